@@ -1,0 +1,36 @@
+# wumpet_library(<name> DIR <dir> [EXCLUDE <subdir>...] [DEPS <target>...])
+# One static library per subsystem folder. Sources are globbed, so a new file needs no edit here.
+function(wumpet_library name)
+  cmake_parse_arguments(W "" "DIR" "EXCLUDE;DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${W_DIR}/*.cpp ${W_DIR}/*.c ${W_DIR}/*.h)
+  foreach(ex IN LISTS W_EXCLUDE)
+    list(FILTER srcs EXCLUDE REGEX "^${W_DIR}/${ex}/")
+  endforeach()
+  list(FILTER srcs EXCLUDE REGEX "\\.h$")
+  if(srcs)
+    file(GLOB_RECURSE hdrs CONFIGURE_DEPENDS ${W_DIR}/*.h)
+    add_library(${name} STATIC ${srcs})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC ${W_DEPS})
+  else()
+    # A subsystem still to come: an empty library until its first file lands.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${W_DEPS})
+  endif()
+endfunction()
+
+# wumpet_test(<name> DIR <dir> DEPS <target>...)
+# One test program per folder of tests/; every case is its own CTest test.
+function(wumpet_test name)
+  cmake_parse_arguments(W "" "DIR" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${W_DIR}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  add_executable(${name} ${srcs})
+  target_link_libraries(${name} PRIVATE ${W_DEPS} wumpet_test_support GTest::gtest GTest::gmock)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;WUMPET_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
+    TIMEOUT 120)
+endfunction()

@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+
+#include "framework/Shared.h"
+#include "framework/YAutoReleasePool.h"
+#include "framework/YObject.h"
+#include "framework/native/Threads.h"
+
+namespace {
+
+// Counts its deallocations through a counter the test owns.
+class Probe : public YObject {
+public:
+    Y_OBJECT_ALLOC(Probe)
+    int* deallocs;
+    int plainField;
+    void dealloc() override
+    {
+        if (deallocs)
+            ++*deallocs;
+        YObject::dealloc();
+    }
+};
+
+Probe* makeProbe(int* counter)
+{
+    Probe* p = Probe::alloc();
+    p->deallocs = counter;
+    return p;
+}
+
+TEST(ObjectModel, FieldsStartZeroAndCountStartsAtOne)
+{
+    Probe* p = Probe::alloc();
+    EXPECT_EQ(0, p->plainField);
+    EXPECT_EQ(nullptr, p->deallocs);
+    EXPECT_EQ(1u, p->getRetainCount());
+    p->release();
+}
+
+TEST(ObjectModel, ReleaseDisposesOnlyWhenTheCountRunsOut)
+{
+    int deallocs = 0;
+    Probe* p = makeProbe(&deallocs);
+    p->retain();
+    p->release();
+    EXPECT_EQ(0, deallocs);
+    EXPECT_EQ(1u, p->getRetainCount());
+    p->release();
+    EXPECT_EQ(1, deallocs);
+}
+
+TEST(ObjectModel, IdentityEqualityAndAddressHash)
+{
+    int n = 0;
+    Probe* a = makeProbe(&n);
+    Probe* b = makeProbe(&n);
+    EXPECT_FALSE(a->isEquals(b));
+    EXPECT_TRUE(a->isEquals(a));
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(a), a->hash());
+    a->release();
+    b->release();
+}
+
+TEST(AutoReleasePool, DrainReleasesEachEntryAndAcceptsNull)
+{
+    int deallocs = 0;
+    Probe* p = makeProbe(&deallocs);
+    p->retain();
+    p->autorelease();
+    p->autorelease();
+    YAutoReleasePool::instance()->addToAutorelease(nullptr);
+    EXPECT_EQ(3, YAutoReleasePool::instance()->pendingCount());
+    YAutoReleasePool::instance()->performAutorelease();
+    EXPECT_EQ(1, deallocs);
+    EXPECT_EQ(0, YAutoReleasePool::instance()->pendingCount());
+}
+
+TEST(AutoReleasePool, ClearWithoutReleaseLeavesCountsAlone)
+{
+    int deallocs = 0;
+    Probe* probes[3];
+    for (Probe*& p : probes) {
+        p = makeProbe(&deallocs);
+        p->autorelease();
+    }
+    YAutoReleasePool::instance()->clearPool(false);
+    for (Probe* p : probes) {
+        EXPECT_EQ(1u, p->getRetainCount());
+        p->release();
+    }
+    EXPECT_EQ(3, deallocs);
+}
+
+// A dealloc that autoreleases while the pool drains must not lose what it added.
+class Chain : public YObject {
+public:
+    Y_OBJECT_ALLOC(Chain)
+    YObject* next;
+    void dealloc() override
+    {
+        if (next)
+            next->autorelease();
+        next = nullptr;
+        YObject::dealloc();
+    }
+};
+
+TEST(AutoReleasePool, DeallocThatAutoreleasesDuringDrainLosesNothing)
+{
+    int deallocs = 0;
+    Chain* c = Chain::alloc();
+    c->next = makeProbe(&deallocs);
+    c->autorelease();
+    YAutoReleasePool::instance()->performAutorelease();
+    EXPECT_EQ(1, deallocs);
+    EXPECT_EQ(0, YAutoReleasePool::instance()->pendingCount());
+}
+
+struct WorkerResult {
+    int* deallocs;
+    int pendingOnWorkerBeforeExit;
+};
+
+void* autoreleasingWorker(void* arg)
+{
+    auto* r = static_cast<WorkerResult*>(arg);
+    {
+        Probe* p = makeProbe(r->deallocs);
+        p->autorelease();
+        r->pendingOnWorkerBeforeExit = YAutoReleasePool::instance()->pendingCount();
+    }
+    return nullptr;
+}
+
+TEST(AutoReleasePool, ListsArePerThread)
+{
+    int mainDeallocs = 0;
+    Probe* mine = makeProbe(&mainDeallocs);
+    mine->autorelease();
+
+    int workerDeallocs = 0;
+    WorkerResult result{&workerDeallocs, -1};
+    pthread_t t;
+    ASSERT_EQ(0, pthread_create(&t, nullptr, autoreleasingWorker, &result));
+    pthread_join(t, nullptr);
+    EXPECT_EQ(1, result.pendingOnWorkerBeforeExit);
+    EXPECT_EQ(0, workerDeallocs) << "another thread's list must not be drained by the worker's end";
+    EXPECT_EQ(1, YAutoReleasePool::instance()->pendingCount());
+
+    // The worker drains its own list only when it drains; do that from a guarded worker.
+    YAutoReleasePool::instance()->performAutorelease();
+    EXPECT_EQ(1, mainDeallocs);
+}
+
+TEST(Threads, GuardDrainsTheWorkersList)
+{
+    struct Job {
+        int deallocs = 0;
+        pthread_mutex_t m = PTHREAD_MUTEX_INITIALIZER;
+        pthread_cond_t c = PTHREAD_COND_INITIALIZER;
+        bool finished = false;
+    } job;
+    auto routine = [](void* arg) -> void* {
+        Job* j = static_cast<Job*>(arg);
+        {
+            YNative::Threads::YThread guard;
+            makeProbe(&j->deallocs)->autorelease();
+        }
+        pthread_mutex_lock(&j->m);
+        j->finished = true;
+        pthread_cond_signal(&j->c);
+        pthread_mutex_unlock(&j->m);
+        return nullptr;
+    };
+    ASSERT_EQ(0, YNative::Threads::launchTask(routine, &job));
+    pthread_mutex_lock(&job.m);
+    while (!job.finished)
+        pthread_cond_wait(&job.c, &job.m);
+    pthread_mutex_unlock(&job.m);
+    EXPECT_EQ(1, job.deallocs);
+}
+
+TEST(Threads, RefusedThreadReportsTheFailureAndNeverRuns)
+{
+    static bool ran = false;
+    YNative::Threads::setThreadCreator([](pthread_t*, const pthread_attr_t*, YNative::Threads::Routine, void*) {
+        return 11; // EAGAIN
+    });
+    int rc = YNative::Threads::launchTask([](void*) -> void* { ran = true; return nullptr; }, nullptr);
+    YNative::Threads::setThreadCreator(nullptr);
+    EXPECT_NE(0, rc);
+    EXPECT_FALSE(ran);
+}
+
+TEST(Threads, NestedLocksOnTwoMutexesUnlockInnerOnly)
+{
+    YNative::Threads::YMutex outer, inner;
+    {
+        YNative::Threads::MutexLock a(outer);
+        {
+            YNative::Threads::MutexLock b(inner);
+        }
+        // inner is free again: locking it here would block if it were still held
+        inner.lock();
+        inner.unlock();
+    }
+    outer.lock();
+    outer.unlock();
+}
+
+TEST(Shared, MoveIntoOccupiedPointerReleasesTheOldAndEmptiesTheSource)
+{
+    int oldDeallocs = 0, newDeallocs = 0;
+    utility::shared<Probe> target(makeProbe(&oldDeallocs));
+    Probe* moved = makeProbe(&newDeallocs);
+    utility::shared<Probe> source(moved);
+    target = std::move(source);
+    EXPECT_EQ(1, oldDeallocs);
+    EXPECT_EQ(nullptr, source.get());
+    EXPECT_EQ(moved, target.get());
+    EXPECT_EQ(1u, moved->getRetainCount());
+    target.acquire(nullptr);
+    EXPECT_EQ(1, newDeallocs);
+}
+
+} // namespace
