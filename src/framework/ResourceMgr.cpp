@@ -1,0 +1,3 @@
+#include "framework/ResourceMgr.h"
+
+ResourceMgr* resourceMgr = nullptr;
