@@ -120,36 +120,36 @@ TEST(AutoReleasePool, DeallocThatAutoreleasesDuringDrainLosesNothing)
 
 struct WorkerResult {
     int* deallocs;
-    int pendingOnWorkerBeforeExit;
+    int pendingOnWorkerBeforeDrain;
+    int pendingOnWorkerAfterDrain;
 };
 
 void* autoreleasingWorker(void* arg)
 {
     auto* r = static_cast<WorkerResult*>(arg);
-    {
-        Probe* p = makeProbe(r->deallocs);
-        p->autorelease();
-        r->pendingOnWorkerBeforeExit = YAutoReleasePool::instance()->pendingCount();
-    }
+    makeProbe(r->deallocs)->autorelease();
+    r->pendingOnWorkerBeforeDrain = YAutoReleasePool::instance()->pendingCount();
+    YAutoReleasePool::instance()->performAutorelease();
+    r->pendingOnWorkerAfterDrain = YAutoReleasePool::instance()->pendingCount();
     return nullptr;
 }
 
 TEST(AutoReleasePool, ListsArePerThread)
 {
     int mainDeallocs = 0;
-    Probe* mine = makeProbe(&mainDeallocs);
-    mine->autorelease();
+    makeProbe(&mainDeallocs)->autorelease();
 
     int workerDeallocs = 0;
-    WorkerResult result{&workerDeallocs, -1};
+    WorkerResult result{&workerDeallocs, -1, -1};
     pthread_t t;
     ASSERT_EQ(0, pthread_create(&t, nullptr, autoreleasingWorker, &result));
     pthread_join(t, nullptr);
-    EXPECT_EQ(1, result.pendingOnWorkerBeforeExit);
-    EXPECT_EQ(0, workerDeallocs) << "another thread's list must not be drained by the worker's end";
+    EXPECT_EQ(1, result.pendingOnWorkerBeforeDrain) << "the worker sees only its own entry";
+    EXPECT_EQ(0, result.pendingOnWorkerAfterDrain);
+    EXPECT_EQ(1, workerDeallocs);
+    EXPECT_EQ(0, mainDeallocs) << "the worker's drain must not touch the main thread's list";
     EXPECT_EQ(1, YAutoReleasePool::instance()->pendingCount());
 
-    // The worker drains its own list only when it drains; do that from a guarded worker.
     YAutoReleasePool::instance()->performAutorelease();
     EXPECT_EQ(1, mainDeallocs);
 }
