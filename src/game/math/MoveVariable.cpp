@@ -1,0 +1,17 @@
+#include "game/math/MoveVariable.h"
+
+bool moveVariableToTarget(float* value, float target, float speed, float delta)
+{
+    if (*value == target)
+        return false;
+    if (*value < target) {
+        *value += speed * delta;
+        if (*value > target)
+            *value = target;
+    } else {
+        *value -= speed * delta;
+        if (*value < target)
+            *value = target;
+    }
+    return *value == target;
+}
