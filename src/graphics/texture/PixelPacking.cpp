@@ -1,0 +1,111 @@
+#include "graphics/texture/PixelPacking.h"
+
+#include <cstring>
+
+#include "graphics/texture/Texture2DPixelFormat.h"
+
+namespace PixelPacking {
+
+namespace {
+
+void storeShort(unsigned char* out, uint16_t v)
+{
+    std::memcpy(out, &v, sizeof v);
+}
+
+std::unique_ptr<unsigned char[]> paddedBuffer(int w, int h, int bpp)
+{
+    size_t n = size_t(roundUpToEven(w)) * size_t(roundUpToEven(h)) * size_t(bpp);
+    return std::unique_ptr<unsigned char[]>(new unsigned char[n]()); // zero: transparent black
+}
+
+} // namespace
+
+uint32_t premultiply(uint32_t argb)
+{
+    uint32_t a = argb >> 24;
+    if (a == 255)
+        return argb;
+    uint32_t r = ((argb >> 16) & 0xff) * a / 255;
+    uint32_t g = ((argb >> 8) & 0xff) * a / 255;
+    uint32_t b = (argb & 0xff) * a / 255;
+    return a << 24 | r << 16 | g << 8 | b;
+}
+
+void packPixel(uint32_t argb, int format, unsigned char* out)
+{
+    uint32_t a = argb >> 24, r = (argb >> 16) & 0xff, g = (argb >> 8) & 0xff, b = argb & 0xff;
+    switch (format) {
+    case PIXEL_FORMAT_RGBA8888:
+        out[0] = uint8_t(r);
+        out[1] = uint8_t(g);
+        out[2] = uint8_t(b);
+        out[3] = uint8_t(a);
+        break;
+    case PIXEL_FORMAT_RGB565:
+        storeShort(out, uint16_t((r >> 3) << 11 | (g >> 2) << 5 | (b >> 3)));
+        break;
+    case PIXEL_FORMAT_RGBA4444:
+        storeShort(out, uint16_t((r >> 4) << 12 | (g >> 4) << 8 | (b >> 4) << 4 | (a >> 4)));
+        break;
+    case PIXEL_FORMAT_RGBA5551:
+        // 193 is the first opaque alpha, not 128.
+        storeShort(out, uint16_t((r >> 3) << 11 | (g >> 3) << 6 | (b >> 3) << 1 | (a > 192 ? 1 : 0)));
+        break;
+    default:
+        break;
+    }
+}
+
+std::unique_ptr<unsigned char[]> convert(const uint32_t* argb, int w, int h, int format)
+{
+    if (format < PIXEL_FORMAT_RGBA8888 || format > PIXEL_FORMAT_RGBA5551)
+        return nullptr;
+    int bpp = bytesPerPixel(format);
+    auto out = paddedBuffer(w, h, bpp);
+    size_t stride = size_t(roundUpToEven(w)) * bpp;
+    for (int y = 0; y < h; ++y) {
+        unsigned char* row = out.get() + size_t(y) * stride;
+        const uint32_t* src = argb + size_t(y) * w;
+        for (int x = 0; x < w; ++x)
+            packPixel(premultiply(src[x]), format, row + size_t(x) * bpp);
+    }
+    return out;
+}
+
+std::unique_ptr<unsigned char[]> pad(const unsigned char* data, int w, int h, int format)
+{
+    int bpp = bytesPerPixel(format);
+    if (bpp == 0)
+        return nullptr;
+    auto out = paddedBuffer(w, h, bpp);
+    size_t stride = size_t(roundUpToEven(w)) * bpp;
+    size_t rowBytes = size_t(w) * bpp;
+    for (int y = 0; y < h; ++y)
+        std::memcpy(out.get() + size_t(y) * stride, data + size_t(y) * rowBytes, rowBytes);
+    return out;
+}
+
+std::unique_ptr<unsigned char[]> mergeAlpha(const unsigned char* rgba, const uint32_t* alpha, int w, int h)
+{
+    auto out = paddedBuffer(w, h, 4);
+    size_t stride = size_t(roundUpToEven(w)) * 4;
+    for (int y = 0; y < h; ++y) {
+        unsigned char* row = out.get() + size_t(y) * stride;
+        for (int x = 0; x < w; ++x) {
+            size_t i = size_t(y) * w + x;
+            uint32_t companion = alpha[i];
+            uint32_t a = companion & 0xff;
+            // Only a companion pixel whose red, green and alpha are all zero scales the colour.
+            bool scale = companion <= 254;
+            for (int c = 0; c < 3; ++c) {
+                uint32_t v = rgba[i * 4 + c];
+                row[x * 4 + c] = uint8_t(scale ? v * a / 255 : v);
+            }
+            row[x * 4 + 3] = uint8_t(a);
+        }
+    }
+    return out;
+}
+
+} // namespace PixelPacking

@@ -1,0 +1,27 @@
+#pragma once
+// Turning decoded pixels into the buffer a texture uploads: premultiplied, packed into the
+// texture's format, padded to even sizes with transparent black.
+#include <cstdint>
+#include <memory>
+
+namespace PixelPacking {
+
+// A pixel value holds alpha in bits 24-31, red 16-23, green 8-15, blue 0-7.
+uint32_t premultiply(uint32_t argb);
+
+// Writes one already premultiplied pixel in `format` (0 to 3) to `out`.
+void packPixel(uint32_t argb, int format, unsigned char* out);
+
+// w×h straight-alpha pixels → premultiplied pixels of `format` at the padded size; null for the
+// formats that have no conversion (4, 5, 6).
+std::unique_ptr<unsigned char[]> convert(const uint32_t* argb, int w, int h, int format);
+
+// w×h pixels already in `format` (0 to 4) → the same at the padded size; null for other formats.
+std::unique_ptr<unsigned char[]> pad(const unsigned char* data, int w, int h, int format);
+
+// A JPEG's R, G, B, A bytes with the alpha of its companion image → RGBA 8888 at the padded size.
+// Alpha is the companion pixel's lowest byte; the colour is scaled by it only where the companion
+// pixel's whole value is at most 254.
+std::unique_ptr<unsigned char[]> mergeAlpha(const unsigned char* rgba, const uint32_t* alpha, int w, int h);
+
+} // namespace PixelPacking

@@ -1,0 +1,41 @@
+#pragma once
+// Our own minimal PNG reader for textures: 8-bit RGB, RGBA and grey with alpha, and palette images
+// of 1, 2, 4 or 8 bits, not interlaced. Everything else is refused.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <zlib.h>
+
+struct PngImage {
+    // width × height values with alpha in bits 24-31, red 16-23, green 8-15, blue 0-7; straight
+    // (not premultiplied) alpha.
+    std::vector<uint32_t> pixels;
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
+class PngDecoder {
+public:
+    PngDecoder();
+    ~PngDecoder();
+    PngDecoder(const PngDecoder&) = delete;
+    PngDecoder& operator=(const PngDecoder&) = delete;
+
+    // The image in the `length` bytes at `data`, or null when they are not a PNG we accept; then
+    // error() says why. One decoder decodes one image.
+    std::unique_ptr<PngImage> DecodeImage(const unsigned char* data, size_t length);
+
+    const std::string& error() const { return error_; }
+
+private:
+    struct Header;
+    std::unique_ptr<PngImage> fail(const char* why);
+    bool inflateImageData(const std::vector<unsigned char>& idat, unsigned char* out, size_t size);
+
+    z_stream stream_;
+    bool streamReady_ = false;
+    std::string error_;
+};

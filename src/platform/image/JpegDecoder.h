@@ -1,0 +1,18 @@
+#pragma once
+// JPEG (baseline and progressive) from memory into 8-bit R, G, B, A pixels with A = 255.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class JpegDecoder {
+public:
+    struct Image {
+        std::vector<unsigned char> rgba; // width × height × 4 bytes, rows top to bottom
+        int width = 0;
+        int height = 0;
+    };
+
+    // False, with `why`, when the bytes are not a JPEG the decoder reads or the image is wider or
+    // taller than maxSide.
+    static bool decode(const unsigned char* data, size_t length, unsigned maxSide, Image& image, std::string& why);
+};
