@@ -1,0 +1,281 @@
+#include "graphics/Drawing.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "graphics/ScreenSizeMgr.h"
+#include "graphics/Shaders.h"
+#include "graphics/YGLBatch.h"
+#include "platform/gl/GLCalls.h"
+
+bool batchDrawModeOn = false;
+unsigned batchTextureName = NO_TEXTURE_NAME;
+std::vector<Vector> batchVertices;
+std::vector<Vector> batchTexels;
+std::vector<RGBAColor> batchColors;
+
+namespace {
+
+// One draw through one program: attribute arrays from client memory, the uniforms, an optional
+// texture on unit 0, then the arrays are disabled again.
+class DrawCall {
+public:
+    DrawCall(Shader* shader, GLint transformUniform) : usable_(shader->isUsable())
+    {
+        if (!usable_)
+            return;
+        const Matrix3x3 m = YGLBatch::getGLMatrix();
+        shader->use();
+        transformUniform_ = transformUniform;
+        transform_ = m;
+    }
+
+    void array(GLint location, int components, const void* data)
+    {
+        if (!usable_ || location < 0)
+            return;
+        glVertexAttribPointer(static_cast<GLuint>(location), components, GL_FLOAT, GL_FALSE, 0, data);
+        glEnableVertexAttribArray(static_cast<GLuint>(location));
+        enabled_[enabledCount_++] = location;
+    }
+
+    void color(GLint location, RGBAColor c)
+    {
+        if (usable_)
+            glUniform4f(location, c.r, c.g, c.b, c.a);
+    }
+
+    void texture(GLint location, unsigned name)
+    {
+        if (!usable_)
+            return;
+        // A texture that has no GL name yet is drawn as "no texture" rather than binding a
+        // name GL never handed out.
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, name == NO_TEXTURE_NAME ? 0 : name);
+        glUniform1i(location, 0);
+    }
+
+    void draw(int mode, int count)
+    {
+        if (!usable_)
+            return;
+        glUniformMatrix3fv(transformUniform_, 1, GL_FALSE, transform_.m);
+        if (count > 0)
+            glCalls.drawArrays(static_cast<GLenum>(mode), 0, count);
+        for (int i = 0; i < enabledCount_; ++i)
+            glDisableVertexAttribArray(static_cast<GLuint>(enabled_[i]));
+        enabledCount_ = 0;
+    }
+
+private:
+    bool usable_;
+    GLint transformUniform_ = -1;
+    Matrix3x3 transform_{};
+    GLint enabled_[3] = {};
+    int enabledCount_ = 0;
+};
+
+void drawSolid(const Vector* points, int count, RGBAColor color, int mode)
+{
+    SolidShader* s = SolidShader::instance();
+    DrawCall call(s, s->transformUniform);
+    call.array(s->positionAttribute, 2, points);
+    call.color(s->colorUniform, color);
+    call.draw(mode, count);
+}
+
+// Points of an ellipse, on the stack for the usual segment counts.
+class EllipsePoints {
+public:
+    EllipsePoints(float cx, float cy, float rx, float ry, int segments)
+        : count_(segments > 0 ? segments : 0)
+    {
+        if (count_ > kOnStack) {
+            heap_.resize(static_cast<size_t>(count_));
+            points_ = heap_.data();
+        }
+        calcCircle(cx, cy, rx, ry, count_, points_);
+    }
+    const Vector* points() const { return points_; }
+    int count() const { return count_; }
+
+private:
+    static constexpr int kOnStack = 256;
+    int count_;
+    Vector stack_[kOnStack];
+    std::vector<Vector> heap_;
+    Vector* points_ = stack_;
+};
+
+} // namespace
+
+void drawPolygon(const Vector* points, int count, RGBAColor color)
+{
+    drawSolid(points, count, color, GL_LINE_LOOP);
+}
+
+void drawSolidPolygonWOBorder(const Vector* points, int count, RGBAColor color, int mode)
+{
+    drawSolid(points, count, color, mode);
+}
+
+void drawSegment(float x1, float y1, float x2, float y2, RGBAColor color)
+{
+    const Vector points[2] = {{x1, y1}, {x2, y2}};
+    drawSolid(points, 2, color, GL_LINES);
+}
+
+void drawColoredPolygonWOBorder(const Vector* points, const RGBAColor* colors, int count, int mode)
+{
+    ColoredShader* s = ColoredShader::instance();
+    DrawCall call(s, s->transformUniform);
+    call.array(s->positionAttribute, 2, points);
+    call.array(s->colorAttribute, 4, colors);
+    call.draw(mode, count);
+}
+
+void drawColoredTexturedPolygonWOBorder(const Vector* points, const RGBAColor* colors, const Vector* texels,
+                                        int count, unsigned texture, int mode)
+{
+    ColoredTexturedShader* s = ColoredTexturedShader::instance();
+    DrawCall call(s, s->transformUniform);
+    call.array(s->positionAttribute, 2, points);
+    call.array(s->texCoordAttribute, 2, texels);
+    call.array(s->colorAttribute, 4, colors);
+    call.texture(s->textureUniform, texture);
+    call.draw(mode, count);
+}
+
+void drawTexturedPolygon(const Vector* points, const Vector* texels, int count, int mode, unsigned texture,
+                         bool mask)
+{
+    TexturedShader* s = TexturedShader::instance(mask);
+    const RGBAColor color = YGLBatch::getColor();
+    DrawCall call(s, s->transformUniform);
+    call.array(s->positionAttribute, 2, points);
+    call.array(s->texCoordAttribute, 2, texels);
+    call.color(s->colorUniform, color);
+    call.texture(s->textureUniform, texture);
+    call.draw(mode, count);
+}
+
+void drawGLColorAtQuad(const GLQuad2D& quad, bool filled)
+{
+    const Vector points[4] = {{quad.x0, quad.y0}, {quad.x1, quad.y0}, {quad.x1, quad.y1}, {quad.x0, quad.y1}};
+    drawSolid(points, 4, YGLBatch::getColor(), filled ? GL_TRIANGLE_FAN : GL_LINE_LOOP);
+}
+
+void drawRect(float x, float y, float w, float h, RGBAColor color)
+{
+    const Vector points[4] = {{x, y}, {x + w, y}, {x + w, y + h}, {x, y + h}};
+    drawSolid(points, 4, color, GL_LINE_LOOP);
+}
+
+void drawSolidRectWOBorder(float x, float y, float w, float h, RGBAColor color)
+{
+    YGLBatch::applyAndPushColor(color);
+    drawGLColorAtQuad(GLQuad2D{x, y, x + w, y + h}, true);
+    YGLBatch::popColor();
+}
+
+void drawCircle(float cx, float cy, float radius, int segments, RGBAColor color)
+{
+    const EllipsePoints e(cx, cy, radius, radius, segments);
+    drawSolid(e.points(), e.count(), color, GL_LINE_LOOP);
+}
+
+void drawSolidEllipseWOBorder(float cx, float cy, float rx, float ry, int segments, RGBAColor color)
+{
+    const EllipsePoints e(cx, cy, rx, ry, segments);
+    drawSolid(e.points(), e.count(), color, GL_TRIANGLE_FAN);
+}
+
+void calcCircle(float cx, float cy, float rx, float ry, int count, Vector* out)
+{
+    if (count < 1)
+        return;
+    const float step = static_cast<float>(6.283185307179586 / count);
+    float angle = 0.0f;
+    for (int k = 0; k < count; ++k) {
+        out[k] = Vector{cx + std::cos(angle) * rx, cy + std::sin(angle) * ry};
+        angle += step;
+    }
+}
+
+void drawGLTextureQuadAtQuad(const GLQuad2D& texels, const GLQuad2D& quad, unsigned texture, bool mask)
+{
+    const Vector points[6] = {{quad.x1, quad.y0}, {quad.x0, quad.y0}, {quad.x1, quad.y1},
+                              {quad.x0, quad.y0}, {quad.x0, quad.y1}, {quad.x1, quad.y1}};
+    const Vector coords[6] = {{texels.x1, texels.y0}, {texels.x0, texels.y0}, {texels.x1, texels.y1},
+                              {texels.x0, texels.y0}, {texels.x0, texels.y1}, {texels.x1, texels.y1}};
+    if (!batchDrawModeOn) {
+        drawTexturedPolygon(points, coords, 6, GL_TRIANGLES, texture, mask);
+        return;
+    }
+    batchTextureName = texture;
+    const Matrix3x3 m = YGLBatch::getMatrix();
+    const RGBAColor c = YGLBatch::getColor();
+    for (int i = 0; i < 6; ++i) {
+        batchVertices.push_back(matrixTransformPoint(m, points[i]));
+        batchTexels.push_back(coords[i]);
+        batchColors.push_back(c);
+    }
+}
+
+void startBatchSingleTextureDrawing()
+{
+    batchDrawModeOn = true;
+    batchVertices.clear();
+    batchTexels.clear();
+    batchColors.clear();
+}
+
+void finishBatchSingleTextureDrawing()
+{
+    if (!batchVertices.empty()) {
+        drawColoredTexturedPolygonWOBorder(batchVertices.data(), batchColors.data(), batchTexels.data(),
+                                           static_cast<int>(batchVertices.size()), batchTextureName,
+                                           GL_TRIANGLES);
+    }
+    batchDrawModeOn = false;
+    batchTextureName = NO_TEXTURE_NAME;
+}
+
+Vector calcPathBezier(const Vector* points, int count, float t)
+{
+    // The callers always pass two points or more; fewer has no curve to speak of.
+    if (count <= 0)
+        return Vector{0, 0};
+    if (count == 1)
+        return points[0];
+    // de Casteljau, one level at a time in place: the same arithmetic as the recursive form.
+    // The rope calls this for every point it draws, so small curves stay off the heap.
+    Vector onStack[32];
+    std::vector<Vector> onHeap;
+    Vector* p = onStack;
+    if (count > 32) {
+        onHeap.resize(static_cast<size_t>(count));
+        p = onHeap.data();
+    }
+    std::copy(points, points + count, p);
+    for (int n = count; n > 1; --n) {
+        for (int i = 0; i + 1 < n; ++i)
+            p[i] = Vector{(1.0f - t) * p[i].x + t * p[i + 1].x, (1.0f - t) * p[i].y + t * p[i + 1].y};
+    }
+    return p[0];
+}
+
+void setScissorRectangle(float x, float y, float w, float h)
+{
+    const Vector ratio = ScreenSizeMgr::ASPECT_RATIO;
+    const Vector offset = ScreenSizeMgr::SCREEN_OFFSET;
+    const int left = static_cast<int>((offset.x + x) * ratio.x);
+    const int bottom = static_cast<int>(ScreenSizeMgr::PHYSICAL_SCREEN.y + ScreenSizeMgr::COLLAPSE.y -
+                                        ((offset.y + y) * ratio.y + ratio.y * h));
+    const int width = static_cast<int>(ratio.x * w);
+    const int height = static_cast<int>(ratio.y * h);
+    glScissor(left, bottom, width, height);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Free drawing functions: outlines, fills, coloured strips, textured polygons and quads, from
+// client-side arrays through the four programs and the drawing state. Colours are passed to GL
+// as they are; premultiplying is the caller's business. Main thread only, inside a frame.
+//
+// Functions that take a colour argument use it and ignore the colour stack; the fills without a
+// colour argument and every textured draw use the top of the colour stack (drawSolidRectWOBorder
+// multiplies both).
+#include <vector>
+
+#include "framework/ValueTypes.h"
+
+// Texture name meaning "no GL texture".
+constexpr unsigned NO_TEXTURE_NAME = 0x10000;
+
+void drawPolygon(const Vector* points, int count, RGBAColor color);
+void drawSolidPolygonWOBorder(const Vector* points, int count, RGBAColor color, int mode);
+void drawSegment(float x1, float y1, float x2, float y2, RGBAColor color);
+void drawColoredPolygonWOBorder(const Vector* points, const RGBAColor* colors, int count, int mode);
+void drawColoredTexturedPolygonWOBorder(const Vector* points, const RGBAColor* colors, const Vector* texels,
+                                        int count, unsigned texture, int mode);
+// mask: discard fragments whose alpha comes out 0.
+void drawTexturedPolygon(const Vector* points, const Vector* texels, int count, int mode, unsigned texture,
+                         bool mask);
+void drawGLColorAtQuad(const GLQuad2D& quad, bool filled);
+void drawRect(float x, float y, float w, float h, RGBAColor color);
+void drawSolidRectWOBorder(float x, float y, float w, float h, RGBAColor color);
+void drawCircle(float cx, float cy, float radius, int segments, RGBAColor color);
+void drawSolidEllipseWOBorder(float cx, float cy, float rx, float ry, int segments, RGBAColor color);
+// Two triangles from the texel and position rectangles; collected instead of drawn while a
+// batch is open.
+void drawGLTextureQuadAtQuad(const GLQuad2D& texels, const GLQuad2D& quad, unsigned texture, bool mask);
+
+// The single-texture batch: quads are transformed on the CPU as they come and drawn in one call
+// at the finish, with the texture of the last quad added and projection × the matrix on top then.
+void startBatchSingleTextureDrawing();
+void finishBatchSingleTextureDrawing();
+
+// count points of the ellipse, clockwise on screen from angle 0.
+void calcCircle(float cx, float cy, float rx, float ry, int count, Vector* out);
+// Point at t of the Bézier curve of `count` control points (de Casteljau).
+Vector calcPathBezier(const Vector* points, int count, float t);
+
+// GL scissor box for a logical rectangle; the matrix stack does not apply. Enabling the scissor
+// test is the caller's business.
+void setScissorRectangle(float x, float y, float w, float h);
+
+// The batch, process-wide. The arrays always have the same length and keep their capacity.
+extern bool batchDrawModeOn;
+extern unsigned batchTextureName;
+extern std::vector<Vector> batchVertices;
+extern std::vector<Vector> batchTexels;
+extern std::vector<RGBAColor> batchColors;

@@ -1,0 +1,258 @@
+#include "graphics/Shaders.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/gl/GLCalls.h"
+
+GLuint lastprogram = 0;
+
+namespace {
+
+// Vertex program A: the solid and the textured programs.
+const char* const kVertexPlain = R"(#version 100
+attribute vec2 a_position;
+attribute vec2 a_texCoord;
+uniform mat3 u_transform;
+varying vec2 v_texCoord;
+void main()
+{
+    gl_Position = vec4(u_transform * vec3(a_position, 1.0), 1.0);
+    v_texCoord = a_texCoord;
+}
+)";
+
+// Vertex program B: the per-vertex coloured programs.
+const char* const kVertexColored = R"(#version 100
+attribute vec2 a_position;
+attribute lowp vec4 a_color;
+attribute vec2 a_texCoord;
+uniform mat3 u_transform;
+varying lowp vec4 v_color;
+varying vec2 v_texCoord;
+void main()
+{
+    gl_Position = vec4(u_transform * vec3(a_position, 1.0), 1.0);
+    v_color = a_color;
+    v_texCoord = a_texCoord;
+}
+)";
+
+const char* const kFragmentSolid = R"(#version 100
+precision mediump float;
+uniform vec4 u_color;
+void main()
+{
+    gl_FragColor = u_color;
+}
+)";
+
+const char* const kFragmentColored = R"(#version 100
+precision mediump float;
+varying vec4 v_color;
+void main()
+{
+    gl_FragColor = v_color;
+}
+)";
+
+// Stored once; the discarding variant gets "#define MASK" as its second line.
+const char* const kFragmentTextured = R"(#version 100
+precision mediump float;
+varying vec2 v_texCoord;
+uniform lowp vec4 u_color;
+uniform sampler2D u_texture;
+void main()
+{
+    gl_FragColor = texture2D(u_texture, v_texCoord) * u_color;
+#ifdef MASK
+    if (gl_FragColor.a == 0.0)
+        discard;
+#endif
+}
+)";
+
+const char* const kFragmentColoredTextured = R"(#version 100
+precision mediump float;
+varying lowp vec4 v_color;
+varying vec2 v_texCoord;
+uniform sampler2D u_texture;
+void main()
+{
+    gl_FragColor = texture2D(u_texture, v_texCoord) * v_color;
+}
+)";
+
+char* copyText(const char* text)
+{
+    const size_t n = std::strlen(text) + 1;
+    char* copy = static_cast<char*>(std::malloc(n));
+    std::memcpy(copy, text, n);
+    return copy;
+}
+
+GLint attribute(const Shader* s, const char* name)
+{
+    return s->program ? glGetAttribLocation(s->program, name) : -1;
+}
+
+GLint uniform(const Shader* s, const char* name)
+{
+    return s->program ? glGetUniformLocation(s->program, name) : -1;
+}
+
+} // namespace
+
+GLuint loadShader(GLenum type, const char* source)
+{
+    GLuint shader = glCreateShader(type);
+    if (shader == 0)
+        return 0;
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (!compiled) {
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+GLuint compileYSH(const char* vertex, const char* fragment)
+{
+    GLuint vs = loadShader(GL_VERTEX_SHADER, vertex);
+    if (vs == 0)
+        return 0;
+    GLuint fs = loadShader(GL_FRAGMENT_SHADER, fragment);
+    if (fs == 0)
+        return 0;
+    GLuint program = glCreateProgram();
+    if (program == 0)
+        return 0;
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked != GL_TRUE) {
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+Shader* Shader::initWithVertexFragment(const char* vertex, const char* fragment)
+{
+    vertexSource = copyText(vertex);
+    fragmentSource = copyText(fragment);
+    compile();
+    return this;
+}
+
+void Shader::compile()
+{
+    program = 0;
+    program = compileYSH(vertexSource, fragmentSource);
+    // The texts are fixed, so only a broken driver or a missing context gets here. Say so once
+    // and draw nothing through this program from then on.
+    if (program == 0)
+        std::fprintf(stderr, "graphics: a built-in shader program did not build; its drawing is skipped\n");
+}
+
+void Shader::use()
+{
+    if (program != lastprogram) {
+        glCalls.useProgram(program);
+        lastprogram = program;
+    }
+}
+
+void Shader::dealloc()
+{
+    std::free(vertexSource);
+    std::free(fragmentSource);
+    vertexSource = nullptr;
+    fragmentSource = nullptr;
+    YObject::dealloc();
+}
+
+YObject* SolidShader::init()
+{
+    initWithVertexFragment(kVertexPlain, kFragmentSolid);
+    positionAttribute = attribute(this, "a_position");
+    colorUniform = uniform(this, "u_color");
+    transformUniform = uniform(this, "u_transform");
+    return this;
+}
+
+SolidShader* SolidShader::instance()
+{
+    static SolidShader* shader = static_cast<SolidShader*>(SolidShader::alloc()->init());
+    return shader;
+}
+
+YObject* ColoredShader::init()
+{
+    initWithVertexFragment(kVertexColored, kFragmentColored);
+    positionAttribute = attribute(this, "a_position");
+    colorAttribute = attribute(this, "a_color");
+    transformUniform = uniform(this, "u_transform");
+    return this;
+}
+
+ColoredShader* ColoredShader::instance()
+{
+    static ColoredShader* shader = static_cast<ColoredShader*>(ColoredShader::alloc()->init());
+    return shader;
+}
+
+TexturedShader* TexturedShader::initWith(bool mask)
+{
+    std::string fragment = kFragmentTextured;
+    if (mask) {
+        const size_t afterVersion = fragment.find('\n') + 1;
+        fragment = "#version 100\n#define MASK\n" + fragment.substr(afterVersion);
+    }
+    initWithVertexFragment(kVertexPlain, fragment.c_str());
+    positionAttribute = attribute(this, "a_position");
+    texCoordAttribute = attribute(this, "a_texCoord");
+    textureUniform = uniform(this, "u_texture");
+    colorUniform = uniform(this, "u_color");
+    transformUniform = uniform(this, "u_transform");
+    return this;
+}
+
+TexturedShader* TexturedShader::instance(bool mask)
+{
+    struct Pair {
+        TexturedShader* plain;
+        TexturedShader* masked;
+    };
+    static const Pair shaders = [] {
+        TexturedShader* plain = TexturedShader::alloc()->initWith(false);
+        TexturedShader* masked = TexturedShader::alloc()->initWith(true);
+        return Pair{plain, masked};
+    }();
+    return mask ? shaders.masked : shaders.plain;
+}
+
+YObject* ColoredTexturedShader::init()
+{
+    initWithVertexFragment(kVertexColored, kFragmentColoredTextured);
+    positionAttribute = attribute(this, "a_position");
+    texCoordAttribute = attribute(this, "a_texCoord");
+    textureUniform = uniform(this, "u_texture");
+    colorAttribute = attribute(this, "a_color");
+    transformUniform = uniform(this, "u_transform");
+    return this;
+}
+
+ColoredTexturedShader* ColoredTexturedShader::instance()
+{
+    static ColoredTexturedShader* shader =
+        static_cast<ColoredTexturedShader*>(ColoredTexturedShader::alloc()->init());
+    return shader;
+}

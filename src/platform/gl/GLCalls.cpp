@@ -1,0 +1,3 @@
+#include "platform/gl/GLCalls.h"
+
+GLCallTable glCalls = {glDrawArrays, glUseProgram};

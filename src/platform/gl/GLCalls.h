@@ -1,0 +1,12 @@
+#pragma once
+// The few GL entry points the drawing code calls through a table instead of directly, so that a
+// test can count draw calls and program switches by swapping an entry for a counting wrapper.
+#include <GLES2/gl2.h>
+
+struct GLCallTable {
+    void (*drawArrays)(GLenum mode, GLint first, GLsizei count);
+    void (*useProgram)(GLuint program);
+};
+
+// Starts out pointing at the GL library's own functions.
+extern GLCallTable glCalls;
