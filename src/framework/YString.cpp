@@ -5,11 +5,8 @@
 
 #include "framework/Unicode.h"
 #include "framework/YArray.h"
-#if __has_include("framework/YNumber.h") && __has_include("framework/YData.h")
 #include "framework/YData.h"
 #include "framework/YNumber.h"
-#define YSTRING_HAVE_VALUES 1
-#endif
 
 namespace {
 
@@ -419,7 +416,18 @@ char* YString::getAsciiCopy() const
     return out;
 }
 
-#ifdef YSTRING_HAVE_VALUES
+std::string YString::getNSString() const
+{
+    return asUtf8();
+}
+
+YString* YString::fromNSString(const std::string* text)
+{
+    if (!text)
+        return nullptr;
+    return createWithUtf8(text->data(), static_cast<int>(text->size()));
+}
+
 YNumber* YString::YIntValue() const
 {
     return YNumber::numberWithInt(intValue());
@@ -435,8 +443,3 @@ YData* YString::dataUsingUtf8() const
     const std::string bytes = asUtf8();
     return YData::dataWithBytes(bytes.data(), static_cast<int>(bytes.size()));
 }
-#else
-YNumber* YString::YIntValue() const { return nullptr; }
-YNumber* YString::YDoubleValue() const { return nullptr; }
-YData* YString::dataUsingUtf8() const { return nullptr; }
-#endif

@@ -99,6 +99,10 @@ public:
     // New zero-terminated low bytes of the units; the caller frees it with delete[].
     char* getAsciiCopy() const;
     YData* dataUsingUtf8() const;
+    // The platform's string is UTF-8 text in a std::string here (see NativeValue.h); a null
+    // pointer stands for the absent string.
+    std::string getNSString() const;
+    static YString* fromNSString(const std::string* text);
 
     // printf-like over units. Knows "%@" (a YString), "%d" with an optional width run such as
     // "%02d" or "%-3d", "%c" (one unit) and "%f" (dropped, consumes nothing). One slot of `args`
