@@ -3,7 +3,8 @@
 #include <cstring>
 
 #include "framework/YString.h"
-#if __has_include("framework/native/FileManager.h")
+// Until the file manager's implementation is in the tree.
+#if __has_include("framework/native/FileManager.cpp")
 #include "framework/native/FileManager.h"
 #define YDATA_HAVE_FILES 1
 #endif
