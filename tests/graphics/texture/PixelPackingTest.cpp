@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "graphics/texture/PixelPacking.h"
+#include "graphics/texture/Texture2DPixelFormat.h"
+
+namespace {
+
+uint32_t argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
+{
+    return a << 24 | r << 16 | g << 8 | b;
+}
+
+uint16_t shortAt(const unsigned char* p)
+{
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+
+TEST(PixelPacking, PremultipliesWithFloorAndLeavesOpaquePixelsAlone)
+{
+    struct Case {
+        uint32_t in, out;
+    } cases[] = {
+        {argb(128, 255, 128, 0), argb(128, 128, 64, 0)},
+        {argb(255, 10, 20, 30), argb(255, 10, 20, 30)},
+        {argb(0, 255, 255, 255), argb(0, 0, 0, 0)},
+        {argb(1, 255, 254, 128), argb(1, 1, 0, 0)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.out, PixelPacking::premultiply(c.in)) << std::hex << "in " << c.in;
+}
+
+TEST(PixelPacking, ConvertPremultipliesThenPacksEachFormat)
+{
+    struct Case {
+        uint32_t pixel;
+        int format;
+        uint32_t expected; // bytes R G B A for format 0 (as a little-endian word), else the 16-bit value
+    } cases[] = {
+        {argb(128, 255, 128, 0), PIXEL_FORMAT_RGBA8888, 0x80004080u},
+        {argb(255, 0xff, 0x80, 0x08), PIXEL_FORMAT_RGB565, (0x1fu << 11) | (0x20u << 5) | 0x01u},
+        {argb(128, 255, 255, 255), PIXEL_FORMAT_RGB565, (16u << 11) | (32u << 5) | 16u}, // alpha dropped after premultiplying
+        {argb(0xf0, 0xff, 0x88, 0x11), PIXEL_FORMAT_RGBA4444, 0xf81fu},
+        {argb(0x3f, 0, 0, 0), PIXEL_FORMAT_RGBA4444, 0x0003u}, // top four bits of alpha
+        {argb(192, 255, 255, 255), PIXEL_FORMAT_RGBA5551, (24u << 11) | (24u << 6) | (24u << 1) | 0u},
+        {argb(193, 255, 255, 255), PIXEL_FORMAT_RGBA5551, (24u << 11) | (24u << 6) | (24u << 1) | 1u},
+    };
+    for (const Case& c : cases) {
+        auto out = PixelPacking::convert(&c.pixel, 1, 1, c.format);
+        ASSERT_TRUE(out);
+        uint32_t got = c.format == PIXEL_FORMAT_RGBA8888
+            ? uint32_t(out[0]) | uint32_t(out[1]) << 8 | uint32_t(out[2]) << 16 | uint32_t(out[3]) << 24
+            : shortAt(out.get());
+        EXPECT_EQ(c.expected, got) << "format " << c.format << std::hex << " pixel " << c.pixel;
+    }
+}
+
+TEST(PixelPacking, FormatsWithoutConversionGiveNoBuffer)
+{
+    uint32_t p = 0xffffffff;
+    for (int f : {int(PIXEL_FORMAT_8BIT), int(PIXEL_FORMAT_PVRTC2), int(PIXEL_FORMAT_PVRTC4), 7, -1})
+        EXPECT_FALSE(PixelPacking::convert(&p, 1, 1, f)) << "format " << f;
+}
+
+TEST(PixelPacking, OddSizesArePaddedWithTransparentBlack)
+{
+    // 5×3 opaque white becomes 6×4: column 5 and row 3 are zero.
+    std::vector<uint32_t> img(15, 0xffffffffu);
+    auto out = PixelPacking::convert(img.data(), 5, 3, PIXEL_FORMAT_RGBA8888);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x) {
+            bool inside = x < 5 && y < 3;
+            for (int c = 0; c < 4; ++c)
+                EXPECT_EQ(inside ? 255 : 0, out[(y * 6 + x) * 4 + c]) << "pixel (" << x << ", " << y << ")";
+        }
+
+    // Data already in a 16-bit format is padded the same way.
+    const unsigned char raw[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}; // 3×2 at 2 bytes
+    auto padded = PixelPacking::pad(raw, 3, 2, PIXEL_FORMAT_RGB565);
+    const unsigned char expected[] = {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0};
+    EXPECT_EQ(0, std::memcmp(expected, padded.get(), sizeof expected));
+}
+
+TEST(PixelPacking, CompanionAlphaScalesColourOnlyWhereRedGreenAndAlphaAreZero)
+{
+    const unsigned char rgb[] = {200, 100, 50, 255, 200, 100, 50, 255, 200, 100, 50, 255};
+    const uint32_t companion[] = {
+        argb(255, 128, 128, 128), // opaque grey: alpha 128, colour as the JPEG holds it
+        argb(0, 0, 0, 128),       // whole value 128: colour scaled by 128/255
+        argb(0, 0, 0, 255),       // whole value 255: not scaled
+    };
+    auto out = PixelPacking::mergeAlpha(rgb, companion, 3, 1);
+    // 3×1 is padded to 4×2: row 0 holds the three pixels and one padding pixel, row 1 is padding.
+    const unsigned char row0[] = {200, 100, 50, 128, 100, 50, 25, 128, 200, 100, 50, 255, 0, 0, 0, 0};
+    EXPECT_EQ(0, std::memcmp(row0, out.get(), sizeof row0));
+    for (int i = 16; i < 32; ++i)
+        EXPECT_EQ(0, out[i]) << "padding row byte " << i;
+}
+
+} // namespace
