@@ -36,11 +36,15 @@ void clampRange(int size, int& location, int& count)
         count = size - location;
 }
 
-std::istringstream classicStream(const std::string& text)
+// Formatted extraction in the classic locale: leading white space skipped, reading stops at the
+// first character that does not fit, out-of-range values saturate and no number gives 0.
+template <class T> T extract(const std::string& text, std::ios_base& (*mode)(std::ios_base&) = std::dec)
 {
     std::istringstream in(text);
     in.imbue(std::locale::classic());
-    return in;
+    T value = T();
+    in >> mode >> value;
+    return value;
 }
 
 } // namespace
@@ -332,34 +336,22 @@ void YString::deleteCharactersInRange(YRange range)
 
 int YString::intValue() const
 {
-    int value = 0;
-    std::istringstream in = classicStream(asUtf8());
-    in >> value;
-    return value;
+    return extract<int>(asUtf8());
 }
 
 float YString::floatValue() const
 {
-    float value = 0;
-    std::istringstream in = classicStream(asUtf8());
-    in >> value;
-    return value;
+    return extract<float>(asUtf8());
 }
 
 double YString::doubleValue() const
 {
-    double value = 0;
-    std::istringstream in = classicStream(asUtf8());
-    in >> value;
-    return value;
+    return extract<double>(asUtf8());
 }
 
 bool YString::boolValue() const
 {
-    bool value = false;
-    std::istringstream in = classicStream(asUtf8());
-    in >> std::boolalpha >> value;
-    return value;
+    return extract<bool>(asUtf8(), std::boolalpha);
 }
 
 int YString::toInt(YString* s, int fallback)
@@ -369,10 +361,7 @@ int YString::toInt(YString* s, int fallback)
 
 int YString::getValueFromHex() const
 {
-    int value = 0;
-    std::istringstream in = classicStream(asUtf8());
-    in >> std::hex >> value;
-    return value;
+    return extract<int>(asUtf8(), std::hex);
 }
 
 int YString::scanForIntValue() const
@@ -381,10 +370,7 @@ int YString::scanForIntValue() const
     std::size_t digit = text.find_first_of("0123456789");
     if (digit == std::string::npos)
         return 0;
-    int value = 0;
-    std::istringstream in = classicStream(text.substr(digit));
-    in >> value;
-    return value;
+    return extract<int>(text.substr(digit));
 }
 
 YString* YString::YStringValue() const

@@ -2,28 +2,20 @@
 
 #include <cstdio>
 #include <string>
+#include <type_traits>
 
 #include "framework/Unicode.h"
 
 namespace {
 
-std::string hexUnits(const std::u32string& units)
+// "[C3 A9]" for bytes, "[E9 1F600]" for units.
+template <class S> std::string hex(const S& values)
 {
     std::string out;
     char buf[16];
-    for (char32_t u : units) {
-        std::snprintf(buf, sizeof buf, "%s%X", out.empty() ? "" : " ", static_cast<unsigned>(u));
-        out += buf;
-    }
-    return "[" + out + "]";
-}
-
-std::string hexBytes(const std::string& bytes)
-{
-    std::string out;
-    char buf[8];
-    for (unsigned char b : bytes) {
-        std::snprintf(buf, sizeof buf, "%s%02X", out.empty() ? "" : " ", b);
+    for (auto v : values) {
+        using Unsigned = std::make_unsigned_t<decltype(v)>;
+        std::snprintf(buf, sizeof buf, "%s%X", out.empty() ? "" : " ", static_cast<unsigned>(static_cast<Unsigned>(v)));
         out += buf;
     }
     return "[" + out + "]";
@@ -54,7 +46,7 @@ TEST(Unicode, DecodesUtf8AndReplacesBadBytes)
     };
     for (const auto& c : cases) {
         std::u32string got = Unicode::utf8ToUtf32(c.bytes);
-        EXPECT_EQ(c.units, got) << c.name << ": expected " << hexUnits(c.units) << ", got " << hexUnits(got);
+        EXPECT_EQ(c.units, got) << c.name << ": expected " << hex(c.units) << ", got " << hex(got);
     }
 }
 
@@ -77,7 +69,7 @@ TEST(Unicode, EncodesUtf8AndStopsAtUnitsItCannotExpress)
     };
     for (const auto& c : cases) {
         std::string got = Unicode::utf32ToUtf8(c.units);
-        EXPECT_EQ(c.bytes, got) << c.name << ": expected " << hexBytes(c.bytes) << ", got " << hexBytes(got);
+        EXPECT_EQ(c.bytes, got) << c.name << ": expected " << hex(c.bytes) << ", got " << hex(got);
     }
 }
 
