@@ -1,0 +1,42 @@
+#pragma once
+// Constants of the build: feature switches, store and service identifiers, the product's
+// identifiers and the supported interface languages. Other classes read the members directly.
+//
+// Service keys and tokens, and the addresses of services that only a configured build talks to,
+// are not written into the program: they are read at start from the configuration
+// (platform/system/Configuration.h). An empty value switches that service off. They are never
+// printed.
+
+class YBuildConfig {
+public:
+    static const bool billing;
+    static const bool ads;
+    static const bool chartboost;
+    static const int moreGamesNetwork;
+
+    static const int SELF_APP;
+    static const char* const ORIGINAL_APP;
+    static const char* const market_link; // one "%@" for the item id
+    static const char* const market;
+
+    static const char* ANALYTICS_TOKEN;           // ANALYTICS_TOKEN in the configuration
+    static const char* ANALYTICS_KEY;             // ANALYTICS_KEY
+    static const char* PUSH_APP_ID;               // PUSH_APP_ID
+    static const char* REWARDED_VIDEO_PARTNER_ID; // REWARDED_VIDEO_PARTNER_ID
+    static const char* REWARDED_VIDEO_SITE_ID;    // REWARDED_VIDEO_SITE_ID
+    static const char* PUSH_SERVER;               // PUSH_SERVER: base address of the push server
+    // RATE_LINK: the web page where the player rates the game, "%1" standing for the store id.
+    static const char* RATE_LINK;
+
+    static const char* const ACHIEVEMENT_PREFIX;
+    static const char* const ACHIEVEMENTS_APP_ID;
+    static const char* const APP_NAME;
+    static const char* const APP_ID;
+    static const char* const APP_SHORT_ID;
+
+    static const int SUPPORTED_LANGS_COUNT = 10;
+    static const char* const SUPPORTED_LANGS[SUPPORTED_LANGS_COUNT];
+
+    // Reads the configured members again (the profile or the environment changed).
+    static void loadServiceSettings();
+};

@@ -1,0 +1,23 @@
+#pragma once
+// Whole-file replacement that never leaves a half-written file behind: the bytes go to a temporary
+// file in the same folder, which is flushed to the disk and then renamed over the target. When any
+// step fails the temporary file is removed and the previous file stays as it was.
+#include <cstddef>
+#include <string>
+#include <sys/types.h>
+
+namespace platform {
+namespace storage {
+
+// The write(2) used for the bytes; tests pass one that fails part-way.
+using WriteFunction = ssize_t (*)(int fd, const void* bytes, size_t count);
+
+// Returns false, with errno set, when the file could not be replaced.
+bool writeFileAtomically(const std::string& path, const std::string& bytes, mode_t mode = 0600,
+                         WriteFunction write = nullptr);
+
+// The whole content of a file; false when it cannot be read (a missing file included).
+bool readWholeFile(const std::string& path, std::string& bytes);
+
+} // namespace storage
+} // namespace platform

@@ -1,0 +1,31 @@
+#pragma once
+// Where the game keeps its files on the desktop: the data folder (user defaults, keychain items,
+// documents), the caches folder, and the configuration file. A profile folder, chosen on the
+// command line or through WUMPET_PROFILE, holds all of them instead, so that tests and players can
+// keep separate profiles.
+#include <string>
+#include <sys/types.h>
+
+namespace platform {
+namespace storage {
+
+// Chooses the profile folder; an empty text goes back to WUMPET_PROFILE or the XDG folders.
+void setProfileDir(const std::string& dir);
+// The chosen profile folder, else WUMPET_PROFILE, else "".
+std::string profileDir();
+
+// Paths come without a trailing "/". None of them is created here.
+std::string dataDir();      // profile, else $XDG_DATA_HOME/wumpet, else ~/.local/share/wumpet
+std::string cacheDir();     // profile/Caches, else $XDG_CACHE_HOME/wumpet, else ~/.cache/wumpet
+std::string documentsDir(); // the data folder
+std::string configDir();    // profile, else $XDG_CONFIG_HOME/wumpet, else ~/.config/wumpet
+
+// A name that can be used as one file name as it is: letters, digits, ".", "_" and "-", not
+// starting with "." (so never "..", never a path).
+bool isSafeFileName(const std::string& name);
+
+// Creates the folder and its missing parents (new ones with `mode`); true when it exists after.
+bool makeDirs(const std::string& dir, mode_t mode = 0700);
+
+} // namespace storage
+} // namespace platform

@@ -1,0 +1,424 @@
+#include "platform/storage/UserDefaults.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "platform/storage/Paths.h"
+
+namespace platform {
+namespace storage {
+
+namespace {
+
+const char HEADER[] = "wumpet-defaults 1";
+
+std::unique_ptr<UserDefaults>& standardSlot()
+{
+    static std::unique_ptr<UserDefaults> store;
+    return store;
+}
+
+std::string standardPath()
+{
+    return dataDir() + "/userdefaults.txt";
+}
+
+bool plain(unsigned char c)
+{
+    return c > 0x20 && c < 0x7f && c != '%';
+}
+
+std::string encode(const std::string& text)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (plain(c)) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+bool decode(const std::string& text, std::string& out)
+{
+    out.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out += text[i];
+            continue;
+        }
+        if (i + 2 >= text.size())
+            return false;
+        int hi = hexDigit(text[i + 1]);
+        int lo = hexDigit(text[i + 2]);
+        if (hi < 0 || lo < 0)
+            return false;
+        out += static_cast<char>(hi * 16 + lo);
+        i += 2;
+    }
+    return true;
+}
+
+template <class T> std::string shortest(T value)
+{
+    char buffer[64];
+    std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, r.ptr);
+}
+
+template <class T> bool parseWhole(const std::string& text, T& value)
+{
+    const char* end = text.data() + text.size();
+    std::from_chars_result r = std::from_chars(text.data(), end, value);
+    return r.ec == std::errc() && r.ptr == end;
+}
+
+const char* skipSpace(const char* p)
+{
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r')
+        ++p;
+    return p;
+}
+
+// A text read as a number from its start, as the platform's user defaults read one.
+double leadingReal(const std::string& text)
+{
+    const char* p = skipSpace(text.c_str());
+    if (*p == '+')
+        ++p;
+    double value = 0;
+    std::from_chars(p, text.c_str() + text.size(), value);
+    return value;
+}
+
+int64_t leadingInteger(const std::string& text)
+{
+    const char* p = skipSpace(text.c_str());
+    if (*p == '+')
+        ++p;
+    int64_t value = 0;
+    std::from_chars(p, text.c_str() + text.size(), value);
+    return value;
+}
+
+int64_t truncated(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 9.2233720368547758e18)
+        return INT64_MAX;
+    if (value <= -9.2233720368547758e18)
+        return INT64_MIN;
+    return static_cast<int64_t>(value);
+}
+
+} // namespace
+
+UserDefaults::UserDefaults(std::string path) : path_(std::move(path))
+{
+    load();
+}
+
+UserDefaults& UserDefaults::standard()
+{
+    std::unique_ptr<UserDefaults>& store = standardSlot();
+    std::string path = standardPath();
+    if (!store || store->path() != path)
+        store.reset(new UserDefaults(path));
+    return *store;
+}
+
+void UserDefaults::resetStandard()
+{
+    standardSlot().reset();
+}
+
+void UserDefaults::load()
+{
+    std::string bytes;
+    if (!readWholeFile(path_, bytes)) {
+        if (errno != ENOENT) {
+            unreadable_ = true;
+            std::fprintf(stderr, "wumpet: cannot read the user defaults %s (%s); they will not be saved\n",
+                         path_.c_str(), std::strerror(errno));
+        }
+        return;
+    }
+    if (bytes.empty())
+        return;
+    const size_t headerLength = sizeof HEADER - 1;
+    bool damaged = bytes.compare(0, headerLength, HEADER) != 0 ||
+                   (bytes.size() > headerLength && bytes[headerLength] != '\n');
+    size_t start = damaged ? bytes.size() : headerLength + 1;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        if (end == std::string::npos)
+            end = bytes.size();
+        std::string line = bytes.substr(start, end - start);
+        start = end + 1;
+        if (line.empty())
+            continue;
+        std::string key;
+        Value value;
+        if (parseLine(line, key, value))
+            values_[key] = value;
+        else
+            damaged = true;
+    }
+    if (damaged) {
+        // Whatever could be read is kept; the file itself is copied aside before it is replaced.
+        keepDamaged_ = true;
+        damagedOriginal_ = bytes;
+        std::fprintf(stderr, "wumpet: the user defaults %s are damaged; what could be read is kept and the "
+                             "file is copied to %s.bad at the next save\n",
+                     path_.c_str(), path_.c_str());
+    }
+}
+
+bool UserDefaults::parseLine(const std::string& line, std::string& key, Value& value)
+{
+    if (line.size() < 3 || line[1] != ' ')
+        return false;
+    size_t keyEnd = line.find(' ', 2);
+    if (keyEnd == std::string::npos)
+        return false;
+    if (!decode(line.substr(2, keyEnd - 2), key))
+        return false;
+    std::string text = line.substr(keyEnd + 1);
+    value = Value{KIND_INTEGER, 0, 0, std::string()};
+    switch (line[0]) {
+    case 'i':
+        return parseWhole(text, value.integer);
+    case 'f': {
+        float f = 0;
+        if (!parseWhole(text, f))
+            return false;
+        value.kind = KIND_FLOAT;
+        value.real = f;
+        return true;
+    }
+    case 'd':
+        value.kind = KIND_DOUBLE;
+        return parseWhole(text, value.real);
+    case 'b':
+        value.kind = KIND_BOOL;
+        value.integer = text == "1";
+        return text == "0" || text == "1";
+    case 's':
+        value.kind = KIND_STRING;
+        return decode(text, value.text);
+    default:
+        return false;
+    }
+}
+
+std::string UserDefaults::serialise() const
+{
+    std::string out = HEADER;
+    out += '\n';
+    for (const auto& entry : values_) {
+        const Value& v = entry.second;
+        static const char tags[] = {'i', 'f', 'd', 'b', 's'};
+        out += tags[v.kind];
+        out += ' ';
+        out += encode(entry.first);
+        out += ' ';
+        switch (v.kind) {
+        case KIND_INTEGER:
+            out += shortest(v.integer);
+            break;
+        case KIND_FLOAT:
+            out += shortest(static_cast<float>(v.real));
+            break;
+        case KIND_DOUBLE:
+            out += shortest(v.real);
+            break;
+        case KIND_BOOL:
+            out += v.integer ? '1' : '0';
+            break;
+        case KIND_STRING:
+            out += encode(v.text);
+            break;
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+void UserDefaults::put(const std::string& key, Value value)
+{
+    values_[key] = std::move(value);
+    dirty_ = true;
+}
+
+void UserDefaults::setInteger(const std::string& key, int64_t value)
+{
+    put(key, Value{KIND_INTEGER, value, 0, std::string()});
+}
+
+void UserDefaults::setFloat(const std::string& key, float value)
+{
+    put(key, Value{KIND_FLOAT, 0, value, std::string()});
+}
+
+void UserDefaults::setDouble(const std::string& key, double value)
+{
+    put(key, Value{KIND_DOUBLE, 0, value, std::string()});
+}
+
+void UserDefaults::setBool(const std::string& key, bool value)
+{
+    put(key, Value{KIND_BOOL, value ? 1 : 0, 0, std::string()});
+}
+
+void UserDefaults::setString(const std::string& key, const std::string& value)
+{
+    put(key, Value{KIND_STRING, 0, 0, value});
+}
+
+void UserDefaults::remove(const std::string& key)
+{
+    if (values_.erase(key))
+        dirty_ = true;
+}
+
+const UserDefaults::Value* UserDefaults::find(const std::string& key) const
+{
+    auto it = values_.find(key);
+    return it == values_.end() ? nullptr : &it->second;
+}
+
+bool UserDefaults::contains(const std::string& key) const
+{
+    return find(key) != nullptr;
+}
+
+double UserDefaults::realOf(const Value& v) const
+{
+    switch (v.kind) {
+    case KIND_INTEGER:
+    case KIND_BOOL:
+        return static_cast<double>(v.integer);
+    case KIND_FLOAT:
+    case KIND_DOUBLE:
+        return v.real;
+    case KIND_STRING:
+        return leadingReal(v.text);
+    }
+    return 0;
+}
+
+int64_t UserDefaults::integerForKey(const std::string& key) const
+{
+    const Value* v = find(key);
+    if (!v)
+        return 0;
+    if (v->kind == KIND_INTEGER || v->kind == KIND_BOOL)
+        return v->integer;
+    if (v->kind == KIND_STRING)
+        return leadingInteger(v->text);
+    return truncated(v->real);
+}
+
+float UserDefaults::floatForKey(const std::string& key) const
+{
+    const Value* v = find(key);
+    return v ? static_cast<float>(realOf(*v)) : 0.0f;
+}
+
+double UserDefaults::doubleForKey(const std::string& key) const
+{
+    const Value* v = find(key);
+    return v ? realOf(*v) : 0.0;
+}
+
+bool UserDefaults::boolForKey(const std::string& key) const
+{
+    const Value* v = find(key);
+    if (!v)
+        return false;
+    if (v->kind == KIND_STRING) {
+        char first = *skipSpace(v->text.c_str());
+        if (first == 'Y' || first == 'y' || first == 'T' || first == 't')
+            return true;
+        return leadingInteger(v->text) != 0;
+    }
+    return realOf(*v) != 0;
+}
+
+bool UserDefaults::stringForKey(const std::string& key, std::string& value) const
+{
+    const Value* v = find(key);
+    if (!v)
+        return false;
+    switch (v->kind) {
+    case KIND_STRING:
+        value = v->text;
+        break;
+    case KIND_INTEGER:
+    case KIND_BOOL:
+        value = shortest(v->integer);
+        break;
+    case KIND_FLOAT:
+        value = shortest(static_cast<float>(v->real));
+        break;
+    case KIND_DOUBLE:
+        value = shortest(v->real);
+        break;
+    }
+    return true;
+}
+
+bool UserDefaults::synchronize()
+{
+    if (!dirty_)
+        return true;
+    if (unreadable_)
+        return false;
+    std::string::size_type slash = path_.find_last_of('/');
+    if (slash != std::string::npos && slash > 0)
+        makeDirs(path_.substr(0, slash));
+    if (keepDamaged_) {
+        if (!writeFileAtomically(path_ + ".bad", damagedOriginal_, 0600, write_)) {
+            std::fprintf(stderr, "wumpet: cannot keep the damaged user defaults as %s.bad (%s); not saving\n",
+                         path_.c_str(), std::strerror(errno));
+            return false;
+        }
+        keepDamaged_ = false;
+        damagedOriginal_.clear();
+    }
+    if (!writeFileAtomically(path_, serialise(), 0600, write_)) {
+        if (!reportedFailure_)
+            std::fprintf(stderr, "wumpet: cannot save the user defaults to %s (%s)\n", path_.c_str(),
+                         std::strerror(errno));
+        reportedFailure_ = true;
+        return false;
+    }
+    reportedFailure_ = false;
+    dirty_ = false;
+    return true;
+}
+
+} // namespace storage
+} // namespace platform
