@@ -1,0 +1,31 @@
+#include "platform/audio/AudioDevice.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "platform/audio/OpenALDevice.h"
+
+namespace audio {
+
+namespace {
+std::atomic<AudioDevice*> g_installed{nullptr};
+std::once_flag g_defaultOnce;
+AudioDevice* g_default = nullptr;
+} // namespace
+
+AudioDevice* AudioDevice::shared()
+{
+    if (AudioDevice* device = g_installed.load())
+        return device;
+    // Sounds load on the resource thread as well as the main one: make the default once.
+    // It is never destroyed, as the sound manager keeps its sources for the life of the process.
+    std::call_once(g_defaultOnce, [] { g_default = new OpenALDevice(); });
+    return g_default;
+}
+
+void AudioDevice::setShared(AudioDevice* device)
+{
+    g_installed.store(device);
+}
+
+} // namespace audio

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/audio/OpenALDevice.h"
+
+namespace {
+
+// Tests never reach a sound card: OpenAL Soft's null output unless the runner chose otherwise.
+const bool kNullOutput = [] {
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    return true;
+}();
+
+std::vector<int16_t> sine(int frames, int frequency, int rate, int16_t amplitude)
+{
+    std::vector<int16_t> out(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i)
+        out[static_cast<size_t>(i)] = int16_t(amplitude * std::sin(2.0 * M_PI * frequency * i / rate));
+    return out;
+}
+
+int peak(const std::vector<int16_t>& samples)
+{
+    int p = 0;
+    for (int16_t s : samples)
+        p = std::max(p, std::abs(int(s)));
+    return p;
+}
+
+} // namespace
+
+TEST(OpenALDevice, NullOutputPlaysAGeneratedSoundWithoutError)
+{
+    audio::OpenALDevice device;
+    ASSERT_TRUE(device.open()) << "OpenAL Soft's null output should open";
+    EXPECT_EQ(audio::AUDIO_NO_ERROR, device.takeError());
+
+    std::vector<int16_t> tone = sine(4410, 440, 44100, 8000);
+    uint32_t buffer = device.genBuffer();
+    uint32_t source = device.genSource();
+    ASSERT_NE(0u, buffer);
+    ASSERT_NE(0u, source);
+    device.bufferData(buffer, audio::FORMAT_MONO16, tone.data(), uint32_t(tone.size() * 2), 44100);
+    device.setSourcePosition(source, 0, -70, 25);
+    device.setSourceReferenceDistance(source, 50);
+    device.setSourceBuffer(source, buffer);
+    device.setSourceLooping(source, true);
+    device.setSourceGain(source, 0.5f);
+    EXPECT_EQ(audio::SourceState::Initial, device.sourceState(source));
+    device.playSource(source);
+    EXPECT_EQ(audio::SourceState::Playing, device.sourceState(source));
+    device.pauseSource(source);
+    EXPECT_EQ(audio::SourceState::Paused, device.sourceState(source));
+    device.playSource(source);
+    device.stopSource(source);
+    EXPECT_EQ(audio::SourceState::Stopped, device.sourceState(source));
+    EXPECT_EQ(audio::AUDIO_NO_ERROR, device.takeError());
+
+    // The buffer is still attached: deleting it lets go of it first rather than failing.
+    device.deleteBuffer(buffer);
+    EXPECT_EQ(audio::AUDIO_NO_ERROR, device.takeError());
+
+    device.suspendContext();
+    device.resumeContext();
+    EXPECT_EQ(audio::AUDIO_NO_ERROR, device.takeError());
+}
+
+TEST(OpenALDevice, LoopbackMixesWhatPlaysAndNothingOnceStopped)
+{
+    const int rate = 44100;
+    std::unique_ptr<audio::OpenALDevice> device = audio::OpenALDevice::createLoopback(rate);
+    ASSERT_NE(nullptr, device) << "OpenAL Soft offers loopback devices";
+
+    std::vector<int16_t> tone = sine(rate / 10, 440, rate, 16000);
+    uint32_t buffer = device->genBuffer();
+    uint32_t source = device->genSource();
+    device->bufferData(buffer, audio::FORMAT_MONO16, tone.data(), uint32_t(tone.size() * 2), rate);
+    device->setSourceBuffer(source, buffer);
+    device->setSourceLooping(source, true);
+    device->playSource(source);
+    ASSERT_EQ(audio::AUDIO_NO_ERROR, device->takeError());
+
+    std::vector<int16_t> mixed(2 * 2048);
+    ASSERT_TRUE(device->renderStereo16(mixed.data(), 2048));
+    // A centred mono source reaches each side at about 0.71 of its level.
+    EXPECT_GT(peak(mixed), 16000 / 2) << "the tone should come out of the mix";
+    EXPECT_LT(peak(mixed), 16000) << "and not louder than it went in";
+
+    device->stopSource(source);
+    // The mixer's own latency still carries a few frames of the tone.
+    ASSERT_TRUE(device->renderStereo16(mixed.data(), 256));
+    ASSERT_TRUE(device->renderStereo16(mixed.data(), 2048));
+    EXPECT_LT(peak(mixed), 16) << "a stopped source is silent (the mixer leaves a trace of dither)";
+    EXPECT_EQ(audio::AUDIO_NO_ERROR, device->takeError());
+
+    audio::OpenALDevice plain;
+    int16_t frame[2];
+    EXPECT_FALSE(plain.renderStereo16(frame, 1)) << "only a loopback device renders on request";
+}
+
+TEST(OpenALDeviceDeathTest, WithoutAnyOutputEverythingIsSilentlyIgnored)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // In a fresh process that offers OpenAL Soft no output it can use, as on a machine without a
+    // sound card.
+    EXPECT_EXIT(
+        {
+            setenv("ALSOFT_DRIVERS", "no-such-output", 1);
+            audio::OpenALDevice device;
+            bool ok = !device.open() && !device.isOpen();
+            ok = ok && device.genBuffer() == 0 && device.genSource() == 0;
+            int16_t sample = 0;
+            device.bufferData(0, audio::FORMAT_MONO16, &sample, 2, 44100);
+            device.setSourceBuffer(0, 0);
+            device.playSource(0);
+            device.deleteBuffer(0);
+            ok = ok && device.sourceState(0) == audio::SourceState::Initial;
+            ok = ok && device.takeError() == audio::AUDIO_NO_ERROR;
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
