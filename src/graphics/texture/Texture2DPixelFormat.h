@@ -13,9 +13,6 @@ enum Texture2DPixelFormat : int32_t {
     PIXEL_FORMAT_PVRTC4 = 6,
 };
 
-// The texture name of a texture that has no GL texture yet.
-constexpr uint32_t NO_GL_TEXTURE = 0x10000;
-
 // Decoded images wider or taller than this are refused: GLES 2.0 devices stop well below it, and a
 // lying header must not make us allocate gigabytes.
 constexpr uint32_t MAX_TEXTURE_SIDE = 8192;

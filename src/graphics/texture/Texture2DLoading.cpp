@@ -1,0 +1,265 @@
+// Texture2D: reading files and bytes, the decoders, installing pixels and the upload.
+#include <GLES2/gl2.h>
+
+#include <cstring>
+#include <vector>
+
+#include "framework/YData.h"
+#include "framework/YString.h"
+#include "framework/native/FileManager.h"
+#include "graphics/Drawing.h"
+#include "graphics/texture/PixelPacking.h"
+#include "graphics/texture/PngDecoder.h"
+#include "graphics/texture/PvrTexture.h"
+#include "graphics/texture/RawTexture.h"
+#include "graphics/texture/Texture2D.h"
+#include "platform/image/JpegDecoder.h"
+
+namespace {
+
+enum ImageKind { KIND_JPEG = 0, KIND_PNG = 1, KIND_RAW = 2, KIND_PVR = 3 };
+
+bool startsWith(const unsigned char* data, size_t length, std::initializer_list<unsigned char> signature)
+{
+    return length >= signature.size() && std::memcmp(data, signature.begin(), signature.size()) == 0;
+}
+
+// The kind of an image from its first bytes; data of no known kind counts as a raw texture,
+// whose reader then refuses it for its missing magic.
+int imageKindOf(const unsigned char* data, size_t length)
+{
+    if (startsWith(data, length, {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A}))
+        return KIND_PNG;
+    if (startsWith(data, length, {0xFF, 0xD8, 0xFF, 0xE0}) || startsWith(data, length, {0xFF, 0xD8, 0xFF, 0xE1}) ||
+        startsWith(data, length, {0xFF, 0xD8, 0xFF, 0xE8}))
+        return KIND_JPEG;
+    if (startsWith(data, length, {0xBD, 0x07}))
+        return KIND_RAW;
+    if (length >= 48 && std::memcmp(data + 44, "PVR!", 4) == 0)
+        return KIND_PVR;
+    return KIND_RAW;
+}
+
+} // namespace
+
+std::string Texture2D::alphaPathFor(const std::string& jpegPath)
+{
+    size_t at = jpegPath.size() < 5 ? std::string::npos : jpegPath.find(".jpeg");
+    if (at == std::string::npos)
+        return std::string();
+    return jpegPath.substr(0, at) + "_alpha.png";
+}
+
+void Texture2D::bindWithPath(YString* path, bool upload)
+{
+    if (glName != NO_TEXTURE_NAME)
+        return;
+    if (!path) {
+        reportFailure("(none)", "no file path");
+        return;
+    }
+    std::string name = path->asUtf8();
+    YData* data = YData::alloc();
+    YNative::FileManager::read(data, path);
+    std::string why;
+    bool loaded = false;
+    if (!data->bytes || data->length <= 0) {
+        why = "file is missing or empty";
+    } else {
+        const char* bytes = reinterpret_cast<const char*>(data->bytes);
+        switch (imageKindOf(data->bytes, size_t(data->length))) {
+        case KIND_JPEG:
+            if (alphaMode == 3) {
+                std::string alphaPath = alphaPathFor(name);
+                if (alphaPath.empty())
+                    why = "no companion alpha path can be formed (the path has no \".jpeg\")";
+                else
+                    loaded = loadJpegWithAlpha(bytes, data->length, YString::createFromStdString(alphaPath), why);
+            } else {
+                loaded = loadJpeg(bytes, data->length, why);
+            }
+            break;
+        case KIND_PNG:
+            loaded = loadPng(bytes, data->length, why);
+            break;
+        case KIND_PVR:
+            loaded = loadPvr(data->bytes, data->length, why);
+            break;
+        default:
+            loaded = loadRaw(path, data->bytes, data->length, why);
+            break;
+        }
+    }
+    data->release();
+    if (!why.empty())
+        reportFailure(name, why);
+    if (loaded && upload)
+        generateGLTexture();
+}
+
+void Texture2D::bindWithBytes(const char* bytes, int length, bool upload)
+{
+    if (glName != NO_TEXTURE_NAME)
+        return;
+    std::string why;
+    bool loaded = false;
+    const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes);
+    if (!bytes || length <= 0) {
+        why = "no bytes";
+    } else {
+        switch (imageKindOf(data, size_t(length))) {
+        case KIND_JPEG:
+            loaded = loadJpeg(bytes, length, why);
+            break;
+        case KIND_PNG:
+            loaded = loadPng(bytes, length, why);
+            break;
+        case KIND_PVR:
+            loaded = loadPvr(data, length, why);
+            break;
+        default:
+            why = "bytes are not a PNG, JPEG or PVR image";
+            break;
+        }
+    }
+    if (!why.empty())
+        reportFailure("(" + std::to_string(length) + " bytes)", why);
+    if (loaded && upload)
+        generateGLTexture();
+}
+
+bool Texture2D::loadPng(const char* data, int length, std::string& why)
+{
+    PngDecoder decoder;
+    std::unique_ptr<PngImage> image =
+        decoder.DecodeImage(reinterpret_cast<const unsigned char*>(data), length > 0 ? size_t(length) : 0);
+    if (!image) {
+        why = "PNG refused: " + decoder.error();
+        return false;
+    }
+    imageLoaded(image->pixels.data(), int(image->width), int(image->height), true);
+    return true;
+}
+
+bool Texture2D::loadJpeg(const char* data, int length, std::string& why)
+{
+    JpegDecoder::Image image;
+    if (!JpegDecoder::decode(reinterpret_cast<const unsigned char*>(data), length > 0 ? size_t(length) : 0,
+                             MAX_TEXTURE_SIDE, image, why))
+        return false;
+    pixelFormat = PIXEL_FORMAT_RGBA8888;
+    imageLoaded(image.rgba.data(), image.width, image.height, false);
+    return true;
+}
+
+bool Texture2D::loadJpegWithAlpha(const char* data, int length, YString* alphaPath, std::string& why)
+{
+    JpegDecoder::Image rgb;
+    if (!JpegDecoder::decode(reinterpret_cast<const unsigned char*>(data), length > 0 ? size_t(length) : 0,
+                             MAX_TEXTURE_SIDE, rgb, why))
+        return false;
+    YData* alphaData = YData::alloc();
+    YNative::FileManager::read(alphaData, alphaPath);
+    PngDecoder decoder;
+    std::unique_ptr<PngImage> alpha;
+    if (alphaData->bytes && alphaData->length > 0)
+        alpha = decoder.DecodeImage(alphaData->bytes, size_t(alphaData->length));
+    alphaData->release();
+    std::string alphaName = alphaPath ? alphaPath->asUtf8() : std::string();
+    if (!alpha) {
+        why = "companion alpha " + alphaName + " " +
+              (decoder.error().empty() ? std::string("is missing or empty") : "refused: " + decoder.error());
+        return false;
+    }
+    if (int(alpha->width) != rgb.width || int(alpha->height) != rgb.height) {
+        why = "companion alpha " + alphaName + " is " + std::to_string(alpha->width) + "x" +
+              std::to_string(alpha->height) + ", the JPEG " + std::to_string(rgb.width) + "x" + std::to_string(rgb.height);
+        return false;
+    }
+    pixelFormat = PIXEL_FORMAT_RGBA8888;
+    imageLoaded(rgb.rgba.data(), alpha->pixels.data(), rgb.width, rgb.height);
+    return true;
+}
+
+bool Texture2D::loadRaw(YString* path, const unsigned char* data, int length, std::string& why)
+{
+    std::string base = path ? path->asUtf8() : std::string();
+    auto readContinuation = [&base](int n, std::vector<unsigned char>& out) {
+        return !base.empty() && YNative::FileManager::readWholeFile(base + std::to_string(n), out);
+    };
+    RawImage image;
+    RawTexture::Result result =
+        RawTexture::read(data, length > 0 ? size_t(length) : 0, readContinuation, image, why);
+    if (result == RawTexture::REFUSED)
+        return false;
+    // A payload that does not inflate still installs: the texture is transparent black.
+    pixelFormat = image.format;
+    imageLoaded(image.pixels.data(), image.width, image.height, false);
+    return true;
+}
+
+bool Texture2D::loadPvr(const unsigned char* data, int length, std::string& why)
+{
+    PvrHeader header;
+    if (!PvrTexture::readHeader(data, length > 0 ? size_t(length) : 0, header, why))
+        return false;
+    // The GL here has no PVRTC and we carry no software decoder for it.
+    why = "PVRTC " + std::string(header.format == PIXEL_FORMAT_PVRTC2 ? "2" : "4") + " bpp texture of " +
+          std::to_string(header.width) + "x" + std::to_string(header.height) +
+          " cannot be shown: compressed PVRTC textures are not supported";
+    return false;
+}
+
+void Texture2D::imageLoaded(const void* data, int w, int h, bool convert)
+{
+    freePixels();
+    width = roundUpToEven(w);
+    height = roundUpToEven(h);
+    if (convert)
+        pixels = PixelPacking::convert(static_cast<const uint32_t*>(data), w, h, pixelFormat).release();
+    else
+        pixels = PixelPacking::pad(static_cast<const unsigned char*>(data), w, h, pixelFormat).release();
+    maxS = float(w) / float(width);
+    maxT = float(h) / float(height);
+}
+
+void Texture2D::imageLoaded(const unsigned char* rgb, const uint32_t* alpha, int w, int h)
+{
+    freePixels();
+    width = roundUpToEven(w);
+    height = roundUpToEven(h);
+    pixels = PixelPacking::mergeAlpha(rgb, alpha, w, h).release();
+    maxS = float(w) / float(width);
+    maxT = float(h) / float(height);
+}
+
+void Texture2D::generateGLTexture()
+{
+    if (glName != NO_TEXTURE_NAME)
+        return;
+    deletePendingGLNames();
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glName = name;
+    glThread = pthread_self();
+    glBindTexture(GL_TEXTURE_2D, name);
+    applyTexParameters();
+    switch (pixelFormat) {
+    case PIXEL_FORMAT_RGBA8888:
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        break;
+    case PIXEL_FORMAT_RGB565:
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, pixels);
+        break;
+    case PIXEL_FORMAT_RGBA4444:
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, pixels);
+        break;
+    case PIXEL_FORMAT_RGBA5551:
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, pixels);
+        break;
+    default:
+        // One byte per pixel gets a name and no image; PVRTC data is never installed here.
+        break;
+    }
+    freePixels();
+}
