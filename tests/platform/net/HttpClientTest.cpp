@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+#include "platform/net/TestHttpServer.h"
+#include "platform/net/HttpClient.h"
+
+using platform::net::CurlHttpClient;
+using platform::net::HttpRequest;
+using platform::net::HttpResponse;
+using testsupport::TestHttpServer;
+
+namespace {
+
+TEST(HttpClient, PostsTheMethodTypeAndBodyAndReadsTheAnswer)
+{
+    TestHttpServer server(true, 201, "answer");
+    ASSERT_TRUE(server.running());
+    HttpRequest request;
+    request.url = server.url("/register");
+    request.contentType = "application/x-www-urlencoded;charset=UTF-8";
+    request.body = std::string("a=1&b=\xD0\xAA") + '\0' + "tail";
+    HttpResponse response = CurlHttpClient().send(request);
+    EXPECT_TRUE(response.ok) << response.error;
+    EXPECT_EQ(201, response.status);
+    EXPECT_EQ("answer", response.body);
+
+    std::vector<TestHttpServer::Request> got = server.waitForRequests(1, 2000);
+    ASSERT_EQ(1u, got.size());
+    EXPECT_EQ("POST", got[0].method);
+    EXPECT_EQ("/register", got[0].path);
+    EXPECT_EQ("application/x-www-urlencoded;charset=UTF-8", got[0].headers["content-type"]);
+    EXPECT_EQ(request.body, got[0].body);
+}
+
+TEST(HttpClient, RefusesAddressesThatAreNotHttp)
+{
+    TestHttpServer server;
+    for (std::string url : {"file:///etc/passwd", "ftp://127.0.0.1/", "gopher://127.0.0.1/", "127.0.0.1"}) {
+        HttpRequest request;
+        request.url = url;
+        HttpResponse response = CurlHttpClient().send(request);
+        EXPECT_FALSE(response.ok) << url;
+        EXPECT_FALSE(response.error.empty()) << url;
+    }
+    EXPECT_TRUE(server.waitForRequests(1, 50).empty());
+}
+
+TEST(HttpClient, AServerThatNeverAnswersEndsAtTheTimeOut)
+{
+    TestHttpServer server(false);
+    HttpRequest request;
+    request.url = server.url("/");
+    request.body = "x=1";
+    request.timeoutMs = 300;
+    auto start = std::chrono::steady_clock::now();
+    HttpResponse response = CurlHttpClient().send(request);
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_FALSE(response.ok);
+    EXPECT_LT(took, std::chrono::seconds(5)) << "the request outlived its time-out";
+    EXPECT_EQ(1u, server.waitForRequests(1, 2000).size());
+}
+
+TEST(HttpClient, DetachedRequestsRunOnTheirOwnAndCanBeAwaited)
+{
+    TestHttpServer server;
+    HttpRequest request;
+    request.url = server.url("/async");
+    request.body = "k=v";
+    platform::net::sendDetached(request);
+    platform::net::sendDetached(request);
+    EXPECT_TRUE(platform::net::waitForDetachedRequests(5000));
+    std::vector<TestHttpServer::Request> got = server.waitForRequests(2, 2000);
+    ASSERT_EQ(2u, got.size());
+    EXPECT_EQ("k=v", got[1].body);
+}
+
+} // namespace

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/Keychain.h"
+#include "platform/storage/Pasteboards.h"
+#include "platform/storage/Paths.h"
+#include "platform/system/ScopedEnv.h"
+#include "support/TempDir.h"
+
+namespace storage = platform::storage;
+using testsupport::ScopedEnv;
+using testsupport::TempDir;
+
+namespace {
+
+// Every test starts without a chosen profile and leaves none behind.
+class StorageFolders : public ::testing::Test {
+protected:
+    void SetUp() override { storage::setProfileDir(""); }
+    void TearDown() override { storage::setProfileDir(""); }
+};
+
+TEST_F(StorageFolders, ComeFromTheProfileOrTheXdgFolders)
+{
+    struct Case {
+        const char* name;
+        const char* profileEnv;
+        const char* chosen;
+        const char* dataHome;
+        const char* cacheHome;
+        const char* data;
+        const char* cache;
+    };
+    const Case cases[] = {
+        {"xdg", nullptr, "", "/x/data", "/x/cache", "/x/data/wumpet", "/x/cache/wumpet"},
+        {"home fallback", nullptr, "", nullptr, nullptr, "/h/.local/share/wumpet", "/h/.cache/wumpet"},
+        {"relative xdg ignored", nullptr, "", "rel/data", "rel", "/h/.local/share/wumpet", "/h/.cache/wumpet"},
+        {"profile from environment", "/p/", "", "/x/data", "/x/cache", "/p", "/p/Caches"},
+        {"chosen profile wins", "/p", "/q", "/x/data", nullptr, "/q", "/q/Caches"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv env;
+        env.set("HOME", "/h");
+        env.set("WUMPET_PROFILE", c.profileEnv);
+        env.set("XDG_DATA_HOME", c.dataHome);
+        env.set("XDG_CACHE_HOME", c.cacheHome);
+        storage::setProfileDir(c.chosen);
+        EXPECT_EQ(c.data, storage::dataDir());
+        EXPECT_EQ(c.data, storage::documentsDir());
+        EXPECT_EQ(c.cache, storage::cacheDir());
+    }
+}
+
+TEST(SafeFileNames, AllowOnlyPlainNames)
+{
+    for (const char* good : {"id", "com.korvo.vrl_wd_hd", "a-b_c.9"})
+        EXPECT_TRUE(storage::isSafeFileName(good)) << good;
+    for (const char* bad : {"", ".", "..", ".hidden", "a/b", "../id", "a b", "a\nb", "caf\xC3\xA9"})
+        EXPECT_FALSE(storage::isSafeFileName(bad)) << bad;
+}
+
+TEST_F(StorageFolders, KeychainItemsArePrivateAndAddedOnce)
+{
+    TempDir dir;
+    storage::setProfileDir(dir.path() + "/profile");
+    std::string data;
+    EXPECT_FALSE(storage::Keychain::read("id", data));
+    ASSERT_TRUE(storage::Keychain::add("id", "first"));
+    EXPECT_FALSE(storage::Keychain::add("id", "second")) << "an existing item was replaced";
+    ASSERT_TRUE(storage::Keychain::read("id", data));
+    EXPECT_EQ("first", data);
+
+    struct stat st;
+    ASSERT_EQ(0, stat((dir.path() + "/profile/id.keychain").c_str(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 0777u);
+
+    EXPECT_FALSE(storage::Keychain::add("../escape", "x"));
+    EXPECT_FALSE(storage::Keychain::read("../profile/id.keychain", data));
+    EXPECT_TRUE(storage::Keychain::remove("id"));
+    EXPECT_FALSE(storage::Keychain::read("id", data));
+}
+
+TEST_F(StorageFolders, PasteboardsAreFoundOnlyOnceMade)
+{
+    TempDir dir;
+    storage::setProfileDir(dir.path());
+    bool hasText = true;
+    std::string text;
+    EXPECT_FALSE(storage::Pasteboards::find("com.korvo.a_b", hasText, text));
+    EXPECT_FALSE(hasText);
+    ASSERT_TRUE(storage::Pasteboards::setText("com.korvo.a_b", "2.1"));
+    ASSERT_TRUE(storage::Pasteboards::find("com.korvo.a_b", hasText, text));
+    EXPECT_TRUE(hasText);
+    EXPECT_EQ("2.1", text);
+    ASSERT_TRUE(storage::Pasteboards::setText("com.korvo.empty", ""));
+    EXPECT_TRUE(storage::Pasteboards::find("com.korvo.empty", hasText, text));
+    EXPECT_FALSE(hasText);
+    EXPECT_FALSE(storage::Pasteboards::setText("../x", "y"));
+}
+
+TEST(AtomicFile, ReplacesWholeWithTheAskedMode)
+{
+    TempDir dir;
+    const std::string path = dir.file("f");
+    ASSERT_TRUE(storage::writeFileAtomically(path, "old", 0644));
+    ASSERT_TRUE(storage::writeFileAtomically(path, "new bytes", 0600));
+    std::string bytes;
+    ASSERT_TRUE(storage::readWholeFile(path, bytes));
+    EXPECT_EQ("new bytes", bytes);
+    struct stat st;
+    ASSERT_EQ(0, stat(path.c_str(), &st));
+    EXPECT_EQ(0600u, st.st_mode & 0777u);
+    EXPECT_FALSE(storage::writeFileAtomically(dir.file("missing/f"), "x"));
+    EXPECT_FALSE(storage::readWholeFile(dir.file("missing/f"), bytes));
+}
+
+} // namespace

@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/system/LinkOpener.h"
+
+namespace sys = platform::system;
+
+namespace {
+
+class RecordingLauncher : public sys::Launcher {
+public:
+    bool spawn(const std::vector<std::string>& argv) override
+    {
+        calls.push_back(argv);
+        return true;
+    }
+    std::vector<std::vector<std::string>> calls;
+};
+
+class LinkOpener : public ::testing::Test {
+protected:
+    void SetUp() override { sys::setLauncher(&launcher); }
+    void TearDown() override { sys::setLauncher(nullptr); }
+    RecordingLauncher launcher;
+};
+
+TEST_F(LinkOpener, WebAddressesGoToTheOpenerAsOneArgument)
+{
+    for (std::string url : {"https://example.com/a?b=c&d=$(reboot)", "HTTP://example.com/;ls", "http://x"}) {
+        launcher.calls.clear();
+        EXPECT_TRUE(sys::openWebAddress(url)) << url;
+        ASSERT_EQ(1u, launcher.calls.size()) << url;
+        EXPECT_EQ((std::vector<std::string>{"xdg-open", url}), launcher.calls[0]);
+    }
+}
+
+TEST_F(LinkOpener, EverythingElseIsRefusedWithoutStartingAnything)
+{
+    for (std::string url : {"file:///etc/passwd", "javascript:alert(1)", "gamecenter:", "lk:app:12345", "http://",
+                            "https:/x", "ftp://example.com", "https://a b", "https://a\nb", " https://a", ""}) {
+        EXPECT_FALSE(sys::openWebAddress(url)) << url;
+    }
+    EXPECT_TRUE(launcher.calls.empty());
+}
+
+TEST(SpawnLauncher, StartsProgramsFromThePathAndReportsMissingOnes)
+{
+    sys::SpawnLauncher real;
+    EXPECT_TRUE(real.spawn({"true"}));
+    EXPECT_FALSE(real.spawn({"wumpet-no-such-program-here"}));
+    EXPECT_FALSE(real.spawn({}));
+}
+
+} // namespace
