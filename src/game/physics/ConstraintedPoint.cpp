@@ -1,0 +1,167 @@
+#include "game/physics/ConstraintedPoint.h"
+
+#include <cmath>
+
+ConstraintedPoint* ConstraintedPoint::create()
+{
+    ConstraintedPoint* p = alloc();
+    p->init();
+    p->autorelease();
+    return p;
+}
+
+ConstraintedPoint* ConstraintedPoint::init()
+{
+    // MaterialPoint::init ends in resetAll, which empties the constraint list: make it first.
+    YArray<Constraint>* list = YArray<Constraint>::alloc();
+    list->init();
+    constraints = list;
+    MaterialPoint::init();
+    prevPos = Vector{kUnset, kUnset};
+    pin = Vector{kFree, kFree};
+    return this;
+}
+
+void ConstraintedPoint::dealloc()
+{
+    releaseAndClear(constraints);
+    MaterialPoint::dealloc();
+}
+
+void ConstraintedPoint::resetAll()
+{
+    MaterialPoint::resetAll();
+    prevPos = Vector{kUnset, kUnset};
+    removeConstraints();
+}
+
+void ConstraintedPoint::update(float dt)
+{
+    Vector force = {0.0f, 0.0f};
+    if (!disableGravity) {
+        if (globalGravity.x != 0.0f || globalGravity.y != 0.0f)
+            force = Vector{globalGravity.x * weight, globalGravity.y * weight};
+        else
+            force = gravity;
+    }
+    for (int i = 0; i <= highestForceIndex; ++i) {
+        force.x += forces[i].x;
+        force.y += forces[i].y;
+    }
+    a = Vector{force.x * invWeight, force.y * invWeight};
+    float dt2 = dt * dt;
+    aStep = Vector{a.x * dt2, a.y * dt2};
+    if (prevPos.x == kUnset)
+        prevPos = pos;
+    posDelta = Vector{(pos.x - prevPos.x) + aStep.x, (pos.y - prevPos.y) + aStep.y};
+    float invDt = 1.0f / dt;
+    v = Vector{posDelta.x * invDt, posDelta.y * invDt};
+    prevPos = pos;
+    pos = Vector{pos.x + posDelta.x, pos.y + posDelta.y};
+}
+
+void ConstraintedPoint::addConstraintwithRestLengthofType(ConstraintedPoint* p, float restLength, int type)
+{
+    Constraint* c = Constraint::alloc();
+    c->init();
+    c->cp = p;
+    c->restLength = restLength;
+    c->type = type;
+    constraints->addObject(c);
+    c->release();
+}
+
+Constraint* ConstraintedPoint::firstConstraintTo(ConstraintedPoint* p)
+{
+    int n = constraints->count();
+    for (int i = 0; i < n; ++i) {
+        Constraint* c = constraints->objectAtIndex(i);
+        if (c && c->cp == p)
+            return c;
+    }
+    return nullptr;
+}
+
+void ConstraintedPoint::removeConstraint(ConstraintedPoint* p)
+{
+    int n = constraints->count();
+    for (int i = 0; i < n; ++i) {
+        Constraint* c = constraints->objectAtIndex(i);
+        if (c && c->cp == p) {
+            constraints->removeObjectAtIndex(i);
+            return;
+        }
+    }
+}
+
+void ConstraintedPoint::removeConstraints()
+{
+    if (constraints)
+        constraints->removeAllObjects();
+}
+
+void ConstraintedPoint::changeConstraintFromTo(ConstraintedPoint* from, ConstraintedPoint* to)
+{
+    if (Constraint* c = firstConstraintTo(from))
+        c->cp = to;
+}
+
+void ConstraintedPoint::changeConstraintFromTowithRestLength(ConstraintedPoint* from, ConstraintedPoint* to,
+                                                             float restLength)
+{
+    if (Constraint* c = firstConstraintTo(from)) {
+        c->cp = to;
+        c->restLength = restLength;
+    }
+}
+
+void ConstraintedPoint::changeRestLengthToFor(float restLength, ConstraintedPoint* p)
+{
+    if (Constraint* c = firstConstraintTo(p))
+        c->restLength = restLength;
+}
+
+bool ConstraintedPoint::hasConstraintTo(ConstraintedPoint* p)
+{
+    return firstConstraintTo(p) != nullptr;
+}
+
+float ConstraintedPoint::restLengthFor(ConstraintedPoint* p)
+{
+    Constraint* c = firstConstraintTo(p);
+    return c ? c->restLength : -1.0f;
+}
+
+void ConstraintedPoint::satisfyConstraints()
+{
+    if (isPinned()) {
+        pos = pin;
+        return;
+    }
+    int n = constraints->count();
+    for (int i = 0; i < n; ++i) {
+        Constraint* c = constraints->objectAtIndex(i);
+        if (!c)
+            continue;
+        ConstraintedPoint* other = c->cp;
+        Vector d = {other->pos.x - pos.x, other->pos.y - pos.y};
+        if (d.x == 0.0f && d.y == 0.0f)
+            d = Vector{1.0f, 1.0f};
+        float dist2 = d.x * d.x + d.y * d.y;
+        float r = c->restLength;
+        float r2 = r * r;
+        if (c->type == Constraint::NOT_LESS_THAN && dist2 >= r2)
+            continue;
+        if (c->type == Constraint::NOT_MORE_THAN && dist2 <= r2)
+            continue;
+        float dist = std::sqrt(dist2);
+        // The floor of 1 keeps nearly coincident points from flying apart.
+        float k = (dist - r) / ((dist > 1.0f ? dist : 1.0f) * (other->invWeight + invWeight));
+        pos.x += d.x * invWeight * k;
+        pos.y += d.y * invWeight * k;
+        if (!other->isPinned()) {
+            other->pos.x -= d.x * other->invWeight * k;
+            other->pos.y -= d.y * other->invWeight * k;
+        }
+    }
+}
