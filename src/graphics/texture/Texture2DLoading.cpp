@@ -244,6 +244,11 @@ void Texture2D::generateGLTexture()
     glThread = pthread_self();
     glBindTexture(GL_TEXTURE_2D, name);
     applyTexParameters();
+    // Decoded textures have even widths, so their rows meet GL's default 4-byte alignment; a
+    // generated texture of odd width in a 16-bit format would make GL read past its rows.
+    bool packedRows = (size_t(width) * size_t(bitsPerPixel(pixelFormat)) / 8) % 4 != 0;
+    if (packedRows)
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     switch (pixelFormat) {
     case PIXEL_FORMAT_RGBA8888:
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
@@ -261,5 +266,7 @@ void Texture2D::generateGLTexture()
         // One byte per pixel gets a name and no image; PVRTC data is never installed here.
         break;
     }
+    if (packedRows)
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     freePixels();
 }
