@@ -1,0 +1,38 @@
+#pragma once
+// One sound file decoded into one audio buffer. The resource manager makes one per sound resource
+// and hands it out by resource id; the sound manager attaches its buffer to a channel to play it.
+//
+// A file that cannot be read or decoded leaves the sound silent: buffer 0, which the sound manager
+// never plays. The reason is said once on stderr.
+#include <cstdint>
+
+#include "framework/YObject.h"
+#include "platform/audio/AudioDevice.h"
+
+class YString;
+
+class OALSound : public YObject {
+public:
+    Y_OBJECT_ALLOC(OALSound)
+
+    // Reads and decodes the CAF file at path into a new buffer of the shared audio device.
+    virtual OALSound* initWithPath(YString* path);
+    void dealloc() override;
+
+    uint32_t getBuffer() const { return buffer; }
+    audio::AudioFormat getFormat() const { return format; }
+    uint32_t getSize() const { return size; }
+    int32_t getFrequency() const { return frequency; }
+    bool isLooping() const { return looping; }
+    // Whether the sound loops when next played.
+    void setLooping(bool value) { looping = value; }
+
+private:
+    audio::AudioFormat format;
+    uint32_t size;
+    int32_t frequency;
+    uint32_t buffer;
+    bool looping;
+    // The device that made the buffer, which must also delete it.
+    audio::AudioDevice* device;
+};
