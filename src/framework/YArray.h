@@ -91,7 +91,7 @@ public:
     // Grows the array when index is beyond capacity; lastIndex moves up to index even for null.
     virtual void setObjectAt(T* obj, int index)
     {
-        if (index < 0)
+        if (index < 0 || index == INT_MAX)
             return;
         if (index >= capacity_)
             setNewSize(index + 1);
@@ -132,7 +132,7 @@ public:
 
     virtual void insertObjectatIndex(T* obj, int index)
     {
-        if (index < 0)
+        if (index < 0 || index == INT_MAX)
             return;
         if (index >= capacity_ || lastIndex + 1 >= capacity_)
             setNewSize((index > capacity_ ? index : capacity_) + 1);

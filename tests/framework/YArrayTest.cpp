@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -418,6 +419,10 @@ TEST(YArray, OutOfRangeIndicesAreHarmless)
     a->removeObjectAtIndex(-1);
     a->setObjectAt(p, -3);
     a->insertObjectatIndex(p, -1);
+    // Beyond what the block can ever hold: nothing is stored, nothing overflows.
+    a->setObjectAt(p, INT_MAX);
+    a->setObjectAt(p, 1 << 29);
+    a->insertObjectatIndex(p, INT_MAX);
     EXPECT_EQ(1, a->count());
     EXPECT_EQ(10, a->capacity());
     EXPECT_EQ(2u, p->getRetainCount());

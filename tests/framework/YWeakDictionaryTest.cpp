@@ -14,6 +14,19 @@ using probes::ValueProbe;
 
 namespace {
 
+// Stores the pairs (objects[i], keys[i]) one by one.
+YDictionary* storeEach(YDictionary* d, const std::vector<YObject*>& objects, const std::vector<YObject*>& keys)
+{
+    for (size_t i = 0; i < keys.size(); i++)
+        d->setObjectforKey(objects[i], keys[i]);
+    return d;
+}
+
+YDictionary* weakSourceOf(const std::vector<YObject*>& objects, const std::vector<YObject*>& keys)
+{
+    return storeEach(YWeakDictionary::create(), objects, keys);
+}
+
 // Every way of filling and emptying a weak dictionary leaves its keys' counts alone, while the
 // objects are held and released as in a plain dictionary.
 TEST(YWeakDictionary, NeverChangesAKeysReferenceCount)
@@ -25,10 +38,7 @@ TEST(YWeakDictionary, NeverChangesAKeysReferenceCount)
     };
     const Case cases[] = {
         {"setObjectforKey through a YDictionary*",
-         [](YDictionary* d, auto& objects, auto& keys) {
-             for (size_t i = 0; i < keys.size(); i++)
-                 d->setObjectforKey(objects[i], keys[i]);
-         }},
+         [](YDictionary* d, auto& objects, auto& keys) { storeEach(d, objects, keys); }},
         {"initWithObjectsforKeyscount",
          [](YDictionary* d, auto& objects, auto& keys) {
              d->initWithObjectsforKeyscount(objects.data(), keys.data(), static_cast<unsigned>(keys.size()));
@@ -40,19 +50,13 @@ TEST(YWeakDictionary, NeverChangesAKeysReferenceCount)
                                        YArray<YObject>::arrayWithObjectscount(keys.data(), n));
          }},
         {"initWithDictionary of a weak source",
+         [](YDictionary* d, auto& objects, auto& keys) { d->initWithDictionary(weakSourceOf(objects, keys)); }},
+        {"initWithDictionary of a plain source",
          [](YDictionary* d, auto& objects, auto& keys) {
-             YWeakDictionary* source = YWeakDictionary::create();
-             for (size_t i = 0; i < keys.size(); i++)
-                 source->setObjectforKey(objects[i], keys[i]);
-             d->initWithDictionary(source);
+             d->initWithDictionary(storeEach(YDictionary::create(), objects, keys));
          }},
         {"addEntriesFromDictionary of a weak source",
-         [](YDictionary* d, auto& objects, auto& keys) {
-             YWeakDictionary* source = YWeakDictionary::create();
-             for (size_t i = 0; i < keys.size(); i++)
-                 source->setObjectforKey(objects[i], keys[i]);
-             d->addEntriesFromDictionary(source);
-         }},
+         [](YDictionary* d, auto& objects, auto& keys) { d->addEntriesFromDictionary(weakSourceOf(objects, keys)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
