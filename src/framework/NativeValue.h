@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -18,8 +19,11 @@ using NativeDictionary = std::map<std::string, NativeValue>;
 class NativeValue {
 public:
     NativeValue() = default;
-    NativeValue(int v) : value_(static_cast<long long>(v)) {}
-    NativeValue(long long v) : value_(v) {}
+    // Any integer type (int64_t is `long` here) is held as a 64-bit integer.
+    template <class I, std::enable_if_t<std::is_integral_v<I>, int> = 0>
+    NativeValue(I v) : value_(static_cast<long long>(v))
+    {
+    }
     NativeValue(double v) : value_(v) {}
     NativeValue(const char* v) : value_(std::string(v)) {}
     NativeValue(std::string v) : value_(std::move(v)) {}
