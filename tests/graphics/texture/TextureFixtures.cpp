@@ -77,6 +77,20 @@ Bytes png(std::initializer_list<Bytes> chunks)
     return out;
 }
 
+Bytes pngArgb(int w, int h, const std::vector<uint32_t>& argb)
+{
+    std::vector<Bytes> rows;
+    for (int y = 0; y < h; ++y) {
+        Bytes row;
+        for (int x = 0; x < w; ++x) {
+            uint32_t p = argb[size_t(y) * w + x];
+            row.insert(row.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)});
+        }
+        rows.push_back(row);
+    }
+    return png({ihdr(uint32_t(w), uint32_t(h), 8, 6), pngChunk("IDAT", idatPayload(rows))});
+}
+
 Bytes libpngRgba(int w, int h, const Bytes& rgba, int filter)
 {
     static const int FILTERS[] = {PNG_FILTER_NONE, PNG_FILTER_SUB, PNG_FILTER_UP, PNG_FILTER_AVG, PNG_FILTER_PAETH};

@@ -19,6 +19,8 @@ Bytes ihdr(uint32_t w, uint32_t h, int depth, int colourType, int interlace = 0)
 Bytes idatPayload(const std::vector<Bytes>& rows);
 // The signature, the chunks, then IEND.
 Bytes png(std::initializer_list<Bytes> chunks);
+// An 8-bit RGBA PNG of w×h pixel values (alpha in bits 24-31, then red, green, blue).
+Bytes pngArgb(int w, int h, const std::vector<uint32_t>& argb);
 // An 8-bit RGBA image of w×h pixels (R, G, B, A bytes) written by libpng with one filter type
 // (0 none … 4 Paeth) on every row.
 Bytes libpngRgba(int w, int h, const Bytes& rgba, int filter);

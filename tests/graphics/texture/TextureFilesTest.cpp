@@ -1,0 +1,307 @@
+// Texture files read through Texture2D: raw textures with continuation files, PNG into every
+// packed format, JPEG with and without its companion alpha, PVR, and the failures of each.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "TextureFixtures.h"
+#include "framework/ResourceMgr.h"
+#include "framework/YString.h"
+#include "graphics/Drawing.h"
+#include "graphics/texture/FileTexture2D.h"
+#include "graphics/texture/PixelPacking.h"
+#include "graphics/texture/Texture2D.h"
+#include "platform/image/JpegDecoder.h"
+#include "support/TempDir.h"
+
+using namespace texfix;
+
+namespace {
+
+class TextureFiles : public ::testing::Test {
+protected:
+    std::string put(const std::string& name, const Bytes& bytes)
+    {
+        std::string path = dir.file(name);
+        EXPECT_TRUE(testsupport::writeFile(path, stringOf(bytes)));
+        return path;
+    }
+
+    // Loads without uploading (no GL here) and captures what was said on stderr.
+    Texture2D* load(const std::string& path, Texture2DPixelFormat format = PIXEL_FORMAT_RGBA8888, int alphaMode = 0)
+    {
+        ImageInfo info{};
+        info.imageKind = alphaMode;
+        testing::internal::CaptureStderr();
+        Texture2D* t = Texture2D::alloc()->initWithPath(YString::createWithUtf8(path.c_str(), -1), false, &info, format);
+        said = testing::internal::GetCapturedStderr();
+        textures.push_back(t);
+        return t;
+    }
+
+    void expectUnloaded(Texture2D* t, const std::string& fileName, const char* reasonPart)
+    {
+        EXPECT_EQ(nullptr, t->pixels) << fileName;
+        EXPECT_EQ(0, t->width) << fileName;
+        EXPECT_EQ(NO_TEXTURE_NAME, t->glName) << fileName;
+        expectSaidOnce(fileName, reasonPart);
+    }
+
+    void expectSaidOnce(const std::string& fileName, const char* reasonPart)
+    {
+        EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << "expected one line on stderr, got: " << said;
+        EXPECT_NE(std::string::npos, said.find(fileName)) << said;
+        EXPECT_NE(std::string::npos, said.find(reasonPart)) << "expected \"" << reasonPart << "\" in: " << said;
+    }
+
+    void TearDown() override
+    {
+        for (Texture2D* t : textures)
+            t->release();
+    }
+
+    testsupport::TempDir dir;
+    std::string said;
+    std::vector<Texture2D*> textures;
+};
+
+Bytes bytesOfTexture(const Texture2D* t, size_t n)
+{
+    return Bytes(t->pixels, t->pixels + n);
+}
+
+TEST_F(TextureFiles, RawTextureInstallsItsPixelsUnchangedAndPadded)
+{
+    struct Case {
+        int index;
+        Texture2DPixelFormat format;
+        int bpp;
+    } cases[] = {{0, PIXEL_FORMAT_RGBA8888, 4}, {1, PIXEL_FORMAT_RGB565, 2}, {2, PIXEL_FORMAT_RGBA4444, 2},
+                 {3, PIXEL_FORMAT_RGBA5551, 2}, {4, PIXEL_FORMAT_8BIT, 1}};
+    for (const Case& c : cases) {
+        Bytes pixels = noise(3 * 3 * c.bpp, c.index + 20);
+        std::string path = put("t" + std::to_string(c.index) + ".raw", rawFile(3, 3, c.index, pixels));
+        Texture2D* t = load(path);
+        ASSERT_NE(nullptr, t->pixels) << "index " << c.index << ": " << said;
+        EXPECT_EQ(c.format, t->pixelFormat);
+        EXPECT_EQ(4, t->width);
+        EXPECT_EQ(4, t->height);
+        EXPECT_FLOAT_EQ(0.75f, t->maxS);
+        Bytes expected(4 * 4 * c.bpp, 0);
+        for (int y = 0; y < 3; ++y)
+            std::memcpy(&expected[y * 4 * c.bpp], &pixels[y * 3 * c.bpp], 3 * c.bpp);
+        EXPECT_EQ(expected, bytesOfTexture(t, expected.size())) << "index " << c.index;
+        EXPECT_TRUE(said.empty()) << said;
+    }
+}
+
+TEST_F(TextureFiles, RawTextureReadsItsContinuationFilesFromDisk)
+{
+    Bytes pixels = noise(20 * 20 * 2, 31);
+    Bytes whole = rawFile(20, 20, 1, pixels);
+    size_t streamSize = whole.size() - 15;
+    ASSERT_GT(streamSize, 700u);
+    std::string path = put("tex.raw", Bytes(whole.begin(), whole.begin() + 15 + 300));
+    put("tex.raw1", Bytes(whole.begin() + 315, whole.begin() + 615));
+    put("tex.raw2", Bytes(whole.begin() + 615, whole.end()));
+    Texture2D* t = load(path);
+    ASSERT_NE(nullptr, t->pixels) << said;
+    EXPECT_EQ(pixels, bytesOfTexture(t, pixels.size()));
+
+    // Without the last file the texture stays unloaded.
+    std::string lonely = put("lonely.raw", Bytes(whole.begin(), whole.begin() + 15 + 300));
+    put("lonely.raw1", Bytes(whole.begin() + 315, whole.begin() + 615));
+    expectUnloaded(load(lonely), "lonely.raw", "continuation file 2");
+}
+
+TEST_F(TextureFiles, RawPayloadThatDoesNotInflateGivesATransparentTexture)
+{
+    Bytes file = rawHeader(3, 2, 0, 24, 30);
+    Bytes junk = noise(30, 3);
+    file.insert(file.end(), junk.begin(), junk.end());
+    Texture2D* t = load(put("junk.raw", file));
+    ASSERT_NE(nullptr, t->pixels);
+    EXPECT_EQ(4, t->width);
+    EXPECT_EQ(Bytes(4 * 2 * 4, 0), bytesOfTexture(t, 4 * 2 * 4));
+    expectSaidOnce("junk.raw", "does not inflate");
+}
+
+TEST_F(TextureFiles, PngIsPremultipliedAndPackedIntoTheRequestedFormat)
+{
+    const uint32_t pixel = 0x80ff8000; // A 128, R 255, G 128, B 0
+    std::string path = put("one.png", pngArgb(1, 1, {pixel}));
+    for (int format = PIXEL_FORMAT_RGBA8888; format <= PIXEL_FORMAT_RGBA5551; ++format) {
+        Texture2D* t = load(path, Texture2DPixelFormat(format));
+        ASSERT_NE(nullptr, t->pixels) << said;
+        EXPECT_EQ(2, t->width);
+        EXPECT_EQ(2, t->height);
+        int bpp = bytesPerPixel(format);
+        Bytes expected(2 * 2 * bpp, 0);
+        PixelPacking::packPixel(PixelPacking::premultiply(pixel), format, expected.data());
+        EXPECT_EQ(expected, bytesOfTexture(t, expected.size())) << "format " << format;
+    }
+    Texture2D* t = load(path);
+    EXPECT_EQ((Bytes{128, 64, 0, 128}), bytesOfTexture(t, 4));
+}
+
+TEST_F(TextureFiles, FiveByThreeImageBecomesSixByFour)
+{
+    Texture2D* t = load(put("five.png", pngArgb(5, 3, std::vector<uint32_t>(15, 0xffffffff))));
+    EXPECT_EQ(6, t->width);
+    EXPECT_EQ(4, t->height);
+    EXPECT_FLOAT_EQ(5.0f / 6, t->maxS);
+    EXPECT_FLOAT_EQ(3.0f / 4, t->maxT);
+    EXPECT_FLOAT_EQ(5.0f, t->realWidth);
+    EXPECT_FLOAT_EQ(3.0f, t->realHeight);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(x < 5 && y < 3 ? 255 : 0, t->pixels[(y * 6 + x) * 4 + 3]) << "pixel (" << x << ", " << y << ")";
+}
+
+TEST_F(TextureFiles, JpegLoadsAsRgba8888WhateverFormatWasAsked)
+{
+    Bytes rgb;
+    for (int i = 0; i < 3 * 2; ++i)
+        rgb.insert(rgb.end(), {uint8_t(40 * i), 100, 200});
+    Bytes file = jpeg(3, 2, rgb);
+    JpegDecoder::Image decoded;
+    std::string why;
+    ASSERT_TRUE(JpegDecoder::decode(file.data(), file.size(), 64, decoded, why));
+
+    Texture2D* t = load(put("photo.jpeg", file), PIXEL_FORMAT_RGB565);
+    ASSERT_NE(nullptr, t->pixels) << said;
+    EXPECT_EQ(PIXEL_FORMAT_RGBA8888, t->pixelFormat);
+    EXPECT_EQ(4, t->width);
+    for (int y = 0; y < 2; ++y)
+        EXPECT_EQ(Bytes(decoded.rgba.begin() + y * 12, decoded.rgba.begin() + y * 12 + 12),
+                  Bytes(t->pixels + y * 16, t->pixels + y * 16 + 12))
+            << "row " << y;
+}
+
+TEST_F(TextureFiles, JpegTakesItsAlphaFromTheCompanionsBlueByte)
+{
+    Bytes rgb;
+    for (int i = 0; i < 3; ++i)
+        rgb.insert(rgb.end(), {200, 120, 60});
+    Bytes file = jpeg(3, 1, rgb);
+    JpegDecoder::Image decoded;
+    std::string why;
+    ASSERT_TRUE(JpegDecoder::decode(file.data(), file.size(), 64, decoded, why));
+
+    std::string path = put("sky.jpeg", file);
+    // Opaque grey 128: alpha 128, colour left as it is. Value 0x64 (only blue): alpha 100 and the
+    // colour scaled. Opaque black with blue 0: alpha 0, colour left as it is.
+    put("sky_alpha.png", pngArgb(3, 1, {0xff808080, 0x00000064, 0xff000000}));
+    Texture2D* t = load(path, PIXEL_FORMAT_RGBA8888, 3);
+    ASSERT_NE(nullptr, t->pixels) << said;
+    EXPECT_EQ(PIXEL_FORMAT_RGBA8888, t->pixelFormat);
+    const unsigned char* jp = decoded.rgba.data();
+    Bytes expected = {
+        jp[0], jp[1], jp[2], 128,
+        uint8_t(jp[4] * 100 / 255), uint8_t(jp[5] * 100 / 255), uint8_t(jp[6] * 100 / 255), 100,
+        jp[8], jp[9], jp[10], 0,
+    };
+    EXPECT_EQ(expected, bytesOfTexture(t, 12));
+}
+
+TEST_F(TextureFiles, CompanionAlphaPathReplacesDotJpegAndAllAfterIt)
+{
+    struct Case {
+        const char* path;
+        const char* alpha;
+    } cases[] = {
+        {"a/b.jpeg", "a/b_alpha.png"},
+        {"pics/sky.jpeg", "pics/sky_alpha.png"},
+        {"x.jpeg.old", "x_alpha.png"},
+        {"a/b.jpg", ""},
+        {"b.JPEG", ""},
+        {"jpeg", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.alpha, Texture2D::alphaPathFor(c.path)) << c.path;
+}
+
+TEST_F(TextureFiles, BadInputLeavesTheTextureUnloadedAndSaysWhyOnce)
+{
+    Bytes j = jpeg(4, 2, Bytes(4 * 2 * 3, 90));
+    put("small.jpeg", j);
+    put("small_alpha.png", pngArgb(2, 2, std::vector<uint32_t>(4, 0xffffffff)));
+    put("big.jpeg", j);
+    put("big_alpha.png", pngArgb(5, 2, std::vector<uint32_t>(10, 0xffffffff)));
+    put("lonely.jpeg", j);
+    put("photo.jpg", j);
+
+    Bytes raw = rawFile(2, 2, 0, Bytes(16, 1));
+    Bytes badIndex = raw;
+    badIndex[6] = 9;
+    Bytes shortHeader(raw.begin(), raw.begin() + 9);
+    Bytes lyingSize = rawHeader(2, 2, 0, 4096, 10);
+    lyingSize.resize(lyingSize.size() + 10, 0);
+    Bytes pngPastEnd = pngArgb(2, 2, std::vector<uint32_t>(4, 1));
+    pngPastEnd.resize(pngPastEnd.size() - 20);
+    Bytes paletteOut = png({ihdr(2, 1, 8, 3), pngChunk("PLTE", {1, 2, 3}), pngChunk("IDAT", idatPayload({{0, 7}}))});
+    Bytes hugePng = png({ihdr(70000, 70000, 8, 6), pngChunk("IDAT", idatPayload({{1, 2, 3, 4}}))});
+    Bytes unknown = bytesOf("plain text, no image at all");
+
+    struct Case {
+        const char* name;
+        Bytes file;
+        int alphaMode;
+        const char* reason;
+    } cases[] = {
+        {"short.raw", shortHeader, 0, "shorter than its header"},
+        {"index.raw", badIndex, 0, "format index 9"},
+        {"size.raw", lyingSize, 0, "uncompressed size"},
+        {"unknown.bin", unknown, 0, "magic"},
+        {"cut.png", pngPastEnd, 0, "past the end"},
+        {"palette.png", paletteOut, 0, "palette index"},
+        {"huge.png", hugePng, 0, "too large"},
+        {"empty.png", {}, 0, "missing or empty"},
+        {"pvr2.pvr", pvrFile(16, 16, 2, 52, 64), 0, "PVRTC"},
+        {"pvr4.pvr", pvrFile(16, 16, 4, 52, 128), 0, "PVRTC"},
+        {"outside.pvr", pvrFile(16, 16, 4, 52, 127), 0, "outside the file"},
+    };
+    for (const Case& c : cases)
+        expectUnloaded(load(put(c.name, c.file)), c.name, c.reason);
+
+    struct JpegCase {
+        const char* name;
+        const char* reason;
+    } jpegCases[] = {
+        {"small.jpeg", "is 2x2, the JPEG 4x2"},
+        {"big.jpeg", "is 5x2, the JPEG 4x2"},
+        {"lonely.jpeg", "missing"},
+        {"photo.jpg", "no companion alpha path"},
+    };
+    for (const JpegCase& c : jpegCases)
+        expectUnloaded(load(dir.file(c.name), PIXEL_FORMAT_RGBA8888, 3), c.name, c.reason);
+
+    expectUnloaded(load(dir.file("nothing-here.png")), "nothing-here.png", "missing or empty");
+}
+
+TEST_F(TextureFiles, FileTextureReloadsFromItsPathAndEntersTheList)
+{
+    std::string path = put("banner.png", pngArgb(2, 2, std::vector<uint32_t>(4, 0xff102030)));
+    FileTexture2D* t = FileTexture2D::alloc();
+    t->initWithPath(YString::createWithUtf8(path.c_str(), -1), false, nullptr, PIXEL_FORMAT_RGBA8888);
+    ASSERT_NE(nullptr, t->pixels);
+    {
+        utility::lock_guard<utility::mutex> lock(Texture2D::liveTexturesLock());
+        EXPECT_EQ(t, Texture2D::tail);
+    }
+    // A rebind while there is no GL name reads the file again.
+    put("banner.png", pngArgb(2, 2, std::vector<uint32_t>(4, 0xff405060)));
+    t->rebind();
+    EXPECT_EQ((Bytes{0x40, 0x50, 0x60, 0xff}), Bytes(t->pixels, t->pixels + 4));
+
+    Bytes bytes = pngArgb(1, 1, {0xff010203});
+    FileTexture2D* fromBytes = FileTexture2D::alloc()->initWithBytesAndPath(
+        reinterpret_cast<const char*>(bytes.data()), int(bytes.size()), YString::createWithUtf8(path.c_str(), -1), false);
+    EXPECT_EQ((Bytes{1, 2, 3, 0xff}), Bytes(fromBytes->pixels, fromBytes->pixels + 4));
+    EXPECT_EQ(path, fromBytes->path->asUtf8());
+    fromBytes->release();
+    t->release();
+}
+
+} // namespace
