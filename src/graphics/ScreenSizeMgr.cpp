@@ -73,9 +73,12 @@ void applySize(ScreenSizeMgr::ElementFields f, unsigned flags)
 
 } // namespace
 
-void ScreenSizeMgr::setElementFieldsAccessor(ElementFieldsAccessor accessor)
+// Called from static initialisation, before the lock may exist and before any other thread does.
+ScreenSizeMgr::ElementFieldsAccessor ScreenSizeMgr::setElementFieldsAccessor(ElementFieldsAccessor accessor)
 {
+    ElementFieldsAccessor previous = fieldsOf;
     fieldsOf = accessor;
+    return previous;
 }
 
 void ScreenSizeMgr::updateLogicResolution(int w, int h)

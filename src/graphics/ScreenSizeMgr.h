@@ -46,7 +46,8 @@ public:
         float* scaleY;
     };
     using ElementFieldsAccessor = ElementFields (*)(BaseElement*);
-    static void setElementFieldsAccessor(ElementFieldsAccessor accessor);
+    // Returns the accessor it replaces.
+    static ElementFieldsAccessor setElementFieldsAccessor(ElementFieldsAccessor accessor);
 
     static Vector PHYSICAL_SCREEN;          // pixels
     static Vector ORIGINAL_PHYSICAL_SCREEN; // pixels, taken when the aspect mode is set

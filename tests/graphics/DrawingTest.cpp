@@ -1,0 +1,318 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+#include "graphics/Drawing.h"
+#include "graphics/YGLBatch.h"
+#include "support/HeadlessGL.h"
+
+namespace {
+
+using testsupport::Pixel;
+
+// 64×96 pixels: one pixel is 10 logical units and the design fills the canvas.
+class DrawingTest : public ::testing::Test {
+protected:
+    testsupport::HeadlessCanvas gl{64, 96};
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(gl) << "expected a headless GL ES 2.0 canvas";
+        gl.clear(0, 0, 0, 1);
+    }
+    void TearDown() override
+    {
+        for (GLuint t : textures_)
+            glDeleteTextures(1, &t);
+        glDisable(GL_BLEND);
+        glDisable(GL_SCISSOR_TEST);
+        ScreenSizeMgr::resetForTesting();
+    }
+
+    // A 1×1 texture made directly through GL.
+    GLuint texture(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
+    {
+        const uint8_t rgba[4] = {r, g, b, a};
+        GLuint t = 0;
+        glGenTextures(1, &t);
+        glBindTexture(GL_TEXTURE_2D, t);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        textures_.push_back(t);
+        return t;
+    }
+
+    void expectPixel(Pixel expected, int x, int y, int tolerance = 1)
+    {
+        const Pixel p = gl.pixel(x, y);
+        const bool near = std::abs(p.r - expected.r) <= tolerance && std::abs(p.g - expected.g) <= tolerance &&
+                          std::abs(p.b - expected.b) <= tolerance && std::abs(p.a - expected.a) <= tolerance;
+        EXPECT_TRUE(near) << "pixel (" << x << ", " << y << "): expected " << testsupport::describe(expected)
+                          << ", got " << testsupport::describe(p);
+    }
+
+private:
+    std::vector<GLuint> textures_;
+};
+
+const RGBAColor kRed = {1, 0, 0, 1};
+const RGBAColor kGreen = {0, 1, 0, 1};
+const Pixel kRedPixel = {255, 0, 0, 255};
+const Pixel kGreenPixel = {0, 255, 0, 255};
+const Pixel kBlackPixel = {0, 0, 0, 255};
+const GLQuad2D kWholeTexture = {0, 0, 1, 1};
+
+TEST_F(DrawingTest, HalfTransparentColourBlendsAsTheEquationSays)
+{
+    gl.clear(0.2f, 0.4f, 0.8f, 1.0f);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    // Passed as it is: not premultiplied by the drawing code.
+    drawSolidRectWOBorder(100, 100, 200, 200, MakeRGBA(0.6f, 0.2f, 0.0f, 0.5f));
+    // src·1 + dst·(1 − 0.5): (0.6 + 0.1, 0.2 + 0.2, 0 + 0.4, 0.5 + 0.5).
+    expectPixel({179, 102, 102, 255}, 20, 20);
+    expectPixel({51, 102, 204, 255}, 5, 5);
+}
+
+TEST_F(DrawingTest, ScissorRectangleClips)
+{
+    glEnable(GL_SCISSOR_TEST);
+    setScissorRectangle(100, 200, 320, 480); // pixels x 10..41, y 20..67
+    drawSolidRectWOBorder(0, 0, 640, 960, kRed);
+    glDisable(GL_SCISSOR_TEST);
+    expectPixel(kRedPixel, 10, 20);
+    expectPixel(kRedPixel, 41, 67);
+    expectPixel(kBlackPixel, 9, 20);
+    expectPixel(kBlackPixel, 10, 19);
+    expectPixel(kBlackPixel, 42, 67);
+    expectPixel(kBlackPixel, 41, 68);
+}
+
+struct ScissorCase {
+    const char* name;
+    int width, height;
+    GLQuad2D logical; // x, y, w, h
+    GLint box[4];
+};
+
+TEST_F(DrawingTest, ScissorBoxFollowsTheScreenMapping)
+{
+    const ScissorCase cases[] = {
+        {"design-size screen", 640, 960, {0, 0, 640, 960}, {0, 0, 640, 960}},
+        {"tall screen: margins above and below", 640, 1136, {0, 0, 640, 960}, {0, 88, 640, 960}},
+        {"tall screen, top margin included", 640, 1136, {0, -88, 640, 100}, {0, 1036, 640, 100}},
+        {"wide screen: truncated towards zero", 768, 1024, {0, 0, 640, 960}, {42, 0, 682, 1024}},
+        {"retina", 1536, 2048, {10, 25, 30, 40}, {106, 1909, 64, 85}},
+    };
+    for (const ScissorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::mapScreen(c.width, c.height);
+        setScissorRectangle(c.logical.x0, c.logical.y0, c.logical.x1, c.logical.y1);
+        GLint box[4] = {};
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        EXPECT_EQ((std::vector<GLint>(c.box, c.box + 4)), (std::vector<GLint>(box, box + 4)));
+    }
+}
+
+struct ColourCase {
+    const char* name;
+    std::function<void()> draw;
+    int x, y;
+    Pixel expected;
+};
+
+TEST_F(DrawingTest, ColourArgumentsIgnoreTheStackWhileFillsAndTexturesUseIt)
+{
+    const GLuint white = texture(255, 255, 255, 255);
+    const Vector square[4] = {{100, 100}, {300, 100}, {300, 300}, {100, 300}};
+    const RGBAColor reds[4] = {kRed, kRed, kRed, kRed};
+    const Vector texels[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const ColourCase cases[] = {
+        {"solid polygon", [&] { drawSolidPolygonWOBorder(square, 4, kRed, GL_TRIANGLE_FAN); }, 20, 20, kRedPixel},
+        {"solid ellipse", [] { drawSolidEllipseWOBorder(320, 480, 100, 50, 32, kRed); }, 32, 48, kRedPixel},
+        // A horizontal line through the middle of pixel row 48.
+        {"segment", [] { drawSegment(0, 485, 640, 485, kRed); }, 20, 48, kRedPixel},
+        {"rectangle outline", [] { drawRect(5, 485, 630, 200, kRed); }, 30, 48, kRedPixel},
+        {"coloured polygon", [&] { drawColoredPolygonWOBorder(square, reds, 4, GL_TRIANGLE_FAN); }, 20, 20,
+         kRedPixel},
+        {"quad fill", [] { drawGLColorAtQuad(GLQuad2D{100, 100, 300, 300}, true); }, 20, 20, kGreenPixel},
+        {"rectangle fill: argument times stack", [] { drawSolidRectWOBorder(100, 100, 200, 200, kRed); }, 20, 20,
+         {0, 0, 0, 255}},
+        {"textured polygon", [&] { drawTexturedPolygon(square, texels, 4, GL_TRIANGLE_FAN, white, false); }, 20,
+         20, kGreenPixel},
+        {"textured quad", [&] { drawGLTextureQuadAtQuad(kWholeTexture, GLQuad2D{100, 100, 300, 300}, white, false); },
+         20, 20, kGreenPixel},
+        {"coloured textured polygon: texel times vertex colour",
+         [&] { drawColoredTexturedPolygonWOBorder(square, reds, texels, 4, white, GL_TRIANGLE_FAN); }, 20, 20,
+         kRedPixel},
+    };
+    for (const ColourCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        gl.clear(0, 0, 1, 1);
+        YGLBatch::setDefaultProjectionAndColor();
+        YGLBatch::applyAndPushColor(kGreen);
+        c.draw();
+        expectPixel(c.expected, c.x, c.y);
+    }
+}
+
+TEST_F(DrawingTest, RectangleFillTakesTheStacksAlpha)
+{
+    YGLBatch::applyAndPushColor(MakeRGBA(1, 1, 1, 0.5f));
+    drawSolidRectWOBorder(0, 0, 640, 960, kRed);
+    expectPixel({255, 0, 0, 128}, 10, 10);
+    gl.clear(0, 0, 0, 1);
+    drawRect(5, 485, 630, 200, kRed);
+    expectPixel(kRedPixel, 30, 48);
+}
+
+TEST_F(DrawingTest, MaskedTexturesDiscardTransparentTexels)
+{
+    const GLuint clear = texture(0, 0, 0, 0);
+    const GLQuad2D quad = {0, 0, 640, 960};
+    gl.clear(0, 0, 1, 1);
+    drawGLTextureQuadAtQuad(kWholeTexture, quad, clear, true);
+    expectPixel({0, 0, 255, 255}, 30, 30);
+    drawGLTextureQuadAtQuad(kWholeTexture, quad, clear, false);
+    expectPixel({0, 0, 0, 0}, 30, 30);
+}
+
+TEST_F(DrawingTest, BatchDrawsEveryQuadWithTheLastTextureInOneCall)
+{
+    const GLuint red = texture(255, 0, 0, 255);
+    const GLuint blue = texture(0, 0, 255, 255);
+    testsupport::GLCallCounter calls;
+    startBatchSingleTextureDrawing();
+    drawGLTextureQuadAtQuad(kWholeTexture, GLQuad2D{0, 0, 320, 960}, red, false);
+    drawGLTextureQuadAtQuad(kWholeTexture, GLQuad2D{320, 0, 640, 960}, blue, false);
+    EXPECT_EQ(0, calls.drawArrays()) << "nothing is drawn while the batch is open";
+    finishBatchSingleTextureDrawing();
+    EXPECT_EQ(1, calls.drawArrays());
+    EXPECT_EQ(static_cast<GLenum>(GL_TRIANGLES), calls.lastMode());
+    EXPECT_EQ(12, calls.lastCount());
+    expectPixel({0, 0, 255, 255}, 10, 40);
+    expectPixel({0, 0, 255, 255}, 50, 40);
+    EXPECT_FALSE(batchDrawModeOn);
+    EXPECT_EQ(NO_TEXTURE_NAME, batchTextureName);
+}
+
+TEST_F(DrawingTest, BatchedQuadsCarryTheirOwnMatrixAndColour)
+{
+    const GLuint white = texture(255, 255, 255, 255);
+    startBatchSingleTextureDrawing();
+    YGLBatch::pushMatrix();
+    YGLBatch::applyTranslate(100, 0);
+    drawGLTextureQuadAtQuad(kWholeTexture, GLQuad2D{0, 0, 10, 10}, white, false);
+    YGLBatch::popMatrix();
+    YGLBatch::pushMatrix();
+    YGLBatch::applyScale(2, 2);
+    YGLBatch::applyAndPushColor(kGreen);
+    drawGLTextureQuadAtQuad(kWholeTexture, GLQuad2D{0, 0, 10, 10}, white, false);
+    YGLBatch::popColor();
+    YGLBatch::popMatrix();
+
+    ASSERT_EQ(12u, batchVertices.size());
+    ASSERT_EQ(12u, batchTexels.size());
+    ASSERT_EQ(12u, batchColors.size());
+    // Corner order: right-top, left-top, right-bottom, left-top, left-bottom, right-bottom.
+    const Vector expected[12] = {{110, 0}, {100, 0}, {110, 10}, {100, 0}, {100, 10}, {110, 10},
+                                 {20, 0},  {0, 0},   {20, 20},  {0, 0},   {0, 20},   {20, 20}};
+    for (int i = 0; i < 12; ++i) {
+        EXPECT_FLOAT_EQ(expected[i].x, batchVertices[i].x) << "vertex " << i;
+        EXPECT_FLOAT_EQ(expected[i].y, batchVertices[i].y) << "vertex " << i;
+    }
+    EXPECT_FLOAT_EQ(1, batchTexels[0].x);
+    EXPECT_FLOAT_EQ(0, batchTexels[0].y);
+    EXPECT_FLOAT_EQ(1, batchColors[0].r);
+    EXPECT_FLOAT_EQ(0, batchColors[6].r);
+    finishBatchSingleTextureDrawing();
+    // (20, 20) logical is pixel (2, 2): inside the second quad, which came out green.
+    expectPixel(kGreenPixel, 1, 1);
+    expectPixel({255, 255, 255, 255}, 10, 0);
+}
+
+TEST_F(DrawingTest, EmptyBatchDrawsNothingAndResetsItsTexture)
+{
+    const GLuint white = texture(255, 255, 255, 255);
+    testsupport::GLCallCounter calls;
+    startBatchSingleTextureDrawing();
+    finishBatchSingleTextureDrawing();
+    EXPECT_EQ(0, calls.drawArrays());
+    EXPECT_EQ(NO_TEXTURE_NAME, batchTextureName);
+
+    // A new batch drops whatever an unfinished one had collected.
+    startBatchSingleTextureDrawing();
+    drawGLTextureQuadAtQuad(kWholeTexture, GLQuad2D{0, 0, 10, 10}, white, false);
+    startBatchSingleTextureDrawing();
+    EXPECT_TRUE(batchVertices.empty());
+    finishBatchSingleTextureDrawing();
+    EXPECT_EQ(0, calls.drawArrays());
+}
+
+TEST_F(DrawingTest, EveryImmediateDrawIsOneCall)
+{
+    const Vector square[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    testsupport::GLCallCounter calls;
+    drawPolygon(square, 4, kRed);
+    drawSegment(0, 0, 5, 5, kRed);
+    drawGLColorAtQuad(GLQuad2D{0, 0, 5, 5}, false);
+    drawCircle(50, 50, 10, 16, kRed);
+    EXPECT_EQ(4, calls.drawArrays());
+    EXPECT_EQ(16, calls.lastCount()) << "one vertex per quad corner and circle segment";
+    drawCircle(50, 50, 10, 0, kRed);
+    drawSolidPolygonWOBorder(square, 0, kRed, GL_TRIANGLE_FAN);
+    EXPECT_EQ(4, calls.drawArrays()) << "no points, no draw call";
+}
+
+TEST(DrawingGeometry, CirclePointsRunClockwiseFromAngleZero)
+{
+    Vector points[4];
+    calcCircle(0, 0, 10, 10, 4, points);
+    const Vector expected[4] = {{10, 0}, {0, 10}, {-10, 0}, {0, -10}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(expected[i].x, points[i].x, 1e-5) << "point " << i;
+        EXPECT_NEAR(expected[i].y, points[i].y, 1e-5) << "point " << i;
+    }
+    Vector ellipse[2];
+    calcCircle(5, 5, 4, 2, 2, ellipse);
+    EXPECT_NEAR(9, ellipse[0].x, 1e-5);
+    EXPECT_NEAR(1, ellipse[1].x, 1e-5);
+    EXPECT_NEAR(5, ellipse[1].y, 1e-5);
+}
+
+struct BezierCase {
+    const char* name;
+    std::vector<Vector> points;
+    float t;
+    Vector expected;
+};
+
+TEST(DrawingGeometry, BezierPointsByDeCasteljau)
+{
+    const BezierCase cases[] = {
+        {"line", {{0, 0}, {10, 20}}, 0.25f, {2.5f, 5}},
+        {"quadratic midpoint of midpoints", {{0, 0}, {10, 10}, {20, 0}}, 0.5f, {10, 5}},
+        {"cubic", {{0, 0}, {0, 10}, {10, 10}, {10, 0}}, 0.5f, {5, 7.5f}},
+        {"start", {{1, 2}, {3, 4}, {5, 6}}, 0.0f, {1, 2}},
+        {"end", {{1, 2}, {3, 4}, {5, 6}}, 1.0f, {5, 6}},
+        {"one point", {{7, 8}}, 0.5f, {7, 8}},
+    };
+    for (const BezierCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Vector p = calcPathBezier(c.points.data(), static_cast<int>(c.points.size()), c.t);
+        EXPECT_FLOAT_EQ(c.expected.x, p.x);
+        EXPECT_FLOAT_EQ(c.expected.y, p.y);
+    }
+    // Longer than the stack buffer: a straight line of 40 evenly spaced points stays a line.
+    std::vector<Vector> line;
+    for (int i = 0; i < 40; ++i)
+        line.push_back(Vector{static_cast<float>(i), 0});
+    EXPECT_NEAR(19.5f, calcPathBezier(line.data(), 40, 0.5f).x, 1e-4);
+}
+
+} // namespace

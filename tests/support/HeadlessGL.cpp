@@ -1,0 +1,54 @@
+#include "support/HeadlessGL.h"
+
+#include "platform/gl/GLCalls.h"
+
+namespace testsupport {
+namespace {
+GLCallCounter* innermost = nullptr;
+} // namespace
+
+GLCallCounter::GLCallCounter()
+    : outer_(innermost), previousDrawArrays_(glCalls.drawArrays), previousUseProgram_(glCalls.useProgram)
+{
+    innermost = this;
+    glCalls.drawArrays = countDrawArrays;
+    glCalls.useProgram = countUseProgram;
+}
+
+GLCallCounter::~GLCallCounter()
+{
+    glCalls.drawArrays = previousDrawArrays_;
+    glCalls.useProgram = previousUseProgram_;
+    innermost = outer_;
+}
+
+// Every counter of the chain counts; the outermost one holds the real entry point.
+void GLCallCounter::countDrawArrays(GLenum mode, GLint first, GLsizei count)
+{
+    GLCallCounter* outermost = innermost;
+    for (GLCallCounter* c = innermost; c; c = c->outer_) {
+        ++c->drawArrays_;
+        c->lastMode_ = mode;
+        c->lastCount_ = count;
+        outermost = c;
+    }
+    outermost->previousDrawArrays_(mode, first, count);
+}
+
+void GLCallCounter::countUseProgram(GLuint program)
+{
+    GLCallCounter* outermost = innermost;
+    for (GLCallCounter* c = innermost; c; c = c->outer_) {
+        ++c->useProgram_;
+        outermost = c;
+    }
+    outermost->previousUseProgram_(program);
+}
+
+std::string describe(const Pixel& p)
+{
+    return "(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) + ", " +
+           std::to_string(p.a) + ")";
+}
+
+} // namespace testsupport

@@ -1,0 +1,113 @@
+#pragma once
+// Headless GL for tests: a canvas of a given physical size on Mesa's surfaceless EGL, with the
+// screen mapped as the game maps it at launch (640×960 design space, fit), and the pixels it drew
+// read back. Also a counter of the draw calls and program switches the drawing code makes.
+#include <GLES2/gl2.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "graphics/GLCanvas.h"
+#include "graphics/ScreenSizeMgr.h"
+#include "platform/gl/GLSurface.h"
+
+namespace testsupport {
+
+struct Pixel {
+    int r, g, b, a;
+};
+
+// The launch mapping for a physical screen: design size 640×960, aspect mode fit.
+inline void mapScreen(int physicalWidth, int physicalHeight, AspectMode mode = ASPECT_MODE_FIT)
+{
+    ScreenSizeMgr::PHYSICAL_SCREEN = Vector{static_cast<float>(physicalWidth), static_cast<float>(physicalHeight)};
+    ScreenSizeMgr::updateLogicResolution(640, 960);
+    ScreenSizeMgr::updateAspectRatio(mode);
+}
+
+class HeadlessCanvas {
+public:
+    // Maps the screen, makes the canvas and shows it: its frame buffer is bound, the viewport
+    // covers it and the drawing state is at its defaults. Blending and scissor start off.
+    explicit HeadlessCanvas(int physicalWidth, int physicalHeight, float contentScale = 1.0f)
+        : width_(physicalWidth), height_(physicalHeight)
+    {
+        mapScreen(physicalWidth, physicalHeight);
+        surface_ = platform::createHeadlessSurface(physicalWidth, physicalHeight, contentScale);
+        if (!surface_)
+            return;
+        canvas_ = GLCanvas::alloc()->initWithSurface(surface_.get());
+        if (!canvas_)
+            return;
+        canvas_->show();
+        glDisable(GL_BLEND);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    ~HeadlessCanvas()
+    {
+        if (canvas_)
+            canvas_->release();
+    }
+    HeadlessCanvas(const HeadlessCanvas&) = delete;
+    HeadlessCanvas& operator=(const HeadlessCanvas&) = delete;
+
+    explicit operator bool() const { return canvas_ != nullptr && canvas_->viewFramebuffer != 0; }
+    GLCanvas* canvas() const { return canvas_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    void clear(float r, float g, float b, float a)
+    {
+        glClearColor(r, g, b, a);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    // The pixel at (x, y) of the physical screen, origin top left.
+    Pixel pixel(int x, int y) const
+    {
+        uint8_t p[4] = {0, 0, 0, 0};
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(x, height_ - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, p);
+        return Pixel{p[0], p[1], p[2], p[3]};
+    }
+    std::vector<uint8_t> frame() const { return canvas_->readFrame(); }
+
+private:
+    int width_;
+    int height_;
+    std::unique_ptr<platform::GLSurface> surface_;
+    GLCanvas* canvas_ = nullptr;
+};
+
+// While alive, counts the draw calls and program switches made through the GL call table.
+// Counters nest: an inner one counts for the outer one too.
+class GLCallCounter {
+public:
+    GLCallCounter();
+    ~GLCallCounter();
+    GLCallCounter(const GLCallCounter&) = delete;
+    GLCallCounter& operator=(const GLCallCounter&) = delete;
+
+    int drawArrays() const { return drawArrays_; }
+    int useProgram() const { return useProgram_; }
+    // The primitive of the last draw call.
+    GLenum lastMode() const { return lastMode_; }
+    GLsizei lastCount() const { return lastCount_; }
+
+private:
+    static void countDrawArrays(GLenum mode, GLint first, GLsizei count);
+    static void countUseProgram(GLuint program);
+
+    GLCallCounter* outer_;
+    void (*previousDrawArrays_)(GLenum, GLint, GLsizei);
+    void (*previousUseProgram_)(GLuint);
+    int drawArrays_ = 0;
+    int useProgram_ = 0;
+    GLenum lastMode_ = 0;
+    GLsizei lastCount_ = 0;
+};
+
+std::string describe(const Pixel& p);
+
+} // namespace testsupport
