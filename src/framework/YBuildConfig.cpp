@@ -45,6 +45,10 @@ const char* const YBuildConfig::SUPPORTED_LANGS[YBuildConfig::SUPPORTED_LANGS_CO
     "en", "ru", "de", "fr", "it", "es", "nl", "br", "ko", "ja",
 };
 
+// The list of the maker's applications is not part of this build.
+const char* const* const YBuildConfig::PRODUCT_CODES = nullptr;
+const char* const YBuildConfig::EDITION_CODES[YBuildConfig::EDITION_CODES_COUNT] = {"vrl_wd", "vrl_wd_hd"};
+
 void YBuildConfig::loadServiceSettings()
 {
     ANALYTICS_TOKEN = configured("ANALYTICS_TOKEN");

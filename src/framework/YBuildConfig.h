@@ -37,6 +37,13 @@ public:
     static const int SUPPORTED_LANGS_COUNT = 10;
     static const char* const SUPPORTED_LANGS[SUPPORTED_LANGS_COUNT];
 
+    // The maker's other applications probed by the installed-applications check, and this
+    // product's own editions.
+    static const int PRODUCT_CODES_COUNT = 0;
+    static const char* const* const PRODUCT_CODES;
+    static const int EDITION_CODES_COUNT = 2;
+    static const char* const EDITION_CODES[EDITION_CODES_COUNT];
+
     // Reads the configured members again (the profile or the environment changed).
     static void loadServiceSettings();
 };
