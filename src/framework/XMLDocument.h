@@ -1,0 +1,30 @@
+#pragma once
+// XMLDocument: turns the bytes of a YData into a tree of XMLNode (through TinyXML, of which
+// nothing is kept). White space in text is kept exactly as written.
+//
+// A document that does not parse leaves root null: never a partial tree. Neither does a document
+// nested deeper than kMaxDepth elements, which is refused before TinyXML, whose parser recurses
+// once per level, could run out of stack.
+#include "framework/YObject.h"
+
+class TiXmlElement;
+class XMLNode;
+class YData;
+
+class XMLDocument : public YObject {
+public:
+    Y_OBJECT_ALLOC(XMLDocument)
+
+    static constexpr int kMaxDepth = 256;
+
+    static XMLDocument* create();
+
+    void dealloc() override;
+    // Releases the previous tree first; root is the new document element, or null.
+    virtual void parseData(YData* data);
+
+    XMLNode* root; // owned
+};
+
+// A new node (count 1, owned by the caller) for element and everything inside it; null for null.
+XMLNode* parseXmlElement(TiXmlElement* element);
