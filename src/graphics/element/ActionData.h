@@ -10,3 +10,12 @@ struct ActionData {
     float subParam2;
     float subParam3;
 };
+
+// A parameter read as an index: truncated toward zero; NaN and values outside the int range
+// (possible in a damaged element file) give -1, which names nothing.
+inline int actionIndex(float value)
+{
+    if (!(value > -2147483649.0f && value < 2147483648.0f))
+        return -1;
+    return static_cast<int>(value);
+}

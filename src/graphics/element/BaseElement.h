@@ -231,6 +231,8 @@ protected:
     bool hasTransform() const;
     // The affine matrix preDraw pushes.
     Matrix3x3 transformMatrix() const;
+    // The empty timeline lists of a new element.
+    void createTimelineLists();
     // Runs the timelines of currentTimelines for one frame and drops the stopped ones.
     void updateTimelines(float dt);
     // Copies the timelines into the target (the clone's part that needs Timeline).

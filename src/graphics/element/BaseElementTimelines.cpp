@@ -1,0 +1,300 @@
+// Every call BaseElement makes into Timeline: the element's timelines by index, the running
+// list, the four recursive calls, the per-frame step and the copies made by clone.
+#include "graphics/element/BaseElement.h"
+
+#if __has_include("graphics/timeline/Timeline.h")
+#include "graphics/timeline/Timeline.h"
+#define WUMPET_HAS_TIMELINE 1
+#else
+// Until the timeline engine is in the tree: an empty timeline, so that elements still build.
+class Timeline : public YObject {
+public:
+    Y_OBJECT_ALLOC(Timeline)
+};
+enum TimeLineLoopType : uint8_t { LOOP_NONE = 0 };
+#define WUMPET_HAS_TIMELINE 0
+#endif
+
+void BaseElement::createTimelineLists()
+{
+    releaseAndClear(timelines);
+    releaseAndClear(currentTimelines);
+    timelines = YArray<Timeline>::alloc()->initWithCapacityandOverReallocValue(10, 10);
+    currentTimelines = YArray<Timeline>::alloc()->initWithCapacityandOverReallocValue(10, 10);
+}
+
+#if WUMPET_HAS_TIMELINE
+
+namespace {
+
+bool isRunning(YArray<Timeline>* current, Timeline* tl)
+{
+    return current->getObjectIndex(tl) >= 0;
+}
+
+} // namespace
+
+int BaseElement::addTimeline(Timeline* timeline)
+{
+    const int index = timelines->getFirstEmptyIndex();
+    addTimelinewithID(timeline, index);
+    return index;
+}
+
+int BaseElement::addAndPlayTimeline(Timeline* timeline)
+{
+    const int index = addTimeline(timeline);
+    playTimeline(index);
+    return index;
+}
+
+void BaseElement::addTimelinewithID(Timeline* timeline, int id)
+{
+    if (id < 0)
+        return;
+    if (timeline)
+        timeline->element = this;
+    timelines->setObjectAt(timeline, id);
+}
+
+void BaseElement::playTimeline(int index)
+{
+    if (index < 0 || index >= timelines->count())
+        return;
+    Timeline* tl = timelines->objectAtIndex(index);
+    if (!tl)
+        return;
+    const bool running = isRunning(currentTimelines, tl);
+    // Playing a running timeline restarts it; a paused one resumes.
+    if (running && tl->state != TIMELINE_PAUSED)
+        tl->stopTimeline();
+    tl->playTimeline();
+    if (!isRunning(currentTimelines, tl))
+        currentTimelines->addObject(tl);
+}
+
+void BaseElement::removeTimeline(int index)
+{
+    if (isTimelineAtIndexPlaying(index))
+        stopTimeline(index);
+    Timeline* tl = timelines->objectAtIndex(index);
+    if (tl)
+        timelines->unsetObjectAtIndex(index);
+}
+
+void BaseElement::removeTimeline(Timeline* timeline)
+{
+    if (!timeline)
+        return;
+    if (timeline->state == TIMELINE_PLAYING)
+        timeline->stopTimeline();
+    timelines->removeObject(timeline);
+}
+
+Timeline* BaseElement::getTimeline(int index)
+{
+    return timelines->objectAtIndex(index);
+}
+
+void BaseElement::pauseTimeline(int index)
+{
+    if (Timeline* tl = timelines->objectAtIndex(index))
+        tl->pauseTimeline();
+}
+
+void BaseElement::stopTimeline(int index)
+{
+    Timeline* tl = timelines->objectAtIndex(index);
+    if (tl && isRunning(currentTimelines, tl))
+        tl->setStateToStopped();
+}
+
+void BaseElement::stopTimeline(Timeline* timeline)
+{
+    if (timeline)
+        timeline->setStateToStopped();
+}
+
+void BaseElement::playAllTimelines()
+{
+    const int n = timelines->count();
+    for (int i = 0; i < n; i++)
+        playTimeline(i);
+}
+
+void BaseElement::pauseAllTimelines()
+{
+    const int n = currentTimelines->count();
+    for (int i = 0; i < n; i++) {
+        Timeline* tl = currentTimelines->objectAtIndex(i);
+        if (tl && tl->state == TIMELINE_PLAYING)
+            pauseTimeline(getTimelineIndex(tl));
+    }
+}
+
+void BaseElement::stopAllTimelines()
+{
+    const int n = currentTimelines->count();
+    for (int i = 0; i < n; i++) {
+        if (Timeline* tl = currentTimelines->objectAtIndex(i))
+            stopTimeline(getTimelineIndex(tl));
+    }
+}
+
+bool BaseElement::isTimelineAtIndexPlaying(int index)
+{
+    Timeline* tl = timelines->objectAtIndex(index);
+    return tl && isRunning(currentTimelines, tl) && tl->state == TIMELINE_PLAYING;
+}
+
+int BaseElement::getTimelineIndex(Timeline* timeline)
+{
+    return timelines->getObjectIndex(timeline);
+}
+
+int BaseElement::getTimelinesCount()
+{
+    return timelines->count();
+}
+
+YArray<Timeline>* BaseElement::getTimelines()
+{
+    return timelines;
+}
+
+int BaseElement::getCurrentTimelinesCount()
+{
+    return currentTimelines->count();
+}
+
+YArray<Timeline>* BaseElement::getCurrentTimelines()
+{
+    return currentTimelines;
+}
+
+namespace {
+
+// Calls f on every non-empty child that takes part in the recursive timeline calls.
+template <class F> void forRecursionChildren(YArray<BaseElement>* children, F f)
+{
+    const int n = children->count();
+    for (int i = 0; i < n; i++) {
+        BaseElement* child = children->objectAtIndex(i);
+        if (child && !child->excludeFromRecursion)
+            f(child);
+    }
+}
+
+} // namespace
+
+void BaseElement::playTimelineRecursively(int index)
+{
+    if (index >= 0 && index < timelines->count())
+        BaseElement::playTimeline(index);
+    forRecursionChildren(children, [index](BaseElement* c) { c->playTimelineRecursively(index); });
+}
+
+void BaseElement::pauseTimelineRecursively(int index)
+{
+    if (index >= 0 && index < timelines->count()) {
+        if (Timeline* tl = timelines->objectAtIndex(index))
+            tl->pauseTimeline();
+    }
+    forRecursionChildren(children, [index](BaseElement* c) { c->pauseTimelineRecursively(index); });
+}
+
+void BaseElement::stopTimelineRecursively(int index)
+{
+    if (index >= 0 && index < timelines->count())
+        BaseElement::stopTimeline(index);
+    forRecursionChildren(children, [index](BaseElement* c) { c->stopTimelineRecursively(index); });
+}
+
+void BaseElement::setTimelineLoopTypeRecursively(int index, TimeLineLoopType type)
+{
+    if (index >= 0 && index < timelines->count()) {
+        if (Timeline* tl = getTimeline(index))
+            tl->setTimelineLoopType(type);
+    }
+    forRecursionChildren(children, [index, type](BaseElement* c) { c->setTimelineLoopTypeRecursively(index, type); });
+}
+
+void BaseElement::updateTimelines(float dt)
+{
+    const int n = currentTimelines->count();
+    if (n == 0)
+        return;
+    // Timelines that stop during this step are dropped in the same update.
+    YArray<Timeline>* stopped = nullptr;
+    for (int i = 0; i < n; i++) {
+        Timeline* tl = currentTimelines->objectAtIndex(i);
+        if (!tl)
+            continue;
+        tl->retain();
+        Timeline::updateTimeline(tl, dt);
+        if (tl->state == TIMELINE_STOPPED) {
+            if (!stopped)
+                stopped = YArray<Timeline>::alloc()->initWithCapacityandOverReallocValue(4, 4);
+            stopped->addObject(tl);
+        }
+        tl->release();
+    }
+    if (!stopped)
+        return;
+    const int m = stopped->count();
+    for (int i = 0; i < m; i++)
+        currentTimelines->removeObject(stopped->objectAtIndex(i));
+    stopped->release();
+}
+
+void BaseElement::cloneTimelinesFor(BaseElement* target)
+{
+    // The count is read again after each step: a copy may add to this element's list.
+    for (int i = 0; i < timelines->count(); i++) {
+        Timeline* tl = timelines->objectAtIndex(i);
+        if (!tl) {
+            target->addTimelinewithID(nullptr, i);
+            continue;
+        }
+        Timeline* copy = tl->clone(target);
+        copy->delegate = tl->delegate;
+        target->addTimelinewithID(copy, i);
+    }
+}
+
+void BaseElement::jumpTimelineToKeyFrame(int index, int track, int frame)
+{
+    if (Timeline* tl = getTimeline(index))
+        tl->jumpToTrackKeyFrame(static_cast<TrackType>(track), frame);
+}
+
+#else
+
+int BaseElement::addTimeline(Timeline*) { return -1; }
+int BaseElement::addAndPlayTimeline(Timeline*) { return -1; }
+void BaseElement::addTimelinewithID(Timeline*, int) {}
+void BaseElement::playTimeline(int) {}
+void BaseElement::removeTimeline(int) {}
+void BaseElement::removeTimeline(Timeline*) {}
+Timeline* BaseElement::getTimeline(int) { return nullptr; }
+void BaseElement::pauseTimeline(int) {}
+void BaseElement::stopTimeline(int) {}
+void BaseElement::stopTimeline(Timeline*) {}
+void BaseElement::playAllTimelines() {}
+void BaseElement::pauseAllTimelines() {}
+void BaseElement::stopAllTimelines() {}
+bool BaseElement::isTimelineAtIndexPlaying(int) { return false; }
+int BaseElement::getTimelineIndex(Timeline*) { return -1; }
+int BaseElement::getTimelinesCount() { return timelines->count(); }
+YArray<Timeline>* BaseElement::getTimelines() { return timelines; }
+int BaseElement::getCurrentTimelinesCount() { return currentTimelines->count(); }
+YArray<Timeline>* BaseElement::getCurrentTimelines() { return currentTimelines; }
+void BaseElement::playTimelineRecursively(int) {}
+void BaseElement::pauseTimelineRecursively(int) {}
+void BaseElement::stopTimelineRecursively(int) {}
+void BaseElement::setTimelineLoopTypeRecursively(int, TimeLineLoopType) {}
+void BaseElement::updateTimelines(float) {}
+void BaseElement::cloneTimelinesFor(BaseElement*) {}
+void BaseElement::jumpTimelineToKeyFrame(int, int, int) {}
+
+#endif

@@ -1,0 +1,19 @@
+// The per-frame update: children in index order, then the running timelines.
+#include "graphics/element/BaseElement.h"
+
+void BaseElement::update(float dt)
+{
+    // The count is taken once: children added now at higher indices wait for the next frame, and
+    // each slot is read again when its turn comes, so a child removed meanwhile is not visited.
+    const int n = children->count();
+    for (int i = 0; i < n; i++) {
+        BaseElement* child = children->objectAtIndex(i);
+        if (!child)
+            continue;
+        if (child->removeOnNextUpdate)
+            removeChild(child);
+        else if (child->updateable)
+            child->update(dt);
+    }
+    updateTimelines(dt);
+}
