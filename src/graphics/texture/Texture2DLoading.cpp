@@ -7,6 +7,7 @@
 #include "framework/YData.h"
 #include "framework/YString.h"
 #include "framework/native/FileManager.h"
+#include "framework/native/ImageChecker.h"
 #include "graphics/Drawing.h"
 #include "graphics/texture/PixelPacking.h"
 #include "graphics/texture/PngDecoder.h"
@@ -14,33 +15,6 @@
 #include "graphics/texture/RawTexture.h"
 #include "graphics/texture/Texture2D.h"
 #include "platform/image/JpegDecoder.h"
-
-namespace {
-
-enum ImageKind { KIND_JPEG = 0, KIND_PNG = 1, KIND_RAW = 2, KIND_PVR = 3 };
-
-bool startsWith(const unsigned char* data, size_t length, std::initializer_list<unsigned char> signature)
-{
-    return length >= signature.size() && std::memcmp(data, signature.begin(), signature.size()) == 0;
-}
-
-// The kind of an image from its first bytes; data of no known kind counts as a raw texture,
-// whose reader then refuses it for its missing magic.
-int imageKindOf(const unsigned char* data, size_t length)
-{
-    if (startsWith(data, length, {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A}))
-        return KIND_PNG;
-    if (startsWith(data, length, {0xFF, 0xD8, 0xFF, 0xE0}) || startsWith(data, length, {0xFF, 0xD8, 0xFF, 0xE1}) ||
-        startsWith(data, length, {0xFF, 0xD8, 0xFF, 0xE8}))
-        return KIND_JPEG;
-    if (startsWith(data, length, {0xBD, 0x07}))
-        return KIND_RAW;
-    if (length >= 48 && std::memcmp(data + 44, "PVR!", 4) == 0)
-        return KIND_PVR;
-    return KIND_RAW;
-}
-
-} // namespace
 
 std::string Texture2D::alphaPathFor(const std::string& jpegPath)
 {
@@ -67,8 +41,8 @@ void Texture2D::bindWithPath(YString* path, bool upload)
         why = "file is missing or empty";
     } else {
         const char* bytes = reinterpret_cast<const char*>(data->bytes);
-        switch (imageKindOf(data->bytes, size_t(data->length))) {
-        case KIND_JPEG:
+        switch (YNative::ImageChecker::getImageFormat(data->bytes, size_t(data->length))) {
+        case YNative::ImageChecker::IMAGE_FORMAT_JPEG:
             if (alphaMode == 3) {
                 std::string alphaPath = alphaPathFor(name);
                 if (alphaPath.empty())
@@ -79,13 +53,13 @@ void Texture2D::bindWithPath(YString* path, bool upload)
                 loaded = loadJpeg(bytes, data->length, why);
             }
             break;
-        case KIND_PNG:
+        case YNative::ImageChecker::IMAGE_FORMAT_PNG:
             loaded = loadPng(bytes, data->length, why);
             break;
-        case KIND_PVR:
+        case YNative::ImageChecker::IMAGE_FORMAT_PVR:
             loaded = loadPvr(data->bytes, data->length, why);
             break;
-        default:
+        default: // a raw texture, or data of no known kind, which its reader refuses
             loaded = loadRaw(path, data->bytes, data->length, why);
             break;
         }
@@ -107,14 +81,14 @@ void Texture2D::bindWithBytes(const char* bytes, int length, bool upload)
     if (!bytes || length <= 0) {
         why = "no bytes";
     } else {
-        switch (imageKindOf(data, size_t(length))) {
-        case KIND_JPEG:
+        switch (YNative::ImageChecker::getImageFormat(data, size_t(length))) {
+        case YNative::ImageChecker::IMAGE_FORMAT_JPEG:
             loaded = loadJpeg(bytes, length, why);
             break;
-        case KIND_PNG:
+        case YNative::ImageChecker::IMAGE_FORMAT_PNG:
             loaded = loadPng(bytes, length, why);
             break;
-        case KIND_PVR:
+        case YNative::ImageChecker::IMAGE_FORMAT_PVR:
             loaded = loadPvr(data, length, why);
             break;
         default:
