@@ -3,11 +3,7 @@
 #include <cstring>
 
 #include "framework/YString.h"
-// Until the file manager's implementation is in the tree.
-#if __has_include("framework/native/FileManager.cpp")
 #include "framework/native/FileManager.h"
-#define YDATA_HAVE_FILES 1
-#endif
 
 namespace {
 
@@ -107,10 +103,8 @@ YData* YData::initWithBytes(const void* source, int n)
 YData* YData::initWithContentsOfFile(YString* path)
 {
     init();
-#ifdef YDATA_HAVE_FILES
     if (path && YNative::FileManager::isFileExists(path))
         YNative::FileManager::read(this, path);
-#endif
     if (length <= 0) {
         release();
         return nullptr;
@@ -164,9 +158,5 @@ NativeData YData::getNSSData()
 
 bool YData::doWriteToFile(YString* path, bool keepInBackup)
 {
-#ifdef YDATA_HAVE_FILES
     return YNative::FileManager::write(this, path, keepInBackup);
-#else
-    return false;
-#endif
 }
