@@ -127,6 +127,8 @@ protected:
     // The file or bytes a failure message names.
     void reportFailure(const std::string& source, const std::string& why);
     void freePixels();
+    // Takes `padded`, the buffer of a w×h image at its padded size, as the texture's pixels.
+    void installPixels(unsigned char* padded, int w, int h);
     void freeQuads();
     void unreg();
 

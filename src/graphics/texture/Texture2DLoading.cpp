@@ -186,23 +186,22 @@ bool Texture2D::loadPvr(const unsigned char* data, int length, std::string& why)
 
 void Texture2D::imageLoaded(const void* data, int w, int h, bool convert)
 {
-    freePixels();
-    width = roundUpToEven(w);
-    height = roundUpToEven(h);
-    if (convert)
-        pixels = PixelPacking::convert(static_cast<const uint32_t*>(data), w, h, pixelFormat).release();
-    else
-        pixels = PixelPacking::pad(static_cast<const unsigned char*>(data), w, h, pixelFormat).release();
-    maxS = float(w) / float(width);
-    maxT = float(h) / float(height);
+    installPixels(convert ? PixelPacking::convert(static_cast<const uint32_t*>(data), w, h, pixelFormat).release()
+                          : PixelPacking::pad(static_cast<const unsigned char*>(data), w, h, pixelFormat).release(),
+                  w, h);
 }
 
 void Texture2D::imageLoaded(const unsigned char* rgb, const uint32_t* alpha, int w, int h)
 {
+    installPixels(PixelPacking::mergeAlpha(rgb, alpha, w, h).release(), w, h);
+}
+
+void Texture2D::installPixels(unsigned char* padded, int w, int h)
+{
     freePixels();
+    pixels = padded;
     width = roundUpToEven(w);
     height = roundUpToEven(h);
-    pixels = PixelPacking::mergeAlpha(rgb, alpha, w, h).release();
     maxS = float(w) / float(width);
     maxT = float(h) / float(height);
 }
@@ -223,22 +222,15 @@ void Texture2D::generateGLTexture()
     bool packedRows = (size_t(width) * size_t(bitsPerPixel(pixelFormat)) / 8) % 4 != 0;
     if (packedRows)
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    switch (pixelFormat) {
-    case PIXEL_FORMAT_RGBA8888:
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-        break;
-    case PIXEL_FORMAT_RGB565:
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, pixels);
-        break;
-    case PIXEL_FORMAT_RGBA4444:
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4, pixels);
-        break;
-    case PIXEL_FORMAT_RGBA5551:
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1, pixels);
-        break;
-    default:
-        // One byte per pixel gets a name and no image; PVRTC data is never installed here.
-        break;
+    // GL format and type of formats 0 to 3. One byte per pixel gets a name and no image; PVRTC
+    // data is never installed here.
+    static const GLenum UPLOAD[4][2] = {{GL_RGBA, GL_UNSIGNED_BYTE},
+                                        {GL_RGB, GL_UNSIGNED_SHORT_5_6_5},
+                                        {GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4},
+                                        {GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1}};
+    if (pixelFormat >= PIXEL_FORMAT_RGBA8888 && pixelFormat <= PIXEL_FORMAT_RGBA5551) {
+        const GLenum* up = UPLOAD[pixelFormat];
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(up[0]), width, height, 0, up[0], up[1], pixels);
     }
     if (packedRows)
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);

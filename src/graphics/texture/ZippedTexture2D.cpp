@@ -25,6 +25,16 @@ void ZippedTexture2D::installAtlasQuads(const std::vector<Rectangle>& rectangles
     }
 }
 
+bool ZippedTexture2D::decodeAndScale(YData* data)
+{
+    if (!data || !data->bytes || data->length <= 0)
+        return false;
+    initWithBytes(reinterpret_cast<const char*>(data->bytes), data->length, true, PIXEL_FORMAT_RGBA8888);
+    float s = resolutionScale();
+    setScale(s, s);
+    return true;
+}
+
 ZippedTexture2D* ZippedTexture2D::init(YString* archivePath, YString* name)
 {
     archive.retainAndStore(archivePath);
@@ -35,11 +45,8 @@ ZippedTexture2D* ZippedTexture2D::init(YString* archivePath, YString* name)
 
     utility::shared<YData> data(YData::alloc());
     YNative::FileManager::readZipImageFile(data.get(), archivePath, name);
-    if (!data->bytes || data->length <= 0)
+    if (!decodeAndScale(data.get()))
         return nullptr;
-    initWithBytes(reinterpret_cast<const char*>(data->bytes), data->length, true, PIXEL_FORMAT_RGBA8888);
-    float s = resolutionScale();
-    setScale(s, s);
     return this;
 }
 
@@ -51,13 +58,9 @@ ZippedTexture2D* ZippedTexture2D::init(YString* archivePath, YArray<YString>* im
     utility::shared<YTextureData> atlas(YTextureData::alloc());
     atlas->init();
     YNative::FileManager::readZipImageFiles(atlas.get(), archivePath, imageNames);
-    YData* data = atlas->data.get();
-    if (!data || !data->bytes || data->length <= 0)
+    if (!decodeAndScale(atlas->data.get()))
         return nullptr;
-    initWithBytes(reinterpret_cast<const char*>(data->bytes), data->length, true, PIXEL_FORMAT_RGBA8888);
-    float s = resolutionScale();
-    setScale(s, s);
-    installAtlasQuads(atlas->rectangles, s);
+    installAtlasQuads(atlas->rectangles, resolutionScale());
     return this;
 }
 

@@ -23,5 +23,7 @@ public:
 
 private:
     static float resolutionScale();
+    // Empty data → false; otherwise decoded, uploaded and scaled to the screen's resolution.
+    bool decodeAndScale(YData* data);
     void installAtlasQuads(const std::vector<Rectangle>& rectangles, float s);
 };
