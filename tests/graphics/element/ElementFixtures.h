@@ -1,0 +1,108 @@
+#pragma once
+// Small fixtures for the element tests: a resource manager that hands out what a test puts in,
+// atlas textures built in memory, and an element that records the drawing state it drew under.
+#include <map>
+#include <vector>
+
+#include "framework/ResourceMgr.h"
+#include "framework/ValueTypes.h"
+#include "graphics/YGLBatch.h"
+#include "graphics/element/BaseElement.h"
+#include "graphics/texture/Texture2D.h"
+
+namespace elementtest {
+
+// Installed as the process's resource manager while alive.
+class TestResources : public ResourceMgr {
+public:
+    Y_OBJECT_ALLOC(TestResources)
+
+    YObject* getResource(int id) override
+    {
+        auto found = objects.find(id);
+        return found == objects.end() ? nullptr : found->second;
+    }
+    void dealloc() override
+    {
+        for (auto& entry : objects)
+            entry.second->release();
+        objects.clear();
+        ResourceMgr::dealloc();
+    }
+    void put(int id, YObject* object)
+    {
+        object->retain();
+        objects[id] = object;
+    }
+
+    std::map<int, YObject*> objects;
+};
+
+class ResourceScope {
+public:
+    ResourceScope() : resources(TestResources::alloc()), previous(resourceMgr) { resourceMgr = resources; }
+    ~ResourceScope()
+    {
+        resourceMgr = previous;
+        resources->release();
+    }
+    ResourceScope(const ResourceScope&) = delete;
+    ResourceScope& operator=(const ResourceScope&) = delete;
+
+    TestResources* resources;
+    ResourceMgr* previous;
+};
+
+struct QuadSpec {
+    Rectangle rect; // logical units inside the texture
+    Vector offset;  // where the trimmed piece sits in the uncut picture
+};
+
+// A w×h RGBA texture of one colour (premultiplied bytes), not uploaded, with the given atlas and
+// pre-cut size. Autoreleased.
+inline Texture2D* makeTexture(int w, int h, const std::vector<QuadSpec>& quads = {}, Vector preCut = {0, 0},
+                              uint32_t rgba = 0xffffffffu)
+{
+    std::vector<uint32_t> pixels(static_cast<size_t>(w) * h, rgba);
+    Texture2D* t = Texture2D::alloc();
+    t->initWithData(pixels.data(), Texture2DPixelFormat(0), w, h, false);
+    t->autorelease();
+    if (!quads.empty()) {
+        t->setQuadsCapacity(static_cast<int>(quads.size()));
+        for (size_t i = 0; i < quads.size(); i++) {
+            Rectangle r = quads[i].rect;
+            t->setQuadAt(&r, static_cast<int>(i));
+            t->quadOffsets[i] = quads[i].offset;
+        }
+    }
+    t->preCutSize = preCut;
+    return t;
+}
+
+// Records the matrix and colour on top of the stack when it draws its own content.
+class RecordingElement : public BaseElement {
+public:
+    Y_OBJECT_ALLOC(RecordingElement)
+
+    static RecordingElement* create()
+    {
+        RecordingElement* e = alloc();
+        e->init();
+        e->autorelease();
+        return e;
+    }
+    void draw() override
+    {
+        preDraw();
+        drawnMatrix = YGLBatch::getMatrix();
+        drawnColor = YGLBatch::getColor();
+        drawCount++;
+        postDraw();
+    }
+
+    Matrix3x3 drawnMatrix;
+    RGBAColor drawnColor;
+    int drawCount;
+};
+
+} // namespace elementtest
