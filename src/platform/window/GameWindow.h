@@ -41,6 +41,7 @@ public:
     bool handleEvent(const SDL_Event& event, PointerListener* listener);
 
     WindowGeometry geometry() const;
+    SDL_Window* sdlWindow() const { return window_; }
 
 private:
     GameWindow() = default;
