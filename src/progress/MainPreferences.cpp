@@ -1,0 +1,112 @@
+#include "progress/MainPreferences.h"
+
+#include <cmath>
+#include <climits>
+
+#include "framework/Device.h"
+#include "framework/YDictionary.h"
+#include "framework/YNumber.h"
+#include "framework/YString.h"
+#include "framework/media/SoundMgr.h"
+#include "framework/native/DateTime.h"
+#include "progress/AnalyticsEvents.h"
+
+namespace {
+
+YString* key(const char* text)
+{
+    return YString::createWithAscii(text, -1);
+}
+
+// Whole seconds between two millisecond stamps; a damaged stamp cannot overflow the count.
+int secondsBetween(double laterMs, double earlierMs)
+{
+    double s = std::trunc((laterMs - earlierMs) / 1000.0);
+    if (!(s > INT_MIN))
+        return INT_MIN;
+    return s < INT_MAX ? static_cast<int>(s) : INT_MAX;
+}
+
+// Until the root controller adds the common properties, events go straight to the second client.
+void logEvent(const char* name, YDictionary* params)
+{
+    AnalyticsEvents::logEventWithParams(key(name), params, 2);
+}
+
+} // namespace
+
+MainPreferences* MainPreferences::init()
+{
+    Preferences::init();
+    retainInto(pushSource, YString::createWithAscii("none", -1));
+    gamesStarted = 0;
+    return this;
+}
+
+void MainPreferences::dealloc()
+{
+    releaseAndClear(pushSource);
+    Preferences::dealloc();
+}
+
+void MainPreferences::resetToDefaults()
+{
+    setIntForKey(SoundMgr::getDefaultState(), PREFS_AUDIO_STATE_KEY, false);
+}
+
+void MainPreferences::setNotificationsToken(YString* token)
+{
+    setStringForKey(token, key("PREFS_PUSH_DEVICE_TOKEN"), false);
+}
+
+YString* MainPreferences::getNotificationsToken()
+{
+    return getStringForKey(key("PREFS_PUSH_DEVICE_TOKEN"));
+}
+
+void MainPreferences::startSession()
+{
+    double now = YNative::DateTime::getAsDoubleMSec();
+    int away = secondsBetween(now, getDoubleForKey(key("PREFS_START_SESSION_TIME")));
+    setDoubleForKey(now, key("PREFS_START_SESSION_TIME"), false);
+    double lastEnd = getDoubleForKey(key("PREFS_END_SESSION_TIME"));
+    if (away > 10) {
+        YDictionary* params = YDictionary::dictionary();
+        params->setObjectforKey(YNumber::numberWithInt(secondsBetween(now, lastEnd)), key("time_offline"));
+        params->setObjectforKey(pushSource, key("push"));
+        logEvent("LAUNCH_SESSION_STARTED", params);
+    }
+}
+
+void MainPreferences::endSession()
+{
+    double now = YNative::DateTime::getAsDoubleMSec();
+    int length = secondsBetween(now, getDoubleForKey(key("PREFS_START_SESSION_TIME")));
+    if (length > 10) {
+        setDoubleForKey(getDoubleForKey(key("PREFS_TOTAL_TIME_IN_GAME")) + length, key("PREFS_TOTAL_TIME_IN_GAME"),
+                        false);
+        YDictionary* params = YDictionary::dictionary();
+        params->setObjectforKey(YNumber::numberWithInt(length), key("session_time"));
+        params->setObjectforKey(YNumber::numberWithInt(gamesStarted), key("games_started"));
+        logEvent("LAUNCH_SESSION_COMPLETED", params);
+        setIntForKey(getIntForKey(key("PREFS_TOTAL_GAME_STARTED")) + gamesStarted, key("PREFS_TOTAL_GAME_STARTED"),
+                     false);
+        gamesStarted = 0;
+    }
+    setDoubleForKey(now, key("PREFS_END_SESSION_TIME"), true);
+}
+
+bool MainPreferences::shouldShowCoppa()
+{
+    YString* country = getStringForKey(key("CACHED_GEO_LOCATION"));
+    bool needed = (country && country->isEqualToString(key("US"))) || Device::isAmerica();
+    if (needed)
+        return !getBooleanForKey(key("PREFS_COPPA_SHOWED"));
+    setBooleanForKey(true, key("PREFS_COPPA_SHOWED"), true);
+    return false;
+}
+
+bool MainPreferences::isCoppaRestricted()
+{
+    return getBooleanForKey(key("PREFS_COPPA_RESTRICTED"));
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Tells the push server which device token belongs to this installation, or, for a player the age
+// gate restricted, asks it to unregister the device. The server's address is the PUSH_SERVER
+// setting; while it is empty nothing is sent.
+class YDictionary;
+class YString;
+
+class PushHandler {
+public:
+    // Posts the form asynchronously; the answer is not read.
+    static void sendPushRegistrationData();
+    // The form itself: "device_token=<token>" then "unregister=1" or the installation's pairs;
+    // null while the preferences are not the game's.
+    static YString* registrationForm();
+    static void processPushPayload(YDictionary* payload) {}
+};
