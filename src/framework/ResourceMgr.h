@@ -50,6 +50,12 @@ public:
     virtual YString* getString(int stringId) { return nullptr; }
     virtual ResEntry getResourceEntry(int id) { return ResEntry{nullptr, -1, 0, nullptr}; }
 
+    // Atlas quads, offsets and pre-cut size of a catalogue texture, in logical units (defined with
+    // the textures). setTextureInfo divides x values by sx and y values by sy.
+    static void setTextureInfo(Texture2D* texture, const ImageInfo* info, float sx, float sy);
+    // floatCount / 4 quads of (x, y, w, h) divided by (scaleX, scaleY, scaleX, scaleY).
+    static void setQuadsInfo(Texture2D* texture, const float* rects, int floatCount, float scaleX, float scaleY);
+
     int currentResolution;
     float scales[6];
 };

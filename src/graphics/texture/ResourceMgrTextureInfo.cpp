@@ -1,12 +1,10 @@
-#include "graphics/texture/TextureInfo.h"
+#include "framework/ResourceMgr.h"
 
 #include <cmath>
 
 #include "graphics/texture/Texture2D.h"
 
-namespace TextureInfo {
-
-void setTextureInfo(Texture2D* texture, const ImageInfo* info, float sx, float sy)
+void ResourceMgr::setTextureInfo(Texture2D* texture, const ImageInfo* info, float sx, float sy)
 {
     texture->preCutSize = Vector{NAN, NAN};
     if (!info)
@@ -28,7 +26,7 @@ void setTextureInfo(Texture2D* texture, const ImageInfo* info, float sx, float s
     }
 }
 
-void setQuadsInfo(Texture2D* texture, const float* rects, int floatCount, float scaleX, float scaleY)
+void ResourceMgr::setQuadsInfo(Texture2D* texture, const float* rects, int floatCount, float scaleX, float scaleY)
 {
     int n = floatCount / 4;
     texture->setQuadsCapacity(n);
@@ -38,5 +36,3 @@ void setQuadsInfo(Texture2D* texture, const float* rects, int floatCount, float 
         texture->setQuadAt(&r, i);
     }
 }
-
-} // namespace TextureInfo
