@@ -86,10 +86,8 @@ void Bungee::update(float dt, bool relax)
         if (p && p != head && p != tail)
             p->update(dt);
     }
-    if (relax) {
-        for (int pass = 0; pass < relaxationTimes; ++pass)
-            relaxOnce(n);
-    }
+    if (relax)
+        ConstraintSystem::relax(n, relaxationTimes);
 }
 
 int Bungee::getLength()

@@ -19,6 +19,11 @@ public:
     int relaxationTimes;
 
 protected:
-    // One pass over the first n slots; empty slots are skipped.
+    // `passes` relaxation passes over the first n slots, each in list order; empty slots are
+    // skipped.
+    void relax(int n, int passes);
+
+private:
     void relaxOnce(int n);
+    bool isPlainChain(int n);
 };

@@ -1,7 +1,5 @@
 #include "game/physics/ConstraintedPoint.h"
 
-#include <cmath>
-
 ConstraintedPoint* ConstraintedPoint::create()
 {
     ConstraintedPoint* p = alloc();
@@ -134,34 +132,5 @@ float ConstraintedPoint::restLengthFor(ConstraintedPoint* p)
 
 void ConstraintedPoint::satisfyConstraints()
 {
-    if (isPinned()) {
-        pos = pin;
-        return;
-    }
-    int n = constraints->count();
-    for (int i = 0; i < n; ++i) {
-        Constraint* c = constraints->objectAtIndex(i);
-        if (!c)
-            continue;
-        ConstraintedPoint* other = c->cp;
-        Vector d = {other->pos.x - pos.x, other->pos.y - pos.y};
-        if (d.x == 0.0f && d.y == 0.0f)
-            d = Vector{1.0f, 1.0f};
-        float dist2 = d.x * d.x + d.y * d.y;
-        float r = c->restLength;
-        float r2 = r * r;
-        if (c->type == Constraint::NOT_LESS_THAN && dist2 >= r2)
-            continue;
-        if (c->type == Constraint::NOT_MORE_THAN && dist2 <= r2)
-            continue;
-        float dist = std::sqrt(dist2);
-        // The floor of 1 keeps nearly coincident points from flying apart.
-        float k = (dist - r) / ((dist > 1.0f ? dist : 1.0f) * (other->invWeight + invWeight));
-        pos.x += d.x * invWeight * k;
-        pos.y += d.y * invWeight * k;
-        if (!other->isPinned()) {
-            other->pos.x -= d.x * other->invWeight * k;
-            other->pos.y -= d.y * other->invWeight * k;
-        }
-    }
+    relaxOwnConstraints();
 }

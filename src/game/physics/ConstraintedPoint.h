@@ -1,6 +1,8 @@
 #pragma once
 // The point every user of the physics creates: a MaterialPoint with the previous position of the
 // Verlet scheme, an optional pin and its constraints to other points.
+#include <cmath>
+
 #include "framework/YArray.h"
 #include "game/physics/Constraint.h"
 #include "game/physics/MaterialPoint.h"
@@ -33,6 +35,8 @@ public:
     virtual void satisfyConstraints();
 
     bool isPinned() const { return pin.x != kFree; }
+    // The body of satisfyConstraints, for callers that know the point is a plain ConstraintedPoint.
+    inline void relaxOwnConstraints();
 
     Vector prevPos;
     Vector pin; // (-1, -1) when free; only x is tested
@@ -41,3 +45,37 @@ public:
 private:
     Constraint* firstConstraintTo(ConstraintedPoint* p);
 };
+
+inline void ConstraintedPoint::relaxOwnConstraints()
+{
+    if (isPinned()) {
+        pos = pin;
+        return;
+    }
+    int n = constraints->count();
+    for (int i = 0; i < n; ++i) {
+        Constraint* c = constraints->objectAtIndex(i);
+        if (!c)
+            continue;
+        ConstraintedPoint* other = c->cp;
+        Vector d = {other->pos.x - pos.x, other->pos.y - pos.y};
+        if (d.x == 0.0f && d.y == 0.0f)
+            d = Vector{1.0f, 1.0f};
+        float dist2 = d.x * d.x + d.y * d.y;
+        float r = c->restLength;
+        float r2 = r * r;
+        if (c->type == Constraint::NOT_LESS_THAN && dist2 >= r2)
+            continue;
+        if (c->type == Constraint::NOT_MORE_THAN && dist2 <= r2)
+            continue;
+        float dist = std::sqrt(dist2);
+        // The floor of 1 keeps nearly coincident points from flying apart.
+        float k = (dist - r) / ((dist > 1.0f ? dist : 1.0f) * (other->invWeight + invWeight));
+        pos.x += d.x * invWeight * k;
+        pos.y += d.y * invWeight * k;
+        if (!other->isPinned()) {
+            other->pos.x -= d.x * other->invWeight * k;
+            other->pos.y -= d.y * other->invWeight * k;
+        }
+    }
+}

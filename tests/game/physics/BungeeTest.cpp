@@ -137,6 +137,107 @@ TEST(Bungee, StepRelaxesThirtyPassesHeadFirst)
     }
 }
 
+// A point that relaxes in its own way: the rope must not assume what it touches.
+class NudgingPoint : public ConstraintedPoint {
+public:
+    Y_OBJECT_ALLOC(NudgingPoint)
+    void satisfyConstraints() override
+    {
+        ConstraintedPoint::satisfyConstraints();
+        pos.x += 0.001f;
+    }
+};
+
+enum class Shape { Plain, FreeHead, Cut, Strengthened, SharedTail, EndsLinkedOutside, OwnRelaxation };
+
+struct RopeScene {
+    ConstraintedPoint* candy;
+    ConstraintedPoint* outside;
+    Bungee* ropes[2];
+    int count;
+};
+
+RopeScene buildScene(Shape shape)
+{
+    RopeScene scene{};
+    scene.candy = ConstraintedPoint::create();
+    scene.outside = ConstraintedPoint::create();
+    scene.outside->pos = Vector{40, 90};
+    ConstraintedPoint* head = nullptr;
+    if (shape == Shape::OwnRelaxation) {
+        head = NudgingPoint::allocAndAutorelease();
+        head->init();
+    }
+    scene.ropes[0] = makeRope(head, 100, 100, scene.candy, 260, 400, 330);
+    scene.count = 1;
+    if (shape == Shape::SharedTail) {
+        scene.ropes[1] = makeRope(nullptr, 420, 120, scene.candy, 260, 400, 250);
+        scene.ropes[1]->head->pin = scene.ropes[1]->head->pos;
+        scene.count = 2;
+    }
+    Bungee* rope = scene.ropes[0];
+    if (shape != Shape::FreeHead)
+        rope->head->pin = rope->head->pos;
+    if (shape == Shape::Cut)
+        rope->removePart(3);
+    if (shape == Shape::Strengthened) {
+        rope->strengthen();
+        rope->head->pin = Vector{-1, -1}; // every second point now pulls the head
+    }
+    if (shape == Shape::EndsLinkedOutside) {
+        rope->head->pin = Vector{-1, -1};
+        rope->head->addConstraintwithRestLengthofType(scene.outside, 30, Constraint::DISTANCE);
+        rope->tail->addConstraintwithRestLengthofType(scene.outside, 300, Constraint::DISTANCE);
+    }
+    return scene;
+}
+
+TEST(Bungee, RelaxationMatchesPlainPassesInEveryShape)
+{
+    const struct {
+        const char* what;
+        Shape shape;
+    } cases[] = {
+        {"plain", Shape::Plain},
+        {"free head", Shape::FreeHead},
+        {"cut", Shape::Cut},
+        {"strengthened, then the head freed", Shape::Strengthened},
+        {"two ropes sharing the tail", Shape::SharedTail},
+        {"head and tail linked to one point outside", Shape::EndsLinkedOutside},
+        {"a point relaxing in its own way", Shape::OwnRelaxation},
+    };
+    for (const auto& c : cases) {
+        RopeScene stepped = buildScene(c.shape);
+        RopeScene byHand = buildScene(c.shape);
+        for (int step = 0; step < 20; ++step) {
+            for (int r = 0; r < stepped.count; ++r)
+                stepped.ropes[r]->update(kStep, true);
+            stepped.candy->update(kStep);
+            for (int r = 0; r < byHand.count; ++r) {
+                Bungee* rope = byHand.ropes[r];
+                int n = rope->parts->count();
+                for (int i = 0; i < n; ++i) {
+                    if (at(rope, i) != rope->head && at(rope, i) != rope->tail)
+                        at(rope, i)->update(kStep);
+                }
+                for (int pass = 0; pass < 30; ++pass)
+                    for (int i = 0; i < n; ++i)
+                        at(rope, i)->satisfyConstraints();
+            }
+            byHand.candy->update(kStep);
+        }
+        for (int r = 0; r < stepped.count; ++r) {
+            for (int i = 0; i < stepped.ropes[r]->parts->count(); ++i) {
+                EXPECT_EQ(at(byHand.ropes[r], i)->pos.x, at(stepped.ropes[r], i)->pos.x)
+                    << c.what << ", rope " << r << ", point " << i;
+                EXPECT_EQ(at(byHand.ropes[r], i)->pos.y, at(stepped.ropes[r], i)->pos.y)
+                    << c.what << ", rope " << r << ", point " << i;
+            }
+        }
+        EXPECT_EQ(byHand.outside->pos.x, stepped.outside->pos.x) << c.what;
+    }
+}
+
 TEST(Bungee, CutTakesEffectInTheFourthStep)
 {
     const int cuts[] = {0, 2};
