@@ -205,22 +205,21 @@ void SoundMgrImpl::stopAllEffects()
 
 void SoundMgrImpl::pause()
 {
-    if (noAudio)
-        return;
-    for (Channel& c : channels) {
-        if (device->sourceState(c.source) == audio::SourceState::Playing)
-            device->pauseSource(c.source);
-    }
-    device->takeError();
+    switchChannels(audio::SourceState::Playing, &audio::AudioDevice::pauseSource);
 }
 
 void SoundMgrImpl::unpause()
 {
+    switchChannels(audio::SourceState::Paused, &audio::AudioDevice::playSource);
+}
+
+void SoundMgrImpl::switchChannels(audio::SourceState from, void (audio::AudioDevice::*action)(uint32_t))
+{
     if (noAudio)
         return;
     for (Channel& c : channels) {
-        if (device->sourceState(c.source) == audio::SourceState::Paused)
-            device->playSource(c.source);
+        if (device->sourceState(c.source) == from)
+            (device->*action)(c.source);
     }
     device->takeError();
 }

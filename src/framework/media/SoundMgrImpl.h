@@ -53,6 +53,9 @@ public:
     bool isSuspended() const { return suspended; }
 
 private:
+    // Applies action to every channel whose source is in state `from`.
+    void switchChannels(audio::SourceState from, void (audio::AudioDevice::*action)(uint32_t));
+
     audio::AudioDevice* device;
     audio::AudioSession* session;
     bool deviceOpen;

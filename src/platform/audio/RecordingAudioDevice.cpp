@@ -35,6 +35,15 @@ void RecordingAudioDevice::raise(int32_t error)
         firstError_ = error;
 }
 
+void RecordingAudioDevice::withSource(uint32_t source, const std::function<void(Source&)>& change)
+{
+    std::lock_guard<std::recursive_mutex> lock(mutex_);
+    if (!opened_)
+        return;
+    if (Source* s = find(source))
+        change(*s);
+}
+
 RecordingAudioDevice::Source* RecordingAudioDevice::find(uint32_t source)
 {
     auto it = sources_.find(source);
@@ -112,101 +121,75 @@ uint32_t RecordingAudioDevice::genSource()
 
 void RecordingAudioDevice::setSourcePosition(uint32_t source, float x, float y, float z)
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (!opened_)
-        return;
-    if (Source* s = find(source)) {
-        s->position[0] = x;
-        s->position[1] = y;
-        s->position[2] = z;
-    }
+    withSource(source, [&](Source& s) {
+        s.position[0] = x;
+        s.position[1] = y;
+        s.position[2] = z;
+    });
 }
 
 void RecordingAudioDevice::setSourceReferenceDistance(uint32_t source, float distance)
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (!opened_)
-        return;
-    if (Source* s = find(source))
-        s->referenceDistance = distance;
+    withSource(source, [&](Source& s) {
+        s.referenceDistance = distance;
+    });
 }
 
 void RecordingAudioDevice::setSourceBuffer(uint32_t source, uint32_t buffer)
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (!opened_)
-        return;
-    Source* s = find(source);
-    if (!s)
-        return;
-    if (buffer != 0 && !buffers_.count(buffer)) {
-        raise(AUDIO_INVALID_VALUE);
-        return;
-    }
-    if (s->state == SourceState::Playing || s->state == SourceState::Paused) {
-        raise(AUDIO_INVALID_OPERATION);
-        return;
-    }
-    s->buffer = buffer;
-    record(line("buffer %g %g", source, buffer));
+    withSource(source, [&](Source& s) {
+        if (buffer != 0 && !buffers_.count(buffer))
+            raise(AUDIO_INVALID_VALUE);
+        else if (s.state == SourceState::Playing || s.state == SourceState::Paused)
+            raise(AUDIO_INVALID_OPERATION);
+        else {
+            s.buffer = buffer;
+            record(line("buffer %g %g", source, buffer));
+        }
+    });
 }
 
 void RecordingAudioDevice::setSourceLooping(uint32_t source, bool looping)
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (!opened_)
-        return;
-    if (Source* s = find(source)) {
-        s->looping = looping;
+    withSource(source, [&](Source& s) {
+        s.looping = looping;
         record(line("looping %g %g", source, looping ? 1 : 0));
-    }
+    });
 }
 
 void RecordingAudioDevice::setSourceGain(uint32_t source, float gain)
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (!opened_)
-        return;
-    if (Source* s = find(source)) {
-        s->gain = gain;
+    withSource(source, [&](Source& s) {
+        s.gain = gain;
         record(line("gain %g %g", source, gain));
-    }
+    });
 }
 
 void RecordingAudioDevice::playSource(uint32_t source)
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (!opened_)
-        return;
-    if (Source* s = find(source)) {
+    withSource(source, [&](Source& s) {
         // A source without data has nothing to play and stops at once, as in OpenAL.
-        bool hasData = s->buffer != 0 && buffers_[s->buffer].size > 0;
-        s->state = hasData ? SourceState::Playing : SourceState::Stopped;
+        bool hasData = s.buffer != 0 && buffers_[s.buffer].size > 0;
+        s.state = hasData ? SourceState::Playing : SourceState::Stopped;
         record(line("play %g", source));
-    }
+    });
 }
 
 void RecordingAudioDevice::stopSource(uint32_t source)
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (!opened_)
-        return;
-    if (Source* s = find(source)) {
-        s->state = SourceState::Stopped;
+    withSource(source, [&](Source& s) {
+        s.state = SourceState::Stopped;
         record(line("stop %g", source));
-    }
+    });
 }
 
 void RecordingAudioDevice::pauseSource(uint32_t source)
 {
-    std::lock_guard<std::recursive_mutex> lock(mutex_);
-    if (!opened_)
-        return;
-    if (Source* s = find(source)) {
-        if (s->state == SourceState::Playing)
-            s->state = SourceState::Paused;
+    withSource(source, [&](Source& s) {
+        if (s.state == SourceState::Playing)
+            s.state = SourceState::Paused;
         record(line("pause %g", source));
-    }
+    });
 }
 
 SourceState RecordingAudioDevice::sourceState(uint32_t source)

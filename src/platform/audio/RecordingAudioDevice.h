@@ -3,6 +3,7 @@
 // the pending error), plays nothing, and writes every call to a log. A playing source stays
 // playing until the test ends it with finish(), as if its sound had run out.
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -75,6 +76,8 @@ public:
 
 private:
     Source* find(uint32_t source);
+    // Runs change on a source of an open device; an unknown name raises AUDIO_INVALID_NAME.
+    void withSource(uint32_t source, const std::function<void(Source&)>& change);
     void raise(int32_t error);
     void record(const std::string& line) { log_.push_back(line); }
 

@@ -3,6 +3,7 @@
 #include <sndfile.h>
 
 #include <cstring>
+#include <random>
 
 #include "framework/media/IMA4Decoder.h"
 #include "framework/media/OALSound.h"
@@ -173,6 +174,36 @@ TEST_F(OALSoundTest, FilesThatCannotBePlayedLeaveASilentSound)
     EXPECT_EQ(0u, unnamed->getBuffer());
     unnamed->release();
     EXPECT_TRUE(audio.device.log().empty()) << "no buffer is made for a sound that cannot play";
+}
+
+TEST_F(OALSoundTest, DamagedHeadersNeverLeadOutsideTheFile)
+{
+    // Seeded damage to the header and chunk sizes of good files; whatever is accepted must decode
+    // from the bytes the file has (the sanitizers watch the reads).
+    const std::string goodFiles[] = {
+        pcm16File(22050, 2, std::vector<int16_t>(40, 1234)),
+        ima4File(22050, 2, imaBlock(0x1234, {1, 2, 3}) + imaBlock(0x0000, {9, 9})),
+        fileHeader() + descChunk({8000, "lpcm", 0, 1, 1, 1, 8}) + dataChunk(std::string(30, 'x')),
+    };
+    std::mt19937 random(20240611);
+    for (const std::string& good : goodFiles) {
+        for (int round = 0; round < 2000; ++round) {
+            std::string bad = good;
+            int damage = 1 + int(random() % 4);
+            for (int i = 0; i < damage; ++i)
+                bad[random() % std::min<size_t>(bad.size(), 120)] = char(random());
+            audio::CafFile caf;
+            if (!caf.openBytes(bytes(bad), bad.size()))
+                continue;
+            DecodedSound sound;
+            std::string reason;
+            if (!decodeSoundFile(caf, sound, reason))
+                continue;
+            // IMA4 grows 34 bytes into 128; PCM keeps its size.
+            ASSERT_LE(sound.samples.size(), bad.size() * 4) << "round " << round;
+            ASSERT_GE(sound.frequency, 1);
+        }
+    }
 }
 
 TEST_F(OALSoundTest, ATruncatedLastFrameOrPacketIsDropped)
