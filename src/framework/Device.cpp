@@ -10,6 +10,7 @@
 #include "framework/YBuildConfig.h"
 #include "framework/YString.h"
 #include "framework/native/ApplicationFunctionality.h"
+#include "platform/net/PercentEncoding.h"
 #include "platform/storage/Keychain.h"
 #include "platform/system/DeviceFacts.h"
 
@@ -37,20 +38,7 @@ std::string cachedUuid;
 // Unreserved characters stay, everything else is percent-encoded, so a value can never add a pair.
 std::string escaped(const std::string& text)
 {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
-                     c == '.' || c == '_' || c == '~';
-        if (plain) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
+    return platform::net::percentEncode(text, platform::net::isUnreservedUrlCharacter);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "platform/system/Alerts.h"
 #include "platform/system/BundleInfo.h"
 #include "platform/system/LinkOpener.h"
+#include "platform/system/RecordingLauncher.h"
 #include "support/TempDir.h"
 
 namespace app = YNative::ApplicationFunctionality;
@@ -31,16 +32,6 @@ std::vector<std::string> texts(YArray<YString>* array)
     return out;
 }
 
-class RecordingLauncher : public sys::Launcher {
-public:
-    bool spawn(const std::vector<std::string>& argv) override
-    {
-        calls.push_back(argv);
-        return true;
-    }
-    std::vector<std::vector<std::string>> calls;
-};
-
 class ApplicationFunctions : public ::testing::Test {
 protected:
     void SetUp() override
@@ -55,7 +46,7 @@ protected:
         sys::Alerts::clear();
         platform::storage::setProfileDir("");
     }
-    RecordingLauncher launcher;
+    testsupport::RecordingLauncher launcher;
     testsupport::TempDir dir;
 };
 

@@ -5,6 +5,7 @@
 
 #include "framework/Preferences.h"
 #include "framework/YString.h"
+#include "platform/storage/FailingWrite.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/UserDefaults.h"
 #include "support/TempDir.h"
@@ -16,19 +17,6 @@ namespace {
 YString* S(const char* text)
 {
     return YString::createWithUtf8(text, -1);
-}
-
-// Writes the first 8 bytes of a save, then fails as a full disk does.
-size_t bytesBeforeFull = 0;
-ssize_t failAfterFewBytes(int fd, const void* bytes, size_t count)
-{
-    if (bytesBeforeFull == 0) {
-        errno = ENOSPC;
-        return -1;
-    }
-    size_t n = count < bytesBeforeFull ? count : bytesBeforeFull;
-    bytesBeforeFull -= n;
-    return ::write(fd, bytes, n);
 }
 
 // Each test runs on a fresh profile; launch() is one start of the game on it.
@@ -129,8 +117,8 @@ TEST_F(PreferencesTest, AFailedSaveLeavesThePreviousFileReadable)
     p->setIntForKey(1, S("level"), true);
     const std::string before = testsupport::readFile(dir.file("userdefaults.txt"));
     p->setIntForKey(2, S("level"), false);
-    bytesBeforeFull = 8;
-    UserDefaults::standard().setWriteFunction(failAfterFewBytes);
+    testsupport::writeBudget() = 8;
+    UserDefaults::standard().setWriteFunction(testsupport::writeUntilDiskFull);
     p->savePreferences();
     UserDefaults::standard().setWriteFunction(nullptr);
     EXPECT_EQ(before, testsupport::readFile(dir.file("userdefaults.txt")));

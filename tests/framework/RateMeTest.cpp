@@ -11,6 +11,7 @@
 #include "platform/system/Alerts.h"
 #include "platform/system/BundleInfo.h"
 #include "platform/system/LinkOpener.h"
+#include "platform/system/RecordingLauncher.h"
 #include "support/TempDir.h"
 
 namespace sys = platform::system;
@@ -21,16 +22,6 @@ YString* S(const char* text)
 {
     return YString::createWithUtf8(text, -1);
 }
-
-class RecordingLauncher : public sys::Launcher {
-public:
-    bool spawn(const std::vector<std::string>& argv) override
-    {
-        calls.push_back(argv);
-        return true;
-    }
-    std::vector<std::vector<std::string>> calls;
-};
 
 class RateMe : public ::testing::Test {
 protected:
@@ -61,7 +52,7 @@ protected:
     }
 
     testsupport::TempDir dir;
-    RecordingLauncher launcher;
+    testsupport::RecordingLauncher launcher;
     Preferences* preferences;
 };
 

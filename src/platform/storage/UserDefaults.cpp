@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/net/PercentEncoding.h"
 #include "platform/storage/Paths.h"
 
 namespace platform {
@@ -35,18 +36,7 @@ bool plain(unsigned char c)
 
 std::string encode(const std::string& text)
 {
-    static const char hex[] = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (plain(c)) {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
+    return net::percentEncode(text, plain);
 }
 
 int hexDigit(char c)

@@ -8,6 +8,7 @@
 #include <limits>
 #include <sys/stat.h>
 
+#include "platform/storage/FailingWrite.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/UserDefaults.h"
 #include "support/TempDir.h"
@@ -16,19 +17,6 @@ using platform::storage::UserDefaults;
 using testsupport::TempDir;
 
 namespace {
-
-// Lets the first `budget` bytes through, then fails as a full disk does.
-size_t writeBudget = 0;
-ssize_t failingWrite(int fd, const void* bytes, size_t count)
-{
-    if (writeBudget == 0) {
-        errno = ENOSPC;
-        return -1;
-    }
-    size_t n = count < writeBudget ? count : writeBudget;
-    writeBudget -= n;
-    return ::write(fd, bytes, n);
-}
 
 TEST(UserDefaults, TypedValuesRoundTripThroughTheFile)
 {
@@ -124,8 +112,8 @@ TEST(UserDefaults, AFailedSaveLeavesThePreviousFileWholeAndKeepsTheChanges)
     for (size_t budget : {size_t(0), size_t(1), size_t(100), before.size() - 1}) {
         SCOPED_TRACE("write fails after " + std::to_string(budget) + " bytes");
         d.setInteger("key7", 700);
-        writeBudget = budget;
-        d.setWriteFunction(failingWrite);
+        testsupport::writeBudget() = budget;
+        d.setWriteFunction(testsupport::writeUntilDiskFull);
         EXPECT_FALSE(d.synchronize());
         EXPECT_EQ(before, testsupport::readFile(path)) << "the previous file was changed by a failed save";
         EXPECT_EQ(7, UserDefaults(path).integerForKey("key7"));

@@ -4,26 +4,17 @@
 #include <vector>
 
 #include "platform/system/LinkOpener.h"
+#include "platform/system/RecordingLauncher.h"
 
 namespace sys = platform::system;
 
 namespace {
 
-class RecordingLauncher : public sys::Launcher {
-public:
-    bool spawn(const std::vector<std::string>& argv) override
-    {
-        calls.push_back(argv);
-        return true;
-    }
-    std::vector<std::vector<std::string>> calls;
-};
-
 class LinkOpener : public ::testing::Test {
 protected:
     void SetUp() override { sys::setLauncher(&launcher); }
     void TearDown() override { sys::setLauncher(nullptr); }
-    RecordingLauncher launcher;
+    testsupport::RecordingLauncher launcher;
 };
 
 TEST_F(LinkOpener, WebAddressesGoToTheOpenerAsOneArgument)

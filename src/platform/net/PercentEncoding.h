@@ -1,0 +1,13 @@
+#pragma once
+// Percent-encoding: every byte that is not plain becomes "%" and two upper-case hexadecimal digits.
+#include <string>
+
+namespace platform {
+namespace net {
+
+std::string percentEncode(const std::string& text, bool (*plain)(unsigned char));
+// Letters, digits, "-", ".", "_" and "~": what a URL query carries as it is.
+bool isUnreservedUrlCharacter(unsigned char c);
+
+} // namespace net
+} // namespace platform
