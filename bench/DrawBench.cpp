@@ -4,15 +4,11 @@
 
 #include <GLES2/gl2.h>
 
-#include <cstdio>
-#include <memory>
 #include <vector>
 
 #include "graphics/Drawing.h"
-#include "graphics/GLCanvas.h"
-#include "graphics/ScreenSizeMgr.h"
 #include "graphics/YGLBatch.h"
-#include "platform/gl/GLSurface.h"
+#include "support/HeadlessGL.h"
 
 namespace {
 
@@ -20,23 +16,13 @@ constexpr int kQuads = 2000;
 constexpr int kAtlasCells = 4; // 4×4 cells of 64×64 texels
 
 struct Scene {
-    std::unique_ptr<platform::GLSurface> surface;
-    GLCanvas* canvas = nullptr;
+    testsupport::HeadlessCanvas gl{640, 960};
     GLuint atlas = 0;
 
     Scene()
     {
-        ScreenSizeMgr::PHYSICAL_SCREEN = Vector{640, 960};
-        ScreenSizeMgr::updateLogicResolution(640, 960);
-        ScreenSizeMgr::updateAspectRatio(ASPECT_MODE_FIT);
-        surface = platform::createHeadlessSurface(640, 960);
-        if (!surface)
+        if (!gl)
             return;
-        canvas = GLCanvas::alloc()->initWithSurface(surface.get());
-        if (!canvas)
-            return;
-        canvas->show();
-
         // Each cell a premultiplied colour of its own, half of them half transparent.
         const int size = 64 * kAtlasCells;
         std::vector<uint8_t> pixels(static_cast<size_t>(size) * size * 4);
@@ -51,21 +37,13 @@ struct Scene {
                 p[3] = a;
             }
         }
-        glGenTextures(1, &atlas);
-        glBindTexture(GL_TEXTURE_2D, atlas);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, size, size, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        atlas = testsupport::makeTexture(size, size, pixels.data());
     }
 
     ~Scene()
     {
         if (atlas)
             glDeleteTextures(1, &atlas);
-        if (canvas)
-            canvas->release();
     }
 
     // Quads of 40×40 spread over the screen, each turned a little and picking its own cell.
@@ -96,7 +74,7 @@ struct Scene {
         if (batched)
             finishBatchSingleTextureDrawing();
         glDisable(GL_BLEND);
-        canvas->swapBuffers();
+        gl.canvas()->swapBuffers();
         // llvmpipe renders asynchronously: a frame counts once its pixels exist.
         glFinish();
     }
@@ -105,7 +83,7 @@ struct Scene {
 void run(benchmark::State& state, bool batched)
 {
     Scene scene;
-    if (!scene.canvas) {
+    if (!scene.gl) {
         state.SkipWithError("no headless GL ES 2.0 canvas");
         return;
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/gl/GLCalls.h"
+#include "platform/gl/GLProgram.h"
 
 GLuint lastprogram = 0;
 
@@ -107,18 +108,7 @@ GLint uniform(const Shader* s, const char* name)
 
 GLuint loadShader(GLenum type, const char* source)
 {
-    GLuint shader = glCreateShader(type);
-    if (shader == 0)
-        return 0;
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint compiled = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (!compiled) {
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
+    return platform::compileShaderStage(type, source);
 }
 
 GLuint compileYSH(const char* vertex, const char* fragment)
@@ -129,19 +119,7 @@ GLuint compileYSH(const char* vertex, const char* fragment)
     GLuint fs = loadShader(GL_FRAGMENT_SHADER, fragment);
     if (fs == 0)
         return 0;
-    GLuint program = glCreateProgram();
-    if (program == 0)
-        return 0;
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (linked != GL_TRUE) {
-        glDeleteProgram(program);
-        return 0;
-    }
-    return program;
+    return platform::linkShaderProgram(vs, fs);
 }
 
 Shader* Shader::initWithVertexFragment(const char* vertex, const char* fragment)

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -31,29 +30,17 @@ protected:
         ScreenSizeMgr::resetForTesting();
     }
 
-    // A 1×1 texture made directly through GL.
+    // A 1×1 texture made directly through GL, deleted after the test.
     GLuint texture(uint8_t r, uint8_t g, uint8_t b, uint8_t a)
     {
         const uint8_t rgba[4] = {r, g, b, a};
-        GLuint t = 0;
-        glGenTextures(1, &t);
-        glBindTexture(GL_TEXTURE_2D, t);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-        textures_.push_back(t);
-        return t;
+        textures_.push_back(testsupport::makeTexture(1, 1, rgba));
+        return textures_.back();
     }
 
     void expectPixel(Pixel expected, int x, int y, int tolerance = 1)
     {
-        const Pixel p = gl.pixel(x, y);
-        const bool near = std::abs(p.r - expected.r) <= tolerance && std::abs(p.g - expected.g) <= tolerance &&
-                          std::abs(p.b - expected.b) <= tolerance && std::abs(p.a - expected.a) <= tolerance;
-        EXPECT_TRUE(near) << "pixel (" << x << ", " << y << "): expected " << testsupport::describe(expected)
-                          << ", got " << testsupport::describe(p);
+        EXPECT_TRUE(testsupport::pixelNear(expected, gl.pixel(x, y), tolerance)) << "pixel (" << x << ", " << y << ")";
     }
 
 private:

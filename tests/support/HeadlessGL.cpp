@@ -1,5 +1,9 @@
 #include "support/HeadlessGL.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
 #include "platform/gl/GLCalls.h"
 
 namespace testsupport {
@@ -43,6 +47,14 @@ void GLCallCounter::countUseProgram(GLuint program)
         outermost = c;
     }
     outermost->previousUseProgram_(program);
+}
+
+testing::AssertionResult pixelNear(const Pixel& expected, const Pixel& actual, int tolerance)
+{
+    if (std::abs(expected.r - actual.r) <= tolerance && std::abs(expected.g - actual.g) <= tolerance &&
+        std::abs(expected.b - actual.b) <= tolerance && std::abs(expected.a - actual.a) <= tolerance)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "expected " << describe(expected) << ", got " << describe(actual);
 }
 
 std::string describe(const Pixel& p)

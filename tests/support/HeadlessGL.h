@@ -13,11 +13,36 @@
 #include "graphics/ScreenSizeMgr.h"
 #include "platform/gl/GLSurface.h"
 
+namespace testing {
+class AssertionResult;
+}
+
 namespace testsupport {
 
 struct Pixel {
     int r, g, b, a;
 };
+
+// Each channel within `tolerance`; the failure says what was expected and what came.
+testing::AssertionResult pixelNear(const Pixel& expected, const Pixel& actual, int tolerance = 1);
+std::string describe(const Pixel& p);
+
+// A texture of width × height RGBA pixels (rows top first as GL takes them), nearest filtering,
+// clamped; the caller deletes it.
+inline GLuint makeTexture(int width, int height, const uint8_t* rgba)
+{
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return t;
+}
 
 // The launch mapping for a physical screen: design size 640×960, aspect mode fit.
 inline void mapScreen(int physicalWidth, int physicalHeight, AspectMode mode = ASPECT_MODE_FIT)
@@ -107,7 +132,5 @@ private:
     GLenum lastMode_ = 0;
     GLsizei lastCount_ = 0;
 };
-
-std::string describe(const Pixel& p);
 
 } // namespace testsupport

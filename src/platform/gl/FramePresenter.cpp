@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "platform/gl/GLProgram.h"
+
 namespace platform {
 namespace {
 
@@ -24,20 +26,6 @@ void main()
     gl_FragColor = vec4(texture2D(u_frame, v_texCoord).rgb, 1.0);
 }
 )";
-
-GLuint stage(GLenum type, const char* source)
-{
-    GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = GL_FALSE;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
 
 // The state present() changes, put back afterwards.
 struct SavedState {
@@ -96,19 +84,13 @@ bool FramePresenter::present(GLuint texture, int boxX, int boxY, int boxWidth, i
     if (failed_)
         return false;
     if (program_ == 0) {
-        GLuint vs = stage(GL_VERTEX_SHADER, kVertex);
-        GLuint fs = stage(GL_FRAGMENT_SHADER, kFragment);
-        GLint linked = GL_FALSE;
-        if (vs && fs) {
-            program_ = glCreateProgram();
-            glAttachShader(program_, vs);
-            glAttachShader(program_, fs);
-            glLinkProgram(program_);
-            glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-        }
+        GLuint vs = compileShaderStage(GL_VERTEX_SHADER, kVertex);
+        GLuint fs = compileShaderStage(GL_FRAGMENT_SHADER, kFragment);
+        if (vs && fs)
+            program_ = linkShaderProgram(vs, fs);
         glDeleteShader(vs);
         glDeleteShader(fs);
-        if (linked != GL_TRUE) {
+        if (program_ == 0) {
             std::fprintf(stderr, "window: the frame presenting program did not build; nothing is shown\n");
             failed_ = true;
             return false;
