@@ -2,18 +2,7 @@
 // list, the four recursive calls, the per-frame step and the copies made by clone.
 #include "graphics/element/BaseElement.h"
 
-#if __has_include("graphics/timeline/Timeline.h")
 #include "graphics/timeline/Timeline.h"
-#define WUMPET_HAS_TIMELINE 1
-#else
-// Until the timeline engine is in the tree: an empty timeline, so that elements still build.
-class Timeline : public YObject {
-public:
-    Y_OBJECT_ALLOC(Timeline)
-};
-enum TimeLineLoopType : uint8_t { LOOP_NONE = 0 };
-#define WUMPET_HAS_TIMELINE 0
-#endif
 
 void BaseElement::createTimelineLists()
 {
@@ -22,8 +11,6 @@ void BaseElement::createTimelineLists()
     timelines = YArray<Timeline>::alloc()->initWithCapacityandOverReallocValue(10, 10);
     currentTimelines = YArray<Timeline>::alloc()->initWithCapacityandOverReallocValue(10, 10);
 }
-
-#if WUMPET_HAS_TIMELINE
 
 namespace {
 
@@ -268,33 +255,3 @@ void BaseElement::jumpTimelineToKeyFrame(int index, int track, int frame)
         tl->jumpToTrackKeyFrame(static_cast<TrackType>(track), frame);
 }
 
-#else
-
-int BaseElement::addTimeline(Timeline*) { return -1; }
-int BaseElement::addAndPlayTimeline(Timeline*) { return -1; }
-void BaseElement::addTimelinewithID(Timeline*, int) {}
-void BaseElement::playTimeline(int) {}
-void BaseElement::removeTimeline(int) {}
-void BaseElement::removeTimeline(Timeline*) {}
-Timeline* BaseElement::getTimeline(int) { return nullptr; }
-void BaseElement::pauseTimeline(int) {}
-void BaseElement::stopTimeline(int) {}
-void BaseElement::stopTimeline(Timeline*) {}
-void BaseElement::playAllTimelines() {}
-void BaseElement::pauseAllTimelines() {}
-void BaseElement::stopAllTimelines() {}
-bool BaseElement::isTimelineAtIndexPlaying(int) { return false; }
-int BaseElement::getTimelineIndex(Timeline*) { return -1; }
-int BaseElement::getTimelinesCount() { return timelines->count(); }
-YArray<Timeline>* BaseElement::getTimelines() { return timelines; }
-int BaseElement::getCurrentTimelinesCount() { return currentTimelines->count(); }
-YArray<Timeline>* BaseElement::getCurrentTimelines() { return currentTimelines; }
-void BaseElement::playTimelineRecursively(int) {}
-void BaseElement::pauseTimelineRecursively(int) {}
-void BaseElement::stopTimelineRecursively(int) {}
-void BaseElement::setTimelineLoopTypeRecursively(int, TimeLineLoopType) {}
-void BaseElement::updateTimelines(float) {}
-void BaseElement::cloneTimelinesFor(BaseElement*) {}
-void BaseElement::jumpTimelineToKeyFrame(int, int, int) {}
-
-#endif
