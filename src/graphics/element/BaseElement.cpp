@@ -65,8 +65,6 @@ BaseElement* BaseElement::init()
     parent = nullptr;
     removeOnNextUpdate = false;
     releaseAndClear(children);
-    releaseAndClear(timelines);
-    releaseAndClear(currentTimelines);
     children = newChildList();
     createTimelineLists();
     touchMatrix = Matrix3x3{};
@@ -87,8 +85,7 @@ void BaseElement::dealloc()
             disownChild(children->objectAtIndex(i));
     }
     releaseAndClear(children);
-    releaseAndClear(timelines);
-    releaseAndClear(currentTimelines);
+    releaseTimelineLists();
     releaseAndClear(name);
     YObject::dealloc();
 }

@@ -233,6 +233,9 @@ protected:
     Matrix3x3 transformMatrix() const;
     // The empty timeline lists of a new element.
     void createTimelineLists();
+    // Releases both timeline lists; a timeline that outlives this element no longer names it
+    // as its owner.
+    void releaseTimelineLists();
     // Runs the timelines of currentTimelines for one frame and drops the stopped ones.
     void updateTimelines(float dt);
     // Copies the timelines into the target (the clone's part that needs Timeline).

@@ -6,10 +6,25 @@
 
 void BaseElement::createTimelineLists()
 {
-    releaseAndClear(timelines);
-    releaseAndClear(currentTimelines);
+    releaseTimelineLists();
     timelines = YArray<Timeline>::alloc()->initWithCapacityandOverReallocValue(10, 10);
     currentTimelines = YArray<Timeline>::alloc()->initWithCapacityandOverReallocValue(10, 10);
+}
+
+void BaseElement::releaseTimelineLists()
+{
+    for (YArray<Timeline>* list : {timelines, currentTimelines}) {
+        if (!list)
+            continue;
+        const int n = list->count();
+        for (int i = 0; i < n; i++) {
+            Timeline* tl = list->objectAtIndex(i);
+            if (tl && tl->element == this)
+                tl->element = nullptr;
+        }
+    }
+    releaseAndClear(timelines);
+    releaseAndClear(currentTimelines);
 }
 
 namespace {

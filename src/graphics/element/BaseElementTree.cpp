@@ -82,22 +82,27 @@ BaseElement* BaseElement::getChildWithName(const YString* wanted)
     return nullptr;
 }
 
-void BaseElement::show()
+namespace {
+
+// show() and hide() go to every child that is shown at the moment.
+void tellVisibleChildren(YArray<BaseElement>* children, void (BaseElement::*call)())
 {
     const int n = children->count();
     for (int i = 0; i < n; i++) {
         BaseElement* child = children->objectAtIndex(i);
         if (child && child->visible)
-            child->show();
+            (child->*call)();
     }
+}
+
+} // namespace
+
+void BaseElement::show()
+{
+    tellVisibleChildren(children, &BaseElement::show);
 }
 
 void BaseElement::hide()
 {
-    const int n = children->count();
-    for (int i = 0; i < n; i++) {
-        BaseElement* child = children->objectAtIndex(i);
-        if (child && child->visible)
-            child->hide();
-    }
+    tellVisibleChildren(children, &BaseElement::hide);
 }

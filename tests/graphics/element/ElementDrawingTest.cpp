@@ -226,6 +226,14 @@ TEST_F(ElementDrawing, CircleElements)
     ring->draw();
     EXPECT_EQ(static_cast<GLenum>(GL_LINE_LOOP), calls.lastMode());
     EXPECT_EQ(12, calls.lastCount());
+
+    // A rectangle outlined: four corners, no fill.
+    RectangleElement* frame = rect(400, 400, 100, 100, RGBAColor{1, 0, 0, 1});
+    frame->solid = false;
+    frame->draw();
+    EXPECT_EQ(static_cast<GLenum>(GL_LINE_LOOP), calls.lastMode());
+    EXPECT_EQ(4, calls.lastCount());
+    expectPixel(kBackground, 45, 45, "inside the outline");
 }
 
 TEST_F(ElementDrawing, ScissorClipsItsSubtreeAndDoesNotNest)

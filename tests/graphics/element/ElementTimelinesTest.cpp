@@ -198,4 +198,17 @@ TEST(ElementTimelines, CloneKeepsTimelineIndicesAndAimsActionsAtTheCopy)
     EXPECT_EQ(1, delegate.finished);
 }
 
+TEST(ElementTimelines, ATimelineOutlivingItsElementHasNoOwner)
+{
+    Timeline* kept = slide();
+    kept->retain();
+    BaseElement* e = BaseElement::alloc();
+    e->init();
+    e->addAndPlayTimeline(kept);
+    e->release();
+    EXPECT_EQ(nullptr, kept->element);
+    kept->stopTimeline(); // asks the owner, which is gone: nothing happens
+    kept->release();
+}
+
 } // namespace
