@@ -1,0 +1,141 @@
+#include "graphics/app/AppDelegate.h"
+
+#include <cstdio>
+
+#include "framework/ApplicationSettings.h"
+#include "framework/YAutoReleasePool.h"
+#include "framework/YBuildConfig.h"
+#include "framework/app/YTimer.h"
+#include "framework/media/MovieMgr.h"
+#include "framework/media/iMovieMgr.h"
+#include "framework/native/ApplicationFunctionality.h"
+#include "framework/YString.h"
+#include "graphics/app/Application.h"
+#include "graphics/app/RootController.h"
+#include "graphics/texture/Texture2D.h"
+#include "platform/storage/Pasteboards.h"
+
+namespace {
+const float kFixedDt = 1.0f / 60.0f;
+}
+
+AppDelegate::AppDelegate()
+    : lastTime(-1), app(nullptr), clock_(&monotonic_), fixedDt_(false), timerInterval_(1.0f / 60.0f)
+{
+}
+
+AppDelegate::~AppDelegate()
+{
+    releaseAndClear(app);
+}
+
+void AppDelegate::setScreen(platform::GLSurface* screen)
+{
+    Application::mainScreen = screen;
+}
+
+bool AppDelegate::didFinishLaunching()
+{
+    lastTime = -1;
+    // What was autoreleased before the launch belongs to nobody who will drain it: forget it.
+    YAutoReleasePool::instance()->clearPool(false);
+
+    releaseAndClear(app);
+    app = createApplication();
+    if (!app)
+        return false;
+    app->applicationDidFinishLaunching(nullptr);
+
+    ApplicationSettings* settings = Application::sharedAppSettings();
+    const int fps = settings ? settings->getInt(APP_SETTING_FPS) : 60;
+    timerInterval_ = 1.0f / static_cast<float>(fps > 0 ? fps : 60);
+
+    if (MovieMgr* movies = Application::sharedMovieMgr()) {
+        if (iMovieMgr* view = movies->getView())
+            view->setUseFadeView(false);
+    }
+
+    // Marks the game as installed for the maker's other applications.
+    YString* version = YNative::ApplicationFunctionality::getVersion();
+    platform::storage::Pasteboards::setText(std::string("com.korvo.") + YBuildConfig::APP_SHORT_ID,
+                                           version ? version->asUtf8() : std::string());
+
+    // A desktop has no music player to observe, no icon badge and no push client.
+    if (!Application::sharedCanvas()) {
+        std::fprintf(stderr, "application: the launch made no canvas, so nothing can be drawn\n");
+        return false;
+    }
+    return true;
+}
+
+void AppDelegate::update()
+{
+    const double now = clock_->now();
+    const double previous = lastTime;
+    lastTime = now;
+    YTimer::fireTimers();
+    float dt = previous == -1 ? 0.0f : static_cast<float>(now - previous);
+    if (fixedDt_)
+        dt = kFixedDt;
+    if (RootController* root = Application::sharedRootController()) {
+        const bool skip = root->performTick(dt);
+        if (!skip)
+            root->performDraw();
+    }
+    YAutoReleasePool::instance()->performAutorelease();
+    // Textures released on the loader thread left their GL names for this thread to delete.
+    Texture2D::deletePendingGLNames();
+}
+
+void AppDelegate::applicationWillResignActive()
+{
+    if (app)
+        app->applicationWillResignActive(nullptr);
+}
+
+void AppDelegate::applicationDidEnterBackground()
+{
+    if (app)
+        app->applicationDidEnterBackground(nullptr);
+}
+
+void AppDelegate::applicationWillEnterForeground()
+{
+    // The system-font glyph pages are rebuilt here once the text classes can rebuild them.
+    if (app)
+        app->applicationWillEnterForeground(nullptr);
+    lastTime = -1;
+}
+
+void AppDelegate::applicationDidBecomeActive()
+{
+    if (app)
+        app->applicationDidBecomeActive(nullptr);
+}
+
+void AppDelegate::applicationWillTerminate()
+{
+    if (app)
+        app->applicationWillTerminate(nullptr);
+}
+
+void AppDelegate::lifecycleChanged(platform::LifecycleEvent event)
+{
+    switch (event) {
+    case platform::LifecycleEvent::WillResignActive:
+        applicationWillResignActive();
+        break;
+    case platform::LifecycleEvent::DidEnterBackground:
+        applicationDidEnterBackground();
+        break;
+    case platform::LifecycleEvent::WillEnterForeground:
+        applicationWillEnterForeground();
+        break;
+    case platform::LifecycleEvent::DidBecomeActive:
+        applicationDidBecomeActive();
+        break;
+    case platform::LifecycleEvent::WillTerminate:
+        applicationWillTerminate();
+        break;
+    }
+}

@@ -1,0 +1,76 @@
+#pragma once
+// The platform glue between the program's host (window or headless) and the application object:
+// the launch, the frame tick, and the life-cycle callbacks, each passed on to the application.
+// It owns no game logic. The game's delegate makes the game's application object and handles
+// push and local notifications. Main thread only.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/host/FrameClock.h"
+#include "platform/host/LifecycleTracker.h"
+
+class Application;
+class YDictionary;
+
+namespace platform {
+class GLSurface;
+}
+
+class AppDelegate : public platform::LifecycleListener {
+public:
+    AppDelegate();
+    ~AppDelegate() override;
+    AppDelegate(const AppDelegate&) = delete;
+    AppDelegate& operator=(const AppDelegate&) = delete;
+
+    // Before the launch: the screen the canvas draws into (not owned).
+    void setScreen(platform::GLSurface* screen);
+    // The clock of the frame ticks (not owned); a monotonic clock until one is set.
+    void setClock(platform::FrameClock* clock) { clock_ = clock ? clock : &monotonic_; }
+    platform::FrameClock* clock() const { return clock_; }
+    // Every tick then gets a dt of exactly 1/60 s, whatever the clock says.
+    void setFixedDt(bool fixed) { fixedDt_ = fixed; }
+
+    // Makes the application object and launches it. False, with the reason on stderr, when the
+    // application has no canvas to draw into.
+    bool didFinishLaunching();
+    // One frame: timers, the root controller's tick, its drawing unless the tick said not to,
+    // then the autorelease pool is drained.
+    void update();
+    // Seconds between frames: 1 / the frame-rate setting, in single precision.
+    float timerInterval() const { return timerInterval_; }
+
+    void applicationWillResignActive();
+    void applicationDidEnterBackground();
+    void applicationWillEnterForeground();
+    void applicationDidBecomeActive();
+    void applicationWillTerminate();
+    void lifecycleChanged(platform::LifecycleEvent event) override;
+
+    // Push and local notifications (the game's delegate handles them; a desktop has no push
+    // service, so only tests call them).
+    virtual void didRegisterForRemoteNotificationsWithDeviceToken(const std::vector<uint8_t>& token) {}
+    virtual void didFailToRegisterForRemoteNotifications() {}
+    virtual void didReceiveRemoteNotification(YDictionary* userInfo) {}
+    virtual void didReceiveLocalNotification(YDictionary* userInfo) {}
+    // The push client's handler of an opened notification; additionalData may be null.
+    virtual void notificationOpened(const std::string& message, YDictionary* additionalData) {}
+
+    Application* getApplication() const { return app; }
+
+    // Clock time of the previous tick; -1: there was none (the next dt is 0).
+    double lastTime;
+
+protected:
+    // A new application object with one reference, initialised.
+    virtual Application* createApplication() = 0;
+
+    Application* app;
+
+private:
+    platform::MonotonicClock monotonic_;
+    platform::FrameClock* clock_;
+    bool fixedDt_;
+    float timerInterval_;
+};

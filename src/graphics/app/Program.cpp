@@ -1,0 +1,191 @@
+#include "graphics/app/Program.h"
+
+#include <cxxabi.h>
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "framework/YBuildConfig.h"
+#include "graphics/GLCanvas.h"
+#include "graphics/app/Application.h"
+#include "platform/host/AppHost.h"
+#include "platform/host/BundleDir.h"
+#include "platform/host/TerminationSignal.h"
+#include "platform/host/TouchScript.h"
+#include "platform/storage/Paths.h"
+#include "platform/storage/UserDefaults.h"
+#include "platform/system/BundleInfo.h"
+
+namespace {
+
+bool isDirectory(const std::string& path)
+{
+    struct stat info = {};
+    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string parentOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+int usageError(const std::string& message)
+{
+    std::fprintf(stderr, "wumpet: %s\n", message.c_str());
+    return PROGRAM_EXIT_USAGE;
+}
+
+// Where the frame after `now` is due: the next whole interval after the start, like a run-loop
+// timer that never fires twice to catch up.
+double nextDeadline(double start, double interval, double previousDeadline, double now)
+{
+    double next = previousDeadline + interval;
+    if (next <= now)
+        next = start + std::ceil((now - start) / interval) * interval;
+    if (next <= now)
+        next += interval;
+    return next;
+}
+
+std::string demangled(const char* name)
+{
+    int status = 0;
+    char* readable = abi::__cxa_demangle(name, nullptr, nullptr, &status);
+    std::string text = status == 0 && readable ? readable : name;
+    std::free(readable);
+    return text;
+}
+
+} // namespace
+
+int runGuarded(const std::function<int()>& body)
+{
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "Fatal exception occurred: %s\nReason %s\n", demangled(typeid(e).name()).c_str(),
+                     e.what());
+    } catch (...) {
+        std::fprintf(stderr, "Fatal exception occurred: an exception of unknown type\n");
+    }
+    std::fflush(stderr);
+    return PROGRAM_EXIT_FAILED;
+}
+
+int programMain(int argc, const char* const* argv, const AppDelegateFactory& makeDelegate)
+{
+    return runGuarded([&] {
+        const platform::CommandLineResult parsed = platform::parseCommandLine(argc, argv);
+        if (!parsed.ok) {
+            std::fprintf(stderr, "wumpet: %s\nTry \"wumpet --help\".\n", parsed.error.c_str());
+            return static_cast<int>(PROGRAM_EXIT_USAGE);
+        }
+        if (parsed.options.help) {
+            std::fputs(platform::usageText().c_str(), stdout);
+            return static_cast<int>(PROGRAM_EXIT_OK);
+        }
+        if (parsed.options.version) {
+            std::printf("wumpet %s\n", platform::system::BundleInfo::shortVersion().c_str());
+            return static_cast<int>(PROGRAM_EXIT_OK);
+        }
+        platform::installTerminationHandlers();
+        return runProgram(parsed.options, makeDelegate);
+    });
+}
+
+int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory& makeDelegate,
+               const ProgramHooks& hooks)
+{
+    // Everything the flags name is checked before anything starts.
+    if (!options.data.empty()) {
+        if (!isDirectory(options.data))
+            return usageError("the data folder " + options.data + " does not exist");
+        platform::setBundleDir(options.data);
+    }
+    if (!options.profile.empty()) {
+        if (!platform::storage::makeDirs(options.profile))
+            return usageError("cannot make the profile folder " + options.profile);
+        platform::storage::setProfileDir(options.profile);
+        platform::storage::UserDefaults::resetStandard();
+        YBuildConfig::loadServiceSettings();
+    }
+    std::vector<platform::ScriptedTouch> script;
+    if (!options.touches.empty()) {
+        std::string error;
+        if (!platform::loadTouchScript(options.touches, script, error))
+            return usageError(error);
+    }
+    if (!options.screenshot.empty() && !isDirectory(parentOf(options.screenshot)))
+        return usageError("the folder of the screenshot " + options.screenshot + " does not exist");
+
+    std::unique_ptr<platform::AppHost> host;
+    if (options.headless) {
+        host = platform::createHeadlessHost(options.width, options.height);
+    } else {
+        platform::WindowOptions window;
+        window.width = options.width;
+        window.height = options.height;
+        host = platform::createWindowHost(window);
+    }
+    if (!host) {
+        std::fprintf(stderr, "wumpet: no %s with a GL ES 2.0 context\n",
+                     options.headless ? "headless GL surface" : "window");
+        return PROGRAM_EXIT_FAILED;
+    }
+
+    std::unique_ptr<AppDelegate> delegate = makeDelegate();
+    delegate->setScreen(host->surface());
+    delegate->setFixedDt(options.fixedDt);
+    int result = PROGRAM_EXIT_OK;
+    if (!delegate->didFinishLaunching()) {
+        result = PROGRAM_EXIT_FAILED;
+    } else {
+        // The platform makes a launched application active at once.
+        delegate->applicationDidBecomeActive();
+
+        platform::TouchScriptPlayer touches(std::move(script));
+        platform::FrameClock* clock = delegate->clock();
+        const bool paced = !(options.headless && options.fixedDt);
+        const double interval = delegate->timerInterval();
+        const double start = clock->now();
+        double deadline = start;
+        for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+            if (hooks.beforeFrame)
+                hooks.beforeFrame(*delegate, frame);
+            GLCanvas* canvas = Application::sharedCanvas();
+            host->pumpEvents(canvas, delegate.get());
+            if (host->terminated())
+                break;
+            touches.play(frame, canvas, host->surface()->contentScale());
+            delegate->update();
+            if (paced) {
+                deadline = nextDeadline(start, interval, deadline, clock->now());
+                clock->waitUntil(deadline);
+            }
+        }
+
+        if (!options.screenshot.empty()) {
+            GLCanvas* canvas = Application::sharedCanvas();
+            if (!canvas || !canvas->writeFramePNG(options.screenshot)) {
+                std::fprintf(stderr, "wumpet: could not write the screenshot %s\n", options.screenshot.c_str());
+                result = PROGRAM_EXIT_FAILED;
+            }
+        }
+        // Ending after the last frame ends the application as closing its window does.
+        if (!host->terminated())
+            delegate->applicationWillTerminate();
+    }
+    if (hooks.beforeExit)
+        hooks.beforeExit(*delegate);
+    delegate.reset();
+    return result;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The `wumpet` program around the application: it reads the command line, makes the host (the
+// window, or a headless surface), launches the application through its delegate and runs the
+// frame loop at the frame-rate setting, each tick after the events that came since the last one.
+// The loop sleeps until the next frame is due; with --fixed-dt and no window it runs the frames
+// back to back. The run ends when the window is closed, on SIGTERM or SIGINT, or after --frames
+// frames; the application is told that it terminates in every case.
+#include <functional>
+#include <memory>
+
+#include "graphics/app/AppDelegate.h"
+#include "platform/host/CommandLine.h"
+
+enum ProgramExit {
+    PROGRAM_EXIT_OK = 0,
+    PROGRAM_EXIT_FAILED = 1, // no window or GL context, the screenshot could not be written, a fatal exception
+    PROGRAM_EXIT_USAGE = 2,  // a bad flag, an unreadable touch script, a missing folder
+};
+
+using AppDelegateFactory = std::function<std::unique_ptr<AppDelegate>()>;
+
+struct ProgramHooks {
+    // Before the events of each frame are handled; frames count from 0 (tests push window
+    // events here).
+    std::function<void(AppDelegate& delegate, int frame)> beforeFrame;
+    // After the last frame, while the screen still exists (tests release the application here).
+    std::function<void(AppDelegate& delegate)> beforeExit;
+};
+
+// The whole program: --help and --version, then runProgram, with signals handled and exceptions
+// reported.
+int programMain(int argc, const char* const* argv, const AppDelegateFactory& makeDelegate);
+int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory& makeDelegate,
+               const ProgramHooks& hooks = ProgramHooks());
+// Runs body; an exception that comes out of it is reported on stderr with its type and message,
+// and the result is then PROGRAM_EXIT_FAILED.
+int runGuarded(const std::function<int()>& body);

@@ -1,0 +1,128 @@
+#include "platform/host/CommandLine.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+namespace {
+
+// The largest picture a GL ES 2.0 driver is likely to give a frame buffer of.
+const int kMaxSide = 16384;
+// About nine years at 60 frames a second.
+const long kMaxFrames = 2000000000L;
+
+bool parseWhole(const std::string& text, long low, long high, long& out)
+{
+    if (text.empty() || text[0] == '+' || text[0] == '-' || text[0] == ' ')
+        return false;
+    errno = 0;
+    char* end = nullptr;
+    const long value = std::strtol(text.c_str(), &end, 10);
+    if (errno != 0 || *end != '\0' || value < low || value > high)
+        return false;
+    out = value;
+    return true;
+}
+
+bool parseSize(const std::string& text, int& width, int& height)
+{
+    const size_t x = text.find_first_of("xX");
+    long w = 0, h = 0;
+    if (x == std::string::npos || !parseWhole(text.substr(0, x), 1, kMaxSide, w) ||
+        !parseWhole(text.substr(x + 1), 1, kMaxSide, h))
+        return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+} // namespace
+
+CommandLineResult parseCommandLine(int argc, const char* const* argv)
+{
+    CommandLineResult result;
+    ProgramOptions& o = result.options;
+    auto fail = [&result](const std::string& message) {
+        result.ok = false;
+        result.error = message;
+        return result;
+    };
+
+    for (int i = 1; i < argc; ++i) {
+        std::string flag = argv[i] ? argv[i] : "";
+        std::string value;
+        bool hasInlineValue = false;
+        const size_t eq = flag.find('=');
+        if (flag.compare(0, 2, "--") == 0 && eq != std::string::npos) {
+            value = flag.substr(eq + 1);
+            flag = flag.substr(0, eq);
+            hasInlineValue = true;
+        }
+        const bool takesValue = flag == "--frames" || flag == "--screenshot" || flag == "--size" ||
+                                flag == "--touches" || flag == "--profile" || flag == "--data";
+        if (takesValue && !hasInlineValue) {
+            if (i + 1 >= argc)
+                return fail(flag + " needs a value");
+            value = argv[++i] ? argv[i] : "";
+        } else if (!takesValue && hasInlineValue) {
+            return fail(flag + " takes no value");
+        }
+
+        if (flag == "--help" || flag == "-h") {
+            o.help = true;
+        } else if (flag == "--version") {
+            o.version = true;
+        } else if (flag == "--headless") {
+            o.headless = true;
+        } else if (flag == "--fixed-dt") {
+            o.fixedDt = true;
+        } else if (flag == "--frames") {
+            long frames = 0;
+            if (!parseWhole(value, 0, kMaxFrames, frames))
+                return fail("--frames wants a whole number of frames from 0 up, not \"" + value + "\"");
+            o.frames = static_cast<int>(frames);
+        } else if (flag == "--size") {
+            if (!parseSize(value, o.width, o.height))
+                return fail("--size wants WIDTHxHEIGHT in pixels, each from 1 to " + std::to_string(kMaxSide) +
+                            ", not \"" + value + "\"");
+        } else if (flag == "--screenshot" || flag == "--touches" || flag == "--profile" || flag == "--data") {
+            if (value.empty())
+                return fail(flag + " needs a non-empty value");
+            std::string& target = flag == "--screenshot" ? o.screenshot
+                                  : flag == "--touches"  ? o.touches
+                                  : flag == "--profile"  ? o.profile
+                                                         : o.data;
+            target = value;
+        } else if (flag.compare(0, 1, "-") == 0) {
+            return fail("unknown option " + flag);
+        } else {
+            return fail("unexpected argument \"" + flag + "\"");
+        }
+    }
+    result.ok = true;
+    return result;
+}
+
+std::string usageText()
+{
+    return "Usage: wumpet [options]\n"
+           "Starts the game in its window.\n"
+           "\n"
+           "  --headless         run without a window (nothing is shown; for tests and tools)\n"
+           "  --frames N         stop after N frames\n"
+           "  --fixed-dt         make every frame step exactly 1/60 s; without a window the\n"
+           "                     frames then run back to back instead of in real time\n"
+           "  --screenshot FILE  write the last frame to FILE as a PNG picture\n"
+           "  --size WxH         screen size in pixels (default 640x960)\n"
+           "  --touches FILE     play the touches of FILE, one a line:\n"
+           "                       FRAME down|move|up X Y [FINGER]\n"
+           "                     (X and Y in screen pixels, FINGER a number, 0 when left out;\n"
+           "                     \"#\" starts a comment)\n"
+           "  --profile DIR      keep the saved game and settings in DIR\n"
+           "  --data DIR         read the game's data from DIR (default: ./data)\n"
+           "  --help             show this text\n"
+           "  --version          show the version\n";
+}
+
+} // namespace platform

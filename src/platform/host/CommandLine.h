@@ -1,0 +1,31 @@
+#pragma once
+// The `wumpet` program's command line. Every flag takes its value either as the next argument or
+// after "=" ("--frames 120", "--frames=120").
+#include <string>
+
+namespace platform {
+
+struct ProgramOptions {
+    bool help = false;
+    bool version = false;
+    bool headless = false;
+    int frames = -1; // -1: until the window is closed or the process is told to end
+    bool fixedDt = false;
+    std::string screenshot;
+    int width = 640; // physical screen, pixels
+    int height = 960;
+    std::string touches;
+    std::string profile;
+    std::string data;
+};
+
+struct CommandLineResult {
+    bool ok = false;
+    std::string error; // one line, without the program's name, when !ok
+    ProgramOptions options;
+};
+
+CommandLineResult parseCommandLine(int argc, const char* const* argv);
+std::string usageText();
+
+} // namespace platform

@@ -1,0 +1,11 @@
+#pragma once
+// SIGTERM and SIGINT ask the program to end the way closing its window does, so that it can save
+// before it goes. The handler only raises a flag; the frame loop looks at it between frames.
+namespace platform {
+
+void installTerminationHandlers();
+bool terminationRequested();
+// Raises the flag as a signal would (tests), or lowers it.
+void setTerminationRequested(bool requested);
+
+} // namespace platform

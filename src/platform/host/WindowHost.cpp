@@ -1,0 +1,63 @@
+// The player's window: SDL's window events become the application's life cycle; pointer events
+// go on through the game window, which maps them into the picture.
+#include <SDL.h>
+
+#include "platform/host/AppHost.h"
+
+namespace platform {
+namespace {
+
+class WindowHost : public AppHost {
+public:
+    explicit WindowHost(std::unique_ptr<GameWindow> window) : window_(std::move(window)) {}
+    GLSurface* surface() override { return window_.get(); }
+
+protected:
+    void pollPlatform(PointerListener* pointers) override
+    {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT) {
+                tracker_.closed();
+            } else if (e.type == SDL_WINDOWEVENT) {
+                switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    tracker_.focusLost();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    tracker_.focusGained();
+                    break;
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    tracker_.minimized();
+                    break;
+                // A minimised window that was maximised comes back maximised, not restored.
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    tracker_.restored();
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    tracker_.closed();
+                    break;
+                default:
+                    break;
+                }
+            }
+            window_->handleEvent(e, pointers);
+        }
+    }
+
+private:
+    std::unique_ptr<GameWindow> window_;
+};
+
+} // namespace
+
+std::unique_ptr<AppHost> createWindowHost(const WindowOptions& options)
+{
+    std::unique_ptr<GameWindow> window = GameWindow::create(options);
+    if (!window)
+        return nullptr;
+    return std::make_unique<WindowHost>(std::move(window));
+}
+
+} // namespace platform

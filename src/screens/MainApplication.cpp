@@ -1,0 +1,109 @@
+#include "screens/MainApplication.h"
+
+#include <cmath>
+
+#include "framework/ResourceMgr.h"
+#include "framework/native/LocalNotification.h"
+#include "progress/AnalyticsEvents.h"
+#include "progress/MainPreferences.h"
+#include "screens/MainRootController.h"
+#include "screens/MainSettings.h"
+
+namespace {
+
+std::time_t systemTime()
+{
+    return std::time(nullptr);
+}
+
+MainPreferences* gamePreferences()
+{
+    return dynamic_cast<MainPreferences*>(Application::sharedPreferences());
+}
+
+// Cancels the reminder and, unless the age gate keeps the player from reminders, schedules it
+// again a day from now, in day time. Only once the string table is there to give its text.
+void rescheduleReminder()
+{
+    ResourceMgr* resources = Application::sharedResourceMgr();
+    if (!resources || !resources->hasResource(REMINDER_STRINGS_RESOURCE))
+        return;
+    YNative::LocalNotification::cancel(REMINDER_NOTIFICATION_ID);
+    MainPreferences* preferences = gamePreferences();
+    if (preferences && (preferences->shouldShowCoppa() || preferences->isCoppaRestricted()))
+        return;
+    YNative::LocalNotification::schedule(REMINDER_NOTIFICATION_ID, resources->getString(REMINDER_TEXT_STRING),
+                                         static_cast<int>(shiftToDaytime(86400.0f)), false);
+}
+
+} // namespace
+
+std::time_t (*daytimeClock)() = systemTime;
+
+float shiftToDaytime(float seconds)
+{
+    // Beyond any calendar: nothing to move.
+    if (!(std::fabs(seconds) < 1e15f))
+        return seconds;
+    const std::time_t t = daytimeClock() + static_cast<std::time_t>(seconds);
+    std::tm local = {};
+    if (!localtime_r(&t, &local))
+        return seconds;
+    const int h = local.tm_hour;
+    const int extra = h < 9 ? 9 - h : h >= 22 ? 33 - h : 0;
+    return static_cast<float>(seconds + extra * 3600.0);
+}
+
+RootController* MainApplication::createRootController()
+{
+    MainRootController* controller = MainRootController::alloc();
+    controller->initWithParent(nullptr);
+    return controller;
+}
+
+ApplicationSettings* MainApplication::createAppSettings()
+{
+    return MainSettings::alloc()->init();
+}
+
+ResourceMgr* MainApplication::createResourceMgr()
+{
+    // The game's catalogue and loader come with the resources; until then nothing is loaded.
+    return ResourceMgr::alloc();
+}
+
+Preferences* MainApplication::createPreferences()
+{
+    return MainPreferences::alloc()->init();
+}
+
+void MainApplication::applicationDidFinishLaunching(YUIApplication* application)
+{
+    AnalyticsEvents::setup();
+    Application::applicationDidFinishLaunching(application);
+}
+
+void MainApplication::applicationWillResignActive(YUIApplication* application)
+{
+    rescheduleReminder();
+    Application::applicationWillResignActive(application);
+    resignedActive = true;
+}
+
+void MainApplication::applicationDidBecomeActive(YUIApplication* application)
+{
+    Application::applicationDidBecomeActive(application);
+    if (!resignedActive) {
+        if (MainPreferences* preferences = gamePreferences())
+            preferences->startSession();
+    }
+}
+
+void MainApplication::applicationDidEnterBackground(YUIApplication* application)
+{
+    // The base runs this class's resign-active work again: reminder, suspension, save.
+    Application::applicationDidEnterBackground(application);
+    resignedActive = false;
+    if (MainPreferences* preferences = gamePreferences())
+        preferences->endSession();
+}

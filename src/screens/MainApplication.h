@@ -1,0 +1,38 @@
+#pragma once
+// MainApplication: the game's application object. It makes the game's own classes in the
+// factories, sets up analytics before anything else, keeps a reminder to come back scheduled
+// while the game is away, and starts and ends play sessions. Main thread only.
+#include <ctime>
+
+#include "graphics/app/Application.h"
+
+class MainApplication : public Application {
+public:
+    Y_OBJECT_ALLOC(MainApplication)
+
+    RootController* createRootController() override;
+    ApplicationSettings* createAppSettings() override;
+    ResourceMgr* createResourceMgr() override;
+    Preferences* createPreferences() override;
+
+    void applicationDidFinishLaunching(YUIApplication* application) override;
+    void applicationWillResignActive(YUIApplication* application) override;
+    void applicationDidBecomeActive(YUIApplication* application) override;
+    void applicationDidEnterBackground(YUIApplication* application) override;
+
+    // Set when the application resigns active, cleared when it enters the background.
+    bool resignedActive;
+};
+
+// The return reminder's local notification id, and its text (string 208 of the string table 363).
+enum {
+    REMINDER_NOTIFICATION_ID = 0,
+    REMINDER_STRINGS_RESOURCE = 363,
+    REMINDER_TEXT_STRING = (REMINDER_STRINGS_RESOURCE << 16) + 208,
+};
+
+// The delay moved so that it ends in day time: an end from 22:00 to 08:59 local time moves to
+// 09:xx (of the next day when it was late in the evening), minutes and seconds kept.
+float shiftToDaytime(float seconds);
+// Seconds since the epoch for shiftToDaytime; time(nullptr) unless a test puts its own in.
+extern std::time_t (*daytimeClock)();

@@ -1,0 +1,18 @@
+#include "screens/StartupController.h"
+
+#include "graphics/app/View.h"
+
+StartupController* StartupController::initWithParent(ViewController* newParent)
+{
+    ViewController::initWithParent(newParent);
+    View* view = View::alloc()->init();
+    addViewwithID(view, VIEW_STARTUP);
+    view->release();
+    return this;
+}
+
+void StartupController::activate()
+{
+    ViewController::activate();
+    showView(VIEW_STARTUP);
+}
