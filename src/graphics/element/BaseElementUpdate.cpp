@@ -10,10 +10,14 @@ void BaseElement::update(float dt)
         BaseElement* child = children->objectAtIndex(i);
         if (!child)
             continue;
-        if (child->removeOnNextUpdate)
+        if (child->removeOnNextUpdate) {
             removeChild(child);
-        else if (child->updateable)
+        } else if (child->updateable) {
+            // Held while it updates: a timeline delegate may take it out of this list at once.
+            child->retain();
             child->update(dt);
+            child->release();
+        }
     }
     updateTimelines(dt);
 }

@@ -206,6 +206,20 @@ TEST(ElementTree, AChildRemovedDuringUpdateIsNotVisited)
     EXPECT_EQ((std::vector<std::string>{"a"}), log);
 }
 
+TEST(ElementTree, AChildThatRemovesItselfWhileUpdating)
+{
+    // Only the parent holds it; it is freed after its own update has finished.
+    BaseElement* root = BaseElement::create();
+    Probe* leaving = Probe::alloc();
+    leaving->init();
+    leaving->addChild(BaseElement::create());
+    leaving->onUpdate = [root, leaving] { root->removeChild(leaving); };
+    root->addChild(leaving);
+    leaving->release();
+    root->update(0.1f);
+    EXPECT_EQ(nullptr, root->getChild(0));
+}
+
 TEST(ElementTree, ShowReachesVisibleChildrenOnly)
 {
     std::vector<std::string> log;
