@@ -1,0 +1,96 @@
+#include "graphics/factory/ClonedActionLinks.h"
+
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "graphics/element/BaseElement.h"
+#include "graphics/timeline/Action.h"
+#include "graphics/timeline/Timeline.h"
+
+namespace {
+
+using Pairs = std::vector<std::pair<BaseElement*, BaseElement*>>;
+
+// A clone shares its original's name object and has as many timeline slots.
+bool looksLikeCopy(BaseElement* original, BaseElement* copy)
+{
+    return original->name == copy->name && original->getTimelinesCount() == copy->getTimelinesCount();
+}
+
+// Every element of the original with its copy, walking both trees side by side (no recursion:
+// the depth of a tree is the data's).
+Pairs pairTrees(BaseElement* original, BaseElement* copy)
+{
+    Pairs pairs;
+    if (!original || !copy || !looksLikeCopy(original, copy))
+        return pairs;
+    pairs.emplace_back(original, copy);
+    for (size_t next = 0; next < pairs.size(); next++) {
+        BaseElement* o = pairs[next].first;
+        BaseElement* c = pairs[next].second;
+        const int n = o->childrenCount(), m = c->childrenCount();
+        int j = 0;
+        for (int i = 0; i < n; i++) {
+            BaseElement* oc = o->getChild(i);
+            if (!oc)
+                continue;
+            while (j < m && !c->getChild(j))
+                j++;
+            BaseElement* cc = j < m ? c->getChild(j++) : nullptr;
+            if (!cc || !looksLikeCopy(oc, cc))
+                break;
+            pairs.emplace_back(oc, cc);
+        }
+    }
+    return pairs;
+}
+
+// The next non-empty action of a list from index i on, or null.
+Action* nextAction(YArray<Action>* list, int& i)
+{
+    const int n = list->count();
+    while (i < n) {
+        if (Action* a = list->objectAtIndex(i++))
+            return a;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void relinkClonedActions(BaseElement* original, BaseElement* copy)
+{
+    const Pairs pairs = pairTrees(original, copy);
+    std::unordered_map<BaseElement*, BaseElement*> copyOf(pairs.begin(), pairs.end());
+    for (const auto& pair : pairs) {
+        const int timelines = pair.first->getTimelinesCount();
+        for (int t = 0; t < timelines; t++) {
+            Timeline* from = pair.first->getTimeline(t);
+            Timeline* to = pair.second->getTimeline(t);
+            Track* a = from ? from->getTrack(TRACK_ACTION) : nullptr;
+            Track* b = to ? to->getTrack(TRACK_ACTION) : nullptr;
+            if (!a || !b)
+                continue;
+            const int frames = a->keyFramesCount < b->keyFramesCount ? a->keyFramesCount : b->keyFramesCount;
+            for (int k = 0; k < frames; k++) {
+                YArray<Action>* listA = a->getKeyFrame(k)->value.actions;
+                YArray<Action>* listB = b->getKeyFrame(k)->value.actions;
+                if (!listA || !listB)
+                    continue;
+                int ia = 0, ib = 0;
+                Action* actionA = nextAction(listA, ia);
+                Action* actionB = nextAction(listB, ib);
+                for (; actionA && actionB; actionA = nextAction(listA, ia), actionB = nextAction(listB, ib)) {
+                    if (!actionA->target) {
+                        actionB->target = nullptr;
+                        continue;
+                    }
+                    auto found = copyOf.find(actionA->target);
+                    if (found != copyOf.end())
+                        actionB->target = found->second;
+                }
+            }
+        }
+    }
+}
