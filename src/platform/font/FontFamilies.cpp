@@ -18,9 +18,12 @@ const Family FAMILIES[] = {
     {"DejaVu Sans", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
 };
 
-// Hangul and kana are not in DejaVu; DejaVu Sans has a few symbols the bold face lacks.
+// DejaVu has neither kana, kanji nor Hangul. Droid Sans Fallback comes first so that a Japanese
+// text takes kana and kanji from one face; it has no Hangul, Nanum Gothic has. DejaVu Sans has a
+// few symbols the bold face lacks.
 const char* const FALLBACKS[] = {
     "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
+    "/usr/share/fonts/truetype/nanum/NanumGothicBold.ttf",
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // Where the faces of a font family are: the family's own file first, then the fallback faces that
-// cover what it lacks. The faces come from Debian packages: DejaVu (fonts-dejavu-core) and Droid
-// Sans Fallback (fonts-droid-fallback, Korean and Japanese).
+// cover what it lacks. The faces come from Debian packages: DejaVu (fonts-dejavu-core), Droid
+// Sans Fallback (fonts-droid-fallback, Japanese) and Nanum Gothic (fonts-nanum, Korean).
 #include <string>
 #include <vector>
 

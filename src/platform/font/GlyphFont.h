@@ -1,6 +1,6 @@
 #pragma once
 // A font of the platform for glyphs drawn at run time: the face of a named family at a size in
-// pixels per em, followed by fallback faces for the scripts the family lacks (Korean, Japanese).
+// pixels per em, followed by fallback faces for the scripts the family lacks (Japanese, Korean).
 // It measures characters and draws them into RGBA pages with premultiplied alpha. FreeType stands
 // behind it; nothing of FreeType shows here.
 #include <cstdint>
