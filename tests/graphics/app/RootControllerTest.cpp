@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "AppFixtures.h"
+#include "graphics/element/RectangleElement.h"
+
+namespace {
+
+using apptest::Log;
+using apptest::RecordingView;
+using apptest::touch;
+using apptest::touches;
+
+class CountingTransitionDelegate : public TransitionDelegate {
+public:
+    void transitionFinished() override { finished++; }
+    int finished = 0;
+};
+
+class RootControllerTest : public apptest::Stage {
+protected:
+    // A current controller showing view "a" (id 0), with view "b" (id 1) ready.
+    ViewController* showingA()
+    {
+        a = RecordingView::create(&log, "a");
+        b = RecordingView::create(&log, "b");
+        ViewController* c = controller({a, b});
+        c->activate();
+        c->showView(0);
+        return c;
+    }
+    // The log of one frame, its entries joined by ", ".
+    std::string frameLog(float dt = 1.0f / 60.0f)
+    {
+        log.clear();
+        frame(dt);
+        std::string joined;
+        for (const std::string& entry : log)
+            joined += (joined.empty() ? "" : ", ") + entry;
+        return joined;
+    }
+
+    Log log;
+    RecordingView* a = nullptr;
+    RecordingView* b = nullptr;
+};
+
+TEST_F(RootControllerTest, TheFirstViewShownIsDrawnAtOnce)
+{
+    showingA();
+    EXPECT_EQ(0, root->transitionTimeLeft);
+    EXPECT_EQ("a draw", frameLog());
+    EXPECT_EQ(1, surface->presents);
+}
+
+TEST_F(RootControllerTest, ADeactivationRequestTakesDownWhicheverControllerIsCurrentAtTheNextTick)
+{
+    ViewController* first = controller({RecordingView::create(&log, "first")}, root);
+    ViewController* second = controller({RecordingView::create(&log, "second")}, root);
+    root->addChildwithID(first, 0);
+    root->addChildwithID(second, 1);
+    root->activate();
+    root->activateChild(0);
+    first->showView(0);
+    EXPECT_EQ("first draw", frameLog());
+
+    // Switching children asks the first to deactivate; the request names nobody.
+    root->activateChild(1);
+    second->showView(0);
+    EXPECT_EQ(second, root->getCurrentController());
+    const int presented = surface->presents;
+    EXPECT_EQ("", frameLog());
+    EXPECT_EQ(presented, surface->presents) << "the tick that takes a controller down presents nothing";
+    EXPECT_EQ(ViewController::STATE_INACTIVE, second->state) << "the request acted on the controller current then";
+    EXPECT_EQ(ViewController::STATE_ACTIVE, first->state);
+    EXPECT_EQ(root, root->getCurrentController()) << "the root took control back";
+    EXPECT_FALSE(root->pendingDeactivation);
+}
+
+struct TransitionCase {
+    int kind;
+    std::string before;  // what each tick draws until the new view takes over
+    int firstNewTick;    // the first tick that draws the new view
+    std::string after;   // what each tick draws from then on
+};
+
+// A duration of 0.3 s at a steady 60 Hz: the first tick of each phase advances the clock by
+// 0.017 s, every other tick by dt; the transition ends on the 18th tick after the hide.
+TEST_F(RootControllerTest, EachTransitionRunsFrameByFrameToTheNewView)
+{
+    const std::vector<TransitionCase> cases = {
+        {VIEW_TRANSITION_SLIDE_RIGHT, "a draw, b draw", 1, "a draw, b draw"},
+        {VIEW_TRANSITION_SLIDE_LEFT, "a draw, b draw", 1, "a draw, b draw"},
+        {VIEW_TRANSITION_SLIDE_UP, "a draw, b draw", 1, "a draw, b draw"},
+        {VIEW_TRANSITION_SLIDE_DOWN, "a draw, b draw", 1, "a draw, b draw"},
+        {VIEW_TRANSITION_FADE_BLACK, "a draw", 9, "b draw"},
+        {VIEW_TRANSITION_FADE_WHITE, "a draw", 9, "b draw"},
+        {VIEW_TRANSITION_CROSSFADE, "a draw, b draw", 1, "a draw, b draw"},
+        {VIEW_TRANSITION_NONE, "b draw", 1, "b draw"},
+    };
+    const double dt = 1.0f / 60.0f;
+    for (const TransitionCase& k : cases) {
+        SCOPED_TRACE("transition " + std::to_string(k.kind));
+        ViewController* c = showingA();
+        frameLog();
+        CountingTransitionDelegate delegate;
+        root->transitionDelegate = &delegate;
+        root->setViewTransition(k.kind);
+        c->showView(1);
+        ASSERT_EQ(0.3, root->transitionTimeLeft);
+
+        const bool fade = k.kind == VIEW_TRANSITION_FADE_BLACK || k.kind == VIEW_TRANSITION_FADE_WHITE;
+        double expectedLeft = 0.3;
+        for (int tick = 1; tick <= 18; tick++) {
+            const int presented = surface->presents;
+            const std::string drawn = frameLog();
+            const bool phaseStart = tick == 1 || (fade && tick == 10);
+            expectedLeft -= phaseStart ? 0.017 : dt;
+            EXPECT_EQ(tick < k.firstNewTick ? k.before : k.after, drawn) << "tick " << tick;
+            EXPECT_EQ(presented + 1, surface->presents) << "tick " << tick;
+            if (tick < 18) {
+                EXPECT_DOUBLE_EQ(expectedLeft, root->transitionTimeLeft) << "tick " << tick;
+                EXPECT_GT(root->transitionTimeLeft, 0) << "tick " << tick;
+                EXPECT_EQ(0, delegate.finished) << "tick " << tick;
+            }
+        }
+        EXPECT_LE(expectedLeft, 0) << "the 18th tick is the last";
+        EXPECT_EQ(0, root->transitionTimeLeft) << "ended on the 18th tick";
+        EXPECT_EQ(1, delegate.finished);
+        EXPECT_EQ(nullptr, root->fromView);
+        EXPECT_EQ(nullptr, root->toView);
+        if (fade)
+            EXPECT_EQ(0.0f, root->overlay->color.a) << "the last frame is drawn with p = 1";
+        EXPECT_EQ("b draw", frameLog()) << "after the transition the new view is drawn alone";
+        EXPECT_EQ(1, delegate.finished) << "the end is told once";
+
+        EXPECT_EQ(0, b->x);
+        EXPECT_EQ(0, b->y);
+        EXPECT_EQ(1, b->color.a);
+        switch (k.kind) {
+        case VIEW_TRANSITION_SLIDE_RIGHT:
+            EXPECT_EQ(640, a->x) << "the view left keeps where the transition put it";
+            break;
+        case VIEW_TRANSITION_SLIDE_UP:
+            EXPECT_EQ(-960, a->y);
+            break;
+        case VIEW_TRANSITION_CROSSFADE:
+            EXPECT_EQ(0, a->color.a) << "the view left keeps the colour the transition gave it";
+            break;
+        default:
+            break;
+        }
+        root->transitionDelegate = nullptr;
+    }
+}
+
+TEST_F(RootControllerTest, TheSameViewHiddenAndShownAgainStartsCoveredAndClears)
+{
+    for (int kind : {VIEW_TRANSITION_FADE_BLACK, VIEW_TRANSITION_FADE_WHITE}) {
+        ViewController* c = showingA();
+        root->setViewTransition(kind);
+        c->showView(0);
+        ASSERT_EQ(a, root->fromView);
+        ASSERT_EQ(a, root->toView);
+        frame();
+        const double p = 0.017 / 0.3;
+        EXPECT_NEAR(1 - p, root->overlay->color.a, 1e-6) << "alpha 1 - p when both are the same view";
+        const float c0 = kind == VIEW_TRANSITION_FADE_BLACK ? 0.0f : 1.0f;
+        EXPECT_EQ(c0, root->overlay->color.r);
+        while (root->transitionTimeLeft != 0)
+            frame();
+        EXPECT_EQ(0.0f, root->overlay->color.a);
+    }
+}
+
+TEST_F(RootControllerTest, AViewHiddenWithNothingShownLeavesNothingToDrawUntilOneIsShown)
+{
+    ViewController* c = showingA();
+    frame();
+    CountingTransitionDelegate delegate;
+    root->transitionDelegate = &delegate;
+    c->hideActiveView();
+    const int presented = surface->presents;
+    for (int i = 0; i < 30; i++)
+        EXPECT_EQ("", frameLog());
+    EXPECT_EQ(presented, surface->presents) << "no view, nothing presented";
+    EXPECT_LT(root->transitionTimeLeft, 0) << "the clock kept running";
+    EXPECT_EQ(0, delegate.finished);
+
+    c->showView(1);
+    EXPECT_EQ("b draw", frameLog()) << "drawn once through the transition with p = 1";
+    EXPECT_EQ(0, root->transitionTimeLeft);
+    EXPECT_EQ(1, delegate.finished);
+    EXPECT_EQ(0.0f, root->overlay->color.a);
+}
+
+TEST_F(RootControllerTest, TheViewLeftKeepsAnimatingDuringTheTransition)
+{
+    ViewController* c = showingA();
+    c->showView(1);
+    const int before = a->updates;
+    frame();
+    frame();
+    EXPECT_EQ(before + 2, a->updates);
+    EXPECT_EQ(2, b->updates);
+}
+
+TEST_F(RootControllerTest, TouchesDuringATransitionAreDropped)
+{
+    ViewController* c = showingA();
+    frame();
+    EXPECT_TRUE(root->touchesBeganwithEvent(touches({touch(5, 6, 0)}), nullptr));
+    c->showView(1);
+    log.clear();
+
+    EXPECT_FALSE(root->touchesEndedwithEvent(touches({touch(5, 6, 0)}), nullptr));
+    EXPECT_FALSE(root->touchesBeganwithEvent(touches({touch(7, 8, 1)}), nullptr));
+    EXPECT_FALSE(root->touchesMovedwithEvent(touches({touch(7, 9, 1)}), nullptr));
+    EXPECT_TRUE(log.empty()) << "a finger that lifts during the transition never reaches the end handler";
+    EXPECT_TRUE(root->backButtonPressed()) << "the back key is swallowed during a transition";
+    EXPECT_TRUE(root->menuButtonPressed());
+
+    root->touchesCancelledwithEvent(touches({touch(0, 0, 0)}), nullptr);
+    EXPECT_EQ((Log{"b up -2147483648 -2147483648 0"}), log) << "cancels always reach the controller";
+}
+
+TEST_F(RootControllerTest, ASuspendedRootNeitherUpdatesNorDrawsNorTakesTouches)
+{
+    showingA();
+    frame();
+    root->suspend();
+    const int presented = surface->presents;
+    const int updates = a->updates;
+    EXPECT_FALSE(root->performTick(1.0f / 60));
+    root->performDraw();
+    EXPECT_EQ(presented, surface->presents);
+    EXPECT_EQ(updates, a->updates);
+    log.clear();
+    EXPECT_FALSE(root->touchesBeganwithEvent(touches({touch(1, 1, 0)}), nullptr));
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(root->backButtonPressed());
+
+    root->resume();
+    EXPECT_EQ("a draw", frameLog());
+    EXPECT_EQ(presented + 1, surface->presents);
+}
+
+TEST_F(RootControllerTest, TheRootsOwnCommandsRunEveryTick)
+{
+    int runs = 0;
+    root->addCommand(ScheduledCommand{true, 0, 0, [&runs] { runs++; }});
+    frame();
+    frame();
+    EXPECT_EQ(2, runs);
+}
+
+} // namespace

@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/host/CommandLine.h"
+
+namespace {
+
+using platform::CommandLineResult;
+using platform::parseCommandLine;
+
+CommandLineResult parse(std::vector<const char*> args)
+{
+    args.insert(args.begin(), "wumpet");
+    return parseCommandLine(static_cast<int>(args.size()), args.data());
+}
+
+TEST(CommandLine, NoFlagsOpenTheWindowAtTheDesignSize)
+{
+    const CommandLineResult r = parse({});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_FALSE(r.options.headless);
+    EXPECT_EQ(-1, r.options.frames);
+    EXPECT_EQ(640, r.options.width);
+    EXPECT_EQ(960, r.options.height);
+}
+
+TEST(CommandLine, EveryFlagTakesItsValueSeparatelyOrAfterAnEqualsSign)
+{
+    const CommandLineResult r = parse({"--headless", "--frames", "120", "--fixed-dt", "--screenshot=out.png",
+                                       "--size", "320x480", "--touches", "t.txt", "--profile=p", "--data", "d"});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(r.options.headless);
+    EXPECT_EQ(120, r.options.frames);
+    EXPECT_TRUE(r.options.fixedDt);
+    EXPECT_EQ("out.png", r.options.screenshot);
+    EXPECT_EQ(320, r.options.width);
+    EXPECT_EQ(480, r.options.height);
+    EXPECT_EQ("t.txt", r.options.touches);
+    EXPECT_EQ("p", r.options.profile);
+    EXPECT_EQ("d", r.options.data);
+    EXPECT_TRUE(parse({"--help"}).options.help);
+    EXPECT_TRUE(parse({"-h"}).options.help);
+    EXPECT_TRUE(parse({"--version"}).options.version);
+    EXPECT_EQ(0, parse({"--frames=0"}).options.frames);
+}
+
+TEST(CommandLine, BadFlagsAreRefusedWithAReason)
+{
+    const std::vector<std::pair<std::vector<const char*>, std::string>> cases = {
+        {{"--bogus"}, "unknown option --bogus"},
+        {{"level1"}, "unexpected argument \"level1\""},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "-3"}, "--frames wants a whole number of frames from 0 up, not \"-3\""},
+        {{"--frames", "12x"}, "--frames wants a whole number of frames from 0 up, not \"12x\""},
+        {{"--frames", "99999999999"}, "--frames wants a whole number of frames from 0 up, not \"99999999999\""},
+        {{"--size", "640"}, "--size wants WIDTHxHEIGHT in pixels, each from 1 to 16384, not \"640\""},
+        {{"--size", "0x960"}, "--size wants WIDTHxHEIGHT in pixels, each from 1 to 16384, not \"0x960\""},
+        {{"--size", "640x-1"}, "--size wants WIDTHxHEIGHT in pixels, each from 1 to 16384, not \"640x-1\""},
+        {{"--size=99999x2"}, "--size wants WIDTHxHEIGHT in pixels, each from 1 to 16384, not \"99999x2\""},
+        {{"--screenshot="}, "--screenshot needs a non-empty value"},
+        {{"--headless=yes"}, "--headless takes no value"},
+    };
+    for (const auto& c : cases) {
+        const CommandLineResult r = parse(c.first);
+        EXPECT_FALSE(r.ok) << c.second;
+        EXPECT_EQ(c.second, r.error);
+    }
+}
+
+} // namespace
