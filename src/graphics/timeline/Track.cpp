@@ -45,6 +45,14 @@ bool validIndex(const Track* track, int index)
     return index >= 0 && index < track->keyFramesCount;
 }
 
+// A running step with no time in it (key frames at the same instant) ends in the update that
+// reaches it, not one update later: otherwise the last key frames of a timeline whose time lands
+// exactly on its end would never be reached.
+bool emptyRunningStep(const Track* track)
+{
+    return track->active && double(track->keyFrameTimeLeft) <= EPSILON;
+}
+
 } // namespace
 
 Track* Track::initWithTimelineTypeandMaxKeyFrames(Timeline* owner, TrackType t, int n)
@@ -157,8 +165,8 @@ void Track::initKeyFrameStepFromTowithTime(KeyFrame* from, KeyFrame* to, float t
 {
     prepareStep(*from, *to, time);
     // Time the last step or the activation overran goes into the new step at once.
-    if (overshoot > 0) {
-        updateTrack(this, overshoot);
+    if (overshoot > 0 || emptyRunningStep(this)) {
+        updateTrack(this, overshoot > 0 ? overshoot : 0.0f);
         overshoot = 0;
     }
 }
@@ -173,8 +181,8 @@ void Track::prepareActionStep(const KeyFrame& keyFrame, float time)
 void Track::initActionKeyFrameandTime(KeyFrame* keyFrame, float time)
 {
     prepareActionStep(*keyFrame, time);
-    if (overshoot > 0) {
-        updateActionTrack(this, overshoot);
+    if (overshoot > 0 || emptyRunningStep(this)) {
+        updateActionTrack(this, overshoot > 0 ? overshoot : 0.0f);
         overshoot = 0;
     }
 }
@@ -449,9 +457,9 @@ void updateTrack(Track* track, float dt)
             track->prepareStep(track->keyFrames[size_t(n)], track->keyFrames[size_t(n - 1)],
                                track->keyFrames[size_t(n)].time);
         }
-        if (!(track->overshoot > 0))
+        if (!(track->overshoot > 0) && !emptyRunningStep(track))
             break;
-        dt = track->overshoot;
+        dt = track->overshoot > 0 ? track->overshoot : 0.0f;
         replayed = true;
         if (!track->active) {
             updateTrack(track, dt);
@@ -529,9 +537,9 @@ void updateActionTrack(Track* track, float dt)
             track->nextKeyFrame = n - 1;
             track->prepareActionStep(track->keyFrames[size_t(n)], track->keyFrames[size_t(n)].time);
         }
-        if (!(track->overshoot > 0))
+        if (!(track->overshoot > 0) && !emptyRunningStep(track))
             break;
-        dt = track->overshoot;
+        dt = track->overshoot > 0 ? track->overshoot : 0.0f;
         replayed = true;
         // The actions just sent may have stopped or restarted this track.
         if (!track->active) {
