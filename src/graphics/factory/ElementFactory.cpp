@@ -20,10 +20,14 @@ void ElementFactory::dealloc()
     YObject::dealloc();
 }
 
+bool ElementFactory::resourceLoaded(int resourceId)
+{
+    return resourceMgr && resourceId >= 0 && resourceMgr->hasResource(resourceId);
+}
+
 Texture2D* ElementFactory::checkedTexture(int resourceId)
 {
-    // The resource manager may index its catalogue with the id: ask only about ids it has.
-    if (!resourceMgr || resourceId < 0 || !resourceMgr->hasResource(resourceId)) {
+    if (!resourceLoaded(resourceId)) {
         log.refuse("resource " + std::to_string(resourceId) + " is not loaded; its image is left empty");
         return nullptr;
     }

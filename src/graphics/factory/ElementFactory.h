@@ -64,6 +64,9 @@ public:
     YArray<PostLinkData>* postLinks;
 
 protected:
+    // Whether the resource manager has something loaded under the id. The manager may index its
+    // catalogue with an id, so ids from a description are asked about only through this.
+    bool resourceLoaded(int resourceId);
     // The texture loaded under a resource id, or null (with the reason logged) when the id names
     // none.
     Texture2D* checkedTexture(int resourceId);

@@ -13,6 +13,7 @@
 #include "graphics/element/Image.h"
 #include "graphics/factory/ClonedActionLinks.h"
 #include "graphics/factory/PostLinkData.h"
+#include "graphics/text/TextFixtures.h"
 
 namespace {
 
@@ -320,6 +321,22 @@ TEST_F(ElementDescription, UnknownTagsAndRefusedIndices)
     ASSERT_NE(nullptr, fine);
     EXPECT_EQ(atlas, fine->texture);
     EXPECT_EQ(7, fine->quadToDraw);
+}
+
+TEST_F(ElementDescription, TextNodesNeedTheirFontAndStringTable)
+{
+    scope.resources->put(8, texttest::makeFont(U"AB"));
+    BaseElement* e = build(R"(
+<BaseElement>
+  <Text name="shown" font="8" align="CENTER" x="4"/>
+  <Text name="noFont" font="99"/>
+  <Text name="noTable" font="8" string="655360"/>
+</BaseElement>)");
+    ASSERT_NE(nullptr, e);
+    auto* shown = dynamic_cast<Text*>(e->getChildWithName(str("shown")));
+    ASSERT_NE(nullptr, shown) << "expected a Text element";
+    EXPECT_EQ(4, shown->x) << "the shared attributes apply to texts too";
+    EXPECT_EQ(1, e->childrenCount()) << "texts whose font or string table is not loaded are skipped";
 }
 
 TEST_F(ElementDescription, OddTextsBuildWithoutHarm)
