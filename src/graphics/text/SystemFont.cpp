@@ -162,13 +162,15 @@ void SystemFont::notifyTextChanged(Text* text)
     }
     for (int page : distinct)
         rebuildPage(page);
-    // Glyphs of their pages may have moved, and the page textures were replaced.
-    YArray<YObject>* others = linkedTexts->allKeys();
-    for (int i = 0; i < others->count(); i++) {
-        Text* other = static_cast<Text*>(others->objectAtIndex(i));
-        if (other && other != text)
-            other->updateDrawerValues();
+    // Glyphs of their pages may have moved, and the page textures were replaced. The keys are
+    // walked as they are, newest first, without taking references: a layout changes no links.
+    std::vector<Text*> others;
+    for (YDictionary::KeyValuePair* p = linkedTexts->firstPair(); p; p = p->next) {
+        if (p->key != text)
+            others.push_back(static_cast<Text*>(p->key));
     }
+    for (Text* other : others)
+        other->updateDrawerValues();
 }
 
 void SystemFont::rebuildPage(int page)
