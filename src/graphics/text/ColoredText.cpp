@@ -62,6 +62,8 @@ BaseElement* ColoredText::clone()
 void ColoredText::cloneIvarsFor(ColoredText* target)
 {
     target->alignment = alignment;
+    // Before the layout, so that glyphs ahead of the first mark take this text's colour.
+    target->color = color;
     target->setStringandWidth(markedString, wrapWidth);
     BaseElement::cloneIvarsFor(target, true);
 }

@@ -19,7 +19,7 @@ public:
     void updateDrawerValues() override;
     void formatText() override;
     using Text::cloneIvarsFor;
-    // Alignment and the marked string at this text's wrap width, then the element's fields.
+    // Alignment, colour and the marked string at this text's wrap width, then the element's fields.
     virtual void cloneIvarsFor(ColoredText* target);
 
     YString* markedString;
