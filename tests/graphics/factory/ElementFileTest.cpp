@@ -261,6 +261,7 @@ TEST_F(ElementFile, DamagedDataBuildsWhatWasRead)
         {"a truncated varint", std::string("\x08\xff", 2)},
         {"a length beyond the end", tag(9, 2) + varint(1u << 30)},
         {"a huge length", tag(2, 2) + varint(0xffffffffffULL)},
+        {"a name longer than the data", tag(2, 2) + varint(1u << 30) + "abc"},
         {"an end-group tag without a group", tag(12, 4)},
         {"wire type 7", tag(12, 7) + "x"},
         {"a truncated fixed32", tag(7, 5) + "ab"},
