@@ -12,6 +12,7 @@
 //   ElementFactory.cpp        creation, the shared pieces
 //   ElementFactoryBinary.cpp  the .pb path
 //   ElementFactoryXML.cpp     the XML path
+//   ElementFactoryText.cpp    the XML "Text" tag
 //
 // One build at a time: the pending links of an XML build are the factory's own state.
 #include "framework/YArray.h"
@@ -74,7 +75,8 @@ protected:
     bool quadFits(Texture2D* texture, long long quad);
     // True when `id` is a timeline slot an element may have (logged when not).
     bool timelineIdFits(long long id);
-    // The element built for an XML "Text" node, or null while the text element is not built.
+    // The element built for an XML "Text" node; null (logged) when its font or string table is not
+    // loaded, or while there is no text element.
     BaseElement* textFromXML(XMLNode* node);
 
     ElementBuildLog log;
