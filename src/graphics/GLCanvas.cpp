@@ -9,6 +9,7 @@
 #include "framework/YSet.h"
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/YGLBatch.h"
+#include "graphics/text/FPSMeter.h"
 #include "platform/gl/FrameCapture.h"
 
 float GLCanvas::contentScale = 1.0f;
@@ -29,6 +30,7 @@ GLCanvas* GLCanvas::initWithSurface(platform::GLSurface* newSurface)
 
 void GLCanvas::dealloc()
 {
+    releaseAndClear(fpsMeter);
     hide();
     YObject::dealloc();
 }
@@ -116,8 +118,16 @@ void GLCanvas::swapBuffers()
     glBindFramebuffer(GL_FRAMEBUFFER, viewFramebuffer);
 }
 
+void GLCanvas::initFPSMeterWithFont(FontGeneric* font)
+{
+    releaseAndClear(fpsMeter);
+    fpsMeter = FPSMeter::alloc()->initWithFont(font);
+}
+
 void GLCanvas::drawFPS(float fps)
 {
+    if (fpsMeter)
+        fpsMeter->drawFPS(fps);
 }
 
 void GLCanvas::cancelAllTouches()

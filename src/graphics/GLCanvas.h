@@ -14,6 +14,8 @@
 #include "platform/gl/GLSurface.h"
 #include "platform/window/Pointer.h"
 
+class FontGeneric;
+class FPSMeter;
 class TouchDelegate;
 
 class GLCanvas : public YObject, public platform::PointerListener {
@@ -43,8 +45,9 @@ public:
     void setDefaultRealProjection();
     void swapBuffers();
 
-    // The frame-rate figure is drawn once the meter has a font and a text; those come with the
-    // text classes, so until then this draws nothing.
+    // The frame-rate meter shows its figure in this font from now on.
+    void initFPSMeterWithFont(FontGeneric* font);
+    // Nothing before initFPSMeterWithFont.
     void drawFPS(float fps);
 
     // Forgets every slot; the fingers still down are not heard of again.
@@ -78,6 +81,7 @@ public:
     TouchDelegate* touchDelegate;
     bool userInteractionEnabled;
     bool multipleTouchEnabled;
+    FPSMeter* fpsMeter;
 
 private:
     int takeSlot(const platform::PointerId& id);

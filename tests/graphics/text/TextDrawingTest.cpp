@@ -128,22 +128,25 @@ TEST_F(TextDrawing, FrameRateMeter)
     texttest::FontSpec spec;
     spec.glyphWidth = 30;
     spec.height = 50;
-    FPSMeter* idle = FPSMeter::alloc();
-    idle->drawFPS(60); // no font, no text: nothing
-    idle->release();
+    GLCanvas* canvas = gl->canvas();
+    canvas->drawFPS(60); // before the meter has a font: nothing
     EXPECT_TRUE(near(gl->pixel(1, 1), Pixel{0, 0, 0, 255}));
+    EXPECT_TRUE(glIsEnabled(GL_BLEND)) << "and the blending is not touched";
 
-    FPSMeter* meter = FPSMeter::alloc()->initWithFont(makeFont(U"0123456789.", spec));
-    meter->drawFPS(59.96f);
-    EXPECT_EQ(U"60.0", meter->fpsText->getString()->getUnits());
-    EXPECT_FLOAT_EQ(5, meter->fpsText->x);
+    canvas->initFPSMeterWithFont(makeFont(U"0123456789.", spec));
+    canvas->drawFPS(59.96f);
+    ASSERT_NE(nullptr, canvas->fpsMeter);
+    EXPECT_EQ(U"60.0", canvas->fpsMeter->fpsText->getString()->getUnits());
     EXPECT_FALSE(glIsEnabled(GL_BLEND)) << "blending is left off";
     // Four glyphs from x = 5 to 125, 50 high: pixels 1 to 11 of the top rows.
     EXPECT_TRUE(near(gl->pixel(1, 2), Pixel{255, 255, 255, 255})) << testsupport::describe(gl->pixel(1, 2));
     EXPECT_TRUE(near(gl->pixel(11, 2), Pixel{255, 255, 255, 255}));
     EXPECT_TRUE(near(gl->pixel(14, 2), Pixel{0, 0, 0, 255}));
     EXPECT_TRUE(near(gl->pixel(1, 7), Pixel{0, 0, 0, 255}));
-    meter->release();
+
+    FPSMeter* fontless = FPSMeter::alloc()->initWithFont(nullptr);
+    fontless->drawFPS(30); // no font: nothing
+    fontless->release();
 }
 
 } // namespace
