@@ -166,11 +166,10 @@ void VRLPopup::onButtonPressed(int id)
 void VRLPopup::timelineFinished(Timeline* t)
 {
     if (t && t == getTimeline(HIDE_TIMELINE)) {
-        // Cleared before the call, so that nothing the delegate does can make it hear twice.
-        VRLPopupDelegate* d = delegate;
+        // Forgotten right after: a hide played again never reports a second time.
+        if (delegate)
+            delegate->popupClosed(this);
         delegate = nullptr;
-        if (d)
-            d->popupClosed(this);
         removeOnNextUpdate = true;
         return;
     }
