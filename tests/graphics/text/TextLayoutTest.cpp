@@ -5,7 +5,10 @@
 #include <cmath>
 
 #include "TextFixtures.h"
+#include "framework/XMLDocument.h"
 #include "framework/XMLNode.h"
+#include "framework/YData.h"
+#include "graphics/factory/ElementFactory.h"
 #include "graphics/element/Image.h"
 #include "graphics/text/AliasedText.h"
 #include "graphics/texture/Texture2D.h"
@@ -247,10 +250,27 @@ TEST(TextLayout, ScaleToFitRect2Ends)
     }
 }
 
+// String 2 of string table 2 is "ab cd".
+class StringResources : public elementtest::TestResources {
+public:
+    Y_OBJECT_ALLOC(StringResources)
+    YString* getString(int id) override { return id == ((2 << 16) | 2) ? str(U"ab cd") : nullptr; }
+};
+
 TEST(TextLayout, ClonesAndXML)
 {
-    elementtest::ResourceScope scope;
+    struct Scope {
+        Scope() : previous(resourceMgr) { resourceMgr = resources; }
+        ~Scope()
+        {
+            resourceMgr = previous;
+            resources->release();
+        }
+        StringResources* resources = StringResources::alloc();
+        ResourceMgr* previous;
+    } scope;
     scope.resources->put(7, font10());
+    scope.resources->put(2, str(U"the string table"));
 
     Text* t = Text::createWithFontStringAlignandWidth(7, str(U"ab cd"), HCENTER, 25);
     t->x = 12;
@@ -275,6 +295,21 @@ TEST(TextLayout, ClonesAndXML)
     EXPECT_EQ(CENTER, fromXML->alignment);
     EXPECT_FLOAT_EQ(20, fromXML->maxHeight);
     EXPECT_EQ(nullptr, fromXML->getString()) << "no string id, no string";
+
+    // Through the element factory, with a string from the string table.
+    const char xml[] = "<BaseElement><Text font=\"7\" align=\"RIGHT\" string=\"131074\" width=\"25\" height=\"20\" "
+                       "name=\"label\"/></BaseElement>";
+    XMLDocument* document = XMLDocument::create();
+    document->parseData(YData::dataWithBytes(xml, int(sizeof xml - 1)));
+    ElementFactory* factory = ElementFactory::alloc()->init();
+    BaseElement* root = factory->generateElement(document->root);
+    factory->release();
+    ASSERT_NE(nullptr, root);
+    Text* label = dynamic_cast<Text*>(root->getChildWithName(YString::createWithAscii("label", -1)));
+    ASSERT_NE(nullptr, label) << "the factory builds a Text for the tag";
+    EXPECT_EQ(RIGHT, label->alignment);
+    EXPECT_EQ((std::vector<std::u32string>{U"ab", U"cd"}), lines(label)) << "string 2 of table 2, wrapped at 25";
+    EXPECT_FLOAT_EQ(20, label->maxHeight);
 
     // A font id that names nothing loaded: a text that shows nothing.
     Text* fontless = Text::createWithFontandString(99, str(U"abc"));
