@@ -1,0 +1,88 @@
+#include <gtest/gtest.h>
+
+#include "ShellFixture.h"
+#include "framework/YDictionary.h"
+#include "framework/YNumber.h"
+
+namespace {
+
+class NotificationsTest : public shelltest::ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        launch();
+    }
+    std::string pushSource() const { return preferences()->pushSource->asUtf8(); }
+    YString* S(const char* text) { return YString::createWithUtf8(text, -1); }
+};
+
+TEST(MainAppDelegate, TheDeviceTokenIsWrittenAsLowerCaseHexadecimal)
+{
+    const std::vector<std::pair<std::vector<uint8_t>, std::string>> cases = {
+        {{}, ""},
+        {{0x0a, 0xff}, "0aff"},
+        {{0x00, 0x10, 0xab, 0x9c}, "0010ab9c"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.second, shelltest::TestDelegate::hexToken(c.first));
+}
+
+TEST_F(NotificationsTest, ARegisteredTokenIsStoredForThePushServer)
+{
+    delegate->didRegisterForRemoteNotificationsWithDeviceToken({0x0a, 0xff});
+    ASSERT_NE(nullptr, preferences()->getNotificationsToken());
+    EXPECT_EQ("0aff", preferences()->getNotificationsToken()->asUtf8());
+    delegate->didFailToRegisterForRemoteNotifications();
+}
+
+TEST_F(NotificationsTest, ALocalNotificationPassesTheValueOfItsFirstKey)
+{
+    EXPECT_EQ("none", pushSource());
+    delegate->didReceiveLocalNotification(YDictionary::dictionary());
+    delegate->didReceiveLocalNotification(YDictionary::dictionaryWithObjectforKey(S("x"), S("3")));
+    delegate->didReceiveLocalNotification(nullptr);
+    EXPECT_EQ((std::vector<int>{-1, 3, -1}), root()->localNotifications);
+    EXPECT_EQ("local", pushSource());
+}
+
+TEST_F(NotificationsTest, AnOpenedPushNotificationIsLoggedWithoutWhatItSays)
+{
+    YDictionary* extra = YDictionary::dictionaryWithObjectforKey(S("gift-code-4711"), S("reward"));
+    testing::internal::CaptureStderr();
+    delegate->notificationOpened("Hello Anna, your secret gift", extra);
+    delegate->notificationOpened("Second message", nullptr);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ("push: a notification was opened (with additional data)\npush: a notification was opened\n", said);
+    EXPECT_EQ(std::string::npos, said.find("Anna"));
+    EXPECT_EQ(std::string::npos, said.find("4711"));
+    EXPECT_EQ("server", pushSource());
+}
+
+TEST(MainRootController, ScreenChangesChooseTheirTransition)
+{
+    struct Case {
+        int asked;
+        int transition;
+        float delay;
+    };
+    const Case cases[] = {
+        {MAIN_VIEW_TRANSITION_NONE, VIEW_TRANSITION_NONE, 0.1f},
+        {MAIN_VIEW_TRANSITION_FADE_WHITE, VIEW_TRANSITION_FADE_WHITE, 0.3f},
+        {MAIN_VIEW_TRANSITION_FADE_BLACK, VIEW_TRANSITION_FADE_BLACK, 0.3f},
+        {MAIN_VIEW_TRANSITION_CROSSFADE, VIEW_TRANSITION_CROSSFADE, 0.3f},
+        {4, VIEW_TRANSITION_SLIDE_UP, 2.0f}, // unknown: nothing changes
+    };
+    MainRootController* root = MainRootController::alloc();
+    root->initWithParent(nullptr);
+    for (const Case& k : cases) {
+        root->setViewTransition(VIEW_TRANSITION_SLIDE_UP);
+        root->setViewTransitionDelay(2.0f);
+        root->setupTransition(static_cast<MainViewTransition>(k.asked));
+        EXPECT_EQ(k.transition, root->viewTransition) << "asked " << k.asked;
+        EXPECT_EQ(static_cast<double>(k.delay), root->viewTransitionDelay) << "asked " << k.asked;
+    }
+    root->release();
+}
+
+} // namespace

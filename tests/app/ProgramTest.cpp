@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ShellFixture.h"
+#include "framework/YBuildConfig.h"
+#include "graphics/app/Program.h"
+
+namespace {
+
+using shelltest::RecordingRoot;
+using shelltest::TestDelegate;
+
+AppDelegateFactory testDelegate()
+{
+    return [] { return std::make_unique<TestDelegate>(); };
+}
+
+// Width and height from a PNG file's header; (0, 0) when it is not a PNG.
+std::pair<uint32_t, uint32_t> pngSize(const std::string& path)
+{
+    const std::string bytes = testsupport::readFile(path);
+    if (bytes.size() < 24 || bytes.compare(1, 3, "PNG") != 0 || bytes.compare(12, 4, "IHDR") != 0)
+        return {0, 0};
+    auto be32 = [&bytes](size_t at) {
+        uint32_t v = 0;
+        for (size_t i = 0; i < 4; i++)
+            v = (v << 8) | static_cast<uint8_t>(bytes[at + i]);
+        return v;
+    };
+    return {be32(16), be32(20)};
+}
+
+class ProgramTest : public shelltest::ShellFixture {
+protected:
+    platform::ProgramOptions headless(int frames)
+    {
+        platform::ProgramOptions o;
+        o.headless = true;
+        o.frames = frames;
+        o.fixedDt = true;
+        o.profile = profile.path();
+        return o;
+    }
+    // Keeps what the run's root saw, then releases the application while its screen exists.
+    ProgramHooks keepingTheRoot()
+    {
+        ProgramHooks hooks;
+        hooks.beforeExit = [this](AppDelegate& delegate) {
+            auto* root = static_cast<RecordingRoot*>(Application::sharedRootController());
+            dts = root->dts;
+            touchLog = root->touchLog;
+            delegate.getApplication()->finalRelease();
+        };
+        return hooks;
+    }
+
+    std::vector<float> dts;
+    shelltest::Log touchLog;
+};
+
+TEST_F(ProgramTest, AHeadlessRunWritesTheLastFrameAsAPicture)
+{
+    platform::ProgramOptions o = headless(120);
+    o.screenshot = profile.file("out.png");
+    EXPECT_EQ(PROGRAM_EXIT_OK, runProgram(o, testDelegate(), keepingTheRoot()));
+    EXPECT_EQ((std::pair<uint32_t, uint32_t>{640, 960}), pngSize(o.screenshot));
+    EXPECT_EQ((std::vector<float>(120, 1.0f / 60.0f)), dts);
+    EXPECT_EQ("1", stored("PREFS_LAUNCHES_COUNT")) << "the end of the run saves as closing the window does";
+}
+
+TEST_F(ProgramTest, ScriptedTouchesReachTheGameAtTheirFramesInLogicalUnits)
+{
+    ASSERT_TRUE(testsupport::writeFile(profile.file("touches.txt"), "2 down 160 240\n2 down 10 20 1\n4 up 170 250\n"));
+    platform::ProgramOptions o = headless(6);
+    o.width = 320;
+    o.height = 480;
+    o.touches = profile.file("touches.txt");
+    EXPECT_EQ(PROGRAM_EXIT_OK, runProgram(o, testDelegate(), keepingTheRoot()));
+    EXPECT_EQ((shelltest::Log{"down 320 480 0 at tick 2", "down 20 40 1 at tick 2", "up 340 500 0 at tick 4"}),
+              touchLog);
+}
+
+TEST_F(ProgramTest, WhatTheFlagsNameIsCheckedBeforeAnythingStarts)
+{
+    ASSERT_TRUE(testsupport::writeFile(profile.file("bad.txt"), "1 tap 2 3\n"));
+    struct Case {
+        std::function<void(platform::ProgramOptions&)> set;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {[this](auto& o) { o.touches = profile.file("none.txt"); }, "cannot read the touch script"},
+        {[this](auto& o) { o.touches = profile.file("bad.txt"); }, "line 1: \"tap\" is not down, move or up"},
+        {[this](auto& o) { o.data = profile.file("no-data"); }, "the data folder"},
+        {[this](auto& o) { o.screenshot = profile.file("no-folder/out.png"); }, "the folder of the screenshot"},
+        {[](auto& o) { o.profile = "/proc/no-profile-here"; }, "cannot make the profile folder"},
+    };
+    for (const Case& k : cases) {
+        platform::ProgramOptions o = headless(1);
+        k.set(o);
+        testing::internal::CaptureStderr();
+        bool made = false;
+        const int code = runProgram(o, [&made] {
+            made = true;
+            return std::make_unique<TestDelegate>();
+        });
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(PROGRAM_EXIT_USAGE, code) << k.said;
+        EXPECT_NE(std::string::npos, said.find(k.said)) << "expected \"" << k.said << "\" in: " << said;
+        EXPECT_FALSE(made) << k.said;
+    }
+}
+
+TEST(ProgramMain, HelpVersionAndBadFlagsAnswerAsOnAnyCommandLine)
+{
+    struct Case {
+        std::vector<const char*> args;
+        int code;
+        std::string out;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"wumpet", "--help"}, 0, "Usage: wumpet [options]", ""},
+        {{"wumpet", "--version"}, 0, "wumpet ", ""},
+        {{"wumpet", "--bogus"}, 2, "", "wumpet: unknown option --bogus"},
+        {{"wumpet", "--size", "big"}, 2, "", "--size wants WIDTHxHEIGHT"},
+    };
+    for (const Case& k : cases) {
+        bool made = false;
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int code = programMain(static_cast<int>(k.args.size()), k.args.data(), [&made] {
+            made = true;
+            return std::make_unique<TestDelegate>();
+        });
+        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(k.code, code) << k.args[1];
+        EXPECT_EQ(0u, out.find(k.out)) << k.args[1] << " printed: " << out;
+        EXPECT_NE(std::string::npos, err.find(k.err)) << k.args[1] << " said: " << err;
+        EXPECT_FALSE(made) << k.args[1];
+    }
+}
+
+TEST(ProgramMain, AnExceptionThatReachesTheTopIsReportedAndFailsTheProgram)
+{
+    testing::internal::CaptureStderr();
+    const int code = runGuarded([]() -> int { throw std::runtime_error("the map is gone"); });
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(PROGRAM_EXIT_FAILED, code);
+    EXPECT_EQ("Fatal exception occurred: std::runtime_error\nReason the map is gone\n", said);
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(PROGRAM_EXIT_FAILED, runGuarded([]() -> int { throw 42; }));
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("Fatal exception occurred"));
+}
+
+// The built program itself, when it sits beside the test programs' folder.
+class BuiltProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char self[4096] = {};
+        const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+        std::string dir = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string();
+        dir = dir.substr(0, dir.find_last_of('/'));
+        binary = dir + "/../wumpet";
+        struct stat info = {};
+        if (stat(binary.c_str(), &info) != 0)
+            GTEST_SKIP() << "the wumpet program is not built at " << binary;
+    }
+
+    pid_t start(std::vector<std::string> args)
+    {
+        args.insert(args.begin(), binary);
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            freopen("/dev/null", "w", stdout);
+            freopen("/dev/null", "w", stderr);
+            execv(binary.c_str(), argv.data());
+            _exit(127);
+        }
+        return pid;
+    }
+    // The exit code, or -1 when it did not exit by itself.
+    int finish(pid_t pid)
+    {
+        int status = 0;
+        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+            return -1;
+        return WEXITSTATUS(status);
+    }
+
+    std::string binary;
+    testsupport::TempDir dir;
+};
+
+TEST_F(BuiltProgram, RunsHeadlessAndWritesA640By960Picture)
+{
+    const std::string png = dir.file("out.png");
+    const pid_t pid = start({"--headless", "--frames", "120", "--fixed-dt", "--screenshot", png, "--profile", dir.path()});
+    EXPECT_EQ(0, finish(pid));
+    EXPECT_EQ((std::pair<uint32_t, uint32_t>{640, 960}), pngSize(png));
+    EXPECT_EQ(2, finish(start({"--frames", "many"})));
+}
+
+TEST_F(BuiltProgram, SigtermEndsTheRunAndSavesThePreferences)
+{
+    const pid_t pid = start({"--headless", "--profile", dir.path()});
+    // The installation mark is the launch's last write.
+    const std::string mark = dir.path() + "/pasteboards/com.korvo." + YBuildConfig::APP_SHORT_ID;
+    struct stat info = {};
+    for (int i = 0; i < 1000 && stat(mark.c_str(), &info) != 0; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_EQ(0, stat(mark.c_str(), &info)) << "the program did not launch";
+    EXPECT_NE(0, stat(dir.file("userdefaults.txt").c_str(), &info)) << "nothing is saved before the end";
+    kill(pid, SIGTERM);
+    EXPECT_EQ(0, finish(pid));
+    EXPECT_NE(std::string::npos, testsupport::readFile(dir.file("userdefaults.txt")).find("PREFS_LAUNCHES_COUNT 1"));
+}
+
+} // namespace
