@@ -39,7 +39,6 @@ public:
     const ApplicationSettingDefault* getSettingsDefaults() override { return Main_APP_SETTINGS; }
 
 protected:
-    // The glyph renderer's FontConfig is not in the build yet; when it lands, this hands it
-    // MAIN_FONT_CONFIGS (each over the display font at its fontSize).
-    virtual void redefineFontConfigs() {}
+    // Hands the glyph renderer MAIN_FONT_CONFIGS, each over the display font at its fontSize.
+    virtual void redefineFontConfigs();
 };
