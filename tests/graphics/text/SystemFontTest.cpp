@@ -3,9 +3,12 @@
 // The renderer's configuration has no platform font, so every rendered glyph has a slot of 12.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "TextFixtures.h"
 #include "framework/YWeakDictionary.h"
 #include "graphics/element/Image.h"
+#include "graphics/text/FontGeneratedTexture2D.h"
 #include "graphics/text/FontGenerator.h"
 #include "graphics/text/SystemFont.h"
 #include "graphics/text/iFontGenerator.h"
@@ -183,6 +186,46 @@ TEST_F(SystemFontTest, OtherTextsLayOutAgainWhenPagesAreRebuilt)
     for (Text* t : {static_cast<Text*>(first), static_cast<Text*>(second), static_cast<Text*>(latin),
                     static_cast<Text*>(stored)})
         t->release();
+}
+
+TEST_F(SystemFontTest, PageTexturesHoldThePagePixels)
+{
+    ConfigSpec spec;
+    spec.fontName = FontConfig::DISPLAY_FONT;
+    spec.fontSize = 20;
+    spec.size = 24;
+    spec.o_xTotal = 1;
+    ConfigScope rendered(1, makeConfig(spec));
+    SystemFont* f = SystemFont::alloc()->initWithIDandFirstPlaceFont(str(U"FONT_BIG"), bitmap);
+    Text* t = Text::alloc();
+    t->initWithFont(f);
+    t->setString(str(U"\ud55c\u3042"));
+    Texture2D* page = f->getCharmap(1)->texture;
+    auto* generated = dynamic_cast<FontGeneratedTexture2D*>(page);
+    ASSERT_NE(nullptr, generated);
+    EXPECT_EQ(0, generated->bitmapIndex);
+    EXPECT_EQ(256, page->width);
+    EXPECT_EQ(PIXEL_FORMAT_RGBA8888, page->pixelFormat);
+    EXPECT_EQ(2, page->quadsCount);
+    const std::vector<uint8_t> pixels = f->generator->getBitmap(0);
+    ASSERT_EQ(256u * 256u * 4u, pixels.size());
+    ASSERT_NE(nullptr, page->pixels) << "decoded now, uploaded at the first draw";
+    EXPECT_EQ(0, std::memcmp(pixels.data(), page->pixels, pixels.size()));
+
+    // After a lost context the page is taken again from the renderer, as it is now.
+    page->retain();
+    Text* keeper = Text::alloc();
+    keeper->initWithFont(f);
+    keeper->setString(str(U"\ud55c"));
+    t->setString(str(U"\ud55c\u3042\uc5b4"));
+    ASSERT_NE(page, f->getCharmap(1)->texture) << "the page was rebuilt";
+    ASSERT_NE(0, std::memcmp(f->generator->getBitmap(0).data(), page->pixels, pixels.size()));
+    page->rebind();
+    EXPECT_EQ(0, std::memcmp(f->generator->getBitmap(0).data(), page->pixels, pixels.size()));
+    page->release();
+    keeper->release();
+    t->release();
+    f->release();
 }
 
 TEST_F(SystemFontTest, CharactersNeitherFontHolds)
