@@ -80,18 +80,22 @@ inline KeyFrame blankKeyFrame(float time, TrackType type, uint8_t transition)
     return kf;
 }
 
+// Position, scale and skew key frames hold a pair.
+inline KeyFrame makePairKeyFrame(TrackType type, float time, uint8_t transition, Vector pair)
+{
+    KeyFrame kf = blankKeyFrame(time, type, transition);
+    kf.value.pos = pair;
+    return kf;
+}
+
 inline KeyFrame makePositionKeyFrame(float time, uint8_t transition, Vector pos)
 {
-    KeyFrame kf = blankKeyFrame(time, TRACK_POSITION, transition);
-    kf.value.pos = pos;
-    return kf;
+    return makePairKeyFrame(TRACK_POSITION, time, transition, pos);
 }
 
 inline KeyFrame makeScaleKeyFrame(float time, uint8_t transition, Vector scale)
 {
-    KeyFrame kf = blankKeyFrame(time, TRACK_SCALE, transition);
-    kf.value.pos = scale;
-    return kf;
+    return makePairKeyFrame(TRACK_SCALE, time, transition, scale);
 }
 
 inline KeyFrame makeRotationKeyFrame(float time, uint8_t transition, float degrees)
@@ -110,9 +114,7 @@ inline KeyFrame makeColorKeyFrame(float time, uint8_t transition, RGBAColor colo
 
 inline KeyFrame makeSkewKeyFrame(float time, uint8_t transition, Vector skew)
 {
-    KeyFrame kf = blankKeyFrame(time, TRACK_SKEW, transition);
-    kf.value.pos = skew;
-    return kf;
+    return makePairKeyFrame(TRACK_SKEW, time, transition, skew);
 }
 
 inline KeyFrame makeFloatValuesKeyFrame(float time, uint8_t transition, float* a, float valueA, float* b, float valueB)

@@ -187,42 +187,51 @@ void Track::initActionKeyFrameandTime(KeyFrame* keyFrame, float time)
     }
 }
 
+namespace {
+
+// The element fields a value track animates, in the order of its key frames' components.
+struct Fields {
+    float* f[4];
+    int n;
+};
+
+Fields elementFields(BaseElement* e, TrackType type)
+{
+    if (e) {
+        switch (type) {
+        case TRACK_POSITION:
+            return Fields{{&e->x, &e->y}, 2};
+        case TRACK_SCALE:
+            return Fields{{&e->scaleX, &e->scaleY}, 2};
+        case TRACK_ROTATION:
+            return Fields{{&e->rotation}, 1};
+        case TRACK_COLOR:
+            return Fields{{&e->color.r, &e->color.g, &e->color.b, &e->color.a}, 4};
+        case TRACK_SKEW:
+            return Fields{{&e->skewX, &e->skewY}, 2};
+        default:
+            break;
+        }
+    }
+    return Fields{{}, 0};
+}
+
+// Component i of a key frame value of an element track.
+float& component(KeyFrameValue& v, TrackType type, int i)
+{
+    if (type == TRACK_ROTATION)
+        return v.rotation;
+    if (type == TRACK_COLOR)
+        return i == 0 ? v.color.r : i == 1 ? v.color.g : i == 2 ? v.color.b : v.color.a;
+    return i == 0 ? v.pos.x : v.pos.y;
+}
+
+} // namespace
+
 void Track::setElementFromKeyFrame(KeyFrame* kf)
 {
-    BaseElement* e = elementOf(this);
-    const KeyFrameValue& v = kf->value;
-    const KeyFrameValue& s = startKeyFrame.value;
+    KeyFrameValue& v = kf->value;
     switch (type) {
-    case TRACK_POSITION:
-        if (e) {
-            e->x = relative ? s.pos.x + v.pos.x : v.pos.x;
-            e->y = relative ? s.pos.y + v.pos.y : v.pos.y;
-        }
-        break;
-    case TRACK_SCALE:
-        if (e) {
-            e->scaleX = relative ? s.pos.x + v.pos.x : v.pos.x;
-            e->scaleY = relative ? s.pos.y + v.pos.y : v.pos.y;
-        }
-        break;
-    case TRACK_ROTATION:
-        if (e)
-            e->rotation = relative ? s.rotation + v.rotation : v.rotation;
-        break;
-    case TRACK_COLOR:
-        if (e) {
-            e->color = relative ? RGBAColor{s.color.r + v.color.r, s.color.g + v.color.g, s.color.b + v.color.b,
-                                            s.color.a + v.color.a}
-                                : v.color;
-        }
-        break;
-    case TRACK_SKEW:
-        // A relative skew key frame changes nothing when applied; its step still runs.
-        if (e && !relative) {
-            e->skewX = v.pos.x;
-            e->skewY = v.pos.y;
-        }
-        break;
     case TRACK_FLOAT_VALUES:
         if (!relative) {
             for (int i = 0; i < 2; i++) {
@@ -231,322 +240,222 @@ void Track::setElementFromKeyFrame(KeyFrame* kf)
                     *v.floats.targets[i] = v.floats.values[i];
             }
         }
-        break;
+        return;
     case TRACK_ACTION:
         sendActions(v.actions);
-        break;
+        return;
     case TRACK_CALLBACK:
         startKeyFrame.value = v;
+        return;
+    case TRACK_SKEW:
+        // A relative skew key frame changes nothing when applied; its step still runs.
+        if (relative)
+            return;
         break;
+    default:
+        break;
+    }
+    const Fields f = elementFields(elementOf(this), type);
+    for (int i = 0; i < f.n; i++) {
+        const float value = component(v, type, i);
+        *f.f[i] = relative ? component(startKeyFrame.value, type, i) + value : value;
     }
 }
 
 void Track::setKeyFrameFromElement(KeyFrame* kf)
 {
-    BaseElement* e = elementOf(this);
     KeyFrameValue& v = kf->value;
-    switch (type) {
-    case TRACK_POSITION:
-        if (e)
-            v.pos = Vector{e->x, e->y};
-        break;
-    case TRACK_SCALE:
-        if (e)
-            v.pos = Vector{e->scaleX, e->scaleY};
-        break;
-    case TRACK_ROTATION:
-        if (e)
-            v.rotation = e->rotation;
-        break;
-    case TRACK_COLOR:
-        if (e)
-            v.color = e->color;
-        break;
-    case TRACK_SKEW:
-        if (e)
-            v.pos = Vector{e->skewX, e->skewY};
-        break;
-    case TRACK_FLOAT_VALUES:
+    if (type == TRACK_FLOAT_VALUES) {
         for (int i = 0; i < 2; i++) {
             if (v.floats.targets[i])
                 v.floats.values[i] = *v.floats.targets[i];
         }
-        break;
-    default:
-        break;
+        return;
     }
+    const Fields f = elementFields(elementOf(this), type);
+    for (int i = 0; i < f.n; i++)
+        component(v, type, i) = *f.f[i];
 }
 
 void Track::setKeyFrameDeltaWithKeyFrame(KeyFrame* kf)
 {
-    BaseElement* e = elementOf(this);
-    const KeyFrameValue& t = kf->value;
-    switch (type) {
-    case TRACK_POSITION:
-        if (e)
-            delta.pos = Vector{t.pos.x - e->x, t.pos.y - e->y};
-        break;
-    case TRACK_SCALE:
-        if (e)
-            delta.pos = Vector{t.pos.x - e->scaleX, t.pos.y - e->scaleY};
-        break;
-    case TRACK_ROTATION:
-        if (e)
-            delta.rotation = t.rotation - e->rotation;
-        break;
-    case TRACK_COLOR:
-        if (e) {
-            delta.color = RGBAColor{t.color.r - e->color.r, t.color.g - e->color.g, t.color.b - e->color.b,
-                                    t.color.a - e->color.a};
-        }
-        break;
-    case TRACK_SKEW:
-        if (e)
-            delta.pos = Vector{t.pos.x - e->skewX, t.pos.y - e->skewY};
-        break;
-    case TRACK_FLOAT_VALUES:
+    KeyFrameValue& t = kf->value;
+    if (type == TRACK_FLOAT_VALUES) {
         for (int i = 0; i < 2; i++) {
             delta.floats.targets[i] = t.floats.targets[i];
             delta.floats.values[i] = t.floats.targets[i] ? t.floats.values[i] - *t.floats.targets[i] : 0.0f;
         }
-        break;
-    case TRACK_CALLBACK:
+        return;
+    }
+    if (type == TRACK_CALLBACK) {
         // The step's target in full: its value callback and its value.
         delta = t;
-        break;
-    default:
-        break;
+        return;
     }
+    const Fields f = elementFields(elementOf(this), type);
+    for (int i = 0; i < f.n; i++)
+        component(delta, type, i) = component(t, type, i) - *f.f[i];
 }
 
 void Track::applyProgress(float q)
 {
-    BaseElement* e = elementOf(this);
-    const KeyFrameValue& s = startKeyFrame.value;
-    const KeyFrameValue& d = delta;
-    switch (type) {
-    case TRACK_POSITION:
-        if (e) {
-            e->x = s.pos.x + q * d.pos.x;
-            e->y = s.pos.y + q * d.pos.y;
-        }
-        break;
-    case TRACK_SCALE:
-        if (e) {
-            e->scaleX = s.pos.x + q * d.pos.x;
-            e->scaleY = s.pos.y + q * d.pos.y;
-        }
-        break;
-    case TRACK_ROTATION:
-        if (e)
-            e->rotation = s.rotation + q * d.rotation;
-        break;
-    case TRACK_COLOR:
-        if (e) {
-            e->color = RGBAColor{s.color.r + q * d.color.r, s.color.g + q * d.color.g, s.color.b + q * d.color.b,
-                                 s.color.a + q * d.color.a};
-        }
-        break;
-    case TRACK_SKEW:
-        if (e) {
-            e->skewX = s.pos.x + q * d.pos.x;
-            e->skewY = s.pos.y + q * d.pos.y;
-        }
-        break;
-    case TRACK_FLOAT_VALUES:
+    KeyFrameValue& s = startKeyFrame.value;
+    if (type == TRACK_FLOAT_VALUES) {
         for (int i = 0; i < 2; i++) {
-            if (d.floats.targets[i])
-                *d.floats.targets[i] = s.floats.values[i] + q * d.floats.values[i];
+            if (delta.floats.targets[i])
+                *delta.floats.targets[i] = s.floats.values[i] + q * delta.floats.values[i];
         }
-        break;
-    case TRACK_CALLBACK:
-        if (d.callback.onValue)
-            (*d.callback.onValue)(s.callback.value + q * d.callback.value);
-        break;
-    default:
-        break;
+        return;
     }
+    if (type == TRACK_CALLBACK) {
+        if (delta.callback.onValue)
+            (*delta.callback.onValue)(s.callback.value + q * delta.callback.value);
+        return;
+    }
+    const Fields f = elementFields(elementOf(this), type);
+    for (int i = 0; i < f.n; i++)
+        *f.f[i] = component(s, type, i) + q * component(delta, type, i);
 }
 
-// A track with nothing running starts when the timeline's time enters its span. Steps that end in
-// this frame hand their overrun to the next step; the loops below do that without recursing, so
-// a long run of short key frames costs no stack.
-void updateTrack(Track* track, float dt)
+namespace {
+
+// Starts a step of the track's own kind: action tracks send the key frame's actions and time the
+// step; value tracks take start values and the change toward the target.
+void startStep(Track* track, bool actions, const KeyFrame& from, const KeyFrame& to, float time)
 {
-    Timeline* tl = track->timeline;
-    if (!tl || track->keyFramesCount == 0)
-        return;
-    if (!track->active) {
-        const float t = tl->time;
-        if (!(track->startTime <= t && t <= track->endTime))
-            return;
-        const int count = track->keyFramesCount;
-        KeyFrame first = track->keyFrames[0];
-        if (count == 1) {
-            // Applies the key frame; the track stays inactive.
-            track->overshoot = 0;
-            track->initKeyFrameStepFromTowithTime(&first, &first, 0);
-            return;
-        }
-        track->active = true;
-        if (!tl->reverse) {
-            track->overshoot = t - track->startTime;
-            track->nextKeyFrame = 1;
-            KeyFrame second = track->keyFrames[1];
-            track->initKeyFrameStepFromTowithTime(&first, &second, second.time);
-        } else {
-            track->overshoot = track->endTime - t;
-            track->nextKeyFrame = count - 2;
-            KeyFrame last = track->keyFrames[size_t(count - 1)];
-            KeyFrame before = track->keyFrames[size_t(count - 2)];
-            track->initKeyFrameStepFromTowithTime(&last, &before, last.time);
-        }
-        return;
-    }
+    KeyFrame a = from;
+    KeyFrame b = to;
+    if (actions)
+        track->initActionKeyFrameandTime(&a, time);
+    else
+        track->initKeyFrameStepFromTowithTime(&a, &b, time);
+}
 
-    bool replayed = false;
-    for (;;) {
-        if (!validIndex(track, track->nextKeyFrame)) {
-            track->active = false;
-            break;
-        }
-        track->keyFrameTimeLeft -= dt;
-        track->keyFrameElapsed += dt;
-        float elapsed = track->keyFrameElapsed;
-        float left = track->keyFrameTimeLeft;
-        const float step = tl->frameStep;
-        if (step > 0) {
-            elapsed = step * std::floor(track->keyFrameElapsed / step);
-            left = track->keyFrameTimeLeft + (track->keyFrameElapsed - elapsed);
-        }
-        const int reached = track->nextKeyFrame;
-        track->applyProgress(
-            calculatePercentTime(elapsed, left, track->keyFrames[size_t(reached)].transitionType));
-        if (double(track->keyFrameTimeLeft) > EPSILON)
-            break;
-
-        if (tl->delegate)
-            tl->delegate->timelinereachedKeyFramewithIndex(tl, &track->keyFrames[size_t(reached)], reached);
-        if (track->type == TRACK_CALLBACK && validIndex(track, reached)) {
-            KeyFrameCallbacks& cb = track->keyFrames[size_t(reached)].value.callback;
-            const uint64_t arrivals = ++cb.arrivals;
-            if (ValueCallback* onReached = cb.onReached)
-                (*onReached)(float(arrivals));
-        }
-        track->overshoot = -track->keyFrameTimeLeft;
-
-        // The callbacks above may have moved the track; whatever they left is what goes on.
-        const int n = track->nextKeyFrame;
-        const int last = track->keyFramesCount - 1;
-        if (!validIndex(track, n)) {
-            track->active = false;
-            break;
-        }
-        if (n == last || n == 0) {
-            KeyFrame end = track->keyFrames[size_t(n)];
-            track->setElementFromKeyFrame(&end);
-            track->active = false;
-            break;
-        }
-        if (!tl->reverse) {
-            track->nextKeyFrame = n + 1;
-            track->prepareStep(track->keyFrames[size_t(n)], track->keyFrames[size_t(n + 1)],
-                               track->keyFrames[size_t(n + 1)].time);
-        } else {
-            track->nextKeyFrame = n - 1;
-            track->prepareStep(track->keyFrames[size_t(n)], track->keyFrames[size_t(n - 1)],
-                               track->keyFrames[size_t(n)].time);
-        }
-        if (!(track->overshoot > 0) && !emptyRunningStep(track))
-            break;
-        dt = track->overshoot > 0 ? track->overshoot : 0.0f;
-        replayed = true;
-        if (!track->active) {
-            updateTrack(track, dt);
-            break;
-        }
-    }
-    if (replayed)
+// A track whose span the timeline's time has entered: forwards from key frame 0, backwards from
+// the last. A lone key frame is applied and the track stays inactive.
+void activate(Track* track, bool actions, float t, bool reverse)
+{
+    const int count = track->keyFramesCount;
+    const KeyFrame first = track->keyFrames[0];
+    if (count == 1) {
         track->overshoot = 0;
+        startStep(track, actions, first, first, 0);
+        return;
+    }
+    track->active = true;
+    if (!reverse) {
+        track->overshoot = t - track->startTime;
+        track->nextKeyFrame = 1;
+        startStep(track, actions, first, track->keyFrames[1], track->keyFrames[1].time);
+    } else {
+        const KeyFrame last = track->keyFrames[size_t(count - 1)];
+        track->overshoot = track->endTime - t;
+        track->nextKeyFrame = count - 2;
+        startStep(track, actions, last, track->keyFrames[size_t(count - 2)], last.time);
+    }
 }
 
-void updateActionTrack(Track* track, float dt)
+// After an arrival: keeps the overrun, then ends the track at its first or last key frame or
+// prepares the next step. True when the overrun (or a step with no time in it) must be played
+// into that step now, with dt set to it.
+bool advance(Track* track, bool actions, float& dt)
+{
+    track->overshoot = -track->keyFrameTimeLeft;
+    // Delegates and callbacks may have moved the track; whatever they left is what goes on.
+    const int n = track->nextKeyFrame;
+    if (!validIndex(track, n)) {
+        track->active = false;
+        return false;
+    }
+    if (n == track->keyFramesCount - 1 || n == 0) {
+        KeyFrame end = track->keyFrames[size_t(n)];
+        track->setElementFromKeyFrame(&end);
+        track->active = false;
+        return false;
+    }
+    const bool forwards = !track->timeline->reverse;
+    const int next = forwards ? n + 1 : n - 1;
+    const float time = track->keyFrames[size_t(forwards ? next : n)].time;
+    track->nextKeyFrame = next;
+    if (actions)
+        track->prepareActionStep(track->keyFrames[size_t(n)], time);
+    else
+        track->prepareStep(track->keyFrames[size_t(n)], track->keyFrames[size_t(next)], time);
+    if (!(track->overshoot > 0) && !emptyRunningStep(track))
+        return false;
+    dt = track->overshoot > 0 ? track->overshoot : 0.0f;
+    return true;
+}
+
+// One frame of a track. Steps that end in it hand their overrun to the next step; the loop does
+// that without recursing, so a long run of short key frames costs no stack.
+void run(Track* track, bool actions, float dt)
 {
     Timeline* tl = track->timeline;
     if (!tl || track->keyFramesCount == 0)
         return;
     if (!track->active) {
         const float t = tl->time;
-        const bool starts = !tl->reverse ? (t >= track->startTime && t - dt <= track->endTime)
-                                         : (t + dt >= track->startTime && t <= track->endTime);
-        if (!starts)
-            return;
-        const int count = track->keyFramesCount;
-        if (count == 1) {
-            // Sent in every update whose time window holds the key frame; stays inactive.
-            track->overshoot = 0;
-            KeyFrame only = track->keyFrames[0];
-            track->initActionKeyFrameandTime(&only, 0);
-            return;
-        }
-        track->active = true;
-        if (!tl->reverse) {
-            track->overshoot = t - track->startTime;
-            track->nextKeyFrame = 1;
-            KeyFrame first = track->keyFrames[0];
-            track->initActionKeyFrameandTime(&first, track->keyFrames[1].time);
-        } else {
-            track->overshoot = track->endTime - t;
-            track->nextKeyFrame = count - 2;
-            KeyFrame last = track->keyFrames[size_t(count - 1)];
-            track->initActionKeyFrameandTime(&last, last.time);
-        }
+        const bool starts = !actions ? (track->startTime <= t && t <= track->endTime)
+                            : !tl->reverse ? (t >= track->startTime && t - dt <= track->endTime)
+                                           : (t + dt >= track->startTime && t <= track->endTime);
+        if (starts)
+            activate(track, actions, t, tl->reverse);
         return;
     }
 
     bool replayed = false;
     for (;;) {
-        track->keyFrameTimeLeft -= dt;
-        if (double(track->keyFrameTimeLeft) > EPSILON)
-            break;
         const int reached = track->nextKeyFrame;
         if (!validIndex(track, reached)) {
             track->active = false;
             break;
         }
+        track->keyFrameTimeLeft -= dt;
+        if (!actions) {
+            track->keyFrameElapsed += dt;
+            float elapsed = track->keyFrameElapsed;
+            float left = track->keyFrameTimeLeft;
+            const float step = tl->frameStep;
+            if (step > 0) {
+                elapsed = step * std::floor(track->keyFrameElapsed / step);
+                left = track->keyFrameTimeLeft + (track->keyFrameElapsed - elapsed);
+            }
+            track->applyProgress(
+                calculatePercentTime(elapsed, left, track->keyFrames[size_t(reached)].transitionType));
+        }
+        if (double(track->keyFrameTimeLeft) > EPSILON)
+            break;
+
         if (tl->delegate)
             tl->delegate->timelinereachedKeyFramewithIndex(tl, &track->keyFrames[size_t(reached)], reached);
-        track->overshoot = -track->keyFrameTimeLeft;
-
-        const int n = track->nextKeyFrame;
-        const int last = track->keyFramesCount - 1;
-        if (!validIndex(track, n)) {
-            track->active = false;
-            break;
+        if (track->type == TRACK_CALLBACK) {
+            KeyFrameCallbacks& cb = track->keyFrames[size_t(reached)].value.callback;
+            const uint64_t arrivals = ++cb.arrivals;
+            if (ValueCallback* onReached = cb.onReached)
+                (*onReached)(float(arrivals));
         }
-        if (n == last || n == 0) {
-            KeyFrame end = track->keyFrames[size_t(n)];
-            track->setElementFromKeyFrame(&end);
-            track->active = false;
+        if (!advance(track, actions, dt))
             break;
-        }
-        if (!tl->reverse) {
-            track->nextKeyFrame = n + 1;
-            track->prepareActionStep(track->keyFrames[size_t(n)], track->keyFrames[size_t(n + 1)].time);
-        } else {
-            track->nextKeyFrame = n - 1;
-            track->prepareActionStep(track->keyFrames[size_t(n)], track->keyFrames[size_t(n)].time);
-        }
-        if (!(track->overshoot > 0) && !emptyRunningStep(track))
-            break;
-        dt = track->overshoot > 0 ? track->overshoot : 0.0f;
         replayed = true;
-        // The actions just sent may have stopped or restarted this track.
+        // Actions sent on the way may have stopped or restarted this track.
         if (!track->active) {
-            updateActionTrack(track, dt);
+            run(track, actions, dt);
             break;
         }
     }
     if (replayed)
         track->overshoot = 0;
+}
+
+} // namespace
+
+void updateTrack(Track* track, float dt)
+{
+    run(track, false, dt);
+}
+
+void updateActionTrack(Track* track, float dt)
+{
+    run(track, true, dt);
 }
