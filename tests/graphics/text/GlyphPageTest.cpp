@@ -13,16 +13,7 @@ using texttest::makeConfig;
 
 ConfigSpec displayConfig()
 {
-    ConfigSpec spec;
-    spec.fontName = FontConfig::DISPLAY_FONT;
-    spec.fontSize = 32;
-    spec.size = 32;
-    spec.o_top = 4;
-    spec.o_bottom = 8;
-    spec.o_xTotal = 2;
-    spec.stroke = true;
-    spec.strokeWidth = 3;
-    return spec;
+    return texttest::displayFont(32, 32, 4, 8, 2, 3);
 }
 
 struct Slot {

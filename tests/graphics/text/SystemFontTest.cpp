@@ -190,12 +190,7 @@ TEST_F(SystemFontTest, OtherTextsLayOutAgainWhenPagesAreRebuilt)
 
 TEST_F(SystemFontTest, PageTexturesHoldThePagePixels)
 {
-    ConfigSpec spec;
-    spec.fontName = FontConfig::DISPLAY_FONT;
-    spec.fontSize = 20;
-    spec.size = 24;
-    spec.o_xTotal = 1;
-    ConfigScope rendered(1, makeConfig(spec));
+    ConfigScope rendered(1, makeConfig(texttest::displayFont(20, 24, 0, 0, 1, 0)));
     SystemFont* f = SystemFont::alloc()->initWithIDandFirstPlaceFont(str(U"FONT_BIG"), bitmap);
     Text* t = Text::alloc();
     t->initWithFont(f);

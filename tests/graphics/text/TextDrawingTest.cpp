@@ -15,7 +15,6 @@ namespace {
 
 using testsupport::Pixel;
 using texttest::ConfigScope;
-using texttest::ConfigSpec;
 using texttest::makeConfig;
 using texttest::makeFont;
 using texttest::str;
@@ -49,16 +48,7 @@ protected:
 TEST_F(TextDrawing, KoreanAndJapaneseShowRenderedGlyphs)
 {
     open(320, 480); // half a pixel a unit
-    ConfigSpec spec;
-    spec.fontName = FontConfig::DISPLAY_FONT;
-    spec.fontSize = 52;
-    spec.size = 44;
-    spec.o_top = 20;
-    spec.o_bottom = 20;
-    spec.o_xTotal = 2;
-    spec.stroke = true;
-    spec.strokeWidth = 4;
-    ConfigScope scope(1, makeConfig(spec));
+    ConfigScope scope(1, makeConfig(texttest::displayFont(52, 44, 20, 20, 2, 4))); // the game's big font
     SystemFont* font = SystemFont::alloc()->initWithID(str(U"FONT_BIG"));
     font->autorelease();
 

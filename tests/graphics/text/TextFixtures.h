@@ -67,6 +67,21 @@ struct ConfigSpec {
     int strokeWidth = 0;
 };
 
+// The display font with an outline: glyph band `size` between bands `top` and `bottom`.
+inline ConfigSpec displayFont(float fontSize, float size, float top, float bottom, float margin, int strokeWidth)
+{
+    ConfigSpec spec;
+    spec.fontName = FontConfig::DISPLAY_FONT;
+    spec.fontSize = fontSize;
+    spec.size = size;
+    spec.o_top = top;
+    spec.o_bottom = bottom;
+    spec.o_xTotal = margin;
+    spec.stroke = true;
+    spec.strokeWidth = strokeWidth;
+    return spec;
+}
+
 // Autoreleased; strokes black, fills white.
 inline FontConfig* makeConfig(const ConfigSpec& s)
 {
