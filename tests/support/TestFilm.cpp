@@ -8,6 +8,7 @@ extern "C" {
 }
 
 #include <cmath>
+#include <functional>
 
 namespace testsupport {
 
@@ -59,52 +60,53 @@ private:
         return false;
     }
 
+    // An encoder for a new stream, set up by `configure`.
+    bool addStream(AVCodecID id, const std::string& name, AVCodecContext*& context, AVStream*& stream,
+                   const std::function<void(AVCodecContext*)>& configure)
+    {
+        const AVCodec* codec = avcodec_find_encoder(id);
+        if (!codec)
+            return fail("no " + name + " encoder");
+        stream = avformat_new_stream(output_, nullptr);
+        context = avcodec_alloc_context3(codec);
+        if (!stream || !context)
+            return fail("out of memory");
+        configure(context);
+        if (output_->oformat->flags & AVFMT_GLOBALHEADER)
+            context->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        if (avcodec_open2(context, codec, nullptr) < 0)
+            return fail(name + " encoder refused the settings");
+        avcodec_parameters_from_context(stream->codecpar, context);
+        stream->time_base = context->time_base;
+        return true;
+    }
+
     bool openVideo(const FilmSpec& spec)
     {
-        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
-        if (!codec)
-            return fail("no MPEG-4 encoder");
-        videoStream_ = avformat_new_stream(output_, nullptr);
-        video_ = avcodec_alloc_context3(codec);
-        video_->width = spec.width;
-        video_->height = spec.height;
-        video_->time_base = AVRational{1, spec.framesPerSecond};
-        video_->framerate = AVRational{spec.framesPerSecond, 1};
-        video_->pix_fmt = AV_PIX_FMT_YUV420P;
-        video_->gop_size = 1;
-        video_->max_b_frames = 0;
-        // Near-lossless, so that solid colours come back as they went in.
-        video_->flags |= AV_CODEC_FLAG_QSCALE;
-        video_->global_quality = FF_QP2LAMBDA * 2;
-        if (output_->oformat->flags & AVFMT_GLOBALHEADER)
-            video_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        if (avcodec_open2(video_, codec, nullptr) < 0)
-            return fail("MPEG-4 encoder refused the settings");
-        avcodec_parameters_from_context(videoStream_->codecpar, video_);
-        videoStream_->time_base = video_->time_base;
-        return true;
+        return addStream(AV_CODEC_ID_MPEG4, "MPEG-4", video_, videoStream_, [&](AVCodecContext* c) {
+            c->width = spec.width;
+            c->height = spec.height;
+            c->time_base = AVRational{1, spec.framesPerSecond};
+            c->framerate = AVRational{spec.framesPerSecond, 1};
+            c->pix_fmt = AV_PIX_FMT_YUV420P;
+            c->gop_size = 1;
+            c->max_b_frames = 0;
+            // Near-lossless, so that solid colours come back as they went in.
+            c->flags |= AV_CODEC_FLAG_QSCALE;
+            c->global_quality = FF_QP2LAMBDA * 2;
+        });
     }
 
     bool openAudio(const FilmSpec& spec)
     {
-        const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_AAC);
-        if (!codec)
-            return fail("no AAC encoder");
-        audioStream_ = avformat_new_stream(output_, nullptr);
-        audio_ = avcodec_alloc_context3(codec);
-        audio_->sample_fmt = AV_SAMPLE_FMT_FLTP;
-        audio_->sample_rate = spec.soundRate;
-        const AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
-        av_channel_layout_copy(&audio_->ch_layout, &mono);
-        audio_->bit_rate = 96000;
-        audio_->time_base = AVRational{1, spec.soundRate};
-        if (output_->oformat->flags & AVFMT_GLOBALHEADER)
-            audio_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        if (avcodec_open2(audio_, codec, nullptr) < 0)
-            return fail("AAC encoder refused the settings");
-        avcodec_parameters_from_context(audioStream_->codecpar, audio_);
-        audioStream_->time_base = audio_->time_base;
-        return true;
+        return addStream(AV_CODEC_ID_AAC, "AAC", audio_, audioStream_, [&](AVCodecContext* c) {
+            c->sample_fmt = AV_SAMPLE_FMT_FLTP;
+            c->sample_rate = spec.soundRate;
+            const AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
+            av_channel_layout_copy(&c->ch_layout, &mono);
+            c->bit_rate = 96000;
+            c->time_base = AVRational{1, spec.soundRate};
+        });
     }
 
     // Sends one frame (null: the end) and writes what the encoder hands back.

@@ -12,6 +12,18 @@
 
 using platform::movie::FilmStream;
 
+namespace {
+
+// A film's picture comes from no file: there is nothing to reload it from, and the next picture
+// replaces it anyway.
+class FilmTexture : public Texture2D {
+public:
+    Y_OBJECT_ALLOC(FilmTexture)
+    void rebind() override {}
+};
+
+} // namespace
+
 FilmPlayer::FilmPlayer(std::unique_ptr<platform::movie::FilmReader> opened, const std::string& address, bool web,
                        std::shared_ptr<platform::movie::FilmSoundOutput> sound)
     : opened_(std::move(opened)), address_(address), web_(web), sound_(std::move(sound))
@@ -151,7 +163,7 @@ void FilmPlayer::upload()
     if (!texture_ || texture_->width != ((w + 1) & ~1) || texture_->height != ((h + 1) & ~1) ||
         texture_->glName == NO_TEXTURE_NAME) {
         releaseAndClear(texture_);
-        texture_ = Texture2D::alloc()->initWithData(picture_.rgba.data(), PIXEL_FORMAT_RGBA8888, unsigned(w),
+        texture_ = FilmTexture::alloc()->initWithData(picture_.rgba.data(), PIXEL_FORMAT_RGBA8888, unsigned(w),
                                                     unsigned(h), true);
         return;
     }

@@ -12,6 +12,7 @@
 #include "graphics/movie/FilmPlayer.h"
 #include "graphics/movie/MovieTouchOverlay.h"
 #include "platform/gl/GLSurface.h"
+#include "platform/host/BundleDir.h"
 #include "platform/movie/FilmReader.h"
 #include "platform/movie/FilmSoundOutput.h"
 
@@ -37,9 +38,6 @@ private:
 };
 
 namespace {
-
-// Kept until the process ends: the canvas it hooks lives as long.
-MovieScreen* g_installed = nullptr;
 
 // Saved around the screen's drawing, so that the canvas and the game find GL as they left it.
 class SavedGLState {
@@ -82,6 +80,8 @@ bool isRegularFile(const std::string& path)
 MovieScreen::MovieScreen(GLCanvas* canvas, const std::string& bundleDir)
     : canvas_(canvas), bundleDir_(bundleDir), sound_(std::make_shared<platform::movie::FilmSoundOutput>())
 {
+    if (!canvas_)
+        return;
     canvas_->retain();
     overlay_.reset(new MovieTouchOverlay(canvas_));
     hookedSurface_ = canvas_->surface;
@@ -99,26 +99,14 @@ MovieScreen::~MovieScreen()
     if (hook_ && canvas_->surface == hook_.get())
         canvas_->surface = hookedSurface_;
     hook_.reset();
-    canvas_->release();
+    if (canvas_)
+        canvas_->release();
 }
 
-MovieScreen* MovieScreen::install(GLCanvas* canvas, const std::string& bundleDir)
+void MovieScreen::updateShared(float dt)
 {
-    uninstall();
-    g_installed = new MovieScreen(canvas, bundleDir);
-    MovieHost::setShared(g_installed);
-    return g_installed;
-}
-
-void MovieScreen::uninstall()
-{
-    delete g_installed;
-    g_installed = nullptr;
-}
-
-MovieScreen* MovieScreen::installed()
-{
-    return g_installed;
+    if (MovieScreen* screen = dynamic_cast<MovieScreen*>(MovieHost::shared()))
+        screen->update(dt);
 }
 
 GLQuad2D MovieScreen::windowQuad()
@@ -130,6 +118,8 @@ GLQuad2D MovieScreen::windowQuad()
 
 std::shared_ptr<MoviePlayer> MovieScreen::createPlayer(const std::string& address, bool webAddress)
 {
+    if (!canvas_)
+        return nullptr;
     std::unique_ptr<platform::movie::FilmReader> opened;
     if (!webAddress) {
         // A file is opened at once, so that a film that cannot be played ends at once.
@@ -144,7 +134,8 @@ std::shared_ptr<MoviePlayer> MovieScreen::createPlayer(const std::string& addres
 
 std::string MovieScreen::pathForResource(const std::string& name)
 {
-    if (bundleDir_.empty() || name.empty() || name[0] == '/')
+    const std::string dir = bundleDir_.empty() ? platform::bundleDir() : bundleDir_;
+    if (dir.empty() || name.empty() || name[0] == '/')
         return "";
     size_t start = 0;
     for (;;) {
@@ -155,7 +146,7 @@ std::string MovieScreen::pathForResource(const std::string& name)
             break;
         start = slash + 1;
     }
-    const std::string path = bundleDir_ + "/" + name;
+    const std::string path = dir + "/" + name;
     return isRegularFile(path) ? path : "";
 }
 
@@ -188,18 +179,19 @@ float MovieScreen::backdropOpacity() const
 
 void MovieScreen::addTouchOverlay(MoviePlayerListener* listener)
 {
-    if (listener)
+    if (listener && overlay_)
         overlay_->show(listener);
 }
 
 void MovieScreen::removeTouchOverlay()
 {
-    overlay_->hide();
+    if (overlay_)
+        overlay_->hide();
 }
 
 bool MovieScreen::isTouchOverlayShown() const
 {
-    return overlay_->isShown();
+    return overlay_ && overlay_->isShown();
 }
 
 void MovieScreen::update(float dt)
@@ -231,7 +223,7 @@ void MovieScreen::draw()
         if (player && player->isOnScreen())
             shown.push_back(std::move(player));
     }
-    if (backdrop <= 0 && shown.empty())
+    if ((backdrop <= 0 && shown.empty()) || !canvas_)
         return;
 
     SavedGLState saved;

@@ -6,7 +6,8 @@
 // drawing needs to know nothing of them. The touch overlay takes the canvas's touches while it is
 // up.
 //
-// Main thread only. The application installs one at launch and updates it every frame tick.
+// Main thread only. The application makes one at launch, once the canvas exists, installs it as
+// the shared movie host, and updates it every frame tick (updateShared).
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,21 +28,17 @@ class FilmSoundOutput;
 
 class MovieScreen : public MovieHost {
 public:
-    // Films are looked up in `bundleDir`. The canvas is retained; its surface must outlive the
-    // screen.
-    MovieScreen(GLCanvas* canvas, const std::string& bundleDir);
+    // Films are looked up in `bundleDir`, or in the platform's bundle folder when it is empty. The
+    // canvas is retained and its surface must outlive the screen. Without a canvas nothing can be
+    // shown, so no player is made and every film ends at once.
+    explicit MovieScreen(GLCanvas* canvas, const std::string& bundleDir = "");
     // Unhooks the canvas and gives its touches back; stops being the shared host if it was.
     ~MovieScreen() override;
     MovieScreen(const MovieScreen&) = delete;
     MovieScreen& operator=(const MovieScreen&) = delete;
 
-    // The application's one call at launch: makes the process's screen over `canvas` and installs
-    // it as the shared movie host. A second call replaces the first screen.
-    static MovieScreen* install(GLCanvas* canvas, const std::string& bundleDir);
-    // The screen install made, or null.
-    static MovieScreen* installed();
-    // Takes the installed screen down again.
-    static void uninstall();
+    // update(dt) of the shared movie host when it is a MovieScreen; the frame tick's one call.
+    static void updateShared(float dt);
 
     // Once per frame tick: moves the films and the backdrop's fade on by dt. The players report to
     // their listener from here.

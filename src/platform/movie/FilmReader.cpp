@@ -145,7 +145,7 @@ struct Decoding {
                 return false;
             rc = av_read_frame(format, packet);
             if (rc < 0) {
-                if (rc != AVERROR_EOF && readError.empty())
+                if (rc != AVERROR_EOF && rc != AVERROR_EXIT && readError.empty())
                     readError = errorText(rc);
                 draining = true;
                 avcodec_send_packet(codec, nullptr);
@@ -203,7 +203,9 @@ bool FilmReader::open(const std::string& address, bool web, const std::atomic<bo
     impl_->web = web;
     std::string why;
     if (!impl_->input.open(address, web, AVMEDIA_TYPE_VIDEO, abort, why)) {
-        say(address, web, why);
+        // Given up on purpose: nothing worth saying.
+        if (!abort || !abort->load())
+            say(address, web, why);
         impl_.reset();
         return false;
     }
@@ -297,7 +299,7 @@ bool FilmReader::readSound(const std::string& address, bool web, FilmSound& out,
     std::string why;
     // A film without a sound track is normal; only other failures are worth a word.
     if (!input.open(address, web, AVMEDIA_TYPE_AUDIO, abort, why)) {
-        if (input.codec)
+        if (input.codec && (!abort || !abort->load()))
             say(address, web, "sound track: " + why);
         return false;
     }

@@ -6,6 +6,8 @@
 #include <GLES2/gl2.h>
 
 #include "platform/gl/GLSurface.h"
+#include "platform/host/BundleDir.h"
+#include "platform/storage/Paths.h"
 
 using namespace moviescreentest;
 using platform::PointerPhase;
@@ -232,28 +234,60 @@ TEST_F(MovieScreenTest, TheBackdropIsBlackAndFadesAway)
     EXPECT_FALSE(screen->isBackdropShown());
 }
 
-TEST(MovieScreen, InstallsItselfAsTheHostOverTheCanvasAndComesOffAgain)
+TEST_F(MovieScreenTest, FilmsAreFoundInTheBundleFolderOnly)
+{
+    testsupport::writeFile(bundle.file("intro.mp4"), "x");
+    platform::storage::makeDirs(bundle.file("films"));
+    testsupport::writeFile(bundle.file("films/outro.mp4"), "x");
+    struct Case {
+        const char* name;
+        bool found;
+    };
+    const Case cases[] = {
+        {"intro.mp4", true},       {"films/outro.mp4", true},  {"missing.mp4", false},
+        {"films", false},          {"../intro.mp4", false},    {"films/../intro.mp4", false},
+        {"/films/outro.mp4", false}, {"", false},
+    };
+    platform::setBundleDir(bundle.path());
+    MovieScreen byPlatform(nullptr);
+    for (const Case& c : cases) {
+        const std::string expected = c.found ? bundle.file(c.name) : "";
+        EXPECT_EQ(expected, screen->pathForResource(c.name)) << c.name;
+        EXPECT_EQ(expected, byPlatform.pathForResource(c.name)) << c.name << ", in the platform's bundle folder";
+    }
+    platform::setBundleDir("");
+}
+
+TEST(MovieScreen, HooksIntoTheCanvasUntilItGoes)
 {
     testsupport::HeadlessCanvas canvas(64, 96);
     ASSERT_TRUE(canvas);
     platform::GLSurface* surface = canvas.canvas()->surface;
-    MovieScreen* screen = MovieScreen::install(canvas.canvas(), "/nonexistent");
-    EXPECT_EQ(screen, MovieHost::shared());
-    EXPECT_EQ(screen, MovieScreen::installed());
-    EXPECT_NE(surface, canvas.canvas()->surface) << "hooked into the presentation";
     {
-        testsupport::GLCallCounter counter;
-        screen->update(0.1f);
-        canvas.canvas()->swapBuffers();
-        EXPECT_EQ(0, counter.drawArrays()) << "nothing to show, nothing drawn";
+        MovieScreen screen(canvas.canvas(), "/nonexistent");
+        MovieHost::setShared(&screen);
+        EXPECT_NE(surface, canvas.canvas()->surface) << "hooked into the presentation";
+        screen.showBackdrop();
+        screen.fadeAwayBackdrop(0.4f);
+        MovieScreen::updateShared(0.1f);
+        MovieScreen::updateShared(0.3f);
+        EXPECT_FALSE(screen.isBackdropShown()) << "the frame tick's call reaches the shared screen";
+        {
+            testsupport::GLCallCounter counter;
+            canvas.canvas()->swapBuffers();
+            EXPECT_EQ(0, counter.drawArrays()) << "nothing to show, nothing drawn";
+        }
+        EXPECT_EQ(nullptr, screen.createPlayer("/nonexistent/intro.mp4", false));
+        EXPECT_EQ("", screen.pathForResource("intro.mp4"));
     }
-    EXPECT_EQ(nullptr, screen->createPlayer("/nonexistent/intro.mp4", false));
-    EXPECT_EQ("", screen->pathForResource("intro.mp4"));
-
-    MovieScreen* second = MovieScreen::install(canvas.canvas(), "/nonexistent");
-    EXPECT_EQ(second, MovieHost::shared());
-    MovieScreen::uninstall();
-    EXPECT_EQ(nullptr, MovieHost::shared());
-    EXPECT_EQ(nullptr, MovieScreen::installed());
+    EXPECT_EQ(nullptr, MovieHost::shared()) << "no longer the host";
     EXPECT_EQ(surface, canvas.canvas()->surface) << "the canvas presents straight to its surface again";
+    MovieScreen::updateShared(0.1f);
+
+    // Without a canvas nothing can be shown: every film ends at once.
+    MovieScreen blind(nullptr, "/nonexistent");
+    EXPECT_EQ(nullptr, blind.createPlayer("http://127.0.0.1:1/a.mp4", true));
+    blind.addTouchOverlay(nullptr);
+    blind.showBackdrop();
+    blind.draw();
 }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <thread>
 
+#include "../net/TestHttpServer.h"
 #include "platform/movie/FilmStream.h"
 #include "support/TempDir.h"
 #include "support/TestFilm.h"
@@ -125,4 +126,33 @@ TEST(FilmStream, LetGoWhileItsWorkerIsBusy)
     FilmPicture picture;
     stream.takePicture(0, picture);
     stream.takePicture(1.0, picture);
+}
+
+TEST(FilmStream, AWebAddressIsReadOverHttp)
+{
+    testsupport::TempDir dir;
+    const std::string path = writeRamp(dir, 4);
+    testsupport::TestHttpServer server(true, 200, testsupport::readFile(path));
+    ASSERT_TRUE(server.running());
+    FilmStream stream(nullptr, server.url("/ramp.mp4"), true);
+    ASSERT_TRUE(eventually([&] { return stream.status() != FilmStream::Status::Opening; }));
+    ASSERT_EQ(FilmStream::Status::Ready, stream.status());
+    EXPECT_NEAR(0.4, stream.takeSound().seconds(), 0.05);
+    FilmPicture picture;
+    ASSERT_TRUE(eventually([&] { return stream.takePicture(0.35, picture) && pictureNumber(picture) == 3; }));
+    EXPECT_EQ("/ramp.mp4", server.waitForRequests(1, 1000).at(0).path);
+}
+
+TEST(FilmStream, LetGoWhileAWebServerKeepsItWaiting)
+{
+    testsupport::TestHttpServer server(false);
+    ASSERT_TRUE(server.running());
+    const auto start = std::chrono::steady_clock::now();
+    {
+        FilmStream stream(nullptr, server.url("/film.mp4"), true);
+        ASSERT_EQ(1u, server.waitForRequests(1, 5000).size()) << "the worker is waiting for an answer";
+        EXPECT_EQ(FilmStream::Status::Opening, stream.status());
+    }
+    // Well short of the 15 s a silent server is given: the wait was given up, not waited out.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
