@@ -141,7 +141,7 @@ int FontStoreSystem::getBitmapIndexForRow(const FontRow* row) const
 int FontStoreSystem::getBitmapIndex(char32_t letter) const
 {
     auto found = charRow.find(letter);
-    return found == charRow.end() ? 0 : getBitmapIndexForRow(rowAt(found->second));
+    return found == charRow.end() || rows == 0 ? 0 : found->second / rows;
 }
 
 int FontStoreSystem::getRowIndexForRow(const FontRow* row) const
@@ -155,7 +155,7 @@ int FontStoreSystem::getRowIndexForRow(const FontRow* row) const
 int FontStoreSystem::getRowIndex(char32_t letter) const
 {
     auto found = charRow.find(letter);
-    return found == charRow.end() ? 0 : getRowIndexForRow(rowAt(found->second));
+    return found == charRow.end() || rows == 0 ? 0 : found->second % rows;
 }
 
 float FontStoreSystem::getDrawX(char32_t letter) const
