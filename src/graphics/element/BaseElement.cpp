@@ -1,6 +1,8 @@
 // Creation, plain properties, cloning and disposal of BaseElement.
 #include "graphics/element/BaseElement.h"
 
+#include "graphics/element/ClonedActionLinks.h"
+
 #include "framework/YString.h"
 #include "graphics/ScreenSizeMgr.h"
 
@@ -241,4 +243,8 @@ void BaseElement::cloneIvarsFor(BaseElement* target, bool withChildren)
         }
     }
     cloneTimelinesFor(target);
+    // Copied actions aim at the copy's owner; those linked to elements of this subtree go to
+    // the copies of those elements instead.
+    if (withChildren)
+        relinkClonedActions(this, target);
 }

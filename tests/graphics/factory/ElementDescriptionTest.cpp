@@ -11,7 +11,7 @@
 #include "graphics/animation/Animation.h"
 #include "graphics/animation/FlashAnimation.h"
 #include "graphics/element/Image.h"
-#include "graphics/factory/ClonedActionLinks.h"
+#include "graphics/element/ClonedActionLinks.h"
 #include "graphics/factory/PostLinkData.h"
 #include "graphics/text/TextFixtures.h"
 
@@ -119,8 +119,7 @@ TEST_F(ElementDescription, BuildsATreeAndLinksActionsByName)
 TEST_F(ElementDescription, ClonesAimLinkedActionsAtTheCopies)
 {
     BaseElement* scene = build(kDoorScene);
-    BaseElement* copy = scene->clone();
-    relinkClonedActions(scene, copy);
+    BaseElement* copy = scene->clone(); // cloning relinks on its own
     BaseElement* copiedDoor = copy->getChildWithName(str("door"));
     ASSERT_NE(nullptr, copiedDoor);
     ASSERT_NE(scene->getChildWithName(str("door")), copiedDoor);

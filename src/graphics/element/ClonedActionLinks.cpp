@@ -1,4 +1,4 @@
-#include "graphics/factory/ClonedActionLinks.h"
+#include "graphics/element/ClonedActionLinks.h"
 
 #include <unordered_map>
 #include <utility>
