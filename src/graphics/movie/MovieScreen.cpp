@@ -109,6 +109,20 @@ void MovieScreen::updateShared(float dt)
         screen->update(dt);
 }
 
+void MovieScreen::pauseShared()
+{
+    if (MovieScreen* screen = dynamic_cast<MovieScreen*>(MovieHost::shared()))
+        screen->pauseFilms();
+}
+
+void MovieScreen::pauseFilms()
+{
+    for (const std::weak_ptr<FilmPlayer>& weak : players_) {
+        if (std::shared_ptr<FilmPlayer> player = weak.lock())
+            player->pause();
+    }
+}
+
 GLQuad2D MovieScreen::windowQuad()
 {
     const float x0 = -ScreenSizeMgr::SCREEN_OFFSET.x;

@@ -39,6 +39,8 @@ public:
 
     // update(dt) of the shared movie host when it is a MovieScreen; the frame tick's one call.
     static void updateShared(float dt);
+    // pauseFilms() of the shared movie host when it is a MovieScreen.
+    static void pauseShared();
 
     // Once per frame tick: moves the films and the backdrop's fade on by dt. The players report to
     // their listener from here.
@@ -46,6 +48,10 @@ public:
     // Draws the backdrop and the players' views over the frame in the canvas's frame buffer; the
     // canvas's presentation calls it. Leaves the GL state as it found it.
     void draw();
+
+    // The application stops being active: films that play are paused, as the phone pauses them;
+    // the movie manager's continuePlayback resumes them when it is back.
+    void pauseFilms();
 
     // The whole window in logical units.
     static GLQuad2D windowQuad();

@@ -213,6 +213,29 @@ TEST_F(MovieScreenTest, FingersDownBeforeTheFilmStayTheGames)
     EXPECT_EQ((std::vector<std::string>{"began 0", "moved 0", "back", "ended 0"}), game.calls);
 }
 
+TEST_F(MovieScreenTest, AwayFromTheApplicationTheFilmPausesAndResumesOnReturn)
+{
+    testsupport::FilmSpec spec = testsupport::solidColourFilm({RED, GREEN, BLUE, WHITE}, 10);
+    spec.toneHz = 440;
+    play(writeFilm("colours.mp4", spec));
+    ASSERT_TRUE(settleLoaded());
+    const uint32_t source = filmSource();
+    tick(0.1f);
+    ASSERT_TRUE(settle([&] { return looksLike(GREEN, centre()); }));
+
+    MovieScreen::pauseShared();
+    EXPECT_EQ(audio::SourceState::Paused, device.source(source).state);
+    tick(3);
+    settle([] { return true; });
+    EXPECT_TRUE(looksLike(GREEN, centre())) << "the film waits";
+    EXPECT_TRUE(finishes.names.empty());
+
+    movies->getView()->continuePlayback();
+    EXPECT_EQ(audio::SourceState::Playing, device.source(source).state);
+    tick(0.1f);
+    EXPECT_TRUE(settle([&] { return looksLike(BLUE, centre()); })) << "and goes on where it was";
+}
+
 TEST_F(MovieScreenTest, TheBackdropIsBlackAndFadesAway)
 {
     screen->showBackdrop();
