@@ -7,8 +7,8 @@ class AnimatedButton : public Button {
 public:
     Y_OBJECT_ALLOC(AnimatedButton)
 
-    static AnimatedButton* createWithElementPressTimelineReleaseTimelineID(BaseElement* element, int press,
-                                                                           int release, int id);
+    static AnimatedButton* createWithElementPressTimelineReleaseTimelineID(BaseElement* element, int press, int release,
+                                                                           int id);
 
     // Puts the element in the first key frames of its press timeline unless it is animating.
     void show() override;

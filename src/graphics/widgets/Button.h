@@ -39,7 +39,7 @@ public:
     void addPressHandler(const PressHandler& handler);
 
     int buttonID;
-    int state; // 0 up, 1 pressed
+    int state;                // 0 up, 1 pressed
     ButtonDelegate* delegate; // not retained
     float touchIncreaseLeft;
     float touchIncreaseRight;

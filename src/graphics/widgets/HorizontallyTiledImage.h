@@ -1,5 +1,6 @@
 #pragma once
-// Three quads of one atlas: the left cap, a middle repeated along x and the right cap; the height becomes the tallest piece's.
+// Three quads of one atlas: the left cap, a middle repeated along x and the right cap. The
+// element's height becomes the tallest piece's.
 #include "graphics/widgets/ThreeSliceImage.h"
 
 class HorizontallyTiledImage : public ThreeSliceImage {

@@ -31,8 +31,7 @@ void drawImageQuad(Texture2D* t, int quad, float x, float y)
         t->drawQuadAtPoint(quad, Vector{x, y}, false);
 }
 
-void drawImageTiled(Texture2D* t, int quad, float x, float y, float width, float height, float offsetX,
-                    float offsetY)
+void drawImageTiled(Texture2D* t, int quad, float x, float y, float width, float height, float offsetX, float offsetY)
 {
     if (!t)
         return;

@@ -58,8 +58,7 @@ ScrollableContainer* ScrollableContainer::initWithWidthHeightContainer(float w, 
     return this;
 }
 
-ScrollableContainer* ScrollableContainer::initWithWidthHeightContainerWidthHeight(float w, float h, float cw,
-                                                                                  float ch)
+ScrollableContainer* ScrollableContainer::initWithWidthHeightContainerWidthHeight(float w, float h, float cw, float ch)
 {
     BaseElement* content = BaseElement::create();
     content->setSize(Vector{cw, ch});

@@ -95,9 +95,9 @@ public:
     int32_t targetScrollPoint;
     int32_t lastTargetScrollPoint;
     float moveMultiplier;
-    Vector* scrollPoints; // owned, content positions
-    int32_t scrollPointsCount;    // -1 while scroll points are off
-    int32_t scrollPointsCapacity; // -1 while scroll points are off
+    Vector* scrollPoints;                  // owned, content positions
+    int32_t scrollPointsCount;             // -1 while scroll points are off
+    int32_t scrollPointsCapacity;          // -1 while scroll points are off
     ScrollableContainerProtocol* delegate; // weak
     int32_t touchState;
     float touchDelayTimer;

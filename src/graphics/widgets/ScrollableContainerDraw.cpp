@@ -63,8 +63,8 @@ void ScrollableContainer::postDraw()
         BaseElement* child = list->objectAtIndex(i);
         if (!child)
             continue;
-        const bool overlaps = child->drawX <= right && child->drawX + child->width >= left &&
-                              child->drawY <= bottom && child->drawY + child->height >= top;
+        const bool overlaps = child->drawX <= right && child->drawX + child->width >= left && child->drawY <= bottom &&
+                              child->drawY + child->height >= top;
         if (child->visible && overlaps)
             child->draw();
         else

@@ -32,8 +32,8 @@ float length(Vector v)
 // Degrees in 0..360.
 float angleOf(Vector v)
 {
-    return angleTo0_360(static_cast<float>(std::atan2(static_cast<double>(v.y), static_cast<double>(v.x)) *
-                                           180.0 / M_PI));
+    return angleTo0_360(
+        static_cast<float>(std::atan2(static_cast<double>(v.y), static_cast<double>(v.x)) * 180.0 / M_PI));
 }
 
 // How far apart two directions are, going round the shorter way: 350° and 10° are 20° apart.

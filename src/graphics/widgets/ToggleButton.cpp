@@ -5,9 +5,9 @@
 #include "graphics/widgets/Button.h"
 
 ToggleButton* ToggleButton::initWithUpElement1DownElement1UpElement2DownElement2andID(BaseElement* up1,
-                                                                                   BaseElement* down1,
-                                                                                   BaseElement* up2,
-                                                                                   BaseElement* down2, int id)
+                                                                                      BaseElement* down1,
+                                                                                      BaseElement* up2,
+                                                                                      BaseElement* down2, int id)
 {
     if (!BaseElement::init())
         return nullptr;

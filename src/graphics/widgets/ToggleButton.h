@@ -13,9 +13,9 @@ public:
     // From either inner button (ids 0 and 1).
     void onButtonPressed(int id) override;
     virtual ToggleButton* initWithUpElement1DownElement1UpElement2DownElement2andID(BaseElement* up1,
-                                                                                 BaseElement* down1,
-                                                                                 BaseElement* up2,
-                                                                                 BaseElement* down2, int id);
+                                                                                    BaseElement* down1,
+                                                                                    BaseElement* up2,
+                                                                                    BaseElement* down2, int id);
     virtual void setTouchIncreaseLeftRightTopBottom(float left, float right, float top, float bottom);
     virtual void toggle();
     virtual bool on();

@@ -1,5 +1,6 @@
 #pragma once
-// Three quads of one atlas: the top cap, a middle repeated along y and the bottom cap; the width becomes the widest piece's.
+// Three quads of one atlas: the top cap, a middle repeated along y and the bottom cap. The
+// element's width becomes the widest piece's.
 #include "graphics/widgets/ThreeSliceImage.h"
 
 class VerticallyTiledImage : public ThreeSliceImage {

@@ -18,8 +18,10 @@
 
 namespace {
 
+using widgettest::drawTree;
 using widgettest::Log;
 using widgettest::PressLog;
+using widgettest::sizedElement;
 
 // What a step does: a touch, or a frame of `dt` seconds.
 enum Kind { DOWN, MOVE, UP, TICK };
@@ -62,34 +64,29 @@ void run(BaseElement* e, const std::vector<Step>& steps, const std::string& what
         const Step& s = steps[i];
         bool got = false;
         switch (s.kind) {
-        case DOWN: got = e->processTouchDown(s.x, s.y, s.index); break;
-        case MOVE: got = e->processTouchMove(s.x, s.y, s.index); break;
-        case UP: got = e->processTouchUp(s.x, s.y, s.index); break;
-        case TICK: e->update(s.dt); continue;
+        case DOWN:
+            got = e->processTouchDown(s.x, s.y, s.index);
+            break;
+        case MOVE:
+            got = e->processTouchMove(s.x, s.y, s.index);
+            break;
+        case UP:
+            got = e->processTouchUp(s.x, s.y, s.index);
+            break;
+        case TICK:
+            e->update(s.dt);
+            continue;
         }
-        EXPECT_EQ(s.expected, got) << what << ": step " << i << " (" << kindName(s.kind) << " at " << s.x << ", "
-                                   << s.y << " index " << s.index << ")";
+        EXPECT_EQ(s.expected, got) << what << ": step " << i << " (" << kindName(s.kind) << " at " << s.x << ", " << s.y
+                                   << " index " << s.index << ")";
     }
-}
-
-void layOut(BaseElement* e)
-{
-    YGLBatch::setDefaultProjectionAndColor();
-    e->draw();
-}
-
-BaseElement* box(float w, float h)
-{
-    BaseElement* e = BaseElement::create();
-    e->setSize(Vector{w, h});
-    return e;
 }
 
 // A 100 × 50 button at (100, 100): its drawn rectangle is x 100..200, y 100..150.
 template <class B> B* makeButton(int id)
 {
     B* b = B::allocAndAutorelease();
-    b->initWithUpElementDownElementandID(box(100, 50), box(100, 50), id);
+    b->initWithUpElementDownElementandID(sizedElement(100, 50), sizedElement(100, 50), id);
     b->x = 100;
     b->y = 100;
     return b;
@@ -108,20 +105,35 @@ TEST(Button, TouchSequences)
     const std::vector<ButtonCase> cases = {
         {"press and release inside", false, 0, {down(150, 125, true), up(150, 125, true)}, 1},
         {"a touch-down 5 pixels left of the button does not press it",
-         false, 0, {down(95, 125, false), up(150, 125, false)}, 0},
+         false,
+         0,
+         {down(95, 125, false), up(150, 125, false)},
+         0},
         {"a margin widens the zone for the touch-down", false, 10, {down(95, 125, true), up(95, 125, true)}, 1},
         {"a release 10 pixels outside still reports", false, 0, {down(150, 125, true), up(210, 125, true)}, 1},
         {"a release 20 pixels outside does not", false, 0, {down(150, 125, true), up(220, 125, false)}, 0},
         {"moving within the allowance keeps the press",
-         false, 0, {down(150, 125, true), move(210, 160, true), up(150, 125, true)}, 1},
+         false,
+         0,
+         {down(150, 125, true), move(210, 160, true), up(150, 125, true)},
+         1},
         {"dragging out and back in reports nothing",
-         false, 0, {down(150, 125, true), move(230, 125, false), move(150, 125, false), up(150, 125, false)}, 0},
+         false,
+         0,
+         {down(150, 125, true), move(230, 125, false), move(150, 125, false), up(150, 125, false)},
+         0},
         {"a second finger cannot press", false, 0, {down(150, 125, false, 1), up(150, 125, false, 1)}, 0},
         {"with multitouch a second finger can", true, 0, {down(150, 125, true, 1), up(150, 125, true, 1)}, 1},
         {"a second finger's release does not end the first finger's press",
-         false, 0, {down(150, 125, true), up(150, 125, false, 1), up(150, 125, true)}, 1},
+         false,
+         0,
+         {down(150, 125, true), up(150, 125, false, 1), up(150, 125, true)},
+         1},
         {"a second touch-down while pressed is not taken",
-         false, 0, {down(150, 125, true), down(150, 125, false), up(150, 125, true), up(150, 125, false)}, 1},
+         false,
+         0,
+         {down(150, 125, true), down(150, 125, false), up(150, 125, true), up(150, 125, false)},
+         1},
     };
     for (const ButtonCase& c : cases) {
         Log log;
@@ -130,7 +142,7 @@ TEST(Button, TouchSequences)
         b->delegate = &delegate;
         b->setTouchIncreaseLeftRightTopBottom(c.marginLeft, 0, 0, 0);
         b->setTouchMode(YTOUCH_MULTITOUCH, c.multitouch);
-        layOut(b);
+        drawTree(b);
         run(b, c.steps, c.name);
         EXPECT_EQ(Log(c.reports, "pressed 7"), log) << c.name;
         EXPECT_EQ(0, b->state) << c.name << ": the button is up again at the end";
@@ -140,7 +152,7 @@ TEST(Button, TouchSequences)
 TEST(Button, ShowsTheDownElementOnlyWhilePressed)
 {
     Button* b = makeButton<Button>(1);
-    layOut(b);
+    drawTree(b);
     BaseElement* upElement = b->getChild(0);
     BaseElement* downElement = b->getChild(1);
     EXPECT_TRUE(upElement->visible);
@@ -161,7 +173,7 @@ TEST(Button, TheZoneFollowsTheDrawnTransform)
     // Scaled by 2 about its centre (150, 125): the drawn rectangle is x 50..250, y 75..175.
     Button* b = makeButton<Button>(1);
     b->setScale(2.0f);
-    layOut(b);
+    drawTree(b);
     EXPECT_TRUE(b->isInTouchZoneXYforTouchDown(60, 170, true));
     EXPECT_FALSE(b->isInTouchZoneXYforTouchDown(45, 125, true));
     EXPECT_TRUE(b->isInTouchZoneXYforTouchDown(45, 125, false)) << "within the allowance of a held press";
@@ -179,7 +191,7 @@ TEST(Button, DelegateFirstThenEveryPressHandler)
         seen = pressed;
     });
     b->addPressHandler([&log](Button*) { log.push_back("handler"); });
-    layOut(b);
+    drawTree(b);
     EXPECT_TRUE(b->processTouchDown(150, 125, 0));
     EXPECT_TRUE(b->processTouchUp(150, 125, 0));
     EXPECT_EQ((Log{"pressed 3", "handler", "handler"}), log);
@@ -189,7 +201,7 @@ TEST(Button, DelegateFirstThenEveryPressHandler)
 TEST(Button, AReleaseInsideIsTakenWithNobodyListening)
 {
     Button* b = makeButton<Button>(3);
-    layOut(b);
+    drawTree(b);
     EXPECT_TRUE(b->processTouchDown(150, 125, 0));
     EXPECT_TRUE(b->processTouchUp(150, 125, 0));
 }
@@ -219,7 +231,8 @@ TEST(TimedButton, ReportsOnlyAfterTheHoldTime)
         {"held past 3 s but released outside", {down(150, 125, true), tick(3.5f), up(300, 125, false)}, 0},
         {"a second finger may press it", {down(150, 125, true, 1), tick(3.5f), up(150, 125, true, 1)}, 1},
         {"moving out while holding stops the countdown",
-         {down(150, 125, true), move(300, 125, false), tick(5), up(150, 125, false)}, 0},
+         {down(150, 125, true), move(300, 125, false), tick(5), up(150, 125, false)},
+         0},
         {"a touch-down outside does nothing", {down(95, 125, false), tick(5), up(150, 125, false)}, 0},
     };
     for (const TimedCase& c : cases) {
@@ -230,7 +243,7 @@ TEST(TimedButton, ReportsOnlyAfterTheHoldTime)
         b->delegate = &delegate;
         int handlerCalls = 0;
         b->addPressHandler([&handlerCalls](Button*) { handlerCalls++; });
-        layOut(b);
+        drawTree(b);
         run(b, c.steps, c.name);
         EXPECT_EQ(Log(c.reports, "pressed 4"), log) << c.name;
         EXPECT_EQ(0, handlerCalls) << c.name << ": a timed button calls no press handlers";
@@ -241,7 +254,7 @@ TEST(TimedButton, BlinksFromTheFirstUpdateAfterTheTimeRunsOut)
 {
     TimedButton* b = makeButton<TimedButton>(4);
     b->holdTime = 3;
-    layOut(b);
+    drawTree(b);
     BaseElement* upElement = b->getChild(0);
     BaseElement* downElement = b->getChild(1);
     ASSERT_TRUE(b->processTouchDown(150, 125, 0));
@@ -276,8 +289,8 @@ TEST(ToggleButton, AlternatesAndReportsItsOwnId)
     Log log;
     PressLog delegate(&log);
     ToggleButton* t = ToggleButton::allocAndAutorelease();
-    t->initWithUpElement1DownElement1UpElement2DownElement2andID(box(80, 40), box(80, 40), box(80, 40),
-                                                                 box(80, 40), 9);
+    t->initWithUpElement1DownElement1UpElement2DownElement2andID(sizedElement(80, 40), sizedElement(80, 40),
+                                                                 sizedElement(80, 40), sizedElement(80, 40), 9);
     t->delegate = &delegate;
     t->x = 100;
     t->y = 100;
@@ -287,7 +300,7 @@ TEST(ToggleButton, AlternatesAndReportsItsOwnId)
     EXPECT_FALSE(t->button2->visible);
 
     for (int press = 1; press <= 3; press++) {
-        layOut(t);
+        drawTree(t);
         EXPECT_TRUE(t->processTouchDown(140, 120, 0)) << "press " << press;
         EXPECT_TRUE(t->processTouchUp(140, 120, 0)) << "press " << press;
         EXPECT_EQ(press % 2 == 1, t->on()) << "after press " << press;
@@ -300,8 +313,8 @@ TEST(ToggleButton, AlternatesAndReportsItsOwnId)
 TEST(ToggleButton, MarginsReachBothInnerButtons)
 {
     ToggleButton* t = ToggleButton::allocAndAutorelease();
-    t->initWithUpElement1DownElement1UpElement2DownElement2andID(box(80, 40), box(80, 40), box(80, 40),
-                                                                 box(80, 40), 9);
+    t->initWithUpElement1DownElement1UpElement2DownElement2andID(sizedElement(80, 40), sizedElement(80, 40),
+                                                                 sizedElement(80, 40), sizedElement(80, 40), 9);
     t->setTouchIncreaseLeftRightTopBottom(1, 2, 3, 4);
     for (Button* b : {t->button1, t->button2}) {
         EXPECT_EQ(1, b->touchIncreaseLeft);
@@ -314,7 +327,7 @@ TEST(ToggleButton, MarginsReachBothInnerButtons)
 // An element with two timelines that scale it: 0 to 0.9 (press), 1 back to 1 (release).
 BaseElement* animatedElement()
 {
-    BaseElement* e = box(100, 50);
+    BaseElement* e = sizedElement(100, 50);
     for (float target : {0.9f, 1.0f}) {
         Timeline* t = Timeline::createWithMaxKeyFramesOnTrack(2);
         t->addKeyFrame(makeScaleKeyFrame(0, TRANSITION_LINEAR, Vector{1, 1}));
@@ -331,8 +344,7 @@ TEST(AnimatedButton, PlaysThePressAndReleaseTimelines)
         bool pressPlayingAfterRelease, releasePlayingAfterRelease;
     };
     const Case cases[] = {
-        {0, 1, false, true},
-        {0, -1, true, false}, // no release timeline: releasing plays nothing
+        {0, 1, false, true}, {0, -1, true, false}, // no release timeline: releasing plays nothing
     };
     for (const Case& c : cases) {
         Log log;
@@ -343,7 +355,7 @@ TEST(AnimatedButton, PlaysThePressAndReleaseTimelines)
         b->setSize(Vector{100, 50});
         b->x = 100;
         b->y = 100;
-        layOut(b);
+        drawTree(b);
         ASSERT_TRUE(b->processTouchDown(150, 125, 0));
         EXPECT_TRUE(e->isTimelineAtIndexPlaying(0)) << "release " << c.release << ": pressing plays the press timeline";
         EXPECT_TRUE(e->visible) << "the one element shows both states";
@@ -372,20 +384,18 @@ TEST(TouchElement, ReportsOnTouchDownWhenMostlyOnScreen)
 {
     ScreenSizeMgr::SCREEN = Vector{640, 960};
     struct Case {
-        float x;   // of a 100 × 100 area at y 100
-        float tx;  // the touch, at y 150
+        float x;  // of a 100 × 100 area at y 100
+        float tx; // the touch, at y 150
         int index;
         bool multitouch;
         bool taken;
     };
     const Case cases[] = {
-        {-60, 10, 0, false, false}, // 60 % off the left edge
-        {-40, 10, 0, false, true},  // 40 % off
-        {100, 150, 0, false, true},
-        {100, 200, 0, false, false}, // the right edge is outside
-        {100, 100, 0, false, true},  // the left edge is inside
-        {100, 150, 1, false, false},
-        {100, 150, 1, true, true},
+        {-60, 10, 0, false, false},                               // 60 % off the left edge
+        {-40, 10, 0, false, true},                                // 40 % off
+        {100, 150, 0, false, true},  {100, 200, 0, false, false}, // the right edge is outside
+        {100, 100, 0, false, true},                               // the left edge is inside
+        {100, 150, 1, false, false}, {100, 150, 1, true, true},
     };
     for (const Case& c : cases) {
         Log log;
@@ -394,7 +404,7 @@ TEST(TouchElement, ReportsOnTouchDownWhenMostlyOnScreen)
         t->x = c.x;
         t->y = 100;
         t->setTouchMode(YTOUCH_MULTITOUCH, c.multitouch);
-        layOut(t);
+        drawTree(t);
         EXPECT_EQ(c.taken, t->processTouchDown(c.tx, 150, c.index))
             << "area at x " << c.x << ", touch at x " << c.tx << " index " << c.index;
         EXPECT_EQ(c.taken ? Log{"pressed 6"} : Log{}, log) << "area at x " << c.x << ", touch at x " << c.tx;
@@ -412,7 +422,7 @@ TEST(TouchElement, TheTouchAreaWidensTheRectangle)
     t->x = 100;
     t->y = 100;
     t->touchArea = Rectangle{-20, 0, 40, 0};
-    layOut(t);
+    drawTree(t);
     EXPECT_TRUE(t->processTouchDown(85, 150, 0));
     EXPECT_TRUE(t->processTouchDown(215, 150, 0));
     EXPECT_FALSE(t->processTouchDown(225, 150, 0));

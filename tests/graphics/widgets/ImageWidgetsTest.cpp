@@ -1,6 +1,5 @@
 // Image widgets: what they draw, recorded piece by piece from a recording texture, and on a
-// headless canvas where clipping and batching matter. The canvas is 64 × 96 pixels: one pixel is
-// 10 logical units and pixel (i, j) samples the logical point (10 i + 5, 10 j + 5).
+// headless canvas where clipping and batching matter.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -24,16 +23,11 @@ namespace {
 using widgettest::Piece;
 using widgettest::RecordingTexture;
 using Pieces = std::vector<Piece>;
+using widgettest::drawTree;
 
 Piece piece(float sx, float sy, float sw, float sh, float tx, float ty)
 {
     return Piece{{sx, sy, sw, sh}, {tx, ty, sw, sh}};
-}
-
-void drawTree(BaseElement* e)
-{
-    YGLBatch::setDefaultProjectionAndColor();
-    e->draw();
 }
 
 TEST(DrawImageTiled, CoversTheAreaFromTheTopLeft)
@@ -46,9 +40,9 @@ TEST(DrawImageTiled, CoversTheAreaFromTheTopLeft)
         Pieces expected;
     };
     // Quad 0 is the 10 × 10 square at (30, 20); quad 1 has no width. The texture is 40 × 40.
-    const Pieces plain = {piece(30, 20, 10, 10, 0, 0),  piece(30, 20, 10, 10, 10, 0), piece(30, 20, 5, 10, 20, 0),
-                          piece(30, 20, 10, 5, 0, 10),  piece(30, 20, 10, 5, 10, 10), piece(30, 20, 5, 5, 20, 10)};
-    const Pieces shiftedX = {piece(34, 20, 6, 10, 0, 0),  piece(30, 20, 10, 10, 6, 0), piece(30, 20, 9, 10, 16, 0),
+    const Pieces plain = {piece(30, 20, 10, 10, 0, 0), piece(30, 20, 10, 10, 10, 0), piece(30, 20, 5, 10, 20, 0),
+                          piece(30, 20, 10, 5, 0, 10), piece(30, 20, 10, 5, 10, 10), piece(30, 20, 5, 5, 20, 10)};
+    const Pieces shiftedX = {piece(34, 20, 6, 10, 0, 0),  piece(30, 20, 10, 10, 6, 0),  piece(30, 20, 9, 10, 16, 0),
                              piece(30, 20, 10, 5, 0, 10), piece(30, 20, 10, 5, 10, 10), piece(30, 20, 5, 5, 20, 10)};
     const std::vector<Case> cases = {
         {"10 × 10 quad over 25 × 15", 0, 0, 0, 25, 15, 0, 0, plain},
@@ -56,10 +50,24 @@ TEST(DrawImageTiled, CoversTheAreaFromTheTopLeft)
         {"an offset beyond the quad wraps", 0, 0, 0, 25, 15, 14, 0, shiftedX},
         {"a negative offset wraps", 0, 0, 0, 25, 15, -6, 0, shiftedX},
         {"vertical offset shortens the first row",
-         0, 100, 200, 15, 15, 0, 3,
+         0,
+         100,
+         200,
+         15,
+         15,
+         0,
+         3,
          {piece(30, 23, 10, 7, 100, 200), piece(30, 23, 5, 7, 110, 200), piece(30, 20, 10, 8, 100, 207),
           piece(30, 20, 5, 8, 110, 207)}},
-        {"quad -1 tiles the whole picture", -1, 0, 0, 50, 30, 0, 0, {piece(0, 0, 40, 30, 0, 0), piece(0, 0, 10, 30, 40, 0)}},
+        {"quad -1 tiles the whole picture",
+         -1,
+         0,
+         0,
+         50,
+         30,
+         0,
+         0,
+         {piece(0, 0, 40, 30, 0, 0), piece(0, 0, 10, 30, 40, 0)}},
         {"a quad of no width draws nothing", 1, 0, 0, 25, 15, 0, 0, {}},
         {"a quad the atlas lacks draws nothing", 7, 0, 0, 25, 15, 0, 0, {}},
         {"an area of no width draws nothing", 0, 0, 0, 0, 15, 0, 0, {}},
@@ -131,7 +139,10 @@ TEST(ThreeSliceImages, DrawCapsAndTheTiledMiddle)
          false,
          30,
          {piece(0, 0, 15, 40, 0, 0), piece(45, 0, 15, 40, 15, 0)}},
-        {"horizontal, exactly the caps: no middle", false, 50, {piece(0, 0, 20, 40, 0, 0), piece(30, 0, 30, 40, 20, 0)}},
+        {"horizontal, exactly the caps: no middle",
+         false,
+         50,
+         {piece(0, 0, 20, 40, 0, 0), piece(30, 0, 30, 40, 20, 0)}},
         {"vertical, 70 high: the middle repeats across the element's width too",
          true,
          70,
@@ -263,35 +274,7 @@ TEST(BulletBar, WithoutItsArtItHasNoWidthToScale)
 
 // --- on a canvas ---
 
-class WidgetPixels : public ::testing::Test {
-protected:
-    testsupport::HeadlessCanvas gl{64, 96};
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(gl) << "expected a headless GL ES 2.0 canvas";
-        gl.clear(0, 0, 0, 1);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    }
-    void TearDown() override
-    {
-        glDisable(GL_BLEND);
-        glDisable(GL_SCISSOR_TEST);
-        ScreenSizeMgr::resetForTesting();
-    }
-
-    // Rows of the column at pixel x that are lit (red above 128).
-    std::vector<int> litRows(int x)
-    {
-        std::vector<int> rows;
-        for (int y = 0; y < gl.height(); y++) {
-            if (gl.pixel(x, y).r > 128)
-                rows.push_back(y);
-        }
-        return rows;
-    }
-};
+using WidgetPixels = widgettest::WidgetCanvas;
 
 // A white picture of 400 × 400 logical units (4 × 4 pixels).
 Texture2D* whiteSquare()

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "WidgetFixtures.h"
 #include "framework/XMLNode.h"
 #include "framework/YString.h"
 #include "graphics/widgets/HBox.h"
@@ -10,12 +11,7 @@
 
 namespace {
 
-BaseElement* box(float w, float h)
-{
-    BaseElement* e = BaseElement::create();
-    e->setSize(Vector{w, h});
-    return e;
-}
+using widgettest::sizedElement;
 
 struct BoxCase {
     const char* name;
@@ -52,7 +48,7 @@ TEST(LayoutBoxes, PlaceChildrenOneAfterAnother)
         EXPECT_EQ(0, c.vertical ? b->height : b->width) << c.name << ": an empty box has no length";
         std::vector<BaseElement*> kids;
         for (float len : c.lengths) {
-            BaseElement* child = c.vertical ? box(25, len) : box(len, 25);
+            BaseElement* child = c.vertical ? sizedElement(25, len) : sizedElement(len, 25);
             b->addChild(child);
             kids.push_back(child);
         }
@@ -70,7 +66,7 @@ TEST(LayoutBoxes, ABottomAlignedChildSitsOnTheBoxsBottomEdge)
 {
     HBox* row = HBox::allocAndAutorelease()->initWithOffsetAlignHeight(0, BOTTOM, 100);
     row->y = 50;
-    BaseElement* child = box(30, 40);
+    BaseElement* child = sizedElement(30, 40);
     row->addChild(child);
     calculateTopLeft(row);
     calculateTopLeft(child);
@@ -80,8 +76,8 @@ TEST(LayoutBoxes, ABottomAlignedChildSitsOnTheBoxsBottomEdge)
 TEST(LayoutBoxes, UpdateChildrenPositionAllowsForScaledChildren)
 {
     HBox* row = HBox::allocAndAutorelease()->initWithOffsetAlignHeight(10, TOP, 100);
-    BaseElement* scaled = box(40, 20);
-    BaseElement* plain = box(30, 20);
+    BaseElement* scaled = sizedElement(40, 20);
+    BaseElement* plain = sizedElement(30, 20);
     row->addChild(scaled);
     row->addChild(plain);
     scaled->setScale(0.5f);
@@ -95,7 +91,7 @@ TEST(LayoutBoxes, UpdateChildrenPositionAllowsForScaledChildren)
     EXPECT_EQ(-10, scaled->y) << "a top-aligned child's correction is added again by every call";
 
     VBox* column = VBox::allocAndAutorelease()->initWithOffsetAlignWidth(0, RIGHT, 100);
-    BaseElement* tall = box(20, 40);
+    BaseElement* tall = sizedElement(20, 40);
     column->addChild(tall);
     tall->setScale(0.5f);
     column->updateChildrenPosition();
@@ -107,17 +103,17 @@ TEST(LayoutBoxes, UpdateChildrenPositionAllowsForScaledChildren)
 TEST(LayoutBoxes, RemovingAllChildrenStartsAgainAtZero)
 {
     VBox* column = VBox::allocAndAutorelease()->initWithOffsetAlignWidth(5, LEFT, 100);
-    column->addChild(box(10, 30));
+    column->addChild(sizedElement(10, 30));
     column->removeAllChildren();
-    BaseElement* next = box(10, 30);
+    BaseElement* next = sizedElement(10, 30);
     column->addChild(next);
     EXPECT_EQ(0, next->y);
     EXPECT_EQ(30, column->height);
 
     HBox* row = HBox::allocAndAutorelease()->initWithOffsetAlignHeight(5, TOP, 100);
-    row->addChild(box(30, 10));
+    row->addChild(sizedElement(30, 10));
     row->removeAllChildren();
-    next = box(30, 10);
+    next = sizedElement(30, 10);
     row->addChild(next);
     EXPECT_EQ(0, next->x);
 }
@@ -129,7 +125,7 @@ TEST(LayoutBoxes, EmptyBoxesAndEmptySlots)
     EXPECT_EQ(0, row->width);
     row->addChild(nullptr);
     EXPECT_EQ(0, row->width);
-    row->addChildwithID(box(30, 10), 2);
+    row->addChildwithID(sizedElement(30, 10), 2);
     row->updateChildrenPosition();
     EXPECT_EQ(30, row->width) << "empty slots are skipped";
 }

@@ -23,6 +23,7 @@ namespace {
 
 using testsupport::Pixel;
 using widgettest::Log;
+using widgettest::sizedElement;
 
 const float kFrame = 1.0f / 60.0f;
 
@@ -30,7 +31,8 @@ const float kFrame = 1.0f / 60.0f;
 // 200 × 40. Recorded, not drawn.
 void putFrameArt(widgettest::WidgetResources* resources)
 {
-    resources->put(343, widgettest::RecordingTexture::create(256, 128, {{0, 0, 200, 30}, {0, 30, 200, 10}, {0, 40, 200, 40}}));
+    resources->put(
+        343, widgettest::RecordingTexture::create(256, 128, {{0, 0, 200, 30}, {0, 30, 200, 10}, {0, 40, 200, 40}}));
 }
 
 class PopupLog : public VRLPopupDelegate {
@@ -50,13 +52,6 @@ public:
 private:
     Log* log_;
 };
-
-BaseElement* box(float w, float h)
-{
-    BaseElement* e = BaseElement::create();
-    e->setSize(Vector{w, h});
-    return e;
-}
 
 TEST(VRLPopup, BuildsItsFrameFromTheThreePieces)
 {
@@ -132,7 +127,7 @@ protected:
         ASSERT_TRUE(gl) << "expected a headless GL ES 2.0 canvas";
         putFrameArt(scope.resources);
         view = View::allocAndAutorelease()->initFullscreen();
-        BaseElement* behind = box(640, 960);
+        BaseElement* behind = sizedElement(640, 960);
         behind->touchMode |= YTOUCH_SELF;
         for (int ev = 0; ev < 3; ev++) {
             behind->registerEvent(static_cast<Y_BASE_EVENT>(ev), [this](float, float, int) {
@@ -145,11 +140,11 @@ protected:
         popup = VRLPopup::allocAndAutorelease()->initWithHeight(300);
         popup->setAnchors(CENTER);
         popup->delegate = &delegate;
-        closeButton = Button::create(box(100, 50), box(100, 50), 0);
-        otherButton = Button::create(box(100, 50), box(100, 50), 2);
+        closeButton = Button::create(sizedElement(100, 50), sizedElement(100, 50), 0);
+        otherButton = Button::create(sizedElement(100, 50), sizedElement(100, 50), 2);
         closeButton->parentAnchor = otherButton->parentAnchor = LEFT | TOP;
-        closeButton->setPos(Vector{50, 50});   // 270..370, 380..430
-        otherButton->setPos(Vector{50, 200});  // 270..370, 530..580
+        closeButton->setPos(Vector{50, 50});  // 270..370, 380..430
+        otherButton->setPos(Vector{50, 200}); // 270..370, 530..580
         closeButton->delegate = otherButton->delegate = popup;
         popup->addChild(closeButton);
         popup->addChild(otherButton);
@@ -332,7 +327,8 @@ TEST_F(ScreenStage, OnlyOneBusyOverlayAtATime)
 TEST_F(ScreenStage, TheOverlayWithProgressTurnsItsSpinnerButNotItsText)
 {
     // Spinner quad 0 at offset (300, 400); text mark quad 1, 100 × 20 at offset (270, 460).
-    widgettest::RecordingTexture* art = widgettest::RecordingTexture::create(128, 64, {{0, 0, 40, 40}, {40, 0, 100, 20}});
+    widgettest::RecordingTexture* art =
+        widgettest::RecordingTexture::create(128, 64, {{0, 0, 40, 40}, {40, 0, 100, 20}});
     art->quadOffsets[0] = Vector{300, 400};
     art->quadOffsets[1] = Vector{270, 460};
     scope.resources->put(346, art);

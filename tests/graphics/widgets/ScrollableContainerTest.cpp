@@ -15,6 +15,7 @@
 
 namespace {
 
+using widgettest::drawTree;
 using widgettest::Log;
 
 const float kFrame = 1.0f / 60.0f;
@@ -170,8 +171,8 @@ TEST_F(Scroll, DraggingTable)
         float contentW;
         bool bounce;
         float maxStep;
-        float dx;  // one finger move
-        int moves; // how many
+        float dx;     // one finger move
+        int moves;    // how many
         float offset; // scroll offset after the drag
     };
     const std::vector<Case> cases = {
@@ -263,9 +264,9 @@ struct SnapCase {
     const char* name;
     std::vector<float> points; // scroll offsets
     Vector flingThreshold;
-    float dragTo;       // scroll offset the finger drags the content to
-    int restFrames;     // frames the finger rests before lifting
-    float lastStep;     // a final finger move just before lifting (0: none)
+    float dragTo;   // scroll offset the finger drags the content to
+    int restFrames; // frames the finger rests before lifting
+    float lastStep; // a final finger move just before lifting (0: none)
     Log events;
     float endOffset;
 };
@@ -274,12 +275,30 @@ TEST_F(Scroll, SnappingTable)
 {
     const std::vector<SnapCase> cases = {
         {"a slow release at 500 travels to the point at 640",
-         {0, 320, 640}, {NAN, NAN}, 500, 10, 0, {"changed 2", "reached 2"}, 640},
+         {0, 320, 640},
+         {NAN, NAN},
+         500,
+         10,
+         0,
+         {"changed 2", "reached 2"},
+         640},
         {"a slow release at 100 goes back to 0", {0, 320}, {100, 100}, 100, 10, 0, {"changed 0", "reached 0"}, 0},
         {"a fast release towards larger offsets passes the nearer point",
-         {0, 320}, {100, 100}, 100, 0, -10, {"changed 1", "reached 1"}, 320},
+         {0, 320},
+         {100, 100},
+         100,
+         0,
+         -10,
+         {"changed 1", "reached 1"},
+         320},
         {"a fast release below the threshold takes the nearest",
-         {0, 320}, {600, 600}, 100, 0, -10, {"changed 0", "reached 0"}, 0},
+         {0, 320},
+         {600, 600},
+         100,
+         0,
+         -10,
+         {"changed 0", "reached 0"},
+         0},
         {"no point within the content's range: it stays", {-100, 1000}, {NAN, NAN}, 200, 10, 0, {}, 200},
         {"scroll points on but none added", {}, {NAN, NAN}, 200, 10, 0, {}, 200},
     };
@@ -409,32 +428,16 @@ TEST_F(Scroll, ChildrenGoIntoTheContent)
     EXPECT_EQ(3, coeff.x);
     EXPECT_EQ(1, coeff.y);
 
-    ScrollableContainer* bare = ScrollableContainer::allocAndAutorelease()->initWithWidthHeightContainer(10, 10, nullptr);
+    ScrollableContainer* bare =
+        ScrollableContainer::allocAndAutorelease()->initWithWidthHeightContainer(10, 10, nullptr);
     ASSERT_NE(nullptr, bare->container) << "a scroll view always has content";
     bare->update(kFrame);
 }
 
-// --- on a canvas: 64 × 96 pixels, one pixel per 10 logical units ---
+// --- on a canvas ---
 
-class ScrollPixels : public ::testing::Test {
+class ScrollPixels : public widgettest::WidgetCanvas {
 protected:
-    testsupport::HeadlessCanvas gl{64, 96};
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(gl) << "expected a headless GL ES 2.0 canvas";
-        gl.clear(0, 0, 0, 1);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    }
-    void TearDown() override
-    {
-        glDisable(GL_BLEND);
-        glDisable(GL_SCISSOR_TEST);
-        ScreenSizeMgr::resetForTesting();
-    }
-    bool red(int x, int y) { return gl.pixel(x, y).r > 128; }
-
     // A 200 × 200 view at (100, 100) over 400 × 400 of red.
     ScrollableContainer* redView()
     {
@@ -454,11 +457,6 @@ protected:
         root->setSize(Vector{640, 960});
         return root;
     }
-    void drawTree(BaseElement* e)
-    {
-        YGLBatch::setDefaultProjectionAndColor();
-        e->draw();
-    }
 };
 
 TEST_F(ScrollPixels, TheContentIsClippedToTheView)
@@ -466,11 +464,11 @@ TEST_F(ScrollPixels, TheContentIsClippedToTheView)
     BaseElement* root = screen();
     root->addChild(redView());
     drawTree(root);
-    EXPECT_TRUE(red(10, 10));
-    EXPECT_TRUE(red(29, 29));
-    EXPECT_FALSE(red(9, 15)) << "left of the view";
-    EXPECT_FALSE(red(35, 15)) << "content right of the view is cut off";
-    EXPECT_FALSE(red(15, 35)) << "content below the view is cut off";
+    EXPECT_TRUE(lit(10, 10));
+    EXPECT_TRUE(lit(29, 29));
+    EXPECT_FALSE(lit(9, 15)) << "left of the view";
+    EXPECT_FALSE(lit(35, 15)) << "content right of the view is cut off";
+    EXPECT_FALSE(lit(15, 35)) << "content below the view is cut off";
     EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
 }
 
@@ -481,10 +479,10 @@ TEST_F(ScrollPixels, TheClipFollowsTheAncestorsScale)
     root->setScale(0.5f);
     root->addChild(redView());
     drawTree(root);
-    EXPECT_TRUE(red(25, 33));
-    EXPECT_FALSE(red(33, 33)) << "the content beyond the scaled view";
-    EXPECT_FALSE(red(25, 40));
-    EXPECT_FALSE(red(19, 33));
+    EXPECT_TRUE(lit(25, 33));
+    EXPECT_FALSE(lit(33, 33)) << "the content beyond the scaled view";
+    EXPECT_FALSE(lit(25, 40));
+    EXPECT_FALSE(lit(19, 33));
 }
 
 TEST_F(ScrollPixels, OnlyChildrenOverlappingTheViewAreDrawn)

@@ -9,9 +9,12 @@
 
 #include "framework/YString.h"
 #include "framework/media/SoundMgr.h"
+#include "graphics/ScreenSizeMgr.h"
+#include "graphics/YGLBatch.h"
 #include "graphics/element/ElementFixtures.h"
 #include "graphics/texture/Texture2D.h"
 #include "graphics/widgets/ButtonDelegate.h"
+#include "support/HeadlessGL.h"
 
 namespace widgettest {
 
@@ -62,17 +65,14 @@ public:
     {
         pieces.push_back(Piece{{0, 0, realWidth, realHeight}, {p.x, p.y, realWidth, realHeight}});
     }
-    void drawRectAtPoint(Rectangle r, Vector p, bool) override
-    {
-        pieces.push_back(Piece{r, {p.x, p.y, r.w, r.h}});
-    }
+    void drawRectAtPoint(Rectangle r, Vector p, bool) override { pieces.push_back(Piece{r, {p.x, p.y, r.w, r.h}}); }
     // Stretched draws: the texels are turned back into logical units.
     void drawRectAtRect(Quad2D texels, Quad2D corners, bool) override
     {
         const Rectangle source{texels.tl.x / texelScaleX, texels.tl.y / texelScaleY,
                                (texels.br.x - texels.tl.x) / texelScaleX, (texels.br.y - texels.tl.y) / texelScaleY};
-        pieces.push_back(Piece{source, {corners.tl.x, corners.tl.y, corners.br.x - corners.tl.x,
-                                        corners.br.y - corners.tl.y}});
+        pieces.push_back(
+            Piece{source, {corners.tl.x, corners.tl.y, corners.br.x - corners.tl.x, corners.br.y - corners.tl.y}});
     }
     using Texture2D::drawRectAtRect;
 
@@ -110,20 +110,30 @@ public:
     std::vector<std::pair<int, YString*>> strings;
 };
 
-// Installs a WidgetResources as the process's resource manager while alive.
-class WidgetResourceScope {
+// Puts a new T in a process-wide slot while alive, and the previous object back after.
+template <class T, class Base> class SlotScope {
 public:
-    WidgetResourceScope() : resources(WidgetResources::alloc()), previous(resourceMgr) { resourceMgr = resources; }
-    ~WidgetResourceScope()
+    explicit SlotScope(Base*& slot) : object(T::alloc()), slot_(slot), previous_(slot) { slot = object; }
+    ~SlotScope()
     {
-        resourceMgr = previous;
-        resources->release();
+        slot_ = previous_;
+        object->release();
     }
-    WidgetResourceScope(const WidgetResourceScope&) = delete;
-    WidgetResourceScope& operator=(const WidgetResourceScope&) = delete;
+    SlotScope(const SlotScope&) = delete;
+    SlotScope& operator=(const SlotScope&) = delete;
 
-    WidgetResources* resources;
-    ResourceMgr* previous;
+    T* const object;
+
+private:
+    Base*& slot_;
+    Base* const previous_;
+};
+
+// The process's resource manager while alive.
+class WidgetResourceScope : public SlotScope<WidgetResources, ResourceMgr> {
+public:
+    WidgetResourceScope() : SlotScope(resourceMgr) {}
+    WidgetResources* const resources = object;
 };
 
 // Records the ids it is asked to play; never initialised, so it touches no audio device.
@@ -136,20 +146,11 @@ public:
     std::vector<int> played;
 };
 
-// Installs a RecordingSounds as the process's sound manager while alive.
-class SoundScope {
+// The process's sound manager while alive.
+class SoundScope : public SlotScope<RecordingSounds, SoundMgr> {
 public:
-    SoundScope() : sounds(RecordingSounds::alloc()), previous(soundMgr) { soundMgr = sounds; }
-    ~SoundScope()
-    {
-        soundMgr = previous;
-        sounds->release();
-    }
-    SoundScope(const SoundScope&) = delete;
-    SoundScope& operator=(const SoundScope&) = delete;
-
-    RecordingSounds* sounds;
-    SoundMgr* previous;
+    SoundScope() : SlotScope(soundMgr) {}
+    RecordingSounds* const sounds = object;
 };
 
 // Logs "pressed <id>".
@@ -160,6 +161,56 @@ public:
 
 private:
     Log* log_;
+};
+
+// An element of the given size, autoreleased.
+inline BaseElement* sizedElement(float w, float h)
+{
+    BaseElement* e = BaseElement::create();
+    e->setSize(Vector{w, h});
+    return e;
+}
+
+// Lays the tree out and draws it from the default drawing state; with no canvas this still
+// captures the touch matrices, as nothing but the drawing state is touched.
+inline void drawTree(BaseElement* e)
+{
+    YGLBatch::setDefaultProjectionAndColor();
+    e->draw();
+}
+
+// A 64 × 96 headless canvas, black, with the blending a view draws with. One pixel is 10 logical
+// units: pixel (i, j) samples the logical point (10 i + 5, 10 j + 5).
+class WidgetCanvas : public ::testing::Test {
+protected:
+    testsupport::HeadlessCanvas gl{64, 96};
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(gl) << "expected a headless GL ES 2.0 canvas";
+        gl.clear(0, 0, 0, 1);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    void TearDown() override
+    {
+        glDisable(GL_BLEND);
+        glDisable(GL_SCISSOR_TEST);
+        ScreenSizeMgr::resetForTesting();
+    }
+
+    // Red above half.
+    bool lit(int x, int y) { return gl.pixel(x, y).r > 128; }
+    // The lit rows of the pixel column x.
+    std::vector<int> litRows(int x)
+    {
+        std::vector<int> rows;
+        for (int y = 0; y < gl.height(); y++) {
+            if (lit(x, y))
+                rows.push_back(y);
+        }
+        return rows;
+    }
 };
 
 } // namespace widgettest
