@@ -10,20 +10,20 @@ class Text;
 class YString;
 
 // The characters that shape lines and have no glyph quad.
-constexpr char32_t LINE_BREAK = U'\n';
-constexpr char32_t SPACE = U' ';
-constexpr char32_t BREAK_MARK = U'*';         // an invisible break point
-constexpr char32_t NO_BREAK_SPACE = U'\u00a0'; // as wide as a space, never breaks
+constexpr char32_t CHAR_LINE_BREAK = U'\n';
+constexpr char32_t CHAR_SPACE = U' ';
+constexpr char32_t CHAR_BREAK_MARK = U'*';         // an invisible break point
+constexpr char32_t CHAR_NO_BREAK_SPACE = U'\u00a0'; // as wide as a space, never breaks
 
 // U+0020 and U+00A0.
 inline bool isSpaceCharacter(char32_t c)
 {
-    return (c & ~char32_t(0x80)) == SPACE;
+    return (c & ~char32_t(0x80)) == CHAR_SPACE;
 }
 // '\n' and '*', which have no width.
 inline bool isZeroWidthBreak(char32_t c)
 {
-    return (c & ~char32_t(0x20)) == LINE_BREAK;
+    return (c & ~char32_t(0x20)) == CHAR_LINE_BREAK;
 }
 // The characters that never get a glyph quad.
 inline bool hasNoGlyph(char32_t c)

@@ -103,7 +103,7 @@ int SystemFont::getCharQuad(char32_t c)
 
 float SystemFont::getCharOffset(const char32_t* chars, int i, int n)
 {
-    if (i >= n - 1 || chars[i] == BREAK_MARK)
+    if (i >= n - 1 || chars[i] == CHAR_BREAK_MARK)
         return 0;
     if (firstPlaceDraws(chars[i]) && firstPlaceDraws(chars[i + 1]))
         return firstPlaceFont->getCharOffset(chars, i, n);

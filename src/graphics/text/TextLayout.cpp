@@ -13,7 +13,7 @@ namespace {
 
 bool isBreak(char32_t c)
 {
-    return c == LINE_BREAK || c == SPACE || c == BREAK_MARK;
+    return c == CHAR_LINE_BREAK || c == CHAR_SPACE || c == CHAR_BREAK_MARK;
 }
 
 // A line as [start, end) of the string.
@@ -39,7 +39,7 @@ void Text::formatText()
     const char32_t* chars = s.data();
     const int n = static_cast<int>(s.size());
     const float wrap = wrapWidth;
-    const float spaceW = font->getCharWidth(SPACE);
+    const float spaceW = font->getCharWidth(CHAR_SPACE);
     std::vector<LineRange> lines;
 
     // L: start of the line; E: its end as far as its last break point; N: where the next line
@@ -59,7 +59,7 @@ void Text::formatText()
         if (isBreak(c)) {
             committed += word;
             E = j;
-            if (c == SPACE) {
+            if (c == CHAR_SPACE) {
                 N = j;
                 word = spaceW + font->getCharOffset(chars, j, n);
             } else {
@@ -70,7 +70,7 @@ void Text::formatText()
             word += font->getCharWidth(c) + font->getCharOffset(chars, j, n);
         }
         // A word wider than the line (no break point yet, E = L) is never split.
-        const bool ends = committed + word > wrap ? (c == LINE_BREAK || E != L) : c == LINE_BREAK;
+        const bool ends = committed + word > wrap ? (c == CHAR_LINE_BREAK || E != L) : c == CHAR_LINE_BREAK;
         if (!ends) {
             if (j + 1 >= n)
                 break;
@@ -82,7 +82,7 @@ void Text::formatText()
         // word; those after this character are skipped unscanned, so a break point never lies
         // before the start of its line.
         int next = N;
-        while (next < n && chars[next] == SPACE) {
+        while (next < n && chars[next] == CHAR_SPACE) {
             if (next <= j)
                 word -= spaceW;
             next++;
@@ -181,7 +181,7 @@ void Text::updateDrawerValues()
 
     const char32_t twoDots[2] = {U'.', U'.'};
     const float dotOffset = std::trunc(font->getCharOffset(twoDots, 0, 2));
-    const float spaceW = font->getCharWidth(SPACE);
+    const float spaceW = font->getCharWidth(CHAR_SPACE);
     int quads = 0;
     float y = 0;
     for (int k = 0; k < visible; k++, y += lineStep) {
@@ -190,7 +190,8 @@ void Text::updateDrawerValues()
             continue;
         const std::u32string& t = line->string->getUnits();
         const int len = static_cast<int>(t.size());
-        float x = alignment == LEFT ? 0 : alignment == HCENTER ? (wrapWidth - line->width) * 0.5f : wrapWidth - line->width;
+        const float room = wrapWidth - line->width;
+        float x = alignment == LEFT ? 0 : alignment == HCENTER ? room * 0.5f : room;
         for (int j = 0; j < len; j++) {
             const char32_t c = t[j];
             if (isZeroWidthBreak(c))

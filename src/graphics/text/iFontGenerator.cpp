@@ -105,8 +105,8 @@ std::vector<int> iFontGenerator::registerLetters(const std::u32string& text)
         while (static_cast<int>(bitmaps.size()) <= page)
             bitmaps.emplace_back(new std::vector<uint8_t>(PAGE_BYTES, 0));
         pages.push_back(page);
-        draw(page, letter, store->getDrawX(letter), store->getRowIndex(letter), store->getDrawX(letter) - store->charOffset,
-             store->getDrawWidth(letter));
+        const float drawX = store->getDrawX(letter);
+        draw(page, letter, drawX, store->getRowIndex(letter), drawX - store->charOffset, store->getDrawWidth(letter));
     }
     pages.insert(pages.end(), redrawnPages_.begin(), redrawnPages_.end());
     redrawnPages_.clear();
@@ -157,8 +157,9 @@ void iFontGenerator::regenerateRow(FontRow* row)
     if (uint8_t* pixels = const_cast<uint8_t*>(getBitmap(page))) {
         int top = 0, bottom = 0;
         bandOf(r, top, bottom);
+        const size_t rowBytes = size_t(TEXTURE_SIZE_WIDTH) * 4;
         if (bottom > top)
-            std::memset(pixels + size_t(top) * TEXTURE_SIZE_WIDTH * 4, 0, size_t(bottom - top) * TEXTURE_SIZE_WIDTH * 4);
+            std::memset(pixels + size_t(top) * rowBytes, 0, size_t(bottom - top) * rowBytes);
     }
     float x = 0;
     for (auto& entry : row->charsX) {

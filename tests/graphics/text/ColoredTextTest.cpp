@@ -76,7 +76,8 @@ TEST(ColoredText, MarksAndRuns)
         {"two marks in a row: the first covers nothing", U"[#FF0000][#0000FF]ab", U"ab", {BLUE, BLUE}},
         {"a mark at the end covers nothing", U"ab[#FF0000]", U"ab", {GREEN, GREEN}},
         {"runs across lines and spaces", U"a[#FF0000]b\nc [#0000FF]d", U"ab\nc d", {GREEN, RED, RED, BLUE}},
-        {"fewer than nine characters: no mark", U"ab[#FF00]", U"ab[#FF00]", {WHITE, WHITE, WHITE, WHITE, WHITE, WHITE, WHITE, WHITE, WHITE}},
+        {"fewer than nine characters: no mark", U"ab[#FF00]", U"ab[#FF00]",
+         std::vector<RGBAColor>(9, WHITE)},
         {"other characters inside a mark", U"[#zz00ff]a", U"a", {ZZ}},
     };
     for (const Case& c : cases) {

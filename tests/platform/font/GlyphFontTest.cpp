@@ -28,7 +28,8 @@ TEST(GlyphFont, CoversTheInterfaceLanguages)
     ASSERT_NE(nullptr, font) << "expected the display family at 32 px";
     // English, Russian, German, French, Spanish, Dutch and Portuguese letters, Korean, Japanese
     // kana and kanji, and the signs the texts use.
-    const char32_t letters[] = U"Aa\u0416\u0436\u00df\u00e9\u00f1\u0133\u00e3\ud55c\uad6d\u3042\u30ab\u6f22\u20ac\u2122";
+    const char32_t letters[] =
+        U"Aa\u0416\u0436\u00df\u00e9\u00f1\u0133\u00e3\ud55c\uad6d\u3042\u30ab\u6f22\u20ac\u2122";
     for (const char32_t* c = letters; *c; ++c) {
         EXPECT_TRUE(font->hasGlyph(*c)) << "expected a face with U+" << std::hex << unsigned(*c)
                                         << " (fonts-dejavu-core, fonts-droid-fallback, fonts-nanum)";
