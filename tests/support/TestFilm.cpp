@@ -27,24 +27,24 @@ public:
         avformat_free_context(output_);
     }
 
-    bool write(const std::string& path, const FilmSpec& spec)
+    bool write(const std::string& path, const FilmRecipe& recipe)
     {
         av_log_set_level(AV_LOG_QUIET);
         if (avformat_alloc_output_context2(&output_, nullptr, "mp4", path.c_str()) < 0)
             return fail("no mp4 muxer");
         packet_ = av_packet_alloc();
         frame_ = av_frame_alloc();
-        if (spec.frames > 0 && !openVideo(spec))
+        if (recipe.frames > 0 && !openVideo(recipe))
             return false;
-        if (spec.toneHz > 0 && !openAudio(spec))
+        if (recipe.toneHz > 0 && !openAudio(recipe))
             return false;
         if (avio_open(&output_->pb, path.c_str(), AVIO_FLAG_WRITE) < 0)
             return fail("cannot write " + path);
         if (avformat_write_header(output_, nullptr) < 0)
             return fail("header refused");
-        if (video_ && !writePictures(spec))
+        if (video_ && !writePictures(recipe))
             return false;
-        if (audio_ && !writeTone(spec))
+        if (audio_ && !writeTone(recipe))
             return false;
         if (av_write_trailer(output_) < 0)
             return fail("trailer refused");
@@ -81,13 +81,13 @@ private:
         return true;
     }
 
-    bool openVideo(const FilmSpec& spec)
+    bool openVideo(const FilmRecipe& recipe)
     {
         return addStream(AV_CODEC_ID_MPEG4, "MPEG-4", video_, videoStream_, [&](AVCodecContext* c) {
-            c->width = spec.width;
-            c->height = spec.height;
-            c->time_base = AVRational{1, spec.framesPerSecond};
-            c->framerate = AVRational{spec.framesPerSecond, 1};
+            c->width = recipe.width;
+            c->height = recipe.height;
+            c->time_base = AVRational{1, recipe.framesPerSecond};
+            c->framerate = AVRational{recipe.framesPerSecond, 1};
             c->pix_fmt = AV_PIX_FMT_YUV420P;
             c->gop_size = 1;
             c->max_b_frames = 0;
@@ -97,15 +97,15 @@ private:
         });
     }
 
-    bool openAudio(const FilmSpec& spec)
+    bool openAudio(const FilmRecipe& recipe)
     {
         return addStream(AV_CODEC_ID_AAC, "AAC", audio_, audioStream_, [&](AVCodecContext* c) {
             c->sample_fmt = AV_SAMPLE_FMT_FLTP;
-            c->sample_rate = spec.soundRate;
+            c->sample_rate = recipe.soundRate;
             const AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
             av_channel_layout_copy(&c->ch_layout, &mono);
             c->bit_rate = 96000;
-            c->time_base = AVRational{1, spec.soundRate};
+            c->time_base = AVRational{1, recipe.soundRate};
         });
     }
 
@@ -130,19 +130,19 @@ private:
         }
     }
 
-    bool writePictures(const FilmSpec& spec)
+    bool writePictures(const FilmRecipe& recipe)
     {
-        const int w = spec.width, h = spec.height;
+        const int w = recipe.width, h = recipe.height;
         SwsContext* toYuv = sws_getContext(w, h, AV_PIX_FMT_RGB24, w, h, AV_PIX_FMT_YUV420P, SWS_POINT, nullptr,
                                            nullptr, nullptr);
         if (!toYuv)
             return fail("no colour converter");
         std::vector<uint8_t> rgb(size_t(w) * size_t(h) * 3);
         bool ok = true;
-        for (int n = 0; ok && n < spec.frames; ++n) {
+        for (int n = 0; ok && n < recipe.frames; ++n) {
             for (int y = 0; y < h; ++y) {
                 for (int x = 0; x < w; ++x) {
-                    const Rgb c = spec.pixel(n, x, y);
+                    const Rgb c = recipe.pixel(n, x, y);
                     uint8_t* p = &rgb[(size_t(y) * size_t(w) + size_t(x)) * 3];
                     p[0] = c.r;
                     p[1] = c.g;
@@ -167,10 +167,10 @@ private:
         return ok && encode(video_, videoStream_, nullptr);
     }
 
-    bool writeTone(const FilmSpec& spec)
+    bool writeTone(const FilmRecipe& recipe)
     {
-        const double seconds = spec.frames > 0 ? double(spec.frames) / spec.framesPerSecond : spec.soundSeconds;
-        const int64_t total = int64_t(seconds * spec.soundRate);
+        const double seconds = recipe.frames > 0 ? double(recipe.frames) / recipe.framesPerSecond : recipe.soundSeconds;
+        const int64_t total = int64_t(seconds * recipe.soundRate);
         const int chunk = audio_->frame_size > 0 ? audio_->frame_size : 1024;
         for (int64_t done = 0; done < total; done += chunk) {
             av_frame_unref(frame_);
@@ -183,7 +183,7 @@ private:
             float* samples = reinterpret_cast<float*>(frame_->data[0]);
             for (int i = 0; i < chunk; ++i) {
                 const int64_t k = done + i;
-                samples[i] = k < total ? float(0.5 * std::sin(2 * M_PI * spec.toneHz * double(k) / spec.soundRate)) : 0;
+                samples[i] = k < total ? float(0.5 * std::sin(2 * M_PI * recipe.toneHz * double(k) / recipe.soundRate)) : 0;
             }
             frame_->pts = done;
             if (!encode(audio_, audioStream_, frame_))
@@ -203,22 +203,22 @@ private:
 
 } // namespace
 
-bool writeFilm(const std::string& path, const FilmSpec& spec, std::string* why)
+bool writeFilm(const std::string& path, const FilmRecipe& recipe, std::string* why)
 {
     FilmWriter writer;
-    const bool ok = writer.write(path, spec);
+    const bool ok = writer.write(path, recipe);
     if (!ok && why)
         *why = writer.why;
     return ok;
 }
 
-FilmSpec solidColourFilm(const std::vector<Rgb>& colours, int framesPerSecond)
+FilmRecipe solidColourFilm(const std::vector<Rgb>& colours, int framesPerSecond)
 {
-    FilmSpec spec;
-    spec.framesPerSecond = framesPerSecond;
-    spec.frames = int(colours.size());
-    spec.pixel = [colours](int frame, int, int) { return colours[size_t(frame)]; };
-    return spec;
+    FilmRecipe recipe;
+    recipe.framesPerSecond = framesPerSecond;
+    recipe.frames = int(colours.size());
+    recipe.pixel = [colours](int frame, int, int) { return colours[size_t(frame)]; };
+    return recipe;
 }
 
 } // namespace testsupport

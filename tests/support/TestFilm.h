@@ -12,7 +12,7 @@ struct Rgb {
     uint8_t r, g, b;
 };
 
-struct FilmSpec {
+struct FilmRecipe {
     int width = 64;
     int height = 48;
     int framesPerSecond = 10;
@@ -28,9 +28,9 @@ struct FilmSpec {
 };
 
 // False, with the reason in `why`, when the film cannot be written.
-bool writeFilm(const std::string& path, const FilmSpec& spec, std::string* why = nullptr);
+bool writeFilm(const std::string& path, const FilmRecipe& recipe, std::string* why = nullptr);
 
 // One solid colour per picture.
-FilmSpec solidColourFilm(const std::vector<Rgb>& colours, int framesPerSecond);
+FilmRecipe solidColourFilm(const std::vector<Rgb>& colours, int framesPerSecond);
 
 } // namespace testsupport

@@ -63,25 +63,27 @@ void RootController::resume()
 
 // --- touches ---
 
+ViewController* RootController::touchReceiver() const
+{
+    return suspended || inTransition() ? nullptr : currentController;
+}
+
 bool RootController::touchesBeganwithEvent(YSet<YUITouch>* touches, YUIEvent* event)
 {
-    if (suspended || inTransition() || !currentController)
-        return false;
-    return currentController->touchesBeganwithEvent(touches, event);
+    ViewController* receiver = touchReceiver();
+    return receiver && receiver->touchesBeganwithEvent(touches, event);
 }
 
 bool RootController::touchesEndedwithEvent(YSet<YUITouch>* touches, YUIEvent* event)
 {
-    if (suspended || inTransition() || !currentController)
-        return false;
-    return currentController->touchesEndedwithEvent(touches, event);
+    ViewController* receiver = touchReceiver();
+    return receiver && receiver->touchesEndedwithEvent(touches, event);
 }
 
 bool RootController::touchesMovedwithEvent(YSet<YUITouch>* touches, YUIEvent* event)
 {
-    if (suspended || inTransition() || !currentController)
-        return false;
-    return currentController->touchesMovedwithEvent(touches, event);
+    ViewController* receiver = touchReceiver();
+    return receiver && receiver->touchesMovedwithEvent(touches, event);
 }
 
 bool RootController::touchesCancelledwithEvent(YSet<YUITouch>* touches, YUIEvent* event)

@@ -85,6 +85,8 @@ public:
 
 protected:
     bool inTransition() const { return transitionTimeLeft != 0; }
+    // The current controller, or null while touches are held back.
+    ViewController* touchReceiver() const;
     // The transition is over: the views go, the one entered is put back in place.
     void finishTransition();
 };

@@ -20,6 +20,16 @@ template <class Visit> bool eachTouch(YSet<YUITouch>* set, Visit visit)
     return taken;
 }
 
+void forgetTouch(std::map<int32_t, YUITouch*>& tracked, int index)
+{
+    auto found = tracked.find(index);
+    if (found == tracked.end())
+        return;
+    YUITouch* held = found->second;
+    tracked.erase(found);
+    held->release();
+}
+
 } // namespace
 
 bool ViewController::touchesBeganwithEvent(YSet<YUITouch>* set, YUIEvent* event)
@@ -55,12 +65,7 @@ bool ViewController::touchesEndedwithEvent(YSet<YUITouch>* set, YUIEvent* event)
     if (!activeView() || !touchesEnabled)
         return false;
     return eachTouch(set, [this](YUITouch* touch) {
-        auto found = touches.find(touch->index);
-        if (found != touches.end()) {
-            YUITouch* held = found->second;
-            touches.erase(found);
-            held->release();
-        }
+        forgetTouch(touches, touch->index);
         const Vector p = convertTouchForLandscape(touch->locationInView(Application::sharedCanvas()));
         View* view = activeView();
         return view && view->processTouchUp(p.x, p.y, touch->index);
@@ -71,12 +76,7 @@ bool ViewController::touchesCancelledwithEvent(YSet<YUITouch>* set, YUIEvent* ev
 {
     return eachTouch(set, [this](YUITouch* touch) {
         const int index = touch->index;
-        auto found = touches.find(index);
-        if (found != touches.end()) {
-            YUITouch* held = found->second;
-            touches.erase(found);
-            held->release();
-        }
+        forgetTouch(touches, index);
         // Only the first finger is lifted; the others simply stop being tracked.
         View* view = activeView();
         if (index > 0 || !view)

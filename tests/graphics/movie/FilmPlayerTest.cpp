@@ -48,9 +48,9 @@ using Calls = std::vector<std::string>;
 TEST_F(FilmPlayerTest, APausedFilmHoldsItsPictureAndItsSound)
 {
     writeFilm("colours.mp4", [] {
-        testsupport::FilmSpec spec = testsupport::solidColourFilm({RED, GREEN, BLUE, WHITE}, 10);
-        spec.toneHz = 440;
-        return spec;
+        testsupport::FilmRecipe recipe = testsupport::solidColourFilm({RED, GREEN, BLUE, WHITE}, 10);
+        recipe.toneHz = 440;
+        return recipe;
     }());
     std::shared_ptr<MoviePlayer> player = load("colours.mp4");
     ASSERT_NE(nullptr, player);
@@ -107,9 +107,9 @@ TEST_F(FilmPlayerTest, AStopIsReportedAtTheNextTickAndIsFinal)
 
 TEST_F(FilmPlayerTest, TheVolumeIsTheGainOfTheFilmsSound)
 {
-    testsupport::FilmSpec spec = testsupport::solidColourFilm(std::vector<Rgb>(5, RED), 10);
-    spec.toneHz = 440;
-    writeFilm("film.mp4", spec);
+    testsupport::FilmRecipe recipe = testsupport::solidColourFilm(std::vector<Rgb>(5, RED), 10);
+    recipe.toneHz = 440;
+    writeFilm("film.mp4", recipe);
     std::shared_ptr<MoviePlayer> player = screen->createPlayer(bundle.file("film.mp4"), false);
     ASSERT_NE(nullptr, player);
     EXPECT_EQ(1.0f, player->volume());
@@ -130,9 +130,9 @@ TEST_F(FilmPlayerTest, TheSoundIsHeardThroughOpenALSoftUnlessTheFilmIsMuted)
     std::unique_ptr<audio::OpenALDevice> mixer = audio::OpenALDevice::createLoopback(44100);
     ASSERT_NE(nullptr, mixer);
     audio::AudioDevice::setShared(mixer.get());
-    testsupport::FilmSpec spec = testsupport::solidColourFilm(std::vector<Rgb>(10, RED), 10);
-    spec.toneHz = 440;
-    writeFilm("tone.mp4", spec);
+    testsupport::FilmRecipe recipe = testsupport::solidColourFilm(std::vector<Rgb>(10, RED), 10);
+    recipe.toneHz = 440;
+    writeFilm("tone.mp4", recipe);
 
     for (bool muted : {false, true}) {
         finishes.names.clear();

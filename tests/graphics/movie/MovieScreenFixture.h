@@ -99,10 +99,10 @@ protected:
         audio::AudioDevice::setShared(nullptr);
     }
 
-    std::string writeFilm(const std::string& name, const testsupport::FilmSpec& spec)
+    std::string writeFilm(const std::string& name, const testsupport::FilmRecipe& recipe)
     {
         std::string why;
-        EXPECT_TRUE(testsupport::writeFilm(bundle.file(name), spec, &why)) << why;
+        EXPECT_TRUE(testsupport::writeFilm(bundle.file(name), recipe, &why)) << why;
         return name;
     }
 

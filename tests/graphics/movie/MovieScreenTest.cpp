@@ -21,9 +21,9 @@ using MovieScreenTest = MovieScreenFixture;
 
 TEST_F(MovieScreenTest, PicturesChangeAsTheFrameLoopsTimePassesAndTheEndIsReportedOnce)
 {
-    testsupport::FilmSpec spec = testsupport::solidColourFilm({RED, GREEN, BLUE, WHITE}, 10);
-    spec.toneHz = 440;
-    play(writeFilm("colours.mp4", spec));
+    testsupport::FilmRecipe recipe = testsupport::solidColourFilm({RED, GREEN, BLUE, WHITE}, 10);
+    recipe.toneHz = 440;
+    play(writeFilm("colours.mp4", recipe));
     ASSERT_TRUE(settleLoaded());
     EXPECT_TRUE(looksLike(RED, centre()));
     const uint32_t source = filmSource();
@@ -63,13 +63,13 @@ TEST_F(MovieScreenTest, PicturesChangeAsTheFrameLoopsTimePassesAndTheEndIsReport
 TEST_F(MovieScreenTest, ThePictureIsTurnedAQuarterAndStretchedOverTheWholeWindow)
 {
     // Quarters of the picture in four colours.
-    testsupport::FilmSpec spec;
-    spec.frames = 3;
-    spec.pixel = [](int, int x, int y) {
+    testsupport::FilmRecipe recipe;
+    recipe.frames = 3;
+    recipe.pixel = [](int, int x, int y) {
         const bool right = x >= 32, bottom = y >= 24;
         return bottom ? (right ? WHITE : BLUE) : (right ? GREEN : RED);
     };
-    play(writeFilm("quarters.mp4", spec));
+    play(writeFilm("quarters.mp4", recipe));
     ASSERT_TRUE(settleLoaded());
 
     // Turned clockwise: the picture's left edge along the top, its top edge down the right.
@@ -137,9 +137,9 @@ TEST_F(MovieScreenTest, FilmsThatCannotBePlayedFinishAtOnce)
 
 TEST_F(MovieScreenTest, ATapEndsTheFilmAfterAFadeOfFourTenthsOfASecond)
 {
-    testsupport::FilmSpec spec = testsupport::solidColourFilm(std::vector<Rgb>(30, RED), 10);
-    spec.toneHz = 300;
-    play(writeFilm("long.mp4", spec));
+    testsupport::FilmRecipe recipe = testsupport::solidColourFilm(std::vector<Rgb>(30, RED), 10);
+    recipe.toneHz = 300;
+    play(writeFilm("long.mp4", recipe));
     ASSERT_TRUE(settleLoaded());
     const Pixel film = centre();
     ASSERT_TRUE(looksLike(RED, film));
@@ -215,9 +215,9 @@ TEST_F(MovieScreenTest, FingersDownBeforeTheFilmStayTheGames)
 
 TEST_F(MovieScreenTest, AwayFromTheApplicationTheFilmPausesAndResumesOnReturn)
 {
-    testsupport::FilmSpec spec = testsupport::solidColourFilm({RED, GREEN, BLUE, WHITE}, 10);
-    spec.toneHz = 440;
-    play(writeFilm("colours.mp4", spec));
+    testsupport::FilmRecipe recipe = testsupport::solidColourFilm({RED, GREEN, BLUE, WHITE}, 10);
+    recipe.toneHz = 440;
+    play(writeFilm("colours.mp4", recipe));
     ASSERT_TRUE(settleLoaded());
     const uint32_t source = filmSource();
     tick(0.1f);

@@ -269,7 +269,9 @@ TEST(BulletBar, WithoutItsArtItHasNoWidthToScale)
     bar->scaleToFit(19);
     EXPECT_EQ(1.0f, bar->scaleX) << "a bar of no width keeps its scale";
     drawTree(bar);
-    EXPECT_EQ(nullptr, BulletBar::alloc()->init()) << "a bar is made with its quads";
+    BulletBar* unmade = BulletBar::alloc();
+    EXPECT_EQ(nullptr, unmade->init()) << "a bar is made with its quads";
+    unmade->release();
 }
 
 // --- on a canvas ---

@@ -24,11 +24,11 @@ const Rgb WHITE{240, 240, 240};
 // Four pictures at 10 a second with a 440 Hz tone under them.
 std::string writeColours(const testsupport::TempDir& dir, double toneHz = 440)
 {
-    testsupport::FilmSpec spec = testsupport::solidColourFilm({RED, GREEN, BLUE, WHITE}, 10);
-    spec.toneHz = toneHz;
+    testsupport::FilmRecipe recipe = testsupport::solidColourFilm({RED, GREEN, BLUE, WHITE}, 10);
+    recipe.toneHz = toneHz;
     const std::string path = dir.file("colours.mp4");
     std::string why;
-    EXPECT_TRUE(testsupport::writeFilm(path, spec, &why)) << why;
+    EXPECT_TRUE(testsupport::writeFilm(path, recipe, &why)) << why;
     return path;
 }
 
@@ -129,7 +129,7 @@ TEST(FilmReader, FilmsThatCannotBeReadAreRefused)
     const std::string bytes = fileBytes(good);
     ASSERT_GT(bytes.size(), 1000u);
 
-    testsupport::FilmSpec soundOnly;
+    testsupport::FilmRecipe soundOnly;
     soundOnly.frames = 0;
     soundOnly.toneHz = 440;
     soundOnly.soundSeconds = 0.3;
@@ -169,14 +169,14 @@ TEST(FilmReader, FilmsThatCannotBeReadAreRefused)
 TEST(FilmReader, DamagedPicturesEndTheFilmWithoutHarm)
 {
     testsupport::TempDir dir;
-    testsupport::FilmSpec spec = testsupport::solidColourFilm(std::vector<Rgb>(20, GREEN), 10);
-    spec.toneHz = 300;
+    testsupport::FilmRecipe recipe = testsupport::solidColourFilm(std::vector<Rgb>(20, GREEN), 10);
+    recipe.toneHz = 300;
     // Busy pictures, so that most of the file is picture data.
-    spec.pixel = [](int frame, int x, int y) {
+    recipe.pixel = [](int frame, int x, int y) {
         return Rgb{uint8_t(x * 4 + frame), uint8_t(y * 5), uint8_t((x ^ y) * 3)};
     };
     const std::string path = dir.file("damaged.mp4");
-    ASSERT_TRUE(testsupport::writeFilm(path, spec));
+    ASSERT_TRUE(testsupport::writeFilm(path, recipe));
     std::string bytes = fileBytes(path);
     // Scribble over the middle of the picture data; the index at the end stays whole.
     uint32_t state = 12345;

@@ -34,13 +34,13 @@ bool eventually(const std::function<bool()>& condition)
 // Picture n is grey level 20 * n, so a picture tells which one it is.
 std::string writeRamp(const testsupport::TempDir& dir, int frames, double toneHz = 440)
 {
-    testsupport::FilmSpec spec;
-    spec.frames = frames;
-    spec.framesPerSecond = 10;
-    spec.toneHz = toneHz;
-    spec.pixel = [](int n, int, int) { return Rgb{uint8_t(20 * n), uint8_t(20 * n), uint8_t(20 * n)}; };
+    testsupport::FilmRecipe recipe;
+    recipe.frames = frames;
+    recipe.framesPerSecond = 10;
+    recipe.toneHz = toneHz;
+    recipe.pixel = [](int n, int, int) { return Rgb{uint8_t(20 * n), uint8_t(20 * n), uint8_t(20 * n)}; };
     const std::string path = dir.file("ramp.mp4");
-    EXPECT_TRUE(testsupport::writeFilm(path, spec));
+    EXPECT_TRUE(testsupport::writeFilm(path, recipe));
     return path;
 }
 
