@@ -117,10 +117,10 @@ TEST(ColoredText, WidthClonesAndLaterColours)
 
 TEST(ColoredText, RunsFollowTheirGlyphsIntoEachCharmap)
 {
-    texttest::ConfigSpec spec;
-    spec.size = 40;
-    spec.o_xTotal = 6;
-    texttest::ConfigScope scope(2, texttest::makeConfig(spec));
+    texttest::ConfigRecipe recipe;
+    recipe.size = 40;
+    recipe.o_xTotal = 6;
+    texttest::ConfigScope scope(2, texttest::makeConfig(recipe));
     SystemFont* font = SystemFont::alloc()->initWithIDandFirstPlaceFont(str(U"FONT_SMALL"), makeFont(U"ab"));
     font->autorelease();
     ColoredText* t = coloured(font, U"a\ud55c[#FF0000]b\ud55c\uad6d[#0000FF]a");

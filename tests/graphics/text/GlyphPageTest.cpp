@@ -8,10 +8,10 @@
 
 namespace {
 
-using texttest::ConfigSpec;
+using texttest::ConfigRecipe;
 using texttest::makeConfig;
 
-ConfigSpec displayConfig()
+ConfigRecipe displayConfig()
 {
     return texttest::displayFont(32, 32, 4, 8, 2, 3);
 }
@@ -84,15 +84,15 @@ TEST(GlyphPage, GlyphsStayInsideTheirSlots)
 
 TEST(GlyphPage, ACompactedRowIsRedrawnWhereItsQuadsSay)
 {
-    ConfigSpec spec = displayConfig();
-    spec.size = 200; // one row a page
-    spec.o_top = 0;
-    spec.o_bottom = 20;
-    spec.fontSize = 48;
-    iFontGenerator g(makeConfig(spec));
+    ConfigRecipe recipe = displayConfig();
+    recipe.size = 200; // one row a page
+    recipe.o_top = 0;
+    recipe.o_bottom = 20;
+    recipe.fontSize = 48;
+    iFontGenerator g(makeConfig(recipe));
     ASSERT_EQ(1, g.rows);
     FontRow* row = g.store->rowAt(0);
-    auto slotWidth = [&](char32_t c) { return g.config->font->advance(c) + 2 * spec.o_xTotal; };
+    auto slotWidth = [&](char32_t c) { return g.config->font->advance(c) + 2 * recipe.o_xTotal; };
 
     // Fill the row until the next letter no longer fits its right end.
     const std::u32string pool = U"MNOHUDBERSAKPTVXYZ";

@@ -10,16 +10,16 @@
 
 namespace {
 
-using texttest::ConfigSpec;
+using texttest::ConfigRecipe;
 using texttest::makeConfig;
 
 // Rows of `rowHeight` pixels, slots of 2 × margin.
 std::unique_ptr<iFontGenerator> generator(float rowHeight, float margin)
 {
-    ConfigSpec spec;
-    spec.size = rowHeight;
-    spec.o_xTotal = margin;
-    return std::unique_ptr<iFontGenerator>(new iFontGenerator(makeConfig(spec)));
+    ConfigRecipe recipe;
+    recipe.size = rowHeight;
+    recipe.o_xTotal = margin;
+    return std::unique_ptr<iFontGenerator>(new iFontGenerator(makeConfig(recipe)));
 }
 
 std::u32string pageLetters(const iFontGenerator& g, int page)
@@ -46,11 +46,11 @@ TEST(GlyphStore, RowsPerPageFollowTheLineHeight)
         {NAN, 0, 0, 0},
     };
     for (const Case& c : cases) {
-        ConfigSpec spec;
-        spec.size = c.size;
-        spec.o_top = c.top;
-        spec.o_bottom = c.bottom;
-        iFontGenerator g(makeConfig(spec));
+        ConfigRecipe recipe;
+        recipe.size = c.size;
+        recipe.o_top = c.top;
+        recipe.o_bottom = c.bottom;
+        iFontGenerator g(makeConfig(recipe));
         EXPECT_EQ(c.rows, g.rows) << "size " << c.size << ", top " << c.top << ", bottom " << c.bottom;
     }
 }

@@ -17,7 +17,7 @@
 namespace {
 
 using texttest::ConfigScope;
-using texttest::ConfigSpec;
+using texttest::ConfigRecipe;
 using texttest::makeConfig;
 using texttest::makeFont;
 using texttest::str;
@@ -35,13 +35,13 @@ public:
 
 FontConfig* slotsOf12()
 {
-    ConfigSpec spec;
-    spec.size = 40;
-    spec.o_xTotal = 6;
-    spec.spaceWidth = 9;
-    spec.charOffset = -1;
-    spec.lineOffset = -3;
-    return makeConfig(spec);
+    ConfigRecipe recipe;
+    recipe.size = 40;
+    recipe.o_xTotal = 6;
+    recipe.spaceWidth = 9;
+    recipe.charOffset = -1;
+    recipe.lineOffset = -3;
+    return makeConfig(recipe);
 }
 
 class SystemFontTest : public ::testing::Test {
@@ -52,9 +52,9 @@ protected:
 
     void SetUp() override
     {
-        texttest::FontSpec spec;
-        spec.charOffset = 2;
-        bitmap = makeFont(U"abc.", spec);
+        texttest::FontSpec recipe;
+        recipe.charOffset = 2;
+        bitmap = makeFont(U"abc.", recipe);
         font = SystemFont::alloc()->initWithIDandFirstPlaceFont(str(U"FONT_BIG"), bitmap);
         font->autorelease();
     }
@@ -250,10 +250,10 @@ TEST(SystemFontConfigurations, WithoutFirstPlaceFontOrWithBadConfigurations)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ConfigSpec spec;
-        spec.size = c.size;
-        spec.o_xTotal = c.margin;
-        ConfigScope scope(1, makeConfig(spec));
+        ConfigRecipe recipe;
+        recipe.size = c.size;
+        recipe.o_xTotal = c.margin;
+        ConfigScope scope(1, makeConfig(recipe));
         SystemFont* f = SystemFont::alloc()->initWithID(YString::createWithAscii(c.id, -1));
         EXPECT_FLOAT_EQ(c.height, f->fontHeight());
         Text* t = Text::alloc();

@@ -37,23 +37,23 @@ struct FontSpec {
 
 // Character i is atlas quad i, glyphWidth × height at x = i × glyphWidth, of opaque white
 // pixels. Autoreleased.
-inline Font* makeFont(const char32_t* chars, const FontSpec& spec = FontSpec())
+inline Font* makeFont(const char32_t* chars, const FontSpec& recipe = FontSpec())
 {
     const std::u32string list(chars);
-    const int n = spec.quads < 0 ? static_cast<int>(list.size()) : spec.quads;
+    const int n = recipe.quads < 0 ? static_cast<int>(list.size()) : recipe.quads;
     std::vector<elementtest::QuadSpec> quads;
     for (int i = 0; i < n; i++)
-        quads.push_back(elementtest::QuadSpec{{i * spec.glyphWidth, 0, spec.glyphWidth, spec.height}, {0, 0}});
-    const int w = n > 0 ? static_cast<int>(n * spec.glyphWidth) : 2;
-    Texture2D* texture = elementtest::makeTexture(w, static_cast<int>(spec.height), quads);
+        quads.push_back(elementtest::QuadSpec{{i * recipe.glyphWidth, 0, recipe.glyphWidth, recipe.height}, {0, 0}});
+    const int w = n > 0 ? static_cast<int>(n * recipe.glyphWidth) : 2;
+    Texture2D* texture = elementtest::makeTexture(w, static_cast<int>(recipe.height), quads);
     Font* font = Font::alloc();
-    font->initWithVariableSizeCharscharMapFileKerning(str(chars), texture, spec.kerning);
-    font->setCharOffsetLineOffsetSpaceWidth(spec.charOffset, spec.lineOffset, spec.spaceWidth);
+    font->initWithVariableSizeCharscharMapFileKerning(str(chars), texture, recipe.kerning);
+    font->setCharOffsetLineOffsetSpaceWidth(recipe.charOffset, recipe.lineOffset, recipe.spaceWidth);
     font->autorelease();
     return font;
 }
 
-struct ConfigSpec {
+struct ConfigRecipe {
     std::string fontName; // empty: no platform font, every glyph 0 wide
     float fontSize = 0;
     float size = 0;
@@ -68,22 +68,22 @@ struct ConfigSpec {
 };
 
 // The display font with an outline: glyph band `size` between bands `top` and `bottom`.
-inline ConfigSpec displayFont(float fontSize, float size, float top, float bottom, float margin, int strokeWidth)
+inline ConfigRecipe displayFont(float fontSize, float size, float top, float bottom, float margin, int strokeWidth)
 {
-    ConfigSpec spec;
-    spec.fontName = FontConfig::DISPLAY_FONT;
-    spec.fontSize = fontSize;
-    spec.size = size;
-    spec.o_top = top;
-    spec.o_bottom = bottom;
-    spec.o_xTotal = margin;
-    spec.stroke = true;
-    spec.strokeWidth = strokeWidth;
-    return spec;
+    ConfigRecipe recipe;
+    recipe.fontName = FontConfig::DISPLAY_FONT;
+    recipe.fontSize = fontSize;
+    recipe.size = size;
+    recipe.o_top = top;
+    recipe.o_bottom = bottom;
+    recipe.o_xTotal = margin;
+    recipe.stroke = true;
+    recipe.strokeWidth = strokeWidth;
+    return recipe;
 }
 
 // Autoreleased; strokes black, fills white.
-inline FontConfig* makeConfig(const ConfigSpec& s)
+inline FontConfig* makeConfig(const ConfigRecipe& s)
 {
     FontConfig* c = FontConfig::alloc()->initWithFontNameSize(s.fontName, s.fontSize);
     c->size = s.size;
