@@ -7,6 +7,7 @@
 #include "framework/media/MoviePlayer.h"
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/app/View.h"
+#include "graphics/movie/MovieScreen.h"
 #include "platform/storage/Pasteboards.h"
 #include "platform/system/BundleInfo.h"
 #include "screens/StartupController.h"
@@ -15,14 +16,45 @@ namespace {
 
 using shelltest::Log;
 
+// A film player that only keeps its state and counts the calls to play.
+class FakePlayer : public MoviePlayer {
+public:
+    void setListener(MoviePlayerListener*) override {}
+    void prepareToPlay() override {}
+    int loadState() override { return 0; }
+    PlaybackState playbackState() override { return state; }
+    void play() override
+    {
+        plays++;
+        state = PlaybackState::Playing;
+    }
+    void pause() override { state = PlaybackState::Paused; }
+    void stop() override { state = PlaybackState::Stopped; }
+    float volume() override { return 1; }
+    void setVolume(float) override {}
+    void setControlsVisible(bool) override {}
+    void addView() override {}
+    void fillWindowTurned() override {}
+    void removeView() override {}
+    void fadeOut(float) override {}
+    PlaybackState state = PlaybackState::Stopped;
+    int plays = 0;
+};
+
 class FakeMovieHost : public MovieHost {
 public:
-    std::shared_ptr<MoviePlayer> createPlayer(const std::string&, bool) override { return nullptr; }
-    std::string pathForResource(const std::string&) override { return ""; }
-    void showBackdrop() override {}
+    std::shared_ptr<MoviePlayer> createPlayer(const std::string&, bool) override
+    {
+        player = std::make_shared<FakePlayer>();
+        return player;
+    }
+    std::string pathForResource(const std::string& name) override { return "/films/" + name; }
+    void showBackdrop() override { backdrops++; }
     void fadeAwayBackdrop(float) override {}
     void addTouchOverlay(MoviePlayerListener*) override {}
     void removeTouchOverlay() override {}
+    std::shared_ptr<FakePlayer> player;
+    int backdrops = 0;
 };
 
 class LaunchTest : public shelltest::ShellFixture {
@@ -87,6 +119,29 @@ TEST_F(LaunchTest, TheLaunchCreatesEveryObjectInItsOrder)
     EXPECT_EQ(static_cast<TouchDelegate*>(root()), Application::sharedCanvas()->touchDelegate);
     EXPECT_NE(0u, Application::sharedCanvas()->viewFramebuffer) << "the canvas was shown";
     EXPECT_EQ(1.0f / 60, delegate->timerInterval());
+}
+
+TEST_F(LaunchTest, WithoutAFactoryTheFilmPlayerOfThePlatformDrawsOverTheCanvas)
+{
+    launch();
+    EXPECT_NE(nullptr, dynamic_cast<MovieScreen*>(MovieHost::shared()));
+}
+
+TEST_F(LaunchTest, AFilmPausedWhileAwayGoesOnWhenTheGameIsActiveAgain)
+{
+    auto host = std::make_unique<FakeMovieHost>();
+    FakeMovieHost* fake = host.get();
+    Application::setMovieHostFactory([&host] { return std::move(host); });
+    launch();
+    movieMgr->playURL(YString::createWithAscii("intro.mp4", -1));
+    ASSERT_NE(nullptr, fake->player);
+    EXPECT_EQ(0, fake->backdrops) << "the launch turned the movie manager's fade view off";
+
+    delegate->applicationWillResignActive();
+    fake->player->state = MoviePlayer::PlaybackState::Paused;
+    delegate->applicationDidBecomeActive();
+    EXPECT_EQ(1, fake->player->plays);
+    EXPECT_EQ(MoviePlayer::PlaybackState::Playing, fake->player->state);
 }
 
 TEST_F(LaunchTest, TheRootStartsTheStartupScreenWithAFadeThroughWhite)

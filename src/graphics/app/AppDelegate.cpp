@@ -12,6 +12,8 @@
 #include "framework/YString.h"
 #include "graphics/app/Application.h"
 #include "graphics/app/RootController.h"
+#include "graphics/movie/MovieScreen.h"
+#include "graphics/text/FontConfig.h"
 #include "graphics/texture/Texture2D.h"
 #include "platform/storage/Pasteboards.h"
 
@@ -77,6 +79,7 @@ void AppDelegate::update()
     float dt = previous == -1 ? 0.0f : static_cast<float>(now - previous);
     if (fixedDt_)
         dt = kFixedDt;
+    MovieScreen::updateShared(dt);
     if (RootController* root = Application::sharedRootController()) {
         const bool skip = root->performTick(dt);
         if (!skip)
@@ -91,6 +94,8 @@ void AppDelegate::applicationWillResignActive()
 {
     if (app)
         app->applicationWillResignActive(nullptr);
+    // The phone pauses a film when its application stops being active.
+    MovieScreen::pauseShared();
 }
 
 void AppDelegate::applicationDidEnterBackground()
@@ -101,7 +106,7 @@ void AppDelegate::applicationDidEnterBackground()
 
 void AppDelegate::applicationWillEnterForeground()
 {
-    // The system-font glyph pages are rebuilt here once the text classes can rebuild them.
+    FontConfig::rebuild();
     if (app)
         app->applicationWillEnterForeground(nullptr);
     lastTime = -1;
@@ -111,6 +116,11 @@ void AppDelegate::applicationDidBecomeActive()
 {
     if (app)
         app->applicationDidBecomeActive(nullptr);
+    // The movie manager hears of it as the phone's did-become-active notification.
+    if (MovieMgr* movies = Application::sharedMovieMgr()) {
+        if (iMovieMgr* view = movies->getView())
+            view->continuePlayback();
+    }
 }
 
 void AppDelegate::applicationWillTerminate()

@@ -14,6 +14,7 @@
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/app/AppUIViewController.h"
 #include "graphics/app/RootController.h"
+#include "graphics/movie/MovieScreen.h"
 #include "platform/gl/GLSurface.h"
 
 ApplicationSettings* Application::appSettings = nullptr;
@@ -92,7 +93,9 @@ SoundMgr* Application::createSoundMgr()
 
 MovieMgr* Application::createMovieMgr()
 {
-    std::unique_ptr<MovieHost> host = movieHostFactory() ? movieHostFactory()() : nullptr;
+    // The film player of this platform draws over the canvas, which exists by now.
+    std::unique_ptr<MovieHost> host = movieHostFactory() ? movieHostFactory()()
+                                                         : std::make_unique<MovieScreen>(canvas);
     MovieHost::setShared(host.get());
     installedMovieHost() = std::move(host);
     return MovieMgr::alloc()->init();

@@ -32,8 +32,8 @@ class GLSurface;
 
 class Application : public YObject, public YUIApplicationDelegate {
 public:
-    // Makes the platform's movie player host for the movie manager (the real player in the
-    // program, a fake in tests); null for none, and then every movie ends at once.
+    // Makes the platform's movie player host for the movie manager; without one set, the launch
+    // makes the film player over the canvas. A host of null means none: every movie ends at once.
     using MovieHostFactory = std::function<std::unique_ptr<MovieHost>()>;
 
     // --- virtual operations, in order ---
