@@ -230,6 +230,18 @@ TEST_F(LaunchTest, AFixedStepGivesEveryTickExactlyASixtiethOfASecond)
     EXPECT_EQ((std::vector<float>(3, 1.0f / 60.0f)), root()->dts);
 }
 
+TEST_F(LaunchTest, TheFrameIntervalFollowsTheFrameRateSetting)
+{
+    for (int fps : {60, 30}) {
+        delegate = std::make_unique<shelltest::TestDelegate>();
+        delegate->fps = fps;
+        delegate->setScreen(surface.get());
+        ASSERT_TRUE(delegate->didFinishLaunching());
+        EXPECT_EQ(1.0f / fps, delegate->timerInterval());
+        delegate->getApplication()->finalRelease();
+    }
+}
+
 TEST_F(LaunchTest, WithoutAScreenTheLaunchFailsCleanly)
 {
     delegate = std::make_unique<shelltest::TestDelegate>();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/ApplicationSettings.h"
 #include "framework/Preferences.h"
 #include "framework/ResourceMgr.h"
 #include "framework/YString.h"
@@ -117,7 +118,10 @@ public:
     ApplicationSettings* createAppSettings() override
     {
         note("createAppSettings");
-        return MainApplication::createAppSettings();
+        ApplicationSettings* settings = MainApplication::createAppSettings();
+        if (fps)
+            settings->setInt(APP_SETTING_FPS, fps);
+        return settings;
     }
     ResourceMgr* createResourceMgr() override
     {
@@ -173,6 +177,7 @@ public:
     // Each entry: "<call>" and, when given, what the test wanted to know at that moment.
     Log log;
     std::function<std::string(const std::string& call)> observe;
+    int fps = 0; // the frame-rate setting, when not 0
 
 private:
     void note(const char* call)
@@ -188,11 +193,13 @@ protected:
         TestApplication* made = TestApplication::alloc();
         made->init();
         made->observe = observe;
+        made->fps = fps;
         return made;
     }
 
 public:
     std::function<std::string(const std::string& call)> observe;
+    int fps = 0;
 };
 
 // A clock the test moves by hand.
