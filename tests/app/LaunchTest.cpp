@@ -239,6 +239,8 @@ TEST_F(LaunchTest, TheFrameIntervalFollowsTheFrameRateSetting)
         ASSERT_TRUE(delegate->didFinishLaunching());
         EXPECT_EQ(1.0f / fps, delegate->timerInterval());
         delegate->getApplication()->finalRelease();
+        // A launch forgets what is pending: drain it first, as the frame loop would have.
+        YAutoReleasePool::instance()->performAutorelease();
     }
 }
 
