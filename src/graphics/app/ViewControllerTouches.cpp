@@ -30,6 +30,12 @@ void forgetTouch(std::map<int32_t, YUITouch*>& tracked, int index)
     held->release();
 }
 
+// Where a touch is in the active view's space.
+Vector locate(ViewController* c, YUITouch* touch)
+{
+    return c->convertTouchForLandscape(touch->locationInView(Application::sharedCanvas()));
+}
+
 } // namespace
 
 bool ViewController::touchesBeganwithEvent(YSet<YUITouch>* set, YUIEvent* event)
@@ -43,7 +49,7 @@ bool ViewController::touchesBeganwithEvent(YSet<YUITouch>* set, YUIEvent* event)
         slot = touch;
         if (replaced)
             replaced->release();
-        const Vector p = convertTouchForLandscape(touch->locationInView(Application::sharedCanvas()));
+        const Vector p = locate(this, touch);
         View* view = activeView();
         return view && view->processTouchDown(p.x, p.y, touch->index);
     });
@@ -54,7 +60,7 @@ bool ViewController::touchesMovedwithEvent(YSet<YUITouch>* set, YUIEvent* event)
     if (!activeView() || !touchesEnabled)
         return false;
     return eachTouch(set, [this](YUITouch* touch) {
-        const Vector p = convertTouchForLandscape(touch->locationInView(Application::sharedCanvas()));
+        const Vector p = locate(this, touch);
         View* view = activeView();
         return view && view->processTouchMove(p.x, p.y, touch->index);
     });
@@ -66,7 +72,7 @@ bool ViewController::touchesEndedwithEvent(YSet<YUITouch>* set, YUIEvent* event)
         return false;
     return eachTouch(set, [this](YUITouch* touch) {
         forgetTouch(touches, touch->index);
-        const Vector p = convertTouchForLandscape(touch->locationInView(Application::sharedCanvas()));
+        const Vector p = locate(this, touch);
         View* view = activeView();
         return view && view->processTouchUp(p.x, p.y, touch->index);
     });
