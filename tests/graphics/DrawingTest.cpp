@@ -5,29 +5,22 @@
 
 #include "graphics/Drawing.h"
 #include "graphics/YGLBatch.h"
-#include "support/HeadlessGL.h"
+#include "support/CanvasTest.h"
 
 namespace {
 
 using testsupport::Pixel;
 
-// 64×96 pixels: one pixel is 10 logical units and the design fills the canvas.
-class DrawingTest : public ::testing::Test {
+// Black, and blending stays off until a test turns it on.
+class DrawingTest : public testsupport::CanvasTest {
 protected:
-    testsupport::HeadlessCanvas gl{64, 96};
+    DrawingTest() : CanvasTest(0, NO_BLENDING) {}
 
-    void SetUp() override
-    {
-        ASSERT_TRUE(gl) << "expected a headless GL ES 2.0 canvas";
-        gl.clear(0, 0, 0, 1);
-    }
     void TearDown() override
     {
         for (GLuint t : textures_)
             glDeleteTextures(1, &t);
-        glDisable(GL_BLEND);
-        glDisable(GL_SCISSOR_TEST);
-        ScreenSizeMgr::resetForTesting();
+        CanvasTest::TearDown();
     }
 
     // A 1×1 texture made directly through GL, deleted after the test.

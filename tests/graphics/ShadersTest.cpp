@@ -1,15 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "graphics/Shaders.h"
-#include "support/HeadlessGL.h"
+#include "support/CanvasTest.h"
 
 namespace {
 
-class ShadersTest : public ::testing::Test {
-protected:
-    testsupport::HeadlessCanvas gl{64, 96};
-    void SetUp() override { ASSERT_TRUE(gl) << "expected a headless GL ES 2.0 canvas"; }
-};
+using ShadersTest = testsupport::CanvasTest;
 
 TEST_F(ShadersTest, EveryBuiltInProgramBuildsAndFindsItsInputs)
 {

@@ -10,21 +10,12 @@
 #include "graphics/element/Image.h"
 #include "graphics/texture/GeneratedTexture2d.h"
 #include "graphics/timeline/Timeline.h"
-#include "support/HeadlessGL.h"
+#include "support/CanvasTest.h"
 
 namespace {
 
-class Blackout : public ::testing::Test {
+class Blackout : public testsupport::CanvasTest {
 protected:
-    testsupport::HeadlessCanvas gl{64, 96};
-
-    void SetUp() override { ASSERT_TRUE(gl) << "expected a headless GL ES 2.0 canvas"; }
-    void TearDown() override
-    {
-        glDisable(GL_BLEND);
-        ScreenSizeMgr::resetForTesting();
-    }
-
     // The alpha bytes generate() writes for a hole, with the colour bytes checked to be black.
     std::vector<int> alphas(Vector hole, int& w, int& h)
     {
@@ -139,8 +130,6 @@ TEST_F(Blackout, DrawsBlackDarkeningEverywhereButTheHole)
     };
     for (const Case& c : cases) {
         gl.clear(1, 1, 1, 1);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         YGLBatch::setDefaultProjectionAndColor();
         BlackoutElement* b = c.withTimeline ? BlackoutElement::createWithPosition(Vector{320, 480}, false)
                                             : BlackoutElement::createWithPosition(Vector{320, 480});

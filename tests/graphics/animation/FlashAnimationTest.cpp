@@ -9,7 +9,7 @@
 #include "graphics/element/ElementFixtures.h"
 #include "graphics/element/Image.h"
 #include "graphics/timeline/Action.h"
-#include "support/HeadlessGL.h"
+#include "support/CanvasTest.h"
 
 namespace {
 
@@ -209,10 +209,10 @@ TEST_F(FlashAnimationTest, APartReplacedByAPictureKeepsItsPlaceAndTimelines)
     EXPECT_EQ(3, fa->childrenCount());
 }
 
-TEST(FlashAnimationDrawing, ABatchedTreeIsOneDrawCall)
+using FlashAnimationDrawing = testsupport::CanvasTest;
+
+TEST_F(FlashAnimationDrawing, ABatchedTreeIsOneDrawCall)
 {
-    testsupport::HeadlessCanvas gl{64, 96};
-    ASSERT_TRUE(gl) << "expected a headless GL ES 2.0 canvas";
     Texture2D* texture = elementtest::makeTexture(8, 8);
     FlashAnimation* fa = FlashAnimation::create();
     for (int i = 0; i < 3; i++) {
@@ -227,7 +227,6 @@ TEST(FlashAnimationDrawing, ABatchedTreeIsOneDrawCall)
         fa->draw();
         EXPECT_EQ(batched ? 1 : 3, calls.drawArrays()) << (batched ? "batched" : "not batched");
     }
-    ScreenSizeMgr::resetForTesting();
 }
 
 } // namespace

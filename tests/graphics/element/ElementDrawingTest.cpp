@@ -13,30 +13,15 @@
 #include "graphics/element/ImageMultiDrawerWithColors.h"
 #include "graphics/element/RectangleElement.h"
 #include "graphics/element/ScissorElement.h"
-#include "support/HeadlessGL.h"
+#include "support/CanvasTest.h"
 
 namespace {
 
 using testsupport::Pixel;
 
-class ElementDrawing : public ::testing::Test {
+class ElementDrawing : public testsupport::CanvasTest {
 protected:
-    testsupport::HeadlessCanvas gl{64, 96};
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(gl) << "expected a headless GL ES 2.0 canvas";
-        gl.clear(0.2f, 0.2f, 0.2f, 1);
-        // As a view draws its tree: premultiplied blending.
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    }
-    void TearDown() override
-    {
-        glDisable(GL_BLEND);
-        glDisable(GL_SCISSOR_TEST);
-        ScreenSizeMgr::resetForTesting();
-    }
+    ElementDrawing() : CanvasTest(0.2f) {}
 
     void expectPixel(Pixel expected, int x, int y, const char* what)
     {

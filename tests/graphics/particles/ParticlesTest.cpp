@@ -8,7 +8,7 @@
 #include "graphics/element/ElementFixtures.h"
 #include "graphics/element/ImageMultiDrawerWithColors.h"
 #include "graphics/particles/Particles.h"
-#include "support/HeadlessGL.h"
+#include "support/CanvasTest.h"
 
 namespace {
 
@@ -144,23 +144,7 @@ TEST(Particles, ARemovedParticlesSlotTakesTheLastOne)
         EXPECT_EQ(1, p->drawer->colors[i].r) << "slot " << i << " gets the particle's colour again";
 }
 
-class ParticlesDrawing : public ::testing::Test {
-protected:
-    testsupport::HeadlessCanvas gl{64, 96}; // 10 logical units a pixel
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(gl) << "expected a headless GL ES 2.0 canvas";
-        gl.clear(0, 0, 0, 1);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    }
-    void TearDown() override
-    {
-        glDisable(GL_BLEND);
-        ScreenSizeMgr::resetForTesting();
-    }
-};
+using ParticlesDrawing = testsupport::CanvasTest; // 10 logical units a pixel
 
 TEST_F(ParticlesDrawing, AllParticlesInOneDrawCallAfterARemoval)
 {

@@ -14,7 +14,7 @@
 #include "graphics/element/ElementFixtures.h"
 #include "graphics/texture/Texture2D.h"
 #include "graphics/widgets/ButtonDelegate.h"
-#include "support/HeadlessGL.h"
+#include "support/CanvasTest.h"
 
 namespace widgettest {
 
@@ -179,26 +179,9 @@ inline void drawTree(BaseElement* e)
     e->draw();
 }
 
-// A 64 × 96 headless canvas, black, with the blending a view draws with. One pixel is 10 logical
-// units: pixel (i, j) samples the logical point (10 i + 5, 10 j + 5).
-class WidgetCanvas : public ::testing::Test {
+// The 64 × 96 test canvas, black, with the blending a view draws with.
+class WidgetCanvas : public testsupport::CanvasTest {
 protected:
-    testsupport::HeadlessCanvas gl{64, 96};
-
-    void SetUp() override
-    {
-        ASSERT_TRUE(gl) << "expected a headless GL ES 2.0 canvas";
-        gl.clear(0, 0, 0, 1);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    }
-    void TearDown() override
-    {
-        glDisable(GL_BLEND);
-        glDisable(GL_SCISSOR_TEST);
-        ScreenSizeMgr::resetForTesting();
-    }
-
     // Red above half.
     bool lit(int x, int y) { return gl.pixel(x, y).r > 128; }
     // The lit rows of the pixel column x.
