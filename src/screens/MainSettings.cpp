@@ -12,26 +12,15 @@ const bool mainDefaultsFilled = (fillApplicationSettingDefaults(Main_APP_SETTING
 } // namespace
 
 const MainFontConfigValues MAIN_FONT_CONFIGS[2] = {
-    {1, 52, 44, 20, 20, 2, 20, -2, -24, true, {0, 0, 0, 1}, {1, 1, 1, 1}, 4, {0, 2}},
-    {2, 32, 32, 36, 18, 0, 10, 0, -60, false, {0, 0, 0, 0}, {1, 1, 1, 1}, 0, {0, 0}},
+    {1, 52, {44, 20, 20, 2, 20, -2, -24, true, {0, 0, 0, 1}, {1, 1, 1, 1}, 4, {0, 2}}},
+    {2, 32, {32, 36, 18, 0, 10, 0, -60, false, {0, 0, 0, 0}, {1, 1, 1, 1}, 0, {0, 0}}},
 };
 
 void MainSettings::redefineFontConfigs()
 {
     for (const MainFontConfigValues& v : MAIN_FONT_CONFIGS) {
-        FontConfig* c = FontConfig::alloc()->initWithFontNameSize(FontConfig::DISPLAY_FONT, v.fontSize);
-        c->size = v.size;
-        c->o_top = v.o_top;
-        c->o_bottom = v.o_bottom;
-        c->o_xTotal = v.o_xTotal;
-        c->spaceWidth = v.spaceWidth;
-        c->charOffset = v.charOffset;
-        c->lineOffset = v.lineOffset;
-        c->hasStrokeColor = v.hasStroke;
-        c->strokeColor = v.strokeColor;
-        c->letterColor = v.letterColor;
-        c->strokeWidth = static_cast<int>(v.strokeWidth);
-        c->strokeOffset = v.strokeOffset;
+        FontConfig* c =
+            FontConfig::alloc()->initWithFontNameSizeValues(FontConfig::DISPLAY_FONT, v.fontSize, v.values);
         FontConfig::redefine(v.fontId, c);
         c->release();
     }

@@ -4,6 +4,7 @@
 // supported interface languages.
 #include "framework/ApplicationSettings.h"
 #include "framework/ValueTypes.h"
+#include "graphics/text/FontConfig.h"
 
 // The game's defaults: as the framework's, but without the frame-rate counter.
 extern ApplicationSettingDefault Main_APP_SETTINGS[APP_SETTINGS_COUNT];
@@ -12,18 +13,7 @@ extern ApplicationSettingDefault Main_APP_SETTINGS[APP_SETTINGS_COUNT];
 struct MainFontConfigValues {
     int fontId;
     float fontSize;
-    float size;
-    float o_top;
-    float o_bottom;
-    float o_xTotal;
-    float spaceWidth;
-    float charOffset;
-    float lineOffset;
-    bool hasStroke;
-    RGBAColor strokeColor;
-    RGBAColor letterColor;
-    float strokeWidth;
-    Vector strokeOffset;
+    FontConfigValues values;
 };
 extern const MainFontConfigValues MAIN_FONT_CONFIGS[2];
 

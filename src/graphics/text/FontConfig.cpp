@@ -14,29 +14,19 @@ bool validId(int id)
     return id >= 0 && id < FontConfig::CONFIG_COUNT;
 }
 
-// The renderer's own defaults, used only when the game's settings did not define the id.
+// The renderer's own defaults for ids 1 and 2, used only when the game's settings did not
+// define them.
+const FontConfigValues BIG_DEFAULTS = {22, 10, 10, 1, 10, -1, -12, true, {0, 0, 0, 1}, {1, 1, 1, 1}, 2, {0, 1}};
+const FontConfigValues SMALL_DEFAULTS = {16, 18, 9, 0, 5, 0, -30, false, {0, 0, 0, 0}, {0, 0, 0, 1}, 0, {0, 0}};
+
 FontConfig* newDefaultConfig(int id)
 {
     FontConfig* c = FontConfig::alloc();
-    const bool big = id == 1, small = id == 2;
-    if (!big && !small) {
-        c->initWithFontNameSize(std::string(), 0);
-        return c;
-    }
-    c->initWithFontNameSize("Marker Felt", big ? 26 : 16);
-    c->size = big ? 22 : 16;
-    c->o_top = big ? 10 : 18;
-    c->o_bottom = big ? 10 : 9;
-    c->o_xTotal = big ? 1 : 0;
-    c->spaceWidth = big ? 10 : 5;
-    c->charOffset = big ? -1 : 0;
-    c->lineOffset = big ? -12 : -30;
-    c->hasStrokeColor = big;
-    c->strokeColor = RGBAColor{0, 0, 0, big ? 1.0f : 0.0f};
-    c->letterColor = big ? RGBAColor{1, 1, 1, 1} : RGBAColor{0, 0, 0, 1};
-    c->strokeWidth = big ? 2 : 0;
-    c->strokeOffset = Vector{0, big ? 1.0f : 0.0f};
-    return c;
+    if (id == 1)
+        return c->initWithFontNameSizeValues("Marker Felt", 26, BIG_DEFAULTS);
+    if (id == 2)
+        return c->initWithFontNameSizeValues("Marker Felt", 16, SMALL_DEFAULTS);
+    return c->initWithFontNameSize(std::string(), 0);
 }
 
 } // namespace
@@ -69,6 +59,25 @@ FontConfig* FontConfig::initWithFontNameSize(const std::string& name, float font
     fontName = name;
     fontSize = fontSize_;
     rebuildFont();
+    return this;
+}
+
+FontConfig* FontConfig::initWithFontNameSizeValues(const std::string& name, float fontSize_,
+                                                   const FontConfigValues& values)
+{
+    initWithFontNameSize(name, fontSize_);
+    size = values.size;
+    o_top = values.o_top;
+    o_bottom = values.o_bottom;
+    o_xTotal = values.o_xTotal;
+    spaceWidth = values.spaceWidth;
+    charOffset = values.charOffset;
+    lineOffset = values.lineOffset;
+    hasStrokeColor = values.hasStrokeColor;
+    strokeColor = values.strokeColor;
+    letterColor = values.letterColor;
+    strokeWidth = values.strokeWidth;
+    strokeOffset = values.strokeOffset;
     return this;
 }
 

@@ -12,6 +12,23 @@ namespace platform {
 class GlyphFont;
 }
 
+// The fields of a configuration that follow its font name and size: one row of a table of
+// configurations.
+struct FontConfigValues {
+    float size;
+    float o_top;
+    float o_bottom;
+    float o_xTotal;
+    float spaceWidth;
+    float charOffset;
+    float lineOffset;
+    bool hasStrokeColor;
+    RGBAColor strokeColor;
+    RGBAColor letterColor;
+    int strokeWidth;
+    Vector strokeOffset;
+};
+
 class FontConfig : public YObject {
 public:
     Y_OBJECT_ALLOC(FontConfig)
@@ -32,6 +49,8 @@ public:
     // fontName and fontSize set, the platform font made from them; every other field 0 and no
     // colours (the caller fills them).
     FontConfig* initWithFontNameSize(const std::string& name, float size);
+    // initWithFontNameSize, then every other field from `values`.
+    FontConfig* initWithFontNameSizeValues(const std::string& name, float size, const FontConfigValues& values);
     FontConfig();
     ~FontConfig() override;
     void dealloc() override;

@@ -85,19 +85,9 @@ inline ConfigRecipe displayFont(float fontSize, float size, float top, float bot
 // Autoreleased; strokes black, fills white.
 inline FontConfig* makeConfig(const ConfigRecipe& s)
 {
-    FontConfig* c = FontConfig::alloc()->initWithFontNameSize(s.fontName, s.fontSize);
-    c->size = s.size;
-    c->o_top = s.o_top;
-    c->o_bottom = s.o_bottom;
-    c->o_xTotal = s.o_xTotal;
-    c->spaceWidth = s.spaceWidth;
-    c->charOffset = s.charOffset;
-    c->lineOffset = s.lineOffset;
-    c->hasStrokeColor = s.stroke;
-    c->strokeColor = RGBAColor{0, 0, 0, 1};
-    c->letterColor = RGBAColor{1, 1, 1, 1};
-    c->strokeWidth = s.strokeWidth;
-    c->strokeOffset = Vector{0, 0};
+    const FontConfigValues values = {s.size,       s.o_top,  s.o_bottom,   s.o_xTotal,   s.spaceWidth,  s.charOffset,
+                                     s.lineOffset, s.stroke, {0, 0, 0, 1}, {1, 1, 1, 1}, s.strokeWidth, {0, 0}};
+    FontConfig* c = FontConfig::alloc()->initWithFontNameSizeValues(s.fontName, s.fontSize, values);
     c->autorelease();
     return c;
 }
