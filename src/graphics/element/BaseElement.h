@@ -227,6 +227,9 @@ public:
     uint32_t touchMode;
 
 protected:
+    // Whether the point lies in the rectangle as touchMatrix maps it: the quadrilateral test of
+    // the touch zone, for widgets that widen the rectangle their own way.
+    bool isInTransformedRect(float left, float top, float right, float bottom, Vector point) const;
     // True when rotation, scale, skew or translation asks for a matrix.
     bool hasTransform() const;
     // The affine matrix preDraw pushes.

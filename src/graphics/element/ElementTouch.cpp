@@ -1,13 +1,9 @@
 // Touch dispatch: the element's own handler first, then its children from the top one (highest
 // index, drawn last) down.
+#include "graphics/YGLBatch.h"
 #include "graphics/element/BaseElement.h"
 
 namespace {
-
-Vector mapPoint(const Matrix3x3& m, float x, float y)
-{
-    return Vector{m.m[0] * x + m.m[3] * y + m.m[6], m.m[1] * x + m.m[4] * y + m.m[7]};
-}
 
 float cross(Vector u, Vector v, Vector p)
 {
@@ -16,22 +12,24 @@ float cross(Vector u, Vector v, Vector p)
 
 } // namespace
 
+bool BaseElement::isInTransformedRect(float left, float top, float right, float bottom, Vector p) const
+{
+    // The rectangle follows the transform captured at the last draw with YTOUCH_SELF; an element
+    // never drawn that way has an all-zero matrix, which folds it to a point that holds nothing.
+    const Vector a = matrixTransformPoint(touchMatrix, Vector{right, bottom});
+    const Vector b = matrixTransformPoint(touchMatrix, Vector{right, top});
+    const Vector c = matrixTransformPoint(touchMatrix, Vector{left, bottom});
+    const Vector d = matrixTransformPoint(touchMatrix, Vector{left, top});
+    return (cross(a, b, p) > 0) != (cross(c, d, p) > 0) && (cross(b, d, p) > 0) != (cross(a, c, p) > 0);
+}
+
 bool BaseElement::isInTouchZone(Vector p)
 {
     if (touchMode & YTOUCH_EVERYWHERE)
         return true;
 
-    const float left = drawX - touchIncreaseX;
-    const float right = drawX + width + touchIncreaseX;
-    const float top = drawY - touchIncreaseY;
-    const float bottom = drawY + height + touchIncreaseY;
-    // The zone follows the transform captured at the last draw with YTOUCH_SELF; an element never
-    // drawn that way has an all-zero matrix, which folds the zone to a point that holds nothing.
-    const Vector a = mapPoint(touchMatrix, right, bottom);
-    const Vector b = mapPoint(touchMatrix, right, top);
-    const Vector c = mapPoint(touchMatrix, left, bottom);
-    const Vector d = mapPoint(touchMatrix, left, top);
-    if ((cross(a, b, p) > 0) != (cross(c, d, p) > 0) && (cross(b, d, p) > 0) != (cross(a, c, p) > 0))
+    if (isInTransformedRect(drawX - touchIncreaseX, drawY - touchIncreaseY, drawX + width + touchIncreaseX,
+                            drawY + height + touchIncreaseY, p))
         return true;
 
     if (touchMode & YTOUCH_CHILDREN_ZONE) {

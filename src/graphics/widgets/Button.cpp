@@ -10,27 +10,6 @@ YString* const BUTTON_ID_ATTR = makePermanentString("buttonID");
 // How far a held finger may stray outside the zone before the press is lost.
 const float MOVE_ALLOWANCE = 15.0f;
 
-Vector mapPoint(const Matrix3x3& m, float x, float y)
-{
-    return Vector{m.m[0] * x + m.m[3] * y + m.m[6], m.m[1] * x + m.m[4] * y + m.m[7]};
-}
-
-float cross(Vector u, Vector v, Vector p)
-{
-    return (u.x - v.x) * (p.y - u.y) - (p.x - u.x) * (u.y - v.y);
-}
-
-// The rectangle's corners go through the matrix and the point is tested against the mapped
-// quadrilateral, the same test the element tree uses for its own zones.
-bool insideMappedRect(const Matrix3x3& m, float left, float top, float right, float bottom, Vector p)
-{
-    const Vector a = mapPoint(m, right, bottom);
-    const Vector b = mapPoint(m, right, top);
-    const Vector c = mapPoint(m, left, bottom);
-    const Vector d = mapPoint(m, left, top);
-    return (cross(a, b, p) > 0) != (cross(c, d, p) > 0) && (cross(b, d, p) > 0) != (cross(a, c, p) > 0);
-}
-
 } // namespace
 
 Button* Button::create(BaseElement* up, BaseElement* down, int id)
@@ -87,9 +66,9 @@ void Button::setTouchIncreaseLeftRightTopBottom(float left, float right, float t
 bool Button::isInTouchZoneXYforTouchDown(float x, float y, bool touchDown)
 {
     const float e = touchDown ? 0.0f : MOVE_ALLOWANCE;
-    return insideMappedRect(touchMatrix, drawX - touchIncreaseLeft - e, drawY - touchIncreaseTop - e,
-                            drawX + width + touchIncreaseRight + e, drawY + height + touchIncreaseBottom + e,
-                            Vector{x, y});
+    return isInTransformedRect(drawX - touchIncreaseLeft - e, drawY - touchIncreaseTop - e,
+                               drawX + width + touchIncreaseRight + e, drawY + height + touchIncreaseBottom + e,
+                               Vector{x, y});
 }
 
 void Button::setState(int s)
