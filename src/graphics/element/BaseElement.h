@@ -249,10 +249,15 @@ protected:
     void disownChild(BaseElement* child);
 
 private:
+    friend void restoreTransformations(BaseElement* element);
+
     // Whether preDraw pushed a matrix: postDraw pops exactly what was pushed even when the
     // fields changed in between.
     bool pushedMatrix_;
 };
+
+// Pops the matrix that the element's last preDraw pushed, if it pushed one.
+void restoreTransformations(BaseElement* element);
 
 // Layout of one element from its parent's layout of the same frame.
 void calculateTopLeft(BaseElement* element);

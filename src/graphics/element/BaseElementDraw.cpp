@@ -116,14 +116,19 @@ void BaseElement::preDraw()
     }
 }
 
+void restoreTransformations(BaseElement* element)
+{
+    if (element->pushedMatrix_)
+        YGLBatch::popMatrix();
+}
+
 void BaseElement::postDraw()
 {
     // Pop exactly what preDraw pushed, once each, whatever the fields say by now.
-    const bool pushed = pushedMatrix_;
     const bool transformChildren = passTransformationsToChildren;
     const bool colorChildren = passColorToChildren;
-    if (!transformChildren && pushed)
-        YGLBatch::popMatrix();
+    if (!transformChildren)
+        restoreTransformations(this);
     if (!colorChildren)
         YGLBatch::popColor();
 
@@ -134,8 +139,8 @@ void BaseElement::postDraw()
             child->draw();
     }
 
-    if (transformChildren && pushed)
-        YGLBatch::popMatrix();
+    if (transformChildren)
+        restoreTransformations(this);
     if (colorChildren)
         YGLBatch::popColor();
 

@@ -9,23 +9,6 @@
 #include "graphics/widgets/ElementClipping.h"
 #include "graphics/widgets/ScrollableContainer.h"
 
-namespace {
-
-// Whether the element's preDraw pushed a matrix; its fields have not changed since.
-bool pushedMatrix(const BaseElement* e)
-{
-    return e->rotation != 0 || e->scaleX != 1 || e->scaleY != 1 || e->translateX != 0 || e->translateY != 0 ||
-           e->skewX != 0 || e->skewY != 0;
-}
-
-void restoreTransformations(const BaseElement* e)
-{
-    if (pushedMatrix(e))
-        YGLBatch::popMatrix();
-}
-
-} // namespace
-
 void ScrollableContainer::draw()
 {
     // Scrolled images would shimmer between pixels; the exact position stays for the motion.
