@@ -40,6 +40,11 @@ MainPreferences* MainPreferences::init()
     Preferences::init();
     retainInto(pushSource, YString::createWithAscii("none", -1));
     gamesStarted = 0;
+    // A first start gets the defaults (sound on among them); later starts keep what was saved.
+    if (!getBooleanForKey(key("PREFS_EXIST"))) {
+        setBooleanForKey(true, key("PREFS_EXIST"), false);
+        resetToDefaults();
+    }
     return this;
 }
 

@@ -119,6 +119,18 @@ TEST_F(ShellServices, InitCountsTheLaunchAndResetWritesTheAudioDefault)
     EXPECT_FALSE(UserDefaults(dir.file("userdefaults.txt")).contains("AUDIO_STATE")) << "saved at once";
 }
 
+TEST_F(ShellServices, AFirstStartGetsTheDefaultsAndALaterStartKeepsTheSavedAudioState)
+{
+    EXPECT_EQ(7, preferences->getIntForKey(S("AUDIO_STATE"))) << "a new profile starts with sound on";
+    preferences->setIntForKey(0, S("AUDIO_STATE"), true);
+    preferences->release();
+
+    UserDefaults::resetStandard();
+    preferences = MainPreferences::alloc()->init();
+    EXPECT_EQ(2, preferences->getTimesPlayed());
+    EXPECT_EQ(0, preferences->getIntForKey(S("AUDIO_STATE"))) << "the player's choice outlives a restart";
+}
+
 TEST_F(ShellServices, SessionsShorterThanTenSecondsReportNothing)
 {
     setUpAnalytics("", "token");
