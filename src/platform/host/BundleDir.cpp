@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "platform/storage/Paths.h"
+
 namespace platform {
 namespace {
 
@@ -11,18 +13,11 @@ std::string& chosen()
     return dir;
 }
 
-std::string withoutTrailingSlash(std::string dir)
-{
-    while (dir.size() > 1 && dir.back() == '/')
-        dir.pop_back();
-    return dir;
-}
-
 } // namespace
 
 void setBundleDir(const std::string& dir)
 {
-    chosen() = withoutTrailingSlash(dir);
+    chosen() = storage::withoutTrailingSlash(dir);
 }
 
 std::string bundleDir()
@@ -31,7 +26,7 @@ std::string bundleDir()
         return chosen();
     const char* env = std::getenv("WUMPET_DATA");
     if (env && *env)
-        return withoutTrailingSlash(env);
+        return storage::withoutTrailingSlash(env);
     return "data";
 }
 

@@ -38,14 +38,14 @@ std::string xdgDir(const char* variable, const char* fallback)
     return homeDir() + fallback + "/wumpet";
 }
 
+} // namespace
+
 std::string withoutTrailingSlash(std::string dir)
 {
     while (dir.size() > 1 && dir.back() == '/')
         dir.pop_back();
     return dir;
 }
-
-} // namespace
 
 void setProfileDir(const std::string& dir)
 {

@@ -24,6 +24,9 @@ std::string configDir();    // profile, else $XDG_CONFIG_HOME/wumpet, else ~/.co
 // starting with "." (so never "..", never a path).
 bool isSafeFileName(const std::string& name);
 
+// The folder path without trailing "/"s; "/" itself stays.
+std::string withoutTrailingSlash(std::string dir);
+
 // Creates the folder and its missing parents (new ones with `mode`); true when it exists after.
 bool makeDirs(const std::string& dir, mode_t mode = 0700);
 
