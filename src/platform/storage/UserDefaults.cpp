@@ -92,22 +92,12 @@ const char* skipSpace(const char* p)
 }
 
 // A text read as a number from its start, as the platform's user defaults read one.
-double leadingReal(const std::string& text)
+template <class Number> Number leadingNumber(const std::string& text)
 {
     const char* p = skipSpace(text.c_str());
     if (*p == '+')
         ++p;
-    double value = 0;
-    std::from_chars(p, text.c_str() + text.size(), value);
-    return value;
-}
-
-int64_t leadingInteger(const std::string& text)
-{
-    const char* p = skipSpace(text.c_str());
-    if (*p == '+')
-        ++p;
-    int64_t value = 0;
+    Number value = 0;
     std::from_chars(p, text.c_str() + text.size(), value);
     return value;
 }
@@ -314,7 +304,7 @@ double UserDefaults::realOf(const Value& v) const
     case KIND_DOUBLE:
         return v.real;
     case KIND_STRING:
-        return leadingReal(v.text);
+        return leadingNumber<double>(v.text);
     }
     return 0;
 }
@@ -327,7 +317,7 @@ int64_t UserDefaults::integerForKey(const std::string& key) const
     if (v->kind == KIND_INTEGER || v->kind == KIND_BOOL)
         return v->integer;
     if (v->kind == KIND_STRING)
-        return leadingInteger(v->text);
+        return leadingNumber<int64_t>(v->text);
     return truncated(v->real);
 }
 
@@ -352,7 +342,7 @@ bool UserDefaults::boolForKey(const std::string& key) const
         char first = *skipSpace(v->text.c_str());
         if (first == 'Y' || first == 'y' || first == 'T' || first == 't')
             return true;
-        return leadingInteger(v->text) != 0;
+        return leadingNumber<int64_t>(v->text) != 0;
     }
     return realOf(*v) != 0;
 }
