@@ -19,5 +19,5 @@ jobs=$(nproc)
 cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$dir" -j "$jobs"
 # Tests render headless and play through OpenAL Soft's null output: nothing needs a display or a sound card.
-export ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+export ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
 ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300

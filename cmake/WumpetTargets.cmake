@@ -21,7 +21,13 @@ function(wumpet_library name)
 endfunction()
 
 # wumpet_test(<name> DIR <dir> DEPS <target>...)
-# One test program per folder of tests/; every case is its own CTest test.
+# One test program per folder of tests/. CTest runs each program whole, split into a few shards
+# that run side by side: one process per case would spend most of the run starting processes
+# (and, under the sanitizers, setting up their shadow memory and the GL driver) again and again.
+set(WUMPET_TEST_SHARDS 4 CACHE STRING "Shards each test program is split into")
+set(WUMPET_TEST_ENV
+  "ALSOFT_DRIVERS=null;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LP_NUM_THREADS=0;MESA_SHADER_CACHE_DISABLE=true")
+
 function(wumpet_test name)
   cmake_parse_arguments(W "" "DIR" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${W_DIR}/*.cpp)
@@ -30,7 +36,15 @@ function(wumpet_test name)
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${W_DEPS} wumpet_test_support GTest::gtest GTest::gmock)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;WUMPET_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-    TIMEOUT 120)
+  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  if(NOT WUMPET_SANITIZE)
+    # The code under test is optimised in its libraries; the tests themselves need not be.
+    target_compile_options(${name} PRIVATE -O0)
+  endif()
+  math(EXPR last "${WUMPET_TEST_SHARDS} - 1")
+  foreach(shard RANGE ${last})
+    add_test(NAME ${name}/${shard} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name}/${shard} PROPERTIES TIMEOUT 900
+      ENVIRONMENT "${WUMPET_TEST_ENV};GTEST_TOTAL_SHARDS=${WUMPET_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+  endforeach()
 endfunction()
