@@ -131,8 +131,9 @@ TEST_F(RootControllerTest, EachTransitionRunsFrameByFrameToTheNewView)
         EXPECT_EQ(1, delegate.finished);
         EXPECT_EQ(nullptr, root->fromView);
         EXPECT_EQ(nullptr, root->toView);
-        if (fade)
+        if (fade) {
             EXPECT_EQ(0.0f, root->overlay->color.a) << "the last frame is drawn with p = 1";
+        }
         EXPECT_EQ("b draw", frameLog()) << "after the transition the new view is drawn alone";
         EXPECT_EQ(1, delegate.finished) << "the end is told once";
 

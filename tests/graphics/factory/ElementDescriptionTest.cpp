@@ -225,8 +225,9 @@ TEST_F(ElementDescription, TrackTexts)
                                "></Timeline></BaseElement>");
         Timeline* tl = e->getTimeline(0);
         ASSERT_NE(nullptr, tl) << c.body;
-        if (*c.expected)
+        if (*c.expected) {
             EXPECT_EQ(c.expected, valueFrames(tl, c.type)) << c.body;
+        }
     }
 
     // Action key frames group as element files do; a lone action at 0.3 keeps its time.

@@ -322,8 +322,9 @@ TEST_F(Scroll, SnappingTable)
         const Log atRelease = log;
         settle(s);
         EXPECT_EQ(c.events, log) << c.name;
-        if (!c.events.empty())
+        if (!c.events.empty()) {
             EXPECT_EQ(Log{c.events[0]}, atRelease) << c.name << ": the target is announced at the release";
+        }
         EXPECT_FLOAT_EQ(c.endOffset, s->getScroll().x) << c.name;
         EXPECT_FALSE(s->movingToScrollPoint) << c.name;
     }
