@@ -9,7 +9,7 @@
 
 namespace {
 
-using texttest::FontSpec;
+using texttest::FontRecipe;
 using texttest::makeFont;
 using texttest::str;
 
@@ -115,7 +115,7 @@ TEST(BitmapFont, AdvancesAndKerning)
 
 TEST(BitmapFont, ListsThatDoNotMatchTheirAtlas)
 {
-    FontSpec twoQuads;
+    FontRecipe twoQuads;
     twoQuads.quads = 2;
     Font* longList = makeFont(U"abcd", twoQuads);
     EXPECT_TRUE(longList->canDraw(U'b'));
@@ -124,7 +124,7 @@ TEST(BitmapFont, ListsThatDoNotMatchTheirAtlas)
     EXPECT_FLOAT_EQ(0, longList->getCharWidth(U'd'));
     EXPECT_FLOAT_EQ(20, longList->stringWidth(str(U"abcd")));
 
-    FontSpec fourQuads;
+    FontRecipe fourQuads;
     fourQuads.quads = 4;
     Font* shortList = makeFont(U"ba", fourQuads);
     EXPECT_TRUE(shortList->canDraw(U'a'));

@@ -52,7 +52,7 @@ protected:
 
     void SetUp() override
     {
-        texttest::FontSpec recipe;
+        texttest::FontRecipe recipe;
         recipe.charOffset = 2;
         bitmap = makeFont(U"abc.", recipe);
         font = SystemFont::alloc()->initWithIDandFirstPlaceFont(str(U"FONT_BIG"), bitmap);

@@ -83,10 +83,10 @@ TEST_F(TextDrawing, KoreanAndJapaneseShowRenderedGlyphs)
 TEST_F(TextDrawing, ColouredRunsDrawInTheirColours)
 {
     open(64, 96); // a pixel every 10 units
-    texttest::FontSpec spec;
-    spec.glyphWidth = 60;
-    spec.height = 100;
-    Font* font = makeFont(U"abcdefg", spec);
+    texttest::FontRecipe recipe;
+    recipe.glyphWidth = 60;
+    recipe.height = 100;
+    Font* font = makeFont(U"abcdefg", recipe);
     ColoredText* t = ColoredText::allocAndAutorelease();
     t->initWithFont(font);
     t->color = RGBAColor{0, 1, 0, 1};
@@ -115,15 +115,15 @@ TEST_F(TextDrawing, ColouredRunsDrawInTheirColours)
 TEST_F(TextDrawing, FrameRateMeter)
 {
     open(64, 96);
-    texttest::FontSpec spec;
-    spec.glyphWidth = 30;
-    spec.height = 50;
+    texttest::FontRecipe recipe;
+    recipe.glyphWidth = 30;
+    recipe.height = 50;
     GLCanvas* canvas = gl->canvas();
     canvas->drawFPS(60); // before the meter has a font: nothing
     EXPECT_TRUE(near(gl->pixel(1, 1), Pixel{0, 0, 0, 255}));
     EXPECT_TRUE(glIsEnabled(GL_BLEND)) << "and the blending is not touched";
 
-    canvas->initFPSMeterWithFont(makeFont(U"0123456789.", spec));
+    canvas->initFPSMeterWithFont(makeFont(U"0123456789.", recipe));
     canvas->drawFPS(59.96f);
     ASSERT_NE(nullptr, canvas->fpsMeter);
     EXPECT_EQ(U"60.0", canvas->fpsMeter->fpsText->getString()->getUnits());

@@ -25,7 +25,7 @@ inline std::string utf8(const std::u32string& s)
     return YString::createWithUtf32(s.data(), static_cast<int>(s.size()))->asUtf8();
 }
 
-struct FontSpec {
+struct FontRecipe {
     float glyphWidth = 10;
     float height = 20;
     float spaceWidth = 5;
@@ -37,7 +37,7 @@ struct FontSpec {
 
 // Character i is atlas quad i, glyphWidth × height at x = i × glyphWidth, of opaque white
 // pixels. Autoreleased.
-inline Font* makeFont(const char32_t* chars, const FontSpec& recipe = FontSpec())
+inline Font* makeFont(const char32_t* chars, const FontRecipe& recipe = FontRecipe())
 {
     const std::u32string list(chars);
     const int n = recipe.quads < 0 ? static_cast<int>(list.size()) : recipe.quads;

@@ -106,7 +106,7 @@ TEST(TextLayout, OnlyOneAndTwoAreSpecialAlignments)
 
 TEST(TextLayout, HeightFollowsTheLines)
 {
-    texttest::FontSpec tight;
+    texttest::FontRecipe tight;
     tight.lineOffset = -4;
     Font* f = makeFont(LETTERS, tight);
     struct Case {
