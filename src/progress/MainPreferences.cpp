@@ -45,6 +45,7 @@ MainPreferences* MainPreferences::init()
         setBooleanForKey(true, key("PREFS_EXIST"), false);
         resetToDefaults();
     }
+    setLocalNotificationActivated(false);
     return this;
 }
 
@@ -57,6 +58,16 @@ void MainPreferences::dealloc()
 void MainPreferences::resetToDefaults()
 {
     setIntForKey(SoundMgr::getDefaultState(), PREFS_AUDIO_STATE_KEY, false);
+}
+
+bool MainPreferences::isLocalNotificationActivated()
+{
+    return getBooleanForKey(key("PREFS_LOCAL_NOTIFICATION_ACTIVATED"));
+}
+
+void MainPreferences::setLocalNotificationActivated(bool activated)
+{
+    setBooleanForKey(activated, key("PREFS_LOCAL_NOTIFICATION_ACTIVATED"), false);
 }
 
 void MainPreferences::setNotificationsToken(YString* token)

@@ -24,6 +24,9 @@ public:
     // Whether the age gate is still to be shown: it is needed for players in America.
     virtual bool shouldShowCoppa();
     virtual bool isCoppaRestricted();
+    // Whether this run was opened from a local notification; false at every start.
+    virtual bool isLocalNotificationActivated();
+    virtual void setLocalNotificationActivated(bool activated);
 
     // How the game was opened this time ("none", "local" or "server"); set by the root controller.
     YString* pushSource;

@@ -58,7 +58,11 @@ void MainRootController::setupTransition(MainViewTransition transition)
 
 void MainRootController::processLocalNotification(int id)
 {
-    // Marking the preferences for ids other than -1 and 0 waits for the save data's own flag.
+    // 0 is the daily reminder and -1 a notification without an id: neither counts as acted on.
+    if (id != 0 && id != -1) {
+        if (MainPreferences* preferences = dynamic_cast<MainPreferences*>(prefs))
+            preferences->setLocalNotificationActivated(true);
+    }
     setPushSource("local");
 }
 

@@ -3,6 +3,7 @@
 #include "ShellFixture.h"
 #include "framework/YDictionary.h"
 #include "framework/YNumber.h"
+#include "progress/MainPreferences.h"
 
 namespace {
 
@@ -44,6 +45,21 @@ TEST_F(NotificationsTest, ALocalNotificationPassesTheValueOfItsFirstKey)
     delegate->didReceiveLocalNotification(nullptr);
     EXPECT_EQ((std::vector<int>{-1, 3, -1}), root()->localNotifications);
     EXPECT_EQ("local", pushSource());
+}
+
+TEST_F(NotificationsTest, OnlyANumberedNotificationOtherThanTheReminderMarksThePreferences)
+{
+    MainPreferences* preferences = this->preferences();
+    EXPECT_FALSE(preferences->isLocalNotificationActivated()) << "false at every start";
+    struct Case {
+        int id;
+        bool marked;
+    };
+    for (const Case& c : {Case{0, false}, Case{-1, false}, Case{3, true}}) {
+        preferences->setLocalNotificationActivated(false);
+        root()->processLocalNotification(c.id);
+        EXPECT_EQ(c.marked, preferences->isLocalNotificationActivated()) << "id " << c.id;
+    }
 }
 
 TEST_F(NotificationsTest, AnOpenedPushNotificationIsLoggedWithoutWhatItSays)
