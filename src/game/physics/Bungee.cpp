@@ -3,6 +3,13 @@
 #include <cmath>
 
 #include "game/math/MoveVariable.h"
+#include "graphics/element/Image.h"
+
+namespace {
+// Catalogue ids of the two chain-link pictures of an unbreakable rope.
+const int SET_IMG_EXP_CHAIN = 115;
+const int SET_IMG_EXP_CHAIN_2 = 116;
+} // namespace
 
 Bungee* Bungee::initWithHeadAtXYTailAtTXTYandLength(ConstraintedPoint* headPoint, float x, float y,
                                                     ConstraintedPoint* tailPoint, float tx, float ty,
@@ -57,6 +64,8 @@ void Bungee::dealloc()
                 tail->removeConstraint(p);
         }
     }
+    releaseAndClear(chainLink1);
+    releaseAndClear(chainLink2);
     ConstraintSystem::dealloc();
 }
 
@@ -240,6 +249,7 @@ void Bungee::setUnBreakable()
 {
     if (unbreakable)
         return;
-    // The two chain-link images are made here once the scene graph's Image exists.
+    retainInto(chainLink1, Image::createWithQuad(SET_IMG_EXP_CHAIN << 16));
+    retainInto(chainLink2, Image::createWithQuad(SET_IMG_EXP_CHAIN_2 << 16));
     unbreakable = true;
 }

@@ -5,6 +5,8 @@
 // A cut takes effect in the fourth step of 1/60 s and both pieces then fade out.
 #include "game/physics/ConstraintSystem.h"
 
+class Image;
+
 class Bungee : public ConstraintSystem {
 public:
     Y_OBJECT_ALLOC(Bungee)
@@ -49,9 +51,12 @@ public:
     virtual void strengthen();
 
     bool isUnBreakable() const { return unbreakable; }
+    // Once only: makes the two chain-link images the rope is drawn with and marks it unbreakable.
     void setUnBreakable();
 
     bool unbreakable;
+    Image* chainLink1; // retained; null until setUnBreakable
+    Image* chainLink2; // retained; null until setUnBreakable
     ConstraintedPoint* head; // held by parts
     ConstraintedPoint* tail; // held by parts
     int cut;                 // -1 while whole

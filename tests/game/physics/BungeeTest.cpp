@@ -5,6 +5,7 @@
 
 #include "framework/YAutoReleasePool.h"
 #include "game/physics/Bungee.h"
+#include "graphics/element/Image.h"
 
 namespace {
 
@@ -448,13 +449,21 @@ TEST(Bungee, CoincidentHeadAndTailStayFinite)
     }
 }
 
-TEST(Bungee, UnbreakableIsAOneWaySwitch)
+TEST(Bungee, UnbreakableIsAOneWaySwitchThatMakesTheChainLinksOnce)
 {
     Bungee* rope = makeRope(nullptr, 0, 0, nullptr, 0, 60, 0);
     EXPECT_FALSE(rope->isUnBreakable());
+    EXPECT_EQ(nullptr, rope->chainLink1);
     rope->setUnBreakable();
+    Image* first = rope->chainLink1;
+    Image* second = rope->chainLink2;
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    EXPECT_NE(first, second);
     rope->setUnBreakable();
     EXPECT_TRUE(rope->isUnBreakable());
+    EXPECT_EQ(first, rope->chainLink1) << "a second call keeps the images it made";
+    EXPECT_EQ(second, rope->chainLink2);
 }
 
 } // namespace
