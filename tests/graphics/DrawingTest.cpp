@@ -112,12 +112,16 @@ TEST_F(DrawingTest, ColourArgumentsIgnoreTheStackWhileFillsAndTexturesUseIt)
     const Vector square[4] = {{100, 100}, {300, 100}, {300, 300}, {100, 300}};
     const RGBAColor reds[4] = {kRed, kRed, kRed, kRed};
     const Vector texels[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    const Vector outline[4] = {{5, 485}, {635, 485}, {635, 685}, {5, 685}};
     const ColourCase cases[] = {
         {"solid polygon", [&] { drawSolidPolygonWOBorder(square, 4, kRed, GL_TRIANGLE_FAN); }, 20, 20, kRedPixel},
         {"solid ellipse", [] { drawSolidEllipseWOBorder(320, 480, 100, 50, 32, kRed); }, 32, 48, kRedPixel},
         // A horizontal line through the middle of pixel row 48.
         {"segment", [] { drawSegment(0, 485, 640, 485, kRed); }, 20, 48, kRedPixel},
         {"rectangle outline", [] { drawRect(5, 485, 630, 200, kRed); }, 30, 48, kRedPixel},
+        {"polygon outline", [&] { drawPolygon(outline, 4, kRed); }, 30, 48, kRedPixel},
+        // The top of the circle runs through pixel row 48 near x = 320.
+        {"circle outline", [] { drawCircle(320, 685, 200, 64, kRed); }, 31, 48, kRedPixel},
         {"coloured polygon", [&] { drawColoredPolygonWOBorder(square, reds, 4, GL_TRIANGLE_FAN); }, 20, 20,
          kRedPixel},
         {"quad fill", [] { drawGLColorAtQuad(GLQuad2D{100, 100, 300, 300}, true); }, 20, 20, kGreenPixel},
@@ -149,6 +153,15 @@ TEST_F(DrawingTest, RectangleFillTakesTheStacksAlpha)
     gl.clear(0, 0, 0, 1);
     drawRect(5, 485, 630, 200, kRed);
     expectPixel(kRedPixel, 30, 48);
+}
+
+TEST_F(DrawingTest, NoTextureNameBindsNoTexture)
+{
+    drawGLTextureQuadAtQuad(kWholeTexture, GLQuad2D{0, 0, 640, 960}, NO_TEXTURE_NAME, false);
+    GLint bound = -1;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(0, bound) << "expected texture 0 bound for a texture that has no GL name";
+    EXPECT_FALSE(glIsTexture(NO_TEXTURE_NAME)) << "binding the marker would have made it a texture";
 }
 
 TEST_F(DrawingTest, MaskedTexturesDiscardTransparentTexels)

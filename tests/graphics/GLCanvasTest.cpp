@@ -7,6 +7,7 @@
 #include "framework/YSet.h"
 #include "graphics/GLCanvas.h"
 #include "graphics/YGLBatch.h"
+#include "graphics/texture/PngDecoder.h"
 #include "platform/window/Letterbox.h"
 #include "support/HeadlessGL.h"
 #include "support/TempDir.h"
@@ -281,10 +282,14 @@ TEST(GLCanvasLifecycle, FramesReadBackAndKeepAsPNG)
 {
     testsupport::HeadlessCanvas gl(4, 6);
     ASSERT_TRUE(gl) << "expected a headless GL ES 2.0 canvas";
-    gl.clear(1, 0, 0, 1);
+    // Red with half an alpha, a blue top row and a green bottom-left pixel: a flip of either
+    // axis shows.
+    gl.clear(1, 0, 0, 0.5f);
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 5, 4, 1); // the top row, counted from the bottom
     gl.clear(0, 0, 1, 1);
+    glScissor(0, 0, 1, 1);
+    gl.clear(0, 1, 0, 1);
     glDisable(GL_SCISSOR_TEST);
     gl.canvas()->swapBuffers();
 
@@ -300,6 +305,15 @@ TEST(GLCanvasLifecycle, FramesReadBackAndKeepAsPNG)
     EXPECT_EQ(std::string("\x89PNG\r\n\x1a\n", 8), png.substr(0, 8));
     EXPECT_EQ("IHDR", png.substr(12, 4));
     EXPECT_EQ(std::string("\0\0\0\x04\0\0\0\x06\x08\x02", 10), png.substr(16, 10)) << "4×6, 8-bit RGB";
+
+    // What the file holds, pixel by pixel, read back by our own decoder: alpha is dropped.
+    PngDecoder decoder;
+    const auto image = decoder.DecodeImage(reinterpret_cast<const unsigned char*>(png.data()), png.size());
+    ASSERT_TRUE(image) << decoder.error();
+    const uint32_t R = 0xffff0000, G = 0xff00ff00, B = 0xff0000ff;
+    const std::vector<uint32_t> expected = {B, B, B, B, R, R, R, R, R, R, R, R,
+                                            R, R, R, R, R, R, R, R, G, R, R, R};
+    EXPECT_EQ(expected, image->pixels) << "expected the frame top row first, as RGB";
 
     EXPECT_FALSE(gl.canvas()->writeFramePNG(dir.file("no/such/folder/frame.png")));
 }
