@@ -42,6 +42,28 @@ TEST(FastMath, IndexTruncatesTowardZeroAndWrapsNegativeAngles)
         EXPECT_EQ(c.index, fmIndex(c.radians)) << c.what << " (" << c.radians << " rad)";
 }
 
+// Right at the edges between entries only the exact arithmetic gives the right entry: the angle
+// times 1024 in float, widened, divided by pi and halved in double, truncated toward zero. A
+// version that divides in float, say, lands one entry off for about one float in eighty here.
+TEST(FastMath, IndexAtTheEdgesBetweenEntriesFollowsTheDoubleArithmetic)
+{
+    int checked = 0;
+    for (int k = -2100; k <= 2100; k += 7) {
+        float angle = static_cast<float>(2.0 * kPi * k / 1024.0);
+        for (int ulp = 0; ulp < 6; ++ulp)
+            angle = std::nextafter(angle, -std::numeric_limits<float>::infinity());
+        for (int ulp = 0; ulp < 12; ++ulp, ++checked) {
+            double turns = static_cast<double>(angle * 1024.0f) / kPi * 0.5;
+            int expected = static_cast<int>(turns) & 1023;
+            ASSERT_EQ(expected, fmIndex(angle)) << "angle " << angle << " at the edge before entry " << k;
+            ASSERT_EQ(fmSin(static_cast<float>(2.0 * kPi * (expected + 0.5) / 1024.0)), fmSin(angle))
+                << "angle " << angle;
+            angle = std::nextafter(angle, std::numeric_limits<float>::infinity());
+        }
+    }
+    EXPECT_GT(checked, 7000);
+}
+
 TEST(FastMath, EntriesAreTheDoubleFunctionsStoredAsFloat)
 {
     for (int i = 0; i < 1024; ++i) {
