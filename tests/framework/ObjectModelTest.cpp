@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+#include <vector>
 
 #include "framework/Shared.h"
 #include "framework/YAutoReleasePool.h"
@@ -75,6 +76,32 @@ TEST(AutoReleasePool, DrainReleasesEachEntryAndAcceptsNull)
     YAutoReleasePool::instance()->performAutorelease();
     EXPECT_EQ(1, deallocs);
     EXPECT_EQ(0, YAutoReleasePool::instance()->pendingCount());
+}
+
+// Writes its id into a shared log when it goes.
+class OrderProbe : public YObject {
+public:
+    Y_OBJECT_ALLOC(OrderProbe)
+    std::vector<int>* log;
+    int id;
+    void dealloc() override
+    {
+        log->push_back(id);
+        YObject::dealloc();
+    }
+};
+
+TEST(AutoReleasePool, DrainReleasesNewestFirst)
+{
+    std::vector<int> log;
+    for (int id = 1; id <= 3; ++id) {
+        OrderProbe* p = OrderProbe::alloc();
+        p->log = &log;
+        p->id = id;
+        p->autorelease();
+    }
+    YAutoReleasePool::instance()->performAutorelease();
+    EXPECT_EQ((std::vector<int>{3, 2, 1}), log) << "expected the last autoreleased object to go first";
 }
 
 TEST(AutoReleasePool, ClearWithoutReleaseLeavesCountsAlone)
