@@ -47,6 +47,8 @@ TEST(StringWithFormat, Conversions)
         {U"%-3d", {5L}, "5   "},
         {U"%-3d", {0L}, "0   "},
         {U"%-3d|", {-42L}, "-42   |"},
+        {U"%0-3d", {5L}, "5000"}, // a leading zero pads the left-justified field with zeros
+        {U"%-03d", {5L}, "5   "}, // a zero after the '-' is only a digit of the width
         {U"%d", {0L}, "0"},
         {U"%d", {-1L}, "-1"},
         {U"%d", {static_cast<long>(INT_MIN)}, "-2147483648"},
