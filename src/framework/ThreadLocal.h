@@ -27,7 +27,7 @@ public:
         }
         return c;
     }
-    // Frees the calling thread's previous cell and stores a new one holding a value-initialised T.
+    // Frees the calling thread's previous cell and stores a new one holding value.
     void set(const T& value)
     {
         delete static_cast<T*>(pthread_getspecific(key_));
