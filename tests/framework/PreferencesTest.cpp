@@ -99,15 +99,17 @@ TEST_F(PreferencesTest, AnAbsentNumberIsCachedAsZeroButAnAbsentStringIsNot)
 {
     Preferences* p = launch();
     EXPECT_EQ(0, p->getIntForKey(S("absentInt")));
+    EXPECT_EQ(0, p->getInt64ForKey(S("absentInt64")));
+    EXPECT_EQ(0.0f, p->getFloatForKey(S("absentFloat")));
     EXPECT_FALSE(p->getBooleanForKey(S("absentBool")));
     EXPECT_EQ(0.0, p->getDoubleForKey(S("absentDouble")));
     EXPECT_EQ(nullptr, p->getStringForKey(S("absentString")));
     p->savePreferences();
     UserDefaults disk = onDisk();
-    EXPECT_TRUE(disk.contains("absentInt"));
-    EXPECT_EQ(0, disk.integerForKey("absentInt"));
-    EXPECT_TRUE(disk.contains("absentBool"));
-    EXPECT_TRUE(disk.contains("absentDouble"));
+    for (const char* key : {"absentInt", "absentInt64", "absentFloat", "absentBool", "absentDouble"}) {
+        EXPECT_TRUE(disk.contains(key)) << key << " was read but its default not written by the save";
+        EXPECT_EQ(0.0, disk.doubleForKey(key)) << key;
+    }
     EXPECT_FALSE(disk.contains("absentString"));
 }
 
