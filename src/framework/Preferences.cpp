@@ -122,7 +122,7 @@ void Preferences::store(YString* key, const YPreferencesRecord& record, bool sav
     if (found) {
         if (found->type == YPreferencesRecord::TYPE_STRING)
             releaseAndClear(found->value.s);
-        // A key stays with the type it was first given; another type replaces it whole.
+        // Callers keep one type per key; a setter of another type replaces the record whole.
         *found = record;
     } else {
         key->retain();

@@ -1,7 +1,7 @@
 #pragma once
-// System alerts on the desktop: alerts wait in a queue until they are answered. The game's window
-// draws the front one and answers it when the player presses a button; tests answer them directly.
-// Main thread only.
+// System alerts on the desktop: alerts wait in a queue until they are answered. A window that shows
+// them follows the queue through setObserver and answers the front one when the player presses a
+// button; tests answer them directly. Main thread only.
 #include <functional>
 #include <string>
 #include <vector>
