@@ -2,6 +2,7 @@
 
 #include "framework/ResourceMgr.h"
 #include "graphics/Drawing.h"
+#include "graphics/element/ClonedActionLinks.h"
 #include "graphics/element/Image.h"
 
 namespace {
@@ -143,6 +144,11 @@ void FlashAnimation::setResourceForPartNamed(YString* partName, int resourceId, 
     Image* image = Image::createWithQuad(resourceId | quad);
     part->cloneIvarsFor(image, true);
     image->parent = owner;
+    // The part is freed below: nothing in the tree may go on aiming at it, and should it live on
+    // elsewhere it must not point at this tree.
+    relinkReplacedPart(this, part, image);
+    if (part->parent == owner)
+        part->parent = nullptr;
     // Releases the part.
     owner->getChildren()->setObjectAt(image, index);
 }

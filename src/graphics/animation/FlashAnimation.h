@@ -47,7 +47,8 @@ public:
     // The tree shows the first key frames of the scene and stands still.
     virtual void setToInitialStateOfTimeline(int index);
     // Replaces the descendant of that name by an image of quad (resourceId already shifted into
-    // the upper 16 bits | quad) with the part's fields, children and timelines.
+    // the upper 16 bits | quad) with the part's fields, children and timelines. Actions of the
+    // tree that aimed at the part or inside it aim at the image and its copies from then on.
     virtual void setResourceForPartNamed(YString* name, int resourceId, int quad);
 
     bool batchDrawing;

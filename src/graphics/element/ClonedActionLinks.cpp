@@ -57,12 +57,13 @@ Action* nextAction(YArray<Action>* list, int& i)
     return nullptr;
 }
 
-} // namespace
+using CopyMap = std::unordered_map<BaseElement*, BaseElement*>;
 
-void relinkClonedActions(BaseElement* original, BaseElement* copy)
+// Points the copied actions of every pair at the copies of their originals' targets. An original
+// target outside the pairs is left as the copy made it (the copy's owner), or given back to the
+// copy when `keepOutsideTargets`.
+void relinkPairs(const Pairs& pairs, const CopyMap& copyOf, bool keepOutsideTargets)
 {
-    const Pairs pairs = pairTrees(original, copy);
-    std::unordered_map<BaseElement*, BaseElement*> copyOf(pairs.begin(), pairs.end());
     for (const auto& pair : pairs) {
         const int timelines = pair.first->getTimelinesCount();
         for (int t = 0; t < timelines; t++) {
@@ -89,8 +90,60 @@ void relinkClonedActions(BaseElement* original, BaseElement* copy)
                     auto found = copyOf.find(actionA->target);
                     if (found != copyOf.end())
                         actionB->target = found->second;
+                    else if (keepOutsideTargets)
+                        actionB->target = actionA->target;
                 }
             }
         }
     }
+}
+
+// Every action of every timeline of the tree under root (no recursion).
+template <class F> void forEachAction(BaseElement* root, F f)
+{
+    std::vector<BaseElement*> pending{root};
+    while (!pending.empty()) {
+        BaseElement* e = pending.back();
+        pending.pop_back();
+        const int n = e->childrenCount();
+        for (int i = 0; i < n; i++) {
+            if (BaseElement* child = e->getChild(i))
+                pending.push_back(child);
+        }
+        const int timelines = e->getTimelinesCount();
+        for (int t = 0; t < timelines; t++) {
+            Timeline* tl = e->getTimeline(t);
+            Track* track = tl ? tl->getTrack(TRACK_ACTION) : nullptr;
+            for (int k = 0; track && k < track->keyFramesCount; k++) {
+                YArray<Action>* list = track->getKeyFrame(k)->value.actions;
+                int i = 0;
+                while (Action* action = list ? nextAction(list, i) : nullptr)
+                    f(action);
+            }
+        }
+    }
+}
+
+} // namespace
+
+void relinkClonedActions(BaseElement* original, BaseElement* copy)
+{
+    const Pairs pairs = pairTrees(original, copy);
+    relinkPairs(pairs, CopyMap(pairs.begin(), pairs.end()), false);
+}
+
+void relinkReplacedPart(BaseElement* root, BaseElement* part, BaseElement* replacement)
+{
+    const Pairs pairs = pairTrees(part, replacement);
+    if (pairs.empty())
+        return;
+    const CopyMap copyOf(pairs.begin(), pairs.end());
+    relinkPairs(pairs, copyOf, true);
+    if (!root)
+        return;
+    forEachAction(root, [&copyOf](Action* action) {
+        auto found = copyOf.find(action->target);
+        if (found != copyOf.end())
+            action->target = found->second;
+    });
 }

@@ -10,3 +10,9 @@ class BaseElement;
 // are the copies of the original's non-empty children, in order. Where the two trees do not
 // match, that branch is left alone. Calling it again changes nothing.
 void relinkClonedActions(BaseElement* original, BaseElement* copy);
+
+// `replacement` is a copy of `part` (cloneIvarsFor with children) about to take the part's place
+// in the tree under `root`, and the part is about to be freed. Every action of that tree aimed at
+// the part or inside it is pointed at the copy of its target; the copies' own actions aimed
+// elsewhere in the tree keep their original targets, which stay in the tree.
+void relinkReplacedPart(BaseElement* root, BaseElement* part, BaseElement* replacement);

@@ -209,6 +209,57 @@ TEST_F(FlashAnimationTest, APartReplacedByAPictureKeepsItsPlaceAndTimelines)
     EXPECT_EQ(3, fa->childrenCount());
 }
 
+TEST_F(FlashAnimationTest, ActionsAimedAtAReplacedPartFollowThePicture)
+{
+    // door (with a knob) is replaced; the root and lamp aim actions into it, and door's own
+    // actions aim at lamp, at the knob and at door itself.
+    scope.resources->put(ATLAS, elementtest::makeTexture(16, 8, {{Rectangle{0, 0, 8, 8}, Vector{0, 0}}}));
+    FlashAnimation* fa = FlashAnimation::create();
+    BaseElement* door = part(fa, "door", {}, 0);
+    BaseElement* lamp = part(fa, "lamp", {}, 0);
+    BaseElement* knob = BaseElement::create();
+    knob->setName(str("knob"));
+    door->addChild(knob);
+    auto actions = [](std::vector<std::pair<BaseElement*, YString*>> list) {
+        Timeline* tl = Timeline::createWithMaxKeyFramesOnTrack(2);
+        KeyFrame kf = makeSingleAction(list[0].first, list[0].second, 3, 0, 0);
+        for (size_t i = 1; i < list.size(); i++)
+            kf.value.actions->addObject(createAction(list[i].first, list[i].second, 3, 0, 0, 0));
+        tl->addKeyFrame(kf);
+        return tl;
+    };
+    fa->addTimeline(actions({{door, ACTION_SET_VISIBLE}, {knob, ACTION_SET_ROTATION_CENTER}}));
+    lamp->addTimeline(actions({{knob, ACTION_SET_UPDATEABLE}}));
+    door->addTimeline(actions({{lamp, ACTION_SET_VISIBLE}, {knob, ACTION_SET_ANCHOR}, {door, ACTION_SET_UPDATEABLE}}));
+    door->retain();
+
+    fa->setResourceForPartNamed(str("door"), ATLAS << 16, 0);
+    auto* image = dynamic_cast<Image*>(fa->getChild(0));
+    ASSERT_NE(nullptr, image);
+    BaseElement* knobCopy = image->getChild(0);
+    ASSERT_NE(nullptr, knobCopy);
+    EXPECT_EQ(nullptr, door->parent) << "the replaced part forgets the tree";
+    auto targets = [](BaseElement* e) {
+        std::vector<BaseElement*> out;
+        YArray<Action>* list = e->getTimeline(0)->getTrack(TRACK_ACTION)->getKeyFrame(0)->value.actions;
+        for (int i = 0; i < list->count(); i++)
+            out.push_back(list->objectAtIndex(i)->target);
+        return out;
+    };
+    EXPECT_EQ((std::vector<BaseElement*>{image, knobCopy}), targets(fa)) << "expected the picture and its knob";
+    EXPECT_EQ((std::vector<BaseElement*>{knobCopy}), targets(lamp));
+    EXPECT_EQ((std::vector<BaseElement*>{lamp, knobCopy, image}), targets(image))
+        << "the picture's own actions keep aiming at lamp, outside the part";
+    door->release(); // the tree no longer holds it
+
+    fa->playTimeline(0);
+    EXPECT_FALSE(image->visible);
+    EXPECT_FLOAT_EQ(3, knobCopy->rotationCenterX);
+    EXPECT_FALSE(lamp->visible);
+    EXPECT_FALSE(knobCopy->updateable);
+    EXPECT_EQ(CUSTOM, knobCopy->anchor);
+}
+
 using FlashAnimationDrawing = testsupport::CanvasTest;
 
 TEST_F(FlashAnimationDrawing, ABatchedTreeIsOneDrawCall)
