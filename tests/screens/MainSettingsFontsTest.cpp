@@ -1,11 +1,24 @@
 // The game's settings install the two glyph-renderer configurations over the display font.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "graphics/text/FontConfig.h"
 #include "platform/font/GlyphFont.h"
 #include "screens/MainSettings.h"
 
 namespace {
+
+bool sameColor(const RGBAColor& a, const RGBAColor& b)
+{
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+std::string describe(const RGBAColor& c)
+{
+    return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ", " +
+           std::to_string(c.a) + ")";
+}
 
 TEST(MainSettingsFonts, DefineBothConfigurations)
 {
@@ -37,8 +50,11 @@ TEST(MainSettingsFonts, DefineBothConfigurations)
         EXPECT_EQ(c.stroke, config->hasStrokeColor);
         EXPECT_EQ(c.strokeWidth, config->strokeWidth);
         EXPECT_FLOAT_EQ(c.strokeY, config->strokeOffset.y);
-        EXPECT_FLOAT_EQ(1, config->letterColor.r);
-        EXPECT_FLOAT_EQ(1, config->letterColor.a);
+        const RGBAColor white = {1, 1, 1, 1}, black = {0, 0, 0, 1};
+        EXPECT_TRUE(sameColor(white, config->letterColor)) << "letters " << describe(config->letterColor);
+        if (c.stroke) {
+            EXPECT_TRUE(sameColor(black, config->strokeColor)) << "outline " << describe(config->strokeColor);
+        }
         ASSERT_NE(nullptr, config->font) << "expected the display font at its size";
         EXPECT_TRUE(config->font->hasGlyph(U'\ud55c'));
     }

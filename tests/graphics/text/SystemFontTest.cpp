@@ -223,6 +223,28 @@ TEST_F(SystemFontTest, PageTexturesHoldThePagePixels)
     f->release();
 }
 
+TEST_F(SystemFontTest, TheDotsOfARenderedTextComeFromTheBitmapFont)
+{
+    // No glyph of the string is in charmap 0, which holds '.': the dots get a drawer of their own.
+    Text* t = Text::alloc();
+    t->initWithFont(font);
+    t->maxHeight = 45;
+    t->setString(str(U"\ud55c\n\uad6d\n\uc5b4"));
+    EXPECT_EQ(5, t->drawnQuads) << "two lines shown, then the dots";
+    EXPECT_FLOAT_EQ(45, t->height);
+    ImageMultiDrawer* dots = t->multiDrawers->objectAtIndex(0);
+    ASSERT_NE(nullptr, dots);
+    EXPECT_EQ(3, dots->capacity);
+    EXPECT_EQ(bitmap->charmap->texture, dots->texture);
+    // After the 12-wide glyph of the second line, a step of the dot's 10 and the bitmap kerning 2.
+    for (int d = 0; d < 3; d++) {
+        EXPECT_FLOAT_EQ(12 + 12 * d, texttest::quadAt(t, 0, d).x) << "dot " << d;
+        EXPECT_FLOAT_EQ(20, texttest::quadAt(t, 0, d).y) << "dot " << d;
+    }
+    EXPECT_EQ(3, t->multiDrawers->objectAtIndex(1)->capacity) << "the rendered glyphs keep their own drawer";
+    t->release();
+}
+
 TEST_F(SystemFontTest, CharactersNeitherFontHolds)
 {
     // A tab at the end is trimmed off and never registered: no width, no quad.

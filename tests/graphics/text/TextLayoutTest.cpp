@@ -221,6 +221,55 @@ TEST(TextLayout, ScaleToFit)
     EXPECT_TRUE(std::isfinite(t->scaleX));
 }
 
+// Each way of fitting, through each of its branches: the scale it settles on and the lines it
+// leaves. The text starts at scale 0.25, so a branch that sets no scale shows.
+TEST(TextLayout, ScaleToFitBranches)
+{
+    enum Fit { RECT, MULTILINE, RECT2 };
+    struct Case {
+        const char* what;
+        Fit fit;
+        const char32_t* s;
+        Vector box;
+        int steps;
+        float scale;
+        size_t lines;
+    };
+    const Case cases[] = {
+        {"rect: fits at the box width", RECT, U"ab cd", {50, 20}, 0, 1, 1},
+        {"rect: too tall, then too wide for the widened wrap width", RECT, U"abcdefgh ij", {25, 20}, 0,
+         0.5f * 25.0f / 40.0f, 2},
+        {"multiline: the lines that fit, scaled to the box width", MULTILINE, U"ab cd ef gh", {40, 45}, 0,
+         40.0f / 45.0f, 2},
+        {"multiline: narrow enough, the scale stays", MULTILINE, U"ab cd ef gh", {1000, 45}, 0, 0.25f, 2},
+        {"rect2: narrower than the box but too tall", RECT2, U"a\nb\nc", {100, 30}, 3, 0.5f, 3},
+        {"rect2: narrower than the box and low enough, the scale stays", RECT2, U"ab", {100, 30}, 3, 0.25f, 1},
+        {"rect2: fits once wrapped at the box width", RECT2, U"ab cd ef gh", {50, 60}, 3, 1, 2},
+        // Steps of (105 / 4) / 100 widen the wrap width until two lines are no taller, for the
+        // box's shape, than the width is wide: at 200.
+        {"rect2: widened until the shape fits", RECT2, U"abcdefghij klmnopqrst", {100, 20}, 4, 0.5f, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Text* t = makeText(font10(), c.s);
+        t->setScale(0.25f);
+        switch (c.fit) {
+        case RECT:
+            t->scaleToFitRect(c.box);
+            break;
+        case MULTILINE:
+            t->multilineScaleToFitRect(c.box);
+            break;
+        case RECT2:
+            t->scaleToFitRect2(c.box, c.steps);
+            break;
+        }
+        EXPECT_NEAR(c.scale, t->scaleX, 1e-3);
+        EXPECT_EQ(t->scaleX, t->scaleY);
+        EXPECT_EQ(c.lines, lines(t).size()) << "got " << describe(lines(t));
+    }
+}
+
 // The search widens the wrap width; whatever the box, it ends and the text fits.
 TEST(TextLayout, ScaleToFitRect2Ends)
 {
