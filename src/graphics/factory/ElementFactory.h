@@ -76,7 +76,7 @@ protected:
     // True when `id` is a timeline slot an element may have (logged when not).
     bool timelineIdFits(long long id);
     // The element built for an XML "Text" node; null (logged) when its font or string table is not
-    // loaded, or while there is no text element.
+    // loaded.
     BaseElement* textFromXML(XMLNode* node);
 
     ElementBuildLog log;
