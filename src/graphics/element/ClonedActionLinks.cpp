@@ -59,9 +59,9 @@ Action* nextAction(YArray<Action>* list, int& i)
 
 using CopyMap = std::unordered_map<BaseElement*, BaseElement*>;
 
-// Points the copied actions of every pair at the copies of their originals' targets. An original
-// target outside the pairs is left as the copy made it (the copy's owner), or given back to the
-// copy when `keepOutsideTargets`.
+// Points the copied actions of every pair at the copies of their originals' targets. A copied
+// action whose original aims outside the pairs keeps what the copy gave it (the copy's owner), or,
+// with `keepOutsideTargets`, aims where its original aims.
 void relinkPairs(const Pairs& pairs, const CopyMap& copyOf, bool keepOutsideTargets)
 {
     for (const auto& pair : pairs) {
