@@ -212,6 +212,24 @@ TEST_F(ElementDrawing, CircleElements)
     EXPECT_EQ(static_cast<GLenum>(GL_LINE_LOOP), calls.lastMode());
     EXPECT_EQ(12, calls.lastCount());
 
+    // A 200 × 400 outline at (205, 305): radius 100 about (305, 405), its bounding square at the
+    // top-left corner, not a circle about the rectangle's centre (305, 505).
+    gl.clear(0.2f, 0.2f, 0.2f, 1);
+    CircleElement* tall = CircleElement::create();
+    tall->x = 205;
+    tall->y = 305;
+    tall->width = 200;
+    tall->height = 400;
+    tall->solid = false;
+    tall->vertexCount = 64;
+    tall->color = RGBAColor{1, 0, 0, 1};
+    tall->draw();
+    expectPixel({255, 0, 0, 255}, 30, 30, "top of the outline");
+    expectPixel({255, 0, 0, 255}, 20, 40, "left of the outline");
+    expectPixel({255, 0, 0, 255}, 30, 50, "bottom of the outline");
+    expectPixel(kBackground, 30, 40, "inside the outline");
+    expectPixel(kBackground, 30, 60, "below the outline");
+
     // A rectangle outlined: four corners, no fill.
     RectangleElement* frame = rect(400, 400, 100, 100, RGBAColor{1, 0, 0, 1});
     frame->solid = false;
