@@ -53,6 +53,11 @@ TEST_F(ElementTransform, TransformCases)
         {"rotation about an offset centre", 100, 100, 20, 10, 180, 1, 1, 0, 0, 10, {100, 100}, {140, 110}},
         // skewX 45: (x, y) about the centre becomes (x − y sin 45, y cos 45).
         {"skew", 0, 0, 0, 0, 0, 1, 1, 45, 0, 0, {0, 10}, {-7.0710678f, 7.0710678f}},
+        // Uneven scale, then rotation: (−10, −5) from the centre scales to (−20, −5) and turns
+        // to (5, −20); turning first would give (120, 95).
+        {"uneven scale before rotation", 100, 100, 20, 10, 90, 2, 1, 0, 0, 0, {100, 100}, {115, 85}},
+        // Skew, then rotation: (0, 10) skews to (−7.07, 7.07) and turns to (−7.07, −7.07).
+        {"skew before rotation", 0, 0, 0, 0, 90, 1, 1, 45, 0, 0, {0, 10}, {-7.0710678f, -7.0710678f}},
     };
     for (const auto& c : cases) {
         RecordingElement* e = RecordingElement::create();
