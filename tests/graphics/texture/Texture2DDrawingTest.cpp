@@ -179,6 +179,8 @@ public:
 
 TEST_F(TextureOnCanvas, GeneratedTextureKeepsItsOddSizeAndUploadsEveryRow)
 {
+    // GL's default row alignment of 4 bytes, which 5 pixels of 2 bytes do not meet.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     Texture2D::setAliasTexParameters();
     CoordinateTexture* t = CoordinateTexture::alloc();
     t->initWithParams(5, 3, vect(5, 3), PIXEL_FORMAT_RGB565);
@@ -199,6 +201,9 @@ TEST_F(TextureOnCanvas, GeneratedTextureKeepsItsOddSizeAndUploadsEveryRow)
             EXPECT_NEAR(y * 20 * 255 / 63.0, got.g, 1) << "texel (" << x << ", " << y << ")";
             EXPECT_EQ(0, got.b);
         }
+    GLint alignment = 0;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    EXPECT_EQ(4, alignment) << "the upload puts GL's default row alignment back";
     t->release();
 }
 
