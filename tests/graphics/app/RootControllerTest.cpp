@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -86,6 +88,49 @@ struct TransitionCase {
     std::string after;   // what each tick draws from then on
 };
 
+// Where each transition puts the two views, and the fade's cover, at progress p on a 640×960 screen.
+struct Placement {
+    float fromX, fromY, toX, toY;
+    float fromAlpha, toAlpha;
+    float overlayAlpha;
+};
+
+Placement placement(int kind, double p)
+{
+    const float W = 640, H = 960, q = static_cast<float>(p);
+    Placement at{0, 0, 0, 0, 1, 1, 0};
+    switch (kind) {
+    case VIEW_TRANSITION_SLIDE_RIGHT:
+        at.fromX = q * W;
+        at.toX = q * W - W;
+        break;
+    case VIEW_TRANSITION_SLIDE_LEFT:
+        at.fromX = -q * W;
+        at.toX = W - q * W;
+        break;
+    case VIEW_TRANSITION_SLIDE_UP:
+        at.fromY = -q * H;
+        at.toY = H - q * H;
+        break;
+    case VIEW_TRANSITION_SLIDE_DOWN:
+        at.fromY = q * H;
+        at.toY = q * H - H;
+        break;
+    case VIEW_TRANSITION_FADE_BLACK:
+    case VIEW_TRANSITION_FADE_WHITE:
+        // Fully covered halfway, clear at both ends.
+        at.overlayAlpha = static_cast<float>(1 - std::fabs(1 - 2 * p));
+        break;
+    case VIEW_TRANSITION_CROSSFADE:
+        at.fromAlpha = 1 - q;
+        at.toAlpha = q;
+        break;
+    default:
+        break;
+    }
+    return at;
+}
+
 // A duration of 0.3 s at a steady 60 Hz: the first tick of each phase advances the clock by
 // 0.017 s, every other tick by dt; the transition ends on the 18th tick after the hide.
 TEST_F(RootControllerTest, EachTransitionRunsFrameByFrameToTheNewView)
@@ -120,7 +165,21 @@ TEST_F(RootControllerTest, EachTransitionRunsFrameByFrameToTheNewView)
             expectedLeft -= phaseStart ? 0.017 : dt;
             EXPECT_EQ(tick < k.firstNewTick ? k.before : k.after, drawn) << "tick " << tick;
             EXPECT_EQ(presented + 1, surface->presents) << "tick " << tick;
+            // What the drawing of this tick gave the views (the entered view is put back at the end).
+            const double p = std::min(1.0, (0.3 - expectedLeft) / 0.3);
+            const Placement want = placement(k.kind, p);
+            const Placement got{a->x, a->y, b->x, b->y, a->color.a, b->color.a, root->overlay->color.a};
+            EXPECT_NEAR(want.fromX, got.fromX, 1e-3) << "tick " << tick;
+            EXPECT_NEAR(want.fromY, got.fromY, 1e-3) << "tick " << tick;
+            EXPECT_NEAR(want.fromAlpha, got.fromAlpha, 1e-5) << "tick " << tick;
+            if (fade) {
+                EXPECT_NEAR(want.overlayAlpha, got.overlayAlpha, 1e-5) << "tick " << tick;
+                EXPECT_EQ(k.kind == VIEW_TRANSITION_FADE_BLACK ? 0.0f : 1.0f, root->overlay->color.r) << "tick " << tick;
+            }
             if (tick < 18) {
+                EXPECT_NEAR(want.toX, got.toX, 1e-3) << "tick " << tick;
+                EXPECT_NEAR(want.toY, got.toY, 1e-3) << "tick " << tick;
+                EXPECT_NEAR(want.toAlpha, got.toAlpha, 1e-5) << "tick " << tick;
                 EXPECT_DOUBLE_EQ(expectedLeft, root->transitionTimeLeft) << "tick " << tick;
                 EXPECT_GT(root->transitionTimeLeft, 0) << "tick " << tick;
                 EXPECT_EQ(0, delegate.finished) << "tick " << tick;
