@@ -15,6 +15,7 @@
 #include "ShellFixture.h"
 #include "framework/YBuildConfig.h"
 #include "graphics/app/Program.h"
+#include "platform/host/FrameClock.h"
 
 namespace {
 
@@ -77,6 +78,50 @@ TEST_F(ProgramTest, AHeadlessRunWritesTheLastFrameAsAPicture)
     EXPECT_EQ((std::pair<uint32_t, uint32_t>{640, 960}), pngSize(o.screenshot));
     EXPECT_EQ((std::vector<float>(120, 1.0f / 60.0f)), dts);
     EXPECT_EQ("1", stored("PREFS_LAUNCHES_COUNT")) << "the end of the run saves as closing the window does";
+}
+
+// A clock that moves only when the loop waits on it (or a test moves it), noting each wait.
+class WaitingClock : public platform::FrameClock {
+public:
+    double now() override { return time; }
+    void waitUntil(double moment) override
+    {
+        waits.push_back(moment);
+        if (moment > time)
+            time = moment;
+    }
+    double time = 500.0;
+    std::vector<double> waits;
+};
+
+TEST_F(ProgramTest, TheLoopSleepsToEachFrameDeadlineAndSkipsTheOnesItMissed)
+{
+    WaitingClock clock;
+    platform::ProgramOptions o = headless(6);
+    o.fixedDt = false;
+    const double i = 1.0f / 60.0f;
+    ProgramHooks hooks = keepingTheRoot();
+    // Frame 3 starts 2.5 frames late: the deadlines it missed are not made up.
+    hooks.beforeFrame = [&clock, i](AppDelegate&, int frame) {
+        if (frame == 3)
+            clock.time += 2.5 * i;
+    };
+    EXPECT_EQ(PROGRAM_EXIT_OK, runProgram(o,
+                                          [&clock] {
+                                              auto delegate = std::make_unique<TestDelegate>();
+                                              delegate->setClock(&clock);
+                                              return delegate;
+                                          },
+                                          hooks));
+
+    const double waits[] = {1, 2, 3, 6, 7, 8};
+    ASSERT_EQ(6u, clock.waits.size()) << "one wait a frame, never a spin";
+    for (size_t k = 0; k < 6; k++)
+        EXPECT_NEAR(500.0 + waits[k] * i, clock.waits[k], 1e-9) << "wait after frame " << k;
+    const double steps[] = {0, 1, 1, 3.5, 0.5, 1};
+    ASSERT_EQ(6u, dts.size());
+    for (size_t k = 0; k < 6; k++)
+        EXPECT_NEAR(steps[k] * i, dts[k], 1e-5) << "dt of frame " << k << ", from the clock";
 }
 
 TEST_F(ProgramTest, ScriptedTouchesReachTheGameAtTheirFramesInLogicalUnits)
