@@ -4,10 +4,12 @@
 #include "framework/ApplicationSettings.h"
 #include "framework/YAutoReleasePool.h"
 #include "framework/YBuildConfig.h"
+#include "framework/app/YTimer.h"
 #include "framework/media/MoviePlayer.h"
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/app/View.h"
 #include "graphics/movie/MovieScreen.h"
+#include "platform/host/MotionSensor.h"
 #include "platform/storage/Pasteboards.h"
 #include "platform/system/BundleInfo.h"
 #include "screens/StartupController.h"
@@ -119,6 +121,12 @@ TEST_F(LaunchTest, TheLaunchCreatesEveryObjectInItsOrder)
     EXPECT_EQ(static_cast<TouchDelegate*>(root()), Application::sharedCanvas()->touchDelegate);
     EXPECT_NE(0u, Application::sharedCanvas()->viewFramebuffer) << "the canvas was shown";
     EXPECT_EQ(1.0f / 60, delegate->timerInterval());
+
+    // The accelerometer and the timer list are made, and nothing starts them.
+    for (int i = 0; i < 3; i++)
+        delegate->update();
+    EXPECT_EQ(nullptr, platform::MotionSensor::listener()) << "no one listens to the motion sensor";
+    EXPECT_EQ(nullptr, YTimer::root) << "no timer was added";
 }
 
 TEST_F(LaunchTest, WithoutAFactoryTheFilmPlayerOfThePlatformDrawsOverTheCanvas)
