@@ -190,11 +190,24 @@ TEST_F(LaunchTest, TheLaunchForgetsWhatWasAutoreleasedBeforeIt)
     YObject* early = YObject::alloc();
     early->retain();
     early->autorelease();
-    launch();
+    // Autoreleased by the launch itself, once the application object makes its first object.
+    YObject* during = YObject::alloc();
+    delegate = std::make_unique<shelltest::TestDelegate>();
+    delegate->observe = [during](const std::string& call) {
+        if (call == "createAppSettings") {
+            during->retain();
+            during->autorelease();
+        }
+        return std::string();
+    };
+    delegate->setScreen(surface.get());
+    ASSERT_TRUE(delegate->didFinishLaunching());
     delegate->update();
     EXPECT_EQ(2u, early->getRetainCount()) << "the pending list was emptied without releasing";
+    EXPECT_EQ(1u, during->getRetainCount()) << "what the launch autoreleased is released by the first tick";
     early->release();
     early->release();
+    during->release();
 }
 
 TEST_F(LaunchTest, EveryTickEndsByDrainingThePool)
