@@ -2,6 +2,7 @@
 // go on through the game window, which maps them into the picture.
 #include <SDL.h>
 
+#include "platform/host/AlertBox.h"
 #include "platform/host/AppHost.h"
 
 namespace platform {
@@ -44,6 +45,8 @@ protected:
             }
             window_->handleEvent(e, pointers);
         }
+        // Alerts are modal on the phone too: the game waits while one is open.
+        showNextAlert(window_->sdlWindow());
     }
 
 private:
