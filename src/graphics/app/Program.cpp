@@ -14,6 +14,7 @@
 #include "framework/YBuildConfig.h"
 #include "graphics/GLCanvas.h"
 #include "graphics/app/Application.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/host/AppHost.h"
 #include "platform/host/BundleDir.h"
 #include "platform/host/TerminationSignal.h"
@@ -187,5 +188,7 @@ int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory
     if (hooks.beforeExit)
         hooks.beforeExit(*delegate);
     delegate.reset();
+    // Everything that played sound is gone with the application: let go of the sound card.
+    audio::AudioDevice::closeDefault();
     return result;
 }

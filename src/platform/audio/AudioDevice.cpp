@@ -10,7 +10,7 @@ namespace audio {
 namespace {
 std::atomic<AudioDevice*> g_installed{nullptr};
 std::once_flag g_defaultOnce;
-AudioDevice* g_default = nullptr;
+OpenALDevice* g_default = nullptr;
 } // namespace
 
 AudioDevice* AudioDevice::shared()
@@ -21,6 +21,12 @@ AudioDevice* AudioDevice::shared()
     // It is never destroyed, as the sound manager keeps its sources for the life of the process.
     std::call_once(g_defaultOnce, [] { g_default = new OpenALDevice(); });
     return g_default;
+}
+
+void AudioDevice::closeDefault()
+{
+    std::call_once(g_defaultOnce, [] { g_default = new OpenALDevice(); });
+    g_default->close();
 }
 
 void AudioDevice::setShared(AudioDevice* device)

@@ -70,6 +70,9 @@ public:
     // Installs a device (tests install a RecordingAudioDevice); null goes back to the default.
     // The caller keeps ownership.
     static void setShared(AudioDevice* device);
+    // Closes the default device when it was made, at the end of the program, after everything
+    // that plays sound is gone; it stays silent from then on.
+    static void closeDefault();
 };
 
 } // namespace audio

@@ -20,13 +20,23 @@ OpenALDevice::OpenALDevice() : al_(new Handles) {}
 
 OpenALDevice::~OpenALDevice()
 {
+    close();
+}
+
+void OpenALDevice::close()
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    tried_ = true;
     if (al_->context) {
         if (alcGetCurrentContext() == al_->context)
             alcMakeContextCurrent(nullptr);
         alcDestroyContext(al_->context);
+        al_->context = nullptr;
     }
-    if (al_->device)
+    if (al_->device) {
         alcCloseDevice(al_->device);
+        al_->device = nullptr;
+    }
 }
 
 std::unique_ptr<OpenALDevice> OpenALDevice::createLoopback(int frequency)

@@ -26,6 +26,9 @@ public:
 
     bool open() override;
     bool isOpen() override;
+    // Lets go of the sound card (its sources and buffers go with it). The device stays silent
+    // afterwards: it never opens again.
+    void close();
 
     uint32_t genBuffer() override;
     void deleteBuffer(uint32_t buffer) override;

@@ -68,6 +68,20 @@ TEST(OpenALDevice, NullOutputPlaysAGeneratedSoundWithoutError)
     EXPECT_EQ(audio::AUDIO_NO_ERROR, device.takeError());
 }
 
+TEST(OpenALDevice, AClosedDeviceStaysSilentAndNeverOpensAgain)
+{
+    audio::OpenALDevice device;
+    ASSERT_TRUE(device.open());
+    uint32_t source = device.genSource();
+    ASSERT_NE(0u, source);
+    device.close();
+    EXPECT_FALSE(device.isOpen());
+    EXPECT_FALSE(device.open()) << "the end of the program does not reopen the sound card";
+    EXPECT_EQ(0u, device.genSource());
+    device.playSource(source); // ignored, no context
+    device.close();            // a second close is harmless
+}
+
 TEST(OpenALDevice, LoopbackMixesWhatPlaysAndNothingOnceStopped)
 {
     const int rate = 44100;
