@@ -1,20 +1,20 @@
 #pragma once
 // Non-recursive mutexes: a thread that locks one it already holds blocks forever.
-#include <pthread.h>
+#include <mutex>
 
 namespace utility {
 
 class mutex {
 public:
-    mutex() { pthread_mutex_init(&m_, nullptr); }
-    ~mutex() { pthread_mutex_destroy(&m_); }
+    mutex() = default;
     mutex(const mutex&) = delete;
     mutex& operator=(const mutex&) = delete;
-    void lock() { pthread_mutex_lock(&m_); }
-    void unlock() { pthread_mutex_unlock(&m_); }
+    void lock() { m_.lock(); }
+    void unlock() { m_.unlock(); }
 
 private:
-    pthread_mutex_t m_;
+    // The one implementation under every mutex name of the game; the platform layer uses it bare.
+    std::mutex m_;
 };
 
 template <class M> class lock_guard {

@@ -2,7 +2,7 @@
 // Touch records and the interface through which the canvas hands them on. A record carries its
 // position in logical units and the canvas's slot (0 to 4) that names one finger for the whole of
 // its touch.
-#include "framework/ValueTypes.h"
+#include "math/ValueTypes.h"
 #include "framework/YObject.h"
 
 template <class T> class YSet;

@@ -1,6 +1,6 @@
 #include "framework/ValueHelpers.h"
 
-#include "game/math/FastMath.h"
+#include "math/FastMath.h"
 
 Vector vectForAngle(float a)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // Rotations of a Vector by the table sine and cosine (angles in radians), so results are
 // quantised to one 1024th of a turn and match the rope physics bit for bit.
-#include "framework/ValueTypes.h"
+#include "math/ValueTypes.h"
 
 // (cos a, sin a).
 Vector vectForAngle(float a);

@@ -2,7 +2,7 @@
 // Moves a point along a closed polyline at a speed chosen per point, and turns an angle at a
 // constant rate. A step moves along at most one segment: time left over on reaching a point is
 // spent at the start of the next step, so no corner is cut.
-#include "framework/ValueTypes.h"
+#include "math/ValueTypes.h"
 #include "framework/YObject.h"
 
 class YString;

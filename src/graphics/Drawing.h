@@ -8,7 +8,7 @@
 // multiplies both).
 #include <vector>
 
-#include "framework/ValueTypes.h"
+#include "math/ValueTypes.h"
 
 // Texture name meaning "no GL texture".
 constexpr unsigned NO_TEXTURE_NAME = 0x10000;

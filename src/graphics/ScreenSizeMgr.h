@@ -4,7 +4,7 @@
 // of its state is process-wide, set at launch and read afterwards.
 #include <cstdint>
 
-#include "framework/ValueTypes.h"
+#include "math/ValueTypes.h"
 
 class BaseElement;
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/math/FastMath.h"
+#include "math/FastMath.h"
 #include "graphics/ScreenSizeMgr.h"
 
 const RGBAColor solidOpaqueRGBA = {1.0f, 1.0f, 1.0f, 1.0f};

@@ -4,7 +4,7 @@
 // shader. Coordinates are logical units, origin top left, y down; angles here are radians.
 #include <deque>
 
-#include "framework/ValueTypes.h"
+#include "math/ValueTypes.h"
 
 // (1, 1, 1, 1).
 extern const RGBAColor solidOpaqueRGBA;

@@ -8,7 +8,7 @@
 #include "framework/YString.h"
 #include "framework/native/ApplicationFunctionality.h"
 #include "framework/native/Network.h"
-#include "game/MD5.h"
+#include "framework/MD5Strings.h"
 #include "progress/MainPreferences.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // the two system-font configurations of the text generator, and maps a locale code onto the
 // supported interface languages.
 #include "framework/ApplicationSettings.h"
-#include "framework/ValueTypes.h"
+#include "math/ValueTypes.h"
 #include "graphics/text/FontConfig.h"
 
 // The game's defaults: as the framework's, but without the frame-rate counter.

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "framework/ValueHelpers.h"
-#include "game/math/FastMath.h"
+#include "math/FastMath.h"
 
 namespace {
 

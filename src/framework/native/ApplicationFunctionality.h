@@ -5,7 +5,7 @@
 //
 // On the desktop: alerts and the store page are in-game stand-ins (platform/system/Alerts.h);
 // only http and https links reach the desktop's opener; there is no share sheet.
-#include "framework/ValueTypes.h"
+#include "math/ValueTypes.h"
 
 class YString;
 template <class T> class YArray;

@@ -3,6 +3,8 @@
 // statement; the guard drains the thread's autorelease list and detaches the thread at its end.
 #include <pthread.h>
 
+#include "framework/Mutex.h"
+
 namespace YNative {
 namespace Threads {
 
@@ -25,29 +27,9 @@ public:
     YThread& operator=(const YThread&) = delete;
 };
 
-class YMutex {
-public:
-    YMutex() { pthread_mutex_init(&m_, nullptr); }
-    ~YMutex() { pthread_mutex_destroy(&m_); }
-    YMutex(const YMutex&) = delete;
-    YMutex& operator=(const YMutex&) = delete;
-    void lock() { pthread_mutex_lock(&m_); }
-    void unlock() { pthread_mutex_unlock(&m_); }
-
-private:
-    pthread_mutex_t m_;
-};
-
-class MutexLock {
-public:
-    explicit MutexLock(YMutex& m) : m_(m) { m_.lock(); }
-    ~MutexLock() { m_.unlock(); }
-    MutexLock(const MutexLock&) = delete;
-    MutexLock& operator=(const MutexLock&) = delete;
-
-private:
-    YMutex& m_;
-};
+// The platform mutex is the framework's one mutex under its platform name.
+using YMutex = utility::mutex;
+using MutexLock = utility::lock_guard<utility::mutex>;
 
 } // namespace Threads
 } // namespace YNative

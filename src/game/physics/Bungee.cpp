@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/math/MoveVariable.h"
+#include "math/MoveVariable.h"
 #include "graphics/element/Image.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #pragma once
 // A mass point with its own gravity and ten force slots; the base of ConstraintedPoint, never made
 // by itself. Positions in design-space pixels (y grows downward), times in seconds.
-#include "framework/ValueTypes.h"
+#include "math/ValueTypes.h"
 #include "framework/YObject.h"
 
 // Gravity for every point when not (0, 0). Nothing in the game sets it, so each point falls with

@@ -11,7 +11,7 @@
 #include <functional>
 #include <memory>
 
-#include "framework/ValueTypes.h"
+#include "math/ValueTypes.h"
 #include "framework/YObject.h"
 #include "graphics/app/YUIApplicationDelegate.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "framework/Touch.h"
-#include "framework/ValueTypes.h"
+#include "math/ValueTypes.h"
 #include "framework/YArray.h"
 #include "framework/YObject.h"
 

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "framework/ValueTypes.h"
+#include "math/ValueTypes.h"
 #include "framework/YArray.h"
 #include "framework/YObject.h"
 #include "graphics/element/ActionData.h"

@@ -7,7 +7,7 @@
 // rectangle at (0, 0).
 #include <cstdint>
 
-#include "framework/ValueTypes.h"
+#include "math/ValueTypes.h"
 
 class BaseElement;
 class Texture2D;

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/ValueTypes.h"
+#include "math/ValueTypes.h"
 #include "framework/media/MoviePlayer.h"
 #include "platform/movie/FilmReader.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/ValueTypes.h"
+#include "math/ValueTypes.h"
 #include "framework/media/MoviePlayer.h"
 
 class FilmPlayer;

@@ -1,7 +1,7 @@
 #pragma once
 // One colour change of a ColoredText: from `position` on, glyphs take `color`. In the text's list
 // the position is a glyph index of the text without marks; in a drawer's list, a quad index.
-#include "framework/ValueTypes.h"
+#include "math/ValueTypes.h"
 #include "framework/YObject.h"
 
 class ColorChange : public YObject {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "framework/ValueTypes.h"
+#include "math/ValueTypes.h"
 #include "framework/YObject.h"
 
 namespace platform {

@@ -13,7 +13,7 @@
 // four gets a glyph quad. Alignment: exactly 1 left, exactly 2 centred, any other value right.
 #include <vector>
 
-#include "framework/ValueTypes.h"
+#include "math/ValueTypes.h"
 #include "framework/YArray.h"
 #include "graphics/element/BaseElement.h"
 #include "graphics/text/FormattedString.h"

@@ -1,5 +1,7 @@
 #include "graphics/texture/PngDecoder.h"
 
+#include "platform/ByteOrder.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -10,11 +12,6 @@ namespace {
 const unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
 
 enum ColourType { RGB = 2, PALETTE = 3, GREY_ALPHA = 4, RGBA = 6 };
-
-uint32_t readBE32(const unsigned char* p)
-{
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
 
 int channelsOf(int colourType)
 {
@@ -159,7 +156,7 @@ std::unique_ptr<PngImage> PngDecoder::DecodeImage(const unsigned char* data, siz
 
     size_t pos = sizeof SIGNATURE;
     while (length - pos >= 12) {
-        uint32_t chunkLength = readBE32(data + pos);
+        uint32_t chunkLength = byteorder::readBE32(data + pos);
         const unsigned char* type = data + pos + 4;
         if (chunkLength > length - pos - 12)
             return fail("a chunk runs past the end of the data");
@@ -169,8 +166,8 @@ std::unique_ptr<PngImage> PngDecoder::DecodeImage(const unsigned char* data, siz
         if (std::memcmp(type, "IHDR", 4) == 0 && !haveHeader) {
             if (chunkLength != 13)
                 return fail("IHDR has the wrong length");
-            header.width = readBE32(body);
-            header.height = readBE32(body + 4);
+            header.width = byteorder::readBE32(body);
+            header.height = byteorder::readBE32(body + 4);
             header.depth = body[8];
             header.colourType = body[9];
             if (body[10] != 0 || body[11] != 0)

@@ -1,15 +1,8 @@
 #include "graphics/texture/PvrTexture.h"
 
+#include "platform/ByteOrder.h"
+
 #include <cstring>
-
-namespace {
-
-uint32_t readLE32(const unsigned char* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
-} // namespace
 
 bool PvrTexture::readHeader(const unsigned char* data, size_t length, PvrHeader& header, std::string& why)
 {
@@ -18,10 +11,10 @@ bool PvrTexture::readHeader(const unsigned char* data, size_t length, PvrHeader&
         why = "not a PVR file";
         return false;
     }
-    uint32_t headerLength = readLE32(data);
-    header.height = readLE32(data + 4);
-    header.width = readLE32(data + 8);
-    uint32_t bits = readLE32(data + 24);
+    uint32_t headerLength = byteorder::readLE32(data);
+    header.height = byteorder::readLE32(data + 4);
+    header.width = byteorder::readLE32(data + 8);
+    uint32_t bits = byteorder::readLE32(data + 24);
     header.format = bits == 2 ? PIXEL_FORMAT_PVRTC2 : PIXEL_FORMAT_PVRTC4;
     if (!isValidImageSize(header.width, header.height)) {
         why = "image size is zero or too large";

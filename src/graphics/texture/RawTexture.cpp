@@ -1,5 +1,7 @@
 #include "graphics/texture/RawTexture.h"
 
+#include "platform/ByteOrder.h"
+
 #include <algorithm>
 
 #include <zlib.h>
@@ -15,16 +17,6 @@ const FormatRow FORMATS[RawTexture::FORMAT_COUNT] = {
     {PIXEL_FORMAT_RGBA8888, 4}, {PIXEL_FORMAT_RGB565, 2}, {PIXEL_FORMAT_RGBA4444, 2},
     {PIXEL_FORMAT_RGBA5551, 2}, {PIXEL_FORMAT_8BIT, 1},
 };
-
-uint32_t readLE16(const unsigned char* p)
-{
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8;
-}
-
-uint32_t readLE32(const unsigned char* p)
-{
-    return readLE16(p) | readLE16(p + 2) << 16;
-}
 
 // zlib's uncompress counts in uLong, which is 64 bits here; the sizes are at most 32 bits anyway.
 bool inflateExactly(const std::vector<unsigned char>& compressed, unsigned char* out, size_t size)
@@ -56,11 +48,11 @@ RawTexture::Result RawTexture::read(const unsigned char* data, size_t length,
         why = "not a raw texture (no BD 07 magic)";
         return REFUSED;
     }
-    uint32_t width = readLE16(data + 2);
-    uint32_t height = readLE16(data + 4);
+    uint32_t width = byteorder::readLE16(data + 2);
+    uint32_t height = byteorder::readLE16(data + 4);
     int index = data[6];
-    uint32_t uncompressedSize = readLE32(data + 7);
-    uint32_t compressedSize = readLE32(data + 11);
+    uint32_t uncompressedSize = byteorder::readLE32(data + 7);
+    uint32_t compressedSize = byteorder::readLE32(data + 11);
     if (index >= FORMAT_COUNT) {
         why = "format index " + std::to_string(index) + " out of range";
         return REFUSED;

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "framework/Mutex.h"
-#include "framework/ValueTypes.h"
+#include "math/ValueTypes.h"
 #include "framework/YObject.h"
 #include "graphics/texture/Texture2DPixelFormat.h"
 
@@ -62,6 +62,9 @@ public:
     // The decoders: each ends in imageLoaded and returns true, or returns false with `why` and
     // leaves the texture without pixels. A raw payload that does not inflate installs transparent
     // black and still sets `why`.
+    // Picks the decoder by the bytes' signature. With a path, a JPEG may have an alpha companion
+    // and bytes of no known kind are tried as a raw texture; without one they are refused.
+    bool decodeImage(const char* bytes, int length, YString* path, std::string& why);
     bool loadPng(const char* data, int length, std::string& why);
     bool loadJpeg(const char* data, int length, std::string& why);
     bool loadJpegWithAlpha(const char* data, int length, YString* alphaPath, std::string& why);

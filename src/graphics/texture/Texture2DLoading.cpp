@@ -40,29 +40,7 @@ void Texture2D::bindWithPath(YString* path, bool upload)
     if (!data->bytes || data->length <= 0) {
         why = "file is missing or empty";
     } else {
-        const char* bytes = reinterpret_cast<const char*>(data->bytes);
-        switch (YNative::ImageChecker::getImageFormat(data->bytes, size_t(data->length))) {
-        case YNative::ImageChecker::IMAGE_FORMAT_JPEG:
-            if (alphaMode == 3) {
-                std::string alphaPath = alphaPathFor(name);
-                if (alphaPath.empty())
-                    why = "no companion alpha path can be formed (the path has no \".jpeg\")";
-                else
-                    loaded = loadJpegWithAlpha(bytes, data->length, YString::createFromStdString(alphaPath), why);
-            } else {
-                loaded = loadJpeg(bytes, data->length, why);
-            }
-            break;
-        case YNative::ImageChecker::IMAGE_FORMAT_PNG:
-            loaded = loadPng(bytes, data->length, why);
-            break;
-        case YNative::ImageChecker::IMAGE_FORMAT_PVR:
-            loaded = loadPvr(data->bytes, data->length, why);
-            break;
-        default: // a raw texture, or data of no known kind, which its reader refuses
-            loaded = loadRaw(path, data->bytes, data->length, why);
-            break;
-        }
+        loaded = decodeImage(reinterpret_cast<const char*>(data->bytes), data->length, path, why);
     }
     data->release();
     if (!why.empty())
@@ -77,29 +55,41 @@ void Texture2D::bindWithBytes(const char* bytes, int length, bool upload)
         return;
     std::string why;
     bool loaded = false;
-    const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes);
     if (!bytes || length <= 0) {
         why = "no bytes";
     } else {
-        switch (YNative::ImageChecker::getImageFormat(data, size_t(length))) {
-        case YNative::ImageChecker::IMAGE_FORMAT_JPEG:
-            loaded = loadJpeg(bytes, length, why);
-            break;
-        case YNative::ImageChecker::IMAGE_FORMAT_PNG:
-            loaded = loadPng(bytes, length, why);
-            break;
-        case YNative::ImageChecker::IMAGE_FORMAT_PVR:
-            loaded = loadPvr(data, length, why);
-            break;
-        default:
-            why = "bytes are not a PNG, JPEG or PVR image";
-            break;
-        }
+        loaded = decodeImage(bytes, length, nullptr, why);
     }
     if (!why.empty())
         reportFailure("(" + std::to_string(length) + " bytes)", why);
     if (loaded && upload)
         generateGLTexture();
+}
+
+bool Texture2D::decodeImage(const char* bytes, int length, YString* path, std::string& why)
+{
+    const unsigned char* data = reinterpret_cast<const unsigned char*>(bytes);
+    switch (YNative::ImageChecker::getImageFormat(data, size_t(length))) {
+    case YNative::ImageChecker::IMAGE_FORMAT_JPEG:
+        if (path && alphaMode == 3) {
+            std::string alphaPath = alphaPathFor(path->asUtf8());
+            if (alphaPath.empty()) {
+                why = "no companion alpha path can be formed (the path has no \".jpeg\")";
+                return false;
+            }
+            return loadJpegWithAlpha(bytes, length, YString::createFromStdString(alphaPath), why);
+        }
+        return loadJpeg(bytes, length, why);
+    case YNative::ImageChecker::IMAGE_FORMAT_PNG:
+        return loadPng(bytes, length, why);
+    case YNative::ImageChecker::IMAGE_FORMAT_PVR:
+        return loadPvr(data, length, why);
+    default:
+        if (path) // a raw texture, or data of no known kind, which its reader refuses
+            return loadRaw(path, data, length, why);
+        why = "bytes are not a PNG, JPEG or PVR image";
+        return false;
+    }
 }
 
 bool Texture2D::loadPng(const char* data, int length, std::string& why)

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "framework/Shared.h"
-#include "framework/ValueTypes.h"
+#include "math/ValueTypes.h"
 #include "framework/YData.h"
 #include "framework/YObject.h"
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <functional>
 
-#include "framework/ValueTypes.h"
+#include "math/ValueTypes.h"
 
 class Action;
 template <class T> class YArray;

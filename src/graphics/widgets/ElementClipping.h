@@ -2,7 +2,7 @@
 // Where an element's box lands for a scissor rectangle: its top-left corner through the current
 // matrix, and its size times the product of its own and every ancestor's scale. Called between
 // the element's preDraw and postDraw.
-#include "framework/ValueTypes.h"
+#include "math/ValueTypes.h"
 
 class BaseElement;
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/math/Geometry.h"
-#include "game/math/MoveVariable.h"
+#include "math/Geometry.h"
+#include "math/MoveVariable.h"
 #include "graphics/widgets/ScrollableContainer.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // What a scroll bar asks of the view it follows.
-#include "framework/ValueTypes.h"
+#include "math/ValueTypes.h"
 
 class ScrollbarProvider {
 public:

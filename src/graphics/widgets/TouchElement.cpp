@@ -1,6 +1,6 @@
 #include "graphics/widgets/TouchElement.h"
 
-#include "game/math/Geometry.h"
+#include "math/Geometry.h"
 #include "graphics/ScreenSizeMgr.h"
 
 TouchElement* TouchElement::create()

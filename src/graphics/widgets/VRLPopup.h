@@ -4,7 +4,7 @@
 // screen behind it, and keeps every touch from reaching what lies behind it. Its children get no
 // touches while it scales in or out. Subclasses add their texts and buttons, usually with the
 // popup as the buttons' delegate; button 0 closes it.
-#include "framework/ValueTypes.h"
+#include "math/ValueTypes.h"
 #include "graphics/element/BaseElement.h"
 #include "graphics/timeline/TimelineDelegate.h"
 #include "graphics/widgets/ButtonDelegate.h"

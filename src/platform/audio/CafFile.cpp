@@ -1,5 +1,7 @@
 #include "platform/audio/CafFile.h"
 
+#include "platform/ByteOrder.h"
+
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -15,24 +17,9 @@ constexpr size_t PACKET_TABLE_HEADER_SIZE = 24;
 // Far above any sound of the game; a larger file is not a sound we made.
 constexpr uint64_t MAX_FILE_SIZE = 256u << 20;
 
-uint16_t be16(const uint8_t* p)
-{
-    return uint16_t((p[0] << 8) | p[1]);
-}
-
-uint32_t be32(const uint8_t* p)
-{
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-
-uint64_t be64(const uint8_t* p)
-{
-    return (uint64_t(be32(p)) << 32) | be32(p + 4);
-}
-
 double beFloat64(const uint8_t* p)
 {
-    uint64_t bits = be64(p);
+    uint64_t bits = byteorder::readBE64(p);
     double value;
     std::memcpy(&value, &bits, sizeof value);
     return value;
@@ -86,9 +73,9 @@ bool CafFile::parse()
 
     const size_t size = bytes_.size();
     const uint8_t* p = bytes_.data();
-    if (size < FILE_HEADER_SIZE || be32(p) != fourCC("caff"))
+    if (size < FILE_HEADER_SIZE || byteorder::readBE32(p) != fourCC("caff"))
         return fail("not a CAF file");
-    if (be16(p + 4) != 1)
+    if (byteorder::readBE16(p + 4) != 1)
         return fail("unknown CAF version");
 
     bool haveDescription = false;
@@ -99,8 +86,8 @@ bool CafFile::parse()
     while (offset < size) {
         if (size - offset < CHUNK_HEADER_SIZE)
             return fail("truncated chunk header");
-        const uint32_t type = be32(p + offset);
-        const int64_t declared = int64_t(be64(p + offset + 4));
+        const uint32_t type = byteorder::readBE32(p + offset);
+        const int64_t declared = int64_t(byteorder::readBE64(p + offset + 4));
         const size_t body = offset + CHUNK_HEADER_SIZE;
         const uint64_t remaining = size - body;
         uint64_t chunkSize;
@@ -120,12 +107,12 @@ bool CafFile::parse()
                 return fail("description chunk too short");
             const uint8_t* d = p + body;
             format_.sampleRate = beFloat64(d);
-            format_.formatId = be32(d + 8);
-            format_.formatFlags = be32(d + 12);
-            format_.bytesPerPacket = be32(d + 16);
-            format_.framesPerPacket = be32(d + 20);
-            format_.channelsPerFrame = be32(d + 24);
-            format_.bitsPerChannel = be32(d + 28);
+            format_.formatId = byteorder::readBE32(d + 8);
+            format_.formatFlags = byteorder::readBE32(d + 12);
+            format_.bytesPerPacket = byteorder::readBE32(d + 16);
+            format_.framesPerPacket = byteorder::readBE32(d + 20);
+            format_.channelsPerFrame = byteorder::readBE32(d + 24);
+            format_.bitsPerChannel = byteorder::readBE32(d + 28);
             if (!std::isfinite(format_.sampleRate) || format_.sampleRate <= 0)
                 return fail("bad sample rate");
             if (format_.channelsPerFrame == 0)
@@ -143,7 +130,7 @@ bool CafFile::parse()
         } else if (type == fourCC("pakt")) {
             if (chunkSize < PACKET_TABLE_HEADER_SIZE)
                 return fail("packet table too short");
-            tablePackets = int64_t(be64(p + body));
+            tablePackets = int64_t(byteorder::readBE64(p + body));
             if (tablePackets < 0)
                 return fail("negative packet count");
             havePacketTable = true;

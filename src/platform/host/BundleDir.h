@@ -1,7 +1,10 @@
 #pragma once
 // The folder that holds the game's own data (what the phone calls the application bundle): chosen
-// on the command line, else WUMPET_DATA, else "data" under the working folder.
+// on the command line, else WUMPET_DATA, else the first of these that is a folder: "data" beside
+// the executable (the build tree), "../share/wumpet/data" from it (an installed layout), and
+// "data" under the working folder.
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -9,5 +12,8 @@ namespace platform {
 void setBundleDir(const std::string& dir);
 // Without a trailing "/".
 std::string bundleDir();
+
+// The folders looked at, in order, when neither the command line nor WUMPET_DATA chose one.
+std::vector<std::string> defaultBundleCandidates(const std::string& executableDir);
 
 } // namespace platform

@@ -120,7 +120,8 @@ std::string usageText()
            "                     (X and Y in screen pixels, FINGER a number, 0 when left out;\n"
            "                     \"#\" starts a comment)\n"
            "  --profile DIR      keep the saved game and settings in DIR\n"
-           "  --data DIR         read the game's data from DIR (default: ./data)\n"
+           "  --data DIR         read the game's data from DIR (default: WUMPET_DATA, else data beside\n"
+           "                     the program, else ./data)\n"
            "  --help             show this text\n"
            "  --version          show the version\n";
 }

@@ -9,7 +9,7 @@
 #include "framework/media/MoviePlayer.h"
 #include "framework/media/SoundMgr.h"
 #include "framework/media/iMovieMgr.h"
-#include "platform/audio/RecordingAudioSession.h"
+#include "support/RecordingAudioSession.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "framework/YString.h"
 #include "framework/media/OALSound.h"
 #include "platform/audio/CafTestFiles.h"
-#include "platform/audio/RecordingAudioDevice.h"
-#include "platform/audio/RecordingAudioSession.h"
+#include "support/RecordingAudioDevice.h"
+#include "support/RecordingAudioSession.h"
 #include "support/TempDir.h"
 
 namespace soundtest {

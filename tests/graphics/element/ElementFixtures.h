@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "framework/ResourceMgr.h"
-#include "framework/ValueTypes.h"
+#include "math/ValueTypes.h"
 #include "graphics/YGLBatch.h"
 #include "graphics/element/BaseElement.h"
 #include "graphics/texture/Texture2D.h"

@@ -17,7 +17,7 @@
 #include "framework/media/MovieMgr.h"
 #include "framework/media/iMovieMgr.h"
 #include "graphics/movie/MovieScreen.h"
-#include "platform/audio/RecordingAudioDevice.h"
+#include "support/RecordingAudioDevice.h"
 #include "support/HeadlessGL.h"
 #include "support/TempDir.h"
 #include "support/TestFilm.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/audio/RecordingAudioDevice.h"
+#include "support/RecordingAudioDevice.h"
 #include "platform/movie/FilmSoundOutput.h"
 
 using audio::RecordingAudioDevice;

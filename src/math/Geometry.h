@@ -2,7 +2,7 @@
 // Intersection tests, angle normalisation and rotation helpers shared by the game objects, the
 // game scene and some widgets. Pure functions on logical-pixel values; angles in degrees unless
 // the name says radians.
-#include "framework/ValueTypes.h"
+#include "math/ValueTypes.h"
 
 // Segment (x1, y1)-(x2, y2) against segment (x3, y3)-(x4, y4); touching ends count, and two
 // segments on one line count as crossing whether or not they overlap.

@@ -4,9 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 
-class YData;
-class YString;
-
 struct md5_context {
     uint32_t total[2]; // message length in bytes, low word first
     uint32_t state[4];
@@ -19,7 +16,3 @@ void md5_finish(md5_context* ctx, uint8_t digest[16]);
 
 // Writes the digest of the bytes as 32 hexadecimal characters and a terminating zero.
 void md5Hex(const void* bytes, size_t length, char out[33]);
-
-// Autoreleased strings; a null argument digests no bytes.
-YString* getMD5(YData* data);
-YString* getMD5Str(YString* text);

@@ -1,4 +1,4 @@
-#include "game/math/FastMath.h"
+#include "math/FastMath.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "game/math/MoveVariable.h"
+#include "math/MoveVariable.h"
 
 bool moveVariableToTarget(float* value, float target, float speed, float delta)
 {

@@ -1,4 +1,4 @@
-#include "platform/audio/RecordingAudioDevice.h"
+#include "support/RecordingAudioDevice.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "game/math/Geometry.h"
+#include "math/Geometry.h"
 
 #include <cmath>
 

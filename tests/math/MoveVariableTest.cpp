@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "game/math/MoveVariable.h"
+#include "math/MoveVariable.h"
 
 namespace {
 

@@ -1,26 +1,11 @@
-#include "game/MD5.h"
+#include "math/MD5.h"
+
+#include "platform/ByteOrder.h"
 
 #include <cstring>
 #include <string>
 
-#include "framework/YData.h"
-#include "framework/YString.h"
-
 namespace {
-
-uint32_t readLittle(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
-
-void writeLittle(uint32_t v, uint8_t* p)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
-}
 
 uint32_t rotl(uint32_t x, int n)
 {
@@ -47,7 +32,7 @@ void md5_process(md5_context* ctx, const uint8_t block[64])
 {
     uint32_t x[16];
     for (int i = 0; i < 16; ++i)
-        x[i] = readLittle(block + 4 * i);
+        x[i] = byteorder::readLE32(block + 4 * i);
     uint32_t a = ctx->state[0], b = ctx->state[1], c = ctx->state[2], d = ctx->state[3];
     for (int i = 0; i < 64; ++i) {
         uint32_t f;
@@ -75,13 +60,6 @@ void md5_process(md5_context* ctx, const uint8_t block[64])
     ctx->state[1] += b;
     ctx->state[2] += c;
     ctx->state[3] += d;
-}
-
-YString* hexString(const void* bytes, size_t length)
-{
-    char hex[33];
-    md5Hex(bytes, length, hex);
-    return YString::createWithAscii(hex, 32);
 }
 
 } // namespace
@@ -124,8 +102,8 @@ void md5_finish(md5_context* ctx, uint8_t digest[16])
 {
     uint64_t bits = (static_cast<uint64_t>(ctx->total[1]) << 32 | ctx->total[0]) << 3;
     uint8_t lengthBytes[8];
-    writeLittle(static_cast<uint32_t>(bits), lengthBytes);
-    writeLittle(static_cast<uint32_t>(bits >> 32), lengthBytes + 4);
+    byteorder::writeLE32(static_cast<uint32_t>(bits), lengthBytes);
+    byteorder::writeLE32(static_cast<uint32_t>(bits >> 32), lengthBytes + 4);
     // A 1 bit, zeros up to 56 bytes into the block, then the length in bits.
     uint8_t padding[64] = {0x80};
     size_t used = ctx->total[0] & 63;
@@ -133,7 +111,7 @@ void md5_finish(md5_context* ctx, uint8_t digest[16])
     md5_update(ctx, padding, padLength);
     md5_update(ctx, lengthBytes, 8);
     for (int i = 0; i < 4; ++i)
-        writeLittle(ctx->state[i], digest + 4 * i);
+        byteorder::writeLE32(ctx->state[i], digest + 4 * i);
 }
 
 void md5Hex(const void* bytes, size_t length, char out[33])
@@ -149,17 +127,4 @@ void md5Hex(const void* bytes, size_t length, char out[33])
         out[2 * i + 1] = kDigits[digest[i] & 15];
     }
     out[32] = '\0';
-}
-
-YString* getMD5(YData* data)
-{
-    if (!data || !data->bytes || data->length <= 0)
-        return hexString("", 0);
-    return hexString(data->bytes, static_cast<size_t>(data->length));
-}
-
-YString* getMD5Str(YString* text)
-{
-    std::string utf8 = text ? text->asUtf8() : std::string();
-    return hexString(utf8.data(), utf8.size());
 }

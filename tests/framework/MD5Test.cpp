@@ -5,7 +5,7 @@
 
 #include "framework/YData.h"
 #include "framework/YString.h"
-#include "game/MD5.h"
+#include "framework/MD5Strings.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <limits>
 #include <random>
 
-#include "game/math/Geometry.h"
+#include "math/Geometry.h"
 
 namespace {
 
