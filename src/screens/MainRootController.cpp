@@ -1,6 +1,7 @@
 #include "screens/MainRootController.h"
 
 #include "framework/YString.h"
+#include "game/DelayedDispatcher.h"
 #include "progress/MainPreferences.h"
 #include "screens/StartupController.h"
 
@@ -21,7 +22,21 @@ MainRootController* MainRootController::initWithParent(ViewController* newParent
     startup->initWithParent(this);
     addChildwithID(startup, ROOT_CHILD_STARTUP);
     startup->release();
+    delayedDispatcher = DelayedDispatcher::alloc()->init();
     return this;
+}
+
+void MainRootController::dealloc()
+{
+    releaseAndClear(delayedDispatcher);
+    RootController::dealloc();
+}
+
+bool MainRootController::performTick(float dt)
+{
+    if (delayedDispatcher)
+        delayedDispatcher->update(dt);
+    return RootController::performTick(dt);
 }
 
 void MainRootController::activate()

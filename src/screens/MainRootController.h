@@ -1,11 +1,14 @@
 #pragma once
 // MainRootController: the game's root controller. For now it holds the start-up screen as child 0
-// and starts it when activated; the screen graph, the game's per-frame services and its reactions
-// to suspension come with the game's screens. Main thread only.
+// and starts it when activated, and keeps the delayed calls of the screens, counted down by the
+// frame time before the rest of each tick; the screen graph, the game's other per-frame services
+// and its reactions to suspension come with the game's screens. Main thread only.
 #include <string>
 
 #include "graphics/app/RootController.h"
 #include "graphics/app/TransitionDelegate.h"
+
+class DelayedDispatcher;
 
 enum MainViewTransition {
     MAIN_VIEW_TRANSITION_NONE = 0,
@@ -20,8 +23,11 @@ public:
 
     enum { ROOT_CHILD_STARTUP = 0 };
 
-    // Builds the start-up screen as child 0 (not yet active).
+    // Builds the start-up screen as child 0 (not yet active) and the dispatcher.
     MainRootController* initWithParent(ViewController* parent) override;
+    void dealloc() override;
+    // The dispatcher's due calls fire first, then the root's own tick, whose answer is returned.
+    bool performTick(float dt) override;
     // A fade through white of 0.3 s, then the root's activation and the start-up screen's.
     void activate() override;
     void transitionFinished() override {}
@@ -32,4 +38,6 @@ public:
     // A push notification was opened; the message is not used.
     virtual void processNotification(std::string message);
     void logPushRegistrationEvent(bool registered) {}
+
+    DelayedDispatcher* delayedDispatcher;
 };

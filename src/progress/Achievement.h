@@ -1,0 +1,33 @@
+#pragma once
+// The achievements as the game reports to them. Until the achievement table, its progress store
+// and its banners come, an achievement is its name and every report is written to a record that
+// tests read. Each achievement the game reports to is a global of this module, as in the real
+// table; adding one is one line in Achievement.cpp. Main thread only.
+#include <string>
+#include <vector>
+
+class Achievement {
+public:
+    constexpr explicit Achievement(const char* name) : name(name) {}
+    Achievement(const Achievement&) = delete;
+    Achievement& operator=(const Achievement&) = delete;
+
+    // Adds n steps to the achievement's progress.
+    void increment(int n);
+
+    // The short name, as the game service knows it after the prefix ("acHoverboarder").
+    const char* const name;
+
+    struct Report {
+        std::string name;
+        int count;
+    };
+    // Every report since the last clearReports(), oldest first.
+    static const std::vector<Report>& reports();
+    // The steps reported to one achievement since the last clearReports().
+    static int reportedSteps(const std::string& name);
+    static void clearReports();
+};
+
+// Distance the creature's flying support travels.
+extern Achievement* const acHoverboarder;
