@@ -14,6 +14,7 @@
 
 #include "ShellFixture.h"
 #include "framework/YBuildConfig.h"
+#include "game/DelayedDispatcher.h"
 #include "graphics/app/Program.h"
 #include "platform/host/FrameClock.h"
 
@@ -134,6 +135,58 @@ TEST_F(ProgramTest, ScriptedTouchesReachTheGameAtTheirFramesInLogicalUnits)
     EXPECT_EQ(PROGRAM_EXIT_OK, runProgram(o, testDelegate(), keepingTheRoot()));
     EXPECT_EQ((shelltest::Log{"down 320 480 0 at tick 2", "down 20 40 1 at tick 2", "up 340 500 0 at tick 4"}),
               touchLog);
+}
+
+// Where a call on the root's dispatcher fired: the frame, and how many ticks had begun by then.
+struct Firing {
+    const int* frameNow;
+    int frame;
+    size_t ticks;
+    int calls;
+};
+
+void noteFiring(void* target, YObject*)
+{
+    Firing* f = static_cast<Firing*>(target);
+    f->frame = *f->frameNow;
+    f->ticks = static_cast<RecordingRoot*>(Application::sharedRootController())->dts.size();
+    f->calls++;
+}
+
+TEST_F(ProgramTest, ARootDelayedCallFiresFromTheTickOfTheSameFrameEveryFixedStepRun)
+{
+    // 0.25 s counted down by steps of 1/60 s, as the dispatcher counts.
+    float left = 0.25f;
+    int due = 0;
+    while ((left -= 1.0f / 60) > 0)
+        due++;
+
+    // Each run's clock wanders its own way; with a fixed step only the frame count matters.
+    for (double jump : {0.0, 0.003, 0.25}) {
+        SCOPED_TRACE(jump);
+        WaitingClock clock;
+        int frameNow = -1;
+        Firing fired{&frameNow, -1, 0, 0};
+        ProgramHooks hooks = keepingTheRoot();
+        hooks.beforeFrame = [&](AppDelegate&, int frame) {
+            frameNow = frame;
+            clock.time += jump;
+            if (frame == 0) {
+                auto* root = static_cast<MainRootController*>(Application::sharedRootController());
+                root->delayedDispatcher->callObjectSelectorParamafterDelay(&fired, noteFiring, nullptr, 0.25f);
+            }
+        };
+        EXPECT_EQ(PROGRAM_EXIT_OK, runProgram(headless(30),
+                                              [&clock] {
+                                                  auto delegate = std::make_unique<TestDelegate>();
+                                                  delegate->setClock(&clock);
+                                                  return delegate;
+                                              },
+                                              hooks));
+        EXPECT_EQ(1, fired.calls);
+        EXPECT_EQ(due, fired.frame);
+        EXPECT_EQ(static_cast<size_t>(due) + 1, fired.ticks) << "fired from that frame's tick";
+    }
 }
 
 TEST_F(ProgramTest, WhatTheFlagsNameIsCheckedBeforeAnythingStarts)
