@@ -1,5 +1,7 @@
 // The rope's step allocates nothing, except in the step in which a cut takes effect. Global
 // operator new is replaced in this program to count the allocations made while counting is on.
+// Every unaligned form is replaced, the nothrow ones too: GL drivers in the same program allocate
+// with those and free with the plain delete.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -30,6 +32,16 @@ void* operator new[](std::size_t n)
 {
     return allocate(n);
 }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept
+{
+    if (counting)
+        ++allocations;
+    return std::malloc(n ? n : 1);
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept
+{
+    return operator new(n, std::nothrow);
+}
 void operator delete(void* p) noexcept
 {
     std::free(p);
@@ -43,6 +55,14 @@ void operator delete(void* p, std::size_t) noexcept
     std::free(p);
 }
 void operator delete[](void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, const std::nothrow_t&) noexcept
+{
+    std::free(p);
+}
+void operator delete[](void* p, const std::nothrow_t&) noexcept
 {
     std::free(p);
 }
