@@ -65,12 +65,27 @@ public:
         glUniformMatrix3fv(transformUniform_, 1, GL_FALSE, transform_.m);
         if (count > 0)
             glCalls.drawArrays(static_cast<GLenum>(mode), 0, count);
+        disableArrays();
+    }
+
+    void drawIndexed(int mode, const uint16_t* indices, int count)
+    {
+        if (!usable_)
+            return;
+        glUniformMatrix3fv(transformUniform_, 1, GL_FALSE, transform_.m);
+        if (count > 0)
+            glCalls.drawElements(static_cast<GLenum>(mode), count, GL_UNSIGNED_SHORT, indices);
+        disableArrays();
+    }
+
+private:
+    void disableArrays()
+    {
         for (int i = 0; i < enabledCount_; ++i)
             glDisableVertexAttribArray(static_cast<GLuint>(enabled_[i]));
         enabledCount_ = 0;
     }
 
-private:
     bool usable_;
     GLint transformUniform_ = -1;
     Matrix3x3 transform_{};
@@ -147,6 +162,32 @@ void drawColoredTexturedPolygonWOBorder(const Vector* points, const RGBAColor* c
     call.array(s->colorAttribute, 4, colors);
     call.texture(s->textureUniform, texture);
     call.draw(mode, count);
+}
+
+void drawColoredTexturedIndexedTriangles(const Vector* points, const RGBAColor* colors, const Vector* texels,
+                                         const uint16_t* indices, int indexCount, unsigned texture)
+{
+    ColoredTexturedShader* s = ColoredTexturedShader::instance();
+    DrawCall call(s, s->transformUniform);
+    call.array(s->positionAttribute, 2, points);
+    call.array(s->texCoordAttribute, 2, texels);
+    call.array(s->colorAttribute, 4, colors);
+    call.texture(s->textureUniform, texture);
+    call.drawIndexed(GL_TRIANGLES, indices, indexCount);
+}
+
+const uint16_t* quadTriangleIndices(int quads)
+{
+    static std::vector<uint16_t> indices;
+    const size_t wanted = static_cast<size_t>(std::clamp(quads, 0, kMaxIndexedQuads)) * 6;
+    for (size_t k = indices.size() / 6; indices.size() < wanted; ++k) {
+        const uint16_t base = static_cast<uint16_t>(4 * k);
+        const uint16_t quad[6] = {base, static_cast<uint16_t>(base + 1), static_cast<uint16_t>(base + 2),
+                                  static_cast<uint16_t>(base + 3), static_cast<uint16_t>(base + 2),
+                                  static_cast<uint16_t>(base + 1)};
+        indices.insert(indices.end(), quad, quad + 6);
+    }
+    return indices.data();
 }
 
 void drawTexturedPolygon(const Vector* points, const Vector* texels, int count, int mode, unsigned texture,

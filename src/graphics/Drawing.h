@@ -6,6 +6,7 @@
 // Functions that take a colour argument use it and ignore the colour stack; the fills without a
 // colour argument and every textured draw use the top of the colour stack (drawSolidRectWOBorder
 // multiplies both).
+#include <cstdint>
 #include <vector>
 
 #include "math/ValueTypes.h"
@@ -19,6 +20,15 @@ void drawSegment(float x1, float y1, float x2, float y2, RGBAColor color);
 void drawColoredPolygonWOBorder(const Vector* points, const RGBAColor* colors, int count, int mode);
 void drawColoredTexturedPolygonWOBorder(const Vector* points, const RGBAColor* colors, const Vector* texels,
                                         int count, unsigned texture, int mode);
+// Triangles picked from the vertex arrays by indexCount 16-bit indices, in one draw call: many
+// quads of one texture share their corners instead of repeating them.
+void drawColoredTexturedIndexedTriangles(const Vector* points, const RGBAColor* colors, const Vector* texels,
+                                         const uint16_t* indices, int indexCount, unsigned texture);
+// The index list of `quads` quads whose corners are stored top-left, top-right, bottom-left,
+// bottom-right: 4k, 4k + 1, 4k + 2, 4k + 3, 4k + 2, 4k + 1 for quad k. Shared and kept; valid
+// until the next call. At most 16,384 quads, the most 16-bit indices reach.
+constexpr int kMaxIndexedQuads = 16384;
+const uint16_t* quadTriangleIndices(int quads);
 // mask: discard fragments whose alpha comes out 0.
 void drawTexturedPolygon(const Vector* points, const Vector* texels, int count, int mode, unsigned texture,
                          bool mask);

@@ -12,16 +12,19 @@ GLCallCounter* innermost = nullptr;
 } // namespace
 
 GLCallCounter::GLCallCounter()
-    : outer_(innermost), previousDrawArrays_(glCalls.drawArrays), previousUseProgram_(glCalls.useProgram)
+    : outer_(innermost), previousDrawArrays_(glCalls.drawArrays), previousDrawElements_(glCalls.drawElements),
+      previousUseProgram_(glCalls.useProgram)
 {
     innermost = this;
     glCalls.drawArrays = countDrawArrays;
+    glCalls.drawElements = countDrawElements;
     glCalls.useProgram = countUseProgram;
 }
 
 GLCallCounter::~GLCallCounter()
 {
     glCalls.drawArrays = previousDrawArrays_;
+    glCalls.drawElements = previousDrawElements_;
     glCalls.useProgram = previousUseProgram_;
     innermost = outer_;
 }
@@ -39,6 +42,19 @@ void GLCallCounter::countDrawArrays(GLenum mode, GLint first, GLsizei count)
     outermost->previousDrawArrays_(mode, first, count);
 }
 
+void GLCallCounter::countDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices)
+{
+    GLCallCounter* outermost = innermost;
+    for (GLCallCounter* c = innermost; c; c = c->outer_) {
+        ++c->drawElements_;
+        c->lastMode_ = mode;
+        c->lastCount_ = count;
+        c->lastIndexType_ = type;
+        outermost = c;
+    }
+    outermost->previousDrawElements_(mode, count, type, indices);
+}
+
 void GLCallCounter::countUseProgram(GLuint program)
 {
     GLCallCounter* outermost = innermost;
@@ -47,6 +63,24 @@ void GLCallCounter::countUseProgram(GLuint program)
         outermost = c;
     }
     outermost->previousUseProgram_(program);
+}
+
+namespace {
+void swallowDrawArrays(GLenum, GLint, GLsizei) {}
+void swallowDrawElements(GLenum, GLsizei, GLenum, const void*) {}
+} // namespace
+
+GLDrawsSwallowed::GLDrawsSwallowed()
+    : previousDrawArrays_(glCalls.drawArrays), previousDrawElements_(glCalls.drawElements)
+{
+    glCalls.drawArrays = swallowDrawArrays;
+    glCalls.drawElements = swallowDrawElements;
+}
+
+GLDrawsSwallowed::~GLDrawsSwallowed()
+{
+    glCalls.drawArrays = previousDrawArrays_;
+    glCalls.drawElements = previousDrawElements_;
 }
 
 testing::AssertionResult pixelNear(const Pixel& expected, const Pixel& actual, int tolerance)

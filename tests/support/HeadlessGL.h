@@ -117,22 +117,45 @@ public:
     GLCallCounter& operator=(const GLCallCounter&) = delete;
 
     int drawArrays() const { return drawArrays_; }
+    int drawElements() const { return drawElements_; }
+    // Both kinds of draw call.
+    int draws() const { return drawArrays_ + drawElements_; }
     int useProgram() const { return useProgram_; }
-    // The primitive of the last draw call.
+    // The primitive and the vertex or index count of the last draw call, of either kind.
     GLenum lastMode() const { return lastMode_; }
     GLsizei lastCount() const { return lastCount_; }
+    // The index type of the last indexed draw.
+    GLenum lastIndexType() const { return lastIndexType_; }
 
 private:
     static void countDrawArrays(GLenum mode, GLint first, GLsizei count);
+    static void countDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices);
     static void countUseProgram(GLuint program);
 
     GLCallCounter* outer_;
     void (*previousDrawArrays_)(GLenum, GLint, GLsizei);
+    void (*previousDrawElements_)(GLenum, GLsizei, GLenum, const void*);
     void (*previousUseProgram_)(GLuint);
     int drawArrays_ = 0;
+    int drawElements_ = 0;
     int useProgram_ = 0;
     GLenum lastMode_ = 0;
     GLsizei lastCount_ = 0;
+    GLenum lastIndexType_ = 0;
+};
+
+// While alive, the draw entries of the GL call table do nothing: everything up to the draw call
+// runs, nothing reaches the frame buffer.
+class GLDrawsSwallowed {
+public:
+    GLDrawsSwallowed();
+    ~GLDrawsSwallowed();
+    GLDrawsSwallowed(const GLDrawsSwallowed&) = delete;
+    GLDrawsSwallowed& operator=(const GLDrawsSwallowed&) = delete;
+
+private:
+    void (*previousDrawArrays_)(GLenum, GLint, GLsizei);
+    void (*previousDrawElements_)(GLenum, GLsizei, GLenum, const void*);
 };
 
 } // namespace testsupport

@@ -3,6 +3,8 @@
 
 The libraries, from the bottom: platform, math, framework, graphics, resources, progress, game,
 scene, play, screens, promo. src/platform/app is the program itself and may include anything.
+A few folders stay below their library's level: the rope physics draws nothing, so replays and
+tools step it without any graphics.
 """
 import os
 import re
@@ -10,7 +12,9 @@ import sys
 
 ORDER = ["platform", "math", "framework", "graphics", "resources", "progress", "game", "scene",
          "play", "screens", "promo"]
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z]+)/')
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z]+)/([^"]*)"')
+# Folder: (the highest library it may include, its own folder, which it may include too).
+CAPPED = {("game", "physics"): ("framework", "game/physics/")}
 
 
 def main(src):
@@ -20,6 +24,7 @@ def main(src):
         if rel[0] not in ORDER or rel[:2] == ["platform", "app"]:
             continue
         level = ORDER.index(rel[0])
+        cap = CAPPED.get(tuple(rel[:2]))
         for name in files:
             if not name.endswith((".h", ".cpp", ".c")):
                 continue
@@ -27,8 +32,14 @@ def main(src):
             with open(path, encoding="utf-8") as f:
                 for number, line in enumerate(f, 1):
                     m = INCLUDE.match(line)
-                    if m and m.group(1) in ORDER and ORDER.index(m.group(1)) > level:
+                    if not m or m.group(1) not in ORDER:
+                        continue
+                    if ORDER.index(m.group(1)) > level:
                         bad.append(f"{os.path.relpath(path, src)}:{number}: {rel[0]} includes {m.group(1)}")
+                    elif cap and ORDER.index(m.group(1)) > ORDER.index(cap[0]) and \
+                            not (m.group(1) + "/" + m.group(2)).startswith(cap[1]):
+                        bad.append(f"{os.path.relpath(path, src)}:{number}: {'/'.join(rel[:2])} includes "
+                                   f"{m.group(1)}/{m.group(2)}")
     for line in bad:
         print(line)
     return 1 if bad else 0

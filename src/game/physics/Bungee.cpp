@@ -3,13 +3,6 @@
 #include <cmath>
 
 #include "math/MoveVariable.h"
-#include "graphics/element/Image.h"
-
-namespace {
-// Catalogue ids of the two chain-link pictures of an unbreakable rope.
-const int SET_IMG_EXP_CHAIN = 115;
-const int SET_IMG_EXP_CHAIN_2 = 116;
-} // namespace
 
 Bungee* Bungee::initWithHeadAtXYTailAtTXTYandLength(ConstraintedPoint* headPoint, float x, float y,
                                                     ConstraintedPoint* tailPoint, float tx, float ty,
@@ -64,8 +57,7 @@ void Bungee::dealloc()
                 tail->removeConstraint(p);
         }
     }
-    releaseAndClear(chainLink1);
-    releaseAndClear(chainLink2);
+    releaseDrawing();
     ConstraintSystem::dealloc();
 }
 
@@ -243,13 +235,4 @@ void Bungee::strengthen()
             p->addConstraintwithRestLengthofType(head, static_cast<float>(i) * kStrengthenLimit,
                                                  Constraint::NOT_MORE_THAN);
     }
-}
-
-void Bungee::setUnBreakable()
-{
-    if (unbreakable)
-        return;
-    retainInto(chainLink1, Image::createWithQuad(SET_IMG_EXP_CHAIN << 16));
-    retainInto(chainLink2, Image::createWithQuad(SET_IMG_EXP_CHAIN_2 << 16));
-    unbreakable = true;
 }

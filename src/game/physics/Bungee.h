@@ -3,9 +3,21 @@
 // constraint. The rope integrates only its inner points (the anchor holds the head, the scene
 // integrates the candy's point that is usually the tail) and relaxes all of them 30 times a step.
 // A cut takes effect in the fourth step of 1/60 s and both pieces then fade out.
+//
+// The drawing half (draw, the chain images and tints, stretchLevel) lives in
+// src/game/BungeeDrawing.cpp, so that the physics needs no graphics.
+#include <vector>
+
 #include "game/physics/ConstraintSystem.h"
 
 class Image;
+
+// Tints of chain links, four vertex colours a link, made at the first drawing and kept so that
+// they neither flicker nor cost random numbers each frame.
+struct ChainColours {
+    std::vector<RGBAColor> colours;
+    bool filled = false;
+};
 
 class Bungee : public ConstraintSystem {
 public:
@@ -21,6 +33,10 @@ public:
     static constexpr float kStrengthenLimit = 63.0f;
     static constexpr float kCutLife = 2.0f;
     static constexpr double kCutTakesEffect = 1.95;
+
+    // The whole rope, or the two pieces of a cut one, as a banded strip or as chain links, under
+    // the current drawing state. Sets stretchLevel as calculateStretchLevel does.
+    virtual void draw();
 
     // Either point may be null: the rope then makes its own. Both are placed at the given
     // positions. The total rest length comes out as 60 + length, cut to whole pixels.
@@ -54,6 +70,15 @@ public:
     // Once only: makes the two chain-link images the rope is drawn with and marks it unbreakable.
     void setUnBreakable();
 
+    // stretchLevel as draw() leaves it, without drawing: the rules read it whether or not the
+    // rope is painted.
+    void calculateStretchLevel();
+    // One piece of a chain: links of image 1 on the curve's samples, of image 2 between them.
+    // piece 1 is the tail piece of a cut rope and takes the tail tints.
+    static void drawChain(Bungee* b, const Vector* points, int count, int segmentsPerPoint, int piece);
+    // One of the three link tints, at random, with the given alpha.
+    static RGBAColor getChainMaskColor(float alpha);
+
     bool unbreakable;
     Image* chainLink1; // retained; null until setUnBreakable
     Image* chainLink2; // retained; null until setUnBreakable
@@ -68,9 +93,15 @@ public:
     bool hideTailPart;
     bool disableStretchColour;
     bool darkStyle;
+    ChainColours chainColours;       // image 1, whole rope and head piece
+    ChainColours chainColours2;      // image 2, whole rope and head piece
+    ChainColours tailChainColours;   // image 1, tail piece after a cut
+    ChainColours tailChainColours2;  // image 2, tail piece after a cut
     bool useBatchAlpha;
 
 private:
+    // The link images and tints; defined with the drawing.
+    void releaseDrawing();
     ConstraintedPoint* newPoint(float weight, Vector position);
     ConstraintedPoint* beforeTail();
 };

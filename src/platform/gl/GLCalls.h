@@ -6,6 +6,7 @@
 struct GLCallTable {
     void (*drawArrays)(GLenum mode, GLint first, GLsizei count);
     void (*useProgram)(GLuint program);
+    void (*drawElements)(GLenum mode, GLsizei count, GLenum type, const void* indices);
 };
 
 // Starts out pointing at the GL library's own functions.
