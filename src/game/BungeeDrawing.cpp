@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 
 #include "framework/ValueHelpers.h"
 #include "graphics/Drawing.h"
