@@ -1,0 +1,64 @@
+// makebundle --out DIR [--jobs N] [--cache DIR] [--data DIR]
+// Makes the game's bundle from the text sources in data/. Exit 0 when the bundle is in place,
+// 1 when a source is wrong (said on stderr with its file and row; the last bundle stays whole),
+// 2 for a bad option.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "BundleError.h"
+#include "BundlePlan.h"
+#include "BundleWriter.h"
+#include "GameHooks.h"
+
+namespace {
+
+int usage(const char* why)
+{
+    std::fprintf(stderr, "makebundle: %s\nusage: makebundle --out DIR [--jobs N] [--cache DIR] [--data DIR]\n", why);
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    bundle::BundleOptions options;
+    std::string data = "data";
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc)
+            return usage(("missing value after " + arg).c_str());
+        const std::string value = argv[++i];
+        if (arg == "--out") {
+            options.out = value;
+        } else if (arg == "--cache") {
+            options.cache = value;
+        } else if (arg == "--data") {
+            data = value;
+        } else if (arg == "--jobs") {
+            char* end = nullptr;
+            const long n = std::strtol(value.c_str(), &end, 10);
+            if (value.empty() || *end || n < 1 || n > 256)
+                return usage("--jobs takes a number from 1 to 256");
+            options.jobs = int(n);
+        } else {
+            return usage(("unknown option " + arg).c_str());
+        }
+    }
+    if (options.out.empty())
+        return usage("--out is required");
+    try {
+        // The generator's own bytes are part of every cache key: new code, new files.
+        if (!options.cache.empty())
+            options.generator = bundle::hashText(bundle::readWholeFile("/proc/self/exe"));
+        const auto sources = bundle::Sources::load(data);
+        const std::vector<bundle::Job> jobs = bundle::planBundle(bundle::gameCatalogue(), sources, bundle::gameHooks());
+        bundle::writeBundle(jobs, options);
+        std::printf("makebundle: %zu files made in %s\n", jobs.size(), options.out.c_str());
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "makebundle: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,237 @@
+#include "Painters.h"
+
+#include <cairo.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "BundleError.h"
+
+namespace bundle {
+
+namespace {
+
+struct Named {
+    const char* name;
+    unsigned rgb;
+};
+
+// The palette: warm sweets on a cool sky, with one ink for every outline.
+const Named PALETTE[] = {
+    {"ink", 0x2b2340},      {"paper", 0xfff8ec},   {"wumpet", 0x7ccf5a},  {"wumpet_dark", 0x4f9a3c},
+    {"candy", 0xff5f7e},    {"candy_light", 0xffb3c1}, {"gold", 0xffc93c}, {"gold_dark", 0xe8962e},
+    {"sky", 0x8fd3f4},      {"sky_dark", 0x4a90c2}, {"rope", 0xb07a4f},   {"metal", 0xa7b1c2},
+    {"shadow", 0x1b1530},   {"white", 0xffffff},   {"berry", 0x8e5bd9},   {"leaf", 0x3fb87f},
+};
+
+constexpr double PI = 3.14159265358979323846;
+
+void setColour(cairo_t* cr, const double rgb[3], double alpha = 1.0)
+{
+    cairo_set_source_rgba(cr, rgb[0], rgb[1], rgb[2], alpha);
+}
+
+void setNamed(cairo_t* cr, const char* name, double alpha = 1.0)
+{
+    double rgb[3];
+    paletteColour(name, rgb);
+    setColour(cr, rgb, alpha);
+}
+
+// The outline every shape of the style has: constant width in design pixels.
+void inkOutline(cairo_t* cr, double width)
+{
+    setNamed(cr, "ink");
+    cairo_set_line_width(cr, width);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+}
+
+// A five-pointed star with rounded points, centred at (cx, cy).
+void starPath(cairo_t* cr, double cx, double cy, double outer, double inner, double turn)
+{
+    cairo_new_path(cr);
+    for (int i = 0; i < 10; ++i) {
+        const double r = i % 2 ? inner : outer;
+        const double a = -PI / 2 + turn + i * PI / 5;
+        const double x = cx + r * std::cos(a), y = cy + r * std::sin(a);
+        if (i == 0)
+            cairo_move_to(cr, x, y);
+        else
+            cairo_line_to(cr, x, y);
+    }
+    cairo_close_path(cr);
+}
+
+void drawStar(cairo_t* cr, double cx, double cy, double size, double squash)
+{
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, std::max(squash, 0.04), 1.0);
+    starPath(cr, 0, 0, size, size * 0.48, 0);
+    setNamed(cr, "gold");
+    cairo_fill_preserve(cr);
+    cairo_restore(cr);
+    cairo_save(cr);
+    inkOutline(cr, size * 0.09);
+    cairo_restore(cr);
+    // One highlight, kept inside the shape.
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy);
+    cairo_scale(cr, std::max(squash, 0.04), 1.0);
+    cairo_arc(cr, -size * 0.18, -size * 0.2, size * 0.16, 0, 2 * PI);
+    setNamed(cr, "white", 0.7);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+// "star": a star filling the frame. size= sets its outer radius.
+void paintStar(cairo_t* cr, const PaintContext& c)
+{
+    const double size = c.number("size", std::min(c.frameW, c.frameH) * 0.42);
+    drawStar(cr, c.frameW / 2, c.frameH / 2, size, 1.0);
+}
+
+// "star_spin": one turn about the vertical axis over the range.
+void paintStarSpin(cairo_t* cr, const PaintContext& c)
+{
+    const double size = c.number("size", std::min(c.frameW, c.frameH) * 0.42);
+    const double angle = 2 * PI * double(c.k) / double(std::max(c.n, 1));
+    drawStar(cr, c.frameW / 2, c.frameH / 2, size, std::fabs(std::cos(angle)));
+}
+
+// "countdown_ring": a ring that empties clockwise from the top over the range.
+void paintCountdownRing(cairo_t* cr, const PaintContext& c)
+{
+    const double r = c.number("radius", std::min(c.frameW, c.frameH) * 0.44);
+    const double width = c.number("width", r * 0.18);
+    const double left = 1.0 - double(c.k + 1) / double(std::max(c.n, 1));
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_width(cr, width + 4);
+    setNamed(cr, "ink", 0.35);
+    cairo_arc(cr, c.frameW / 2, c.frameH / 2, r, 0, 2 * PI);
+    cairo_stroke(cr);
+    if (left > 0) {
+        cairo_set_line_width(cr, width);
+        setNamed(cr, "gold");
+        cairo_arc(cr, c.frameW / 2, c.frameH / 2, r, -PI / 2, -PI / 2 + 2 * PI * left);
+        cairo_stroke(cr);
+    }
+}
+
+// "candy": a round wrapped sweet; part=whole|left|right draws it whole or one of its halves.
+void paintCandy(cairo_t* cr, const PaintContext& c)
+{
+    const double r = c.number("radius", std::min(c.frameW, c.frameH) * 0.3);
+    const double cx = c.frameW / 2, cy = c.frameH / 2;
+    const auto it = c.params->find("part");
+    const std::string part = it == c.params->end() ? "whole" : it->second;
+    cairo_save(cr);
+    if (part != "whole") {
+        cairo_rectangle(cr, part == "left" ? 0 : cx, 0, cx, c.frameH);
+        cairo_clip(cr);
+    }
+    // Wrapper ends.
+    for (int side = -1; side <= 1; side += 2) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, cx + side * r * 0.8, cy);
+        cairo_line_to(cr, cx + side * r * 1.6, cy - r * 0.6);
+        cairo_line_to(cr, cx + side * r * 1.6, cy + r * 0.6);
+        cairo_close_path(cr);
+        setNamed(cr, "candy_light");
+        cairo_fill_preserve(cr);
+        inkOutline(cr, r * 0.12);
+    }
+    cairo_arc(cr, cx, cy, r, 0, 2 * PI);
+    setNamed(cr, "candy");
+    cairo_fill_preserve(cr);
+    inkOutline(cr, r * 0.12);
+    // Swirl.
+    cairo_set_line_width(cr, r * 0.16);
+    setNamed(cr, "paper", 0.9);
+    cairo_arc(cr, cx, cy, r * 0.55, PI * 0.1, PI * 1.3);
+    cairo_stroke(cr);
+    cairo_restore(cr);
+}
+
+// "disc": a filled circle; colour= and radius=.
+void paintDisc(cairo_t* cr, const PaintContext& c)
+{
+    double rgb[3];
+    c.colour("colour", "white", rgb);
+    setColour(cr, rgb, c.number("alpha", 1.0));
+    cairo_arc(cr, c.frameW / 2, c.frameH / 2, c.number("radius", std::min(c.frameW, c.frameH) / 2), 0, 2 * PI);
+    cairo_fill(cr);
+}
+
+// "blank": nothing (a reserved row's placeholder quad).
+void paintBlank(cairo_t*, const PaintContext&) {}
+
+const std::map<std::string, Painter>& painters()
+{
+    static const std::map<std::string, Painter> table = {
+        {"blank", paintBlank},  {"candy", paintCandy},     {"countdown_ring", paintCountdownRing},
+        {"disc", paintDisc},    {"star", paintStar},       {"star_spin", paintStarSpin},
+    };
+    return table;
+}
+
+} // namespace
+
+bool paletteColour(const std::string& name, double rgb[3])
+{
+    unsigned v = 0;
+    bool found = false;
+    if (name.size() == 7 && name[0] == '#') {
+        char* end = nullptr;
+        v = unsigned(std::strtoul(name.c_str() + 1, &end, 16));
+        found = end && *end == 0;
+    } else {
+        for (const Named& n : PALETTE)
+            if (name == n.name) {
+                v = n.rgb;
+                found = true;
+            }
+    }
+    if (!found)
+        return false;
+    rgb[0] = ((v >> 16) & 0xff) / 255.0;
+    rgb[1] = ((v >> 8) & 0xff) / 255.0;
+    rgb[2] = (v & 0xff) / 255.0;
+    return true;
+}
+
+double PaintContext::number(const std::string& key, double fallback) const
+{
+    if (!params)
+        return fallback;
+    const auto it = params->find(key);
+    if (it == params->end())
+        return fallback;
+    char* end = nullptr;
+    const double v = std::strtod(it->second.c_str(), &end);
+    if (it->second.empty() || *end != 0 || !std::isfinite(v))
+        throw BundleError("parameter " + key + "=" + it->second + " is not a number");
+    return v;
+}
+
+void PaintContext::colour(const std::string& key, const std::string& fallback, double rgb[3]) const
+{
+    std::string name = fallback;
+    if (params) {
+        const auto it = params->find(key);
+        if (it != params->end())
+            name = it->second;
+    }
+    if (!paletteColour(name, rgb))
+        throw BundleError("colour " + key + "=" + name + " is neither #rrggbb nor a palette name");
+}
+
+const Painter* findPainter(const std::string& name)
+{
+    const auto it = painters().find(name);
+    return it == painters().end() ? nullptr : &it->second;
+}
+
+} // namespace bundle

@@ -1,0 +1,37 @@
+#pragma once
+// Pictures drawn by code: animation frames and other parametric art, in the bundle's one style
+// (soft rounded shapes, a dark outline of constant width, flat colour with one highlight). A
+// painter draws one quad in design pixels of its frame; the caller has already scaled cairo to
+// the variant. The quad table names painters with "draw NAME key=value...".
+#include <functional>
+#include <map>
+#include <string>
+
+typedef struct _cairo cairo_t;
+
+namespace bundle {
+
+struct PaintContext {
+    int k = 0;     // the quad's place in its range
+    int n = 1;     // the range's length
+    double frameW = 0, frameH = 0;
+    const std::map<std::string, std::string>* params = nullptr;
+
+    // 0 for the range's first quad, 1 for its last (0 for a range of one).
+    double t() const { return n > 1 ? double(k) / double(n - 1) : 0.0; }
+    // A number parameter, or `fallback` when absent. Throws BundleError when it is not a number.
+    double number(const std::string& key, double fallback) const;
+    // A colour parameter "#rrggbb" or a palette name; `fallback` is one too.
+    void colour(const std::string& key, const std::string& fallback, double rgb[3]) const;
+};
+
+using Painter = std::function<void(cairo_t*, const PaintContext&)>;
+
+// Null for a name no painter has.
+const Painter* findPainter(const std::string& name);
+
+// The palette: named colours shared by the painters and the SVG sources. False for a name
+// outside it.
+bool paletteColour(const std::string& name, double rgb[3]);
+
+} // namespace bundle
