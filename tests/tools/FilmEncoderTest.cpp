@@ -8,6 +8,8 @@
 
 #include "BundleError.h"
 #include "FilmEncoder.h"
+#include "FilmStories.h"
+#include "Picture.h"
 #include "platform/movie/FilmReader.h"
 #include "support/TempDir.h"
 
@@ -79,6 +81,42 @@ TEST(FilmEncoder, SameBytesEveryTimeAndFaultsNameTheFile)
         EXPECT_NE(std::string::npos, std::string(e.what()).find("odd.mp4")) << e.what();
     }
     EXPECT_THROW(bundle::encodeFilm("/no/such/folder/x.mp4", markedFilm()), bundle::BundleError);
+}
+
+} // namespace
+
+namespace {
+
+// The stories are drawn by the art code: a few of their pictures, not the whole film.
+TEST(FilmStories, PicturesOfTheStoryFillTheCanvasAndMove)
+{
+    const std::string art = std::string(WUMPET_SOURCE_DIR) + "/data/art";
+    auto picture = [&](const std::string& story, double t, int w, int h) {
+        bundle::Picture p(w, h);
+        cairo_t* cr = p.newContext();
+        bundle::drawStory(cr, story, t, w, h, art);
+        cairo_destroy(cr);
+        p.flush();
+        return p;
+    };
+    for (const char* story : {"intro", "outro"}) {
+        SCOPED_TRACE(story);
+        const bundle::Picture a = picture(story, 2.0, 160, 240), b = picture(story, 13.0, 160, 240);
+        int changed = 0;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 160; ++x) {
+                ASSERT_EQ(0xffu, a.at(x, y) >> 24) << "a film picture is opaque";
+                changed += a.at(x, y) != b.at(x, y);
+            }
+        EXPECT_GT(changed, 160 * 240 / 50) << "the story does not move";
+        // The tablet canvas is filled too.
+        const bundle::Picture tablet = picture(story, 2.0, 192, 256);
+        EXPECT_EQ(0xffu, tablet.at(0, 0) >> 24);
+        EXPECT_EQ(0xffu, tablet.at(191, 255) >> 24);
+        EXPECT_GE(bundle::storyLength(story), 15.0);
+        EXPECT_LE(bundle::storyLength(story), 30.0);
+    }
+    EXPECT_THROW(bundle::storyLength("sequel"), bundle::BundleError);
 }
 
 } // namespace

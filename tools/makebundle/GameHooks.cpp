@@ -1,5 +1,7 @@
 #include "GameHooks.h"
 
+#include "FilmStories.h"
+
 namespace bundle {
 
 std::vector<CatalogueRow> gameCatalogue()
@@ -22,9 +24,16 @@ ElementBuilder placeholderElement(const CatalogueRow& row, const Sources&)
 
 PlanHooks gameHooks()
 {
+    static const ElementRecipe placeholder = placeholderElement;
+    static const FilmRecipe film = [](const CatalogueRow& row, int width, int height, const Sources& sources) {
+        return storyFilm(row.id == 333 ? "intro" : "outro", width, height, sources.dataDir + "/art");
+    };
     PlanHooks hooks;
-    hooks.element = [](int) -> const ElementRecipe* { return nullptr; };
-    hooks.film = [](int) -> const FilmRecipe* { return nullptr; };
+    hooks.element = [](int row) -> const ElementRecipe* {
+        // The reserved element rows: loaded with their packs, asked for by nothing.
+        return row == 33 || row == 357 || row == 361 ? &placeholder : nullptr;
+    };
+    hooks.film = [](int row) -> const FilmRecipe* { return row == 333 || row == 334 ? &film : nullptr; };
     return hooks;
 }
 
