@@ -42,7 +42,7 @@ const char* const HUD_SVG = R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="
 </svg>)";
 
 const char* const SOUNDS = "voice plain pitch=200\n85 excited voice 0.5 voice=plain act=excited\n"
-                           "84 music_game music 4.8 loop tempo=100\n";
+                           "84 music_game music 2.4 loop tempo=100\n";
 const char* const STRINGS = "locales en ru\n@0 PLAY\nen Play\nru Играть\n";
 
 CatalogueEntry entry(const std::string& file, int resolution, int format, int kind, int quads, bool offsets)

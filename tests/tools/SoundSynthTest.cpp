@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 #include "BundleError.h"
 #include "SoundSynth.h"
@@ -37,7 +38,7 @@ voice viking  pitch=140 f1=550 f2=900 vibrato=3 grit=0.35 bright=0.3
 19 candy_break     crunch  0.5  pitch=1500
 20 tap             click   0.1  pitch=1000
 21 gift            sparkle 1.0  pitch=1200
-22 music           music   9.6  loop tempo=100 key=60
+22 music           music   4.8  loop tempo=100 key=60
 23 idle            voice   1.0  voice=viking act=open
 )";
 
@@ -57,6 +58,19 @@ std::vector<int16_t> readBack(const std::vector<uint8_t>& caf)
     for (size_t i = 0; i < samples.size(); ++i)
         samples[i] = int16_t(little ? bytes[2 * i] | bytes[2 * i + 1] << 8 : bytes[2 * i] << 8 | bytes[2 * i + 1]);
     return samples;
+}
+
+// The table rendered once: the tests below look at the same samples from different sides.
+const std::map<int, std::vector<float>>& rendered()
+{
+    static const std::map<int, std::vector<float>> all = [] {
+        const SoundTable table = SoundTable::parse(TABLE, "sounds.txt");
+        std::map<int, std::vector<float>> out;
+        for (const auto& entry : table.recipes())
+            out[entry.first] = bundle::synthesize(entry.second, table);
+        return out;
+    }();
+    return all;
 }
 
 double correlation(const std::vector<float>& a, const std::vector<float>& b)
@@ -79,7 +93,7 @@ TEST(SoundSynth, EveryKindReadsBackAsItWasMadeUnderTheLimit)
     for (const auto& entry : table.recipes()) {
         const bundle::SoundRecipe& r = entry.second;
         SCOPED_TRACE(r.name);
-        const std::vector<float> samples = bundle::synthesize(r, table);
+        const std::vector<float>& samples = rendered().at(entry.first);
         ASSERT_EQ(size_t(std::lround(r.seconds * 44100)), samples.size());
         const std::vector<int16_t> back = readBack(bundle::encodeCaf(samples));
         ASSERT_EQ(samples.size(), back.size());
@@ -101,7 +115,7 @@ TEST(SoundSynth, LoopsHaveNoClickAndOneShotsEndInSilence)
     for (const auto& entry : table.recipes()) {
         const bundle::SoundRecipe& r = entry.second;
         SCOPED_TRACE(r.name);
-        const std::vector<float> s = bundle::synthesize(r, table);
+        const std::vector<float>& s = rendered().at(entry.first);
         if (!r.loop) {
             EXPECT_LT(std::fabs(s.front()), 0.01);
             EXPECT_LT(std::fabs(s.back()), 0.01);
@@ -118,10 +132,9 @@ TEST(SoundSynth, LoopsHaveNoClickAndOneShotsEndInSilence)
 
 TEST(SoundSynth, SoundsAreDistinctAndEachVoiceItsOwn)
 {
-    const SoundTable table = SoundTable::parse(TABLE, "sounds.txt");
     std::vector<std::vector<float>> all;
-    for (const auto& entry : table.recipes())
-        all.push_back(bundle::synthesize(entry.second, table));
+    for (const auto& entry : rendered())
+        all.push_back(entry.second);
     for (size_t i = 0; i < all.size(); ++i)
         for (size_t j = i + 1; j < all.size(); ++j)
             EXPECT_LT(std::fabs(correlation(all[i], all[j])), 0.8) << "sounds " << i + 1 << " and " << j + 1;
@@ -132,9 +145,8 @@ TEST(SoundSynth, SoundsAreDistinctAndEachVoiceItsOwn)
 TEST(SoundSynth, TheSameRecipeGivesTheSameBytes)
 {
     const SoundTable table = SoundTable::parse(TABLE, "sounds.txt");
-    for (int id : {3, 13, 22})
-        EXPECT_EQ(bundle::encodeCaf(bundle::synthesize(*table.recipe(id), table)),
-                  bundle::encodeCaf(bundle::synthesize(*table.recipe(id), table)));
+    for (int id : {3, 13, 16})
+        EXPECT_EQ(bundle::encodeCaf(rendered().at(id)), bundle::encodeCaf(bundle::synthesize(*table.recipe(id), table)));
 }
 
 TEST(SoundSynth, AClippingSoundNamesItsRowAndLine)
