@@ -30,6 +30,7 @@ row 20 MENU_LOGO
   frame 768x1024 art logo_tablet.svg for 3 5
   0  title  svg title
   1  frame_box  svg title  box 10,10,100x50
+  2  bar        svg title  box 0,0,178.5x200  only 5
 
 row 353 BIG_FONT
   font big
@@ -68,7 +69,9 @@ TEST(QuadTable, ReadsRowsRangesVariantsAndBoxes)
     const bundle::QuadSpec* box = logo->quadsFor(2, t.file())[1];
     EXPECT_TRUE(box->hasBox);
     EXPECT_FALSE(box->trim);
-    EXPECT_EQ(100, box->box.w);
+    EXPECT_EQ(100, box->boxW);
+    EXPECT_EQ(178.5, logo->quadsFor(5, t.file())[2]->boxW);
+    EXPECT_EQ(2u, logo->quadsFor(2, t.file()).size());
 
     EXPECT_TRUE(t.row(353)->isFont());
     EXPECT_EQ(nullptr, t.row(7));
@@ -162,6 +165,29 @@ TEST(ArtRenderer, MissingArtIdsAndPaintersNameTheTableLine)
             EXPECT_NE(std::string::npos, std::string(e.what()).find(c.message)) << e.what();
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A boxed quad is exactly its box at every scale, and its offset is the box's corner.
+TEST(ArtRenderer, ABoxedQuadIsItsBox)
+{
+    const QuadTable t = QuadTable::parse("row 0 STARTUP_FLASK\n frame 200x220\n"
+                                         " 0 bar draw disc radius=40 box 0,0,178x200 only 2\n"
+                                         " 0 bar draw disc radius=40 box 0,0,178.5x200 only 5\n"
+                                         " 1 cap draw disc radius=40 box 11,7,20x20\n",
+                                         "quads.txt");
+    const bundle::ArtRenderer renderer(t, "/nowhere");
+    const bundle::RenderedAtlas small = renderer.renderImage(0, 2, "row 0"), large = renderer.renderImage(0, 5, "row 0");
+    EXPECT_EQ(178, small.atlas.quads[0].rect.w);
+    EXPECT_EQ(200, small.atlas.quads[0].rect.h);
+    EXPECT_EQ(357, large.atlas.quads[0].rect.w);
+    EXPECT_EQ(400, large.atlas.quads[0].rect.h);
+    EXPECT_EQ(20, small.atlas.quads[1].rect.w);
+    EXPECT_EQ(11, small.atlas.quads[1].ox);
+    EXPECT_EQ(14, large.atlas.quads[1].oy);
 }
 
 } // namespace

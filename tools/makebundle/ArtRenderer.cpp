@@ -77,8 +77,8 @@ RenderedAtlas ArtRenderer::renderImage(int rowId, int resolution, const std::str
         piece.picture.flush();
         piece.trim = q->trim;
         if (q->hasBox) {
-            Rect box{int(std::lround(q->box.x * scale)), int(std::lround(q->box.y * scale)),
-                     int(std::lround(q->box.w * scale)), int(std::lround(q->box.h * scale))};
+            const Rect box{int(std::lround(q->boxX * scale)), int(std::lround(q->boxY * scale)),
+                           int(std::lround(q->boxW * scale)), int(std::lround(q->boxH * scale))};
             if (box.x < 0 || box.y < 0 || box.x + box.w > frameW || box.y + box.h > frameH)
                 fail(table_.file(), q->line, what + ": quad " + std::to_string(q->index) + "'s box leaves the frame");
             piece.picture = piece.picture.crop(box);

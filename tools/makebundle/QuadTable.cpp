@@ -1,5 +1,7 @@
 #include "QuadTable.h"
 
+#include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
@@ -30,6 +32,13 @@ bool toInt(const std::string& s, int& out)
             return false;
     out = std::stoi(s);
     return true;
+}
+
+bool toNumber(const std::string& s, double& out)
+{
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return !s.empty() && *end == 0 && std::isfinite(out);
 }
 
 // "WxH" with positive sides.
@@ -179,8 +188,11 @@ QuadTable QuadTable::parse(const std::string& text, const std::string& file)
             } else if (w[i] == "box" && i + 1 < w.size()) {
                 const std::string b = w[++i];
                 const size_t c1 = b.find(','), c2 = c1 == std::string::npos ? c1 : b.find(',', c1 + 1);
-                if (c2 == std::string::npos || !toInt(b.substr(0, c1), spec.box.x) ||
-                    !toInt(b.substr(c1 + 1, c2 - c1 - 1), spec.box.y) || !toSize(b.substr(c2 + 1), spec.box.w, spec.box.h))
+                const std::string size = c2 == std::string::npos ? "" : b.substr(c2 + 1);
+                const size_t x = size.find('x');
+                if (c2 == std::string::npos || x == std::string::npos || !toNumber(b.substr(0, c1), spec.boxX) ||
+                    !toNumber(b.substr(c1 + 1, c2 - c1 - 1), spec.boxY) || !toNumber(size.substr(0, x), spec.boxW) ||
+                    !toNumber(size.substr(x + 1), spec.boxH) || spec.boxW <= 0 || spec.boxH <= 0)
                     bad("expected \"box X,Y,WxH\"");
                 spec.hasBox = true;
                 spec.trim = false;

@@ -29,7 +29,9 @@ struct QuadSpec {
     std::set<int> only;                    // variants that have the quad; empty: all
     bool trim = true;
     bool hasBox = false;
-    Rect box; // design pixels of the frame: the quad is exactly this box (not trimmed)
+    // Design pixels of the frame: the quad is exactly this box (not trimmed). Halves are allowed,
+    // so that a box can be an odd number of pixels in the doubled variant.
+    double boxX = 0, boxY = 0, boxW = 0, boxH = 0;
     int line = 0;
 };
 
