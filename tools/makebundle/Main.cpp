@@ -55,7 +55,10 @@ int main(int argc, char** argv)
         const auto sources = bundle::Sources::load(data);
         const std::vector<bundle::Job> jobs = bundle::planBundle(bundle::gameCatalogue(), sources, bundle::gameHooks());
         bundle::writeBundle(jobs, options);
-        std::printf("makebundle: %zu files made in %s\n", jobs.size(), options.out.c_str());
+        size_t files = 1; // atlases.xml
+        for (const bundle::Job& job : jobs)
+            files += job.outputs.size();
+        std::printf("makebundle: %zu files in %s\n", files, options.out.c_str());
     } catch (const std::exception& e) {
         std::fprintf(stderr, "makebundle: %s\n", e.what());
         return 1;
