@@ -191,3 +191,32 @@ TEST(ArtRenderer, ABoxedQuadIsItsBox)
 }
 
 } // namespace
+
+namespace {
+
+// SVG pieces under a transform that runs over a range: a bar turning a quarter over three frames.
+TEST(ArtRenderer, MovedSvgPiecesStepThroughTheirRange)
+{
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir.file("bar.svg"), R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100">
+      <rect id="bar" x="10" y="45" width="80" height="10" fill="#2b2340"/></svg>)");
+    const QuadTable t = QuadTable::parse("row 5 A\n frame 100x100 art bar.svg\n"
+                                         " 0-2 turn draw move id=bar rotate=0:90\n"
+                                         " 3 faded draw move id=bar alpha=0.5 dx=-5\n",
+                                         "quads.txt");
+    const bundle::RenderedAtlas r = bundle::ArtRenderer(t, dir.path()).renderImage(5, 2, "row 5");
+    const auto& q = r.atlas.quads;
+    EXPECT_NEAR(80, q[0].rect.w, 1);
+    EXPECT_NEAR(10, q[0].rect.h, 1);
+    EXPECT_NEAR(q[1].rect.w, q[1].rect.h, 1); // 45 degrees: as wide as tall
+    EXPECT_NEAR(10, q[2].rect.w, 1);
+    EXPECT_NEAR(80, q[2].rect.h, 1);
+    EXPECT_NEAR(5, q[3].ox, 1);
+    const uint32_t middle = r.atlas.sheet.at(q[3].rect.x + 40, q[3].rect.y + 5);
+    EXPECT_NEAR(128, int(middle >> 24), 2);
+
+    const QuadTable noId = QuadTable::parse("row 5 A\n frame 100x100 art bar.svg\n 0 x draw move rotate=1:x\n", "q");
+    EXPECT_THROW(bundle::ArtRenderer(noId, dir.path()).renderImage(5, 2, "row 5"), bundle::BundleError);
+}
+
+} // namespace

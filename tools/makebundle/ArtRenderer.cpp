@@ -63,6 +63,7 @@ RenderedAtlas ArtRenderer::renderImage(int rowId, int resolution, const std::str
                 context.frameW = layout.width;
                 context.frameH = layout.height;
                 context.params = &q->params;
+                context.art = art.get();
                 try {
                     (*painter)(cr, context);
                 } catch (const BundleError& e) {

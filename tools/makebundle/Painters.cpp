@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "BundleError.h"
+#include "SvgArt.h"
 
 namespace bundle {
 
@@ -165,6 +166,42 @@ void paintDisc(cairo_t* cr, const PaintContext& c)
     cairo_fill(cr);
 }
 
+// "move": an element of the frame's SVG drawn under a transform that runs over the range:
+// id= the element, rotate= degrees, scale=, sx=, sy=, dx=, dy= design pixels, alpha=, each a
+// number or "A:B"; about=X,Y the pivot (the frame's centre by default). Spins, pulses, fades and
+// slides of SVG pieces, one quad a step.
+void paintMove(cairo_t* cr, const PaintContext& c)
+{
+    if (!c.art)
+        throw BundleError("\"move\" draws an SVG element, and the frame has no art");
+    const std::string id = c.word("id", "");
+    if (id.empty())
+        throw BundleError("\"move\" needs id=");
+    double px = c.frameW / 2, py = c.frameH / 2;
+    const std::string about = c.word("about", "");
+    if (!about.empty()) {
+        char* end = nullptr;
+        px = std::strtod(about.c_str(), &end);
+        if (!end || *end != ',')
+            throw BundleError("about=" + about + " is not X,Y");
+        const char* rest = end + 1;
+        py = std::strtod(rest, &end);
+        if (end == rest || *end)
+            throw BundleError("about=" + about + " is not X,Y");
+    }
+    const double scale = c.ramp("scale", 1);
+    cairo_save(cr);
+    cairo_push_group(cr);
+    cairo_translate(cr, px + c.ramp("dx", 0), py + c.ramp("dy", 0));
+    cairo_rotate(cr, c.ramp("rotate", 0) * PI / 180);
+    cairo_scale(cr, scale * c.ramp("sx", 1), scale * c.ramp("sy", 1));
+    cairo_translate(cr, -px, -py);
+    c.art->draw(cr, id);
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, std::min(1.0, std::max(0.0, c.ramp("alpha", 1))));
+    cairo_restore(cr);
+}
+
 // "blank": nothing (a reserved row's placeholder quad).
 void paintBlank(cairo_t*, const PaintContext&) {}
 
@@ -172,7 +209,8 @@ const std::map<std::string, Painter>& painters()
 {
     static const std::map<std::string, Painter> table = {
         {"blank", paintBlank},  {"candy", paintCandy},     {"countdown_ring", paintCountdownRing},
-        {"disc", paintDisc},    {"star", paintStar},       {"star_spin", paintStarSpin},
+        {"disc", paintDisc},    {"move", paintMove},       {"star", paintStar},
+        {"star_spin", paintStarSpin},
     };
     return table;
 }
@@ -226,6 +264,31 @@ void PaintContext::colour(const std::string& key, const std::string& fallback, d
     }
     if (!paletteColour(name, rgb))
         throw BundleError("colour " + key + "=" + name + " is neither #rrggbb nor a palette name");
+}
+
+double PaintContext::ramp(const std::string& key, double fallback) const
+{
+    const std::string v = word(key, "");
+    if (v.empty())
+        return fallback;
+    const size_t colon = v.find(':');
+    if (colon == std::string::npos)
+        return number(key, fallback);
+    char* end = nullptr;
+    const double a = std::strtod(v.c_str(), &end);
+    const bool firstOk = end == v.c_str() + colon;
+    const double b = std::strtod(v.c_str() + colon + 1, &end);
+    if (!firstOk || *end || colon + 1 == v.size() || !std::isfinite(a) || !std::isfinite(b))
+        throw BundleError("parameter " + key + "=" + v + " is neither a number nor A:B");
+    return a + (b - a) * t();
+}
+
+std::string PaintContext::word(const std::string& key, const std::string& fallback) const
+{
+    if (!params)
+        return fallback;
+    const auto it = params->find(key);
+    return it == params->end() ? fallback : it->second;
 }
 
 const Painter* findPainter(const std::string& name)

@@ -11,11 +11,14 @@ typedef struct _cairo cairo_t;
 
 namespace bundle {
 
+class SvgArt;
+
 struct PaintContext {
     int k = 0;     // the quad's place in its range
     int n = 1;     // the range's length
     double frameW = 0, frameH = 0;
     const std::map<std::string, std::string>* params = nullptr;
+    const SvgArt* art = nullptr; // the frame's SVG source, if it has one
 
     // 0 for the range's first quad, 1 for its last (0 for a range of one).
     double t() const { return n > 1 ? double(k) / double(n - 1) : 0.0; }
@@ -23,6 +26,11 @@ struct PaintContext {
     double number(const std::string& key, double fallback) const;
     // A colour parameter "#rrggbb" or a palette name; `fallback` is one too.
     void colour(const std::string& key, const std::string& fallback, double rgb[3]) const;
+    // A value that runs over the range: "A:B" goes from A at the first quad to B at the last, a
+    // single number stays. `fallback` when absent.
+    double ramp(const std::string& key, double fallback) const;
+    // A text parameter, or `fallback`.
+    std::string word(const std::string& key, const std::string& fallback) const;
 };
 
 using Painter = std::function<void(cairo_t*, const PaintContext&)>;
