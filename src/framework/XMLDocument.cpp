@@ -1,12 +1,13 @@
 #include "framework/XMLDocument.h"
 
-#include <cstdio>
+#include <string>
 #include <cstring>
 #include <mutex>
 #include <vector>
 
 #include <tinyxml.h>
 
+#include "framework/ProblemReport.h"
 #include "framework/XMLNesting.h"
 #include "framework/XMLNode.h"
 #include "framework/YArray.h"
@@ -62,10 +63,10 @@ void XMLDocument::parseData(YData* data)
     case XMLNesting::Verdict::Fine:
         break;
     case XMLNesting::Verdict::TooDeep:
-        std::fprintf(stderr, "XMLDocument: elements nested deeper than %d levels; document refused\n", kMaxDepth);
+        reportProblem("XMLDocument", "elements nested deeper than " + std::to_string(kMaxDepth) + " levels; document refused");
         return;
     case XMLNesting::Verdict::Malformed:
-        std::fprintf(stderr, "XMLDocument: malformed document\n");
+        reportProblem("XMLDocument", "malformed document");
         return;
     }
 
@@ -74,7 +75,7 @@ void XMLDocument::parseData(YData* data)
     document.SetTabSize(0); // no row and column bookkeeping: errors are not located
     document.Parse(buffer.data(), nullptr, TIXML_ENCODING_UNKNOWN);
     if (document.Error()) {
-        std::fprintf(stderr, "XMLDocument: %s\n", document.ErrorDesc());
+        reportProblem("XMLDocument", document.ErrorDesc());
         return;
     }
     root = parseXmlElement(document.RootElement());

@@ -2,10 +2,12 @@
 
 #include <cmath>
 
-#include "framework/ResourceMgr.h"
+#include "framework/ResourceLookup.h"
 #include "framework/native/LocalNotification.h"
 #include "progress/AnalyticsEvents.h"
 #include "progress/MainPreferences.h"
+#include "resources/DataCheck.h"
+#include "resources/MainResourceMgr.h"
 #include "screens/MainRootController.h"
 #include "screens/MainSettings.h"
 
@@ -25,7 +27,7 @@ MainPreferences* gamePreferences()
 // again a day from now, in day time. Only once the string table is there to give its text.
 void rescheduleReminder()
 {
-    ResourceMgr* resources = Application::sharedResourceMgr();
+    ResourceLookup* resources = Application::sharedResourceMgr();
     if (!resources || !resources->hasResource(REMINDER_STRINGS_RESOURCE))
         return;
     YNative::LocalNotification::cancel(REMINDER_NOTIFICATION_ID);
@@ -66,10 +68,14 @@ ApplicationSettings* MainApplication::createAppSettings()
     return MainSettings::alloc()->init();
 }
 
-ResourceMgr* MainApplication::createResourceMgr()
+ResourceLookup* MainApplication::createResourceMgr()
 {
-    // The game's catalogue and loader come with the resources; until then nothing is loaded.
-    return ResourceMgr::alloc();
+    return MainResourceMgr::alloc()->init();
+}
+
+int MainApplication::checkData(int screenWidth, int screenHeight)
+{
+    return DataCheck::run(screenWidth, screenHeight);
 }
 
 Preferences* MainApplication::createPreferences()

@@ -12,8 +12,12 @@ public:
 
     RootController* createRootController() override;
     ApplicationSettings* createAppSettings() override;
-    ResourceMgr* createResourceMgr() override;
+    // An initialised MainResourceMgr.
+    ResourceLookup* createResourceMgr() override;
     Preferences* createPreferences() override;
+
+    // The resources' data check (DataCheck).
+    int checkData(int screenWidth, int screenHeight) override;
 
     void applicationDidFinishLaunching(YUIApplication* application) override;
     void applicationWillResignActive(YUIApplication* application) override;

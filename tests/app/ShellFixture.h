@@ -11,7 +11,7 @@
 
 #include "framework/ApplicationSettings.h"
 #include "framework/Preferences.h"
-#include "framework/ResourceMgr.h"
+#include "framework/ResourceLookup.h"
 #include "framework/YString.h"
 #include "framework/app/Accelerometer.h"
 #include "framework/media/MovieMgr.h"
@@ -92,7 +92,7 @@ private:
 };
 
 // A resource manager that has the string table once a test says so.
-class TestResources : public ResourceMgr {
+class TestResources : public ResourceLookup {
 public:
     Y_OBJECT_ALLOC(TestResources)
     bool hasResource(int id) override { return stringsLoaded && id == REMINDER_STRINGS_RESOURCE; }
@@ -123,7 +123,7 @@ public:
             settings->setInt(APP_SETTING_FPS, fps);
         return settings;
     }
-    ResourceMgr* createResourceMgr() override
+    ResourceLookup* createResourceMgr() override
     {
         note("createResourceMgr");
         return TestResources::alloc();

@@ -1,8 +1,8 @@
 #include "framework/media/OALSound.h"
 
-#include <cstdio>
 #include <string>
 
+#include "framework/ProblemReport.h"
 #include "framework/YString.h"
 #include "framework/media/SoundFileDecoder.h"
 #include "platform/audio/CafFile.h"
@@ -15,12 +15,13 @@ OALSound* OALSound::initWithPath(YString* path)
     std::string reason;
     if (!caf.open(file))
         reason = caf.error();
-    else if (!decodeSoundFile(caf, sound, reason))
-        reason = file + ": " + reason;
+    else if (!decodeSoundFile(caf, sound, reason) && reason.empty())
+        reason = "cannot be decoded";
     if (!reason.empty()) {
-        std::fprintf(stderr, "sound not loaded, it stays silent: %s\n", reason.c_str());
+        reportProblem("sound " + file, reason + "; it stays silent");
         return this;
     }
+    decoded = true;
 
     device = audio::AudioDevice::shared();
     buffer = device->genBuffer();

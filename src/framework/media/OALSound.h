@@ -19,6 +19,8 @@ public:
     virtual OALSound* initWithPath(YString* path);
     void dealloc() override;
 
+    // Whether the file was read and decoded: a decoded sound is silent only without a sound card.
+    bool isDecoded() const { return decoded; }
     uint32_t getBuffer() const { return buffer; }
     audio::AudioFormat getFormat() const { return format; }
     uint32_t getSize() const { return size; }
@@ -33,6 +35,7 @@ private:
     int32_t frequency;
     uint32_t buffer;
     bool looping;
+    bool decoded;
     // The device that made the buffer, which must also delete it.
     audio::AudioDevice* device;
 };

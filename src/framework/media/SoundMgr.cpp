@@ -1,7 +1,7 @@
 #include "framework/media/SoundMgr.h"
 
 #include "framework/Preferences.h"
-#include "framework/ResourceMgr.h"
+#include "framework/ResourceLookup.h"
 #include "framework/YString.h"
 #include "framework/media/MovieMgr.h"
 #include "framework/media/SoundMgrImpl.h"

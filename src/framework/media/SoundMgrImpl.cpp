@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-#include "framework/ResourceMgr.h"
+#include "framework/ResourceLookup.h"
 #include "framework/media/OALSound.h"
 
 namespace {

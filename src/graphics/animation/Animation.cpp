@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "framework/ResourceMgr.h"
+#include "framework/ResourceLookup.h"
 #include "framework/XMLNode.h"
 #include "framework/YString.h"
 #include "graphics/element/ActionNames.h"

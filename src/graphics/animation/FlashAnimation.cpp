@@ -1,6 +1,6 @@
 #include "graphics/animation/FlashAnimation.h"
 
-#include "framework/ResourceMgr.h"
+#include "framework/ResourceLookup.h"
 #include "graphics/Drawing.h"
 #include "graphics/element/ClonedActionLinks.h"
 #include "graphics/element/Image.h"

@@ -31,6 +31,16 @@ AppDelegate::~AppDelegate()
     releaseAndClear(app);
 }
 
+int AppDelegate::checkData(int screenWidth, int screenHeight)
+{
+    Application* application = createApplication();
+    if (!application)
+        return 1;
+    const int result = application->checkData(screenWidth, screenHeight);
+    application->release();
+    return result;
+}
+
 void AppDelegate::setScreen(platform::GLSurface* screen)
 {
     Application::mainScreen = screen;

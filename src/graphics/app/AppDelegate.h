@@ -57,6 +57,10 @@ public:
     // The push client's handler of an opened notification; additionalData may be null.
     virtual void notificationOpened(const std::string& message, YDictionary* additionalData) {}
 
+    // The application's check of the game's data (see Application::checkData), without a launch:
+    // no window, no save.
+    int checkData(int screenWidth, int screenHeight);
+
     Application* getApplication() const { return app; }
 
     // Clock time of the previous tick; -1: there was none (the next dt is 0).

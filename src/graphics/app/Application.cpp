@@ -5,7 +5,7 @@
 
 #include "framework/ApplicationSettings.h"
 #include "framework/Preferences.h"
-#include "framework/ResourceMgr.h"
+#include "framework/ResourceLookup.h"
 #include "framework/app/Accelerometer.h"
 #include "framework/media/MovieMgr.h"
 #include "framework/media/MoviePlayer.h"
@@ -21,7 +21,7 @@ ApplicationSettings* Application::appSettings = nullptr;
 Preferences* Application::prefs = nullptr;
 GLCanvas* Application::canvas = nullptr;
 AppUIViewController* Application::uiViewController = nullptr;
-ResourceMgr* Application::resourceMgr = nullptr;
+ResourceLookup* Application::resourceMgr = nullptr;
 RootController* Application::root = nullptr;
 MovieMgr* Application::movieMgr = nullptr;
 SoundMgr* Application::soundMgr = nullptr;
@@ -176,6 +176,12 @@ void Application::setLogicalResolution(Vector size)
         ScreenSizeMgr::updateLogicResolution(static_cast<int>(size.y), static_cast<int>(size.x));
     else
         ScreenSizeMgr::updateLogicResolution(static_cast<int>(size.x), static_cast<int>(size.y));
+}
+
+int Application::checkData(int screenWidth, int screenHeight)
+{
+    std::fprintf(stderr, "this application has no data check\n");
+    return 1;
 }
 
 void Application::setAspectMode()

@@ -22,7 +22,7 @@ class GLCanvas;
 class MovieHost;
 class MovieMgr;
 class Preferences;
-class ResourceMgr;
+class ResourceLookup;
 class RootController;
 class SoundMgr;
 
@@ -52,13 +52,16 @@ public:
     virtual void setAspectMode();
     virtual RootController* createRootController() = 0;
     virtual ApplicationSettings* createAppSettings() = 0;
-    virtual ResourceMgr* createResourceMgr() = 0;
+    virtual ResourceLookup* createResourceMgr() = 0;
     virtual Accelerometer* createAccelerometer();
     virtual SoundMgr* createSoundMgr();
     virtual MovieMgr* createMovieMgr();
     virtual AppUIViewController* createUIViewController();
     virtual Preferences* createPreferences() = 0;
     virtual void updateOrientation();
+    // Loads every resource of the game's data for a screen of that many pixels and says what fails;
+    // 0 when all load. The framework has no data of its own to check.
+    virtual int checkData(int screenWidth, int screenHeight);
     // Releases every process-wide object and clears its static. The game never calls it: its
     // objects live until the process ends.
     virtual void finalRelease();
@@ -72,7 +75,7 @@ public:
     static Preferences* sharedPreferences() { return prefs; }
     static GLCanvas* sharedCanvas() { return canvas; }
     static AppUIViewController* sharedUIViewController() { return uiViewController; }
-    static ResourceMgr* sharedResourceMgr() { return resourceMgr; }
+    static ResourceLookup* sharedResourceMgr() { return resourceMgr; }
     static RootController* sharedRootController() { return root; }
     static MovieMgr* sharedMovieMgr() { return movieMgr; }
     static SoundMgr* sharedSoundMgr() { return soundMgr; }
@@ -87,7 +90,7 @@ public:
     static Preferences* prefs;
     static GLCanvas* canvas;
     static AppUIViewController* uiViewController;
-    static ResourceMgr* resourceMgr;
+    static ResourceLookup* resourceMgr;
     static RootController* root;
     static MovieMgr* movieMgr;
     static SoundMgr* soundMgr;

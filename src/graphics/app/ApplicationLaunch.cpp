@@ -2,7 +2,7 @@
 #include "framework/ApplicationSettings.h"
 #include "framework/Device.h"
 #include "framework/Preferences.h"
-#include "framework/ResourceMgr.h"
+#include "framework/ResourceLookup.h"
 #include "framework/YString.h"
 #include "framework/media/MovieMgr.h"
 #include "framework/media/SoundMgr.h"

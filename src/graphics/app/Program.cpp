@@ -98,9 +98,25 @@ int programMain(int argc, const char* const* argv, const AppDelegateFactory& mak
             std::printf("wumpet %s\n", platform::system::BundleInfo::shortVersion().c_str());
             return static_cast<int>(PROGRAM_EXIT_OK);
         }
+        if (parsed.options.checkData)
+            return runDataCheck(parsed.options, makeDelegate);
         platform::installTerminationHandlers();
         return runProgram(parsed.options, makeDelegate);
     });
+}
+
+int runDataCheck(const platform::ProgramOptions& options, const AppDelegateFactory& makeDelegate)
+{
+    if (!options.data.empty()) {
+        if (!isDirectory(options.data))
+            return usageError("the data folder " + options.data + " does not exist");
+        platform::setBundleDir(options.data);
+    }
+    std::unique_ptr<AppDelegate> delegate = makeDelegate();
+    const int result = delegate->checkData(options.width, options.height);
+    delegate.reset();
+    audio::AudioDevice::closeDefault();
+    return result == 0 ? PROGRAM_EXIT_OK : PROGRAM_EXIT_FAILED;
 }
 
 int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory& makeDelegate,

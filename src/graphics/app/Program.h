@@ -30,6 +30,9 @@ struct ProgramHooks {
 // The whole program: --help and --version, then runProgram, with signals handled and exceptions
 // reported.
 int programMain(int argc, const char* const* argv, const AppDelegateFactory& makeDelegate);
+// --check-data: the delegate's data check on the bundle of --data, no window; 0 when it passes,
+// 1 when not, 2 for a missing data folder.
+int runDataCheck(const platform::ProgramOptions& options, const AppDelegateFactory& makeDelegate);
 int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory& makeDelegate,
                const ProgramHooks& hooks = ProgramHooks());
 // Runs body; an exception that comes out of it is reported on stderr with its type and message,

@@ -1,6 +1,6 @@
 #include "graphics/element/Image.h"
 
-#include "framework/ResourceMgr.h"
+#include "framework/ResourceLookup.h"
 #include "framework/XMLNode.h"
 #include "framework/YString.h"
 #include "graphics/element/ActionNames.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "framework/ResourceMgr.h"
+#include "framework/ResourceLookup.h"
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/element/BaseElement.h"
 #include "graphics/element/Image.h"

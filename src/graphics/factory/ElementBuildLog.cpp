@@ -1,6 +1,6 @@
 #include "graphics/factory/ElementBuildLog.h"
 
-#include <cstdio>
+#include "framework/ProblemReport.h"
 
 void ElementBuildLog::begin(const char* source)
 {
@@ -20,7 +20,7 @@ void ElementBuildLog::end()
     if (problems_ == 0)
         return;
     if (problems_ == 1)
-        std::fprintf(stderr, "%s: %s\n", source_, first_.c_str());
+        reportProblem(source_, first_);
     else
-        std::fprintf(stderr, "%s: %s (and %d more)\n", source_, first_.c_str(), problems_ - 1);
+        reportProblem(source_, first_ + " (and " + std::to_string(problems_ - 1) + " more)");
 }

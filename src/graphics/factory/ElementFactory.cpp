@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "framework/ResourceMgr.h"
+#include "framework/ResourceLookup.h"
 #include "graphics/factory/ElementLimits.h"
 #include "graphics/factory/PostLinkData.h"
 #include "graphics/texture/Texture2D.h"

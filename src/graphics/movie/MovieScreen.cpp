@@ -148,20 +148,8 @@ std::shared_ptr<MoviePlayer> MovieScreen::createPlayer(const std::string& addres
 
 std::string MovieScreen::pathForResource(const std::string& name)
 {
-    const std::string dir = bundleDir_.empty() ? platform::bundleDir() : bundleDir_;
-    if (dir.empty() || name.empty() || name[0] == '/')
-        return "";
-    size_t start = 0;
-    for (;;) {
-        const size_t slash = name.find('/', start);
-        if (name.compare(start, slash == std::string::npos ? std::string::npos : slash - start, "..") == 0)
-            return "";
-        if (slash == std::string::npos)
-            break;
-        start = slash + 1;
-    }
-    const std::string path = dir + "/" + name;
-    return isRegularFile(path) ? path : "";
+    const std::string path = platform::bundlePath(name, bundleDir_);
+    return !path.empty() && isRegularFile(path) ? path : "";
 }
 
 void MovieScreen::showBackdrop()

@@ -1,8 +1,9 @@
 #include "graphics/text/Font.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <string>
 
+#include "framework/ProblemReport.h"
 #include "framework/YDictionary.h"
 #include "framework/YString.h"
 #include "graphics/element/Image.h"
@@ -15,8 +16,8 @@ Font* Font::initWithVariableSizeCharscharMapFileKerning(YString* list, Texture2D
     height = quadCount > 0 ? texture->quadRects[0].h : 0;
     chars = list ? list->copy() : YString::alloc()->initWithUtf32(U"", 0);
     if (chars->length() > quadCount)
-        std::fprintf(stderr, "font: %d characters for %d atlas quads; the characters past the atlas are not drawn\n",
-                     chars->length(), quadCount);
+        reportProblem("font", std::to_string(chars->length()) + " characters for " + std::to_string(quadCount) +
+                                  " atlas quads; the characters past the atlas are not drawn");
     const char32_t* units = chars->getUnits().data();
     sortedChars.assign(units, units + usableChars());
     std::sort(sortedChars.begin(), sortedChars.end());

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "framework/ResourceMgr.h"
+#include "graphics/texture/AtlasInfo.h"
 #include "framework/YString.h"
 #include "framework/YWeakDictionary.h"
 #include "graphics/element/Image.h"
@@ -178,7 +178,7 @@ void SystemFont::rebuildPage(int page)
     Texture2D::setAntiAliasTexParameters();
     FontGeneratedTexture2D* texture = FontGeneratedTexture2D::alloc()->initWithFontGeneratorAndIndex(generator, page);
     const std::vector<float> quads = generator->getQuadsOfBitmap(page);
-    ResourceMgr::setQuadsInfo(texture, quads.data(), static_cast<int>(quads.size()), 1, 1);
+    AtlasInfo::setQuads(texture, quads.data(), static_cast<int>(quads.size()), 1, 1);
     Image* image = Image::alloc()->initWithTexture(texture);
     charmaps->setObjectAt(image, firstPlaceCharmaps + page);
     image->release();

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "framework/ResourceMgr.h"
+#include "framework/ResourceLookup.h"
 #include "framework/XMLNode.h"
 #include "framework/YString.h"
 #include "graphics/Drawing.h"

@@ -4,15 +4,17 @@
 #include <GLES2/gl2.h>
 
 #include <atomic>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "framework/ResourceMgr.h"
+#include "framework/ProblemReport.h"
+#include "framework/ResourceLookup.h"
 #include "framework/ThreadLocal.h"
+#include "framework/YString.h"
 #include "graphics/Drawing.h"
 #include "graphics/YGLBatch.h"
 #include "graphics/texture/PixelPacking.h"
+#include "platform/host/BundleDir.h"
 
 Texture2D* Texture2D::root = nullptr;
 Texture2D* Texture2D::tail = nullptr;
@@ -325,7 +327,10 @@ void Texture2D::rebind()
 {
     if (glName != NO_TEXTURE_NAME || !resourceMgr)
         return;
-    bindWithPath(resourceMgr->getResourceEntry(resourceId).file, false);
+    // The catalogue names the file relative to the bundle folder.
+    YString* file = resourceMgr->getResourceEntry(resourceId).file;
+    const std::string path = file ? platform::bundlePath(file->asUtf8()) : std::string();
+    bindWithPath(path.empty() ? nullptr : YString::createFromStdString(path), false);
 }
 
 void Texture2D::freePixels()
@@ -379,5 +384,5 @@ void Texture2D::dealloc()
 
 void Texture2D::reportFailure(const std::string& source, const std::string& why)
 {
-    std::fprintf(stderr, "texture %s: %s\n", source.c_str(), why.c_str());
+    reportProblem("texture " + source, why);
 }

@@ -1,6 +1,6 @@
 #include "graphics/texture/ZippedTexture2D.h"
 
-#include "framework/ResourceMgr.h"
+#include "framework/ResourceLookup.h"
 #include "framework/YData.h"
 #include "framework/native/FileManager.h"
 #include "graphics/Drawing.h"

@@ -1,6 +1,6 @@
 #include "graphics/widgets/Processing.h"
 
-#include "framework/ResourceMgr.h"
+#include "framework/ResourceLookup.h"
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/app/Application.h"
 #include "graphics/app/RootController.h"

@@ -39,6 +39,21 @@ void setBundleDir(const std::string& dir)
     chosen() = storage::withoutTrailingSlash(dir);
 }
 
+std::string bundlePath(const std::string& name, const std::string& dir)
+{
+    if (name.empty() || name[0] == '/')
+        return "";
+    for (size_t start = 0;;) {
+        const size_t slash = name.find('/', start);
+        if (name.compare(start, slash == std::string::npos ? std::string::npos : slash - start, "..") == 0)
+            return "";
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
+    }
+    return (dir.empty() ? bundleDir() : dir) + "/" + name;
+}
+
 std::vector<std::string> defaultBundleCandidates(const std::string& exeDir)
 {
     std::vector<std::string> out;

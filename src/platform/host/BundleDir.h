@@ -13,6 +13,10 @@ void setBundleDir(const std::string& dir);
 // Without a trailing "/".
 std::string bundleDir();
 
+// `name` as a file of the folder `dir` (the bundle folder when empty): "dir/name". "" for an
+// empty name, an absolute one or one with a ".." part, which would reach outside the folder.
+std::string bundlePath(const std::string& name, const std::string& dir = "");
+
 // The folders looked at, in order, when neither the command line nor WUMPET_DATA chose one.
 std::vector<std::string> defaultBundleCandidates(const std::string& executableDir);
 

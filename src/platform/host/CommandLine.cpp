@@ -77,6 +77,8 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv)
             o.headless = true;
         } else if (flag == "--fixed-dt") {
             o.fixedDt = true;
+        } else if (flag == "--check-data") {
+            o.checkData = true;
         } else if (flag == "--frames") {
             long frames = 0;
             if (!parseWhole(value, 0, kMaxFrames, frames))
@@ -100,6 +102,10 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv)
             return fail("unexpected argument \"" + flag + "\"");
         }
     }
+    // The data check runs no game: only the bundle and the screen size mean something to it.
+    if (o.checkData && (o.headless || o.frames >= 0 || o.fixedDt || !o.screenshot.empty() || !o.touches.empty() ||
+                        !o.profile.empty()))
+        return fail("--check-data takes only --data and --size");
     result.ok = true;
     return result;
 }
@@ -122,6 +128,9 @@ std::string usageText()
            "  --profile DIR      keep the saved game and settings in DIR\n"
            "  --data DIR         read the game's data from DIR (default: WUMPET_DATA, else data beside\n"
            "                     the program, else ./data)\n"
+           "  --check-data       load every resource of the game's data the way the game does,\n"
+           "                     without a window, and say which fail (with --data and --size only;\n"
+           "                     exit 0 when all load, 1 when not)\n"
            "  --help             show this text\n"
            "  --version          show the version\n";
 }

@@ -17,6 +17,7 @@ struct ProgramOptions {
     std::string touches;
     std::string profile;
     std::string data;
+    bool checkData = false; // load every resource of the bundle and say what fails; no window
 };
 
 struct CommandLineResult {

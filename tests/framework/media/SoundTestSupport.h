@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "framework/Preferences.h"
-#include "framework/ResourceMgr.h"
+#include "framework/ResourceLookup.h"
 #include "framework/YAutoReleasePool.h"
 #include "framework/YString.h"
 #include "framework/media/OALSound.h"
@@ -23,7 +23,7 @@ inline YString* str(const std::string& s)
 }
 
 // Catalogue entries by id: a type, and the object loaded under the id (retained) if any.
-class TableResources : public ResourceMgr {
+class TableResources : public ResourceLookup {
 public:
     Y_OBJECT_ALLOC(TableResources)
 
@@ -49,7 +49,7 @@ public:
             if (e.second.object)
                 e.second.object->release();
         entries.clear();
-        ResourceMgr::dealloc();
+        ResourceLookup::dealloc();
     }
 
 private:

@@ -90,7 +90,7 @@ TEST_F(FlashAnimationTest, UnknownOrForeignResourcesGiveNothing)
     EXPECT_EQ(nullptr, FlashAnimation::createWithRes(NOT_AN_ANIMATION));
     EXPECT_EQ(nullptr, FlashAnimation::createWithResNoClone(NOT_AN_ANIMATION));
     EXPECT_EQ(nullptr, FlashAnimation::createWithScenes(99, 0));
-    ResourceMgr* installed = resourceMgr;
+    ResourceLookup* installed = resourceMgr;
     resourceMgr = nullptr;
     EXPECT_EQ(nullptr, FlashAnimation::createWithRes(PROTOTYPE));
     resourceMgr = installed;

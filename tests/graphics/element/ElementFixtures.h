@@ -4,7 +4,7 @@
 #include <map>
 #include <vector>
 
-#include "framework/ResourceMgr.h"
+#include "framework/ResourceLookup.h"
 #include "math/ValueTypes.h"
 #include "graphics/YGLBatch.h"
 #include "graphics/element/BaseElement.h"
@@ -13,7 +13,7 @@
 namespace elementtest {
 
 // Installed as the process's resource manager while alive.
-class TestResources : public ResourceMgr {
+class TestResources : public ResourceLookup {
 public:
     Y_OBJECT_ALLOC(TestResources)
 
@@ -27,7 +27,7 @@ public:
         for (auto& entry : objects)
             entry.second->release();
         objects.clear();
-        ResourceMgr::dealloc();
+        ResourceLookup::dealloc();
     }
     void put(int id, YObject* object)
     {
@@ -50,7 +50,7 @@ public:
     ResourceScope& operator=(const ResourceScope&) = delete;
 
     TestResources* resources;
-    ResourceMgr* previous;
+    ResourceLookup* previous;
 };
 
 struct QuadSpec {

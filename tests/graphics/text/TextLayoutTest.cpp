@@ -316,7 +316,7 @@ TEST(TextLayout, ClonesAndXML)
             resources->release();
         }
         StringResources* resources = StringResources::alloc();
-        ResourceMgr* previous;
+        ResourceLookup* previous;
     } scope;
     scope.resources->put(7, font10());
     scope.resources->put(2, str(U"the string table"));

@@ -9,11 +9,12 @@
 #include <thread>
 
 #include "TextureFixtures.h"
-#include "framework/ResourceMgr.h"
+#include "framework/ResEntry.h"
 #include "framework/YString.h"
 #include "graphics/Drawing.h"
 #include "graphics/texture/Texture2D.h"
-#include "framework/ResourceMgr.h"
+#include "framework/ResourceLookup.h"
+#include "graphics/texture/AtlasInfo.h"
 #include "graphics/texture/ZippedTexture2D.h"
 
 using namespace texfix;
@@ -167,7 +168,7 @@ TEST(Texture2D, TextureInfoFillsQuadsOffsetsAndPreCutSize)
     info.preCutHeight = 40.2f;
 
     Texture2D* t = blank(64, 32);
-    ResourceMgr::setTextureInfo(t, &info, 2, 2);
+    AtlasInfo::apply(t, &info, 2, 2);
     ASSERT_EQ(2, t->quadsCount);
     EXPECT_FLOAT_EQ(10.0f, t->quadRects[1].x);
     EXPECT_FLOAT_EQ(20.0f, t->quadRects[1].w);
@@ -179,11 +180,11 @@ TEST(Texture2D, TextureInfoFillsQuadsOffsetsAndPreCutSize)
     plain.quadsCount = 1;
     plain.quads = quads;
     plain.preCutWidth = -1;
-    ResourceMgr::setTextureInfo(t, &plain, 1, 1);
+    AtlasInfo::apply(t, &plain, 1, 1);
     EXPECT_TRUE(std::isnan(t->preCutSize.x));
     EXPECT_EQ(1, t->quadsCount);
 
-    ResourceMgr::setQuadsInfo(t, quads, 8, 2, 0.5f);
+    AtlasInfo::setQuads(t, quads, 8, 2, 0.5f);
     ASSERT_EQ(2, t->quadsCount);
     EXPECT_FLOAT_EQ(10.0f, t->quadRects[1].x);
     EXPECT_FLOAT_EQ(60.0f, t->quadRects[1].h);

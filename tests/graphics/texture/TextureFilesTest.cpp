@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "TextureFixtures.h"
-#include "framework/ResourceMgr.h"
+#include "framework/ResourceLookup.h"
 #include "framework/YString.h"
 #include "graphics/Drawing.h"
 #include "graphics/texture/FileTexture2D.h"

@@ -130,7 +130,7 @@ private:
 };
 
 // The process's resource manager while alive.
-class WidgetResourceScope : public SlotScope<WidgetResources, ResourceMgr> {
+class WidgetResourceScope : public SlotScope<WidgetResources, ResourceLookup> {
 public:
     WidgetResourceScope() : SlotScope(resourceMgr) {}
     WidgetResources* const resources = object;

@@ -1,0 +1,3 @@
+#include "framework/ResourceLookup.h"
+
+ResourceLookup* resourceMgr = nullptr;

@@ -1,3 +1,0 @@
-#include "framework/ResourceMgr.h"
-
-ResourceMgr* resourceMgr = nullptr;

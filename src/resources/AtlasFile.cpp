@@ -1,0 +1,260 @@
+#include "resources/AtlasFile.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+#include "framework/ProblemReport.h"
+#include "framework/XMLDocument.h"
+#include "framework/XMLNode.h"
+#include "framework/YArray.h"
+#include "framework/YData.h"
+#include "framework/YString.h"
+#include "resources/Catalogue.h"
+
+namespace {
+
+YString* key(const char* name)
+{
+    return YString::createWithAscii(name, -1);
+}
+
+// A whole attribute value as a finite number: no blanks, no trailing text, no NaN or infinity.
+bool parseNumber(const std::string& text, float& out)
+{
+    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])))
+        return false;
+    char* end = nullptr;
+    const float value = std::strtof(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(value))
+        return false;
+    out = value;
+    return true;
+}
+
+// Reads the attribute pair (a, b) of the node: false with `problem` set when only one is there or
+// one is no number; `present` tells whether the pair is there.
+bool readPair(XMLNode* node, const char* a, const char* b, bool& present, float& va, float& vb, std::string& problem)
+{
+    YString* ta = node->stringAttr(key(a));
+    YString* tb = node->stringAttr(key(b));
+    present = ta && tb;
+    if (!ta && !tb)
+        return true;
+    if (!present) {
+        problem = std::string("\"") + (ta ? a : b) + "\" without \"" + (ta ? b : a) + "\"";
+        return false;
+    }
+    auto number = [&problem](const char* name, YString* text, float& value) {
+        if (parseNumber(text->asUtf8(), value))
+            return true;
+        problem = std::string("\"") + name + "\" is \"" + text->asUtf8() + "\", not a number";
+        return false;
+    };
+    return number(a, ta, va) && number(b, tb, vb);
+}
+
+std::string quadText(int i, const AtlasQuad& q)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "quad %d (%g, %g, %g, %g)", i, q.x, q.y, q.w, q.h);
+    return text;
+}
+
+std::string sizeText(float w, float h)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%gx%g", w, h);
+    return text;
+}
+
+std::string escaped(const std::string& text)
+{
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+Atlas readAtlas(XMLNode* node)
+{
+    Atlas atlas;
+    YString* file = node->stringAttr(key("file"));
+    atlas.file = file ? file->asUtf8() : "";
+    bool present = false;
+    if (!readPair(node, "preCutWidth", "preCutHeight", present, atlas.preCutWidth, atlas.preCutHeight,
+                  atlas.problem))
+        return atlas;
+    atlas.hasPreCut = present;
+    YArray<XMLNode>* children = node->children();
+    for (int i = 0; i < children->count(); ++i) {
+        XMLNode* child = children->objectAtIndex(i);
+        const std::string tag = child->name ? child->name->asUtf8() : "";
+        if (tag != "quad") {
+            atlas.problem = "<" + tag + "> where a <quad> belongs";
+            return atlas;
+        }
+        AtlasQuad q{};
+        std::string problem;
+        bool hasXY = false, hasWH = false;
+        if (!readPair(child, "x", "y", hasXY, q.x, q.y, problem) ||
+            !readPair(child, "w", "h", hasWH, q.w, q.h, problem) ||
+            !readPair(child, "ox", "oy", q.hasOffset, q.ox, q.oy, problem)) {
+            atlas.problem = "quad " + std::to_string(atlas.quads.size()) + ": " + problem;
+            return atlas;
+        }
+        if (!hasXY || !hasWH) {
+            atlas.problem = "quad " + std::to_string(atlas.quads.size()) + " lacks its position or size";
+            return atlas;
+        }
+        atlas.quads.push_back(q);
+    }
+    return atlas;
+}
+
+} // namespace
+
+const Atlas* AtlasTable::find(const std::string& file) const
+{
+    for (const Atlas& atlas : atlases) {
+        if (atlas.file == file)
+            return &atlas;
+    }
+    return nullptr;
+}
+
+bool readAtlases(const void* bytes, size_t length, AtlasTable& table, std::string& why)
+{
+    table.atlases.clear();
+    if (!bytes || length == 0) {
+        why = "file is missing or empty";
+        return false;
+    }
+    XMLDocument* document = XMLDocument::alloc();
+    {
+        // The document's own complaint becomes the reason given here.
+        ProblemCollector problems;
+        document->parseData(YData::dataWithBytes(bytes, static_cast<int>(length)));
+        why = problems.summary();
+    }
+    XMLNode* root = document->root;
+    bool ok = false;
+    if (!root) {
+        why = why.empty() ? "no XML document" : "not XML: " + why;
+    } else if (!root->name || root->name->asUtf8() != "atlases") {
+        why = "the root element is not <atlases>";
+    } else {
+        ok = true;
+        YArray<XMLNode>* children = root->children();
+        for (int i = 0; i < children->count(); ++i) {
+            XMLNode* child = children->objectAtIndex(i);
+            if (!child->name || child->name->asUtf8() != "atlas")
+                continue;
+            Atlas atlas = readAtlas(child);
+            if (atlas.file.empty())
+                continue;
+            for (Atlas& earlier : table.atlases) {
+                if (earlier.file == atlas.file)
+                    earlier.problem = "more than one atlas names the file";
+            }
+            if (!table.find(atlas.file))
+                table.atlases.push_back(std::move(atlas));
+        }
+    }
+    document->release();
+    return ok;
+}
+
+std::string writeAtlases(const AtlasTable& table)
+{
+    std::string out = "<atlases>\n";
+    char number[32];
+    auto attr = [&](const char* name, float value) {
+        std::snprintf(number, sizeof number, "%.9g", value);
+        out += std::string(" ") + name + "=\"" + number + "\"";
+    };
+    for (const Atlas& atlas : table.atlases) {
+        out += "  <atlas file=\"" + escaped(atlas.file) + "\"";
+        if (atlas.hasPreCut) {
+            attr("preCutWidth", atlas.preCutWidth);
+            attr("preCutHeight", atlas.preCutHeight);
+        }
+        out += ">\n";
+        for (const AtlasQuad& q : atlas.quads) {
+            out += "    <quad";
+            attr("x", q.x);
+            attr("y", q.y);
+            attr("w", q.w);
+            attr("h", q.h);
+            if (q.hasOffset) {
+                attr("ox", q.ox);
+                attr("oy", q.oy);
+            }
+            out += "/>\n";
+        }
+        out += "  </atlas>\n";
+    }
+    return out + "</atlases>\n";
+}
+
+std::string checkAtlas(const CatalogueRow& row, const CatalogueVariant& variant, const Atlas* atlas)
+{
+    if (!atlas)
+        return "atlases.xml has no atlas for the file";
+    if (!atlas->problem.empty())
+        return "atlases.xml: " + atlas->problem;
+    const int count = static_cast<int>(atlas->quads.size());
+    if (count != variant.quadsCount)
+        return "atlases.xml has " + std::to_string(count) + " quads for the file, the game " +
+               std::to_string(variant.quadsCount);
+    if (atlas->hasPreCut != row.hasOffsets)
+        return row.hasOffsets ? "atlases.xml gives no pre-cut frame for the file"
+                              : "atlases.xml gives a pre-cut frame to a file that has none";
+    if (atlas->hasPreCut && (atlas->preCutWidth < 0 || atlas->preCutHeight < 0))
+        return "atlases.xml gives a negative pre-cut frame " + sizeText(atlas->preCutWidth, atlas->preCutHeight);
+    for (int i = 0; i < count; ++i) {
+        const AtlasQuad& q = atlas->quads[i];
+        if (q.hasOffset != row.hasOffsets)
+            return "atlases.xml: quad " + std::to_string(i) +
+                   (row.hasOffsets ? " has no offset" : " has an offset, which the file has none of");
+        if (q.x < 0 || q.y < 0 || q.w < 0 || q.h < 0)
+            return "atlases.xml: " + quadText(i, q) + " has a negative number";
+    }
+    if (variant.frameWidth > 0 &&
+        (atlas->preCutWidth != variant.frameWidth || atlas->preCutHeight != variant.frameHeight))
+        return "atlases.xml gives the pre-cut frame " + sizeText(atlas->preCutWidth, atlas->preCutHeight) +
+               ", the game's design " + sizeText(variant.frameWidth, variant.frameHeight);
+    if (variant.pictureWidth > 0) {
+        const AtlasQuad& q = atlas->quads[0];
+        if (q.x != 0 || q.y != 0 || q.w != variant.pictureWidth || q.h != variant.pictureHeight)
+            return "atlases.xml: " + quadText(0, q) + " does not cover the whole " +
+                   sizeText(variant.pictureWidth, variant.pictureHeight) + " picture";
+        if (q.hasOffset && (q.ox != 0 || q.oy != 0))
+            return "atlases.xml: quad 0 of a whole picture has an offset";
+    }
+    return "";
+}
+
+std::vector<std::string> strayAtlases(const AtlasTable& table)
+{
+    std::set<std::string> files;
+    for (const CatalogueRow& row : CATALOGUE) {
+        for (int v = 0; hasAtlas(row) && v < row.variantsCount; ++v)
+            files.insert(row.variants[v].file);
+    }
+    std::vector<std::string> stray;
+    for (const Atlas& atlas : table.atlases) {
+        if (!files.count(atlas.file))
+            stray.push_back(atlas.file);
+    }
+    return stray;
+}

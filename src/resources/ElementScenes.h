@@ -1,0 +1,355 @@
+#pragma once
+// The contract between the code and the element files: for each element resource, the index of
+// every timeline ("scene") the code plays, and the name of every part it looks up. A file must
+// hold its timelines at these indices and its parts under these names.
+//
+// Scene constants are the element resource's name without "SET_", "_" and the timeline's name;
+// part constants the same with the part's own name, letter for letter (FL_DAILY_REWARD__item is
+// "_item"). A file's indices need not start at 0 nor follow the order of the names.
+class YString;
+
+struct SceneConstant {
+    const char* name;
+    int index;
+};
+
+struct PartConstant {
+    const char* name;
+    const char* part;
+};
+
+// What one element resource must hold.
+struct ElementContract {
+    int id;
+    const SceneConstant* scenes;
+    int scenesCount;
+    const PartConstant* parts;
+    int partsCount;
+};
+
+extern const ElementContract ELEMENT_CONTRACTS[];
+extern const int ELEMENT_CONTRACTS_COUNT;
+// Null for an id with no scene or part constants.
+const ElementContract* elementContract(int id);
+
+// 4 SET_FL_STARTUP_FLASK, "korvo_splash.pb"
+constexpr int FL_STARTUP_FLASK_SCENE1 = 0;
+
+// 24 SET_FX_PACK_IDLE_ANI, "fx_pack_selection_icon.pb"
+constexpr int FX_PACK_IDLE_ANI_SCENE1 = 0;
+
+// 25 SET_FX_PACK_SELECTION_UNLOCK_ANI, "menu_pack_selection_lock_ani.pb"
+constexpr int FX_PACK_SELECTION_UNLOCK_ANI_LOCK = 0;
+
+// 26 SET_FX_PACK_SELECTION_OBJ_ANI, "object_1.pb"
+constexpr int FX_PACK_SELECTION_OBJ_ANI_SCENE1 = 0;
+
+// 27 SET_FX_MENU_LOGO_ANI, "logo_ani.pb"
+constexpr int FX_MENU_LOGO_ANI_2 = 0;
+constexpr int FX_MENU_LOGO_ANI_1 = 1;
+
+// 28 SET_FX_MENU_LEVELS, "fx_menu_levels.pb"
+constexpr int FX_MENU_LEVELS_SCENE1 = 0;
+
+// 31 SET_FX_FUTURE_PACK, "future_pack.pb"
+constexpr int FX_FUTURE_PACK_SCENE1 = 0;
+extern YString* const FX_FUTURE_PACK_button_unlock; // "button_unlock"
+
+// 32 SET_FX_PARADOX_PACK, "paradox_pack.pb"
+constexpr int FX_PARADOX_PACK_IDLE = 0;
+constexpr int FX_PARADOX_PACK_PARADOX_IDLE = 1;
+constexpr int FX_PARADOX_PACK_APPEAR = 2;
+constexpr int FX_PARADOX_PACK_PARADOX_APPEAR = 3;
+extern YString* const FX_PARADOX_PACK_spiral_5; // "spiral_5"
+extern YString* const FX_PARADOX_PACK__paradox; // "_paradox"
+extern YString* const FX_PARADOX_PACK_candy; // "candy"
+extern YString* const FX_PARADOX_PACK_button_unlock; // "button_unlock"
+
+// 64 SET_FL_FIREFLY, "hint_firefly.pb"
+constexpr int FL_FIREFLY_FLY = 0;
+constexpr int FL_FIREFLY_SLIDE = 1;
+constexpr int FL_FIREFLY_TAP = 2;
+constexpr int FL_FIREFLY_TAP_INTRO = 3;
+constexpr int FL_FIREFLY_CURTAIN_ON = 4;
+constexpr int FL_FIREFLY_CURTAIN_OFF = 5;
+extern YString* const FL_FIREFLY_fx_spiral; // "fx_spiral"
+extern YString* const FL_FIREFLY_container; // "container"
+extern YString* const FL_FIREFLY_add_glow; // "add_glow"
+
+// 65 SET_FX_WUMPET_ORIGINAL, "wumpet_original.pb"
+constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE = 0;
+constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE2 = 1;
+constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_EXCITED = 2;
+constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_MOUTH_OPEN = 3;
+constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_MOUTH_CLOSE = 4;
+constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_PUZZLED = 5;
+constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_FAIL = 6;
+constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW = 7;
+constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW_TO_SLEEP = 8;
+constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP = 9;
+constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_APPEAR = 10;
+constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_DISAPPEAR = 11;
+constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE3 = 12;
+constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_LEFT = 13;
+constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_RIGHT = 14;
+constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_TOP = 15;
+constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_DOWN = 16;
+constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_ENVY = 17;
+constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_GREETING = 18;
+constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_IDLE2 = 19;
+constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_IDLE = 20;
+constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_MOUTH_OPEN = 21;
+constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_MOUTH_CLOSE = 22;
+constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_CHEW = 23;
+constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_CHEW_TO_SLEEP = 24;
+constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_HAT_ON_IDLE = 25;
+constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP = 26;
+constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP2 = 27;
+
+// 68 SET_FX_CANDY_DOOR_TRIGGER, "fx_trigger_candy.pb"
+constexpr int FX_CANDY_DOOR_TRIGGER_SCENE1 = 0;
+
+// 69 SET_FX_HUD_STAR, "hud.pb"
+constexpr int FX_HUD_STAR_STARS = 0;
+
+// 70 SET_FX_FLASH, "fx_flash.pb"
+constexpr int FX_FLASH_SCENE1 = 0;
+
+// 72 SET_FX_SP_AURA, "fx_sp_active.pb"
+constexpr int FX_SP_AURA_CHAR_ANIMATION_SP_IDLE_ACTIVE = 0;
+
+// 73 SET_FX_GLASSES_APPEAR, "fx_glasses_apear.pb"
+constexpr int FX_GLASSES_APPEAR_SCENE1 = 0;
+
+// 74 SET_FX_RESULT_SCREEN, "result_screen.pb"
+constexpr int FX_RESULT_SCREEN_PANEL = 0;
+constexpr int FX_RESULT_SCREEN_IMPROVED = 1;
+constexpr int FX_RESULT_SCREEN_STAR = 2;
+constexpr int FX_RESULT_SCREEN_STAR_BLUE = 3;
+
+// 75 SET_FX_RESULT_SCREEN_UNLOCKED, "result_screen_unlocked.pb"
+constexpr int FX_RESULT_SCREEN_UNLOCKED_FLY_IN = 0;
+constexpr int FX_RESULT_SCREEN_UNLOCKED_IDLE = 1;
+
+// 76 SET_FX_RESULT_SCREEN_HINT_STARS, "result_screen_hint_stars.pb"
+constexpr int FX_RESULT_SCREEN_HINT_STARS_HINT_STARS = 0;
+
+// 77 SET_FX_RESULT_SCREEN_HINT_WING, "result_screen_hint_wing.pb"
+constexpr int FX_RESULT_SCREEN_HINT_WING_HINT_WING = 0;
+
+// 78 SET_FX_SLEEP, "fx_sleep.pb"
+constexpr int FX_SLEEP_SCENE1 = 0;
+
+// 79 SET_FX_RESTART, "fx_restart.pb"
+constexpr int FX_RESTART_SCENE1 = 0;
+
+// 80 SET_FX_SNOWFLAKE, "obj_snowflake.pb"
+constexpr int FX_SNOWFLAKE_IDLE = 0;
+constexpr int FX_SNOWFLAKE_COLLECT = 1;
+
+// 81 SET_FX_HALLOWEEN_PUMPKIN, "obj_halloween_pumpkin.pb"
+constexpr int FX_HALLOWEEN_PUMPKIN_PUMPKIN_IDLE = 0;
+constexpr int FX_HALLOWEEN_PUMPKIN_PUMPKIN_COLLECT = 1;
+
+// 82 SET_FX_SHINE_SNOWFLAKE, "fx_snowflake_shine.pb"
+constexpr int FX_SHINE_SNOWFLAKE_FX = 0;
+
+// 83 SET_FX_SHINE_HALLOWEEN_PUMPKIN, "fx_halloween.pb"
+constexpr int FX_SHINE_HALLOWEEN_PUMPKIN_FX = 0;
+
+// 145 SET_FX_MAGNET_EFFECT, "fx_magnet.pb"
+constexpr int FX_MAGNET_EFFECT_PRESSED = 1;
+constexpr int FX_MAGNET_EFFECT_SHINE = 2;
+
+// 146 SET_FX_CUT_CHAIN, "fx_cut_chain.pb"
+constexpr int FX_CUT_CHAIN_SCENE1 = 0;
+
+// 147 SET_FX_PAUSE_SWITCHER_WAVE, "fx_pause.pb"
+constexpr int FX_PAUSE_SWITCHER_WAVE_SCENE1 = 0;
+
+// 148 SET_FX_PORTAL_GLOW, "obj_portal_hit.pb"
+constexpr int FX_PORTAL_GLOW_SCENE1 = 0;
+
+// 149 SET_FX_PORTAL_SPIRAL, "obj_portal_spiral.pb"
+constexpr int FX_PORTAL_SPIRAL_SCENE1 = 0;
+
+// 150 SET_FX_BOMB_EXPLOSION, "explosion.pb"
+constexpr int FX_BOMB_EXPLOSION_SCENE1 = 0;
+
+// 151 SET_FX_PAUSE_SWITCHER_ANI, "obj_pause_ani.pb"
+constexpr int FX_PAUSE_SWITCHER_ANI_SCENE1 = 0;
+constexpr int FX_PAUSE_SWITCHER_ANI_SCENE2 = 1;
+
+// 152 SET_FX_SHIELD_TRIGGER_ANI, "fx_shield_trigger.pb"
+constexpr int FX_SHIELD_TRIGGER_ANI_ACTIVE = 0;
+constexpr int FX_SHIELD_TRIGGER_ANI_IDLE = 1;
+
+// 185 SET_FX_WUMPET_VIKING, "wumpet_viking.pb"
+constexpr int FX_WUMPET_VIKING_CHAR_VIKING_ANIMATION_IDLE = 0;
+constexpr int FX_WUMPET_VIKING_CHAR_VIKING_ANIMATION_EXCITED = 1;
+constexpr int FX_WUMPET_VIKING_CHAR_VIKING_ANIMATION_MOUTH_OPEN = 2;
+constexpr int FX_WUMPET_VIKING_CHAR_VIKING_ANIMATION_MOUTH_CLOSE = 3;
+constexpr int FX_WUMPET_VIKING_CHAR_VIKING_ANIMATION_PUZZLED = 4;
+constexpr int FX_WUMPET_VIKING_CHAR_VIKING_ANIMATION_FAIL = 5;
+constexpr int FX_WUMPET_VIKING_CHAR_VIKING_ANIMATION_CHEW = 6;
+constexpr int FX_WUMPET_VIKING_CHAR_VIKING_ANIMATION_SLEEP = 7;
+constexpr int FX_WUMPET_VIKING_CHAR_VIKING_ANIMATION_CHAT = 8;
+constexpr int FX_WUMPET_VIKING_CHAR_VIKING_ANIMATION_CHEW_TO_SLEEP = 9;
+
+// 197 SET_FX_WUMPET_ARTIST, "wumpet_painter.pb"
+constexpr int FX_WUMPET_ARTIST_CHAR_PAINTER_ANIMATION_IDLE = 0;
+constexpr int FX_WUMPET_ARTIST_CHAR_PAINTER_ANIMATION_EXCITED = 1;
+constexpr int FX_WUMPET_ARTIST_CHAR_PAINTER_ANIMATION_PUZZLED = 2;
+constexpr int FX_WUMPET_ARTIST_CHAR_PAINTER_ANIMATION_SLEEP = 3;
+constexpr int FX_WUMPET_ARTIST_CHAR_PAINTER_ANIMATION_CHAT = 4;
+constexpr int FX_WUMPET_ARTIST_CHAR_PAINTER_ANIMATION_MOUTH_OPEN = 5;
+constexpr int FX_WUMPET_ARTIST_CHAR_PAINTER_ANIMATION_MOUTH_CLOSE = 6;
+constexpr int FX_WUMPET_ARTIST_CHAR_PAINTER_ANIMATION_FAIL = 7;
+constexpr int FX_WUMPET_ARTIST_CHAR_PAINTER_ANIMATION_CHEW = 8;
+constexpr int FX_WUMPET_ARTIST_CHAR_PAINTER_ANIMATION_CHEW_TO_SLEEP = 9;
+
+// 210 SET_FX_WUMPET_PIRATE, "wumpet_pirate.pb"
+constexpr int FX_WUMPET_PIRATE_CHAR_PIRATE_ANIMATION_IDLE = 0;
+constexpr int FX_WUMPET_PIRATE_CHAR_PIRATE_ANIMATION_EXCITED = 1;
+constexpr int FX_WUMPET_PIRATE_CHAR_PIRATE_ANIMATION_MOUTH_OPEN = 2;
+constexpr int FX_WUMPET_PIRATE_CHAR_PIRATE_ANIMATION_MOUTH_CLOSE = 3;
+constexpr int FX_WUMPET_PIRATE_CHAR_PIRATE_ANIMATION_PUZZLED = 4;
+constexpr int FX_WUMPET_PIRATE_CHAR_PIRATE_ANIMATION_FAIL = 5;
+constexpr int FX_WUMPET_PIRATE_CHAR_PIRATE_ANIMATION_CHEW = 6;
+constexpr int FX_WUMPET_PIRATE_CHAR_PIRATE_ANIMATION_SLEEP = 7;
+constexpr int FX_WUMPET_PIRATE_CHAR_PIRATE_ANIMATION_CHAT = 8;
+constexpr int FX_WUMPET_PIRATE_CHAR_PIRATE_ANIMATION_CHEW_TO_SLEEP = 9;
+
+// 211 SET_FX_PIRATE_BUBBLES, "fx_bubbles.pb"
+constexpr int FX_PIRATE_BUBBLES_SCENE1 = 0;
+
+// 223 SET_FX_WUMPET_PHARAON, "wumpet_pharaon.pb"
+constexpr int FX_WUMPET_PHARAON_CHAR_PHARAON_ANIMATION_IDLE = 0;
+constexpr int FX_WUMPET_PHARAON_CHAR_PHARAON_ANIMATION_EXCITED = 1;
+constexpr int FX_WUMPET_PHARAON_CHAR_PHARAON_ANIMATION_MOUTH_OPEN = 2;
+constexpr int FX_WUMPET_PHARAON_CHAR_PHARAON_ANIMATION_MOUTH_CLOSE = 3;
+constexpr int FX_WUMPET_PHARAON_CHAR_PHARAON_ANIMATION_PUZZLED = 4;
+constexpr int FX_WUMPET_PHARAON_CHAR_PHARAON_ANIMATION_FAIL = 5;
+constexpr int FX_WUMPET_PHARAON_CHAR_PHARAON_ANIMATION_CHEW = 6;
+constexpr int FX_WUMPET_PHARAON_CHAR_PHARAON_ANIMATION_SLEEP = 7;
+constexpr int FX_WUMPET_PHARAON_CHAR_PHARAON_ANIMATION_CHAT = 8;
+constexpr int FX_WUMPET_PHARAON_CHAR_PHARAON_ANIMATION_CHEW_TO_SLEEP = 9;
+
+// 235 SET_FX_SUPPORT_05_ANI, "obj_door_trigger.pb"
+constexpr int FX_SUPPORT_05_ANI_CLOSE = 0;
+constexpr int FX_SUPPORT_05_ANI_OPEN = 1;
+
+// 236 SET_FX_WUMPET_CAESAR, "wumpet_caesar.pb"
+constexpr int FX_WUMPET_CAESAR_CHAR_CAESAR_ANIMATION_IDLE = 0;
+constexpr int FX_WUMPET_CAESAR_CHAR_CAESAR_ANIMATION_EXCITED = 1;
+constexpr int FX_WUMPET_CAESAR_CHAR_CAESAR_ANIMATION_MOUTH_OPEN = 2;
+constexpr int FX_WUMPET_CAESAR_CHAR_CAESAR_ANIMATION_MOUTH_CLOSE = 3;
+constexpr int FX_WUMPET_CAESAR_CHAR_CAESAR_ANIMATION_PUZZLED = 4;
+constexpr int FX_WUMPET_CAESAR_CHAR_CAESAR_ANIMATION_FAIL = 5;
+constexpr int FX_WUMPET_CAESAR_CHAR_CAESAR_ANIMATION_CHEW = 6;
+constexpr int FX_WUMPET_CAESAR_CHAR_CAESAR_ANIMATION_CHAT = 7;
+constexpr int FX_WUMPET_CAESAR_CHAR_CAESAR_ANIMATION_SLEEP = 8;
+constexpr int FX_WUMPET_CAESAR_CHAR_CAESAR_ANIMATION_CHEW_TO_SLEEP = 9;
+
+// 249 SET_FX_WUMPET_PREHISTORIC, "wumpet_prehistoric.pb"
+constexpr int FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_IDLE = 0;
+constexpr int FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_SLEEP = 1;
+constexpr int FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_CHAT = 2;
+constexpr int FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_CHEW_TO_SLEEP = 3;
+constexpr int FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_GREETING = 4;
+constexpr int FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_HUNGRY = 5;
+constexpr int FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_CHEW = 6;
+constexpr int FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_EXCITED = 7;
+constexpr int FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_PUZZLED = 8;
+constexpr int FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_ROLL = 9;
+constexpr int FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_MOUTH_OPEN = 10;
+constexpr int FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_MOUTH_CLOSE = 11;
+constexpr int FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_FAIL = 12;
+
+// 261 SET_FX_WUMPET_DISCO, "wumpet_disco.pb"
+constexpr int FX_WUMPET_DISCO_CHAR_DISCO_ANIMATION_IDLE = 0;
+constexpr int FX_WUMPET_DISCO_CHAR_DISCO_ANIMATION_EXCITED = 1;
+constexpr int FX_WUMPET_DISCO_CHAR_DISCO_ANIMATION_MOUTH_OPEN = 2;
+constexpr int FX_WUMPET_DISCO_CHAR_DISCO_ANIMATION_MOUTH_CLOSE = 3;
+constexpr int FX_WUMPET_DISCO_CHAR_DISCO_ANIMATION_PUZZLED = 4;
+constexpr int FX_WUMPET_DISCO_CHAR_DISCO_ANIMATION_FAIL = 5;
+constexpr int FX_WUMPET_DISCO_CHAR_DISCO_ANIMATION_CHEW = 6;
+constexpr int FX_WUMPET_DISCO_CHAR_DISCO_ANIMATION_CHEW_TO_SLEEP = 7;
+constexpr int FX_WUMPET_DISCO_CHAR_DISCO_ANIMATION_SLEEP = 8;
+constexpr int FX_WUMPET_DISCO_CHAR_DISCO_ANIMATION_CHAT = 9;
+
+// 273 SET_FX_WUMPET_SHERIF, "wumpet_sherif.pb"
+constexpr int FX_WUMPET_SHERIF_CHAR_SHERIF_ANIMATION_IDLE = 0;
+constexpr int FX_WUMPET_SHERIF_CHAR_SHERIF_ANIMATION_EXCITED = 1;
+constexpr int FX_WUMPET_SHERIF_CHAR_SHERIF_ANIMATION_MOUTH_OPEN = 2;
+constexpr int FX_WUMPET_SHERIF_CHAR_SHERIF_ANIMATION_MOUTH_CLOSE = 3;
+constexpr int FX_WUMPET_SHERIF_CHAR_SHERIF_ANIMATION_PUZZLED = 4;
+constexpr int FX_WUMPET_SHERIF_CHAR_SHERIF_ANIMATION_FAIL = 5;
+constexpr int FX_WUMPET_SHERIF_CHAR_SHERIF_ANIMATION_CHEW = 6;
+constexpr int FX_WUMPET_SHERIF_CHAR_SHERIF_ANIMATION_SLEEP = 7;
+constexpr int FX_WUMPET_SHERIF_CHAR_SHERIF_ANIMATION_CHAT = 8;
+constexpr int FX_WUMPET_SHERIF_CHAR_SHERIF_ANIMATION_CHEW_TO_SLEEP = 9;
+
+// 286 SET_FX_WUMPET_EMPEROR, "wumpet_emperor.pb"
+constexpr int FX_WUMPET_EMPEROR_CHAR_EMPEROR_ANIMATION_IDLE = 0;
+constexpr int FX_WUMPET_EMPEROR_CHAR_EMPEROR_ANIMATION_EXCITED = 1;
+constexpr int FX_WUMPET_EMPEROR_CHAR_EMPEROR_ANIMATION_MOUTH_OPEN = 2;
+constexpr int FX_WUMPET_EMPEROR_CHAR_EMPEROR_ANIMATION_MOUTH_CLOSE = 3;
+constexpr int FX_WUMPET_EMPEROR_CHAR_EMPEROR_ANIMATION_PUZZLED = 4;
+constexpr int FX_WUMPET_EMPEROR_CHAR_EMPEROR_ANIMATION_FAIL = 5;
+constexpr int FX_WUMPET_EMPEROR_CHAR_EMPEROR_ANIMATION_CHEW = 6;
+constexpr int FX_WUMPET_EMPEROR_CHAR_EMPEROR_ANIMATION_SLEEP = 7;
+constexpr int FX_WUMPET_EMPEROR_CHAR_EMPEROR_ANIMATION_CHAT = 8;
+constexpr int FX_WUMPET_EMPEROR_CHAR_EMPEROR_ANIMATION_CHEW_TO_SLEEP = 9;
+
+// 299 SET_FX_WUMPET_INVENTOR, "wumpet_inventor.pb"
+constexpr int FX_WUMPET_INVENTOR_CHAR_INVENTOR_ANIMATION_IDLE = 0;
+constexpr int FX_WUMPET_INVENTOR_CHAR_INVENTOR_ANIMATION_EXCITED = 1;
+constexpr int FX_WUMPET_INVENTOR_CHAR_INVENTOR_ANIMATION_MOUTH_OPEN = 2;
+constexpr int FX_WUMPET_INVENTOR_CHAR_INVENTOR_ANIMATION_MOUTH_CLOSE = 3;
+constexpr int FX_WUMPET_INVENTOR_CHAR_INVENTOR_ANIMATION_PUZZLED = 4;
+constexpr int FX_WUMPET_INVENTOR_CHAR_INVENTOR_ANIMATION_FAIL = 5;
+constexpr int FX_WUMPET_INVENTOR_CHAR_INVENTOR_ANIMATION_CHEW = 6;
+constexpr int FX_WUMPET_INVENTOR_CHAR_INVENTOR_ANIMATION_SLEEP = 7;
+constexpr int FX_WUMPET_INVENTOR_CHAR_INVENTOR_ANIMATION_CHAT = 8;
+constexpr int FX_WUMPET_INVENTOR_CHAR_INVENTOR_ANIMATION_CHEW_TO_SLEEP = 9;
+
+// 300 SET_FL_CANDY, "obj_candy.pb"
+constexpr int FL_CANDY_MAGNET_FX = 0;
+extern YString* const FL_CANDY_magnet_fx_glow; // "magnet_fx_glow"
+
+// 317 SET_FX_CANDY_RADIOSIGNAL_YELLOW, "candy_radiosignal_yellow.pb"
+constexpr int FX_CANDY_RADIOSIGNAL_YELLOW_SCENE1 = 0;
+
+// 318 SET_FX_SUPPORT_11_YELLOW, "char_support_yellow.pb"
+constexpr int FX_SUPPORT_11_YELLOW_SCENE1 = 0;
+
+// 319 SET_FX_WUMPET_CYBORG, "wumpet_cyborg.pb"
+constexpr int FX_WUMPET_CYBORG_CHAR_CYBORG_ANIMATION_IDLE = 0;
+constexpr int FX_WUMPET_CYBORG_CHAR_CYBORG_ANIMATION_EXCITED = 1;
+constexpr int FX_WUMPET_CYBORG_CHAR_CYBORG_ANIMATION_MOUTH_OPEN = 2;
+constexpr int FX_WUMPET_CYBORG_CHAR_CYBORG_ANIMATION_MOUTH_CLOSE = 3;
+constexpr int FX_WUMPET_CYBORG_CHAR_CYBORG_ANIMATION_PUZZLED = 4;
+constexpr int FX_WUMPET_CYBORG_CHAR_CYBORG_ANIMATION_FAIL = 5;
+constexpr int FX_WUMPET_CYBORG_CHAR_CYBORG_ANIMATION_CHEW = 6;
+constexpr int FX_WUMPET_CYBORG_CHAR_CYBORG_ANIMATION_SLEEP = 7;
+constexpr int FX_WUMPET_CYBORG_CHAR_CYBORG_ANIMATION_CHAT = 8;
+constexpr int FX_WUMPET_CYBORG_CHAR_CYBORG_ANIMATION_CHEW_TO_SLEEP = 9;
+
+// 364 SET_ELT_MENU_LOADING, "menu_loading.pb"
+constexpr int ELT_MENU_LOADING_IN = 0;
+constexpr int ELT_MENU_LOADING_COUNT = 1;
+constexpr int ELT_MENU_LOADING_OUT = 2;
+
+// 365 SET_FL_DAILY_REWARD, "daily_gift.pb"
+constexpr int FL_DAILY_REWARD_ACTIVE = 0;
+constexpr int FL_DAILY_REWARD_FLASH = 1;
+constexpr int FL_DAILY_REWARD_INACTIVE = 2;
+constexpr int FL_DAILY_REWARD_IDLE = 3;
+constexpr int FL_DAILY_REWARD_APPEAR = 4;
+constexpr int FL_DAILY_REWARD_APPEAR_GAP = 5;
+constexpr int FL_DAILY_REWARD_STARS_APPEAR = 6;
+constexpr int FL_DAILY_REWARD_STARS_IDLE = 7;
+extern YString* const FL_DAILY_REWARD__item; // "_item"
+extern YString* const FL_DAILY_REWARD__number_small; // "_number_small"
+extern YString* const FL_DAILY_REWARD__number_big; // "_number_big"

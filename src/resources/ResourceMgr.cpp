@@ -1,0 +1,294 @@
+// ResourceMgr: the table by id, batches and the loader thread, variants and scales.
+#include "resources/ResourceMgr.h"
+
+#include <cstdio>
+
+#include "framework/YArray.h"
+#include "framework/YAutoReleasePool.h"
+#include "framework/YNumber.h"
+#include "framework/YString.h"
+#include "framework/native/Threads.h"
+#include "graphics/factory/ElementFactory.h"
+#include "resources/Strings.h"
+
+ResourceMgr* ResourceMgr::init()
+{
+    allocateTable(RES_COUNT);
+    loadQueue = YArray<YNumber>::alloc();
+    loadQueue->initWithCapacityandOverReallocValue(10, 10);
+    elementFactory = ElementFactory::alloc()->init();
+    currentResolution = 1;
+    for (float& scale : scales)
+        scale = 1.0f;
+    fallbackResolutions = new Resolution[1]{0};
+    batchFinished.store(true);
+    return this;
+}
+
+void ResourceMgr::dealloc()
+{
+    releaseAndClear(loadQueue);
+    allocateTable(0);
+    releaseAndClear(elementFactory);
+    delete[] fallbackResolutions;
+    fallbackResolutions = nullptr;
+    ResourceLookup::dealloc();
+}
+
+// ---- the table
+
+void ResourceMgr::allocateTable(int count)
+{
+    for (int id = 0; id < tableSize; ++id) {
+        if (YObject* object = resources[id].exchange(nullptr))
+            object->release();
+    }
+    delete[] resources;
+    resources = count > 0 ? new std::atomic<YObject*>[count]() : nullptr;
+    tableSize = count;
+    resourcesCount.store(0);
+}
+
+void ResourceMgr::storeResource(int id, YObject* object)
+{
+    if (object)
+        object->retain();
+    YObject* old = resources[id].exchange(object, std::memory_order_acq_rel);
+    int count = resourcesCount.load(std::memory_order_relaxed);
+    while (count < id + 1 && !resourcesCount.compare_exchange_weak(count, id + 1, std::memory_order_release))
+        ;
+    if (old)
+        old->release();
+}
+
+int ResourceMgr::tableCount() const
+{
+    return resourcesCount.load(std::memory_order_acquire);
+}
+
+bool ResourceMgr::hasResource(int id)
+{
+    if (id < 0 || id >= tableCount())
+        return false;
+    return getResource(id) != nullptr;
+}
+
+YObject* ResourceMgr::getResource(int id)
+{
+    if (id < 0 || id >= tableSize)
+        return nullptr;
+    return resources[id].load(std::memory_order_acquire);
+}
+
+int ResourceMgr::getResourceID(YObject* object)
+{
+    for (int id = 0; object && id < tableSize; ++id) {
+        if (resources[id].load(std::memory_order_acquire) == object)
+            return id;
+    }
+    return -1;
+}
+
+YString* ResourceMgr::getString(int stringId)
+{
+    // The table's id is the high half, shifted as a signed int: a negative string id names none.
+    Strings* table = dynamic_cast<Strings*>(getResource(stringId >> 16));
+    return table ? table->getString(stringId & 0xffff) : nullptr;
+}
+
+void ResourceMgr::freeResource(int id)
+{
+    if (!hasResource(id) || id >= tableSize)
+        return;
+    if (YObject* old = resources[id].exchange(nullptr, std::memory_order_acq_rel))
+        old->release();
+}
+
+// ---- batches
+
+void ResourceMgr::initLoading()
+{
+    loadQueue->removeAllObjects();
+    queuedCount.store(0);
+    loadedCount.store(0);
+    failures.clear();
+    batchFinished.store(false);
+}
+
+void ResourceMgr::addResourceToLoadQueue(int id)
+{
+    const int index = queuedCount.load(std::memory_order_relaxed);
+    loadQueue->setObjectAt(YNumber::numberWithInt(id), index);
+    queuedCount.store(index + 1, std::memory_order_release);
+}
+
+void ResourceMgr::loadPack(const int* list)
+{
+    for (const int* id = list; id && *id != -1; ++id) {
+        if (!hasResource(*id))
+            addResourceToLoadQueue(*id);
+    }
+}
+
+void ResourceMgr::freePack(const int* list)
+{
+    int n = 0;
+    while (list && list[n] != -1)
+        ++n;
+    for (int i = n - 1; i >= 0; --i)
+        freeResource(list[i]);
+}
+
+void ResourceMgr::loadImmediately(bool uploadNow)
+{
+    runBatch(uploadNow, false);
+}
+
+void* loadTask(void* manager)
+{
+    YNative::Threads::YThread scope;
+    static_cast<ResourceMgr*>(manager)->runBatch(false, true);
+    return nullptr;
+}
+
+void ResourceMgr::loadAsync()
+{
+    batchFinished.store(false);
+    if (YNative::Threads::launchTask(loadTask, this) != 0) {
+        // No thread to be had: the batch loads here, and its textures still wait for their first
+        // draw, as they would from the loader thread.
+        runBatch(false, false);
+    }
+}
+
+void ResourceMgr::runBatch(bool uploadNow, bool drainAfterEach)
+{
+    const int n = loadQueue->count();
+    for (int i = 0; i < n; ++i) {
+        YNumber* number = loadQueue->objectAtIndex(i);
+        const int id = number ? number->intValue() : -1;
+        YObject* object = loadResource(id, uploadNow);
+        if (object) {
+            loadedCount.fetch_add(1, std::memory_order_release);
+            if (delegate)
+                delegate->resourceLoaded(id);
+        }
+        // The loader thread frees each resource's file data and temporaries before the next.
+        if (drainAfterEach)
+            YAutoReleasePool::instance()->performAutorelease();
+    }
+    if (delegate)
+        delegate->allLoaded();
+    // The last thing the batch touches: after this the main thread may start the next one.
+    batchFinished.store(true, std::memory_order_release);
+}
+
+bool ResourceMgr::isBusy()
+{
+    return queuedCount.load(std::memory_order_acquire) != loadedCount.load(std::memory_order_acquire);
+}
+
+bool ResourceMgr::isAllLoaded()
+{
+    return !isBusy();
+}
+
+float ResourceMgr::getPercentLoaded()
+{
+    const int queued = queuedCount.load(std::memory_order_acquire);
+    if (queued == 0)
+        return 100.0f;
+    return static_cast<float>(loadedCount.load(std::memory_order_acquire) * 100.0 / queued);
+}
+
+bool ResourceMgr::isBatchFinished() const
+{
+    return batchFinished.load(std::memory_order_acquire);
+}
+
+std::vector<ResourceFailure> ResourceMgr::batchFailures() const
+{
+    return isBatchFinished() ? failures : std::vector<ResourceFailure>();
+}
+
+void ResourceMgr::noteFailure(int id, YString* file, const std::string& reason, bool kept)
+{
+    const std::string name = file ? file->asUtf8() : std::string();
+    const char* row = isCatalogueId(id) ? resList[id].name : nullptr;
+    std::string subject = "resource " + std::to_string(id);
+    if (row)
+        subject += std::string(" ") + row;
+    if (!name.empty())
+        subject += " (" + name + ")";
+    std::fprintf(stderr, "%s: %s%s\n", subject.c_str(), reason.c_str(), kept ? "; it is kept as it is" : "");
+    failures.push_back(ResourceFailure{id, name, reason, kept});
+}
+
+// ---- variants
+
+void ResourceMgr::setFallbackResolutions(const Resolution* list, int count)
+{
+    if (count < 0)
+        count = 0;
+    Resolution* copy = new Resolution[count + 1];
+    for (int i = 0; i < count; ++i)
+        copy[i] = list[i];
+    copy[count] = 0;
+    delete[] fallbackResolutions;
+    fallbackResolutions = copy;
+}
+
+void ResourceMgr::setResList(const ResRecord* list, int count)
+{
+    resList = list;
+    resCount = list && count > 0 ? count : 0;
+    if (resCount != tableSize)
+        allocateTable(resCount);
+}
+
+ResEntry ResourceMgr::getResourceEntry(int id)
+{
+    if (!isCatalogueId(id) || resList[id].count < 1 || !resList[id].entries)
+        return ResEntry{nullptr, -1, 0, nullptr};
+    const ResRecord& row = resList[id];
+    if (row.count == 1)
+        return row.entries[0];
+    for (int i = 0; i < row.count; ++i) {
+        if (row.entries[i].resolution == currentResolution)
+            return row.entries[i];
+    }
+    for (const Resolution* fallback = fallbackResolutions; fallback && *fallback != 0; ++fallback) {
+        for (int i = 0; i < row.count; ++i) {
+            if (row.entries[i].resolution == *fallback)
+                return row.entries[i];
+        }
+    }
+    return row.entries[0];
+}
+
+YString* ResourceMgr::getResPath(int id)
+{
+    return getResourceEntry(id).file;
+}
+
+int ResourceMgr::getResourceIDFromPath(YString* path)
+{
+    for (int id = 0; path && resList && id < resCount; ++id) {
+        const ResRecord& row = resList[id];
+        if (row.count > 0 && row.entries && path->isEqualToString(row.entries[0].file))
+            return id;
+    }
+    return -1;
+}
+
+float ResourceMgr::getNormalScaleX(ResEntry entry)
+{
+    const int r = entry.resolution != 0 ? entry.resolution : currentResolution;
+    return r >= 0 && r < 6 ? scales[r] : 1.0f;
+}
+
+float ResourceMgr::getNormalScaleY(ResEntry entry)
+{
+    const int r = entry.resolution != 0 ? entry.resolution : currentResolution;
+    return r >= 0 && r < 6 ? scales[r] : 1.0f;
+}

@@ -1,0 +1,298 @@
+// ResourceMgr: the loader of each resource type, and the files of the bundle.
+//
+// A loader that cannot make its object says why through reportProblem and returns null;
+// loadResource collects what its loaders and the objects they make report, and says it once, with
+// the id and the file.
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "framework/ProblemReport.h"
+#include "framework/XMLDocument.h"
+#include "framework/YData.h"
+#include "framework/YDictionary.h"
+#include "framework/YString.h"
+#include "framework/media/OALSound.h"
+#include "graphics/ScreenSizeMgr.h"
+#include "graphics/element/BaseElement.h"
+#include "graphics/factory/ElementFactory.h"
+#include "graphics/text/Font.h"
+#include "graphics/texture/AtlasInfo.h"
+#include "graphics/texture/Texture2D.h"
+#include "platform/host/BundleDir.h"
+#include "resources/ResourceMgr.h"
+#include "resources/Strings.h"
+
+namespace {
+
+bool hasBytes(YString* path)
+{
+    struct stat info = {};
+    return path && ::stat(path->asUtf8().c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0;
+}
+
+std::string nameOf(YString* file)
+{
+    return file ? file->asUtf8() : std::string("(no file)");
+}
+
+const char MISSING[] = "file is missing or empty";
+
+// The picture's own size in pixels of its file (the texture pads it to even sides).
+void pictureSize(const Texture2D* texture, float& w, float& h)
+{
+    w = std::round(float(texture->width) * texture->maxS);
+    h = std::round(float(texture->height) * texture->maxT);
+}
+
+// "" when every quad lies inside the picture and a picture of a given size has it.
+std::string atlasAgainstPicture(const Texture2D* texture, const ImageInfo* info)
+{
+    float w = 0, h = 0;
+    pictureSize(texture, w, h);
+    char text[200];
+    const CatalogueVariant* variant = catalogueVariantOf(info);
+    if (variant && variant->pictureWidth > 0 && (w != variant->pictureWidth || h != variant->pictureHeight)) {
+        std::snprintf(text, sizeof text, "the picture is %gx%g, the game's design %gx%g", w, h,
+                      variant->pictureWidth, variant->pictureHeight);
+        return text;
+    }
+    for (int i = 0; info->quads && i < info->quadsCount; ++i) {
+        const float* q = info->quads + 4 * i;
+        if (q[0] + q[2] > w || q[1] + q[3] > h) {
+            std::snprintf(text, sizeof text, "atlas quad %d (%g, %g, %g, %g) lies outside the %gx%g picture", i, q[0],
+                          q[1], q[2], q[3], w, h);
+            return text;
+        }
+    }
+    return "";
+}
+
+} // namespace
+
+YString* ResourceMgr::getBundlePath(YString* name)
+{
+    const std::string path = name ? platform::bundlePath(name->asUtf8()) : std::string();
+    return path.empty() ? nullptr : YString::createFromStdString(path);
+}
+
+YData* ResourceMgr::getBundleFile(YString* name)
+{
+    YString* path = getBundlePath(name);
+    return path ? YData::dataWithContentsOfFile(path) : nullptr;
+}
+
+void ResourceMgr::setTextureInfo(Texture2D* texture, const ImageInfo* info, float scaleX, float scaleY)
+{
+    AtlasInfo::apply(texture, info, scaleX, scaleY);
+}
+
+void ResourceMgr::setQuadsInfo(Texture2D* texture, const float* values, int valueCount, float scaleX, float scaleY)
+{
+    AtlasInfo::setQuads(texture, values, valueCount, scaleX, scaleY);
+}
+
+void ResourceMgr::setOffsetsInfo(Texture2D* texture, const float* values, int valueCount, float scaleX, float scaleY)
+{
+    AtlasInfo::setOffsets(texture, values, valueCount, scaleX, scaleY);
+}
+
+YObject* ResourceMgr::loadResource(int id, bool uploadNow)
+{
+    if (!isCatalogueId(id)) {
+        noteFailure(id, nullptr, "no such resource", false);
+        return nullptr;
+    }
+    const ResEntry entry = getResourceEntry(id);
+    const float scaleX = getNormalScaleX(entry);
+    const float scaleY = getNormalScaleY(entry);
+    YObject* object = nullptr;
+    std::string reason;
+    {
+        ProblemCollector problems;
+        switch (entry.type) {
+        case RES_TYPE_IMAGE:
+            object = loadTextureImageInfo(entry.file, static_cast<const ImageInfo*>(entry.info), scaleX, scaleY, id,
+                                          uploadNow);
+            break;
+        case RES_TYPE_FONT:
+            object = loadVariableFontInfo(entry.file, static_cast<const FontInfo*>(entry.info), scaleX, scaleY, id,
+                                          uploadNow);
+            break;
+        case RES_TYPE_SOUND:
+        case RES_TYPE_MUSIC:
+        case 4:
+            object = loadSoundInfo(entry.file, static_cast<const SoundInfo*>(entry.info), id);
+            break;
+        case RES_TYPE_BINARY:
+            object = loadBinaryInfo(entry.file, static_cast<const BinaryInfo*>(entry.info));
+            break;
+        case RES_TYPE_STRINGS:
+            object = loadStringsInfo(entry.file, static_cast<const StringsInfo*>(entry.info));
+            break;
+        case RES_TYPE_ELEMENT:
+            object = loadElementInfo(entry.file, static_cast<const ElementInfo*>(entry.info));
+            break;
+        default:
+            reportProblem("resource", "type " + std::to_string(entry.type) + " has no loader");
+            break;
+        }
+        reason = problems.summary();
+        if (!object && reason.empty())
+            reason = "nothing could be made of the file";
+    }
+    storeResource(id, object);
+    if (!reason.empty())
+        noteFailure(id, entry.file, reason, object != nullptr);
+    return object;
+}
+
+YObject* ResourceMgr::loadTextureImageInfo(YString* file, const ImageInfo* info, float scaleX, float scaleY, int id,
+                                           bool uploadNow)
+{
+    const std::string name = nameOf(file);
+    YString* path = getBundlePath(file);
+    if (!hasBytes(path)) {
+        reportProblem(name, MISSING);
+        return nullptr;
+    }
+    if (!info) {
+        reportProblem(name, "no picture parameters");
+        return nullptr;
+    }
+    if (info->quadsCount > 0 && !info->quads) {
+        const char* why = atlasProblem(info);
+        reportProblem(name, why ? why : "no atlas numbers");
+        return nullptr;
+    }
+    // The creation defaults are the calling thread's own: the main thread's textures never get
+    // what a load on the loader thread sets here.
+    if (info->antialias & 1)
+        Texture2D::setAntiAliasTexParameters();
+    else
+        Texture2D::setAliasTexParameters();
+    Texture2D::setDefaultAlphaPixelFormat(static_cast<Texture2DPixelFormat>(info->pixelFormat));
+    Texture2D* texture = Texture2D::alloc()->initWithPath(path, uploadNow, info, PIXEL_FORMAT_RGBA8888);
+    Texture2D::setDefaultAlphaPixelFormat(PIXEL_FORMAT_RGBA8888);
+    texture->autorelease();
+    if (texture->width <= 0 || texture->height <= 0)
+        return nullptr; // the texture said why
+    const std::string misfit = atlasAgainstPicture(texture, info);
+    if (!misfit.empty()) {
+        reportProblem(name, misfit);
+        return nullptr;
+    }
+    if (info->useResolutionScale == 0) {
+        scaleX = ScreenSizeMgr::ASPECT_RATIO.x;
+        scaleY = ScreenSizeMgr::ASPECT_RATIO.y;
+    }
+    texture->setScale(scaleX, scaleY);
+    setTextureInfo(texture, info, scaleX, scaleY);
+    texture->resourceId = id;
+    texture->reg();
+    return texture;
+}
+
+YObject* ResourceMgr::loadSoundInfo(YString* file, const SoundInfo* info, int id)
+{
+    YString* path = getBundlePath(file);
+    if (!hasBytes(path)) {
+        reportProblem(nameOf(file), MISSING);
+        return nullptr;
+    }
+    OALSound* sound = OALSound::alloc()->initWithPath(path);
+    sound->autorelease();
+    // Without a sound card a decoded sound still loads; it is only silent.
+    return sound->isDecoded() ? sound : nullptr;
+}
+
+YObject* ResourceMgr::loadVariableFontInfo(YString* file, const FontInfo* info, float scaleX, float scaleY, int id,
+                                           bool uploadNow)
+{
+    if (!info) {
+        reportProblem(nameOf(file), "no font parameters");
+        return nullptr;
+    }
+    if (info->quadsCount > 0 && !info->quads && hasBytes(getBundlePath(file))) {
+        const char* why = atlasProblem(info);
+        reportProblem(nameOf(file), why ? why : "no atlas numbers");
+        return nullptr;
+    }
+    YDictionary* kerning = nullptr;
+    if (info->kerning && info->kerning->length() > 0) {
+        YArray<YString>* items = info->kerning->componentsSeparatedByString(YString::createWithAscii(",", 1));
+        const int n = items->count();
+        kerning = YDictionary::dictionary();
+        for (int k = 0; k + 1 < n; k += 2)
+            kerning->setObjectforKey(items->objectAtIndex(k + 1), items->objectAtIndex(k));
+    }
+    const ImageInfo imageInfo{info->pixelFormat, info->imageKind, info->antialias,
+                              static_cast<int32_t>(info->useResolutionScale), -1, -1, info->quadsCount, info->quads,
+                              nullptr};
+    Texture2D* texture =
+        static_cast<Texture2D*>(loadTextureImageInfo(file, &imageInfo, scaleX, scaleY, id, uploadNow));
+    if (!texture)
+        return nullptr;
+    Font* font = Font::alloc()->initWithVariableSizeCharscharMapFileKerning(info->chars, texture, kerning);
+    font->setCharOffsetLineOffsetSpaceWidth(std::trunc(info->charOffset), std::trunc(info->lineOffset),
+                                            std::trunc(info->spaceWidth));
+    font->autorelease();
+    return font;
+}
+
+YObject* ResourceMgr::loadBinaryInfo(YString* file, const BinaryInfo* info)
+{
+    YData* data = getBundleFile(file);
+    if (!data)
+        reportProblem(nameOf(file), MISSING);
+    return data;
+}
+
+YObject* ResourceMgr::loadStringsInfo(YString* file, const StringsInfo* info)
+{
+    YData* data = getBundleFile(file);
+    if (!data) {
+        reportProblem(nameOf(file), MISSING);
+        return nullptr;
+    }
+    XMLDocument* document = XMLDocument::alloc();
+    document->parseData(data);
+    Strings* table = nullptr;
+    if (document->root) { // else the document said why
+        Strings* made = Strings::alloc();
+        table = made->initWithXML(document->root);
+        if (table)
+            table->autorelease();
+        else
+            made->release();
+    }
+    document->release();
+    return table;
+}
+
+YObject* ResourceMgr::loadElementInfo(YString* file, const ElementInfo* info)
+{
+    YData* data = getBundleFile(file);
+    if (!data) {
+        // The factory would build an empty tree of no data.
+        reportProblem(nameOf(file), MISSING);
+        return nullptr;
+    }
+    BaseElement* element = nullptr;
+    if (info && info->isXml) {
+        XMLDocument* document = XMLDocument::alloc();
+        document->parseData(data);
+        if (document->root) {
+            element = elementFactory->generateElement(document->root);
+            if (!element)
+                reportProblem(nameOf(file), "the document describes no element");
+        }
+        document->release();
+    } else {
+        element = elementFactory->generateElement(data);
+    }
+    if (element)
+        element->setName(file);
+    return element;
+}
