@@ -220,7 +220,7 @@ void ResourceMgr::noteFailure(int id, YString* file, const std::string& reason, 
         subject += std::string(" ") + row;
     if (!name.empty())
         subject += " (" + name + ")";
-    std::fprintf(stderr, "%s: %s%s\n", subject.c_str(), reason.c_str(), kept ? "; it is kept as it is" : "");
+    std::fprintf(stderr, "%s: %s\n", subject.c_str(), reason.c_str());
     failures.push_back(ResourceFailure{id, name, reason, kept});
 }
 

@@ -18,7 +18,7 @@ OALSound* OALSound::initWithPath(YString* path)
     else if (!decodeSoundFile(caf, sound, reason) && reason.empty())
         reason = "cannot be decoded";
     if (!reason.empty()) {
-        reportProblem("sound " + file, reason + "; it stays silent");
+        reportProblem("sound " + file + " (silent)", reason);
         return this;
     }
     decoded = true;

@@ -1,0 +1,137 @@
+// The data check over the fixture bundle: everything loads at both ends of the resolution range,
+// and each file that goes missing or is damaged is named with its id.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "FixtureBundle.h"
+#include "platform/host/BundleDir.h"
+#include "resources/DataCheck.h"
+#include "support/TempDir.h"
+
+namespace {
+
+struct CheckRun {
+    int result;
+    std::string out;
+    std::string err;
+};
+
+CheckRun runCheck(const std::string& bundle, int width = 640, int height = 960)
+{
+    platform::setBundleDir(bundle);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    const int result = DataCheck::run(width, height);
+    CheckRun run{result, testing::internal::GetCapturedStdout(), testing::internal::GetCapturedStderr()};
+    platform::setBundleDir("");
+    return run;
+}
+
+TEST(DataCheck, TheWholeFixtureBundleLoadsAtEitherEndOfTheResolutions)
+{
+    for (auto size : {std::pair<int, int>{640, 960}, {1536, 2048}}) {
+        const CheckRun run = runCheck(fixture::sharedBundle(), size.first, size.second);
+        EXPECT_EQ(0, run.result) << size.first << "x" << size.second << "\n" << run.err;
+        EXPECT_EQ("loaded 368/368 resources\n", run.out);
+        EXPECT_EQ("", run.err);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Lines of the text that hold `part`.
+int countLines(const std::string& text, const std::string& part)
+{
+    int n = 0;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        n += text.substr(at, end - at).find(part) != std::string::npos;
+        at = end + 1;
+    }
+    return n;
+}
+
+struct Damage {
+    const char* file;
+    std::string bytes; // written over the file; "-" removes it
+    const char* line;  // the failure's line on stderr begins with it
+};
+
+TEST(DataCheck, NamesEachFileThatIsMissingOrDamaged)
+{
+    testsupport::TempDir dir;
+    fixture::copyBundle(fixture::sharedBundle(), dir.path());
+    AtlasTable atlases = fixture::bundleAtlases();
+    for (Atlas& atlas : atlases.atlases) {
+        if (atlas.file == "menu_settings_640_960.raw")
+            atlas.quads.pop_back();
+        if (atlas.file == "fx_restart_640_960.raw")
+            atlas.quads[1].hasOffset = false;
+        if (atlas.file == "font_numbers_big_640_960.raw")
+            atlas.quads[3].x = 40; // the picture is 16 wide
+    }
+    const std::vector<Damage> damages = {
+        {"hud_640_960.raw", "-", "resource 39 SET_IMG_HUD (hud_640_960.raw): file is missing or empty"},
+        {"monster_excited.caf", "", "resource 85 SET_SND_MONSTER_EXCITED (monster_excited.caf): file is missing or empty"},
+        {"menu_player_640_960.png", "\x89PNG\r\n\x1a\n and then nothing", "resource 22 SET_IMG_MENU_PLAYER (menu_player_640_960.png): PNG refused"},
+        {"monster_chewing.caf", "this is no sound", "resource 86 SET_SND_MONSTER_CHEWING (monster_chewing.caf): not a CAF file"},
+        {"menu_snowflake_hunt_640_960_alpha.png", "-", "resource 14 SET_IMG_MENU_SNOWFLAKE_HUNT (menu_snowflake_hunt_640_960.jpeg): companion alpha"},
+        {"bgr02_640_960.jpeg", "\xff\xd8\xff garbage", "resource 195 SET_IMG_BGR02 (bgr02_640_960.jpeg): "},
+        {"fx_magnet.pb", fixture::elementFile({1}, {}), "resource 145 SET_FX_MAGNET_EFFECT (fx_magnet.pb): no timeline 2 (FX_MAGNET_EFFECT_SHINE)"},
+        {"daily_gift.pb", fixture::elementFile({0, 1, 2, 3, 4, 5, 6, 7}, {"item", "_number_small", "_number_big"}), "resource 365 SET_FL_DAILY_REWARD (daily_gift.pb): no part \"_item\" (FL_DAILY_REWARD__item)"},
+        {"hud.pb", "\x0a\xff\xff\xff garbage", "resource 69 SET_FX_HUD_STAR (hud.pb): the data is damaged"},
+        {"logo_ani.pb", "", "resource 27 SET_FX_MENU_LOGO_ANI (logo_ani.pb): file is missing or empty"},
+        {"strings.xml", "<strings><s><en>Play</en></s></strings>", "resource 363 SET_STR_STRINGS (strings.xml): the root element declares no languages"},
+        {"intro_640_960.mp4", "-", "resource 333 SET_BIN_INTRO (intro_640_960.mp4): file is missing or empty"},
+        {"korvo_logo_640_960.raw", "\xbd\x07 short", "resource 2 SET_IMG_STARTUP_FLASK_ASSETS (korvo_logo_640_960.raw): "},
+        {"atlases.xml", writeAtlases(atlases), "resource 8 SET_IMG_MENU_SETTINGS (menu_settings_640_960.raw): atlases.xml has 26 quads for the file, the game 27"},
+        {"atlases.xml", writeAtlases(atlases), "resource 34 SET_IMG_FX_RESTART (fx_restart_640_960.raw): atlases.xml: quad 1 has no offset"},
+        {"atlases.xml", writeAtlases(atlases), "resource 60 SET_FNT_NUMBERS_BIG (font_numbers_big_640_960.raw): atlas quad 3 (40, 0, 1, 1) lies outside the 16x16 picture"},
+    };
+    for (const Damage& d : damages) {
+        if (d.bytes == "-")
+            std::filesystem::remove(dir.file(d.file));
+        else
+            testsupport::writeFile(dir.file(d.file), d.bytes);
+    }
+
+    const CheckRun run = runCheck(dir.path());
+    EXPECT_EQ(1, run.result);
+    EXPECT_EQ("loaded " + std::to_string(368 - int(damages.size())) + "/368 resources\n", run.out);
+    for (const Damage& d : damages)
+        EXPECT_EQ(1, countLines(run.err, d.line)) << d.line << "\n" << run.err;
+    EXPECT_EQ(int(damages.size()), countLines(run.err, "resource ")) << run.err;
+}
+
+TEST(DataCheck, WithoutAtlasesEveryPictureAndFontFails)
+{
+    testsupport::TempDir dir;
+    fixture::copyBundle(fixture::sharedBundle(), dir.path());
+    std::filesystem::remove(dir.file("atlases.xml"));
+    const CheckRun run = runCheck(dir.path());
+    EXPECT_EQ(1, run.result);
+    EXPECT_EQ("loaded 236/368 resources\n", run.out) << "129 pictures and 3 fonts fail";
+    EXPECT_EQ(0u, run.err.find("atlases.xml: file is missing or empty\n")) << "said once, first";
+    EXPECT_EQ(1 + 132, countLines(run.err, "atlases.xml: file is missing or empty")) << "and then by each variant it fails";
+    EXPECT_EQ(1, countLines(run.err, "resource 39 SET_IMG_HUD (hud_640_960.raw): atlases.xml: file is missing or empty"))
+        << run.err;
+}
+
+TEST(DataCheck, WithoutABundleListsEveryMissingFile)
+{
+    testsupport::TempDir dir;
+    const CheckRun run = runCheck(dir.path(), 1536, 2048);
+    EXPECT_EQ(1, run.result);
+    EXPECT_EQ("loaded 0/368 resources\n", run.out);
+    EXPECT_EQ(369, countLines(run.err, ": file is missing or empty")) << "each resource once, and atlases.xml";
+    EXPECT_EQ(1, countLines(run.err, "resource 39 SET_IMG_HUD (hud_1536_2048.raw): file is missing or empty"));
+    EXPECT_EQ(1, countLines(run.err, "resource 333 SET_BIN_INTRO (intro_768_1024.mp4): file is missing or empty"));
+}
+
+} // namespace
