@@ -355,7 +355,7 @@ TEST(ElementScenes, ConstantsOfTheDesign)
     EXPECT_EQ(9, FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_ROLL);
     EXPECT_EQ(13, elementContract(249)->scenesCount);
     EXPECT_EQ(28, elementContract(65)->scenesCount);
-    EXPECT_EQ(7, ELT_MENU_LOADING_COUNT + 6);
+    EXPECT_EQ(1, ELT_MENU_LOADING_COUNT);
     EXPECT_EQ("_item", FL_DAILY_REWARD__item->asUtf8());
     EXPECT_EQ("_paradox", FX_PARADOX_PACK__paradox->asUtf8());
     EXPECT_EQ("_number_big", FL_DAILY_REWARD__number_big->asUtf8());

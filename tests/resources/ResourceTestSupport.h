@@ -1,0 +1,105 @@
+#pragma once
+// What the resource tests share: the interface language as the application settings give it, a
+// resource manager installed as the process's own, the bundle folder pointed somewhere, and the
+// screen the resolution is chosen from.
+#include <string>
+
+#include "framework/ApplicationSettings.h"
+#include "framework/ResourceLookup.h"
+#include "framework/YString.h"
+#include "graphics/ScreenSizeMgr.h"
+#include "graphics/app/Application.h"
+#include "platform/host/BundleDir.h"
+
+namespace restest {
+
+inline YString* str(const std::string& s)
+{
+    return YString::createWithUtf8(s.data(), int(s.size()));
+}
+
+class LanguageSettings : public ApplicationSettings {
+public:
+    Y_OBJECT_ALLOC(LanguageSettings)
+    void updateLocale(YString* code) override { setString(APP_SETTING_LOCALE, code); }
+    const ApplicationSettingDefault* getSettingsDefaults() override
+    {
+        static ApplicationSettingDefault table[APP_SETTINGS_COUNT];
+        static const bool filled = (fillApplicationSettingDefaults(table, false), true);
+        (void)filled;
+        return table;
+    }
+};
+
+// Application settings whose interface language a test sets, for the life of the scope.
+class LanguageScope {
+public:
+    explicit LanguageScope(const char* code) : previous_(Application::appSettings)
+    {
+        settings_ = LanguageSettings::alloc();
+        settings_->init();
+        set(code);
+        Application::appSettings = settings_;
+    }
+    ~LanguageScope()
+    {
+        Application::appSettings = previous_;
+        settings_->release();
+    }
+    LanguageScope(const LanguageScope&) = delete;
+    LanguageScope& operator=(const LanguageScope&) = delete;
+
+    void set(const char* code) { settings_->setString(APP_SETTING_LOCALE, YString::createWithUtf8(code, -1)); }
+
+private:
+    LanguageSettings* settings_;
+    ApplicationSettings* previous_;
+};
+
+// Installs a manager as the process's one (element files look textures up through it) and points
+// the bundle folder at `bundle`, both for the life of the scope.
+class ManagerScope {
+public:
+    ManagerScope(ResourceLookup* manager, const std::string& bundle) : previous_(resourceMgr)
+    {
+        resourceMgr = manager;
+        platform::setBundleDir(bundle);
+    }
+    ~ManagerScope()
+    {
+        resourceMgr = previous_;
+        platform::setBundleDir("");
+    }
+    ManagerScope(const ManagerScope&) = delete;
+    ManagerScope& operator=(const ManagerScope&) = delete;
+
+private:
+    ResourceLookup* previous_;
+};
+
+// The screen a MainResourceMgr picks its resolution from: w × h physical pixels on the 640 × 960
+// design space, put back when the scope ends.
+class ScreenScope {
+public:
+    ScreenScope(float w, float h)
+        : physical_(ScreenSizeMgr::PHYSICAL_SCREEN), screen_(ScreenSizeMgr::SCREEN),
+          aspect_(ScreenSizeMgr::ASPECT_RATIO)
+    {
+        ScreenSizeMgr::PHYSICAL_SCREEN = Vector{w, h};
+        ScreenSizeMgr::SCREEN = Vector{640, 960};
+        ScreenSizeMgr::ASPECT_RATIO = Vector{w / 640, h / 960};
+    }
+    ~ScreenScope()
+    {
+        ScreenSizeMgr::PHYSICAL_SCREEN = physical_;
+        ScreenSizeMgr::SCREEN = screen_;
+        ScreenSizeMgr::ASPECT_RATIO = aspect_;
+    }
+    ScreenScope(const ScreenScope&) = delete;
+    ScreenScope& operator=(const ScreenScope&) = delete;
+
+private:
+    Vector physical_, screen_, aspect_;
+};
+
+} // namespace restest
