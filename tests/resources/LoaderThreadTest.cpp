@@ -1,0 +1,151 @@
+// The loader thread: a batch loaded by loadAsync and polled like a frame loop gives what
+// loadImmediately gives, and its textures reach GL at their first draw on the main thread.
+// These run once under ThreadSanitizer too (a build with -fsanitize=thread).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <map>
+#include <sstream>
+#include <thread>
+
+#include "FixtureBundle.h"
+#include "ResourceTestSupport.h"
+#include "framework/YAutoReleasePool.h"
+#include "framework/YData.h"
+#include "framework/media/OALSound.h"
+#include "graphics/Drawing.h"
+#include "graphics/element/BaseElement.h"
+#include "graphics/text/Font.h"
+#include "graphics/texture/Texture2D.h"
+#include "resources/MainResourceMgr.h"
+#include "resources/Packs.h"
+#include "resources/Strings.h"
+#include "support/HeadlessGL.h"
+
+namespace {
+
+// What a test can compare of a loaded object.
+std::string describe(YObject* object)
+{
+    std::ostringstream out;
+    if (Texture2D* t = dynamic_cast<Texture2D*>(object)) {
+        out << "texture " << t->width << "x" << t->height << " scale " << t->scaleX << " pre-cut " << t->preCutSize.x
+            << " quads";
+        for (int i = 0; i < t->quadsCount; ++i)
+            out << " " << t->quadRects[i].x << "," << t->quadRects[i].y << "," << t->quadRects[i].w << ","
+                << t->quadRects[i].h << "+" << t->quadOffsets[i].x << "," << t->quadOffsets[i].y;
+    } else if (Font* f = dynamic_cast<Font*>(object)) {
+        out << "font " << f->quadCount << " " << f->charOffset << " " << f->lineOffset << " " << f->spaceWidth;
+    } else if (OALSound* s = dynamic_cast<OALSound*>(object)) {
+        out << "sound " << s->isDecoded() << " " << s->getFrequency();
+    } else if (Strings* s = dynamic_cast<Strings*>(object)) {
+        out << "strings";
+        for (int i = 0; i < 6; ++i)
+            out << " " << (s->getString(i) ? s->getString(i)->asUtf8() : "-");
+    } else if (BaseElement* e = dynamic_cast<BaseElement*>(object)) {
+        out << "element " << e->name->asUtf8() << " " << e->childrenCount();
+    } else if (YData* d = dynamic_cast<YData*>(object)) {
+        out << "data " << d->length;
+    } else {
+        out << (object ? "something else" : "nothing");
+    }
+    return out.str();
+}
+
+class LoaderThreadTest : public ::testing::Test {
+protected:
+    LoaderThreadTest() : screen(640, 960), scope(nullptr, fixture::sharedBundle()) {}
+
+    MainResourceMgr* makeManager()
+    {
+        MainResourceMgr* manager = MainResourceMgr::alloc()->init();
+        resourceMgr = manager;
+        manager->initLoading();
+        manager->loadPack(PACK_STARTUP);
+        manager->loadPack(PACK_MENU);
+        manager->loadPack(PACK_COMMON);
+        return manager;
+    }
+    // One poll a frame, as the loading screen does; the percentages seen on the way.
+    std::vector<float> poll(MainResourceMgr* manager)
+    {
+        std::vector<float> seen;
+        for (int frame = 0; frame < 3000 && !manager->isAllLoaded(); ++frame) {
+            seen.push_back(manager->getPercentLoaded());
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            YAutoReleasePool::instance()->performAutorelease();
+        }
+        seen.push_back(manager->getPercentLoaded());
+        return seen;
+    }
+
+    restest::ScreenScope screen;
+    restest::ManagerScope scope;
+};
+
+TEST_F(LoaderThreadTest, ABatchOnTheLoaderThreadLoadsWhatOneOnTheMainThreadLoads)
+{
+    std::map<int, std::string> immediate, async;
+    const std::vector<const int*> packs = {PACK_STARTUP, PACK_MENU, PACK_COMMON};
+
+    MainResourceMgr* manager = makeManager();
+    manager->loadImmediately(false);
+    ASSERT_TRUE(manager->isAllLoaded());
+    for (const int* pack : packs)
+        for (const int* id = pack; *id != -1; ++id)
+            immediate[*id] = describe(manager->ResourceMgr::getResource(*id));
+    manager->release();
+
+    manager = makeManager();
+    manager->loadAsync();
+    const std::vector<float> seen = poll(manager);
+    ASSERT_TRUE(manager->isAllLoaded());
+    EXPECT_TRUE(manager->isBatchFinished());
+    EXPECT_EQ(100.0f, seen.back());
+    for (size_t i = 1; i < seen.size(); ++i)
+        EXPECT_LE(seen[i - 1], seen[i]) << "the percentage never goes back";
+    for (const int* pack : packs)
+        for (const int* id = pack; *id != -1; ++id)
+            async[*id] = describe(manager->ResourceMgr::getResource(*id));
+    manager->release();
+    resourceMgr = nullptr;
+
+    EXPECT_EQ(65u, immediate.size());
+    EXPECT_EQ(immediate, async);
+    EXPECT_EQ(0u, immediate.count(-1));
+    for (const auto& entry : async)
+        EXPECT_NE("nothing", entry.second) << entry.first;
+}
+
+TEST_F(LoaderThreadTest, ItsTexturesReachGLAtTheirFirstDrawOnTheMainThread)
+{
+    testsupport::HeadlessCanvas gl(64, 96);
+    ASSERT_TRUE(gl) << "expected a headless GL ES 2.0 canvas";
+    MainResourceMgr* manager = makeManager();
+    manager->loadAsync();
+    poll(manager);
+    ASSERT_TRUE(manager->isAllLoaded());
+    Texture2D* logo = dynamic_cast<Texture2D*>(manager->getResource(2));
+    ASSERT_NE(nullptr, logo);
+    EXPECT_EQ(NO_TEXTURE_NAME, logo->glName) << "nothing went to GL on the loader thread";
+    EXPECT_NE(nullptr, logo->pixels);
+    logo->drawQuadAtPoint(0, Vector{0, 0}, false);
+    EXPECT_NE(NO_TEXTURE_NAME, logo->glName);
+    EXPECT_EQ(nullptr, logo->pixels) << "the pixels go once uploaded";
+    manager->release();
+
+    // A batch on the main thread may upload at once.
+    manager = MainResourceMgr::alloc()->init();
+    resourceMgr = manager;
+    manager->initLoading();
+    manager->loadPack(PACK_STARTUP);
+    manager->loadImmediately(true);
+    logo = dynamic_cast<Texture2D*>(manager->getResource(2));
+    ASSERT_NE(nullptr, logo);
+    EXPECT_NE(NO_TEXTURE_NAME, logo->glName);
+    manager->release();
+    resourceMgr = nullptr;
+    ScreenSizeMgr::resetForTesting();
+}
+
+} // namespace
