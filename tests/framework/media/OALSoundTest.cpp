@@ -168,6 +168,7 @@ TEST_F(OALSoundTest, FilesThatCannotBePlayedLeaveASilentSound)
     for (const Case& c : cases) {
         OALSound* s = load("bad.caf", c.bytes);
         EXPECT_EQ(0u, s->getBuffer()) << c.name;
+        EXPECT_FALSE(s->isDecoded()) << c.name;
     }
     EXPECT_EQ(0u, loadPath(dir.file("absent.caf"))->getBuffer());
     OALSound* unnamed = OALSound::alloc()->initWithPath(nullptr);
@@ -241,5 +242,6 @@ TEST(OALSoundWithoutDevice, LoadsNothingAndDoesNotFail)
     testsupport::writeFile(path, pcm16File(8000, 1, {1, 2}));
     OALSound* s = OALSound::alloc()->initWithPath(str(path));
     EXPECT_EQ(0u, s->getBuffer());
+    EXPECT_TRUE(s->isDecoded()) << "the file is fine: only the sound card is missing";
     s->release();
 }

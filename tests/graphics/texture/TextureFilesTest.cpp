@@ -11,6 +11,7 @@
 #include "graphics/texture/FileTexture2D.h"
 #include "graphics/texture/PixelPacking.h"
 #include "graphics/texture/Texture2D.h"
+#include "platform/host/BundleDir.h"
 #include "platform/image/JpegDecoder.h"
 #include "support/TempDir.h"
 
@@ -302,6 +303,48 @@ TEST_F(TextureFiles, FileTextureReloadsFromItsPathAndEntersTheList)
     EXPECT_EQ(path, fromBytes->path->asUtf8());
     fromBytes->release();
     t->release();
+}
+
+// The catalogue names a texture's file relative to the bundle folder.
+class CatalogueOfOne : public ResourceLookup {
+public:
+    Y_OBJECT_ALLOC(CatalogueOfOne)
+    ResEntry getResourceEntry(int id) override
+    {
+        return ResEntry{id == 12 ? file : nullptr, id == 12 ? 0 : -1, 2, nullptr};
+    }
+    YString* file;
+};
+
+TEST_F(TextureFiles, ACatalogueTextureRebindsFromItsFileInTheBundle)
+{
+    put("flag_640_960.png", pngArgb(2, 2, std::vector<uint32_t>(4, 0xff405060)));
+    CatalogueOfOne* catalogue = CatalogueOfOne::alloc();
+    catalogue->file = YString::createWithAscii("flag_640_960.png", -1);
+    ResourceLookup* previous = resourceMgr;
+    resourceMgr = catalogue;
+    platform::setBundleDir(dir.path());
+
+    Texture2D* t = Texture2D::alloc()->initWithData(nullptr, PIXEL_FORMAT_RGBA8888, 2, 2, false);
+    textures.push_back(t);
+    t->resourceId = 12;
+    t->rebind();
+    ASSERT_NE(nullptr, t->pixels);
+    EXPECT_EQ((Bytes{0x40, 0x50, 0x60, 0xff}), Bytes(t->pixels, t->pixels + 4));
+
+    // An id the catalogue has no file for reads nothing.
+    Texture2D* stray = Texture2D::alloc()->initWithData(nullptr, PIXEL_FORMAT_RGBA8888, 2, 2, false);
+    textures.push_back(stray);
+    stray->resourceId = 13;
+    testing::internal::CaptureStderr();
+    stray->rebind();
+    said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(nullptr, stray->pixels);
+    expectSaidOnce("(none)", "no file path");
+
+    platform::setBundleDir("");
+    resourceMgr = previous;
+    catalogue->release();
 }
 
 } // namespace

@@ -49,3 +49,22 @@ TEST(BundleDir, LooksBesideTheProgramBeforeTheWorkingFolder)
               platform::defaultBundleCandidates("/opt/w/bin"));
     EXPECT_EQ(std::vector<std::string>{"data"}, platform::defaultBundleCandidates(""));
 }
+
+TEST(BundleDir, FilesOfTheBundleStayInsideIt)
+{
+    BundleDirScope scope;
+    platform::setBundleDir("/game/data");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"hud_640_960.raw", "/game/data/hud_640_960.raw"},
+        {"maps/1_1.xml", "/game/data/maps/1_1.xml"},
+        {"a..b", "/game/data/a..b"},
+        {"", ""},
+        {"/etc/passwd", ""},
+        {"../save.bin", ""},
+        {"maps/../../x", ""},
+        {"maps/..", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.second, platform::bundlePath(c.first)) << c.first;
+    EXPECT_EQ("/films/intro.mp4", platform::bundlePath("intro.mp4", "/films"));
+}

@@ -46,6 +46,16 @@ TEST(CommandLine, EveryFlagTakesItsValueSeparatelyOrAfterAnEqualsSign)
     EXPECT_EQ(0, parse({"--frames=0"}).options.frames);
 }
 
+TEST(CommandLine, TheDataCheckTakesTheBundleAndTheScreenSize)
+{
+    const CommandLineResult r = parse({"--check-data", "--data", "bundle", "--size=1536x2048"});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(r.options.checkData);
+    EXPECT_EQ("bundle", r.options.data);
+    EXPECT_EQ(1536, r.options.width);
+    EXPECT_FALSE(parse({}).options.checkData);
+}
+
 TEST(CommandLine, BadFlagsAreRefusedWithAReason)
 {
     const std::vector<std::pair<std::vector<const char*>, std::string>> cases = {
@@ -61,6 +71,10 @@ TEST(CommandLine, BadFlagsAreRefusedWithAReason)
         {{"--size=99999x2"}, "--size wants WIDTHxHEIGHT in pixels, each from 1 to 16384, not \"99999x2\""},
         {{"--screenshot="}, "--screenshot needs a non-empty value"},
         {{"--headless=yes"}, "--headless takes no value"},
+        {{"--check-data=yes"}, "--check-data takes no value"},
+        {{"--check-data", "--headless"}, "--check-data takes only --data and --size"},
+        {{"--frames", "3", "--check-data"}, "--check-data takes only --data and --size"},
+        {{"--check-data", "--profile", "p"}, "--check-data takes only --data and --size"},
     };
     for (const auto& c : cases) {
         const CommandLineResult r = parse(c.first);
