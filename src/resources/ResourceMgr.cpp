@@ -21,7 +21,7 @@ ResourceMgr* ResourceMgr::init()
     for (float& scale : scales)
         scale = 1.0f;
     fallbackResolutions = new Resolution[1]{0};
-    batchFinished.store(true);
+    progress.store(BATCH_ENDED);
     return this;
 }
 
@@ -110,9 +110,8 @@ void ResourceMgr::initLoading()
 {
     loadQueue->removeAllObjects();
     queuedCount.store(0);
-    loadedCount.store(0);
+    progress.store(0);
     failures.clear();
-    batchFinished.store(false);
 }
 
 void ResourceMgr::addResourceToLoadQueue(int id)
@@ -153,7 +152,7 @@ void* loadTask(void* manager)
 
 void ResourceMgr::loadAsync()
 {
-    batchFinished.store(false);
+    progress.fetch_and(~BATCH_ENDED);
     if (YNative::Threads::launchTask(loadTask, this) != 0) {
         // No thread to be had: the batch loads here, and its textures still wait for their first
         // draw, as they would from the loader thread.
@@ -168,24 +167,35 @@ void ResourceMgr::runBatch(bool uploadNow, bool drainAfterEach)
         YNumber* number = loadQueue->objectAtIndex(i);
         const int id = number ? number->intValue() : -1;
         YObject* object = loadResource(id, uploadNow);
-        if (object) {
-            loadedCount.fetch_add(1, std::memory_order_release);
-            if (delegate)
-                delegate->resourceLoaded(id);
-        }
-        // The loader thread frees each resource's file data and temporaries before the next.
+        // The loader thread frees each resource's file data and temporaries before the next, and
+        // lets go of its own reference before the main thread may take the object.
         if (drainAfterEach)
             YAutoReleasePool::instance()->performAutorelease();
+        if (i < n - 1) {
+            if (object) {
+                progress.fetch_add(1, std::memory_order_release);
+                if (delegate)
+                    delegate->resourceLoaded(id);
+            }
+            continue;
+        }
+        // The last id: everything else first, then one write that counts it and ends the batch,
+        // after which the main thread may free the manager or start the next batch.
+        if (object && delegate)
+            delegate->resourceLoaded(id);
+        if (delegate)
+            delegate->allLoaded();
+        progress.fetch_add((object ? 1 : 0) | BATCH_ENDED, std::memory_order_release);
+        return;
     }
     if (delegate)
         delegate->allLoaded();
-    // The last thing the batch touches: after this the main thread may start the next one.
-    batchFinished.store(true, std::memory_order_release);
+    progress.fetch_or(BATCH_ENDED, std::memory_order_release);
 }
 
 bool ResourceMgr::isBusy()
 {
-    return queuedCount.load(std::memory_order_acquire) != loadedCount.load(std::memory_order_acquire);
+    return queuedCount.load(std::memory_order_acquire) != loadedCount();
 }
 
 bool ResourceMgr::isAllLoaded()
@@ -198,12 +208,12 @@ float ResourceMgr::getPercentLoaded()
     const int queued = queuedCount.load(std::memory_order_acquire);
     if (queued == 0)
         return 100.0f;
-    return static_cast<float>(loadedCount.load(std::memory_order_acquire) * 100.0 / queued);
+    return static_cast<float>(loadedCount() * 100.0 / queued);
 }
 
 bool ResourceMgr::isBatchFinished() const
 {
-    return batchFinished.load(std::memory_order_acquire);
+    return (progress.load(std::memory_order_acquire) & BATCH_ENDED) != 0;
 }
 
 std::vector<ResourceFailure> ResourceMgr::batchFailures() const

@@ -11,14 +11,17 @@
 // is said once on stderr with its file, and batchFailures() names them.
 //
 // Threads: only the loader thread runs while a batch loads asynchronously. It writes the slots of
-// the queued ids, the table's count and loadedCount, all atomics stored with release ordering; the
-// main thread reads them with acquire ordering, reads only resources of earlier batches meanwhile,
-// and starts, queues and frees batches only between batches. Textures made on the loader thread
-// reach GL at their first draw on the main thread.
+// the queued ids, the table's count and the batch's progress, all atomics stored with release
+// ordering; the main thread reads them with acquire ordering, reads only resources of earlier
+// batches meanwhile, and starts, queues and frees batches only between batches. Once the batch is
+// complete (isAllLoaded) or has ended with failures (isBatchFinished), the loader thread touches
+// the manager no more. Textures made on the loader thread reach GL at their first draw on the main
+// thread.
 //
 //   ResourceMgr.cpp         the table, batches, the loader thread, variants
 //   ResourceMgrLoaders.cpp  one loader per type, the bundle's files
 #include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -129,6 +132,7 @@ protected:
     friend void* loadTask(void* manager);
 
     // Loads the queue, counts and reports; the end of either kind of batch.
+    int loadedCount() const { return static_cast<int>(progress.load(std::memory_order_acquire) & 0xffffffffu); }
     void runBatch(bool uploadNow, bool drainAfterEach);
     bool isCatalogueId(int id) const { return resList && id >= 0 && id < resCount; }
     void storeResource(int id, YObject* object);
@@ -140,14 +144,16 @@ protected:
     int tableSize;
     YArray<YNumber>* loadQueue;
     std::atomic<int> queuedCount;
-    std::atomic<int> loadedCount;
+    // The batch's loadedCount in the low 32 bits, and BATCH_ENDED once every queued id was tried:
+    // one word, so that the loader thread's last write tells both.
+    std::atomic<uint64_t> progress;
+    static constexpr uint64_t BATCH_ENDED = uint64_t(1) << 32;
     const ResRecord* resList;
     int resCount;
     ElementFactory* elementFactory;
     Resolution* fallbackResolutions; // ends with 0
 
-    std::atomic<bool> batchFinished;
-    // Written by the thread that runs the batch; read once batchFinished says so.
+    // Written by the thread that runs the batch; read once the batch has ended.
     std::vector<ResourceFailure> failures;
 };
 

@@ -111,16 +111,27 @@ TEST(DataCheck, NamesEachFileThatIsMissingOrDamaged)
 
 TEST(DataCheck, WithoutAtlasesEveryPictureAndFontFails)
 {
-    testsupport::TempDir dir;
-    fixture::copyBundle(fixture::sharedBundle(), dir.path());
-    std::filesystem::remove(dir.file("atlases.xml"));
-    const CheckRun run = runCheck(dir.path());
-    EXPECT_EQ(1, run.result);
-    EXPECT_EQ("loaded 236/368 resources\n", run.out) << "129 pictures and 3 fonts fail";
-    EXPECT_EQ(0u, run.err.find("atlases.xml: file is missing or empty\n")) << "said once, first";
-    EXPECT_EQ(1 + 132, countLines(run.err, "atlases.xml: file is missing or empty")) << "and then by each variant it fails";
-    EXPECT_EQ(1, countLines(run.err, "resource 39 SET_IMG_HUD (hud_640_960.raw): atlases.xml: file is missing or empty"))
-        << run.err;
+    struct Case {
+        const char* content; // null: no file
+        const char* why;
+    };
+    for (const Case& c : {Case{nullptr, "file is missing or empty"},
+                          Case{"<atlases><atlas file=\"hud_640_960.raw\">", "not XML: "},
+                          Case{"<atlas/>", "the root element is not <atlases>"}}) {
+        testsupport::TempDir dir;
+        fixture::copyBundle(fixture::sharedBundle(), dir.path());
+        if (c.content)
+            testsupport::writeFile(dir.file("atlases.xml"), c.content);
+        else
+            std::filesystem::remove(dir.file("atlases.xml"));
+        const CheckRun run = runCheck(dir.path());
+        EXPECT_EQ(1, run.result);
+        EXPECT_EQ("loaded 236/368 resources\n", run.out) << "129 pictures and 3 fonts fail";
+        const std::string said = std::string("atlases.xml: ") + c.why;
+        EXPECT_EQ(0u, run.err.find(said)) << "said once, first: " << run.err.substr(0, 200);
+        EXPECT_EQ(1 + 132, countLines(run.err, said)) << "and then by each variant it fails";
+        EXPECT_EQ(1, countLines(run.err, "resource 39 SET_IMG_HUD (hud_640_960.raw): " + said)) << run.err;
+    }
 }
 
 TEST(DataCheck, WithoutABundleListsEveryMissingFile)

@@ -3,6 +3,7 @@
 // These run once under ThreadSanitizer too (a build with -fsanitize=thread).
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <map>
 #include <sstream>
@@ -13,6 +14,7 @@
 #include "framework/YAutoReleasePool.h"
 #include "framework/YData.h"
 #include "framework/media/OALSound.h"
+#include "framework/native/Threads.h"
 #include "graphics/Drawing.h"
 #include "graphics/element/BaseElement.h"
 #include "graphics/text/Font.h"
@@ -107,6 +109,7 @@ TEST_F(LoaderThreadTest, ABatchOnTheLoaderThreadLoadsWhatOneOnTheMainThreadLoads
     for (const int* pack : packs)
         for (const int* id = pack; *id != -1; ++id)
             async[*id] = describe(manager->ResourceMgr::getResource(*id));
+    // Complete means the loader thread is done with the manager: it may go at once.
     manager->release();
     resourceMgr = nullptr;
 
@@ -146,6 +149,23 @@ TEST_F(LoaderThreadTest, ItsTexturesReachGLAtTheirFirstDrawOnTheMainThread)
     manager->release();
     resourceMgr = nullptr;
     ScreenSizeMgr::resetForTesting();
+}
+
+TEST_F(LoaderThreadTest, WithoutAThreadTheTexturesStillWaitForTheirFirstDraw)
+{
+    YNative::Threads::setThreadCreator([](pthread_t*, const pthread_attr_t*, YNative::Threads::Routine, void*) {
+        return EAGAIN;
+    });
+    MainResourceMgr* manager = makeManager();
+    manager->loadAsync();
+    YNative::Threads::setThreadCreator(nullptr);
+    EXPECT_TRUE(manager->isAllLoaded()) << "loaded by the time loadAsync returns";
+    Texture2D* logo = dynamic_cast<Texture2D*>(manager->getResource(2));
+    ASSERT_NE(nullptr, logo);
+    EXPECT_EQ(NO_TEXTURE_NAME, logo->glName);
+    EXPECT_NE(nullptr, logo->pixels);
+    manager->release();
+    resourceMgr = nullptr;
 }
 
 } // namespace

@@ -173,6 +173,8 @@ TEST_F(ResourceMgrTest, AFailedIdKeepsTheBatchShortUntilTheNextOne)
     manager->delegate = &recorder;
     manager->failing = {12, 13, 14, 15};
     for (bool async : {false, true}) {
+        // Between batches, as a frame ends: the loader thread replaces what this thread made.
+        YAutoReleasePool::instance()->performAutorelease();
         manager->initLoading();
         for (int id = 10; id < 17; ++id)
             manager->addResourceToLoadQueue(id);
