@@ -54,6 +54,10 @@ TEST(AtlasFile, ReadsWhatItWrites)
     EXPECT_EQ(-0.5f, q.oy);
     EXPECT_EQ(10.5f, table.atlases[0].preCutWidth);
     EXPECT_EQ((std::vector<std::string>{"a.raw"}), strayAtlases(table));
+
+    // With an XML declaration before the root, as the bundle's tool writes it.
+    ASSERT_TRUE(read("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + text, table, why)) << why;
+    EXPECT_EQ(written.atlases.size(), table.atlases.size());
 }
 
 TEST(AtlasFile, DocumentsThatCannotBeRead)
