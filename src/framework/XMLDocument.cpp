@@ -63,7 +63,8 @@ void XMLDocument::parseData(YData* data)
     case XMLNesting::Verdict::Fine:
         break;
     case XMLNesting::Verdict::TooDeep:
-        reportProblem("XMLDocument", "elements nested deeper than " + std::to_string(kMaxDepth) + " levels; document refused");
+        reportProblem("XMLDocument",
+                      "elements nested deeper than " + std::to_string(kMaxDepth) + " levels; document refused");
         return;
     case XMLNesting::Verdict::Malformed:
         reportProblem("XMLDocument", "malformed document");

@@ -67,7 +67,9 @@ MainResourceMgr* MainResourceMgr::init()
     if (!ResourceMgr::init())
         return nullptr;
     scales[1] = 0.5f;
-    scales[3] = 1024.0f / ScreenSizeMgr::SCREEN.y;
+    // The launch sets the logical screen first; without one, the design height.
+    const float logicalHeight = ScreenSizeMgr::SCREEN.y > 0 ? ScreenSizeMgr::SCREEN.y : 960.0f;
+    scales[3] = 1024.0f / logicalHeight;
     scales[4] = 1.56f;
     scales[5] = 2.0f;
     const int pixels = static_cast<int>(ScreenSizeMgr::PHYSICAL_SCREEN.x * ScreenSizeMgr::PHYSICAL_SCREEN.y);

@@ -106,7 +106,8 @@ TEST(Catalogue, VariantsByType)
         switch (row.type) {
         case RES_TYPE_IMAGE:
         case RES_TYPE_FONT:
-            EXPECT_EQ((threeVariants.count(id) ? std::vector<int>{2, 3, 5} : std::vector<int>{2, 5}), resolutions) << id;
+            EXPECT_EQ((threeVariants.count(id) ? std::vector<int>{2, 3, 5} : std::vector<int>{2, 5}), resolutions)
+                << id;
             for (int v = 0; v < row.variantsCount; ++v)
                 EXPECT_NE(std::string::npos, std::string(row.variants[v].file).find(suffix[resolutions[v]])) << id;
             break;
@@ -273,7 +274,8 @@ TEST(Catalogue, ResDataMirrorsTheTable)
             EXPECT_EQ(row.variants[v].file, e.file->asUtf8()) << id;
             EXPECT_EQ(row.type, e.type) << id;
             EXPECT_EQ(row.variants[v].resolution, e.resolution) << id;
-            const bool hasInfo = row.type == RES_TYPE_IMAGE || row.type == RES_TYPE_FONT || row.type == RES_TYPE_ELEMENT;
+            const bool hasInfo =
+                row.type == RES_TYPE_IMAGE || row.type == RES_TYPE_FONT || row.type == RES_TYPE_ELEMENT;
             EXPECT_EQ(hasInfo, e.info != nullptr) << id;
             if (row.type == RES_TYPE_IMAGE) {
                 const ImageInfo* info = static_cast<const ImageInfo*>(e.info);
@@ -293,11 +295,12 @@ TEST(Packs, DisjointRunsCoveringTheCatalogueButTheFilms)
         int first, count;
     };
     const Pack packs[] = {
-        {PACK_STARTUP, 0, 5},       {PACK_COPPA, 5, 2},          {PACK_MENU, 7, 27},          {PACK_GAME_COMMON, 34, 81},
-        {PACK_GAME_OPTIONAL, 115, 68}, {PACK_GAME_PACK1, 183, 12}, {PACK_GAME_PACK2, 195, 12}, {PACK_GAME_PACK3, 207, 14},
-        {PACK_GAME_PACK4, 221, 12}, {PACK_GAME_PACK5, 233, 13},  {PACK_GAME_PACK6, 246, 13},  {PACK_GAME_PACK7, 259, 12},
-        {PACK_GAME_PACK8, 271, 13}, {PACK_GAME_PACK9, 284, 12},  {PACK_GAME_PACK10, 296, 17}, {PACK_GAME_PACK11, 313, 18},
-        {PACK_GAME_PACK12, 331, 2}, {PACK_COMMON, 335, 33},
+        {PACK_STARTUP, 0, 5},          {PACK_COPPA, 5, 2},          {PACK_MENU, 7, 27},
+        {PACK_GAME_COMMON, 34, 81},    {PACK_GAME_OPTIONAL, 115, 68}, {PACK_GAME_PACK1, 183, 12},
+        {PACK_GAME_PACK2, 195, 12},    {PACK_GAME_PACK3, 207, 14},  {PACK_GAME_PACK4, 221, 12},
+        {PACK_GAME_PACK5, 233, 13},    {PACK_GAME_PACK6, 246, 13},  {PACK_GAME_PACK7, 259, 12},
+        {PACK_GAME_PACK8, 271, 13},    {PACK_GAME_PACK9, 284, 12},  {PACK_GAME_PACK10, 296, 17},
+        {PACK_GAME_PACK11, 313, 18},   {PACK_GAME_PACK12, 331, 2},  {PACK_COMMON, 335, 33},
     };
     std::set<int> covered;
     for (const Pack& pack : packs) {

@@ -55,7 +55,8 @@ std::string pictureFile(int id, int w, int h)
         return text(texfix::pngArgb(w, h, std::vector<uint32_t>(size_t(w) * h, 0xff336699)));
     if (extension == ".jpeg")
         return text(texfix::jpeg(w, h, texfix::Bytes(size_t(w) * h * 3, 0x80), 50));
-    return text(texfix::rawFile(w, h, row.pixelFormat, texfix::Bytes(size_t(w) * h * bytesPerPixel(row.pixelFormat), 0x7f)));
+    const texfix::Bytes pixels(size_t(w) * h * bytesPerPixel(row.pixelFormat), 0x7f);
+    return text(texfix::rawFile(w, h, row.pixelFormat, pixels));
 }
 
 AtlasTable bundleAtlases()

@@ -133,7 +133,8 @@ TEST_F(LoaderTest, QuadsOutsideThePictureFailTheTexture)
     const ImageInfo info{0, 0, 1, 1, -1, -1, 2, quads, nullptr};
     testing::internal::CaptureStderr();
     EXPECT_EQ(nullptr, texture("p.png", info));
-    EXPECT_EQ("p.png: atlas quad 1 (4, 4, 5, 1) lies outside the 8x8 picture\n", testing::internal::GetCapturedStderr());
+    EXPECT_EQ("p.png: atlas quad 1 (4, 4, 5, 1) lies outside the 8x8 picture\n",
+              testing::internal::GetCapturedStderr());
     const ImageInfo noNumbers{0, 0, 1, 1, -1, -1, 2, nullptr, nullptr};
     testing::internal::CaptureStderr();
     EXPECT_EQ(nullptr, texture("p.png", noNumbers));
@@ -296,7 +297,8 @@ TEST_F(BundleLoadTest, MissingEmptyOrDamagedFilesOfEveryKind)
         {11, "pack_selection_640_960.raw", garbage, false, "not a raw texture"},
         {22, "menu_player_640_960.png", "\x89PNG\r\n\x1a\nbroken", false, "PNG refused"},
         {15, "menu_halloween_hunt_640_960.jpeg", "\xff\xd8\xff\xe0 broken", false, ""},
-        {16, "pack_selection_icons_640_960_alpha.png", "-", false, "companion alpha", "pack_selection_icons_640_960.jpeg"},
+        {16, "pack_selection_icons_640_960_alpha.png", "-", false, "companion alpha",
+         "pack_selection_icons_640_960.jpeg"},
         {0, "loaderbar_full_640_960.png", bytes(texfix::pngArgb(100, 100, std::vector<uint32_t>(10000, ~0u))), false,
          "the picture is 100x100, the game's design 178x200"},
         {353, "font_big_640_960.raw", "-", false, "file is missing or empty"},

@@ -252,7 +252,8 @@ TEST_F(ResourceMgrTest, IdsOutsideTheCatalogue)
     real->addResourceToLoadQueue(-5);
     testing::internal::CaptureStderr();
     real->loadImmediately(false);
-    EXPECT_EQ("resource 368: no such resource\nresource -5: no such resource\n", testing::internal::GetCapturedStderr());
+    EXPECT_EQ("resource 368: no such resource\nresource -5: no such resource\n",
+              testing::internal::GetCapturedStderr());
     EXPECT_FALSE(real->isAllLoaded());
     ASSERT_EQ(2u, real->batchFailures().size());
     EXPECT_EQ(368, real->batchFailures()[0].id);
