@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <climits>
+#include <cstdio>
 
 #include "framework/Device.h"
 #include "framework/YDictionary.h"
@@ -27,6 +28,23 @@ int secondsBetween(double laterMs, double earlierMs)
     return s < INT_MAX ? static_cast<int>(s) : INT_MAX;
 }
 
+// The hunt's snowflakes that earn the hat.
+constexpr int HAT_SNOWFLAKES = 40;
+
+// A per-level key: the prefix, then "_<pack>_<level>". The prefixes end in an underscore, so the
+// stored keys carry two ("PREFS_SNOWFLAKES__3_7").
+YString* levelKey(const char* prefix, int pack, int level)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "%s_%d_%d", prefix, pack, level);
+    return key(text);
+}
+
+bool inGame(int pack, int level)
+{
+    return level >= 0 && level < MainPreferences::levelsInPack(pack);
+}
+
 // Until the root controller adds the common properties, events go straight to the second client.
 void logEvent(const char* name, YDictionary* params)
 {
@@ -41,10 +59,14 @@ MainPreferences* MainPreferences::init()
     retainInto(pushSource, YString::createWithAscii("none", -1));
     gamesStarted = 0;
     // A first start gets the defaults (sound on among them); later starts keep what was saved.
-    if (!getBooleanForKey(key("PREFS_EXIST"))) {
+    if (getBooleanForKey(key("PREFS_EXIST"))) {
+        loadProgressMirror();
+    } else {
         setBooleanForKey(true, key("PREFS_EXIST"), false);
         resetToDefaults();
     }
+    if (getTotalCollectedSnowflakes() == HAT_SNOWFLAKES)
+        setThemeHatBought(true);
     setLocalNotificationActivated(false);
     return this;
 }
@@ -58,6 +80,73 @@ void MainPreferences::dealloc()
 void MainPreferences::resetToDefaults()
 {
     setIntForKey(SoundMgr::getDefaultState(), PREFS_AUDIO_STATE_KEY, false);
+    for (int pack = 0; pack < PACKS_COUNT; pack++) {
+        for (int level = 0; level < levelsInPack(pack); level++)
+            setLevelSnowflakes(pack, level, 0);
+    }
+}
+
+void MainPreferences::loadProgressMirror()
+{
+    for (int pack = 0; pack < PACKS_COUNT; pack++) {
+        for (int level = 0; level < levelsInPack(pack); level++)
+            levelSnowflakes[pack][level] = getIntForKey(levelKey("PREFS_SNOWFLAKES_", pack, level));
+    }
+}
+
+MainPreferences* MainPreferences::shared()
+{
+    return dynamic_cast<MainPreferences*>(prefs);
+}
+
+int MainPreferences::levelsInPack(int pack)
+{
+    if (pack < 0 || pack >= PACKS_COUNT)
+        return 0;
+    return pack == PACKS_COUNT - 1 ? 20 : 15;
+}
+
+int MainPreferences::getLevelSnowflakes(int pack, int level)
+{
+    // The position a level is played from may come from a developer's map list outside the game.
+    return inGame(pack, level) ? levelSnowflakes[pack][level] : 0;
+}
+
+void MainPreferences::setLevelSnowflakes(int pack, int level, int n)
+{
+    if (!inGame(pack, level))
+        return;
+    levelSnowflakes[pack][level] = n;
+    setIntForKey(n, levelKey("PREFS_SNOWFLAKES_", pack, level), false);
+}
+
+int MainPreferences::getTotalCollectedSnowflakes()
+{
+    long long total = 0;
+    for (int pack = 0; pack < PACKS_COUNT; pack++) {
+        for (int level = 0; level < levelsInPack(pack); level++)
+            total += levelSnowflakes[pack][level];
+    }
+    // A save edited by hand cannot overflow the sum.
+    return static_cast<int>(total < INT_MIN ? INT_MIN : total > INT_MAX ? INT_MAX : total);
+}
+
+bool MainPreferences::isThemeHatBought()
+{
+    return getBooleanForKey(key("PREFS_XMAS_HAT_BOUGHT"));
+}
+
+void MainPreferences::setThemeHatBought(bool bought)
+{
+    setBooleanForKey(bought, key("PREFS_XMAS_HAT_BOUGHT"), false);
+    setBooleanForKey(bought, key("PREFS_XMAS_HAT_ON"), false);
+}
+
+bool MainPreferences::isThemeHatOn()
+{
+    if (!getBooleanForKey(key("PREFS_XMAS_HAT_ON")))
+        return false;
+    return isThemeHatBought() || getTotalCollectedSnowflakes() == HAT_SNOWFLAKES;
 }
 
 bool MainPreferences::isLocalNotificationActivated()

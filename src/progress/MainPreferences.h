@@ -1,7 +1,11 @@
 #pragma once
 // MainPreferences: the game's save data over Preferences. For now it holds what the application
-// shell needs of it: the launch count (through Preferences::init), the first-run defaults, the push
-// token, play sessions and the age-gate answers. Main thread only.
+// shell and the level elements need of it: the launch count (through Preferences::init), the
+// first-run defaults, the push token, play sessions, the age-gate answers, the snowflakes taken
+// per level and the seasonal hat. Main thread only.
+//
+// Level progress lives twice: in the preference cache under per-level keys, and in an in-memory
+// mirror that init loads and every setter writes together with the cache; getters read the mirror.
 #include "framework/Preferences.h"
 
 class MainPreferences : public Preferences {
@@ -13,6 +17,27 @@ public:
 
     // The first-run defaults, not saved at once.
     virtual void resetToDefaults();
+
+    // The preferences of the running game; null while they are not a MainPreferences.
+    static MainPreferences* shared();
+
+    static constexpr int PACKS_COUNT = 12;
+    static constexpr int MAX_LEVELS_IN_PACK = 20;
+    // 15, or 20 in the last pack; 0 outside the packs.
+    static int levelsInPack(int pack);
+
+    // Snowflakes stored for a level, from the mirror; 0 for a pack or level outside the game.
+    int getLevelSnowflakes(int pack, int level);
+    // Stores n under "PREFS_SNOWFLAKES_" with "_<pack>_<level>" and in the mirror, without saving.
+    // A pack or level outside the game is ignored.
+    void setLevelSnowflakes(int pack, int level, int n);
+    int getTotalCollectedSnowflakes();
+    // The hat is earned with the 40th snowflake.
+    bool isThemeHatBought();
+    // Earned and worn together; not saved.
+    void setThemeHatBought(bool bought);
+    // Worn: off when switched off; else on once earned, or when exactly 40 snowflakes are taken.
+    bool isThemeHatOn();
     // The push token as lower-case hexadecimal, not saved at once.
     virtual void setNotificationsToken(YString* token);
     virtual YString* getNotificationsToken();
@@ -32,4 +57,9 @@ public:
     YString* pushSource;
     // Levels loaded since the last counted session end.
     int gamesStarted;
+    // The snowflakes of every level, [pack][level]; the slots beyond a pack's levels stay 0.
+    int levelSnowflakes[PACKS_COUNT][MAX_LEVELS_IN_PACK];
+
+private:
+    void loadProgressMirror();
 };

@@ -1,0 +1,44 @@
+#include "game/elements/Bubble.h"
+
+#include "graphics/element/Image.h"
+#include "game/LevelRandom.h"
+#include "game/ResourceIds.h"
+
+Bubble* Bubble::create()
+{
+    Bubble* b = alloc();
+    b->init();
+    b->autorelease();
+    return b;
+}
+
+Bubble* Bubble::init()
+{
+    if (!BaseElement::init())
+        return this;
+    taken = false;
+    const int back = 1 + static_cast<int>(LevelRandom::shared().uniform(3));
+    backImage = Image::createWithQuad((SET_IMG_OBJ_BUBBLE_ATTACHED << 16) | back);
+    bubbleImage = Image::createWithQuad((SET_IMG_OBJ_BUBBLE_ATTACHED << 16) | 0);
+    for (Image* image : {backImage, bubbleImage}) {
+        image->doRestoreCutTransparency();
+        image->setAnchors(CENTER);
+        addChild(image);
+    }
+    return this;
+}
+
+void Bubble::drawBack()
+{
+    // Each draw lays the element out again, as every element's draw does.
+    calculateTopLeft(this);
+    if (backImage)
+        backImage->draw();
+}
+
+void Bubble::draw()
+{
+    calculateTopLeft(this);
+    if (!taken && bubbleImage)
+        bubbleImage->draw();
+}

@@ -1,0 +1,28 @@
+#pragma once
+// Bubble: the soap bubble that catches a candy, an axe or a bomb. Only its two pictures: a back
+// image that stays where the bubble was for the whole level, and the bubble itself, no longer
+// drawn once something is caught. The bubble around a caught candy is the candy's own. Main
+// thread only.
+#include "game/WendriftGameObject.h"
+
+class Image;
+
+class Bubble : public WendriftGameObject {
+public:
+    Y_OBJECT_ALLOC(Bubble)
+
+    // Initialised and autoreleased.
+    static Bubble* create();
+
+    // No texture of its own; one of three back images, drawn from LevelRandom::shared().
+    Bubble* init() override;
+    // The bubble unless taken.
+    void draw() override;
+    // The back image, taken or not.
+    virtual void drawBack();
+
+    Image* backImage;   // child
+    Image* bubbleImage; // child
+    bool taken;
+    int32_t bubbleIndex; // the bubble's number in map order
+};

@@ -1,0 +1,213 @@
+#pragma once
+// Everything a level element needs around it in a test, without the bundle: a resource manager
+// holding in-memory atlases of the quad counts the elements address (each quad its own colour,
+// see TestAtlases.h) and element trees built in code under the element resources' ids, the hunt
+// strings, a recording sound manager, and scopes for what the libraries above the game set: the
+// level's map loader, today's date and the save data. Grow the tables as elements arrive.
+// Header only; game tests only.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "framework/YAutoReleasePool.h"
+#include "platform/storage/Paths.h"
+#include "platform/storage/UserDefaults.h"
+#include "progress/MainPreferences.h"
+#include "resources/YMapLoader.h"
+#include "game/LevelRandom.h"
+#include "game/MapLoaderSeam.h"
+#include "game/ResourceIds.h"
+#include "game/elements/Wumpet.h"
+#include "support/RecordingSoundMgr.h"
+#include "support/TempDir.h"
+#include "support/TestAtlases.h"
+#include "support/TestElementTrees.h"
+#include "support/TestGameSceneDelegate.h"
+#include "support/TestResources.h"
+
+namespace testsupport {
+
+// The atlases of the level elements, with the catalogue's quad counts.
+inline const std::vector<AtlasSpec>& levelElementAtlases()
+{
+    static const std::vector<AtlasSpec> atlases = {
+        {SET_IMG_OBJ_HOOK_01, 2},          {SET_IMG_OBJ_HOOK_AUTO, 2},      {SET_IMG_STAR_IDLE, 56},
+        {SET_IMG_OBJ_CANDY_01, 30},        {SET_IMG_OBJ_STAR_DISAPPEAR, 13}, {SET_IMG_WUMPET_ORIGINAL_PARTS, 128},
+        {SET_IMG_OBJ_HOOK_03, 2},          {SET_IMG_OBJ_HOOK_AUTO_2, 2},    {SET_IMG_OBJ_BUBBLE_ATTACHED, 4},
+        {SET_IMG_OBJ_BUBBLE_FLIGHT, 14},   {SET_IMG_OBJ_SHIELD_TRIGGER, 4}, {SET_IMG_OBJ_SNAIL, 9},
+        {SET_IMG_OBJ_HOOK_MOVABLE, 5},
+    };
+    return atlases;
+}
+
+// Colours of the parts of the element trees below (opaque, exact in bytes).
+constexpr RGBAColor MAGNET_GLOW_COLOUR{0.2f, 0.8f, 0.4f, 1};
+constexpr RGBAColor SHIELD_ACTIVE_COLOUR{0.8f, 0.2f, 0.2f, 1};
+constexpr RGBAColor SHIELD_IDLE_COLOUR{0.2f, 0.2f, 0.8f, 1};
+constexpr RGBAColor SNOWFLAKE_IDLE_COLOUR{0.6f, 0.8f, 1.0f, 1};
+constexpr RGBAColor SNOWFLAKE_COLLECT_COLOUR{1.0f, 1.0f, 1.0f, 1};
+constexpr RGBAColor PUMPKIN_IDLE_COLOUR{1.0f, 0.6f, 0.0f, 1};
+constexpr RGBAColor PUMPKIN_COLLECT_COLOUR{0.4f, 0.0f, 0.4f, 1};
+// The creature's costume packs 0, 1, 2.
+constexpr RGBAColor WUMPET_PACK_COLOURS[3] = {{0.0f, 0.6f, 0.0f, 1}, {0.8f, 0.0f, 0.0f, 1}, {1.0f, 0.4f, 0.0f, 1}};
+constexpr int WUMPET_SCENES = 28;
+
+// Scene lengths of the trees.
+constexpr float MAGNET_GLOW_LENGTH = 0.4f;
+constexpr float SHIELD_ACTIVE_LENGTH = 0.5f;
+constexpr float SHIELD_IDLE_LENGTH = 1.0f;
+constexpr float SNOWFLAKE_IDLE_LENGTH = 1.0f;
+constexpr float SNOWFLAKE_COLLECT_LENGTH = 0.5f;
+constexpr float WUMPET_SCENE_LENGTH = 1.0f;
+
+// A tree of one part per scene, 40 × 40, each covering the whole tree.
+inline TreeSpec sceneTree(const std::vector<float>& lengths, const std::vector<PartSpec>& parts)
+{
+    TreeSpec spec;
+    spec.sceneLengths = lengths;
+    spec.parts = parts;
+    return spec;
+}
+
+// A creature pack of `scenes` scenes whose one part, "body", shows in all of them.
+inline FlashAnimation* wumpetPack(RGBAColor colour, int scenes = WUMPET_SCENES)
+{
+    std::vector<int> all;
+    for (int k = 0; k < scenes; k++)
+        all.push_back(k);
+    return buildElementTree(
+        sceneTree(std::vector<float>(static_cast<size_t>(scenes), WUMPET_SCENE_LENGTH), {{"body", colour, {0, 0, 40, 40}, all}}));
+}
+
+// Puts every atlas and element tree of the level elements, and the hunt strings.
+inline void installLevelElements(TestResources* r)
+{
+    for (const AtlasSpec& a : levelElementAtlases())
+        r->add(a.resourceId, RES_TYPE_IMAGE, makeAtlas(a));
+
+    const Rectangle whole{0, 0, 40, 40};
+    r->add(SET_FL_CANDY, RES_TYPE_ELEMENT,
+           buildElementTree(sceneTree({MAGNET_GLOW_LENGTH}, {{"magnet_fx_glow", MAGNET_GLOW_COLOUR, whole, {0}}})));
+    r->add(SET_FX_SHIELD_TRIGGER_ANI, RES_TYPE_ELEMENT,
+           buildElementTree(sceneTree({SHIELD_ACTIVE_LENGTH, SHIELD_IDLE_LENGTH},
+                                      {{"active", SHIELD_ACTIVE_COLOUR, whole, {FX_SHIELD_TRIGGER_ANI_ACTIVE}},
+                                       {"idle", SHIELD_IDLE_COLOUR, whole, {FX_SHIELD_TRIGGER_ANI_IDLE}}})));
+    r->add(SET_FX_SNOWFLAKE, RES_TYPE_ELEMENT,
+           buildElementTree(sceneTree({SNOWFLAKE_IDLE_LENGTH, SNOWFLAKE_COLLECT_LENGTH},
+                                      {{"flake", SNOWFLAKE_IDLE_COLOUR, whole, {FX_SNOWFLAKE_IDLE}},
+                                       {"burst", SNOWFLAKE_COLLECT_COLOUR, whole, {FX_SNOWFLAKE_COLLECT}}})));
+    r->add(SET_FX_HALLOWEEN_PUMPKIN, RES_TYPE_ELEMENT,
+           buildElementTree(sceneTree({SNOWFLAKE_IDLE_LENGTH, SNOWFLAKE_COLLECT_LENGTH},
+                                      {{"pumpkin", PUMPKIN_IDLE_COLOUR, whole, {FX_HALLOWEEN_PUMPKIN_PUMPKIN_IDLE}},
+                                       {"bat", PUMPKIN_COLLECT_COLOUR, whole, {FX_HALLOWEEN_PUMPKIN_PUMPKIN_COLLECT}}})));
+    const int packs[3] = {SET_FX_WUMPET_ORIGINAL, SET_FX_WUMPET_HAT, SET_FX_WUMPET_HALLOWEEN_HAT};
+    for (int k = 0; k < 3; k++)
+        r->add(packs[k], RES_TYPE_ELEMENT, wumpetPack(WUMPET_PACK_COLOURS[k]));
+
+    r->putString((SET_STR_STRINGS << 16) | 55, "Snowflake hunt");
+    r->putString((SET_STR_STRINGS << 16) | 57, "Pumpkin hunt");
+    r->putString((SET_STR_STRINGS << 16) | 176, "Collect the snowflakes");
+    r->putString((SET_STR_STRINGS << 16) | 177, "Collect the pumpkins");
+}
+
+// The level being played, as the root controller would set it, while the scope lives.
+class MapLoaderScope {
+public:
+    MapLoaderScope(int pack, int level) : loader(YMapLoader::alloc()), previous_(levelMapLoader())
+    {
+        loader->currentPack = pack;
+        loader->currentLevel = level;
+        setLevelMapLoader(loader);
+    }
+    ~MapLoaderScope()
+    {
+        setLevelMapLoader(previous_);
+        loader->release();
+    }
+    MapLoaderScope(const MapLoaderScope&) = delete;
+    MapLoaderScope& operator=(const MapLoaderScope&) = delete;
+
+    YMapLoader* const loader;
+
+private:
+    YMapLoader* const previous_;
+};
+
+// Today's date for the seasonal questions while the scope lives; set() changes it.
+class DateScope {
+public:
+    DateScope(int month, int day)
+    {
+        set(month, day);
+        Wumpet::setDateSource([] { return today(); });
+    }
+    ~DateScope() { Wumpet::setDateSource(nullptr); }
+    DateScope(const DateScope&) = delete;
+    DateScope& operator=(const DateScope&) = delete;
+
+    void set(int month, int day) { today() = Wumpet::MonthDay{month, day}; }
+
+private:
+    static Wumpet::MonthDay& today()
+    {
+        static Wumpet::MonthDay date{1, 1};
+        return date;
+    }
+};
+
+// A fresh save in a folder of its own, as the game's preferences, while the scope lives.
+class SaveDataScope {
+public:
+    SaveDataScope() : previous_(prefs)
+    {
+        platform::storage::setProfileDir(dir.path());
+        platform::storage::UserDefaults::resetStandard();
+        preferences = MainPreferences::alloc()->init();
+    }
+    ~SaveDataScope()
+    {
+        preferences->release();
+        prefs = previous_;
+        platform::storage::UserDefaults::resetStandard();
+        platform::storage::setProfileDir("");
+    }
+    SaveDataScope(const SaveDataScope&) = delete;
+    SaveDataScope& operator=(const SaveDataScope&) = delete;
+
+    // Starts the game again on the same save: what was saved is read back.
+    void restart()
+    {
+        preferences->release();
+        platform::storage::UserDefaults::resetStandard();
+        preferences = MainPreferences::alloc()->init();
+    }
+
+    TempDir dir;
+    MainPreferences* preferences = nullptr;
+
+private:
+    Preferences* const previous_;
+};
+
+// The usual set-up of an element test: the resources installed, sounds recorded, the level
+// stream seeded; no level, sponsorship or date unless the test adds them. On CanvasTest for the
+// tests that draw.
+template <class Base = ::testing::Test> class LevelElementTestOn : public Base {
+protected:
+    LevelElementTestOn()
+    {
+        installLevelElements(resources.resources);
+        LevelRandom::shared().seed(1);
+    }
+
+    TestResources* res() { return resources.resources; }
+    const std::vector<std::string>& soundCalls() { return sound.sounds->calls; }
+
+    ResourceScope resources;
+    SoundScope sound;
+    TestGameSceneDelegate scene;
+};
+
+using LevelElementTest = LevelElementTestOn<>;
+
+} // namespace testsupport

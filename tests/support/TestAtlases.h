@@ -1,0 +1,69 @@
+#pragma once
+// In-memory atlas textures for drawing tests: every quad a solid colour of its own, so that a
+// pixel read back from the canvas tells which quad of which atlas was drawn there. Quads are laid
+// out in rows of 16, each w × h logical units at scale 1, offset (0, 0) in a pre-cut frame of
+// their own size. Header only.
+#include <cstdint>
+#include <vector>
+
+#include "graphics/texture/Texture2D.h"
+#include "support/HeadlessGL.h"
+
+namespace testsupport {
+
+// The colour of quad `quad` of the atlas of resource `resourceId`: opaque, distinct for every
+// quad of one atlas (up to 512), and mostly distinct between atlases.
+inline Pixel quadColour(int resourceId, int quad)
+{
+    const int step = 30;
+    return Pixel{20 + (quad % 8) * step, 20 + ((quad / 8) % 8) * step,
+                 20 + ((resourceId * 5 + quad / 64) % 8) * step, 255};
+}
+
+struct AtlasSpec {
+    int resourceId;
+    int quadCount;
+    float quadWidth = 40;
+    float quadHeight = 40;
+};
+
+// Not uploaded until its first draw; autoreleased.
+inline Texture2D* makeAtlas(const AtlasSpec& spec)
+{
+    const int columns = spec.quadCount < 16 ? spec.quadCount : 16;
+    const int rows = (spec.quadCount + columns - 1) / columns;
+    const int qw = static_cast<int>(spec.quadWidth);
+    const int qh = static_cast<int>(spec.quadHeight);
+    const int w = columns * qw;
+    const int h = rows * qh;
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4, 0);
+    for (int q = 0; q < spec.quadCount; q++) {
+        const Pixel c = quadColour(spec.resourceId, q);
+        const int left = (q % columns) * qw;
+        const int top = (q / columns) * qh;
+        for (int y = top; y < top + qh; y++) {
+            for (int x = left; x < left + qw; x++) {
+                uint8_t* p = &pixels[(static_cast<size_t>(y) * w + x) * 4];
+                p[0] = static_cast<uint8_t>(c.r);
+                p[1] = static_cast<uint8_t>(c.g);
+                p[2] = static_cast<uint8_t>(c.b);
+                p[3] = 255;
+            }
+        }
+    }
+    Texture2D* t = Texture2D::alloc();
+    t->initWithData(pixels.data(), Texture2DPixelFormat(0), static_cast<unsigned>(w), static_cast<unsigned>(h), false);
+    t->autorelease();
+    t->resourceId = spec.resourceId;
+    t->setQuadsCapacity(spec.quadCount);
+    for (int q = 0; q < spec.quadCount; q++) {
+        Rectangle r{static_cast<float>((q % columns) * qw), static_cast<float>((q / columns) * qh), spec.quadWidth,
+                    spec.quadHeight};
+        t->setQuadAt(&r, q);
+        t->quadOffsets[q] = Vector{0, 0};
+    }
+    t->preCutSize = Vector{spec.quadWidth, spec.quadHeight};
+    return t;
+}
+
+} // namespace testsupport
