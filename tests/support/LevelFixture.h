@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/YAutoReleasePool.h"
+#include "graphics/element/QuadPlacement.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/UserDefaults.h"
 #include "progress/MainPreferences.h"

@@ -77,7 +77,10 @@ Snail* Snail::createWithResIDQuad(int resId, int quadId)
     Timeline* settle = Timeline::createWithMaxKeyFramesOnTrack(3);
     settle->addKeyFrame(makeScaleKeyFrame(0, TRANSITION_IMMEDIATE, Vector{depth, depth}));
     settle->addKeyFrame(makeScaleKeyFrame(wait, TRANSITION_EASE_OUT, Vector{1, 1}));
-    // The timeline index goes in both parameters: element actions read it from the second.
+    // Playing a timeline sends its first action key frame at once, so a no-op leads and the
+    // breath waits its turn. The timeline index goes in both parameters: element actions read it
+    // from the second.
+    settle->addKeyFrame(makeSingleAction(s, ACTION_DELAY, 0, 0, 0));
     settle->addKeyFrame(makeSingleAction(s, ACTION_PLAY_TIMELINE, 1, 1, wait));
     s->addTimelinewithID(settle, 0);
 

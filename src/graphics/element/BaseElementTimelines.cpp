@@ -243,9 +243,13 @@ void BaseElement::updateTimelines(float dt)
     }
     if (!stopped)
         return;
+    // A timeline that a delegate played again later in this step stays: it runs from now on.
     const int m = stopped->count();
-    for (int i = 0; i < m; i++)
-        currentTimelines->removeObject(stopped->objectAtIndex(i));
+    for (int i = 0; i < m; i++) {
+        Timeline* tl = stopped->objectAtIndex(i);
+        if (tl->state == TIMELINE_STOPPED)
+            currentTimelines->removeObject(tl);
+    }
     stopped->release();
 }
 

@@ -72,6 +72,36 @@ TEST(ElementTimelines, AStoppedTimelineLeavesTheRunningListAtTheNextUpdate)
     EXPECT_EQ(1, e->getTimelinesCount());
 }
 
+// Plays timeline `next` of its element when the timeline it listens to ends.
+class PlayOnEnd : public TimelineDelegate {
+public:
+    explicit PlayOnEnd(int next) : next_(next) {}
+    void timelineFinished(Timeline* t) override { t->element->playTimeline(next_); }
+
+private:
+    int next_;
+};
+
+TEST(ElementTimelines, ATimelinePlayedAgainByADelegateInTheUpdateThatDropsItKeepsRunning)
+{
+    // Timeline 1 was stopped and timeline 0 started in the same frame; timeline 0 ends within
+    // the next update and its delegate plays timeline 1 again.
+    BaseElement* e = BaseElement::create();
+    Timeline* shortOne = slide();
+    PlayOnEnd again(1);
+    shortOne->delegate = &again;
+    e->addTimelinewithID(shortOne, 0);
+    e->addTimelinewithID(slide(), 1);
+    e->playTimeline(1);
+    e->stopTimeline(1);
+    e->playTimeline(0);
+    e->update(1.5f);
+    EXPECT_TRUE(e->isTimelineAtIndexPlaying(1));
+    EXPECT_EQ(1, e->getCurrentTimelinesCount());
+    e->update(0.5f);
+    EXPECT_FLOAT_EQ(50, e->x) << "it advances";
+}
+
 TEST(ElementTimelines, RemovalByIndexLeavesAHoleRemovalByTimelineClosesIt)
 {
     BaseElement* e = BaseElement::create();
