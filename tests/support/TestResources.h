@@ -6,12 +6,12 @@
 #include <map>
 #include <string>
 
-#include "framework/ResourceMgr.h"
+#include "framework/ResourceLookup.h"
 #include "framework/YString.h"
 
 namespace testsupport {
 
-class TestResources : public ResourceMgr {
+class TestResources : public ResourceLookup {
 public:
     Y_OBJECT_ALLOC(TestResources)
 
@@ -65,7 +65,7 @@ public:
         for (auto& s : strings)
             s.second->release();
         strings.clear();
-        ResourceMgr::dealloc();
+        ResourceLookup::dealloc();
     }
 
 private:
@@ -99,7 +99,7 @@ public:
     TestResources* const resources;
 
 private:
-    ResourceMgr* const previous_;
+    ResourceLookup* const previous_;
 };
 
 } // namespace testsupport

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "framework/Preferences.h"
-#include "framework/ResourceLookup.h"
 #include "framework/YAutoReleasePool.h"
 #include "framework/YString.h"
 #include "framework/media/OALSound.h"
@@ -14,6 +13,7 @@
 #include "support/RecordingAudioDevice.h"
 #include "support/RecordingAudioSession.h"
 #include "support/TempDir.h"
+#include "support/TestResources.h"
 
 namespace soundtest {
 
@@ -23,42 +23,7 @@ inline YString* str(const std::string& s)
 }
 
 // Catalogue entries by id: a type, and the object loaded under the id (retained) if any.
-class TableResources : public ResourceLookup {
-public:
-    Y_OBJECT_ALLOC(TableResources)
-
-    void add(int id, int type, YObject* object)
-    {
-        if (object)
-            object->retain();
-        entries[id] = Entry{type, object};
-    }
-    YObject* getResource(int id) override
-    {
-        auto it = entries.find(id);
-        return it == entries.end() ? nullptr : it->second.object;
-    }
-    ResEntry getResourceEntry(int id) override
-    {
-        auto it = entries.find(id);
-        return ResEntry{nullptr, it == entries.end() ? -1 : it->second.type, 0, nullptr};
-    }
-    void dealloc() override
-    {
-        for (auto& e : entries)
-            if (e.second.object)
-                e.second.object->release();
-        entries.clear();
-        ResourceLookup::dealloc();
-    }
-
-private:
-    struct Entry {
-        int type;
-        YObject* object;
-    };
-    std::map<int, Entry> entries;
-};
+using TableResources = testsupport::TestResources;
 
 // Integer preferences in memory, counting saves; the platform store is never touched.
 class MemoryPrefs : public Preferences {

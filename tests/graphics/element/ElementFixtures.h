@@ -1,10 +1,9 @@
 #pragma once
 // Small fixtures for the element tests: a resource manager that hands out what a test puts in,
 // atlas textures built in memory, and an element that records the drawing state it drew under.
-#include <map>
 #include <vector>
 
-#include "framework/ResourceLookup.h"
+#include "support/TestResources.h"
 #include "math/ValueTypes.h"
 #include "graphics/YGLBatch.h"
 #include "graphics/element/BaseElement.h"
@@ -12,46 +11,9 @@
 
 namespace elementtest {
 
-// Installed as the process's resource manager while alive.
-class TestResources : public ResourceLookup {
-public:
-    Y_OBJECT_ALLOC(TestResources)
-
-    YObject* getResource(int id) override
-    {
-        auto found = objects.find(id);
-        return found == objects.end() ? nullptr : found->second;
-    }
-    void dealloc() override
-    {
-        for (auto& entry : objects)
-            entry.second->release();
-        objects.clear();
-        ResourceLookup::dealloc();
-    }
-    void put(int id, YObject* object)
-    {
-        object->retain();
-        objects[id] = object;
-    }
-
-    std::map<int, YObject*> objects;
-};
-
-class ResourceScope {
-public:
-    ResourceScope() : resources(TestResources::alloc()), previous(resourceMgr) { resourceMgr = resources; }
-    ~ResourceScope()
-    {
-        resourceMgr = previous;
-        resources->release();
-    }
-    ResourceScope(const ResourceScope&) = delete;
-    ResourceScope& operator=(const ResourceScope&) = delete;
-
-    TestResources* resources;
-    ResourceLookup* previous;
-};
+// The shared test resource manager, and the scope that installs one while alive.
+using testsupport::ResourceScope;
+using testsupport::TestResources;
 
 struct QuadSpec {
     Rectangle rect; // logical units inside the texture
