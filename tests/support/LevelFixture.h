@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "framework/YAutoReleasePool.h"
+#include "framework/media/OALSound.h"
 #include "graphics/element/QuadPlacement.h"
+#include "platform/audio/CafTestFiles.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/UserDefaults.h"
 #include "progress/MainPreferences.h"
@@ -109,6 +111,21 @@ inline void installLevelElements(TestResources* r)
     r->putString((SET_STR_STRINGS << 16) | 57, "Pumpkin hunt");
     r->putString((SET_STR_STRINGS << 16) | 176, "Collect the snowflakes");
     r->putString((SET_STR_STRINGS << 16) | 177, "Collect the pumpkins");
+}
+
+// Sounds of silence under the given ids, for a real sound manager over a test audio device: the
+// device must be installed first, and the sounds removed before it goes. Each is a short mono file
+// written into `dir`.
+inline void installSilentSounds(TestResources* r, const TempDir& dir, std::initializer_list<int> ids)
+{
+    for (int id : ids) {
+        const std::string path = dir.file("silence" + std::to_string(id) + ".caf");
+        writeFile(path, caftest::pcm16File(22050, 1, std::vector<int16_t>(256, 0)));
+        OALSound* sound = OALSound::alloc()->initWithPath(YString::createWithUtf8(path.c_str(), -1));
+        r->add(id, RES_TYPE_SOUND, sound);
+        if (sound)
+            sound->release();
+    }
 }
 
 // The level being played, as the root controller would set it, while the scope lives.

@@ -318,6 +318,19 @@ TEST_F(GrabDrawing, AnInvisibleGrabChangesNoPixelWhileItsRopeStillSteps)
     EXPECT_GT(rope->tail->pos.y, tail.y) << "the rope falls on";
 }
 
+TEST_F(GrabDrawing, WithoutItsArtAGrabStillDrawsItsCircle)
+{
+    for (int resource : {SET_IMG_OBJ_HOOK_AUTO, SET_IMG_OBJ_HOOK_MOVABLE})
+        res()->remove(resource);
+    Grab* g = loadGrab(320, 480, 200, 200, true, 0);
+    EXPECT_EQ(nullptr, g->baseImage->texture);
+    g->moveTouchIndex = 1;
+    drawGrab(g);
+    EXPECT_GT(at(515, 485).b, 100) << "the circle";
+    EXPECT_TRUE(pixelNear(background(), at(320, 480))) << "no hook, no track";
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+}
+
 TEST_F(GrabTest, ADestroyedRopeIsReleasedAndTheGrabStaysEmpty)
 {
     Grab* g = loadGrab(300, 200, 60);

@@ -2,6 +2,8 @@
 // shield trigger: its active scene once, then idling again.
 #include <gtest/gtest.h>
 
+#include "framework/media/SoundMgrImpl.h"
+#include "framework/media/SoundTestSupport.h"
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/animation/FlashAnimation.h"
 #include "game/elements/ShieldTrigger.h"
@@ -172,6 +174,47 @@ TEST_F(SnailTest, WithoutItsArtASnailStillSleepsWakesAndFalls)
     s->update(2.5f);
     EXPECT_EQ(3, s->state);
     s->draw();
+}
+
+TEST_F(SnailTest, ItsSoundsReachTheSoundManagerAndAMissingOneOrNoneAtAllIsNoHarm)
+{
+    soundtest::RecordingAudio audio;
+    testsupport::TempDir dir;
+    testsupport::installSilentSounds(res(), dir, {SET_SND_SNAIL_IN});
+    Preferences* savedPrefs = prefs;
+    prefs = nullptr;
+    SoundMgr* mgr = SoundMgr::alloc()->init();
+    SoundMgr* recording = soundMgr;
+    soundMgr = mgr;
+
+    Snail* s = loadSnail(300, 400);
+    s->attachToPoint(scene.putCandy(0, Vector{300, 400}));
+    const uint32_t buffer = static_cast<OALSound*>(res()->getResource(SET_SND_SNAIL_IN))->getBuffer();
+    int playing = 0;
+    for (int i = 1; i < SoundMgrImpl::MAX_SOUND_SOURCES; i++) {
+        const SoundMgrImpl::Channel& ch = mgr->getImpl()->channel(i);
+        if (ch.buffer == buffer && audio.device.source(ch.source).state == audio::SourceState::Playing) {
+            playing++;
+            EXPECT_FALSE(audio.device.source(ch.source).looping);
+        }
+    }
+    EXPECT_EQ(1, playing) << "the wake-up sound, once";
+    s->detach(); // its sound is not loaded
+    s->update(2.5f);
+    EXPECT_EQ(3, s->state);
+
+    soundMgr = nullptr;
+    Snail* quiet = loadSnail(100, 100);
+    quiet->attachToPoint(scene.putCandy(1, Vector{0, 0}));
+    quiet->detach();
+    EXPECT_EQ(2, quiet->state);
+
+    soundMgr = recording;
+    mgr->release();
+    prefs = savedPrefs;
+    EXPECT_EQ(audio::AUDIO_NO_ERROR, audio.device.firstError());
+    // The sound goes before the device it lives on.
+    res()->remove(SET_SND_SNAIL_IN);
 }
 
 class SnailDrawing : public testsupport::LevelCanvasTest {};

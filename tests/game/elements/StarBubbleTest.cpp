@@ -178,6 +178,21 @@ TEST_F(StarTest, WithoutThePathOnlyThePathStops)
     EXPECT_NE(200, s->y);
 }
 
+TEST_F(StarTest, WithoutItsArtAStarStillBobsAndCountsDown)
+{
+    res()->remove(STAR);
+    Star* s = loadStar(100, 200, 1);
+    EXPECT_EQ(nullptr, s->texture);
+    ASSERT_NE(nullptr, s->countdown);
+    for (int i = 0; i < 70; i++) {
+        s->update(kStep, kStep, true, true);
+        s->updateTimers(kStep);
+    }
+    EXPECT_EQ(0, s->timeLeft);
+    EXPECT_NE(200, s->y);
+    s->draw();
+}
+
 class StarDrawing : public testsupport::LevelCanvasTest {};
 
 TEST_F(StarDrawing, TheSpinIsDrawnOverTheStarAndTheRingOnlyWhenTheSceneDrawsIt)
