@@ -253,9 +253,9 @@ void Grab::draw()
         if (gunBarrel && !gunFired)
             gunBarrel->draw();
     }
-    // The rope's own drawing comes with the rope renderer: until Bungee::draw exists this call
-    // site draws nothing of the rope.
-    // TODO(rope drawing): if (rope) rope->draw();
+    // Between the back layer and the front one: the hook holds the rope.
+    if (rope)
+        rope->draw();
     if (gun && gunFront)
         gunFront->draw();
     if (moveLength > 0) {

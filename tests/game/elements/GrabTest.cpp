@@ -219,6 +219,24 @@ TEST_F(GrabDrawing, AFixedGrabDrawsItsBaseThenItsFrontOverTheRope)
     EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
 }
 
+TEST_F(GrabDrawing, TheRopeLiesBetweenTheBackLayerAndTheFrontOne)
+{
+    Grab* g = loadGrab(320, 300, -1);
+    Bungee* rope = ropeFrom(320, 300, 320, 700);
+    rope->lineWidth = 30; // wide enough for the coarse canvas
+    g->setRope(rope);
+    drawGrab(g);
+    const Pixel middle = at(320, 500);
+    EXPECT_FALSE(pixelNear(background(), middle, 10)) << "the rope is drawn";
+    EXPECT_GT(middle.r, middle.b) << "in rope brown: " << testsupport::describe(middle);
+    EXPECT_TRUE(pixelNear(quadColour(SET_IMG_OBJ_HOOK_01, 1), at(320, 300))) << "the front layer over the rope";
+
+    gl.clear(0, 0, 0, 1);
+    startFrame();
+    g->drawBack();
+    EXPECT_TRUE(pixelNear(background(), at(320, 500))) << "the back pass draws no rope";
+}
+
 TEST_F(GrabDrawing, TheCircleIsBlueVioletInPacksZeroAndTwoAndLightBlueElsewhere)
 {
     // The circle of radius 200 about (320, 480) has 100 points; its first dash runs from
