@@ -1,8 +1,7 @@
 #pragma once
-// The catalogue ids, scene indices and part names the level elements address, under the
-// catalogue's own names. They stand here until the resources library carries the whole catalogue;
-// then this header gives way to its constants.
-class YString;
+// The catalogue ids the level elements address, under the catalogue's own row names, and the
+// scene indices and part names of their element files (the resources library's).
+#include "resources/ElementScenes.h"
 
 // Resource ids: a texture quad is addressed as (id << 16) | quad, a string as (363 << 16) | index.
 enum : int {
@@ -39,46 +38,3 @@ enum : int {
     SET_FL_CANDY = 300,
     SET_STR_STRINGS = 363,
 };
-
-// Scene indices of the element files.
-constexpr int FL_CANDY_MAGNET_FX = 0;
-constexpr int FX_CANDY_DOOR_TRIGGER_SCENE1 = 0;
-constexpr int FX_SNOWFLAKE_IDLE = 0;
-constexpr int FX_SNOWFLAKE_COLLECT = 1;
-constexpr int FX_HALLOWEEN_PUMPKIN_PUMPKIN_IDLE = 0;
-constexpr int FX_HALLOWEEN_PUMPKIN_PUMPKIN_COLLECT = 1;
-constexpr int FX_SHIELD_TRIGGER_ANI_ACTIVE = 0;
-constexpr int FX_SHIELD_TRIGGER_ANI_IDLE = 1;
-
-// The creature's scenes; the three costume packs share this numbering.
-constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE = 0;
-constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE2 = 1;
-constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_EXCITED = 2;
-constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_MOUTH_OPEN = 3;
-constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_MOUTH_CLOSE = 4;
-constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_PUZZLED = 5;
-constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_FAIL = 6;
-constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW = 7;
-constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW_TO_SLEEP = 8;
-constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP = 9;
-constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_APPEAR = 10;
-constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_DISAPPEAR = 11;
-constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE3 = 12;
-constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_LEFT = 13;
-constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_RIGHT = 14;
-constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_TOP = 15;
-constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_DOWN = 16;
-constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_ENVY = 17;
-constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_GREETING = 18;
-constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_IDLE2 = 19;
-constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_IDLE = 20;
-constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_MOUTH_OPEN = 21;
-constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_MOUTH_CLOSE = 22;
-constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_CHEW = 23;
-constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_CHEW_TO_SLEEP = 24;
-constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_HAT_ON_IDLE = 25;
-constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP = 26;
-constexpr int FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP2 = 27;
-
-// Part names, made once and kept for the life of the process.
-extern YString* const FL_CANDY_magnet_fx_glow; // "magnet_fx_glow"

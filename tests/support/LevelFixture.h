@@ -16,6 +16,7 @@
 #include "platform/storage/Paths.h"
 #include "platform/storage/UserDefaults.h"
 #include "progress/MainPreferences.h"
+#include "resources/Catalogue.h"
 #include "resources/YMapLoader.h"
 #include "game/LevelRandom.h"
 #include "game/MapLoaderSeam.h"
@@ -30,16 +31,23 @@
 
 namespace testsupport {
 
-// The atlases of the level elements, with the catalogue's quad counts.
+// The atlases of the level elements, each with its catalogue row's quad count (that of the
+// row's first file).
 inline const std::vector<AtlasSpec>& levelElementAtlases()
 {
-    static const std::vector<AtlasSpec> atlases = {
-        {SET_IMG_OBJ_HOOK_01, 2},          {SET_IMG_OBJ_HOOK_AUTO, 2},      {SET_IMG_STAR_IDLE, 56},
-        {SET_IMG_OBJ_CANDY_01, 30},        {SET_IMG_OBJ_STAR_DISAPPEAR, 13}, {SET_IMG_WUMPET_ORIGINAL_PARTS, 128},
-        {SET_IMG_OBJ_HOOK_03, 2},          {SET_IMG_OBJ_HOOK_AUTO_2, 2},    {SET_IMG_OBJ_BUBBLE_ATTACHED, 4},
-        {SET_IMG_OBJ_BUBBLE_FLIGHT, 14},   {SET_IMG_OBJ_SHIELD_TRIGGER, 4}, {SET_IMG_OBJ_SNAIL, 9},
-        {SET_IMG_OBJ_HOOK_MOVABLE, 5},
-    };
+    static const std::vector<AtlasSpec> atlases = [] {
+        const int ids[] = {
+            SET_IMG_OBJ_HOOK_01,        SET_IMG_OBJ_HOOK_AUTO,       SET_IMG_STAR_IDLE,
+            SET_IMG_OBJ_CANDY_01,       SET_IMG_OBJ_STAR_DISAPPEAR,  SET_IMG_WUMPET_ORIGINAL_PARTS,
+            SET_IMG_OBJ_HOOK_03,        SET_IMG_OBJ_HOOK_AUTO_2,     SET_IMG_OBJ_BUBBLE_ATTACHED,
+            SET_IMG_OBJ_BUBBLE_FLIGHT,  SET_IMG_OBJ_SHIELD_TRIGGER,  SET_IMG_OBJ_SNAIL,
+            SET_IMG_OBJ_HOOK_MOVABLE,
+        };
+        std::vector<AtlasSpec> list;
+        for (int id : ids)
+            list.push_back(AtlasSpec{id, catalogueRow(id)->variants[0].quadsCount});
+        return list;
+    }();
     return atlases;
 }
 

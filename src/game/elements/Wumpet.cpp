@@ -1,6 +1,6 @@
 #include "game/elements/Wumpet.h"
 
-#include "framework/ResourceMgr.h"
+#include "framework/ResourceLookup.h"
 #include "framework/native/DateTime.h"
 #include "graphics/animation/FlashAnimation.h"
 #include "graphics/element/QuadPlacement.h"

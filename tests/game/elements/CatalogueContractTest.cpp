@@ -1,0 +1,88 @@
+// The catalogue ids the level elements address are the rows they are named after, and the level
+// fixture's element trees hold every scene and part the real element files must.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "graphics/animation/FlashAnimation.h"
+#include "resources/Catalogue.h"
+#include "game/ResourceIds.h"
+#include "support/LevelFixture.h"
+
+namespace {
+
+TEST(ResourceIds, EachIdIsTheRowOfItsName)
+{
+    struct Row {
+        int id;
+        const char* name;
+    };
+#define ROW(name) {name, #name}
+    const Row rows[] = {
+        ROW(SET_IMG_OBJ_HOOK_01),
+        ROW(SET_IMG_OBJ_HOOK_AUTO),
+        ROW(SET_IMG_STAR_IDLE),
+        ROW(SET_IMG_OBJ_CANDY_01),
+        ROW(SET_IMG_OBJ_STAR_DISAPPEAR),
+        ROW(SET_IMG_WUMPET_ORIGINAL_PARTS),
+        ROW(SET_FX_WUMPET_ORIGINAL),
+        ROW(SET_FX_WUMPET_HAT),
+        ROW(SET_FX_WUMPET_HALLOWEEN_HAT),
+        ROW(SET_FX_CANDY_DOOR_TRIGGER),
+        ROW(SET_FX_SNOWFLAKE),
+        ROW(SET_FX_HALLOWEEN_PUMPKIN),
+        ROW(SET_SND_ROPE_GET),
+        ROW(SET_SND_STAR1),
+        ROW(SET_SND_STAR2),
+        ROW(SET_SND_STAR3),
+        ROW(SET_IMG_OBJ_HOOK_03),
+        ROW(SET_IMG_OBJ_HOOK_AUTO_2),
+        ROW(SET_IMG_OBJ_BUBBLE_ATTACHED),
+        ROW(SET_IMG_OBJ_BUBBLE_FLIGHT),
+        ROW(SET_IMG_OBJ_SHIELD_TRIGGER),
+        ROW(SET_IMG_OBJ_SNAIL),
+        ROW(SET_IMG_OBJ_HOOK_MOVABLE),
+        ROW(SET_FX_SHIELD_TRIGGER_ANI),
+        ROW(SET_SND_BUBBLE),
+        ROW(SET_SND_BUBBLE_BREAK),
+        ROW(SET_SND_TELEPORT),
+        ROW(SET_SND_SHIELD_TRIGGER),
+        ROW(SET_SND_SNAIL_IN),
+        ROW(SET_SND_SNAIL_OUT),
+        ROW(SET_FL_CANDY),
+        ROW(SET_STR_STRINGS),
+    };
+#undef ROW
+    for (const Row& r : rows) {
+        const CatalogueRow* row = catalogueRow(r.id);
+        ASSERT_NE(nullptr, row) << r.name;
+        EXPECT_EQ(std::string(r.name), row->name) << "id " << r.id;
+    }
+}
+
+} // namespace
+
+namespace {
+
+class FixtureTrees : public testsupport::LevelElementTest {};
+
+TEST_F(FixtureTrees, HoldWhatTheElementFilesContractsAsk)
+{
+    const int ids[] = {SET_FL_CANDY, SET_FX_SHIELD_TRIGGER_ANI, SET_FX_SNOWFLAKE, SET_FX_HALLOWEEN_PUMPKIN,
+                       SET_FX_WUMPET_ORIGINAL, SET_FX_WUMPET_HAT, SET_FX_WUMPET_HALLOWEEN_HAT};
+    for (int id : ids) {
+        FlashAnimation* tree = FlashAnimation::createWithRes(id);
+        ASSERT_NE(nullptr, tree) << id;
+        const ElementContract* contract = elementContract(id);
+        if (!contract)
+            continue;
+        for (int i = 0; i < contract->scenesCount; i++)
+            EXPECT_NE(nullptr, tree->getTimeline(contract->scenes[i].index)) << contract->scenes[i].name;
+        for (int i = 0; i < contract->partsCount; i++) {
+            YString* part = YString::createWithUtf8(contract->parts[i].part, -1);
+            EXPECT_NE(nullptr, tree->getChildWithName(part)) << contract->parts[i].name;
+        }
+    }
+}
+
+} // namespace
