@@ -114,6 +114,10 @@ void Snowflake::collect()
     SnowflakeTimelineDelegate* reporter =
         halloween ? HalloweenBatTimelineDelegate::alloc() : SnowflakeTimelineDelegate::alloc();
     reporter->snowflake = this;
+    if (!collectDelegates) {
+        collectDelegates = YArray<SnowflakeTimelineDelegate>::alloc();
+        collectDelegates->init();
+    }
     collectDelegates->addObject(reporter);
     reporter->release();
 
