@@ -103,6 +103,17 @@ void walk(const ElementNode& node, const std::string& what, const TextureLookup&
             throw BundleError(what + ": " + part + " shows quad " + std::to_string(node.quad()) + " of texture " +
                               std::to_string(node.resource_id()) + ", which has " + std::to_string(count) +
                               " quads");
+        // Quads the part switches to while a scene plays.
+        for (const ElementTimeline& t : node.timelines())
+            for (const ElementTrack& track : t.tracks())
+                if (track.type() == ElementTrack::ACTION)
+                    for (const ElementKey& key : track.key_frames())
+                        if (key.action_type() == ElementKey::SET_DRAWQUAD &&
+                            (key.value1() < 0 || int(key.value1()) >= count))
+                            throw BundleError(what + ": " + part + " switches in scene " + std::to_string(t.id()) +
+                                              " to quad " + std::to_string(int(key.value1())) + " of texture " +
+                                              std::to_string(node.resource_id()) + ", which has " +
+                                              std::to_string(count) + " quads");
     }
     for (const ElementNode& child : node.children())
         walk(child, what, textures, seen);
