@@ -2,6 +2,8 @@
 // bundle (the build makes it; these tests stay cheap enough for the sanitizer build).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <set>
 
@@ -65,6 +67,35 @@ TEST(DataSources, TheSoundTableHasOneRecipePerSoundRowEachVoiceUsed)
     EXPECT_EQ(12u, voices.size());
     for (int looped : {104, 156, 158, 170, 176, 303, 329, 330, 29, 84})
         EXPECT_TRUE(table.recipe(looped) && table.recipe(looped)->loop) << looped;
+}
+
+// The looped effects and both music tracks go round without a click and without a dip where
+// they start again.
+TEST(DataSources, TheLoopsGoRoundSmoothly)
+{
+    const bundle::SoundTable table = bundle::SoundTable::load(DATA + "/sounds.txt");
+    for (int id : {104, 156, 158, 170, 176, 303, 329, 330, 29, 84}) {
+        const bundle::SoundRecipe* r = table.recipe(id);
+        ASSERT_TRUE(r && r->loop) << id;
+        const std::vector<float> s = bundle::synthesize(*r, table);
+        std::vector<float> steps;
+        for (size_t i = 1; i < s.size(); ++i)
+            steps.push_back(std::fabs(s[i] - s[i - 1]));
+        std::sort(steps.begin(), steps.end());
+        EXPECT_LE(std::fabs(s.front() - s.back()), steps[steps.size() * 999 / 1000]) << r->name << " clicks";
+        // Loudness of eight stretches: the first is as loud as the others.
+        std::vector<double> rms;
+        const size_t part = s.size() / 8;
+        for (size_t k = 0; k < 8; ++k) {
+            double sum = 0;
+            for (size_t i = k * part; i < (k + 1) * part; ++i)
+                sum += double(s[i]) * s[i];
+            rms.push_back(std::sqrt(sum / double(part)));
+        }
+        std::vector<double> sorted = rms;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_GT(rms[0], 0.6 * sorted[4]) << r->name << " dips where it starts again";
+    }
 }
 
 TEST(DataSources, TheStringSourceDeclaresTheGamesLanguages)

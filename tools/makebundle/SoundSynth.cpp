@@ -437,7 +437,9 @@ void musicSound(const SoundRecipe& r, Rng& rng, Buffer& out, double loopSeconds)
     const int beats = int(std::lround(loopSeconds / beat));
     int melody = 3;
     for (int b = 0; b < beats; ++b) {
-        const double t = b * beat;
+        // The beats sit a hair after the loop's start, so it starts again inside ringing
+        // notes rather than on a note's first edge.
+        const double t = 0.01 + b * beat;
         const int chord = prog[(b / 4) % 4];
         // Bass on beats 1 and 3, a soft kick under it, hats between.
         if (b % 2 == 0) {
@@ -527,10 +529,16 @@ void render(const SoundRecipe& r, const SoundTable& table, Rng& rng, Buffer& out
         const bool engine = k == "engine";
         Biquad low = Biquad::lowPass(engine ? pitch * 6 : pitch * 3);
         double phase = 0;
-        const double wobble = r.number("wobble", engine ? 7 : 0.5);
+        double wobble = r.number("wobble", engine ? 7 : 0.5), tone = pitch;
+        if (r.loop) {
+            // Whole cycles of the tone and of its wobble in one time round: the loop's end is
+            // its start again.
+            tone = std::max(1.0, std::round(tone * body)) / body;
+            wobble = std::max(1.0, std::round(wobble * body)) / body;
+        }
         for (size_t s = 0; s < out.size(); ++s) {
             const double t = double(s) / RATE;
-            phase += pitch * (1 + 0.01 * std::sin(2 * PI * wobble * t)) / RATE;
+            phase += tone * (1 + 0.01 * std::sin(2 * PI * wobble * t)) / RATE;
             phase -= std::floor(phase);
             double v = engine ? softSaw(phase, 0.8) + 0.5 * rng.signedUniform()
                               : std::sin(2 * PI * phase) + 0.3 * std::sin(4 * PI * phase);
@@ -577,10 +585,14 @@ std::vector<float> synthesize(const SoundRecipe& r, const SoundTable& table)
     Buffer out(body + tail, 0.0);
     render(r, table, rng, out, r.seconds);
     if (tail) {
+        // A sound made of notes and ticks rings on past its end into the next time round: the
+        // tail is added to the head, so the first beat keeps its full weight. A steady tone
+        // repeats itself in the tail (whole cycles a time round), which takes over from the
+        // head's settling start.
+        const bool steady = r.kind == "hum" || r.kind == "engine";
         for (size_t i = 0; i < tail; ++i) {
             const double fade = double(i) / double(tail);
-            // Equal-power crossfade: the tail fades out as the head fades in.
-            out[i] = out[i] * std::sin(fade * PI / 2) + out[body + i] * std::cos(fade * PI / 2);
+            out[i] = steady ? out[i] * fade + out[body + i] * (1 - fade) : out[i] + out[body + i];
         }
         out.resize(body);
     } else if (!out.empty()) {
