@@ -9,6 +9,9 @@
 #include "ElementScript.h"
 #include "GameHooks.h"
 #include "GameTables.h"
+#include "framework/YData.h"
+#include "graphics/animation/FlashAnimation.h"
+#include "graphics/factory/FactoryFixtures.h"
 
 namespace {
 
@@ -186,6 +189,71 @@ TEST_F(GameElements, APartIsHiddenInTheScenesItHasNoKeysFor)
             for (const auto& k : track.key_frames())
                 length += k.time();
     EXPECT_FLOAT_EQ(0.6f, length);
+}
+
+} // namespace
+
+namespace {
+
+class GameElementsReadBack : public factorytest::FactoryTest {
+protected:
+    static void SetUpTestSuite() { sources = bundle::Sources::load(DATA); }
+    static void TearDownTestSuite() { sources.reset(); }
+
+    // The file as the game builds it (its textures are not loaded here; the tree is the same).
+    FlashAnimation* build(int id)
+    {
+        const bundle::PlanHooks hooks = bundle::gameHooks();
+        std::vector<int> scenes;
+        std::vector<std::string> parts;
+        hooks.contract(id, scenes, parts);
+        const std::string bytes = (*hooks.element(id))(elementRow(id), *sources)
+                                      .serialize([&](int t) { return hooks.textureBefore(id, t); }, scenes, parts);
+        return dynamic_cast<FlashAnimation*>(
+            factory->generateElement(YData::dataWithBytes(bytes.data(), int(bytes.size()))));
+    }
+
+    static std::shared_ptr<const bundle::Sources> sources;
+};
+
+std::shared_ptr<const bundle::Sources> GameElementsReadBack::sources;
+
+TEST_F(GameElementsReadBack, TheCreatureShowsItsGlassesOnlyWithSuperpowers)
+{
+    FlashAnimation* creature = build(65);
+    ASSERT_TRUE(creature);
+    BaseElement* glasses = creature->getChildWithName(factorytest::str("glasses"));
+    BaseElement* body = creature->getChildWithName(factorytest::str("body"));
+    ASSERT_TRUE(glasses && body);
+    creature->playTimeline(9); // sleep
+    creature->update(0.01f);
+    EXPECT_FALSE(glasses->visible);
+    EXPECT_TRUE(body->visible);
+    creature->stopAllTimelines();
+    creature->playTimeline(26); // sleep with superpowers
+    creature->update(0.01f);
+    EXPECT_TRUE(glasses->visible);
+    // The scene hears of the end of a loop from the root's own timeline.
+    EXPECT_NEAR(2.4f, creature->getTimeline(26)->getLength(), 1e-4f);
+}
+
+TEST_F(GameElementsReadBack, TheLoadingScreenCountsOverItsCountScene)
+{
+    FlashAnimation* loading = build(364);
+    ASSERT_TRUE(loading);
+    // The loading screen advances the count scene itself, by the share of the load that is done.
+    EXPECT_NEAR(3.0f, loading->getTimeline(1)->getLength(), 1e-4f);
+    EXPECT_TRUE(loading->getChildWithName(factorytest::str("jar")));
+}
+
+TEST_F(GameElementsReadBack, AResultStarCopyShowsNoPanel)
+{
+    FlashAnimation* star = build(74);
+    ASSERT_TRUE(star);
+    star->setToInitialStateOfTimeline(2);
+    EXPECT_FALSE(star->getChildWithName(factorytest::str("panel"))->visible);
+    EXPECT_TRUE(star->getChildWithName(factorytest::str("star"))->visible);
+    EXPECT_TRUE(star->getChildWithName(factorytest::str("Layer 2")));
 }
 
 } // namespace
