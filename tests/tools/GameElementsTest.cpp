@@ -167,6 +167,21 @@ TEST_F(GameElements, APartShowingAQuadItsTextureLacksIsAFault)
     }
 }
 
+TEST_F(GameElements, ARecipeFindsItsQuadsByTheirNamesInTheQuadTable)
+{
+    bundle::Sources named;
+    named.quads = bundle::QuadTable::parse("row 53 FX_FLASH\n"
+                                           "  frame 100x100\n"
+                                           "  0    rays        draw disc radius=10\n"
+                                           "  1-3  star_flash  draw disc radius=5\n",
+                                           "quads.txt");
+    const bundle::ElementScript s("row 70 SET_FX_FLASH (fx_flash.pb)", &named);
+    EXPECT_EQ(1, s.quad(53, "star_flash", 0)) << "a range stands for its first quad";
+    EXPECT_EQ(0, s.quad(53, "rays", 2));
+    EXPECT_EQ(3, s.quad(53, "glow", 3)) << "a name the table lacks keeps the recipe's index";
+    EXPECT_EQ(2, s.quad(54, "rays", 2)) << "a row the table lacks keeps the recipe's index";
+}
+
 TEST_F(GameElements, APartIsHiddenInTheScenesItHasNoKeysFor)
 {
     bundle::ElementScript s("row 74 SET_FX_RESULT_SCREEN (result_screen.pb)", nullptr);

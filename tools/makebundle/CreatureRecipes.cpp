@@ -293,12 +293,13 @@ ElementScript creatureFile(const std::string& what, const Sources* sources, cons
     for (int k = 0; k < 8; ++k)
         rig.mouthQuad[k] = q(MOUTH_SMILE + k);
     if (look.firstCostume >= 0) {
-        rig.costume.push_back(Placed{s.image("face", tex, look.firstCostume + 1), 0, 4});
-        rig.costume.push_back(Placed{s.image("headwear", tex, look.firstCostume), 0, -62});
-        rig.costume.push_back(Placed{s.image("prop", tex, look.firstCostume + 2), 62, 20});
+        auto costume = [&](const char* piece, int k) { return s.quad(tex, look.costume + piece, look.firstCostume + k); };
+        rig.costume.push_back(Placed{s.image("face", tex, costume("_face", 1)), 0, 4});
+        rig.costume.push_back(Placed{s.image("headwear", tex, costume("_headwear", 0)), 0, -62});
+        rig.costume.push_back(Placed{s.image("prop", tex, costume("_prop", 2)), 62, 20});
     }
     if (look.hatTexture >= 0)
-        rig.costume.push_back(Placed{s.image("hat", look.hatTexture, 0), 0, -66});
+        rig.costume.push_back(Placed{s.image("hat", look.hatTexture, s.quad(look.hatTexture, "hat", 0)), 0, -66});
     bool superpower = false;
     for (const CreatureScene& c : scenes)
         superpower = superpower || c.superpower;

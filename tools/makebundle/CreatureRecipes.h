@@ -17,6 +17,7 @@ enum class Act {
 struct CreatureLook {
     int texture = 50;         // the parts atlas
     int firstCostume = -1;    // headwear, face and prop quads from here; -1: none
+    std::string costume;      // their names in the quad table: costume + "_headwear", "_face", "_prop"
     float tint[3] = {1, 1, 1}; // the body's colour
     int hatTexture = -1;      // the plain creature's hats
 };

@@ -151,7 +151,7 @@ std::map<int, Recipe> recipes()
             .pos(1.6f, 190, 40, Ease::IN);
         still(s, wumpet, 1, 190, 40);
         for (int k = 0; k < 6; ++k) {
-            ElementNode* letter = s.image("letter_" + std::to_string(k + 1), T, s.quad(T, "letter", 2 + k));
+            ElementNode* letter = s.image("letter_" + std::to_string(k + 1), T, s.quad(T, "logo_letter", 2) + k);
             const float x = -200.f + 68.f * float(k), t = 0.1f * float(k);
             s.at(letter, 0).pos(0, x, 0, Ease::IMMEDIATE).pos(t, x, 0, Ease::IMMEDIATE).pos(t + 0.15f, x, -26, Ease::OUT)
                 .pos(t + 0.32f, x, 0, Ease::IN).scale(0, 1, Ease::IMMEDIATE).scale(t + 0.32f, 1.08f, 0.92f)
@@ -418,8 +418,9 @@ std::map<int, Recipe> recipes()
     r[79] = [](ElementScript& s) {
         const int T = 34;
         s.scene(0, 0.5f);
-        ElementNode* sweep = s.image("sweep", T, s.quad(T, "restart_0", 0));
-        s.at(sweep, 0).frames(0, 0, 4, 0.08f).alpha(0, 1, Ease::IMMEDIATE).alpha(0.32f, 1).alpha(0.5f, 0);
+        const int first = s.quad(T, "restart_sweep", 0);
+        ElementNode* sweep = s.image("sweep", T, first);
+        s.at(sweep, 0).frames(0, first, first + 4, 0.08f).alpha(0, 1, Ease::IMMEDIATE).alpha(0.32f, 1).alpha(0.5f, 0);
     };
 
     // The seasonal collectables: the snowflake and the pumpkin, idle (0) and collected (1).
@@ -482,8 +483,9 @@ std::map<int, Recipe> recipes()
     r[146] = [](ElementScript& s) {
         const int T = 117;
         s.scene(0, 0.4f);
-        ElementNode* cut = s.image("cut", T, s.quad(T, "chain_cut_0", 0));
-        s.at(cut, 0).frames(0, 0, 5, 0.05f).alpha(0, 1, Ease::IMMEDIATE).alpha(0.25f, 1).alpha(0.4f, 0);
+        const int first = s.quad(T, "chain_cut", 0);
+        ElementNode* cut = s.image("cut", T, first);
+        s.at(cut, 0).frames(0, first, first + 5, 0.05f).alpha(0, 1, Ease::IMMEDIATE).alpha(0.25f, 1).alpha(0.4f, 0);
     };
 
     // A wave of the pause switch runs out over the level.
@@ -514,8 +516,9 @@ std::map<int, Recipe> recipes()
     r[150] = [](ElementScript& s) {
         const int T = 137;
         s.scene(0, 0.6f);
-        ElementNode* boom = s.image("boom", T, s.quad(T, "explosion_0", 0));
-        s.at(boom, 0).frames(0, 0, 6, 0.07f).scale(0, 0.8f, Ease::IMMEDIATE).scale(0.3f, 1.2f, Ease::OUT)
+        const int first = s.quad(T, "explosion", 0);
+        ElementNode* boom = s.image("boom", T, first);
+        s.at(boom, 0).frames(0, first, first + 6, 0.07f).scale(0, 0.8f, Ease::IMMEDIATE).scale(0.3f, 1.2f, Ease::OUT)
             .alpha(0, 1, Ease::IMMEDIATE).alpha(0.42f, 1).alpha(0.6f, 0);
     };
 
@@ -551,7 +554,8 @@ std::map<int, Recipe> recipes()
         const int T = 209;
         s.scene(0, 1.6f);
         for (int k = 0; k < 3; ++k) {
-            ElementNode* b = s.image("bubble_" + std::to_string(k + 1), T, s.quad(T, k == 1 ? "bubble_small" : "bubble", k == 1));
+            ElementNode* b =
+                s.image("bubble_" + std::to_string(k + 1), T, k == 1 ? s.quad(T, "bubble_small", 1) : s.quad(T, "bubble", 0));
             const float t = 0.25f * float(k), x = 40.f + 8.f * float(k);
             s.at(b, 0).pos(0, x, -20, Ease::IMMEDIATE).pos(t, x, -20, Ease::IMMEDIATE)
                 .pos(t + 1.1f, x + 14, -120, Ease::OUT).scale(0, 0.4f, Ease::IMMEDIATE).scale(t, 0.4f, Ease::IMMEDIATE)
@@ -588,15 +592,16 @@ std::map<int, Recipe> recipes()
         const int T = 316;
         s.scene(0, 1.2f);
         for (int k = 0; k < 3; ++k) {
-            ElementNode* ring = s.image("signal_" + std::to_string(k + 1), T, s.quad(T, "signal_ring", k));
+            ElementNode* ring = s.image("signal_" + std::to_string(k + 1), T, s.quad(T, "signal_ring", 0) + k);
             burst(s, ring, 0, 0.3f * float(k), 0.6f, 0.5f, 1.4f, 0.9f);
         }
     };
     r[318] = [](ElementScript& s) {
         const int T = 315;
         s.scene(0, 0.8f);
-        ElementNode* light = s.image("beacon", T, s.quad(T, "beacon_0", 0));
-        s.at(light, 0).frames(0, 0, 3, 0.2f);
+        const int first = s.quad(T, "beacon", 0);
+        ElementNode* light = s.image("beacon", T, first);
+        s.at(light, 0).frames(0, first, first + 3, 0.2f);
         ElementNode* halo = s.image("beacon_halo", 316, s.quad(316, "signal_ring", 0));
         glow(s, halo, 0, 0.8f, 0.3f, 0.8f, 1.1f);
     };
@@ -629,15 +634,16 @@ std::map<int, Recipe> recipes()
         s.scene(1, 3.0f);
         s.scene(2, 0.5f);
         ElementNode* back = s.image("loading_back", T, s.quad(T, "loading_back", 0));
-        ElementNode* jar = s.image("jar", T, s.quad(T, "jar_0", 1));
+        const int jarFirst = s.quad(T, "jar", 1);
+        ElementNode* jar = s.image("jar", T, jarFirst);
         for (ElementNode* p : {back, jar}) {
             s.at(p, 0).pos(0, 0, 500, Ease::IMMEDIATE).pos(0.5f, 0, 0, Ease::OUT);
             still(s, p, 1);
             s.at(p, 2).pos(0, 0, 0, Ease::IMMEDIATE).pos(0.5f, 0, -600, Ease::IN);
         }
-        s.at(jar, 0).quad(0, s.quad(T, "jar_0", 1));
-        s.at(jar, 1).frames(0, 1, 30, 0.1f);
-        s.at(jar, 2).quad(0, s.quad(T, "jar_0", 30));
+        s.at(jar, 0).quad(0, jarFirst);
+        s.at(jar, 1).frames(0, jarFirst, jarFirst + 29, 0.1f);
+        s.at(jar, 2).quad(0, jarFirst + 29);
         ElementNode* wumpet = s.image("loading_wumpet", T, s.quad(T, "loading_wumpet", 31));
         s.at(wumpet, 0).pos(0, 0, -600, Ease::IMMEDIATE).pos(0.5f, 0, -150, Ease::OUT);
         PartScene& w = s.at(wumpet, 1);
@@ -706,7 +712,8 @@ std::map<int, Recipe> recipes()
 // The ancestors, one per level pack: their file's scenes in the order the code plays them.
 struct Ancestor {
     int row;
-    int costume; // first costume quad in the parts atlas
+    const char* name; // of its costume in the parts atlas
+    int costume;      // first costume quad in the parts atlas
     float tint[3];
     std::vector<Act> acts; // by scene index
 };
@@ -717,28 +724,28 @@ const std::vector<Ancestor>& ancestors()
     const std::vector<Act> common = {A::IDLE, A::EXCITED, A::MOUTH_OPEN, A::MOUTH_CLOSE, A::PUZZLED,
                                      A::FAIL, A::CHEW,    A::SLEEP,      A::CHAT_LEFT,   A::CHEW_TO_SLEEP};
     static const std::vector<Ancestor> all = {
-        {185, 30, {0.85f, 0.72f, 0.55f}, common}, // the viking
-        {197, 33, {0.95f, 0.8f, 0.9f},
+        {185, "viking", 30, {0.85f, 0.72f, 0.55f}, common}, // the viking
+        {197, "painter", 33, {0.95f, 0.8f, 0.9f},
          {A::IDLE, A::EXCITED, A::PUZZLED, A::SLEEP, A::CHAT_LEFT, A::MOUTH_OPEN, A::MOUTH_CLOSE, A::FAIL, A::CHEW,
           A::CHEW_TO_SLEEP}}, // the painter
-        {210, 36, {0.7f, 0.85f, 0.75f}, common}, // the pirate
-        {223, 39, {0.95f, 0.88f, 0.6f}, common}, // the pharaoh
-        {236, 42,
+        {210, "pirate", 36, {0.7f, 0.85f, 0.75f}, common}, // the pirate
+        {223, "pharaoh", 39, {0.95f, 0.88f, 0.6f}, common}, // the pharaoh
+        {236, "caesar", 42,
          {0.9f, 0.75f, 0.75f},
          {A::IDLE, A::EXCITED, A::MOUTH_OPEN, A::MOUTH_CLOSE, A::PUZZLED, A::FAIL, A::CHEW, A::CHAT_LEFT, A::SLEEP,
           A::CHEW_TO_SLEEP}}, // the caesar
-        {249, 21,
+        {249, "prehistoric", 21,
          {1, 1, 1},
          {A::IDLE, A::SLEEP, A::CHAT_LEFT, A::CHEW_TO_SLEEP, A::GREETING, A::HUNGRY, A::CHEW, A::EXCITED, A::PUZZLED,
           A::ROLL, A::MOUTH_OPEN, A::MOUTH_CLOSE, A::FAIL}}, // the prehistoric one, in its own atlas
-        {261, 45,
+        {261, "disco", 45,
          {0.85f, 0.75f, 1.f},
          {A::IDLE, A::EXCITED, A::MOUTH_OPEN, A::MOUTH_CLOSE, A::PUZZLED, A::FAIL, A::CHEW, A::CHEW_TO_SLEEP, A::SLEEP,
           A::CHAT_LEFT}}, // the disco dancer
-        {273, 48, {0.9f, 0.8f, 0.65f}, common}, // the sheriff
-        {286, 51, {1.f, 0.85f, 0.7f}, common},  // the emperor
-        {299, 54, {0.75f, 0.8f, 0.9f}, common}, // the inventor
-        {319, 57, {0.7f, 0.9f, 0.95f}, common}, // the cyborg
+        {273, "sheriff", 48, {0.9f, 0.8f, 0.65f}, common}, // the sheriff
+        {286, "emperor", 51, {1.f, 0.85f, 0.7f}, common},  // the emperor
+        {299, "inventor", 54, {0.75f, 0.8f, 0.9f}, common}, // the inventor
+        {319, "cyborg", 57, {0.7f, 0.9f, 0.95f}, common}, // the cyborg
     };
     return all;
 }
@@ -771,6 +778,7 @@ ElementBuilder gameElement(const CatalogueRow& row, const Sources& sources)
         CreatureLook look;
         look.texture = a.row == 249 ? 248 : 50;
         look.firstCostume = a.costume;
+        look.costume = a.name;
         for (int k = 0; k < 3; ++k)
             look.tint[k] = a.tint[k];
         std::vector<CreatureScene> scenes;

@@ -111,12 +111,14 @@ ElementNode* ElementScript::group(ElementNode* parent, const std::string& name, 
 
 int ElementScript::quad(int texture, const std::string& name, int fallback) const
 {
+    // A range of quads shares its name: the name stands for the range's first quad.
+    int found = -1;
     if (sources_)
         if (const RowArt* art = sources_->quads.row(texture))
             for (const QuadSpec& q : art->quads)
-                if (q.name == name)
-                    return q.index;
-    return fallback;
+                if (q.name == name && (found < 0 || q.index < found))
+                    found = q.index;
+    return found >= 0 ? found : fallback;
 }
 
 void ElementScript::scene(int scene, float seconds)

@@ -69,8 +69,8 @@ public:
     }
     ElementNode* root() { return &builder_.root(); }
 
-    // The quad named `name` in the quad table's row `texture`, or `fallback` when the table does
-    // not name it.
+    // The quad named `name` in the quad table's row `texture` (the first of a range of that
+    // name), or `fallback` when the table does not name it.
     int quad(int texture, const std::string& name, int fallback) const;
 
     // Declares scene `scene` of the file, `seconds` long.
