@@ -190,13 +190,13 @@ TEST_F(GameElements, APartIsHiddenInTheScenesItHasNoKeysFor)
     ElementNode* panel = s.image("panel", 40, 0);
     s.at(panel, 0).pos(0, 0, -700).pos(0.6f, 0, 0);
     const ElementNode root = s.finish().root();
+    // No timeline for scene 2, and an empty slot past the last scene: the animation hides a part
+    // that has slots beyond the scene played but none at it, and a copy made for scene 2 leaves
+    // the part out.
     ASSERT_EQ(2, root.children(0).timelines_size());
-    const auto& hidden = root.children(0).timelines(1);
-    EXPECT_EQ(2, hidden.id());
-    ASSERT_EQ(1, hidden.tracks_size());
-    ASSERT_EQ(1, hidden.tracks(0).key_frames_size());
-    EXPECT_EQ(bundle::ElementKey::SET_VISIBLE, hidden.tracks(0).key_frames(0).action_type());
-    EXPECT_EQ(0, hidden.tracks(0).key_frames(0).value2());
+    const auto& slot = root.children(0).timelines(1);
+    EXPECT_EQ(3, slot.id());
+    EXPECT_TRUE(slot.empty());
     // The shown scene's position track runs to the scene's end: 0.6 s in all.
     float length = 0;
     for (const auto& track : root.children(0).timelines(0).tracks())

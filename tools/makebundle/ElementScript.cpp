@@ -137,17 +137,15 @@ PartScene& ElementScript::at(ElementNode* part, int scene)
 
 ElementBuilder ElementScript::finish()
 {
+    const int lastScene = scenes_.empty() ? 0 : scenes_.rbegin()->first;
     for (ElementNode* part : parts_) {
         std::map<int, PartScene>& mine = keys_[part];
         for (const auto& [scene, length] : scenes_) {
+            const auto it = mine.find(scene);
+            if (it == mine.end())
+                continue;
             ElementTimeline* t = builder_.addTimeline(part, scene);
             ElementTrack* actions = builder_.addTrack(t, ElementTrack::ACTION);
-            const auto it = mine.find(scene);
-            if (it == mine.end()) {
-                // Not in this scene: out of sight while it plays.
-                builder_.addAction(actions, 0, ElementKey::SET_VISIBLE, 0, 0);
-                continue;
-            }
             PartScene& ps = it->second;
             std::vector<PartScene::Act> acts = ps.actions_;
             std::stable_sort(acts.begin(), acts.end(),
@@ -178,6 +176,13 @@ ElementBuilder ElementScript::finish()
                     builder_.addKey(track, length - prev, k.v[0], k.v[1], k.v[2], k.v[3]);
                 }
             }
+        }
+        // A part left out of a scene: an empty slot past the file's last scene makes the
+        // animation hide it whenever a scene it has no timeline for is played, and a copy made
+        // for some scenes leaves it out.
+        if (mine.size() < scenes_.size()) {
+            ElementTimeline* slot = builder_.addTimeline(part, lastScene + 1);
+            slot->set_empty(true);
         }
     }
     // The root's clocks: key frame 1 is the scene's end, which the code counts as one loop.
