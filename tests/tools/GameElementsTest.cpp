@@ -142,7 +142,7 @@ TEST_F(GameElements, ATextureCountsOnlyWhenEveryBatchLoadsItFirstAndKeepsIt)
         {211, 184, -1, "level pack: another pack's support is loaded before it only with the last pack"},
         {300, 248, -1, "level pack: a texture queued after the file"},
         {67, 22, -1, "game: a menu texture is freed before the game loads"},
-        {65, 344, -1, "a reserved row has no quads to name"},
+        {146, 120, 11, "optional: the water tile comes with every level pack"},
         {65, 84, -1, "a sound is no texture"},
     };
     for (const Case& c : cases)

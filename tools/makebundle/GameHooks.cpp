@@ -3,18 +3,30 @@
 #include "ElementRecipes.h"
 #include "FilmStories.h"
 #include "GameTables.h"
+#include "resources/Catalogue.h"
 
 namespace bundle {
 
 std::vector<CatalogueRow> gameCatalogue()
 {
-    // Until the game's catalogue is linked in, the string table is the one row known here.
-    CatalogueRow strings;
-    strings.id = 363;
-    strings.name = "SET_STR_STRINGS";
-    strings.type = CAT_STRINGS;
-    strings.entries.push_back(CatalogueEntry{"strings.xml", 0, 0, 0, 0, false});
-    return {strings};
+    // The rows whose sources are complete: sounds and music, element files and the string table.
+    std::vector<CatalogueRow> rows;
+    for (int id = 0; id < RES_COUNT; ++id) {
+        const ::CatalogueRow& game = CATALOGUE[id];
+        if (game.type != RES_TYPE_SOUND && game.type != RES_TYPE_MUSIC && game.type != RES_TYPE_ELEMENT &&
+            game.type != RES_TYPE_STRINGS)
+            continue;
+        CatalogueRow row;
+        row.id = id;
+        row.name = game.name;
+        row.type = game.type;
+        for (int k = 0; k < game.variantsCount; ++k) {
+            const CatalogueVariant& v = game.variants[k];
+            row.entries.push_back(CatalogueEntry{v.file, v.resolution, 0, 4, v.quadsCount, false});
+        }
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 ElementBuilder placeholderElement(const CatalogueRow& row, const Sources&)

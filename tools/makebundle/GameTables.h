@@ -1,18 +1,17 @@
 #pragma once
-// What the generator must know of the game's loading to make element files: the packs the game
-// loads together, the optional resources each level pack asks for, the quad count of every
-// texture row, and what each element file must hold (the scenes the code plays, the parts it looks
-// up). Kept here as plain tables so that they can be checked against the game's own catalogue
-// once the generator links it.
+// What the generator must know of the game's loading to make element files, read from the game's
+// own tables: the packs the game loads together, the optional resources each level pack asks for,
+// the quad count of every texture row, and what each element file must hold (the scenes the code
+// plays, the parts it looks up, and what code that is not in the element constants reads).
 #include <string>
 #include <vector>
 
 namespace bundle {
 
-// A pack: a run of catalogue ids loaded and freed together.
+// A pack: catalogue ids loaded and freed together.
 struct GamePack {
     const char* name;
-    int first, last;
+    const int* ids; // ended by -1
     // Packs freed together share a lifetime; "common" is never freed.
     const char* lifetime;
 };
@@ -21,7 +20,7 @@ const std::vector<GamePack>& gamePacks();
 // The pack holding `row`, or null (the films).
 const GamePack* packOf(int row);
 
-// The optional ids (of PACK_GAME_OPTIONAL) that level pack `pack` (0 to 11) loads.
+// The ids that level pack `pack` (0 to 11) asks of the optional resources.
 const std::vector<int>& levelOptional(int pack);
 
 // One batch of loading: what is loaded when it starts and the ids it queues, in order.
