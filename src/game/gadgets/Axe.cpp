@@ -1,0 +1,137 @@
+#include "game/gadgets/Axe.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/ValueHelpers.h"
+#include "game/gadgets/BoundsOutline.h"
+#include "game/gadgets/GadgetResources.h"
+#include "game/gadgets/Rocket.h"
+#include "game/gadgets/Sock.h"
+#include "game/physics/ConstraintedPoint.h"
+#include "graphics/animation/FlashAnimation.h"
+#include "graphics/element/Image.h"
+#include "graphics/element/QuadPlacement.h"
+#include "graphics/particles/ParticleRandom.h"
+
+namespace {
+
+// A step turns the blade by the point's speed over this, px/s per degree, at most MAX_SPIN.
+constexpr float SPIN_DIVISOR = 20.0f;
+constexpr float MAX_SPIN = 40.0f;
+// The blade starts at a random angle of 0 to 90 degrees, in thousandths.
+constexpr uint32_t START_SPIN_STEPS = 90000;
+// An object leaves a sock this far out along its axis, px.
+constexpr float EXIT_DISTANCE = 8.0f;
+constexpr float STEP_RATE = 60.0f;
+constexpr float OUTLINE_GROW = 20.0f;
+
+Image* centredPiece(int quad)
+{
+    Image* piece = Image::createWithQuad(gadgetres::quadId(gadgetres::IMG_OBJ_AXE, quad));
+    piece->setAnchors(CENTER);
+    return piece;
+}
+
+} // namespace
+
+void leaveSock(ConstraintedPoint* point, Sock* sock, float speed, Rocket* rocket)
+{
+    if (sock->glow)
+        sock->glow->playTimeline(gadgetres::FX_PORTAL_GLOW_SCENE1);
+    const double a = static_cast<double>(sock->rotation) * M_PI / 180.0;
+    const Vector offset = vectRotate(Vector{0, -EXIT_DISTANCE}, a);
+    point->pos = Vector{sock->x + offset.x, sock->y + offset.y};
+    point->prevPos = point->pos;
+    const Vector dir = vectRotate(Vector{0, -1}, a);
+    point->v = Vector{dir.x * speed, dir.y * speed};
+    point->posDelta = Vector{point->v.x / STEP_RATE, point->v.y / STEP_RATE};
+    point->prevPos = Vector{point->pos.x - point->v.x / STEP_RATE, point->pos.y - point->v.y / STEP_RATE};
+    if (rocket) {
+        rocket->point->pos = point->pos;
+        rocket->setPos(point->pos);
+        rocket->rotation = sock->rotation + 90;
+        rocket->updateRotation();
+        rocket->startRotation = rocket->rotation;
+        rocket->capturedRotation = 0;
+    }
+}
+
+Axe* Axe::createWithParams(int res, int quad, float px, float py)
+{
+    Axe* a = alloc();
+    a->initWithTexture(textureForResource(res));
+    a->setDrawQuad(quad);
+    a->anchor = CENTER;
+    a->point = ConstraintedPoint::alloc()->init();
+    a->point->pos = Vector{px, py};
+    a->x = px;
+    a->y = py;
+    a->inBubble = false;
+    a->rotateDelta = 0;
+    a->teleportTarget = nullptr;
+    a->rocket = nullptr;
+    a->ropeAngle = 0;
+    // Its own quad is never seen: the three pieces make its look.
+    a->passColorToChildren = false;
+    a->color = RGBAColor{1, 1, 1, 0};
+
+    Image* handle = centredPiece(0);
+    handle->x = 10;
+    handle->y = 10;
+    a->addChild(handle);
+    a->spinner = centredPiece(1);
+    // Decoration only: the rules never read the blade's angle.
+    a->spinner->rotation = static_cast<float>(ParticleRandom::decoration().uniform(START_SPIN_STEPS + 1)) / 1000.0f;
+    a->addChild(a->spinner);
+    a->addChild(centredPiece(2));
+    a->autorelease();
+    return a;
+}
+
+void Axe::teleport(void*, YObject* element)
+{
+    Axe* a = dynamic_cast<Axe*>(element);
+    if (!a || !a->teleportTarget)
+        return;
+    leaveSock(a->point, a->teleportTarget, a->teleportSpeed, a->rocket);
+    a->ropeAngle = 0;
+    a->teleportTarget = nullptr;
+}
+
+void Axe::dealloc()
+{
+    releaseAndClear(point);
+    GameObject::dealloc();
+}
+
+void Axe::draw()
+{
+    setPos(point->pos);
+    GameObject::draw();
+}
+
+void Axe::update(float delta, float stepDelta, bool timeRuns)
+{
+    if (timeRuns) {
+        point->update(stepDelta);
+        const float speed = std::sqrt(point->v.x * point->v.x + point->v.y * point->v.y);
+        spinner->rotation -= std::min(speed / SPIN_DIVISOR, MAX_SPIN);
+    }
+    GameObject::update(delta, -1);
+}
+
+BaseElement* Axe::createBoundsAnim(int count)
+{
+    return createBoundsOutline(this, count, OUTLINE_GROW);
+}
+
+void Axe::playBoundsAnim(int count)
+{
+    playBoundsOutline(this, count, OUTLINE_GROW);
+}
+
+void Axe::stopBoundsAnim()
+{
+    stopBoundsOutline(this);
+}
