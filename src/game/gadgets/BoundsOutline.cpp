@@ -31,10 +31,13 @@ Timeline* pulse()
     return t;
 }
 
-// Starts the frame's pulse `delay` seconds after it is played.
+// Starts the frame's pulse `delay` seconds after it is played. A timeline sends the actions of
+// its first key frame as soon as it is played, whatever that key frame's time: an empty first key
+// frame keeps the later frames from pulsing with the first one.
 Timeline* startAfter(BaseElement* frame, float delay)
 {
-    Timeline* t = Timeline::createWithMaxKeyFramesOnTrack(1);
+    Timeline* t = Timeline::createWithMaxKeyFramesOnTrack(2);
+    t->addKeyFrame(blankKeyFrame(0, TRACK_ACTION, TRANSITION_LINEAR));
     t->addKeyFrame(makeSingleAction(frame, ACTION_PLAY_TIMELINE, 0, PULSE_TIMELINE, delay));
     return t;
 }

@@ -77,6 +77,8 @@ inline Texture2D* makeAtlas(int res, const std::vector<QuadArt>& quads, Vector p
         left += int(quads[i].w) + gutter;
     }
     t->preCutSize = preCut;
+    // Nearest filtering: a sample at a quad's border never picks up its neighbour.
+    t->texParams[0] = t->texParams[1] = GL_NEAREST;
     return t;
 }
 
