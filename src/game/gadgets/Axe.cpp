@@ -3,13 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "framework/ValueHelpers.h"
 #include "game/gadgets/BoundsOutline.h"
 #include "game/gadgets/GadgetResources.h"
-#include "game/gadgets/Rocket.h"
-#include "game/gadgets/Sock.h"
+#include "game/gadgets/SockExit.h"
 #include "game/physics/ConstraintedPoint.h"
-#include "graphics/animation/FlashAnimation.h"
 #include "graphics/element/Image.h"
 #include "graphics/element/QuadPlacement.h"
 #include "graphics/particles/ParticleRandom.h"
@@ -21,9 +18,6 @@ constexpr float SPIN_DIVISOR = 20.0f;
 constexpr float MAX_SPIN = 40.0f;
 // The blade starts at a random angle of 0 to 90 degrees, in thousandths.
 constexpr uint32_t START_SPIN_STEPS = 90000;
-// An object leaves a sock this far out along its axis, px.
-constexpr float EXIT_DISTANCE = 8.0f;
-constexpr float STEP_RATE = 60.0f;
 constexpr float OUTLINE_GROW = 20.0f;
 
 Image* centredPiece(int quad)
@@ -34,28 +28,6 @@ Image* centredPiece(int quad)
 }
 
 } // namespace
-
-void leaveSock(ConstraintedPoint* point, Sock* sock, float speed, Rocket* rocket)
-{
-    if (sock->glow)
-        sock->glow->playTimeline(gadgetres::FX_PORTAL_GLOW_SCENE1);
-    const double a = static_cast<double>(sock->rotation) * M_PI / 180.0;
-    const Vector offset = vectRotate(Vector{0, -EXIT_DISTANCE}, a);
-    point->pos = Vector{sock->x + offset.x, sock->y + offset.y};
-    point->prevPos = point->pos;
-    const Vector dir = vectRotate(Vector{0, -1}, a);
-    point->v = Vector{dir.x * speed, dir.y * speed};
-    point->posDelta = Vector{point->v.x / STEP_RATE, point->v.y / STEP_RATE};
-    point->prevPos = Vector{point->pos.x - point->v.x / STEP_RATE, point->pos.y - point->v.y / STEP_RATE};
-    if (rocket) {
-        rocket->point->pos = point->pos;
-        rocket->setPos(point->pos);
-        rocket->rotation = sock->rotation + 90;
-        rocket->updateRotation();
-        rocket->startRotation = rocket->rotation;
-        rocket->capturedRotation = 0;
-    }
-}
 
 Axe* Axe::createWithParams(int res, int quad, float px, float py)
 {
@@ -94,7 +66,9 @@ void Axe::teleport(void*, YObject* element)
     Axe* a = dynamic_cast<Axe*>(element);
     if (!a || !a->teleportTarget)
         return;
-    leaveSock(a->point, a->teleportTarget, a->teleportSpeed, a->rocket);
+    placeOutOfSock(a->point, a->teleportTarget, a->teleportSpeed);
+    if (a->rocket)
+        carryRocketOutOfSock(a->rocket, a->point, a->teleportTarget);
     a->ropeAngle = 0;
     a->teleportTarget = nullptr;
 }

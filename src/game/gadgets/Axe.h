@@ -50,7 +50,3 @@ public:
     Rocket* rocket;       // not retained; the rocket carrying the axe
     float ropeAngle;
 };
-
-// Puts a weight's point out of a sock along the sock's outward axis at `speed` px/s, so that the
-// next step carries that velocity on, and turns a carried rocket to leave with it.
-void leaveSock(ConstraintedPoint* point, Sock* sock, float speed, Rocket* rocket);

@@ -1,6 +1,6 @@
 #include "game/gadgets/Bomb.h"
 
-#include "game/gadgets/Axe.h"
+#include "game/gadgets/SockExit.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/element/QuadPlacement.h"
 
@@ -30,7 +30,9 @@ void Bomb::teleport(void*, YObject* element)
     Bomb* b = dynamic_cast<Bomb*>(element);
     if (!b || !b->teleportTarget)
         return;
-    leaveSock(b->point, b->teleportTarget, b->teleportSpeed, b->rocket);
+    placeOutOfSock(b->point, b->teleportTarget, b->teleportSpeed);
+    if (b->rocket)
+        carryRocketOutOfSock(b->rocket, b->point, b->teleportTarget);
     b->teleportTarget = nullptr;
 }
 

@@ -19,7 +19,7 @@ constexpr float MOUTH_THICKNESS = 2.0f;
 // The pulse starts somewhere in its first two seconds, in whole milliseconds.
 constexpr uint32_t PULSE_START_SPREAD_MS = 2000;
 
-Timeline* pulseTimeline()
+Timeline* makePulse()
 {
     Timeline* t = Timeline::createWithMaxKeyFramesOnTrack(3);
     t->addKeyFrame(makeColorKeyFrame(0, TRANSITION_IMMEDIATE, RGBAColor{1, 1, 1, 0.3f}));
@@ -67,7 +67,7 @@ void Sock::createAnimations()
     pulse->parentAnchor = CENTER;
     pulse->y = -50;
     pulse->blendingMode = BLENDING_ADDITIVE;
-    const int pulseTimeline = pulse->addTimeline(::pulseTimeline());
+    const int pulseTimeline = pulse->addTimeline(makePulse());
     pulse->playTimeline(pulseTimeline);
     // Socks side by side do not pulse in step. Decoration only: the rules never read it.
     const uint32_t ms = ParticleRandom::decoration().uniform(PULSE_START_SPREAD_MS + 1);
