@@ -6,6 +6,7 @@
 #include "graphics/element/QuadPlacement.h"
 #include "graphics/text/Text.h"
 #include "graphics/timeline/Timeline.h"
+#include "resources/Catalogue.h"
 
 const float GLOW_PART_SIZES[13] = {1.0f, 1.6f, 2.0f, 1.6f, 2.0f, 2.0f, 2.2f, 2.0f, 1.6f, 2.0f, 2.0f, 1.0f, 1.6f};
 
@@ -52,7 +53,7 @@ SuperpowerTip* SuperpowerTip::init()
     const Vector box = getQuadOffsetEx(TIP_BOX_QUAD, LEFT | TOP);
     const float boxWidth = getQuadOffsetEx(TIP_BOX_QUAD, RIGHT | BOTTOM).x - box.x;
 
-    tipText = Text::createWithFontandString(gadgetres::FNT_SMALL_FONT, YString::createWithAscii("", 0));
+    tipText = Text::createWithFontandString(RES_ID_SMALL_FONT, YString::createWithAscii("", 0));
     if (tipText) {
         tipText->retain();
         setElementPositionWithQuadCenter(tipText, TIP_BOX_QUAD);

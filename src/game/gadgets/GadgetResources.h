@@ -1,7 +1,7 @@
 #pragma once
-// Catalogue ids, sounds and element scenes the gadgets and the superpower visuals use. They stand
-// here until the resource catalogue's own constants take their place; the values are the
-// catalogue's rows.
+// Catalogue ids of the pictures, element files and sounds the gadgets and the superpower visuals
+// use: the catalogue's rows under their names without "SET_". The element files' scenes are the
+// catalogue's (resources/ElementScenes.h).
 namespace gadgetres {
 
 enum : int {
@@ -19,19 +19,12 @@ enum : int {
     IMG_OBJ_AXE = 141,
     FX_PORTAL_GLOW = 148,
     FX_PORTAL_SPIRAL = 149,
-    FNT_SMALL_FONT = 354,
 };
 
 enum : int {
     SND_ROCKET_START = 169,
     SND_ROCKET_FLY = 170,
     SND_FAN1 = 180, // SND_FAN2 and SND_FAN3 follow
-};
-
-// Scenes of the portal's element files.
-enum : int {
-    FX_PORTAL_GLOW_SCENE1 = 0,
-    FX_PORTAL_SPIRAL_SCENE1 = 0,
 };
 
 // (resource << 16) | quad.

@@ -6,6 +6,7 @@
 #include "game/gadgets/GadgetMotion.h"
 #include "game/gadgets/GadgetResources.h"
 #include "graphics/animation/FlashAnimation.h"
+#include "resources/ElementScenes.h"
 #include "graphics/element/Image.h"
 #include "graphics/element/QuadPlacement.h"
 #include "graphics/particles/ParticleRandom.h"
@@ -48,8 +49,8 @@ void Sock::createAnimations()
     using gadgetres::quadId;
     spiral = FlashAnimation::createWithRes(gadgetres::FX_PORTAL_SPIRAL);
     if (spiral) {
-        spiral->setTimelineLoopType(gadgetres::FX_PORTAL_SPIRAL_SCENE1, LOOP_REPLAY);
-        spiral->playTimeline(gadgetres::FX_PORTAL_SPIRAL_SCENE1);
+        spiral->setTimelineLoopType(FX_PORTAL_SPIRAL_SCENE1, LOOP_REPLAY);
+        spiral->playTimeline(FX_PORTAL_SPIRAL_SCENE1);
         spiral->setAnchors(CENTER);
         spiral->scaleY = 0.4f;
         spiral->y = -81;

@@ -8,6 +8,7 @@
 #include "game/gadgets/Sock.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/FlashAnimation.h"
+#include "resources/ElementScenes.h"
 
 namespace {
 // How far out of the sock an object appears, px.
@@ -19,7 +20,7 @@ constexpr float STEP_RATE = 60.0f;
 void placeOutOfSock(ConstraintedPoint* point, Sock* sock, float speed)
 {
     if (sock->glow)
-        sock->glow->playTimeline(gadgetres::FX_PORTAL_GLOW_SCENE1);
+        sock->glow->playTimeline(FX_PORTAL_GLOW_SCENE1);
     const double a = static_cast<double>(sock->rotation) * M_PI / 180.0;
     const Vector offset = vectRotate(Vector{0, -EXIT_DISTANCE}, a);
     point->pos = Vector{sock->x + offset.x, sock->y + offset.y};

@@ -175,7 +175,7 @@ TEST_F(GadgetDrawing, EveryGadgetIsBuiltSteppedAndDrawnWithoutItsArt)
 
 TEST_F(GadgetDrawing, NothingCrashesWithoutAResourceOrSoundManager)
 {
-    ResourceMgr* previousResources = resourceMgr;
+    ResourceLookup* previousResources = resourceMgr;
     SoundMgr* previousSounds = soundMgr;
     resourceMgr = nullptr;
     soundMgr = nullptr;

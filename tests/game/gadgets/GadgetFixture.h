@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "framework/ResourceMgr.h"
+#include "framework/ResourceLookup.h"
 #include "framework/media/SoundMgr.h"
 #include "math/ValueTypes.h"
 #include "game/gadgets/GadgetResources.h"
@@ -83,7 +83,7 @@ inline Texture2D* makeAtlas(int res, const std::vector<QuadArt>& quads, Vector p
 }
 
 // Catalogue entries by id: the object loaded under the id (retained) and its type.
-class GadgetResources : public ResourceMgr {
+class GadgetResources : public ResourceLookup {
 public:
     Y_OBJECT_ALLOC(GadgetResources)
 
@@ -110,7 +110,7 @@ public:
         for (auto& e : entries)
             e.second.object->release();
         entries.clear();
-        ResourceMgr::dealloc();
+        ResourceLookup::dealloc();
     }
 
 private:
@@ -226,7 +226,7 @@ public:
     RecordingSoundMgr* sounds;
 
 private:
-    ResourceMgr* previousResources_;
+    ResourceLookup* previousResources_;
     SoundMgr* previousSounds_;
 };
 
