@@ -62,6 +62,8 @@ constexpr RGBAColor PUMPKIN_COLLECT_COLOUR{0.4f, 0.0f, 0.4f, 1};
 // The creature's costume packs 0, 1, 2.
 constexpr RGBAColor WUMPET_PACK_COLOURS[3] = {{0.0f, 0.6f, 0.0f, 1}, {0.8f, 0.0f, 0.0f, 1}, {1.0f, 0.4f, 0.0f, 1}};
 constexpr int WUMPET_SCENES = 28;
+constexpr RGBAColor PORTAL_GLOW_COLOUR{1.0f, 0.8f, 0.2f, 1};
+constexpr RGBAColor PORTAL_SPIRAL_COLOUR{0.2f, 0.6f, 1.0f, 1};
 
 // Scene lengths of the trees.
 constexpr float MAGNET_GLOW_LENGTH = 0.4f;
@@ -70,6 +72,8 @@ constexpr float SHIELD_IDLE_LENGTH = 1.0f;
 constexpr float SNOWFLAKE_IDLE_LENGTH = 1.0f;
 constexpr float SNOWFLAKE_COLLECT_LENGTH = 0.5f;
 constexpr float WUMPET_SCENE_LENGTH = 1.0f;
+constexpr float PORTAL_GLOW_LENGTH = 0.5f;
+constexpr float PORTAL_SPIRAL_LENGTH = 1.0f;
 
 // A tree of one part per scene, 40 × 40, each covering the whole tree.
 inline TreeSpec sceneTree(const std::vector<float>& lengths, const std::vector<PartSpec>& parts)
@@ -119,6 +123,59 @@ inline void installLevelElements(TestResources* r)
     r->putString((SET_STR_STRINGS << 16) | 57, "Pumpkin hunt");
     r->putString((SET_STR_STRINGS << 16) | 176, "Collect the snowflakes");
     r->putString((SET_STR_STRINGS << 16) | 177, "Collect the pumpkins");
+}
+
+// The gadgets' atlases, at the sizes of the 640 × 960 art where the gadgets' geometry follows it
+// (spikes 136, 213, 291, 363 × 59; bouncers 133 and 200 × 88; the rocket's quad 10 233 × 115; the
+// clock's face 246 × 256 and hand 71 × 151 with quad 2 at y offset 125) and otherwise picked so
+// that drawn pieces are easy to tell apart on a 10-unit test canvas. The superpower atlas: corner
+// 3 (40 × 40 at (10, 10)) reaches 50 px into a frame, the edges 4 and 5 start where it ends, 8 is
+// the glow, 9 to 21 the glow spots, 22 the superpower tip's box.
+inline void installGadgets(TestResources* r)
+{
+    auto same = [](int n, float w, float h) { return std::vector<QuadArt>(static_cast<size_t>(n), QuadArt{w, h}); };
+
+    std::vector<QuadArt> powers = same(23, 10, 10);
+    powers[3] = QuadArt{40, 40, {10, 10}};
+    powers[4] = QuadArt{20, 30, {50, 10}};
+    powers[5] = QuadArt{30, 20, {10, 50}};
+    powers[8] = QuadArt{20, 20};
+    for (int i = 0; i < 13; i++)
+        powers[static_cast<size_t>(9 + i)] = QuadArt{6, 6, {static_cast<float>(100 + 20 * i), static_cast<float>(200 + 10 * (i % 3))}};
+    powers[22] = QuadArt{200, 100, {90, 180}};
+    r->add(SET_IMG_SUPER_POWERS, RES_TYPE_IMAGE, makeSizedAtlas(SET_IMG_SUPER_POWERS, powers, Vector{640, 960}));
+
+    r->add(SET_IMG_OBJ_PUMP, RES_TYPE_IMAGE, makeSizedAtlas(SET_IMG_OBJ_PUMP, same(9, 120, 120)));
+    std::vector<QuadArt> bomb = same(6, 20, 20);
+    bomb[0] = QuadArt{60, 60};
+    r->add(SET_IMG_OBJ_BOMB, RES_TYPE_IMAGE, makeSizedAtlas(SET_IMG_OBJ_BOMB, bomb));
+    const float spikeWidths[4] = {136, 213, 291, 363};
+    for (int size = 1; size <= 4; size++) {
+        const int id = SET_IMG_OBJ_SPIKES_01 - 1 + size;
+        r->add(id, RES_TYPE_IMAGE, makeSizedAtlas(id, same(1, spikeWidths[size - 1], 59)));
+    }
+    r->add(SET_IMG_OBJ_BOUNCER_01, RES_TYPE_IMAGE, makeSizedAtlas(SET_IMG_OBJ_BOUNCER_01, same(5, 133, 88)));
+    r->add(SET_IMG_OBJ_BOUNCER_02, RES_TYPE_IMAGE, makeSizedAtlas(SET_IMG_OBJ_BOUNCER_02, same(5, 200, 88)));
+    // Cones of decreasing width.
+    r->add(SET_IMG_OBJ_FAN, RES_TYPE_IMAGE, makeSizedAtlas(SET_IMG_OBJ_FAN, {{120, 80}, {100, 80}, {80, 80}, {60, 80}}));
+    // Rim, sock, sock of group 0, pulse, spare.
+    r->add(SET_IMG_OBJ_PORTAL, RES_TYPE_IMAGE,
+           makeSizedAtlas(SET_IMG_OBJ_PORTAL, {{90, 30}, {125, 115}, {125, 115}, {60, 40}, {10, 10}}));
+    // Face, hand, and the piece whose y offset places the hand.
+    r->add(SET_IMG_OBJ_CLOCK, RES_TYPE_IMAGE,
+           makeSizedAtlas(SET_IMG_OBJ_CLOCK, {{246, 256}, {71, 151, {87, 0}}, {20, 10, {0, 125}}}, Vector{246, 256}));
+    std::vector<QuadArt> rocket = same(11, 40, 20);
+    rocket[10] = QuadArt{233, 115};
+    r->add(SET_IMG_OBJ_ROCKET, RES_TYPE_IMAGE, makeSizedAtlas(SET_IMG_OBJ_ROCKET, rocket));
+    // Handle, blade, cap: small, so that a big own quad under them would show.
+    r->add(SET_IMG_OBJ_AXE, RES_TYPE_IMAGE, makeSizedAtlas(SET_IMG_OBJ_AXE, {{20, 20}, {20, 20}, {10, 10}}));
+
+    const Rectangle whole{0, 0, 40, 40};
+    r->add(SET_FX_PORTAL_GLOW, RES_TYPE_ELEMENT,
+           buildElementTree(sceneTree({PORTAL_GLOW_LENGTH}, {{"glow", PORTAL_GLOW_COLOUR, whole, {FX_PORTAL_GLOW_SCENE1}}})));
+    r->add(SET_FX_PORTAL_SPIRAL, RES_TYPE_ELEMENT,
+           buildElementTree(
+               sceneTree({PORTAL_SPIRAL_LENGTH}, {{"spiral", PORTAL_SPIRAL_COLOUR, whole, {FX_PORTAL_SPIRAL_SCENE1}}})));
 }
 
 // Sounds of silence under the given ids, for a real sound manager over a test audio device: the

@@ -3,6 +3,7 @@
 // pixel read back from the canvas tells which quad of which atlas was drawn there. Quads are laid
 // out in rows of 16, each w × h logical units at scale 1, offset (0, 0) in a pre-cut frame of
 // their own size. Header only.
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -63,6 +64,56 @@ inline Texture2D* makeAtlas(const AtlasSpec& spec)
         t->quadOffsets[q] = Vector{0, 0};
     }
     t->preCutSize = Vector{spec.quadWidth, spec.quadHeight};
+    return t;
+}
+
+// One quad of an atlas laid out by hand: its size and where it sits in the uncut picture.
+struct QuadArt {
+    float w, h;
+    Vector offset{0, 0};
+};
+
+// The quads side by side, 2 transparent pixels apart, in the colours of resource `resourceId`,
+// with the given pre-cut frame; sampled nearest, so that a quad's border never picks up its
+// neighbour. For elements whose geometry follows the sizes and offsets of their art. Not uploaded
+// until its first draw; autoreleased.
+inline Texture2D* makeSizedAtlas(int resourceId, const std::vector<QuadArt>& quads, Vector preCut = {0, 0})
+{
+    constexpr int gutter = 2;
+    int w = 0, h = 1;
+    for (const QuadArt& q : quads) {
+        w += static_cast<int>(q.w) + gutter;
+        h = std::max(h, static_cast<int>(q.h));
+    }
+    std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4, 0);
+    int left = 0;
+    for (size_t i = 0; i < quads.size(); i++) {
+        const Pixel c = quadColour(resourceId, static_cast<int>(i));
+        for (int y = 0; y < static_cast<int>(quads[i].h); y++) {
+            for (int x = left; x < left + static_cast<int>(quads[i].w); x++) {
+                uint8_t* p = &pixels[(static_cast<size_t>(y) * w + x) * 4];
+                p[0] = static_cast<uint8_t>(c.r);
+                p[1] = static_cast<uint8_t>(c.g);
+                p[2] = static_cast<uint8_t>(c.b);
+                p[3] = 255;
+            }
+        }
+        left += static_cast<int>(quads[i].w) + gutter;
+    }
+    Texture2D* t = Texture2D::alloc();
+    t->initWithData(pixels.data(), Texture2DPixelFormat(0), static_cast<unsigned>(w), static_cast<unsigned>(h), false);
+    t->autorelease();
+    t->resourceId = resourceId;
+    t->setQuadsCapacity(static_cast<int>(quads.size()));
+    left = 0;
+    for (size_t i = 0; i < quads.size(); i++) {
+        Rectangle r{static_cast<float>(left), 0, quads[i].w, quads[i].h};
+        t->setQuadAt(&r, static_cast<int>(i));
+        t->quadOffsets[i] = quads[i].offset;
+        left += static_cast<int>(quads[i].w) + gutter;
+    }
+    t->preCutSize = preCut;
+    t->texParams[0] = t->texParams[1] = GL_NEAREST;
     return t;
 }
 

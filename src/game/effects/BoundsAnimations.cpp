@@ -2,19 +2,16 @@
 
 #include <algorithm>
 
-#include "game/gadgets/GadgetResources.h"
+#include "game/ResourceIds.h"
 #include "graphics/element/Image.h"
 #include "graphics/element/QuadPlacement.h"
 #include "graphics/widgets/StretchableImage.h"
 
 namespace {
 
-using gadgetres::IMG_SUPER_POWERS;
-using gadgetres::quadId;
-
-const int CORNER_QUAD = quadId(IMG_SUPER_POWERS, 3);
-const int HORIZONTAL_EDGE_QUAD = quadId(IMG_SUPER_POWERS, 4);
-const int VERTICAL_EDGE_QUAD = quadId(IMG_SUPER_POWERS, 5);
+const int CORNER_QUAD = (SET_IMG_SUPER_POWERS << 16) | 3;
+const int HORIZONTAL_EDGE_QUAD = (SET_IMG_SUPER_POWERS << 16) | 4;
+const int VERTICAL_EDGE_QUAD = (SET_IMG_SUPER_POWERS << 16) | 5;
 
 } // namespace
 

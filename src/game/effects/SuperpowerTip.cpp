@@ -1,25 +1,21 @@
 #include "game/effects/SuperpowerTip.h"
 
 #include "framework/YString.h"
-#include "game/gadgets/GadgetResources.h"
+#include "game/ResourceIds.h"
 #include "graphics/element/Image.h"
 #include "graphics/element/QuadPlacement.h"
 #include "graphics/text/Text.h"
 #include "graphics/timeline/Timeline.h"
-#include "resources/Catalogue.h"
 
 const float GLOW_PART_SIZES[13] = {1.0f, 1.6f, 2.0f, 1.6f, 2.0f, 2.0f, 2.2f, 2.0f, 1.6f, 2.0f, 2.0f, 1.0f, 1.6f};
 
 namespace {
 
-using gadgetres::IMG_SUPER_POWERS;
-using gadgetres::quadId;
-
 // The tip's box in the art's screen layout.
-const int TIP_BOX_QUAD = quadId(IMG_SUPER_POWERS, 22);
-const int GLOW_QUAD = quadId(IMG_SUPER_POWERS, 8);
+const int TIP_BOX_QUAD = (SET_IMG_SUPER_POWERS << 16) | 22;
+const int GLOW_QUAD = (SET_IMG_SUPER_POWERS << 16) | 8;
 // The spots' places: quads 9 to 21.
-const int FIRST_SPOT_QUAD = quadId(IMG_SUPER_POWERS, 9);
+const int FIRST_SPOT_QUAD = (SET_IMG_SUPER_POWERS << 16) | 9;
 constexpr int SPOT_COUNT = 13;
 // The whole tip sits this far below where the art lays it out, px.
 constexpr float DROP = 300.0f;
@@ -53,7 +49,7 @@ SuperpowerTip* SuperpowerTip::init()
     const Vector box = getQuadOffsetEx(TIP_BOX_QUAD, LEFT | TOP);
     const float boxWidth = getQuadOffsetEx(TIP_BOX_QUAD, RIGHT | BOTTOM).x - box.x;
 
-    tipText = Text::createWithFontandString(RES_ID_SMALL_FONT, YString::createWithAscii("", 0));
+    tipText = Text::createWithFontandString(SET_FNT_SMALL_FONT, YString::createWithAscii("", 0));
     if (tipText) {
         tipText->retain();
         setElementPositionWithQuadCenter(tipText, TIP_BOX_QUAD);

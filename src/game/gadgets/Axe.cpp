@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "game/gadgets/BoundsOutline.h"
-#include "game/gadgets/GadgetResources.h"
+#include "game/ResourceIds.h"
 #include "game/gadgets/SockExit.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/element/Image.h"
@@ -22,7 +22,7 @@ constexpr float OUTLINE_GROW = 20.0f;
 
 Image* centredPiece(int quad)
 {
-    Image* piece = Image::createWithQuad(gadgetres::quadId(gadgetres::IMG_OBJ_AXE, quad));
+    Image* piece = Image::createWithQuad((SET_IMG_OBJ_AXE << 16) | quad);
     piece->setAnchors(CENTER);
     return piece;
 }

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "game/gadgets/GadgetMotion.h"
-#include "game/gadgets/GadgetResources.h"
+#include "game/ResourceIds.h"
 #include "game/gadgets/Spike.h"
 #include "graphics/element/ActionNames.h"
 #include "graphics/element/Image.h"
@@ -23,15 +23,15 @@ Bouncer* Bouncer::createWithPosXYWidthAngle(float px, float py, int padWidth, do
 {
     if (padWidth != 1 && padWidth != 2)
         return nullptr;
-    const int res = padWidth == 1 ? gadgetres::IMG_OBJ_BOUNCER_01 : gadgetres::IMG_OBJ_BOUNCER_02;
+    const int res = padWidth == 1 ? SET_IMG_OBJ_BOUNCER_01 : SET_IMG_OBJ_BOUNCER_02;
     Bouncer* b = alloc();
     b->initWithTexture(textureForResource(res));
     b->rotation = static_cast<float>(angle);
     b->x = px;
     b->y = py;
     b->updateRotation();
-    const int squash = b->addAnimationDelayLoopFirstLast(SQUASH_FRAME, LOOP_NONE, gadgetres::quadId(res, 0),
-                                                         gadgetres::quadId(res, SQUASH_LAST_QUAD));
+    const int squash = b->addAnimationDelayLoopFirstLast(SQUASH_FRAME, LOOP_NONE, (res << 16) | 0,
+                                                         (res << 16) | SQUASH_LAST_QUAD);
     if (Timeline* t = b->getTimeline(squash))
         t->addKeyFrame(makeSingleAction(b, ACTION_SET_DRAWQUAD, 0, 0, SQUASH_FRAME));
     b->autorelease();

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/effects/BoundsAnimations.h"
-#include "game/gadgets/GadgetResources.h"
+#include "game/ResourceIds.h"
 #include "graphics/element/ActionNames.h"
 #include "graphics/element/BaseElement.h"
 #include "graphics/element/QuadPlacement.h"
@@ -46,7 +46,7 @@ Timeline* startAfter(BaseElement* frame, float delay)
 
 BaseElement* createBoundsOutline(BaseElement* owner, int count, float grow)
 {
-    const int corner = gadgetres::quadId(gadgetres::IMG_SUPER_POWERS, 3);
+    const int corner = (SET_IMG_SUPER_POWERS << 16) | 3;
     BaseElement* holder = BaseElement::create();
     holder->setName(BOUNDS_NAME);
     holder->setAnchors(CENTER);

@@ -1,6 +1,6 @@
 #include "game/gadgets/Clock.h"
 
-#include "game/gadgets/GadgetResources.h"
+#include "game/ResourceIds.h"
 #include "graphics/element/Image.h"
 #include "graphics/element/QuadPlacement.h"
 
@@ -13,18 +13,16 @@ constexpr float PIVOT_X = 2.0f;
 
 Clock* Clock::createWithResIDQuad(int res, int quad)
 {
-    using gadgetres::IMG_OBJ_CLOCK;
-    using gadgetres::quadId;
     Clock* c = alloc();
     c->initWithTexture(textureForResource(res));
     c->doRestoreCutTransparency();
     c->setDrawQuad(quad);
 
-    Image* hand = Image::createWithQuad(quadId(IMG_OBJ_CLOCK, 1));
+    Image* hand = Image::createWithQuad((SET_IMG_OBJ_CLOCK << 16) | 1);
     hand->anchor = BOTTOM | HCENTER;
     hand->parentAnchor = CENTER;
     const float h = hand->height;
-    const float oy = getQuadOffset(quadId(IMG_OBJ_CLOCK, 2)).y;
+    const float oy = getQuadOffset((SET_IMG_OBJ_CLOCK << 16) | 2).y;
     const float foot = h - oy + HAND_FOOT;
     hand->x = 0;
     hand->y = foot;

@@ -5,7 +5,7 @@
 #include "framework/media/SoundMgr.h"
 #include "math/Geometry.h"
 #include "graphics/element/QuadPlacement.h"
-#include "game/gadgets/GadgetResources.h"
+#include "game/ResourceIds.h"
 
 uint32_t Fan::_soundFile = 0;
 
@@ -38,7 +38,7 @@ float distanceBetweenAngles(float a, float b)
 Fan* Fan::createNew(float angle, float newAngleLength, float newLength)
 {
     Fan* fan = alloc();
-    fan->initWithTexture(textureForResource(gadgetres::IMG_OBJ_FAN));
+    fan->initWithTexture(textureForResource(SET_IMG_OBJ_FAN));
     // Each bound belongs to the wider cone.
     int quad = 0;
     if (newAngleLength < 100)
@@ -123,7 +123,7 @@ void Fan::setDestAngle(float a)
 void Fan::playSound()
 {
     if (soundMgr)
-        soundMgr->play(gadgetres::SND_FAN1 + static_cast<int>(_soundFile % 3), 0, 1.0f);
+        soundMgr->play(SET_SND_FAN1 + static_cast<int>(_soundFile % 3), 0, 1.0f);
     _soundFile++;
 }
 

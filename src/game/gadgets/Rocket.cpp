@@ -9,7 +9,7 @@
 #include "game/Mover.h"
 #include "game/gadgets/GadgetMotion.h"
 #include "game/gadgets/Fan.h"
-#include "game/gadgets/GadgetResources.h"
+#include "game/ResourceIds.h"
 #include "game/gadgets/RocketElementDelegate.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/Animation.h"
@@ -77,14 +77,12 @@ Rocket* Rocket::createWithResIDQuad(int res, int quad)
     r->flameContainer->width = r->width;
     r->flameContainer->height = r->height;
     r->flameContainer->anchor = CENTER;
-
-    using gadgetres::quadId;
-    Animation* flame = Animation::createWithResID(gadgetres::IMG_OBJ_ROCKET);
+    Animation* flame = Animation::createWithResID(SET_IMG_OBJ_ROCKET);
     flame->setAnchors(CENTER);
     flame->setEnabled(false);
     flame->doRestoreCutTransparency();
-    flame->addAnimationDelayLoopFirstLast(0.1f, LOOP_REPLAY, quadId(gadgetres::IMG_OBJ_ROCKET, 1),
-                                          quadId(gadgetres::IMG_OBJ_ROCKET, 4));
+    flame->addAnimationDelayLoopFirstLast(0.1f, LOOP_REPLAY, (SET_IMG_OBJ_ROCKET << 16) | 1,
+                                          (SET_IMG_OBJ_ROCKET << 16) | 4);
     r->flameContainer->addChild(flame);
     flame->blendingMode = BLENDING_ADDITIVE;
     flame->scaleX = flame->scaleY = 0.7f;
@@ -211,8 +209,8 @@ void Rocket::stopAnimation()
     releaseAndClear(sparks);
     releaseAndClear(clouds);
     if (soundMgr) {
-        soundMgr->stop(gadgetres::SND_ROCKET_START, 1);
-        soundMgr->stop(gadgetres::SND_ROCKET_FLY, 1);
+        soundMgr->stop(SET_SND_ROCKET_START, 1);
+        soundMgr->stop(SET_SND_ROCKET_FLY, 1);
     }
 }
 

@@ -3,10 +3,9 @@
 #include <cmath>
 
 #include "game/Mover.h"
+#include "game/ResourceIds.h"
 #include "game/gadgets/GadgetMotion.h"
-#include "game/gadgets/GadgetResources.h"
 #include "graphics/animation/FlashAnimation.h"
-#include "resources/ElementScenes.h"
 #include "graphics/element/Image.h"
 #include "graphics/element/QuadPlacement.h"
 #include "graphics/particles/ParticleRandom.h"
@@ -46,8 +45,7 @@ Sock* Sock::createWithResID(int res)
 
 void Sock::createAnimations()
 {
-    using gadgetres::quadId;
-    spiral = FlashAnimation::createWithRes(gadgetres::FX_PORTAL_SPIRAL);
+    spiral = FlashAnimation::createWithRes(SET_FX_PORTAL_SPIRAL);
     if (spiral) {
         spiral->setTimelineLoopType(FX_PORTAL_SPIRAL_SCENE1, LOOP_REPLAY);
         spiral->playTimeline(FX_PORTAL_SPIRAL_SCENE1);
@@ -58,12 +56,12 @@ void Sock::createAnimations()
         addChild(spiral);
     }
 
-    rim = Image::createWithResID(gadgetres::IMG_OBJ_PORTAL);
+    rim = Image::createWithResID(SET_IMG_OBJ_PORTAL);
     rim->setAnchors(CENTER);
     rim->y = -70;
     addChild(rim);
 
-    pulse = Image::createWithQuad(quadId(gadgetres::IMG_OBJ_PORTAL, 3));
+    pulse = Image::createWithQuad((SET_IMG_OBJ_PORTAL << 16) | 3);
     pulse->anchor = BOTTOM | HCENTER;
     pulse->parentAnchor = CENTER;
     pulse->y = -50;
@@ -75,7 +73,7 @@ void Sock::createAnimations()
     Timeline::updateTimeline(pulse->getTimeline(pulseTimeline), static_cast<float>(ms) / 1000.0f);
     addChild(pulse);
 
-    glow = FlashAnimation::createWithRes(gadgetres::FX_PORTAL_GLOW);
+    glow = FlashAnimation::createWithRes(SET_FX_PORTAL_GLOW);
     if (glow) {
         glow->anchor = TOP | LEFT;
         glow->parentAnchor = CENTER;

@@ -3,12 +3,11 @@
 #include <cmath>
 
 #include "framework/ValueHelpers.h"
-#include "game/gadgets/GadgetResources.h"
+#include "game/ResourceIds.h"
 #include "game/gadgets/Rocket.h"
 #include "game/gadgets/Sock.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/FlashAnimation.h"
-#include "resources/ElementScenes.h"
 
 namespace {
 // How far out of the sock an object appears, px.

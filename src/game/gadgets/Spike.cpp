@@ -5,7 +5,7 @@
 #include "math/MoveVariable.h"
 #include "game/gadgets/BoundsOutline.h"
 #include "game/gadgets/GadgetMotion.h"
-#include "game/gadgets/GadgetResources.h"
+#include "game/ResourceIds.h"
 #include "graphics/element/QuadPlacement.h"
 
 namespace {
@@ -28,7 +28,7 @@ Spike* Spike::createWithPosXYWidthAngle(float px, float py, int size, double ang
     if (size < 1 || size > 4)
         return nullptr;
     Spike* s = alloc();
-    s->initWithTexture(textureForResource(gadgetres::IMG_OBJ_SPIKES_01 - 1 + size));
+    s->initWithTexture(textureForResource(SET_IMG_OBJ_SPIKES_01 - 1 + size));
     s->rotation = static_cast<float>(angle);
     s->x = px;
     s->y = py;

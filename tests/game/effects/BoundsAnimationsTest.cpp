@@ -125,9 +125,9 @@ TEST_F(BoundsAnimationsDrawing, ThePiecesLandOnTheFramesRim)
     f->x = 100;
     f->y = 200;
     f->draw();
-    const Pixel corner = quadColour(IMG_SUPER_POWERS, 3);
-    const Pixel across = quadColour(IMG_SUPER_POWERS, 4);
-    const Pixel down = quadColour(IMG_SUPER_POWERS, 5);
+    const Pixel corner = quadColour(SET_IMG_SUPER_POWERS, 3);
+    const Pixel across = quadColour(SET_IMG_SUPER_POWERS, 4);
+    const Pixel down = quadColour(SET_IMG_SUPER_POWERS, 5);
     const Pixel background{51, 51, 51, 255};
     expectPixel(corner, 11, 21, "(115, 215) top-left corner");
     expectPixel(corner, 38, 21, "(385, 215) top-right corner");

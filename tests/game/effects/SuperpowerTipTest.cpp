@@ -141,7 +141,7 @@ TEST_F(SuperpowerTipTest, TheGlowSpotsAreDrawnAtTheirPlacesAndNothingWhileHidden
     tip->showWithMessage(message);
     advance(1.0f);
     // Spot 0: 20 × 20 art at 1.5 times, centred on (81.25, 503.75).
-    const Pixel glow = quadColour(IMG_SUPER_POWERS, 8);
+    const Pixel glow = quadColour(SET_IMG_SUPER_POWERS, 8);
     const Pixel p = gl.pixel(8, 50);
     EXPECT_NEAR(glow.r, p.r, 1);
     EXPECT_NEAR(glow.g, p.g, 1);

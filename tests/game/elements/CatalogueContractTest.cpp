@@ -5,6 +5,8 @@
 #include <string>
 
 #include "graphics/animation/FlashAnimation.h"
+#include "graphics/element/QuadPlacement.h"
+#include "graphics/texture/Texture2D.h"
 #include "resources/Catalogue.h"
 #include "game/ResourceIds.h"
 #include "support/LevelFixture.h"
@@ -51,6 +53,28 @@ TEST(ResourceIds, EachIdIsTheRowOfItsName)
         ROW(SET_SND_SNAIL_OUT),
         ROW(SET_FL_CANDY),
         ROW(SET_STR_STRINGS),
+        ROW(SET_IMG_SUPER_POWERS),
+        ROW(SET_IMG_OBJ_PUMP),
+        ROW(SET_IMG_OBJ_BOMB),
+        ROW(SET_IMG_OBJ_SPIKES_01),
+        ROW(SET_IMG_OBJ_SPIKES_02),
+        ROW(SET_IMG_OBJ_SPIKES_03),
+        ROW(SET_IMG_OBJ_SPIKES_04),
+        ROW(SET_IMG_OBJ_BOUNCER_01),
+        ROW(SET_IMG_OBJ_BOUNCER_02),
+        ROW(SET_IMG_OBJ_FAN),
+        ROW(SET_IMG_OBJ_PORTAL),
+        ROW(SET_IMG_OBJ_CLOCK),
+        ROW(SET_IMG_OBJ_ROCKET),
+        ROW(SET_IMG_OBJ_AXE),
+        ROW(SET_FX_PORTAL_GLOW),
+        ROW(SET_FX_PORTAL_SPIRAL),
+        ROW(SET_SND_ROCKET_START),
+        ROW(SET_SND_ROCKET_FLY),
+        ROW(SET_SND_FAN1),
+        ROW(SET_SND_FAN2),
+        ROW(SET_SND_FAN3),
+        ROW(SET_FNT_SMALL_FONT),
     };
 #undef ROW
     for (const Row& r : rows) {
@@ -64,12 +88,16 @@ TEST(ResourceIds, EachIdIsTheRowOfItsName)
 
 namespace {
 
-class FixtureTrees : public testsupport::LevelElementTest {};
+class FixtureTrees : public testsupport::LevelElementTest {
+protected:
+    FixtureTrees() { testsupport::installGadgets(res()); }
+};
 
 TEST_F(FixtureTrees, HoldWhatTheElementFilesContractsAsk)
 {
     const int ids[] = {SET_FL_CANDY, SET_FX_SHIELD_TRIGGER_ANI, SET_FX_SNOWFLAKE, SET_FX_HALLOWEEN_PUMPKIN,
-                       SET_FX_WUMPET_ORIGINAL, SET_FX_WUMPET_HAT, SET_FX_WUMPET_HALLOWEEN_HAT};
+                       SET_FX_WUMPET_ORIGINAL, SET_FX_WUMPET_HAT, SET_FX_WUMPET_HALLOWEEN_HAT,
+                       SET_FX_PORTAL_GLOW,     SET_FX_PORTAL_SPIRAL};
     for (int id : ids) {
         FlashAnimation* tree = FlashAnimation::createWithRes(id);
         ASSERT_NE(nullptr, tree) << id;
@@ -82,6 +110,23 @@ TEST_F(FixtureTrees, HoldWhatTheElementFilesContractsAsk)
             YString* part = YString::createWithUtf8(contract->parts[i].part, -1);
             EXPECT_NE(nullptr, tree->getChildWithName(part)) << contract->parts[i].name;
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FixtureTrees, TheGadgetAtlasesHaveTheCataloguesQuadCounts)
+{
+    const int ids[] = {SET_IMG_SUPER_POWERS,   SET_IMG_OBJ_PUMP,       SET_IMG_OBJ_BOMB,       SET_IMG_OBJ_SPIKES_01,
+                       SET_IMG_OBJ_SPIKES_02,  SET_IMG_OBJ_SPIKES_03,  SET_IMG_OBJ_SPIKES_04,  SET_IMG_OBJ_BOUNCER_01,
+                       SET_IMG_OBJ_BOUNCER_02, SET_IMG_OBJ_FAN,        SET_IMG_OBJ_PORTAL,     SET_IMG_OBJ_CLOCK,
+                       SET_IMG_OBJ_ROCKET,     SET_IMG_OBJ_AXE};
+    for (int id : ids) {
+        Texture2D* t = textureForResource(id);
+        ASSERT_NE(nullptr, t) << id;
+        EXPECT_EQ(catalogueRow(id)->variants[0].quadsCount, t->quadsCount) << catalogueRow(id)->name;
     }
 }
 

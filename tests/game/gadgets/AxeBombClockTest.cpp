@@ -20,7 +20,7 @@ using namespace gadgettest;
 
 Sock* sockAt(float x, float y, float rotation)
 {
-    Sock* s = Sock::createWithResID(IMG_OBJ_PORTAL);
+    Sock* s = Sock::createWithResID(SET_IMG_OBJ_PORTAL);
     s->createAnimations();
     s->x = x;
     s->y = y;
@@ -31,7 +31,7 @@ Sock* sockAt(float x, float y, float rotation)
 TEST(Axe, ItsPointStartsAtThePositionWithItsPiecesOverAnUnseenQuad)
 {
     GadgetWorld world;
-    Axe* a = Axe::createWithParams(IMG_OBJ_AXE, 0, 120, 340);
+    Axe* a = Axe::createWithParams(SET_IMG_OBJ_AXE, 0, 120, 340);
     EXPECT_EQ(120, a->point->pos.x);
     EXPECT_EQ(340, a->point->pos.y);
     EXPECT_EQ(1, a->point->weight);
@@ -57,7 +57,7 @@ TEST(Axe, ItsPointStartsAtThePositionWithItsPiecesOverAnUnseenQuad)
     EXPECT_GE(a->spinner->rotation, 0);
     EXPECT_LE(a->spinner->rotation, 90);
 
-    Bomb* b = Bomb::createWithParams(IMG_OBJ_BOMB, 0, 50, 60);
+    Bomb* b = Bomb::createWithParams(SET_IMG_OBJ_BOMB, 0, 50, 60);
     EXPECT_EQ(50, b->point->pos.x);
     EXPECT_EQ(60, b->point->pos.y);
     EXPECT_EQ(0, b->childrenCount());
@@ -72,7 +72,7 @@ TEST(Axe, TheBladeTurnsWithThePointsSpeedUpTo40DegreesAStep)
         float speed, spin;
     } cases[] = {{0, 0}, {400, 20}, {800, 40}, {1600, 40}};
     for (const auto& c : cases) {
-        Axe* a = Axe::createWithParams(IMG_OBJ_AXE, 0, 100, 100);
+        Axe* a = Axe::createWithParams(SET_IMG_OBJ_AXE, 0, 100, 100);
         a->point->disableGravity = true;
         a->point->prevPos = Vector{100 - c.speed / 60, 100};
         const float before = a->spinner->rotation;
@@ -84,8 +84,8 @@ TEST(Axe, TheBladeTurnsWithThePointsSpeedUpTo40DegreesAStep)
 TEST(Axe, WhileTimeIsPausedThePointHoldsButTimelinesRun)
 {
     GadgetWorld world;
-    Axe* a = Axe::createWithParams(IMG_OBJ_AXE, 0, 100, 100);
-    Bomb* b = Bomb::createWithParams(IMG_OBJ_BOMB, 0, 100, 100);
+    Axe* a = Axe::createWithParams(SET_IMG_OBJ_AXE, 0, 100, 100);
+    Bomb* b = Bomb::createWithParams(SET_IMG_OBJ_BOMB, 0, 100, 100);
     for (GameObject* o : {static_cast<GameObject*>(a), static_cast<GameObject*>(b)}) {
         Timeline* t = Timeline::createWithMaxKeyFramesOnTrack(2);
         t->addKeyFrame(makeScaleKeyFrame(0, TRANSITION_LINEAR, Vector{1, 1}));
@@ -113,7 +113,7 @@ TEST(Bomb, LeavesASockAtRotationZeroEightPxAboveItMovingStraightUpAtTheKeptSpeed
 {
     GadgetWorld world;
     Sock* exit = sockAt(200, 300, 0);
-    Bomb* b = Bomb::createWithParams(IMG_OBJ_BOMB, 0, 10, 10);
+    Bomb* b = Bomb::createWithParams(SET_IMG_OBJ_BOMB, 0, 10, 10);
     b->teleportTarget = exit;
     b->teleportSpeed = 600;
     Bomb::teleport(nullptr, b);
@@ -141,8 +141,8 @@ TEST(Axe, LeavesATurnedSockAlongItsAxisAndTurnsACarriedRocketWithIt)
 {
     GadgetWorld world;
     Sock* exit = sockAt(200, 300, 90);
-    Axe* a = Axe::createWithParams(IMG_OBJ_AXE, 0, 10, 10);
-    Rocket* r = Rocket::createWithResIDQuad(IMG_OBJ_ROCKET, 10);
+    Axe* a = Axe::createWithParams(SET_IMG_OBJ_AXE, 0, 10, 10);
+    Rocket* r = Rocket::createWithResIDQuad(SET_IMG_OBJ_ROCKET, 10);
     r->capturedRotation = 33;
     a->rocket = r;
     a->ropeAngle = 12;
@@ -168,7 +168,7 @@ TEST(Axe, LeavesATurnedSockAlongItsAxisAndTurnsACarriedRocketWithIt)
 TEST(Axe, WithoutATargetATeleportDoesNothing)
 {
     GadgetWorld world;
-    Axe* a = Axe::createWithParams(IMG_OBJ_AXE, 0, 10, 10);
+    Axe* a = Axe::createWithParams(SET_IMG_OBJ_AXE, 0, 10, 10);
     a->ropeAngle = 12;
     a->teleportSpeed = 300;
     Axe::teleport(nullptr, a);
@@ -181,7 +181,7 @@ TEST(Axe, WithoutATargetATeleportDoesNothing)
 TEST(Clock, TheHandSitsOnTheFaceAndTurnsAboutAPointNearTheFacesCentre)
 {
     GadgetWorld world;
-    Clock* c = Clock::createWithResIDQuad(IMG_OBJ_CLOCK, 0);
+    Clock* c = Clock::createWithResIDQuad(SET_IMG_OBJ_CLOCK, 0);
     EXPECT_EQ(246, c->width);
     EXPECT_EQ(256, c->height);
     EXPECT_EQ(0, c->lastAngle);

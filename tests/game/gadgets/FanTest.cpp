@@ -263,8 +263,8 @@ TEST(Fan, TouchesOnAnyFansPlayTheThreeSoundsInTurn)
     b->playSound();
     a->playSound();
     b->playSound();
-    const std::vector<std::string> expected = {"play 180 loop 0 volume 1.00", "play 181 loop 0 volume 1.00",
-                                               "play 182 loop 0 volume 1.00", "play 180 loop 0 volume 1.00"};
+    const std::vector<std::string> expected = {"play 180 loop 0 volume 1", "play 181 loop 0 volume 1",
+                                               "play 182 loop 0 volume 1", "play 180 loop 0 volume 1"};
     EXPECT_EQ(expected, world.sounds->calls);
 }
 

@@ -62,7 +62,7 @@ TEST_F(GadgetDrawing, AFanOfReach300DrawsItsConeAtTwiceTheArtsSizeAboutItsPositi
     f->x = 320;
     f->y = 480;
     f->draw();
-    const Pixel cone = quadColour(IMG_OBJ_FAN, 3);
+    const Pixel cone = quadColour(SET_IMG_OBJ_FAN, 3);
     expectPixel(cone, 26, 40, "inside the top-left corner (265, 405)");
     expectPixel(cone, 37, 55, "inside the bottom-right corner (375, 555)");
     expectPixel(kBackground, 25, 40, "left of it (255, 405)");
@@ -81,35 +81,35 @@ TEST_F(GadgetDrawing, AFanOfReach300DrawsItsConeAtTwiceTheArtsSizeAboutItsPositi
 TEST_F(GadgetDrawing, ASockAndAnAxeDrawNothingOfTheirOwnQuad)
 {
     GadgetWorld world;
-    Sock* s = Sock::createWithResID(IMG_OBJ_PORTAL); // 125 × 115, hanging from (320, 480)
+    Sock* s = Sock::createWithResID(SET_IMG_OBJ_PORTAL); // 125 × 115, hanging from (320, 480)
     s->x = 320;
     s->y = 480;
     s->draw();
     EXPECT_EQ(0, changedPixels()) << "the sock's look is its children";
 
     // An axe on the bomb's 60 × 60 art: only its three small pieces show.
-    Axe* a = Axe::createWithParams(IMG_OBJ_BOMB, 0, 320, 480);
+    Axe* a = Axe::createWithParams(SET_IMG_OBJ_BOMB, 0, 320, 480);
     a->draw();
     expectPixel(kBackground, 29, 45, "(295, 455): the own quad's corner");
-    expectPixel(quadColour(IMG_OBJ_AXE, 0), 33, 49, "(335, 495): the handle, 10 px right of and below the point");
+    expectPixel(quadColour(SET_IMG_OBJ_AXE, 0), 33, 49, "(335, 495): the handle, 10 px right of and below the point");
 
     // Drawn where its point is.
     gl.clear(0.2f, 0.2f, 0.2f, 1);
     a->point->pos = Vector{200, 300};
     a->draw();
     EXPECT_EQ(200, a->x);
-    expectPixel(quadColour(IMG_OBJ_AXE, 0), 21, 31, "(215, 315): the handle about the moved point");
+    expectPixel(quadColour(SET_IMG_OBJ_AXE, 0), 21, 31, "(215, 315): the handle about the moved point");
     expectPixel(kBackground, 33, 49, "(335, 495): nothing left behind");
 }
 
 TEST_F(GadgetDrawing, TheClockHandTurnedAQuarterLandsWhereItsPivotPutsIt)
 {
     GadgetWorld world;
-    Clock* c = Clock::createWithResIDQuad(IMG_OBJ_CLOCK, 0);
+    Clock* c = Clock::createWithResIDQuad(SET_IMG_OBJ_CLOCK, 0);
     c->x = 320;
     c->y = 480;
-    const Pixel face = quadColour(IMG_OBJ_CLOCK, 0);
-    const Pixel hand = quadColour(IMG_OBJ_CLOCK, 1);
+    const Pixel face = quadColour(SET_IMG_OBJ_CLOCK, 0);
+    const Pixel hand = quadColour(SET_IMG_OBJ_CLOCK, 1);
     c->draw();
     // Upright the hand covers x 284.5..355.5, y 368..519.
     expectPixel(hand, 31, 37, "(315, 375): the hand pointing up");
@@ -130,15 +130,15 @@ TEST_F(GadgetDrawing, EveryGadgetIsBuiltSteppedAndDrawnWithoutItsArt)
 {
     GadgetWorld world(false);
     Fan* fan = Fan::createNew(45, 120, 200);
-    Rocket* rocket = Rocket::createWithResIDQuad(IMG_OBJ_ROCKET, 10);
-    Pump* pump = Pump::createWithResID(IMG_OBJ_PUMP);
-    Sock* sock = Sock::createWithResID(IMG_OBJ_PORTAL);
+    Rocket* rocket = Rocket::createWithResIDQuad(SET_IMG_OBJ_ROCKET, 10);
+    Pump* pump = Pump::createWithResID(SET_IMG_OBJ_PUMP);
+    Sock* sock = Sock::createWithResID(SET_IMG_OBJ_PORTAL);
     sock->createAnimations();
     Spike* spike = Spike::createWithPosXYWidthAngle(100, 100, 3, 30);
     Bouncer* bouncer = Bouncer::createWithPosXYWidthAngle(100, 100, 2, 30);
-    Axe* axe = Axe::createWithParams(IMG_OBJ_AXE, 0, 100, 100);
-    Bomb* bomb = Bomb::createWithParams(IMG_OBJ_BOMB, 0, 100, 100);
-    Clock* clock = Clock::createWithResIDQuad(IMG_OBJ_CLOCK, 0);
+    Axe* axe = Axe::createWithParams(SET_IMG_OBJ_AXE, 0, 100, 100);
+    Bomb* bomb = Bomb::createWithParams(SET_IMG_OBJ_BOMB, 0, 100, 100);
+    Clock* clock = Clock::createWithResIDQuad(SET_IMG_OBJ_CLOCK, 0);
     ASSERT_NE(nullptr, spike);
     ASSERT_NE(nullptr, bouncer);
     EXPECT_EQ(nullptr, sock->spiral);
@@ -181,9 +181,9 @@ TEST_F(GadgetDrawing, NothingCrashesWithoutAResourceOrSoundManager)
     soundMgr = nullptr;
     Fan* fan = Fan::createNew(0, 90, 150);
     fan->playSound();
-    Rocket* rocket = Rocket::createWithResIDQuad(IMG_OBJ_ROCKET, 10);
+    Rocket* rocket = Rocket::createWithResIDQuad(SET_IMG_OBJ_ROCKET, 10);
     rocket->stopAnimation();
-    Sock* sock = Sock::createWithResID(IMG_OBJ_PORTAL);
+    Sock* sock = Sock::createWithResID(SET_IMG_OBJ_PORTAL);
     sock->createAnimations();
     fan->draw();
     rocket->draw();

@@ -46,16 +46,16 @@ Outcome play(uint64_t seed)
     Fan* fan = Fan::createNew(-30, 120, 250);
     fan->x = 200;
     fan->y = 300;
-    Rocket* rocket = Rocket::createWithResIDQuad(IMG_OBJ_ROCKET, 10);
+    Rocket* rocket = Rocket::createWithResIDQuad(SET_IMG_OBJ_ROCKET, 10);
     rocket->x = 300;
     rocket->y = 300;
     rocket->point->pos = Vector{300, 300};
     rocket->point->prevPos = Vector{297.5f, 301};
-    Pump* pump = Pump::createWithResID(IMG_OBJ_PUMP);
+    Pump* pump = Pump::createWithResID(SET_IMG_OBJ_PUMP);
     pump->x = 100;
     pump->y = 100;
     pump->parseMover(pathNode("RC40"));
-    Sock* sock = Sock::createWithResID(IMG_OBJ_PORTAL);
+    Sock* sock = Sock::createWithResID(SET_IMG_OBJ_PORTAL);
     sock->createAnimations();
     sock->x = 400;
     sock->y = 500;
@@ -64,10 +64,10 @@ Outcome play(uint64_t seed)
     spike->parseMover(pathNode("0,90"));
     Bouncer* bouncer = Bouncer::createWithPosXYWidthAngle(450, 700, 2, -12.25);
     bouncer->bounceWindow = 0.5f;
-    Axe* axe = Axe::createWithParams(IMG_OBJ_AXE, 0, 320, 200);
+    Axe* axe = Axe::createWithParams(SET_IMG_OBJ_AXE, 0, 320, 200);
     axe->point->prevPos = Vector{318, 203};
-    Bomb* bomb = Bomb::createWithParams(IMG_OBJ_BOMB, 0, 520, 200);
-    Clock* clock = Clock::createWithResIDQuad(IMG_OBJ_CLOCK, 0);
+    Bomb* bomb = Bomb::createWithParams(SET_IMG_OBJ_BOMB, 0, 520, 200);
+    Clock* clock = Clock::createWithResIDQuad(SET_IMG_OBJ_CLOCK, 0);
 
     fan->handleTouch(Vector{200, 200});
     for (int i = 0; i < 240; i++) {

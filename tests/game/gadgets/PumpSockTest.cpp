@@ -32,7 +32,7 @@ XMLNode* node(std::initializer_list<std::pair<const char*, const char*>> attribu
 TEST(Pump, TheMapAngleTurnsItAQuarterFurtherAndItsBodyIsItsBoxWidthTurnedWithIt)
 {
     GadgetWorld world;
-    Pump* p = Pump::createWithResID(IMG_OBJ_PUMP);
+    Pump* p = Pump::createWithResID(SET_IMG_OBJ_PUMP);
     EXPECT_FALSE(p->inFanStream);
     EXPECT_EQ(0, p->touchTimer);
     p->bb = Rectangle{188, 190, 114, 114};
@@ -55,7 +55,7 @@ TEST(Pump, TheMapAngleTurnsItAQuarterFurtherAndItsBodyIsItsBoxWidthTurnedWithIt)
 TEST(Pump, AMoverStartsAtTheTurnedAngleAndTheBodyFollowsIt)
 {
     GadgetWorld world;
-    Pump* p = Pump::createWithResID(IMG_OBJ_PUMP);
+    Pump* p = Pump::createWithResID(SET_IMG_OBJ_PUMP);
     p->bb = Rectangle{188, 190, 114, 114};
     p->x = 200;
     p->y = 300;
@@ -76,7 +76,7 @@ TEST(Pump, AMoverStartsAtTheTurnedAngleAndTheBodyFollowsIt)
 TEST(Sock, HangsFromItsTopEdgeAndHidesItsOwnQuad)
 {
     GadgetWorld world;
-    Sock* s = Sock::createWithResID(IMG_OBJ_PORTAL);
+    Sock* s = Sock::createWithResID(SET_IMG_OBJ_PORTAL);
     EXPECT_EQ(TOP | HCENTER, s->anchor);
     EXPECT_EQ(CENTER, s->parentAnchor);
     EXPECT_EQ(0, s->color.a);
@@ -87,7 +87,7 @@ TEST(Sock, HangsFromItsTopEdgeAndHidesItsOwnQuad)
 TEST(Sock, ItsFourChildrenComeInDrawingOrder)
 {
     GadgetWorld world;
-    Sock* s = Sock::createWithResID(IMG_OBJ_PORTAL);
+    Sock* s = Sock::createWithResID(SET_IMG_OBJ_PORTAL);
     s->createAnimations();
     ASSERT_EQ(4, s->childrenCount());
     EXPECT_EQ(s->spiral, s->getChild(0));
@@ -123,7 +123,7 @@ TEST(Sock, ThePulseStartsAtARandomWholeMillisecondOfItsFirstTwoSeconds)
     } seeds[] = {{1}, {2}, {99}};
     for (const auto& c : seeds) {
         GadgetWorld world(true, c.seed);
-        Sock* s = Sock::createWithResID(IMG_OBJ_PORTAL);
+        Sock* s = Sock::createWithResID(SET_IMG_OBJ_PORTAL);
         s->createAnimations();
         ParticleRandom expected(c.seed);
         const float start = static_cast<float>(expected.uniform(2001)) / 1000.0f;
@@ -140,7 +140,7 @@ TEST(Sock, ThePulseStartsAtARandomWholeMillisecondOfItsFirstTwoSeconds)
 TEST(Sock, TheMouthIsAThinQuadAcrossThePositionTurnedWithTheSock)
 {
     GadgetWorld world;
-    Sock* s = Sock::createWithResID(IMG_OBJ_PORTAL);
+    Sock* s = Sock::createWithResID(SET_IMG_OBJ_PORTAL);
     s->x = 100;
     s->y = 200;
     s->updateRotation();
@@ -160,7 +160,7 @@ TEST(Sock, TheMouthIsAThinQuadAcrossThePositionTurnedWithTheSock)
 TEST(Sock, WithoutTheMoverRunningItStaysPutAndItsMouthFollowsThePositionItIsGiven)
 {
     GadgetWorld world;
-    Sock* s = Sock::createWithResID(IMG_OBJ_PORTAL);
+    Sock* s = Sock::createWithResID(SET_IMG_OBJ_PORTAL);
     s->createAnimations();
     s->x = 100;
     s->y = 200;

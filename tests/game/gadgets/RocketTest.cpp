@@ -24,7 +24,7 @@ using namespace gadgettest;
 // As the scene makes one: quad 10 at scale 0.71 with a thin box of 0.65 of its width.
 Rocket* rocketAt(float x, float y, float rotation = 0)
 {
-    Rocket* r = Rocket::createWithResIDQuad(IMG_OBJ_ROCKET, 10);
+    Rocket* r = Rocket::createWithResIDQuad(SET_IMG_OBJ_ROCKET, 10);
     r->bb = Rectangle{r->width * 0.175f, r->height * 0.475f, r->width * 0.65f, r->height * 0.05f};
     r->x = x;
     r->y = y;
@@ -57,7 +57,7 @@ ParticlesSystem* emitter()
 TEST(Rocket, IsMadeIdleOnItsQuadWithAnUnseenFlameAndItsOwnWeightlessPoint)
 {
     GadgetWorld world;
-    Rocket* r = Rocket::createWithResIDQuad(IMG_OBJ_ROCKET, 10);
+    Rocket* r = Rocket::createWithResIDQuad(SET_IMG_OBJ_ROCKET, 10);
     EXPECT_EQ(ROCKET_IDLE, r->state);
     EXPECT_EQ(10, r->quadToDraw);
     EXPECT_EQ(233, r->width);
@@ -271,7 +271,7 @@ TEST(Rocket, StoppingShrinksItHidesTheFlameDropsTheEmittersAndStopsBothEngineSou
     EXPECT_FALSE(clouds->active);
     EXPECT_EQ(nullptr, r->sparks);
     EXPECT_EQ(nullptr, r->clouds);
-    EXPECT_EQ((std::vector<std::string>{"stop 169 1", "stop 170 1"}), world.sounds->calls);
+    EXPECT_EQ((std::vector<std::string>{"stop 169 count 1", "stop 170 count 1"}), world.sounds->calls);
 
     // Dropped emitters are no longer placed.
     const float x = sparks->x;

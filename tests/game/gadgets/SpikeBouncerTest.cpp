@@ -268,7 +268,7 @@ TEST(BoundsOutline, StoppingHidesItAndPutsEveryFrameBackToRest)
 TEST(BoundsOutline, AnAxesFramesAre20PxLargerThanTheAxe)
 {
     GadgetWorld world;
-    Axe* a = Axe::createWithParams(IMG_OBJ_BOMB, 0, 100, 100);
+    Axe* a = Axe::createWithParams(SET_IMG_OBJ_BOMB, 0, 100, 100);
     a->playBoundsAnim(1);
     BaseElement* holder = outline(a);
     ASSERT_NE(nullptr, holder);
