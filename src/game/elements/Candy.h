@@ -39,6 +39,9 @@ public:
     // the pool drops it when it is done. Sponsor art when a sponsorship has gameplay pictures.
     static void createEatenCandy(AnimationsPool* pool, Candy* candy, Vector mouth);
     // Delayed call that ends a sock teleport: `scene` is the GameSceneDelegate, `candy` the Candy.
+    // Puts the candy's point out of teleportSock along its axis at teleportSpeed, lets its ropes go
+    // and brings a carrying rocket along. Nothing without a sock, nor for a candy whose point the
+    // scene no longer has.
     static void teleport(void* scene, YObject* candy);
 
     bool isDriven;       // carried along with candy slot 1 at a fixed offset
