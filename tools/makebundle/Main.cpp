@@ -1,7 +1,8 @@
-// makebundle --out DIR [--jobs N] [--cache DIR] [--data DIR]
+// makebundle --out DIR [--jobs N] [--cache DIR] [--data DIR] [--partial]
 // Makes the game's bundle from the text sources in data/. Exit 0 when the bundle is in place,
 // 1 when a source is wrong (said on stderr with its file and row; the last bundle stays whole),
-// 2 for a bad option.
+// 2 for a bad option. --partial, for development while art is being drawn, leaves out the image
+// and font rows the quad table does not have yet (naming them); such a bundle fails the data check.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -15,7 +16,7 @@ namespace {
 
 int usage(const char* why)
 {
-    std::fprintf(stderr, "makebundle: %s\nusage: makebundle --out DIR [--jobs N] [--cache DIR] [--data DIR]\n", why);
+    std::fprintf(stderr, "makebundle: %s\nusage: makebundle --out DIR [--jobs N] [--cache DIR] [--data DIR] [--partial]\n", why);
     return 2;
 }
 
@@ -25,8 +26,13 @@ int main(int argc, char** argv)
 {
     bundle::BundleOptions options;
     std::string data = "data";
+    bool partial = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--partial") {
+            partial = true;
+            continue;
+        }
         if (i + 1 >= argc)
             return usage(("missing value after " + arg).c_str());
         const std::string value = argv[++i];
@@ -53,7 +59,15 @@ int main(int argc, char** argv)
         if (!options.cache.empty())
             options.generator = bundle::hashText(bundle::readWholeFile("/proc/self/exe"));
         const auto sources = bundle::Sources::load(data);
-        const std::vector<bundle::Job> jobs = bundle::planBundle(bundle::gameCatalogue(), sources, bundle::gameHooks());
+        std::vector<std::string> skipped;
+        const std::vector<bundle::CatalogueRow> rows =
+            bundle::rowsWithArt(bundle::gameCatalogue(), sources->quads, partial, &skipped);
+        if (partial && !skipped.empty()) {
+            std::fprintf(stderr, "makebundle: partial bundle: %zu rows without art left out\n", skipped.size());
+            for (const std::string& row : skipped)
+                std::fprintf(stderr, "  %s\n", row.c_str());
+        }
+        const std::vector<bundle::Job> jobs = bundle::planBundle(rows, sources, bundle::gameHooks());
         bundle::writeBundle(jobs, options);
         size_t files = 1; // atlases.xml
         for (const bundle::Job& job : jobs)
