@@ -11,6 +11,7 @@
 #include "QuadTable.h"
 #include "SoundSynth.h"
 #include "StringsSource.h"
+#include "StringsRead.h"
 #include "SvgArt.h"
 #include "framework/YBuildConfig.h"
 
@@ -108,18 +109,8 @@ TEST(DataSources, TheStringSourceDeclaresTheGamesLanguages)
 
 TEST(DataSources, EveryStringTheGameReadsHasATextInEveryLanguageWithTheSameSpecifiers)
 {
-    // The indices of the string table that the screens, popups and notifications ask for.
-    const int read[] = {
-        0, 1, 2, 3, 4, 5, 8, 9, 10, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 29, 30, 31, 32, 33, 34,
-        35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 59, 60, 61, 62,
-        63, 64, 65, 66, 67, 68, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83, 84, 85, 86, 87, 88, 89,
-        90, 91, 92, 93, 94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 104, 105, 107, 108, 109, 112, 113, 114, 115, 116,
-        117, 118, 119, 120, 121, 123, 124, 125, 126, 130, 134, 135, 136, 141, 142, 143, 144, 145, 146, 147, 148, 149,
-        150, 151, 152, 153, 154, 155, 156, 157, 158, 159, 160, 161, 162, 165, 166, 167, 168, 170, 171, 176, 177, 188,
-        192, 193, 194, 195, 196, 197, 201, 206, 207, 208, 209, 262, 263,
-    };
     const bundle::StringsSource strings = bundle::StringsSource::load(DATA + "/strings.txt");
-    for (int index : read) {
+    for (int index : bundletest::STRINGS_READ) {
         const auto it = strings.entries().find(index);
         ASSERT_NE(strings.entries().end(), it) << "string " << index;
         for (const std::string& code : strings.locales()) {
