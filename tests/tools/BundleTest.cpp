@@ -2,7 +2,11 @@
 // scratch data folder, on one thread and on several, through the cache, and with faults.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <atomic>
+#include <cstdlib>
+#include <functional>
 #include <filesystem>
 
 #include "BundleError.h"
@@ -77,10 +81,10 @@ const bundle::ElementRecipe HUD_STAR = [](const CatalogueRow& row, const bundle:
     return b;
 };
 
-bundle::PlanHooks hooks()
+bundle::PlanHooks hooks(const bundle::ElementRecipe* star = &HUD_STAR)
 {
     bundle::PlanHooks h;
-    h.element = [](int row) { return row == 69 ? &HUD_STAR : nullptr; };
+    h.element = [star](int row) { return row == 69 ? star : nullptr; };
     h.contract = [](int, std::vector<int>& scenes, std::vector<std::string>&) { scenes = {0}; };
     h.textureBefore = [](int, int texture) { return texture == 39 ? 5 : -1; };
     return h;
@@ -98,14 +102,14 @@ protected:
     }
 
     void make(const std::string& out, int jobs, const std::vector<CatalogueRow>& rows = catalogue(),
-              const std::string& cache = "")
+              const std::string& cache = "", const bundle::ElementRecipe* star = &HUD_STAR)
     {
         bundle::BundleOptions options;
         options.out = out;
         options.jobs = jobs;
         options.cache = cache;
         options.generator = "test";
-        bundle::writeBundle(bundle::planBundle(rows, bundle::Sources::load(data.path()), hooks()), options);
+        bundle::writeBundle(bundle::planBundle(rows, bundle::Sources::load(data.path()), hooks(star)), options);
     }
 
     std::map<std::string, std::string> contents(const std::string& dir)
@@ -264,6 +268,111 @@ TEST_F(Bundle, MissingSourcesAreNamed)
     rows = catalogue();
     rows[2].chars = "012345678"; // a font whose characters disagree with its quad count
     EXPECT_THROW(make(work.file("data"), 1, rows), bundle::BundleError);
+}
+
+// Every kind of bad source: the fault names the source file and the row, and the bundle made
+// before stays as it was.
+TEST_F(Bundle, EveryKindOfBadSourceNamesItsFileAndRowAndLeavesTheLastBundleWhole)
+{
+    static const bundle::ElementRecipe missingQuad = [](const CatalogueRow& row, const bundle::Sources&) {
+        bundle::ElementBuilder b(row.describe());
+        b.addImage(&b.root(), "star", 39, 5); // the HUD has quads 0 to 4
+        return b;
+    };
+    static const bundle::ElementRecipe notLoadedBefore = [](const CatalogueRow& row, const bundle::Sources&) {
+        bundle::ElementBuilder b(row.describe());
+        b.addImage(&b.root(), "candy", 40, 0); // loaded after the file
+        return b;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(testsupport::TempDir& data, std::vector<CatalogueRow>& rows,
+                           const bundle::ElementRecipe*& star)>
+            spoil;
+        std::vector<std::string> named; // what the message must hold
+    };
+    auto source = [](const char* file, std::string text) {
+        return [file, text](testsupport::TempDir& data, std::vector<CatalogueRow>&, const bundle::ElementRecipe*&) {
+            testsupport::writeFile(data.file(file), text);
+        };
+    };
+    const std::string quads = QUADS;
+    const Case cases[] = {
+        {"an unparsable SVG", source("art/hud.svg", "<svg viewBox=\"0 0 160 240\"><rect"),
+         {"hud.svg", "row 39 SET_IMG_HUD"}},
+        {"a missing SVG id",
+         source("art/hud.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 160 240"/>)"),
+         {"quads.txt:3", "row 39 SET_IMG_HUD", "\"pause\""}},
+        {"a quad count other than the catalogue's",
+         [](testsupport::TempDir&, std::vector<CatalogueRow>& rows, const bundle::ElementRecipe*&) {
+             rows = catalogue(6);
+         },
+         {"quads.txt:1", "row 39 SET_IMG_HUD (hud_640_960.raw)"}},
+        {"a piece too big for its atlas",
+         source("quads.txt", quads.substr(0, quads.find("row 40")) +
+                                 "row 40 RESULT_SCREEN\n  frame 2100x100\n  0 candy draw candy\n"
+                                 "  1 strip draw disc colour=gold radius=3000 keep\nrow 60 NUMBERS_BIG\n  font numbers\n"),
+         {"row 40 SET_IMG_RESULT_SCREEN (result_1536_2048.jpeg)", "quad 1", "too big"}},
+        {"a glyph no face has",
+         [](testsupport::TempDir&, std::vector<CatalogueRow>& rows, const bundle::ElementRecipe*&) {
+             rows[2].chars = "012345678\xF3\xB0\x80\x80"; // U+F0000, private use
+         },
+         {"row 60 SET_FNT_NUMBERS_BIG (font_numbers_big_640_960.raw)"}},
+        {"an element naming a missing quad",
+         [](testsupport::TempDir&, std::vector<CatalogueRow>&, const bundle::ElementRecipe*& star) {
+             star = &missingQuad;
+         },
+         {"row 69 SET_FX_HUD_STAR (hud.pb)", "\"star\"", "quad 5"}},
+        {"an element naming a texture not loaded before it",
+         [](testsupport::TempDir&, std::vector<CatalogueRow>&, const bundle::ElementRecipe*& star) {
+             star = &notLoadedBefore;
+         },
+         {"row 69 SET_FX_HUD_STAR (hud.pb)", "\"candy\"", "40"}},
+        {"a string with other specifiers", source("strings.txt", "locales en ru\n@0 PLAY\nen Play %d\nru Играть %@\n"),
+         {"strings.txt:2", "string 0 (ru)"}},
+        {"a string in an undeclared language", source("strings.txt", "locales en ru\n@0 PLAY\nen Play\nde Spielen\n"),
+         {"strings.txt:4", "de"}},
+        {"a clipping sound",
+         source("sounds.txt", "voice plain pitch=200\n85 excited voice 0.5 voice=plain act=excited level=6\n"
+                              "84 music_game music 2.4 loop tempo=100\n"),
+         {"sounds.txt:2", "row 85"}},
+    };
+    make(work.file("data"), 2);
+    const auto before = contents(work.file("data"));
+    for (const Case& c : cases) {
+        SetUp(); // the good sources again
+        std::vector<CatalogueRow> rows = catalogue();
+        const bundle::ElementRecipe* star = &HUD_STAR;
+        c.spoil(data, rows, star);
+        try {
+            make(work.file("data"), 3, rows, "", star);
+            ADD_FAILURE() << c.what << ": made a bundle";
+        } catch (const bundle::BundleError& e) {
+            for (const std::string& named : c.named)
+                EXPECT_NE(std::string::npos, std::string(e.what()).find(named)) << c.what << ": " << e.what();
+        }
+        EXPECT_EQ(before, contents(work.file("data"))) << c.what;
+        EXPECT_FALSE(fs::exists(work.file("data.making"))) << c.what;
+    }
+}
+
+// The program: a fault is said once on stderr and the exit code is 1; a bad option is 2.
+TEST(MakeBundleProgram, ExitCodes)
+{
+    testsupport::TempDir work;
+    const std::string program = WUMPET_MAKEBUNDLE;
+    const std::string err = work.file("stderr");
+    auto exitOf = [&](const std::string& args) {
+        const int status = std::system((program + " " + args + " >/dev/null 2>" + err).c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(1, exitOf("--out " + work.file("out") + " --data " + work.file("nothing")));
+    const std::string said = testsupport::readFile(err);
+    EXPECT_EQ(0u, said.find("makebundle: ")) << said;
+    EXPECT_EQ(said.size() - 1, said.find('\n')) << said;
+    EXPECT_FALSE(fs::exists(work.file("out")));
+    EXPECT_EQ(2, exitOf("--jobs 0 --out " + work.file("out")));
+    EXPECT_EQ(2, exitOf("--data " + work.file("nothing")));
 }
 
 } // namespace

@@ -107,7 +107,10 @@ void writeBundle(const std::vector<Job>& jobs, const BundleOptions& options)
             try {
                 atlases[i] = runJob(jobs[i], temporary.string(), options);
             } catch (const std::exception& e) {
+                // A stage that knows only its own file (an SVG that does not parse) gets the row.
                 errors[i] = e.what();
+                if (errors[i].find(jobs[i].what) == std::string::npos)
+                    errors[i] = jobs[i].what + ": " + errors[i];
                 failed = true;
             }
         }
