@@ -24,6 +24,8 @@ endfunction()
 # One test program per folder of tests/. CTest runs each program whole, split into a few shards
 # that run side by side: one process per case would spend most of the run starting processes
 # (and, under the sanitizers, setting up their shadow memory and the GL driver) again and again.
+# Each shard runs its cases in a new random order every time, so that no case leans on another;
+# the seed is printed first, for running a failure again in the same order.
 set(WUMPET_TEST_SHARDS 4 CACHE STRING "Shards each test program is split into")
 set(WUMPET_TEST_ENV
   "ALSOFT_DRIVERS=null;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LP_NUM_THREADS=0;MESA_SHADER_CACHE_DISABLE=true")
@@ -43,7 +45,7 @@ function(wumpet_test name)
   endif()
   math(EXPR last "${WUMPET_TEST_SHARDS} - 1")
   foreach(shard RANGE ${last})
-    add_test(NAME ${name}/${shard} COMMAND ${name} --gtest_brief=1)
+    add_test(NAME ${name}/${shard} COMMAND ${name} --gtest_brief=1 --gtest_shuffle)
     set_tests_properties(${name}/${shard} PROPERTIES TIMEOUT 900
       ENVIRONMENT "${WUMPET_TEST_ENV};GTEST_TOTAL_SHARDS=${WUMPET_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
   endforeach()

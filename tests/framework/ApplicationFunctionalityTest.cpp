@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
@@ -116,11 +118,19 @@ TEST_F(ApplicationFunctions, InstalledAppsAreTheOnesWithAMarkingPasteboard)
     EXPECT_EQ(0, app::getPushedMetadata()->count());
 }
 
-TEST_F(ApplicationFunctions, InternalPathsLieInTheCachesFolder)
+TEST_F(ApplicationFunctions, InternalPathsLieInTheCachesFolderOfTheCurrentProfile)
 {
     std::string root = app::_getInternalRoot()->asUtf8();
-    EXPECT_EQ(platform::storage::cacheDir() + "/", root);
+    EXPECT_EQ(dir.path() + "/Caches/", root);
     EXPECT_EQ(root + "x.xml", app::getInternalPath(S("x.xml"))->asUtf8());
+
+    // A profile chosen later has its own folder, made on first use.
+    testsupport::TempDir other;
+    platform::storage::setProfileDir(other.path());
+    EXPECT_EQ(other.path() + "/Caches/", app::_getInternalRoot()->asUtf8());
+    EXPECT_EQ(other.path() + "/Caches/x.xml", app::getInternalPath(S("x.xml"))->asUtf8());
+    struct stat st {};
+    EXPECT_TRUE(stat((other.path() + "/Caches").c_str(), &st) == 0 && S_ISDIR(st.st_mode));
 }
 
 class RecordingPresenterDelegate : public AlertPresenterDelegate {

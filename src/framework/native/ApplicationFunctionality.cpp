@@ -191,13 +191,10 @@ void sendInstalledAppsOL(YString* text) {}
 
 YString* _getInternalRoot()
 {
-    static YString* root = nullptr;
-    if (!root) {
-        std::string dir = platform::storage::cacheDir();
-        platform::storage::makeDirs(dir);
-        root = YString::alloc()->initWithUtf8((dir + "/").c_str(), -1);
-    }
-    return root;
+    // Asked each time: a profile chosen after the first call has a caches folder of its own.
+    std::string dir = platform::storage::cacheDir();
+    platform::storage::makeDirs(dir);
+    return YString::createWithUtf8((dir + "/").c_str(), -1);
 }
 
 YString* getInternalPath(YString* name)

@@ -34,7 +34,7 @@ YArray<YString>* getInstalledApps(YArray<YString>* codes);
 // getInstalledApps as "<code>=<text>" or "<code>=".
 YArray<YString>* getInstalledAppsOL(YArray<YString>* codes);
 void sendInstalledAppsOL(YString* text);
-// The caches folder followed by "/"; created when missing.
+// The current profile's caches folder followed by "/", autoreleased; created when missing.
 YString* _getInternalRoot();
 YString* getInternalPath(YString* name);
 
