@@ -55,6 +55,7 @@ void logEvent(const char* name, YDictionary* params)
 
 MainPreferences* MainPreferences::init()
 {
+    nowMSec = YNative::DateTime::getAsDoubleMSec;
     Preferences::init();
     retainInto(pushSource, YString::createWithAscii("none", -1));
     gamesStarted = 0;
@@ -171,7 +172,7 @@ YString* MainPreferences::getNotificationsToken()
 
 void MainPreferences::startSession()
 {
-    double now = YNative::DateTime::getAsDoubleMSec();
+    double now = nowMSec();
     int away = secondsBetween(now, getDoubleForKey(key("PREFS_START_SESSION_TIME")));
     setDoubleForKey(now, key("PREFS_START_SESSION_TIME"), false);
     double lastEnd = getDoubleForKey(key("PREFS_END_SESSION_TIME"));
@@ -185,7 +186,7 @@ void MainPreferences::startSession()
 
 void MainPreferences::endSession()
 {
-    double now = YNative::DateTime::getAsDoubleMSec();
+    double now = nowMSec();
     int length = secondsBetween(now, getDoubleForKey(key("PREFS_START_SESSION_TIME")));
     if (length > 10) {
         setDoubleForKey(getDoubleForKey(key("PREFS_TOTAL_TIME_IN_GAME")) + length, key("PREFS_TOTAL_TIME_IN_GAME"),

@@ -6,6 +6,8 @@
 //
 // Level progress lives twice: in the preference cache under per-level keys, and in an in-memory
 // mirror that init loads and every setter writes together with the cache; getters read the mirror.
+#include <functional>
+
 #include "framework/Preferences.h"
 
 class MainPreferences : public Preferences {
@@ -59,6 +61,9 @@ public:
     int gamesStarted;
     // The snowflakes of every level, [pack][level]; the slots beyond a pack's levels stay 0.
     int levelSnowflakes[PACKS_COUNT][MAX_LEVELS_IN_PACK];
+    // Now in milliseconds since 1970, for the session stamps: the wall clock unless a test sets
+    // a clock of its own.
+    std::function<double()> nowMSec;
 
 private:
     void loadProgressMirror();

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <pthread.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
 #include <vector>
 
 #include "framework/Shared.h"
@@ -223,18 +227,41 @@ TEST(Threads, RefusedThreadReportsTheFailureAndNeverRuns)
 
 TEST(Threads, NestedLocksOnTwoMutexesUnlockInnerOnly)
 {
+    using YNative::Threads::MutexLock;
+    using namespace std::chrono_literals;
     YNative::Threads::YMutex outer, inner;
+    std::promise<void> innerTaken, outerTaken;
+    std::future<void> innerDone = innerTaken.get_future();
+    std::future<void> outerDone = outerTaken.get_future();
+    std::thread innerTaker, outerTaker;
     {
-        YNative::Threads::MutexLock a(outer);
+        MutexLock a(outer);
         {
-            YNative::Threads::MutexLock b(inner);
+            MutexLock b(inner);
         }
-        // inner is free again: locking it here would block if it were still held
-        inner.lock();
-        inner.unlock();
+        // Another thread now takes the inner mutex, but not the outer one. A mutex wrongly kept
+        // is let go by hand, so that a failure does not hang the run.
+        innerTaker = std::thread([&] {
+            MutexLock l(inner);
+            innerTaken.set_value();
+        });
+        if (innerDone.wait_for(10s) != std::future_status::ready) {
+            ADD_FAILURE() << "the inner mutex is still held after its lock's scope";
+            inner.unlock();
+        }
+        outerTaker = std::thread([&] {
+            MutexLock l(outer);
+            outerTaken.set_value();
+        });
+        EXPECT_EQ(std::future_status::timeout, outerDone.wait_for(100ms))
+            << "the outer mutex was let go with the inner one";
     }
-    outer.lock();
-    outer.unlock();
+    if (outerDone.wait_for(10s) != std::future_status::ready) {
+        ADD_FAILURE() << "the outer mutex is still held after its lock's scope";
+        outer.unlock();
+    }
+    innerTaker.join();
+    outerTaker.join();
 }
 
 TEST(Shared, MoveIntoOccupiedPointerReleasesTheOldAndEmptiesTheSource)

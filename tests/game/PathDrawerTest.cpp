@@ -26,9 +26,6 @@ protected:
         ParticleRandom::decoration().seed(7);
         scope.resources->put(kPollen, elementtest::makeTexture(40, 30, {{{0, 0, 40, 30}, {0, 0}}}));
     }
-    // Tests that make a canvas map the screen.
-    void TearDown() override { ScreenSizeMgr::resetForTesting(); }
-
     PathDrawer* make()
     {
         PathDrawer* d = PathDrawer::allocAndAutorelease();
@@ -255,7 +252,6 @@ TEST(PathDrawerMissingArt, NoDotImageOrNoQuadDrawsNothing)
         d->draw();
         EXPECT_EQ(0, calls.draws()) << (loaded ? "a texture without quads" : "no texture");
     }
-    ScreenSizeMgr::resetForTesting();
 }
 
 } // namespace

@@ -75,11 +75,7 @@ protected:
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }
-    void TearDown() override
-    {
-        glDisable(GL_BLEND);
-        ScreenSizeMgr::resetForTesting();
-    }
+    void TearDown() override { glDisable(GL_BLEND); }
 
     void expectPixel(const Pixel& expected, int x, int y, const std::string& what)
     {

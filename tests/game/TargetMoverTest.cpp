@@ -13,6 +13,7 @@
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/element/Image.h"
 #include "progress/Achievement.h"
+#include "support/GlobalServices.h"
 
 namespace {
 
@@ -23,17 +24,14 @@ class TargetMoverTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        resources = soundtest::TableResources::alloc();
-        resourceMgr = resources;
+        resources = services.setResourceMgr(soundtest::TableResources::alloc());
         for (int id : {FLY, IDLE}) {
             OALSound* s = soundtest::makeSound(dir, std::to_string(id), 4096);
             resources->add(id, RES_TYPE_SOUND, s);
             s->release();
         }
-        previousPrefs = prefs;
-        prefs = nullptr;
-        mgr = SoundMgr::alloc()->init();
-        soundMgr = mgr;
+        services.setPrefs(nullptr);
+        mgr = services.setSoundMgr(SoundMgr::alloc())->init();
         Achievement::clearReports();
 
         creature = WendriftGameObject::allocAndAutorelease();
@@ -45,15 +43,7 @@ protected:
         candy->pos = Vector{300, 100};
         mover = TargetMover::allocAndAutorelease()->initWithTargetSupportCandyNumber(creature, support, 1);
     }
-    void TearDown() override
-    {
-        releaseAndClear(mgr);
-        soundMgr = nullptr;
-        prefs = previousPrefs;
-        releaseAndClear(resources);
-        resourceMgr = nullptr;
-        Achievement::clearReports();
-    }
+    void TearDown() override { Achievement::clearReports(); }
 
     // "silent", or "playing" with "looped" and the gain of the source that plays the sound.
     std::string loop(int id)
@@ -80,8 +70,8 @@ protected:
 
     soundtest::RecordingAudio audio;
     testsupport::TempDir dir;
+    testsupport::GlobalServices services; // gone before the device and the sound files
     soundtest::TableResources* resources = nullptr;
-    Preferences* previousPrefs = nullptr;
     SoundMgr* mgr = nullptr;
     WendriftGameObject* creature = nullptr;
     Image* support = nullptr;

@@ -91,7 +91,8 @@ TEST_F(DrawingTest, ScissorBoxFollowsTheScreenMapping)
     };
     for (const ScissorCase& c : cases) {
         SCOPED_TRACE(c.name);
-        testsupport::mapScreen(c.width, c.height);
+        testsupport::GlobalServices screen;
+        screen.mapScreen(c.width, c.height);
         setScissorRectangle(c.logical.x0, c.logical.y0, c.logical.x1, c.logical.y1);
         GLint box[4] = {};
         glGetIntegerv(GL_SCISSOR_BOX, box);

@@ -9,6 +9,7 @@
 #include "graphics/YGLBatch.h"
 #include "graphics/texture/PngDecoder.h"
 #include "platform/window/Letterbox.h"
+#include "support/GlobalServices.h"
 #include "support/HeadlessGL.h"
 #include "support/TempDir.h"
 
@@ -81,16 +82,12 @@ class GLCanvasTouchTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testsupport::mapScreen(640, 960);
+        services.mapScreen(640, 960);
         canvas = GLCanvas::alloc()->initWithSurface(&surface);
         ASSERT_NE(nullptr, canvas);
         canvas->setTouchDelegate(&delegate);
     }
-    void TearDown() override
-    {
-        canvas->release();
-        ScreenSizeMgr::resetForTesting();
-    }
+    void TearDown() override { canvas->release(); }
 
     void finger(PointerPhase phase, int finger, float x = 0, float y = 0)
     {
@@ -98,6 +95,7 @@ protected:
         canvas->pointersChanged(phase, &p, 1);
     }
 
+    testsupport::GlobalServices services;
     FakeSurface surface{1.0f};
     RecordingDelegate delegate;
     GLCanvas* canvas = nullptr;
@@ -195,9 +193,10 @@ TEST(GLCanvasTouchConversion, PointsBecomeLogicalUnits)
         {"retina tablet", 1536, 2048, 2, {100, 200}, {100 * 2 / (2048 / 960.0f) - 40, 200 * 2 / (2048 / 960.0f)}},
         {"margin above the design is negative", 640, 1136, 2, {0, 0}, {0, -88}},
     };
+    testsupport::GlobalServices services;
     for (const ConversionCase& c : cases) {
         SCOPED_TRACE(c.name);
-        testsupport::mapScreen(c.width, c.height);
+        services.mapScreen(c.width, c.height);
         FakeSurface surface(c.scale);
         RecordingDelegate delegate;
         GLCanvas* canvas = GLCanvas::alloc()->initWithSurface(&surface);
@@ -209,7 +208,6 @@ TEST(GLCanvasTouchConversion, PointsBecomeLogicalUnits)
         EXPECT_NEAR(c.logical.y, delegate.calls.back().touches[0].y, 1e-3);
         canvas->release();
     }
-    ScreenSizeMgr::resetForTesting();
 }
 
 struct WindowCase {
@@ -230,7 +228,8 @@ TEST(GLCanvasTouchConversion, LetterboxedWindowsMapBackToLogicalUnits)
         {"touch in a bar lands outside the design", {1280, 960, 1280, 960, 640, 960, 1}, {0, 0}, {-320, 0}},
         {"HiDPI, launched at 320×480 points", {640, 480, 1280, 960, 640, 960, 2}, {210, 100}, {100, 200}},
     };
-    testsupport::mapScreen(640, 960);
+    testsupport::GlobalServices services;
+    services.mapScreen(640, 960);
     for (const WindowCase& c : cases) {
         SCOPED_TRACE(c.name);
         FakeSurface surface(c.window.pictureScale);
@@ -244,7 +243,6 @@ TEST(GLCanvasTouchConversion, LetterboxedWindowsMapBackToLogicalUnits)
         EXPECT_NEAR(c.logical.y, delegate.calls.back().touches[0].y, 1e-3);
         canvas->release();
     }
-    ScreenSizeMgr::resetForTesting();
 }
 
 TEST(GLCanvasLifecycle, ASurfaceWithoutContextGivesNoCanvas)

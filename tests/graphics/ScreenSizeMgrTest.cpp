@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "graphics/ScreenSizeMgr.h"
-#include "support/HeadlessGL.h"
+#include "support/GlobalServices.h"
 
 namespace {
 
@@ -33,19 +33,13 @@ public:
 
 class ScreenSizeMgrTest : public ::testing::Test {
 protected:
-    void SetUp() override
+    ScreenSizeMgrTest()
     {
-        ScreenSizeMgr::resetForTesting();
-        previous_ = ScreenSizeMgr::setElementFieldsAccessor(fieldsOfFake);
-    }
-    void TearDown() override
-    {
-        ScreenSizeMgr::resetForTesting();
-        ScreenSizeMgr::setElementFieldsAccessor(previous_);
+        services.keepScreen();
+        services.setElementFields(fieldsOfFake);
     }
 
-private:
-    ScreenSizeMgr::ElementFieldsAccessor previous_ = nullptr;
+    testsupport::GlobalServices services;
 };
 
 struct MappingCase {
@@ -76,7 +70,7 @@ TEST_F(ScreenSizeMgrTest, PhysicalScreensMapTheDesignSpace)
     };
     for (const MappingCase& c : cases) {
         SCOPED_TRACE(c.name);
-        testsupport::mapScreen(c.width, c.height, c.mode);
+        services.mapScreen(c.width, c.height, c.mode);
         EXPECT_NEAR(c.ratio.x, ScreenSizeMgr::ASPECT_RATIO.x, 1e-4);
         EXPECT_NEAR(c.ratio.y, ScreenSizeMgr::ASPECT_RATIO.y, 1e-4);
         EXPECT_NEAR(c.reverse.x, ScreenSizeMgr::REVERSE_ASPECT_RATIO.x, 1e-4);
@@ -118,8 +112,8 @@ TEST_F(ScreenSizeMgrTest, AttachmentsPinElementsToThePhysicalEdges)
     };
     for (const AttachCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ScreenSizeMgr::resetForTesting();
-        testsupport::mapScreen(c.width, c.height);
+        testsupport::GlobalServices screen; // each case on empty tables
+        screen.mapScreen(c.width, c.height);
         FakeElement e{100, 200, 50, 60, 1, 1};
         ScreenSizeMgr::attach(asElement(&e), c.flags);
         EXPECT_NEAR(c.expected.x, e.x, 1e-3);
@@ -134,7 +128,7 @@ TEST_F(ScreenSizeMgrTest, AttachmentsPinElementsToThePhysicalEdges)
 
 TEST_F(ScreenSizeMgrTest, RepeatedAttachShiftsTwiceButControlRestoresFromTheFirstOrigin)
 {
-    testsupport::mapScreen(768, 1024);
+    services.mapScreen(768, 1024);
     FakeElement e{100, 200, 50, 60, 1, 1};
     ScreenSizeMgr::attach(asElement(&e), ATTACH_LEFT);
     ScreenSizeMgr::attach(asElement(&e), ATTACH_LEFT);
@@ -145,7 +139,7 @@ TEST_F(ScreenSizeMgrTest, RepeatedAttachShiftsTwiceButControlRestoresFromTheFirs
     // A new mapping moves attached elements by the new margins.
     FakeElement bottom{10, 20, 0, 0, 1, 1};
     ScreenSizeMgr::attach(asElement(&bottom), ATTACH_BOTTOM | ATTACH_FULLSCREEN_HEIGHT);
-    testsupport::mapScreen(640, 1136);
+    services.mapScreen(640, 1136);
     EXPECT_NEAR(100, e.x, 1e-3);
     EXPECT_NEAR(108, bottom.y, 1e-3);
     EXPECT_NEAR(1136, bottom.height, 1e-3);
@@ -153,14 +147,14 @@ TEST_F(ScreenSizeMgrTest, RepeatedAttachShiftsTwiceButControlRestoresFromTheFirs
     // Once detached, a mapping change leaves the element alone.
     ScreenSizeMgr::detach(asElement(&e));
     ScreenSizeMgr::detach(asElement(&bottom));
-    testsupport::mapScreen(768, 1024);
+    services.mapScreen(768, 1024);
     EXPECT_NEAR(100, e.x, 1e-3);
     EXPECT_NEAR(108, bottom.y, 1e-3);
 }
 
 TEST_F(ScreenSizeMgrTest, ListenersHearAttachControlAndDetach)
 {
-    testsupport::mapScreen(640, 960);
+    services.mapScreen(640, 960);
     FakeElement e{0, 0, 0, 0, 1, 1};
     FakeElement stranger{0, 0, 0, 0, 1, 1};
     RecordingListener listener;

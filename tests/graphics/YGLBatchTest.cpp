@@ -3,9 +3,8 @@
 #include <cmath>
 #include <functional>
 
-#include "graphics/ScreenSizeMgr.h"
 #include "graphics/YGLBatch.h"
-#include "support/HeadlessGL.h"
+#include "support/GlobalServices.h"
 
 namespace {
 
@@ -15,10 +14,11 @@ class YGLBatchTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testsupport::mapScreen(640, 960);
+        services.mapScreen(640, 960);
         YGLBatch::setDefaultProjectionAndColor();
     }
-    void TearDown() override { ScreenSizeMgr::resetForTesting(); }
+
+    testsupport::GlobalServices services;
 };
 
 void expectPoint(Vector expected, Vector actual)
@@ -151,7 +151,7 @@ TEST_F(YGLBatchTest, ProjectionMapsTheFullPhysicalScreenToClipSpace)
     };
     for (const ProjectionCase& c : cases) {
         SCOPED_TRACE(c.name);
-        testsupport::mapScreen(c.width, c.height);
+        services.mapScreen(c.width, c.height);
         YGLBatch::setDefaultProjectionAndColor();
         expectPoint(c.clip, matrixTransformPoint(YGLBatch::getGLMatrix(), c.logical));
     }

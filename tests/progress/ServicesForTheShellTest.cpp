@@ -9,7 +9,6 @@
 #include "framework/YDictionary.h"
 #include "framework/YNumber.h"
 #include "framework/YString.h"
-#include "framework/native/DateTime.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/TestHttpServer.h"
 #include "platform/storage/Paths.h"
@@ -28,6 +27,11 @@ YString* S(const char* text)
 {
     return YString::createWithUtf8(text, -1);
 }
+
+using Events = std::vector<std::string>;
+
+// 14 November 2023, 22:13:20 UTC, in milliseconds: the sessions' clock in these tests.
+constexpr double kNow = 1.7e12;
 
 // Records every event as "name" or "name k=v k=v" (integer values), and its start credential.
 class RecordingClient : public AnalyticsClient {
@@ -131,39 +135,39 @@ TEST_F(ShellServices, AFirstStartGetsTheDefaultsAndALaterStartKeepsTheSavedAudio
     EXPECT_EQ(0, preferences->getIntForKey(S("AUDIO_STATE"))) << "the player's choice outlives a restart";
 }
 
-TEST_F(ShellServices, SessionsShorterThanTenSecondsReportNothing)
+TEST_F(ShellServices, OnlyAStartMoreThanTenWholeSecondsAfterTheLastOneReportsASession)
 {
     setUpAnalytics("", "token");
+    double now = kNow;
+    preferences->nowMSec = [&now] { return now; };
     struct Case {
-        double startedSecondsAgo;
+        double sinceLastStartMs;
         bool reported;
     };
-    const Case cases[] = {{5, false}, {10, false}, {12, true}};
+    const Case cases[] = {{5000, false}, {10999, false}, {11000, true}, {12500, true}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.startedSecondsAgo);
+        SCOPED_TRACE(c.sinceLastStartMs);
         second.events.clear();
-        double now = YNative::DateTime::getAsDoubleMSec();
-        preferences->setDoubleForKey(now - c.startedSecondsAgo * 1000 - 500, S("PREFS_START_SESSION_TIME"), false);
-        preferences->setDoubleForKey(now - 100000, S("PREFS_END_SESSION_TIME"), false);
+        now += 3600000;
+        preferences->setDoubleForKey(now - c.sinceLastStartMs, S("PREFS_START_SESSION_TIME"), false);
+        preferences->setDoubleForKey(now - 100999, S("PREFS_END_SESSION_TIME"), false);
         preferences->startSession();
-        EXPECT_EQ(c.reported ? 1u : 0u, second.events.size());
-        if (c.reported) {
-            EXPECT_TRUE(std::regex_match(second.events[0], std::regex("LAUNCH_SESSION_STARTED push=none time_offline=10[01]")))
-                << second.events[0];
-        }
-        EXPECT_NEAR(YNative::DateTime::getAsDoubleMSec(), preferences->getDoubleForKey(S("PREFS_START_SESSION_TIME")),
-                    5000);
+        EXPECT_EQ(c.reported ? Events{"LAUNCH_SESSION_STARTED push=none time_offline=100"} : Events{}, second.events);
+        EXPECT_EQ(now, preferences->getDoubleForKey(S("PREFS_START_SESSION_TIME")));
     }
-    // A second start right after the first reports nothing.
+    // A second start 10.999 s after the first reports nothing.
     second.events.clear();
+    now += 10999;
     preferences->startSession();
-    EXPECT_TRUE(second.events.empty());
+    EXPECT_EQ(Events{}, second.events);
+    EXPECT_EQ(now, preferences->getDoubleForKey(S("PREFS_START_SESSION_TIME")));
 }
 
-TEST_F(ShellServices, ALongSessionAddsItsLengthAndSavesItsEnd)
+TEST_F(ShellServices, ASessionOfMoreThanTenWholeSecondsAddsItsLengthAndEverySessionSavesItsEnd)
 {
     setUpAnalytics("", "token");
-    double now = YNative::DateTime::getAsDoubleMSec();
+    double now = kNow;
+    preferences->nowMSec = [&now] { return now; };
     preferences->setDoubleForKey(100, S("PREFS_TOTAL_TIME_IN_GAME"), false);
     preferences->setDoubleForKey(now - 30500, S("PREFS_START_SESSION_TIME"), false);
     preferences->gamesStarted = 3;
@@ -171,18 +175,31 @@ TEST_F(ShellServices, ALongSessionAddsItsLengthAndSavesItsEnd)
     EXPECT_EQ(130, preferences->getDoubleForKey(S("PREFS_TOTAL_TIME_IN_GAME")));
     EXPECT_EQ(3, preferences->getIntForKey(S("PREFS_TOTAL_GAME_STARTED")));
     EXPECT_EQ(0, preferences->gamesStarted);
-    ASSERT_EQ(1u, second.events.size());
-    EXPECT_EQ("LAUNCH_SESSION_COMPLETED games_started=3 session_time=30", second.events[0]);
-    EXPECT_TRUE(UserDefaults(dir.file("userdefaults.txt")).contains("PREFS_END_SESSION_TIME"));
+    EXPECT_EQ(Events{"LAUNCH_SESSION_COMPLETED games_started=3 session_time=30"}, second.events);
+    EXPECT_EQ(now, UserDefaults(dir.file("userdefaults.txt")).doubleForKey("PREFS_END_SESSION_TIME")) << "saved at once";
 
-    // A short one changes no totals but still stamps its end.
-    second.events.clear();
-    preferences->gamesStarted = 2;
-    preferences->setDoubleForKey(YNative::DateTime::getAsDoubleMSec() - 3000, S("PREFS_START_SESSION_TIME"), false);
-    preferences->endSession();
-    EXPECT_EQ(130, preferences->getDoubleForKey(S("PREFS_TOTAL_TIME_IN_GAME")));
-    EXPECT_EQ(2, preferences->gamesStarted);
-    EXPECT_TRUE(second.events.empty());
+    // 10.999 s changes no totals but still stamps its end; 11 s counts.
+    struct Case {
+        double lengthMs;
+        double total;
+        Events events;
+    };
+    const Case cases[] = {
+        {10999, 130, {}},
+        {11000, 141, {"LAUNCH_SESSION_COMPLETED games_started=2 session_time=11"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lengthMs);
+        second.events.clear();
+        now += 60000;
+        preferences->gamesStarted = 2;
+        preferences->setDoubleForKey(now - c.lengthMs, S("PREFS_START_SESSION_TIME"), false);
+        preferences->endSession();
+        EXPECT_EQ(c.total, preferences->getDoubleForKey(S("PREFS_TOTAL_TIME_IN_GAME")));
+        EXPECT_EQ(c.events.empty() ? 2 : 0, preferences->gamesStarted);
+        EXPECT_EQ(c.events, second.events);
+        EXPECT_EQ(now, UserDefaults(dir.file("userdefaults.txt")).doubleForKey("PREFS_END_SESSION_TIME"));
+    }
 }
 
 TEST_F(ShellServices, TheAgeGateIsDueInAmericaUntilAnswered)

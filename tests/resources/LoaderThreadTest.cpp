@@ -60,8 +60,8 @@ protected:
 
     MainResourceMgr* makeManager()
     {
-        MainResourceMgr* manager = MainResourceMgr::alloc()->init();
-        resourceMgr = manager;
+        // A manager made before goes as this one is installed.
+        MainResourceMgr* manager = scope.services.setResourceMgr(MainResourceMgr::alloc())->init();
         manager->initLoading();
         manager->loadPack(PACK_STARTUP);
         manager->loadPack(PACK_MENU);
@@ -96,7 +96,6 @@ TEST_F(LoaderThreadTest, ABatchOnTheLoaderThreadLoadsWhatOneOnTheMainThreadLoads
     for (const int* pack : packs)
         for (const int* id = pack; *id != -1; ++id)
             immediate[*id] = describe(manager->ResourceMgr::getResource(*id));
-    manager->release();
 
     manager = makeManager();
     manager->loadAsync();
@@ -110,8 +109,7 @@ TEST_F(LoaderThreadTest, ABatchOnTheLoaderThreadLoadsWhatOneOnTheMainThreadLoads
         for (const int* id = pack; *id != -1; ++id)
             async[*id] = describe(manager->ResourceMgr::getResource(*id));
     // Complete means the loader thread is done with the manager: it may go at once.
-    manager->release();
-    resourceMgr = nullptr;
+    scope.services.setResourceMgr(nullptr);
 
     EXPECT_EQ(65u, immediate.size());
     EXPECT_EQ(immediate, async);
@@ -135,20 +133,15 @@ TEST_F(LoaderThreadTest, ItsTexturesReachGLAtTheirFirstDrawOnTheMainThread)
     logo->drawQuadAtPoint(0, Vector{0, 0}, false);
     EXPECT_NE(NO_TEXTURE_NAME, logo->glName);
     EXPECT_EQ(nullptr, logo->pixels) << "the pixels go once uploaded";
-    manager->release();
 
     // A batch on the main thread may upload at once.
-    manager = MainResourceMgr::alloc()->init();
-    resourceMgr = manager;
+    manager = scope.services.setResourceMgr(MainResourceMgr::alloc())->init();
     manager->initLoading();
     manager->loadPack(PACK_STARTUP);
     manager->loadImmediately(true);
     logo = dynamic_cast<Texture2D*>(manager->getResource(2));
     ASSERT_NE(nullptr, logo);
     EXPECT_NE(NO_TEXTURE_NAME, logo->glName);
-    manager->release();
-    resourceMgr = nullptr;
-    ScreenSizeMgr::resetForTesting();
 }
 
 TEST_F(LoaderThreadTest, WithoutAThreadTheTexturesStillWaitForTheirFirstDraw)
@@ -164,8 +157,6 @@ TEST_F(LoaderThreadTest, WithoutAThreadTheTexturesStillWaitForTheirFirstDraw)
     ASSERT_NE(nullptr, logo);
     EXPECT_EQ(NO_TEXTURE_NAME, logo->glName);
     EXPECT_NE(nullptr, logo->pixels);
-    manager->release();
-    resourceMgr = nullptr;
 }
 
 } // namespace

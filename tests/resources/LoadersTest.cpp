@@ -47,7 +47,6 @@ bool isLive(Texture2D* texture)
 class LoaderTest : public ::testing::Test {
 protected:
     LoaderTest() : manager(ResourceMgr::alloc()->init()), scope(manager, dir.path()) {}
-    ~LoaderTest() override { manager->release(); }
 
     void put(const std::string& name, const std::string& content) { testsupport::writeFile(dir.file(name), content); }
     Texture2D* texture(const char* file, const ImageInfo& info, float scale = 1, int id = 7)
@@ -233,16 +232,10 @@ protected:
     {
         fixture::copyBundle(fixture::sharedBundle(), dir.path());
     }
-    ~BundleLoadTest() override
-    {
-        if (manager)
-            manager->release();
-    }
     MainResourceMgr* start()
     {
         scope.reset(new restest::ManagerScope(nullptr, dir.path()));
-        manager = MainResourceMgr::alloc()->init();
-        resourceMgr = manager;
+        manager = scope->services.setResourceMgr(MainResourceMgr::alloc())->init();
         return manager;
     }
     void put(const std::string& name, const std::string& content) { testsupport::writeFile(dir.file(name), content); }

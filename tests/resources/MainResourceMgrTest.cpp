@@ -53,15 +53,13 @@ protected:
     {
         screen.reset(new restest::ScreenScope(w, h));
         scope.reset(new restest::ManagerScope(nullptr, fixture::sharedBundle()));
-        manager = MainResourceMgr::alloc()->init();
-        resourceMgr = manager;
+        manager = scope->services.setResourceMgr(MainResourceMgr::alloc())->init();
         return manager;
     }
+    // The manager goes with the scope.
     void TearDown() override
     {
         scope.reset();
-        if (manager)
-            manager->release();
         screen.reset();
     }
     Texture2D* texture(int id)
@@ -167,10 +165,9 @@ TEST_F(MainMgrTest, TheCommonPackAfterTheStartUpPack)
 {
     screen.reset(new restest::ScreenScope(640, 960));
     scope.reset(new restest::ManagerScope(nullptr, fixture::sharedBundle()));
-    CountingMgr* counting = CountingMgr::alloc();
+    CountingMgr* counting = scope->services.setResourceMgr(CountingMgr::alloc());
     counting->init();
     manager = counting;
-    resourceMgr = manager;
     manager->initLoading();
     manager->loadPack(PACK_STARTUP);
     manager->loadImmediately(false);
@@ -187,10 +184,9 @@ TEST_F(MainMgrTest, OptionalResourcesOfALevelPack)
 {
     screen.reset(new restest::ScreenScope(640, 960));
     scope.reset(new restest::ManagerScope(nullptr, fixture::sharedBundle()));
-    CountingMgr* counting = CountingMgr::alloc();
+    CountingMgr* counting = scope->services.setResourceMgr(CountingMgr::alloc());
     counting->init();
     manager = counting;
-    resourceMgr = manager;
     const std::vector<int> row0 = {115, 116, 117, 118, 119, 120, 121, 122, 123, 139, 141,
                                    146, 153, 154, 160, 161, 174, 175, 179};
     // Level pack 11 uses the most: its 55 ids and the five.

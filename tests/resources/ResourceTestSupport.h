@@ -10,6 +10,7 @@
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/app/Application.h"
 #include "platform/host/BundleDir.h"
+#include "support/GlobalServices.h"
 
 namespace restest {
 
@@ -56,25 +57,21 @@ private:
     ApplicationSettings* previous_;
 };
 
-// Installs a manager as the process's one (element files look textures up through it) and points
-// the bundle folder at `bundle`, both for the life of the scope.
+// Points the bundle folder at `bundle` and installs `manager` (null: none yet) as the process's
+// one, taking over the caller's reference, both for the life of the scope. Element files look
+// textures up through it. A manager made once the bundle is set goes in through `services`.
 class ManagerScope {
 public:
-    ManagerScope(ResourceLookup* manager, const std::string& bundle) : previous_(resourceMgr)
+    ManagerScope(ResourceLookup* manager, const std::string& bundle)
     {
-        resourceMgr = manager;
+        services.setResourceMgr(manager);
         platform::setBundleDir(bundle);
     }
-    ~ManagerScope()
-    {
-        resourceMgr = previous_;
-        platform::setBundleDir("");
-    }
+    ~ManagerScope() { platform::setBundleDir(""); }
     ManagerScope(const ManagerScope&) = delete;
     ManagerScope& operator=(const ManagerScope&) = delete;
 
-private:
-    ResourceLookup* previous_;
+    testsupport::GlobalServices services;
 };
 
 // The screen a MainResourceMgr picks its resolution from: w × h physical pixels on the 640 × 960
@@ -82,24 +79,15 @@ private:
 class ScreenScope {
 public:
     ScreenScope(float w, float h)
-        : physical_(ScreenSizeMgr::PHYSICAL_SCREEN), screen_(ScreenSizeMgr::SCREEN),
-          aspect_(ScreenSizeMgr::ASPECT_RATIO)
     {
+        services_.keepScreen();
         ScreenSizeMgr::PHYSICAL_SCREEN = Vector{w, h};
         ScreenSizeMgr::SCREEN = Vector{640, 960};
         ScreenSizeMgr::ASPECT_RATIO = Vector{w / 640, h / 960};
     }
-    ~ScreenScope()
-    {
-        ScreenSizeMgr::PHYSICAL_SCREEN = physical_;
-        ScreenSizeMgr::SCREEN = screen_;
-        ScreenSizeMgr::ASPECT_RATIO = aspect_;
-    }
-    ScreenScope(const ScreenScope&) = delete;
-    ScreenScope& operator=(const ScreenScope&) = delete;
 
 private:
-    Vector physical_, screen_, aspect_;
+    testsupport::GlobalServices services_;
 };
 
 } // namespace restest

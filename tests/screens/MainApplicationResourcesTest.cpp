@@ -4,13 +4,15 @@
 #include "platform/host/BundleDir.h"
 #include "resources/MainResourceMgr.h"
 #include "screens/MainApplication.h"
+#include "support/GlobalServices.h"
 #include "support/TempDir.h"
 
 TEST(MainApplicationResources, TheGameMakesItsOwnManagerForTheScreen)
 {
     testsupport::TempDir empty; // no bundle: the manager still comes, and says what it lacks
     platform::setBundleDir(empty.path());
-    const Vector physical = ScreenSizeMgr::PHYSICAL_SCREEN;
+    testsupport::GlobalServices services;
+    services.keepScreen();
     ScreenSizeMgr::PHYSICAL_SCREEN = Vector{1536, 2048};
     MainApplication* application = MainApplication::alloc();
     application->init();
@@ -23,6 +25,5 @@ TEST(MainApplicationResources, TheGameMakesItsOwnManagerForTheScreen)
     EXPECT_EQ(RES_COUNT, manager->catalogueSize());
     made->release();
     application->release();
-    ScreenSizeMgr::PHYSICAL_SCREEN = physical;
     platform::setBundleDir("");
 }

@@ -29,12 +29,11 @@ protected:
             glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         }
     }
-    // Blending and scissor off, the launch screen mapping forgotten.
+    // Blending and scissor off; the screen mapping goes with the canvas.
     void TearDown() override
     {
         glDisable(GL_BLEND);
         glDisable(GL_SCISSOR_TEST);
-        ScreenSizeMgr::resetForTesting();
     }
 
     HeadlessCanvas gl{64, 96};

@@ -11,21 +11,19 @@ namespace {
 GLCallCounter* innermost = nullptr;
 } // namespace
 
-GLCallCounter::GLCallCounter()
-    : outer_(innermost), previousDrawArrays_(glCalls.drawArrays), previousDrawElements_(glCalls.drawElements),
-      previousUseProgram_(glCalls.useProgram)
+GLCallCounter::GLCallCounter() : outer_(innermost), previous_(glCalls)
 {
     innermost = this;
-    glCalls.drawArrays = countDrawArrays;
-    glCalls.drawElements = countDrawElements;
-    glCalls.useProgram = countUseProgram;
+    GLCallTable counting = glCalls;
+    counting.drawArrays = countDrawArrays;
+    counting.drawElements = countDrawElements;
+    counting.useProgram = countUseProgram;
+    services_.setGLCalls(counting);
 }
 
+// The table goes back with services_, right after.
 GLCallCounter::~GLCallCounter()
 {
-    glCalls.drawArrays = previousDrawArrays_;
-    glCalls.drawElements = previousDrawElements_;
-    glCalls.useProgram = previousUseProgram_;
     innermost = outer_;
 }
 
@@ -39,7 +37,7 @@ void GLCallCounter::countDrawArrays(GLenum mode, GLint first, GLsizei count)
         c->lastCount_ = count;
         outermost = c;
     }
-    outermost->previousDrawArrays_(mode, first, count);
+    outermost->previous_.drawArrays(mode, first, count);
 }
 
 void GLCallCounter::countDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices)
@@ -52,7 +50,7 @@ void GLCallCounter::countDrawElements(GLenum mode, GLsizei count, GLenum type, c
         c->lastIndexType_ = type;
         outermost = c;
     }
-    outermost->previousDrawElements_(mode, count, type, indices);
+    outermost->previous_.drawElements(mode, count, type, indices);
 }
 
 void GLCallCounter::countUseProgram(GLuint program)
@@ -62,7 +60,7 @@ void GLCallCounter::countUseProgram(GLuint program)
         ++c->useProgram_;
         outermost = c;
     }
-    outermost->previousUseProgram_(program);
+    outermost->previous_.useProgram(program);
 }
 
 namespace {
@@ -71,17 +69,14 @@ void swallowDrawElements(GLenum, GLsizei, GLenum, const void*) {}
 } // namespace
 
 GLDrawsSwallowed::GLDrawsSwallowed()
-    : previousDrawArrays_(glCalls.drawArrays), previousDrawElements_(glCalls.drawElements)
 {
-    glCalls.drawArrays = swallowDrawArrays;
-    glCalls.drawElements = swallowDrawElements;
+    GLCallTable swallowing = glCalls;
+    swallowing.drawArrays = swallowDrawArrays;
+    swallowing.drawElements = swallowDrawElements;
+    services_.setGLCalls(swallowing);
 }
 
-GLDrawsSwallowed::~GLDrawsSwallowed()
-{
-    glCalls.drawArrays = previousDrawArrays_;
-    glCalls.drawElements = previousDrawElements_;
-}
+GLDrawsSwallowed::~GLDrawsSwallowed() = default;
 
 testing::AssertionResult pixelNear(const Pixel& expected, const Pixel& actual, int tolerance)
 {

@@ -11,7 +11,9 @@
 
 #include "graphics/GLCanvas.h"
 #include "graphics/ScreenSizeMgr.h"
+#include "platform/gl/GLCalls.h"
 #include "platform/gl/GLSurface.h"
+#include "support/GlobalServices.h"
 
 namespace testing {
 class AssertionResult;
@@ -46,22 +48,15 @@ inline GLuint makeTexture(int width, int height, const uint8_t* rgba)
     return t;
 }
 
-// The launch mapping for a physical screen: design size 640×960, aspect mode fit.
-inline void mapScreen(int physicalWidth, int physicalHeight, AspectMode mode = ASPECT_MODE_FIT)
-{
-    ScreenSizeMgr::PHYSICAL_SCREEN = Vector{static_cast<float>(physicalWidth), static_cast<float>(physicalHeight)};
-    ScreenSizeMgr::updateLogicResolution(640, 960);
-    ScreenSizeMgr::updateAspectRatio(mode);
-}
-
 class HeadlessCanvas {
 public:
-    // Maps the screen, makes the canvas and shows it: its frame buffer is bound, the viewport
-    // covers it and the drawing state is at its defaults. Blending and scissor start off.
+    // Maps the screen (as the launch does, fit) for as long as the canvas lives, makes the canvas
+    // and shows it: its frame buffer is bound, the viewport covers it and the drawing state is at
+    // its defaults. Blending and scissor start off.
     explicit HeadlessCanvas(int physicalWidth, int physicalHeight, float contentScale = 1.0f)
         : width_(physicalWidth), height_(physicalHeight)
     {
-        mapScreen(physicalWidth, physicalHeight);
+        services_.mapScreen(physicalWidth, physicalHeight);
         surface_ = platform::createHeadlessSurface(physicalWidth, physicalHeight, contentScale);
         if (!surface_)
             return;
@@ -101,6 +96,7 @@ public:
     std::vector<uint8_t> frame() const { return canvas_->readFrame(); }
 
 private:
+    GlobalServices services_; // first made, last gone: the mapping outlives the canvas
     int width_;
     int height_;
     std::unique_ptr<platform::GLSurface> surface_;
@@ -133,9 +129,8 @@ private:
     static void countUseProgram(GLuint program);
 
     GLCallCounter* outer_;
-    void (*previousDrawArrays_)(GLenum, GLint, GLsizei);
-    void (*previousDrawElements_)(GLenum, GLsizei, GLenum, const void*);
-    void (*previousUseProgram_)(GLuint);
+    GLCallTable previous_;
+    GlobalServices services_;
     int drawArrays_ = 0;
     int drawElements_ = 0;
     int useProgram_ = 0;
@@ -154,8 +149,7 @@ public:
     GLDrawsSwallowed& operator=(const GLDrawsSwallowed&) = delete;
 
 private:
-    void (*previousDrawArrays_)(GLenum, GLint, GLsizei);
-    void (*previousDrawElements_)(GLenum, GLsizei, GLenum, const void*);
+    GlobalServices services_;
 };
 
 } // namespace testsupport

@@ -22,6 +22,7 @@
 #include "game/MapLoaderSeam.h"
 #include "game/ResourceIds.h"
 #include "game/elements/Wumpet.h"
+#include "support/GlobalServices.h"
 #include "support/RecordingSoundMgr.h"
 #include "support/TempDir.h"
 #include "support/TestAtlases.h"
@@ -241,16 +242,15 @@ private:
 // A fresh save in a folder of its own, as the game's preferences, while the scope lives.
 class SaveDataScope {
 public:
-    SaveDataScope() : previous_(prefs)
+    SaveDataScope()
     {
         platform::storage::setProfileDir(dir.path());
         platform::storage::UserDefaults::resetStandard();
-        preferences = MainPreferences::alloc()->init();
+        preferences = services_.setPrefs(MainPreferences::alloc())->init();
     }
     ~SaveDataScope()
     {
-        preferences->release();
-        prefs = previous_;
+        services_.setPrefs(nullptr); // the save data goes before its folder
         platform::storage::UserDefaults::resetStandard();
         platform::storage::setProfileDir("");
     }
@@ -260,16 +260,16 @@ public:
     // Starts the game again on the same save: what was saved is read back.
     void restart()
     {
-        preferences->release();
+        services_.setPrefs(nullptr);
         platform::storage::UserDefaults::resetStandard();
-        preferences = MainPreferences::alloc()->init();
+        preferences = services_.setPrefs(MainPreferences::alloc())->init();
     }
 
     TempDir dir;
     MainPreferences* preferences = nullptr;
 
 private:
-    Preferences* const previous_;
+    GlobalServices services_;
 };
 
 // The usual set-up of an element test: the resources installed, sounds recorded, the level

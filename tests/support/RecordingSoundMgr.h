@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/media/SoundMgr.h"
+#include "support/GlobalServices.h"
 
 namespace testsupport {
 
@@ -37,21 +38,11 @@ public:
     std::vector<std::string> calls;
 };
 
-class SoundScope {
-public:
-    SoundScope() : sounds(RecordingSoundMgr::alloc()), previous_(soundMgr) { soundMgr = sounds; }
-    ~SoundScope()
-    {
-        soundMgr = previous_;
-        sounds->release();
-    }
-    SoundScope(const SoundScope&) = delete;
-    SoundScope& operator=(const SoundScope&) = delete;
-
-    RecordingSoundMgr* const sounds;
-
-private:
-    SoundMgr* const previous_;
+// A new RecordingSoundMgr is the process's sound manager while the scope lives; `services` takes
+// whatever else the test installs.
+struct SoundScope {
+    GlobalServices services;
+    RecordingSoundMgr* const sounds = services.setSoundMgr(RecordingSoundMgr::alloc());
 };
 
 } // namespace testsupport

@@ -8,6 +8,7 @@
 
 #include "framework/ResourceLookup.h"
 #include "framework/YString.h"
+#include "support/GlobalServices.h"
 
 namespace testsupport {
 
@@ -84,22 +85,11 @@ private:
     std::map<int, YString*> strings;
 };
 
-// A new TestResources is the process's resource manager while the scope lives.
-class ResourceScope {
-public:
-    ResourceScope() : resources(TestResources::alloc()), previous_(resourceMgr) { resourceMgr = resources; }
-    ~ResourceScope()
-    {
-        resourceMgr = previous_;
-        resources->release();
-    }
-    ResourceScope(const ResourceScope&) = delete;
-    ResourceScope& operator=(const ResourceScope&) = delete;
-
-    TestResources* const resources;
-
-private:
-    ResourceLookup* const previous_;
+// A new TestResources is the process's resource manager while the scope lives; `services` takes
+// whatever else the test installs.
+struct ResourceScope {
+    GlobalServices services;
+    TestResources* const resources = services.setResourceMgr(TestResources::alloc());
 };
 
 } // namespace testsupport

@@ -9,6 +9,7 @@
 #include "framework/media/MoviePlayer.h"
 #include "framework/media/SoundMgr.h"
 #include "framework/media/iMovieMgr.h"
+#include "support/GlobalServices.h"
 #include "support/RecordingAudioSession.h"
 
 namespace {
@@ -154,8 +155,7 @@ protected:
     {
         MovieHost::setShared(&host);
         audio::AudioSession::setShared(&session);
-        sounds = CountingSoundMgr::alloc();
-        soundMgr = sounds;
+        sounds = services.setSoundMgr(CountingSoundMgr::alloc());
         movies = MovieMgr::alloc()->init();
         movies->delegate = &finishes;
         movies->getView()->setUseFadeView(false);
@@ -163,8 +163,6 @@ protected:
     void TearDown() override
     {
         releaseAndClear(movies);
-        soundMgr = nullptr;
-        releaseAndClear(sounds);
         MovieHost::setShared(nullptr);
         audio::AudioSession::setShared(nullptr);
     }
@@ -174,6 +172,7 @@ protected:
     FakeHost host;
     audio::RecordingAudioSession session;
     Finishes finishes;
+    testsupport::GlobalServices services;
     CountingSoundMgr* sounds = nullptr;
     MovieMgr* movies = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "SoundTestSupport.h"
 #include "framework/media/SoundMgr.h"
 #include "platform/audio/OpenALDevice.h"
+#include "support/GlobalServices.h"
 
 namespace {
 
@@ -45,51 +46,51 @@ TEST(SoundMgrOpenAL, PlaysGeneratedSoundsThroughOpenALSoft)
     std::string musicPath = dir.file("music.caf");
     testsupport::writeFile(musicPath, caftest::ima4File(RATE, 1, blocks));
 
-    soundtest::TableResources* resources = soundtest::TableResources::alloc();
-    OALSound* effect = OALSound::alloc()->initWithPath(soundtest::str(effectPath));
-    OALSound* music = OALSound::alloc()->initWithPath(soundtest::str(musicPath));
-    ASSERT_NE(0u, effect->getBuffer());
-    ASSERT_NE(0u, music->getBuffer());
-    resources->add(1, RES_TYPE_SOUND, effect);
-    resources->add(2, RES_TYPE_MUSIC, music);
-    effect->release();
-    music->release();
-    resourceMgr = resources;
+    {
+        testsupport::GlobalServices services;
+        soundtest::TableResources* resources = services.setResourceMgr(soundtest::TableResources::alloc());
+        OALSound* effect = OALSound::alloc()->initWithPath(soundtest::str(effectPath));
+        OALSound* music = OALSound::alloc()->initWithPath(soundtest::str(musicPath));
+        ASSERT_NE(0u, effect->getBuffer());
+        ASSERT_NE(0u, music->getBuffer());
+        resources->add(1, RES_TYPE_SOUND, effect);
+        resources->add(2, RES_TYPE_MUSIC, music);
+        effect->release();
+        music->release();
 
-    SoundMgr* mgr = SoundMgr::alloc()->init();
-    EXPECT_EQ(audio::AUDIO_NO_ERROR, device->takeError());
-    EXPECT_LT(peakOf(*device, 512), 16) << "silence before anything plays (but for the mixer's dither)";
+        SoundMgr* mgr = SoundMgr::alloc()->init();
+        EXPECT_EQ(audio::AUDIO_NO_ERROR, device->takeError());
+        EXPECT_LT(peakOf(*device, 512), 16) << "silence before anything plays (but for the mixer's dither)";
 
-    // The channels sit below and in front of the listener: the level comes out well below the file's.
-    mgr->play(1, 0, 1.0f);
-    const int loud = peakOf(*device, 2048);
-    EXPECT_GT(loud, 2000) << "the effect is heard";
-    EXPECT_EQ(audio::AUDIO_NO_ERROR, device->takeError());
-    mgr->setVolume(1, 0.1f);
-    peakOf(*device, 256); // the mixer eases into a new gain
-    EXPECT_NEAR(loud / 10, peakOf(*device, 1024), loud / 20) << "a tenth of the volume";
-    // It runs out by itself and its channel is reused for the next play.
-    peakOf(*device, RATE / 5);
-    EXPECT_LT(peakOf(*device, 512), 16);
-    mgr->play(1, -1, 1.0f);
-    EXPECT_NEAR(loud, peakOf(*device, 2048), loud / 20) << "at full volume again";
-    mgr->stop(1, -1);
-    peakOf(*device, 256);
-    EXPECT_LT(peakOf(*device, 1024), 16) << "stopped";
+        // The channels sit below and in front of the listener: the level comes out well below the file's.
+        mgr->play(1, 0, 1.0f);
+        const int loud = peakOf(*device, 2048);
+        EXPECT_GT(loud, 2000) << "the effect is heard";
+        EXPECT_EQ(audio::AUDIO_NO_ERROR, device->takeError());
+        mgr->setVolume(1, 0.1f);
+        peakOf(*device, 256); // the mixer eases into a new gain
+        EXPECT_NEAR(loud / 10, peakOf(*device, 1024), loud / 20) << "a tenth of the volume";
+        // It runs out by itself and its channel is reused for the next play.
+        peakOf(*device, RATE / 5);
+        EXPECT_LT(peakOf(*device, 512), 16);
+        mgr->play(1, -1, 1.0f);
+        EXPECT_NEAR(loud, peakOf(*device, 2048), loud / 20) << "at full volume again";
+        mgr->stop(1, -1);
+        peakOf(*device, 256);
+        EXPECT_LT(peakOf(*device, 1024), 16) << "stopped";
 
-    mgr->play(2, 0, 1.0f);
-    EXPECT_GT(peakOf(*device, RATE / 2), 100) << "the music is heard, and loops past its end";
-    EXPECT_GT(peakOf(*device, 1024), 100);
-    mgr->toggle(AUDIO_STATE_ALL);
-    peakOf(*device, 256);
-    EXPECT_LT(peakOf(*device, 1024), 16) << "all audio off";
-    mgr->toggle(AUDIO_STATE_ALL);
-    EXPECT_GT(peakOf(*device, 2048), 100) << "the music comes back with audio";
-    EXPECT_EQ(audio::AUDIO_NO_ERROR, device->takeError());
+        mgr->play(2, 0, 1.0f);
+        EXPECT_GT(peakOf(*device, RATE / 2), 100) << "the music is heard, and loops past its end";
+        EXPECT_GT(peakOf(*device, 1024), 100);
+        mgr->toggle(AUDIO_STATE_ALL);
+        peakOf(*device, 256);
+        EXPECT_LT(peakOf(*device, 1024), 16) << "all audio off";
+        mgr->toggle(AUDIO_STATE_ALL);
+        EXPECT_GT(peakOf(*device, 2048), 100) << "the music comes back with audio";
+        EXPECT_EQ(audio::AUDIO_NO_ERROR, device->takeError());
 
-    mgr->release();
-    resources->release();
-    resourceMgr = nullptr;
+        mgr->release();
+    } // the sounds go with the resource manager
     EXPECT_EQ(audio::AUDIO_NO_ERROR, device->takeError()) << "buffers let go of cleanly";
     audio::AudioDevice::setShared(nullptr);
 }

@@ -6,6 +6,7 @@
 #include "framework/media/MovieMgr.h"
 #include "framework/media/SoundMgr.h"
 #include "framework/media/SoundMgrImpl.h"
+#include "support/GlobalServices.h"
 
 using audio::SourceState;
 
@@ -33,8 +34,7 @@ class SoundMgrTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        resources = soundtest::TableResources::alloc();
-        resourceMgr = resources;
+        resources = services.setResourceMgr(soundtest::TableResources::alloc());
         addSound(MUSIC_A, RES_TYPE_MUSIC);
         addSound(MUSIC_B, RES_TYPE_MUSIC);
         addSound(FX, RES_TYPE_SOUND);
@@ -44,22 +44,8 @@ protected:
         resources->add(NOT_A_SOUND, RES_TYPE_IMAGE, soundtest::makeSound(dir, "image"));
         resources->getResource(NOT_A_SOUND)->release();
 
-        store = soundtest::MemoryPrefs::alloc();
-        prefs = store;
-        movies = MovieMgr::alloc()->init();
-        movieMgr = movies;
-    }
-
-    void TearDown() override
-    {
-        releaseAndClear(mgr);
-        soundMgr = nullptr;
-        releaseAndClear(movies);
-        movieMgr = nullptr;
-        releaseAndClear(store);
-        prefs = nullptr;
-        releaseAndClear(resources);
-        resourceMgr = nullptr;
+        store = services.setPrefs(soundtest::MemoryPrefs::alloc());
+        movies = services.setMovieMgr(MovieMgr::alloc())->init();
     }
 
     void addSound(int id, int type)
@@ -72,9 +58,8 @@ protected:
     SoundMgr* start(int storedState = 7)
     {
         store->ints["AUDIO_STATE"] = storedState;
-        releaseAndClear(mgr);
-        mgr = SoundMgr::alloc()->init();
-        soundMgr = mgr;
+        // The manager started before goes as this one is installed, before it starts.
+        mgr = services.setSoundMgr(SoundMgr::alloc())->init();
         return mgr;
     }
 
@@ -102,6 +87,7 @@ protected:
 
     soundtest::RecordingAudio audio;
     testsupport::TempDir dir;
+    testsupport::GlobalServices services; // gone before the device and the sound files
     soundtest::TableResources* resources = nullptr;
     soundtest::MemoryPrefs* store = nullptr;
     MovieMgr* movies = nullptr;
@@ -504,8 +490,8 @@ TEST_F(SoundMgrTest, IdsWithoutAPlayableSoundAreIgnored)
         mgr->setVolume(id, 0.5f);
     }
     EXPECT_TRUE(audio.device.log().empty()) << "first call: " << audio.device.log()[0];
-    resourceMgr = nullptr;
+    testsupport::GlobalServices without;
+    without.setResourceMgr(nullptr);
     mgr->play(FX, 0, 1);
     EXPECT_TRUE(audio.device.log().empty()) << "no resource manager, no sounds";
-    resourceMgr = resources;
 }

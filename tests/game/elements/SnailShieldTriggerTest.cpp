@@ -41,14 +41,15 @@ bool enabled(Snail* s, const char* part)
 
 class SnailTest : public testsupport::LevelElementTest {
 protected:
-    SnailTest() { testsupport::mapScreen(640, 960); }
-    ~SnailTest() override { ScreenSizeMgr::resetForTesting(); }
+    SnailTest() { screen.mapScreen(640, 960); }
 
     void run(Snail* s, float seconds)
     {
         for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); i++)
             s->update(kStep);
     }
+
+    testsupport::GlobalServices screen;
 };
 
 TEST_F(SnailTest, ASleepingSnailStartsBreathingAfterItsOwnPauseAtItsOwnDepth)
@@ -181,37 +182,34 @@ TEST_F(SnailTest, ItsSoundsReachTheSoundManagerAndAMissingOneOrNoneAtAllIsNoHarm
     soundtest::RecordingAudio audio;
     testsupport::TempDir dir;
     testsupport::installSilentSounds(res(), dir, {SET_SND_SNAIL_IN});
-    Preferences* savedPrefs = prefs;
-    prefs = nullptr;
-    SoundMgr* mgr = SoundMgr::alloc()->init();
-    SoundMgr* recording = soundMgr;
-    soundMgr = mgr;
+    {
+        testsupport::GlobalServices services;
+        services.setPrefs(nullptr);
+        SoundMgr* mgr = services.setSoundMgr(SoundMgr::alloc())->init();
 
-    Snail* s = loadSnail(300, 400);
-    s->attachToPoint(scene.putCandy(0, Vector{300, 400}));
-    const uint32_t buffer = static_cast<OALSound*>(res()->getResource(SET_SND_SNAIL_IN))->getBuffer();
-    int playing = 0;
-    for (int i = 1; i < SoundMgrImpl::MAX_SOUND_SOURCES; i++) {
-        const SoundMgrImpl::Channel& ch = mgr->getImpl()->channel(i);
-        if (ch.buffer == buffer && audio.device.source(ch.source).state == audio::SourceState::Playing) {
-            playing++;
-            EXPECT_FALSE(audio.device.source(ch.source).looping);
+        Snail* s = loadSnail(300, 400);
+        s->attachToPoint(scene.putCandy(0, Vector{300, 400}));
+        const uint32_t buffer = static_cast<OALSound*>(res()->getResource(SET_SND_SNAIL_IN))->getBuffer();
+        int playing = 0;
+        for (int i = 1; i < SoundMgrImpl::MAX_SOUND_SOURCES; i++) {
+            const SoundMgrImpl::Channel& ch = mgr->getImpl()->channel(i);
+            if (ch.buffer == buffer && audio.device.source(ch.source).state == audio::SourceState::Playing) {
+                playing++;
+                EXPECT_FALSE(audio.device.source(ch.source).looping);
+            }
         }
-    }
-    EXPECT_EQ(1, playing) << "the wake-up sound, once";
-    s->detach(); // its sound is not loaded
-    s->update(2.5f);
-    EXPECT_EQ(3, s->state);
+        EXPECT_EQ(1, playing) << "the wake-up sound, once";
+        s->detach(); // its sound is not loaded
+        s->update(2.5f);
+        EXPECT_EQ(3, s->state);
 
-    soundMgr = nullptr;
-    Snail* quiet = loadSnail(100, 100);
-    quiet->attachToPoint(scene.putCandy(1, Vector{0, 0}));
-    quiet->detach();
-    EXPECT_EQ(2, quiet->state);
-
-    soundMgr = recording;
-    mgr->release();
-    prefs = savedPrefs;
+        testsupport::GlobalServices silence;
+        silence.setSoundMgr(nullptr);
+        Snail* quiet = loadSnail(100, 100);
+        quiet->attachToPoint(scene.putCandy(1, Vector{0, 0}));
+        quiet->detach();
+        EXPECT_EQ(2, quiet->state);
+    } // the recording manager is back, this one gone
     EXPECT_EQ(audio::AUDIO_NO_ERROR, audio.device.firstError());
     // The sound goes before the device it lives on.
     res()->remove(SET_SND_SNAIL_IN);

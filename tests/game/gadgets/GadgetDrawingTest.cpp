@@ -19,6 +19,7 @@
 #include "graphics/element/Image.h"
 #include "GadgetFixture.h"
 #include "support/CanvasTest.h"
+#include "support/GlobalServices.h"
 
 namespace {
 
@@ -175,21 +176,20 @@ TEST_F(GadgetDrawing, EveryGadgetIsBuiltSteppedAndDrawnWithoutItsArt)
 
 TEST_F(GadgetDrawing, NothingCrashesWithoutAResourceOrSoundManager)
 {
-    ResourceLookup* previousResources = resourceMgr;
-    SoundMgr* previousSounds = soundMgr;
-    resourceMgr = nullptr;
-    soundMgr = nullptr;
-    Fan* fan = Fan::createNew(0, 90, 150);
-    fan->playSound();
-    Rocket* rocket = Rocket::createWithResIDQuad(SET_IMG_OBJ_ROCKET, 10);
-    rocket->stopAnimation();
-    Sock* sock = Sock::createWithResID(SET_IMG_OBJ_PORTAL);
-    sock->createAnimations();
-    fan->draw();
-    rocket->draw();
-    sock->draw();
-    resourceMgr = previousResources;
-    soundMgr = previousSounds;
+    {
+        testsupport::GlobalServices without;
+        without.setResourceMgr(nullptr);
+        without.setSoundMgr(nullptr);
+        Fan* fan = Fan::createNew(0, 90, 150);
+        fan->playSound();
+        Rocket* rocket = Rocket::createWithResIDQuad(SET_IMG_OBJ_ROCKET, 10);
+        rocket->stopAnimation();
+        Sock* sock = Sock::createWithResID(SET_IMG_OBJ_PORTAL);
+        sock->createAnimations();
+        fan->draw();
+        rocket->draw();
+        sock->draw();
+    }
     EXPECT_EQ(0, changedPixels());
 }
 

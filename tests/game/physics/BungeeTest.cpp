@@ -184,6 +184,7 @@ RopeScene buildScene(Shape shape)
     if (shape == Shape::Strengthened) {
         rope->strengthen();
         rope->head->pin = Vector{-1, -1}; // every second point now pulls the head
+        scene.candy->pos = Vector{260, 700}; // yanked past the limits, so that they pull at once
     }
     if (shape == Shape::EndsLinkedOutside) {
         rope->head->pin = Vector{-1, -1};
@@ -193,23 +194,43 @@ RopeScene buildScene(Shape shape)
     return scene;
 }
 
+// Whether a point stands farther from another than a NOT_MORE_THAN constraint allows.
+bool aLimitIsExceeded(Bungee* rope)
+{
+    for (int i = 0; i < rope->parts->count(); ++i) {
+        ConstraintedPoint* p = at(rope, i);
+        for (int k = 0; k < p->constraints->count(); ++k) {
+            Constraint* c = p->constraints->objectAtIndex(k);
+            if (c->type != Constraint::NOT_MORE_THAN)
+                continue;
+            float dx = p->pos.x - c->cp->pos.x;
+            float dy = p->pos.y - c->cp->pos.y;
+            if (std::sqrt(dx * dx + dy * dy) > c->restLength)
+                return true;
+        }
+    }
+    return false;
+}
+
 TEST(Bungee, RelaxationMatchesPlainPassesInEveryShape)
 {
     const struct {
         const char* what;
         Shape shape;
+        bool limited; // a NOT_MORE_THAN limit must have something to pull back
     } cases[] = {
-        {"plain", Shape::Plain},
-        {"free head", Shape::FreeHead},
-        {"cut", Shape::Cut},
-        {"strengthened, then the head freed", Shape::Strengthened},
-        {"two ropes sharing the tail", Shape::SharedTail},
-        {"head and tail linked to one point outside", Shape::EndsLinkedOutside},
-        {"a point relaxing in its own way", Shape::OwnRelaxation},
+        {"plain", Shape::Plain, false},
+        {"free head", Shape::FreeHead, false},
+        {"cut", Shape::Cut, false},
+        {"strengthened, then the head freed", Shape::Strengthened, true},
+        {"two ropes sharing the tail", Shape::SharedTail, false},
+        {"head and tail linked to one point outside", Shape::EndsLinkedOutside, false},
+        {"a point relaxing in its own way", Shape::OwnRelaxation, false},
     };
     for (const auto& c : cases) {
         RopeScene stepped = buildScene(c.shape);
         RopeScene byHand = buildScene(c.shape);
+        bool limitsPulled = false;
         for (int step = 0; step < 20; ++step) {
             for (int r = 0; r < stepped.count; ++r)
                 stepped.ropes[r]->update(kStep, true);
@@ -221,6 +242,7 @@ TEST(Bungee, RelaxationMatchesPlainPassesInEveryShape)
                     if (at(rope, i) != rope->head && at(rope, i) != rope->tail)
                         at(rope, i)->update(kStep);
                 }
+                limitsPulled = limitsPulled || aLimitIsExceeded(rope);
                 for (int pass = 0; pass < 30; ++pass)
                     for (int i = 0; i < n; ++i)
                         at(rope, i)->satisfyConstraints();
@@ -236,6 +258,7 @@ TEST(Bungee, RelaxationMatchesPlainPassesInEveryShape)
             }
         }
         EXPECT_EQ(byHand.outside->pos.x, stepped.outside->pos.x) << c.what;
+        EXPECT_EQ(c.limited, limitsPulled) << c.what;
     }
 }
 

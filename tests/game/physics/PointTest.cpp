@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/physics/ConstraintSystem.h"
+#include "support/GlobalServices.h"
 
 namespace {
 
@@ -53,13 +54,13 @@ TEST(MaterialPoint, WithoutGravityAPointKeepsItsVelocity)
 
 TEST(MaterialPoint, AGlobalGravityReplacesEachPointsOwn)
 {
-    globalGravity = Vector{3600, 0};
+    testsupport::GlobalServices services;
+    services.setGravity(Vector{3600, 0});
     ConstraintedPoint* p = pointAt(0, 0, 4.0f);
     p->update(kStep);
     ConstraintedPoint* weightless = pointAt(0, 0);
     weightless->disableGravity = true;
     weightless->update(kStep);
-    globalGravity = Vector{0, 0};
     EXPECT_FLOAT_EQ(3600.0f, p->a.x) << "the global gravity times the weight, divided by the weight";
     EXPECT_EQ(0.0f, p->a.y) << "the point's own gravity must not be added";
     EXPECT_FLOAT_EQ(1.0f, p->pos.x);

@@ -90,10 +90,11 @@ TEST_F(FlashAnimationTest, UnknownOrForeignResourcesGiveNothing)
     EXPECT_EQ(nullptr, FlashAnimation::createWithRes(NOT_AN_ANIMATION));
     EXPECT_EQ(nullptr, FlashAnimation::createWithResNoClone(NOT_AN_ANIMATION));
     EXPECT_EQ(nullptr, FlashAnimation::createWithScenes(99, 0));
-    ResourceLookup* installed = resourceMgr;
-    resourceMgr = nullptr;
-    EXPECT_EQ(nullptr, FlashAnimation::createWithRes(PROTOTYPE));
-    resourceMgr = installed;
+    {
+        testsupport::GlobalServices without;
+        without.setResourceMgr(nullptr);
+        EXPECT_EQ(nullptr, FlashAnimation::createWithRes(PROTOTYPE));
+    }
     EXPECT_NE(nullptr, FlashAnimation::createFromXML(nullptr));
 }
 

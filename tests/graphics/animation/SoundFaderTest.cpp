@@ -12,6 +12,7 @@
 #include "graphics/element/BaseElement.h"
 #include "graphics/timeline/Timeline.h"
 #include "graphics/timeline/TimelineFixtures.h"
+#include "support/GlobalServices.h"
 
 using timelinetest::number;
 
@@ -44,14 +45,8 @@ public:
 
 // Installed as the process's sound manager while alive.
 struct RecordingScope {
-    RecordingScope() : mgr(RecordingSoundMgr::alloc()), previous(soundMgr) { soundMgr = mgr; }
-    ~RecordingScope()
-    {
-        soundMgr = previous;
-        mgr->release();
-    }
-    RecordingSoundMgr* mgr;
-    SoundMgr* previous;
+    testsupport::GlobalServices services;
+    RecordingSoundMgr* const mgr = services.setSoundMgr(RecordingSoundMgr::alloc());
 };
 
 struct FadeStep {
@@ -116,38 +111,26 @@ TEST(SoundFader, StoppingMidFadeLeavesTheVolumeWhereItWas)
 
 TEST(SoundFader, WithoutASoundManagerNothingHappens)
 {
-    SoundMgr* previous = soundMgr;
-    soundMgr = nullptr;
+    testsupport::GlobalServices services;
+    services.setSoundMgr(nullptr);
     BaseElement* e = BaseElement::create();
     e->playTimeline(e->addTimeline(SoundFader::fadeInTimeline(SOUND, 1, 1)));
     e->playTimeline(e->addTimeline(SoundFader::fadeOutTimeline(SOUND, 1)));
     e->update(2);
     EXPECT_EQ(0, e->getCurrentTimelinesCount());
-    soundMgr = previous;
 }
 
 class SoundFaderOnTheDevice : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        resources = soundtest::TableResources::alloc();
-        resourceMgr = resources;
+        resources = services.setResourceMgr(soundtest::TableResources::alloc());
         sound = soundtest::makeSound(dir, "hum", 2048);
         resources->add(SOUND, RES_TYPE_SOUND, sound);
-        previousPrefs = prefs;
-        prefs = nullptr;
-        mgr = SoundMgr::alloc()->init();
-        soundMgr = mgr;
+        services.setPrefs(nullptr);
+        mgr = services.setSoundMgr(SoundMgr::alloc())->init();
     }
-    void TearDown() override
-    {
-        releaseAndClear(mgr);
-        soundMgr = nullptr;
-        prefs = previousPrefs;
-        sound->release();
-        releaseAndClear(resources);
-        resourceMgr = nullptr;
-    }
+    void TearDown() override { sound->release(); }
     // The source of the channel that holds the sound, or null.
     const audio::RecordingAudioDevice::Source* source()
     {
@@ -161,9 +144,9 @@ protected:
 
     soundtest::RecordingAudio audio;
     testsupport::TempDir dir;
+    testsupport::GlobalServices services; // gone before the device and the sound file
     soundtest::TableResources* resources = nullptr;
     OALSound* sound = nullptr;
-    Preferences* previousPrefs = nullptr;
     SoundMgr* mgr = nullptr;
 };
 

@@ -14,6 +14,7 @@
 #include "graphics/app/Application.h"
 #include "graphics/app/RootController.h"
 #include "graphics/app/View.h"
+#include "support/GlobalServices.h"
 #include "support/HeadlessGL.h"
 
 namespace apptest {
@@ -111,7 +112,7 @@ class Stage : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        testsupport::mapScreen(640, 960);
+        services.mapScreen(640, 960);
         surface = std::make_unique<CountingSurface>(640, 960);
         ASSERT_TRUE(surface->ok()) << "expected a headless GL ES 2.0 surface";
         Application::appSettings = TestSettings::alloc();
@@ -152,6 +153,7 @@ protected:
         return !skip;
     }
 
+    testsupport::GlobalServices services;
     std::unique_ptr<CountingSurface> surface;
     RootController* root = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "framework/native/Threads.h"
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/element/BaseElement.h"
+#include "support/GlobalServices.h"
 
 namespace {
 
@@ -69,9 +70,8 @@ void* buildAndDropTrees(void* arg)
 
 TEST(ElementLoaderThread, ReleasedOnTheLoaderThreadWhileTheMainThreadAttaches)
 {
-    ScreenSizeMgr::PHYSICAL_SCREEN = Vector{640, 1136};
-    ScreenSizeMgr::updateLogicResolution(640, 960);
-    ScreenSizeMgr::updateAspectRatio(ASPECT_MODE_FIT);
+    testsupport::GlobalServices services;
+    services.mapScreen(640, 1136);
 
     DetachListener listener;
     listener.mainThread = pthread_self();
@@ -96,7 +96,6 @@ TEST(ElementLoaderThread, ReleasedOnTheLoaderThreadWhileTheMainThreadAttaches)
     EXPECT_EQ(200, listener.whole) << "the listener must hear of a whole element";
     // Nothing disposed of is left in the tables.
     ScreenSizeMgr::control();
-    ScreenSizeMgr::resetForTesting();
 }
 
 } // namespace

@@ -27,8 +27,6 @@ protected:
                                                QuadSpec{{20, 0, 7, 9}, {1, 2}}},
                                               Vector{100, 60}));
     }
-    void TearDown() override { ScreenSizeMgr::resetForTesting(); }
-
     ResourceScope scope;
 };
 
@@ -90,9 +88,7 @@ TEST_F(QuadPlacement, FromTheCanvasCentre)
 {
     // 640 × 1136 pixels, fit: ratio 1, 88 units above and below the design area. The background
     // is 100 × 60: it sits 270 units in from the left and 538 from the top of the screen.
-    ScreenSizeMgr::PHYSICAL_SCREEN = Vector{640, 1136};
-    ScreenSizeMgr::updateLogicResolution(640, 960);
-    ScreenSizeMgr::updateAspectRatio(ASPECT_MODE_FIT);
+    scope.services.mapScreen(640, 1136);
     BaseElement* e = BaseElement::create();
     setElementPositionFromCanvasCenter(e, RES, quad(0));
     expectVector({270 + 20, 538 + 30 - 88}, e->getPos(), "from the canvas centre");

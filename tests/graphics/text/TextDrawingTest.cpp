@@ -5,7 +5,6 @@
 #include <cstdlib>
 
 #include "TextFixtures.h"
-#include "graphics/ScreenSizeMgr.h"
 #include "graphics/text/ColoredText.h"
 #include "graphics/text/FPSMeter.h"
 #include "graphics/text/SystemFont.h"
@@ -24,6 +23,7 @@ protected:
     // Physical pixels per logical unit: `scale`.
     void open(int w, int h)
     {
+        gl.reset(); // the old canvas gives back its screen mapping first
         gl.reset(new testsupport::HeadlessCanvas(w, h));
         ASSERT_TRUE(*gl) << "expected a headless GL ES 2.0 canvas";
         gl->clear(0, 0, 0, 1);
@@ -34,7 +34,6 @@ protected:
     {
         glDisable(GL_BLEND);
         gl.reset();
-        ScreenSizeMgr::resetForTesting();
     }
 
     bool near(Pixel p, Pixel expected) const

@@ -12,6 +12,7 @@
 #include "graphics/element/Image.h"
 #include "graphics/text/AliasedText.h"
 #include "graphics/texture/Texture2D.h"
+#include "support/GlobalServices.h"
 
 namespace {
 
@@ -308,18 +309,10 @@ public:
 
 TEST(TextLayout, ClonesAndXML)
 {
-    struct Scope {
-        Scope() : previous(resourceMgr) { resourceMgr = resources; }
-        ~Scope()
-        {
-            resourceMgr = previous;
-            resources->release();
-        }
-        StringResources* resources = StringResources::alloc();
-        ResourceLookup* previous;
-    } scope;
-    scope.resources->put(7, font10());
-    scope.resources->put(2, str(U"the string table"));
+    testsupport::GlobalServices services;
+    StringResources* resources = services.setResourceMgr(StringResources::alloc());
+    resources->put(7, font10());
+    resources->put(2, str(U"the string table"));
 
     Text* t = Text::createWithFontStringAlignandWidth(7, str(U"ab cd"), HCENTER, 25);
     t->x = 12;

@@ -13,6 +13,7 @@
 #include "graphics/texture/Texture2D.h"
 #include "platform/host/BundleDir.h"
 #include "platform/image/JpegDecoder.h"
+#include "support/GlobalServices.h"
 #include "support/TempDir.h"
 
 using namespace texfix;
@@ -319,10 +320,9 @@ public:
 TEST_F(TextureFiles, ACatalogueTextureRebindsFromItsFileInTheBundle)
 {
     put("flag_640_960.png", pngArgb(2, 2, std::vector<uint32_t>(4, 0xff405060)));
-    CatalogueOfOne* catalogue = CatalogueOfOne::alloc();
+    testsupport::GlobalServices services;
+    CatalogueOfOne* catalogue = services.setResourceMgr(CatalogueOfOne::alloc());
     catalogue->file = YString::createWithAscii("flag_640_960.png", -1);
-    ResourceLookup* previous = resourceMgr;
-    resourceMgr = catalogue;
     platform::setBundleDir(dir.path());
 
     Texture2D* t = Texture2D::alloc()->initWithData(nullptr, PIXEL_FORMAT_RGBA8888, 2, 2, false);
@@ -343,8 +343,6 @@ TEST_F(TextureFiles, ACatalogueTextureRebindsFromItsFileInTheBundle)
     expectSaidOnce("(none)", "no file path");
 
     platform::setBundleDir("");
-    resourceMgr = previous;
-    catalogue->release();
 }
 
 } // namespace

@@ -382,6 +382,8 @@ TEST(AnimatedButton, HideRestsTheElementInThePressTimelinesFirstKeyFrame)
 
 TEST(TouchElement, ReportsOnTouchDownWhenMostlyOnScreen)
 {
+    testsupport::GlobalServices services;
+    services.keepScreen();
     ScreenSizeMgr::SCREEN = Vector{640, 960};
     struct Case {
         float x;  // of a 100 × 100 area at y 100
@@ -410,11 +412,12 @@ TEST(TouchElement, ReportsOnTouchDownWhenMostlyOnScreen)
         EXPECT_EQ(c.taken ? Log{"pressed 6"} : Log{}, log) << "area at x " << c.x << ", touch at x " << c.tx;
         EXPECT_FALSE(t->processTouchUp(c.tx, 150, c.index)) << "no release handling of its own";
     }
-    ScreenSizeMgr::resetForTesting();
 }
 
 TEST(TouchElement, TheTouchAreaWidensTheRectangle)
 {
+    testsupport::GlobalServices services;
+    services.keepScreen();
     ScreenSizeMgr::SCREEN = Vector{640, 960};
     Log log;
     PressLog delegate(&log);
@@ -427,7 +430,6 @@ TEST(TouchElement, TheTouchAreaWidensTheRectangle)
     EXPECT_TRUE(t->processTouchDown(215, 150, 0));
     EXPECT_FALSE(t->processTouchDown(225, 150, 0));
     EXPECT_EQ((Log{"pressed 6", "pressed 6"}), log);
-    ScreenSizeMgr::resetForTesting();
 }
 
 } // namespace

@@ -104,7 +104,6 @@ TEST(VRLPopup, TheDimmingCoversTheWholePhysicalScreen)
             EXPECT_TRUE(testsupport::pixelNear(half, gl.pixel(at.first, at.second), 2))
                 << size.w << " × " << size.h << " screen, pixel (" << at.first << ", " << at.second << ")";
         }
-        ScreenSizeMgr::resetForTesting();
     }
 }
 
@@ -149,7 +148,6 @@ protected:
         popup->addChild(closeButton);
         popup->addChild(otherButton);
     }
-    void TearDown() override { ScreenSizeMgr::resetForTesting(); }
 
     void frames(float seconds)
     {
@@ -264,11 +262,6 @@ protected:
         root->activateChild(0);
         c->showView(0);
     }
-    void TearDown() override
-    {
-        apptest::Stage::TearDown();
-        ScreenSizeMgr::resetForTesting();
-    }
 
     int overlays()
     {
@@ -379,7 +372,6 @@ TEST(Processing, CoversTheWholePhysicalScreen)
     for (const auto& at : std::vector<std::pair<int, int>>{{0, 0}, {89, 0}, {0, 199}, {89, 199}, {45, 100}})
         EXPECT_TRUE(testsupport::pixelNear(dimmed, gl.pixel(at.first, at.second), 2))
             << "pixel (" << at.first << ", " << at.second << ")";
-    ScreenSizeMgr::resetForTesting();
 }
 
 } // namespace

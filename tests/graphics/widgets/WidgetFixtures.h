@@ -15,6 +15,7 @@
 #include "graphics/texture/Texture2D.h"
 #include "graphics/widgets/ButtonDelegate.h"
 #include "support/CanvasTest.h"
+#include "support/GlobalServices.h"
 
 namespace widgettest {
 
@@ -110,30 +111,10 @@ public:
     std::vector<std::pair<int, YString*>> strings;
 };
 
-// Puts a new T in a process-wide slot while alive, and the previous object back after.
-template <class T, class Base> class SlotScope {
-public:
-    explicit SlotScope(Base*& slot) : object(T::alloc()), slot_(slot), previous_(slot) { slot = object; }
-    ~SlotScope()
-    {
-        slot_ = previous_;
-        object->release();
-    }
-    SlotScope(const SlotScope&) = delete;
-    SlotScope& operator=(const SlotScope&) = delete;
-
-    T* const object;
-
-private:
-    Base*& slot_;
-    Base* const previous_;
-};
-
 // The process's resource manager while alive.
-class WidgetResourceScope : public SlotScope<WidgetResources, ResourceLookup> {
-public:
-    WidgetResourceScope() : SlotScope(resourceMgr) {}
-    WidgetResources* const resources = object;
+struct WidgetResourceScope {
+    testsupport::GlobalServices services;
+    WidgetResources* const resources = services.setResourceMgr(WidgetResources::alloc());
 };
 
 // Records the ids it is asked to play; never initialised, so it touches no audio device.
@@ -147,10 +128,9 @@ public:
 };
 
 // The process's sound manager while alive.
-class SoundScope : public SlotScope<RecordingSounds, SoundMgr> {
-public:
-    SoundScope() : SlotScope(soundMgr) {}
-    RecordingSounds* const sounds = object;
+struct SoundScope {
+    testsupport::GlobalServices services;
+    RecordingSounds* const sounds = services.setSoundMgr(RecordingSounds::alloc());
 };
 
 // Logs "pressed <id>".
