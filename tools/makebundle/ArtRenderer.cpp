@@ -23,8 +23,8 @@ RenderedAtlas ArtRenderer::renderImage(int rowId, int resolution, const std::str
     if (!row)
         fail(table_.file(), 0, what + ": the quad table has no row " + std::to_string(rowId));
     if (row->isFont())
-        fail(table_.file(), row->line, what + ": a font row, not an image row");
-    const RowLayout& layout = row->layoutFor(resolution, table_.file());
+        fail(row->file, row->line, what + ": a font row, not an image row");
+    const RowLayout& layout = row->layoutFor(resolution, row->file);
     const double scale = artScale(resolution);
     const int frameW = int(std::lround(layout.width * scale)), frameH = int(std::lround(layout.height * scale));
 
@@ -32,13 +32,13 @@ RenderedAtlas ArtRenderer::renderImage(int rowId, int resolution, const std::str
     if (!layout.art.empty()) {
         art.reset(new SvgArt(artDir_ + "/" + layout.art));
         if (std::fabs(art->width() - layout.width) > 0.5 || std::fabs(art->height() - layout.height) > 0.5)
-            fail(table_.file(), layout.line,
+            fail(row->file, layout.line,
                  what + ": " + layout.art + " is " + std::to_string(int(art->width())) + "x" +
                      std::to_string(int(art->height())) + ", not the row's frame");
     }
 
     std::vector<Piece> pieces;
-    for (const QuadSpec* q : row->quadsFor(resolution, table_.file())) {
+    for (const QuadSpec* q : row->quadsFor(resolution, row->file)) {
         Piece piece;
         piece.picture = Picture(frameW, frameH);
         cairo_t* cr = piece.picture.newContext();
@@ -46,17 +46,17 @@ RenderedAtlas ArtRenderer::renderImage(int rowId, int resolution, const std::str
         try {
             if (q->kind == QuadSpec::SVG) {
                 if (!art)
-                    fail(table_.file(), q->line, what + ": quad " + std::to_string(q->index) +
+                    fail(row->file, q->line, what + ": quad " + std::to_string(q->index) +
                                                      " names an SVG element but the frame has no art");
                 try {
                     art->draw(cr, q->source);
                 } catch (const BundleError& e) {
-                    fail(table_.file(), q->line, what + ": quad " + std::to_string(q->index) + ": " + e.what());
+                    fail(row->file, q->line, what + ": quad " + std::to_string(q->index) + ": " + e.what());
                 }
             } else {
                 const Painter* painter = findPainter(q->source);
                 if (!painter)
-                    fail(table_.file(), q->line, what + ": no painter \"" + q->source + "\"");
+                    fail(row->file, q->line, what + ": no painter \"" + q->source + "\"");
                 PaintContext context;
                 context.k = q->k;
                 context.n = q->n;
@@ -64,10 +64,11 @@ RenderedAtlas ArtRenderer::renderImage(int rowId, int resolution, const std::str
                 context.frameH = layout.height;
                 context.params = &q->params;
                 context.art = art.get();
+                context.artDir = artDir_;
                 try {
                     (*painter)(cr, context);
                 } catch (const BundleError& e) {
-                    fail(table_.file(), q->line, what + ": quad " + std::to_string(q->index) + ": " + e.what());
+                    fail(row->file, q->line, what + ": quad " + std::to_string(q->index) + ": " + e.what());
                 }
             }
         } catch (...) {
@@ -81,7 +82,7 @@ RenderedAtlas ArtRenderer::renderImage(int rowId, int resolution, const std::str
             const Rect box{int(std::lround(q->boxX * scale)), int(std::lround(q->boxY * scale)),
                            int(std::lround(q->boxW * scale)), int(std::lround(q->boxH * scale))};
             if (box.x < 0 || box.y < 0 || box.x + box.w > frameW || box.y + box.h > frameH)
-                fail(table_.file(), q->line, what + ": quad " + std::to_string(q->index) + "'s box leaves the frame");
+                fail(row->file, q->line, what + ": quad " + std::to_string(q->index) + "'s box leaves the frame");
             piece.picture = piece.picture.crop(box);
             piece.x = box.x;
             piece.y = box.y;

@@ -25,7 +25,7 @@ std::shared_ptr<const Sources> Sources::load(const std::string& dataDir)
 {
     auto s = std::make_shared<Sources>();
     s->dataDir = dataDir;
-    s->quads = QuadTable::load(dataDir + "/quads.txt");
+    s->quads = QuadTable::loadSources(dataDir);
     s->sounds = SoundTable::load(dataDir + "/sounds.txt");
     s->strings = StringsSource::load(dataDir + "/strings.txt");
     std::vector<std::string> art;
@@ -94,9 +94,9 @@ void planImage(const CatalogueRow& row, const std::shared_ptr<const Sources>& so
     for (size_t e = 0; e < row.entries.size(); ++e) {
         const CatalogueEntry& entry = row.entries[e];
         // The count is checked here, before anything is drawn.
-        const size_t count = art->quadsFor(entry.resolution, sources->quads.file()).size();
+        const size_t count = art->quadsFor(entry.resolution, art->file).size();
         if (int(count) != entry.quadsCount)
-            fail(sources->quads.file(), art->line,
+            fail(art->file, art->line,
                  row.describe(e) + ": the quad table names " + std::to_string(count) + " quads, the catalogue " +
                      std::to_string(entry.quadsCount));
         Job job;

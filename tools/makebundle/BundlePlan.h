@@ -26,7 +26,7 @@ struct Sources {
     StringsSource strings;
     std::string artHash; // of every SVG under data/art, for cache keys
 
-    // data/quads.txt, data/sounds.txt, data/strings.txt, data/art/. Throws BundleError.
+    // data/quads/ (and quads.txt), data/sounds.txt, data/strings.txt, data/art/. Throws BundleError.
     static std::shared_ptr<const Sources> load(const std::string& dataDir);
 };
 

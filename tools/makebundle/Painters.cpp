@@ -4,13 +4,15 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 #include "BundleError.h"
+#include "PaintKit.h"
 #include "SvgArt.h"
 
 namespace bundle {
 
-namespace {
+namespace kit {
 
 struct Named {
     const char* name;
@@ -23,19 +25,25 @@ const Named PALETTE[] = {
     {"candy", 0xff5f7e},    {"candy_light", 0xffb3c1}, {"gold", 0xffc93c}, {"gold_dark", 0xe8962e},
     {"sky", 0x8fd3f4},      {"sky_dark", 0x4a90c2}, {"rope", 0xb07a4f},   {"metal", 0xa7b1c2},
     {"shadow", 0x1b1530},   {"white", 0xffffff},   {"berry", 0x8e5bd9},   {"leaf", 0x3fb87f},
+    {"red", 0xe9474d},      {"orange", 0xff9a3c},  {"blue", 0x4f7fe0},    {"navy", 0x2f3f7a},
+    {"teal", 0x35b5a8},     {"mint", 0xb7e89a},    {"pink", 0xff8fc0},    {"purple", 0x6b4bb8},
+    {"brown", 0x8a5a3b},    {"wood", 0xc98b55},    {"sand", 0xf2d49b},    {"stone", 0xb8ad9e},
+    {"night", 0x2a2f5e},    {"grass", 0x69c04a},   {"sea", 0x3aa0d8},     {"cream", 0xfff1cf},
+    {"steel", 0x6f7d95},    {"lava", 0xff6a2b},    {"ice", 0xd8f3ff},     {"grey", 0x8d8a99},
+    {"black", 0x1e1a2b},    {"yellow", 0xffe45c},  {"cyan", 0x5fe3ff},    {"lime", 0xc6f05a},
 };
 
-constexpr double PI = 3.14159265358979323846;
 
-void setColour(cairo_t* cr, const double rgb[3], double alpha = 1.0)
+void setColour(cairo_t* cr, const double rgb[3], double alpha)
 {
     cairo_set_source_rgba(cr, rgb[0], rgb[1], rgb[2], alpha);
 }
 
-void setNamed(cairo_t* cr, const char* name, double alpha = 1.0)
+void setNamed(cairo_t* cr, const char* name, double alpha)
 {
     double rgb[3];
-    paletteColour(name, rgb);
+    if (!paletteColour(name, rgb))
+        paletteColour("ink", rgb);
     setColour(cr, rgb, alpha);
 }
 
@@ -86,6 +94,12 @@ void drawStar(cairo_t* cr, double cx, double cy, double size, double squash)
     cairo_fill(cr);
     cairo_restore(cr);
 }
+
+} // namespace kit
+
+namespace {
+
+using namespace kit;
 
 // "star": a star filling the frame. size= sets its outer radius.
 void paintStar(cairo_t* cr, const PaintContext& c)
@@ -212,7 +226,12 @@ const std::map<std::string, Painter>& painters()
         {"disc", paintDisc},    {"move", paintMove},       {"star", paintStar},
         {"star_spin", paintStarSpin},
     };
-    return table;
+    static const std::map<std::string, Painter> all = [] {
+        std::map<std::string, Painter> t = table;
+        addGameArt(t);
+        return t;
+    }();
+    return all;
 }
 
 } // namespace
@@ -226,7 +245,7 @@ bool paletteColour(const std::string& name, double rgb[3])
         v = unsigned(std::strtoul(name.c_str() + 1, &end, 16));
         found = end && *end == 0;
     } else {
-        for (const Named& n : PALETTE)
+        for (const kit::Named& n : kit::PALETTE)
             if (name == n.name) {
                 v = n.rgb;
                 found = true;
@@ -289,6 +308,16 @@ std::string PaintContext::word(const std::string& key, const std::string& fallba
         return fallback;
     const auto it = params->find(key);
     return it == params->end() ? fallback : it->second;
+}
+
+const SvgArt& sharedArt(const std::string& artDir, const std::string& file)
+{
+    thread_local std::map<std::string, std::unique_ptr<SvgArt>> cache;
+    const std::string path = artDir + "/" + file;
+    auto it = cache.find(path);
+    if (it == cache.end())
+        it = cache.emplace(path, std::unique_ptr<SvgArt>(new SvgArt(path))).first;
+    return *it->second;
 }
 
 const Painter* findPainter(const std::string& name)

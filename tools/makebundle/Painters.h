@@ -19,6 +19,7 @@ struct PaintContext {
     double frameW = 0, frameH = 0;
     const std::map<std::string, std::string>* params = nullptr;
     const SvgArt* art = nullptr; // the frame's SVG source, if it has one
+    std::string artDir;          // data/art, for painters that draw other SVG sources
 
     // 0 for the range's first quad, 1 for its last (0 for a range of one).
     double t() const { return n > 1 ? double(k) / double(n - 1) : 0.0; }
@@ -34,6 +35,9 @@ struct PaintContext {
 };
 
 using Painter = std::function<void(cairo_t*, const PaintContext&)>;
+
+// A shared SVG source of data/art by file name, parsed once per thread. Throws BundleError.
+const SvgArt& sharedArt(const std::string& artDir, const std::string& file);
 
 // Null for a name no painter has.
 const Painter* findPainter(const std::string& name);

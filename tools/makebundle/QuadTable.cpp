@@ -1,7 +1,9 @@
 #include "QuadTable.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -96,6 +98,37 @@ QuadTable QuadTable::load(const std::string& path)
     return parse(text.str(), path);
 }
 
+QuadTable QuadTable::loadSources(const std::string& dataDir)
+{
+    namespace fs = std::filesystem;
+    std::vector<std::string> files;
+    std::error_code ec;
+    if (fs::exists(dataDir + "/quads.txt", ec))
+        files.push_back(dataDir + "/quads.txt");
+    std::vector<std::string> parts;
+    for (const auto& entry : fs::directory_iterator(dataDir + "/quads", ec))
+        if (entry.path().extension() == ".txt")
+            parts.push_back(entry.path().string());
+    std::sort(parts.begin(), parts.end());
+    files.insert(files.end(), parts.begin(), parts.end());
+    if (files.empty())
+        fail(dataDir + "/quads", 0, "no quad table (quads.txt or quads/*.txt)");
+    QuadTable table;
+    table.file_ = files.size() == 1 ? files[0] : dataDir + "/quads";
+    for (const std::string& path : files) {
+        QuadTable part = load(path);
+        for (auto& entry : part.rows_) {
+            const auto there = table.rows_.find(entry.first);
+            if (there != table.rows_.end())
+                fail(path, entry.second.line,
+                     "row " + std::to_string(entry.first) + " is described twice (also " + there->second.file + ":" +
+                         std::to_string(there->second.line) + ")");
+            table.rows_.emplace(entry.first, std::move(entry.second));
+        }
+    }
+    return table;
+}
+
 QuadTable QuadTable::parse(const std::string& text, const std::string& file)
 {
     QuadTable table;
@@ -120,6 +153,7 @@ QuadTable QuadTable::parse(const std::string& text, const std::string& file)
             row = &table.rows_[id];
             row->id = id;
             row->name = w[2];
+            row->file = file;
             row->line = lineNo;
             row->text = line + "\n";
             continue;

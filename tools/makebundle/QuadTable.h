@@ -1,5 +1,5 @@
 #pragma once
-// The quad table (data/quads.txt): for every image and font row of the catalogue, the frame its
+// The quad table (data/quads/*.txt): for every image and font row of the catalogue, the frame its
 // pieces are laid out in, the art that draws them and a name for every quad. See DEVELOPERS.md
 // ("The quad table") for the format.
 #include <map>
@@ -38,6 +38,7 @@ struct QuadSpec {
 struct RowArt {
     int id = -1;
     std::string name;
+    std::string file; // the table file the row is written in
     int line = 0;
     std::vector<RowLayout> layouts;
     std::vector<QuadSpec> quads; // in table order
@@ -57,6 +58,9 @@ public:
     // Throws BundleError naming the file and line of the first fault.
     static QuadTable parse(const std::string& text, const std::string& file);
     static QuadTable load(const std::string& path);
+    // The game's table: data/quads.txt and every data/quads/*.txt (in name order), one table;
+    // a row may be described in one file only.
+    static QuadTable loadSources(const std::string& dataDir);
 
     const RowArt* row(int id) const;
     const std::map<int, RowArt>& rows() const { return rows_; }
