@@ -786,6 +786,44 @@ void icon(Art& a)
     symbol(a.cr, a.word("name", "star"), a.r(), fill.c_str(), a.ink());
 }
 
+// "badge": a round medal with a symbol. symbol= and colour=, or symbols=a,b,… and colours=x,y,…
+// to pick by the quad's place in its range (symbol k mod the count, colour by the round after),
+// so that a range of quads gets distinct badges; locked=1 greys it.
+std::vector<std::string> commaList(const std::string& s)
+{
+    std::vector<std::string> out;
+    for (size_t at = 0; at <= s.size();) {
+        const size_t comma = std::min(s.find(',', at), s.size());
+        if (comma > at)
+            out.push_back(s.substr(at, comma - at));
+        at = comma + 1;
+    }
+    return out;
+}
+
+void badge(Art& a)
+{
+    cairo_t* cr = a.cr;
+    const double r = a.r();
+    std::vector<std::string> symbols = commaList(a.word("symbols", a.word("symbol", "star")));
+    std::vector<std::string> colours = commaList(a.word("colours", a.word("colour", "gold")));
+    const size_t k = size_t(a.k());
+    const std::string sym = symbols[k % symbols.size()];
+    const std::string col = colours[(k / symbols.size() + k) % colours.size()];
+    const bool locked = a.num("locked", 0) > 0;
+    double check[3];
+    if (!paletteColour(col, check))
+        throw BundleError("badge colour " + col + " is not a palette colour");
+    circle(cr, 0, r * 0.06, r * 0.92);
+    fillOnly(cr, "shadow", 0.3);
+    circle(cr, 0, 0, r * 0.9);
+    fillInk(cr, locked ? "grey" : col.c_str(), a.ink());
+    circle(cr, 0, 0, r * 0.72);
+    stroke(cr, "white", r * 0.05, 0.6);
+    symbol(cr, locked ? "lock" : sym, r * 0.55, "white", a.ink() * 0.8);
+    shine(cr, -r * 0.35, -r * 0.45, r * 0.2, r * 0.1, 0.4);
+}
+
 // "flag": a language's flag, lang= one of the game's language codes; a waving rounded card.
 void flag(Art& a)
 {
@@ -1202,7 +1240,7 @@ void bubble(Art& a)
     cairo_restore(cr);
 }
 
-// "pump": a squeeze bellows with a nozzle pointing right; squeeze= 0..1.
+// "pump": a squeeze bellows with a nozzle pointing right; squeeze= 0..1, puff= its blast.
 void pump(Art& a)
 {
     cairo_t* cr = a.cr;
@@ -1226,6 +1264,15 @@ void pump(Art& a)
     fillInk(cr, "metal", a.ink());
     roundRect(cr, -w / 2 - w * 0.06, -h * 0.4, w * 0.1, h * 0.8, w * 0.03);
     fillInk(cr, "wood", a.ink());
+    // puff= 0..1: the air blown out of the nozzle, growing and fading.
+    const double puff = a.num("puff", -1);
+    if (puff >= 0) {
+        for (int i = 0; i < 5; ++i) {
+            const double d = w * (0.6 + 0.5 * puff) + i * w * 0.05 * puff, s = h * (0.12 + 0.3 * puff) * (0.7 + 0.3 * hash01(i));
+            circle(cr, d, (i - 2) * h * 0.1 * puff, s);
+        }
+        fillOnly(cr, "white", 0.85 * (1 - puff * 0.8));
+    }
 }
 
 // "bomb": a round bomb with a lit fuse; spark= the fuse's flicker phase.
@@ -2415,7 +2462,7 @@ void logo(Art& a)
     cairo_restore(cr);
 }
 
-// "flask": the maker's flask (the start-up logo); part=glass|liquid|bubble|label|cork, fill= 0..1.
+// "flask": the maker's flask (the start-up logo); part=full|glass|liquid|bubble|label|cork, fill= 0..1.
 void flask(Art& a)
 {
     cairo_t* cr = a.cr;
@@ -2430,7 +2477,19 @@ void flask(Art& a)
         cairo_line_to(cr, w * 0.12, -h * 0.45);
         cairo_close_path(cr);
     };
-    if (part == "glass") {
+    if (part == "full") {
+        body();
+        fillInk(cr, "ice", a.ink(), 0.5);
+        cairo_save(cr);
+        body();
+        cairo_clip(cr);
+        cairo_rectangle(cr, -w / 2, h * 0.45 - h * 0.7 * a.num("fill", 1), w, h);
+        fillOnly(cr, a.word("colour", "wumpet").c_str());
+        cairo_restore(cr);
+        body();
+        inkOutline(cr, a.ink());
+        shine(cr, -w * 0.25, h * 0.1, w * 0.05, h * 0.12, 0.6);
+    } else if (part == "glass") {
         body();
         fillInk(cr, "ice", a.ink(), 0.5);
         shine(cr, -w * 0.25, h * 0.1, w * 0.05, h * 0.12, 0.6);
@@ -2499,7 +2558,9 @@ Painter placed(Thing thing)
 void addGameArt(std::map<std::string, Painter>& table)
 {
     const std::pair<const char*, Thing> things[] = {
-        {"arrow_button", arrowButton}, {"axe", axe},
+        {"arrow_button", arrowButton},
+        {"axe", axe},
+        {"badge", badge},
         {"bar", bar},
         {"bomb", bomb},
         {"bouncer", bouncer},
