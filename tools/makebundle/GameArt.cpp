@@ -1670,18 +1670,114 @@ void lasso(Art& a)
     inkedStroke(cr, "rope", a.r() * 0.1, a.ink() * 0.6);
 }
 
-// "firefly": the hint's glowing bug; wings= flap phase, glowing= halo strength.
+// "bat": a little Halloween bat; wings=up|down.
+void bat(Art& a)
+{
+    cairo_t* cr = a.cr;
+    const double r = a.r();
+    const bool up = a.word("wings", "up") == "up";
+    for (int side = -1; side <= 1; side += 2) {
+        cairo_new_path(cr);
+        cairo_move_to(cr, side * r * 0.2, 0);
+        cairo_curve_to(cr, side * r * 0.5, up ? -r * 0.9 : r * 0.2, side * r * 0.9, up ? -r * 0.7 : r * 0.5,
+                       side * r, up ? -r * 0.5 : r * 0.6);
+        cairo_curve_to(cr, side * r * 0.8, up ? -r * 0.2 : r * 0.3, side * r * 0.6, up ? -r * 0.1 : r * 0.35,
+                       side * r * 0.45, up ? 0 : r * 0.25);
+        cairo_curve_to(cr, side * r * 0.35, r * 0.05, side * r * 0.3, r * 0.1, side * r * 0.2, r * 0.12);
+        cairo_close_path(cr);
+        fillInk(cr, "purple", a.ink());
+    }
+    ellipse(cr, 0, 0, r * 0.24, r * 0.3);
+    fillInk(cr, "purple", a.ink());
+    for (int side = -1; side <= 1; side += 2) {
+        circle(cr, side * r * 0.09, -r * 0.05, r * 0.06);
+        fillOnly(cr, "yellow");
+    }
+}
+
+// "lock": the pack lock in pieces; part=whole|shackle|top|bottom (the body split across).
+void lockThing(Art& a)
+{
+    cairo_t* cr = a.cr;
+    const double r = a.r();
+    const std::string part = a.word("part", "whole");
+    if (part == "whole" || part == "shackle") {
+        cairo_new_path(cr);
+        cairo_arc(cr, 0, -r * 0.15, r * 0.36, PI, 2 * PI);
+        cairo_line_to(cr, r * 0.36, 0);
+        cairo_move_to(cr, -r * 0.36, 0);
+        cairo_line_to(cr, -r * 0.36, -r * 0.15);
+        inkedStroke(cr, "metal", r * 0.16, a.ink());
+    }
+    if (part != "shackle") {
+        cairo_save(cr);
+        if (part == "top" || part == "bottom") {
+            cairo_new_path(cr);
+            cairo_move_to(cr, -r, part == "top" ? -r : r);
+            cairo_line_to(cr, -r, r * 0.25);
+            for (int i = 0; i <= 6; ++i)
+                cairo_line_to(cr, -r * 0.58 + i * r * 1.16 / 6, r * (i % 2 ? 0.18 : 0.32));
+            cairo_line_to(cr, r, r * 0.25);
+            cairo_line_to(cr, r, part == "top" ? -r : r);
+            cairo_close_path(cr);
+            cairo_clip(cr);
+        }
+        roundRect(cr, -r * 0.58, -r * 0.1, r * 1.16, r * 0.85, r * 0.16);
+        fillInk(cr, "gold", a.ink());
+        circle(cr, 0, r * 0.25, r * 0.12);
+        fillOnly(cr, "ink");
+        shine(cr, -r * 0.3, 0.05 * r, r * 0.14, r * 0.06, 0.5);
+        cairo_restore(cr);
+    }
+}
+
+// "jar": a glass jar filling with sweets, fill= 0..1 (a ramp).
+void jar(Art& a)
+{
+    cairo_t* cr = a.cr;
+    const double w = a.w, h = a.h, f = std::max(0.0, std::min(1.0, a.num("fill", 1)));
+    auto body = [&]() { roundRect(cr, -w * 0.4, -h * 0.36, w * 0.8, h * 0.82, w * 0.18); };
+    body();
+    fillOnly(cr, "ice", 0.45);
+    cairo_save(cr);
+    body();
+    cairo_clip(cr);
+    const char* colours[] = {"candy", "gold", "sky", "grass", "berry", "orange"};
+    const int count = 28;
+    for (int i = 0; i < count; ++i) {
+        if (i >= int(std::round(f * count)))
+            break;
+        const int row = i / 4, col = i % 4;
+        const double x = -w * 0.3 + col * w * 0.2 + (row % 2) * w * 0.08, y = h * 0.36 - row * h * 0.11;
+        circle(cr, x, y, w * 0.085);
+        fillInk(cr, colours[(i * 5) % 6], 2);
+    }
+    cairo_restore(cr);
+    body();
+    inkOutline(cr, a.ink());
+    roundRect(cr, -w * 0.3, -h * 0.48, w * 0.6, h * 0.14, h * 0.04);
+    fillInk(cr, "wood", a.ink());
+    shine(cr, -w * 0.26, -h * 0.05, w * 0.04, h * 0.2, 0.5);
+}
+
+// "firefly": the hint's glowing bug; part=all|body|wings|glow, wings= flap phase, glowing= halo.
 void firefly(Art& a)
 {
     cairo_t* cr = a.cr;
     const double r = a.r();
     double rgb[3] = {1, 0.95, 0.5};
-    glow(cr, r, rgb, a.num("glowing", 0.8));
+    const std::string part = a.word("part", "all");
+    if (part == "all" || part == "glow")
+        glow(cr, r, rgb, a.num("glowing", 0.8));
+    if (part == "glow")
+        return;
     const double flap = std::fabs(std::sin(a.num("wings", 0) * PI));
-    for (int s = -1; s <= 1; s += 2) {
+    for (int s = -1; s <= 1 && part != "body"; s += 2) {
         ellipse(cr, s * r * 0.25, -r * 0.25, r * 0.22, r * 0.12 + r * 0.15 * flap);
         fillInk(cr, "white", a.ink() * 0.6, 0.8);
     }
+    if (part == "wings")
+        return;
     ellipse(cr, 0, 0, r * 0.18, r * 0.26);
     fillInk(cr, "yellow", a.ink() * 0.6);
 }
@@ -2023,6 +2119,241 @@ void wumpet(Art& a)
     cairo_restore(cr);
 }
 
+// The creature in parts, as its element files put it together: every part is drawn centred on
+// the origin at the size it has on a 140-pixel creature (the files place each part's centre).
+void creatureEyes(cairo_t* cr, const std::string& state)
+{
+    const double ink = 3;
+    for (int side = -1; side <= 1; side += 2) {
+        const double x = side * 18;
+        if (state == "closed" || state == "happy" || state == "sleepy") {
+            cairo_new_path(cr);
+            if (state == "happy")
+                cairo_arc(cr, x, 4, 9, PI * 1.1, PI * 1.9);
+            else
+                cairo_arc(cr, x, -4, 9, PI * 0.15, PI * 0.85);
+            stroke(cr, "ink", ink + 0.5);
+            continue;
+        }
+        const double ry = state == "half" ? 8 : state == "wide" ? 16 : 13;
+        const double rx = state == "wide" ? 12.5 : 10.5;
+        const double lift = state == "puzzled" ? side * 4 : 0;
+        ellipse(cr, x, lift + (state == "half" ? 5 : 0), rx, ry);
+        fillInk(cr, "paper", ink);
+        const double px = x + side * -2.5, py = lift + (state == "half" ? 7 : state == "sad" ? 5 : 3);
+        circle(cr, px, py, state == "wide" ? 4.5 : 5.5);
+        fillOnly(cr, "ink");
+        circle(cr, px + 2, py - 2.5, 1.8);
+        fillOnly(cr, "white");
+        if (state == "sad" || state == "puzzled") {
+            cairo_move_to(cr, x - 11, lift - 18 + (state == "sad" ? side * 3 : 0));
+            cairo_line_to(cr, x + 11, lift - 18 - (state == "sad" ? side * 3 : 0));
+            stroke(cr, "ink", ink);
+        }
+    }
+}
+
+void creatureMouth(cairo_t* cr, const std::string& state)
+{
+    const double ink = 3;
+    if (state == "smile") {
+        cairo_move_to(cr, -16, -4);
+        cairo_curve_to(cr, -8, 6, 8, 6, 16, -4);
+        stroke(cr, "ink", ink);
+    } else if (state == "small") {
+        ellipse(cr, 0, 0, 6, 7);
+        fillInk(cr, "#8e2f4f", ink);
+    } else if (state == "half" || state == "wide") {
+        const double w = state == "wide" ? 24 : 17, h = state == "wide" ? 22 : 12;
+        cairo_new_path(cr);
+        cairo_move_to(cr, -w, -h * 0.3);
+        cairo_curve_to(cr, -w * 0.5, -h * 0.55, w * 0.5, -h * 0.55, w, -h * 0.3);
+        cairo_curve_to(cr, w * 0.9, h, -w * 0.9, h, -w, -h * 0.3);
+        cairo_close_path(cr);
+        fillInk(cr, "#8e2f4f", ink);
+        ellipse(cr, 0, h * 0.45, w * 0.45, h * 0.25);
+        fillOnly(cr, "candy");
+    } else if (state == "chew_a") {
+        ellipse(cr, 0, 0, 12, 6);
+        fillInk(cr, "#8e2f4f", ink);
+    } else if (state == "chew_b") {
+        cairo_move_to(cr, -14, 0);
+        cairo_curve_to(cr, -7, -6, -3, 6, 0, 0);
+        cairo_curve_to(cr, 3, -6, 7, 6, 14, 0);
+        stroke(cr, "ink", ink);
+    } else if (state == "sad") {
+        cairo_move_to(cr, -14, 5);
+        cairo_curve_to(cr, -7, -5, 7, -5, 14, 5);
+        stroke(cr, "ink", ink);
+    } else if (state == "sleepy") {
+        ellipse(cr, 0, 0, 7, 3.5);
+        fillInk(cr, "#8e2f4f", ink * 0.8);
+    } else {
+        throw BundleError("no mouth \"" + state + "\"");
+    }
+}
+
+// An ancestor's prop, held at its right: a small tool of its time.
+void creatureProp(cairo_t* cr, const std::string& style)
+{
+    const double ink = 3;
+    if (style == "viking") {
+        circle(cr, 0, 0, 20);
+        fillInk(cr, "wood", ink);
+        circle(cr, 0, 0, 7);
+        fillInk(cr, "metal", ink);
+    } else if (style == "painter") {
+        ellipse(cr, 0, 0, 22, 16);
+        fillInk(cr, "sand", ink);
+        const char* dots[] = {"red", "blue", "gold", "grass"};
+        for (int i = 0; i < 4; ++i) {
+            circle(cr, -10 + i * 7, -4 + (i % 2) * 6, 3.5);
+            fillOnly(cr, dots[i]);
+        }
+    } else if (style == "pirate") {
+        cairo_move_to(cr, -4, 18);
+        cairo_line_to(cr, 6, -22);
+        stroke(cr, "ink", 7);
+        cairo_move_to(cr, -4, 18);
+        cairo_line_to(cr, 6, -22);
+        stroke(cr, "metal", 4);
+        roundRect(cr, -12, 12, 20, 6, 3);
+        fillInk(cr, "gold", ink);
+    } else if (style == "pharaoh") {
+        cairo_new_path(cr);
+        cairo_arc(cr, 0, -14, 7, 0, 2 * PI);
+        cairo_move_to(cr, 0, -7);
+        cairo_line_to(cr, 0, 20);
+        cairo_move_to(cr, -11, -2);
+        cairo_line_to(cr, 11, -2);
+        inkedStroke(cr, "gold", 4, 2);
+    } else if (style == "caesar") {
+        roundRect(cr, -8, -18, 16, 36, 5);
+        fillInk(cr, "cream", ink);
+        roundRect(cr, -11, -20, 22, 6, 3);
+        roundRect(cr, -11, 14, 22, 6, 3);
+        fillInk(cr, "wood", ink);
+    } else if (style == "prehistoric") {
+        cairo_new_path(cr);
+        cairo_move_to(cr, -4, 20);
+        cairo_curve_to(cr, -6, 0, 0, -10, 6, -20);
+        inkedStroke(cr, "brown", 8, 2);
+        circle(cr, 6, -20, 8);
+        fillInk(cr, "brown", ink);
+    } else if (style == "disco") {
+        roundRect(cr, -3, -4, 6, 24, 3);
+        fillInk(cr, "black", ink);
+        circle(cr, 0, -10, 8);
+        fillInk(cr, "metal", ink);
+    } else if (style == "sheriff") {
+        starPath(cr, 0, 0, 14, 7, 0);
+        fillInk(cr, "gold", ink);
+    } else if (style == "emperor") {
+        cairo_new_path(cr);
+        cairo_move_to(cr, 0, 16);
+        cairo_arc(cr, 0, 16, 26, -PI * 0.8, -PI * 0.2);
+        cairo_close_path(cr);
+        fillInk(cr, "red", ink);
+        for (int i = 0; i < 5; ++i) {
+            const double an = -PI * 0.8 + i * PI * 0.15;
+            cairo_move_to(cr, 0, 16);
+            cairo_line_to(cr, 26 * std::cos(an), 16 + 26 * std::sin(an));
+        }
+        stroke(cr, "gold", 1.5);
+    } else if (style == "inventor") {
+        cairo_move_to(cr, -2, 18);
+        cairo_line_to(cr, 4, -10);
+        stroke(cr, "ink", 8);
+        cairo_move_to(cr, -2, 18);
+        cairo_line_to(cr, 4, -10);
+        stroke(cr, "metal", 5);
+        cairo_new_path(cr);
+        cairo_arc(cr, 5, -14, 8, PI * 0.2, PI * 1.8);
+        inkedStroke(cr, "metal", 4, 2);
+    } else if (style == "cyborg") {
+        roundRect(cr, -14, -7, 28, 14, 5);
+        fillInk(cr, "steel", ink);
+        circle(cr, 10, 0, 4);
+        fillOnly(cr, "cyan");
+    } else {
+        throw BundleError("no prop for \"" + style + "\"");
+    }
+}
+
+// "creature": one part of the creature: part=body|belly|arm|eyes|mouth|glasses|headwear|face|prop,
+// state= the eyes' or mouth's state, style= an ancestor for the costume pieces, colour= the body's.
+void creature(Art& a)
+{
+    cairo_t* cr = a.cr;
+    const std::string part = a.word("part", "body"), style = a.word("style", "none");
+    const std::string body = a.word("colour", "wumpet");
+    const double ink = 3;
+    double check[3];
+    if (!paletteColour(body, check))
+        throw BundleError("creature colour=" + body + " is not a palette colour");
+    if (part == "body") {
+        // Sprout, feet, then the round body: the body's middle sits 5 px under the part's centre.
+        if (a.num("sprout", 1) > 0) {
+            cairo_new_path(cr);
+            cairo_move_to(cr, -2, -45);
+            cairo_curve_to(cr, -5, -57, -12, -64, -22, -66);
+            cairo_curve_to(cr, -15, -58, -12, -51, -8, -44);
+            cairo_close_path(cr);
+            cairo_move_to(cr, 3, -45);
+            cairo_curve_to(cr, 7, -58, 16, -64, 26, -63);
+            cairo_curve_to(cr, 18, -56, 13, -50, 9, -42);
+            cairo_close_path(cr);
+            fillInk(cr, "leaf", ink);
+        }
+        for (int side = -1; side <= 1; side += 2) {
+            ellipse(cr, side * 28, 58, 15, 7);
+            fillInk(cr, "wumpet_dark", ink);
+        }
+        cairo_new_path(cr);
+        cairo_move_to(cr, 0, -45);
+        cairo_curve_to(cr, 36, -45, 52, -20, 52, 6);
+        cairo_curve_to(cr, 52, 40, 30, 56, 0, 56);
+        cairo_curve_to(cr, -30, 56, -52, 40, -52, 6);
+        cairo_curve_to(cr, -52, -20, -36, -45, 0, -45);
+        cairo_close_path(cr);
+        fillInk(cr, body.c_str(), ink);
+        shine(cr, -24, -26, 9, 5, 0.55);
+    } else if (part == "belly") {
+        ellipse(cr, 0, 0, 32, 21);
+        fillOnly(cr, "mint");
+    } else if (part == "arm") {
+        cairo_save(cr);
+        cairo_rotate(cr, a.c.number("flip", 0) > 0 ? 0.4 : -0.4);
+        ellipse(cr, 0, 0, 9, 15);
+        cairo_restore(cr);
+        fillInk(cr, body.c_str(), ink);
+    } else if (part == "eyes") {
+        creatureEyes(cr, a.word("state", "open"));
+    } else if (part == "mouth") {
+        creatureMouth(cr, a.word("state", "smile"));
+    } else if (part == "glasses") {
+        for (int side = -1; side <= 1; side += 2) {
+            roundRect(cr, side * 18 - 14, -10, 28, 20, 8);
+            fillInk(cr, "black", ink);
+            shine(cr, side * 18 - 5, -4, 5, 2.5, 0.6);
+        }
+        cairo_move_to(cr, -4, -4);
+        cairo_line_to(cr, 4, -4);
+        stroke(cr, "ink", ink);
+    } else if (part == "headwear" || part == "face") {
+        cairo_save(cr);
+        cairo_scale(cr, 0.7, 0.7);
+        cairo_translate(cr, -100, -114);
+        costume(cr, style == "pharaoh" ? "pharaon" : style == "sheriff" ? "sherif" : style,
+                part == "headwear" ? "hat" : "extra", 4);
+        cairo_restore(cr);
+    } else if (part == "prop") {
+        creatureProp(cr, style);
+    } else {
+        throw BundleError("no creature part \"" + part + "\"");
+    }
+}
+
 // "hat": a costume piece alone, on the creature's canvas scaled to w: style=, piece=hat|extra.
 void hat(Art& a)
 {
@@ -2350,7 +2681,7 @@ void scene(Art& a)
     cairo_restore(cr);
 }
 
-// "support": the stand the creature sits on in a pack's levels (theme=): a themed pedestal.
+// "support": the stand the creature sits on in a pack's levels (theme=): a themed pedestal; lamp= a beacon.
 void support(Art& a)
 {
     cairo_t* cr = a.cr;
@@ -2374,6 +2705,18 @@ void support(Art& a)
                       name == "prehistoric" ? "dot" : name == "emperor" ? "coin" : "candy";
     symbol(cr, sym, h * 0.22, "white", a.ink() * 0.8);
     cairo_restore(cr);
+    // lamp= 0..1: a beacon on top, dark to lit.
+    const double lamp = a.num("lamp", -1);
+    if (lamp >= 0) {
+        double rgb[3] = {1, 0.9, 0.3};
+        cairo_save(cr);
+        cairo_translate(cr, 0, -h / 2 - h * 0.12);
+        if (lamp > 0)
+            glow(cr, h * 0.5, rgb, lamp);
+        circle(cr, 0, 0, h * 0.13);
+        fillInk(cr, lamp > 0.5 ? "yellow" : "steel", a.ink());
+        cairo_restore(cr);
+    }
 }
 
 // "pack_card": a pack's card on the pack list: its scene in a rounded frame with its ancestor.
@@ -2404,7 +2747,8 @@ void packCard(Art& a)
     inkOutline(cr, 6);
 }
 
-// "logo": the game's title: a candy-striped word drawn from strokes (no font), word=WUMPET.
+// "logo": the game's title: a candy-striped word drawn from strokes (no font), word=WUMPET,
+// letter= only that letter (from 0) where it stands in the word.
 void logo(Art& a)
 {
     cairo_t* cr = a.cr;
@@ -2422,6 +2766,7 @@ void logo(Art& a)
         {'T', {0, 0, 10, 0, -1, -1, 5, 0, 5, 14}},
     };
     const std::string word = a.word("word", "WUMPET");
+    const int only = int(a.num("letter", -1)); // one letter of the word, at its place
     const double cell = a.h / 14 * 0.7, gap = cell * 4;
     const double total = word.size() * cell * 10 + (word.size() - 1) * gap;
     const double scale = std::min(1.0, a.w * 0.9 / total);
@@ -2430,9 +2775,10 @@ void logo(Art& a)
     cairo_translate(cr, -total / 2, -cell * 7);
     for (int pass = 0; pass < 3; ++pass) {
         double x = 0;
-        for (char ch : word) {
+        for (size_t li = 0; li < word.size(); ++li) {
+            const char ch = word[li];
             for (const Letter& l : letters) {
-                if (l.c != ch)
+                if (l.c != ch || (only >= 0 && int(li) != only))
                     continue;
                 cairo_new_path(cr);
                 bool pen = false;
@@ -2453,8 +2799,7 @@ void logo(Art& a)
                 else if (pass == 1)
                     stroke(cr, "ink", cell * 3.2);
                 else
-                    stroke(cr, (x / (cell * 14)) == std::floor(x / (cell * 14)) && int(x / (cell * 14)) % 2 ? "candy" : "wumpet",
-                           cell * 2.2);
+                    stroke(cr, li % 2 ? "candy" : "wumpet", cell * 2.2);
             }
             x += cell * 10 + gap;
         }
@@ -2561,6 +2906,7 @@ void addGameArt(std::map<std::string, Painter>& table)
         {"arrow_button", arrowButton},
         {"axe", axe},
         {"badge", badge},
+        {"bat", bat},
         {"bar", bar},
         {"bomb", bomb},
         {"bouncer", bouncer},
@@ -2569,6 +2915,7 @@ void addGameArt(std::map<std::string, Painter>& table)
         {"burst", burst},
         {"button", button},
         {"chain", chainLink},
+        {"creature", creature},
         {"clock", clockThing},
         {"dashed_ring", dashedRing},
         {"discoball", discoball},
@@ -2582,7 +2929,9 @@ void addGameArt(std::map<std::string, Painter>& table)
         {"hat", hat},
         {"hook", hook},
         {"icon", icon},
+        {"jar", jar},
         {"lasso", lasso},
+        {"lock", lockThing},
         {"logo", logo},
         {"magnet_switch", magnetSwitch},
         {"pack_card", packCard},
