@@ -1833,15 +1833,14 @@ void costume(cairo_t* cr, const std::string& style, const std::string& piece, do
             circle(cr, 78, 38, 6);
             fillInk(cr, "red", ink);
         } else {
-            cairo_new_path(cr);
-            cairo_move_to(cr, 150, 120);
-            cairo_line_to(cr, 190, 70);
-            stroke(cr, "ink", 9);
-            cairo_move_to(cr, 150, 120);
-            cairo_line_to(cr, 190, 70);
-            stroke(cr, "wood", 5);
-            circle(cr, 190, 70, 6);
-            fillInk(cr, "blue", ink);
+            // A painter's curled moustache.
+            for (int side = -1; side <= 1; side += 2) {
+                cairo_new_path(cr);
+                cairo_move_to(cr, 100, 126);
+                cairo_curve_to(cr, 100 + side * 10, 118, 100 + side * 22, 120, 100 + side * 26, 130);
+                cairo_curve_to(cr, 100 + side * 30, 122, 100 + side * 24, 114, 100 + side * 18, 118);
+                stroke(cr, "ink", 5);
+            }
         }
     } else if (style == "pirate") {
         if (hat) {
@@ -1893,13 +1892,11 @@ void costume(cairo_t* cr, const std::string& style, const std::string& piece, do
                     cairo_restore(cr);
                 }
         } else {
-            cairo_new_path(cr);
-            cairo_move_to(cr, 40, 150);
-            cairo_curve_to(cr, 80, 140, 120, 170, 166, 128);
-            cairo_line_to(cr, 170, 150);
-            cairo_curve_to(cr, 130, 178, 80, 178, 44, 166);
-            cairo_close_path(cr);
-            fillInk(cr, "red", ink);
+            // Rosy cheeks of a well-fed emperor of Rome.
+            for (int side = -1; side <= 1; side += 2) {
+                ellipse(cr, 100 + side * 40, 124, 11, 7);
+                fillOnly(cr, "pink", 0.8);
+            }
         }
     } else if (style == "prehistoric") {
         if (hat) {
@@ -1983,8 +1980,15 @@ void costume(cairo_t* cr, const std::string& style, const std::string& piece, do
                 fillInk(cr, "cyan", ink * 0.7);
             }
         } else {
-            roundRect(cr, 58, 140, 84, 30, 8);
-            fillInk(cr, "sky_dark", ink);
+            // A bushy moustache.
+            cairo_new_path(cr);
+            cairo_move_to(cr, 72, 130);
+            cairo_curve_to(cr, 80, 116, 96, 118, 100, 124);
+            cairo_curve_to(cr, 104, 118, 120, 116, 128, 130);
+            cairo_curve_to(cr, 116, 136, 104, 132, 100, 128);
+            cairo_curve_to(cr, 96, 132, 84, 136, 72, 130);
+            cairo_close_path(cr);
+            fillInk(cr, "brown", ink);
         }
     } else if (style == "cyborg") {
         if (hat) {
