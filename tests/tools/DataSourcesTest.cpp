@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <set>
 
+#include "ArtRenderer.h"
 #include "Painters.h"
 #include "QuadTable.h"
 #include "SoundSynth.h"
@@ -14,6 +15,7 @@
 #include "StringsRead.h"
 #include "SvgArt.h"
 #include "framework/YBuildConfig.h"
+#include "resources/Catalogue.h"
 
 namespace {
 
@@ -21,7 +23,7 @@ const std::string DATA = std::string(WUMPET_SOURCE_DIR) + "/data";
 
 TEST(DataSources, TheQuadTableParsesAndNamesOnlyPaintersThatExist)
 {
-    const bundle::QuadTable table = bundle::QuadTable::load(DATA + "/quads.txt");
+    const bundle::QuadTable table = bundle::QuadTable::loadSources(DATA);
     for (const auto& entry : table.rows()) {
         const bundle::RowArt& row = entry.second;
         for (const bundle::QuadSpec& q : row.quads)
@@ -32,15 +34,70 @@ TEST(DataSources, TheQuadTableParsesAndNamesOnlyPaintersThatExist)
                 EXPECT_TRUE(std::filesystem::exists(DATA + "/art/" + layout.art)) << layout.art;
         if (!row.isFont())
             for (int resolution : {2, 5})
-                EXPECT_NO_THROW(row.quadsFor(resolution, table.file())) << "row " << row.id;
+                EXPECT_NO_THROW(row.quadsFor(resolution, row.file)) << "row " << row.id;
     }
     // The star's spin and countdown frames are where the game looks for them.
-    const auto star = table.row(41)->quadsFor(2, table.file());
+    const auto star = table.row(41)->quadsFor(2, table.row(41)->file);
     ASSERT_EQ(56u, star.size());
     EXPECT_EQ("star_spin", star[1]->name);
     EXPECT_EQ("star_spin", star[18]->name);
     EXPECT_EQ("countdown_ring", star[19]->name);
     EXPECT_EQ("countdown_ring", star[55]->name);
+}
+
+// Every picture and font row of the catalogue is in the table with each variant's quad count, in
+// the frame of its screen shape; fonts take their glyphs from the catalogue.
+TEST(DataSources, TheQuadTableCoversEveryPictureRowOfTheCatalogue)
+{
+    const bundle::QuadTable table = bundle::QuadTable::loadSources(DATA);
+    int pictures = 0;
+    for (int id = 0; id < RES_COUNT; ++id) {
+        const CatalogueRow& game = CATALOGUE[id];
+        if (game.type != RES_TYPE_IMAGE && game.type != RES_TYPE_FONT)
+            continue;
+        ++pictures;
+        const bundle::RowArt* row = table.row(id);
+        ASSERT_TRUE(row) << "row " << id << " " << game.name;
+        EXPECT_EQ(game.type == RES_TYPE_FONT, row->isFont()) << "row " << id;
+        EXPECT_EQ(std::string(game.name).substr(8), row->name) << "row " << id;
+        if (row->isFont())
+            continue;
+        for (int k = 0; k < game.variantsCount; ++k) {
+            const CatalogueVariant& v = game.variants[k];
+            EXPECT_EQ(size_t(v.quadsCount), row->quadsFor(v.resolution, row->file).size()) << v.file;
+            // The frame in file pixels is the catalogue's pre-cut frame where it fixes one.
+            const bundle::RowLayout& layout = row->layoutFor(v.resolution, row->file);
+            const double scale = bundle::artScale(v.resolution);
+            if (v.frameWidth > 0) {
+                EXPECT_EQ(int(v.frameWidth), int(std::lround(layout.width * scale))) << v.file;
+                EXPECT_EQ(int(v.frameHeight), int(std::lround(layout.height * scale))) << v.file;
+            }
+        }
+    }
+    EXPECT_EQ(132, pictures);
+    EXPECT_EQ(132u, table.rows().size()) << "the table names rows the catalogue has no picture for";
+}
+
+// The sizes the game's code relies on (design pixels), drawn from the committed table: the rocket,
+// the bouncers, the spike bars, and the loader bar's whole picture in both variants.
+TEST(DataSources, PiecesWhoseSizeTheGameReliesOnHaveIt)
+{
+    const bundle::QuadTable table = bundle::QuadTable::loadSources(DATA);
+    const bundle::ArtRenderer renderer(table, DATA + "/art");
+    struct Case {
+        int row, quad, resolution, w, h;
+    };
+    const Case cases[] = {
+        {138, 10, 2, 233, 115}, {130, 0, 2, 133, 88}, {131, 0, 2, 200, 88}, {126, 0, 2, 136, 59},
+        {127, 0, 2, 213, 59},   {128, 0, 2, 291, 59}, {129, 0, 2, 363, 59}, {0, 0, 2, 178, 200},
+        {0, 0, 5, 357, 400},    {1, 0, 5, 357, 400},  {138, 10, 5, 466, 230},
+    };
+    for (const Case& c : cases) {
+        const bundle::RenderedAtlas atlas = renderer.renderImage(c.row, c.resolution, "row " + std::to_string(c.row));
+        ASSERT_LT(size_t(c.quad), atlas.atlas.quads.size());
+        EXPECT_EQ(c.w, atlas.atlas.quads[c.quad].rect.w) << "row " << c.row << " at " << c.resolution;
+        EXPECT_EQ(c.h, atlas.atlas.quads[c.quad].rect.h) << "row " << c.row << " at " << c.resolution;
+    }
 }
 
 TEST(DataSources, EverySvgParsesWithAFrame)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "ArtRenderer.h"
 #include "BundleError.h"
@@ -94,6 +95,37 @@ TEST(QuadTable, FaultsNameTheLine)
     };
     for (const Case& c : cases)
         EXPECT_NE(std::string::npos, errorOf(c.table).find(c.message)) << c.table << " gave: " << errorOf(c.table);
+}
+
+// The game's table is every file of data/quads/ (and data/quads.txt): one table, a row in one file
+// only, faults naming the file they are in.
+TEST(QuadTable, TheSourcesAreOneTableFromSeveralFiles)
+{
+    testsupport::TempDir dir;
+    std::filesystem::create_directories(dir.file("quads"));
+    testsupport::writeFile(dir.file("quads/a.txt"), "row 1 A\n frame 10x10\n 0 a draw blank\n");
+    testsupport::writeFile(dir.file("quads/b.txt"), "# b\nrow 2 B\n frame 10x10\n 0 b draw blank\n 2 c draw blank\n");
+    const QuadTable t = QuadTable::loadSources(dir.path());
+    ASSERT_TRUE(t.row(1) && t.row(2));
+    EXPECT_EQ(dir.file("quads/b.txt"), t.row(2)->file);
+    try {
+        t.row(2)->quadsFor(2, t.row(2)->file);
+        ADD_FAILURE();
+    } catch (const bundle::BundleError& e) {
+        EXPECT_NE(std::string::npos, std::string(e.what()).find("quads/b.txt:5: row 2: quad 1 is missing")) << e.what();
+    }
+
+    testsupport::writeFile(dir.file("quads/c.txt"), "\nrow 1 AGAIN\n frame 10x10\n 0 a draw blank\n");
+    try {
+        QuadTable::loadSources(dir.path());
+        ADD_FAILURE();
+    } catch (const bundle::BundleError& e) {
+        EXPECT_NE(std::string::npos, std::string(e.what()).find("quads/c.txt:2: row 1 is described twice (also "))
+            << e.what();
+        EXPECT_NE(std::string::npos, std::string(e.what()).find("quads/a.txt:1)")) << e.what();
+    }
+    testsupport::TempDir empty;
+    EXPECT_THROW(QuadTable::loadSources(empty.path()), bundle::BundleError);
 }
 
 TEST(QuadTable, AVariantsQuadsMustRunWithoutGapsOrRepeats)

@@ -787,8 +787,8 @@ void icon(Art& a)
 }
 
 // "badge": a round medal with a symbol. symbol= and colour=, or symbols=a,b,… and colours=x,y,…
-// to pick by the quad's place in its range (symbol k mod the count, colour by the round after),
-// so that a range of quads gets distinct badges; locked=1 greys it.
+// to pick by the quad's place in its range: symbol k mod their count, the colour moving on by one
+// each round, so that up to symbols × colours quads are all different; locked=1 greys it.
 std::vector<std::string> commaList(const std::string& s)
 {
     std::vector<std::string> out;
@@ -809,7 +809,7 @@ void badge(Art& a)
     std::vector<std::string> colours = commaList(a.word("colours", a.word("colour", "gold")));
     const size_t k = size_t(a.k());
     const std::string sym = symbols[k % symbols.size()];
-    const std::string col = colours[(k / symbols.size() + k) % colours.size()];
+    const std::string col = colours[(k / symbols.size() + k % symbols.size()) % colours.size()];
     const bool locked = a.num("locked", 0) > 0;
     double check[3];
     if (!paletteColour(col, check))
