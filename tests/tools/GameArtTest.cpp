@@ -53,7 +53,7 @@ std::string faultOf(const std::string& painter, const std::map<std::string, std:
 TEST(GameArt, EveryThingDrawsSomethingWithItsDefaults)
 {
     const char* const things[] = {
-        "arrow_button", "axe",      "badge",   "bar",      "bat",       "bomb",      "bouncer",  "bubble",
+        "air", "arrow_button", "axe",      "badge",   "bar",      "bat",       "bomb",      "bouncer",  "bubble",
         "bubble_text",  "burst",    "button",  "chain",    "clock",     "creature",  "dashed_ring", "discoball",
         "explosion",    "fan",      "firefly", "flag",     "flask",     "glow",      "gradient", "hat",
         "hook",         "icon",     "jar",     "lasso",    "lock",      "logo",      "magnet_switch", "pack_card",

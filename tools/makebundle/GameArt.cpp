@@ -1102,6 +1102,43 @@ void gradient(Art& a)
     cairo_pattern_destroy(p);
 }
 
+// "air": a fan's cone of wind, widening upward from its foot: w= its width at the top, taper= the
+// foot's share of it, streaks of air drawn along it.
+void air(Art& a)
+{
+    cairo_t* cr = a.cr;
+    const double w = a.w, h = a.h, foot = w * std::max(0.05, std::min(1.0, a.num("taper", 0.35)));
+    double rgb[3];
+    a.c.colour("colour", "white", rgb);
+    cairo_new_path(cr);
+    cairo_move_to(cr, -foot / 2, h / 2);
+    cairo_line_to(cr, -w / 2, -h / 2);
+    cairo_line_to(cr, w / 2, -h / 2);
+    cairo_line_to(cr, foot / 2, h / 2);
+    cairo_close_path(cr);
+    cairo_pattern_t* p = cairo_pattern_create_linear(0, h / 2, 0, -h / 2);
+    cairo_pattern_add_color_stop_rgba(p, 0, rgb[0], rgb[1], rgb[2], a.num("strength", 0.55));
+    cairo_pattern_add_color_stop_rgba(p, 1, rgb[0], rgb[1], rgb[2], 0);
+    cairo_set_source(cr, p);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+    for (int i = -1; i <= 1; ++i) {
+        cairo_new_path(cr);
+        for (int j = 0; j <= 12; ++j) {
+            const double u = j / 12.0, y = h / 2 - u * h * 0.85;
+            const double x = i * (foot / 2 + (w - foot) / 2 * u) * 0.55 + std::sin(u * 3 * PI + i) * w * 0.03;
+            if (j == 0)
+                cairo_move_to(cr, x, y);
+            else
+                cairo_line_to(cr, x, y);
+        }
+        setColour(cr, rgb, 0.5);
+        cairo_set_line_width(cr, std::max(1.5, w * 0.025));
+        cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+        cairo_stroke(cr);
+    }
+}
+
 // "spiral": a swirl of arms= arms, colour=.
 void spiralThing(Art& a)
 {
@@ -2907,6 +2944,7 @@ Painter placed(Thing thing)
 void addGameArt(std::map<std::string, Painter>& table)
 {
     const std::pair<const char*, Thing> things[] = {
+        {"air", air},
         {"arrow_button", arrowButton},
         {"axe", axe},
         {"badge", badge},
