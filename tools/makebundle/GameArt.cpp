@@ -223,20 +223,19 @@ void symbol(cairo_t* cr, const std::string& name, double r, const char* fill, do
         roundRect(cr, r * 0.17, -r * 0.6, r * 0.38, r * 1.2, r * 0.1);
         fillInk(cr, fill, ink);
     } else if (name == "restart" || name == "back") {
+        // An arc with an arrowhead at its end, pointing on round the circle.
+        const double R = r * 0.5, from = name == "back" ? PI * 1.0 : -PI * 0.3, to = from + PI * 1.45;
         cairo_new_path(cr);
-        cairo_arc(cr, 0, 0, r * 0.52, name == "back" ? PI * 1.0 : -PI * 0.35, name == "back" ? PI * 2.4 : PI * 1.3);
-        inkedStroke(cr, fill, r * 0.26, ink);
-        const double a = name == "back" ? PI * 1.0 : -PI * 0.35;
-        cairo_save(cr);
-        cairo_translate(cr, r * 0.52 * std::cos(a), r * 0.52 * std::sin(a));
-        cairo_rotate(cr, a + (name == "back" ? PI / 2 : -PI / 2));
+        cairo_arc(cr, 0, 0, R, from, to);
+        inkedStroke(cr, fill, r * 0.24, ink);
+        const double px = R * std::cos(to), py = R * std::sin(to);
+        const double tx = -std::sin(to), ty = std::cos(to), ux = std::cos(to), uy = std::sin(to);
         cairo_new_path(cr);
-        cairo_move_to(cr, -r * 0.35, 0);
-        cairo_line_to(cr, r * 0.35, 0);
-        cairo_line_to(cr, 0, r * 0.4);
+        cairo_move_to(cr, px + tx * r * 0.36, py + ty * r * 0.36);
+        cairo_line_to(cr, px + ux * r * 0.3 - tx * r * 0.06, py + uy * r * 0.3 - ty * r * 0.06);
+        cairo_line_to(cr, px - ux * r * 0.3 - tx * r * 0.06, py - uy * r * 0.3 - ty * r * 0.06);
         cairo_close_path(cr);
         fillInk(cr, fill, ink);
-        cairo_restore(cr);
     } else if (name == "menu") {
         for (int i = -1; i <= 1; ++i)
             roundRect(cr, -r * 0.6, i * r * 0.42 - r * 0.12, r * 1.2, r * 0.24, r * 0.1);
@@ -517,10 +516,28 @@ void symbol(cairo_t* cr, const std::string& name, double r, const char* fill, do
             fillInk(cr, "metal", ink);
         }
     } else if (name == "hand") {
-        roundRect(cr, -r * 0.14, -r * 0.8, r * 0.3, r * 0.9, r * 0.15);
+        // A pointing hand: finger up, thumb aside, a cuff.
+        cairo_new_path(cr);
+        cairo_move_to(cr, -r * 0.12, -r * 0.7);
+        cairo_arc(cr, 0, -r * 0.7, r * 0.12, PI, 2 * PI);
+        cairo_line_to(cr, r * 0.12, -r * 0.12);
+        cairo_curve_to(cr, r * 0.45, -r * 0.2, r * 0.5, -r * 0.05, r * 0.48, r * 0.1);
+        cairo_line_to(cr, r * 0.42, r * 0.45);
+        cairo_curve_to(cr, r * 0.38, r * 0.6, r * 0.2, r * 0.65, 0, r * 0.65);
+        cairo_line_to(cr, -r * 0.25, r * 0.65);
+        cairo_curve_to(cr, -r * 0.4, r * 0.6, -r * 0.45, r * 0.45, -r * 0.45, r * 0.3);
+        cairo_line_to(cr, -r * 0.62, r * 0.05);
+        cairo_curve_to(cr, -r * 0.7, -r * 0.08, -r * 0.55, -r * 0.18, -r * 0.42, -r * 0.08);
+        cairo_line_to(cr, -r * 0.12, r * 0.12);
+        cairo_close_path(cr);
         fillInk(cr, fill, ink);
-        roundRect(cr, -r * 0.45, -r * 0.1, r * 0.95, r * 0.85, r * 0.3);
-        fillInk(cr, fill, ink);
+        for (int i = 0; i < 2; ++i) {
+            cairo_move_to(cr, r * (0.12 + i * 0.14), -r * 0.1);
+            cairo_line_to(cr, r * (0.12 + i * 0.14), r * 0.12);
+        }
+        stroke(cr, "ink", ink * 0.8);
+        roundRect(cr, -r * 0.32, r * 0.62, r * 0.7, r * 0.22, r * 0.06);
+        fillInk(cr, "sky", ink);
     } else if (name == "coin") {
         circle(cr, 0, 0, r * 0.75);
         fillInk(cr, "gold", ink);
