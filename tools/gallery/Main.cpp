@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "CreatureStage.h"
 #include "framework/ResourceLookup.h"
 #include "framework/YAutoReleasePool.h"
 #include "game/elements/Wumpet.h"
@@ -176,13 +177,10 @@ public:
     // its first scene played a moment in.
     void creature(int id, float x, float y)
     {
-        FlashAnimation* pack = FlashAnimation::createWithRes(id);
-        if (!pack)
+        Wumpet* w = stageCreature(FlashAnimation::createWithRes(id), Vector{x, y});
+        if (!w)
             return;
-        Wumpet* w = Wumpet::createDefault();
-        w->addAnimationPack(pack);
-        w->setPos(Vector{x, y});
-        pack->playTimeline(0);
+        w->currentPack->playTimeline(0);
         w->update(0.25f);
         w->draw();
     }
