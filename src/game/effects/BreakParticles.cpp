@@ -1,0 +1,277 @@
+#include "game/effects/BreakParticles.h"
+
+#include <cmath>
+
+#include "math/MoveVariable.h"
+#include "game/effects/CatalogueIds.h"
+#include "graphics/element/QuadPlacement.h"
+
+using namespace catalogue_ids;
+
+namespace {
+
+constexpr RGBAColor WHITE{1, 1, 1, 1};
+constexpr RGBAColor CLEAR_WHITE{1, 1, 1, 0};
+constexpr RGBAColor CLEAR{0, 0, 0, 0};
+constexpr RGBAColor NO_SPREAD{0, 0, 0, 0};
+
+} // namespace
+
+// ---- CandyBreak
+
+CandyBreak* CandyBreak::init()
+{
+    initWithFirstLastQuadCapacity(presetQuad(SET_IMG_OBJ_CANDY_01, 3), presetQuad(SET_IMG_OBJ_CANDY_01, 7), 5);
+    applyPieceSettings();
+    blendingMode = BLENDING_PREMULTIPLIED;
+    duration = 2.0f;
+    emissionRate = 100;
+    life = 2.0f;
+    lifeVar = 0;
+    angle = -90;
+    angleVar = 50;
+    speed = 300;
+    speedVar = 70;
+    gravity = Vector{0, 500};
+    startSize = Vector{1, 1};
+    startSizeVar = Vector{0, 0};
+    endColor = WHITE;
+    return this;
+}
+
+void CandyBreak::applyPieceSettings()
+{
+    radialAccel = 0;
+    radialAccelVar = 1;
+    tangentialAccel = 0;
+    tangentialAccelVar = 1;
+    sourcePosVar = Vector{0, 0};
+    rotationSpeed = 0;
+    rotationSpeedVar = 600;
+    startColor = WHITE;
+    startColorVar = NO_SPREAD;
+    endColorVar = NO_SPREAD;
+}
+
+// ---- BounceFlashParticles
+
+BounceFlashParticles* BounceFlashParticles::init()
+{
+    // Always the spark quad: the sponsor's candy art has nothing to do with the sparks.
+    initWithQuadCapacity(presetQuad(SET_IMG_SUPER_POWERS, 6), 10);
+    applyPieceSettings();
+    blendingMode = BLENDING_ADDITIVE;
+    duration = 0.9f;
+    emissionRate = 0;
+    life = 0.9f;
+    lifeVar = 0;
+    angle = -90;
+    angleVar = 80;
+    speed = 240;
+    speedVar = 40;
+    gravity = Vector{0, 200};
+    startSize = Vector{0.6f, 0.6f};
+    startSizeVar = Vector{0.4f, 0.4f};
+    endColor = CLEAR_WHITE;
+    return this;
+}
+
+void BounceFlashParticles::onParticleUpdated(Particle* p, int i)
+{
+    CandyBreak::onParticleUpdated(p, i);
+    // From the next write on the quad lies along the flight; the spin adds on top until then.
+    p->rotation = static_cast<float>(std::atan2(static_cast<double>(p->dir.y), static_cast<double>(p->dir.x)) +
+                                     M_PI / 2);
+}
+
+// ---- WingsBreak and CaesarLeaves
+
+WingsBreak* WingsBreak::initWith(float a, float gravityX)
+{
+    initWithFirstLastQuadCapacity(presetQuad(SET_IMG_OBJ_CANDY_01, 26), presetQuad(SET_IMG_OBJ_CANDY_01, 27), 3);
+    applyWingsSettings(a, gravityX);
+    return this;
+}
+
+void WingsBreak::applyWingsSettings(float a, float gravityX)
+{
+    blendingMode = BLENDING_PREMULTIPLIED;
+    duration = 5.0f;
+    emissionRate = 0;
+    life = 5.0f;
+    lifeVar = 0;
+    angle = a;
+    angleVar = 45;
+    speed = 100;
+    speedVar = 10;
+    gravity = Vector{gravityX, 75};
+    radialAccel = 0;
+    radialAccelVar = 1;
+    tangentialAccel = 0;
+    tangentialAccelVar = 1;
+    sourcePosVar = Vector{0, 0};
+    startSize = Vector{0.65f, 0.85f};
+    startSizeVar = Vector{0, 0};
+    rotationSpeed = 0;
+    rotationSpeedVar = 300;
+    startColor = WHITE;
+    startColorVar = NO_SPREAD;
+    endColor = CLEAR;
+    endColorVar = NO_SPREAD;
+    windStrength = std::fabs(gravityX);
+}
+
+void WingsBreak::update(float dt)
+{
+    ParticlesSystem::update(dt);
+    ParticlesSystem::update(dt);
+    // The push dies away over one life of frame time.
+    if (life > 0)
+        moveVariableToTarget(&gravity.x, 0, windStrength / life, dt);
+}
+
+CaesarLeaves* CaesarLeaves::initWith(float a, float gravityX)
+{
+    initWithFirstLastQuadCapacity(presetQuad(SET_IMG_SUPPORT_05, 7), presetQuad(SET_IMG_SUPPORT_05, 8), 5);
+    applyWingsSettings(a, gravityX);
+    startSize = Vector{0.85f, 0.85f};
+    // A leaf of quad 7 is 11 px tall and 9.9 px wide at any resolution; without the art there is
+    // nothing to scale.
+    const float leafWidth = getQuadSize(presetQuad(SET_IMG_SUPPORT_05, 7)).x;
+    const float s = leafWidth > 0 ? 11.0f / leafWidth : 1.0f;
+    startSize = Vector{0.9f * s, s};
+    endSize = startSize;
+    endSizeVar = Vector{0, 0};
+    return this;
+}
+
+// ---- BombBreak
+
+BombBreak* BombBreak::init()
+{
+    initWithFirstLastQuadCapacity(presetQuad(SET_IMG_OBJ_BOMB, 1), presetQuad(SET_IMG_OBJ_BOMB, 5), 7);
+    blendingMode = BLENDING_ADDITIVE_PREMULTIPLIED;
+    duration = 1.5f;
+    emissionRate = 0;
+    life = 1.5f;
+    lifeVar = 0;
+    angle = -90;
+    angleVar = 180;
+    speed = 100;
+    speedVar = 70;
+    gravity = Vector{57, 20};
+    radialAccel = 0;
+    radialAccelVar = 1;
+    tangentialAccel = 0;
+    tangentialAccelVar = 1;
+    sourcePosVar = Vector{50, 50};
+    startSize = Vector{0.5f, 0.5f};
+    startSizeVar = Vector{0, 0};
+    rotationSpeed = 380;
+    rotationSpeedVar = 0;
+    startColor = WHITE;
+    startColorVar = NO_SPREAD;
+    endColor = WHITE;
+    endColorVar = NO_SPREAD;
+    fadeTimer = 0;
+    fadePending = true;
+    return this;
+}
+
+void BombBreak::update(float dt)
+{
+    fadeTimer += dt;
+    ParticlesSystem::update(dt);
+    ParticlesSystem::update(dt);
+    applyTimedFade(this, fadeTimer, 0.5, fadePending);
+}
+
+// ---- ChainBreak
+
+ChainBreak* ChainBreak::initWith(float a)
+{
+    initWithFirstLastQuadCapacity(presetQuad(SET_IMG_CUT_CHAIN, 4), presetQuad(SET_IMG_CUT_CHAIN, 5), 2);
+    blendingMode = BLENDING_PREMULTIPLIED;
+    duration = 4.0f;
+    emissionRate = 0;
+    life = 4.0f;
+    lifeVar = 0;
+    angle = a;
+    angleVar = 50;
+    speed = 50;
+    speedVar = 10;
+    gravity = Vector{0, 300};
+    radialAccel = 0;
+    radialAccelVar = 1;
+    tangentialAccel = 0;
+    tangentialAccelVar = 1;
+    sourcePosVar = Vector{0, 0};
+    startSize = Vector{1, 1};
+    startSizeVar = Vector{0, 0};
+    rotationSpeed = 0;
+    rotationSpeedVar = 100;
+    startColor = WHITE;
+    startColorVar = NO_SPREAD;
+    endColor = CLEAR;
+    endColorVar = NO_SPREAD;
+    return this;
+}
+
+// ---- ChainFlashLight
+
+ChainFlashLight* ChainFlashLight::init()
+{
+    initWithFirstLastQuadCapacity(presetQuad(SET_IMG_CUT_CHAIN, 1), presetQuad(SET_IMG_CUT_CHAIN, 3), 10);
+    blendingMode = BLENDING_ADDITIVE;
+    duration = 0.7f;
+    emissionRate = 0;
+    life = 0.7f;
+    lifeVar = 0;
+    angle = -90;
+    angleVar = 155;
+    speed = 250;
+    speedVar = 10;
+    gravity = Vector{0, 90};
+    radialAccel = 0;
+    radialAccelVar = 1;
+    tangentialAccel = 0;
+    tangentialAccelVar = 1;
+    sourcePosVar = Vector{15, 15};
+    startSize = Vector{1, 1};
+    startSizeVar = Vector{0, 0};
+    endSize = Vector{0, 0};
+    endSizeVar = Vector{0, 0};
+    rotationSpeed = 200;
+    rotationSpeedVar = 400;
+    startColor = RGBAColor{0.6f, 0.6f, 0.6f, 0.6f};
+    startColorVar = RGBAColor{0.4f, 0.4f, 0.4f, 0.4f};
+    endColor = WHITE;
+    endColorVar = NO_SPREAD;
+    fadeTimer = 0;
+    fadePending = true;
+    return this;
+}
+
+void ChainFlashLight::update(float dt)
+{
+    fadeTimer += dt;
+    ParticlesSystem::update(dt);
+    ParticlesSystem::update(dt);
+    applyTimedFade(this, fadeTimer, 0.1, fadePending);
+}
+
+bool applyTimedFade(ParticlesSystem* system, float fadeTimer, double after, bool& fadePending)
+{
+    if (!(static_cast<double>(fadeTimer) > after) || !fadePending)
+        return false;
+    fadePending = false;
+    for (int i = 0; i < system->particleCount; i++) {
+        Particle& p = system->particles[i];
+        // A particle whose life has just run out goes at the next update and needs no rate.
+        if (!(p.timeToLive > 0))
+            continue;
+        const float rate = -1.0f / p.timeToLive;
+        p.deltaColor = RGBAColor{rate, rate, rate, rate};
+    }
+    return true;
+}
