@@ -119,15 +119,7 @@ void AntimagnetFlash::draw()
         return;
 
     const Vector d{casterPos.x - pulsePos.x, casterPos.y - pulsePos.y};
-    // The turn that brings the frame's +y axis onto the way from the finger to the caster.
-    double phi;
-    if (std::fabs(d.y) > 1e-6) {
-        phi = -std::atan(static_cast<double>(d.x) / static_cast<double>(d.y));
-        if (d.y < 0)
-            phi += M_PI;
-    } else {
-        phi = d.x >= 0 ? -M_PI / 2 : M_PI / 2;
-    }
+    const double phi = antimagnetBeamAngle(pulsePos, casterPos);
     const float length = std::sqrt(d.x * d.x + d.y * d.y);
 
     YGLBatch::pushMatrix();
@@ -148,6 +140,16 @@ void AntimagnetFlash::draw()
         ring->draw();
     }
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+double antimagnetBeamAngle(Vector pulse, Vector caster)
+{
+    const float dx = caster.x - pulse.x, dy = caster.y - pulse.y;
+    if (std::fabs(dy) > 1e-6) {
+        const double phi = -std::atan(static_cast<double>(dx) / static_cast<double>(dy));
+        return dy < 0 ? phi + M_PI : phi;
+    }
+    return dx >= 0 ? -M_PI / 2 : M_PI / 2;
 }
 
 void AntimagnetFlash::drawVerticalBeam(Texture2D* texture, int quad, float x, float y, float length, float offset)

@@ -39,6 +39,10 @@ public:
     float fade; // 0 to 0.3
 };
 
+// The turn (radians) that brings +y onto the way from `pulse` to `caster`: 0 for a caster straight
+// below, π above, -π/2 to the right or on the pulse itself, π/2 to the left.
+double antimagnetBeamAngle(Vector pulse, Vector caster);
+
 // One piece of a scrolled beam tile: `height` rows of the quad from `sourceY` (relative to the
 // quad's top) drawn at `y` (relative to the beam's start).
 struct BeamPiece {
