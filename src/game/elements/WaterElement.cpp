@@ -163,8 +163,10 @@ Image* WaterElement::createLightWithXPosQuadAlphaColorDelegate(float x, int quad
     glow->delegate = delegate;
     light->addTimelinewithID(glow, 0);
 
-    // The first wait: 0 to 2 s in steps of 0.1 s.
+    // The first wait: 0 to 2 s in steps of 0.1 s. A track sends its first key frame's actions
+    // when the timeline starts, so the play waits behind an empty one.
     Timeline* wait = Timeline::createWithMaxKeyFramesOnTrack(2);
+    wait->addKeyFrame(blankKeyFrame(0, TRACK_ACTION, TRANSITION_LINEAR));
     wait->addKeyFrame(makeSingleAction(light, ACTION_PLAY_TIMELINE, 0, 0, decorationInt(20) / 10));
     light->addTimelinewithID(wait, 1);
     light->playTimeline(1);
