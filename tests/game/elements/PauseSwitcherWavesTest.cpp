@@ -211,3 +211,29 @@ TEST(Tutorials, ImageShowsItsQuadAndTextUsesTheGivenFont)
 }
 
 } // namespace
+
+namespace {
+
+class PauseSwitcherCanvasTest : public testsupport::CanvasTest {
+protected:
+    effectstest::EffectsScope scope;
+    RecordingDelegate delegate;
+};
+
+TEST_F(PauseSwitcherCanvasTest, TheTintCoversTheScreenOnceItHasAppeared)
+{
+    effectstest::putAtlas(scope.resources, PAUSE_SWITCHER, 5, 64, 96);
+    PauseSwitcherWaves* overlay = PauseSwitcherWaves::allocAndAutorelease()->initWith(&delegate);
+    overlay->playTimeline(0);
+    overlay->draw();
+    EXPECT_TRUE(testsupport::pixelNear(testsupport::Pixel{0, 0, 0, 255}, gl.pixel(5, 5))) << "transparent at first";
+    overlay->update(0.2f);
+    overlay->draw();
+    for (const auto& p : {std::make_pair(1, 1), std::make_pair(32, 48), std::make_pair(62, 94)}) {
+        const testsupport::Pixel c = gl.pixel(p.first, p.second);
+        EXPECT_GT(c.r + c.g + c.b, 0) << "pixel " << p.first << ", " << p.second;
+    }
+    ScreenSizeMgr::resetForTesting();
+}
+
+} // namespace
