@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "framework/Preferences.h"
-#include "framework/ResourceMgr.h"
+#include "framework/ResourceLookup.h"
 #include "framework/YAutoReleasePool.h"
 #include "framework/YString.h"
 #include "framework/media/SoundMgr.h"
@@ -22,7 +22,7 @@ namespace effectstest {
 constexpr float kStep = 1.0f / 60.0f;
 
 // Objects by resource id, retained while installed.
-class TestResources : public ResourceMgr {
+class TestResources : public ResourceLookup {
 public:
     Y_OBJECT_ALLOC(TestResources)
 
@@ -36,7 +36,7 @@ public:
         for (auto& entry : objects)
             entry.second->release();
         objects.clear();
-        ResourceMgr::dealloc();
+        ResourceLookup::dealloc();
     }
     void put(int id, YObject* object)
     {
@@ -253,7 +253,7 @@ public:
     MemoryPrefs* memoryPrefs;
 
 private:
-    ResourceMgr* previousResources_;
+    ResourceLookup* previousResources_;
     SoundMgr* previousSounds_;
     Preferences* previousPrefs_;
 };
