@@ -24,9 +24,8 @@ constexpr int SET_IMG_DAILY_REWARD = 355;
 // Fonts.
 constexpr int SET_FNT_SMALL_FONT = 354;
 
-// Element files and their scenes.
+// Element files (their scenes are the resources library's).
 constexpr int SET_FX_PAUSE_SWITCHER_WAVE = 147;
-constexpr int FX_PAUSE_SWITCHER_WAVE_SCENE1 = 0;
 
 // Sounds and music.
 constexpr int SET_SND_MUSIC_GAME = 84;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "resources/ElementScenes.h"
 #include "game/effects/CatalogueIds.h"
 #include "game/effects/DoubleUpdatedParticles.h"
 #include "graphics/ScreenSizeMgr.h"
