@@ -8,12 +8,12 @@
 
 namespace testsupport {
 
-class LevelCanvasTest : public LevelElementTestOn<CanvasTest> {
+template <class Fixture> class LevelCanvasTestOf : public Fixture {
 protected:
     // The drawing state as a frame starts.
     void startFrame() { YGLBatch::setDefaultProjectionAndColor(); }
     // The pixel that samples the logical point (x, y).
-    Pixel at(float x, float y) { return gl.pixel(static_cast<int>(x / 10), static_cast<int>(y / 10)); }
+    Pixel at(float x, float y) { return this->gl.pixel(static_cast<int>(x / 10), static_cast<int>(y / 10)); }
     Pixel background() { return Pixel{0, 0, 0, 255}; }
     static Pixel pixelOf(RGBAColor c)
     {
@@ -21,5 +21,9 @@ protected:
         return Pixel{byte(c.r), byte(c.g), byte(c.b), 255};
     }
 };
+
+using LevelCanvasTest = LevelCanvasTestOf<LevelElementTestOn<CanvasTest>>;
+// The effects drawn.
+using EffectsCanvasTest = LevelCanvasTestOf<EffectsTestOn<CanvasTest>>;
 
 } // namespace testsupport

@@ -129,14 +129,19 @@ inline void installLevelElements(TestResources* r)
 // The gadgets' atlases, at the sizes of the 640 × 960 art where the gadgets' geometry follows it
 // (spikes 136, 213, 291, 363 × 59; bouncers 133 and 200 × 88; the rocket's quad 10 233 × 115; the
 // clock's face 246 × 256 and hand 71 × 151 with quad 2 at y offset 125) and otherwise picked so
-// that drawn pieces are easy to tell apart on a 10-unit test canvas. The superpower atlas: corner
-// 3 (40 × 40 at (10, 10)) reaches 50 px into a frame, the edges 4 and 5 start where it ends, 8 is
-// the glow, 9 to 21 the glow spots, 22 the superpower tip's box.
+// that drawn pieces are easy to tell apart on a 10-unit test canvas. The superpower atlas: 0 the
+// pulse ring, 1 the antimagnet's beam tile (88 × 60), 2 its ring, 6 a bounce spark, 7 the bounce
+// flash; corner 3 (40 × 40 at (10, 10)) reaches 50 px into a frame, the edges 4 and 5 start where
+// it ends, 8 is the glow, 9 to 21 the glow spots, 22 the superpower tip's box.
 inline void installGadgets(TestResources* r)
 {
     auto same = [](int n, float w, float h) { return std::vector<QuadArt>(static_cast<size_t>(n), QuadArt{w, h}); };
 
     std::vector<QuadArt> powers = same(23, 10, 10);
+    powers[0] = QuadArt{40, 40};
+    powers[1] = QuadArt{88, 60};
+    powers[2] = QuadArt{40, 40};
+    powers[7] = QuadArt{60, 30};
     powers[3] = QuadArt{40, 40, {10, 10}};
     powers[4] = QuadArt{20, 30, {50, 10}};
     powers[5] = QuadArt{30, 20, {10, 50}};
@@ -179,6 +184,54 @@ inline void installGadgets(TestResources* r)
                sceneTree({PORTAL_SPIRAL_LENGTH}, {{"spiral", PORTAL_SPIRAL_COLOUR, whole, {FX_PORTAL_SPIRAL_SCENE1}}})));
 }
 
+// The quad count of a catalogue row's first file.
+inline int catalogueQuads(int id)
+{
+    return catalogueRow(id)->variants[0].quadsCount;
+}
+
+constexpr RGBAColor PAUSE_WAVE_COLOUR{0.4f, 1.0f, 0.6f, 1};
+constexpr float PAUSE_WAVE_LENGTH = 0.5f;
+
+// The effects' atlases and trees. Laid out by hand: the water (0 the body and 1 the tint, 64 × 64;
+// 2 and 3 the back and front waves, 100 × 40 and 100 × 60, two-tone so that their scrolling
+// shows; 4 and 5 bubbles; 6 the light spot and 7 a shaft, 100 and 40 × 300 in a 100 × 300 frame;
+// 8 to 10 drops), the blue star (40 × 40 quads at (10, 10) in a 60 × 60 frame), the disco ball
+// (0 the beam tile 50 × 20, 2 the ball 92 × 92, 3 its reflection at (20, 30), 4 the ring at
+// (100, 15) and 6 the emitter at (90, 0), so that the source ring sits 5 px behind the emitter's
+// centre) and the pause switcher (64 × 96, so that its tint scales by whole numbers). The rest
+// in 40 × 40 quads. The wave of the pause switcher is one part for 0.5 s.
+inline void installEffects(TestResources* r)
+{
+    auto same = [](int n, float w, float h) { return std::vector<QuadArt>(static_cast<size_t>(n), QuadArt{w, h}); };
+
+    r->add(SET_IMG_WATER_TILE, RES_TYPE_IMAGE,
+           makeSizedAtlas(SET_IMG_WATER_TILE,
+                          {{64, 64}, {64, 64}, {100, 40, {0, 0}, true}, {100, 60, {0, 0}, true}, {20, 20}, {20, 20},
+                           {100, 300}, {40, 300, {30, 0}}, {10, 10}, {10, 10}, {10, 10}},
+                          Vector{100, 300}));
+    std::vector<QuadArt> star = same(catalogueQuads(SET_IMG_OBJ_BLUE_STAR), 40, 40);
+    for (QuadArt& q : star)
+        q.offset = Vector{10, 10};
+    r->add(SET_IMG_OBJ_BLUE_STAR, RES_TYPE_IMAGE, makeSizedAtlas(SET_IMG_OBJ_BLUE_STAR, star, Vector{60, 60}));
+    std::vector<QuadArt> disco = same(catalogueQuads(SET_IMG_OBJ_DISCOBALL), 20, 20);
+    disco[0] = QuadArt{50, 20};
+    disco[2] = QuadArt{92, 92};
+    disco[3] = QuadArt{40, 40, {20, 30}};
+    disco[4] = QuadArt{30, 30, {100, 15}};
+    disco[6] = QuadArt{60, 60, {90, 0}};
+    r->add(SET_IMG_OBJ_DISCOBALL, RES_TYPE_IMAGE, makeSizedAtlas(SET_IMG_OBJ_DISCOBALL, disco, Vector{200, 100}));
+    r->add(SET_IMG_OBJ_PAUSE_SWITCHER, RES_TYPE_IMAGE,
+           makeAtlas(AtlasSpec{SET_IMG_OBJ_PAUSE_SWITCHER, catalogueQuads(SET_IMG_OBJ_PAUSE_SWITCHER), 64, 96}));
+    for (int id : {SET_IMG_PACK_SELECTION, SET_IMG_RESULT_SCREEN, SET_IMG_TUTORIAL_SIGNS, SET_IMG_CUT_CHAIN,
+                   SET_IMG_SUPPORT_05, SET_IMG_DAILY_REWARD})
+        r->add(id, RES_TYPE_IMAGE, makeAtlas(AtlasSpec{id, catalogueQuads(id)}));
+
+    r->add(SET_FX_PAUSE_SWITCHER_WAVE, RES_TYPE_ELEMENT,
+           buildElementTree(sceneTree({PAUSE_WAVE_LENGTH},
+                                      {{"wave", PAUSE_WAVE_COLOUR, {0, 0, 40, 40}, {FX_PAUSE_SWITCHER_WAVE_SCENE1}}})));
+}
+
 // Sounds of silence under the given ids, for a real sound manager over a test audio device: the
 // device must be installed first, and the sounds removed before it goes. Each is a short mono file
 // written into `dir`.
@@ -193,6 +246,28 @@ inline void installSilentSounds(TestResources* r, const TempDir& dir, std::initi
             sound->release();
     }
 }
+
+// The logical screen mapped as the launch maps it (640 × 960) while the scope lives, for elements
+// that read its size without a canvas. A canvas maps the screen for its own size: then the scope
+// leaves it alone.
+class ScreenScope {
+public:
+    ScreenScope() : mapped_(ScreenSizeMgr::SCREEN.x == 0)
+    {
+        if (mapped_)
+            mapScreen(640, 960);
+    }
+    ~ScreenScope()
+    {
+        if (mapped_)
+            ScreenSizeMgr::resetForTesting();
+    }
+    ScreenScope(const ScreenScope&) = delete;
+    ScreenScope& operator=(const ScreenScope&) = delete;
+
+private:
+    const bool mapped_;
+};
 
 // The level being played, as the root controller would set it, while the scope lives.
 class MapLoaderScope {
@@ -292,5 +367,19 @@ protected:
 };
 
 using LevelElementTest = LevelElementTestOn<>;
+
+// The effects' tests: the level elements, the gadgets' and the effects' art, the screen mapped.
+template <class Base = ::testing::Test> class EffectsTestOn : public LevelElementTestOn<Base> {
+protected:
+    EffectsTestOn()
+    {
+        installGadgets(this->res());
+        installEffects(this->res());
+    }
+
+    ScreenScope screen;
+};
+
+using EffectsTest = EffectsTestOn<>;
 
 } // namespace testsupport

@@ -67,10 +67,19 @@ inline Texture2D* makeAtlas(const AtlasSpec& spec)
     return t;
 }
 
-// One quad of an atlas laid out by hand: its size and where it sits in the uncut picture.
+// The colour of the right half of a two-tone quad: the opposite of its left half.
+inline Pixel quadRightColour(int resourceId, int quad)
+{
+    const Pixel c = quadColour(resourceId, quad);
+    return Pixel{255 - c.r, 255 - c.g, 255 - c.b, 255};
+}
+
+// One quad of an atlas laid out by hand: its size and where it sits in the uncut picture. A
+// two-tone quad shows quadRightColour on its right half, so that a shift of its pattern shows.
 struct QuadArt {
     float w, h;
     Vector offset{0, 0};
+    bool twoTone = false;
 };
 
 // The quads side by side, 2 transparent pixels apart, in the colours of resource `resourceId`,
@@ -88,9 +97,12 @@ inline Texture2D* makeSizedAtlas(int resourceId, const std::vector<QuadArt>& qua
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4, 0);
     int left = 0;
     for (size_t i = 0; i < quads.size(); i++) {
-        const Pixel c = quadColour(resourceId, static_cast<int>(i));
+        const int half = left + static_cast<int>(quads[i].w) / 2;
         for (int y = 0; y < static_cast<int>(quads[i].h); y++) {
             for (int x = left; x < left + static_cast<int>(quads[i].w); x++) {
+                const bool right = quads[i].twoTone && x >= half;
+                const Pixel c = right ? quadRightColour(resourceId, static_cast<int>(i))
+                                      : quadColour(resourceId, static_cast<int>(i));
                 uint8_t* p = &pixels[(static_cast<size_t>(y) * w + x) * 4];
                 p[0] = static_cast<uint8_t>(c.r);
                 p[1] = static_cast<uint8_t>(c.g);

@@ -6,7 +6,7 @@
 
 #include "math/MoveVariable.h"
 #include "framework/media/SoundMgr.h"
-#include "game/effects/CatalogueIds.h"
+#include "game/ResourceIds.h"
 #include "game/effects/DoubleUpdatedParticles.h"
 #include "game/effects/PulseWaves.h"
 #include "graphics/YGLBatch.h"
@@ -15,7 +15,6 @@
 #include "graphics/texture/Texture2D.h"
 #include "graphics/timeline/Timeline.h"
 
-using namespace catalogue_ids;
 
 namespace {
 

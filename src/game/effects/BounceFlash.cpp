@@ -7,11 +7,10 @@
 #include "framework/ValueHelpers.h"
 #include "framework/media/SoundMgr.h"
 #include "game/effects/BreakParticles.h"
-#include "game/effects/CatalogueIds.h"
+#include "game/ResourceIds.h"
 #include "graphics/animation/Animation.h"
 #include "graphics/element/Image.h"
 
-using namespace catalogue_ids;
 
 namespace {
 

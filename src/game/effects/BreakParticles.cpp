@@ -3,10 +3,9 @@
 #include <cmath>
 
 #include "math/MoveVariable.h"
-#include "game/effects/CatalogueIds.h"
+#include "game/ResourceIds.h"
 #include "graphics/element/QuadPlacement.h"
 
-using namespace catalogue_ids;
 
 namespace {
 

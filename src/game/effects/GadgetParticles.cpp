@@ -3,9 +3,8 @@
 #include <cmath>
 
 #include "framework/ValueHelpers.h"
-#include "game/effects/CatalogueIds.h"
+#include "game/ResourceIds.h"
 
-using namespace catalogue_ids;
 
 namespace {
 

@@ -2,11 +2,10 @@
 
 #include <cmath>
 
-#include "game/effects/CatalogueIds.h"
+#include "game/ResourceIds.h"
 #include "game/effects/DoubleUpdatedParticles.h"
 #include "graphics/element/Image.h"
 
-using namespace catalogue_ids;
 
 PulseWaves* PulseWaves::initForPopup()
 {

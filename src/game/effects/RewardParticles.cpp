@@ -1,8 +1,7 @@
 #include "game/effects/RewardParticles.h"
 
-#include "game/effects/CatalogueIds.h"
+#include "game/ResourceIds.h"
 
-using namespace catalogue_ids;
 
 namespace {
 

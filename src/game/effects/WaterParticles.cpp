@@ -1,9 +1,8 @@
 #include "game/effects/WaterParticles.h"
 
-#include "game/effects/CatalogueIds.h"
+#include "game/ResourceIds.h"
 #include "game/effects/DoubleUpdatedParticles.h"
 
-using namespace catalogue_ids;
 
 WaterDrops* WaterDrops::init()
 {

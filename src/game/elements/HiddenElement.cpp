@@ -3,13 +3,12 @@
 #include "framework/YString.h"
 #include "framework/media/SoundMgr.h"
 #include "game/Mover.h"
-#include "game/effects/CatalogueIds.h"
+#include "game/ResourceIds.h"
 #include "graphics/animation/Animation.h"
 #include "graphics/element/ActionNames.h"
 #include "graphics/element/QuadPlacement.h"
 #include "graphics/timeline/Timeline.h"
 
-using namespace catalogue_ids;
 
 namespace {
 

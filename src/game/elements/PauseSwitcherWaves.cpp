@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-#include "resources/ElementScenes.h"
-#include "game/effects/CatalogueIds.h"
+#include "game/ResourceIds.h"
 #include "game/effects/DoubleUpdatedParticles.h"
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/animation/FlashAnimation.h"
@@ -11,7 +10,6 @@
 #include "graphics/particles/ParticleRandom.h"
 #include "graphics/timeline/Timeline.h"
 
-using namespace catalogue_ids;
 
 namespace {
 

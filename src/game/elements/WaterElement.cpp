@@ -9,7 +9,7 @@
 #include "math/MoveVariable.h"
 #include "framework/YString.h"
 #include "game/DelayedDispatcher.h"
-#include "game/effects/CatalogueIds.h"
+#include "game/ResourceIds.h"
 #include "game/effects/DoubleUpdatedParticles.h"
 #include "game/effects/WaterParticles.h"
 #include "graphics/Drawing.h"
@@ -26,7 +26,6 @@
 #include "graphics/timeline/Timeline.h"
 #include "graphics/widgets/ImageTiling.h"
 
-using namespace catalogue_ids;
 
 namespace {
 

@@ -11,34 +11,25 @@
 #include "game/effects/GadgetParticles.h"
 #include "game/effects/RewardParticles.h"
 #include "game/effects/WaterParticles.h"
-#include "game/effects/EffectsFixture.h"
 #include "graphics/animation/AnimationsPool.h"
 #include "graphics/element/ImageMultiDrawerWithColors.h"
+#include "graphics/element/QuadPlacement.h"
+#include "graphics/particles/ParticleRandom.h"
+#include "support/LevelFixture.h"
 
 namespace {
 
-using effectstest::kStep;
+constexpr float kStep = 1.0f / 60.0f;
 
-class ParticlePresetsTest : public ::testing::Test {
+class ParticlePresetsTest : public testsupport::EffectsTest {
 protected:
-    void SetUp() override
-    {
-        ParticleRandom::decoration().seed(7);
-        const struct {
-            int id, count;
-        } atlases[] = {{11, 46}, {40, 45}, {42, 30}, {49, 23}, {117, 6}, {120, 11},
-                       {124, 9}, {125, 6}, {138, 11}, {234, 9}, {355, 36}};
-        for (const auto& a : atlases)
-            effectstest::putAtlas(scope.resources, a.id, a.count);
-    }
-    Texture2D* texture(int id) { return static_cast<Texture2D*>(scope.resources->getResource(id)); }
+    ParticlePresetsTest() { ParticleRandom::decoration().seed(7); }
+    static Texture2D* texture(int id) { return textureForResource(id); }
     static void steps(BaseElement* e, int n, float dt = kStep)
     {
         for (int i = 0; i < n; i++)
             e->update(dt);
     }
-
-    effectstest::EffectsScope scope;
 };
 
 // The atlas a preset's particles come from and the quads each of them may show.
@@ -50,24 +41,24 @@ TEST_F(ParticlePresetsTest, EachPresetDrawsItsOwnQuads)
         int resource, first, last, capacity;
     };
     const Case cases[] = {
-        {"LockParticles", [] { return LockParticles::allocAndAutorelease()->init(); }, 11, 26, 26, 30},
-        {"StarParticles (first art)", [] { return StarParticles::allocAndAutorelease()->initWithParam(true); }, 40, 26,
-         27, 15},
-        {"StarParticles (second art)", [] { return StarParticles::allocAndAutorelease()->initWithParam(false); }, 40,
-         28, 29, 15},
-        {"CandyBreak", [] { return CandyBreak::allocAndAutorelease()->init(); }, 42, 3, 7, 5},
-        {"BounceFlashParticles", [] { return BounceFlashParticles::allocAndAutorelease()->init(); }, 49, 6, 6, 10},
-        {"WingsBreak", [] { return WingsBreak::allocAndAutorelease()->initWith(-45, 0); }, 42, 26, 27, 3},
-        {"CaesarLeaves", [] { return CaesarLeaves::allocAndAutorelease()->initWith(-90, 0); }, 234, 7, 8, 5},
-        {"BombBreak", [] { return BombBreak::allocAndAutorelease()->init(); }, 125, 1, 5, 7},
-        {"ChainBreak", [] { return ChainBreak::allocAndAutorelease()->initWith(30); }, 117, 4, 5, 2},
-        {"ChainFlashLight", [] { return ChainFlashLight::allocAndAutorelease()->init(); }, 117, 1, 3, 10},
-        {"PumpDirt", [] { return PumpDirt::allocAndAutorelease()->initWithRotation(0); }, 124, 6, 8, 10},
-        {"WaterDrops", [] { return WaterDrops::allocAndAutorelease()->init(); }, 120, 8, 10, 10},
-        {"WaterBubbles", [] { return WaterBubbles::allocAndAutorelease()->init(); }, 120, 4, 5, 40},
-        {"RocketSparks", [] { return RocketSparks::allocAndAutorelease()->initWith(90); }, 138, 6, 9, 40},
-        {"RocketClouds", [] { return RocketClouds::allocAndAutorelease()->initWith(90); }, 138, 5, 5, 20},
-        {"DailyGiftParticles", [] { return DailyGiftParticles::allocAndAutorelease()->init(); }, 355, 15, 15, 15},
+        {"LockParticles", [] { return LockParticles::allocAndAutorelease()->init(); }, SET_IMG_PACK_SELECTION, 26, 26, 30},
+        {"StarParticles (first art)", [] { return StarParticles::allocAndAutorelease()->initWithParam(true); },
+         SET_IMG_RESULT_SCREEN, 26, 27, 15},
+        {"StarParticles (second art)", [] { return StarParticles::allocAndAutorelease()->initWithParam(false); },
+         SET_IMG_RESULT_SCREEN, 28, 29, 15},
+        {"CandyBreak", [] { return CandyBreak::allocAndAutorelease()->init(); }, SET_IMG_OBJ_CANDY_01, 3, 7, 5},
+        {"BounceFlashParticles", [] { return BounceFlashParticles::allocAndAutorelease()->init(); }, SET_IMG_SUPER_POWERS, 6, 6, 10},
+        {"WingsBreak", [] { return WingsBreak::allocAndAutorelease()->initWith(-45, 0); }, SET_IMG_OBJ_CANDY_01, 26, 27, 3},
+        {"CaesarLeaves", [] { return CaesarLeaves::allocAndAutorelease()->initWith(-90, 0); }, SET_IMG_SUPPORT_05, 7, 8, 5},
+        {"BombBreak", [] { return BombBreak::allocAndAutorelease()->init(); }, SET_IMG_OBJ_BOMB, 1, 5, 7},
+        {"ChainBreak", [] { return ChainBreak::allocAndAutorelease()->initWith(30); }, SET_IMG_CUT_CHAIN, 4, 5, 2},
+        {"ChainFlashLight", [] { return ChainFlashLight::allocAndAutorelease()->init(); }, SET_IMG_CUT_CHAIN, 1, 3, 10},
+        {"PumpDirt", [] { return PumpDirt::allocAndAutorelease()->initWithRotation(0); }, SET_IMG_OBJ_PUMP, 6, 8, 10},
+        {"WaterDrops", [] { return WaterDrops::allocAndAutorelease()->init(); }, SET_IMG_WATER_TILE, 8, 10, 10},
+        {"WaterBubbles", [] { return WaterBubbles::allocAndAutorelease()->init(); }, SET_IMG_WATER_TILE, 4, 5, 40},
+        {"RocketSparks", [] { return RocketSparks::allocAndAutorelease()->initWith(90); }, SET_IMG_OBJ_ROCKET, 6, 9, 40},
+        {"RocketClouds", [] { return RocketClouds::allocAndAutorelease()->initWith(90); }, SET_IMG_OBJ_ROCKET, 5, 5, 20},
+        {"DailyGiftParticles", [] { return DailyGiftParticles::allocAndAutorelease()->init(); }, SET_IMG_DAILY_REWARD, 15, 15, 15},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -293,7 +284,7 @@ TEST_F(ParticlePresetsTest, APoolRemovesAFinishedDoublePresetOnce)
 TEST_F(ParticlePresetsTest, CandyPiecesWithoutASponsorAreTheCandyQuads)
 {
     CandyBreak* pieces = CandyBreak::allocAndAutorelease()->init();
-    EXPECT_EQ(pieces->texture, texture(42));
+    EXPECT_EQ(pieces->texture, texture(SET_IMG_OBJ_CANDY_01));
     EXPECT_EQ(pieces->firstQuad, 3);
     EXPECT_EQ(pieces->lastQuad, 7);
 }
@@ -301,7 +292,7 @@ TEST_F(ParticlePresetsTest, CandyPiecesWithoutASponsorAreTheCandyQuads)
 TEST_F(ParticlePresetsTest, LeavesAreElevenPixelsTallWhateverTheArt)
 {
     // A leaf quad 22 px wide: scale 0.5 vertically, 0.45 horizontally, for the leaf's whole life.
-    effectstest::putAtlas(scope.resources, 234, 9, 22, 30);
+    res()->add(SET_IMG_SUPPORT_05, RES_TYPE_IMAGE, testsupport::makeAtlas({SET_IMG_SUPPORT_05, 9, 22, 30}));
     CaesarLeaves* leaves = CaesarLeaves::allocAndAutorelease()->initWith(-90, 0);
     EXPECT_FLOAT_EQ(leaves->startSize.y, 0.5f);
     EXPECT_FLOAT_EQ(leaves->startSize.x, 0.45f);
@@ -309,7 +300,7 @@ TEST_F(ParticlePresetsTest, LeavesAreElevenPixelsTallWhateverTheArt)
     EXPECT_EQ(leaves->endSize.y, leaves->startSize.y);
 
     // Without the art there is nothing to scale, and nothing is drawn.
-    scope.resources->remove(234);
+    res()->remove(SET_IMG_SUPPORT_05);
     CaesarLeaves* bare = CaesarLeaves::allocAndAutorelease()->initWith(-90, 0);
     EXPECT_TRUE(std::isfinite(bare->startSize.x));
     bare->startSystem(5);

@@ -1,46 +1,31 @@
 // The superpower visuals: the antimagnet's beam, rings and waves, and the flash of a bounce.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "game/effects/AntimagnetFlash.h"
 #include "game/effects/BounceFlash.h"
 #include "game/effects/BreakParticles.h"
-#include "game/effects/EffectsFixture.h"
 #include "game/effects/PulseWaves.h"
 #include "graphics/animation/Animation.h"
 #include "graphics/element/Image.h"
 #include "graphics/timeline/Timeline.h"
-#include "support/CanvasTest.h"
+#include "graphics/particles/ParticleRandom.h"
+#include "support/LevelCanvas.h"
 
 namespace {
 
-using effectstest::kStep;
 using testsupport::Pixel;
 
-enum { SUPER_POWERS = 49, TELEKINESIS = 104, BOUNCE = 102 };
+constexpr float kStep = 1.0f / 60.0f;
+// The beam tile of the fixture's superpower atlas is 60 high.
 constexpr float kTile = 60;
 
-// The superpower atlas: quad 0 the wave ring, 1 the beam tile (88 × 60), 2 the ring, 6 a spark,
-// 7 the bounce flash.
-Texture2D* superPowersAtlas()
-{
-    std::vector<effectstest::AtlasQuad> quads(23, effectstest::AtlasQuad{10, 10, {0, 0}, false});
-    quads[0] = {40, 40, {0, 0}, false};
-    quads[1] = {88, int(kTile), {0, 0}, false};
-    quads[2] = {40, 40, {0, 0}, false};
-    quads[7] = {60, 30, {0, 0}, false};
-    return effectstest::makeAtlas(quads);
-}
-
-class FlashesTest : public ::testing::Test {
+class FlashesTest : public testsupport::EffectsTest {
 protected:
-    void SetUp() override
-    {
-        ParticleRandom::decoration().seed(3);
-        scope.resources->put(SUPER_POWERS, superPowersAtlas());
-    }
+    FlashesTest() { ParticleRandom::decoration().seed(3); }
     static void steps(BaseElement* e, int n, float dt = kStep)
     {
         for (int i = 0; i < n; i++)
@@ -50,8 +35,7 @@ protected:
     {
         return AntimagnetFlash::allocAndAutorelease()->initWithCasterPosAndPulsePos(caster, pulse);
     }
-
-    effectstest::EffectsScope scope;
+    testsupport::RecordingSoundMgr* sounds() { return sound.sounds; }
 };
 
 // ---- the antimagnet
@@ -143,7 +127,7 @@ TEST_F(FlashesTest, BeamScrollsWithinItsTileAndKeepsAWholeTile)
     EXPECT_EQ(flash->beamOffset, kTile) << "an offset of one tile stays";
 
     // Without the beam's tile nothing scrolls.
-    scope.resources->remove(SUPER_POWERS);
+    res()->remove(SET_IMG_SUPER_POWERS);
     AntimagnetFlash* bare = antimagnet();
     bare->setIsActive(true);
     bare->update(0.5f);
@@ -158,16 +142,13 @@ TEST_F(FlashesTest, SwitchingOnTwicePlaysOneSoundAndKeepsTheBeam)
     const float offset = flash->beamOffset;
     flash->setIsActive(true);
     EXPECT_EQ(flash->beamOffset, offset);
-    EXPECT_EQ(scope.sounds->plays(TELEKINESIS), 1);
-    EXPECT_EQ(scope.sounds->playing(TELEKINESIS), 1);
+    EXPECT_EQ(sounds()->plays(SET_SND_SP_TELEKINESIS), 1);
+    EXPECT_EQ(sounds()->loopsPlaying(SET_SND_SP_TELEKINESIS), 1);
 
     flash->setIsActive(false);
     flash->setIsActive(false);
-    EXPECT_EQ(scope.sounds->playing(TELEKINESIS), 0);
-    int stops = 0;
-    for (const auto& c : scope.sounds->calls)
-        stops += c.what == "stop" && c.id == TELEKINESIS ? 1 : 0;
-    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(sounds()->loopsPlaying(SET_SND_SP_TELEKINESIS), 0);
+    EXPECT_EQ(std::count(soundCalls().begin(), soundCalls().end(), "stop 104 count 1"), 1);
 }
 
 TEST_F(FlashesTest, FadeRisesInSixTenthsAndFallsInTwoTenths)
@@ -216,22 +197,13 @@ TEST_F(FlashesTest, WavePhaseWrapsPastAQuarterTurn)
     EXPECT_EQ(waves->phase, 0.0f);
 }
 
-class AntimagnetCanvasTest : public testsupport::CanvasTest {
+class AntimagnetCanvasTest : public testsupport::EffectsCanvasTest {
 protected:
-    void SetUp() override
-    {
-        CanvasTest::SetUp();
-        scope.resources->put(SUPER_POWERS, superPowersAtlas());
-    }
-    // The logical point (x, y) on the 64 × 96 canvas.
-    Pixel at(float x, float y) { return gl.pixel(int(x / 10), int(y / 10)); }
     bool lit(float x, float y)
     {
         const Pixel p = at(x, y);
         return p.r + p.g + p.b > 0;
     }
-
-    effectstest::EffectsScope scope;
 };
 
 TEST_F(AntimagnetCanvasTest, TheBeamJoinsTheFingerToTheCaster)
@@ -369,7 +341,7 @@ TEST_F(BounceFlashTest, ASecondBounceRestartsTheFlashAtItsPoint)
     EXPECT_EQ(flash->flashParticles->particleCount, 10);
     for (int i = 0; i < 10; i++)
         EXPECT_NEAR(flash->flashParticles->particles[i].startPos.x, 630, 1e-3) << "the first sparks vanished";
-    EXPECT_EQ(scope.sounds->plays(BOUNCE), 2);
+    EXPECT_EQ(sounds()->plays(SET_SND_SP_FIELD_BOUNCE), 2);
 }
 
 TEST_F(BounceFlashTest, BlinksOnlyACandyThatHasABlink)
@@ -377,7 +349,7 @@ TEST_F(BounceFlashTest, BlinksOnlyACandyThatHasABlink)
     flash->flashAtPosAndAngle(2, Vector{300, 400}, 90);
     EXPECT_FALSE(blink->isTimelineAtIndexPlaying(1));
     EXPECT_EQ(flash->flashParticles->particleCount, 10) << "flash, sparks and sound still come";
-    EXPECT_EQ(scope.sounds->plays(BOUNCE), 1);
+    EXPECT_EQ(sounds()->plays(SET_SND_SP_FIELD_BOUNCE), 1);
     flash->flashAtPosAndAngle(7, Vector{300, 400}, 90);
     EXPECT_FALSE(blink->isTimelineAtIndexPlaying(1));
     flash->flashAtPosAndAngle(1, Vector{300, 400}, 90);

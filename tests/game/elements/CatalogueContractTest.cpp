@@ -75,6 +75,24 @@ TEST(ResourceIds, EachIdIsTheRowOfItsName)
         ROW(SET_SND_FAN2),
         ROW(SET_SND_FAN3),
         ROW(SET_FNT_SMALL_FONT),
+        ROW(SET_IMG_PACK_SELECTION),
+        ROW(SET_IMG_RESULT_SCREEN),
+        ROW(SET_IMG_OBJ_BLUE_STAR),
+        ROW(SET_IMG_TUTORIAL_SIGNS),
+        ROW(SET_SND_MUSIC_GAME),
+        ROW(SET_SND_SP_CLOVERLEAF),
+        ROW(SET_SND_SP_FIELD_BOUNCE),
+        ROW(SET_SND_SP_TELEKINESIS),
+        ROW(SET_IMG_CUT_CHAIN),
+        ROW(SET_IMG_WATER_TILE),
+        ROW(SET_IMG_OBJ_PAUSE_SWITCHER),
+        ROW(SET_IMG_OBJ_DISCOBALL),
+        ROW(SET_FX_PAUSE_SWITCHER_WAVE),
+        ROW(SET_SND_DISCO_LOOP),
+        ROW(SET_SND_LASER_ON),
+        ROW(SET_SND_LASER_OFF),
+        ROW(SET_IMG_SUPPORT_05),
+        ROW(SET_IMG_DAILY_REWARD),
     };
 #undef ROW
     for (const Row& r : rows) {
@@ -90,14 +108,18 @@ namespace {
 
 class FixtureTrees : public testsupport::LevelElementTest {
 protected:
-    FixtureTrees() { testsupport::installGadgets(res()); }
+    FixtureTrees()
+    {
+        testsupport::installGadgets(res());
+        testsupport::installEffects(res());
+    }
 };
 
 TEST_F(FixtureTrees, HoldWhatTheElementFilesContractsAsk)
 {
     const int ids[] = {SET_FL_CANDY, SET_FX_SHIELD_TRIGGER_ANI, SET_FX_SNOWFLAKE, SET_FX_HALLOWEEN_PUMPKIN,
                        SET_FX_WUMPET_ORIGINAL, SET_FX_WUMPET_HAT, SET_FX_WUMPET_HALLOWEEN_HAT,
-                       SET_FX_PORTAL_GLOW,     SET_FX_PORTAL_SPIRAL};
+                       SET_FX_PORTAL_GLOW,     SET_FX_PORTAL_SPIRAL,   SET_FX_PAUSE_SWITCHER_WAVE};
     for (int id : ids) {
         FlashAnimation* tree = FlashAnimation::createWithRes(id);
         ASSERT_NE(nullptr, tree) << id;
@@ -123,6 +145,22 @@ TEST_F(FixtureTrees, TheGadgetAtlasesHaveTheCataloguesQuadCounts)
                        SET_IMG_OBJ_SPIKES_02,  SET_IMG_OBJ_SPIKES_03,  SET_IMG_OBJ_SPIKES_04,  SET_IMG_OBJ_BOUNCER_01,
                        SET_IMG_OBJ_BOUNCER_02, SET_IMG_OBJ_FAN,        SET_IMG_OBJ_PORTAL,     SET_IMG_OBJ_CLOCK,
                        SET_IMG_OBJ_ROCKET,     SET_IMG_OBJ_AXE};
+    for (int id : ids) {
+        Texture2D* t = textureForResource(id);
+        ASSERT_NE(nullptr, t) << id;
+        EXPECT_EQ(catalogueRow(id)->variants[0].quadsCount, t->quadsCount) << catalogueRow(id)->name;
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FixtureTrees, TheEffectAtlasesHaveTheCataloguesQuadCounts)
+{
+    const int ids[] = {SET_IMG_PACK_SELECTION, SET_IMG_RESULT_SCREEN, SET_IMG_OBJ_BLUE_STAR,      SET_IMG_TUTORIAL_SIGNS,
+                       SET_IMG_CUT_CHAIN,      SET_IMG_WATER_TILE,    SET_IMG_OBJ_PAUSE_SWITCHER, SET_IMG_OBJ_DISCOBALL,
+                       SET_IMG_SUPPORT_05,     SET_IMG_DAILY_REWARD};
     for (int id : ids) {
         Texture2D* t = textureForResource(id);
         ASSERT_NE(nullptr, t) << id;

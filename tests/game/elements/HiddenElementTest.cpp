@@ -4,35 +4,24 @@
 
 #include "framework/YString.h"
 #include "game/Mover.h"
-#include "game/effects/EffectsFixture.h"
 #include "game/elements/HiddenElement.h"
 #include "graphics/animation/Animation.h"
-#include "support/CanvasTest.h"
+#include "support/LevelCanvas.h"
 
 namespace {
 
-using effectstest::kStep;
-
-enum { BLUE_STAR = 46, CLOVERLEAF = 101 };
+constexpr float kStep = 1.0f / 60.0f;
 
 YString* str(const char* s)
 {
     return YString::createWithUtf8(s, -1);
 }
 
-// The blue star atlas: 21 quads of 40 × 40 set in 60 × 60 frames.
-Texture2D* blueStarAtlas()
-{
-    return effectstest::makeAtlas(std::vector<effectstest::AtlasQuad>(21, effectstest::AtlasQuad{40, 40, {10, 10}, false}),
-                                  Vector{60, 60});
-}
-
-class HiddenElementTest : public ::testing::Test {
+class HiddenElementTest : public testsupport::EffectsTest {
 protected:
-    void SetUp() override
+    HiddenElementTest()
     {
-        scope.resources->put(BLUE_STAR, blueStarAtlas());
-        flower = HiddenElement::createWithResID(BLUE_STAR);
+        flower = HiddenElement::createWithResID(SET_IMG_OBJ_BLUE_STAR);
         flower->x = 300;
         flower->y = 400;
     }
@@ -51,7 +40,6 @@ protected:
         return false;
     }
 
-    effectstest::EffectsScope scope;
     HiddenElement* flower;
 };
 
@@ -102,13 +90,13 @@ TEST_F(HiddenElementTest, ShowsHidesAndIsCollectedOnce)
     flower->collectBlueStar();
     EXPECT_EQ(flower->starState, HIDDEN_STAR_COLLECTED);
     EXPECT_TRUE(petalsPlaying());
-    EXPECT_EQ(scope.sounds->plays(CLOVERLEAF), 1);
+    EXPECT_EQ(sound.sounds->plays(SET_SND_SP_CLOVERLEAF), 1);
     steps(60);
     EXPECT_FALSE(petalsPlaying());
     EXPECT_NEAR(part("blueStar")->color.a, 0, 1e-5);
 
     flower->collectBlueStar();
-    EXPECT_EQ(scope.sounds->plays(CLOVERLEAF), 1) << "no second sound";
+    EXPECT_EQ(sound.sounds->plays(SET_SND_SP_CLOVERLEAF), 1) << "no second sound";
     EXPECT_FALSE(petalsPlaying()) << "no second burst";
 }
 
@@ -174,15 +162,11 @@ TEST_F(HiddenElementTest, AMovingMoverPlacesTheFlowerAfterItsTimelines)
     EXPECT_NEAR(flower->y, 400, 1e-3);
 }
 
-class HiddenElementCanvasTest : public testsupport::CanvasTest {
-protected:
-    effectstest::EffectsScope scope;
-};
+class HiddenElementCanvasTest : public testsupport::EffectsCanvasTest {};
 
 TEST_F(HiddenElementCanvasTest, ShowsOnlyWhileShown)
 {
-    scope.resources->put(BLUE_STAR, blueStarAtlas());
-    HiddenElement* flower = HiddenElement::createWithResID(BLUE_STAR);
+    HiddenElement* flower = HiddenElement::createWithResID(SET_IMG_OBJ_BLUE_STAR);
     flower->x = 305;
     flower->y = 405;
     flower->update(kStep, kStep, true, true);

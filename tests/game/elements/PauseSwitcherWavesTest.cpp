@@ -6,34 +6,17 @@
 #include <vector>
 
 #include "framework/YString.h"
-#include "game/effects/EffectsFixture.h"
 #include "game/elements/PauseSwitcherWaves.h"
 #include "game/elements/Tutorials.h"
 #include "graphics/animation/FlashAnimation.h"
 #include "graphics/particles/ParticleRandom.h"
 #include "graphics/text/Font.h"
 #include "graphics/timeline/Timeline.h"
-#include "support/CanvasTest.h"
+#include "support/LevelCanvas.h"
 
 namespace {
 
-using effectstest::kStep;
-
-enum { PAUSE_SWITCHER = 135, WAVE = 147, TUTORIAL_SIGNS = 55, SMALL_FONT = 354 };
-constexpr float kWaveLength = 0.5f;
-
-// A wave: a root whose scene 0 lasts 0.5 s.
-FlashAnimation* wavePrototype()
-{
-    FlashAnimation* wave = FlashAnimation::create();
-    wave->width = wave->height = 40;
-    Timeline* t = Timeline::createWithMaxKeyFramesOnTrack(2);
-    t->addKeyFrame(makeScaleKeyFrame(0, TRANSITION_LINEAR, Vector{0, 0}));
-    t->addKeyFrame(makeScaleKeyFrame(kWaveLength, TRANSITION_LINEAR, Vector{1, 1}));
-    t->setTimelineLoopType(LOOP_REPLAY);
-    wave->addTimelinewithID(t, 0);
-    return wave;
-}
+constexpr float kStep = 1.0f / 60.0f;
 
 class RecordingDelegate : public TimelineDelegate {
 public:
@@ -41,16 +24,15 @@ public:
     std::vector<Timeline*> finished;
 };
 
-class PauseSwitcherWavesTest : public ::testing::Test {
+class PauseSwitcherWavesTest : public testsupport::EffectsTest {
 protected:
-    void SetUp() override
+    PauseSwitcherWavesTest()
     {
         ParticleRandom::decoration().seed(11);
-        effectstest::putAtlas(scope.resources, PAUSE_SWITCHER, 5, 64, 96);
-        scope.resources->put(WAVE, wavePrototype());
+        // A wave scene that would go round for ever unless the overlay plays it once.
+        FlashAnimation::createWithResNoClone(SET_FX_PAUSE_SWITCHER_WAVE)->getTimeline(0)->setTimelineLoopType(LOOP_REPLAY);
         overlay = PauseSwitcherWaves::allocAndAutorelease()->initWith(&delegate);
     }
-    void TearDown() override { ScreenSizeMgr::resetForTesting(); }
     // The waves now on the overlay (its first child is the tint).
     std::vector<BaseElement*> waves()
     {
@@ -61,7 +43,6 @@ protected:
         return list;
     }
 
-    effectstest::EffectsScope scope;
     RecordingDelegate delegate;
     PauseSwitcherWaves* overlay;
 };
@@ -166,7 +147,7 @@ TEST_F(PauseSwitcherWavesTest, WavesRemoveThemselves)
 
 TEST_F(PauseSwitcherWavesTest, WithoutTheWaveArtNoWaves)
 {
-    scope.resources->remove(WAVE);
+    res()->remove(SET_FX_PAUSE_SWITCHER_WAVE);
     overlay->update(1.0f);
     EXPECT_TRUE(waves().empty());
 }
@@ -187,42 +168,40 @@ TEST_F(PauseSwitcherWavesTest, ReseededTheWavesComeAtTheSamePlaces)
 
 // ---- tutorials
 
-TEST(Tutorials, ImageShowsItsQuadAndTextUsesTheGivenFont)
+class Tutorials : public testsupport::EffectsTest {};
+
+TEST_F(Tutorials, ImageShowsItsQuadAndTextUsesTheGivenFont)
 {
-    effectstest::EffectsScope scope;
-    effectstest::putAtlas(scope.resources, TUTORIAL_SIGNS, 10, 30, 40);
     // tutorial04: quad 3.
-    TutorialImage* image = TutorialImage::createWithQuad((TUTORIAL_SIGNS << 16) | 3);
+    TutorialImage* image = TutorialImage::createWithQuad((SET_IMG_TUTORIAL_SIGNS << 16) | 3);
+    EXPECT_EQ(image->texture, textureForResource(SET_IMG_TUTORIAL_SIGNS));
     EXPECT_EQ(image->quadToDraw, 3);
-    EXPECT_EQ(image->width, 30);
+    EXPECT_EQ(image->width, 40);
     EXPECT_EQ(image->anchor, CENTER);
     // tutorial12 names a quad the art lacks: an empty picture, no crash.
-    TutorialImage* missing = TutorialImage::createWithQuad((TUTORIAL_SIGNS << 16) | 11);
+    TutorialImage* missing = TutorialImage::createWithQuad((SET_IMG_TUTORIAL_SIGNS << 16) | 11);
     EXPECT_EQ(missing->quadToDraw, 11);
 
     Font* font = Font::allocAndAutorelease();
     font->initWithVariableSizeCharscharMapFileKerning(YString::createWithUtf8("ab", -1),
-                                                      effectstest::makeUniformAtlas(2, 10, 20), nullptr);
-    scope.resources->put(SMALL_FONT, font);
-    TutorialText* text = TutorialText::createWithFont(static_cast<FontGeneric*>(scope.resources->getResource(SMALL_FONT)));
+                                                      testsupport::makeAtlas({SET_FNT_SMALL_FONT, 2, 10, 20}), nullptr);
+    res()->add(SET_FNT_SMALL_FONT, RES_TYPE_FONT, font);
+    TutorialText* text = TutorialText::createWithFont(static_cast<FontGeneric*>(res()->getResource(SET_FNT_SMALL_FONT)));
     EXPECT_EQ(text->font, font);
     text->setString(YString::createWithUtf8("ab", -1));
     EXPECT_GT(text->width, 0);
 }
-
 } // namespace
 
 namespace {
 
-class PauseSwitcherCanvasTest : public testsupport::CanvasTest {
+class PauseSwitcherCanvasTest : public testsupport::EffectsCanvasTest {
 protected:
-    effectstest::EffectsScope scope;
     RecordingDelegate delegate;
 };
 
 TEST_F(PauseSwitcherCanvasTest, TheTintCoversTheScreenOnceItHasAppeared)
 {
-    effectstest::putAtlas(scope.resources, PAUSE_SWITCHER, 5, 64, 96);
     PauseSwitcherWaves* overlay = PauseSwitcherWaves::allocAndAutorelease()->initWith(&delegate);
     overlay->playTimeline(0);
     overlay->draw();
@@ -233,7 +212,6 @@ TEST_F(PauseSwitcherCanvasTest, TheTintCoversTheScreenOnceItHasAppeared)
         const testsupport::Pixel c = gl.pixel(p.first, p.second);
         EXPECT_GT(c.r + c.g + c.b, 0) << "pixel " << p.first << ", " << p.second;
     }
-    ScreenSizeMgr::resetForTesting();
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "framework/YString.h"
-#include "game/effects/EffectsFixture.h"
 #include "game/effects/WaterParticles.h"
 #include "game/elements/WaterElement.h"
 #include "graphics/animation/AnimationsPool.h"
@@ -14,36 +13,25 @@
 #include "graphics/element/ScissorElement.h"
 #include "graphics/particles/ParticleRandom.h"
 #include "graphics/timeline/Timeline.h"
-#include "support/CanvasTest.h"
+#include "support/LevelCanvas.h"
 
 namespace {
 
-using effectstest::kStep;
 using testsupport::Pixel;
 
-enum { WATER = 120 };
+constexpr float kStep = 1.0f / 60.0f;
 enum { LIGHTS = 12, SPOT = 11, POOL = 12 };
+// The fixture's waves are 100 wide.
 constexpr float kWaveWidth = 100;
 
-// Quad 0 the body, 1 the tint, 2 and 3 the back and front waves (two-tone, so that their
-// scrolling shows), 4-5 bubbles, 6 the spot, 7 a shaft, 8-10 drops; lights in a 100 × 300 frame.
-Texture2D* waterAtlas()
+Pixel waterColour(int quad)
 {
-    using Q = effectstest::AtlasQuad;
-    return effectstest::makeAtlas({Q{64, 64, {0, 0}, false}, Q{64, 64, {0, 0}, false}, Q{100, 40, {0, 0}, true},
-                                   Q{100, 60, {0, 0}, true}, Q{20, 20, {0, 0}, false}, Q{20, 20, {0, 0}, false},
-                                   Q{100, 300, {0, 0}, false}, Q{40, 300, {30, 0}, false}, Q{10, 10, {0, 0}, false},
-                                   Q{10, 10, {0, 0}, false}, Q{10, 10, {0, 0}, false}},
-                                  Vector{100, 300});
+    return testsupport::quadColour(SET_IMG_WATER_TILE, quad);
 }
 
-class WaterTest : public ::testing::Test {
+class WaterTest : public testsupport::EffectsTest {
 protected:
-    void SetUp() override
-    {
-        ParticleRandom::decoration().seed(5);
-        scope.resources->put(WATER, waterAtlas());
-    }
+    WaterTest() { ParticleRandom::decoration().seed(5); }
     WaterElement* water(float w = 640, float h = 360)
     {
         WaterElement* e = WaterElement::allocAndAutorelease()->initWithWidthAndHeight(w, h);
@@ -54,8 +42,6 @@ protected:
     {
         return light->getTimeline(0)->getTrack(TRACK_COLOR)->getKeyFrame(1)->value.color.a;
     }
-
-    effectstest::EffectsScope scope;
 };
 
 TEST_F(WaterTest, ShaftsStandATenthOfTheScreenApartAndTheSpotInTheMiddleHalf)
@@ -226,7 +212,7 @@ TEST_F(WaterTest, SizesOfNothingOrNonsenseBuildAnEmptyWater)
 
 TEST_F(WaterTest, WithoutItsArtTheWaterStillRuns)
 {
-    scope.resources->remove(WATER);
+    res()->remove(SET_IMG_WATER_TILE);
     WaterElement* w = water();
     EXPECT_EQ(w->quad2Offset, 0);
     for (int i = 0; i < 60; i++)
@@ -259,14 +245,9 @@ TEST_F(WaterTest, ReseededTheDecorationRepeats)
 
 // ---- drawn
 
-class WaterCanvasTest : public testsupport::CanvasTest {
+class WaterCanvasTest : public testsupport::EffectsCanvasTest {
 protected:
-    void SetUp() override
-    {
-        CanvasTest::SetUp();
-        ParticleRandom::decoration().seed(5);
-        scope.resources->put(WATER, waterAtlas());
-    }
+    WaterCanvasTest() { ParticleRandom::decoration().seed(5); }
     // The water in the lower part of the screen, faded in, its lights off.
     WaterElement* water(float w = 640, float h = 360)
     {
@@ -277,7 +258,6 @@ protected:
             e->getChild(i)->visible = false;
         return e;
     }
-    Pixel at(float x, float y) { return gl.pixel(int(x / 10), int(y / 10)); }
     std::vector<Pixel> row(float y)
     {
         std::vector<Pixel> pixels;
@@ -297,7 +277,6 @@ protected:
         return Pixel{(top.r + under.r) / 2, (top.g + under.g) / 2, (top.b + under.b) / 2, 255};
     }
 
-    effectstest::EffectsScope scope;
     const Pixel black{0, 0, 0, 255};
 };
 
@@ -305,14 +284,14 @@ TEST_F(WaterCanvasTest, TheBodyFillsTheRectangleBelowTheWavesAndNothingAbove)
 {
     WaterElement* w = water();
     w->drawBack();
-    EXPECT_TRUE(testsupport::pixelNear(effectstest::quadColor(0), at(305, 705)));
-    EXPECT_TRUE(testsupport::pixelNear(effectstest::quadColor(0), at(5, 955)));
-    EXPECT_TRUE(testsupport::pixelNear(effectstest::quadColor(0), at(635, 665)));
+    EXPECT_TRUE(testsupport::pixelNear(waterColour(0), at(305, 705)));
+    EXPECT_TRUE(testsupport::pixelNear(waterColour(0), at(5, 955)));
+    EXPECT_TRUE(testsupport::pixelNear(waterColour(0), at(635, 665)));
     EXPECT_TRUE(testsupport::pixelNear(black, at(305, 595)));
 
     w->draw();
     // The tint over the body: half its colour, half the body's.
-    EXPECT_TRUE(testsupport::pixelNear(mix(effectstest::quadColor(1), effectstest::quadColor(0)), at(305, 705), 2));
+    EXPECT_TRUE(testsupport::pixelNear(mix(waterColour(1), waterColour(0)), at(305, 705), 2));
     for (int j = 0; j < 60; j++)
         for (int i = 0; i < 64; i++)
             ASSERT_TRUE(testsupport::pixelNear(black, gl.pixel(i, j))) << "pixel " << i << ", " << j;
@@ -328,8 +307,8 @@ TEST_F(WaterCanvasTest, AnElementDrawnBetweenShowsThroughTheTint)
     w->drawBack();
     candy->draw();
     w->draw();
-    EXPECT_TRUE(testsupport::pixelNear(mix(effectstest::quadColor(1), Pixel{255, 255, 255, 255}), at(345, 745), 2));
-    EXPECT_TRUE(testsupport::pixelNear(mix(effectstest::quadColor(1), effectstest::quadColor(0)), at(205, 745), 2));
+    EXPECT_TRUE(testsupport::pixelNear(mix(waterColour(1), Pixel{255, 255, 255, 255}), at(345, 745), 2));
+    EXPECT_TRUE(testsupport::pixelNear(mix(waterColour(1), waterColour(0)), at(205, 745), 2));
 }
 
 TEST_F(WaterCanvasTest, TheWaveBandScrollsAndRepeatsAfterATile)
@@ -357,8 +336,8 @@ TEST_F(WaterCanvasTest, TheWaveBandScrollsAndRepeatsAfterATile)
     // Both halves of the front wave show along the band.
     bool left = false, right = false;
     for (const Pixel& p : first) {
-        left = left || testsupport::pixelNear(effectstest::quadColor(3), p);
-        right = right || testsupport::pixelNear(effectstest::quadRightColor(3), p);
+        left = left || testsupport::pixelNear(waterColour(3), p);
+        right = right || testsupport::pixelNear(testsupport::quadRightColour(SET_IMG_WATER_TILE, 3), p);
     }
     EXPECT_TRUE(left && right);
 }
@@ -374,7 +353,7 @@ TEST_F(WaterCanvasTest, TheFirstFrameIsClearAndTheWaterOpaqueATenthLater)
         ASSERT_EQ(frame[i] + frame[i + 1] + frame[i + 2], 0) << "pixel " << i / 4;
     w->update(0.1f);
     w->drawBack();
-    EXPECT_TRUE(testsupport::pixelNear(effectstest::quadColor(0), at(305, 905)));
+    EXPECT_TRUE(testsupport::pixelNear(waterColour(0), at(305, 905)));
 }
 
 TEST_F(WaterCanvasTest, AWaterOfNoHeightDrawsNothing)
