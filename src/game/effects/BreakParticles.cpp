@@ -4,6 +4,7 @@
 
 #include "math/MoveVariable.h"
 #include "game/ResourceIds.h"
+#include "game/SponsorshipArt.h"
 #include "graphics/element/QuadPlacement.h"
 
 
@@ -13,6 +14,20 @@ constexpr RGBAColor WHITE{1, 1, 1, 1};
 constexpr RGBAColor CLEAR_WHITE{1, 1, 1, 0};
 constexpr RGBAColor CLEAR{0, 0, 0, 0};
 constexpr RGBAColor NO_SPREAD{0, 0, 0, 0};
+// "piece_01.png" in the sponsorship's picture table.
+constexpr int SPONSOR_PIECES = 3;
+
+// The active sponsor's candy pieces, or null for the game's own.
+Texture2D* sponsorPieces()
+{
+    try {
+        SponsorshipArt* art = SponsorshipArt::getInstance();
+        return art->hasGameplayImages() ? art->getTexture(SponsorshipArt::images[SPONSOR_PIECES]) : nullptr;
+    } catch (const std::logic_error&) {
+        // No sponsorship.
+        return nullptr;
+    }
+}
 
 } // namespace
 
@@ -20,7 +35,11 @@ constexpr RGBAColor NO_SPREAD{0, 0, 0, 0};
 
 CandyBreak* CandyBreak::init()
 {
-    initWithFirstLastQuadCapacity(presetQuad(SET_IMG_OBJ_CANDY_01, 3), presetQuad(SET_IMG_OBJ_CANDY_01, 7), 5);
+    // Any quad of the sponsor's picture may be a piece.
+    if (Texture2D* pieces = sponsorPieces())
+        initWithTextureCapacity(pieces, 5);
+    else
+        initWithFirstLastQuadCapacity(presetQuad(SET_IMG_OBJ_CANDY_01, 3), presetQuad(SET_IMG_OBJ_CANDY_01, 7), 5);
     applyPieceSettings();
     blendingMode = BLENDING_PREMULTIPLIED;
     duration = 2.0f;

@@ -11,6 +11,8 @@
 #include "game/effects/GadgetParticles.h"
 #include "game/effects/RewardParticles.h"
 #include "game/effects/WaterParticles.h"
+#include "game/SponsorshipArt.h"
+#include "framework/YString.h"
 #include "graphics/animation/AnimationsPool.h"
 #include "graphics/element/ImageMultiDrawerWithColors.h"
 #include "graphics/element/QuadPlacement.h"
@@ -281,12 +283,42 @@ TEST_F(ParticlePresetsTest, APoolRemovesAFinishedDoublePresetOnce)
     pieces->release();
 }
 
-TEST_F(ParticlePresetsTest, CandyPiecesWithoutASponsorAreTheCandyQuads)
+// A sponsorship whose piece picture a test chooses.
+class PiecesSponsorship : public SponsorshipArt {
+public:
+    bool hasGameplayImages() override { return gameplay; }
+    Texture2D* getTexture(YString* name) override
+    {
+        return name->isEqualToString(SponsorshipArt::images[3]) ? pieces : nullptr;
+    }
+
+    bool gameplay = true;
+    Texture2D* pieces = nullptr;
+};
+
+TEST_F(ParticlePresetsTest, CandyPiecesAreTheSponsorsOrElseTheCandyQuads)
 {
-    CandyBreak* pieces = CandyBreak::allocAndAutorelease()->init();
-    EXPECT_EQ(pieces->texture, texture(SET_IMG_OBJ_CANDY_01));
-    EXPECT_EQ(pieces->firstQuad, 3);
-    EXPECT_EQ(pieces->lastQuad, 7);
+    auto candyQuads = [](CandyBreak* p) {
+        return p->texture == texture(SET_IMG_OBJ_CANDY_01) && p->firstQuad == 3 && p->lastQuad == 7;
+    };
+    EXPECT_TRUE(candyQuads(CandyBreak::allocAndAutorelease()->init())) << "no sponsorship";
+
+    PiecesSponsorship sponsor;
+    SponsorshipArt::setInstance(&sponsor);
+    EXPECT_TRUE(candyQuads(CandyBreak::allocAndAutorelease()->init())) << "a sponsorship without pieces";
+
+    sponsor.pieces = testsupport::makeAtlas({900, 4});
+    CandyBreak* sponsored = CandyBreak::allocAndAutorelease()->init();
+    EXPECT_EQ(sponsored->texture, sponsor.pieces);
+    EXPECT_EQ(sponsored->firstQuad, 0);
+    EXPECT_EQ(sponsored->lastQuad, 3) << "every quad of the picture";
+
+    sponsor.gameplay = false;
+    EXPECT_TRUE(candyQuads(CandyBreak::allocAndAutorelease()->init())) << "no gameplay pictures";
+    // The sparks never take the sponsor's art.
+    sponsor.gameplay = true;
+    EXPECT_EQ(BounceFlashParticles::allocAndAutorelease()->init()->texture, texture(SET_IMG_SUPER_POWERS));
+    SponsorshipArt::setInstance(nullptr);
 }
 
 TEST_F(ParticlePresetsTest, LeavesAreElevenPixelsTallWhateverTheArt)
