@@ -1,7 +1,9 @@
 #pragma once
 // What the level elements ask of the game scene that owns them. The scene implements it; the
 // elements get it from the scene (a sock teleport gets it as the target of its delayed call).
+class Candy;
 class ConstraintedPoint;
+template <class T> class YArray;
 
 class GameSceneDelegate {
 public:
@@ -13,4 +15,9 @@ public:
     // Cuts every rope that holds candy slot i at its last segment, at once when immediate is set;
     // for slots 0 and 1 also the rope that joins the two candies.
     virtual void releaseRopeForTheCandy(int i, bool immediate) = 0;
+    // 0 while the player's superpowers are off, non-zero while they are on (lasers read it).
+    virtual int getSuperpowerState() { return 0; }
+    // The candies by slot: the candy of slot i at index i, a hole where a slot has none; null
+    // while the scene has none (lasers read it).
+    virtual YArray<Candy>* getCandies() { return nullptr; }
 };

@@ -10,10 +10,12 @@ std::vector<Achievement::Report>& record()
 
 // Constant-initialised: the pointers below are valid before any static initialiser runs.
 Achievement hoverboarder("acHoverboarder");
+Achievement laserBlocked10("acLaserBlocked10");
 
 } // namespace
 
 Achievement* const acHoverboarder = &hoverboarder;
+Achievement* const acLaserBlocked10 = &laserBlocked10;
 
 void Achievement::increment(int n)
 {

@@ -31,3 +31,5 @@ public:
 
 // Distance the creature's flying support travels.
 extern Achievement* const acHoverboarder;
+// Disco balls that stood in a laser's line (once per laser and level).
+extern Achievement* const acLaserBlocked10;

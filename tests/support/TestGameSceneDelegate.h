@@ -1,11 +1,13 @@
 #pragma once
-// The game scene as the level elements see it, for tests: candy points by slot, and the rope
-// releases asked of it, written down as "release <slot> at once" or "release <slot> later".
-// Header only.
+// The game scene as the level elements see it, for tests: candy points by slot, the rope
+// releases asked of it, written down as "release <slot> at once" or "release <slot> later", the
+// superpower state and the candies by slot. Header only.
 #include <string>
 #include <vector>
 
+#include "framework/YArray.h"
 #include "game/GameSceneDelegate.h"
+#include "game/elements/Candy.h"
 #include "game/physics/ConstraintedPoint.h"
 
 namespace testsupport {
@@ -18,6 +20,7 @@ public:
     {
         for (ConstraintedPoint*& p : points)
             releaseAndClear(p);
+        releaseAndClear(candies);
     }
 
     // A new point at `pos` for the slot (retained here), or null to leave the slot empty.
@@ -42,9 +45,27 @@ public:
     {
         releases.push_back("release " + std::to_string(i) + (immediate ? " at once" : " later"));
     }
+    int getSuperpowerState() override { return superpowers; }
+    YArray<Candy>* getCandies() override { return candies; }
+
+    // A candy for the slot in the candy list (its point put at `pos` as by putCandy), with the
+    // slot as its index. Retained here.
+    Candy* putCandyElement(int slot, Candy* candy, Vector pos)
+    {
+        putCandy(slot, pos);
+        if (!candies)
+            candies = YArray<Candy>::alloc()->initWithCapacityandOverReallocValue(SLOTS, SLOTS);
+        candy->candyIndex = slot;
+        candy->x = pos.x;
+        candy->y = pos.y;
+        candies->setObjectAt(candy, slot);
+        return candy;
+    }
 
     ConstraintedPoint* points[SLOTS] = {};
     std::vector<std::string> releases;
+    int superpowers = 0;
+    YArray<Candy>* candies = nullptr;
 };
 
 } // namespace testsupport
