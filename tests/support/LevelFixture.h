@@ -252,21 +252,14 @@ inline void installSilentSounds(TestResources* r, const TempDir& dir, std::initi
 // leaves it alone.
 class ScreenScope {
 public:
-    ScreenScope() : mapped_(ScreenSizeMgr::SCREEN.x == 0)
+    ScreenScope()
     {
-        if (mapped_)
-            mapScreen(640, 960);
+        if (ScreenSizeMgr::SCREEN.x == 0)
+            services_.mapScreen(640, 960);
     }
-    ~ScreenScope()
-    {
-        if (mapped_)
-            ScreenSizeMgr::resetForTesting();
-    }
-    ScreenScope(const ScreenScope&) = delete;
-    ScreenScope& operator=(const ScreenScope&) = delete;
 
 private:
-    const bool mapped_;
+    GlobalServices services_;
 };
 
 // The level being played, as the root controller would set it, while the scope lives.

@@ -327,17 +327,14 @@ public:
 
 TEST_F(LaserTest, WithoutALevelTheBitIsKeptInMemoryOnly)
 {
-    CountingPrefs* memory = CountingPrefs::alloc();
-    Preferences* previous = prefs;
-    prefs = memory;
+    testsupport::GlobalServices services;
+    CountingPrefs* memory = services.setPrefs(CountingPrefs::alloc());
     Laser* l = laser(100, 400);
     ball(2, Vector{300, 400});
     step({l});
     EXPECT_TRUE(l->ballCollision);
     EXPECT_EQ(laserSteps(), 1);
     EXPECT_EQ(memory->writes, 0);
-    prefs = previous;
-    memory->release();
 }
 
 TEST_F(LaserTest, TheDiscoLoopWaitsHalfASecondOfLightFadesInAndOut)
