@@ -3,6 +3,12 @@
 // scene indices and part names of their element files (the resources library's).
 #include "resources/ElementScenes.h"
 
+// (resource id << 16) | quad: how an atlas quad of a texture resource is addressed.
+constexpr int quadOf(int resourceId, int quad)
+{
+    return (resourceId << 16) | quad;
+}
+
 // Resource ids: a texture quad is addressed as (id << 16) | quad, a string as (363 << 16) | index.
 enum : int {
     SET_IMG_PACK_SELECTION = 11,

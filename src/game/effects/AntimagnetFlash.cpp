@@ -7,7 +7,6 @@
 #include "math/MoveVariable.h"
 #include "framework/media/SoundMgr.h"
 #include "game/ResourceIds.h"
-#include "game/effects/DoubleUpdatedParticles.h"
 #include "game/effects/PulseWaves.h"
 #include "graphics/YGLBatch.h"
 #include "graphics/element/Image.h"
@@ -35,9 +34,9 @@ AntimagnetFlash* AntimagnetFlash::initWithCasterPosAndPulsePos(Vector caster, Ve
         return this;
     casterPos = caster;
     pulsePos = pulse;
-    beamQuadHeight = getQuadSize(presetQuad(SET_IMG_SUPER_POWERS, BEAM_QUAD)).y;
+    beamQuadHeight = getQuadSize(quadOf(SET_IMG_SUPER_POWERS, BEAM_QUAD)).y;
 
-    retainInto(ring, Image::createWithQuad(presetQuad(SET_IMG_SUPER_POWERS, 2)));
+    retainInto(ring, Image::createWithQuad(quadOf(SET_IMG_SUPER_POWERS, 2)));
     ring->setAnchors(CENTER);
 
     PulseWaves* w = PulseWaves::allocAndAutorelease();

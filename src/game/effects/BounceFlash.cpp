@@ -25,7 +25,7 @@ BounceFlash* BounceFlash::initWithCandyBlinkAndTIndex(Animation* firstBlink, Ani
 {
     if (!BaseElement::init())
         return this;
-    retainInto(flashImage, Image::createWithQuad(presetQuad(SET_IMG_SUPER_POWERS, 7)));
+    retainInto(flashImage, Image::createWithQuad(quadOf(SET_IMG_SUPER_POWERS, 7)));
     flashImage->visible = false;
     flashImage->anchor = CENTER;
     flashImage->rotation = 0;

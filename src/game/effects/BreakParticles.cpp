@@ -39,7 +39,7 @@ CandyBreak* CandyBreak::init()
     if (Texture2D* pieces = sponsorPieces())
         initWithTextureCapacity(pieces, 5);
     else
-        initWithFirstLastQuadCapacity(presetQuad(SET_IMG_OBJ_CANDY_01, 3), presetQuad(SET_IMG_OBJ_CANDY_01, 7), 5);
+        initWithFirstLastQuadCapacity(quadOf(SET_IMG_OBJ_CANDY_01, 3), quadOf(SET_IMG_OBJ_CANDY_01, 7), 5);
     applyPieceSettings();
     blendingMode = BLENDING_PREMULTIPLIED;
     duration = 2.0f;
@@ -76,7 +76,7 @@ void CandyBreak::applyPieceSettings()
 BounceFlashParticles* BounceFlashParticles::init()
 {
     // Always the spark quad: the sponsor's candy art has nothing to do with the sparks.
-    initWithQuadCapacity(presetQuad(SET_IMG_SUPER_POWERS, 6), 10);
+    initWithQuadCapacity(quadOf(SET_IMG_SUPER_POWERS, 6), 10);
     applyPieceSettings();
     blendingMode = BLENDING_ADDITIVE;
     duration = 0.9f;
@@ -106,7 +106,7 @@ void BounceFlashParticles::onParticleUpdated(Particle* p, int i)
 
 WingsBreak* WingsBreak::initWith(float a, float gravityX)
 {
-    initWithFirstLastQuadCapacity(presetQuad(SET_IMG_OBJ_CANDY_01, 26), presetQuad(SET_IMG_OBJ_CANDY_01, 27), 3);
+    initWithFirstLastQuadCapacity(quadOf(SET_IMG_OBJ_CANDY_01, 26), quadOf(SET_IMG_OBJ_CANDY_01, 27), 3);
     applyWingsSettings(a, gravityX);
     return this;
 }
@@ -150,12 +150,12 @@ void WingsBreak::update(float dt)
 
 CaesarLeaves* CaesarLeaves::initWith(float a, float gravityX)
 {
-    initWithFirstLastQuadCapacity(presetQuad(SET_IMG_SUPPORT_05, 7), presetQuad(SET_IMG_SUPPORT_05, 8), 5);
+    initWithFirstLastQuadCapacity(quadOf(SET_IMG_SUPPORT_05, 7), quadOf(SET_IMG_SUPPORT_05, 8), 5);
     applyWingsSettings(a, gravityX);
     startSize = Vector{0.85f, 0.85f};
     // A leaf of quad 7 is 11 px tall and 9.9 px wide at any resolution; without the art there is
     // nothing to scale.
-    const float leafWidth = getQuadSize(presetQuad(SET_IMG_SUPPORT_05, 7)).x;
+    const float leafWidth = getQuadSize(quadOf(SET_IMG_SUPPORT_05, 7)).x;
     const float s = leafWidth > 0 ? 11.0f / leafWidth : 1.0f;
     startSize = Vector{0.9f * s, s};
     endSize = startSize;
@@ -167,7 +167,7 @@ CaesarLeaves* CaesarLeaves::initWith(float a, float gravityX)
 
 BombBreak* BombBreak::init()
 {
-    initWithFirstLastQuadCapacity(presetQuad(SET_IMG_OBJ_BOMB, 1), presetQuad(SET_IMG_OBJ_BOMB, 5), 7);
+    initWithFirstLastQuadCapacity(quadOf(SET_IMG_OBJ_BOMB, 1), quadOf(SET_IMG_OBJ_BOMB, 5), 7);
     blendingMode = BLENDING_ADDITIVE_PREMULTIPLIED;
     duration = 1.5f;
     emissionRate = 0;
@@ -208,7 +208,7 @@ void BombBreak::update(float dt)
 
 ChainBreak* ChainBreak::initWith(float a)
 {
-    initWithFirstLastQuadCapacity(presetQuad(SET_IMG_CUT_CHAIN, 4), presetQuad(SET_IMG_CUT_CHAIN, 5), 2);
+    initWithFirstLastQuadCapacity(quadOf(SET_IMG_CUT_CHAIN, 4), quadOf(SET_IMG_CUT_CHAIN, 5), 2);
     blendingMode = BLENDING_PREMULTIPLIED;
     duration = 4.0f;
     emissionRate = 0;
@@ -239,7 +239,7 @@ ChainBreak* ChainBreak::initWith(float a)
 
 ChainFlashLight* ChainFlashLight::init()
 {
-    initWithFirstLastQuadCapacity(presetQuad(SET_IMG_CUT_CHAIN, 1), presetQuad(SET_IMG_CUT_CHAIN, 3), 10);
+    initWithFirstLastQuadCapacity(quadOf(SET_IMG_CUT_CHAIN, 1), quadOf(SET_IMG_CUT_CHAIN, 3), 10);
     blendingMode = BLENDING_ADDITIVE;
     duration = 0.7f;
     emissionRate = 0;

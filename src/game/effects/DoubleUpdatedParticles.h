@@ -12,9 +12,3 @@ public:
     // pools queue the system and remove it once.
     void update(float dt) override;
 };
-
-// (resource id << 16) | quad, as the particle initialisers take it.
-constexpr int presetQuad(int resourceId, int quad)
-{
-    return (resourceId << 16) | quad;
-}

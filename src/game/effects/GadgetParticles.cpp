@@ -36,7 +36,7 @@ void applyExhaustSettings(Particles* p, float a)
 
 PumpDirt* PumpDirt::initWithRotation(float a)
 {
-    initWithFirstLastQuadCapacity(presetQuad(SET_IMG_OBJ_PUMP, 6), presetQuad(SET_IMG_OBJ_PUMP, 8), 10);
+    initWithFirstLastQuadCapacity(quadOf(SET_IMG_OBJ_PUMP, 6), quadOf(SET_IMG_OBJ_PUMP, 8), 10);
     blendingMode = BLENDING_PREMULTIPLIED;
     duration = 0.6f;
     emissionRate = 100;
@@ -63,7 +63,7 @@ PumpDirt* PumpDirt::initWithRotation(float a)
 
 RocketSparks* RocketSparks::initWith(float a)
 {
-    initWithFirstLastQuadCapacity(presetQuad(SET_IMG_OBJ_ROCKET, 6), presetQuad(SET_IMG_OBJ_ROCKET, 9), 40);
+    initWithFirstLastQuadCapacity(quadOf(SET_IMG_OBJ_ROCKET, 6), quadOf(SET_IMG_OBJ_ROCKET, 9), 40);
     applyExhaustSettings(this, a);
     life = 0.5f;
     lifeVar = 0.1f;
@@ -75,7 +75,7 @@ RocketSparks* RocketSparks::initWith(float a)
 
 RocketClouds* RocketClouds::initWith(float a)
 {
-    initWithQuadCapacity(presetQuad(SET_IMG_OBJ_ROCKET, 5), 20);
+    initWithQuadCapacity(quadOf(SET_IMG_OBJ_ROCKET, 5), 20);
     applyExhaustSettings(this, a);
     life = 5.4f;
     lifeVar = 0.1f;

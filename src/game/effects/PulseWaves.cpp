@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "game/ResourceIds.h"
-#include "game/effects/DoubleUpdatedParticles.h"
 #include "graphics/element/Image.h"
 
 
@@ -12,7 +11,7 @@ PulseWaves* PulseWaves::initForPopup()
     BaseElement::init();
     maxScale = 1.5f;
     phase = 0;
-    retainInto(waveImage, Image::createWithQuad(presetQuad(SET_IMG_SUPER_POWERS, 0)));
+    retainInto(waveImage, Image::createWithQuad(quadOf(SET_IMG_SUPER_POWERS, 0)));
     waveImage->setAnchors(CENTER);
     waveCount = 5;
     period = 1.0f;

@@ -24,7 +24,7 @@ void applyFountainSettings(Particles* p)
 
 LockParticles* LockParticles::init()
 {
-    initWithQuadCapacity(presetQuad(SET_IMG_PACK_SELECTION, 26), 30);
+    initWithQuadCapacity(quadOf(SET_IMG_PACK_SELECTION, 26), 30);
     applyFountainSettings(this);
     duration = 3.5f;
     emissionRate = 100;
@@ -49,7 +49,7 @@ LockParticles* LockParticles::init()
 StarParticles* StarParticles::initWithParam(bool firstArt)
 {
     const int first = firstArt ? 26 : 28;
-    initWithFirstLastQuadCapacity(presetQuad(SET_IMG_RESULT_SCREEN, first), presetQuad(SET_IMG_RESULT_SCREEN, first + 1),
+    initWithFirstLastQuadCapacity(quadOf(SET_IMG_RESULT_SCREEN, first), quadOf(SET_IMG_RESULT_SCREEN, first + 1),
                                   15);
     applyFountainSettings(this);
     duration = 4.0f;
@@ -72,7 +72,7 @@ StarParticles* StarParticles::initWithParam(bool firstArt)
 
 DailyGiftParticles* DailyGiftParticles::init()
 {
-    initWithQuadCapacity(presetQuad(SET_IMG_DAILY_REWARD, 15), 15);
+    initWithQuadCapacity(quadOf(SET_IMG_DAILY_REWARD, 15), 15);
     applyFountainSettings(this);
     duration = 1.5f;
     emissionRate = 100;

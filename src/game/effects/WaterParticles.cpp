@@ -1,12 +1,11 @@
 #include "game/effects/WaterParticles.h"
 
 #include "game/ResourceIds.h"
-#include "game/effects/DoubleUpdatedParticles.h"
 
 
 WaterDrops* WaterDrops::init()
 {
-    initWithFirstLastQuadCapacity(presetQuad(SET_IMG_WATER_TILE, 8), presetQuad(SET_IMG_WATER_TILE, 10), 10);
+    initWithFirstLastQuadCapacity(quadOf(SET_IMG_WATER_TILE, 8), quadOf(SET_IMG_WATER_TILE, 10), 10);
     blendingMode = BLENDING_ADDITIVE;
     duration = 1.0f;
     emissionRate = 0;
@@ -33,7 +32,7 @@ WaterDrops* WaterDrops::init()
 
 WaterBubbles* WaterBubbles::init()
 {
-    initWithFirstLastQuadCapacity(presetQuad(SET_IMG_WATER_TILE, 4), presetQuad(SET_IMG_WATER_TILE, 5), 40);
+    initWithFirstLastQuadCapacity(quadOf(SET_IMG_WATER_TILE, 4), quadOf(SET_IMG_WATER_TILE, 5), 40);
     blendingMode = BLENDING_ADDITIVE;
     duration = -1;
     emissionRate = 2;

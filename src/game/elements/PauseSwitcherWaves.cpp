@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "game/ResourceIds.h"
-#include "game/effects/DoubleUpdatedParticles.h"
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/animation/FlashAnimation.h"
 #include "graphics/element/Image.h"
@@ -43,10 +42,10 @@ PauseSwitcherWaves* PauseSwitcherWaves::initWith(TimelineDelegate* delegate)
     blendingMode = BLENDING_ADDITIVE;
     ScreenSizeMgr::attach(this, ATTACH_FULLSCREEN_WIDTH | ATTACH_FULLSCREEN_HEIGHT | ATTACH_LEFT | ATTACH_TOP);
 
-    Image* tint = Image::createWithQuad(presetQuad(SET_IMG_OBJ_PAUSE_SWITCHER, 2));
+    Image* tint = Image::createWithQuad(quadOf(SET_IMG_OBJ_PAUSE_SWITCHER, 2));
     tint->setAnchors(CENTER);
     ScreenSizeMgr::attach(tint, ATTACH_SCALE_SELF_TO_FULLSCREEN_X | ATTACH_SCALE_SELF_TO_FULLSCREEN_Y);
-    Image* glow = Image::createWithQuad(presetQuad(SET_IMG_OBJ_PAUSE_SWITCHER, 3));
+    Image* glow = Image::createWithQuad(quadOf(SET_IMG_OBJ_PAUSE_SWITCHER, 3));
     glow->setAnchors(CENTER);
     glow->blendingMode = BLENDING_ADDITIVE;
     tint->addChild(glow);

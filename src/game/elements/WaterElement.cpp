@@ -10,7 +10,6 @@
 #include "framework/YString.h"
 #include "game/DelayedDispatcher.h"
 #include "game/ResourceIds.h"
-#include "game/effects/DoubleUpdatedParticles.h"
 #include "game/effects/WaterParticles.h"
 #include "graphics/Drawing.h"
 #include "graphics/ScreenSizeMgr.h"
@@ -95,10 +94,10 @@ WaterElement* WaterElement::initWithWidthAndHeight(float w, float h)
     height = h;
     retainInto(dispatcher, DelayedDispatcher::create());
 
-    quad1Size = getQuadSize(presetQuad(SET_IMG_WATER_TILE, QUAD_TINT));
-    quad0Size = getQuadSize(presetQuad(SET_IMG_WATER_TILE, QUAD_BODY));
-    quad3Size = getQuadSize(presetQuad(SET_IMG_WATER_TILE, QUAD_FRONT_WAVE));
-    quad2Size = getQuadSize(presetQuad(SET_IMG_WATER_TILE, QUAD_BACK_WAVE));
+    quad1Size = getQuadSize(quadOf(SET_IMG_WATER_TILE, QUAD_TINT));
+    quad0Size = getQuadSize(quadOf(SET_IMG_WATER_TILE, QUAD_BODY));
+    quad3Size = getQuadSize(quadOf(SET_IMG_WATER_TILE, QUAD_FRONT_WAVE));
+    quad2Size = getQuadSize(quadOf(SET_IMG_WATER_TILE, QUAD_BACK_WAVE));
     quad2Offset = quad2Size.x;
     quad3Offset = 0;
 
@@ -106,10 +105,10 @@ WaterElement* WaterElement::initWithWidthAndHeight(float w, float h)
     const float s = ScreenSizeMgr::SCREEN.x;
     for (int i = 0; i < SHAFTS; i++) {
         const float alpha = (i == 0 || i == SHAFTS - 1) ? 0.5f : 1.0f;
-        addChild(createLightWithXPosQuadAlphaColorDelegate((i - 1) * s / 10, presetQuad(SET_IMG_WATER_TILE, QUAD_SHAFT),
+        addChild(createLightWithXPosQuadAlphaColorDelegate((i - 1) * s / 10, quadOf(SET_IMG_WATER_TILE, QUAD_SHAFT),
                                                            RGBAColor{1, 1, 1, alpha}, this));
     }
-    Image* spot = createLightWithXPosQuadAlphaColorDelegate(spotX(), presetQuad(SET_IMG_WATER_TILE, QUAD_SPOT),
+    Image* spot = createLightWithXPosQuadAlphaColorDelegate(spotX(), quadOf(SET_IMG_WATER_TILE, QUAD_SPOT),
                                                             RGBAColor{1, 1, 1, 0.6f}, this);
     spot->setName(SPOT_NAME);
     addChild(spot);
