@@ -180,7 +180,6 @@ TEST_F(LaserTest, ABallOnTheEdgeOfTheLineOrBehindDoesNotStopIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        this->scene.points[2] = nullptr;
         Laser* l = laser(100, 0);
         ball(2, Vector{c.at.x, c.at.y});
         step({l});
