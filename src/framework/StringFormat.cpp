@@ -1,6 +1,9 @@
 // YString's two formatters: stringWithFormat over units, and the positional replacement behind
 // format("%1 …", …).
 #include <algorithm>
+#include <cstdio>
+#include <mutex>
+#include <set>
 
 #include "framework/YString.h"
 
@@ -8,6 +11,8 @@ namespace {
 
 // Widths come from localised formats; keep a typo from asking for a huge field.
 const int kMaxFieldWidth = 10000;
+// Bad formats remembered so that each is reported once; past this many nothing more is said.
+const std::size_t kMaxFormatsReported = 64;
 
 bool isDigit(char32_t u)
 {
@@ -36,13 +41,36 @@ void appendInteger(std::u32string& out, int32_t value, int width, bool leftJusti
         out.append(width, pad);
 }
 
+// Once per format: a label redrawn every frame would otherwise say it every frame.
+void reportUnmatched(const std::string& format, std::size_t count)
+{
+    static std::mutex mutex;
+    static std::set<std::string> said;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (said.size() >= kMaxFormatsReported || !said.insert(format).second)
+        return;
+    std::fprintf(stderr, "stringWithFormat: \"%s\" has a conversion without a fitting argument (%zu given); "
+                         "it stays as written\n", format.c_str(), count);
+}
+
 } // namespace
 
-YString* YString::stringWithFormat(YString* format, const long* args)
+YString* YString::stringWithFormat(YString* format, const FormatArg* args, std::size_t count)
 {
     const char32_t* f = format->units.c_str();
     std::u32string out;
-    int next = 0;
+    std::size_t next = 0;
+    bool unmatched = false;
+    // The next argument when it is of the wanted kind; otherwise the conversion is kept as text.
+    auto take = [&](bool wantText) -> const FormatArg* {
+        const FormatArg* arg = next < count ? &args[next] : nullptr;
+        ++next;
+        if (!arg || arg->isText != wantText || (wantText && !arg->text)) {
+            unmatched = true;
+            return nullptr;
+        }
+        return arg;
+    };
     std::size_t i = 0;
     while (f[i] != 0) {
         const char32_t c = f[i];
@@ -54,15 +82,16 @@ YString* YString::stringWithFormat(YString* format, const long* args)
         const char32_t conversion = f[i + 1];
         if (conversion == U'f') {
             i += 2;
-        } else if (conversion == U'@') {
-            const YString* text = reinterpret_cast<const YString*>(args[next++]);
-            out += text->units.c_str();
-            i += 2;
-        } else if (conversion == U'c') {
-            out += static_cast<char32_t>(static_cast<uint32_t>(args[next++]));
-            i += 2;
-        } else if (conversion == U'd') {
-            appendInteger(out, static_cast<int32_t>(args[next++]), 0, false, U' ');
+        } else if (conversion == U'@' || conversion == U'c' || conversion == U'd') {
+            const FormatArg* arg = take(conversion == U'@');
+            if (!arg)
+                out.append(f + i, 2);
+            else if (conversion == U'@')
+                out += arg->text->units.c_str();
+            else if (conversion == U'c')
+                out += static_cast<char32_t>(static_cast<uint32_t>(arg->number));
+            else
+                appendInteger(out, static_cast<int32_t>(arg->number), 0, false, U' ');
             i += 2;
         } else if (conversion == U'-' || isDigit(conversion)) {
             std::size_t end = i + 1;
@@ -72,6 +101,12 @@ YString* YString::stringWithFormat(YString* format, const long* args)
                 // Not a field after all: keep the text as it is.
                 out += c;
                 ++i;
+                continue;
+            }
+            const FormatArg* arg = take(false);
+            if (!arg) {
+                out.append(f + i, end + 1 - i);
+                i = end + 1;
                 continue;
             }
             std::size_t k = i + 1;
@@ -88,7 +123,7 @@ YString* YString::stringWithFormat(YString* format, const long* args)
                 else
                     width = std::min(width * 10 + static_cast<int>(f[k] - U'0'), kMaxFieldWidth);
             }
-            appendInteger(out, static_cast<int32_t>(args[next++]), width, leftJustified, pad);
+            appendInteger(out, static_cast<int32_t>(arg->number), width, leftJustified, pad);
             i = end + 1;
         } else if (conversion == U'%') {
             out += U'%';
@@ -99,6 +134,8 @@ YString* YString::stringWithFormat(YString* format, const long* args)
             ++i;
         }
     }
+    if (unmatched)
+        reportUnmatched(format->asUtf8(), count);
     return createWithUtf32(out.data(), static_cast<int>(out.size()));
 }
 

@@ -5,7 +5,9 @@
 // Ownership: create…/stringWith… and the operators return autoreleased objects; copy(),
 // newConcat() and newComponentsSeparatedByString() return objects the caller owns (count 1).
 // Indices and ranges are not checked: callers keep them inside the string.
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <locale>
 #include <sstream>
 #include <string>
@@ -104,10 +106,30 @@ public:
     std::string getNSString() const;
     static YString* fromNSString(const std::string* text);
 
+    // One argument of stringWithFormat: a number for "%d" and "%c" (its low 32 bits are read), or a
+    // text for "%@".
+    struct FormatArg {
+        template <typename T, typename = std::enable_if_t<std::is_integral<T>::value>>
+        FormatArg(T value) : text(nullptr), number(static_cast<long long>(value)), isText(false)
+        {
+        }
+        FormatArg(const YString* value) : text(value), number(0), isText(true) {}
+
+        const YString* text;
+        long long number;
+        bool isText;
+    };
+
     // printf-like over units. Knows "%@" (a YString), "%d" with an optional width run such as
-    // "%02d" or "%-3d", "%c" (one unit) and "%f" (dropped, consumes nothing). One slot of `args`
-    // per consuming conversion, in order.
-    static YString* stringWithFormat(YString* format, const long* args);
+    // "%02d" or "%-3d", "%c" (one unit) and "%f" (dropped, consumes nothing). The arguments go to
+    // the consuming conversions in order. Formats come from translations too, so they are not
+    // trusted: a conversion with no argument left, or with one of the wrong kind (a number for
+    // "%@", a text or null for "%d"), stays in the text as written, said once per format on stderr.
+    static YString* stringWithFormat(YString* format, const FormatArg* args, std::size_t count);
+    static YString* stringWithFormat(YString* format, std::initializer_list<FormatArg> args)
+    {
+        return stringWithFormat(format, args.begin(), args.size());
+    }
 
     // Positional: every "%N" becomes the text of the N-th argument (from 1), as an output stream
     // prints it; a placeholder without a matching argument is left as it is.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <string>
 #include <variant>
@@ -14,19 +15,19 @@ YString* text(const char32_t* units)
     return YString::createWithUtf32(units, -1);
 }
 
-// One slot per consuming conversion: a number, or text that goes in as a YString pointer.
+// One argument per consuming conversion: a number, or a text that goes in as a YString.
 using Arg = std::variant<long, const char32_t*>;
 
 std::string formatted(const char32_t* format, const std::vector<Arg>& args)
 {
-    std::vector<long> slots;
+    std::vector<YString::FormatArg> typed;
     for (const Arg& arg : args) {
         if (const long* n = std::get_if<long>(&arg))
-            slots.push_back(*n);
+            typed.emplace_back(*n);
         else
-            slots.push_back(reinterpret_cast<long>(text(std::get<const char32_t*>(arg))));
+            typed.emplace_back(text(std::get<const char32_t*>(arg)));
     }
-    return YString::stringWithFormat(text(format), slots.data())->asUtf8();
+    return YString::stringWithFormat(text(format), typed.data(), typed.size())->asUtf8();
 }
 
 TEST(StringWithFormat, Conversions)
@@ -75,12 +76,59 @@ TEST(StringWithFormat, Conversions)
 TEST(StringWithFormat, ZeroUnitsEndTheFormatAndTheInsertedText)
 {
     const char32_t format[] = {U'%', U'd', 0, U'x'};
-    long four = 4;
-    EXPECT_EQ(U"4", YString::stringWithFormat(YString::createWithUtf32(format, 4), &four)->getUnits());
+    EXPECT_EQ(U"4", YString::stringWithFormat(YString::createWithUtf32(format, 4), {4})->getUnits());
 
     const char32_t inserted[] = {U'a', 0, U'b'};
-    long slot = reinterpret_cast<long>(YString::createWithUtf32(inserted, 3));
-    EXPECT_EQ(U"[a]", YString::stringWithFormat(text(U"[%@]"), &slot)->getUnits());
+    EXPECT_EQ(U"[a]", YString::stringWithFormat(text(U"[%@]"), {YString::createWithUtf32(inserted, 3)})->getUnits());
+}
+
+// A translated format may hold a conversion its caller never gave an argument for, or one that
+// wants another kind: it stays in the text as written and is reported once for that format.
+TEST(StringWithFormat, ConversionsWithoutAFittingArgumentStayAsWritten)
+{
+    const YString* none = nullptr;
+    const struct {
+        const char32_t* format;
+        std::vector<YString::FormatArg> args;
+        const char* want;
+    } cases[] = {
+        {U"%d/%d of %d", {3, 40}, "3/40 of %d"},
+        {U"%@ %@", {text(U"a")}, "a %@"},
+        {U"%c%c", {0x41}, "A%c"},
+        {U"%02d:%-3d|", {}, "%02d:%-3d|"},
+        {U"%f%d%%", {}, "%d%"},
+        {U"%@!", {7}, "%@!"},                    // a number is never read as a text
+        {U"%@!", {none}, "%@!"},
+        {U"%d-%d", {text(U"x"), 5}, "%d-5"},     // the misfit still uses up its argument
+        {U"[%5d]", {text(U"x")}, "[%5d]"},
+        {U"%d", {1, 2, 3}, "1"},                 // arguments left over are fine
+    };
+    testing::internal::CaptureStderr();
+    for (const auto& c : cases) {
+        YString* got = YString::stringWithFormat(text(c.format), c.args.data(), c.args.size());
+        EXPECT_EQ(c.want, got->asUtf8()) << "format " << text(c.format)->asUtf8();
+    }
+    testing::internal::GetCapturedStderr();
+}
+
+TEST(StringWithFormat, AFormatWithAConversionTooManyIsReportedOnce)
+{
+    // Formats are reported once per process: make this run's own.
+    static int run = 0;
+    const std::string format = "LEVEL %d-%d (%@) #" + std::to_string(++run);
+    YString* pattern = YString::createWithUtf8(format.c_str(), -1);
+    const std::string shown = "LEVEL 1-2 (%@) #" + std::to_string(run);
+
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(shown, YString::stringWithFormat(pattern, {1, 2})->asUtf8());
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, said.find(format)) << said;
+    EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
+
+    testing::internal::CaptureStderr();
+    YString::stringWithFormat(text(U"%d:%02d"), {3, 7});
+    EXPECT_EQ("", testing::internal::GetCapturedStderr()) << "a format whose arguments fit is reported";
 }
 
 TEST(PositionalFormat, ArgumentTexts)
