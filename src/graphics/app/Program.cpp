@@ -19,6 +19,7 @@
 #include "platform/host/BundleDir.h"
 #include "platform/host/TerminationSignal.h"
 #include "platform/host/TouchScript.h"
+#include "platform/net/HttpClient.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/UserDefaults.h"
 #include "platform/system/BundleInfo.h"
@@ -206,5 +207,7 @@ int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory
     delegate.reset();
     // Everything that played sound is gone with the application: let go of the sound card.
     audio::AudioDevice::closeDefault();
+    // Requests still on their way are given up rather than left running into the exit.
+    platform::net::shutdownDetachedRequests();
     return result;
 }

@@ -2,9 +2,11 @@
 
 #include "platform/system/LinkOpener.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <iterator>
 #include <curl/curl.h>
 #include <mutex>
 #include <system_error>
@@ -17,10 +19,6 @@ namespace {
 
 std::atomic<HttpClient*> chosenClient{nullptr};
 
-std::mutex detachedMutex;
-std::condition_variable detachedDone;
-int detachedCount = 0;
-
 void initCurlOnce()
 {
     static std::once_flag once;
@@ -31,6 +29,13 @@ size_t collectBody(char* data, size_t size, size_t count, void* user)
 {
     static_cast<std::string*>(user)->append(data, size * count);
     return size * count;
+}
+
+// libcurl calls this at least once a second, idle or not; non-zero aborts the transfer.
+int checkCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto* cancel = static_cast<const std::atomic<bool>*>(user);
+    return cancel->load() ? 1 : 0;
 }
 
 } // namespace
@@ -77,6 +82,11 @@ HttpResponse CurlHttpClient::send(const HttpRequest& request)
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    if (request.cancel) {
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkCancel);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(request.cancel));
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    }
 
     CURLcode code = curl_easy_perform(curl);
     if (code == CURLE_OK) {
@@ -102,33 +112,90 @@ void setHttpClient(HttpClient* client)
     chosenClient.store(client);
 }
 
-void sendDetached(const HttpRequest& request)
+bool RequestThreads::send(HttpClient& client, const HttpRequest& request)
 {
     initCurlOnce(); // global set-up must not race between workers
-    HttpClient* client = &httpClient();
-    {
-        std::lock_guard<std::mutex> lock(detachedMutex);
-        ++detachedCount;
-    }
-    auto finished = [] {
-        std::lock_guard<std::mutex> lock(detachedMutex);
-        --detachedCount;
-        detachedDone.notify_all();
-    };
+    std::unique_lock<std::mutex> lock(mutex_);
+    joinFinished(lock);
+    HttpRequest cancellable = request;
+    cancellable.cancel = &cancel_;
+    workers_.emplace_back();
+    auto worker = std::prev(workers_.end());
     try {
-        std::thread([client, request, finished] {
-            client->send(request);
-            finished();
-        }).detach();
+        worker->thread = std::thread([this, &client, cancellable, worker] {
+            client.send(cancellable);
+            std::lock_guard<std::mutex> lock(mutex_);
+            worker->done = true;
+            --running_;
+            idle_.notify_all();
+        });
     } catch (const std::system_error&) {
-        finished(); // no thread to be had: the request is dropped, as a failed one would be
+        workers_.erase(worker);
+        return false; // no thread to be had: dropped, as a failed request would be
     }
+    ++running_;
+    return true;
+}
+
+void RequestThreads::joinFinished(std::unique_lock<std::mutex>& lock)
+{
+    // A finished worker has only its last unlock left to run: joining it waits for nothing.
+    for (auto it = workers_.begin(); it != workers_.end();) {
+        if (it->done) {
+            it->thread.join();
+            it = workers_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+bool RequestThreads::waitUntilIdle(long timeoutMs)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    return idle_.wait_for(lock, std::chrono::milliseconds(std::max(timeoutMs, 0L)), [this] { return running_ == 0; });
+}
+
+void RequestThreads::shutdown()
+{
+    std::list<Worker> all;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        cancel_.store(true);
+        all.swap(workers_);
+    }
+    for (Worker& worker : all)
+        worker.thread.join();
+    // A request sent while the others were being joined gave up at once; later ones go ahead.
+    cancel_.store(false);
+}
+
+namespace {
+
+RequestThreads& detachedThreads()
+{
+    // The libcurl client is made first, so that at exit it is destroyed after the threads are joined.
+    httpClient();
+    static RequestThreads threads;
+    return threads;
+}
+
+} // namespace
+
+void sendDetached(const HttpRequest& request)
+{
+    HttpClient& client = httpClient();
+    detachedThreads().send(client, request);
 }
 
 bool waitForDetachedRequests(long timeoutMs)
 {
-    std::unique_lock<std::mutex> lock(detachedMutex);
-    return detachedDone.wait_for(lock, std::chrono::milliseconds(timeoutMs), [] { return detachedCount == 0; });
+    return detachedThreads().waitUntilIdle(timeoutMs);
+}
+
+void shutdownDetachedRequests()
+{
+    detachedThreads().shutdown();
 }
 
 } // namespace net

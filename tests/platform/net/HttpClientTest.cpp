@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 
 #include "platform/net/TestHttpServer.h"
@@ -73,6 +74,49 @@ TEST(HttpClient, DetachedRequestsRunOnTheirOwnAndCanBeAwaited)
     std::vector<TestHttpServer::Request> got = server.waitForRequests(2, 2000);
     ASSERT_EQ(2u, got.size());
     EXPECT_EQ("k=v", got[1].body);
+}
+
+// A request still waiting for its answer when its owner shuts down is cancelled, not waited for:
+// the server here never answers and the request would otherwise run for two minutes.
+TEST(HttpClient, ShutdownCancelsRunningRequestsAndJoinsTheirThreads)
+{
+    TestHttpServer server(false);
+    CurlHttpClient client;
+    platform::net::RequestThreads threads;
+    HttpRequest request;
+    request.url = server.url("/slow");
+    request.body = "x=1";
+    request.timeoutMs = 120000;
+    ASSERT_TRUE(threads.send(client, request));
+    ASSERT_TRUE(threads.send(client, request));
+    ASSERT_EQ(2u, server.waitForRequests(2, 5000).size());
+    EXPECT_FALSE(threads.waitUntilIdle(0)) << "the requests ended without an answer";
+
+    auto start = std::chrono::steady_clock::now();
+    threads.shutdown();
+    auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, std::chrono::seconds(30)) << "shutdown waited for the requests instead of cancelling them";
+    EXPECT_TRUE(threads.waitUntilIdle(0));
+
+    // The owner takes requests again afterwards.
+    TestHttpServer answering;
+    request.url = answering.url("/after");
+    EXPECT_TRUE(threads.send(client, request));
+    EXPECT_TRUE(threads.waitUntilIdle(5000));
+    EXPECT_EQ(1u, answering.waitForRequests(1, 2000).size());
+}
+
+TEST(HttpClient, ACancelledRequestEndsWithoutAnAnswer)
+{
+    TestHttpServer server(false);
+    std::atomic<bool> cancel{true};
+    HttpRequest request;
+    request.url = server.url("/");
+    request.timeoutMs = 120000;
+    request.cancel = &cancel;
+    HttpResponse response = CurlHttpClient().send(request);
+    EXPECT_FALSE(response.ok);
+    EXPECT_FALSE(response.error.empty());
 }
 
 } // namespace
