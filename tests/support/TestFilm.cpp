@@ -137,7 +137,8 @@ private:
                                            nullptr, nullptr);
         if (!toYuv)
             return fail("no colour converter");
-        std::vector<uint8_t> rgb(size_t(w) * size_t(h) * 3);
+        // The scaler reads its source in 16-byte blocks, past the last pixel.
+        std::vector<uint8_t> rgb(size_t(w) * size_t(h) * 3 + 64);
         bool ok = true;
         for (int n = 0; ok && n < recipe.frames; ++n) {
             for (int y = 0; y < h; ++y) {

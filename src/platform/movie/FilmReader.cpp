@@ -1,12 +1,13 @@
 #include "platform/movie/FilmReader.h"
 
+#include "platform/movie/RgbaScaler.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
 #include <libavutil/pixdesc.h>
 #include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
 }
 
 #include <algorithm>
@@ -182,14 +183,12 @@ struct FilmReader::Impl {
     std::string address;
     bool web = false;
     Decoding input;
-    SwsContext* scaler = nullptr;
+    RgbaScaler scaler;
     double defaultDuration = 0;
     bool anyPicture = false;
     double lastTime = 0;
     double lastEnd = 0;
     bool endSaid = false;
-
-    ~Impl() { sws_freeContext(scaler); }
 };
 
 FilmReader::FilmReader() = default;
@@ -269,21 +268,12 @@ FilmReader::Read FilmReader::next(FilmPicture& out, double dropBefore)
         if (time + duration <= dropBefore)
             return Read::Skipped;
 
-        const int w = frame->width;
-        const int h = frame->height;
-        const AVPixelFormat source = AVPixelFormat(frame->format);
-        in.scaler = sws_getCachedContext(in.scaler, w, h, source, w, h, AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr,
-                                         nullptr, nullptr);
-        if (!in.scaler)
+        if (!in.scaler.convert(*frame, out.rgba))
             continue;
-        out.width = w;
-        out.height = h;
-        out.rgba.resize(size_t(w) * size_t(h) * 4);
-        uint8_t* planes[4] = {out.rgba.data(), nullptr, nullptr, nullptr};
-        int strides[4] = {w * 4, 0, 0, 0};
-        sws_scale(in.scaler, frame->data, frame->linesize, 0, h, planes, strides);
+        out.width = frame->width;
+        out.height = frame->height;
         // The film is shown opaque whatever its pixels say.
-        const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(source);
+        const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(AVPixelFormat(frame->format));
         if (desc && (desc->flags & AV_PIX_FMT_FLAG_ALPHA)) {
             for (size_t i = 3; i < out.rgba.size(); i += 4)
                 out.rgba[i] = 255;
@@ -312,12 +302,13 @@ bool FilmReader::readSound(const std::string& address, bool web, FilmSound& out,
         return false;
     }
     const int channels = std::min(inChannels, 2);
-    AVChannelLayout inLayout;
+    // av_channel_layout_copy frees what the destination held first: it must start empty.
+    AVChannelLayout inLayout = {};
     if (codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
         av_channel_layout_default(&inLayout, inChannels);
     else
         av_channel_layout_copy(&inLayout, &codec->ch_layout);
-    AVChannelLayout outLayout;
+    AVChannelLayout outLayout = {};
     av_channel_layout_default(&outLayout, channels);
     SwrContext* resampler = nullptr;
     int rc = swr_alloc_set_opts2(&resampler, &outLayout, AV_SAMPLE_FMT_S16, rate, &inLayout, codec->sample_fmt,

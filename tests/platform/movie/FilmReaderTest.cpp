@@ -92,6 +92,55 @@ TEST(FilmReader, PicturesThatWouldComeTooLateAreNotConverted)
     EXPECT_TRUE(centreIs(picture, BLUE));
 }
 
+// Sizes whose rows the scaler used to write past the end of the picture's buffer.
+TEST(FilmReader, SmallAndOddSizedPicturesComeOutWhole)
+{
+    testsupport::TempDir dir;
+    std::vector<std::pair<int, int>> sizes = {{10, 10}, {30, 20}};
+    for (int w : {2, 6, 10, 14, 24, 26, 30, 40, 42, 46})
+        sizes.push_back({w, 16});
+    for (auto [w, h] : sizes) {
+        const std::string what = std::to_string(w) + "x" + std::to_string(h);
+        testsupport::FilmRecipe recipe = testsupport::solidColourFilm({BLUE, WHITE}, 10);
+        recipe.width = w;
+        recipe.height = h;
+        const std::string path = dir.file(what + ".mp4");
+        std::string why;
+        ASSERT_TRUE(testsupport::writeFilm(path, recipe, &why)) << what << ": " << why;
+        FilmReader reader;
+        ASSERT_TRUE(reader.open(path, false)) << what;
+        FilmPicture picture;
+        for (Rgb colour : {BLUE, WHITE}) {
+            ASSERT_EQ(FilmReader::Read::Picture, reader.next(picture, -1)) << what;
+            EXPECT_EQ(w, picture.width) << what;
+            EXPECT_EQ(h, picture.height) << what;
+            EXPECT_TRUE(centreIs(picture, colour)) << what;
+        }
+        EXPECT_EQ(FilmReader::Read::End, reader.next(picture, -1)) << what;
+    }
+}
+
+// One 2×56 picture as a bare MPEG-4 stream of 23 bytes.
+TEST(FilmReader, ATinyRawStreamIsReadWithoutHarm)
+{
+    const unsigned char stream[] = {0x00, 0x00, 0x01, 0xb6, 0x11, 0xc0, 0xa3, 0x00, 0x00, 0x01, 0x00, 0x00,
+                                    0x00, 0x01, 0x20, 0x00, 0x00, 0x00, 0x01, 0xb3, 0x00, 0x10, 0x07};
+    testsupport::TempDir dir;
+    const std::string path = dir.file("tiny.m4v");
+    testsupport::writeFile(path, std::string(reinterpret_cast<const char*>(stream), sizeof stream));
+    FilmReader reader;
+    ASSERT_TRUE(reader.open(path, false));
+    FilmPicture picture;
+    ASSERT_EQ(FilmReader::Read::Picture, reader.next(picture, -1));
+    EXPECT_EQ(2, picture.width);
+    EXPECT_EQ(56, picture.height);
+    EXPECT_EQ(size_t(2 * 56 * 4), picture.rgba.size());
+    int reads = 0;
+    while (reader.next(picture, -1) != FilmReader::Read::End && reads < 100)
+        ++reads;
+    EXPECT_LT(reads, 100) << "the film ends";
+}
+
 TEST(FilmReader, ReadsTheWholeSoundTrackAtItsOwnRate)
 {
     testsupport::TempDir dir;
