@@ -21,6 +21,18 @@ bool startsWith(const unsigned char* bytes, size_t length, const std::vector<uns
 
 } // namespace
 
+unsigned maxSideFor(ImageUse use)
+{
+    switch (use) {
+    case IMAGE_USE_BANNER:
+        return 2048;
+    case IMAGE_USE_THUMBNAIL:
+        return 512;
+    default:
+        return platform::system::kMaxImageSide;
+    }
+}
+
 int getImageFormat(const unsigned char* bytes, size_t length)
 {
     if (!bytes)
@@ -37,18 +49,19 @@ int getImageFormat(const unsigned char* bytes, size_t length)
     return IMAGE_FORMAT_RAW;
 }
 
-bool isImage(YData* data)
+bool isImage(YData* data, ImageUse use)
 {
     return data && data->bytes && data->length > 0 &&
-           platform::system::canDecodeImage(data->bytes, static_cast<size_t>(data->length));
+           platform::system::canDecodeImage(data->bytes, static_cast<size_t>(data->length), maxSideFor(use));
 }
 
-bool isImage(YString* path)
+bool isImage(YString* path, ImageUse use)
 {
     std::string bytes;
     if (!path || !platform::storage::readWholeFile(path->asUtf8(), bytes))
         return false;
-    return platform::system::canDecodeImage(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    return platform::system::canDecodeImage(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                                            maxSideFor(use));
 }
 
 } // namespace ImageChecker

@@ -12,17 +12,14 @@ namespace system {
 
 namespace {
 
-// Larger images than this are no images the game would show; decoding them only costs memory.
-const unsigned MAX_SIDE = 8192;
-
-bool canDecodePng(const unsigned char* bytes, size_t length)
+bool canDecodePng(const unsigned char* bytes, size_t length, unsigned maxSide)
 {
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes, length))
         return false;
-    if (image.width == 0 || image.height == 0 || image.width > MAX_SIDE || image.height > MAX_SIDE) {
+    if (image.width == 0 || image.height == 0 || image.width > maxSide || image.height > maxSide) {
         png_image_free(&image);
         return false;
     }
@@ -35,17 +32,18 @@ bool canDecodePng(const unsigned char* bytes, size_t length)
 
 } // namespace
 
-bool canDecodeImage(const unsigned char* bytes, size_t length)
+bool canDecodeImage(const unsigned char* bytes, size_t length, unsigned maxSide)
 {
     static const unsigned char pngSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
     if (!bytes || length < 8)
         return false;
     if (std::memcmp(bytes, pngSignature, 8) == 0)
-        return canDecodePng(bytes, length);
+        return canDecodePng(bytes, length, maxSide);
     if (bytes[0] == 0xFF && bytes[1] == 0xD8) {
         JpegDecoder::Image image;
         std::string why;
-        return JpegDecoder::decode(bytes, length, MAX_SIDE, image, why);
+        // The decoder reads the size from the header and refuses a larger one before decoding.
+        return JpegDecoder::decode(bytes, length, maxSide, image, why);
     }
     return false;
 }
