@@ -2,9 +2,9 @@
 // format("%1 …", …).
 #include <algorithm>
 #include <cstdio>
-#include <mutex>
 #include <set>
 
+#include "framework/Mutex.h"
 #include "framework/YString.h"
 
 namespace {
@@ -44,9 +44,9 @@ void appendInteger(std::u32string& out, int32_t value, int width, bool leftJusti
 // Once per format: a label redrawn every frame would otherwise say it every frame.
 void reportUnmatched(const std::string& format, std::size_t count)
 {
-    static std::mutex mutex;
+    static utility::mutex mutex;
     static std::set<std::string> said;
-    std::lock_guard<std::mutex> lock(mutex);
+    utility::lock_guard<utility::mutex> lock(mutex);
     if (said.size() >= kMaxFormatsReported || !said.insert(format).second)
         return;
     std::fprintf(stderr, "stringWithFormat: \"%s\" has a conversion without a fitting argument (%zu given); "
