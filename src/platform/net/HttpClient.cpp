@@ -6,8 +6,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <iterator>
 #include <curl/curl.h>
+#include <iterator>
 #include <mutex>
 #include <system_error>
 #include <thread>
