@@ -4,14 +4,14 @@
 // so that element descriptions find what they name (or fail to, in every way).
 #include <vector>
 
-#include "framework/ResourceMgr.h"
+#include "framework/ResourceLookup.h"
 #include "framework/YString.h"
 #include "graphics/element/BaseElement.h"
 #include "graphics/texture/Texture2D.h"
 
 namespace fuzz {
 
-class ElementResources : public ResourceMgr {
+class ElementResources : public ResourceLookup {
 public:
     Y_OBJECT_ALLOC(ElementResources)
 
