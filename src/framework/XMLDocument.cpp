@@ -1,7 +1,8 @@
 #include "framework/XMLDocument.h"
 
-#include <string>
+#include <algorithm>
 #include <cstring>
+#include <string>
 #include <mutex>
 #include <vector>
 
@@ -49,8 +50,12 @@ void XMLDocument::dealloc()
 void XMLDocument::parseData(YData* data)
 {
     releaseAndClear(root);
-    if (!data || !data->bytes || data->length <= 0)
+    error.clear();
+    errorLine = 0;
+    if (!data || !data->bytes || data->length <= 0) {
+        error = "empty document";
         return;
+    }
 
     // TinyXML reads up to the first zero byte; what follows it is not part of the text.
     std::size_t length = static_cast<std::size_t>(data->length);
@@ -59,24 +64,31 @@ void XMLDocument::parseData(YData* data)
     std::vector<char> buffer(length + XMLNesting::kPadding, 0);
     std::memcpy(buffer.data(), data->bytes, length);
 
-    switch (XMLNesting::check(buffer.data(), length, kMaxDepth)) {
-    case XMLNesting::Verdict::Fine:
-        break;
-    case XMLNesting::Verdict::TooDeep:
-        reportProblem("XMLDocument",
-                      "elements nested deeper than " + std::to_string(kMaxDepth) + " levels; document refused");
-        return;
-    case XMLNesting::Verdict::Malformed:
-        reportProblem("XMLDocument", "malformed document");
+    std::size_t tooDeepAt = 0;
+    const XMLNesting::Verdict verdict = XMLNesting::check(buffer.data(), length, kMaxDepth, nullptr, &tooDeepAt);
+    if (verdict == XMLNesting::Verdict::TooDeep) {
+        error = "elements nested deeper than " + std::to_string(kMaxDepth) + " levels; document refused";
+        errorLine = 1 + static_cast<int32_t>(std::count(buffer.data(), buffer.data() + tooDeepAt, '\n'));
+        reportProblem("XMLDocument", "line " + std::to_string(errorLine) + ": " + error);
         return;
     }
 
+    // A malformed text goes to TinyXML too, only to be located: the walk above followed its grammar
+    // up to the fault, within the depth limit, so TinyXML stops at the same place.
     keepWhiteSpace();
     TiXmlDocument document;
-    document.SetTabSize(0); // no row and column bookkeeping: errors are not located
+    document.SetTabSize(1); // rows are counted, for the lines of elements and errors
     document.Parse(buffer.data(), nullptr, TIXML_ENCODING_UNKNOWN);
-    if (document.Error()) {
-        reportProblem("XMLDocument", document.ErrorDesc());
+    if (document.Error() || verdict == XMLNesting::Verdict::Malformed) {
+        error = "malformed document";
+        if (document.Error() && document.ErrorDesc()) {
+            std::string why = document.ErrorDesc();
+            if (!why.empty() && why.back() == '.')
+                why.pop_back();
+            error += ": " + why;
+        }
+        errorLine = document.Error() && document.ErrorRow() > 0 ? document.ErrorRow() : 0;
+        reportProblem("XMLDocument", errorLine > 0 ? "line " + std::to_string(errorLine) + ": " + error : error);
         return;
     }
     root = parseXmlElement(document.RootElement());
@@ -89,6 +101,7 @@ XMLNode* parseXmlElement(TiXmlElement* element)
     XMLNode* node = XMLNode::alloc();
     node->init();
     node->name = newStringFromUtf8(element->Value());
+    node->line = element->Row() > 0 ? element->Row() : 0;
     for (TiXmlAttribute* attribute = element->FirstAttribute(); attribute; attribute = attribute->Next())
         node->attributes()->setObjectforKey(YString::createWithUtf8(attribute->Value(), -1),
                                             YString::createWithUtf8(attribute->Name(), -1));

@@ -4,7 +4,10 @@
 //
 // A document that does not parse leaves root null: never a partial tree. Neither does a document
 // nested deeper than kMaxDepth elements, which is refused before TinyXML, whose parser recurses
-// once per level, could run out of stack.
+// once per level, could run out of stack. Either way the reason and, where it is known, its line
+// are kept for readers that point authors at their mistake.
+#include <string>
+
 #include "framework/YObject.h"
 
 class TiXmlElement;
@@ -24,6 +27,10 @@ public:
     virtual void parseData(YData* data);
 
     XMLNode* root; // owned
+    // Why the last parse gave no root ("" when it gave one), and the 1-based line the parser
+    // stopped at (0 when not known).
+    std::string error;
+    int32_t errorLine;
 };
 
 // A new node (count 1, owned by the caller) for element and everything inside it; null for null.

@@ -66,6 +66,7 @@ public:
 
     Verdict run();
     int deepest() const { return deepest_; }
+    std::size_t tooDeepAt() const { return tooDeepAt_; }
 
 private:
     struct Open {
@@ -103,6 +104,7 @@ private:
     std::vector<Open> open_;
     int deepest_ = 0;
     bool tooDeep_ = false;
+    std::size_t tooDeepAt_ = 0;
 };
 
 // In UTF-8 the byte order mark and the two non-characters EF BF BE and EF BF BF count as space.
@@ -344,6 +346,7 @@ std::size_t Walker::startTag(std::size_t p, bool* empty)
         return kFail;
     if (open_.size() >= maxDepth_) {
         tooDeep_ = true;
+        tooDeepAt_ = nameStart;
         return kFail;
     }
     open_.push_back(Open{nameStart, p - nameStart});
@@ -459,12 +462,14 @@ Verdict Walker::run()
 
 } // namespace
 
-Verdict check(const char* text, std::size_t length, int maxDepth, int* deepest)
+Verdict check(const char* text, std::size_t length, int maxDepth, int* deepest, std::size_t* tooDeepAt)
 {
     Walker walker(text, length, maxDepth);
     Verdict verdict = walker.run();
     if (deepest)
         *deepest = walker.deepest();
+    if (tooDeepAt && verdict == Verdict::TooDeep)
+        *tooDeepAt = walker.tooDeepAt();
     return verdict;
 }
 

@@ -21,7 +21,9 @@ enum class Verdict {
 constexpr std::size_t kPadding = 8;
 
 // text holds length bytes without a zero byte among them. deepest, when given, receives the
-// deepest nesting seen (a document's root is 1).
-Verdict check(const char* text, std::size_t length, int maxDepth, int* deepest = nullptr);
+// deepest nesting seen (a document's root is 1); tooDeepAt, when given and the verdict is TooDeep,
+// the offset of the name of the element that would open past the limit.
+Verdict check(const char* text, std::size_t length, int maxDepth, int* deepest = nullptr,
+              std::size_t* tooDeepAt = nullptr);
 
 } // namespace XMLNesting

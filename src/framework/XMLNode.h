@@ -38,6 +38,7 @@ public:
 
     YString* name; // owned
     YString* text; // owned; null when the element holds child elements or no text
+    int32_t line;  // 1-based line of the start tag in its document; 0 for a node not parsed
 
 private:
     YArray<XMLNode>* childNodes;

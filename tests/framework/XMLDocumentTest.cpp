@@ -206,6 +206,44 @@ TEST(XMLDocument, AnythingThatDoesNotParseLeavesNoRootAtAll)
     EXPECT_EQ(nullptr, document->root);
 }
 
+// Authors of documents are pointed at their lines: each element's start tag, and where a parse
+// stopped.
+TEST(XMLDocument, ElementsAndParseErrorsKnowTheirLines)
+{
+    XMLDocument* document = parse("<?xml version=\"1.0\"?>\n<map>\n  <layer>\r\n    <a/><b\n  x=\"1\"/>\n  </layer>\n</map>");
+    ASSERT_NE(nullptr, document->root);
+    EXPECT_EQ("", document->error);
+    EXPECT_EQ(2, document->root->line);
+    XMLNode* layer = document->root->children()->objectAtIndex(0);
+    EXPECT_EQ(3, layer->line);
+    EXPECT_EQ(4, layer->children()->objectAtIndex(0)->line);
+    EXPECT_EQ(4, layer->children()->objectAtIndex(1)->line) << "the line its tag opens on";
+
+    struct Case {
+        const char* what;
+        std::string xml;
+        int line;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a mismatched end tag", "<a>\n<b>\n</a>", 3, "malformed document"},
+        {"a broken attribute", "<a>\n\n<b x=\"1/>", 3, "malformed document"},
+        {"too deep", "<a>\n" + repeat("<a>", XMLDocument::kMaxDepth) + "\n", 2, "nested deeper than 256"},
+        {"empty", "", 0, "empty document"},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        document = parse(c.xml);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(nullptr, document->root) << c.what;
+        EXPECT_EQ(c.line, document->errorLine) << c.what;
+        EXPECT_NE(std::string::npos, document->error.find(c.error)) << c.what << ": " << document->error;
+    }
+    document = parse("<ok/>");
+    EXPECT_EQ("", document->error) << "a good parse forgets the last error";
+    EXPECT_EQ(0, document->errorLine);
+}
+
 TEST(XMLDocument, TextAfterAZeroByteIsNotRead)
 {
     XMLDocument* document = parse(std::string("<a>text</a>\0<b>", 16));

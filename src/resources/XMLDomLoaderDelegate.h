@@ -1,0 +1,15 @@
+#pragma once
+// Told when an XML document it asked for has been read: the level map loaders report each map
+// through it. Main thread only.
+class XMLNode;
+class YString;
+
+class XMLDomLoaderDelegate {
+public:
+    virtual ~XMLDomLoaderDelegate() = default;
+
+    // root: the parsed document, valid during the call (a receiver that keeps it retains it);
+    // null when ok is false. name: the document's name, null when it had none. ok: the document
+    // was read and parsed.
+    virtual void xmlLoaderFinished(XMLNode* root, YString* name, bool ok) = 0;
+};
