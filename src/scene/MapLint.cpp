@@ -1,0 +1,64 @@
+#include "scene/MapLint.h"
+
+#include <sys/stat.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "framework/ProblemReport.h"
+#include "framework/YData.h"
+
+namespace MapLint {
+
+bool readFile(const std::string& path, std::string& bytes, std::string& why)
+{
+    struct stat info = {};
+    if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        why = "cannot read the file";
+        return false;
+    }
+    // Far beyond any map; a YData counts its bytes in an int.
+    if (info.st_size > (64 << 20)) {
+        why = "the file is too large for a map";
+        return false;
+    }
+    std::ifstream in(path, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        why = "cannot read the file";
+        return false;
+    }
+    return true;
+}
+
+MapCheck::Result checkFile(const std::string& path)
+{
+    std::string bytes;
+    std::string why;
+    if (!readFile(path, bytes, why)) {
+        MapCheck::Result result;
+        result.problems.push_back(MapCheck::Problem{0, MapCheck::Severity::Error, why});
+        return result;
+    }
+    // The parser's own report goes into the verdict, not to stderr.
+    ProblemCollector quiet;
+    return MapCheck::checkData(bytes.empty() ? nullptr : YData::dataWithBytes(bytes.data(), static_cast<int>(bytes.size())));
+}
+
+int run(const std::vector<std::string>& files, std::ostream& out)
+{
+    bool allOk = true;
+    for (const std::string& file : files) {
+        const MapCheck::Result result = checkFile(file);
+        for (const MapCheck::Problem& problem : result.problems)
+            out << MapCheck::describe(file, problem) << "\n";
+        if (result.ok())
+            out << file << ": ok (" << result.elements << " elements)\n";
+        else
+            allOk = false;
+    }
+    out.flush();
+    return allOk ? 0 : 1;
+}
+
+} // namespace MapLint

@@ -1,0 +1,20 @@
+#pragma once
+// `wumpet --check-map FILE...`: each map file read and checked as the scene would load it, its
+// verdict on the output: "FILE: ok (N elements)" after its warnings, or one line per error. No
+// window, GL, sound or save data is touched.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "scene/MapCheck.h"
+
+namespace MapLint {
+
+// The whole file; false, with a reason fit for "FILE: reason", when it cannot be read.
+bool readFile(const std::string& path, std::string& bytes, std::string& why);
+// Reads and checks one file.
+MapCheck::Result checkFile(const std::string& path);
+// Every file in turn; 0 when each is ok, else 1.
+int run(const std::vector<std::string>& files, std::ostream& out);
+
+} // namespace MapLint
