@@ -1,12 +1,21 @@
 #include "screens/MainAppDelegate.h"
 
 #include <cstdio>
+#include <iostream>
 
+#include "framework/ProblemReport.h"
+#include "framework/YAutoReleasePool.h"
+#include "framework/YData.h"
 #include "framework/YDictionary.h"
 #include "framework/YNumber.h"
 #include "framework/YString.h"
 #include "progress/MainPreferences.h"
 #include "progress/PushHandler.h"
+#include "platform/host/CommandLine.h"
+#include "resources/YFileMapLoader.h"
+#include "scene/MapCheck.h"
+#include "scene/MapLint.h"
+#include "screens/LevelHostController.h"
 #include "screens/MainApplication.h"
 #include "screens/MainRootController.h"
 
@@ -22,8 +31,87 @@ MainRootController* gameRoot()
 Application* MainAppDelegate::createApplication()
 {
     MainApplication* application = MainApplication::alloc();
+    application->levelRun = levelRun_;
     application->init();
     return application;
+}
+
+int MainAppDelegate::checkMaps(const std::vector<std::string>& files)
+{
+    const int result = MapLint::run(files, std::cout);
+    YAutoReleasePool::instance()->performAutorelease();
+    return result;
+}
+
+namespace {
+
+// The map's errors on stderr as the linter says them; true when the scene would load it.
+bool mapLoads(const std::string& label, YData* data)
+{
+    MapCheck::Result verdict;
+    {
+        ProblemCollector quiet;
+        verdict = MapCheck::checkData(data);
+    }
+    for (const MapCheck::Problem& p : verdict.problems)
+        if (p.severity == MapCheck::Severity::Error)
+            std::fprintf(stderr, "%s\n", MapCheck::describe(label, p).c_str());
+    return verdict.loadable();
+}
+
+int prepare(const platform::ProgramOptions& options, LevelRun& run)
+{
+    run = LevelRun();
+    if (!options.map.empty()) {
+        std::string bytes;
+        std::string why;
+        if (!MapLint::readFile(options.map, bytes, why)) {
+            std::fprintf(stderr, "wumpet: %s: %s\n", options.map.c_str(), why.c_str());
+            return 2;
+        }
+        YData* data = bytes.empty() ? nullptr : YData::dataWithBytes(bytes.data(), static_cast<int>(bytes.size()));
+        if (!mapLoads(options.map, data))
+            return 1;
+        run.fromFile = true;
+        run.file = options.map;
+        run.label = options.map;
+    } else {
+        run.pack = options.levelPack - 1;
+        run.level = options.levelIndex - 1;
+        run.label = options.level;
+        YFileMapLoader* loader = YFileMapLoader::createWithProjectAndDelegate(YString::createWithAscii("wendrift", -1),
+                                                                             nullptr);
+        YString* name = loader->getMapName(run.pack, run.level);
+        YData* data = name ? loader->getMap(name) : nullptr;
+        if (!data) {
+            std::fprintf(stderr, "wumpet: the game's data has no level %s\n", options.level.c_str());
+            return 2;
+        }
+        if (!mapLoads("maps/" + name->asUtf8(), data))
+            return 1;
+    }
+    run.active = true;
+    return 0;
+}
+
+} // namespace
+
+int MainAppDelegate::prepareLevelRun(const platform::ProgramOptions& options)
+{
+    const int verdict = prepare(options, levelRun_);
+    // Nobody drains the pool before the launch: what the check left there goes now.
+    YAutoReleasePool::instance()->performAutorelease();
+    return verdict;
+}
+
+bool MainAppDelegate::levelRunStatus(std::string& line)
+{
+    MainRootController* root = gameRoot();
+    LevelHostController* host = root ? root->getLevelHost() : nullptr;
+    if (!levelRun_.active || !host || host->levelState != LevelHostController::STATE_PLAYING)
+        return false;
+    line = "level " + levelRun_.label + " playing";
+    return true;
 }
 
 std::string MainAppDelegate::hexToken(const std::vector<uint8_t>& token)

@@ -2,6 +2,7 @@
 // The game's platform glue: it makes the MainApplication and hands push and local notifications to
 // the game's classes.
 #include "graphics/app/AppDelegate.h"
+#include "screens/LevelRun.h"
 
 class MainAppDelegate : public AppDelegate {
 public:
@@ -18,6 +19,18 @@ public:
     // Two lower-case hexadecimal digits a byte, high digit first.
     static std::string hexToken(const std::vector<uint8_t>& token);
 
+    // The level maps' linter: every file checked as the scene would load it.
+    int checkMaps(const std::vector<std::string>& files) override;
+    // --map FILE: a file that cannot be read is a usage error (2); --level PACK:LEVEL: a level the
+    // bundle's lists lack or whose map file is missing too. A map the check refuses: its errors
+    // on stderr as the linter says them, exit 1.
+    int prepareLevelRun(const platform::ProgramOptions& options) override;
+    // "level LABEL playing" while the level host plays.
+    bool levelRunStatus(std::string& line) override;
+
 protected:
     Application* createApplication() override;
+
+private:
+    LevelRun levelRun_;
 };

@@ -59,6 +59,7 @@ float shiftToDaytime(float seconds)
 RootController* MainApplication::createRootController()
 {
     MainRootController* controller = MainRootController::alloc();
+    controller->levelRun = levelRun;
     controller->initWithParent(nullptr);
     return controller;
 }

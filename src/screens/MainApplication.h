@@ -5,6 +5,7 @@
 #include <ctime>
 
 #include "graphics/app/Application.h"
+#include "screens/LevelRun.h"
 
 class MainApplication : public Application {
 public:
@@ -26,6 +27,8 @@ public:
 
     // Set when the application resigns active, cleared when it enters the background.
     bool resignedActive;
+    // A run straight into one level: handed to the root controller when it is made.
+    LevelRun levelRun;
 };
 
 // The return reminder's local notification id, and its text (string 208 of the string table 363).

@@ -14,6 +14,7 @@
 #include "platform/host/BundleDir.h"
 #include "resources/XMLDomLoaderDelegate.h"
 #include "resources/YFileMapLoader.h"
+#include "support/MapLoaderDoubles.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -28,51 +29,16 @@ std::string text(YString* s)
     return s ? s->asUtf8() : "(null)";
 }
 
-struct Report {
-    std::string root; // the root's tag, "(null)" for none
-    std::string name;
-    bool ok;
-};
-
-class RecordingDelegate : public XMLDomLoaderDelegate {
-public:
-    void xmlLoaderFinished(XMLNode* root, YString* name, bool ok) override
-    {
-        reports.push_back(Report{root ? text(root->name) : "(null)", text(name), ok});
-    }
-    std::vector<Report> reports;
-};
-
-// A loader over lists and maps held in memory, which remembers the names it was asked to read.
-class MemoryMapLoader : public YMapLoader {
-public:
-    Y_OBJECT_ALLOC(MemoryMapLoader)
-
-    YData* getAllMaps() override { return bytes(allMaps); }
-    YData* getSortedMaps() override { return bytes(sortedMaps); }
-    YData* getMap(YString* name) override
-    {
-        reads.push_back(text(name));
-        for (const auto& map : maps)
-            if (name && map.first == name->asUtf8())
-                return bytes(map.second);
-        return nullptr;
-    }
-
-    static YData* bytes(const std::string& s) { return s.empty() ? nullptr : YData::dataWithBytes(s.data(), int(s.size())); }
-
-    std::string allMaps;
-    std::string sortedMaps;
-    std::vector<std::pair<std::string, std::string>> maps;
-    std::vector<std::string> reads;
-};
+using testsupport::MapReport;
+using testsupport::MemoryMapLoader;
+using Report = MapReport;
+using RecordingDelegate = testsupport::RecordingMapDelegate;
 
 class MapLoaderTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        loader = MemoryMapLoader::alloc();
-        loader->initWithProjectAndDelegate(str("wendrift"), &delegate);
+        loader = MemoryMapLoader::make(&delegate);
         loader->sortedMaps = "<maps>"
                              "<pack id=\"0\"><level short=\"0_01.xml\"/><level short=\"0_02.xml\"/></pack>"
                              "<pack id=\"1\"><level short=\"1_01.xml\"/><level/><level short=\"1_03.xml\"/></pack>"
@@ -220,8 +186,7 @@ TEST_F(MapLoaderTest, ReloadWithoutACurrentNameReportsTheFailureAgain)
 
 TEST_F(MapLoaderTest, WithoutADelegateItStillLoadsAndReportsNothing)
 {
-    MemoryMapLoader* quiet = MemoryMapLoader::alloc();
-    quiet->initWithProjectAndDelegate(str("wendrift"), nullptr);
+    MemoryMapLoader* quiet = MemoryMapLoader::make(nullptr);
     quiet->sortedMaps = loader->sortedMaps;
     quiet->maps = loader->maps;
     quiet->loadMap(0, 1);

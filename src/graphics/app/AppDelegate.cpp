@@ -41,6 +41,18 @@ int AppDelegate::checkData(int screenWidth, int screenHeight)
     return result;
 }
 
+int AppDelegate::checkMaps(const std::vector<std::string>& files)
+{
+    std::fprintf(stderr, "wumpet: this program has no level maps to check\n");
+    return 1;
+}
+
+int AppDelegate::prepareLevelRun(const platform::ProgramOptions& options)
+{
+    std::fprintf(stderr, "wumpet: this program has no levels to go into\n");
+    return 2;
+}
+
 void AppDelegate::setScreen(platform::GLSurface* screen)
 {
     Application::mainScreen = screen;

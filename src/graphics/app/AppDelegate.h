@@ -15,6 +15,7 @@ class YDictionary;
 
 namespace platform {
 class GLSurface;
+struct ProgramOptions;
 }
 
 class AppDelegate : public platform::LifecycleListener {
@@ -60,6 +61,16 @@ public:
     // The application's check of the game's data (see Application::checkData), without a launch:
     // no window, no save.
     int checkData(int screenWidth, int screenHeight);
+    // The game's check of level map files (--check-map), its verdicts on stdout; 0 when every
+    // file passes. Nothing is launched. This one knows no maps.
+    virtual int checkMaps(const std::vector<std::string>& files);
+    // Before the launch of a run straight into one level (--map, --level): checks what the options
+    // name and keeps the level for the launch; 0 to go on, else the program's exit code with the
+    // reason said on stderr. This one knows no levels.
+    virtual int prepareLevelRun(const platform::ProgramOptions& options);
+    // After the last frame of such a run: the line it ends with ("level 2:3 playing"); false when
+    // the level never started.
+    virtual bool levelRunStatus(std::string& line) { return false; }
 
     Application* getApplication() const { return app; }
 

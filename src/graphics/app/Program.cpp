@@ -101,6 +101,8 @@ int programMain(int argc, const char* const* argv, const AppDelegateFactory& mak
         }
         if (parsed.options.checkData)
             return runDataCheck(parsed.options, makeDelegate);
+        if (!parsed.options.checkMaps.empty())
+            return runMapCheck(parsed.options, makeDelegate);
         platform::installTerminationHandlers();
         return runProgram(parsed.options, makeDelegate);
     });
@@ -118,6 +120,12 @@ int runDataCheck(const platform::ProgramOptions& options, const AppDelegateFacto
     delegate.reset();
     audio::AudioDevice::closeDefault();
     return result == 0 ? PROGRAM_EXIT_OK : PROGRAM_EXIT_FAILED;
+}
+
+int runMapCheck(const platform::ProgramOptions& options, const AppDelegateFactory& makeDelegate)
+{
+    std::unique_ptr<AppDelegate> delegate = makeDelegate();
+    return delegate->checkMaps(options.checkMaps) == 0 ? PROGRAM_EXIT_OK : PROGRAM_EXIT_FAILED;
 }
 
 int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory& makeDelegate,
@@ -145,6 +153,14 @@ int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory
     if (!options.screenshot.empty() && !isDirectory(parentOf(options.screenshot)))
         return usageError("the folder of the screenshot " + options.screenshot + " does not exist");
 
+    std::unique_ptr<AppDelegate> delegate = makeDelegate();
+    // The level a run goes straight into is checked before there is a window to show it in.
+    if (options.levelRun()) {
+        const int verdict = delegate->prepareLevelRun(options);
+        if (verdict != PROGRAM_EXIT_OK)
+            return verdict;
+    }
+
     std::unique_ptr<platform::AppHost> host;
     if (options.headless) {
         host = platform::createHeadlessHost(options.width, options.height);
@@ -160,7 +176,6 @@ int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory
         return PROGRAM_EXIT_FAILED;
     }
 
-    std::unique_ptr<AppDelegate> delegate = makeDelegate();
     delegate->setScreen(host->surface());
     delegate->setFixedDt(options.fixedDt);
     int result = PROGRAM_EXIT_OK;
@@ -201,6 +216,15 @@ int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory
         // Ending after the last frame ends the application as closing its window does.
         if (!host->terminated())
             delegate->applicationWillTerminate();
+        if (options.levelRun()) {
+            std::string line;
+            if (delegate->levelRunStatus(line)) {
+                std::printf("%s\n", line.c_str());
+                std::fflush(stdout);
+            } else if (result == PROGRAM_EXIT_OK) {
+                result = PROGRAM_EXIT_FAILED;
+            }
+        }
     }
     if (hooks.beforeExit)
         hooks.beforeExit(*delegate);

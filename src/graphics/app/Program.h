@@ -33,6 +33,8 @@ int programMain(int argc, const char* const* argv, const AppDelegateFactory& mak
 // --check-data: the delegate's data check on the bundle of --data, no window; 0 when it passes,
 // 1 when not, 2 for a missing data folder.
 int runDataCheck(const platform::ProgramOptions& options, const AppDelegateFactory& makeDelegate);
+// --check-map: the delegate's check of the map files; 0 when all pass, else 1.
+int runMapCheck(const platform::ProgramOptions& options, const AppDelegateFactory& makeDelegate);
 int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory& makeDelegate,
                const ProgramHooks& hooks = ProgramHooks());
 // Runs body; an exception that comes out of it is reported on stderr with its type and message,

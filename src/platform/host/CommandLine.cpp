@@ -25,6 +25,19 @@ bool parseWhole(const std::string& text, long low, long high, long& out)
     return true;
 }
 
+// PACK:LEVEL, both from 1.
+bool parseLevel(const std::string& text, int& pack, int& level)
+{
+    const size_t colon = text.find(':');
+    long p = 0, l = 0;
+    if (colon == std::string::npos || !parseWhole(text.substr(0, colon), 1, 1000000, p) ||
+        !parseWhole(text.substr(colon + 1), 1, 1000000, l))
+        return false;
+    pack = static_cast<int>(p);
+    level = static_cast<int>(l);
+    return true;
+}
+
 bool parseSize(const std::string& text, int& width, int& height)
 {
     const size_t x = text.find_first_of("xX");
@@ -60,7 +73,8 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv)
             hasInlineValue = true;
         }
         const bool takesValue = flag == "--frames" || flag == "--screenshot" || flag == "--size" ||
-                                flag == "--touches" || flag == "--profile" || flag == "--data";
+                                flag == "--touches" || flag == "--profile" || flag == "--data" || flag == "--map" ||
+                                flag == "--level";
         if (takesValue && !hasInlineValue) {
             if (i + 1 >= argc)
                 return fail(flag + " needs a value");
@@ -79,6 +93,21 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv)
             o.fixedDt = true;
         } else if (flag == "--check-data") {
             o.checkData = true;
+        } else if (flag == "--check-map") {
+            // Every argument up to the next option is a file.
+            const size_t before = o.checkMaps.size();
+            while (i + 1 < argc && argv[i + 1] && std::strncmp(argv[i + 1], "--", 2) != 0)
+                o.checkMaps.push_back(argv[++i]);
+            if (o.checkMaps.size() == before)
+                return fail("--check-map needs at least one map file");
+        } else if (flag == "--map") {
+            if (value.empty())
+                return fail("--map needs a non-empty value");
+            o.map = value;
+        } else if (flag == "--level") {
+            if (!parseLevel(value, o.levelPack, o.levelIndex))
+                return fail("--level wants PACK:LEVEL, two whole numbers from 1, not \"" + value + "\"");
+            o.level = value;
         } else if (flag == "--frames") {
             long frames = 0;
             if (!parseWhole(value, 0, kMaxFrames, frames))
@@ -106,6 +135,14 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv)
     if (o.checkData && (o.headless || o.frames >= 0 || o.fixedDt || !o.screenshot.empty() || !o.touches.empty() ||
                         !o.profile.empty()))
         return fail("--check-data takes only --data and --size");
+    // The map check reads only its files.
+    if (!o.checkMaps.empty() && (o.checkData || o.headless || o.frames >= 0 || o.fixedDt || !o.screenshot.empty() ||
+                                 !o.touches.empty() || !o.profile.empty() || !o.data.empty() || o.levelRun()))
+        return fail("--check-map takes only map files");
+    if (!o.map.empty() && !o.level.empty())
+        return fail("--map and --level exclude each other");
+    if (o.checkData && o.levelRun())
+        return fail("--check-data takes only --data and --size");
     result.ok = true;
     return result;
 }
@@ -131,6 +168,15 @@ std::string usageText()
            "  --check-data       load every resource of the game's data the way the game does,\n"
            "                     without a window, and say which fail (with --data and --size only;\n"
            "                     exit 0 when all load, 1 when not)\n"
+           "  --map FILE         go straight into the level of the map in FILE (no menus, nothing\n"
+           "                     recorded in the saved game); the last line said is\n"
+           "                     \"level FILE playing\"\n"
+           "  --level PACK:LEVEL go straight into that level of the game's data (both from 1); the\n"
+           "                     last line said is \"level PACK:LEVEL playing\"\n"
+           "  --check-map FILE...\n"
+           "                     check level map files, without a window: \"FILE: ok (N elements)\"\n"
+           "                     or one \"FILE:LINE: error: reason\" per error, and warnings (exit 0\n"
+           "                     when every file is ok, 1 when not)\n"
            "  --help             show this text\n"
            "  --version          show the version\n";
 }

@@ -2,6 +2,7 @@
 // The `wumpet` program's command line. Every flag takes its value either as the next argument or
 // after "=" ("--frames 120", "--frames=120").
 #include <string>
+#include <vector>
 
 namespace platform {
 
@@ -18,6 +19,14 @@ struct ProgramOptions {
     std::string profile;
     std::string data;
     bool checkData = false; // load every resource of the bundle and say what fails; no window
+    std::string map;        // --map FILE: straight into the level of this map file
+    std::string level;      // --level PACK:LEVEL as given; levelPack and levelIndex count from 1
+    int levelPack = 0;
+    int levelIndex = 0;
+    std::vector<std::string> checkMaps; // --check-map FILE...: check the maps; no window
+
+    // A run straight into one level (--map or --level).
+    bool levelRun() const { return !map.empty() || !level.empty(); }
 };
 
 struct CommandLineResult {

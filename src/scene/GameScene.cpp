@@ -1,0 +1,245 @@
+// GameScene: creation, clearing, release, the level's looped sounds and the operations the
+// elements and the game screen share.
+#include "scene/GameScene.h"
+
+#include "framework/ResourceLookup.h"
+#include "framework/YSet.h"
+#include "framework/YString.h"
+#include "framework/media/SoundMgr.h"
+#include "graphics/ScreenSizeMgr.h"
+#include "graphics/animation/AnimationsPool.h"
+#include "graphics/animation/FlashAnimation.h"
+#include "graphics/element/ActionNames.h"
+#include "graphics/element/Image.h"
+#include "graphics/element/QuadPlacement.h"
+#include "framework/Touch.h"
+#include "framework/XMLNode.h"
+#include "game/Camera2D.h"
+#include "game/DelayedDispatcher.h"
+#include "game/GameObject.h"
+#include "game/PathDrawer.h"
+#include "game/TargetMover.h"
+#include "game/physics/Bungee.h"
+#include "game/physics/ConstraintedPoint.h"
+#include "resources/ElementScenes.h"
+#include "scene/Curtains.h"
+#include "scene/GameScreenDelegate.h"
+#include "scene/SceneIds.h"
+
+using namespace sceneres;
+
+YString* const GameScene::DELAYED_ANIM_WUMPET_APPEAR = makePermanentString("DELAYED_ANIM_WUMPET_APPEAR");
+YString* const GameScene::DELAYED_ANIM_WUMPET_DISAPPEAR = makePermanentString("DELAYED_ANIM_WUMPET_DISAPPEAR");
+YString* const GameScene::DELAYED_ANIM_WUMPET_SPIRAL = makePermanentString("DELAYED_ANIM_WUMPET_SPIRAL");
+YString* const GameScene::DELAYED_ANIM_WUMPET_SCREEN_FLASH = makePermanentString("DELAYED_ANIM_WUMPET_SCREEN_FLASH");
+YString* const GameScene::DELAYED_ANIM_WUMPET_SOUND_APPEAR = makePermanentString("DELAYED_ANIM_WUMPET_SOUND_APPEAR");
+YString* const GameScene::DELAYED_ANIM_WUMPET_SOUND_DISAPPEAR =
+    makePermanentString("DELAYED_ANIM_WUMPET_SOUND_DISAPPEAR");
+// The name and the text differ: the ancestor's failure is its sad scene.
+YString* const GameScene::DELAYED_ANIM_WUMPET_ANCESTOR_FAIL = makePermanentString("DELAYED_ANIM_WUMPET_ANCESTOR_SAD");
+YString* const GameScene::DELAYED_ANIM_WUMPET_ANCESTOR_EXCITED =
+    makePermanentString("DELAYED_ANIM_WUMPET_ANCESTOR_EXCITED");
+YString* const GameScene::DELAYED_ANIM_WUMPET_ORIGINAL_CHAT = makePermanentString("DELAYED_ANIM_WUMPET_ORIGINAL_CHAT");
+YString* const GameScene::DELAYED_ANIM_WUMPET_ANCESTOR_CHAT = makePermanentString("DELAYED_ANIM_WUMPET_ANCESTOR_CHAT");
+YString* const GameScene::DELAYED_ANIM_WUMPET_SNOWFLAKE = makePermanentString("DELAYED_ANIM_WUMPET_SNOWFLAKE");
+YString* const GameScene::STR_WUMPET_ORIGINAL = makePermanentString("STR_WUMPET_ORIGINAL");
+YString* const GameScene::STR_WUMPET_ANCESTOR = makePermanentString("STR_WUMPET_ANCESTOR");
+
+namespace {
+
+// The background picture of each pack; pack 0's for any other value.
+int backgroundForPack(int pack)
+{
+    static const int BACKGROUNDS[] = {183, 195, 207, 221, 233, 246, 259, 271, 284, 296, 313, 331};
+    return pack >= 0 && pack < 12 ? BACKGROUNDS[pack] : BACKGROUNDS[0];
+}
+
+void playSound(int id, int loop)
+{
+    if (soundMgr)
+        soundMgr->play(id, loop, 1.0f);
+}
+
+void stopSound(int id, int count)
+{
+    if (soundMgr)
+        soundMgr->stop(id, count);
+}
+
+template <class T> YSet<T>* newSet()
+{
+    YSet<T>* set = YSet<T>::alloc();
+    set->init();
+    return set;
+}
+
+AnimationsPool* addHiddenPool(GameScene* scene)
+{
+    AnimationsPool* pool = AnimationsPool::create();
+    // The scene draws its pools itself, each at its place in the order.
+    pool->visible = false;
+    scene->addChild(pool);
+    return pool;
+}
+
+} // namespace
+
+GameScene* GameScene::initWithPack(int pack)
+{
+    curtains = Curtains::alloc()->initWith();
+    if (!BaseElement::init())
+        return this;
+    width = ScreenSizeMgr::SCREEN.x;
+    height = ScreenSizeMgr::SCREEN.y;
+    replayTouchesBegan = newSet<YUITouch>();
+    replayTouchesMoved = newSet<YUITouch>();
+    replayTouchesEnded = newSet<YUITouch>();
+    replayTouchesCancelled = newSet<YUITouch>();
+
+    background = Image::createWithResID(backgroundForPack(pack));
+    background->setAnchors(CENTER);
+    ScreenSizeMgr::attach(background, ATTACH_SCALE_SELF_TO_FULLSCREEN_X | ATTACH_SCALE_SELF_TO_FULLSCREEN_Y);
+    addChild(background);
+
+    animations = addHiddenPool(this);
+    overlayAnimations = AnimationsPool::alloc();
+    overlayAnimations->init();
+    lowerAnimations = addHiddenPool(this);
+    upperAnimations = addHiddenPool(this);
+
+    camera = Camera2D::alloc()->initWithSpeedandType(7.0f, 1);
+    superpowerLayer = BaseElement::alloc()->init();
+    hudStarsLayer = BaseElement::alloc()->init();
+
+    // The star counter: four stars in a row from the slot of quad 39:7, a quad 6-to-7 step apart.
+    const float step = getRelativeQuadOffset(QUAD(SET_IMG_HUD, 7), QUAD(SET_IMG_HUD, 6)).x;
+    for (int i = 0; i < 4; i++) {
+        FlashAnimation* star = FlashAnimation::createWithRes(SET_FX_HUD_STAR);
+        setElementPositionWithQuadCenter(star, QUAD(SET_IMG_HUD, 7));
+        star->anchor = LEFT | TOP;
+        star->x += static_cast<float>(i) * step;
+        ScreenSizeMgr::attach(star, ATTACH_LEFT | ATTACH_TOP);
+        hudStarsLayer->addChild(star);
+        hudStars[i] = star;
+    }
+
+    firstMapLoad = true;
+    replayWaiting = false;
+    return this;
+}
+
+void GameScene::dealloc()
+{
+    releaseLists();
+    releaseAndClear(connectingRope);
+    releaseAndClear(overlayAnimations);
+    releaseAndClear(curtains);
+    releaseAndClear(replayTouchesBegan);
+    releaseAndClear(replayTouchesMoved);
+    releaseAndClear(replayTouchesEnded);
+    releaseAndClear(replayTouchesCancelled);
+    releaseAndClear(wumpetGlow);
+    releaseAndClear(basicSupport);
+    releaseAndClear(ancestorSupport);
+    releaseAndClear(camera);
+    releaseAndClear(dispatcher);
+    releaseAndClear(elementDispatcher);
+    releaseAndClear(superpowerLayer);
+    releaseAndClear(mapNode);
+    releaseAndClear(hudStarsLayer);
+    releaseAndClear(farewellAnimation);
+    releaseAndClear(spiralFlash);
+    releaseAndClear(farewellEffect);
+    releaseAndClear(screenFlash);
+    BaseElement::dealloc();
+}
+
+void GameScene::clearScene()
+{
+    if (gameController)
+        gameController->superPowersActivateHandler = [] {};
+    animations->removeAllChildren();
+    overlayAnimations->removeAllChildren();
+    lowerAnimations->removeAllChildren();
+    upperAnimations->removeAllChildren();
+    superpowerLayer->removeAllChildren();
+    makeLists();
+    releaseAndClear(connectingRope);
+    releaseAndClear(spiralFlash);
+    releaseAndClear(farewellEffect);
+    releaseAndClear(screenFlash);
+    releaseAndClear(farewellAnimation);
+    releaseAndClear(wumpetGlow);
+    for (BaseElement* e : {basicSupport, ancestorSupport}) {
+        if (e) {
+            e->visible = false;
+            e->passColorToChildren = true;
+        }
+    }
+    draw();
+}
+
+void GameScene::setPauseEnabled(bool paused)
+{
+    for (int i = 0; targetMovers && i < targetMovers->count(); i++)
+        if (TargetMover* m = targetMovers->objectAtIndex(i))
+            m->setPauseEnabled(paused);
+}
+
+void GameScene::stopGameSounds()
+{
+    stopSound(SET_SND_SP_TELEKINESIS, 1);
+    for (int id : {SET_SND_UFO_FLY, SET_SND_UFO_IDLE})
+        if (resourceMgr && resourceMgr->hasResource(id))
+            stopSound(id, 1);
+    if (magnetActive)
+        stopSound(SET_SND_MAGNET_IDLE, -1);
+    stopCandySounds();
+    if (clockSoundPlaying)
+        stopSound(SET_SND_CLOCK_ARROW, 1);
+    stopSound(SET_SND_MONSTER_CHEWING, 1);
+}
+
+void GameScene::onResume()
+{
+    // While a pause switch holds time the loops stay off.
+    if (timeStopped)
+        return;
+    if (magnetActive)
+        playSound(SET_SND_MAGNET_IDLE, -1);
+}
+
+ConstraintedPoint* GameScene::getCandyMatPoint(int i)
+{
+    if (i < 0 || i > 6 || !candyPoints)
+        return nullptr;
+    return candyPoints->objectAtIndex(i);
+}
+
+void GameScene::setCandiesEnabled(bool enabled)
+{
+    candiesEnabled = enabled;
+}
+
+void GameScene::stopCandySounds()
+{
+}
+
+void GameScene::makeLists()
+{
+    releaseLists();
+    candyPoints = YArray<ConstraintedPoint>::alloc()->init();
+    pathDrawers = YArray<PathDrawer>::alloc()->init();
+    pauseSwitchers = YArray<GameObject>::alloc()->init();
+    targetMovers = YArray<TargetMover>::alloc()->init();
+    magnetSwitchers = YArray<GameObject>::alloc()->init();
+}
+
+void GameScene::releaseLists()
+{
+    releaseAndClear(candyPoints);
+    releaseAndClear(pathDrawers);
+    releaseAndClear(pauseSwitchers);
+    releaseAndClear(targetMovers);
+    releaseAndClear(magnetSwitchers);
+}

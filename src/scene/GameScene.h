@@ -1,0 +1,240 @@
+#pragma once
+// GameScene: the play field of one level. The game screen makes one per visit of a pack and
+// builds every level, restart and next level into it with loadMap; the level's elements, ropes and
+// creatures live in its lists until the next load. Main thread only.
+//
+// The class is split by concern:
+//   GameScene.cpp           creation, clearing, release, sounds, the shared operations
+//   GameSceneLoading.cpp    loadMap, its passes and their supporting operations
+//   GameSceneCreatures.cpp  the basic creature and its ancestor, their supports and movers
+//   GameSceneFrame.cpp      update, draw and touches
+#include <cstdint>
+#include <string>
+
+#include "framework/YArray.h"
+#include "graphics/element/BaseElement.h"
+#include "graphics/timeline/TimelineDelegate.h"
+#include "math/ValueTypes.h"
+
+class AnimationsPool;
+class Bungee;
+class Camera2D;
+class ConstraintedPoint;
+class Curtains;
+class DelayedDispatcher;
+class FlashAnimation;
+class GameObject;
+class GameScreenDelegate;
+class Image;
+class Mover;
+class PathDrawer;
+class TargetMover;
+class XMLNode;
+class YString;
+class YUITouch;
+template <class T> class YSet;
+
+namespace MapCheck {
+struct Result;
+}
+
+class GameScene : public BaseElement, public TimelineDelegate {
+public:
+    Y_OBJECT_ALLOC(GameScene)
+
+    // --- BaseElement ---
+
+    // Does nothing: a scene is made with initWithPack.
+    GameScene* init() override { return this; }
+    void dealloc() override;
+    void draw() override;
+    void update(float dt) override;
+    bool processTouchDown(float x, float y, int touchIndex) override;
+    bool processTouchUp(float x, float y, int touchIndex) override;
+    bool processTouchMove(float x, float y, int touchIndex) override;
+
+    // --- its own operations ---
+
+    // The background of the pack (pack 0's outside 0 to 11), the effect pools, camera, layers and
+    // the star counter.
+    virtual GameScene* initWithPack(int pack);
+    void timelinereachedKeyFramewithIndex(Timeline* timeline, KeyFrame* keyFrame, int index) override {}
+    void timelineFinished(Timeline* timeline) override {}
+
+    // The owning game screen (weak).
+    void setGameController(GameScreenDelegate* controller) { gameController = controller; }
+    // Builds the level of the map into the scene. A map the check refuses leaves the scene as it
+    // was and returns false, its first error said on stderr.
+    bool loadMap(XMLNode* root);
+    // Empties the scene after a level: the lists, effects and single elements; the creatures stay,
+    // hidden, until the next load.
+    void clearScene();
+    // Pauses or resumes the creatures' movers.
+    void setPauseEnabled(bool paused);
+    // Stops every looped sound of the level; onResume starts those of live elements again.
+    void stopGameSounds();
+    void onResume();
+
+    // The physics point of candy slot i (0 to 6); null for any other i or an empty slot.
+    ConstraintedPoint* getCandyMatPoint(int i);
+    // Enables or disables candies 0 and 1.
+    void setCandiesEnabled(bool enabled);
+    void stopCandySounds();
+
+    // --- supporting operations of loading ---
+
+    // Doubles the path about its first point, in place; fewer than two points are left alone.
+    static void applyLogicResolution(Vector* points, int count);
+    // The dotted trail of the mover's path, closed when the path has three points or more and
+    // closeLoop is set; into pathDrawers.
+    void addPathDrawer(Mover* mover, bool circle, bool closeLoop);
+    // "first" 0, "second" 1, anything else -1.
+    static int candyIndexFromString(YString* word);
+    // True when the tutorial object is not for the interface language (or names none).
+    static bool shouldSkipTutorialElement(XMLNode* node);
+
+    // The scene's delayed-call parameters, compared by text.
+    static YString* const DELAYED_ANIM_WUMPET_APPEAR;
+    static YString* const DELAYED_ANIM_WUMPET_DISAPPEAR;
+    static YString* const DELAYED_ANIM_WUMPET_SPIRAL;
+    static YString* const DELAYED_ANIM_WUMPET_SCREEN_FLASH;
+    static YString* const DELAYED_ANIM_WUMPET_SOUND_APPEAR;
+    static YString* const DELAYED_ANIM_WUMPET_SOUND_DISAPPEAR;
+    static YString* const DELAYED_ANIM_WUMPET_ANCESTOR_FAIL;
+    static YString* const DELAYED_ANIM_WUMPET_ANCESTOR_EXCITED;
+    static YString* const DELAYED_ANIM_WUMPET_ORIGINAL_CHAT;
+    static YString* const DELAYED_ANIM_WUMPET_ANCESTOR_CHAT;
+    static YString* const DELAYED_ANIM_WUMPET_SNOWFLAKE;
+    static YString* const STR_WUMPET_ORIGINAL;
+    static YString* const STR_WUMPET_ANCESTOR;
+
+    // --- fields ---
+
+    bool adEventSent;
+    float adEventTimer;
+    bool firstMapLoad;
+    Image* background; // child
+    int32_t ropesCut;
+    int32_t chainsCut;
+    int32_t candiesEaten; // over the whole visit: loading never resets it
+    bool hasLasso;
+    Vector touchPos[5];
+    Vector touchDownPos[5];
+    int32_t sceneState; // 0 play, 1 locked, 2 waiting for an old touch to end
+    AnimationsPool* lowerAnimations; // child
+    AnimationsPool* upperAnimations; // child
+    Vector candyPairOffset;
+    int32_t chatDirection;
+    bool chatPending;
+    bool farewellPending;
+    bool wingsParticlesActive;
+    float shieldTimers[2];
+    int32_t designSpecial;
+    bool levelWon;
+    int32_t switchTouch;
+    Vector mapSize;
+    BaseElement* superpowerLayer; // retained
+    bool mapLoaded;
+    bool candiesEnabled;
+    bool magnetActive;
+    bool magnetLatched;
+    float tiedTogetherWindow;
+    AnimationsPool* animations;        // child
+    AnimationsPool* overlayAnimations; // retained, not a child
+    DelayedDispatcher* dispatcher;        // retained
+    DelayedDispatcher* elementDispatcher; // retained
+    bool blueStarTaken;
+    int32_t superpowers;
+    float superpowerTimer;
+    bool superpowersUsed;
+    bool superpowerDrag;
+    YArray<ConstraintedPoint>* candyPoints;
+    YArray<PathDrawer>* pathDrawers;
+    GameScreenDelegate* gameController; // weak
+    YArray<GameObject>* pauseSwitchers;
+    YArray<TargetMover>* targetMovers;
+    YArray<GameObject>* magnetSwitchers;
+    int32_t shieldedTarget; // -1 none, 0 the basic creature, 1 the ancestor
+    Bungee* connectingRope; // retained
+    bool connectingRopeBreakable;
+    float waterLevel;
+    float waterSpeed;
+    RGBAColor supportColor;
+    bool timeStopped;
+    bool drawPaths;
+    bool clockHeld;
+    float clockTurn;
+    bool clockSoundPlaying;
+    bool spTutorialActive;
+    BaseElement* basicSupport; // retained
+    bool basicMouthOpen;
+    int32_t basicIdleCountdown;
+    int32_t ancestorBubblesCountdown;
+    float basicMouthTimer;
+    bool basicAte;
+    bool greetingPending;
+    bool ancestorGreetingPending;
+    bool sleepAfterHat;
+    FlashAnimation* farewellAnimation; // retained
+    FlashAnimation* spiralFlash;       // retained
+    BaseElement* farewellEffect;       // retained
+    BaseElement* screenFlash;          // retained
+    BaseElement* wumpetGlow;           // retained
+    int32_t glowState;
+    float glowTimer;
+    bool ancestorStarted;
+    BaseElement* ancestorSupport; // retained
+    bool ancestorMouthOpen;
+    int32_t ancestorIdleCountdown;
+    float ancestorMouthTimer;
+    bool ancestorAte;
+    bool basicSnoreToggle;
+    bool ancestorSnoreToggle;
+    int32_t ancestorAnims[10];
+    int32_t ancestorSounds[9];
+    float levelTime;
+    int32_t stepCount;
+    float starBonus;
+    float timeBonus;
+    int32_t score;
+    int32_t snowflakesCollected;
+    int32_t ancestorLook; // loading never resets it
+    float lastStepDelta;
+    bool replayWaiting;
+    Curtains* curtains; // retained
+    YSet<YUITouch>* replayTouchesBegan;     // retained
+    YSet<YUITouch>* replayTouchesMoved;     // retained
+    YSet<YUITouch>* replayTouchesEnded;     // retained
+    YSet<YUITouch>* replayTouchesCancelled; // retained
+    Camera2D* camera; // retained
+    XMLNode* mapNode; // retained
+    bool inputLocked;
+    bool touchActive[5];
+    Vector prevTouchPos[5];
+    FlashAnimation* hudStars[4]; // children of hudStarsLayer
+    int32_t starsCollected;
+    BaseElement* hudStarsLayer; // retained
+
+protected:
+    // loadMap's steps, in their order.
+    void resetLevelValues();
+    void emptyLevel();
+    void runPasses(XMLNode* root);
+    void finishLoad();
+    // One object of each pass.
+    void loadPassOne(XMLNode* object, const std::string& tag);
+    void loadPassTwo(XMLNode* object, const std::string& tag, XMLNode* root);
+    void loadPassThree(XMLNode* object, const std::string& tag);
+    void loadPassFour(XMLNode* object, const std::string& tag);
+    void loadPassFive(XMLNode* object, const std::string& tag);
+    // The size the map's own `map` object gives, or the current size when it has none.
+    Vector mapSizeOf(XMLNode* root);
+    // Every list of the level, made anew and empty.
+    void makeLists();
+    void releaseLists();
+    // Movers of map objects: doubled about their first point, with a trail when drawPaths.
+    void finishMover(Mover* mover, XMLNode* node);
+
+    // Where a load left the shield: 0 the basic creature, 1 the ancestor.
+    bool shieldOnBasic;
+};

@@ -1,0 +1,301 @@
+// GameScene: loading a level map. The map is checked first (a refused map leaves the scene as it
+// was), the previous level is taken down, and the objects are built in five fixed passes over the
+// layers, whatever their order in the document: candies; the level's design; the map's size,
+// bombs, axes and tutorial pictures; gadgets, grabs and creatures; the shield.
+#include <cfloat>
+#include <cstdio>
+#include <string>
+
+#include "framework/ApplicationSettings.h"
+#include "framework/ProblemReport.h"
+#include "framework/XMLNode.h"
+#include "framework/YString.h"
+#include "graphics/animation/AnimationsPool.h"
+#include "graphics/animation/FlashAnimation.h"
+#include "graphics/app/Application.h"
+#include "graphics/element/ActionNames.h"
+#include "graphics/particles/ParticleRandom.h"
+#include "framework/Preferences.h"
+#include "game/DelayedDispatcher.h"
+#include "game/GameObject.h"
+#include "game/MapLoaderSeam.h"
+#include "game/Mover.h"
+#include "game/PathDrawer.h"
+#include "game/physics/Bungee.h"
+#include "progress/MainPreferences.h"
+#include "resources/ElementScenes.h"
+#include "resources/YMapLoader.h"
+#include "scene/GameScene.h"
+#include "scene/GameScreenDelegate.h"
+#include "scene/MapCheck.h"
+#include "scene/SceneIds.h"
+
+using namespace sceneres;
+
+namespace {
+
+// The seed of the level's random streams: every load of a map draws the same numbers.
+constexpr uint64_t LEVEL_SEED = 0x5eed;
+
+YString* attr(const char* name)
+{
+    return YString::createWithAscii(name, -1);
+}
+
+std::string tagOf(XMLNode* node)
+{
+    return node && node->name ? node->name->asUtf8() : std::string();
+}
+
+// Calls visit(object, tag) for every object of every layer, in document order.
+template <class F> void forEachObject(XMLNode* root, F visit)
+{
+    YArray<XMLNode>* layers = root->children();
+    for (int i = 0; i < layers->count(); i++) {
+        XMLNode* layer = layers->objectAtIndex(i);
+        if (!layer)
+            continue;
+        YArray<XMLNode>* objects = layer->children();
+        for (int j = 0; j < objects->count(); j++)
+            if (XMLNode* object = objects->objectAtIndex(j))
+                visit(object, tagOf(object));
+    }
+}
+
+} // namespace
+
+bool GameScene::loadMap(XMLNode* root)
+{
+    const MapCheck::Result verdict = MapCheck::check(root);
+    if (!verdict.loadable()) {
+        for (const MapCheck::Problem& p : verdict.problems) {
+            if (p.severity == MapCheck::Severity::Error) {
+                reportProblem("GameScene", "the map is refused: " +
+                                               (p.line > 0 ? "line " + std::to_string(p.line) + ": " : std::string()) +
+                                               p.reason);
+                break;
+            }
+        }
+        return false;
+    }
+
+    // 1. Nothing scheduled by the level before reaches this one.
+    releaseAndClear(dispatcher);
+    releaseAndClear(elementDispatcher);
+    dispatcher = DelayedDispatcher::alloc()->init();
+    elementDispatcher = DelayedDispatcher::alloc()->init();
+    // 2. The level start counts for the session.
+    if (MainPreferences* preferences = dynamic_cast<MainPreferences*>(prefs))
+        preferences->gamesStarted++;
+    // 3. Superpowers are switched off with the superpowers' own rules; none are on yet.
+    superpowers = 0;
+    resetLevelValues();
+    retainInto(mapNode, root);
+    emptyLevel();
+    // The level draws the same numbers on every load.
+    ParticleRandom::decoration().seed(LEVEL_SEED);
+    runPasses(root);
+    finishLoad();
+    return true;
+}
+
+void GameScene::resetLevelValues()
+{
+    clockHeld = false;
+    superpowerDrag = false;
+    chatDirection = 0;
+    greetingPending = false;
+    ancestorGreetingPending = false;
+    sleepAfterHat = false;
+    basicSnoreToggle = false;
+    ancestorSnoreToggle = false;
+    chatPending = false;
+    farewellPending = false;
+    clockSoundPlaying = false;
+    wingsParticlesActive = false;
+    levelWon = false;
+    magnetLatched = false;
+    candyPairOffset = Vector{0, 0};
+    sceneState = 1;
+    shieldedTarget = -1;
+    switchTouch = -1;
+    shieldTimers[0] = shieldTimers[1] = FLT_MAX;
+    basicMouthOpen = ancestorMouthOpen = false;
+    basicMouthTimer = ancestorMouthTimer = 0;
+    basicAte = ancestorAte = false;
+    adEventSent = false;
+    adEventTimer = 0;
+    starsCollected = 0;
+    snowflakesCollected = 0;
+    ropesCut = 0;
+    chainsCut = 0;
+    superpowersUsed = false;
+    tiedTogetherWindow = 0;
+    inputLocked = false;
+    mapLoaded = false;
+    drawPaths = false;
+    timeStopped = false;
+    magnetActive = false;
+    levelTime = 0;
+    stepCount = 0;
+    starBonus = 0;
+    timeBonus = 0;
+    // Before the design pass the shield is the basic creature's.
+    shieldOnBasic = true;
+}
+
+void GameScene::emptyLevel()
+{
+    animations->removeAllChildren();
+    overlayAnimations->removeAllChildren();
+    lowerAnimations->removeAllChildren();
+    upperAnimations->removeAllChildren();
+    superpowerLayer->removeAllChildren();
+    makeLists();
+    releaseAndClear(connectingRope);
+    releaseAndClear(spiralFlash);
+    releaseAndClear(farewellEffect);
+    releaseAndClear(screenFlash);
+    releaseAndClear(farewellAnimation);
+    releaseAndClear(wumpetGlow);
+    glowState = 0;
+    spTutorialActive = false;
+
+    for (int i = 0; i < 4; i++) {
+        if (!hudStars[i])
+            continue;
+        hudStars[i]->setToInitialStateOfTimeline(FX_HUD_STAR_STARS);
+        hudStars[i]->visible = i < 3;
+    }
+    starsCollected = 0;
+    snowflakesCollected = 0;
+    hasLasso = false;
+
+    // A level builds its own water: none unless its design asks.
+    waterLevel = 0;
+    waterSpeed = 0;
+}
+
+void GameScene::runPasses(XMLNode* root)
+{
+    forEachObject(root, [this](XMLNode* o, const std::string& tag) { loadPassOne(o, tag); });
+    forEachObject(root, [this, root](XMLNode* o, const std::string& tag) { loadPassTwo(o, tag, root); });
+    forEachObject(root, [this](XMLNode* o, const std::string& tag) { loadPassThree(o, tag); });
+    forEachObject(root, [this](XMLNode* o, const std::string& tag) { loadPassFour(o, tag); });
+    forEachObject(root, [this](XMLNode* o, const std::string& tag) { loadPassFive(o, tag); });
+}
+
+void GameScene::loadPassOne(XMLNode* object, const std::string& tag)
+{
+}
+
+Vector GameScene::mapSizeOf(XMLNode* root)
+{
+    Vector size = mapSize;
+    forEachObject(root, [&size](XMLNode* o, const std::string& tag) {
+        if (tag == "map")
+            size = Vector{2 * o->floatAttr(attr("width")), 2 * o->floatAttr(attr("height"))};
+    });
+    return size;
+}
+
+void GameScene::loadPassTwo(XMLNode* object, const std::string& tag, XMLNode* root)
+{
+    if (tag != "gameDesign")
+        return;
+    designSpecial = object->intAttr(attr("special"));
+    waterLevel = 2 * object->floatAttr(attr("water"));
+    waterSpeed = 2 * object->floatAttr(attr("waterSpeed"));
+
+    YString* shield = object->stringAttr(attr("shieldWumpet"));
+    shieldOnBasic = shield && shield->asUtf8() == "basic";
+    drawPaths = object->boolAttr(attr("drawPathForElement"));
+    YString* chat = object->stringAttr(attr("chatAllowedAboutBasicWumpet"));
+    const std::string direction = chat ? chat->asUtf8() : std::string();
+    chatDirection = direction == "left"     ? 1
+                    : direction == "right"  ? 2
+                    : direction == "top"    ? 3
+                    : direction == "bottom" ? 4
+                                            : 0;
+}
+
+void GameScene::loadPassThree(XMLNode* object, const std::string& tag)
+{
+    if (tag == "map")
+        mapSize = Vector{2 * object->floatAttr(attr("width")), 2 * object->floatAttr(attr("height"))};
+}
+
+void GameScene::loadPassFour(XMLNode* object, const std::string& tag)
+{
+}
+
+void GameScene::loadPassFive(XMLNode* object, const std::string& tag)
+{
+}
+
+void GameScene::finishLoad()
+{
+    mapLoaded = true;
+    firstMapLoad = false;
+    update(0.016f);
+
+    // The level's try counter: "try<level>_<pack>", both from 0. A map picked by name is no level
+    // of the player's: its tries would count against whatever level the loader last stood on.
+    YMapLoader* loader = levelMapLoader();
+    if (prefs && loader && !loader->isManualMode()) {
+        YString* key = YString::format("try%1_%2", loader->getCurrentLevel(), loader->getCurrentPack());
+        prefs->setIntForKey(prefs->getIntForKey(key) + 1, key, false);
+    }
+}
+
+// ---- supporting operations
+
+void GameScene::applyLogicResolution(Vector* points, int count)
+{
+    if (!points || count < 2)
+        return;
+    const Vector first = points[0];
+    for (int i = 1; i < count; i++)
+        points[i] = Vector{first.x + 2 * (points[i].x - first.x), first.y + 2 * (points[i].y - first.y)};
+}
+
+void GameScene::addPathDrawer(Mover* mover, bool circle, bool closeLoop)
+{
+    if (!mover || !pathDrawers)
+        return;
+    PathDrawer* drawer = PathDrawer::alloc()->initWith();
+    for (int i = 0; i + 1 < mover->pathLen; i++)
+        drawer->fillPathDrawer(i, i + 1, mover->path[i], mover->path[i + 1]);
+    if (mover->pathLen >= 3 && closeLoop)
+        drawer->fillPathDrawer(0, mover->pathLen - 1, mover->path[0], mover->path[mover->pathLen - 1]);
+    pathDrawers->addObject(drawer);
+    drawer->release();
+}
+
+void GameScene::finishMover(Mover* mover, XMLNode* node)
+{
+    if (!mover)
+        return;
+    // Doubling about the first point keeps the direction the mover set off in.
+    applyLogicResolution(mover->path, mover->pathLen);
+    if (drawPaths) {
+        YString* path = node->stringAttr(attr("path"));
+        addPathDrawer(mover, path && path->length() > 0 && path->characterAtIndex(0) == U'R', true);
+    }
+}
+
+int GameScene::candyIndexFromString(YString* word)
+{
+    if (!word)
+        return -1;
+    const std::string w = word->asUtf8();
+    return w == "first" ? 0 : w == "second" ? 1 : -1;
+}
+
+bool GameScene::shouldSkipTutorialElement(XMLNode* node)
+{
+    YString* locale = node ? node->stringAttr(attr("locale")) : nullptr;
+    ApplicationSettings* settings = Application::sharedAppSettings();
+    YString* interface = settings ? settings->getString(APP_SETTING_LOCALE) : nullptr;
+    return !locale || !interface || !locale->isEqualToString(interface);
+}

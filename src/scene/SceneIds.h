@@ -1,0 +1,41 @@
+#pragma once
+// The catalogue ids the scene addresses, under the catalogue's names. A texture quad is
+// (id << 16) | quad (QUAD). Tables of ids by pack or look stay as numbers beside their tables.
+namespace sceneres {
+
+enum : int {
+    SET_IMG_OBJ_SUPPORT_SHADOW = 38,
+    SET_IMG_HUD = 39,
+    SET_IMG_OBJ_CANDY_01 = 42,
+    SET_IMG_OBJ_LASSO = 43,
+    SET_IMG_WUMPET_ORIGINAL_PARTS = 50,
+    SET_IMG_TUTORIAL_SIGNS = 55,
+    SET_FX_CANDY_DOOR_TRIGGER = 68,
+    SET_FX_HUD_STAR = 69,
+    SET_FX_FLASH = 70,
+    SET_FX_SP_AURA = 72,
+    SET_FX_GLASSES_APPEAR = 73,
+    SET_SND_MONSTER_CHEWING = 86,
+    SET_SND_MONSTER_SLEEP01 = 90,
+    SET_SND_MONSTER_SLEEP02 = 91,
+    SET_SND_MONSTER_SLEEP03 = 92,
+    SET_SND_SP_TELEKINESIS = 104,
+    SET_IMG_OBJ_BUBBLE_FLIGHT = 123,
+    SET_SND_SYNCHRO_IDLE = 156,
+    SET_SND_CLOCK_ARROW = 158,
+    SET_SND_ROCKET_FLY = 170,
+    SET_FX_SUPPORT_05_ANI = 235,
+    SET_SND_MAGNET_IDLE = 303,
+    SET_FX_CANDY_RADIOSIGNAL_YELLOW = 317,
+    SET_FX_SUPPORT_11_YELLOW = 318,
+    SET_SND_UFO_FLY = 329,
+    SET_SND_UFO_IDLE = 330,
+    SET_FNT_SMALL_FONT = 354,
+};
+
+constexpr int QUAD(int resource, int quad)
+{
+    return (resource << 16) | quad;
+}
+
+} // namespace sceneres

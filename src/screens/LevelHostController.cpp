@@ -1,0 +1,58 @@
+#include "screens/LevelHostController.h"
+
+#include <cstdio>
+
+#include "framework/YString.h"
+#include "graphics/app/View.h"
+#include "graphics/element/ActionNames.h"
+#include "resources/YMapLoader.h"
+#include "scene/GameScene.h"
+
+LevelHostController* LevelHostController::initWithParentAndPack(ViewController* newParent, int pack)
+{
+    ViewController::initWithParent(newParent);
+    View* view = View::alloc()->init();
+    scene = GameScene::alloc();
+    scene->initWithPack(pack);
+    scene->setGameController(this);
+    scene->setName(YString::createWithAscii("gameScene", -1));
+    view->addChild(scene);
+    addViewwithID(view, VIEW_LEVEL);
+    view->release();
+    levelState = STATE_WAITING;
+    return this;
+}
+
+void LevelHostController::dealloc()
+{
+    releaseAndClear(scene);
+    ViewController::dealloc();
+}
+
+void LevelHostController::activate()
+{
+    ViewController::activate();
+    showView(VIEW_LEVEL);
+}
+
+void LevelHostController::xmlLoaderFinished(XMLNode* root, YString* name, bool ok)
+{
+    const std::string which = name ? name->asUtf8() : std::string("(no name)");
+    if (!ok || !root) {
+        std::fprintf(stderr, "level: the map %s could not be read\n", which.c_str());
+        levelState = STATE_FAILED;
+        return;
+    }
+    // The scene says why it refuses a map.
+    levelState = scene->loadMap(root) ? STATE_PLAYING : STATE_FAILED;
+}
+
+int LevelHostController::getCurrentPack()
+{
+    return mapLoader ? mapLoader->getCurrentPack() : 0;
+}
+
+int LevelHostController::getCurrentLevel()
+{
+    return mapLoader ? mapLoader->getCurrentLevel() : 0;
+}

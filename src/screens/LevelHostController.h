@@ -1,0 +1,42 @@
+#pragma once
+// LevelHostController: the small host of a level for the command-line runs, standing in for the
+// game screen until it comes. It is the map loader's delegate, owns the scene, builds each loaded
+// map into it and records nothing: no last played level, no result. Main thread only.
+#include "graphics/app/ViewController.h"
+#include "resources/XMLDomLoaderDelegate.h"
+#include "scene/GameScreenDelegate.h"
+
+class GameScene;
+class YMapLoader;
+
+class LevelHostController : public ViewController, public XMLDomLoaderDelegate, public GameScreenDelegate {
+public:
+    Y_OBJECT_ALLOC(LevelHostController)
+
+    enum { VIEW_LEVEL = 0 };
+    enum State : int32_t {
+        STATE_WAITING = 0, // no map has come yet
+        STATE_FAILED = 1,  // the last map could not be read or was refused
+        STATE_PLAYING = 8, // a level is being played
+    };
+
+    LevelHostController* initWithParent(ViewController* parent) override { return initWithParentAndPack(parent, 0); }
+    // The view with the scene of the pack in it.
+    virtual LevelHostController* initWithParentAndPack(ViewController* parent, int pack);
+    void dealloc() override;
+    void activate() override;
+
+    // A map that came: built into the scene, or the failure said once on stderr.
+    void xmlLoaderFinished(XMLNode* root, YString* name, bool ok) override;
+
+    int getCurrentPack() override;
+    int getCurrentLevel() override;
+    void disableHintButton(bool disable) override {}
+    void disableSpButton(bool disable) override {}
+    BaseElement* getSuperpowerButton() override { return nullptr; }
+    bool isHintInUse() override { return false; }
+
+    GameScene* scene;      // retained; also in the view
+    YMapLoader* mapLoader; // weak: the root controller's
+    int32_t levelState;
+};
