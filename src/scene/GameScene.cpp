@@ -24,6 +24,7 @@
 #include "resources/ElementScenes.h"
 #include "scene/Curtains.h"
 #include "scene/GameScreenDelegate.h"
+#include "scene/SceneArt.h"
 #include "scene/SceneIds.h"
 
 using namespace sceneres;
@@ -114,7 +115,7 @@ GameScene* GameScene::initWithPack(int pack)
     // The star counter: four stars in a row from the slot of quad 39:7, a quad 6-to-7 step apart.
     const float step = getRelativeQuadOffset(QUAD(SET_IMG_HUD, 7), QUAD(SET_IMG_HUD, 6)).x;
     for (int i = 0; i < 4; i++) {
-        FlashAnimation* star = FlashAnimation::createWithRes(SET_FX_HUD_STAR);
+        FlashAnimation* star = sceneart::element(SET_FX_HUD_STAR);
         setElementPositionWithQuadCenter(star, QUAD(SET_IMG_HUD, 7));
         star->anchor = LEFT | TOP;
         star->x += static_cast<float>(i) * step;

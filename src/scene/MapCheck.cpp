@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <locale>
@@ -315,8 +316,12 @@ Result Checker::run(XMLNode* root)
         add(0, Severity::LintError, "no \"map\" object: the level keeps the size of the level before");
     if (!hasBasicCreature_)
         add(0, Severity::Warning, "no basic creature (\"target\" of \"targetType\" \"basic\")");
-    std::stable_sort(result_.problems.begin(), result_.problems.end(),
-                     [](const Problem& a, const Problem& b) { return a.line < b.line; });
+    // By line; what concerns the whole file last.
+    std::stable_sort(result_.problems.begin(), result_.problems.end(), [](const Problem& a, const Problem& b) {
+        const unsigned la = a.line > 0 ? static_cast<unsigned>(a.line) : UINT_MAX;
+        const unsigned lb = b.line > 0 ? static_cast<unsigned>(b.line) : UINT_MAX;
+        return la < lb;
+    });
     return result_;
 }
 

@@ -29,7 +29,7 @@ struct Problem {
 
 struct Result {
     int elements = 0; // objects of known kinds, `map` and `gameDesign` included
-    std::vector<Problem> problems; // in document order
+    std::vector<Problem> problems; // by line, those of the whole file last
 
     // No error the scene refuses.
     bool loadable() const;

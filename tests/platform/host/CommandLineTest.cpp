@@ -56,6 +56,27 @@ TEST(CommandLine, TheDataCheckTakesTheBundleAndTheScreenSize)
     EXPECT_FALSE(parse({}).options.checkData);
 }
 
+TEST(CommandLine, StraightIntoALevelOrAMapWithTheHeadlessRunsFlags)
+{
+    CommandLineResult r = parse({"--level", "3:12", "--headless", "--frames", "5", "--fixed-dt", "--touches", "t.txt",
+                                 "--screenshot", "s.png", "--data", "d", "--profile", "p"});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ("3:12", r.options.level);
+    EXPECT_EQ(3, r.options.levelPack);
+    EXPECT_EQ(12, r.options.levelIndex);
+    EXPECT_TRUE(r.options.levelRun());
+
+    r = parse({"--map=../maps/x.xml", "--headless"});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ("../maps/x.xml", r.options.map);
+    EXPECT_TRUE(r.options.levelRun());
+    EXPECT_FALSE(parse({}).options.levelRun());
+
+    r = parse({"--check-map", "a.xml", "b/c.xml", "-dash.xml"});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ((std::vector<std::string>{"a.xml", "b/c.xml", "-dash.xml"}), r.options.checkMaps);
+}
+
 TEST(CommandLine, BadFlagsAreRefusedWithAReason)
 {
     const std::vector<std::pair<std::vector<const char*>, std::string>> cases = {
@@ -75,6 +96,18 @@ TEST(CommandLine, BadFlagsAreRefusedWithAReason)
         {{"--check-data", "--headless"}, "--check-data takes only --data and --size"},
         {{"--frames", "3", "--check-data"}, "--check-data takes only --data and --size"},
         {{"--check-data", "--profile", "p"}, "--check-data takes only --data and --size"},
+        {{"--check-data", "--map", "m.xml"}, "--check-data takes only --data and --size"},
+        {{"--map", "a.xml", "--level", "1:1"}, "--map and --level exclude each other"},
+        {{"--map="}, "--map needs a non-empty value"},
+        {{"--level", "1"}, "--level wants PACK:LEVEL, two whole numbers from 1, not \"1\""},
+        {{"--level", "0:3"}, "--level wants PACK:LEVEL, two whole numbers from 1, not \"0:3\""},
+        {{"--level", "2:-1"}, "--level wants PACK:LEVEL, two whole numbers from 1, not \"2:-1\""},
+        {{"--level", "2:3:4"}, "--level wants PACK:LEVEL, two whole numbers from 1, not \"2:3:4\""},
+        {{"--level=a:b"}, "--level wants PACK:LEVEL, two whole numbers from 1, not \"a:b\""},
+        {{"--check-map"}, "--check-map needs at least one map file"},
+        {{"--check-map", "--headless"}, "--check-map needs at least one map file"},
+        {{"--check-map", "a.xml", "--headless"}, "--check-map takes only map files"},
+        {{"--check-map", "a.xml", "--map", "b.xml"}, "--check-map takes only map files"},
     };
     for (const auto& c : cases) {
         const CommandLineResult r = parse(c.first);

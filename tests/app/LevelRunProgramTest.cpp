@@ -1,0 +1,219 @@
+// `wumpet --map FILE`, `--level PACK:LEVEL` and `--check-map FILE...` from the command line to
+// their last line and exit code, over the fixture bundle with a few maps of its own.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/Preferences.h"
+#include "framework/YString.h"
+#include "graphics/app/Application.h"
+#include "graphics/app/Program.h"
+#include "platform/host/BundleDir.h"
+#include "resources/FixtureBundle.h"
+#include "resources/YMapLoader.h"
+#include "scene/GameScene.h"
+#include "screens/LevelHostController.h"
+#include "screens/MainAppDelegate.h"
+#include "screens/MainRootController.h"
+#include "support/TempDir.h"
+
+namespace {
+
+const char* const GOOD_MAP = "<level>\n<layer>\n<map width=\"320\" height=\"480\"/>\n"
+                             "<target targetType=\"basic\" x=\"160\" y=\"400\"/>\n"
+                             "<candy candyNumber=\"first\" x=\"160\" y=\"100\"/>\n</layer>\n</level>\n";
+const char* const WIDE_MAP = "<level><layer><map width=\"400\" height=\"480\"/>"
+                             "<target targetType=\"basic\" x=\"160\" y=\"400\"/></layer></level>";
+const char* const BAD_MAP = "<level>\n<layer>\n<map width=\"0\" height=\"480\"/>\n<star x=\"1e9\" y=\"1\"/>\n"
+                            "</layer>\n</level>\n";
+
+struct LevelRunResult {
+    int exit;
+    std::string out;
+    std::string err;
+    Vector mapSize{-1, -1};
+    bool manualMode = false;
+    int tries = -1; // of the level run, from the save data in memory
+};
+
+class LevelRunProgramTest : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        bundle = new testsupport::TempDir();
+        fixture::copyBundle(fixture::sharedBundle(), bundle->path());
+        std::filesystem::create_directories(bundle->file("maps"));
+        testsupport::writeFile(bundle->file("maps/sortedlist.xml"),
+                               "<maps><pack id=\"0\"><level short=\"0_01.xml\"/><level short=\"0_02.xml\"/>"
+                               "<level short=\"0_03.xml\"/><level short=\"0_04.xml\"/></pack>"
+                               "<pack id=\"1\"><level short=\"1_01.xml\"/></pack></maps>");
+        testsupport::writeFile(bundle->file("maps/0_01.xml"), GOOD_MAP);
+        testsupport::writeFile(bundle->file("maps/0_02.xml"), WIDE_MAP);
+        testsupport::writeFile(bundle->file("maps/0_03.xml"), BAD_MAP);
+        testsupport::writeFile(bundle->file("maps/1_01.xml"), GOOD_MAP);
+    }
+    static void TearDownTestSuite()
+    {
+        delete bundle;
+        bundle = nullptr;
+    }
+
+    // The program on the command line, with the bundle, a profile of its own and three headless
+    // frames; what the level host holds is read before the application goes.
+    LevelRunResult program(std::vector<std::string> args)
+    {
+        std::vector<std::string> all = {"--data", bundle->path(), "--profile", profile.path(), "--headless",
+                                        "--frames", "3", "--fixed-dt"};
+        all.insert(all.end(), args.begin(), args.end());
+        platform::CommandLineResult parsed = parseArgs(all);
+        LevelRunResult run{-1, "", ""};
+        if (!parsed.ok) {
+            run.exit = PROGRAM_EXIT_USAGE;
+            run.err = parsed.error;
+            return run;
+        }
+        ProgramHooks hooks;
+        hooks.beforeExit = [&run](AppDelegate& delegate) {
+            auto* root = dynamic_cast<MainRootController*>(Application::sharedRootController());
+            if (LevelHostController* host = root ? root->getLevelHost() : nullptr) {
+                run.mapSize = host->scene->mapSize;
+                run.manualMode = host->mapLoader->isManualMode();
+                YString* key = YString::format("try%1_%2", host->mapLoader->getCurrentLevel(),
+                                               host->mapLoader->getCurrentPack());
+                run.tries = prefs->getIntForKey(key);
+            }
+            if (delegate.getApplication())
+                delegate.getApplication()->finalRelease();
+        };
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        run.exit = runProgram(parsed.options, [] { return std::make_unique<MainAppDelegate>(); }, hooks);
+        run.out = testing::internal::GetCapturedStdout();
+        run.err = testing::internal::GetCapturedStderr();
+        platform::setBundleDir("");
+        return run;
+    }
+
+    static platform::CommandLineResult parseArgs(const std::vector<std::string>& args)
+    {
+        std::vector<const char*> argv = {"wumpet"};
+        for (const std::string& a : args)
+            argv.push_back(a.c_str());
+        return platform::parseCommandLine(static_cast<int>(argv.size()), argv.data());
+    }
+
+    static std::string lastLine(const std::string& text)
+    {
+        if (text.empty())
+            return "";
+        const size_t end = text.back() == '\n' ? text.size() - 1 : text.size();
+        const size_t start = text.rfind('\n', end - 1);
+        return text.substr(start == std::string::npos ? 0 : start + 1, end - (start == std::string::npos ? 0 : start + 1));
+    }
+
+    static testsupport::TempDir* bundle;
+    testsupport::TempDir profile;
+};
+
+testsupport::TempDir* LevelRunProgramTest::bundle = nullptr;
+
+TEST_F(LevelRunProgramTest, ALevelOfTheBundleIsPlayedAndCounted)
+{
+    const LevelRunResult run = program({"--level", "1:2"});
+    EXPECT_EQ(PROGRAM_EXIT_OK, run.exit) << run.err;
+    EXPECT_EQ("level 1:2 playing", lastLine(run.out));
+    EXPECT_EQ(800.0f, run.mapSize.x) << "the map of pack 1, level 2";
+    EXPECT_FALSE(run.manualMode);
+    EXPECT_EQ(1, run.tries);
+}
+
+TEST_F(LevelRunProgramTest, AMapFileFromAnywhereIsPlayedInManualModeAndRecordsNothing)
+{
+    testsupport::TempDir elsewhere;
+    testsupport::writeFile(elsewhere.file("mine.xml"), WIDE_MAP);
+    const LevelRunResult run = program({"--map", elsewhere.file("mine.xml")});
+    EXPECT_EQ(PROGRAM_EXIT_OK, run.exit) << run.err;
+    EXPECT_EQ("level " + elsewhere.file("mine.xml") + " playing", lastLine(run.out));
+    EXPECT_EQ(800.0f, run.mapSize.x);
+    EXPECT_TRUE(run.manualMode);
+    EXPECT_EQ(0, run.tries) << "no try is counted against level 1 of pack 1";
+}
+
+TEST_F(LevelRunProgramTest, WhatCannotBeFoundIsAUsageErrorOfOneLine)
+{
+    struct Case {
+        std::vector<std::string> args;
+        const char* said;
+    };
+    const Case cases[] = {
+        {{"--level", "1:9"}, "wumpet: the game's data has no level 1:9\n"},
+        {{"--level", "3:1"}, "wumpet: the game's data has no level 3:1\n"},
+        {{"--level", "1:4"}, "wumpet: the game's data has no level 1:4\n"}, // listed, no file
+        {{"--map", "/no/such/map.xml"}, "wumpet: /no/such/map.xml: cannot read the file\n"},
+        {{"--map", "/tmp"}, "wumpet: /tmp: cannot read the file\n"},
+    };
+    for (const Case& c : cases) {
+        const LevelRunResult run = program(c.args);
+        EXPECT_EQ(PROGRAM_EXIT_USAGE, run.exit) << c.args[1];
+        EXPECT_EQ(c.said, run.err) << c.args[1];
+        EXPECT_EQ("", run.out);
+    }
+    EXPECT_EQ(PROGRAM_EXIT_USAGE, program({"--level", "1-2"}).exit);
+}
+
+TEST_F(LevelRunProgramTest, ARefusedMapSaysItsErrorsAsTheLinterDoes)
+{
+    LevelRunResult run = program({"--level", "1:3"});
+    EXPECT_EQ(PROGRAM_EXIT_FAILED, run.exit);
+    EXPECT_EQ("maps/0_03.xml:3: error: the map's \"width\" must be above 0\n"
+              "maps/0_03.xml:4: error: \"x\" \"1e9\" is beyond the map's numbers (at most 100000 either way)\n",
+              run.err);
+    EXPECT_EQ("", run.out);
+
+    run = program({"--map", bundle->file("maps/0_03.xml")});
+    EXPECT_EQ(PROGRAM_EXIT_FAILED, run.exit);
+    EXPECT_EQ(0u, run.err.find(bundle->file("maps/0_03.xml") + ":3: error: ")) << run.err;
+}
+
+TEST(MapLinterProgram, SaysEachFilesVerdictAndExitsZeroOnlyWhenAllAreOk)
+{
+    testsupport::TempDir dir;
+    testsupport::writeFile(dir.file("good.xml"), GOOD_MAP);
+    testsupport::writeFile(dir.file("warned.xml"), "<level>\n<layer>\n<map width=\"1\" height=\"1\"/>\n<balloon/>\n"
+                                                   "</layer>\n</level>\n");
+    testsupport::writeFile(dir.file("bad.xml"), BAD_MAP);
+    testsupport::writeFile(dir.file("broken.xml"), "<level>\n<layer>\n</level>\n");
+
+    auto lint = [](std::vector<std::string> files, std::string& out) {
+        std::vector<const char*> argv = {"wumpet", "--check-map"};
+        for (const std::string& f : files)
+            argv.push_back(f.c_str());
+        testing::internal::CaptureStdout();
+        const int exit = programMain(static_cast<int>(argv.size()), argv.data(),
+                                     [] { return std::make_unique<MainAppDelegate>(); });
+        out = testing::internal::GetCapturedStdout();
+        return exit;
+    };
+    std::string out;
+    EXPECT_EQ(PROGRAM_EXIT_OK, lint({dir.file("good.xml"), dir.file("warned.xml")}, out));
+    EXPECT_EQ(dir.file("good.xml") + ": ok (3 elements)\n" + dir.file("warned.xml") +
+                  ":4: warning: unknown object \"balloon\" is ignored\n" + dir.file("warned.xml") +
+                  ": warning: no basic creature (\"target\" of \"targetType\" \"basic\")\n" + dir.file("warned.xml") +
+                  ": ok (1 elements)\n",
+              out);
+
+    EXPECT_EQ(PROGRAM_EXIT_FAILED,
+              lint({dir.file("bad.xml"), dir.file("broken.xml"), dir.file("none.xml"), dir.file("good.xml")}, out));
+    EXPECT_EQ(dir.file("bad.xml") + ":3: error: the map's \"width\" must be above 0\n" + dir.file("bad.xml") +
+                  ":4: error: \"x\" \"1e9\" is beyond the map's numbers (at most 100000 either way)\n" +
+                  dir.file("bad.xml") + ": warning: no basic creature (\"target\" of \"targetType\" \"basic\")\n" +
+                  dir.file("broken.xml") + ":3: error: malformed document: Error reading end tag\n" +
+                  dir.file("none.xml") + ": error: cannot read the file\n" + dir.file("good.xml") +
+                  ": ok (3 elements)\n",
+              out);
+}
+
+} // namespace
