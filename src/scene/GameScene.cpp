@@ -19,6 +19,14 @@
 #include "game/GameObject.h"
 #include "game/PathDrawer.h"
 #include "game/TargetMover.h"
+#include "game/elements/Bubble.h"
+#include "game/elements/Candy.h"
+#include "game/elements/Grab.h"
+#include "game/elements/ShieldTrigger.h"
+#include "game/elements/Snail.h"
+#include "game/elements/Snowflake.h"
+#include "game/elements/Star.h"
+#include "game/elements/Wumpet.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "resources/ElementScenes.h"
@@ -124,6 +132,8 @@ GameScene* GameScene::initWithPack(int pack)
         hudStars[i] = star;
     }
 
+    for (int& id : ancestorSounds)
+        id = -1;
     firstMapLoad = true;
     replayWaiting = false;
     return this;
@@ -140,8 +150,8 @@ void GameScene::dealloc()
     releaseAndClear(replayTouchesEnded);
     releaseAndClear(replayTouchesCancelled);
     releaseAndClear(wumpetGlow);
-    releaseAndClear(basicSupport);
-    releaseAndClear(ancestorSupport);
+    releaseAndClear(superpowerAura);
+    releaseCreatures();
     releaseAndClear(camera);
     releaseAndClear(dispatcher);
     releaseAndClear(elementDispatcher);
@@ -171,7 +181,8 @@ void GameScene::clearScene()
     releaseAndClear(screenFlash);
     releaseAndClear(farewellAnimation);
     releaseAndClear(wumpetGlow);
-    for (BaseElement* e : {basicSupport, ancestorSupport}) {
+    for (BaseElement* e : {static_cast<BaseElement*>(basicWumpet), static_cast<BaseElement*>(ancestorWumpet),
+                           static_cast<BaseElement*>(basicSupport), static_cast<BaseElement*>(ancestorSupport)}) {
         if (e) {
             e->visible = false;
             e->passColorToChildren = true;
@@ -199,6 +210,23 @@ void GameScene::stopGameSounds()
     if (clockSoundPlaying)
         stopSound(SET_SND_CLOCK_ARROW, 1);
     stopSound(SET_SND_MONSTER_CHEWING, 1);
+    if (FlashAnimation* look = basicWumpet ? basicWumpet->currentPack : nullptr) {
+        if (look->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP) ||
+            look->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP) ||
+            look->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP2)) {
+            for (int id : {SET_SND_MONSTER_SLEEP01, SET_SND_MONSTER_SLEEP02, SET_SND_MONSTER_SLEEP03})
+                stopSound(id, 1);
+        }
+    }
+    if (FlashAnimation* look = ancestorWumpet ? ancestorWumpet->currentPack : nullptr) {
+        if (ancestorSounds[ANCESTOR_SOUND_CHEW] != -1 && look->isTimelineAtIndexPlaying(ancestorAnims[ANCESTOR_ANIM_CHEW]))
+            stopSound(ancestorSounds[ANCESTOR_SOUND_CHEW], 1);
+        if (look->isTimelineAtIndexPlaying(ancestorAnims[ANCESTOR_ANIM_SLEEP])) {
+            for (int k = ANCESTOR_SOUND_SLEEP; k < ANCESTOR_SOUND_SLEEP + 3; k++)
+                if (ancestorSounds[k] != -1)
+                    stopSound(ancestorSounds[k], 1);
+        }
+    }
 }
 
 void GameScene::onResume()
@@ -206,6 +234,14 @@ void GameScene::onResume()
     // While a pause switch holds time the loops stay off.
     if (timeStopped)
         return;
+    for (int i = 0; candies && i < candies->count(); i++) {
+        if (Candy* candy = candies->objectAtIndex(i)) {
+            if (candy->isDriven)
+                playSound(SET_SND_SYNCHRO_IDLE, -1);
+            if (candy->rocket)
+                playSound(SET_SND_ROCKET_FLY, -1);
+        }
+    }
     if (magnetActive)
         playSound(SET_SND_MAGNET_IDLE, -1);
 }
@@ -220,27 +256,68 @@ ConstraintedPoint* GameScene::getCandyMatPoint(int i)
 void GameScene::setCandiesEnabled(bool enabled)
 {
     candiesEnabled = enabled;
+    for (int i = 0; i < 2; i++)
+        if (Candy* candy = candies ? candies->objectAtIndex(i) : nullptr)
+            candy->setEnabled(enabled);
+}
+
+void GameScene::doCandyBlink(int i)
+{
+    Candy* candy = candies ? candies->objectAtIndex(i) : nullptr;
+    if (BaseElement* blink = candy ? candy->getChild(CANDY_CHILD_BLINK) : nullptr)
+        blink->playTimeline(0);
 }
 
 void GameScene::stopCandySounds()
 {
+    for (int i = 0; candies && i < candies->count(); i++) {
+        if (Candy* candy = candies->objectAtIndex(i)) {
+            // A driven candy wears the wings.
+            if (candy->isDriven)
+                stopSound(SET_SND_SYNCHRO_IDLE, 1);
+            if (candy->rocket)
+                stopSound(SET_SND_ROCKET_FLY, 1);
+        }
+    }
+}
+
+void GameScene::releaseCreatures()
+{
+    releaseAndClear(basicWumpet);
+    releaseAndClear(basicSupport);
+    releaseAndClear(ancestorWumpet);
+    releaseAndClear(ancestorSupport);
 }
 
 void GameScene::makeLists()
 {
     releaseLists();
+    stars = YArray<Star>::alloc()->init();
     candyPoints = YArray<ConstraintedPoint>::alloc()->init();
+    candies = YArray<Candy>::alloc()->init();
+    grabs = YArray<Grab>::alloc()->init();
+    bubbles = YArray<Bubble>::alloc()->init();
     pathDrawers = YArray<PathDrawer>::alloc()->init();
+    shieldTriggers = YArray<ShieldTrigger>::alloc()->init();
     pauseSwitchers = YArray<GameObject>::alloc()->init();
+    snails = YArray<Snail>::alloc()->init();
+    snowflakes = YArray<Snowflake>::alloc()->init();
     targetMovers = YArray<TargetMover>::alloc()->init();
     magnetSwitchers = YArray<GameObject>::alloc()->init();
 }
 
 void GameScene::releaseLists()
 {
+    releaseAndClear(stars);
     releaseAndClear(candyPoints);
+    releaseAndClear(candies);
+    releaseAndClear(grabs);
+    releaseAndClear(bubbles);
     releaseAndClear(pathDrawers);
+    releaseAndClear(shieldTriggers);
     releaseAndClear(pauseSwitchers);
+    releaseAndClear(snails);
+    releaseAndClear(snowflakes);
     releaseAndClear(targetMovers);
     releaseAndClear(magnetSwitchers);
 }

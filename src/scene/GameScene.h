@@ -5,7 +5,9 @@
 //
 // The class is split by concern:
 //   GameScene.cpp           creation, clearing, release, sounds, the shared operations
-//   GameSceneLoading.cpp    loadMap, its passes and their supporting operations
+//   GameSceneLoading.cpp    loadMap, its steps and passes, the mover and tutorial helpers
+//   GameSceneCandies.cpp    candies, disco balls, the lasso and the rope joining two candies
+//   GameSceneElements.cpp   the other kinds of the passes: grabs, stars, switches, gadgets, …
 //   GameSceneCreatures.cpp  the basic creature and its ancestor, their supports and movers
 //   GameSceneFrame.cpp      update, draw and touches
 #include <cstdint>
@@ -13,22 +15,32 @@
 
 #include "framework/YArray.h"
 #include "graphics/element/BaseElement.h"
+#include "graphics/particles/ParticleSystemDelegate.h"
 #include "graphics/timeline/TimelineDelegate.h"
 #include "math/ValueTypes.h"
+#include "game/GameSceneDelegate.h"
 
 class AnimationsPool;
+class Bubble;
 class Bungee;
 class Camera2D;
+class Candy;
 class ConstraintedPoint;
 class Curtains;
 class DelayedDispatcher;
 class FlashAnimation;
 class GameObject;
 class GameScreenDelegate;
+class Grab;
 class Image;
 class Mover;
 class PathDrawer;
+class ShieldTrigger;
+class Snail;
+class Snowflake;
+class Star;
 class TargetMover;
+class Wumpet;
 class XMLNode;
 class YString;
 class YUITouch;
@@ -38,7 +50,45 @@ namespace MapCheck {
 struct Result;
 }
 
-class GameScene : public BaseElement, public TimelineDelegate {
+// A candy's children by id.
+enum {
+    CANDY_CHILD_FIRST_HALF = 0,
+    CANDY_CHILD_SECOND_HALF = 1,
+    CANDY_CHILD_BLINK = 2,
+    CANDY_CHILD_DRIVEN = 4,
+    CANDY_CHILD_DOOR = 5,
+    CANDY_CHILD_DISCO_GLOW = 6,
+    CANDY_CHILD_DISCO_RAYS = 7,
+    CANDY_CHILD_DISCO_COUNTER_RAYS = 8,
+    CANDY_CHILD_DISCO_SPARKLE = 9,
+};
+
+// The roles of the ancestor's animations (ancestorAnims) and sounds (ancestorSounds).
+enum {
+    ANCESTOR_ANIM_IDLE = 0,
+    ANCESTOR_ANIM_EXCITED,
+    ANCESTOR_ANIM_MOUTH_OPEN,
+    ANCESTOR_ANIM_MOUTH_CLOSE,
+    ANCESTOR_ANIM_PUZZLED,
+    ANCESTOR_ANIM_FAIL,
+    ANCESTOR_ANIM_CHEW,
+    ANCESTOR_ANIM_CHEW_TO_SLEEP,
+    ANCESTOR_ANIM_SLEEP,
+    ANCESTOR_ANIM_CHAT,
+    ANCESTOR_ANIMS
+};
+enum {
+    ANCESTOR_SOUND_EXCITED = 0,
+    ANCESTOR_SOUND_MOUTH_OPEN,
+    ANCESTOR_SOUND_MOUTH_CLOSE,
+    ANCESTOR_SOUND_CHEW,
+    ANCESTOR_SOUND_FAIL,
+    ANCESTOR_SOUND_SLEEP, // three in a row
+    ANCESTOR_SOUND_CHAT = ANCESTOR_SOUND_SLEEP + 3,
+    ANCESTOR_SOUNDS
+};
+
+class GameScene : public BaseElement, public TimelineDelegate, public ParticleSystemDelegate, public GameSceneDelegate {
 public:
     Y_OBJECT_ALLOC(GameScene)
 
@@ -58,8 +108,11 @@ public:
     // The background of the pack (pack 0's outside 0 to 11), the effect pools, camera, layers and
     // the star counter.
     virtual GameScene* initWithPack(int pack);
+    // The scripted animations' ends come with the win, loss and animation rules.
     void timelinereachedKeyFramewithIndex(Timeline* timeline, KeyFrame* keyFrame, int index) override {}
     void timelineFinished(Timeline* timeline) override {}
+    // The wing-break particles' end comes with the candy-loss rules.
+    void particlesFinished(ParticlesSystem* particles) override {}
 
     // The owning game screen (weak).
     void setGameController(GameScreenDelegate* controller) { gameController = controller; }
@@ -76,9 +129,14 @@ public:
     void onResume();
 
     // The physics point of candy slot i (0 to 6); null for any other i or an empty slot.
-    ConstraintedPoint* getCandyMatPoint(int i);
+    ConstraintedPoint* getCandyMatPoint(int i) override;
+    // The rope releases come with the candy-loss rules; until then nothing is cut.
+    void releaseRopeForTheCandy(int i, bool immediate) override {}
     // Enables or disables candies 0 and 1.
     void setCandiesEnabled(bool enabled);
+    // Plays candy i's blink (timeline 0 of its child 2); i names a candy that exists.
+    void doCandyBlink(int i);
+    // Stops the wings' and the carried rocket's loops of every candy.
     void stopCandySounds();
 
     // --- supporting operations of loading ---
@@ -88,10 +146,21 @@ public:
     // The dotted trail of the mover's path, closed when the path has three points or more and
     // closeLoop is set; into pathDrawers.
     void addPathDrawer(Mover* mover, bool circle, bool closeLoop);
+    // A candy of slot 0 to 6 at (x, y) with its physics point, into both slot lists.
+    Candy* createCandy(float x, float y, int slot, bool isDriven);
+    // The lasso ring a candy may wear, turning at a random pace.
+    static Image* createLasso();
+    // The pack's support under a creature, with its shadow (and pack 4's lid); sets supportColor.
+    Image* getSupportForPack(int pack);
+    // A mover that carries the creature and its support after candy slot `slot`.
+    void createTargetMover(Wumpet* target, Image* support, int slot);
     // "first" 0, "second" 1, anything else -1.
     static int candyIndexFromString(YString* word);
     // True when the tutorial object is not for the interface language (or names none).
     static bool shouldSkipTutorialElement(XMLNode* node);
+
+    // The target of the scene's scripted animation calls; `name` is one of the parameters below.
+    static void playDelayedAnimation(void* scene, YObject* name);
 
     // The scene's delayed-call parameters, compared by text.
     static YString* const DELAYED_ANIM_WUMPET_APPEAR;
@@ -148,10 +217,17 @@ public:
     float superpowerTimer;
     bool superpowersUsed;
     bool superpowerDrag;
+    YArray<Star>* stars;
     YArray<ConstraintedPoint>* candyPoints;
+    YArray<Candy>* candies;
+    YArray<Grab>* grabs;
+    YArray<Bubble>* bubbles;
     YArray<PathDrawer>* pathDrawers;
     GameScreenDelegate* gameController; // weak
+    YArray<ShieldTrigger>* shieldTriggers;
     YArray<GameObject>* pauseSwitchers;
+    YArray<Snail>* snails;
+    YArray<Snowflake>* snowflakes;
     YArray<TargetMover>* targetMovers;
     YArray<GameObject>* magnetSwitchers;
     int32_t shieldedTarget; // -1 none, 0 the basic creature, 1 the ancestor
@@ -166,7 +242,8 @@ public:
     float clockTurn;
     bool clockSoundPlaying;
     bool spTutorialActive;
-    BaseElement* basicSupport; // retained
+    Wumpet* basicWumpet;  // retained
+    Image* basicSupport;  // retained
     bool basicMouthOpen;
     int32_t basicIdleCountdown;
     int32_t ancestorBubblesCountdown;
@@ -180,18 +257,20 @@ public:
     BaseElement* farewellEffect;       // retained
     BaseElement* screenFlash;          // retained
     BaseElement* wumpetGlow;           // retained
+    FlashAnimation* superpowerAura;    // retained
     int32_t glowState;
     float glowTimer;
     bool ancestorStarted;
-    BaseElement* ancestorSupport; // retained
+    Wumpet* ancestorWumpet; // retained
+    Image* ancestorSupport; // retained
     bool ancestorMouthOpen;
     int32_t ancestorIdleCountdown;
     float ancestorMouthTimer;
     bool ancestorAte;
     bool basicSnoreToggle;
     bool ancestorSnoreToggle;
-    int32_t ancestorAnims[10];
-    int32_t ancestorSounds[9];
+    int32_t ancestorAnims[ANCESTOR_ANIMS];
+    int32_t ancestorSounds[ANCESTOR_SOUNDS];
     float levelTime;
     int32_t stepCount;
     float starBonus;
@@ -234,7 +313,35 @@ protected:
     void releaseLists();
     // Movers of map objects: doubled about their first point, with a trail when drawPaths.
     void finishMover(Mover* mover, XMLNode* node);
+    // The kinds of the passes, one creation rule each.
+    void loadCandy(XMLNode* object);
+    void loadDiscoball(XMLNode* object);
+    // The rope of the design's "candiesConnected".
+    void joinCandies(XMLNode* design);
+    void loadGrab(XMLNode* object);
+    void loadStar(XMLNode* object);
+    void loadBubble(XMLNode* object);
+    void loadSnail(XMLNode* object);
+    void loadSnowflake(XMLNode* object);
+    void loadSwitcher(XMLNode* object, bool magnet);
+    void loadShieldTrigger(XMLNode* object);
+    // The physics point a rope of held-object slot `slot` holds; null when the level lacks it.
+    ConstraintedPoint* heldPoint(int slot);
+    // The creatures, by "targetType".
+    void loadTarget(XMLNode* object);
+    void buildBasicCreature(XMLNode* object);
+    void buildAncestor(XMLNode* object);
+    // The look this map's own ancestor will have; -1 when the map builds none.
+    int mapAncestorLook(XMLNode* root);
+    // The creatures and their supports of the level before, let go.
+    void releaseCreatures();
+    // Loading's finishing steps that touch the elements.
+    void finishElements();
 
-    // Where a load left the shield: 0 the basic creature, 1 the ancestor.
+    // The shield choice of the design pass: the basic creature's unless a design says otherwise.
     bool shieldOnBasic;
+    // The look of the ancestor this map builds, known before the creatures are; -1 for none.
+    int32_t levelAncestorLook;
+    // Candies and disco balls made by this load so far.
+    int32_t candyObjectsMade;
 };

@@ -2,7 +2,16 @@
 // level come, a frame advances the scene's own children, touches do nothing, and the scene draws
 // its background, every element of its lists and every rope.
 #include "game/PathDrawer.h"
+#include "game/elements/Bubble.h"
+#include "game/elements/Candy.h"
+#include "game/elements/Grab.h"
+#include "game/elements/ShieldTrigger.h"
+#include "game/elements/Snail.h"
+#include "game/elements/Snowflake.h"
+#include "game/elements/Star.h"
+#include "game/elements/Wumpet.h"
 #include "game/physics/Bungee.h"
+#include "graphics/element/Image.h"
 #include "scene/GameScene.h"
 
 namespace {
@@ -25,8 +34,28 @@ void GameScene::draw()
 {
     BaseElement::draw();
     drawList(pathDrawers);
+    for (BaseElement* e : {static_cast<BaseElement*>(basicSupport), static_cast<BaseElement*>(ancestorSupport),
+                           static_cast<BaseElement*>(basicWumpet), static_cast<BaseElement*>(ancestorWumpet)})
+        if (e)
+            e->draw();
+    for (int i = 0; bubbles && i < bubbles->count(); i++)
+        if (Bubble* b = bubbles->objectAtIndex(i))
+            b->drawBack();
+    drawList(shieldTriggers);
+    drawList(pauseSwitchers);
+    drawList(magnetSwitchers);
+    drawList(snowflakes);
+    drawList(stars);
+    for (int i = 0; grabs && i < grabs->count(); i++)
+        if (Grab* g = grabs->objectAtIndex(i))
+            g->drawBack();
+    // A grab draws its rope between its layers.
+    drawList(grabs);
     if (connectingRope)
         connectingRope->draw();
+    drawList(candies);
+    drawList(snails);
+    drawList(bubbles);
 }
 
 bool GameScene::processTouchDown(float x, float y, int touchIndex)

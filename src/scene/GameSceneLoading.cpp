@@ -19,7 +19,9 @@
 #include "game/DelayedDispatcher.h"
 #include "game/GameObject.h"
 #include "game/MapLoaderSeam.h"
+#include "game/LevelRandom.h"
 #include "game/Mover.h"
+#include "game/elements/Wumpet.h"
 #include "game/PathDrawer.h"
 #include "game/physics/Bungee.h"
 #include "progress/MainPreferences.h"
@@ -28,6 +30,7 @@
 #include "scene/GameScene.h"
 #include "scene/GameScreenDelegate.h"
 #include "scene/MapCheck.h"
+#include "scene/SceneArt.h"
 #include "scene/SceneIds.h"
 
 using namespace sceneres;
@@ -93,7 +96,9 @@ bool GameScene::loadMap(XMLNode* root)
     retainInto(mapNode, root);
     emptyLevel();
     // The level draws the same numbers on every load.
+    LevelRandom::shared().seed(LEVEL_SEED);
     ParticleRandom::decoration().seed(LEVEL_SEED);
+    levelAncestorLook = mapAncestorLook(root);
     runPasses(root);
     finishLoad();
     return true;
@@ -171,9 +176,11 @@ void GameScene::emptyLevel()
     snowflakesCollected = 0;
     hasLasso = false;
 
-    // A level builds its own water: none unless its design asks.
+    // A level builds its own water and creatures: none of the level before stays.
     waterLevel = 0;
     waterSpeed = 0;
+    releaseCreatures();
+    candyObjectsMade = 0;
 }
 
 void GameScene::runPasses(XMLNode* root)
@@ -187,6 +194,10 @@ void GameScene::runPasses(XMLNode* root)
 
 void GameScene::loadPassOne(XMLNode* object, const std::string& tag)
 {
+    if (tag == "candy")
+        loadCandy(object);
+    else if (tag == "discoball")
+        loadDiscoball(object);
 }
 
 Vector GameScene::mapSizeOf(XMLNode* root)
@@ -207,6 +218,8 @@ void GameScene::loadPassTwo(XMLNode* object, const std::string& tag, XMLNode* ro
     waterLevel = 2 * object->floatAttr(attr("water"));
     waterSpeed = 2 * object->floatAttr(attr("waterSpeed"));
 
+    if (object->boolAttr(attr("candiesConnected")))
+        joinCandies(object);
     YString* shield = object->stringAttr(attr("shieldWumpet"));
     shieldOnBasic = shield && shield->asUtf8() == "basic";
     drawPaths = object->boolAttr(attr("drawPathForElement"));
@@ -227,14 +240,46 @@ void GameScene::loadPassThree(XMLNode* object, const std::string& tag)
 
 void GameScene::loadPassFour(XMLNode* object, const std::string& tag)
 {
+    if (tag == "star")
+        loadStar(object);
+    else if (tag == "pauseSwitcher")
+        loadSwitcher(object, false);
+    else if (tag == "p_magnetSwitcher")
+        loadSwitcher(object, true);
+    else if (tag == "snail")
+        loadSnail(object);
+    else if (tag == "grab")
+        loadGrab(object);
+    else if (tag == "bubble")
+        loadBubble(object);
+    else if (tag == "snowflake")
+        loadSnowflake(object);
+    else if (tag == "target")
+        loadTarget(object);
 }
 
 void GameScene::loadPassFive(XMLNode* object, const std::string& tag)
 {
+    if (tag == "shieldTrigger")
+        loadShieldTrigger(object);
 }
 
 void GameScene::finishLoad()
 {
+    finishElements();
+
+    // The aura of the creature's superpowers, shown while they are on.
+    releaseAndClear(superpowerAura);
+    superpowerAura = sceneart::element(SET_FX_SP_AURA);
+    superpowerAura->retain();
+    superpowerAura->setTimelineLoopType(FX_SP_AURA_CHAR_ANIMATION_SP_IDLE_ACTIVE, LOOP_REPLAY);
+    superpowerAura->playTimeline(FX_SP_AURA_CHAR_ANIMATION_SP_IDLE_ACTIVE);
+    superpowerAura->setAnchors(CENTER);
+    superpowerAura->blendingMode = BLENDING_ADDITIVE;
+    if (basicWumpet)
+        superpowerAura->setPos(basicWumpet->getPos());
+    superpowerAura->scaleY = 0.8f;
+
     mapLoaded = true;
     firstMapLoad = false;
     update(0.016f);

@@ -1,16 +1,16 @@
 #pragma once
-// The catalogue ids the scene addresses, under the catalogue's names. A texture quad is
-// (id << 16) | quad (QUAD). Tables of ids by pack or look stay as numbers beside their tables.
+// The catalogue ids the scene addresses, under the catalogue's names: those the level elements
+// name too (game/ResourceIds.h), and the scene's own here. A texture quad is (id << 16) | quad
+// (QUAD). Tables of ids by pack or look stay as numbers beside their tables.
+#include "game/ResourceIds.h"
+
 namespace sceneres {
 
 enum : int {
     SET_IMG_OBJ_SUPPORT_SHADOW = 38,
     SET_IMG_HUD = 39,
-    SET_IMG_OBJ_CANDY_01 = 42,
     SET_IMG_OBJ_LASSO = 43,
-    SET_IMG_WUMPET_ORIGINAL_PARTS = 50,
     SET_IMG_TUTORIAL_SIGNS = 55,
-    SET_FX_CANDY_DOOR_TRIGGER = 68,
     SET_FX_HUD_STAR = 69,
     SET_FX_FLASH = 70,
     SET_FX_SP_AURA = 72,
@@ -20,7 +20,11 @@ enum : int {
     SET_SND_MONSTER_SLEEP02 = 91,
     SET_SND_MONSTER_SLEEP03 = 92,
     SET_SND_SP_TELEKINESIS = 104,
-    SET_IMG_OBJ_BUBBLE_FLIGHT = 123,
+    SET_IMG_OBJ_PAUSE_SWITCHER = 135,
+    SET_IMG_OBJ_DISCOBALL = 143,
+    SET_IMG_OBJ_MAGNET_SWITCHER = 144,
+    SET_FX_MAGNET_EFFECT = 145,
+    SET_FX_PAUSE_SWITCHER_ANI = 151,
     SET_SND_SYNCHRO_IDLE = 156,
     SET_SND_CLOCK_ARROW = 158,
     SET_SND_ROCKET_FLY = 170,

@@ -1,0 +1,319 @@
+// GameScene: the element kinds of the later passes, one creation rule each (grabs and their ropes,
+// stars, bubbles, snails, snowflakes, the pause and magnet switches, shield triggers), and the
+// finishing steps of loading that touch the elements made.
+#include <cmath>
+
+#include "framework/XMLNode.h"
+#include "framework/YString.h"
+#include "graphics/animation/FlashAnimation.h"
+#include "graphics/element/ActionNames.h"
+#include "graphics/timeline/Timeline.h"
+#include "game/Mover.h"
+#include "game/TargetMover.h"
+#include "game/elements/Bubble.h"
+#include "game/elements/Candy.h"
+#include "game/elements/Grab.h"
+#include "game/elements/ShieldTrigger.h"
+#include "game/elements/Snail.h"
+#include "game/elements/Snowflake.h"
+#include "game/elements/Star.h"
+#include "game/elements/Wumpet.h"
+#include "game/physics/Bungee.h"
+#include "game/physics/ConstraintedPoint.h"
+#include "progress/MainPreferences.h"
+#include "scene/GameScene.h"
+#include "scene/SceneArt.h"
+#include "scene/SceneIds.h"
+
+using namespace sceneres;
+
+namespace {
+
+constexpr float ROPE_WIDTH = 4;
+constexpr float KICKED_HEAD_WEIGHT = 0.12f;
+constexpr float SWITCH_TOUCH_MARGIN = 40.0f;
+
+YString* attr(const char* name)
+{
+    return YString::createWithAscii(name, -1);
+}
+
+// "first" … "fifth": 0 to 4; anything else -1.
+int ordinal(YString* word)
+{
+    static const char* const WORDS[] = {"first", "second", "third", "fourth", "fifth"};
+    if (!word)
+        return -1;
+    const std::string w = word->asUtf8();
+    for (int i = 0; i < 5; i++)
+        if (w == WORDS[i])
+            return i;
+    return -1;
+}
+
+// Where an object of a float position stands, in design pixels.
+Vector floatPosition(XMLNode* o)
+{
+    return Vector{2 * o->floatAttr(attr("x")), 2 * o->floatAttr(attr("y"))};
+}
+
+// The same for an int position: a fraction in the map is lost before doubling.
+Vector intPosition(XMLNode* o)
+{
+    return Vector{2.0f * static_cast<float>(o->intAttr(attr("x"))), 2.0f * static_cast<float>(o->intAttr(attr("y")))};
+}
+
+void place(GameObject* o, Vector at)
+{
+    o->x = at.x;
+    o->y = at.y;
+}
+
+// One element update of time 0, its timelines left as they are.
+void settle(GameObject* o)
+{
+    o->update(0, -1);
+}
+
+} // namespace
+
+// ---- grabs
+
+void GameScene::loadGrab(XMLNode* object)
+{
+    Grab* grab = Grab::alloc();
+    grab->init();
+    place(grab, intPosition(object));
+
+    grab->wheel = object->boolAttr(attr("wheel"));
+    grab->gun = object->boolAttr(attr("gun"));
+    grab->kickable = object->boolAttr(attr("kickable"));
+    grab->kicked = object->boolAttr(attr("kicked"));
+    grab->invisible = object->boolAttr(attr("invisible"));
+    grab->setSpider(object->boolAttr(attr("spider")));
+    grab->bombsHighPriority = object->boolAttr(attr("bombsHighPriority"));
+    // Absent is breakable; present and anything but "true" is a chain.
+    grab->unbreakable = object->hasAttr(attr("breakable")) && !object->boolAttr(attr("breakable"));
+
+    const int n = ordinal(object->stringAttr(attr("candyNumber")));
+    int slot;
+    if (object->boolAttr(attr("bombed")))
+        slot = n < 0 ? -1 : 7 + n;
+    else if (object->boolAttr(attr("axed")))
+        slot = n < 0 ? -1 : 12 + n;
+    else if (object->boolAttr(attr("disco")))
+        slot = n < 0 ? -1 : 2 + n;
+    else
+        slot = n == 0 || n == 1 ? n : -1;
+    grab->targetIndex = slot;
+
+    const float mapRadius = object->floatAttr(attr("radius"));
+    const float radius = mapRadius == -1 ? -1 : 2 * mapRadius;
+    const float length = 2.0f * static_cast<float>(object->intAttr(attr("length")));
+    const float moveLength = 2 * object->floatAttr(attr("moveLength"));
+    const float moveOffset = 2 * object->floatAttr(attr("moveOffset"));
+    const bool moveVertical = object->boolAttr(attr("moveVertical"));
+
+    ConstraintedPoint* held = heldPoint(slot);
+    if (radius == -1 && !grab->gun && held) {
+        Bungee* rope = Bungee::alloc();
+        rope->initWithHeadAtXYTailAtTXTYandLength(nullptr, grab->x, grab->y, held, held->pos.x, held->pos.y, length);
+        rope->lineWidth = ROPE_WIDTH;
+        rope->head->pin = rope->head->pos;
+        grab->setRope(rope);
+        if (grab->unbreakable)
+            rope->setUnBreakable();
+        if (grab->kicked) {
+            rope->head->pin = Vector{-1, -1};
+            rope->head->setWeight(KICKED_HEAD_WEIGHT);
+        }
+        rope->release();
+    }
+    grab->setRadius(radius);
+    grab->setMoveLengthVerticalOffset(moveLength, moveVertical, moveOffset);
+
+    // A gun turns its cup toward what it holds, a bomb or an axe as well as a candy.
+    if (grab->gun && held && grab->gunCup) {
+        const double degrees = std::atan2(static_cast<double>(grab->y - held->pos.y),
+                                          static_cast<double>(grab->x - held->pos.x)) * 180.0 / M_PI;
+        grab->gunCup->rotation = static_cast<float>(degrees);
+    }
+    grabs->addObject(grab);
+    grab->release();
+}
+
+ConstraintedPoint* GameScene::heldPoint(int slot)
+{
+    if (slot < 0)
+        return nullptr;
+    if (slot <= 6)
+        return getCandyMatPoint(slot);
+    // Bombs and axes come with the gadgets.
+    return nullptr;
+}
+
+// ---- stars, bubbles, snails, snowflakes
+
+void GameScene::loadStar(XMLNode* object)
+{
+    Star* star = Star::createWithResID(SET_IMG_STAR_IDLE);
+    star->timeout = object->floatAttr(attr("timeout"));
+    place(star, floatPosition(object));
+    star->parseMover(object);
+    finishMover(star->mover, object);
+    star->createAnimations();
+    star->bb = Rectangle{44, 40, 55, 55};
+    star->update(0, 0, true, true);
+    star->showBB = false;
+    stars->addObject(star);
+    calculateTopLeft(star);
+}
+
+void GameScene::loadBubble(XMLNode* object)
+{
+    Bubble* bubble = Bubble::create();
+    bubble->bb = Rectangle{25, 25, 114, 114};
+    place(bubble, floatPosition(object));
+    bubble->showBB = false;
+    bubble->bubbleIndex = bubbles->count();
+    bubbles->addObject(bubble);
+    calculateTopLeft(bubble);
+}
+
+void GameScene::loadSnail(XMLNode* object)
+{
+    Snail* snail = Snail::createWithResIDQuad(SET_IMG_OBJ_SNAIL, QUAD(SET_IMG_OBJ_SNAIL, 8));
+    place(snail, intPosition(object));
+    snails->addObject(snail);
+    snail->showBB = false;
+    calculateTopLeft(snail);
+}
+
+void GameScene::loadSnowflake(XMLNode* object)
+{
+    MainPreferences* preferences = dynamic_cast<MainPreferences*>(prefs);
+    if (Snowflake::collectedOnCurrentLevel() || (preferences && preferences->isThemeHatBought()))
+        return;
+    snowflakes->addObject(Snowflake::createWithAttributes(object->attributes()));
+}
+
+// ---- switches and triggers
+
+void GameScene::loadSwitcher(XMLNode* object, bool magnet)
+{
+    GameObject* button = magnet ? GameObject::createWithResIDQuad(SET_IMG_OBJ_MAGNET_SWITCHER,
+                                                                  QUAD(SET_IMG_OBJ_MAGNET_SWITCHER, 0))
+                                : GameObject::createWithResIDQuad(SET_IMG_OBJ_PAUSE_SWITCHER,
+                                                                  QUAD(SET_IMG_OBJ_PAUSE_SWITCHER, 0));
+    button->anchor = CENTER;
+    button->parentAnchor = LEFT | TOP;
+    place(button, floatPosition(object));
+    settle(button);
+    button->showBB = false;
+
+    if (magnet) {
+        BaseElement* effects = BaseElement::create();
+        effects->setName(attr("magnetFx"));
+        effects->visible = false;
+        effects->setAnchors(CENTER);
+        FlashAnimation* shine = sceneart::element(SET_FX_MAGNET_EFFECT);
+        shine->setName(attr("fxAnim1"));
+        shine->setTimelineLoopType(FX_MAGNET_EFFECT_SHINE, LOOP_REPLAY);
+        shine->blendingMode = BLENDING_ADDITIVE;
+        FlashAnimation* pressed = sceneart::element(SET_FX_MAGNET_EFFECT);
+        pressed->setName(attr("fxAnim2"));
+        pressed->setTimelineLoopType(FX_MAGNET_EFFECT_PRESSED, LOOP_REPLAY);
+        effects->addChild(shine);
+        effects->addChild(pressed);
+        button->addChild(effects);
+        magnetSwitchers->addObject(button);
+        // With a magnet in the level every candy glows when it is on.
+        for (int i = 0; i < candies->count(); i++)
+            if (Candy* candy = candies->objectAtIndex(i))
+                candy->createMagnetFx();
+        return;
+    }
+
+    FlashAnimation* press = sceneart::element(SET_FX_PAUSE_SWITCHER_ANI);
+    press->setTimelineLoopType(FX_PAUSE_SWITCHER_ANI_SCENE1, LOOP_NONE);
+    press->setTimelineLoopType(FX_PAUSE_SWITCHER_ANI_SCENE2, LOOP_NONE);
+    press->anchor = LEFT | TOP;
+    press->parentAnchor = CENTER;
+    press->visible = false;
+    press->blendingMode = BLENDING_ADDITIVE;
+    button->addChildwithID(press, 0);
+    pauseSwitchers->addObject(button);
+    calculateTopLeft(button);
+    // Easier to hit than it looks.
+    button->bb = Rectangle{button->bb.x - SWITCH_TOUCH_MARGIN, button->bb.y - SWITCH_TOUCH_MARGIN,
+                           button->bb.w + 2 * SWITCH_TOUCH_MARGIN, button->bb.h + 2 * SWITCH_TOUCH_MARGIN};
+}
+
+void GameScene::loadShieldTrigger(XMLNode* object)
+{
+    ShieldTrigger* trigger = ShieldTrigger::createWithResIDQuad(SET_IMG_OBJ_SHIELD_TRIGGER,
+                                                                QUAD(SET_IMG_OBJ_SHIELD_TRIGGER, 0));
+    place(trigger, floatPosition(object));
+    settle(trigger);
+    trigger->showBB = false;
+    shieldTriggers->addObject(trigger);
+    shieldedTarget = shieldOnBasic ? 0 : 1;
+    if (trigger->fx) {
+        trigger->fx->playTimeline(FX_SHIELD_TRIGGER_ANI_IDLE);
+        trigger->fx->visible = true;
+    }
+    calculateTopLeft(trigger);
+}
+
+// ---- the finishing steps
+
+void GameScene::finishElements()
+{
+    // Every candy blinks as the level opens.
+    for (int i = 0; i < candies->count(); i++)
+        if (candies->objectAtIndex(i))
+            doCandyBlink(i);
+
+    blueStarTaken = false;
+    setCandiesEnabled(true);
+    Candy* first = candies->objectAtIndex(0);
+    Candy* second = candies->objectAtIndex(1);
+    if (first && second) {
+        const Vector p0 = getCandyMatPoint(0)->pos;
+        const Vector p1 = getCandyMatPoint(1)->pos;
+        if (first->isDriven)
+            candyPairOffset = Vector{p0.x - p1.x, p0.y - p1.y};
+        if (second->isDriven)
+            candyPairOffset = Vector{p1.x - p0.x, p1.y - p0.y};
+    }
+
+    // Time that a switch can stop keeps the stars on their paths from bobbing.
+    if (pauseSwitchers->count() > 0) {
+        for (int i = 0; i < stars->count(); i++) {
+            Star* star = stars->objectAtIndex(i);
+            if (star && star->mover)
+                star->stopTimeline(0);
+        }
+    }
+
+    for (int i = 0; i < candies->count(); i++)
+        if (Candy* candy = candies->objectAtIndex(i))
+            candy->rocket = nullptr;
+
+    // The shielded creature waits hidden behind its shield.
+    Wumpet* shielded = shieldedTarget == 0 ? basicWumpet : shieldedTarget == 1 ? ancestorWumpet : nullptr;
+    Image* shieldedSupport = shieldedTarget == 0 ? basicSupport : shieldedTarget == 1 ? ancestorSupport : nullptr;
+    if (shielded) {
+        shielded->visible = false;
+        if (shielded->currentPack)
+            shielded->currentPack->visible = false;
+    }
+    if (BaseElement* shadow = shieldedSupport ? shieldedSupport->getChildWithName(attr("shadow")) : nullptr)
+        shadow->visible = false;
+
+    for (int i = 0; i < targetMovers->count(); i++) {
+        TargetMover* mover = targetMovers->objectAtIndex(i);
+        if (mover)
+            mover->attachCandyPoint(mover->candyNumber < 7 ? getCandyMatPoint(mover->candyNumber) : nullptr);
+    }
+}
