@@ -10,11 +10,8 @@
 #include "game/MapPickerElement.h"
 #include "game/YMapPickerController.h"
 #include "graphics/widgets/ScrollableContainer.h"
-#include "platform/storage/Paths.h"
-#include "platform/storage/UserDefaults.h"
-#include "progress/MainPreferences.h"
+#include "support/LevelFixture.h"
 #include "support/MapLoaderDoubles.h"
-#include "support/TempDir.h"
 
 namespace {
 
@@ -34,11 +31,6 @@ class MapPickerTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        platform::storage::setProfileDir(dir.path());
-        platform::storage::UserDefaults::resetStandard();
-        previousPrefs = prefs;
-        store = MainPreferences::alloc()->init();
-
         loader = MemoryMapLoader::make(&delegate);
         loader->sortedMaps = "<maps><pack id=\"0\"><level short=\"0_01.xml\"/><level short=\"0_02.xml\"/></pack>"
                              "<pack id=\"100\"><level short=\"a.xml\"/><level/><level short=\"b.xml\"/>"
@@ -57,10 +49,6 @@ protected:
     {
         picker->release();
         loader->release();
-        store->release();
-        prefs = previousPrefs;
-        platform::storage::UserDefaults::resetStandard();
-        platform::storage::setProfileDir("");
     }
 
     std::vector<std::string> rows()
@@ -71,9 +59,7 @@ protected:
         return out;
     }
 
-    testsupport::TempDir dir;
-    Preferences* previousPrefs = nullptr;
-    MainPreferences* store = nullptr;
+    testsupport::SaveDataScope save;
     testsupport::RecordingMapDelegate delegate;
     MemoryMapLoader* loader = nullptr;
     YMapPickerController* picker = nullptr;

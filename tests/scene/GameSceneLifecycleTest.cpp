@@ -1,0 +1,155 @@
+// The scene object: creation by pack, clearing after a level, the looped sounds it stops and
+// starts again around a pause, and the operations the elements call.
+#include <gtest/gtest.h>
+
+#include "framework/YString.h"
+#include "game/TargetMover.h"
+#include "game/elements/Candy.h"
+#include "game/elements/Star.h"
+#include "game/elements/Wumpet.h"
+#include "game/physics/ConstraintedPoint.h"
+#include "graphics/animation/AnimationsPool.h"
+#include "graphics/animation/FlashAnimation.h"
+#include "graphics/element/Image.h"
+#include "scene/SceneFixture.h"
+
+namespace {
+
+using scenetest::CREATURE;
+using scenetest::MAP_SIZE;
+using scenetest::mapOf;
+
+class SceneLifecycle : public scenetest::SceneTest {
+protected:
+    std::vector<std::string> soundsOf(const std::function<void()>& act)
+    {
+        sound.sounds->calls.clear();
+        act();
+        return sound.sounds->calls;
+    }
+};
+
+TEST_F(SceneLifecycle, TheBackgroundIsThePacksAndPackZerosOutsideThePacks)
+{
+    const int backgrounds[] = {183, 195, 207, 221, 233, 246, 259, 271, 284, 296, 313, 331};
+    for (int pack = 0; pack < 12; pack++)
+        res()->add(backgrounds[pack], RES_TYPE_IMAGE, testsupport::makeAtlas({backgrounds[pack], 1}));
+    for (int pack : {0, 5, 11, 12, -1}) {
+        GameScene* scene = newScene(pack);
+        const int expected = pack >= 0 && pack < 12 ? backgrounds[pack] : 183;
+        EXPECT_EQ(textureForResource(expected), scene->background->texture) << pack;
+        EXPECT_EQ(scene->background, scene->getChild(0)) << "the first child";
+        EXPECT_FALSE(scene->animations->visible) << "the scene draws its pools itself";
+        EXPECT_TRUE(scene->firstMapLoad);
+        EXPECT_EQ(4, scene->hudStarsLayer->childrenCount());
+    }
+}
+
+TEST_F(SceneLifecycle, ClearingEmptiesTheLevelAndHidesTheCreaturesUntilTheNextLoad)
+{
+    bool pressed = false;
+    screen.superPowersActivateHandler = [&pressed] { pressed = true; };
+    GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<target targetType=\"special\" x=\"20\" y=\"400\"/>",
+                                     "<candy candyNumber=\"first\" x=\"1\" y=\"1\"/>", "<star x=\"1\" y=\"1\"/>"}));
+    startFrame();
+    scene->clearScene();
+    EXPECT_EQ(0, scene->stars->count());
+    EXPECT_EQ(0, scene->candies->count());
+    EXPECT_EQ(nullptr, scene->getCandyMatPoint(0));
+    for (BaseElement* e : {static_cast<BaseElement*>(scene->basicWumpet), static_cast<BaseElement*>(scene->ancestorWumpet),
+                           static_cast<BaseElement*>(scene->basicSupport)})
+        EXPECT_FALSE(e->visible);
+    screen.superPowersActivateHandler();
+    EXPECT_FALSE(pressed) << "the handler of the level is gone";
+
+    ASSERT_TRUE(load(scene, mapOf({MAP_SIZE, CREATURE})));
+    EXPECT_TRUE(scene->basicWumpet->visible);
+}
+
+TEST_F(SceneLifecycle, CandySlotsAndTheirPoints)
+{
+    GameScene* scene = newScene();
+    for (int i : {-1, 0, 7, 100})
+        EXPECT_EQ(nullptr, scene->getCandyMatPoint(i)) << "before any level";
+    ASSERT_TRUE(load(scene, mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"1\" y=\"1\"/>",
+                                   "<candy candyNumber=\"second\" x=\"2\" y=\"1\"/>",
+                                   "<discoball ballNumber=\"first\" x=\"3\" y=\"1\"/>"})));
+    EXPECT_FLOAT_EQ(4.0f, scene->getCandyMatPoint(1)->pos.x);
+    EXPECT_FLOAT_EQ(6.0f, scene->getCandyMatPoint(2)->pos.x);
+    EXPECT_EQ(nullptr, scene->getCandyMatPoint(3));
+    // Past slot 6 is nobody's candy, whatever the list holds there.
+    ConstraintedPoint* stray = ConstraintedPoint::create();
+    scene->candyPoints->setObjectAt(stray, 7);
+    EXPECT_EQ(nullptr, scene->getCandyMatPoint(7));
+    EXPECT_EQ(nullptr, scene->getCandyMatPoint(-1));
+
+    scene->setCandiesEnabled(false);
+    EXPECT_FALSE(scene->candies->objectAtIndex(0)->isEnabled());
+    EXPECT_FALSE(scene->candies->objectAtIndex(1)->isEnabled());
+    EXPECT_TRUE(scene->candies->objectAtIndex(2)->isEnabled()) << "only candies 0 and 1";
+    scene->setCandiesEnabled(true);
+    EXPECT_TRUE(scene->candies->objectAtIndex(0)->isEnabled());
+}
+
+TEST_F(SceneLifecycle, StoppingTheLevelsSounds)
+{
+    res()->add(185, RES_TYPE_ELEMENT, scenetest::namedTree(185, 10));
+    GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<target targetType=\"special\" x=\"20\" y=\"400\"/>",
+                                     "<candy candyNumber=\"first\" x=\"1\" y=\"1\" isDriven=\"true\"/>",
+                                     "<candy candyNumber=\"second\" x=\"5\" y=\"1\"/>"}));
+    // Without the creature movers' sounds loaded, their loops are not stopped.
+    EXPECT_EQ((std::vector<std::string>{"stop 104 count 1", "stop 156 count 1", "stop 86 count 1"}),
+              soundsOf([scene] { scene->stopGameSounds(); }));
+
+    res()->add(329, RES_TYPE_SOUND, YString::createWithAscii("fly", -1));
+    res()->add(330, RES_TYPE_SOUND, YString::createWithAscii("idle", -1));
+    scene->magnetActive = true;
+    scene->clockSoundPlaying = true;
+    scene->basicWumpet->currentPack->playTimeline(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP);
+    FlashAnimation* ancestor = scene->ancestorWumpet->currentPack;
+    ancestor->playTimeline(scene->ancestorAnims[ANCESTOR_ANIM_CHEW]);
+    ancestor->playTimeline(scene->ancestorAnims[ANCESTOR_ANIM_SLEEP]);
+    EXPECT_EQ((std::vector<std::string>{"stop 104 count 1", "stop 329 count 1", "stop 330 count 1", "stop 303 count -1",
+                                        "stop 156 count 1", "stop 158 count 1", "stop 86 count 1",
+                                        "stop 90 count 1", "stop 91 count 1", "stop 92 count 1", "stop 186 count 1",
+                                        "stop 191 count 1", "stop 192 count 1", "stop 193 count 1"}),
+              soundsOf([scene] { scene->stopGameSounds(); }));
+
+    EXPECT_EQ((std::vector<std::string>{"play 156 loop -1 volume 1", "play 303 loop -1 volume 1"}),
+              soundsOf([scene] { scene->onResume(); }));
+
+    // While a pause switch holds time nothing starts again.
+    scene->timeStopped = true;
+    EXPECT_TRUE(soundsOf([scene] { scene->onResume(); }).empty());
+    EXPECT_TRUE(scene->magnetActive);
+}
+
+TEST_F(SceneLifecycle, ADrivenCandyStartsItsWingsOnlyWhileTheSceneRuns)
+{
+    GameScene* scene = newScene();
+    const std::string map = mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"1\" y=\"1\" isDriven=\"true\"/>"});
+    EXPECT_EQ((std::vector<std::string>{"play 156 loop -1 volume 1"}), soundsOf([&] { load(scene, map); }));
+    scene->updateable = false;
+    EXPECT_TRUE(soundsOf([&] { load(scene, map); }).empty()) << "a paused game starts no loop";
+}
+
+TEST_F(SceneLifecycle, PausingPassesToTheCreaturesMovers)
+{
+    GameScene* scene = loaded(mapOf({MAP_SIZE, "<target targetType=\"basic\" x=\"1\" y=\"1\" followTheCandy=\"first\"/>",
+                                     "<candy candyNumber=\"first\" x=\"1\" y=\"1\"/>"}));
+    ASSERT_EQ(1, scene->targetMovers->count());
+    const std::string engine = std::to_string(scene->targetMovers->objectAtIndex(0)->currentSound);
+    EXPECT_EQ((std::vector<std::string>{"stop " + engine + " count 1"}), soundsOf([scene] { scene->setPauseEnabled(true); }));
+    EXPECT_EQ((std::vector<std::string>{"stop " + engine + " count 1", "play " + engine + " loop -1 volume 1"}),
+              soundsOf([scene] { scene->setPauseEnabled(false); }));
+}
+
+TEST_F(SceneLifecycle, ALevelWithAPauseSwitchKeepsMovingStarsStill)
+{
+    GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<pauseSwitcher x=\"10\" y=\"10\"/>",
+                                     "<star x=\"1\" y=\"1\" path=\"10,0\"/>", "<star x=\"1\" y=\"1\"/>"}));
+    EXPECT_FALSE(scene->stars->objectAtIndex(0)->isTimelineAtIndexPlaying(0)) << "a star on a path";
+    EXPECT_TRUE(scene->stars->objectAtIndex(1)->isTimelineAtIndexPlaying(0));
+}
+
+} // namespace

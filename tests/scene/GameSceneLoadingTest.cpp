@@ -1,0 +1,377 @@
+// Loading a level map into the scene: what fixture maps build, the passes in their order whatever
+// the document's, refused maps, and one scene that takes many loads.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "framework/Preferences.h"
+#include "framework/YString.h"
+#include "game/Mover.h"
+#include "game/PathDrawer.h"
+#include "game/TargetMover.h"
+#include "game/elements/Bubble.h"
+#include "game/elements/Candy.h"
+#include "game/elements/Grab.h"
+#include "game/elements/ShieldTrigger.h"
+#include "game/elements/Snail.h"
+#include "game/elements/Snowflake.h"
+#include "game/elements/Star.h"
+#include "game/elements/Wumpet.h"
+#include "game/physics/Bungee.h"
+#include "game/physics/Constraint.h"
+#include "game/physics/ConstraintedPoint.h"
+#include "scene/SceneFixture.h"
+
+namespace {
+
+using scenetest::CREATURE;
+using scenetest::MAP_SIZE;
+using scenetest::mapOf;
+
+// The rest lengths of a rope's constraints, head to tail.
+float restLength(Bungee* rope)
+{
+    float total = 0;
+    for (int i = 1; i < rope->parts->count(); i++)
+        total += rope->parts->objectAtIndex(i)->restLengthFor(rope->parts->objectAtIndex(i - 1));
+    return total;
+}
+
+class SceneLoading : public scenetest::SceneTest {};
+
+TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> objects;
+        std::function<void(GameScene*)> check;
+    };
+    const Case cases[] = {
+        {"a float position keeps its fraction", {"<star x=\"10.75\" y=\"3\"/>"},
+         [](GameScene* s) {
+             EXPECT_FLOAT_EQ(21.5f, s->stars->objectAtIndex(0)->x) << "its y bobs";
+         }},
+        {"an int position loses it", {"<grab x=\"10.75\" y=\"3.9\"/>", "<snail x=\"7.5\" y=\"1\"/>"},
+         [](GameScene* s) {
+             EXPECT_FLOAT_EQ(20.0f, s->grabs->objectAtIndex(0)->x);
+             EXPECT_FLOAT_EQ(6.0f, s->grabs->objectAtIndex(0)->y);
+             EXPECT_FLOAT_EQ(14.0f, s->snails->objectAtIndex(0)->x);
+         }},
+        {"a circle path is doubled about its first point", {"<star x=\"100\" y=\"100\" path=\"RC40\"/>"},
+         [](GameScene* s) {
+             Mover* m = s->stars->objectAtIndex(0)->mover;
+             ASSERT_NE(nullptr, m);
+             ASSERT_EQ(20, m->pathLen);
+             EXPECT_FLOAT_EQ(240.0f, m->path[0].x);
+             EXPECT_FLOAT_EQ(200.0f, m->path[0].y);
+             for (int i = 0; i < m->pathLen; i++)
+                 EXPECT_NEAR(80.0f, std::hypot(m->path[i].x - 160.0f, m->path[i].y - 200.0f), 1e-3f) << i;
+         }},
+        {"a list path too", {"<star x=\"100\" y=\"100\" path=\"0,0,10,0,10,10\"/>"},
+         [](GameScene* s) {
+             Mover* m = s->stars->objectAtIndex(0)->mover;
+             ASSERT_NE(nullptr, m);
+             ASSERT_EQ(4, m->pathLen);
+             EXPECT_FLOAT_EQ(220.0f, m->path[2].x) << "200 and twice the offset 10";
+             EXPECT_FLOAT_EQ(220.0f, m->path[3].y);
+         }},
+        {"a grab of radius -1 holds candy 1 from the start",
+         {"<candy candyNumber=\"first\" x=\"10\" y=\"100\"/>", "<candy candyNumber=\"second\" x=\"100\" y=\"100\"/>",
+          "<grab x=\"100\" y=\"10\" radius=\"-1\" length=\"40\" candyNumber=\"second\"/>"},
+         [](GameScene* s) {
+             Grab* g = s->grabs->objectAtIndex(0);
+             ASSERT_NE(nullptr, g->rope);
+             EXPECT_EQ(s->getCandyMatPoint(1), g->rope->tail);
+             EXPECT_EQ(4, g->rope->lineWidth);
+             EXPECT_TRUE(g->rope->head->isPinned());
+             EXPECT_FLOAT_EQ(60 + 2 * 40, restLength(g->rope)) << "the rope's own 60 and twice the length";
+             EXPECT_EQ(1, g->targetIndex);
+             EXPECT_FALSE(g->rope->isUnBreakable());
+         }},
+        {"radius 0 or none makes no rope",
+         {"<candy candyNumber=\"first\" x=\"10\" y=\"100\"/>", "<grab x=\"1\" y=\"1\" radius=\"0\" candyNumber=\"first\"/>",
+          "<grab x=\"1\" y=\"1\" candyNumber=\"first\"/>"},
+         [](GameScene* s) {
+             for (int i = 0; i < 2; i++) {
+                 EXPECT_EQ(nullptr, s->grabs->objectAtIndex(i)->rope) << i;
+                 EXPECT_EQ(0.0f, s->grabs->objectAtIndex(i)->radius) << i;
+             }
+         }},
+        {"a rope made at load that is not to break is a chain, a kicked one hangs free",
+         {"<candy candyNumber=\"first\" x=\"10\" y=\"100\"/>",
+          "<grab x=\"1\" y=\"1\" radius=\"-1\" length=\"10\" candyNumber=\"first\" breakable=\"no\" kicked=\"true\"/>"},
+         [](GameScene* s) {
+             Grab* g = s->grabs->objectAtIndex(0);
+             ASSERT_NE(nullptr, g->rope);
+             EXPECT_TRUE(g->unbreakable);
+             EXPECT_TRUE(g->rope->isUnBreakable());
+             EXPECT_FALSE(g->rope->head->isPinned());
+             EXPECT_FLOAT_EQ(0.12f, g->rope->head->weight);
+         }},
+        {"a gun makes no rope at load",
+         {"<candy candyNumber=\"first\" x=\"10\" y=\"100\"/>",
+          "<grab x=\"1\" y=\"1\" radius=\"-1\" gun=\"true\" candyNumber=\"first\"/>"},
+         [](GameScene* s) { EXPECT_EQ(nullptr, s->grabs->objectAtIndex(0)->rope); }},
+        {"of two first candies the later one is the level's",
+         {"<candy candyNumber=\"first\" x=\"10\" y=\"100\"/>", "<candy candyNumber=\"first\" x=\"50\" y=\"60\"/>"},
+         [](GameScene* s) {
+             ASSERT_NE(nullptr, s->candies->objectAtIndex(0));
+             EXPECT_FLOAT_EQ(100.0f, s->candies->objectAtIndex(0)->x);
+             EXPECT_FLOAT_EQ(100.0f, s->getCandyMatPoint(0)->pos.x);
+             EXPECT_EQ(nullptr, s->candies->objectAtIndex(1));
+         }},
+        {"a third candy is not made", {"<candy candyNumber=\"third\" x=\"1\" y=\"1\"/>", "<candy x=\"1\" y=\"1\"/>"},
+         [](GameScene* s) { EXPECT_EQ(0, s->candies->count()); }},
+        {"a disco ball takes slot 2 and its look",
+         {"<discoball ballNumber=\"first\" x=\"10\" y=\"10\"/>"},
+         [](GameScene* s) {
+             Candy* ball = s->candies->objectAtIndex(2);
+             ASSERT_NE(nullptr, ball);
+             EXPECT_TRUE(ball->isDisco());
+             EXPECT_FLOAT_EQ(1.45f * 0.71f, ball->scaleX);
+             EXPECT_NE(nullptr, ball->getChild(CANDY_CHILD_DISCO_SPARKLE));
+             EXPECT_EQ(s->getCandyMatPoint(2)->pos.x, 20.0f);
+         }},
+        {"a candy's children: halves, blink, wings, door; a driven candy shows its wings",
+         {"<candy candyNumber=\"first\" x=\"10\" y=\"10\" isDriven=\"true\" lasso=\"true\"/>",
+          "<candy candyNumber=\"second\" x=\"30\" y=\"10\"/>"},
+         [](GameScene* s) {
+             Candy* c = s->candies->objectAtIndex(0);
+             for (int id : {CANDY_CHILD_FIRST_HALF, CANDY_CHILD_SECOND_HALF, CANDY_CHILD_BLINK, CANDY_CHILD_DRIVEN,
+                            CANDY_CHILD_DOOR})
+                 EXPECT_NE(nullptr, c->getChild(id)) << id;
+             EXPECT_TRUE(c->getChild(CANDY_CHILD_DRIVEN)->visible);
+             EXPECT_FALSE(s->candies->objectAtIndex(1)->getChild(CANDY_CHILD_DRIVEN)->visible);
+             EXPECT_TRUE(s->hasLasso);
+             EXPECT_FLOAT_EQ(0.71f, c->scaleX);
+             EXPECT_FLOAT_EQ(-40.0f, s->candyPairOffset.x) << "the driven candy keeps its place beside the other";
+         }},
+        {"the joined candies' rope: width 4, a chain unless breakable",
+         {"<candy candyNumber=\"first\" x=\"10\" y=\"10\"/>", "<candy candyNumber=\"second\" x=\"30\" y=\"10\"/>",
+          "<gameDesign candiesConnected=\"true\" candiesConnectedLength=\"15\"/>"},
+         [](GameScene* s) {
+             ASSERT_NE(nullptr, s->connectingRope);
+             EXPECT_EQ(s->getCandyMatPoint(0), s->connectingRope->head);
+             EXPECT_EQ(s->getCandyMatPoint(1), s->connectingRope->tail);
+             EXPECT_EQ(4, s->connectingRope->lineWidth);
+             EXPECT_TRUE(s->connectingRope->isUnBreakable());
+             EXPECT_FALSE(s->connectingRopeBreakable);
+             EXPECT_FLOAT_EQ(60 + 30, restLength(s->connectingRope));
+         }},
+        {"a breakable join",
+         {"<candy candyNumber=\"first\" x=\"10\" y=\"10\"/>", "<candy candyNumber=\"second\" x=\"30\" y=\"10\"/>",
+          "<gameDesign candiesConnected=\"true\" candiesConnectedBreakable=\"true\"/>"},
+         [](GameScene* s) {
+             ASSERT_NE(nullptr, s->connectingRope);
+             EXPECT_FALSE(s->connectingRope->isUnBreakable());
+             EXPECT_TRUE(s->connectingRopeBreakable);
+         }},
+        {"a design without shieldWumpet shields the ancestor",
+         {"<gameDesign/>", "<shieldTrigger x=\"1\" y=\"1\"/>", "<target targetType=\"special\" x=\"40\" y=\"40\"/>"},
+         [](GameScene* s) {
+             EXPECT_EQ(1, s->shieldedTarget);
+             EXPECT_FALSE(s->ancestorWumpet->visible) << "the shielded creature waits hidden";
+             EXPECT_TRUE(s->basicWumpet->visible);
+         }},
+        {"one that names the basic creature shields it",
+         {"<gameDesign shieldWumpet=\"basic\"/>", "<shieldTrigger x=\"1\" y=\"1\"/>"},
+         [](GameScene* s) {
+             EXPECT_EQ(0, s->shieldedTarget);
+             EXPECT_FALSE(s->basicWumpet->visible);
+             EXPECT_TRUE(s->shieldTriggers->objectAtIndex(0)->fx->isTimelineAtIndexPlaying(FX_SHIELD_TRIGGER_ANI_IDLE));
+         }},
+        {"without a design the basic creature is shielded", {"<shieldTrigger x=\"1\" y=\"1\"/>"},
+         [](GameScene* s) { EXPECT_EQ(0, s->shieldedTarget); }},
+        {"without a shield trigger no creature is", {"<gameDesign/>"},
+         [](GameScene* s) { EXPECT_EQ(-1, s->shieldedTarget); }},
+        {"the design's values",
+         {"<gameDesign special=\"2\" drawPathForElement=\"true\" chatAllowedAboutBasicWumpet=\"top\"/>",
+          "<star x=\"1\" y=\"1\" path=\"5,0,5,5\"/>", "<star x=\"1\" y=\"1\" path=\"RC8\"/>"},
+         [](GameScene* s) {
+             EXPECT_EQ(2, s->designSpecial);
+             EXPECT_TRUE(s->drawPaths);
+             EXPECT_EQ(3, s->chatDirection);
+             EXPECT_EQ(2, s->pathDrawers->count()) << "a trail for each mover";
+         }},
+        {"bubbles count in map order, switches are easier to hit than they look",
+         {"<bubble x=\"1\" y=\"1\"/>", "<bubble x=\"2\" y=\"1\"/>", "<pauseSwitcher x=\"100\" y=\"100\"/>"},
+         [](GameScene* s) {
+             EXPECT_EQ(1, s->bubbles->objectAtIndex(1)->bubbleIndex);
+             Rectangle bb = s->pauseSwitchers->objectAtIndex(0)->bb;
+             EXPECT_FLOAT_EQ(-40.0f, bb.x);
+             EXPECT_NE(nullptr, s->pauseSwitchers->objectAtIndex(0)->getChild(0));
+         }},
+        {"a magnet switch gives every candy its glow",
+         {"<candy candyNumber=\"first\" x=\"1\" y=\"1\"/>", "<p_magnetSwitcher x=\"100\" y=\"100\"/>"},
+         [](GameScene* s) {
+             EXPECT_EQ(1, s->magnetSwitchers->count());
+             EXPECT_NE(nullptr, s->candies->objectAtIndex(0)->magnetFx);
+             EXPECT_NE(nullptr, s->magnetSwitchers->objectAtIndex(0)->getChildWithName(YString::createWithAscii("magnetFx", -1)));
+         }},
+        {"a snowflake", {"<snowflake x=\"10\" y=\"20\"/>"},
+         [](GameScene* s) {
+             ASSERT_EQ(1, s->snowflakes->count());
+             EXPECT_FLOAT_EQ(40.0f, s->snowflakes->objectAtIndex(0)->y);
+         }},
+        {"a creature following candy 1",
+         {"<candy candyNumber=\"first\" x=\"10\" y=\"10\"/>", "<candy candyNumber=\"second\" x=\"30\" y=\"10\"/>",
+          "<target targetType=\"special\" x=\"40\" y=\"40\" followTheCandy=\"second\"/>"},
+         [](GameScene* s) {
+             ASSERT_EQ(1, s->targetMovers->count());
+             TargetMover* m = s->targetMovers->objectAtIndex(0);
+             EXPECT_EQ(1, m->candyNumber);
+             EXPECT_EQ(s->getCandyMatPoint(1), m->candyPoint);
+             EXPECT_EQ(s->ancestorWumpet, m->target);
+             EXPECT_EQ(0.0f, s->ancestorSupport->color.a) << "only the flying support shows";
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> objects = {MAP_SIZE, CREATURE};
+        objects.insert(objects.end(), c.objects.begin(), c.objects.end());
+        GameScene* scene = loaded(mapOf(objects));
+        c.check(scene);
+    }
+}
+
+TEST_F(SceneLoading, ThePassesRunInTheirOrderWhateverTheDocuments)
+{
+    // Grabs, creatures and the design before the candies they hold, the size last.
+    GameScene* scene = loaded("<level><first>"
+                              "<grab x=\"1\" y=\"1\" radius=\"-1\" length=\"10\" candyNumber=\"second\"/>"
+                              "<target targetType=\"basic\" x=\"10\" y=\"10\" followTheCandy=\"first\"/>"
+                              "<gameDesign candiesConnected=\"true\"/>"
+                              "</first><second>"
+                              "<candy candyNumber=\"second\" x=\"5\" y=\"5\"/><candy candyNumber=\"first\" x=\"9\" y=\"9\"/>"
+                              "<map width=\"100\" height=\"200\"/>"
+                              "</second></level>");
+    ASSERT_NE(nullptr, scene->grabs->objectAtIndex(0)->rope);
+    EXPECT_EQ(scene->getCandyMatPoint(1), scene->grabs->objectAtIndex(0)->rope->tail);
+    EXPECT_NE(nullptr, scene->connectingRope);
+    EXPECT_EQ(scene->getCandyMatPoint(0), scene->targetMovers->objectAtIndex(0)->candyPoint);
+    EXPECT_FLOAT_EQ(200.0f, scene->mapSize.x);
+    EXPECT_FLOAT_EQ(400.0f, scene->mapSize.y);
+}
+
+TEST_F(SceneLoading, ARefusedMapLeavesTheSceneAsItWas)
+{
+    GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"1\" y=\"1\"/>",
+                                     "<star x=\"1\" y=\"1\"/>"}));
+    XMLNode* kept = scene->mapNode;
+    Wumpet* creature = scene->basicWumpet;
+    const int tries = prefs->getIntForKey(YString::createWithAscii("try1_0", -1));
+    for (const std::string& bad : {mapOf({MAP_SIZE, "<star x=\"1\" y=\"1\"/>", "<star x=\"1\" y=\"1\"/>",
+                                         "<star x=\"1\" y=\"1\"/>", "<star x=\"1\" y=\"1\"/>"}),
+                                   mapOf({"<map width=\"0\" height=\"1\"/>"}), std::string("<level><broken></level>")}) {
+        EXPECT_FALSE(load(scene, bad));
+        EXPECT_EQ(0u, said.find("GameScene: the map is refused: ")) << said;
+        EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
+    }
+    EXPECT_EQ(kept, scene->mapNode);
+    EXPECT_EQ(creature, scene->basicWumpet);
+    EXPECT_EQ(1, scene->stars->count());
+    EXPECT_EQ(1, scene->candies->count());
+    EXPECT_TRUE(scene->mapLoaded);
+    EXPECT_EQ(tries, prefs->getIntForKey(YString::createWithAscii("try1_0", -1))) << "a refused map is no try";
+}
+
+TEST_F(SceneLoading, OneSceneManyLoads)
+{
+    playLevel(2, 3);
+    GameScene* scene = newScene(2);
+    const std::string map = mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"1\" y=\"1\"/>",
+                                   "<star x=\"1\" y=\"1\"/>", "<grab x=\"1\" y=\"1\" radius=\"-1\" candyNumber=\"first\"/>"});
+    YString* tries = YString::createWithAscii("try3_2", -1);
+    ASSERT_TRUE(load(scene, map));
+    Star* firstStar = scene->stars->objectAtIndex(0);
+    Grab* firstGrab = scene->grabs->objectAtIndex(0);
+    firstStar->retain();
+    firstGrab->retain();
+    scene->candiesEaten = 2;
+    scene->ropesCut = 5;
+    EXPECT_EQ(1, prefs->getIntForKey(tries));
+
+    ASSERT_TRUE(load(scene, map));
+    EXPECT_NE(firstStar, scene->stars->objectAtIndex(0)) << "a restart makes every element anew";
+    EXPECT_NE(firstGrab, scene->grabs->objectAtIndex(0));
+    EXPECT_EQ(1, scene->stars->count());
+    EXPECT_EQ(2, scene->candiesEaten) << "candies eaten count over the whole visit";
+    EXPECT_EQ(0, scene->ropesCut);
+    EXPECT_EQ(2, prefs->getIntForKey(tries));
+    ASSERT_TRUE(load(scene, map));
+    EXPECT_EQ(3, prefs->getIntForKey(tries));
+    firstStar->release();
+    firstGrab->release();
+
+    // A map picked by name is no level of the player's: its loads count no tries.
+    loader()->switchToManualMode();
+    ASSERT_TRUE(load(scene, map));
+    EXPECT_EQ(3, prefs->getIntForKey(tries));
+}
+
+TEST_F(SceneLoading, ALevelKeepsNothingOfTheCreaturesOrWaterOfTheLevelBefore)
+{
+    GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<target targetType=\"special\" x=\"10\" y=\"10\"/>",
+                                     "<gameDesign water=\"40\" waterSpeed=\"2\"/>"}));
+    EXPECT_NE(nullptr, scene->ancestorWumpet);
+    EXPECT_FLOAT_EQ(80.0f, scene->waterLevel);
+    ASSERT_TRUE(load(scene, mapOf({"<map width=\"10\" height=\"20\"/>"})));
+    EXPECT_EQ(nullptr, scene->basicWumpet);
+    EXPECT_EQ(nullptr, scene->ancestorWumpet);
+    EXPECT_EQ(nullptr, scene->basicSupport);
+    EXPECT_EQ(0.0f, scene->waterLevel);
+    EXPECT_EQ(0.0f, scene->waterSpeed);
+    // Without a size of its own a level keeps the size of the one before.
+    ASSERT_TRUE(load(scene, mapOf({CREATURE})));
+    EXPECT_FLOAT_EQ(20.0f, scene->mapSize.x);
+}
+
+TEST_F(SceneLoading, AMapLoadedIntoTwoFreshScenesBuildsTheSameLevel)
+{
+    const std::string map = mapOf({MAP_SIZE, CREATURE, "<target targetType=\"special\" x=\"20\" y=\"400\"/>",
+                                   "<candy candyNumber=\"first\" x=\"160\" y=\"100\" lasso=\"true\"/>",
+                                   "<candy candyNumber=\"second\" x=\"100\" y=\"100\"/>",
+                                   "<grab x=\"160\" y=\"10\" radius=\"-1\" length=\"50\" candyNumber=\"first\"/>",
+                                   "<grab x=\"100\" y=\"10\" radius=\"30\" moveLength=\"20\"/>",
+                                   "<star x=\"50\" y=\"50\" path=\"RC20\" moveSpeed=\"30\"/>", "<star x=\"70\" y=\"70\"/>",
+                                   "<bubble x=\"90\" y=\"90\"/>", "<snail x=\"120\" y=\"120\"/>",
+                                   "<gameDesign candiesConnected=\"true\" candiesConnectedLength=\"30\"/>"});
+    // What a level is made of, as text: kinds, positions, rotations, rope lengths, random draws.
+    auto describe = [](GameScene* s) {
+        std::string out;
+        auto add = [&out](const char* kind, GameObject* o) {
+            char line[160];
+            std::snprintf(line, sizeof line, "%s %.9g %.9g %.9g\n", kind, o->x, o->y, o->rotation);
+            out += line;
+        };
+        for (int i = 0; i < s->candies->count(); i++)
+            if (Candy* c = s->candies->objectAtIndex(i))
+                add("candy", c);
+        for (int i = 0; i < s->grabs->count(); i++) {
+            Grab* g = s->grabs->objectAtIndex(i);
+            add("grab", g);
+            out += "rope " + std::to_string(g->rope ? g->rope->getLength() : -1) + "\n";
+        }
+        for (int i = 0; i < s->stars->count(); i++)
+            add("star", s->stars->objectAtIndex(i));
+        add("bubble", s->bubbles->objectAtIndex(0));
+        add("snail", s->snails->objectAtIndex(0));
+        add("creature", s->basicWumpet);
+        out += "join " + std::to_string(s->connectingRope->getLength()) + "\n";
+        out += "countdowns " + std::to_string(s->basicIdleCountdown) + " " + std::to_string(s->ancestorIdleCountdown) +
+               " " + std::to_string(s->greetingPending) + "\n";
+        Image* lasso = dynamic_cast<Image*>(s->candies->objectAtIndex(0)->getChild(3));
+        out += "lasso " + std::to_string(lasso ? lasso->getTimeline(0)->getLength() : -1) + "\n";
+        return out;
+    };
+    GameScene* one = loaded(map);
+    // Other draws from the level's stream in between change nothing.
+    LevelRandom::shared().next();
+    GameScene* two = loaded(map);
+    EXPECT_EQ(describe(one), describe(two));
+    ASSERT_TRUE(load(one, map));
+    EXPECT_EQ(describe(two), describe(one)) << "a restart is the same level again";
+}
+
+} // namespace
