@@ -27,6 +27,16 @@
 #include "game/elements/Snowflake.h"
 #include "game/elements/Star.h"
 #include "game/elements/Wumpet.h"
+#include "game/effects/SuperpowerTip.h"
+#include "game/gadgets/Axe.h"
+#include "game/gadgets/Bomb.h"
+#include "game/gadgets/Bouncer.h"
+#include "game/gadgets/Clock.h"
+#include "game/gadgets/Fan.h"
+#include "game/gadgets/Pump.h"
+#include "game/gadgets/Rocket.h"
+#include "game/gadgets/Sock.h"
+#include "game/gadgets/Spike.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "resources/ElementScenes.h"
@@ -151,6 +161,7 @@ void GameScene::dealloc()
     releaseAndClear(replayTouchesCancelled);
     releaseAndClear(wumpetGlow);
     releaseAndClear(superpowerAura);
+    releaseAndClear(superpowerTip);
     releaseCreatures();
     releaseAndClear(camera);
     releaseAndClear(dispatcher);
@@ -207,6 +218,14 @@ void GameScene::stopGameSounds()
     if (magnetActive)
         stopSound(SET_SND_MAGNET_IDLE, -1);
     stopCandySounds();
+    for (int i = 0; bombs && i < bombs->count(); i++)
+        if (Bomb* bomb = bombs->objectAtIndex(i))
+            if (bomb->rocket)
+                stopSound(SET_SND_ROCKET_FLY, 1);
+    for (int i = 0; axes && i < axes->count(); i++)
+        if (Axe* axe = axes->objectAtIndex(i))
+            if (axe->rocket)
+                stopSound(SET_SND_ROCKET_FLY, 1);
     if (clockSoundPlaying)
         stopSound(SET_SND_CLOCK_ARROW, 1);
     stopSound(SET_SND_MONSTER_CHEWING, 1);
@@ -242,6 +261,14 @@ void GameScene::onResume()
                 playSound(SET_SND_ROCKET_FLY, -1);
         }
     }
+    for (int i = 0; bombs && i < bombs->count(); i++)
+        if (Bomb* bomb = bombs->objectAtIndex(i))
+            if (bomb->rocket)
+                playSound(SET_SND_ROCKET_FLY, -1);
+    for (int i = 0; axes && i < axes->count(); i++)
+        if (Axe* axe = axes->objectAtIndex(i))
+            if (axe->rocket)
+                playSound(SET_SND_ROCKET_FLY, -1);
     if (magnetActive)
         playSound(SET_SND_MAGNET_IDLE, -1);
 }
@@ -298,6 +325,15 @@ void GameScene::makeLists()
     grabs = YArray<Grab>::alloc()->init();
     bubbles = YArray<Bubble>::alloc()->init();
     pathDrawers = YArray<PathDrawer>::alloc()->init();
+    pumps = YArray<Pump>::alloc()->init();
+    spikes = YArray<Spike>::alloc()->init();
+    bouncers = YArray<Bouncer>::alloc()->init();
+    socks = YArray<Sock>::alloc()->init();
+    bombs = YArray<Bomb>::alloc()->init();
+    clocks = YArray<Clock>::alloc()->init();
+    rockets = YArray<Rocket>::alloc()->init();
+    fans = YArray<Fan>::alloc()->init();
+    axes = YArray<Axe>::alloc()->init();
     shieldTriggers = YArray<ShieldTrigger>::alloc()->init();
     pauseSwitchers = YArray<GameObject>::alloc()->init();
     snails = YArray<Snail>::alloc()->init();
@@ -314,6 +350,15 @@ void GameScene::releaseLists()
     releaseAndClear(grabs);
     releaseAndClear(bubbles);
     releaseAndClear(pathDrawers);
+    releaseAndClear(pumps);
+    releaseAndClear(spikes);
+    releaseAndClear(bouncers);
+    releaseAndClear(socks);
+    releaseAndClear(bombs);
+    releaseAndClear(clocks);
+    releaseAndClear(rockets);
+    releaseAndClear(fans);
+    releaseAndClear(axes);
     releaseAndClear(shieldTriggers);
     releaseAndClear(pauseSwitchers);
     releaseAndClear(snails);

@@ -19,15 +19,21 @@
 #include "graphics/timeline/TimelineDelegate.h"
 #include "math/ValueTypes.h"
 #include "game/GameSceneDelegate.h"
+#include "game/gadgets/RocketElementDelegate.h"
 
 class AnimationsPool;
+class Axe;
+class Bomb;
+class Bouncer;
 class Bubble;
 class Bungee;
 class Camera2D;
 class Candy;
+class Clock;
 class ConstraintedPoint;
 class Curtains;
 class DelayedDispatcher;
+class Fan;
 class FlashAnimation;
 class GameObject;
 class GameScreenDelegate;
@@ -35,10 +41,15 @@ class Grab;
 class Image;
 class Mover;
 class PathDrawer;
+class Pump;
+class Rocket;
 class ShieldTrigger;
 class Snail;
 class Snowflake;
+class Sock;
+class Spike;
 class Star;
+class SuperpowerTip;
 class TargetMover;
 class Wumpet;
 class XMLNode;
@@ -88,7 +99,11 @@ enum {
     ANCESTOR_SOUNDS
 };
 
-class GameScene : public BaseElement, public TimelineDelegate, public ParticleSystemDelegate, public GameSceneDelegate {
+class GameScene : public BaseElement,
+                  public TimelineDelegate,
+                  public RocketElementDelegate,
+                  public ParticleSystemDelegate,
+                  public GameSceneDelegate {
 public:
     Y_OBJECT_ALLOC(GameScene)
 
@@ -111,6 +126,8 @@ public:
     // The scripted animations' ends come with the win, loss and animation rules.
     void timelinereachedKeyFramewithIndex(Timeline* timeline, KeyFrame* keyFrame, int index) override {}
     void timelineFinished(Timeline* timeline) override {}
+    // A spent rocket's cargo comes with the rockets' rules.
+    void exhausted(Rocket* rocket) override {}
     // The wing-break particles' end comes with the candy-loss rules.
     void particlesFinished(ParticlesSystem* particles) override {}
 
@@ -212,6 +229,7 @@ public:
     AnimationsPool* overlayAnimations; // retained, not a child
     DelayedDispatcher* dispatcher;        // retained
     DelayedDispatcher* elementDispatcher; // retained
+    SuperpowerTip* superpowerTip;         // retained
     bool blueStarTaken;
     int32_t superpowers;
     float superpowerTimer;
@@ -223,10 +241,19 @@ public:
     YArray<Grab>* grabs;
     YArray<Bubble>* bubbles;
     YArray<PathDrawer>* pathDrawers;
+    YArray<Pump>* pumps;
+    YArray<Spike>* spikes;
+    YArray<Bouncer>* bouncers;
+    YArray<Sock>* socks;
     GameScreenDelegate* gameController; // weak
+    YArray<Bomb>* bombs;
     YArray<ShieldTrigger>* shieldTriggers;
     YArray<GameObject>* pauseSwitchers;
+    YArray<Clock>* clocks;
+    YArray<Rocket>* rockets;
+    YArray<Fan>* fans;
     YArray<Snail>* snails;
+    YArray<Axe>* axes;
     YArray<Snowflake>* snowflakes;
     YArray<TargetMover>* targetMovers;
     YArray<GameObject>* magnetSwitchers;
@@ -325,6 +352,15 @@ protected:
     void loadSnowflake(XMLNode* object);
     void loadSwitcher(XMLNode* object, bool magnet);
     void loadShieldTrigger(XMLNode* object);
+    void loadBomb(XMLNode* object);
+    void loadAxe(XMLNode* object);
+    void loadPump(XMLNode* object);
+    void loadClock(XMLNode* object);
+    void loadFan(XMLNode* object);
+    void loadRocket(XMLNode* object);
+    void loadSpike(XMLNode* object);
+    void loadSock(XMLNode* object);
+    void loadBouncer(XMLNode* object);
     // The physics point a rope of held-object slot `slot` holds; null when the level lacks it.
     ConstraintedPoint* heldPoint(int slot);
     // The creatures, by "targetType".

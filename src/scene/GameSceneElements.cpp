@@ -18,6 +18,8 @@
 #include "game/elements/Snowflake.h"
 #include "game/elements/Star.h"
 #include "game/elements/Wumpet.h"
+#include "game/gadgets/Axe.h"
+#include "game/gadgets/Bomb.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "progress/MainPreferences.h"
@@ -148,8 +150,22 @@ ConstraintedPoint* GameScene::heldPoint(int slot)
         return nullptr;
     if (slot <= 6)
         return getCandyMatPoint(slot);
-    // Bombs and axes come with the gadgets.
-    return nullptr;
+    // Of several weights of one number the last in map order; a bomb that went off holds nothing.
+    ConstraintedPoint* point = nullptr;
+    if (slot <= 11) {
+        for (int i = 0; i < bombs->count(); i++) {
+            Bomb* bomb = bombs->objectAtIndex(i);
+            if (bomb && bomb->pointIndex == slot && !bomb->exploded)
+                point = bomb->point;
+        }
+        return point;
+    }
+    for (int i = 0; i < axes->count(); i++) {
+        Axe* axe = axes->objectAtIndex(i);
+        if (axe && axe->pointIndex == slot)
+            point = axe->point;
+    }
+    return point;
 }
 
 // ---- stars, bubbles, snails, snowflakes
@@ -287,8 +303,8 @@ void GameScene::finishElements()
             candyPairOffset = Vector{p1.x - p0.x, p1.y - p0.y};
     }
 
-    // Time that a switch can stop keeps the stars on their paths from bobbing.
-    if (pauseSwitchers->count() > 0) {
+    // Time that a switch or a clock drives keeps the stars on their paths from bobbing.
+    if (pauseSwitchers->count() > 0 || clocks->count() > 0) {
         for (int i = 0; i < stars->count(); i++) {
             Star* star = stars->objectAtIndex(i);
             if (star && star->mover)
@@ -296,9 +312,13 @@ void GameScene::finishElements()
         }
     }
 
+    // Nothing starts the level riding a rocket.
     for (int i = 0; i < candies->count(); i++)
         if (Candy* candy = candies->objectAtIndex(i))
             candy->rocket = nullptr;
+    for (int i = 0; i < bombs->count(); i++)
+        if (Bomb* bomb = bombs->objectAtIndex(i))
+            bomb->rocket = nullptr;
 
     // The shielded creature waits hidden behind its shield.
     Wumpet* shielded = shieldedTarget == 0 ? basicWumpet : shieldedTarget == 1 ? ancestorWumpet : nullptr;

@@ -10,6 +10,15 @@
 #include "game/elements/Snowflake.h"
 #include "game/elements/Star.h"
 #include "game/elements/Wumpet.h"
+#include "game/gadgets/Axe.h"
+#include "game/gadgets/Bomb.h"
+#include "game/gadgets/Bouncer.h"
+#include "game/gadgets/Clock.h"
+#include "game/gadgets/Fan.h"
+#include "game/gadgets/Pump.h"
+#include "game/gadgets/Rocket.h"
+#include "game/gadgets/Sock.h"
+#include "game/gadgets/Spike.h"
 #include "game/physics/Bungee.h"
 #include "graphics/element/Image.h"
 #include "scene/GameScene.h"
@@ -41,6 +50,12 @@ void GameScene::draw()
     for (int i = 0; bubbles && i < bubbles->count(); i++)
         if (Bubble* b = bubbles->objectAtIndex(i))
             b->drawBack();
+    drawList(fans);
+    drawList(socks);
+    drawList(clocks);
+    drawList(spikes);
+    drawList(bouncers);
+    drawList(pumps);
     drawList(shieldTriggers);
     drawList(pauseSwitchers);
     drawList(magnetSwitchers);
@@ -54,6 +69,9 @@ void GameScene::draw()
     if (connectingRope)
         connectingRope->draw();
     drawList(candies);
+    drawList(bombs);
+    drawList(axes);
+    drawList(rockets);
     drawList(snails);
     drawList(bubbles);
 }

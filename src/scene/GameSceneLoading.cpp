@@ -22,6 +22,7 @@
 #include "game/LevelRandom.h"
 #include "game/Mover.h"
 #include "game/elements/Wumpet.h"
+#include "game/effects/SuperpowerTip.h"
 #include "game/PathDrawer.h"
 #include "game/physics/Bungee.h"
 #include "progress/MainPreferences.h"
@@ -236,18 +237,36 @@ void GameScene::loadPassThree(XMLNode* object, const std::string& tag)
 {
     if (tag == "map")
         mapSize = Vector{2 * object->floatAttr(attr("width")), 2 * object->floatAttr(attr("height"))};
+    else if (tag == "bomb")
+        loadBomb(object);
+    else if (tag == "axe")
+        loadAxe(object);
 }
 
 void GameScene::loadPassFour(XMLNode* object, const std::string& tag)
 {
-    if (tag == "star")
+    if (tag == "pump")
+        loadPump(object);
+    else if (tag == "star")
         loadStar(object);
     else if (tag == "pauseSwitcher")
         loadSwitcher(object, false);
     else if (tag == "p_magnetSwitcher")
         loadSwitcher(object, true);
+    else if (tag == "clock")
+        loadClock(object);
+    else if (tag == "fan")
+        loadFan(object);
+    else if (tag == "rocket")
+        loadRocket(object);
+    else if (tag == "spike1" || tag == "spike2" || tag == "spike3" || tag == "spike4")
+        loadSpike(object);
+    else if (tag == "sock")
+        loadSock(object);
     else if (tag == "snail")
         loadSnail(object);
+    else if (tag == "bouncer1" || tag == "bouncer2")
+        loadBouncer(object);
     else if (tag == "grab")
         loadGrab(object);
     else if (tag == "bubble")
@@ -279,6 +298,8 @@ void GameScene::finishLoad()
     if (basicWumpet)
         superpowerAura->setPos(basicWumpet->getPos());
     superpowerAura->scaleY = 0.8f;
+    releaseAndClear(superpowerTip);
+    superpowerTip = SuperpowerTip::alloc()->init();
 
     mapLoaded = true;
     firstMapLoad = false;

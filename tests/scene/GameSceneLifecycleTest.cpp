@@ -7,6 +7,9 @@
 #include "game/elements/Candy.h"
 #include "game/elements/Star.h"
 #include "game/elements/Wumpet.h"
+#include "game/gadgets/Axe.h"
+#include "game/gadgets/Bomb.h"
+#include "game/gadgets/Rocket.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/AnimationsPool.h"
 #include "graphics/animation/FlashAnimation.h"
@@ -105,23 +108,41 @@ TEST_F(SceneLifecycle, StoppingTheLevelsSounds)
     res()->add(330, RES_TYPE_SOUND, YString::createWithAscii("idle", -1));
     scene->magnetActive = true;
     scene->clockSoundPlaying = true;
+    Rocket* rocket = Rocket::createWithResIDQuad(138, 0);
+    scene->candies->objectAtIndex(1)->rocket = rocket;
     scene->basicWumpet->currentPack->playTimeline(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP);
     FlashAnimation* ancestor = scene->ancestorWumpet->currentPack;
     ancestor->playTimeline(scene->ancestorAnims[ANCESTOR_ANIM_CHEW]);
     ancestor->playTimeline(scene->ancestorAnims[ANCESTOR_ANIM_SLEEP]);
     EXPECT_EQ((std::vector<std::string>{"stop 104 count 1", "stop 329 count 1", "stop 330 count 1", "stop 303 count -1",
-                                        "stop 156 count 1", "stop 158 count 1", "stop 86 count 1",
+                                        "stop 156 count 1", "stop 170 count 1", "stop 158 count 1", "stop 86 count 1",
                                         "stop 90 count 1", "stop 91 count 1", "stop 92 count 1", "stop 186 count 1",
                                         "stop 191 count 1", "stop 192 count 1", "stop 193 count 1"}),
               soundsOf([scene] { scene->stopGameSounds(); }));
 
-    EXPECT_EQ((std::vector<std::string>{"play 156 loop -1 volume 1", "play 303 loop -1 volume 1"}),
+    EXPECT_EQ((std::vector<std::string>{"play 156 loop -1 volume 1", "play 170 loop -1 volume 1",
+                                        "play 303 loop -1 volume 1"}),
               soundsOf([scene] { scene->onResume(); }));
+    scene->candies->objectAtIndex(1)->rocket = nullptr;
 
     // While a pause switch holds time nothing starts again.
     scene->timeStopped = true;
     EXPECT_TRUE(soundsOf([scene] { scene->onResume(); }).empty());
     EXPECT_TRUE(scene->magnetActive);
+}
+
+TEST_F(SceneLifecycle, WeightsOnRocketsHaveTheirEnginesStoppedAndStartedToo)
+{
+    GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<bomb x=\"1\" y=\"1\"/>", "<axe x=\"1\" y=\"1\"/>"}));
+    Rocket* rocket = Rocket::createWithResIDQuad(138, 0);
+    scene->bombs->objectAtIndex(0)->rocket = rocket;
+    scene->axes->objectAtIndex(0)->rocket = rocket;
+    EXPECT_EQ((std::vector<std::string>{"stop 104 count 1", "stop 170 count 1", "stop 170 count 1", "stop 86 count 1"}),
+              soundsOf([scene] { scene->stopGameSounds(); }));
+    EXPECT_EQ((std::vector<std::string>{"play 170 loop -1 volume 1", "play 170 loop -1 volume 1"}),
+              soundsOf([scene] { scene->onResume(); }));
+    scene->bombs->objectAtIndex(0)->rocket = nullptr;
+    scene->axes->objectAtIndex(0)->rocket = nullptr;
 }
 
 TEST_F(SceneLifecycle, ADrivenCandyStartsItsWingsOnlyWhileTheSceneRuns)
@@ -144,12 +165,16 @@ TEST_F(SceneLifecycle, PausingPassesToTheCreaturesMovers)
               soundsOf([scene] { scene->setPauseEnabled(false); }));
 }
 
-TEST_F(SceneLifecycle, ALevelWithAPauseSwitchKeepsMovingStarsStill)
+TEST_F(SceneLifecycle, ALevelWithAPauseSwitchOrAClockKeepsMovingStarsStill)
 {
-    GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<pauseSwitcher x=\"10\" y=\"10\"/>",
-                                     "<star x=\"1\" y=\"1\" path=\"10,0\"/>", "<star x=\"1\" y=\"1\"/>"}));
-    EXPECT_FALSE(scene->stars->objectAtIndex(0)->isTimelineAtIndexPlaying(0)) << "a star on a path";
-    EXPECT_TRUE(scene->stars->objectAtIndex(1)->isTimelineAtIndexPlaying(0));
+    for (const char* stopper : {"<pauseSwitcher x=\"10\" y=\"10\"/>", "<clock x=\"10\" y=\"10\"/>"}) {
+        GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, stopper, "<star x=\"1\" y=\"1\" path=\"10,0\"/>",
+                                         "<star x=\"1\" y=\"1\"/>"}));
+        EXPECT_FALSE(scene->stars->objectAtIndex(0)->isTimelineAtIndexPlaying(0)) << stopper;
+        EXPECT_TRUE(scene->stars->objectAtIndex(1)->isTimelineAtIndexPlaying(0)) << stopper;
+    }
+    GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<star x=\"1\" y=\"1\" path=\"10,0\"/>"}));
+    EXPECT_TRUE(scene->stars->objectAtIndex(0)->isTimelineAtIndexPlaying(0));
 }
 
 } // namespace

@@ -18,6 +18,14 @@
 #include "game/elements/Snowflake.h"
 #include "game/elements/Star.h"
 #include "game/elements/Wumpet.h"
+#include "game/gadgets/Axe.h"
+#include "game/gadgets/Bomb.h"
+#include "game/gadgets/Clock.h"
+#include "game/gadgets/Fan.h"
+#include "game/gadgets/Pump.h"
+#include "game/gadgets/Rocket.h"
+#include "game/gadgets/Sock.h"
+#include "game/gadgets/Spike.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/Constraint.h"
 #include "game/physics/ConstraintedPoint.h"
@@ -57,6 +65,66 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
              EXPECT_FLOAT_EQ(20.0f, s->grabs->objectAtIndex(0)->x);
              EXPECT_FLOAT_EQ(6.0f, s->grabs->objectAtIndex(0)->y);
              EXPECT_FLOAT_EQ(14.0f, s->snails->objectAtIndex(0)->x);
+         }},
+        {"a spike's position is an int's", {"<spike1 x=\"10.75\" y=\"3\" size=\"2\" angle=\"30\"/>"},
+         [](GameScene* s) {
+             Spike* spike = s->spikes->objectAtIndex(0);
+             ASSERT_NE(nullptr, spike);
+             EXPECT_FLOAT_EQ(20.0f, spike->x);
+             EXPECT_FLOAT_EQ(30.0f, spike->rotation);
+         }},
+        {"a rocket: turned back, twice the impulse, factor 0.6 for 0",
+         {"<rocket x=\"10\" y=\"20\" angle=\"30\" impulse=\"5\" impulseFactor=\"0\" time=\"2\" isRotatable=\"true\"/>",
+          "<rocket x=\"10\" y=\"20\" impulseFactor=\"0.25\" path=\"RC8\" angle=\"90\"/>"},
+         [](GameScene* s) {
+             Rocket* r = s->rockets->objectAtIndex(0);
+             EXPECT_FLOAT_EQ(-150.0f, r->rotation);
+             EXPECT_FLOAT_EQ(-150.0f, r->startRotation);
+             EXPECT_FLOAT_EQ(10.0f, r->impulse);
+             EXPECT_FLOAT_EQ(0.6f, r->impulseFactor);
+             EXPECT_FLOAT_EQ(2.0f, r->time);
+             EXPECT_FLOAT_EQ(20.0f, r->point->pos.x);
+             EXPECT_EQ(s, static_cast<GameScene*>(r->delegate));
+             EXPECT_EQ(1, s->superpowerLayer->childrenCount()) << "the turning rocket's outline";
+             Rocket* moving = s->rockets->objectAtIndex(1);
+             EXPECT_FLOAT_EQ(0.25f, moving->impulseFactor);
+             ASSERT_NE(nullptr, moving->mover);
+             EXPECT_DOUBLE_EQ(-90.0, moving->mover->angle);
+         }},
+        {"a pump and a sock are turned a quarter more than the map says",
+         {"<pump x=\"10\" y=\"20\" angle=\"30\" path=\"5,5\"/>", "<sock x=\"10\" y=\"20\" angle=\"30\" group=\"1\" path=\"5,5\"/>"},
+         [](GameScene* s) {
+             Pump* pump = s->pumps->objectAtIndex(0);
+             EXPECT_FLOAT_EQ(120.0f, pump->rotation);
+             EXPECT_DOUBLE_EQ(120.0, pump->mover->angle);
+             Sock* sock = s->socks->objectAtIndex(0);
+             EXPECT_FLOAT_EQ(120.0f, sock->rotation);
+             EXPECT_DOUBLE_EQ(120.0, sock->mover->angle);
+             EXPECT_EQ(1, sock->group);
+             EXPECT_EQ(SOCK_READY, sock->state);
+             EXPECT_FLOAT_EQ(-(sock->height / 2 - 50), sock->rotationCenterY) << "turned about its mouth";
+         }},
+        {"bombs and axes take their numbers; a rope holds the later of two same-numbered bombs",
+         {"<bomb x=\"1\" y=\"1\"/>", "<bomb x=\"2\" y=\"1\" bombNumber=\"third\"/>", "<bomb x=\"3\" y=\"1\"/>",
+          "<axe x=\"4\" y=\"1\" axeNumber=\"second\"/>",
+          "<grab x=\"1\" y=\"1\" radius=\"-1\" bombed=\"true\" candyNumber=\"first\"/>",
+          "<grab x=\"1\" y=\"1\" radius=\"-1\" axed=\"true\" candyNumber=\"second\"/>"},
+         [](GameScene* s) {
+             EXPECT_EQ(7, s->bombs->objectAtIndex(0)->pointIndex);
+             EXPECT_EQ(9, s->bombs->objectAtIndex(1)->pointIndex);
+             EXPECT_EQ(13, s->axes->objectAtIndex(0)->pointIndex);
+             EXPECT_EQ(s->bombs->objectAtIndex(2)->point, s->grabs->objectAtIndex(0)->rope->tail);
+             EXPECT_EQ(s->axes->objectAtIndex(0)->point, s->grabs->objectAtIndex(1)->rope->tail);
+             EXPECT_EQ(7, s->grabs->objectAtIndex(0)->targetIndex);
+             EXPECT_FALSE(s->bombs->objectAtIndex(0)->getChild(3)->visible) << "its bubble, hidden";
+         }},
+        {"a fan", {"<fan x=\"10\" y=\"20\" angle=\"45\" angleLength=\"120\" length=\"300\"/>", "<clock x=\"5\" y=\"5\"/>"},
+         [](GameScene* s) {
+             Fan* fan = s->fans->objectAtIndex(0);
+             EXPECT_FLOAT_EQ(20.0f, fan->x);
+             EXPECT_FLOAT_EQ(45.0f, fan->rotation);
+             EXPECT_TRUE(fan->rotatedBB);
+             EXPECT_FLOAT_EQ(10.0f, s->clocks->objectAtIndex(0)->x);
          }},
         {"a circle path is doubled about its first point", {"<star x=\"100\" y=\"100\" path=\"RC40\"/>"},
          [](GameScene* s) {
