@@ -101,7 +101,9 @@ TEST_F(MapLoaderTest, BeforeAnyLoadThePositionIsTheStart)
     EXPECT_FALSE(loader->isManualMode());
     loader->switchToManualMode();
     EXPECT_TRUE(loader->isManualMode());
-    EXPECT_EQ(nullptr, YMapLoader::alloc()->init()) << "a loader is only made with its project and delegate";
+    YMapLoader* bare = YMapLoader::alloc();
+    EXPECT_EQ(nullptr, bare->init()) << "a loader is only made with its project and delegate";
+    bare->release();
 }
 
 TEST_F(MapLoaderTest, LoadsByLevelAndByNameAndReloads)
