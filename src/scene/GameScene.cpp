@@ -27,7 +27,14 @@
 #include "game/elements/Snowflake.h"
 #include "game/elements/Star.h"
 #include "game/elements/Wumpet.h"
+#include "game/effects/AntimagnetFlash.h"
+#include "game/effects/BounceFlash.h"
 #include "game/effects/SuperpowerTip.h"
+#include "game/elements/HiddenElement.h"
+#include "game/elements/Laser.h"
+#include "game/elements/PauseSwitcherWaves.h"
+#include "game/elements/Tutorials.h"
+#include "game/elements/WaterElement.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
 #include "game/gadgets/Bouncer.h"
@@ -153,6 +160,10 @@ void GameScene::dealloc()
 {
     releaseLists();
     releaseAndClear(connectingRope);
+    releaseAndClear(pauseSwitcherWaves);
+    releaseAndClear(water);
+    releaseAndClear(antimagnetFlash);
+    releaseAndClear(bounceFlash);
     releaseAndClear(overlayAnimations);
     releaseAndClear(curtains);
     releaseAndClear(replayTouchesBegan);
@@ -187,10 +198,12 @@ void GameScene::clearScene()
     superpowerLayer->removeAllChildren();
     makeLists();
     releaseAndClear(connectingRope);
+    releaseAndClear(pauseSwitcherWaves);
     releaseAndClear(spiralFlash);
     releaseAndClear(farewellEffect);
     releaseAndClear(screenFlash);
     releaseAndClear(farewellAnimation);
+    releaseAndClear(water);
     releaseAndClear(wumpetGlow);
     for (BaseElement* e : {static_cast<BaseElement*>(basicWumpet), static_cast<BaseElement*>(ancestorWumpet),
                            static_cast<BaseElement*>(basicSupport), static_cast<BaseElement*>(ancestorSupport)}) {
@@ -253,6 +266,7 @@ void GameScene::onResume()
     // While a pause switch holds time the loops stay off.
     if (timeStopped)
         return;
+    Laser::discoMusicIsPlaying = false;
     for (int i = 0; candies && i < candies->count(); i++) {
         if (Candy* candy = candies->objectAtIndex(i)) {
             if (candy->isDriven)
@@ -329,6 +343,11 @@ void GameScene::makeLists()
     spikes = YArray<Spike>::alloc()->init();
     bouncers = YArray<Bouncer>::alloc()->init();
     socks = YArray<Sock>::alloc()->init();
+    hiddenElements = YArray<HiddenElement>::alloc()->init();
+    tutorialTexts = YArray<TutorialText>::alloc()->init();
+    backTutorialImages = YArray<TutorialImage>::alloc()->init();
+    tutorialImages = YArray<BaseElement>::alloc()->init();
+    lasers = YArray<Laser>::alloc()->init();
     bombs = YArray<Bomb>::alloc()->init();
     clocks = YArray<Clock>::alloc()->init();
     rockets = YArray<Rocket>::alloc()->init();
@@ -354,6 +373,11 @@ void GameScene::releaseLists()
     releaseAndClear(spikes);
     releaseAndClear(bouncers);
     releaseAndClear(socks);
+    releaseAndClear(hiddenElements);
+    releaseAndClear(tutorialTexts);
+    releaseAndClear(backTutorialImages);
+    releaseAndClear(tutorialImages);
+    releaseAndClear(lasers);
     releaseAndClear(bombs);
     releaseAndClear(clocks);
     releaseAndClear(rockets);

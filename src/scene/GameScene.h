@@ -8,6 +8,8 @@
 //   GameSceneLoading.cpp    loadMap, its steps and passes, the mover and tutorial helpers
 //   GameSceneCandies.cpp    candies, disco balls, the lasso and the rope joining two candies
 //   GameSceneElements.cpp   the other kinds of the passes: grabs, stars, switches, gadgets, …
+//   GameSceneGadgets.cpp    bombs, axes, pumps, clocks, fans, rockets, spikes, socks, bouncers
+//   GameSceneEffects.cpp    water, tutorials, the pause switch's waves, hidden stars, lasers
 //   GameSceneCreatures.cpp  the basic creature and its ancestor, their supports and movers
 //   GameSceneFrame.cpp      update, draw and touches
 #include <cstdint>
@@ -22,8 +24,10 @@
 #include "game/gadgets/RocketElementDelegate.h"
 
 class AnimationsPool;
+class AntimagnetFlash;
 class Axe;
 class Bomb;
+class BounceFlash;
 class Bouncer;
 class Bubble;
 class Bungee;
@@ -38,9 +42,12 @@ class FlashAnimation;
 class GameObject;
 class GameScreenDelegate;
 class Grab;
+class HiddenElement;
 class Image;
+class Laser;
 class Mover;
 class PathDrawer;
+class PauseSwitcherWaves;
 class Pump;
 class Rocket;
 class ShieldTrigger;
@@ -51,6 +58,9 @@ class Spike;
 class Star;
 class SuperpowerTip;
 class TargetMover;
+class TutorialImage;
+class TutorialText;
+class WaterElement;
 class Wumpet;
 class XMLNode;
 class YString;
@@ -128,6 +138,9 @@ public:
     void timelineFinished(Timeline* timeline) override {}
     // A spent rocket's cargo comes with the rockets' rules.
     void exhausted(Rocket* rocket) override {}
+    // 0 while the superpowers are off.
+    int getSuperpowerState() override { return superpowers; }
+    YArray<Candy>* getCandies() override { return candies; }
     // The wing-break particles' end comes with the candy-loss rules.
     void particlesFinished(ParticlesSystem* particles) override {}
 
@@ -209,6 +222,7 @@ public:
     int32_t sceneState; // 0 play, 1 locked, 2 waiting for an old touch to end
     AnimationsPool* lowerAnimations; // child
     AnimationsPool* upperAnimations; // child
+    PauseSwitcherWaves* pauseSwitcherWaves; // retained
     Vector candyPairOffset;
     int32_t chatDirection;
     bool chatPending;
@@ -234,7 +248,9 @@ public:
     int32_t superpowers;
     float superpowerTimer;
     bool superpowersUsed;
+    AntimagnetFlash* antimagnetFlash; // retained
     bool superpowerDrag;
+    BounceFlash* bounceFlash; // retained
     YArray<Star>* stars;
     YArray<ConstraintedPoint>* candyPoints;
     YArray<Candy>* candies;
@@ -245,15 +261,20 @@ public:
     YArray<Spike>* spikes;
     YArray<Bouncer>* bouncers;
     YArray<Sock>* socks;
+    YArray<HiddenElement>* hiddenElements;
     GameScreenDelegate* gameController; // weak
     YArray<Bomb>* bombs;
     YArray<ShieldTrigger>* shieldTriggers;
     YArray<GameObject>* pauseSwitchers;
     YArray<Clock>* clocks;
     YArray<Rocket>* rockets;
+    YArray<TutorialText>* tutorialTexts;
+    YArray<TutorialImage>* backTutorialImages;
+    YArray<BaseElement>* tutorialImages;
     YArray<Fan>* fans;
     YArray<Snail>* snails;
     YArray<Axe>* axes;
+    YArray<Laser>* lasers;
     YArray<Snowflake>* snowflakes;
     YArray<TargetMover>* targetMovers;
     YArray<GameObject>* magnetSwitchers;
@@ -262,6 +283,7 @@ public:
     bool connectingRopeBreakable;
     float waterLevel;
     float waterSpeed;
+    WaterElement* water; // retained
     RGBAColor supportColor;
     bool timeStopped;
     bool drawPaths;
@@ -361,6 +383,14 @@ protected:
     void loadSpike(XMLNode* object);
     void loadSock(XMLNode* object);
     void loadBouncer(XMLNode* object);
+    // The design's water, as wide as this map.
+    void makeWater(XMLNode* root);
+    // `tutorial01` … `tutorial10`: picture `number`.
+    void loadTutorialImage(XMLNode* object, int number);
+    void loadTutorialText(XMLNode* object);
+    void loadHiddenElement(XMLNode* object);
+    void loadLaser(XMLNode* object);
+    void makeSuperpowerFlashes();
     // The physics point a rope of held-object slot `slot` holds; null when the level lacks it.
     ConstraintedPoint* heldPoint(int slot);
     // The creatures, by "targetType".

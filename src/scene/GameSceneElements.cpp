@@ -18,6 +18,8 @@
 #include "game/elements/Snowflake.h"
 #include "game/elements/Star.h"
 #include "game/elements/Wumpet.h"
+#include "game/elements/HiddenElement.h"
+#include "game/elements/PauseSwitcherWaves.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
 #include "game/physics/Bungee.h"
@@ -258,6 +260,9 @@ void GameScene::loadSwitcher(XMLNode* object, bool magnet)
     press->visible = false;
     press->blendingMode = BLENDING_ADDITIVE;
     button->addChildwithID(press, 0);
+    releaseAndClear(pauseSwitcherWaves);
+    pauseSwitcherWaves = PauseSwitcherWaves::alloc()->initWith(this);
+    pauseSwitcherWaves->visible = false;
     pauseSwitchers->addObject(button);
     calculateTopLeft(button);
     // Easier to hit than it looks.
@@ -303,8 +308,13 @@ void GameScene::finishElements()
             candyPairOffset = Vector{p1.x - p0.x, p1.y - p0.y};
     }
 
-    // Time that a switch or a clock drives keeps the stars on their paths from bobbing.
+    // Time that a switch or a clock drives keeps the elements on their paths from hovering.
     if (pauseSwitchers->count() > 0 || clocks->count() > 0) {
+        for (int i = 0; i < hiddenElements->count(); i++) {
+            HiddenElement* flower = hiddenElements->objectAtIndex(i);
+            if (flower && flower->mover)
+                flower->stopTimeline(flower->bounceTimelineId);
+        }
         for (int i = 0; i < stars->count(); i++) {
             Star* star = stars->objectAtIndex(i);
             if (star && star->mover)

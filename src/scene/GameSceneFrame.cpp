@@ -10,6 +10,11 @@
 #include "game/elements/Snowflake.h"
 #include "game/elements/Star.h"
 #include "game/elements/Wumpet.h"
+#include "game/elements/HiddenElement.h"
+#include "game/elements/Laser.h"
+#include "game/elements/PauseSwitcherWaves.h"
+#include "game/elements/Tutorials.h"
+#include "game/elements/WaterElement.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
 #include "game/gadgets/Bouncer.h"
@@ -42,6 +47,9 @@ void GameScene::update(float dt)
 void GameScene::draw()
 {
     BaseElement::draw();
+    if (water)
+        water->drawBack();
+    drawList(backTutorialImages);
     drawList(pathDrawers);
     for (BaseElement* e : {static_cast<BaseElement*>(basicSupport), static_cast<BaseElement*>(ancestorSupport),
                            static_cast<BaseElement*>(basicWumpet), static_cast<BaseElement*>(ancestorWumpet)})
@@ -74,6 +82,12 @@ void GameScene::draw()
     drawList(rockets);
     drawList(snails);
     drawList(bubbles);
+    drawList(hiddenElements);
+    drawList(lasers);
+    if (water)
+        water->draw();
+    drawList(tutorialTexts);
+    drawList(tutorialImages);
 }
 
 bool GameScene::processTouchDown(float x, float y, int touchIndex)

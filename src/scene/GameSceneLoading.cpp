@@ -23,6 +23,8 @@
 #include "game/Mover.h"
 #include "game/elements/Wumpet.h"
 #include "game/effects/SuperpowerTip.h"
+#include "game/elements/PauseSwitcherWaves.h"
+#include "game/elements/WaterElement.h"
 #include "game/PathDrawer.h"
 #include "game/physics/Bungee.h"
 #include "progress/MainPreferences.h"
@@ -159,6 +161,8 @@ void GameScene::emptyLevel()
     superpowerLayer->removeAllChildren();
     makeLists();
     releaseAndClear(connectingRope);
+    releaseAndClear(pauseSwitcherWaves);
+    releaseAndClear(water);
     releaseAndClear(spiralFlash);
     releaseAndClear(farewellEffect);
     releaseAndClear(screenFlash);
@@ -218,6 +222,7 @@ void GameScene::loadPassTwo(XMLNode* object, const std::string& tag, XMLNode* ro
     designSpecial = object->intAttr(attr("special"));
     waterLevel = 2 * object->floatAttr(attr("water"));
     waterSpeed = 2 * object->floatAttr(attr("waterSpeed"));
+    makeWater(root);
 
     if (object->boolAttr(attr("candiesConnected")))
         joinCandies(object);
@@ -241,6 +246,13 @@ void GameScene::loadPassThree(XMLNode* object, const std::string& tag)
         loadBomb(object);
     else if (tag == "axe")
         loadAxe(object);
+    else if (tag.size() == 10 && tag.compare(0, 8, "tutorial") == 0 && tag[8] >= '0' && tag[8] <= '1' &&
+             tag[9] >= '0' && tag[9] <= '9') {
+        // The check refuses the numbers without a picture.
+        const int number = (tag[8] - '0') * 10 + (tag[9] - '0');
+        if (number >= 1 && number <= 10)
+            loadTutorialImage(object, number);
+    }
 }
 
 void GameScene::loadPassFour(XMLNode* object, const std::string& tag)
@@ -269,8 +281,14 @@ void GameScene::loadPassFour(XMLNode* object, const std::string& tag)
         loadBouncer(object);
     else if (tag == "grab")
         loadGrab(object);
+    else if (tag == "hiddenElement")
+        loadHiddenElement(object);
+    else if (tag == "tutorialText")
+        loadTutorialText(object);
     else if (tag == "bubble")
         loadBubble(object);
+    else if (tag == "laser")
+        loadLaser(object);
     else if (tag == "snowflake")
         loadSnowflake(object);
     else if (tag == "target")
@@ -298,6 +316,7 @@ void GameScene::finishLoad()
     if (basicWumpet)
         superpowerAura->setPos(basicWumpet->getPos());
     superpowerAura->scaleY = 0.8f;
+    makeSuperpowerFlashes();
     releaseAndClear(superpowerTip);
     superpowerTip = SuperpowerTip::alloc()->init();
 

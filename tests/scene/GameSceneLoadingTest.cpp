@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "framework/Preferences.h"
+#include "framework/XMLNode.h"
 #include "framework/YString.h"
 #include "game/Mover.h"
 #include "game/PathDrawer.h"
@@ -29,6 +30,16 @@
 #include "game/physics/Bungee.h"
 #include "game/physics/Constraint.h"
 #include "game/physics/ConstraintedPoint.h"
+#include "game/effects/AntimagnetFlash.h"
+#include "game/effects/BounceFlash.h"
+#include "game/effects/SuperpowerTip.h"
+#include "game/elements/HiddenElement.h"
+#include "game/elements/Laser.h"
+#include "game/elements/PauseSwitcherWaves.h"
+#include "game/elements/Tutorials.h"
+#include "game/elements/WaterElement.h"
+#include "graphics/timeline/Timeline.h"
+#include "resources/ResourceTestSupport.h"
 #include "scene/SceneFixture.h"
 
 namespace {
@@ -125,6 +136,50 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
              EXPECT_FLOAT_EQ(45.0f, fan->rotation);
              EXPECT_TRUE(fan->rotatedBB);
              EXPECT_FLOAT_EQ(10.0f, s->clocks->objectAtIndex(0)->x);
+         }},
+        {"water as wide as the map, its top the design's height above the map's bottom",
+         {"<gameDesign water=\"40\" waterSpeed=\"3\"/>"},
+         [](GameScene* s) {
+             ASSERT_NE(nullptr, s->water);
+             EXPECT_FLOAT_EQ(640.0f, s->water->width);
+             EXPECT_FLOAT_EQ(80.0f, s->water->height);
+             EXPECT_FLOAT_EQ(960.0f - 80.0f, s->water->y);
+             EXPECT_FLOAT_EQ(6.0f, s->waterSpeed);
+         }},
+        {"no water without a water height", {"<gameDesign waterSpeed=\"3\"/>"},
+         [](GameScene* s) { EXPECT_EQ(nullptr, s->water); }},
+        {"the hidden star's flower floats by itself: its turn is struck out",
+         {"<hiddenElement x=\"10.5\" y=\"20\" path=\"5,5\" rotateSpeed=\"40\"/>"},
+         [](GameScene* s) {
+             HiddenElement* flower = s->hiddenElements->objectAtIndex(0);
+             ASSERT_NE(nullptr, flower);
+             EXPECT_FLOAT_EQ(20.0f, flower->mover->path[0].x);
+             EXPECT_EQ(0.0f, flower->mover->rotateSpeed);
+             EXPECT_FALSE(s->mapNode->findChildWithTagNameRecursively(YString::createWithAscii("hiddenElement", -1), true)
+                              ->hasAttr(YString::createWithAscii("rotateSpeed", -1)));
+         }},
+        {"lasers count from 1 and turn back a quarter", {"<laser x=\"1\" y=\"1\" angle=\"30\"/>", "<laser x=\"1\" y=\"1\"/>"},
+         [](GameScene* s) {
+             Laser* first = s->lasers->objectAtIndex(0);
+             EXPECT_EQ(1, first->index);
+             EXPECT_EQ(2, s->lasers->objectAtIndex(1)->index);
+             EXPECT_FLOAT_EQ(-60.0f, first->rotation);
+             EXPECT_EQ(static_cast<GameSceneDelegate*>(s), first->scene);
+         }},
+        {"a pause switch brings its waves, hidden",
+         {"<pauseSwitcher x=\"10\" y=\"10\"/>"},
+         [](GameScene* s) {
+             ASSERT_NE(nullptr, s->pauseSwitcherWaves);
+             EXPECT_FALSE(s->pauseSwitcherWaves->visible);
+         }},
+        {"the superpowers' flashes and tip wait for their turn", {},
+         [](GameScene* s) {
+             ASSERT_NE(nullptr, s->antimagnetFlash);
+             EXPECT_FALSE(s->antimagnetFlash->visible);
+             EXPECT_FLOAT_EQ(320.0f, s->antimagnetFlash->casterPos.x) << "at the creature";
+             EXPECT_NE(nullptr, s->bounceFlash);
+             EXPECT_NE(nullptr, s->superpowerTip);
+             EXPECT_NE(nullptr, s->superpowerAura);
          }},
         {"a circle path is doubled about its first point", {"<star x=\"100\" y=\"100\" path=\"RC40\"/>"},
          [](GameScene* s) {
@@ -301,6 +356,64 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
         GameScene* scene = loaded(mapOf(objects));
         c.check(scene);
     }
+}
+
+TEST_F(SceneLoading, TutorialsAreMadeInTheInterfacesLanguageOnly)
+{
+    restest::LanguageScope language("ru");
+    GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<tutorial03 x=\"10\" y=\"20\" locale=\"ru\" angle=\"5\"/>",
+                                     "<tutorial03 x=\"10\" y=\"20\" locale=\"en\"/>", "<tutorial04 x=\"10\" y=\"20\"/>",
+                                     "<tutorialText x=\"1\" y=\"1\" text=\"Привет\" width=\"100\" locale=\"ru\"/>",
+                                     "<tutorialText x=\"1\" y=\"1\" text=\"Hello\" width=\"100\" locale=\"en\"/>"}));
+    ASSERT_EQ(1, scene->backTutorialImages->count());
+    TutorialImage* image = scene->backTutorialImages->objectAtIndex(0);
+    EXPECT_EQ(2, image->quadToDraw) << "tutorial03 shows picture 3";
+    EXPECT_FLOAT_EQ(20.0f, image->x);
+    EXPECT_FLOAT_EQ(5.0f, image->rotation);
+    ASSERT_EQ(1, scene->tutorialTexts->count());
+    EXPECT_EQ("Привет", scene->tutorialTexts->objectAtIndex(0)->getString()->asUtf8());
+}
+
+TEST_F(SceneLoading, TutorialsFadeInByTheirSpecial)
+{
+    restest::LanguageScope language("en");
+    auto tutorial = [](int special) {
+        return "<tutorial01 x=\"10\" y=\"20\" locale=\"en\" special=\"" + std::to_string(special) + "\"/>";
+    };
+    GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, tutorial(0), tutorial(1), tutorial(2), tutorial(3), tutorial(4),
+                                     tutorial(5), "<tutorialText x=\"1\" y=\"1\" text=\"a\" locale=\"en\" special=\"1\"/>"}));
+    // At load, on trigger 1, on trigger 2 below the ropes; the pointers above; the superpower
+    // tutorial's picture is its own.
+    ASSERT_EQ(3, scene->backTutorialImages->count());
+    ASSERT_EQ(2, scene->tutorialImages->count());
+    TutorialImage* atLoad = scene->backTutorialImages->objectAtIndex(0);
+    EXPECT_TRUE(atLoad->isTimelineAtIndexPlaying(0));
+    EXPECT_FALSE(scene->backTutorialImages->objectAtIndex(1)->isTimelineAtIndexPlaying(0)) << "waits for its trigger";
+    EXPECT_EQ(1, scene->backTutorialImages->objectAtIndex(1)->special);
+    EXPECT_FLOAT_EQ(0.0f, atLoad->color.a);
+    EXPECT_FLOAT_EQ(0.5f + 1 + 5.2f + 0.5f, atLoad->getTimeline(0)->getLength()) << "a level past the first";
+    EXPECT_FLOAT_EQ(0 + 1 + 5.2f + 0.5f, scene->backTutorialImages->objectAtIndex(2)->getTimeline(0)->getLength())
+        << "trigger 2 has no lead-in";
+    TutorialImage* swipe = static_cast<TutorialImage*>(scene->tutorialImages->objectAtIndex(0));
+    EXPECT_FLOAT_EQ(10.0f, swipe->rotation);
+    EXPECT_TRUE(swipe->isTimelineAtIndexPlaying(1));
+    EXPECT_EQ(1, swipe->getTimeline(1)->loopsCount);
+    EXPECT_TRUE(scene->tutorialImages->objectAtIndex(1)->isTimelineAtIndexPlaying(1));
+    EXPECT_FALSE(scene->tutorialTexts->objectAtIndex(0)->isTimelineAtIndexPlaying(0));
+    EXPECT_FLOAT_EQ(0.5f + 1 + 5.0f + 0.5f, scene->tutorialTexts->objectAtIndex(0)->getTimeline(0)->getLength());
+}
+
+TEST_F(SceneLoading, TheFirstLevelShownWaitsLongerForItsTutorialsThanItsRestarts)
+{
+    restest::LanguageScope language("en");
+    playLevel(0, 0);
+    GameScene* scene = newScene();
+    const std::string map = mapOf({MAP_SIZE, CREATURE, "<tutorial01 x=\"10\" y=\"20\" locale=\"en\"/>"});
+    ASSERT_TRUE(load(scene, map));
+    EXPECT_FLOAT_EQ(4.5f + 1.7f + 1 + 10 + 0.5f, scene->backTutorialImages->objectAtIndex(0)->getTimeline(0)->getLength());
+    ASSERT_TRUE(load(scene, map));
+    EXPECT_FLOAT_EQ(0.5f + 1 + 10 + 0.5f, scene->backTutorialImages->objectAtIndex(0)->getTimeline(0)->getLength())
+        << "a restart: the short lead-in";
 }
 
 TEST_F(SceneLoading, ThePassesRunInTheirOrderWhateverTheDocuments)

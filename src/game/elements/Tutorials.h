@@ -12,6 +12,8 @@ public:
 
     // A text without a string in `font`. Autoreleased.
     static TutorialText* createWithFont(FontGeneric* font);
+
+    int32_t special; // the level's trigger it waits for; 0 shown at load
 };
 
 class TutorialImage : public GameObject {
@@ -20,4 +22,6 @@ public:
 
     // (resource id << 16) | quad: that quad of the resource's texture. Autoreleased.
     static TutorialImage* createWithQuad(int quadId);
+
+    int32_t special; // the level's trigger it waits for, or the kind of pointer hint; 0 at load
 };
