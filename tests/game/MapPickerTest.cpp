@@ -9,6 +9,8 @@
 #include "framework/YString.h"
 #include "game/MapPickerElement.h"
 #include "game/YMapPickerController.h"
+#include "graphics/app/View.h"
+#include "graphics/text/Text.h"
 #include "graphics/widgets/ScrollableContainer.h"
 #include "support/LevelFixture.h"
 #include "support/MapLoaderDoubles.h"
@@ -150,6 +152,19 @@ TEST_F(MapPickerTest, TheCurrentCommandFindsTheLastPickedMapInTheList)
     picker->onButtonPressed(YMapPickerController::BUTTON_CURRENT);
     EXPECT_EQ("c.xml", text(picker->getSelection()));
     EXPECT_EQ(picker->buttons->objectAtIndex(2)->y, picker->scrollContainer->getScroll().y);
+}
+
+TEST_F(MapPickerTest, ItsViewHasTheTitleTheListAndTheFourCommands)
+{
+    View* view = picker->getView(YMapPickerController::VIEW_PICKER);
+    ASSERT_NE(nullptr, view);
+    std::vector<int> commands;
+    for (int i = 0; i < view->childrenCount(); i++)
+        if (Button* b = dynamic_cast<Button*>(view->getChild(i)))
+            commands.push_back(b->buttonID);
+    EXPECT_EQ((std::vector<int>{2048, 2049, 2050, 2051}), commands);
+    picker->onButtonPressed(0);
+    EXPECT_EQ("a.xml", text(picker->titleText->getString())) << "the title shows the selection";
 }
 
 TEST(MapPicker, WorksWithoutAView)
