@@ -35,7 +35,8 @@ public:
     virtual void satisfyConstraints();
 
     bool isPinned() const { return pin.x != kFree; }
-    // The body of satisfyConstraints, for callers that know the point is a plain ConstraintedPoint.
+    // The body of satisfyConstraints. ConstraintSystem relaxes chains of plain points with its own
+    // copy of it, operation for operation: a change here must be made there too.
     inline void relaxOwnConstraints();
 
     Vector prevPos;

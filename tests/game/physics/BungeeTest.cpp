@@ -149,7 +149,16 @@ public:
     }
 };
 
-enum class Shape { Plain, FreeHead, Cut, Strengthened, SharedTail, EndsLinkedOutside, OwnRelaxation };
+enum class Shape {
+    Plain,
+    FreeHead,
+    Cut,
+    Strengthened,
+    SharedTail,
+    EndsLinkedOutside,
+    OwnRelaxation,
+    MixedLinks,
+};
 
 struct RopeScene {
     ConstraintedPoint* candy;
@@ -185,6 +194,20 @@ RopeScene buildScene(Shape shape)
         rope->strengthen();
         rope->head->pin = Vector{-1, -1}; // every second point now pulls the head
         scene.candy->pos = Vector{260, 700}; // yanked past the limits, so that they pull at once
+    }
+    if (shape == Shape::MixedLinks) {
+        // Still a chain, but with every kind of link between neighbours: a limit that pulls, a
+        // pinned inner point, a limit that pushes from a point standing still on it, a second link
+        // to the same predecessor and a type the game does not make (relaxed as a distance).
+        at(rope, 1)->constraints->objectAtIndex(0)->type = Constraint::NOT_MORE_THAN;
+        at(rope, 1)->constraints->objectAtIndex(0)->restLength = 30;
+        at(rope, 2)->pin = at(rope, 2)->pos;
+        at(rope, 3)->pos = at(rope, 2)->pos;
+        at(rope, 3)->disableGravity = true;
+        at(rope, 3)->constraints->objectAtIndex(0)->type = Constraint::NOT_LESS_THAN;
+        at(rope, 3)->constraints->objectAtIndex(0)->restLength = 90;
+        at(rope, 4)->addConstraintwithRestLengthofType(at(rope, 3), 40, Constraint::DISTANCE);
+        at(rope, 5)->constraints->objectAtIndex(0)->type = 257;
     }
     if (shape == Shape::EndsLinkedOutside) {
         rope->head->pin = Vector{-1, -1};
@@ -226,6 +249,7 @@ TEST(Bungee, RelaxationMatchesPlainPassesInEveryShape)
         {"two ropes sharing the tail", Shape::SharedTail, false},
         {"head and tail linked to one point outside", Shape::EndsLinkedOutside, false},
         {"a point relaxing in its own way", Shape::OwnRelaxation, false},
+        {"every kind of link between neighbours", Shape::MixedLinks, true},
     };
     for (const auto& c : cases) {
         RopeScene stepped = buildScene(c.shape);
