@@ -5,15 +5,13 @@
 #include "math/MoveVariable.h"
 #include "game/ResourceIds.h"
 #include "game/SponsorshipArt.h"
+#include "game/effects/ParticleSettings.h"
 #include "graphics/element/QuadPlacement.h"
 
+using namespace particlecolor;
 
 namespace {
 
-constexpr RGBAColor WHITE{1, 1, 1, 1};
-constexpr RGBAColor CLEAR_WHITE{1, 1, 1, 0};
-constexpr RGBAColor CLEAR{0, 0, 0, 0};
-constexpr RGBAColor NO_SPREAD{0, 0, 0, 0};
 // "piece_01.png" in the sponsorship's picture table.
 constexpr int SPONSOR_PIECES = 3;
 
@@ -40,35 +38,22 @@ CandyBreak* CandyBreak::init()
         initWithTextureCapacity(pieces, 5);
     else
         initWithFirstLastQuadCapacity(quadOf(SET_IMG_OBJ_CANDY_01, 3), quadOf(SET_IMG_OBJ_CANDY_01, 7), 5);
-    applyPieceSettings();
+    applyPieceSettings(WHITE);
     blendingMode = BLENDING_PREMULTIPLIED;
-    duration = 2.0f;
-    emissionRate = 100;
-    life = 2.0f;
-    lifeVar = 0;
-    angle = -90;
-    angleVar = 50;
-    speed = 300;
-    speedVar = 70;
-    gravity = Vector{0, 500};
+    setEmission(this, 2.0f, 100, 2.0f, 0);
+    setFlight(this, -90, 50, 300, 70, Vector{0, 500});
     startSize = Vector{1, 1};
     startSizeVar = Vector{0, 0};
-    endColor = WHITE;
     return this;
 }
 
-void CandyBreak::applyPieceSettings()
+void CandyBreak::applyPieceSettings(RGBAColor end)
 {
-    radialAccel = 0;
-    radialAccelVar = 1;
-    tangentialAccel = 0;
-    tangentialAccelVar = 1;
+    setNoPull(this, 1);
     sourcePosVar = Vector{0, 0};
     rotationSpeed = 0;
     rotationSpeedVar = 600;
-    startColor = WHITE;
-    startColorVar = NO_SPREAD;
-    endColorVar = NO_SPREAD;
+    setSolidColors(this, WHITE, end);
 }
 
 // ---- BounceFlashParticles
@@ -77,20 +62,12 @@ BounceFlashParticles* BounceFlashParticles::init()
 {
     // Always the spark quad: the sponsor's candy art has nothing to do with the sparks.
     initWithQuadCapacity(quadOf(SET_IMG_SUPER_POWERS, 6), 10);
-    applyPieceSettings();
+    applyPieceSettings(CLEAR_WHITE);
     blendingMode = BLENDING_ADDITIVE;
-    duration = 0.9f;
-    emissionRate = 0;
-    life = 0.9f;
-    lifeVar = 0;
-    angle = -90;
-    angleVar = 80;
-    speed = 240;
-    speedVar = 40;
-    gravity = Vector{0, 200};
+    setEmission(this, 0.9f, 0, 0.9f, 0);
+    setFlight(this, -90, 80, 240, 40, Vector{0, 200});
     startSize = Vector{0.6f, 0.6f};
     startSizeVar = Vector{0.4f, 0.4f};
-    endColor = CLEAR_WHITE;
     return this;
 }
 
@@ -114,28 +91,15 @@ WingsBreak* WingsBreak::initWith(float a, float gravityX)
 void WingsBreak::applyWingsSettings(float a, float gravityX)
 {
     blendingMode = BLENDING_PREMULTIPLIED;
-    duration = 5.0f;
-    emissionRate = 0;
-    life = 5.0f;
-    lifeVar = 0;
-    angle = a;
-    angleVar = 45;
-    speed = 100;
-    speedVar = 10;
-    gravity = Vector{gravityX, 75};
-    radialAccel = 0;
-    radialAccelVar = 1;
-    tangentialAccel = 0;
-    tangentialAccelVar = 1;
+    setEmission(this, 5.0f, 0, 5.0f, 0);
+    setFlight(this, a, 45, 100, 10, Vector{gravityX, 75});
+    setNoPull(this, 1);
     sourcePosVar = Vector{0, 0};
     startSize = Vector{0.65f, 0.85f};
     startSizeVar = Vector{0, 0};
     rotationSpeed = 0;
     rotationSpeedVar = 300;
-    startColor = WHITE;
-    startColorVar = NO_SPREAD;
-    endColor = CLEAR;
-    endColorVar = NO_SPREAD;
+    setSolidColors(this, WHITE, CLEAR);
     windStrength = std::fabs(gravityX);
 }
 
@@ -169,28 +133,15 @@ BombBreak* BombBreak::init()
 {
     initWithFirstLastQuadCapacity(quadOf(SET_IMG_OBJ_BOMB, 1), quadOf(SET_IMG_OBJ_BOMB, 5), 7);
     blendingMode = BLENDING_ADDITIVE_PREMULTIPLIED;
-    duration = 1.5f;
-    emissionRate = 0;
-    life = 1.5f;
-    lifeVar = 0;
-    angle = -90;
-    angleVar = 180;
-    speed = 100;
-    speedVar = 70;
-    gravity = Vector{57, 20};
-    radialAccel = 0;
-    radialAccelVar = 1;
-    tangentialAccel = 0;
-    tangentialAccelVar = 1;
+    setEmission(this, 1.5f, 0, 1.5f, 0);
+    setFlight(this, -90, 180, 100, 70, Vector{57, 20});
+    setNoPull(this, 1);
     sourcePosVar = Vector{50, 50};
     startSize = Vector{0.5f, 0.5f};
     startSizeVar = Vector{0, 0};
     rotationSpeed = 380;
     rotationSpeedVar = 0;
-    startColor = WHITE;
-    startColorVar = NO_SPREAD;
-    endColor = WHITE;
-    endColorVar = NO_SPREAD;
+    setSolidColors(this, WHITE, WHITE);
     fadeTimer = 0;
     fadePending = true;
     return this;
@@ -210,28 +161,15 @@ ChainBreak* ChainBreak::initWith(float a)
 {
     initWithFirstLastQuadCapacity(quadOf(SET_IMG_CUT_CHAIN, 4), quadOf(SET_IMG_CUT_CHAIN, 5), 2);
     blendingMode = BLENDING_PREMULTIPLIED;
-    duration = 4.0f;
-    emissionRate = 0;
-    life = 4.0f;
-    lifeVar = 0;
-    angle = a;
-    angleVar = 50;
-    speed = 50;
-    speedVar = 10;
-    gravity = Vector{0, 300};
-    radialAccel = 0;
-    radialAccelVar = 1;
-    tangentialAccel = 0;
-    tangentialAccelVar = 1;
+    setEmission(this, 4.0f, 0, 4.0f, 0);
+    setFlight(this, a, 50, 50, 10, Vector{0, 300});
+    setNoPull(this, 1);
     sourcePosVar = Vector{0, 0};
     startSize = Vector{1, 1};
     startSizeVar = Vector{0, 0};
     rotationSpeed = 0;
     rotationSpeedVar = 100;
-    startColor = WHITE;
-    startColorVar = NO_SPREAD;
-    endColor = CLEAR;
-    endColorVar = NO_SPREAD;
+    setSolidColors(this, WHITE, CLEAR);
     return this;
 }
 
@@ -241,19 +179,9 @@ ChainFlashLight* ChainFlashLight::init()
 {
     initWithFirstLastQuadCapacity(quadOf(SET_IMG_CUT_CHAIN, 1), quadOf(SET_IMG_CUT_CHAIN, 3), 10);
     blendingMode = BLENDING_ADDITIVE;
-    duration = 0.7f;
-    emissionRate = 0;
-    life = 0.7f;
-    lifeVar = 0;
-    angle = -90;
-    angleVar = 155;
-    speed = 250;
-    speedVar = 10;
-    gravity = Vector{0, 90};
-    radialAccel = 0;
-    radialAccelVar = 1;
-    tangentialAccel = 0;
-    tangentialAccelVar = 1;
+    setEmission(this, 0.7f, 0, 0.7f, 0);
+    setFlight(this, -90, 155, 250, 10, Vector{0, 90});
+    setNoPull(this, 1);
     sourcePosVar = Vector{15, 15};
     startSize = Vector{1, 1};
     startSizeVar = Vector{0, 0};

@@ -15,8 +15,9 @@ public:
     CandyBreak* init() override;
 
 protected:
-    // The emitter settings shared with the sparks, after the quads are chosen.
-    void applyPieceSettings();
+    // The emitter settings shared with the sparks, after the quads are chosen; the pieces end in
+    // `end`.
+    void applyPieceSettings(RGBAColor end);
 };
 
 // Sparks thrown away from an edge the candy bounced off; each spark's quad lies along its flight.

@@ -1,0 +1,34 @@
+#include "game/effects/ParticleSettings.h"
+
+void setEmission(Particles* p, float duration, float rate, float life, float lifeVar)
+{
+    p->duration = duration;
+    p->emissionRate = rate;
+    p->life = life;
+    p->lifeVar = lifeVar;
+}
+
+void setFlight(Particles* p, float angle, float angleVar, float speed, float speedVar, Vector gravity)
+{
+    p->angle = angle;
+    p->angleVar = angleVar;
+    p->speed = speed;
+    p->speedVar = speedVar;
+    p->gravity = gravity;
+}
+
+void setNoPull(Particles* p, float jitter)
+{
+    p->radialAccel = 0;
+    p->radialAccelVar = jitter;
+    p->tangentialAccel = 0;
+    p->tangentialAccelVar = jitter;
+}
+
+void setSolidColors(Particles* p, RGBAColor start, RGBAColor end)
+{
+    p->startColor = start;
+    p->startColorVar = particlecolor::NO_SPREAD;
+    p->endColor = end;
+    p->endColorVar = particlecolor::NO_SPREAD;
+}
