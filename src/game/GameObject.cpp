@@ -174,12 +174,21 @@ void GameObject::rotateWithBB(float angle)
 void GameObject::update(float delta, float animDelta)
 {
     Animation::update(animDelta == -1.0f ? delta : animDelta);
+    placeTopLeftOnce();
+    if (mover)
+        followMover(delta);
+}
+
+void GameObject::placeTopLeftOnce()
+{
     if (!topLeftReady) {
         calculateTopLeft(this);
         topLeftReady = true;
     }
-    if (!mover)
-        return;
+}
+
+void GameObject::followMover(float delta)
+{
     mover->update(delta);
     x = mover->pos.x;
     y = mover->pos.y;

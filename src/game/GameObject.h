@@ -66,6 +66,11 @@ public:
 protected:
     // The unrotated corners of bb.
     void resetBBCorners();
+    // The top-left, computed by the first update only (afterwards the draws keep it).
+    void placeTopLeftOnce();
+    // The mover's step by delta; the element takes its position, and its angle (through
+    // rotateWithBB once the box has been turned). The element must have a mover.
+    void followMover(float delta);
 };
 
 // Box tests in scene coordinates (drawX + bb.x, drawY + bb.y, bb.w, bb.h). Nothing is allocated.

@@ -278,17 +278,7 @@ void HiddenElement::update(float delta, float animDelta, bool moving, bool anima
 {
     if (animating)
         Animation::update(animDelta);
-    if (!topLeftReady) {
-        calculateTopLeft(this);
-        topLeftReady = true;
-    }
-    if (!mover || !moving)
-        return;
-    mover->update(delta);
-    x = mover->pos.x;
-    y = mover->pos.y;
-    if (rotatedBB)
-        rotateWithBB(static_cast<float>(mover->angle));
-    else
-        rotation = static_cast<float>(mover->angle);
+    placeTopLeftOnce();
+    if (mover && moving)
+        followMover(delta);
 }

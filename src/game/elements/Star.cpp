@@ -102,19 +102,9 @@ void Star::update(float delta, float animDelta, bool moveAlongPath, bool runTime
 {
     if (runTimelines)
         BaseElement::update(animDelta);
-    if (!topLeftReady) {
-        calculateTopLeft(this);
-        topLeftReady = true;
-    }
-    if (mover && moveAlongPath) {
-        mover->update(delta);
-        x = mover->pos.x;
-        y = mover->pos.y;
-        if (rotatedBB)
-            rotateWithBB(static_cast<float>(mover->angle));
-        else
-            rotation = static_cast<float>(mover->angle);
-    }
+    placeTopLeftOnce();
+    if (mover && moveAlongPath)
+        followMover(delta);
 }
 
 void Star::draw()

@@ -41,12 +41,9 @@ Bouncer* Bouncer::createWithPosXYWidthAngle(float px, float py, int padWidth, do
 void Bouncer::update(float delta, float animDelta, bool moverRuns)
 {
     BaseElement::update(animDelta);
-    if (!topLeftReady) {
-        calculateTopLeft(this);
-        topLeftReady = true;
-    }
+    placeTopLeftOnce();
     if (mover && moverRuns)
-        followMover(this, delta);
+        followMover(delta);
     if (mover)
         updateRotation();
     runBounceWindow(&bounceWindow, &bounceCount, delta);

@@ -7,7 +7,6 @@
 #include "framework/media/SoundMgr.h"
 #include "math/Geometry.h"
 #include "game/Mover.h"
-#include "game/gadgets/GadgetMotion.h"
 #include "game/gadgets/Fan.h"
 #include "game/ResourceIds.h"
 #include "game/gadgets/RocketElementDelegate.h"
@@ -126,13 +125,10 @@ void Rocket::update(float delta, float animDelta, bool timePaused)
     // A spent rocket finishes shrinking, and reports, while time stands still.
     if (!timePaused || state == ROCKET_EXHAUSTED)
         BaseElement::update(animDelta);
-    if (!topLeftReady) {
-        calculateTopLeft(this);
-        topLeftReady = true;
-    }
+    placeTopLeftOnce();
     // Clocks do not step rocket movers: a rocket's path runs whatever the pause switch says.
     if (mover)
-        followMover(this, delta);
+        followMover(delta);
     if (!timePaused)
         point->update(delta);
     if (!mover || mover->paused) {

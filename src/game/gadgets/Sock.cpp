@@ -86,12 +86,9 @@ void Sock::createAnimations()
 void Sock::update(float delta, float animDelta, bool moverRuns)
 {
     BaseElement::update(animDelta);
-    if (!topLeftReady) {
-        calculateTopLeft(this);
-        topLeftReady = true;
-    }
+    placeTopLeftOnce();
     if (mover && moverRuns)
-        followMover(this, delta);
+        followMover(delta);
     if (mover)
         updateRotation();
 }

@@ -40,12 +40,9 @@ Spike* Spike::createWithPosXYWidthAngle(float px, float py, int size, double ang
 void Spike::update(float delta, float animDelta, bool moverRuns)
 {
     BaseElement::update(animDelta);
-    if (!topLeftReady) {
-        calculateTopLeft(this);
-        topLeftReady = true;
-    }
+    placeTopLeftOnce();
     if (mover && moverRuns)
-        followMover(this, delta);
+        followMover(delta);
     if (mover || turning)
         updateRotation();
     runBounceWindow(&bounceWindow, &bounceCount, delta);
