@@ -81,9 +81,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz::ElementResources::install();
         return ElementFactory::alloc()->init();
     }();
-    if (size > 0x7fffffff)
+    YData* bytes = fuzz::inputData(data, size);
+    if (!bytes)
         return 0;
-    fuzz::ElementResources::exercise(factory->generateElement(YData::dataWithBytes(data, int(size))));
+    fuzz::ElementResources::exercise(factory->generateElement(bytes));
     fuzz::endOfInput();
     return 0;
 }

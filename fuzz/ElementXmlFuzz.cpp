@@ -4,7 +4,6 @@
 
 #include "ElementResources.h"
 #include "framework/XMLDocument.h"
-#include "framework/YData.h"
 #include "graphics/factory/ElementFactory.h"
 
 void fuzzSeeds(std::vector<std::string>& seeds)
@@ -43,10 +42,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         fuzz::ElementResources::install();
         return ElementFactory::alloc()->init();
     }();
-    if (size > 0x7fffffff)
+    XMLDocument* document = fuzz::parseXml(data, size);
+    if (!document)
         return 0;
-    XMLDocument* document = XMLDocument::create();
-    document->parseData(YData::dataWithBytes(data, int(size)));
     if (document->root)
         fuzz::ElementResources::exercise(factory->generateElement(document->root));
     fuzz::endOfInput();

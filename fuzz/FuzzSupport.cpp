@@ -5,7 +5,9 @@
 #include <ftw.h>
 #include <unistd.h>
 
+#include "framework/XMLDocument.h"
 #include "framework/YAutoReleasePool.h"
+#include "framework/YData.h"
 
 namespace fuzz {
 
@@ -71,6 +73,23 @@ std::vector<std::string> split(const uint8_t* data, size_t size, const std::stri
         pieces.push_back(all.substr(start, at - start));
         start = at + separator.size();
     }
+}
+
+YData* inputData(const uint8_t* data, size_t size)
+{
+    if (size > 0x7fffffff)
+        return nullptr;
+    return YData::dataWithBytes(data, int(size));
+}
+
+XMLDocument* parseXml(const uint8_t* data, size_t size)
+{
+    YData* bytes = inputData(data, size);
+    if (!bytes)
+        return nullptr;
+    XMLDocument* document = XMLDocument::create();
+    document->parseData(bytes);
+    return document;
 }
 
 void endOfInput()

@@ -13,7 +13,17 @@
 
 void fuzzSeeds(std::vector<std::string>& seeds);
 
+class XMLDocument;
+class YData;
+
 namespace fuzz {
+
+// The input as the framework's data (autoreleased); null when it is too long for the framework's
+// lengths, and the program skips it.
+YData* inputData(const uint8_t* data, size_t size);
+// The input parsed as an XML document (autoreleased; its root is null when it does not parse);
+// null when the input is too long.
+XMLDocument* parseXml(const uint8_t* data, size_t size);
 
 // A folder of this process's own for the files a parser wants to read; removed at exit.
 const std::string& scratchDir();

@@ -4,7 +4,6 @@
 #include "FuzzSupport.h"
 
 #include "framework/XMLDocument.h"
-#include "framework/YData.h"
 #include "scene/GameScene.h"
 #include "scene/MapCheck.h"
 
@@ -42,10 +41,9 @@ void fuzzSeeds(std::vector<std::string>& seeds)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > 0x7fffffff)
+    XMLDocument* document = fuzz::parseXml(data, size);
+    if (!document)
         return 0;
-    XMLDocument* document = XMLDocument::create();
-    document->parseData(YData::dataWithBytes(data, int(size)));
     if (MapCheck::check(document->root).loadable()) {
         GameScene* scene = GameScene::alloc();
         scene->initWithPack(static_cast<int>(size % 13));

@@ -4,7 +4,6 @@
 
 #include "framework/XMLDocument.h"
 #include "framework/YArray.h"
-#include "framework/YData.h"
 #include "framework/YDictionary.h"
 #include "framework/YString.h"
 #include "resources/Strings.h"
@@ -23,10 +22,9 @@ void fuzzSeeds(std::vector<std::string>& seeds)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > 0x7fffffff)
+    XMLDocument* document = fuzz::parseXml(data, size);
+    if (!document)
         return 0;
-    XMLDocument* document = XMLDocument::create();
-    document->parseData(YData::dataWithBytes(data, int(size)));
     Strings* made = Strings::alloc();
     // A failed init leaves the object to its maker, as the loader does.
     if (Strings* strings = made->initWithXML(document->root)) {

@@ -5,7 +5,6 @@
 #include "framework/XMLDocument.h"
 #include "framework/XMLNode.h"
 #include "framework/YArray.h"
-#include "framework/YData.h"
 #include "framework/YDictionary.h"
 #include "framework/YString.h"
 
@@ -48,10 +47,9 @@ void fuzzSeeds(std::vector<std::string>& seeds)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size > 0x7fffffff)
+    XMLDocument* document = fuzz::parseXml(data, size);
+    if (!document)
         return 0;
-    XMLDocument* document = XMLDocument::create();
-    document->parseData(YData::dataWithBytes(data, int(size)));
     if (document->root)
         visit(document->root);
     fuzz::endOfInput();
