@@ -14,25 +14,14 @@
 #include "game/WendriftGameObject.h"
 #include "graphics/element/ElementFixtures.h"
 #include "graphics/texture/Texture2D.h"
+#include "support/XmlNodes.h"
 
 namespace {
 
+using testsupport::xmlNode;
+
 constexpr float kStep = 1.0f / 60.0f;
 constexpr int kRes = 7;
-
-YString* str(const char* text)
-{
-    return YString::createWithUtf8(text, -1);
-}
-
-XMLNode* node(std::initializer_list<std::pair<const char*, const char*>> attributes)
-{
-    XMLNode* n = XMLNode::allocAndAutorelease();
-    n->init();
-    for (const auto& a : attributes)
-        n->setAttribute(str(a.first), str(a.second));
-    return n;
-}
 
 // A 20 × 10 element whose top-left is (drawX, drawY), box over the whole element unless given.
 GameObject* boxAt(float x, float y, Rectangle bb = Rectangle{0, 0, 20, 10})
@@ -148,7 +137,7 @@ TEST(GameObjectRotation, AMoverTurnsTheCornersEveryStepAndBBWritesWaitForTheNext
     o->width = 20;
     o->height = 10;
     o->bb = Rectangle{0, 0, 20, 10};
-    o->parseMover(node({{"path", "0,0"}, {"rotateSpeed", "90"}}));
+    o->parseMover(xmlNode({{"path", "0,0"}, {"rotateSpeed", "90"}}));
     ASSERT_NE(nullptr, o->mover);
     o->rotateWithBB(0);
     for (int i = 0; i < 60; i++)
@@ -189,7 +178,7 @@ TEST(GameObjectMap, AngleAndSpeedsAsTheMapGivesThem)
         GameObject* o = GameObject::create(nullptr);
         o->x = 200;
         o->y = 300;
-        o->parseMover(node(c.attributes));
+        o->parseMover(xmlNode(c.attributes));
         ASSERT_EQ(c.moves, o->mover != nullptr);
         for (int i = 0; i < 60; i++)
             o->update(kStep, -1);
@@ -212,7 +201,7 @@ TEST(GameObjectMap, CirclePathsTakeHalfTheirRadiusInPoints)
     const Case cases[] = {{"RC50", 26}, {"RC5", 3}, {"RA50", 26}, {"RC4096", 2049}, {"10,0,5,5", 100}, {"", 100}};
     for (const Case& c : cases) {
         GameObject* o = GameObject::create(nullptr);
-        o->parseMover(node({{"path", c.path}, {"moveSpeed", "10"}}));
+        o->parseMover(xmlNode({{"path", c.path}, {"moveSpeed", "10"}}));
         ASSERT_NE(nullptr, o->mover) << c.path;
         EXPECT_EQ(c.capacity, o->mover->pathCapacity) << c.path;
     }
@@ -235,7 +224,7 @@ TEST(GameObjectMap, AnElementBuiltFromANode)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bb ? c.bb : "absent");
-        XMLNode* n = c.bb ? node({{"x", "30"}, {"y", "-5"}, {"bb", c.bb}}) : node({{"x", "30"}, {"y", "-5"}});
+        XMLNode* n = c.bb ? xmlNode({{"x", "30"}, {"y", "-5"}, {"bb", c.bb}}) : xmlNode({{"x", "30"}, {"y", "-5"}});
         GameObject* o = GameObject::allocAndAutorelease();
         ASSERT_EQ(o, o->initWithTextureIDxOffyOffXML(kRes, 100, 200, n));
         EXPECT_EQ(130, o->x);
@@ -292,10 +281,10 @@ TEST(GameObjectMap, WithoutAQuadTheBoxFromTheFirstQuadStaysAsItWas)
 TEST(GameObjectBadInput, OutlandishPathsAndSpeedsStayBounded)
 {
     GameObject* huge = GameObject::create(nullptr);
-    huge->parseMover(node({{"path", "RC4097"}, {"angle", "15"}}));
+    huge->parseMover(xmlNode({{"path", "RC4097"}, {"angle", "15"}}));
     EXPECT_EQ(nullptr, huge->mover) << "a circle above 4096 px is refused, not allocated";
     EXPECT_EQ(15, huge->rotation);
-    huge->parseMover(node({{"path", "RC99999999999999999999"}}));
+    huge->parseMover(xmlNode({{"path", "RC99999999999999999999"}}));
     EXPECT_EQ(nullptr, huge->mover);
 
     struct Case {
@@ -306,7 +295,7 @@ TEST(GameObjectBadInput, OutlandishPathsAndSpeedsStayBounded)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.speed);
         GameObject* o = GameObject::create(nullptr);
-        o->parseMover(node({{"path", "100,0,0,100"}, {"moveSpeed", c.speed}, {"rotateSpeed", c.speed}}));
+        o->parseMover(xmlNode({{"path", "100,0,0,100"}, {"moveSpeed", c.speed}, {"rotateSpeed", c.speed}}));
         ASSERT_NE(nullptr, o->mover);
         EXPECT_EQ(static_cast<float>(c.expected), o->mover->moveSpeeds[0]);
         EXPECT_EQ(static_cast<float>(c.expected), o->mover->rotateSpeed);
@@ -316,7 +305,7 @@ TEST(GameObjectBadInput, OutlandishPathsAndSpeedsStayBounded)
     }
 
     GameObject* negative = GameObject::create(nullptr);
-    negative->parseMover(node({{"path", "RC-100"}, {"rotateSpeed", "60"}}));
+    negative->parseMover(xmlNode({{"path", "RC-100"}, {"rotateSpeed", "60"}}));
     ASSERT_NE(nullptr, negative->mover);
     negative->update(0.5f, -1);
     EXPECT_NEAR(30, negative->rotation, 1e-4) << "a mover without points still turns";
@@ -334,7 +323,7 @@ TEST(GameObjectUpdate, AnimDeltaRunsTheAnimationsOnTheirOwnClock)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.animDelta);
         GameObject* o = GameObject::createWithResIDQuad(kRes, 0);
-        o->parseMover(node({{"path", "100,0"}, {"moveSpeed", "60"}}));
+        o->parseMover(xmlNode({{"path", "100,0"}, {"moveSpeed", "60"}}));
         o->playTimeline(o->addAnimationDelayLoopFirstLast(0.1f, LOOP_NONE, 0, 1));
         o->update(0.15f, c.animDelta);
         EXPECT_EQ(c.quadAfter, o->quadToDraw);
@@ -351,7 +340,7 @@ TEST(GameObjectUpdate, AMovingElementIsBoxTestedWhereItWasLastDrawn)
     o->height = o->bb.h = 10;
     o->x = 100;
     o->y = 100;
-    o->parseMover(node({{"path", "100,0"}, {"moveSpeed", "60"}}));
+    o->parseMover(xmlNode({{"path", "100,0"}, {"moveSpeed", "60"}}));
     o->update(kStep, -1);
     EXPECT_TRUE(o->topLeftReady);
     EXPECT_EQ(90, o->drawX) << "the first update lays the element out, centred on its position";

@@ -11,23 +11,17 @@
 #include "game/gadgets/Sock.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/FlashAnimation.h"
+#include "../gadgets/GadgetFixture.h"
 #include "support/LevelFixture.h"
 
 namespace {
+
+using gadgettest::sockAt;
 
 class CandyTeleport : public testsupport::LevelElementTest {
 protected:
     CandyTeleport() { testsupport::installGadgets(res()); }
 
-    Sock* sockAt(float x, float y, float rotation)
-    {
-        Sock* s = Sock::createWithResID(SET_IMG_OBJ_PORTAL);
-        s->createAnimations();
-        s->x = x;
-        s->y = y;
-        s->rotation = rotation;
-        return s;
-    }
     // A candy in slot `slot` on its way to `sock` at `speed`, its point somewhere else.
     Candy* entering(int slot, Sock* sock, float speed)
     {

@@ -19,8 +19,11 @@
 #include "graphics/element/Image.h"
 #include "graphics/widgets/TiledImage.h"
 #include "support/LevelCanvas.h"
+#include "support/XmlNodes.h"
 
 namespace {
+
+using testsupport::xmlNode;
 
 constexpr float kStep = 1.0f / 60.0f;
 constexpr float kBall = 46.4f;
@@ -30,15 +33,6 @@ constexpr float kFull = 960;
 YString* str(const char* text)
 {
     return YString::createWithUtf8(text, -1);
-}
-
-XMLNode* node(std::initializer_list<std::pair<const char*, const char*>> attributes)
-{
-    XMLNode* n = XMLNode::allocAndAutorelease();
-    n->init();
-    for (const auto& a : attributes)
-        n->setAttribute(str(a.first), str(a.second));
-    return n;
 }
 
 int laserSteps()
@@ -67,7 +61,7 @@ protected:
         l->rotation = std::strtof(angle, nullptr) - 90;
         l->scene = &this->scene;
         l->updateRotation();
-        XMLNode* n = node({{"angle", angle}});
+        XMLNode* n = xmlNode({{"angle", angle}});
         if (path)
             n->setAttribute(str("path"), str(path));
         if (rotateSpeed)

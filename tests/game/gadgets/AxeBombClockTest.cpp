@@ -18,16 +18,6 @@ namespace {
 
 using namespace gadgettest;
 
-Sock* sockAt(float x, float y, float rotation)
-{
-    Sock* s = Sock::createWithResID(SET_IMG_OBJ_PORTAL);
-    s->createAnimations();
-    s->x = x;
-    s->y = y;
-    s->rotation = rotation;
-    return s;
-}
-
 TEST(Axe, ItsPointStartsAtThePositionWithItsPiecesOverAnUnseenQuad)
 {
     GadgetWorld world;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "game/ResourceIds.h"
+#include "game/gadgets/Sock.h"
 #include "graphics/particles/ParticleRandom.h"
 #include "support/LevelFixture.h"
 
@@ -29,5 +30,16 @@ public:
     testsupport::SoundScope sound;
     RecordingSoundMgr* const sounds = sound.sounds;
 };
+
+// A sock with its animations at (x, y), turned by `rotation` degrees.
+inline Sock* sockAt(float x, float y, float rotation)
+{
+    Sock* s = Sock::createWithResID(SET_IMG_OBJ_PORTAL);
+    s->createAnimations();
+    s->x = x;
+    s->y = y;
+    s->rotation = rotation;
+    return s;
+}
 
 } // namespace gadgettest

@@ -15,19 +15,13 @@
 #include "graphics/animation/FlashAnimation.h"
 #include "graphics/element/Image.h"
 #include "GadgetFixture.h"
+#include "support/XmlNodes.h"
 
 namespace {
 
-using namespace gadgettest;
+using testsupport::xmlNode;
 
-XMLNode* node(std::initializer_list<std::pair<const char*, const char*>> attributes)
-{
-    XMLNode* n = XMLNode::allocAndAutorelease();
-    n->init();
-    for (const auto& a : attributes)
-        n->setAttribute(YString::createWithUtf8(a.first, -1), YString::createWithUtf8(a.second, -1));
-    return n;
-}
+using namespace gadgettest;
 
 TEST(Pump, TheMapAngleTurnsItAQuarterFurtherAndItsBodyIsItsBoxWidthTurnedWithIt)
 {
@@ -38,7 +32,7 @@ TEST(Pump, TheMapAngleTurnsItAQuarterFurtherAndItsBodyIsItsBoxWidthTurnedWithIt)
     p->bb = Rectangle{188, 190, 114, 114};
     p->x = 200;
     p->y = 300;
-    p->parseMover(node({{"angle", "30"}}));
+    p->parseMover(xmlNode({{"angle", "30"}}));
     EXPECT_EQ(120, p->rotation);
     EXPECT_EQ(nullptr, p->mover);
     p->updateRotation();
@@ -59,7 +53,7 @@ TEST(Pump, AMoverStartsAtTheTurnedAngleAndTheBodyFollowsIt)
     p->bb = Rectangle{188, 190, 114, 114};
     p->x = 200;
     p->y = 300;
-    p->parseMover(node({{"angle", "-90"}, {"path", "60,0"}, {"moveSpeed", "60"}, {"rotateSpeed", "30"}}));
+    p->parseMover(xmlNode({{"angle", "-90"}, {"path", "60,0"}, {"moveSpeed", "60"}, {"rotateSpeed", "30"}}));
     ASSERT_NE(nullptr, p->mover);
     EXPECT_EQ(0, p->rotation);
     EXPECT_EQ(0.0, p->mover->angle);
@@ -164,7 +158,7 @@ TEST(Sock, WithoutTheMoverRunningItStaysPutAndItsMouthFollowsThePositionItIsGive
     s->createAnimations();
     s->x = 100;
     s->y = 200;
-    s->parseMover(node({{"path", "100,0"}, {"moveSpeed", "60"}}));
+    s->parseMover(xmlNode({{"path", "100,0"}, {"moveSpeed", "60"}}));
     for (int i = 0; i < 30; i++)
         s->update(kStep, kStep, false);
     EXPECT_EQ(100, s->x);

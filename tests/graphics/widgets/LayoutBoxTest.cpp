@@ -8,8 +8,11 @@
 #include "framework/YString.h"
 #include "graphics/widgets/HBox.h"
 #include "graphics/widgets/VBox.h"
+#include "support/XmlNodes.h"
 
 namespace {
+
+using testsupport::xmlNode;
 
 using widgettest::sizedElement;
 
@@ -130,28 +133,19 @@ TEST(LayoutBoxes, EmptyBoxesAndEmptySlots)
     EXPECT_EQ(30, row->width) << "empty slots are skipped";
 }
 
-XMLNode* node(std::vector<std::pair<const char*, const char*>> attributes)
-{
-    XMLNode* n = XMLNode::alloc()->init();
-    n->autorelease();
-    for (auto& a : attributes)
-        n->setAttribute(YString::createWithAscii(a.first, -1), YString::createWithAscii(a.second, -1));
-    return n;
-}
-
 TEST(LayoutBoxes, FromXML)
 {
-    HBox* row = HBox::createFromXML(node({{"offset", "5"}, {"align", "BOTTOM"}, {"width", "50"}}));
+    HBox* row = HBox::createFromXML(xmlNode({{"offset", "5"}, {"align", "BOTTOM"}, {"width", "50"}}));
     EXPECT_EQ(50, row->height) << "a row takes its height from the attribute \"width\"";
     EXPECT_EQ(5, row->offset);
     EXPECT_EQ(BOTTOM, row->align);
 
-    VBox* column = VBox::createFromXML(node({{"offset", "2"}, {"align", "HCENTER"}, {"width", "80"}}));
+    VBox* column = VBox::createFromXML(xmlNode({{"offset", "2"}, {"align", "HCENTER"}, {"width", "80"}}));
     EXPECT_EQ(80, column->width);
     EXPECT_EQ(2, column->offset);
     EXPECT_EQ(HCENTER, column->align);
 
-    HBox* bare = HBox::createFromXML(node({}));
+    HBox* bare = HBox::createFromXML(xmlNode({}));
     EXPECT_EQ(0, bare->height);
     EXPECT_EQ(0, bare->align);
     EXPECT_NE(nullptr, HBox::createFromXML(nullptr));
