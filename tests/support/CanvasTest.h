@@ -4,6 +4,9 @@
 // support is linked into test programs that have no graphics library.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "support/HeadlessGL.h"
 
 namespace testsupport {
@@ -34,6 +37,16 @@ protected:
     {
         glDisable(GL_BLEND);
         glDisable(GL_SCISSOR_TEST);
+    }
+
+    // Pixel (i, j) within 1 of `expected` in each colour channel; alpha is not compared.
+    void expectPixel(Pixel expected, int i, int j, const std::string& what)
+    {
+        const Pixel p = gl.pixel(i, j);
+        const bool near = std::abs(p.r - expected.r) <= 1 && std::abs(p.g - expected.g) <= 1 &&
+                          std::abs(p.b - expected.b) <= 1;
+        EXPECT_TRUE(near) << what << ", pixel (" << i << ", " << j << "): expected " << describe(expected)
+                          << ", got " << describe(p);
     }
 
     HeadlessCanvas gl{64, 96};

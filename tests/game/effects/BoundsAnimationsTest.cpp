@@ -106,15 +106,6 @@ TEST(BoundsAnimations, WithoutItsArtTheFrameHasItsPiecesButNoSize)
 class BoundsAnimationsDrawing : public testsupport::CanvasTest {
 protected:
     BoundsAnimationsDrawing() : CanvasTest(0.2f) {}
-
-    void expectPixel(Pixel expected, int i, int j, const std::string& what)
-    {
-        const Pixel p = gl.pixel(i, j);
-        const bool near = std::abs(p.r - expected.r) <= 1 && std::abs(p.g - expected.g) <= 1 &&
-                          std::abs(p.b - expected.b) <= 1;
-        EXPECT_TRUE(near) << what << ", pixel (" << i << ", " << j << "): expected " << testsupport::describe(expected)
-                          << ", got " << testsupport::describe(p);
-    }
 };
 
 TEST_F(BoundsAnimationsDrawing, ThePiecesLandOnTheFramesRim)

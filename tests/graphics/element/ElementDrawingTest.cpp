@@ -22,15 +22,6 @@ using testsupport::Pixel;
 class ElementDrawing : public testsupport::CanvasTest {
 protected:
     ElementDrawing() : CanvasTest(0.2f) {}
-
-    void expectPixel(Pixel expected, int x, int y, const char* what)
-    {
-        const Pixel p = gl.pixel(x, y);
-        const bool near = std::abs(p.r - expected.r) <= 1 && std::abs(p.g - expected.g) <= 1 &&
-                          std::abs(p.b - expected.b) <= 1;
-        EXPECT_TRUE(near) << what << ", pixel (" << x << ", " << y << "): expected "
-                          << testsupport::describe(expected) << ", got " << testsupport::describe(p);
-    }
 };
 
 const Pixel kBackground = {51, 51, 51, 255};
