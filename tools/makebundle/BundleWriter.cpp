@@ -32,11 +32,11 @@ std::string hashText(const std::string& bytes)
     return out;
 }
 
-std::string readWholeFile(const std::string& path)
+std::string readWholeFile(const std::string& path, const std::string& what)
 {
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        fail(path, 0, "cannot read the file");
+        fail(path, 0, "cannot read " + what);
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();

@@ -32,7 +32,7 @@ void writeBundle(const std::vector<Job>& jobs, const BundleOptions& options);
 
 // A 128-bit hex hash of the bytes (two FNV-1a lanes): cache keys.
 std::string hashText(const std::string& bytes);
-// The file's bytes; throws BundleError when it cannot be read.
-std::string readWholeFile(const std::string& path);
+// The file's bytes; throws BundleError, "cannot read " + `what`, when it cannot be read.
+std::string readWholeFile(const std::string& path, const std::string& what = "the file");
 
 } // namespace bundle

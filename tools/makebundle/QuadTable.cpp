@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 
 #include "BundleError.h"
+#include "BundleWriter.h"
 
 namespace bundle {
 
@@ -90,12 +90,7 @@ std::vector<const QuadSpec*> RowArt::quadsFor(int resolution, const std::string&
 
 QuadTable QuadTable::load(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        fail(path, 0, "cannot read the quad table");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), path);
+    return parse(readWholeFile(path, "the quad table"), path);
 }
 
 QuadTable QuadTable::loadSources(const std::string& dataDir)

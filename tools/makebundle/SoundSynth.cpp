@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <set>
 #include <sstream>
 
 #include "BundleError.h"
+#include "BundleWriter.h"
 
 namespace bundle {
 
@@ -269,12 +269,7 @@ std::string SoundRecipe::word(const std::string& key, const std::string& fallbac
 
 SoundTable SoundTable::load(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        fail(path, 0, "cannot read the sound table");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), path);
+    return parse(readWholeFile(path, "the sound table"), path);
 }
 
 SoundTable SoundTable::parse(const std::string& text, const std::string& file)

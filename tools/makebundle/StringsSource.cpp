@@ -1,10 +1,10 @@
 #include "StringsSource.h"
 
 #include <algorithm>
-#include <fstream>
 #include <sstream>
 
 #include "BundleError.h"
+#include "BundleWriter.h"
 
 namespace bundle {
 
@@ -125,12 +125,7 @@ std::vector<std::string> formatSpecifiers(const std::string& text)
 
 StringsSource StringsSource::load(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        fail(path, 0, "cannot read the string source");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), path);
+    return parse(readWholeFile(path, "the string source"), path);
 }
 
 StringsSource StringsSource::parse(const std::string& text, const std::string& file)

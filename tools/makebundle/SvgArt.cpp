@@ -4,30 +4,15 @@
 #include <librsvg/rsvg.h>
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
 #include "BundleError.h"
+#include "BundleWriter.h"
 
 namespace bundle {
 
-namespace {
-
-std::string readFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        fail(path, 0, "cannot read the file");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-} // namespace
-
 SvgArt::SvgArt(const std::string& path) : name_(path)
 {
-    load(readFile(path));
+    load(readWholeFile(path));
 }
 
 SvgArt::SvgArt(const std::string& name, const std::string& text) : name_(name)
