@@ -1547,23 +1547,22 @@ void rocket(Art& a)
         cairo_close_path(cr);
         fillInk(cr, "red", a.ink());
     }
+    // The body white, its nose red: the same outline, the second time clipped to the front.
+    auto body = [&] {
+        cairo_move_to(cr, -w * 0.42, -h * 0.24);
+        cairo_line_to(cr, w * 0.15, -h * 0.26);
+        cairo_curve_to(cr, w * 0.35, -h * 0.24, w * 0.46, -h * 0.1, w * 0.48, 0);
+        cairo_curve_to(cr, w * 0.46, h * 0.1, w * 0.35, h * 0.24, w * 0.15, h * 0.26);
+        cairo_line_to(cr, -w * 0.42, h * 0.24);
+        cairo_close_path(cr);
+    };
     cairo_new_path(cr);
-    cairo_move_to(cr, -w * 0.42, -h * 0.24);
-    cairo_line_to(cr, w * 0.15, -h * 0.26);
-    cairo_curve_to(cr, w * 0.35, -h * 0.24, w * 0.46, -h * 0.1, w * 0.48, 0);
-    cairo_curve_to(cr, w * 0.46, h * 0.1, w * 0.35, h * 0.24, w * 0.15, h * 0.26);
-    cairo_line_to(cr, -w * 0.42, h * 0.24);
-    cairo_close_path(cr);
+    body();
     fillInk(cr, "white", a.ink());
     cairo_save(cr);
     cairo_rectangle(cr, w * 0.22, -h / 2, w, h);
     cairo_clip(cr);
-    cairo_move_to(cr, -w * 0.42, -h * 0.24);
-    cairo_line_to(cr, w * 0.15, -h * 0.26);
-    cairo_curve_to(cr, w * 0.35, -h * 0.24, w * 0.46, -h * 0.1, w * 0.48, 0);
-    cairo_curve_to(cr, w * 0.46, h * 0.1, w * 0.35, h * 0.24, w * 0.15, h * 0.26);
-    cairo_line_to(cr, -w * 0.42, h * 0.24);
-    cairo_close_path(cr);
+    body();
     fillInk(cr, "red", a.ink());
     cairo_restore(cr);
     circle(cr, w * 0.02, 0, h * 0.13);
