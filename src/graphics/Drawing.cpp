@@ -152,15 +152,26 @@ void drawColoredPolygonWOBorder(const Vector* points, const RGBAColor* colors, i
     call.draw(mode, count);
 }
 
+namespace {
+
+// The coloured, textured shader's vertex arrays and its texture.
+void bindColoredTextured(DrawCall& call, ColoredTexturedShader* s, const Vector* points, const RGBAColor* colors,
+                         const Vector* texels, unsigned texture)
+{
+    call.array(s->positionAttribute, 2, points);
+    call.array(s->texCoordAttribute, 2, texels);
+    call.array(s->colorAttribute, 4, colors);
+    call.texture(s->textureUniform, texture);
+}
+
+} // namespace
+
 void drawColoredTexturedPolygonWOBorder(const Vector* points, const RGBAColor* colors, const Vector* texels,
                                         int count, unsigned texture, int mode)
 {
     ColoredTexturedShader* s = ColoredTexturedShader::instance();
     DrawCall call(s, s->transformUniform);
-    call.array(s->positionAttribute, 2, points);
-    call.array(s->texCoordAttribute, 2, texels);
-    call.array(s->colorAttribute, 4, colors);
-    call.texture(s->textureUniform, texture);
+    bindColoredTextured(call, s, points, colors, texels, texture);
     call.draw(mode, count);
 }
 
@@ -169,10 +180,7 @@ void drawColoredTexturedIndexedTriangles(const Vector* points, const RGBAColor* 
 {
     ColoredTexturedShader* s = ColoredTexturedShader::instance();
     DrawCall call(s, s->transformUniform);
-    call.array(s->positionAttribute, 2, points);
-    call.array(s->texCoordAttribute, 2, texels);
-    call.array(s->colorAttribute, 4, colors);
-    call.texture(s->textureUniform, texture);
+    bindColoredTextured(call, s, points, colors, texels, texture);
     call.drawIndexed(GL_TRIANGLES, indices, indexCount);
 }
 
