@@ -11,7 +11,9 @@
 //   GameSceneGadgets.cpp    bombs, axes, pumps, clocks, fans, rockets, spikes, socks, bouncers
 //   GameSceneEffects.cpp    water, tutorials, the pause switch's waves, hidden stars, lasers
 //   GameSceneCreatures.cpp  the basic creature and its ancestor, their supports and movers
-//   GameSceneFrame.cpp      update, draw and touches
+//   GameSceneFrame.cpp      draw and touches
+//   GameSceneUpdate.cpp     the frame
+//   GameSceneSync.cpp       what drawing sets that the rules read, without drawing
 #include <cstdint>
 #include <string>
 
@@ -123,6 +125,7 @@ public:
     GameScene* init() override { return this; }
     void dealloc() override;
     void draw() override;
+    // The frame, then what drawing would set (syncDrawState).
     void update(float dt) override;
     bool processTouchDown(float x, float y, int touchIndex) override;
     bool processTouchUp(float x, float y, int touchIndex) override;
@@ -342,6 +345,15 @@ public:
     FlashAnimation* hudStars[4]; // children of hudStarsLayer
     int32_t starsCollected;
     BaseElement* hudStarsLayer; // retained
+
+    // --- Step ---
+
+    // What a draw of the level sets that the rules read, made for every element whether it is
+    // drawn or not, in drawing's order: kicked grabs hang at their rope's head, flying rockets sit
+    // on their load, candies, bombs and axes on their points, guns face their candy, ropes take
+    // their stretch level, and every element, creature and support its top-left. Run at the end
+    // of every update, so that a run plays the same painted or not.
+    void syncDrawState();
 
 protected:
     // loadMap's steps, in their order.

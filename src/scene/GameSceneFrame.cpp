@@ -1,6 +1,6 @@
-// GameScene: the frame. Until the simulation step, the touch rules and the drawing order of the
-// level come, a frame advances the scene's own children, touches do nothing, and the scene draws
-// its background, every element of its lists and every rope.
+// GameScene: drawing and touches. Until the touch rules and the drawing order of the level come,
+// touches do nothing and the scene draws its background, every element of its lists and every
+// rope.
 #include "game/PathDrawer.h"
 #include "game/elements/Bubble.h"
 #include "game/elements/Candy.h"
@@ -39,11 +39,6 @@ template <class T> void drawList(YArray<T>* list)
 
 } // namespace
 
-void GameScene::update(float dt)
-{
-    BaseElement::update(dt);
-}
-
 void GameScene::draw()
 {
     BaseElement::draw();
@@ -59,7 +54,14 @@ void GameScene::draw()
         if (Bubble* b = bubbles->objectAtIndex(i))
             b->drawBack();
     drawList(fans);
-    drawList(socks);
+    // Socks are drawn 50 px higher than they stand.
+    for (int i = 0; socks && i < socks->count(); i++) {
+        if (Sock* s = socks->objectAtIndex(i)) {
+            s->y -= 50;
+            s->draw();
+            s->y += 50;
+        }
+    }
     drawList(clocks);
     drawList(spikes);
     drawList(bouncers);

@@ -1,0 +1,195 @@
+// GameScene: what a draw sets that the rules read, without drawing. Drawing moves a few things
+// (candies onto their points, kicked grabs onto their rope's head, a flying rocket onto its load),
+// ropes learn their stretch level when drawn and elements their top-left; the rules read all of
+// it in the next step. The update ends here so that a level plays the same whether or not it is
+// painted, and how often.
+#include <cmath>
+
+#include "game/PathDrawer.h"
+#include "game/elements/Bubble.h"
+#include "game/elements/Candy.h"
+#include "game/elements/Grab.h"
+#include "game/elements/HiddenElement.h"
+#include "game/elements/Laser.h"
+#include "game/elements/ShieldTrigger.h"
+#include "game/elements/Snail.h"
+#include "game/elements/Snowflake.h"
+#include "game/elements/Star.h"
+#include "game/elements/Tutorials.h"
+#include "game/elements/WaterElement.h"
+#include "game/elements/Wumpet.h"
+#include "game/gadgets/Axe.h"
+#include "game/gadgets/Bomb.h"
+#include "game/gadgets/Bouncer.h"
+#include "game/gadgets/Clock.h"
+#include "game/gadgets/Fan.h"
+#include "game/gadgets/Pump.h"
+#include "game/gadgets/Rocket.h"
+#include "game/gadgets/Sock.h"
+#include "game/gadgets/Spike.h"
+#include "game/physics/Bungee.h"
+#include "game/physics/ConstraintedPoint.h"
+#include "graphics/element/Image.h"
+#include "scene/GameScene.h"
+
+namespace {
+
+// Socks are drawn this much higher than they stand.
+constexpr float SOCK_DRAW_LIFT = 50.0f;
+
+template <class T> void syncList(YArray<T>* list)
+{
+    for (int i = 0; list && i < list->count(); i++)
+        if (T* e = list->objectAtIndex(i))
+            e->syncDrawState();
+}
+
+template <class T> void topLeftOfList(YArray<T>* list)
+{
+    for (int i = 0; list && i < list->count(); i++)
+        if (T* e = list->objectAtIndex(i))
+            calculateTopLeft(e);
+}
+
+void syncRope(Bungee* rope)
+{
+    if (rope)
+        rope->calculateStretchLevel();
+}
+
+} // namespace
+
+void GameScene::syncDrawState()
+{
+    // Grabs: a kicked one hangs at its rope's head (an invisible grab draws nothing, so it stays).
+    for (int i = 0; grabs && i < grabs->count(); i++) {
+        Grab* g = grabs->objectAtIndex(i);
+        if (g && !g->invisible && g->kickable && g->kicked && g->rope) {
+            g->x = g->rope->head->pos.x;
+            g->y = g->rope->head->pos.y;
+        }
+    }
+
+    // A flying rocket and its load move together, unless the load is inside a sock.
+    for (int i = 0; rockets && i < rockets->count(); i++) {
+        Rocket* r = rockets->objectAtIndex(i);
+        if (!r)
+            continue;
+        bool inSock = false;
+        for (int k = 0; candies && k < candies->count(); k++)
+            if (Candy* c = candies->objectAtIndex(k))
+                inSock = inSock || (c->rocket == r && c->teleportSock);
+        for (int k = 0; bombs && k < bombs->count(); k++)
+            if (Bomb* b = bombs->objectAtIndex(k))
+                inSock = inSock || (b->rocket == r && b->teleportTarget);
+        for (int k = 0; axes && k < axes->count(); k++)
+            if (Axe* a = axes->objectAtIndex(k))
+                inSock = inSock || (a->rocket == r && a->teleportTarget);
+        if (inSock || r->state != ROCKET_FLYING)
+            continue;
+        auto carry = [r](Vector at) {
+            if (r->point)
+                r->point->pos = at;
+            r->setPos(at);
+        };
+        for (int k = 0; candies && k < candies->count(); k++) {
+            Candy* c = candies->objectAtIndex(k);
+            ConstraintedPoint* p = getCandyMatPoint(k);
+            if (c && c->rocket == r && p)
+                carry(p->pos);
+        }
+        for (int k = 0; bombs && k < bombs->count(); k++)
+            if (Bomb* b = bombs->objectAtIndex(k))
+                if (b->rocket == r && b->point)
+                    carry(b->point->pos);
+        for (int k = 0; axes && k < axes->count(); k++)
+            if (Axe* a = axes->objectAtIndex(k))
+                if (a->rocket == r && a->point)
+                    carry(a->point->pos);
+    }
+
+    // Candies stand where their points are.
+    for (int i = 0; candyPoints && i < candyPoints->count() && i <= 6; i++) {
+        ConstraintedPoint* p = candyPoints->objectAtIndex(i);
+        Candy* c = candies ? candies->objectAtIndex(i) : nullptr;
+        if (p && c) {
+            c->x = p->pos.x;
+            c->y = p->pos.y;
+        }
+    }
+
+    // Bombs and axes are drawn at their points, unless a sock holds them or a bomb went off.
+    for (int i = 0; bombs && i < bombs->count(); i++) {
+        Bomb* b = bombs->objectAtIndex(i);
+        if (b && b->point && !b->teleportTarget && !b->exploded)
+            b->setPos(b->point->pos);
+    }
+    for (int i = 0; axes && i < axes->count(); i++) {
+        Axe* a = axes->objectAtIndex(i);
+        if (a && a->point && !a->teleportTarget)
+            a->setPos(a->point->pos);
+    }
+
+    // A gun that has not fired faces the candy it holds; a fired gun's cup rides on the candy.
+    for (int i = 0; grabs && i < grabs->count(); i++) {
+        Grab* g = grabs->objectAtIndex(i);
+        if (!g || !g->gun)
+            continue;
+        ConstraintedPoint* p = getCandyMatPoint(g->targetIndex);
+        if (!g->gunFired) {
+            if (g->gunBarrel && p)
+                g->gunBarrel->rotation = static_cast<float>(
+                    std::atan2(static_cast<double>(g->y - p->pos.y), static_cast<double>(g->x - p->pos.x)) * 180.0 /
+                    M_PI);
+        } else if (g->gunCup && p && !g->gunCup->isTimelineAtIndexPlaying(2)) {
+            g->gunCup->setPos(p->pos);
+        }
+    }
+
+    // Ropes take the stretch level of their drawing; an invisible grab's rope is never drawn.
+    for (int i = 0; grabs && i < grabs->count(); i++) {
+        Grab* g = grabs->objectAtIndex(i);
+        if (g && !g->invisible)
+            syncRope(g->rope);
+    }
+    syncRope(connectingRope);
+
+    // Every element's top-left.
+    syncList(stars);
+    syncList(candies);
+    syncList(grabs);
+    syncList(bubbles);
+    syncList(pumps);
+    syncList(spikes);
+    syncList(bouncers);
+    for (int i = 0; socks && i < socks->count(); i++) {
+        if (Sock* s = socks->objectAtIndex(i)) {
+            s->y -= SOCK_DRAW_LIFT;
+            s->syncDrawState();
+            s->y += SOCK_DRAW_LIFT;
+        }
+    }
+    syncList(hiddenElements);
+    syncList(bombs);
+    syncList(shieldTriggers);
+    syncList(pauseSwitchers);
+    syncList(clocks);
+    syncList(rockets);
+    syncList(backTutorialImages);
+    syncList(fans);
+    syncList(snails);
+    syncList(axes);
+    syncList(snowflakes);
+    syncList(magnetSwitchers);
+    syncList(lasers);
+    topLeftOfList(tutorialTexts);
+    topLeftOfList(tutorialImages);
+    topLeftOfList(pathDrawers);
+    for (GameObject* e : {static_cast<GameObject*>(basicWumpet), static_cast<GameObject*>(ancestorWumpet)})
+        if (e)
+            e->syncDrawState();
+    for (BaseElement* e : {static_cast<BaseElement*>(basicSupport), static_cast<BaseElement*>(ancestorSupport),
+                           static_cast<BaseElement*>(water)})
+        if (e)
+            calculateTopLeft(e);
+}
