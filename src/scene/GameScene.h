@@ -14,6 +14,7 @@
 //   GameSceneFrame.cpp      draw and touches
 //   GameSceneUpdate.cpp     the frame
 //   GameSceneSync.cpp       what drawing sets that the rules read, without drawing
+//   GameSceneDigest.cpp     the digest of the logic state
 #include <cstdint>
 #include <string>
 
@@ -354,6 +355,11 @@ public:
     // their stretch level, and every element, creature and support its top-left. Run at the end
     // of every update, so that a run plays the same painted or not.
     void syncDrawState();
+    // MD5 (32 lower-case hex digits) of the state the rules read and write: every physics point,
+    // each element's position, rotation, top-left and box, the ropes, the step's own members, the
+    // pending delayed calls and the level's random stream. Two runs that play the same have the
+    // same digest after every frame; drawing never changes it.
+    std::string stateDigest();
 
 protected:
     // loadMap's steps, in their order.

@@ -1,0 +1,339 @@
+// GameScene: the digest of the logic state. Everything the rules read or write goes into one byte
+// string, floats by their bits, and comes out as its MD5: two runs of a level that played the
+// same have equal digests after every frame, and a digest that differs says the runs parted.
+// Pictures, particles and sounds are left out: they are decoration.
+#include <cstring>
+#include <string>
+
+#include "framework/YString.h"
+#include "game/DelayedDispatcher.h"
+#include "game/LevelRandom.h"
+#include "game/TargetMover.h"
+#include "game/elements/Bubble.h"
+#include "game/elements/Candy.h"
+#include "game/elements/Grab.h"
+#include "game/elements/HiddenElement.h"
+#include "game/elements/Laser.h"
+#include "game/elements/ShieldTrigger.h"
+#include "game/elements/Snail.h"
+#include "game/elements/Snowflake.h"
+#include "game/elements/Star.h"
+#include "game/elements/Wumpet.h"
+#include "game/gadgets/Axe.h"
+#include "game/gadgets/Bomb.h"
+#include "game/gadgets/Bouncer.h"
+#include "game/gadgets/Clock.h"
+#include "game/gadgets/Fan.h"
+#include "game/gadgets/Pump.h"
+#include "game/gadgets/Rocket.h"
+#include "game/gadgets/Sock.h"
+#include "game/gadgets/Spike.h"
+#include "game/physics/Bungee.h"
+#include "game/physics/ConstraintedPoint.h"
+#include "graphics/animation/FlashAnimation.h"
+#include "graphics/timeline/Timeline.h"
+#include "math/MD5.h"
+#include "scene/GameScene.h"
+
+namespace {
+
+class StateWriter {
+public:
+    void f(float v)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        i(static_cast<int64_t>(bits));
+    }
+    void i(int64_t v) { bytes.append(reinterpret_cast<const char*>(&v), sizeof v); }
+    void b(bool v) { bytes.push_back(v ? 1 : 0); }
+    void v(Vector p)
+    {
+        f(p.x);
+        f(p.y);
+    }
+    // A hole in a list or a missing member.
+    void none() { bytes.push_back('-'); }
+    void tag(const char* name) { bytes.append(name).push_back(0); }
+
+    void point(ConstraintedPoint* p)
+    {
+        if (!p) {
+            none();
+            return;
+        }
+        v(p->pos);
+        v(p->prevPos);
+        v(p->posDelta);
+        v(p->v);
+        v(p->a);
+        v(p->pin);
+        f(p->weight);
+        v(p->gravity);
+        b(p->disableGravity);
+    }
+
+    void element(BaseElement* e)
+    {
+        if (!e) {
+            none();
+            return;
+        }
+        f(e->x);
+        f(e->y);
+        f(e->rotation);
+        f(e->drawX);
+        f(e->drawY);
+        f(e->width);
+        f(e->height);
+        f(e->color.a);
+        b(e->visible);
+        if (GameObject* o = dynamic_cast<GameObject*>(e)) {
+            i(o->state);
+            f(o->bb.x);
+            f(o->bb.y);
+            f(o->bb.w);
+            f(o->bb.h);
+            for (const Vector& c : o->bbCorners)
+                v(c);
+        }
+    }
+
+    // Which timelines of the element run, and how far: the creatures' scenes end in rules.
+    void timelines(BaseElement* e)
+    {
+        YArray<Timeline>* running = e ? e->getCurrentTimelines() : nullptr;
+        const int n = running ? running->count() : 0;
+        i(n);
+        for (int k = 0; k < n; k++) {
+            Timeline* t = running->objectAtIndex(k);
+            i(t ? e->getTimelineIndex(t) : -1);
+            f(t ? t->time : 0);
+        }
+    }
+
+    void rope(Bungee* r)
+    {
+        if (!r) {
+            none();
+            return;
+        }
+        i(r->cut);
+        f(r->cutTime);
+        b(r->cutPending);
+        i(r->stretchLevel);
+        i(r->lineWidth);
+        const int n = r->parts ? r->parts->count() : 0;
+        i(n);
+        for (int k = 0; k < n; k++)
+            point(r->parts->objectAtIndex(k));
+    }
+
+    void dispatcher(DelayedDispatcher* d)
+    {
+        const int n = d && d->dispatches ? d->dispatches->count() : 0;
+        i(n);
+        for (int k = 0; k < n; k++) {
+            Dispatch* call = d->dispatches->objectAtIndex(k);
+            if (!call) {
+                none();
+                continue;
+            }
+            f(call->delay);
+            if (YString* name = dynamic_cast<YString*>(call->param))
+                tag(name->asUtf8().c_str());
+            else
+                b(call->param != nullptr);
+        }
+    }
+
+    template <class T, class F> void list(const char* name, YArray<T>* items, F each)
+    {
+        tag(name);
+        const int n = items ? items->count() : -1;
+        i(n);
+        for (int k = 0; k < n; k++) {
+            T* e = items->objectAtIndex(k);
+            if (!e) {
+                none();
+                continue;
+            }
+            element(e);
+            each(e);
+        }
+    }
+    template <class T> void list(const char* name, YArray<T>* items)
+    {
+        list(name, items, [](T*) {});
+    }
+
+    std::string bytes;
+};
+
+} // namespace
+
+std::string GameScene::stateDigest()
+{
+    StateWriter w;
+
+    w.tag("step");
+    w.f(levelTime);
+    w.i(stepCount);
+    w.f(lastStepDelta);
+    w.f(adEventTimer);
+    w.b(adEventSent);
+    w.f(tiedTogetherWindow);
+    w.i(sceneState);
+    w.b(inputLocked);
+    w.b(levelWon);
+    w.b(mapLoaded);
+    w.b(candiesEnabled);
+    w.b(timeStopped);
+    w.i(superpowers);
+    w.f(superpowerTimer);
+    w.b(magnetActive);
+    w.b(magnetLatched);
+    w.i(starsCollected);
+    w.i(snowflakesCollected);
+    w.i(score);
+    w.f(timeBonus);
+    w.f(starBonus);
+    w.i(candiesEaten);
+    w.i(ropesCut);
+    w.i(chainsCut);
+    w.b(basicMouthOpen);
+    w.f(basicMouthTimer);
+    w.b(basicAte);
+    w.b(ancestorMouthOpen);
+    w.f(ancestorMouthTimer);
+    w.b(ancestorAte);
+    w.b(ancestorStarted);
+    w.b(chatPending);
+    w.b(farewellPending);
+    w.b(greetingPending);
+    w.b(ancestorGreetingPending);
+    w.i(basicIdleCountdown);
+    w.i(ancestorIdleCountdown);
+    w.i(ancestorBubblesCountdown);
+    w.b(basicSnoreToggle);
+    w.b(ancestorSnoreToggle);
+    w.i(shieldedTarget);
+    w.i(glowState);
+    w.f(glowTimer);
+    w.v(candyPairOffset);
+    w.b(replayWaiting);
+    w.f(waterLevel);
+    w.b(blueStarTaken);
+
+    w.tag("points");
+    const int points = candyPoints ? candyPoints->count() : -1;
+    w.i(points);
+    for (int k = 0; k < points; k++)
+        w.point(candyPoints->objectAtIndex(k));
+
+    w.list("candies", candies, [&w](Candy* c) {
+        w.f(c->rotateDelta);
+        w.b(c->rotatedByRope);
+        w.b(c->isDriven);
+        w.b(c->driveReleased);
+        w.b(c->bubble != nullptr);
+        w.b(c->rocket != nullptr);
+        w.b(c->teleportSock != nullptr);
+        w.f(c->teleportSpeed);
+        w.b(c->inShieldTrigger);
+        w.b(c->inWater);
+        w.b(c->inFanStream);
+        // The picture's turn is the rules'; where its parts are drawn is not.
+        for (int child : {CANDY_CHILD_FIRST_HALF, CANDY_CHILD_DRIVEN}) {
+            BaseElement* e = c->getChild(child);
+            w.f(e ? e->rotation : 0);
+        }
+    });
+    w.list("grabs", grabs, [&w](Grab* g) {
+        w.f(g->radius);
+        w.b(g->circleFading);
+        w.f(g->circleAlpha);
+        w.i(g->targetIndex);
+        w.i(g->moveTouchIndex);
+        w.i(g->wheelTouchIndex);
+        w.b(g->gunFired);
+        w.rope(g->rope);
+    });
+    w.tag("connecting rope");
+    w.rope(connectingRope);
+    w.list("bombs", bombs, [&w](Bomb* b) {
+        w.point(b->point);
+        w.b(b->exploded);
+        w.f(b->ropeAngle);
+        w.b(b->followsRope);
+        w.b(b->inBubble);
+        w.b(b->rocket != nullptr);
+        w.b(b->teleportTarget != nullptr);
+    });
+    w.list("axes", axes, [&w](Axe* a) {
+        w.point(a->point);
+        w.f(a->ropeAngle);
+        w.f(a->rotateDelta);
+        w.b(a->followsRope);
+        w.b(a->inBubble);
+        w.b(a->rocket != nullptr);
+        w.b(a->teleportTarget != nullptr);
+    });
+    w.list("rockets", rockets, [&w](Rocket* r) {
+        w.point(r->point);
+        w.f(r->time);
+        w.f(r->steerAngle);
+        w.f(r->startRotation);
+        w.f(r->capturedRotation);
+        w.i(r->touchIndex);
+    });
+    w.list("stars", stars, [&w](Star* s) {
+        w.b(s->collected);
+        w.f(s->timeLeft);
+        w.b(s->inFanStream);
+        w.timelines(s);
+    });
+    w.list("bubbles", bubbles, [&w](Bubble* b) { w.b(b->taken); });
+    w.list("snails", snails, [&w](Snail* s) {
+        w.i(s->candyIndex);
+        w.f(s->rotationOffset);
+    });
+    w.list("snowflakes", snowflakes, [&w](Snowflake* s) { w.i(s->collectState); });
+    w.list("pumps", pumps);
+    w.list("spikes", spikes);
+    w.list("bouncers", bouncers);
+    w.list("socks", socks);
+    w.list("hidden elements", hiddenElements);
+    w.list("shield triggers", shieldTriggers);
+    w.list("pause switchers", pauseSwitchers);
+    w.list("clocks", clocks);
+    w.list("fans", fans);
+    w.list("lasers", lasers);
+    w.list("magnet switchers", magnetSwitchers);
+    w.list("target movers", targetMovers, [&w](TargetMover* m) {
+        w.v(m->shift);
+        w.b(m->sync);
+        w.f(m->travelled);
+    });
+
+    w.tag("creatures");
+    for (Wumpet* creature : {basicWumpet, ancestorWumpet}) {
+        w.element(creature);
+        w.timelines(creature ? creature->currentPack : nullptr);
+    }
+    for (BaseElement* e : {static_cast<BaseElement*>(basicSupport), static_cast<BaseElement*>(ancestorSupport)})
+        w.element(e);
+
+    w.tag("dispatchers");
+    w.dispatcher(dispatcher);
+    w.dispatcher(elementDispatcher);
+
+    w.tag("random");
+    LevelRandom stream = LevelRandom::shared();
+    w.i(stream.next());
+    w.i(stream.next());
+
+    char hex[33];
+    md5Hex(w.bytes.data(), w.bytes.size(), hex);
+    return std::string(hex);
+}
