@@ -361,6 +361,11 @@ public:
     // same digest after every frame; drawing never changes it.
     std::string stateDigest();
 
+    // The step that decided the level (0 while it is undecided) and its levelTime: the win's
+    // when levelWon is set, else the loss's.
+    int32_t decidedStep;
+    float decidedTime;
+
 protected:
     // loadMap's steps, in their order.
     void resetLevelValues();

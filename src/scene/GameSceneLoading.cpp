@@ -148,6 +148,8 @@ void GameScene::resetLevelValues()
     stepCount = 0;
     starBonus = 0;
     timeBonus = 0;
+    decidedStep = 0;
+    decidedTime = 0;
     // Before the design pass the shield is the basic creature's.
     shieldOnBasic = true;
 }

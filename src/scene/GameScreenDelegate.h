@@ -5,6 +5,10 @@
 #include <functional>
 
 class BaseElement;
+class LevelHint;
+class YUIEvent;
+class YUITouch;
+template <class T> class YSet;
 
 class GameScreenDelegate {
 public:
@@ -21,6 +25,29 @@ public:
     virtual BaseElement* getSuperpowerButton() = 0;
     // The player is using a hint: loading leaves the superpower button untouchable.
     virtual bool isHintInUse() = 0;
+
+    // The level was won with `stars` stars: 2 s after the win, or after the creature's farewell on
+    // a pack's last level.
+    virtual void onComplete(int stars) = 0;
+    // The level was lost, 1 s after the loss. The screen cancels the scene's pending calls.
+    virtual void onLost() = 0;
+
+    // The hint system: a solution of the level is being recorded, or replayed.
+    virtual bool isRecording() = 0;
+    virtual bool isReplaying() = 0;
+    // STATE_PLAYING while a level is being played.
+    virtual int getState() = 0;
+    // The recorded solution of a level (pack and level from 0), or null.
+    virtual LevelHint* getLevelHint(int pack, int level) = 0;
+
+    // The screen's touch handlers; a replay hands its recorded touches to them with an event whose
+    // `synthetic` flag is set.
+    virtual bool touchesBeganwithEvent(YSet<YUITouch>* touches, YUIEvent* event) = 0;
+    virtual bool touchesMovedwithEvent(YSet<YUITouch>* touches, YUIEvent* event) = 0;
+    virtual bool touchesEndedwithEvent(YSet<YUITouch>* touches, YUIEvent* event) = 0;
+    virtual bool touchesCancelledwithEvent(YSet<YUITouch>* touches, YUIEvent* event) = 0;
+
+    static constexpr int STATE_PLAYING = 8;
 
     // Called when the player presses the superpower button; the scene replaces it with one that
     // does nothing when it clears a level.

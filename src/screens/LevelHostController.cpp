@@ -6,6 +6,7 @@
 #include "graphics/app/View.h"
 #include "graphics/element/ActionNames.h"
 #include "resources/YMapLoader.h"
+#include "game/DelayedDispatcher.h"
 #include "scene/GameScene.h"
 
 LevelHostController* LevelHostController::initWithParentAndPack(ViewController* newParent, int pack)
@@ -55,4 +56,30 @@ int LevelHostController::getCurrentPack()
 int LevelHostController::getCurrentLevel()
 {
     return mapLoader ? mapLoader->getCurrentLevel() : 0;
+}
+
+void LevelHostController::onLost()
+{
+    if (scene && scene->dispatcher)
+        scene->dispatcher->cancelAllDispatches();
+}
+
+bool LevelHostController::touchesBeganwithEvent(YSet<YUITouch>* touches, YUIEvent* event)
+{
+    return ViewController::touchesBeganwithEvent(touches, event);
+}
+
+bool LevelHostController::touchesMovedwithEvent(YSet<YUITouch>* touches, YUIEvent* event)
+{
+    return ViewController::touchesMovedwithEvent(touches, event);
+}
+
+bool LevelHostController::touchesEndedwithEvent(YSet<YUITouch>* touches, YUIEvent* event)
+{
+    return ViewController::touchesEndedwithEvent(touches, event);
+}
+
+bool LevelHostController::touchesCancelledwithEvent(YSet<YUITouch>* touches, YUIEvent* event)
+{
+    return ViewController::touchesCancelledwithEvent(touches, event);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // LevelHostController: the small host of a level for the command-line runs, standing in for the
 // game screen until it comes. It is the map loader's delegate, owns the scene, builds each loaded
-// map into it and records nothing: no last played level, no result. Main thread only.
+// map into it and records nothing: no last played level, no result, no hint. The level's outcome
+// is the scene's own. Main thread only.
 #include "graphics/app/ViewController.h"
 #include "resources/XMLDomLoaderDelegate.h"
 #include "scene/GameScreenDelegate.h"
@@ -35,6 +36,18 @@ public:
     void disableSpButton(bool disable) override {}
     BaseElement* getSuperpowerButton() override { return nullptr; }
     bool isHintInUse() override { return false; }
+    void onComplete(int stars) override {}
+    // Nothing the lost level scheduled runs any more.
+    void onLost() override;
+    bool isRecording() override { return false; }
+    bool isReplaying() override { return false; }
+    int getState() override { return levelState; }
+    LevelHint* getLevelHint(int pack, int level) override { return nullptr; }
+    // The view's: every touch to the scene.
+    bool touchesBeganwithEvent(YSet<YUITouch>* touches, YUIEvent* event) override;
+    bool touchesMovedwithEvent(YSet<YUITouch>* touches, YUIEvent* event) override;
+    bool touchesEndedwithEvent(YSet<YUITouch>* touches, YUIEvent* event) override;
+    bool touchesCancelledwithEvent(YSet<YUITouch>* touches, YUIEvent* event) override;
 
     GameScene* scene;      // retained; also in the view
     YMapLoader* mapLoader; // weak: the root controller's

@@ -12,23 +12,12 @@
 #include "scene/GameScene.h"
 #include "scene/GameScreenDelegate.h"
 #include "support/LevelCanvas.h"
+#include "support/SceneHarness.h"
 
 namespace scenetest {
 
-// The game screen as the scene sees it: it writes down the button calls.
-class TestGameScreen : public GameScreenDelegate {
-public:
-    int getCurrentPack() override { return 0; }
-    int getCurrentLevel() override { return 0; }
-    void disableHintButton(bool disable) override { calls.push_back(disable ? "hint off" : "hint on"); }
-    void disableSpButton(bool disable) override { calls.push_back(disable ? "superpower off" : "superpower on"); }
-    BaseElement* getSuperpowerButton() override { return superpowerButton; }
-    bool isHintInUse() override { return hintInUse; }
-
-    std::vector<std::string> calls;
-    BaseElement* superpowerButton = nullptr; // not owned
-    bool hintInUse = false;
-};
+// The game screen as the scene sees it: it writes down the calls.
+using TestGameScreen = testsupport::RecordingGameScreen;
 
 // A map of one layer holding the objects given, one a line from line 3 on.
 inline std::string mapOf(const std::vector<std::string>& objects)
