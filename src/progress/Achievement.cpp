@@ -11,15 +11,42 @@ std::vector<Achievement::Report>& record()
 // Constant-initialised: the pointers below are valid before any static initialiser runs.
 Achievement hoverboarder("acHoverboarder");
 Achievement laserBlocked10("acLaserBlocked10");
+Achievement starsCollected200("acStarsCollected200");
+Achievement flyStars20("acFlyStars20");
+Achievement candyDesyncro10("acCandyDesyncro10");
+Achievement magnetize100("acMagnetize100");
+Achievement tiedTogether("acTiedTogether");
+Achievement greetingFeed("acGreetingFeed");
+Achievement boxCompleted[12] = {
+    Achievement("acBox01Completed"), Achievement("acBox02Completed"), Achievement("acBox03Completed"),
+    Achievement("acBox04Completed"), Achievement("acBox05Completed"), Achievement("acBox06Completed"),
+    Achievement("acBox07Completed"), Achievement("acBox08Completed"), Achievement("acBox09Completed"),
+    Achievement("acBox10Completed"), Achievement("acBox11Completed"), Achievement("acBox12Completed"),
+};
 
 } // namespace
 
 Achievement* const acHoverboarder = &hoverboarder;
 Achievement* const acLaserBlocked10 = &laserBlocked10;
+Achievement* const acStarsCollected200 = &starsCollected200;
+Achievement* const acFlyStars20 = &flyStars20;
+Achievement* const acCandyDesyncro10 = &candyDesyncro10;
+Achievement* const acMagnetize100 = &magnetize100;
+Achievement* const acTiedTogether = &tiedTogether;
+Achievement* const acGreetingFeed = &greetingFeed;
+Achievement* const acBoxCompleted[12] = {
+    &boxCompleted[0], &boxCompleted[1], &boxCompleted[2], &boxCompleted[3], &boxCompleted[4],  &boxCompleted[5],
+    &boxCompleted[6], &boxCompleted[7], &boxCompleted[8], &boxCompleted[9], &boxCompleted[10], &boxCompleted[11],
+};
 
 void Achievement::increment(int n)
 {
     record().push_back(Report{name, n});
+}
+
+void Achievement::achieve()
+{
+    record().push_back(Report{name, 0, true});
 }
 
 const std::vector<Achievement::Report>& Achievement::reports()
@@ -35,6 +62,16 @@ int Achievement::reportedSteps(const std::string& achievement)
             steps += r.count;
     }
     return steps;
+}
+
+int Achievement::unlocks(const std::string& achievement)
+{
+    int count = 0;
+    for (const Report& r : record()) {
+        if (r.name == achievement && r.unlocked)
+            count++;
+    }
+    return count;
 }
 
 void Achievement::clearReports()

@@ -14,6 +14,8 @@ public:
 
     // Adds n steps to the achievement's progress.
     void increment(int n);
+    // Unlocks the achievement at once.
+    void achieve();
 
     // The short name, as the game service knows it after the prefix ("acHoverboarder").
     const char* const name;
@@ -21,11 +23,14 @@ public:
     struct Report {
         std::string name;
         int count;
+        bool unlocked = false; // achieve(), not increment()
     };
     // Every report since the last clearReports(), oldest first.
     static const std::vector<Report>& reports();
     // The steps reported to one achievement since the last clearReports().
     static int reportedSteps(const std::string& name);
+    // How often the achievement was unlocked since the last clearReports().
+    static int unlocks(const std::string& name);
     static void clearReports();
 };
 
@@ -33,3 +38,16 @@ public:
 extern Achievement* const acHoverboarder;
 // Disco balls that stood in a laser's line (once per laser and level).
 extern Achievement* const acLaserBlocked10;
+// Stars taken, and those taken by a winged candy.
+extern Achievement* const acStarsCollected200;
+extern Achievement* const acFlyStars20;
+// Winged candies that lost their wings.
+extern Achievement* const acCandyDesyncro10;
+// Candies meeting while the magnet is on (once per switching on).
+extern Achievement* const acMagnetize100;
+// Both candies of a lasso level eaten within 0.9 s.
+extern Achievement* const acTiedTogether;
+// A creature fed while the other greets it.
+extern Achievement* const acGreetingFeed;
+// The last level of pack 1 to 12 won: acBox01Completed … acBox12Completed, by pack from 0.
+extern Achievement* const acBoxCompleted[12];

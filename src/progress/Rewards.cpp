@@ -1,0 +1,7 @@
+#include "progress/Rewards.h"
+
+Rewards* Rewards::sharedRewards()
+{
+    static Rewards rewards;
+    return &rewards;
+}
