@@ -166,6 +166,7 @@ void GameScene::dealloc()
     releaseAndClear(bounceFlash);
     releaseAndClear(overlayAnimations);
     releaseAndClear(curtains);
+    releaseAndClear(fireflyHint);
     releaseAndClear(replayTouchesBegan);
     releaseAndClear(replayTouchesMoved);
     releaseAndClear(replayTouchesEnded);

@@ -12,7 +12,11 @@
 //   GameSceneEffects.cpp    water, tutorials, the pause switch's waves, hidden stars, lasers
 //   GameSceneCreatures.cpp  the basic creature and its ancestor, their supports and movers
 //   GameSceneFrame.cpp      draw and touches
-//   GameSceneUpdate.cpp     the frame
+//   GameSceneUpdate.cpp     the frame: the replay hook around one fixed step
+//   GameSceneStep.cpp       the fixed step: its stages in order, ropes, grabs, contacts
+//   GameSceneLoss.cpp       candy loss, rope release and the small shared handlers
+//   GameSceneEating.cpp     stars, the creatures' mouths and eating, the late stages
+//   GameSceneWin.cpp        win, loss, the delayed animations and the timeline chains
 //   GameSceneSync.cpp       what drawing sets that the rules read, without drawing
 //   GameSceneDigest.cpp     the digest of the logic state
 #include <cstdint>
@@ -25,6 +29,7 @@
 #include "math/ValueTypes.h"
 #include "game/GameSceneDelegate.h"
 #include "game/gadgets/RocketElementDelegate.h"
+#include "scene/FireflyTouchableHint.h"
 
 class AnimationsPool;
 class AntimagnetFlash;
@@ -48,7 +53,9 @@ class Grab;
 class HiddenElement;
 class Image;
 class Laser;
+class LevelHint;
 class Mover;
+class ParticlesSystem;
 class PathDrawer;
 class PauseSwitcherWaves;
 class Pump;
@@ -116,6 +123,7 @@ class GameScene : public BaseElement,
                   public TimelineDelegate,
                   public RocketElementDelegate,
                   public ParticleSystemDelegate,
+                  public FireflyTouchableHintDelegate,
                   public GameSceneDelegate {
 public:
     Y_OBJECT_ALLOC(GameScene)
@@ -126,7 +134,8 @@ public:
     GameScene* init() override { return this; }
     void dealloc() override;
     void draw() override;
-    // The frame, then what drawing would set (syncDrawState).
+    // The frame: the curtains, the hint replay around one fixed step of 1/60 s, then what drawing
+    // would set (syncDrawState).
     void update(float dt) override;
     bool processTouchDown(float x, float y, int touchIndex) override;
     bool processTouchUp(float x, float y, int touchIndex) override;
@@ -137,16 +146,18 @@ public:
     // The background of the pack (pack 0's outside 0 to 11), the effect pools, camera, layers and
     // the star counter.
     virtual GameScene* initWithPack(int pack);
-    // The scripted animations' ends come with the win, loss and animation rules.
-    void timelinereachedKeyFramewithIndex(Timeline* timeline, KeyFrame* keyFrame, int index) override {}
-    void timelineFinished(Timeline* timeline) override {}
+    // The creatures' idle cycles and their animations' ends, the scripted animations' ends.
+    void timelinereachedKeyFramewithIndex(Timeline* timeline, KeyFrame* keyFrame, int index) override;
+    void timelineFinished(Timeline* timeline) override;
     // A spent rocket's cargo comes with the rockets' rules.
     void exhausted(Rocket* rocket) override {}
     // 0 while the superpowers are off.
     int getSuperpowerState() override { return superpowers; }
     YArray<Candy>* getCandies() override { return candies; }
-    // The wing-break particles' end comes with the candy-loss rules.
-    void particlesFinished(ParticlesSystem* particles) override {}
+    // The end of the wing-break particles: the effects pool lets them go.
+    void particlesFinished(ParticlesSystem* particles) override;
+    // A segment of a replay firefly's flight, drawn as a cut trail of touch index touchIndex.
+    void onFlyTail(Vector from, Vector to, int touchIndex) override;
 
     // The owning game screen (weak).
     void setGameController(GameScreenDelegate* controller) { gameController = controller; }
@@ -164,8 +175,10 @@ public:
 
     // The physics point of candy slot i (0 to 6); null for any other i or an empty slot.
     ConstraintedPoint* getCandyMatPoint(int i) override;
-    // The rope releases come with the candy-loss rules; until then nothing is cut.
-    void releaseRopeForTheCandy(int i, bool immediate) override {}
+    // Cuts every rope that holds object i (candies 0 to 6, bombs 7 to 11, axes 12 to 16) next to
+    // the object, and for candies 0 and 1 the rope joining them; a rope already cut lets go of
+    // that end. With `immediate` the cut ropes vanish at once instead of fading.
+    void releaseRopeForTheCandy(int i, bool immediate) override;
     // Enables or disables candies 0 and 1.
     void setCandiesEnabled(bool enabled);
     // Plays candy i's blink (timeline 0 of its child 2); i names a candy that exists.
@@ -193,8 +206,6 @@ public:
     // True when the tutorial object is not for the interface language (or names none).
     static bool shouldSkipTutorialElement(XMLNode* node);
 
-    // The target of the scene's scripted animation calls; `name` is one of the parameters below.
-    static void playDelayedAnimation(void* scene, YObject* name);
 
     // The scene's delayed-call parameters, compared by text.
     static YString* const DELAYED_ANIM_WUMPET_APPEAR;
@@ -349,6 +360,62 @@ public:
 
     // --- Step ---
 
+    // One fixed step of the level's rules (the stages below, in order): dt is the frame's
+    // measured delta, step the fixed 1/60 s; checkCandyPairs tests candies against each other.
+    void simulationStep(float dt, float step, bool checkCandyPairs);
+    // While a hint replay waits for the player: only the cut trails fade and the firefly moves.
+    // Takes dt only.
+    void replaySimulationStep(float dt, float stepLength, bool flag);
+    // While set (the game screen sets it while it records or replays a solution) every frame
+    // steps exactly 1/60 s, whatever its dt.
+    void setFixedDelta(bool fixed) { fixedDelta = fixed; }
+
+    // Candy loss, rope release and the shared handlers.
+    // Breaks the first candy (not a disco ball) found off the screen area, and starts the loss.
+    void checkCandyIsOutOfScreen();
+    // Out of the screen area: above -140, below H + 200, left of -W, right of 2W, the margins
+    // doubled when strict is false or superpower bit 2 is set.
+    bool pointOutOfScreen(Vector p, bool strict);
+    void breakWingsForCandy(Candy* candy, bool withEffects);
+    // The candy of the slot breaks and the level is lost, unless it is a disco ball. `unused` has
+    // no effect.
+    void breakCandy(int slot, bool unused, bool withEffects);
+    void popCandyBubble(int slot);
+    // Pushes two points closer than minDistance apart, bouncing them off each other when they
+    // meet fast enough. `unused` has no effect.
+    void handleCandyIntersection(ConstraintedPoint* a, ConstraintedPoint* b, float unused, float minDistance);
+    void detachActiveSnailsForCandy(int slot);
+    // False while a candy (not a disco ball) is within 140 px of the creature.
+    bool canCloseMouth(GameObject* creature);
+    // Empties the candy slot for the rest of the level.
+    void removeCandyPoint(int slot);
+    void disableMagnetButtons();
+    // A bouncer crosses the 80 × 80 square about p.
+    bool isPointIntersectBouncer(Vector p);
+    // Nothing holds the candy of that point: no uncut grab rope, bubble or rocket.
+    bool isCandyInFreeFall(ConstraintedPoint* p);
+    // The fortieth snowflake of the season gives the creature its hat.
+    void collectSnowflake(Snowflake* flake);
+
+    // Win, loss and the scripted animations.
+    void gameWonIm();
+    void gameLoseIm();
+    // The delayed calls: the result reaches the game screen (target) through these.
+    static void gameWon(void* controller, YObject* scene);
+    static void gameLose(void* controller, YObject* scene);
+    // The target of the scene's scripted animation calls; `name` is one of the parameters below.
+    static void playDelayedAnimation(void* scene, YObject* name);
+    // The sleep effect over a creature: `who` is STR_WUMPET_ORIGINAL or STR_WUMPET_ANCESTOR.
+    static void playSleepFXForGO(void* scene, YObject* who);
+    // The creature's farewell after a pack's last level.
+    void disapperWumpet();
+
+    // Until the superpowers come: switching them off only clears them, and the bounce off the
+    // map's edges does nothing. The level's analytics come later too.
+    void toggleSuperpowers();
+    void checkSPBounceForCandy(ConstraintedPoint* p, float step) {}
+    void postLevelAnalytics() {}
+
     // What a draw of the level sets that the rules read, made for every element whether it is
     // drawn or not, in drawing's order: kicked grabs hang at their rope's head, flying rockets sit
     // on their load, candies, bombs and axes on their points, guns face their candy, ropes take
@@ -365,8 +432,101 @@ public:
     // when levelWon is set, else the loss's.
     int32_t decidedStep;
     float decidedTime;
+    bool fixedDelta;
+    FireflyTouchableHint* fireflyHint;   // retained
+    ParticlesSystem* wingsParticles[2]; // weak: in animations while they run
 
 protected:
+    // The stages of simulationStep that have no rules of their own yet (the gadgets'), each a
+    // hook at its place in the order. Those that can end the step say so.
+    void stageWaterSplash(float dt) {}
+    void stageFans(float dt, float step) {}
+    void stageSocks(float dt, float step) {}
+    void stageHiddenElements(float dt, float step) {}
+    bool stageSpikes(float dt, float step) { return false; }
+    void stageShieldTriggers(float dt, float step) {}
+    void stageClocks(float dt) {}
+    void stageRockets(float dt, float step) {}
+    void stageAxes(float dt, float step) {}
+    void stageBombs(float dt, float step) {}
+    void stageBubbles(float dt) {}
+    void stageWater(float dt, float step) {}
+    void stageSnails(float dt) {}
+    void stageBouncers(float dt, float step) {}
+    void stagePumps(float step) {}
+    void stageBubbleLift(float step) {}
+    void stageLasers(float dt, float step) {}
+    bool stageLaserSound(float dt) { return false; }
+
+    // The stages with rules here.
+    void stageTimers(float dt, float step);
+    void stageCutTrails(float dt);
+    void stageDecor(float dt);
+    void stageConnectingRopeTurn();
+    void stageGrabs(float step);
+    void stageWings();
+    void stageSwitchers(float dt);
+    void stageStars(float step);
+    void stagePathDrawers(float dt);
+    // Both creature stages end the step when they win the level.
+    bool stageBasicCreature(float dt);
+    bool stageAncestor(float dt);
+    void stageSuperpowerBounce(float step);
+    void stageMagnet(float step);
+    void stageAntimagnet(float dt, float step);
+    void stageCandyContacts();
+    void stageCandies(float dt);
+    void stageConnectingRope(float step);
+    void stageCreatureAnimations(float dt);
+    void stageLayers(float dt);
+    void stageWingedGlue();
+    void stageIntegration(float step);
+    void stageDispatchers(float dt, float step);
+    void stageFingerEffects(float dt);
+    void stageWingedBouncers();
+    void stageFreeze();
+    void stageSupports(float dt);
+    void stageSnowflakes(float dt);
+    void stageTutorialSpecial();
+    void stageGlow(float dt);
+    void stageTargetMovers(float dt);
+
+    // The object turns with the rope that holds it (stages 5 and 6).
+    void followRope(Bungee* rope, float* rotation, float* spin, bool* turned);
+    // Ties an auto-rope from the grab to the point of object `index`.
+    void tieRope(Grab* grab, ConstraintedPoint* point, int index, float length);
+    // The mouth rule of a creature's stage; true when the mouth is open.
+    void mouthRule(Wumpet* creature, bool* mouthOpen, float* mouthTimer, bool basic, float dt);
+    // Eats the first candy (slot order) inside the creature; true when one was eaten.
+    bool eatCandy(Wumpet* creature, bool* ate, bool ancestor);
+
+    // The hint replay around the step.
+    LevelHint* levelHint();
+    void handOverReplayTouches();
+    void recordOrForceCandies(LevelHint* hint);
+    void collectReplayTouches(LevelHint* hint, float from, float to);
+    void releaseFinishedScriptedAnimations();
+
+    // Part of the creatures' animations.
+    bool basicPlaying(int scene);
+    bool ancestorPlaying(int role);
+    void playBasic(int scene);
+    void playAncestor(int role);
+    void playPrehistoric(int scene);
+    void resetBasicIdleCountdown();
+    void basicKeyFrame(int scene);
+    void ancestorKeyFrame(int scene);
+    void basicFinished(int scene);
+    void ancestorFinished(int scene);
+    void spiralFlashAnimation();
+    void screenFlashAnimation();
+
+    // Until the touch rules and the gadget handlers land.
+    void fadeCutTrails(float dt);
+    void onMagnetActivated(bool on);
+    void switchWumpetShield();
+    static void recalcCandyRotateDelta(float* delta);
+
     // loadMap's steps, in their order.
     void resetLevelValues();
     void emptyLevel();

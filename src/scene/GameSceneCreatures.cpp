@@ -101,11 +101,6 @@ void currentLevel(int& pack, int& level)
 
 } // namespace
 
-void GameScene::playDelayedAnimation(void* scene, YObject* name)
-{
-    // The scripted animations come with the win, loss and animation rules.
-}
-
 Image* GameScene::getSupportForPack(int pack)
 {
     const Support& s = SUPPORTS[pack >= 0 && pack < 12 ? pack : 12];

@@ -28,6 +28,8 @@
 #include "graphics/element/Image.h"
 #include "scene/GameScene.h"
 
+#include <cmath>
+
 namespace {
 
 template <class T> void drawList(YArray<T>* list)
@@ -105,4 +107,30 @@ bool GameScene::processTouchUp(float x, float y, int touchIndex)
 bool GameScene::processTouchMove(float x, float y, int touchIndex)
 {
     return false;
+}
+
+// ---- stand-ins until the touch rules and the gadget handlers come
+
+void GameScene::fadeCutTrails(float dt) {}
+
+void GameScene::onFlyTail(Vector from, Vector to, int touchIndex) {}
+
+void GameScene::onMagnetActivated(bool on)
+{
+    if (magnetActive == on)
+        return;
+    magnetActive = on;
+}
+
+void GameScene::switchWumpetShield() {}
+
+void GameScene::recalcCandyRotateDelta(float* delta)
+{
+    float& d = *delta;
+    while (true) {
+        const float turn = d > 0 ? 360.0f : d < 0 ? -360.0f : 0.0f;
+        if (turn == 0 || !(std::abs(d - turn) < std::abs(d)))
+            return;
+        d -= turn;
+    }
 }

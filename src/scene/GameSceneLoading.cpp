@@ -121,6 +121,7 @@ void GameScene::resetLevelValues()
     farewellPending = false;
     clockSoundPlaying = false;
     wingsParticlesActive = false;
+    wingsParticles[0] = wingsParticles[1] = nullptr;
     levelWon = false;
     magnetLatched = false;
     candyPairOffset = Vector{0, 0};

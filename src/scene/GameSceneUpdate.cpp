@@ -1,9 +1,239 @@
-// GameScene: the frame. Until the simulation step comes, a frame advances the scene's own children
-// and then makes what a draw would set.
+// GameScene: the frame. One fixed step of the level's rules a frame, whatever the frame's length,
+// with the hint replay's bookkeeping around it: the recorded touches of the step's window go to
+// the game screen before the next step, the candies' positions are recorded or forced after each
+// step, and a replay event stops the replay behind a firefly until the player answers. The frame
+// ends with what a draw would set.
+#include "framework/Touch.h"
+#include "framework/YSet.h"
+#include "framework/media/SoundMgr.h"
+#include "game/MapLoaderSeam.h"
+#include "game/gadgets/Axe.h"
+#include "game/gadgets/Bomb.h"
+#include "game/gadgets/Rocket.h"
+#include "game/physics/ConstraintedPoint.h"
+#include "graphics/animation/FlashAnimation.h"
+#include "scene/Curtains.h"
 #include "scene/GameScene.h"
+#include "scene/GameScreenDelegate.h"
+#include "scene/LevelHint.h"
+#include "scene/SceneIds.h"
+
+using namespace sceneres;
+
+namespace {
+
+constexpr float FIXED_STEP = 1.0f / 60;
+constexpr float FIREFLY_SIZE = 70;
+constexpr int FIRST_BOMB_SLOT = 7;
+constexpr int FIRST_AXE_SLOT = 12;
+constexpr int FIRST_ROCKET_SLOT = 17;
+constexpr int LAST_SLOT_OF_KIND = 4; // five of each kind
+
+void addOnce(YSet<YUITouch>* set, YUITouch* touch)
+{
+    if (set && !set->containsObject(touch))
+        set->objects->addObject(touch);
+}
+
+} // namespace
 
 void GameScene::update(float dt)
 {
-    BaseElement::update(dt);
+    if (fixedDelta)
+        dt = FIXED_STEP;
+    if (curtains)
+        curtains->update(FIXED_STEP);
+
+    if (replayWaiting) {
+        replaySimulationStep(dt, FIXED_STEP, true);
+    } else {
+        LevelHint* hint = levelHint();
+        const bool replaying = gameController && !gameController->isRecording() && gameController->isReplaying();
+        if (replaying)
+            handOverReplayTouches();
+        // The replay's windows of time tile the level without a gap or an overlap: each starts
+        // where the step before ended.
+        const float before = levelTime;
+        simulationStep(dt, FIXED_STEP, true);
+        if (hint && hint->candyRecordEnabled && gameController)
+            recordOrForceCandies(hint);
+        if (replaying && gameController->getState() == GameScreenDelegate::STATE_PLAYING && hint &&
+            !hint->touches.empty() && !replayWaiting)
+            collectReplayTouches(hint, before, levelTime);
+    }
+
+    releaseFinishedScriptedAnimations();
     syncDrawState();
+}
+
+void GameScene::replaySimulationStep(float dt, float stepLength, bool flag)
+{
+    fadeCutTrails(dt);
+    if (fireflyHint)
+        fireflyHint->update(dt);
+}
+
+LevelHint* GameScene::levelHint()
+{
+    if (!gameController)
+        return nullptr;
+    int pack = 0;
+    int level = 0;
+    currentPackAndLevel(pack, level);
+    return gameController->getLevelHint(pack, level);
+}
+
+void GameScene::handOverReplayTouches()
+{
+    YUIEvent* event = YUIEvent::create();
+    event->synthetic = true;
+    using Handler = bool (GameScreenDelegate::*)(YSet<YUITouch>*, YUIEvent*);
+    const std::pair<YSet<YUITouch>*, Handler> phases[] = {
+        {replayTouchesBegan, &GameScreenDelegate::touchesBeganwithEvent},
+        {replayTouchesMoved, &GameScreenDelegate::touchesMovedwithEvent},
+        {replayTouchesEnded, &GameScreenDelegate::touchesEndedwithEvent},
+        {replayTouchesCancelled, &GameScreenDelegate::touchesCancelledwithEvent},
+    };
+    for (const auto& phase : phases) {
+        if (!phase.first || phase.first->count() == 0)
+            continue;
+        // The screen may load a level from its handler: the set is emptied first.
+        YSet<YUITouch>* touches = YSet<YUITouch>::alloc()->initWithSet(phase.first);
+        phase.first->removeAllObjects();
+        (gameController->*phase.second)(touches, event);
+        touches->release();
+        if (!gameController)
+            return;
+    }
+}
+
+void GameScene::recordOrForceCandies(LevelHint* hint)
+{
+    if (gameController->isRecording()) {
+        LevelHint::CandyRecord record;
+        for (int i = 0; candyPoints && i < candyPoints->count() && i <= 6; i++)
+            if (ConstraintedPoint* p = candyPoints->objectAtIndex(i))
+                record[i] = p->pos;
+        for (int i = 0; bombs && i < bombs->count(); i++)
+            if (Bomb* b = bombs->objectAtIndex(i))
+                if (b->point)
+                    record[b->pointIndex] = b->point->pos;
+        for (int i = 0; axes && i < axes->count(); i++)
+            if (Axe* a = axes->objectAtIndex(i))
+                if (a->point)
+                    record[a->pointIndex] = a->point->pos;
+        for (int i = 0; rockets && i < rockets->count(); i++)
+            if (Rocket* r = rockets->objectAtIndex(i))
+                if (r->point)
+                    record[FIRST_ROCKET_SLOT + i] = r->point->pos;
+        hint->addCandyRecord(record, stepCount);
+        return;
+    }
+    if (!gameController->isReplaying())
+        return;
+
+    // The first step after a load starts the forced positions at rest.
+    const bool atRest = stepCount == 1;
+    auto force = [atRest](ConstraintedPoint* p, Vector at) {
+        if (!p)
+            return;
+        p->pos = at;
+        if (atRest)
+            p->prevPos = at;
+    };
+    for (const auto& entry : hint->candyRecord(stepCount)) {
+        const int slot = entry.first;
+        if (slot >= 0 && slot < FIRST_BOMB_SLOT) {
+            force(getCandyMatPoint(slot), entry.second);
+        } else if (slot >= FIRST_BOMB_SLOT && slot <= FIRST_BOMB_SLOT + LAST_SLOT_OF_KIND) {
+            for (int i = 0; bombs && i < bombs->count(); i++)
+                if (Bomb* b = bombs->objectAtIndex(i))
+                    if (b->pointIndex == slot)
+                        force(b->point, entry.second);
+        } else if (slot >= FIRST_AXE_SLOT && slot <= FIRST_AXE_SLOT + LAST_SLOT_OF_KIND) {
+            for (int i = 0; axes && i < axes->count(); i++)
+                if (Axe* a = axes->objectAtIndex(i))
+                    if (a->pointIndex == slot)
+                        force(a->point, entry.second);
+        } else if (slot >= FIRST_ROCKET_SLOT) {
+            // A rocket's point is not put at rest.
+            Rocket* r = rockets && slot - FIRST_ROCKET_SLOT < rockets->count()
+                            ? rockets->objectAtIndex(slot - FIRST_ROCKET_SLOT)
+                            : nullptr;
+            if (r && r->point)
+                r->point->pos = entry.second;
+        }
+        // Any other slot names nothing.
+    }
+}
+
+void GameScene::collectReplayTouches(LevelHint* hint, float from, float to)
+{
+    std::vector<const LevelHint::ReplayEvent*> noted;
+    for (auto it = hint->touches.upper_bound(from); it != hint->touches.end() && it->first <= to; ++it) {
+        for (const LevelHint::RecordedTouch& recorded : it->second) {
+            // A touch of no finger the screen knows is dropped.
+            if (recorded.touchId < 0 || recorded.touchId > 4)
+                continue;
+            YUITouch* touch = YUITouch::createWithXY(recorded.position.x, recorded.position.y);
+            touch->index = recorded.touchId;
+            switch (recorded.phase) {
+            case 0: {
+                auto event = hint->events.find(it->first);
+                if (event != hint->events.end())
+                    noted.push_back(&event->second);
+                addOnce(replayTouchesBegan, touch);
+                break;
+            }
+            case 1:
+                addOnce(replayTouchesMoved, touch);
+                break;
+            case 2:
+                addOnce(replayTouchesEnded, touch);
+                break;
+            case 3:
+                addOnce(replayTouchesCancelled, touch);
+                break;
+            default:
+                break;
+            }
+        }
+    }
+
+    for (const LevelHint::ReplayEvent* event : noted) {
+        // An event without points has nowhere to put its firefly.
+        if (event->points.empty())
+            continue;
+        replayWaiting = true;
+        if (fireflyHint) {
+            fireflyHint->autorelease();
+            fireflyHint = nullptr;
+        }
+        FireflyTouchableHint* firefly = FireflyTouchableHint::alloc();
+        if (event->kind == 1) {
+            std::vector<FireflyTouchableHint::FlightPoint> flight;
+            for (const LevelHint::EventPoint& p : event->points)
+                flight.push_back(FireflyTouchableHint::FlightPoint{p.time, p.position});
+            firefly->initWith(flight, event->action);
+            firefly->setDelegate(this);
+        } else {
+            firefly->initWith(FIREFLY_SIZE, event->points.front().position, 0, 0);
+        }
+        fireflyHint = firefly;
+        stopCandySounds();
+        if (soundMgr)
+            soundMgr->play(SET_SND_SUPERPOWERS_HINT, 0, 1.0f);
+    }
+}
+
+void GameScene::releaseFinishedScriptedAnimations()
+{
+    auto releaseWhenDone = [](auto*& e) {
+        if (e && e->removeOnNextUpdate)
+            releaseAndClear(e);
+    };
+    releaseWhenDone(farewellAnimation);
+    releaseWhenDone(spiralFlash);
+    releaseWhenDone(farewellEffect);
+    releaseWhenDone(screenFlash);
 }

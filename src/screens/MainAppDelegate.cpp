@@ -13,6 +13,7 @@
 #include "progress/PushHandler.h"
 #include "platform/host/CommandLine.h"
 #include "resources/YFileMapLoader.h"
+#include "scene/GameScene.h"
 #include "scene/MapCheck.h"
 #include "scene/MapLint.h"
 #include "screens/LevelHostController.h"
@@ -108,9 +109,20 @@ bool MainAppDelegate::levelRunStatus(std::string& line)
 {
     MainRootController* root = gameRoot();
     LevelHostController* host = root ? root->getLevelHost() : nullptr;
-    if (!levelRun_.active || !host || host->levelState != LevelHostController::STATE_PLAYING)
+    if (!levelRun_.active || !host || host->levelState != LevelHostController::STATE_PLAYING || !host->scene)
         return false;
-    line = "level " + levelRun_.label + " playing";
+    const GameScene* scene = host->scene;
+    line = "level " + levelRun_.label;
+    if (scene->decidedStep == 0) {
+        line += " playing";
+    } else if (scene->levelWon) {
+        char result[96];
+        std::snprintf(result, sizeof result, " won stars %d score %d time %.3f", scene->starsCollected, scene->score,
+                      static_cast<double>(scene->decidedTime));
+        line += result;
+    } else {
+        line += " lost";
+    }
     return true;
 }
 

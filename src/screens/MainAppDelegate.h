@@ -25,7 +25,9 @@ public:
     // bundle's lists lack or whose map file is missing too. A map the check refuses: its errors
     // on stderr as the linter says them, exit 1.
     int prepareLevelRun(const platform::ProgramOptions& options) override;
-    // "level LABEL playing" while the level host plays.
+    // "level LABEL playing" while the level host plays; once the level is decided, "level LABEL won
+    // stars S score X time T" (the level time of the deciding step, to the millisecond) or "level
+    // LABEL lost".
     bool levelRunStatus(std::string& line) override;
 
 protected:

@@ -135,7 +135,8 @@ TEST_F(SceneCreatures, EachLookHasItsAnimationsAndSounds)
     for (const Case& c : cases) {
         SCOPED_TRACE("pack " + std::to_string(c.pack) + " targetLook " + std::to_string(c.targetLook));
         playLevel(c.pack, 1);
-        GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE,
+        // With a candy the ancestor's first step leaves it idle.
+        GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"160\" y=\"10\"/>",
                                          "<target targetType=\"special\" x=\"20\" y=\"400\" targetLook=\"" +
                                              std::to_string(c.targetLook) + "\"/>"}),
                                   c.pack);

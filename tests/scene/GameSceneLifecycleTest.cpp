@@ -74,11 +74,12 @@ TEST_F(SceneLifecycle, CandySlotsAndTheirPoints)
     GameScene* scene = newScene();
     for (int i : {-1, 0, 7, 100})
         EXPECT_EQ(nullptr, scene->getCandyMatPoint(i)) << "before any level";
+    // Far enough apart that the first step does not push them.
     ASSERT_TRUE(load(scene, mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"1\" y=\"1\"/>",
-                                   "<candy candyNumber=\"second\" x=\"2\" y=\"1\"/>",
-                                   "<discoball ballNumber=\"first\" x=\"3\" y=\"1\"/>"})));
-    EXPECT_FLOAT_EQ(4.0f, scene->getCandyMatPoint(1)->pos.x);
-    EXPECT_FLOAT_EQ(6.0f, scene->getCandyMatPoint(2)->pos.x);
+                                   "<candy candyNumber=\"second\" x=\"100\" y=\"1\"/>",
+                                   "<discoball ballNumber=\"first\" x=\"200\" y=\"1\"/>"})));
+    EXPECT_FLOAT_EQ(200.0f, scene->getCandyMatPoint(1)->pos.x);
+    EXPECT_FLOAT_EQ(400.0f, scene->getCandyMatPoint(2)->pos.x);
     EXPECT_EQ(nullptr, scene->getCandyMatPoint(3));
     // Past slot 6 is nobody's candy, whatever the list holds there.
     ConstraintedPoint* stray = ConstraintedPoint::create();

@@ -438,7 +438,7 @@ TEST_F(SceneLoading, ThePassesRunInTheirOrderWhateverTheDocuments)
 TEST_F(SceneLoading, ARefusedMapLeavesTheSceneAsItWas)
 {
     GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"1\" y=\"1\"/>",
-                                     "<star x=\"1\" y=\"1\"/>"}));
+                                     "<star x=\"100\" y=\"1\"/>"}));
     XMLNode* kept = scene->mapNode;
     Wumpet* creature = scene->basicWumpet;
     const int tries = prefs->getIntForKey(YString::createWithAscii("try1_0", -1));
@@ -462,7 +462,7 @@ TEST_F(SceneLoading, OneSceneManyLoads)
     playLevel(2, 3);
     GameScene* scene = newScene(2);
     const std::string map = mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"1\" y=\"1\"/>",
-                                   "<star x=\"1\" y=\"1\"/>", "<grab x=\"1\" y=\"1\" radius=\"-1\" candyNumber=\"first\"/>"});
+                                   "<star x=\"100\" y=\"1\"/>", "<grab x=\"1\" y=\"1\" radius=\"-1\" candyNumber=\"first\"/>"});
     YString* tries = YString::createWithAscii("try3_2", -1);
     ASSERT_TRUE(load(scene, map));
     Star* firstStar = scene->stars->objectAtIndex(0);

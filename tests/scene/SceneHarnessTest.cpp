@@ -32,6 +32,7 @@ TEST_F(SceneHarness, AFeedReachesTheScreenInItsFrames)
     EXPECT_EQ((std::vector<int>{0, 2, 2, 3}), seenAt) << "each frame's events come before its actions";
     EXPECT_EQ((std::vector<std::string>{"0 0 100 200", "1 1 150 200", "2 0 200 210"}), screen.touchLog);
     EXPECT_EQ(6, run.frames);
+    EXPECT_EQ(7, scene->stepCount) << "the load's own step and one a frame";
 }
 
 TEST_F(SceneHarness, WhileRecordingTouchesGoIntoTheLevelsSolution)
@@ -43,13 +44,14 @@ TEST_F(SceneHarness, WhileRecordingTouchesGoIntoTheLevelsSolution)
     testsupport::SceneRun run(scene, &screen);
     ASSERT_TRUE(run.setFeed("0 down 10 20\n3 up 30 40 2\n"));
     run.run(4);
-    ASSERT_EQ(1u, hint->touches.size()) << "at the level's time, which runs with the step";
-    const std::vector<LevelHint::RecordedTouch>& kept = hint->touches.begin()->second;
-    ASSERT_EQ(2u, kept.size());
-    EXPECT_EQ(0, kept[0].phase);
-    EXPECT_EQ(2, kept[1].phase);
-    EXPECT_EQ(2, kept[1].touchId);
-    EXPECT_FLOAT_EQ(30.0f, kept[1].position.x);
+    ASSERT_EQ(2u, hint->touches.size());
+    auto first = hint->touches.begin();
+    EXPECT_FLOAT_EQ(1.0f / 60, first->first) << "the level time of the step before the touch";
+    EXPECT_EQ(0, first->second[0].phase);
+    auto last = hint->touches.rbegin();
+    EXPECT_EQ(2, last->second[0].phase);
+    EXPECT_EQ(2, last->second[0].touchId);
+    EXPECT_FLOAT_EQ(30.0f, last->second[0].position.x);
     EXPECT_EQ(nullptr, screen.getLevelHint(2, 4));
 }
 

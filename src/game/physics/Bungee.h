@@ -98,6 +98,13 @@ public:
     ChainColours tailChainColours;   // image 1, tail piece after a cut
     ChainColours tailChainColours2;  // image 2, tail piece after a cut
     bool useBatchAlpha;
+    // The object at the tail keeps the angle to the rope it had when the rope caught it: the
+    // scene latches the offset between the two (degrees) while the rope turns it.
+    bool followLatched;
+    float followOffset;
+    // The scene let go of an end of this cut rope (its object was released again).
+    bool headReleased;
+    bool tailReleased;
 
 private:
     // The link images and tints; defined with the drawing.

@@ -1,0 +1,719 @@
+// GameScene: the stages of the step that collect stars, open and close the creatures' mouths, let
+// them eat and decide the win; the superpower and magnet forces; winged candies glued to their
+// partner and kept off bouncers; snowflakes; the creatures' animation clocks, the supports, the
+// tutorial trigger and the creature's glow.
+//
+// A level without an ancestor is won in the step the basic creature eats: no rule waits for, or
+// touches, an ancestor the level does not have.
+#include <cmath>
+
+#include "framework/YString.h"
+#include "framework/media/SoundMgr.h"
+#include "game/DelayedDispatcher.h"
+#include "game/LevelRandom.h"
+#include "game/MapLoaderSeam.h"
+#include "game/effects/AntimagnetFlash.h"
+#include "game/effects/BounceFlash.h"
+#include "game/effects/SuperpowerTip.h"
+#include "game/elements/Candy.h"
+#include "game/elements/Grab.h"
+#include "game/elements/Snowflake.h"
+#include "game/elements/Star.h"
+#include "game/elements/Tutorials.h"
+#include "game/elements/Wumpet.h"
+#include "game/gadgets/Bouncer.h"
+#include "game/gadgets/Rocket.h"
+#include "game/Camera2D.h"
+#include "game/physics/Bungee.h"
+#include "game/physics/ConstraintedPoint.h"
+#include "graphics/animation/Animation.h"
+#include "graphics/animation/AnimationsPool.h"
+#include "graphics/animation/FlashAnimation.h"
+#include "graphics/element/ActionNames.h"
+#include "graphics/element/Image.h"
+#include "graphics/element/QuadPlacement.h"
+#include "graphics/timeline/Timeline.h"
+#include "framework/ValueHelpers.h"
+#include "math/Geometry.h"
+#include "math/MoveVariable.h"
+#include "progress/Achievement.h"
+#include "progress/Rewards.h"
+#include "resources/ElementScenes.h"
+#include "scene/GameScene.h"
+#include "scene/SceneIds.h"
+
+using namespace sceneres;
+
+namespace {
+
+constexpr float MOUTH_REACH = 140;
+constexpr float MOUTH_OPEN_TIME = 1.0f;
+constexpr float TIED_TOGETHER_WINDOW = 0.9f;
+constexpr int PREHISTORIC = 5;
+constexpr float MAGNET_PULL = 59.584f;
+constexpr float MAGNET_NEAR_SQUARED = 4225; // 65 px
+constexpr float MAGNET_DAMPING = -0.075f;
+constexpr float ANTIMAGNET_DELAY = 0.3f;
+constexpr float ANTIMAGNET_REACH = 400;
+constexpr float ANTIMAGNET_FALLOFF = 0.0025f;
+constexpr float ANTIMAGNET_STRENGTH = 70;
+constexpr float ANTIMAGNET_MAX_STEP = 6;
+constexpr float SLOWED_ANIMATION = 0.6f;
+constexpr float WING_SLACK = 1.1f;
+constexpr float BOUNCER_SQUARE = 80;
+constexpr float WING_OFF_BOUNCER = 40;
+constexpr float TUTORIAL_TRIGGER_X = 400;
+constexpr float TUTORIAL_TRIGGER_Y = 250;
+constexpr int GLOW_QUAD = 0x320078;
+constexpr float GLOW_SPEED = 300;
+constexpr float GLOW_HOLD = 0.5f;
+
+void play(int id)
+{
+    if (soundMgr && id >= 0)
+        soundMgr->play(id, 0, 1.0f);
+}
+
+float length(Vector v)
+{
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
+
+Vector minus(Vector a, Vector b)
+{
+    return Vector{a.x - b.x, a.y - b.y};
+}
+
+Vector plus(Vector a, Vector b)
+{
+    return Vector{a.x + b.x, a.y + b.y};
+}
+
+Vector times(Vector a, float k)
+{
+    return Vector{a.x * k, a.y * k};
+}
+
+// The unit vector of v; (0, 0) for a zero vector, which so pushes nothing.
+Vector unit(Vector v)
+{
+    const float l = length(v);
+    return l > 0 ? Vector{v.x / l, v.y / l} : Vector{0, 0};
+}
+
+bool anyPlaying(FlashAnimation* look, std::initializer_list<int> scenes)
+{
+    if (!look)
+        return false;
+    for (int s : scenes)
+        if (look->isTimelineAtIndexPlaying(s))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// ---- the creatures' animations
+
+bool GameScene::basicPlaying(int scene)
+{
+    FlashAnimation* look = basicWumpet ? basicWumpet->currentPack : nullptr;
+    return look && look->isTimelineAtIndexPlaying(scene);
+}
+
+bool GameScene::ancestorPlaying(int role)
+{
+    FlashAnimation* look = ancestorWumpet ? ancestorWumpet->currentPack : nullptr;
+    return look && look->isTimelineAtIndexPlaying(ancestorAnims[role]);
+}
+
+void GameScene::playBasic(int scene)
+{
+    if (FlashAnimation* look = basicWumpet ? basicWumpet->currentPack : nullptr) {
+        look->stopAllTimelines();
+        look->playTimeline(scene);
+    }
+}
+
+void GameScene::playAncestor(int role)
+{
+    playPrehistoric(ancestorAnims[role]);
+}
+
+void GameScene::playPrehistoric(int scene)
+{
+    if (FlashAnimation* look = ancestorWumpet ? ancestorWumpet->currentPack : nullptr) {
+        look->stopAllTimelines();
+        look->playTimeline(scene);
+    }
+}
+
+// ---- 23, stars
+
+void GameScene::stageStars(float step)
+{
+    const bool noClocks = !clocks || clocks->count() == 0;
+    for (int i = 0, n = stars ? stars->count() : 0; i < n; i++) {
+        Star* star = stars->objectAtIndex(i);
+        if (!star)
+            continue;
+        star->update(step, step, noClocks, true);
+        star->updateTimers(step);
+        if (star->inFanStream)
+            continue;
+
+        // Timed out: it fades away in the effects, and the stars after it wait for the next step.
+        if (star->timeout > 0 && star->timeLeft == 0) {
+            star->retain();
+            if (Timeline* fade = star->getTimeline(1))
+                fade->delegate = animations;
+            stars->removeObject(star);
+            animations->addChild(star);
+            if (star->countdown)
+                star->countdown->playTimeline(1);
+            star->playTimeline(1);
+            star->release();
+            break;
+        }
+
+        for (int k = 0; k <= 6 && !star->collected; k++) {
+            Candy* candy = candies->objectAtIndex(k);
+            if (!candy || candy->isDisco() || candy->inFanStream || !objectsIntersect(candy, star) ||
+                star->color.a == 0)
+                continue;
+            if (BaseElement* blink = candy->getChild(CANDY_CHILD_BLINK))
+                blink->playTimeline(1);
+            if (starsCollected >= 0 && starsCollected < 4 && hudStars[starsCollected])
+                hudStars[starsCollected]->playTimeline(FX_HUD_STAR_STARS);
+            starsCollected += 1;
+            Animation* burst = Animation::createWithResID(SET_IMG_OBJ_STAR_DISAPPEAR);
+            Timeline* t = burst->addAnimationWithIDDelayLoopFirstLast(0, 0.05f, LOOP_NONE,
+                                                                      quadOf(SET_IMG_OBJ_STAR_DISAPPEAR, 0),
+                                                                      quadOf(SET_IMG_OBJ_STAR_DISAPPEAR, 12));
+            burst->setAnchors(CENTER);
+            burst->setPos(star->getPos());
+            if (t)
+                t->delegate = animations;
+            burst->playTimeline(0);
+            animations->addChild(burst);
+            play(SET_SND_STAR1 - 1 + starsCollected);
+            acStarsCollected200->increment(1);
+            if (candy->isDriven)
+                acFlyStars20->increment(1);
+            if (!timeStopped) {
+                if (basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE) && superpowers == 0 && shieldedTarget != 0) {
+                    playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_EXCITED);
+                    play(SET_SND_MONSTER_EXCITED);
+                }
+                if (ancestorPlaying(ANCESTOR_ANIM_IDLE) && shieldedTarget != 1) {
+                    const float r = static_cast<float>(LevelRandom::shared().uniform(1001));
+                    dispatcher->callObjectSelectorParamafterDelay(this, playDelayedAnimation,
+                                                                  DELAYED_ANIM_WUMPET_ANCESTOR_EXCITED,
+                                                                  (3000 + r) / 1000 / 10);
+                }
+            }
+            star->collected = true;
+        }
+    }
+    for (int i = stars ? stars->count() - 1 : -1; i >= 0; i--) {
+        Star* star = stars->objectAtIndex(i);
+        if (star && star->collected)
+            stars->removeObjectAtIndex(i);
+    }
+}
+
+// ---- 26 and 27, the creatures
+
+void GameScene::mouthRule(Wumpet* creature, bool* mouthOpen, float* mouthTimer, bool basic, float dt)
+{
+    const bool chatting = basic ? anyPlaying(creature->currentPack, {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_DOWN,
+                                                                     FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_TOP,
+                                                                     FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_LEFT,
+                                                                     FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_RIGHT})
+                                : ancestorPlaying(ANCESTOR_ANIM_CHAT);
+    // Only candies 0 and 1 open a mouth.
+    bool near = false;
+    for (int k = 0; k < 2 && !near; k++) {
+        ConstraintedPoint* p = getCandyMatPoint(k);
+        near = p && length(minus(p->pos, creature->getPos())) < MOUTH_REACH;
+    }
+    const bool superpowered = basic && superpowers > 0;
+    if (!*mouthOpen && !chatPending && !chatting && near) {
+        *mouthOpen = true;
+        creature->visible = true;
+        if (basic) {
+            playBasic(superpowered ? FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_MOUTH_OPEN
+                                   : FX_WUMPET_ORIGINAL_CHAR_ANIMATION_MOUTH_OPEN);
+            play(SET_SND_MONSTER_OPEN);
+        } else {
+            playAncestor(ANCESTOR_ANIM_MOUTH_OPEN);
+            play(ancestorSounds[ANCESTOR_SOUND_MOUTH_OPEN]);
+        }
+        *mouthTimer = MOUTH_OPEN_TIME;
+    } else if (*mouthTimer > 0) {
+        moveVariableToTarget(mouthTimer, 0, 1, dt);
+        if (*mouthTimer != 0)
+            return;
+        // Any candy near keeps it open: it looks again a second later.
+        if (!canCloseMouth(creature)) {
+            *mouthTimer = MOUTH_OPEN_TIME;
+            return;
+        }
+        *mouthOpen = false;
+        creature->visible = true;
+        if (basic) {
+            playBasic(superpowered ? FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_MOUTH_CLOSE
+                                   : FX_WUMPET_ORIGINAL_CHAR_ANIMATION_MOUTH_CLOSE);
+            play(SET_SND_MONSTER_CLOSE);
+        } else {
+            playAncestor(ANCESTOR_ANIM_MOUTH_CLOSE);
+            play(ancestorSounds[ANCESTOR_SOUND_MOUTH_CLOSE]);
+        }
+    }
+}
+
+bool GameScene::eatCandy(Wumpet* creature, bool* ate, bool ancestor)
+{
+    // Candy 0 or 1 must be in the mouth; then the first candy there in slot order is eaten.
+    bool inMouth = false;
+    for (int k = 0; k < 2 && !inMouth; k++) {
+        Candy* c = candies->objectAtIndex(k);
+        inMouth = c && objectsIntersect(c, creature);
+    }
+    if (!inMouth)
+        return false;
+    for (int slot = 0; slot <= 6 && !*ate; slot++) {
+        Candy* candy = candies->objectAtIndex(slot);
+        if (!candy || candy->inFanStream || !objectsIntersect(candy, creature))
+            continue;
+        candy->retain();
+        if (Rocket* r = candy->rocket) {
+            r->state = ROCKET_EXHAUSTED;
+            r->stopAnimation();
+        }
+        if (candy->isDriven)
+            breakWingsForCandy(candy, true);
+        if (candy->bubble)
+            popCandyBubble(slot);
+        Candy::createEatenCandy(animations, candy, creature->getPos());
+        releaseRopeForTheCandy(slot, false);
+        detachActiveSnailsForCandy(slot);
+        removeCandyPoint(slot);
+        *ate = true;
+        onMagnetActivated(false);
+        disableMagnetButtons();
+        if (tiedTogetherWindow <= 0) {
+            if (hasLasso && connectingRope)
+                tiedTogetherWindow = TIED_TOGETHER_WINDOW;
+        } else {
+            acTiedTogether->achieve();
+        }
+        candiesEaten += 1;
+        if (ancestor && Rewards::sharedRewards()->isChallengeActive()) {
+            int pack = 0;
+            int level = 0;
+            currentPackAndLevel(pack, level);
+            Rewards::sharedRewards()->activeChallenge()->onChallengeAction(ChallengeAction{4, pack, level, 1});
+        }
+        candy->release();
+    }
+    return *ate;
+}
+
+bool GameScene::stageBasicCreature(float dt)
+{
+    Wumpet* creature = basicWumpet;
+    if (!creature || basicAte || shieldedTarget == 0 || sceneState != 0 || creature->inFanStream)
+        return false;
+    mouthRule(creature, &basicMouthOpen, &basicMouthTimer, true, dt);
+    if (timeStopped || !eatCandy(creature, &basicAte, false))
+        return false;
+
+    if (ancestorWumpet) {
+        if (ancestorPlaying(ANCESTOR_ANIM_CHAT))
+            acGreetingFeed->achieve();
+        if (ancestorLook == PREHISTORIC && !ancestorPlaying(ANCESTOR_ANIM_SLEEP) && !ancestorPlaying(ANCESTOR_ANIM_CHEW) &&
+            !ancestorPlaying(ANCESTOR_ANIM_CHEW_TO_SLEEP) && !ancestorMouthOpen)
+            playPrehistoric(FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_HUNGRY);
+    }
+    playBasic(superpowers > 0 ? FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_CHEW : FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW);
+    play(SET_SND_MONSTER_CHEWING);
+    for (int k = 0, n = candies->count(); k < n; k++) {
+        Candy* c = candies->objectAtIndex(k);
+        if (c && c->isDriven)
+            breakWingsForCandy(c, true);
+    }
+    if (ancestorAte || !ancestorWumpet) {
+        gameWonIm();
+        return true;
+    }
+    return false;
+}
+
+bool GameScene::stageAncestor(float dt)
+{
+    Wumpet* creature = ancestorWumpet;
+    if (!creature || ancestorAte || shieldedTarget == 1 || sceneState != 0 || creature->inFanStream)
+        return false;
+    mouthRule(creature, &ancestorMouthOpen, &ancestorMouthTimer, false, dt);
+    if (timeStopped)
+        return false;
+    eatCandy(creature, &ancestorAte, true);
+
+    if (ancestorAte) {
+        if (anyPlaying(basicWumpet ? basicWumpet->currentPack : nullptr,
+                       {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_LEFT, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_RIGHT,
+                        FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_TOP, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_DOWN}))
+            acGreetingFeed->achieve();
+        if (basicWumpet &&
+            !anyPlaying(basicWumpet->currentPack,
+                        {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW,
+                         FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW_TO_SLEEP}) &&
+            superpowers == 0 && !basicMouthOpen)
+            playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_ENVY);
+    }
+
+    // The first pass of a level with three candy objects or more only starts the ancestor chewing.
+    if (!ancestorStarted) {
+        ancestorStarted = true;
+        ancestorAte = false;
+        playAncestor(ANCESTOR_ANIM_CHEW);
+        return false;
+    }
+    if (!ancestorAte)
+        return false;
+    playAncestor(ANCESTOR_ANIM_CHEW);
+    play(ancestorSounds[ANCESTOR_SOUND_CHEW]);
+    for (int k = 0, n = candies->count(); k < n; k++) {
+        Candy* c = candies->objectAtIndex(k);
+        if (c && c->isDriven)
+            breakWingsForCandy(c, true);
+    }
+    if (basicAte && ancestorAte) {
+        gameWonIm();
+        return true;
+    }
+    return false;
+}
+
+// ---- 28 to 30, the superpowers and the magnet
+
+void GameScene::stageSuperpowerBounce(float step)
+{
+    if ((superpowers & 1) == 0)
+        return;
+    for (int k = 0; k <= 6; k++) {
+        Candy* c = candies->objectAtIndex(k);
+        ConstraintedPoint* p = getCandyMatPoint(k);
+        if (c && p && !c->isDisco())
+            checkSPBounceForCandy(p, step);
+    }
+}
+
+void GameScene::stageMagnet(float step)
+{
+    ConstraintedPoint* p0 = getCandyMatPoint(0);
+    ConstraintedPoint* p1 = getCandyMatPoint(1);
+    if (!p0 || !p1 || !magnetActive)
+        return;
+    // Coincident candies have no direction to pull in.
+    const Vector u = unit(minus(p1->pos, p0->pos));
+    p0->applyImpulseDelta(times(u, p0->weight * MAGNET_PULL), step);
+    p1->applyImpulseDelta(times(u, -p1->weight * MAGNET_PULL), step);
+    const Vector apart = minus(p1->pos, p0->pos);
+    if (apart.x * apart.x + apart.y * apart.y >= MAGNET_NEAR_SQUARED) {
+        p0->applyImpulseDelta(times(p0->v, MAGNET_DAMPING), step);
+        p1->applyImpulseDelta(times(p1->v, MAGNET_DAMPING), step);
+    }
+    for (int k = 0; k <= 6; k++) {
+        Candy* c = candies->objectAtIndex(k);
+        ConstraintedPoint* p = getCandyMatPoint(k);
+        if (!c || !p)
+            continue;
+        if (c->rocket)
+            p->setForcewithID(times(p->v, -1), 0);
+        else
+            p->deleteForce(0);
+    }
+}
+
+void GameScene::stageAntimagnet(float dt, float step)
+{
+    if ((superpowers & 4) == 0)
+        return;
+    superpowerTimer += dt;
+    if (!touchActive[0] || !superpowerDrag)
+        return;
+    if (antimagnetFlash && !antimagnetFlash->isActive)
+        antimagnetFlash->setIsActive(true);
+    if (superpowerTimer > ANTIMAGNET_DELAY && antimagnetFlash) {
+        const Vector finger = plus(prevTouchPos[0], camera ? camera->pos : Vector{0, 0});
+        const Vector flash = antimagnetFlash->getPos();
+        for (int k = 0; k <= 6; k++) {
+            ConstraintedPoint* p = getCandyMatPoint(k);
+            if (!p)
+                continue;
+            const float d = length(minus(p->pos, flash));
+            if (d > ANTIMAGNET_REACH)
+                continue;
+            // A candy at the finger's point has no direction to be pushed in.
+            const Vector u = unit(minus(p->pos, finger));
+            p->applyImpulseDelta(times(u, (1 - ANTIMAGNET_FALLOFF * d) * ANTIMAGNET_STRENGTH), step);
+        }
+    }
+    for (int k = 0; k <= 6; k++) {
+        ConstraintedPoint* p = getCandyMatPoint(k);
+        if (!p || p->prevPos.x == ConstraintedPoint::kUnset)
+            continue;
+        const Vector moved = minus(p->pos, p->prevPos);
+        const float l = length(moved);
+        if (l > ANTIMAGNET_MAX_STEP)
+            p->pos = plus(p->prevPos, times(moved, ANTIMAGNET_MAX_STEP / l));
+    }
+}
+
+// ---- 34, 36, 40, 41, 43
+
+void GameScene::stageCreatureAnimations(float dt)
+{
+    if (basicWumpet) {
+        const bool slowed = anyPlaying(
+            basicWumpet->currentPack,
+            {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE2,
+             FX_WUMPET_ORIGINAL_CHAR_ANIMATION_EXCITED, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_MOUTH_OPEN,
+             FX_WUMPET_ORIGINAL_CHAR_ANIMATION_MOUTH_CLOSE, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_PUZZLED,
+             FX_WUMPET_ORIGINAL_CHAR_ANIMATION_FAIL, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW,
+             FX_WUMPET_ORIGINAL_CHAR_ANIMATION_ENVY, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_GREETING,
+             FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_IDLE, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_IDLE2,
+             FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_CHEW, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_MOUTH_OPEN,
+             FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_MOUTH_CLOSE});
+        basicWumpet->update(slowed ? dt * SLOWED_ANIMATION : dt, -1);
+    }
+    for (BaseElement* e : {static_cast<BaseElement*>(spiralFlash), static_cast<BaseElement*>(farewellAnimation),
+                           screenFlash, farewellEffect})
+        if (e && e->updateable)
+            e->update(dt);
+    if (ancestorWumpet) {
+        bool slowed = false;
+        for (int role : {ANCESTOR_ANIM_CHEW, ANCESTOR_ANIM_IDLE, ANCESTOR_ANIM_EXCITED, ANCESTOR_ANIM_MOUTH_CLOSE,
+                         ANCESTOR_ANIM_MOUTH_OPEN, ANCESTOR_ANIM_PUZZLED, ANCESTOR_ANIM_FAIL})
+            slowed = slowed || ancestorPlaying(role);
+        if (ancestorLook == PREHISTORIC)
+            slowed = slowed || anyPlaying(ancestorWumpet->currentPack,
+                                          {FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_GREETING,
+                                           FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_HUNGRY,
+                                           FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_ROLL});
+        ancestorWumpet->update(slowed ? dt * SLOWED_ANIMATION : dt, -1);
+    }
+}
+
+void GameScene::stageWingedGlue()
+{
+    Candy* candy0 = candies->objectAtIndex(0);
+    Candy* candy1 = candies->objectAtIndex(1);
+    ConstraintedPoint* p0 = getCandyMatPoint(0);
+    ConstraintedPoint* p1 = getCandyMatPoint(1);
+    if (!candy0 || !candy1 || !p0 || !p1)
+        return;
+    candy0->driveReleased = false;
+    candy1->driveReleased = false;
+
+    // The winged candy follows its partner at the offset, until its own rope is stretched more than
+    // a tenth over its length or the place would lie on a bouncer.
+    auto glue = [this](Candy* winged, ConstraintedPoint* own, ConstraintedPoint* partner) {
+        if (!winged->isDriven)
+            return;
+        for (int g = 0, n = grabs ? grabs->count() : 0; g < n && !winged->driveReleased; g++) {
+            Grab* grab = grabs->objectAtIndex(g);
+            Bungee* rope = grab ? grab->rope : nullptr;
+            if (!rope || rope->cut != -1 || rope->tail != own)
+                continue;
+            const Vector q = plus(partner->pos, candyPairOffset);
+            const float reach = static_cast<float>(rope->parts->count() - 1) * Bungee::BUNGEE_REST_LEN * WING_SLACK;
+            if (length(minus(rope->head->pos, q)) > reach) {
+                winged->driveReleased = true;
+                candyPairOffset = minus(own->pos, partner->pos);
+            }
+        }
+        if (winged->driveReleased)
+            return;
+        if (isPointIntersectBouncer(plus(partner->pos, candyPairOffset)))
+            candyPairOffset = minus(own->pos, partner->pos);
+        else
+            own->pos = plus(partner->pos, candyPairOffset);
+    };
+    glue(candy0, p0, p1);
+    glue(candy1, p1, p0);
+}
+
+void GameScene::stageFingerEffects(float dt)
+{
+    if (touchActive[0] && antimagnetFlash)
+        antimagnetFlash->setPos(plus(prevTouchPos[0], camera ? camera->pos : Vector{0, 0}));
+    if (antimagnetFlash && antimagnetFlash->updateable)
+        antimagnetFlash->update(dt);
+    if (bounceFlash)
+        bounceFlash->update(dt);
+    if (superpowerTip)
+        superpowerTip->update(dt);
+    if (hudStarsLayer)
+        hudStarsLayer->update(dt);
+}
+
+void GameScene::stageWingedBouncers()
+{
+    const float half = BOUNCER_SQUARE / 2;
+    for (int k = 0; k <= 6; k++) {
+        Candy* c = candies->objectAtIndex(k);
+        ConstraintedPoint* point = getCandyMatPoint(k);
+        if (!c || !point || !c->isDriven)
+            continue;
+        for (int i = 0, n = bouncers ? bouncers->count() : 0; i < n; i++) {
+            Bouncer* b = bouncers->objectAtIndex(i);
+            if (!b || b->inFanStream)
+                continue;
+            const Vector p = point->pos;
+            const Vector* q = b->collisionQuad;
+            Vector normal;
+            Vector a;
+            Vector e;
+            if (lineInRect(q[0].x, q[0].y, q[1].x, q[1].y, p.x - half, p.y - half, BOUNCER_SQUARE, BOUNCER_SQUARE)) {
+                normal = vectRotate(Vector{0, -1}, b->angleRadians);
+                a = q[0];
+                e = q[1];
+            } else if (lineInRect(q[2].x, q[2].y, q[3].x, q[3].y, p.x - half, p.y - half, BOUNCER_SQUARE,
+                                  BOUNCER_SQUARE)) {
+                normal = vectRotate(Vector{0, 1}, b->angleRadians);
+                a = q[2];
+                e = q[3];
+            } else {
+                continue;
+            }
+            const Vector along = minus(e, a);
+            const float projection = (p.x - a.x) * along.x + (p.y - a.y) * along.y;
+            const float squared = along.x * along.x + along.y * along.y;
+            if (projection < 0 || squared <= 0 || projection / squared > 1)
+                continue;
+            const Vector c0 = plus(a, times(along, projection / squared));
+            const Vector u = unit(minus(p, c0));
+            // Set off on the bouncer's facing side, at rest: winged candies never bounce.
+            point->pos = Vector{c0.x + (normal.x < 0 ? -std::abs(u.x) : std::abs(u.x)) * WING_OFF_BOUNCER,
+                                c0.y + (normal.y < 0 ? -std::abs(u.y) : std::abs(u.y)) * WING_OFF_BOUNCER};
+            point->prevPos = point->pos;
+        }
+    }
+}
+
+void GameScene::stageSupports(float dt)
+{
+    for (BaseElement* e : {static_cast<BaseElement*>(superpowerAura), static_cast<BaseElement*>(basicSupport),
+                           static_cast<BaseElement*>(ancestorSupport)})
+        if (e)
+            e->update(dt);
+}
+
+// ---- 45, 47, 48
+
+void GameScene::stageSnowflakes(float dt)
+{
+    for (int i = 0, n = snowflakes ? snowflakes->count() : 0; i < n; i++) {
+        Snowflake* flake = snowflakes->objectAtIndex(i);
+        if (!flake || flake->inFanStream)
+            continue;
+        flake->BaseElement::update(dt);
+        for (int k = 0; k <= 6; k++) {
+            Candy* c = candies->objectAtIndex(k);
+            if (c && !c->isDisco() && !c->inFanStream && flake->getState() == 0 && objectsIntersect(c, flake))
+                collectSnowflake(flake);
+        }
+    }
+    for (int i = snowflakes ? snowflakes->count() - 1 : -1; i >= 0; i--) {
+        Snowflake* flake = snowflakes->objectAtIndex(i);
+        if (flake && flake->getState() == 2)
+            snowflakes->removeObjectAtIndex(i);
+    }
+}
+
+void GameScene::stageTutorialSpecial()
+{
+    if (designSpecial != 1)
+        return;
+    for (int k = 0; k <= 6; k++) {
+        Candy* c = candies->objectAtIndex(k);
+        ConstraintedPoint* p = getCandyMatPoint(k);
+        if (!c || !p || !c->bubble || p->pos.x <= TUTORIAL_TRIGGER_X || p->pos.y >= TUTORIAL_TRIGGER_Y)
+            continue;
+        for (int i = 0, n = tutorialTexts->count(); i < n; i++)
+            if (TutorialText* t = tutorialTexts->objectAtIndex(i))
+                if (t->special == 1)
+                    t->playTimeline(0);
+        for (int i = 0, n = backTutorialImages->count(); i < n; i++)
+            if (TutorialImage* t = backTutorialImages->objectAtIndex(i))
+                if (t->special == 1)
+                    t->playTimeline(0);
+        designSpecial = 0;
+        return;
+    }
+}
+
+void GameScene::stageGlow(float dt)
+{
+    BaseElement* glow = wumpetGlow;
+    if (!glow || !glow->updateable)
+        return;
+    const float q = getQuadSize(GLOW_QUAD).x;
+    BaseElement* glasses = glow->getChild(0);
+    const int state = glowState;
+    switch (glowState) {
+    case 1:
+    case 2:
+        glow->color = RGBAColor{1, 1, 1, 0};
+        glow->passColorToChildren = false;
+        if (glasses)
+            glasses->visible = true;
+        if (moveVariableToTarget(&glow->width, glowState == 1 ? q : 0, GLOW_SPEED, dt))
+            glowState++;
+        break;
+    case 3:
+        glow->color = RGBAColor{1, 1, 1, 1};
+        glow->passColorToChildren = true;
+        if (moveVariableToTarget(&glow->width, q, GLOW_SPEED, dt)) {
+            glowState = 4;
+            glowTimer = GLOW_HOLD;
+            if (glasses)
+                glasses->visible = false;
+        }
+        break;
+    case 4:
+        glow->width = q + 5;
+        if (moveVariableToTarget(&glowTimer, 0, 1, dt)) {
+            glowState = 5;
+            playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP);
+        }
+        break;
+    case 5: {
+        for (float* channel : {&glow->color.r, &glow->color.g, &glow->color.b, &glow->color.a})
+            moveVariableToTarget(channel, 0, 2, dt);
+        const float scale = 1 + 2 * (1 - glow->color.r);
+        glow->scaleX = scale;
+        glow->scaleY = scale;
+        moveVariableToTarget(&glow->color.r, 0, 2, dt);
+        if (glow->color.r == 0) {
+            glowState = 0;
+            glow->setEnabled(false);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    // States 1 to 3 grow and shrink the glow about the creature's head.
+    if (state >= 1 && state <= 3 && basicWumpet) {
+        const float f = q > 0 ? glow->width / q : 0;
+        glow->x = basicWumpet->x - 60 - 10 * f;
+        glow->y = basicWumpet->y - 80 + 30 * f;
+        if (glasses)
+            glasses->x = 90 * f;
+    }
+    glow->update(dt);
+}

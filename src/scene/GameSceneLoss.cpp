@@ -1,0 +1,407 @@
+// GameScene: candy loss, rope release and the small operations the step, the touch rules and the
+// gadget handlers share: when a candy is off the screen, how it breaks and the loss starts, how
+// the ropes on an object let go, wings, bubbles and snails, when a mouth may close, how a candy
+// slot empties, how two candies push apart, free fall, and the snowflake hunt.
+#include <algorithm>
+#include <cmath>
+
+#include "framework/Preferences.h"
+#include "framework/YString.h"
+#include "framework/media/SoundMgr.h"
+#include "game/DelayedDispatcher.h"
+#include "game/effects/BreakParticles.h"
+#include "game/TargetMover.h"
+#include "game/elements/Bubble.h"
+#include "game/elements/Candy.h"
+#include "game/elements/Grab.h"
+#include "game/elements/Snail.h"
+#include "game/elements/Snowflake.h"
+#include "game/elements/Wumpet.h"
+#include "game/gadgets/Bouncer.h"
+#include "game/gadgets/Rocket.h"
+#include "game/physics/Bungee.h"
+#include "game/physics/ConstraintedPoint.h"
+#include "graphics/ScreenSizeMgr.h"
+#include "graphics/animation/Animation.h"
+#include "graphics/animation/AnimationsPool.h"
+#include "graphics/animation/FlashAnimation.h"
+#include "graphics/element/ActionNames.h"
+#include "math/Geometry.h"
+#include "progress/Achievement.h"
+#include "progress/MainPreferences.h"
+#include "scene/GameScene.h"
+#include "scene/GameScreenDelegate.h"
+#include "scene/SceneArt.h"
+#include "scene/SceneIds.h"
+
+using namespace sceneres;
+
+namespace {
+
+constexpr float TOP_MARGIN = 140;
+constexpr float BOTTOM_MARGIN = 200;
+constexpr float MOUTH_REACH = 140;
+constexpr float BOUNCER_SQUARE = 80;
+constexpr int HAT_SNOWFLAKES = 40;
+constexpr float DISABLED_ALPHA = 0.33f;
+constexpr float FAST_CONTACT = 1000;
+
+void play(int id)
+{
+    if (soundMgr)
+        soundMgr->play(id, 0, 1.0f);
+}
+
+void stopOne(int id)
+{
+    if (soundMgr)
+        soundMgr->stop(id, 1);
+}
+
+float dot(Vector a, Vector b)
+{
+    return a.x * b.x + a.y * b.y;
+}
+
+float length(Vector v)
+{
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
+
+// The rope ends where a cut of `rope` next to `point` falls: the tail's segment, or the head's.
+void cutNextTo(Bungee* rope, bool atTail, bool immediately)
+{
+    const int n = rope->parts->count();
+    rope->setCut(atTail ? n - 2 : 0);
+    if (immediately) {
+        rope->cutTime = 0;
+        rope->removePart(0);
+    }
+}
+
+} // namespace
+
+bool GameScene::pointOutOfScreen(Vector p, bool strict)
+{
+    const float m = strict && (superpowers & 4) == 0 ? 1.0f : 2.0f;
+    const float w = ScreenSizeMgr::SCREEN.x;
+    const float h = ScreenSizeMgr::SCREEN.y;
+    return p.y < -TOP_MARGIN * m || p.y > h + BOTTOM_MARGIN * m || p.x < -w * m || p.x > w + w * m;
+}
+
+void GameScene::checkCandyIsOutOfScreen()
+{
+    for (int i = 0, n = candyPoints ? candyPoints->count() : 0; i < n && i <= 6; i++) {
+        ConstraintedPoint* p = candyPoints->objectAtIndex(i);
+        Candy* candy = candies->objectAtIndex(i);
+        if (!p || !candy || !pointOutOfScreen(p->pos, true) || candy->teleportSock || inputLocked)
+            continue;
+        // A disco ball may leave: it ends nothing.
+        if (candy->isDisco())
+            continue;
+        releaseRopeForTheCandy(i, false);
+        if (candy->isDriven)
+            breakWingsForCandy(candy, false);
+        breakCandy(i, false, false);
+        inputLocked = true;
+    }
+}
+
+void GameScene::releaseRopeForTheCandy(int index, bool immediately)
+{
+    for (int i = 0, n = grabs ? grabs->count() : 0; i < n; i++) {
+        Grab* g = grabs->objectAtIndex(i);
+        Bungee* rope = g ? g->rope : nullptr;
+        if (!rope || g->targetIndex != index)
+            continue;
+        if (rope->cut != -1)
+            rope->tailReleased = true;
+        else
+            cutNextTo(rope, true, immediately);
+        if (g->gun && g->gunBarrel)
+            g->gunBarrel->playTimeline(1);
+    }
+
+    if ((index == 0 || index == 1) && connectingRope) {
+        const bool atHead = getCandyMatPoint(index) == connectingRope->head;
+        if (connectingRope->cut != -1) {
+            if (atHead)
+                connectingRope->headReleased = true;
+            else
+                connectingRope->tailReleased = true;
+        } else {
+            cutNextTo(connectingRope, getCandyMatPoint(index) == connectingRope->tail, immediately);
+        }
+    }
+}
+
+void GameScene::breakWingsForCandy(Candy* candy, bool withEffects)
+{
+    if (!candy)
+        return;
+    stopOne(SET_SND_SYNCHRO_IDLE);
+    if (withEffects)
+        play(SET_SND_SYNCHRO_END);
+    candy->isDriven = false;
+    if (BaseElement* wings = candy->getChild(CANDY_CHILD_DRIVEN))
+        wings->color = RGBAColor{1, 1, 1, 0};
+
+    ConstraintedPoint* point = getCandyMatPoint(candy->candyIndex);
+    if (withEffects) {
+        const float speed = point ? point->v.x / 5 : 0;
+        const float angles[2] = {-135, -45};
+        const float sides[2] = {-30, 30};
+        for (int k = 0; k < 2; k++) {
+            WingsBreak* feathers = WingsBreak::allocAndAutorelease()->initWith(angles[k], speed);
+            feathers->delegate = this;
+            feathers->x = candy->x + sides[k];
+            feathers->y = candy->y - 30;
+            feathers->startSystem(3);
+            animations->addChild(feathers);
+            wingsParticles[k] = feathers;
+        }
+        wingsParticlesActive = true;
+        acCandyDesyncro10->increment(1);
+    }
+    // A candy that rides a rocket stops where it is.
+    if (candy->rocket && point) {
+        point->posDelta = Vector{0, 0};
+        point->v = Vector{0, 0};
+        point->a = Vector{0, 0};
+        point->prevPos = point->pos;
+    }
+}
+
+void GameScene::particlesFinished(ParticlesSystem* particles)
+{
+    for (ParticlesSystem*& feathers : wingsParticles) {
+        if (feathers == particles) {
+            feathers = nullptr;
+            animations->particlesFinished(particles);
+        }
+    }
+    if (!wingsParticles[0] && !wingsParticles[1])
+        wingsParticlesActive = false;
+}
+
+void GameScene::breakCandy(int slot, bool unused, bool withEffects)
+{
+    Candy* candy = slot >= 0 && slot <= 6 && candies ? candies->objectAtIndex(slot) : nullptr;
+    if (!candy)
+        return;
+    // Kept alive until its slot has been emptied.
+    candy->retain();
+    if (!candy->isDisco()) {
+        for (int i = 0, n = candies->count(); i < n; i++) {
+            Candy* c = candies->objectAtIndex(i);
+            if (c && c->isDriven)
+                breakWingsForCandy(c, withEffects);
+        }
+    }
+    if (withEffects) {
+        if (candy->isDriven)
+            stopOne(SET_SND_SYNCHRO_IDLE);
+        CandyBreak* pieces = CandyBreak::allocAndAutorelease()->init();
+        pieces->delegate = animations;
+        pieces->x = candy->x;
+        pieces->y = candy->y;
+        pieces->startSystem(5);
+        animations->addChild(pieces);
+        play(SET_SND_CANDY_BREAK);
+    }
+    detachActiveSnailsForCandy(slot);
+    releaseRopeForTheCandy(slot, false);
+    if (Rocket* r = candy->rocket) {
+        r->state = ROCKET_EXHAUSTED;
+        r->stopAnimation();
+    }
+    if (!inputLocked && !candy->isDisco()) {
+        inputLocked = true;
+        gameLoseIm();
+    }
+    removeCandyPoint(slot);
+    onMagnetActivated(false);
+    disableMagnetButtons();
+    candy->release();
+}
+
+void GameScene::popCandyBubble(int slot)
+{
+    Candy* candy = slot >= 0 && slot <= 6 && candies ? candies->objectAtIndex(slot) : nullptr;
+    if (!candy)
+        return;
+    candy->bubble = nullptr;
+    if (candy->bubbleAnimation)
+        candy->bubbleAnimation->visible = false;
+    play(SET_SND_BUBBLE_BREAK);
+    Animation* burst = Animation::createWithResID(SET_IMG_OBJ_BUBBLE_POP);
+    Timeline* t = burst->addAnimationWithIDDelayLoopFirstLast(0, 0.05f, LOOP_NONE, QUAD(SET_IMG_OBJ_BUBBLE_POP, 0),
+                                                              QUAD(SET_IMG_OBJ_BUBBLE_POP, 10));
+    burst->setAnchors(CENTER);
+    burst->setPos(candy->getPos());
+    if (t)
+        t->delegate = animations;
+    burst->playTimeline(0);
+    animations->addChild(burst);
+}
+
+void GameScene::handleCandyIntersection(ConstraintedPoint* a, ConstraintedPoint* b, float unused, float minDistance)
+{
+    // The first contact after the magnet is switched on counts once.
+    if (magnetActive && !magnetLatched) {
+        acMagnetize100->increment(1);
+        magnetLatched = true;
+    }
+    const float dx0 = b->pos.x - a->pos.x;
+    const float dy0 = b->pos.y - a->pos.y;
+    const float d2 = dx0 * dx0 + dy0 * dy0;
+    if (d2 >= minDistance * minDistance)
+        return;
+    const float d = std::sqrt(d2);
+    const float overlap = minDistance - d;
+    const float speeds = length(a->v) + length(b->v);
+    // Pressing into each other fast enough, they bounce off along the line between them.
+    const bool fast = speeds > 0 && overlap >= 2 * (FAST_CONTACT / speeds);
+
+    if (fast && !(magnetActive && isCandyInFreeFall(a) && isCandyInFreeFall(b))) {
+        const Vector n{dx0 / minDistance, dy0 / minDistance};
+        const Vector t{-n.y, n.x};
+        const float an = dot(a->v, n), at = dot(a->v, t);
+        const float bn = dot(b->v, n), bt = dot(b->v, t);
+        a->v = Vector{bn * n.x + at * t.x, bn * n.y + at * t.y};
+        b->v = Vector{an * n.x + bt * t.x, an * n.y + bt * t.y};
+    }
+
+    // Apart by half the overlap each. Coincident points part along x, the first to the left.
+    const float adx = std::abs(dx0);
+    const float ady = std::abs(dy0);
+    const float alpha = d > 0 ? std::acos(std::min(1.0f, adx / d)) : 0.0f;
+    const float moveX = std::abs(overlap / 2 * std::cos(alpha));
+    const float moveY = std::abs(overlap / 2 * std::sin(alpha));
+    const bool aLeft = a->pos.x <= b->pos.x;
+    const bool aUp = a->pos.y <= b->pos.y;
+    a->pos.x += aLeft ? -moveX : moveX;
+    b->pos.x += aLeft ? moveX : -moveX;
+    a->pos.y += aUp ? -moveY : moveY;
+    b->pos.y += aUp ? moveY : -moveY;
+
+    if (fast) {
+        for (ConstraintedPoint* p : {a, b}) {
+            p->posDelta = Vector{p->v.x / 60, p->v.y / 60};
+            p->prevPos = Vector{p->pos.x - p->posDelta.x, p->pos.y - p->posDelta.y};
+        }
+    }
+}
+
+void GameScene::detachActiveSnailsForCandy(int slot)
+{
+    for (int i = 0, n = snails ? snails->count() : 0; i < n; i++) {
+        Snail* s = snails->objectAtIndex(i);
+        if (s && s->state == 1 && s->candyIndex == slot)
+            s->detach();
+    }
+}
+
+bool GameScene::canCloseMouth(GameObject* creature)
+{
+    if (!creature)
+        return true;
+    for (int i = 0, n = candies ? candies->count() : 0; i < n; i++) {
+        Candy* c = candies->objectAtIndex(i);
+        ConstraintedPoint* p = getCandyMatPoint(i);
+        if (!c || c->isDisco() || !p)
+            continue;
+        const Vector to{p->pos.x - creature->x, p->pos.y - creature->y};
+        if (length(to) < MOUTH_REACH)
+            return false;
+    }
+    return true;
+}
+
+void GameScene::removeCandyPoint(int slot)
+{
+    if (slot < 0 || slot > 6 || !candies)
+        return;
+    candies->unsetObjectAtIndex(slot);
+    candyPoints->unsetObjectAtIndex(slot);
+    for (int i = 0, n = targetMovers ? targetMovers->count() : 0; i < n; i++) {
+        TargetMover* m = targetMovers->objectAtIndex(i);
+        if (m && (m->target == basicWumpet || m->target == ancestorWumpet || m->candyNumber == slot))
+            m->setSync(false);
+    }
+}
+
+void GameScene::disableMagnetButtons()
+{
+    for (int i = 0, n = magnetSwitchers ? magnetSwitchers->count() : 0; i < n; i++) {
+        if (GameObject* s = magnetSwitchers->objectAtIndex(i)) {
+            s->color.a = DISABLED_ALPHA;
+            s->setTouchMode(YTOUCH_TOUCHABLE, false);
+        }
+    }
+}
+
+bool GameScene::isPointIntersectBouncer(Vector p)
+{
+    const float half = BOUNCER_SQUARE / 2;
+    for (int i = 0, n = bouncers ? bouncers->count() : 0; i < n; i++) {
+        Bouncer* b = bouncers->objectAtIndex(i);
+        if (!b)
+            continue;
+        const Vector* q = b->collisionQuad;
+        if (lineInRect(q[0].x, q[0].y, q[1].x, q[1].y, p.x - half, p.y - half, BOUNCER_SQUARE, BOUNCER_SQUARE) ||
+            lineInRect(q[2].x, q[2].y, q[3].x, q[3].y, p.x - half, p.y - half, BOUNCER_SQUARE, BOUNCER_SQUARE))
+            return true;
+    }
+    return false;
+}
+
+bool GameScene::isCandyInFreeFall(ConstraintedPoint* p)
+{
+    int slot = -1;
+    for (int i = 0, n = candyPoints ? candyPoints->count() : 0; i < n && slot < 0; i++)
+        if (p && candyPoints->objectAtIndex(i) == p)
+            slot = i;
+    if (slot < 0 || slot > 6)
+        return false;
+    Candy* candy = candies->objectAtIndex(slot);
+    if (!candy || candy->rocket || candy->bubble)
+        return false;
+    for (int i = 0, n = grabs ? grabs->count() : 0; i < n; i++) {
+        Grab* g = grabs->objectAtIndex(i);
+        if (g && g->targetIndex == slot && g->rope && g->rope->cut == -1)
+            return false;
+    }
+    return true;
+}
+
+void GameScene::collectSnowflake(Snowflake* flake)
+{
+    if (!flake)
+        return;
+    play(SET_SND_SNOW);
+    flake->collect();
+    snowflakesCollected += 1;
+
+    MainPreferences* preferences = dynamic_cast<MainPreferences*>(prefs);
+    if (!preferences || !gameController)
+        return;
+    const int pack = gameController->getCurrentPack();
+    const int level = gameController->getCurrentLevel();
+    // This level's new snowflakes count in place of those stored for it.
+    if (preferences->getTotalCollectedSnowflakes() - preferences->getLevelSnowflakes(pack, level) + snowflakesCollected !=
+        HAT_SNOWFLAKES)
+        return;
+    preferences->setLevelSnowflakes(pack, level, snowflakesCollected);
+    preferences->setThemeHatBought(true);
+    const bool halloween = Wumpet::isHalloween();
+    FlashAnimation* shine = sceneart::element(halloween ? SET_FX_SHINE_HALLOWEEN_PUMPKIN : SET_FX_SHINE_SNOWFLAKE);
+    shine->setAnchors(CENTER);
+    shine->setDelegate(animations);
+    if (basicWumpet)
+        shine->setPos(basicWumpet->getPos());
+    shine->playTimeline(halloween ? FX_SHINE_HALLOWEEN_PUMPKIN_FX : FX_SHINE_SNOWFLAKE_FX);
+    animations->addChild(shine);
+    dispatcher->callObjectSelectorParamafterDelay(this, playDelayedAnimation, DELAYED_ANIM_WUMPET_SNOWFLAKE,
+                                                  halloween ? 0.1f : 0.5f);
+}
