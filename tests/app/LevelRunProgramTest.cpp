@@ -27,6 +27,14 @@ const char* const GOOD_MAP = "<level>\n<layer>\n<map width=\"320\" height=\"480\
                              "<candy candyNumber=\"first\" x=\"160\" y=\"100\"/>\n</layer>\n</level>\n";
 const char* const WIDE_MAP = "<level><layer><map width=\"400\" height=\"480\"/>"
                              "<target targetType=\"basic\" x=\"160\" y=\"400\"/></layer></level>";
+// Over the bundle's creature (its art 8 px square, so its mouth lies 211 to 261 px right of it and
+// 146 px below), a candy falls into the mouth through a star, or beside it off the screen.
+const char* const WON_MAP = "<level><layer><map width=\"320\" height=\"480\"/>"
+                            "<target targetType=\"basic\" x=\"100\" y=\"400\"/>"
+                            "<candy candyNumber=\"first\" x=\"218\" y=\"100\"/><star x=\"190\" y=\"250\"/></layer></level>";
+const char* const LOST_MAP = "<level><layer><map width=\"320\" height=\"480\"/>"
+                             "<target targetType=\"basic\" x=\"100\" y=\"400\"/>"
+                             "<candy candyNumber=\"first\" x=\"20\" y=\"100\"/></layer></level>";
 const char* const BAD_MAP = "<level>\n<layer>\n<map width=\"0\" height=\"480\"/>\n<star x=\"1e9\" y=\"1\"/>\n"
                             "</layer>\n</level>\n";
 
@@ -49,11 +57,14 @@ protected:
         testsupport::writeFile(bundle->file("maps/sortedlist.xml"),
                                "<maps><pack id=\"0\"><level short=\"0_01.xml\"/><level short=\"0_02.xml\"/>"
                                "<level short=\"0_03.xml\"/><level short=\"0_04.xml\"/></pack>"
-                               "<pack id=\"1\"><level short=\"1_01.xml\"/></pack></maps>");
+                               "<pack id=\"1\"><level short=\"1_01.xml\"/><level short=\"1_02.xml\"/>"
+                               "<level short=\"1_03.xml\"/></pack></maps>");
         testsupport::writeFile(bundle->file("maps/0_01.xml"), GOOD_MAP);
         testsupport::writeFile(bundle->file("maps/0_02.xml"), WIDE_MAP);
         testsupport::writeFile(bundle->file("maps/0_03.xml"), BAD_MAP);
         testsupport::writeFile(bundle->file("maps/1_01.xml"), GOOD_MAP);
+        testsupport::writeFile(bundle->file("maps/1_02.xml"), WON_MAP);
+        testsupport::writeFile(bundle->file("maps/1_03.xml"), LOST_MAP);
     }
     static void TearDownTestSuite()
     {
@@ -61,12 +72,13 @@ protected:
         bundle = nullptr;
     }
 
-    // The program on the command line, with the bundle, a profile of its own and three headless
-    // frames; what the level host holds is read before the application goes.
-    LevelRunResult program(std::vector<std::string> args)
+    // The program on the command line, with the bundle, a profile of its own and (unless the
+    // arguments say otherwise) three headless frames; what the level host holds is read before the
+    // application goes.
+    LevelRunResult program(std::vector<std::string> args, int frames = 3)
     {
         std::vector<std::string> all = {"--data", bundle->path(), "--profile", profile.path(), "--headless",
-                                        "--frames", "3", "--fixed-dt"};
+                                        "--frames", std::to_string(frames), "--fixed-dt"};
         all.insert(all.end(), args.begin(), args.end());
         platform::CommandLineResult parsed = parseArgs(all);
         LevelRunResult run{-1, "", ""};
@@ -140,6 +152,22 @@ TEST_F(LevelRunProgramTest, AMapFileFromAnywhereIsPlayedInManualModeAndRecordsNo
     EXPECT_EQ(800.0f, run.mapSize.x);
     EXPECT_TRUE(run.manualMode);
     EXPECT_EQ(0, run.tries) << "no try is counted against level 1 of pack 1";
+}
+
+TEST_F(LevelRunProgramTest, ADecidedLevelEndsWithItsOutcome)
+{
+    // Level 2 of a pack has no appearance: the creature waits from the first frame.
+    const LevelRunResult won = program({"--level", "2:2"}, 240);
+    EXPECT_EQ(PROGRAM_EXIT_OK, won.exit) << won.err;
+    EXPECT_EQ("level 2:2 won stars 1 score 3904 time 0.967", lastLine(won.out));
+    const LevelRunResult unpainted = program({"--level", "2:2", "--no-draw"}, 240);
+    EXPECT_EQ(lastLine(won.out), lastLine(unpainted.out)) << "painted or not";
+    EXPECT_EQ(lastLine(won.out), lastLine(program({"--level", "2:2"}, 70).out)) << "from the deciding step on";
+    EXPECT_EQ("level 2:2 playing", lastLine(program({"--level", "2:2"}, 40).out));
+
+    const LevelRunResult lost = program({"--level", "2:3", "--no-draw"}, 240);
+    EXPECT_EQ(PROGRAM_EXIT_OK, lost.exit) << lost.err;
+    EXPECT_EQ("level 2:3 lost", lastLine(lost.out));
 }
 
 TEST_F(LevelRunProgramTest, WhatCannotBeFoundIsAUsageErrorOfOneLine)

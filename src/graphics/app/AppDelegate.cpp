@@ -104,7 +104,7 @@ void AppDelegate::update()
     MovieScreen::updateShared(dt);
     if (RootController* root = Application::sharedRootController()) {
         const bool skip = root->performTick(dt);
-        if (!skip)
+        if (!skip && !noDraw_)
             root->performDraw();
     }
     YAutoReleasePool::instance()->performAutorelease();

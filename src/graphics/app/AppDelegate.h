@@ -32,12 +32,14 @@ public:
     platform::FrameClock* clock() const { return clock_; }
     // Every tick then gets a dt of exactly 1/60 s, whatever the clock says.
     void setFixedDt(bool fixed) { fixedDt_ = fixed; }
+    // Every tick then skips the drawing.
+    void setNoDraw(bool noDraw) { noDraw_ = noDraw; }
 
     // Makes the application object and launches it. False, with the reason on stderr, when the
     // application has no canvas to draw into.
     bool didFinishLaunching();
-    // One frame: timers, the root controller's tick, its drawing unless the tick said not to,
-    // then the autorelease pool is drained.
+    // One frame: timers, the root controller's tick, its drawing unless the tick said not to (or
+    // nothing is drawn), then the autorelease pool is drained.
     void update();
     // Seconds between frames: 1 / the frame-rate setting, in single precision.
     float timerInterval() const { return timerInterval_; }
@@ -87,5 +89,6 @@ private:
     platform::MonotonicClock monotonic_;
     platform::FrameClock* clock_;
     bool fixedDt_;
+    bool noDraw_ = false;
     float timerInterval_;
 };

@@ -178,6 +178,7 @@ int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory
 
     delegate->setScreen(host->surface());
     delegate->setFixedDt(options.fixedDt);
+    delegate->setNoDraw(options.noDraw);
     int result = PROGRAM_EXIT_OK;
     if (!delegate->didFinishLaunching()) {
         result = PROGRAM_EXIT_FAILED;

@@ -91,6 +91,8 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv)
             o.headless = true;
         } else if (flag == "--fixed-dt") {
             o.fixedDt = true;
+        } else if (flag == "--no-draw") {
+            o.noDraw = true;
         } else if (flag == "--check-data") {
             o.checkData = true;
         } else if (flag == "--check-map") {
@@ -132,13 +134,19 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv)
         }
     }
     // The data check runs no game: only the bundle and the screen size mean something to it.
-    if (o.checkData && (o.headless || o.frames >= 0 || o.fixedDt || !o.screenshot.empty() || !o.touches.empty() ||
-                        !o.profile.empty()))
+    if (o.checkData && (o.headless || o.frames >= 0 || o.fixedDt || o.noDraw || !o.screenshot.empty() ||
+                        !o.touches.empty() || !o.profile.empty()))
         return fail("--check-data takes only --data and --size");
     // The map check reads only its files.
-    if (!o.checkMaps.empty() && (o.checkData || o.headless || o.frames >= 0 || o.fixedDt || !o.screenshot.empty() ||
-                                 !o.touches.empty() || !o.profile.empty() || !o.data.empty() || o.levelRun()))
+    if (!o.checkMaps.empty() && (o.checkData || o.headless || o.frames >= 0 || o.fixedDt || o.noDraw ||
+                                 !o.screenshot.empty() || !o.touches.empty() || !o.profile.empty() || !o.data.empty() ||
+                                 o.levelRun()))
         return fail("--check-map takes only map files");
+    // A window shows what is drawn; a screenshot would be of nothing.
+    if (o.noDraw && !o.headless)
+        return fail("--no-draw needs --headless");
+    if (o.noDraw && !o.screenshot.empty())
+        return fail("--no-draw paints nothing for --screenshot to write");
     if (!o.map.empty() && !o.level.empty())
         return fail("--map and --level exclude each other");
     if (o.checkData && o.levelRun())
@@ -156,6 +164,7 @@ std::string usageText()
            "  --frames N         stop after N frames\n"
            "  --fixed-dt         make every frame step exactly 1/60 s; without a window the\n"
            "                     frames then run back to back instead of in real time\n"
+           "  --no-draw          with --headless: run the frames without painting them\n"
            "  --screenshot FILE  write the last frame to FILE as a PNG picture\n"
            "  --size WxH         screen size in pixels (default 640x960)\n"
            "  --touches FILE     play the touches of FILE, one a line:\n"
@@ -170,9 +179,10 @@ std::string usageText()
            "                     exit 0 when all load, 1 when not)\n"
            "  --map FILE         go straight into the level of the map in FILE (no menus, nothing\n"
            "                     recorded in the saved game); the last line said is\n"
-           "                     \"level FILE playing\"\n"
+           "                     \"level FILE playing\", or once the level is decided\n"
+           "                     \"level FILE won stars S score X time T\" or \"level FILE lost\"\n"
            "  --level PACK:LEVEL go straight into that level of the game's data (both from 1); the\n"
-           "                     last line said is \"level PACK:LEVEL playing\"\n"
+           "                     last line said is as for --map, with PACK:LEVEL for FILE\n"
            "  --check-map FILE...\n"
            "                     check level map files, without a window: \"FILE: ok (N elements)\"\n"
            "                     or one \"FILE:LINE: error: reason\" per error, and warnings (exit 0\n"

@@ -12,6 +12,7 @@ struct ProgramOptions {
     bool headless = false;
     int frames = -1; // -1: until the window is closed or the process is told to end
     bool fixedDt = false;
+    bool noDraw = false; // headless frames without painting
     std::string screenshot;
     int width = 640; // physical screen, pixels
     int height = 960;

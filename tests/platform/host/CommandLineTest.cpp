@@ -70,6 +70,10 @@ TEST(CommandLine, StraightIntoALevelOrAMapWithTheHeadlessRunsFlags)
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ("../maps/x.xml", r.options.map);
     EXPECT_TRUE(r.options.levelRun());
+    EXPECT_FALSE(r.options.noDraw);
+    r = parse({"--map", "x.xml", "--headless", "--no-draw"});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(r.options.noDraw);
     EXPECT_FALSE(parse({}).options.levelRun());
 
     r = parse({"--check-map", "a.xml", "b/c.xml", "-dash.xml"});
@@ -108,6 +112,11 @@ TEST(CommandLine, BadFlagsAreRefusedWithAReason)
         {{"--check-map", "--headless"}, "--check-map needs at least one map file"},
         {{"--check-map", "a.xml", "--headless"}, "--check-map takes only map files"},
         {{"--check-map", "a.xml", "--map", "b.xml"}, "--check-map takes only map files"},
+        {{"--no-draw"}, "--no-draw needs --headless"},
+        {{"--no-draw=1", "--headless"}, "--no-draw takes no value"},
+        {{"--headless", "--no-draw", "--screenshot", "s.png"}, "--no-draw paints nothing for --screenshot to write"},
+        {{"--check-data", "--no-draw"}, "--check-data takes only --data and --size"},
+        {{"--check-map", "a.xml", "--no-draw"}, "--check-map takes only map files"},
     };
     for (const auto& c : cases) {
         const CommandLineResult r = parse(c.first);
