@@ -12,6 +12,7 @@
 
 namespace {
 
+using namespace sceneres;
 using scenetest::CREATURE;
 using scenetest::MAP_SIZE;
 using scenetest::candyOverCreature;

@@ -14,6 +14,7 @@
 
 namespace {
 
+using namespace sceneres;
 using scenetest::CREATURE;
 using scenetest::MAP_SIZE;
 using scenetest::candyOverCreature;

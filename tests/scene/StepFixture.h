@@ -13,6 +13,7 @@
 #include "game/physics/ConstraintedPoint.h"
 #include "progress/Achievement.h"
 #include "scene/SceneFixture.h"
+#include "scene/SceneIds.h"
 
 namespace scenetest {
 

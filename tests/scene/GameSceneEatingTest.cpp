@@ -1,0 +1,208 @@
+// The creatures in the step: mouths that open for candies 0 and 1 and close when nothing is near,
+// eating (one candy a creature, never behind the shield or while time stands), stars, the winged
+// candy's glue, and the ancestor's first pass.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/elements/Star.h"
+#include "graphics/animation/FlashAnimation.h"
+#include "progress/Rewards.h"
+#include "resources/ElementScenes.h"
+#include "scene/StepFixture.h"
+
+namespace {
+
+using namespace sceneres;
+using scenetest::CREATURE;
+using scenetest::MAP_SIZE;
+using scenetest::mapOf;
+
+// The creature stands at (320, 800).
+const Vector MOUTH{320, 800};
+
+class SceneEating : public scenetest::StepTest {
+protected:
+    // Holds the candy of the slot where it is, at rest and weightless, for the test's frames.
+    static void hold(GameScene* scene, int slot, Vector at)
+    {
+        ConstraintedPoint* p = scene->getCandyMatPoint(slot);
+        p->pos = at;
+        p->prevPos = at;
+        p->disableGravity = true;
+    }
+    static bool playing(Wumpet* w, int scene) { return w->currentPack && w->currentPack->isTimelineAtIndexPlaying(scene); }
+};
+
+TEST_F(SceneEating, AMouthOpensForCandiesZeroAndOneAndClosesASecondAfterTheyGo)
+{
+    struct Case {
+        const char* object;
+        int slot;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"<candy candyNumber=\"first\" x=\"1\" y=\"1\"/>", 0, true},
+        {"<candy candyNumber=\"second\" x=\"1\" y=\"1\"/>", 1, true},
+        {"<discoball ballNumber=\"first\" x=\"1\" y=\"1\"/>", 2, false},
+    };
+    for (const Case& c : cases) {
+        GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, c.object}));
+        hold(scene, c.slot, Vector{MOUTH.x + 139.9f, MOUTH.y});
+        scene->update(1.0f / 60);
+        EXPECT_EQ(c.opens, scene->basicMouthOpen) << c.object;
+        if (!c.opens)
+            continue;
+        EXPECT_TRUE(playing(scene->basicWumpet, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_MOUTH_OPEN));
+        EXPECT_EQ(1, plays(SET_SND_MONSTER_OPEN));
+        // Away: the mouth closes once the second of frames' time has run out.
+        hold(scene, c.slot, Vector{MOUTH.x + 140, MOUTH.y});
+        for (int i = 0; i < 3; i++)
+            scene->update(0.25f);
+        EXPECT_TRUE(scene->basicMouthOpen);
+        scene->update(0.25f);
+        EXPECT_FALSE(scene->basicMouthOpen);
+        EXPECT_EQ(1, plays(SET_SND_MONSTER_CLOSE));
+        EXPECT_TRUE(playing(scene->basicWumpet, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_MOUTH_CLOSE));
+        sound.sounds->calls.clear();
+        sound.sounds->playCounts.clear();
+    }
+}
+
+TEST_F(SceneEating, AnyCandyNearKeepsTheMouthOpenButADiscoBallDoesNot)
+{
+    for (bool disco : {false, true}) {
+        GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"1\" y=\"1\"/>",
+                                         disco ? "<discoball ballNumber=\"second\" x=\"100\" y=\"1\"/>"
+                                               : "<candy candyNumber=\"second\" x=\"100\" y=\"1\"/>"}));
+        const int other = disco ? 3 : 1;
+        hold(scene, 0, Vector{MOUTH.x + 100, MOUTH.y - 50});
+        hold(scene, other, Vector{MOUTH.x - 100, MOUTH.y - 50});
+        scene->update(1.0f / 60);
+        ASSERT_TRUE(scene->basicMouthOpen);
+        hold(scene, 0, Vector{MOUTH.x + 300, MOUTH.y - 100});
+        for (int i = 0; i < 4; i++)
+            scene->update(0.25f);
+        EXPECT_EQ(!disco, scene->basicMouthOpen) << (disco ? "a disco ball" : "a candy");
+        EXPECT_EQ(!disco, scene->canCloseMouth(scene->basicWumpet) == false);
+    }
+}
+
+TEST_F(SceneEating, ACreatureEatsOneCandyTheFirstInSlotOrder)
+{
+    GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<target targetType=\"special\" x=\"60\" y=\"400\"/>",
+                                     "<candy candyNumber=\"first\" x=\"1\" y=\"1\"/>",
+                                     "<candy candyNumber=\"second\" x=\"100\" y=\"1\"/>"}));
+    hold(scene, 0, MOUTH);
+    hold(scene, 1, MOUTH);
+    scene->syncDrawState();
+    scene->update(1.0f / 60);
+    EXPECT_TRUE(scene->basicAte);
+    EXPECT_EQ(nullptr, scene->candies->objectAtIndex(0));
+    EXPECT_NE(nullptr, scene->candies->objectAtIndex(1)) << "one a creature";
+    EXPECT_EQ(0, scene->decidedStep) << "the ancestor has not eaten";
+    EXPECT_TRUE(playing(scene->basicWumpet, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW));
+    EXPECT_EQ(1, plays(SET_SND_MONSTER_CHEWING));
+    EXPECT_EQ(1, scene->candiesEaten);
+}
+
+TEST_F(SceneEating, BehindTheShieldOrWithTimeStoppedNothingIsEaten)
+{
+    for (int shielded : {0, 1}) {
+        GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"1\" y=\"1\"/>"}));
+        if (shielded)
+            scene->shieldedTarget = 0;
+        else
+            scene->timeStopped = true;
+        hold(scene, 0, MOUTH);
+        scene->syncDrawState();
+        scene->update(1.0f / 60);
+        EXPECT_FALSE(scene->basicAte) << shielded;
+        EXPECT_NE(nullptr, scene->candies->objectAtIndex(0));
+        EXPECT_EQ(!shielded, scene->basicMouthOpen) << "with time stopped the mouth still opens";
+    }
+}
+
+TEST_F(SceneEating, EachStarPlaysItsSoundAndExcitesAnIdleCreature)
+{
+    GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"1\" y=\"1\"/>",
+                                     "<star x=\"100\" y=\"100\"/>", "<star x=\"200\" y=\"100\"/>",
+                                     "<star x=\"300\" y=\"100\"/>"}));
+    // The creature's idle is 1 s of its scene; it is excited only while idle.
+    ASSERT_TRUE(playing(scene->basicWumpet, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE));
+    for (int k = 0; k < 3; k++) {
+        Star* star = scene->stars->objectAtIndex(0);
+        hold(scene, 0, star->getPos());
+        scene->syncDrawState();
+        scene->update(1.0f / 60);
+        EXPECT_EQ(k + 1, scene->starsCollected);
+        EXPECT_EQ(1, plays(SET_SND_STAR1 + k)) << "104 + the stars collected";
+    }
+    EXPECT_EQ(0, scene->stars->count());
+    EXPECT_EQ(3, Achievement::reportedSteps("acStarsCollected200"));
+    EXPECT_EQ(1, plays(SET_SND_MONSTER_EXCITED)) << "once: then it was excited, not idle";
+    EXPECT_TRUE(playing(scene->basicWumpet, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_EXCITED));
+}
+
+TEST_F(SceneEating, AWingedCandyStaysWithItsPartnerUntilItsRopeStretchesATenthOverItsLength)
+{
+    GameScene* scene = loaded(mapOf({MAP_SIZE, "<candy candyNumber=\"first\" x=\"100\" y=\"200\" isDriven=\"true\"/>",
+                                     "<candy candyNumber=\"second\" x=\"200\" y=\"200\"/>",
+                                     "<grab x=\"100\" y=\"140\" radius=\"-1\" length=\"40\" candyNumber=\"first\"/>"}));
+    ConstraintedPoint* winged = scene->getCandyMatPoint(0);
+    ConstraintedPoint* partner = scene->getCandyMatPoint(1);
+    EXPECT_FLOAT_EQ(-200, scene->candyPairOffset.x);
+    Bungee* rope = scene->grabs->objectAtIndex(0)->rope;
+    const float reach = (rope->parts->count() - 1) * 60 * 1.1f;
+    // The partner falls; the winged candy follows at the offset while its rope allows.
+    for (int i = 0; i < 120 && !scene->candies->objectAtIndex(0)->driveReleased; i++) {
+        scene->update(1.0f / 60);
+        const Vector q{partner->pos.x + scene->candyPairOffset.x, partner->pos.y + scene->candyPairOffset.y};
+        if (!scene->candies->objectAtIndex(0)->driveReleased)
+            EXPECT_LE(std::hypot(rope->head->pos.x - q.x, rope->head->pos.y - q.y), reach + 40) << i;
+    }
+    EXPECT_TRUE(scene->candies->objectAtIndex(0)->driveReleased) << "held back by its rope";
+    EXPECT_FLOAT_EQ(winged->pos.x - partner->pos.x, scene->candyPairOffset.x) << "a new offset from where it was";
+}
+
+TEST_F(SceneEating, TheAncestorsFirstPassWithThreeCandyObjectsOrMoreIsAChew)
+{
+    res()->add(185, RES_TYPE_ELEMENT, scenetest::namedTree(185, 10));
+    for (int objects : {2, 3}) {
+        std::vector<std::string> map = {MAP_SIZE, CREATURE, "<target targetType=\"special\" x=\"60\" y=\"400\"/>",
+                                        "<candy candyNumber=\"first\" x=\"10\" y=\"10\"/>",
+                                        "<candy candyNumber=\"second\" x=\"100\" y=\"10\"/>"};
+        if (objects == 3)
+            map.push_back("<discoball ballNumber=\"first\" x=\"200\" y=\"10\"/>");
+        GameScene* scene = loaded(mapOf(map));
+        EXPECT_TRUE(scene->ancestorStarted);
+        FlashAnimation* look = scene->ancestorWumpet->currentPack;
+        EXPECT_EQ(objects == 3, look->isTimelineAtIndexPlaying(scene->ancestorAnims[ANCESTOR_ANIM_CHEW])) << objects;
+        EXPECT_FALSE(scene->ancestorAte);
+    }
+}
+
+TEST_F(SceneEating, TheAncestorsCandyCountsForAChallenge)
+{
+    struct Recorder : Challenge {
+        void onChallengeAction(const ChallengeAction& a) override { actions.push_back(a); }
+        std::vector<ChallengeAction> actions;
+    } challenge;
+    Rewards::sharedRewards()->setActiveChallenge(&challenge);
+    playLevel(2, 7);
+    GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<target targetType=\"special\" x=\"60\" y=\"400\"/>",
+                                     "<candy candyNumber=\"first\" x=\"10\" y=\"10\"/>"}));
+    hold(scene, 0, Vector{120, 800});
+    scene->syncDrawState();
+    scene->update(1.0f / 60);
+    Rewards::sharedRewards()->setActiveChallenge(nullptr);
+    EXPECT_TRUE(scene->ancestorAte);
+    ASSERT_EQ(1u, challenge.actions.size());
+    EXPECT_EQ(4, challenge.actions[0].type);
+    EXPECT_EQ(2, challenge.actions[0].pack);
+    EXPECT_EQ(7, challenge.actions[0].level);
+    EXPECT_EQ(1, challenge.actions[0].value);
+}
+
+} // namespace
