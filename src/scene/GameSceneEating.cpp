@@ -513,10 +513,13 @@ void GameScene::stageWingedGlue()
     Candy* candy1 = candies->objectAtIndex(1);
     ConstraintedPoint* p0 = getCandyMatPoint(0);
     ConstraintedPoint* p1 = getCandyMatPoint(1);
+    // Cleared whether or not the partner is still there: a mark left from the last glued step
+    // would keep the candy out of the integration for good.
+    for (Candy* c : {candy0, candy1})
+        if (c)
+            c->driveReleased = false;
     if (!candy0 || !candy1 || !p0 || !p1)
         return;
-    candy0->driveReleased = false;
-    candy1->driveReleased = false;
 
     // The winged candy follows its partner at the offset, until its own rope is stretched more than
     // a tenth over its length or the place would lie on a bouncer.

@@ -166,6 +166,20 @@ TEST_F(SceneEating, AWingedCandyStaysWithItsPartnerUntilItsRopeStretchesATenthOv
     EXPECT_FLOAT_EQ(winged->pos.x - partner->pos.x, scene->candyPairOffset.x) << "a new offset from where it was";
 }
 
+TEST_F(SceneEating, AWingedCandyLeftWithoutItsPartnerFallsByItself)
+{
+    GameScene* scene = loaded(mapOf({MAP_SIZE, "<candy candyNumber=\"first\" x=\"100\" y=\"200\"/>",
+                                     "<candy candyNumber=\"second\" x=\"200\" y=\"200\" isDriven=\"true\"/>"}));
+    // Its rope held it back in the last step its partner was there.
+    scene->candies->objectAtIndex(1)->driveReleased = true;
+    scene->removeCandyPoint(0);
+    const float y = scene->getCandyMatPoint(1)->pos.y;
+    scene->update(1.0f / 60);
+    scene->update(1.0f / 60);
+    EXPECT_FALSE(scene->candies->objectAtIndex(1)->driveReleased);
+    EXPECT_GT(scene->getCandyMatPoint(1)->pos.y, y);
+}
+
 TEST_F(SceneEating, TheAncestorsFirstPassWithThreeCandyObjectsOrMoreIsAChew)
 {
     res()->add(185, RES_TYPE_ELEMENT, scenetest::namedTree(185, 10));
