@@ -1,6 +1,7 @@
 // Level maps: the bytes through the XML reader and the map check, and what passes the check
-// loaded into a game scene twice (a first load and a restart), without resources, save data or
-// GL. The check must stop everything the scene cannot build.
+// loaded into a game scene twice (a first load and a restart) and played for a second of steps,
+// without resources, save data or GL. The check must stop everything the scene cannot build or
+// play.
 #include "FuzzSupport.h"
 
 #include "framework/XMLDocument.h"
@@ -50,6 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         // The check passed, so the scene must take the map, and take it again.
         if (!scene->loadMap(document->root) || !scene->loadMap(document->root))
             __builtin_trap();
+        for (int frame = 0; frame < 60; frame++)
+            scene->update(1.0f / 60);
         scene->clearScene();
         scene->release();
     }
