@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/DelayedDispatcher.h"
+#include "game/effects/AntimagnetFlash.h"
 #include "game/elements/Snowflake.h"
 #include "graphics/animation/AnimationsPool.h"
 #include "graphics/particles/ParticlesSystem.h"
@@ -207,6 +208,24 @@ TEST_F(SceneHandlers, TheMagnetPullsCandiesInOnePlaceNowhere)
     b->prevPos = a->prevPos;
     scene->update(1.0f / 60);
     EXPECT_FALSE(std::isnan(a->pos.x) || std::isnan(b->pos.x));
+}
+
+TEST_F(SceneHandlers, TheAntimagnetPushesNothingAtTheFingersPoint)
+{
+    GameScene* scene = loaded(mapOf({MAP_SIZE, "<candy candyNumber=\"first\" x=\"100\" y=\"100\"/>",
+                                     "<candy candyNumber=\"second\" x=\"200\" y=\"100\"/>"}));
+    ASSERT_NE(nullptr, scene->antimagnetFlash);
+    scene->superpowers = 4;
+    scene->superpowerDrag = true;
+    scene->superpowerTimer = 1;
+    scene->touchActive[0] = true;
+    scene->prevTouchPos[0] = scene->getCandyMatPoint(0)->pos;
+    scene->antimagnetFlash->setPos(scene->prevTouchPos[0]);
+    const float before = scene->getCandyMatPoint(1)->pos.x;
+    scene->update(1.0f / 60);
+    EXPECT_TRUE(scene->antimagnetFlash->isActive);
+    EXPECT_FALSE(std::isnan(scene->getCandyMatPoint(0)->pos.x));
+    EXPECT_GT(scene->getCandyMatPoint(1)->pos.x, before) << "the other is pushed away from the finger";
 }
 
 TEST_F(SceneHandlers, AWingedCandyLosesItsWings)

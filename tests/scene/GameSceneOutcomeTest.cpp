@@ -108,6 +108,19 @@ TEST_F(SceneOutcome, WithTheAncestorTheLevelIsWonInTheStepTheSecondCreatureEats)
     EXPECT_EQ(0, screen.completedStars);
 }
 
+TEST_F(SceneOutcome, WithoutABasicCreatureTheLevelCannotBeWon)
+{
+    // An ancestor where the creature would stand: the level never starts its play, so the candy
+    // falls through it and is lost.
+    res()->add(185, RES_TYPE_ELEMENT, scenetest::namedTree(185, 10));
+    std::vector<std::string> map = candyOverCreature();
+    map[1] = "<target targetType=\"special\" x=\"160\" y=\"400\"/>";
+    testsupport::SceneRun run = play(map, true, 400);
+    EXPECT_FALSE(run.scene->ancestorAte);
+    EXPECT_TRUE(run.lost());
+    EXPECT_FALSE(run.scene->levelWon);
+}
+
 TEST_F(SceneOutcome, ADiscoBallIsNeitherEatenNorLost)
 {
     // The ball falls through the mouth and off the screen; the candy hangs aside.
