@@ -23,6 +23,12 @@ Achievement boxCompleted[12] = {
     Achievement("acBox07Completed"), Achievement("acBox08Completed"), Achievement("acBox09Completed"),
     Achievement("acBox10Completed"), Achievement("acBox11Completed"), Achievement("acBox12Completed"),
 };
+Achievement bubblesPopped50("acBubblesPopped50");
+Achievement fans100("acFans100");
+Achievement paused200("acPaused200");
+Achievement lassoMaster("acLassoMaster");
+Achievement ropesCutted500("acRopesCutted500");
+Achievement feedFreeze("acFeedFreeze");
 
 } // namespace
 
@@ -38,6 +44,12 @@ Achievement* const acBoxCompleted[12] = {
     &boxCompleted[0], &boxCompleted[1], &boxCompleted[2], &boxCompleted[3], &boxCompleted[4],  &boxCompleted[5],
     &boxCompleted[6], &boxCompleted[7], &boxCompleted[8], &boxCompleted[9], &boxCompleted[10], &boxCompleted[11],
 };
+Achievement* const acBubblesPopped50 = &bubblesPopped50;
+Achievement* const acFans100 = &fans100;
+Achievement* const acPaused200 = &paused200;
+Achievement* const acLassoMaster = &lassoMaster;
+Achievement* const acRopesCutted500 = &ropesCutted500;
+Achievement* const acFeedFreeze = &feedFreeze;
 
 void Achievement::increment(int n)
 {

@@ -51,3 +51,15 @@ extern Achievement* const acTiedTogether;
 extern Achievement* const acGreetingFeed;
 // The last level of pack 1 to 12 won: acBox01Completed … acBox12Completed, by pack from 0.
 extern Achievement* const acBoxCompleted[12];
+// Bubbles popped by a tap.
+extern Achievement* const acBubblesPopped50;
+// Taps and drags that turned a fan.
+extern Achievement* const acFans100;
+// World pauses by a pause switch.
+extern Achievement* const acPaused200;
+// Lassos thrown between two candies.
+extern Achievement* const acLassoMaster;
+// Ropes cut by swipes.
+extern Achievement* const acRopesCutted500;
+// The world paused while a candy sits in a creature's feed box.
+extern Achievement* const acFeedFreeze;

@@ -48,6 +48,7 @@
 #include "game/physics/ConstraintedPoint.h"
 #include "resources/ElementScenes.h"
 #include "scene/Curtains.h"
+#include "scene/FingerCut.h"
 #include "scene/GameScreenDelegate.h"
 #include "scene/SceneArt.h"
 #include "scene/SceneIds.h"
@@ -121,6 +122,8 @@ GameScene* GameScene::initWithPack(int pack)
     replayTouchesMoved = newSet<YUITouch>();
     replayTouchesEnded = newSet<YUITouch>();
     replayTouchesCancelled = newSet<YUITouch>();
+    for (YArray<FingerCut>*& trail : fingerCuts)
+        trail = YArray<FingerCut>::alloc()->init();
 
     background = Image::createWithResID(backgroundForPack(pack));
     background->setAnchors(CENTER);
@@ -171,6 +174,8 @@ void GameScene::dealloc()
     releaseAndClear(replayTouchesMoved);
     releaseAndClear(replayTouchesEnded);
     releaseAndClear(replayTouchesCancelled);
+    for (YArray<FingerCut>*& trail : fingerCuts)
+        releaseAndClear(trail);
     releaseAndClear(wumpetGlow);
     releaseAndClear(superpowerAura);
     releaseAndClear(superpowerTip);

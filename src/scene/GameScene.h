@@ -11,7 +11,7 @@
 //   GameSceneGadgets.cpp    bombs, axes, pumps, clocks, fans, rockets, spikes, socks, bouncers
 //   GameSceneEffects.cpp    water, tutorials, the pause switch's waves, hidden stars, lasers
 //   GameSceneCreatures.cpp  the basic creature and its ancestor, their supports and movers
-//   GameSceneFrame.cpp      draw and touches
+//   GameSceneFrame.cpp      draw
 //   GameSceneUpdate.cpp     the frame: the replay hook around one fixed step
 //   GameSceneStep.cpp       the fixed step: its stages in order, ropes, grabs, contacts
 //   GameSceneLoss.cpp       candy loss, rope release and the small shared handlers
@@ -19,6 +19,9 @@
 //   GameSceneWin.cpp        win, loss, the delayed animations and the timeline chains
 //   GameSceneSync.cpp       what drawing sets that the rules read, without drawing
 //   GameSceneDigest.cpp     the digest of the logic state
+//   GameSceneTouches.cpp    fingers on the gadgets, switches and the lasso; the shared operations
+//                           touches start (bubble pops, the magnet, clock-stepped movers, angles)
+//   GameSceneCutting.cpp    swipes cutting ropes, and the trails they leave
 #include <cstdint>
 #include <string>
 
@@ -46,6 +49,7 @@ class ConstraintedPoint;
 class Curtains;
 class DelayedDispatcher;
 class Fan;
+class FingerCut;
 class FlashAnimation;
 class GameObject;
 class GameScreenDelegate;
@@ -436,6 +440,34 @@ public:
     FireflyTouchableHint* fireflyHint;   // retained
     ParticlesSystem* wingsParticles[2]; // weak: in animations while they run
 
+    // --- Touches and cutting ---
+
+    // Pops the bubble of candy slot `candy` when the scene point (x, y) lies in the 120 px square
+    // around the candy's point. False for a slot above 6 or one without a point.
+    bool handleBubbleTouch(int candy, float x, float y);
+    // The burst of a bubble at a point, with its sound.
+    void popBubbleAtXY(float x, float y);
+    // Switches the magnet on or off (nothing when it already is).
+    void onMagnetActivated(bool on);
+    // Steps the mover of `object` as a clock turn of `turn` degrees does: 90 degrees a second of
+    // its path, backwards for a negative turn.
+    void handleClockMover(GameObject* object, float turn);
+    // Angles in degrees. The turn brought into [-180, 180], ±180 keeping their sign.
+    static void recalcCandyRotateDelta(float* delta);
+    // `angle` moved by whole turns to the one nearest to `target`.
+    static float nearestAngleToFrom(float target, float angle);
+    // The angle between a and b, 0 to 180.
+    static float minAngleBetweenAandB(float a, float b);
+    // Cuts every rope the swipe segment from start to end crosses; the number of cuts. With
+    // `immediate` the cut parts go at once instead of after the rope's own delay.
+    int cutWithLine1OrLine2Immediate(Vector start, Vector end, bool immediate);
+    // The five fingers' trails as white ribbons, in world points.
+    void drawCuts();
+    // Fades the trails by dt of frame time; a piece lives 0.1 s.
+    void fadeCutTrails(float dt);
+
+    YArray<FingerCut>* fingerCuts[5]; // retained; a finger's trail, oldest piece first
+
 protected:
     // The stages of simulationStep that have no rules of their own yet (the gadgets'), each a
     // hook at its place in the order. Those that can end the step say so.
@@ -521,11 +553,8 @@ protected:
     void spiralFlashAnimation();
     void screenFlashAnimation();
 
-    // Until the touch rules and the gadget handlers land.
-    void fadeCutTrails(float dt);
-    void onMagnetActivated(bool on);
+    // Until the gadget handlers land.
     void switchWumpetShield();
-    static void recalcCandyRotateDelta(float* delta);
 
     // loadMap's steps, in their order.
     void resetLevelValues();
@@ -593,4 +622,18 @@ protected:
     int32_t levelAncestorLook;
     // Candies and disco balls made by this load so far.
     int32_t candyObjectsMade;
+
+    // --- Touches and cutting ---
+    // Touch down's gadget rules, in their order; true when one took the touch.
+    bool offerTouchToGadgets(Vector w, float x, float y, int touchIndex);
+    // The lasso thrown between candies 0 and 1 when the touch lands on one of them.
+    void throwLassoFrom(Candy* candy, Vector w);
+    // A move of a finger that owns no gadget: the new trail piece, and the trail's cuts.
+    void swipe(Vector w, int touchIndex);
+    // A press of a pause switch: the world paused, or running again.
+    void togglePause(GameObject* switcher);
+    // Every candy in a creature's feed box counts toward the freeze achievement.
+    void checkFeedFreeze();
+    // The parts the pause stops and starts: wings, rockets' engines, bubbles, the magnet's glow.
+    void setPausedElementsRunning(bool running);
 };

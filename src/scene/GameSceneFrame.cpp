@@ -1,6 +1,8 @@
-// GameScene: drawing and touches. Until the touch rules and the drawing order of the level come,
-// touches do nothing and the scene draws its background, every element of its lists and every
-// rope.
+// GameScene: drawing. Until the drawing order of the level comes, the scene draws its
+// background, every element of its lists, every rope and, last, the cut trails.
+#include <GLES2/gl2.h>
+
+#include "game/Camera2D.h"
 #include "game/PathDrawer.h"
 #include "game/elements/Bubble.h"
 #include "game/elements/Candy.h"
@@ -28,7 +30,6 @@
 #include "graphics/element/Image.h"
 #include "scene/GameScene.h"
 
-#include <cmath>
 
 namespace {
 
@@ -92,45 +93,15 @@ void GameScene::draw()
         water->draw();
     drawList(tutorialTexts);
     drawList(tutorialImages);
+
+    // The trails: opaque white, in world points, under straight blending.
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    camera->applyCameraTransformation();
+    drawCuts();
+    camera->cancelCameraTransformation();
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-bool GameScene::processTouchDown(float x, float y, int touchIndex)
-{
-    return false;
-}
-
-bool GameScene::processTouchUp(float x, float y, int touchIndex)
-{
-    return false;
-}
-
-bool GameScene::processTouchMove(float x, float y, int touchIndex)
-{
-    return false;
-}
-
-// ---- stand-ins until the touch rules and the gadget handlers come
-
-void GameScene::fadeCutTrails(float dt) {}
-
-void GameScene::onFlyTail(Vector from, Vector to, int touchIndex) {}
-
-void GameScene::onMagnetActivated(bool on)
-{
-    if (magnetActive == on)
-        return;
-    magnetActive = on;
-}
+// ---- stand-ins until the gadget handlers come
 
 void GameScene::switchWumpetShield() {}
-
-void GameScene::recalcCandyRotateDelta(float* delta)
-{
-    float& d = *delta;
-    while (true) {
-        const float turn = d > 0 ? 360.0f : d < 0 ? -360.0f : 0.0f;
-        if (turn == 0 || !(std::abs(d - turn) < std::abs(d)))
-            return;
-        d -= turn;
-    }
-}

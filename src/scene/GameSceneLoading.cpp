@@ -31,6 +31,7 @@
 #include "resources/ElementScenes.h"
 #include "resources/YMapLoader.h"
 #include "scene/GameScene.h"
+#include "scene/FingerCut.h"
 #include "scene/GameScreenDelegate.h"
 #include "scene/MapCheck.h"
 #include "scene/SceneArt.h"
@@ -163,6 +164,10 @@ void GameScene::emptyLevel()
     upperAnimations->removeAllChildren();
     superpowerLayer->removeAllChildren();
     makeLists();
+    // Trails outlive a cleared level, not a new one.
+    for (YArray<FingerCut>* trail : fingerCuts)
+        if (trail)
+            trail->removeAllObjects();
     releaseAndClear(connectingRope);
     releaseAndClear(pauseSwitcherWaves);
     releaseAndClear(water);
