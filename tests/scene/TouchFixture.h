@@ -42,6 +42,10 @@ protected:
         res()->add(sceneres::SET_IMG_OBJ_MAGNET_SWITCHER, RES_TYPE_IMAGE,
                    testsupport::makeAtlas({sceneres::SET_IMG_OBJ_MAGNET_SWITCHER,
                                            testsupport::catalogueQuads(sceneres::SET_IMG_OBJ_MAGNET_SWITCHER), 64, 96}));
+        // The switches' presses and the magnet's shine, with their scenes.
+        res()->add(sceneres::SET_FX_PAUSE_SWITCHER_ANI, RES_TYPE_ELEMENT,
+                   namedTree(sceneres::SET_FX_PAUSE_SWITCHER_ANI, 2));
+        res()->add(sceneres::SET_FX_MAGNET_EFFECT, RES_TYPE_ELEMENT, namedTree(sceneres::SET_FX_MAGNET_EFFECT, 3));
         Achievement::clearReports();
     }
     ~TouchTest() override { Achievement::clearReports(); }

@@ -1,0 +1,651 @@
+// Fingers on a level: which gadget a touch goes to and what it does there, switches, the firefly
+// a replay waits behind, touches the scene refuses or swallows, and the angle helpers the rules
+// share.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "game/Mover.h"
+#include "game/effects/AntimagnetFlash.h"
+#include "game/elements/Bubble.h"
+#include "game/elements/PauseSwitcherWaves.h"
+#include "game/elements/Snail.h"
+#include "game/elements/Wumpet.h"
+#include "game/gadgets/Axe.h"
+#include "game/gadgets/Bomb.h"
+#include "game/gadgets/Clock.h"
+#include "game/gadgets/Fan.h"
+#include "game/gadgets/Pump.h"
+#include "game/gadgets/Rocket.h"
+#include "game/gadgets/Sock.h"
+#include "graphics/animation/AnimationsPool.h"
+#include "graphics/timeline/Timeline.h"
+#include "scene/TouchFixture.h"
+#include "scene/FireflyTouchableHint.h"
+
+namespace {
+
+using scenetest::CREATURE;
+using scenetest::MAP_SIZE;
+using scenetest::mapOf;
+using scenetest::vMap;
+using namespace sceneres;
+
+// The middle of an element's hit box.
+Vector boxCentre(GameObject* o)
+{
+    return Vector{o->drawX + o->bb.x + o->bb.w / 2, o->drawY + o->bb.y + o->bb.h / 2};
+}
+
+// A firefly that answers every touch with the result it is given, and counts what it was asked.
+class TestHint : public FireflyTouchableHint {
+public:
+    Y_OBJECT_ALLOC(TestHint)
+    int handleTouchDown(float, float) override { return ++asked, result; }
+    int handleTouchMove(float, float) override { return ++moves, result; }
+    int handleTouchUp(float, float) override { return ++asked, result; }
+    int result = 0;
+    int asked = 0;
+    int moves = 0;
+};
+
+class SceneTouches : public scenetest::TouchTest {
+protected:
+    // Steps a rocket's turn by dt.
+    void turnFor(Rocket* rocket, float dt) { rocket->update(dt, dt, false); }
+    // The fans take turns with their three sounds.
+    int fanSounds() { return plays(SET_SND_FAN1) + plays(SET_SND_FAN2) + plays(SET_SND_FAN3); }
+    bool said(const std::string& call)
+    {
+        const std::vector<std::string>& calls = sound.sounds->calls;
+        return std::find(calls.begin(), calls.end(), call) != calls.end();
+    }
+};
+
+TEST_F(SceneTouches, TouchesOutsideTheFiveSlotsOrOffTheScreenAreRefused)
+{
+    level(vMap());
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float x, y;
+        int finger;
+    };
+    for (const Case& c : {Case{100, 100, -1}, Case{100, 100, 5}, Case{nan, 100, 0}, Case{100, inf, 0}, Case{-inf, 0, 1}}) {
+        EXPECT_FALSE(down(c.x, c.y, c.finger)) << c.x << ", " << c.y << " finger " << c.finger;
+        EXPECT_FALSE(move(c.x, c.y, c.finger));
+        EXPECT_FALSE(up(c.x, c.y, c.finger));
+    }
+    for (bool active : scene->touchActive)
+        EXPECT_FALSE(active);
+    EXPECT_FALSE(move(300, 300, 2)) << "a finger that is not down";
+    EXPECT_EQ(0, trailLength(2));
+
+    // A finger that is down keeps its trail when a bad move comes.
+    down(40, 300);
+    EXPECT_FALSE(move(nan, 300));
+    EXPECT_EQ(0, trailLength(0));
+    EXPECT_FALSE(isCut(rope(0)));
+    move(600, 300);
+    EXPECT_EQ(2, scene->ropesCut) << "the trail starts where the finger really was";
+}
+
+TEST_F(SceneTouches, FingersOfTheVOnSeparateSlots)
+{
+    // Fingers 0 and 1 each cross one rope in the same frames.
+    level(vMap());
+    down(40, 300, 0);
+    down(600, 320, 1);
+    move(300, 300, 0);
+    move(340, 320, 1);
+    EXPECT_EQ(2, scene->ropesCut);
+    EXPECT_EQ(1, trailLength(0));
+    EXPECT_EQ(1, trailLength(1));
+
+    level(vMap());
+    stroke({{40, 300}, {300, 300}}, 0);
+    EXPECT_TRUE(isCut(rope(0)));
+    EXPECT_FALSE(isCut(rope(1))) << "finger 0 alone";
+
+    // Four fingers held elsewhere, the fifth swipes.
+    level(vMap());
+    for (int f = 0; f < 4; f++)
+        down(20 + 10.0f * f, 900, f);
+    stroke({{40, 300}, {600, 300}}, 4);
+    EXPECT_EQ(2, scene->ropesCut);
+}
+
+TEST_F(SceneTouches, AFanComesBeforeARocketAndTurnsByATapOrSnapsAfterADrag)
+{
+    // A fan at (320, 600) blowing up, a rotatable rocket 80 px up in its air.
+    level(vMap({"<fan x=\"160\" y=\"300\" angle=\"0\" angleLength=\"90\" length=\"200\"/>",
+                "<rocket x=\"160\" y=\"260\" angle=\"180\" isRotatable=\"true\"/>"}));
+    Fan* fan = scene->fans->objectAtIndex(0);
+    Rocket* rocket = scene->rockets->objectAtIndex(0);
+    EXPECT_TRUE(down(320, 520));
+    EXPECT_EQ(0, fan->touchIndex);
+    EXPECT_EQ(-1, rocket->touchIndex) << "fans first";
+    EXPECT_EQ(1, fanSounds());
+    up(320, 520);
+    EXPECT_FLOAT_EQ(90, fan->getDestAngle()) << "a tap";
+    EXPECT_EQ(-1, fan->touchIndex);
+    EXPECT_EQ(1, Achievement::reportedSteps("acFans100"));
+
+    // A drag of 30 degrees about the fan, then the snap to the grid of its map angle.
+    fan->rotation = 0;
+    fan->setDestAngle(0);
+    down(320, 450);
+    move(320 + 150 * std::sin(30 * M_PI / 180), 600 - 150 * std::cos(30 * M_PI / 180));
+    EXPECT_TRUE(fan->rotating);
+    EXPECT_NEAR(30, fan->rotation, 1e-3);
+    EXPECT_EQ(0, trailLength(0)) << "a finger on a fan draws no trail";
+    up(0, 0);
+    EXPECT_FLOAT_EQ(0, fan->getDestAngle());
+    EXPECT_FALSE(fan->rotating);
+    EXPECT_FALSE(fan->dragged);
+    EXPECT_EQ(2, Achievement::reportedSteps("acFans100")) << "either way";
+    EXPECT_EQ(2, fanSounds());
+}
+
+TEST_F(SceneTouches, ATappedRocketTurnsByAnEighthAndASecondTapFinishesTheFirst)
+{
+    level(vMap({"<rocket x=\"160\" y=\"300\" angle=\"180\" isRotatable=\"true\"/>"}));
+    Rocket* rocket = scene->rockets->objectAtIndex(0);
+    const float start = rocket->startRotation;
+    ASSERT_FLOAT_EQ(0, rocket->rotation);
+
+    // Exactly 80 px away is out of reach.
+    EXPECT_FALSE(down(400, 600)) << "nothing takes it";
+    EXPECT_EQ(-1, rocket->touchIndex);
+    up(400, 600);
+    EXPECT_TRUE(down(399.9f, 600));
+    EXPECT_EQ(0, rocket->touchIndex);
+    up(399.9f, 600);
+
+    turnFor(rocket, 0.05f);
+    EXPECT_NEAR(22.5, rocket->rotation, 1e-3) << "half-way through its 0.1 s";
+    down(320, 600);
+    up(320, 600);
+    EXPECT_FLOAT_EQ(start + 90, rocket->startRotation);
+    turnFor(rocket, 0.0f);
+    EXPECT_NEAR(45, rocket->rotation, 1e-3) << "the first turn finished at once";
+    turnFor(rocket, 0.1f);
+    EXPECT_NEAR(90, rocket->rotation, 1e-3);
+    EXPECT_EQ(-1, rocket->touchIndex);
+
+    // A drag follows the finger from the first move and snaps on release.
+    down(320, 620);
+    move(340, 620);
+    EXPECT_TRUE(rocket->rotating);
+    up(340, 620);
+    EXPECT_FALSE(rocket->rotating);
+    EXPECT_FLOAT_EQ(start + 90, rocket->startRotation) << "only taps add to it";
+}
+
+TEST_F(SceneTouches, TouchingABubbleOnlyPopsIt)
+{
+    level(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"100\" y=\"200\" lasso=\"true\"/>",
+                 "<candy candyNumber=\"second\" x=\"220\" y=\"200\"/>", "<bomb x=\"160\" y=\"300\"/>",
+                 "<axe x=\"60\" y=\"300\"/>"}));
+    Candy* candy = scene->candies->objectAtIndex(0);
+    Bubble* bubble = Bubble::create();
+    scene->bubbles->addObject(bubble);
+    candy->bubble = bubble;
+    candy->bubbleAnimation->visible = true;
+    ConstraintedPoint* point = scene->getCandyMatPoint(0);
+    point->setWeight(2);
+    const int pool = scene->animations->childrenCount();
+
+    EXPECT_TRUE(down(200, 400));
+    EXPECT_EQ(nullptr, candy->bubble);
+    EXPECT_FALSE(candy->bubbleAnimation->visible);
+    EXPECT_EQ(nullptr, scene->connectingRope) << "no lasso";
+    EXPECT_FLOAT_EQ(2, point->weight) << "no snail freed";
+    EXPECT_EQ(1, plays(SET_SND_BUBBLE_BREAK));
+    EXPECT_EQ(pool + 1, scene->animations->childrenCount()) << "the burst";
+    EXPECT_EQ(1, Achievement::reportedSteps("acBubblesPopped50"));
+    up(200, 400);
+
+    Bomb* bomb = scene->bombs->objectAtIndex(0);
+    Axe* axe = scene->axes->objectAtIndex(0);
+    bomb->inBubble = axe->inBubble = true;
+    for (GameObject* o : {static_cast<GameObject*>(bomb), static_cast<GameObject*>(axe)})
+        o->getChild(3)->visible = true;
+    EXPECT_TRUE(down(320, 600));
+    up(320, 600);
+    EXPECT_FALSE(bomb->inBubble);
+    EXPECT_FALSE(bomb->getChild(3)->visible);
+    EXPECT_TRUE(down(120, 600));
+    up(120, 600);
+    EXPECT_FALSE(axe->inBubble);
+    EXPECT_EQ(3, Achievement::reportedSteps("acBubblesPopped50"));
+    EXPECT_EQ(3, plays(SET_SND_BUBBLE_BREAK));
+}
+
+TEST_F(SceneTouches, TheLassoIsThrownBetweenTheCandiesAndTheSameTapFreesASnail)
+{
+    // Candies at (200, 400) and (440, 400); a snail weighs on the first.
+    level(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"100\" y=\"200\" lasso=\"true\"/>",
+                 "<candy candyNumber=\"second\" x=\"220\" y=\"200\"/>", "<snail x=\"100\" y=\"300\"/>",
+                 "<sock x=\"20\" y=\"20\" group=\"1\"/>"}));
+    Snail* snail = scene->snails->objectAtIndex(0);
+    snail->state = 1;
+    snail->candyIndex = 0;
+    scene->getCandyMatPoint(0)->setWeight(3);
+
+    EXPECT_TRUE(down(230, 420)) << "inside both the lasso's 120 box and the snail's 64 box";
+    Bungee* lasso = scene->connectingRope;
+    ASSERT_NE(nullptr, lasso);
+    EXPECT_EQ(scene->getCandyMatPoint(0), lasso->head);
+    EXPECT_EQ(scene->getCandyMatPoint(1), lasso->tail);
+    float rest = 0;
+    for (int i = 1; i < lasso->parts->count(); i++)
+        rest += lasso->parts->objectAtIndex(i)->restLengthFor(lasso->parts->objectAtIndex(i - 1));
+    EXPECT_FLOAT_EQ(240, rest) << "the 240 px gap: 60 less than it, and the rope's own 60";
+    EXPECT_EQ(4, lasso->lineWidth);
+    EXPECT_TRUE(scene->connectingRopeBreakable);
+    EXPECT_EQ(1, plays(SET_SND_LASSO));
+    EXPECT_EQ(1, Achievement::reportedSteps("acLassoMaster"));
+    EXPECT_FLOAT_EQ(1, scene->getCandyMatPoint(0)->weight);
+    EXPECT_EQ(2, snail->state) << "let go";
+    up(230, 420);
+    lasso->retain(); // compared after it is replaced
+
+    down(470, 430);
+    up(470, 430);
+    EXPECT_EQ(lasso, scene->connectingRope) << "no second rope while the first holds";
+    lasso->setCut(1);
+    down(250, 400);
+    up(250, 400);
+    EXPECT_NE(lasso, scene->connectingRope) << "a new rope for a cut one";
+    EXPECT_EQ(2, plays(SET_SND_LASSO));
+    lasso->release();
+
+    Bungee* second = scene->connectingRope;
+    second->setCut(1);
+    scene->candies->objectAtIndex(1)->teleportSock = scene->socks->objectAtIndex(0);
+    down(200, 400);
+    EXPECT_EQ(second, scene->connectingRope) << "not while a candy is on its way through a sock";
+    up(200, 400);
+    scene->candies->objectAtIndex(1)->teleportSock = nullptr;
+}
+
+TEST_F(SceneTouches, APumpTapArmsABlowThatAMovingFingerCancels)
+{
+    level(vMap({"<pump x=\"60\" y=\"400\"/>", "<pump x=\"260\" y=\"400\"/>"}));
+    Pump* a = scene->pumps->objectAtIndex(0);
+    Pump* b = scene->pumps->objectAtIndex(1);
+    const Vector at = boxCentre(a);
+    EXPECT_TRUE(down(at.x, at.y));
+    EXPECT_FLOAT_EQ(0.05f, a->touchTimer);
+    down(boxCentre(b).x, boxCentre(b).y, 1);
+    EXPECT_FLOAT_EQ(0.05f, b->touchTimer);
+    move(at.x + 6, at.y + 8); // 10 px
+    EXPECT_FLOAT_EQ(0.05f, a->touchTimer);
+    move(at.x + 6, at.y + 18.5f); // 10.5 px from the last point
+    EXPECT_EQ(0, a->touchTimer);
+    EXPECT_EQ(0, b->touchTimer) << "every armed pump";
+}
+
+TEST_F(SceneTouches, AFingerOnAClockTurnsItWhereverItGoesAndNeverCuts)
+{
+    level(vMap({"<clock x=\"160\" y=\"350\"/>"}));
+    Clock* clock = scene->clocks->objectAtIndex(0);
+    const Vector c = clock->getPos();
+    const Vector at = boxCentre(clock);
+    scene->clockTurn = 12;
+    EXPECT_TRUE(down(at.x + 20, at.y));
+    EXPECT_TRUE(scene->clockHeld);
+    EXPECT_EQ(0, clock->touchIndex);
+    EXPECT_EQ(0, scene->clockTurn);
+    EXPECT_FLOAT_EQ(static_cast<float>(std::atan2(at.y - c.y, at.x + 20 - c.x)), clock->lastAngle);
+
+    move(40, 300);
+    move(600, 300);
+    EXPECT_FLOAT_EQ(static_cast<float>(std::atan2(300 - c.y, 600 - c.x)), clock->lastAngle);
+    EXPECT_FALSE(isCut(rope(0)));
+    EXPECT_FALSE(isCut(rope(1)));
+    EXPECT_EQ(0, trailLength(0)) << "no trail either";
+    EXPECT_FLOAT_EQ(600, scene->touchPos[0].x) << "the finger's point follows it";
+    EXPECT_FLOAT_EQ(40, scene->prevTouchPos[0].x);
+
+    up(600, 300);
+    EXPECT_EQ(-1, clock->touchIndex);
+    EXPECT_FALSE(scene->clockHeld);
+}
+
+TEST_F(SceneTouches, AGrabSlidesOnItsTrackWithItsRopeHeadAndAWheelKeepsItsFinger)
+{
+    // A track of 200 px from x 160; the grab holds the candy.
+    level(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"160\" y=\"200\"/>",
+                 "<grab x=\"80\" y=\"100\" radius=\"-1\" length=\"120\" candyNumber=\"first\" moveLength=\"100\"/>"}));
+    Grab* g = grab(0);
+    ASSERT_FLOAT_EQ(160, g->minPos);
+    ASSERT_FLOAT_EQ(360, g->maxPos);
+    ConstraintedPoint* head = g->rope->head;
+    EXPECT_TRUE(down(170, 210));
+    EXPECT_EQ(0, g->moveTouchIndex);
+    const Vector before = scene->touchPos[0];
+    struct Case {
+        float x;
+        float expected;
+    };
+    for (const Case& c : {Case{250, 250}, Case{900, 360}, Case{-50, 160}}) {
+        EXPECT_TRUE(move(c.x, 400));
+        EXPECT_FLOAT_EQ(c.expected, g->x) << c.x;
+        EXPECT_FLOAT_EQ(200, g->y) << "along the track only";
+        EXPECT_FLOAT_EQ(c.expected, head->pos.x);
+        EXPECT_FLOAT_EQ(c.expected, head->prevPos.x) << "no velocity";
+        EXPECT_FLOAT_EQ(c.expected, head->pin.x) << "held there";
+    }
+    EXPECT_FLOAT_EQ(before.x, scene->touchPos[0].x) << "a finger on a grab keeps its point";
+    EXPECT_EQ(0, trailLength(0));
+    up(160, 400);
+    EXPECT_EQ(-1, g->moveTouchIndex);
+
+    g->wheel = true;
+    EXPECT_FALSE(down(160 + 89, 200 - 90, 1)) << "the wheel keeps the finger without taking it";
+    EXPECT_EQ(1, g->wheelTouchIndex);
+    EXPECT_TRUE(move(100, 100, 1));
+    EXPECT_FLOAT_EQ(100, g->wheelTouch.x);
+    EXPECT_EQ(0, trailLength(1));
+    up(100, 100, 1);
+    EXPECT_EQ(-1, g->wheelTouchIndex);
+}
+
+TEST_F(SceneTouches, ASwitchIsPressedByOneFingerDownAndUpOnItWithNoOtherLiftBetween)
+{
+    level(vMap({"<pauseSwitcher x=\"60\" y=\"420\"/>"}));
+    GameObject* s = scene->pauseSwitchers->objectAtIndex(0);
+    const Vector at = boxCentre(s);
+
+    down(at.x, at.y);
+    up(600, 900);
+    EXPECT_FALSE(scene->timeStopped) << "lifted off the switch";
+    down(600, 900);
+    up(at.x, at.y);
+    EXPECT_FALSE(scene->timeStopped) << "went down off the switch";
+    down(at.x, at.y, 0);
+    down(600, 900, 1);
+    up(600, 900, 1);
+    up(at.x, at.y, 0);
+    EXPECT_FALSE(scene->timeStopped) << "another finger lifted in between";
+    EXPECT_EQ(-1, scene->switchTouch);
+
+    down(at.x, at.y);
+    EXPECT_EQ(0, scene->switchTouch);
+    up(at.x + 1, at.y + 1);
+    EXPECT_TRUE(scene->timeStopped);
+    EXPECT_EQ(1, plays(SET_SND_PAUSE_DOWN));
+    EXPECT_EQ(1, Achievement::reportedSteps("acPaused200"));
+    EXPECT_FALSE(scene->lowerAnimations->updateable);
+    EXPECT_TRUE(s->getChild(0)->visible);
+    EXPECT_TRUE(s->getChild(0)->isTimelineAtIndexPlaying(FX_PAUSE_SWITCHER_ANI_SCENE1));
+    EXPECT_TRUE(scene->pauseSwitcherWaves->visible);
+
+    down(at.x, at.y);
+    up(at.x, at.y);
+    EXPECT_FALSE(scene->timeStopped);
+    EXPECT_EQ(1, plays(SET_SND_PAUSE_UP));
+    EXPECT_TRUE(scene->lowerAnimations->updateable);
+    EXPECT_TRUE(s->getChild(0)->isTimelineAtIndexPlaying(FX_PAUSE_SWITCHER_ANI_SCENE2));
+
+    scene->inputLocked = true;
+    down(at.x, at.y);
+    up(at.x, at.y);
+    EXPECT_FALSE(scene->timeStopped) << "not after the end";
+}
+
+TEST_F(SceneTouches, PausingStopsTheWingsEnginesAndBubblesAndReadiesTheSocks)
+{
+    level(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"100\" y=\"200\" isDriven=\"true\"/>",
+                 "<pauseSwitcher x=\"60\" y=\"420\"/>", "<sock x=\"200\" y=\"100\" group=\"1\"/>",
+                 "<bomb x=\"160\" y=\"300\"/>"}));
+    GameObject* s = scene->pauseSwitchers->objectAtIndex(0);
+    Candy* candy = scene->candies->objectAtIndex(0);
+    Sock* sock = scene->socks->objectAtIndex(0);
+    Bomb* bomb = scene->bombs->objectAtIndex(0);
+    sock->state = 0;
+    Rocket* carrier = Rocket::createWithResIDQuad(SET_IMG_OBJ_ROCKET, 10);
+    bomb->rocket = carrier;
+    const Vector at = boxCentre(s);
+    sound.sounds->calls.clear();
+
+    down(at.x, at.y);
+    up(at.x, at.y);
+    EXPECT_EQ(SOCK_READY, sock->state);
+    EXPECT_FALSE(candy->getChild(CANDY_CHILD_DRIVEN)->updateable);
+    EXPECT_FALSE(bomb->getChild(3)->updateable);
+    EXPECT_TRUE(said("stop 156 count 1")) << "the wings";
+    EXPECT_TRUE(said("stop 170 count 1")) << "the rocket carrying the bomb";
+
+    sound.sounds->calls.clear();
+    down(at.x, at.y);
+    up(at.x, at.y);
+    EXPECT_TRUE(candy->getChild(CANDY_CHILD_DRIVEN)->updateable);
+    EXPECT_TRUE(bomb->getChild(3)->updateable);
+    EXPECT_TRUE(said("play 156 loop -1 volume 1"));
+    EXPECT_TRUE(said("play 170 loop -1 volume 1"));
+    bomb->rocket = nullptr;
+}
+
+TEST_F(SceneTouches, PausingWithACandyInTheCreaturesFeedBoxIsAFeedFreeze)
+{
+    level(vMap({"<pauseSwitcher x=\"60\" y=\"420\"/>"}));
+    const Vector at = boxCentre(scene->pauseSwitchers->objectAtIndex(0));
+    Wumpet* creature = scene->basicWumpet;
+    ConstraintedPoint* candy = scene->getCandyMatPoint(0);
+
+    down(at.x, at.y);
+    up(at.x, at.y);
+    EXPECT_EQ(0, Achievement::unlocks("acFeedFreeze")) << "the candy hangs high";
+    down(at.x, at.y);
+    up(at.x, at.y);
+
+    // 50 px above the creature's box is still its feed box.
+    candy->pos = Vector{creature->drawX + creature->bb.x + 1, creature->drawY + creature->bb.y - 50};
+    down(at.x, at.y);
+    up(at.x, at.y);
+    EXPECT_EQ(1, Achievement::unlocks("acFeedFreeze"));
+}
+
+TEST_F(SceneTouches, TheMagnetSwitchTogglesUntilACreatureHasEaten)
+{
+    level(vMap({"<p_magnetSwitcher x=\"60\" y=\"420\"/>"}));
+    GameObject* s = scene->magnetSwitchers->objectAtIndex(0);
+    const Vector at = boxCentre(s);
+    scene->magnetLatched = true;
+    down(at.x, at.y);
+    EXPECT_EQ(0, scene->switchTouch);
+    up(at.x, at.y);
+    EXPECT_TRUE(scene->magnetActive);
+    EXPECT_FALSE(scene->magnetLatched);
+    EXPECT_EQ(1, plays(SET_SND_MAGNET_ACTIVATED));
+    EXPECT_EQ(1, sound.sounds->loopsPlaying(SET_SND_MAGNET_IDLE));
+    EXPECT_TRUE(s->getChildWithName(YString::createWithAscii("magnetFx", -1))->visible);
+    EXPECT_TRUE(scene->candies->objectAtIndex(0)->magnetFx->visible);
+
+    down(at.x, at.y);
+    up(at.x, at.y);
+    EXPECT_FALSE(scene->magnetActive);
+    EXPECT_EQ(0, sound.sounds->loopsPlaying(SET_SND_MAGNET_IDLE));
+    EXPECT_EQ(1, plays(302));
+
+    scene->basicAte = true;
+    down(at.x, at.y);
+    up(at.x, at.y);
+    EXPECT_FALSE(scene->magnetActive) << "no magnet after eating";
+    scene->onMagnetActivated(false);
+    EXPECT_EQ(1, plays(302)) << "switching to what it is does nothing";
+}
+
+TEST_F(SceneTouches, LockedTouchesAreSwallowedAndTheLastLiftEndsTheWait)
+{
+    level(vMap());
+    scene->sceneState = 1;
+    EXPECT_TRUE(down(40, 300));
+    EXPECT_TRUE(scene->touchActive[0]);
+    EXPECT_TRUE(move(600, 300));
+    EXPECT_EQ(0, trailLength(0));
+    EXPECT_FALSE(isCut(rope(0)));
+    EXPECT_TRUE(up(600, 300));
+    EXPECT_FALSE(scene->touchActive[0]);
+
+    scene->sceneState = 0;
+    scene->mapLoaded = false;
+    down(40, 300);
+    EXPECT_TRUE(move(600, 300));
+    EXPECT_EQ(0, scene->ropesCut);
+    up(600, 300);
+    scene->mapLoaded = true;
+
+    // The appearance ended while two fingers were down.
+    BaseElement* button = BaseElement::create();
+    button->setTouchMode(YTOUCH_TOUCHABLE, false);
+    screen.superpowerButton = button;
+    down(40, 300, 0);
+    down(40, 320, 1);
+    scene->sceneState = 2;
+    EXPECT_TRUE(move(600, 300, 0));
+    EXPECT_EQ(0, scene->ropesCut);
+    EXPECT_TRUE(up(600, 300, 0));
+    EXPECT_EQ(2, scene->sceneState) << "a finger is still down";
+    EXPECT_TRUE(up(40, 320, 1));
+    EXPECT_EQ(0, scene->sceneState);
+    EXPECT_TRUE(button->getTouchModeValue(YTOUCH_TOUCHABLE));
+    screen.superpowerButton = nullptr;
+    stroke({{40, 300}, {600, 300}});
+    EXPECT_EQ(2, scene->ropesCut) << "and the level takes fingers again";
+}
+
+TEST_F(SceneTouches, AReplayWaitingBehindAFireflyHearsOnlyTheFirstFinger)
+{
+    level(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"100\" y=\"200\" isDriven=\"true\"/>",
+                 "<grab x=\"20\" y=\"100\" radius=\"-1\" length=\"120\" candyNumber=\"first\"/>"}));
+    TestHint* hint = TestHint::alloc();
+    scene->fireflyHint = hint;
+    hint->retain();
+    scene->replayWaiting = true;
+    Candy* candy = scene->candies->objectAtIndex(0);
+    candy->getChild(CANDY_CHILD_DRIVEN)->updateable = false;
+
+    EXPECT_TRUE(down(40, 300, 1));
+    EXPECT_EQ(0, hint->asked);
+    EXPECT_FALSE(scene->touchActive[1]) << "swallowed whole";
+    EXPECT_TRUE(down(40, 300, 0));
+    EXPECT_EQ(1, hint->asked);
+    EXPECT_TRUE(scene->replayWaiting) << "a miss";
+    EXPECT_TRUE(move(600, 300, 0));
+    EXPECT_EQ(1, hint->moves);
+    EXPECT_FALSE(isCut(rope(0)));
+    EXPECT_EQ(0, trailLength(0));
+    EXPECT_TRUE(move(600, 300, 1));
+    EXPECT_EQ(1, hint->moves);
+
+    hint->result = 2;
+    sound.sounds->calls.clear();
+    EXPECT_TRUE(up(600, 300, 0));
+    EXPECT_EQ(nullptr, scene->fireflyHint);
+    EXPECT_FALSE(scene->replayWaiting);
+    EXPECT_TRUE(said("play 156 loop -1 volume 1")) << "the wings' loop again";
+    EXPECT_TRUE(candy->getChild(CANDY_CHILD_DRIVEN)->updateable);
+    EXPECT_EQ(1, hint->getRetainCount()) << "let go";
+    hint->release();
+
+    // A good answer at touch down ends the wait too.
+    TestHint* second = TestHint::alloc();
+    second->result = 3;
+    scene->fireflyHint = second;
+    scene->replayWaiting = true;
+    EXPECT_TRUE(down(40, 300, 0));
+    EXPECT_FALSE(scene->replayWaiting);
+    EXPECT_EQ(nullptr, scene->fireflyHint);
+}
+
+TEST_F(SceneTouches, TheAntimagnetFingerIsTheFirstInSuperpowerMode)
+{
+    level(vMap());
+    ASSERT_NE(nullptr, scene->antimagnetFlash);
+    scene->superpowers = 4;
+    scene->superpowerTimer = 3;
+    down(600, 900, 1);
+    EXPECT_FALSE(scene->superpowerDrag) << "only finger 0";
+    down(600, 900, 0);
+    EXPECT_TRUE(scene->superpowerDrag);
+    EXPECT_EQ(0, scene->superpowerTimer);
+    EXPECT_TRUE(scene->antimagnetFlash->visible);
+    up(600, 900, 0);
+    EXPECT_FALSE(scene->superpowerDrag);
+
+    scene->inputLocked = true;
+    down(600, 900, 0);
+    EXPECT_TRUE(scene->superpowerDrag) << "after the end too";
+}
+
+TEST_F(SceneTouches, AngleHelpers)
+{
+    struct Turn {
+        float in, out;
+    };
+    for (const Turn& t : {Turn{540, 180}, Turn{-540, -180}, Turn{190, -170}, Turn{180, 180}, Turn{-180, -180},
+                          Turn{0, 0}, Turn{720, 0}, Turn{-190, 170}, Turn{1e9f, std::fmod(1e9f, 360.0f) - 360}}) {
+        float d = t.in;
+        GameScene::recalcCandyRotateDelta(&d);
+        EXPECT_FLOAT_EQ(t.out, d) << t.in;
+    }
+    struct Nearest {
+        float target, angle, out;
+    };
+    for (const Nearest& n : {Nearest{1000, 0, 1080}, Nearest{-1000, 0, -360}, Nearest{10, 350, -10},
+                             Nearest{0, 30, 30}, Nearest{0, -720, 0}})
+        EXPECT_FLOAT_EQ(n.out, GameScene::nearestAngleToFrom(n.target, n.angle)) << n.target << " from " << n.angle;
+    // Far and broken values end too.
+    EXPECT_NEAR(5e6f, GameScene::nearestAngleToFrom(5e6f, 0), 180);
+    EXPECT_FLOAT_EQ(10, GameScene::nearestAngleToFrom(std::nanf(""), 10));
+    EXPECT_TRUE(std::isfinite(GameScene::nearestAngleToFrom(1e30f, 0)));
+    struct Between {
+        float a, b, out;
+    };
+    for (const Between& m : {Between{10, 350, 20}, Between{0, 180, 180}, Between{-90, 90, 180}, Between{725, 0, 5},
+                             Between{30, 30, 0}, Between{1e20f, 0, -1}}) {
+        const float got = GameScene::minAngleBetweenAandB(m.a, m.b);
+        if (m.out >= 0) {
+            EXPECT_FLOAT_EQ(m.out, got) << m.a << ", " << m.b;
+        } else {
+            EXPECT_TRUE(got >= 0 && got <= 180) << "a huge angle still ends";
+        }
+    }
+}
+
+TEST_F(SceneTouches, AClockTurnStepsAMoverBothWays)
+{
+    level(vMap());
+    GameObject* o = GameObject::createWithResIDQuad(SET_IMG_OBJ_PUMP, 0);
+    Mover* m = Mover::alloc()->initWithPathCapacityMoveSpeedRotateSpeed(3, 100, 90);
+    for (Vector p : {Vector{0, 0}, Vector{100, 0}, Vector{200, 0}})
+        m->addPathPoint(p);
+    m->start();
+    o->setMover(m);
+    m->release();
+
+    scene->handleClockMover(o, 45);
+    EXPECT_FLOAT_EQ(50, o->x) << "half a second of travel";
+    EXPECT_DOUBLE_EQ(45, m->angle);
+    EXPECT_FLOAT_EQ(45, o->rotation);
+
+    scene->handleClockMover(o, -45);
+    EXPECT_TRUE(m->reverse);
+    EXPECT_FLOAT_EQ(0, o->x) << "half a second back";
+    EXPECT_DOUBLE_EQ(0, m->angle) << "turned -45 at rotate speed 90";
+
+    scene->handleClockMover(o, 45);
+    EXPECT_FALSE(m->reverse) << "forward again";
+    o->rotateWithBB(0);
+    scene->handleClockMover(o, 45);
+    EXPECT_FLOAT_EQ(m->angle, o->rotation) << "through the rotated box";
+    EXPECT_TRUE(o->rotatedBB);
+}
+
+} // namespace
