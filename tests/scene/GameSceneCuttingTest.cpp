@@ -8,6 +8,7 @@
 #include "framework/YString.h"
 #include "game/physics/Constraint.h"
 #include "graphics/YGLBatch.h"
+#include "scene/FireflyTouchableHint.h"
 #include "scene/TouchFixture.h"
 #include "support/HeadlessGL.h"
 
@@ -247,6 +248,31 @@ TEST_F(SceneCutting, AFingerAlongARopesLineButOffTheRopeCutsNothing)
     EXPECT_EQ(0, Achievement::reportedSteps("acRopesCutted500"));
     stroke({{320, 250}, {320, 260}});
     EXPECT_TRUE(isCut(rope(0))) << "on the rope itself it does";
+}
+
+TEST_F(SceneCutting, AFlyingFireflysFlightIsATrailThatCutsNothing)
+{
+    level(vMap());
+    FireflyTouchableHint* firefly =
+        FireflyTouchableHint::alloc()->initWith({{0, Vector{40, 300}}, {0.1f, Vector{600, 300}}}, 1);
+    firefly->setDelegate(scene);
+    firefly->update(0.1f);
+    ASSERT_EQ(1, trailLength(0));
+    const FingerCut* piece = scene->fingerCuts[0]->objectAtIndex(0);
+    EXPECT_EQ(40, piece->start.x);
+    EXPECT_EQ(600, piece->end.x);
+    EXPECT_EQ(1, piece->color.a);
+    EXPECT_FALSE(isCut(rope(0)) || isCut(rope(1))) << "the flight shows a swipe, it makes none";
+
+    scene->onFlyTail(Vector{0, 0}, Vector{10, 10}, 5);
+    scene->onFlyTail(Vector{0, 0}, Vector{10, 10}, -1);
+    int pieces = 0;
+    for (int f = 0; f < 5; f++)
+        pieces += trailLength(f);
+    EXPECT_EQ(1, pieces) << "no trail for a finger outside the five";
+    scene->fadeCutTrails(0.1f);
+    EXPECT_EQ(0, trailLength(0)) << "it fades like a finger's";
+    firefly->release();
 }
 
 TEST_F(SceneCutting, TrailsLiveATenthOfASecondOfFrameTime)
