@@ -35,6 +35,13 @@ const char* const WON_MAP = "<level><layer><map width=\"320\" height=\"480\"/>"
 const char* const LOST_MAP = "<level><layer><map width=\"320\" height=\"480\"/>"
                              "<target targetType=\"basic\" x=\"100\" y=\"400\"/>"
                              "<candy candyNumber=\"first\" x=\"20\" y=\"100\"/></layer></level>";
+// The won map's candy hung in a V from two grabs.
+const char* const V_MAP = "<level><layer><map width=\"320\" height=\"480\"/>"
+                          "<target targetType=\"basic\" x=\"100\" y=\"400\"/>"
+                          "<candy candyNumber=\"first\" x=\"218\" y=\"100\"/>"
+                          "<grab x=\"138\" y=\"50\" radius=\"-1\" length=\"120\" candyNumber=\"first\"/>"
+                          "<grab x=\"298\" y=\"50\" radius=\"-1\" length=\"120\" candyNumber=\"first\"/>"
+                          "</layer></level>";
 const char* const BAD_MAP = "<level>\n<layer>\n<map width=\"0\" height=\"480\"/>\n<star x=\"1e9\" y=\"1\"/>\n"
                             "</layer>\n</level>\n";
 
@@ -58,13 +65,14 @@ protected:
                                "<maps><pack id=\"0\"><level short=\"0_01.xml\"/><level short=\"0_02.xml\"/>"
                                "<level short=\"0_03.xml\"/><level short=\"0_04.xml\"/></pack>"
                                "<pack id=\"1\"><level short=\"1_01.xml\"/><level short=\"1_02.xml\"/>"
-                               "<level short=\"1_03.xml\"/></pack></maps>");
+                               "<level short=\"1_03.xml\"/><level short=\"1_04.xml\"/></pack></maps>");
         testsupport::writeFile(bundle->file("maps/0_01.xml"), GOOD_MAP);
         testsupport::writeFile(bundle->file("maps/0_02.xml"), WIDE_MAP);
         testsupport::writeFile(bundle->file("maps/0_03.xml"), BAD_MAP);
         testsupport::writeFile(bundle->file("maps/1_01.xml"), GOOD_MAP);
         testsupport::writeFile(bundle->file("maps/1_02.xml"), WON_MAP);
         testsupport::writeFile(bundle->file("maps/1_03.xml"), LOST_MAP);
+        testsupport::writeFile(bundle->file("maps/1_04.xml"), V_MAP);
     }
     static void TearDownTestSuite()
     {
@@ -168,6 +176,32 @@ TEST_F(LevelRunProgramTest, ADecidedLevelEndsWithItsOutcome)
     const LevelRunResult lost = program({"--level", "2:3", "--no-draw"}, 240);
     EXPECT_EQ(PROGRAM_EXIT_OK, lost.exit) << lost.err;
     EXPECT_EQ("level 2:3 lost", lastLine(lost.out));
+}
+
+TEST_F(LevelRunProgramTest, ASwipeFromTheTouchFeedDecidesTheLevel)
+{
+    // The won map's candy hung in a V from two grabs (level 4, so no appearance holds the first
+    // touches back); the feed's swipe runs along y 150, across both ropes or the left one only.
+    struct Case {
+        const char* what;
+        const char* feed;
+        const char* end;
+    };
+    const Case cases[] = {
+        {"across both ropes", "20 down 40 150\n21 move 600 150\n22 up 600 150\n", "level 2:4 won"},
+        {"across the left rope", "20 down 40 150\n21 move 380 150\n22 up 380 150\n", "level 2:4 playing"},
+        {"ending short of the left rope", "20 down 40 150\n21 move 250 150\n22 up 250 150\n", "level 2:4 playing"},
+    };
+    testsupport::TempDir elsewhere;
+    for (const Case& c : cases) {
+        testsupport::writeFile(elsewhere.file("feed.txt"), c.feed);
+        const std::vector<std::string> args = {"--level", "2:4", "--touches", elsewhere.file("feed.txt"), "--no-draw"};
+        const LevelRunResult run = program(args, 300);
+        EXPECT_EQ(PROGRAM_EXIT_OK, run.exit) << run.err;
+        const std::string last = lastLine(run.out);
+        EXPECT_EQ(0u, last.find(c.end)) << c.what << ": " << last;
+        EXPECT_EQ(last, lastLine(program(args, 300).out)) << c.what << ": the same feed again";
+    }
 }
 
 TEST_F(LevelRunProgramTest, WhatCannotBeFoundIsAUsageErrorOfOneLine)
