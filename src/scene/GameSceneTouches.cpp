@@ -13,6 +13,7 @@
 #include "graphics/animation/AnimationsPool.h"
 #include "graphics/animation/FlashAnimation.h"
 #include "graphics/element/ActionNames.h"
+#include "graphics/particles/ParticlesSystem.h"
 #include "graphics/timeline/KeyFrame.h"
 #include "graphics/timeline/Timeline.h"
 #include "game/Camera2D.h"
@@ -73,6 +74,8 @@ constexpr int BUBBLE_POP_FRAMES = 11;
 constexpr int SUPERPOWER_ANTIMAGNET = 4;
 constexpr int CANDY_CHILD_WINGS = CANDY_CHILD_DRIVEN;
 constexpr int BUBBLE_CHILD = 3; // a bomb's and an axe's bubble picture
+// Broken wings' feathers fall at this gravity once a pause ends.
+constexpr float WINGS_FEATHERS_GRAVITY = 75.0f;
 
 void playSound(int id, int loop)
 {
@@ -583,6 +586,10 @@ void GameScene::togglePause(GameObject* switcher)
         acPaused200->increment(1);
         playSound(SET_SND_PAUSE_DOWN, 0);
         checkFeedFreeze();
+        if (wingsParticlesActive) {
+            for (ParticlesSystem* feathers : wingsParticles)
+                setUpdating(feathers, false);
+        }
         if (FlashAnimation* look = basicWumpet ? basicWumpet->currentPack : nullptr)
             if (look->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW))
                 stopSound(SET_SND_MONSTER_CHEWING, 1);
@@ -606,6 +613,17 @@ void GameScene::togglePause(GameObject* switcher)
         pauseSwitcherWaves->playTimeline(1);
     }
     playSound(SET_SND_PAUSE_UP, 0);
+    // The feathers of broken wings fall on from where they hung, slowly.
+    if (wingsParticlesActive) {
+        for (ParticlesSystem* feathers : wingsParticles) {
+            if (!feathers)
+                continue;
+            feathers->updateable = true;
+            feathers->gravity = Vector{0, WINGS_FEATHERS_GRAVITY};
+            for (int i = 0; i < feathers->particleCount; i++)
+                feathers->particles[i].dir = Vector{0, 1};
+        }
+    }
     setPausedElementsRunning(true);
 }
 

@@ -21,6 +21,7 @@
 #include "game/gadgets/Rocket.h"
 #include "game/gadgets/Sock.h"
 #include "graphics/animation/AnimationsPool.h"
+#include "graphics/particles/ParticlesSystem.h"
 #include "graphics/timeline/Timeline.h"
 #include "scene/TouchFixture.h"
 #include "scene/FireflyTouchableHint.h"
@@ -429,6 +430,23 @@ TEST_F(SceneTouches, PausingStopsTheWingsEnginesAndBubblesAndReadiesTheSocks)
     EXPECT_TRUE(said("play 156 loop -1 volume 1"));
     EXPECT_TRUE(said("play 170 loop -1 volume 1"));
     bomb->rocket = nullptr;
+
+    // The feathers of broken wings stop with the world and fall on slowly after it.
+    scene->breakWingsForCandy(candy, true);
+    ASSERT_TRUE(scene->wingsParticlesActive);
+    down(at.x, at.y);
+    up(at.x, at.y);
+    for (ParticlesSystem* feathers : scene->wingsParticles)
+        EXPECT_FALSE(feathers->updateable);
+    down(at.x, at.y);
+    up(at.x, at.y);
+    for (ParticlesSystem* feathers : scene->wingsParticles) {
+        EXPECT_TRUE(feathers->updateable);
+        EXPECT_EQ(75, feathers->gravity.y);
+        EXPECT_LT(0, feathers->particleCount);
+        for (int i = 0; i < feathers->particleCount; i++)
+            EXPECT_EQ(1, feathers->particles[i].dir.y) << i;
+    }
 }
 
 TEST_F(SceneTouches, PausingWithACandyInTheCreaturesFeedBoxIsAFeedFreeze)
