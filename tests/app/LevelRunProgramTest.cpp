@@ -191,6 +191,14 @@ TEST_F(LevelRunProgramTest, ASwipeFromTheTouchFeedDecidesTheLevel)
         {"across both ropes", "20 down 40 150\n21 move 600 150\n22 up 600 150\n", "level 2:4 won"},
         {"across the left rope", "20 down 40 150\n21 move 380 150\n22 up 380 150\n", "level 2:4 playing"},
         {"ending short of the left rope", "20 down 40 150\n21 move 250 150\n22 up 250 150\n", "level 2:4 playing"},
+        {"four fingers held, a fifth across both ropes",
+         "20 down 20 900 0\n20 down 60 900 1\n20 down 100 900 2\n20 down 140 900 3\n"
+         "21 down 40 150 4\n22 move 600 150 4\n23 up 600 150 4\n",
+         "level 2:4 won"},
+        {"five fingers held, a sixth across both ropes",
+         "20 down 20 900 0\n20 down 60 900 1\n20 down 100 900 2\n20 down 140 900 3\n20 down 180 900 4\n"
+         "21 down 40 150 5\n22 move 600 150 5\n23 up 600 150 5\n",
+         "level 2:4 playing"},
     };
     testsupport::TempDir elsewhere;
     for (const Case& c : cases) {
