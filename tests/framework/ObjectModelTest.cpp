@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <thread>
@@ -187,30 +188,38 @@ TEST(AutoReleasePool, ListsArePerThread)
 
 TEST(Threads, GuardDrainsTheWorkersList)
 {
-    struct Job {
-        int deallocs = 0;
-        pthread_mutex_t m = PTHREAD_MUTEX_INITIALIZER;
-        pthread_cond_t c = PTHREAD_COND_INITIALIZER;
-        bool finished = false;
-    } job;
+    int deallocs = 0;
     auto routine = [](void* arg) -> void* {
-        Job* j = static_cast<Job*>(arg);
-        {
-            YNative::Threads::YThread guard;
-            makeProbe(&j->deallocs)->autorelease();
-        }
-        pthread_mutex_lock(&j->m);
-        j->finished = true;
-        pthread_cond_signal(&j->c);
-        pthread_mutex_unlock(&j->m);
+        YNative::Threads::YThread guard;
+        makeProbe(static_cast<int*>(arg))->autorelease();
         return nullptr;
     };
-    ASSERT_EQ(0, YNative::Threads::launchTask(routine, &job));
-    pthread_mutex_lock(&job.m);
-    while (!job.finished)
-        pthread_cond_wait(&job.c, &job.m);
-    pthread_mutex_unlock(&job.m);
-    EXPECT_EQ(1, job.deallocs);
+    ASSERT_EQ(0, YNative::Threads::launchTask(routine, &deallocs));
+    YNative::Threads::joinTasks();
+    EXPECT_EQ(1, deallocs);
+}
+
+TEST(Threads, JoinTasksWaitsForWorkersStartedByWorkers)
+{
+    using namespace std::chrono_literals;
+    static std::atomic<bool> innerEnded{false};
+    innerEnded = false;
+    auto inner = [](void*) -> void* {
+        YNative::Threads::YThread guard;
+        std::this_thread::sleep_for(20ms);
+        innerEnded = true;
+        return nullptr;
+    };
+    auto outer = [](void* routine) -> void* {
+        YNative::Threads::YThread guard;
+        std::this_thread::sleep_for(20ms);
+        EXPECT_EQ(0, YNative::Threads::launchTask(reinterpret_cast<YNative::Threads::Routine>(routine), nullptr));
+        return nullptr;
+    };
+    YNative::Threads::Routine innerRoutine = inner;
+    ASSERT_EQ(0, YNative::Threads::launchTask(outer, reinterpret_cast<void*>(innerRoutine)));
+    YNative::Threads::joinTasks();
+    EXPECT_TRUE(innerEnded);
 }
 
 TEST(Threads, RefusedThreadReportsTheFailureAndNeverRuns)

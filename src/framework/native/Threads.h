@@ -1,6 +1,6 @@
 #pragma once
 // Worker threads and the platform mutex. Every worker routine opens a YThread guard as its first
-// statement; the guard drains the thread's autorelease list and detaches the thread at its end.
+// statement; the guard drains the thread's autorelease list at its end.
 #include <pthread.h>
 
 #include "framework/Mutex.h"
@@ -10,9 +10,15 @@ namespace Threads {
 
 using Routine = void* (*)(void*);
 
-// Starts a detached worker running routine(arg). Returns 0 on success, or the platform's error
-// code, in which case the routine never runs and the caller must not wait for it.
+// Starts a worker running routine(arg). Returns 0 on success, or the platform's error code, in
+// which case the routine never runs and the caller must not wait for it. Workers are owned here:
+// those that have ended are joined at the next launch, the others by joinTasks.
 int launchTask(Routine routine, void* arg);
+
+// Waits until every worker started so far has ended and its thread is gone. The program calls it
+// before it tears down what workers use; at the latest it runs when the process exits, before the
+// autorelease pool goes.
+void joinTasks();
 
 // Replaces the thread creator (tests simulate a platform that refuses new threads); null restores
 // pthread_create.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/YBuildConfig.h"
+#include "framework/native/Threads.h"
 #include "graphics/GLCanvas.h"
 #include "graphics/app/Application.h"
 #include "platform/audio/AudioDevice.h"
@@ -229,6 +230,8 @@ int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory
     }
     if (hooks.beforeExit)
         hooks.beforeExit(*delegate);
+    // A batch still loading ends before what it loads into goes.
+    YNative::Threads::joinTasks();
     delegate.reset();
     // Everything that played sound is gone with the application: let go of the sound card.
     audio::AudioDevice::closeDefault();

@@ -153,7 +153,11 @@ void RequestThreads::joinFinished(std::unique_lock<std::mutex>& lock)
 bool RequestThreads::waitUntilIdle(long timeoutMs)
 {
     std::unique_lock<std::mutex> lock(mutex_);
-    return idle_.wait_for(lock, std::chrono::milliseconds(std::max(timeoutMs, 0L)), [this] { return running_ == 0; });
+    const bool idle =
+        idle_.wait_for(lock, std::chrono::milliseconds(std::max(timeoutMs, 0L)), [this] { return running_ == 0; });
+    // A request that has ended may still be ending its thread: gone once this returns.
+    joinFinished(lock);
+    return idle;
 }
 
 void RequestThreads::shutdown()

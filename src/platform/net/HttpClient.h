@@ -57,7 +57,8 @@ public:
     // Sends through `client` (which must outlive this) and drops the answer. False when no thread
     // can be had: the request is dropped unsent.
     bool send(HttpClient& client, const HttpRequest& request);
-    // Waits until no request runs, or the time is up; true when none is left.
+    // Waits until no request runs, or the time is up; true when none is left. The threads of the
+    // requests that have ended are joined before it returns.
     bool waitUntilIdle(long timeoutMs);
     // Cancels the running requests and waits for their threads. Requests sent afterwards run as
     // usual.
@@ -79,7 +80,8 @@ private:
 
 // The program's own request threads, sending through httpClient() as it is at the time of the send.
 void sendDetached(const HttpRequest& request);
-// Waits until every detached request has ended, or the time is up; true when none is left.
+// Waits until every detached request has ended and its thread is gone, or the time is up; true
+// when none is left.
 bool waitForDetachedRequests(long timeoutMs);
 // At the end of the program: cancels the detached requests still running and joins them.
 void shutdownDetachedRequests();

@@ -4,8 +4,6 @@
 #include <cerrno>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <system_error>
-#include <thread>
 
 extern char** environ;
 
@@ -41,20 +39,29 @@ bool SpawnLauncher::spawn(const std::vector<std::string>& argv)
     for (const std::string& a : argv)
         args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
+    std::lock_guard<std::mutex> lock(mutex_);
+    reapEnded();
     pid_t pid = 0;
     if (posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
         return false;
-    // The opener hands the address on and ends soon; reap it without holding up the game.
-    try {
-        std::thread([pid] {
-            int status = 0;
-            while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
-        }).detach();
-    } catch (const std::system_error&) {
-        waitpid(pid, nullptr, WNOHANG);
-    }
+    // The opener hands the address on and ends soon; a thread waiting for it would still be
+    // running when the game exits.
+    started_.push_back(pid);
     return true;
+}
+
+void SpawnLauncher::reapEnded()
+{
+    for (auto it = started_.begin(); it != started_.end();) {
+        pid_t ended = waitpid(*it, nullptr, WNOHANG);
+        while (ended < 0 && errno == EINTR)
+            ended = waitpid(*it, nullptr, WNOHANG);
+        // Gone also when it is no child of ours any more (someone else reaped it).
+        if (ended != 0)
+            it = started_.erase(it);
+        else
+            ++it;
+    }
 }
 
 Launcher& launcher()

@@ -2,6 +2,9 @@
 // Opening web addresses on the desktop: the desktop's opener (xdg-open) is started with the
 // address as its one argument, through posix_spawnp and never through a shell. Anything but an
 // http or https address is refused.
+#include <sys/types.h>
+
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,9 +19,17 @@ public:
     virtual bool spawn(const std::vector<std::string>& argv) = 0;
 };
 
+// The programs it starts are reaped once they have ended, at the next start: no thread waits for
+// them. Those still running when the process ends are left to the system.
 class SpawnLauncher : public Launcher {
 public:
     bool spawn(const std::vector<std::string>& argv) override;
+
+private:
+    void reapEnded();
+
+    std::mutex mutex_;
+    std::vector<pid_t> started_;
 };
 
 Launcher& launcher();

@@ -90,6 +90,8 @@ TEST(ElementLoaderThread, ReleasedOnTheLoaderThreadWhileTheMainThreadAttaches)
         rounds++;
     }
     finished.wait();
+    // The worker still drains its pool and ends its thread after it has told of the end.
+    YNative::Threads::joinTasks();
 
     EXPECT_EQ(200, listener.detached);
     EXPECT_EQ(200, listener.onWorker);
