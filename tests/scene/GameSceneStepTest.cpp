@@ -10,6 +10,7 @@
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
 #include "graphics/animation/AnimationsPool.h"
+#include "graphics/ScreenSizeMgr.h"
 #include "scene/StepFixture.h"
 
 namespace {
@@ -94,13 +95,40 @@ TEST_F(SceneStep, TheStepThatWinsEndsThere)
     while (scene->decidedStep == 0 && run.frames < 200) {
         before = drifting->pos;
         run.frame();
-        if (scene->decidedStep == 0)
+        if (scene->decidedStep == 0) {
             ASSERT_NE(before.x, drifting->pos.x) << "frame " << run.frames;
+        }
     }
     ASSERT_TRUE(run.won());
     EXPECT_EQ(before.x, drifting->pos.x) << "no integration after the win in its step";
     run.frame();
     EXPECT_NE(before.x, drifting->pos.x) << "the next step runs whole";
+}
+
+TEST_F(SceneStep, StarsComeBeforeEatingAndTheLossIsCheckedBeforeThePointsMove)
+{
+    // A candy in the mouth on a star: the star counts for the win of the same step.
+    GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"10\" y=\"10\"/>",
+                                     "<star x=\"160\" y=\"400\"/>"}));
+    placeCandy(scene, 0, Vector{320, 800});
+    scene->getCandyMatPoint(0)->disableGravity = true;
+    scene->syncDrawState();
+    scene->update(1.0f / 60);
+    ASSERT_TRUE(scene->levelWon);
+    EXPECT_EQ(1, scene->starsCollected);
+
+    // A candy crossing the bottom margin in a step is lost in the next one.
+    scene = loaded(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"10\" y=\"10\"/>"}));
+    ConstraintedPoint* p = scene->getCandyMatPoint(0);
+    const float bottom = ScreenSizeMgr::SCREEN.y + 200;
+    p->pos = Vector{100, bottom - 0.5f};
+    p->prevPos = Vector{100, bottom - 1.5f};
+    scene->update(1.0f / 60);
+    EXPECT_GT(p->pos.y, bottom);
+    EXPECT_EQ(0, scene->decidedStep);
+    scene->update(1.0f / 60);
+    EXPECT_EQ(scene->stepCount, scene->decidedStep);
+    EXPECT_EQ(nullptr, scene->candies->objectAtIndex(0));
 }
 
 TEST_F(SceneStep, SpinDecaysOnlyInALevelWithGrabs)
