@@ -17,6 +17,9 @@ Achievement candyDesyncro10("acCandyDesyncro10");
 Achievement magnetize100("acMagnetize100");
 Achievement tiedTogether("acTiedTogether");
 Achievement greetingFeed("acGreetingFeed");
+Achievement bombExploded50("acBombExploded50");
+Achievement fastTurn("acFastTurn");
+Achievement wumpetSwitched20("acWumpetSwitched20");
 Achievement boxCompleted[12] = {
     Achievement("acBox01Completed"), Achievement("acBox02Completed"), Achievement("acBox03Completed"),
     Achievement("acBox04Completed"), Achievement("acBox05Completed"), Achievement("acBox06Completed"),
@@ -40,6 +43,9 @@ Achievement* const acCandyDesyncro10 = &candyDesyncro10;
 Achievement* const acMagnetize100 = &magnetize100;
 Achievement* const acTiedTogether = &tiedTogether;
 Achievement* const acGreetingFeed = &greetingFeed;
+Achievement* const acBombExploded50 = &bombExploded50;
+Achievement* const acFastTurn = &fastTurn;
+Achievement* const acWumpetSwitched20 = &wumpetSwitched20;
 Achievement* const acBoxCompleted[12] = {
     &boxCompleted[0], &boxCompleted[1], &boxCompleted[2], &boxCompleted[3], &boxCompleted[4],  &boxCompleted[5],
     &boxCompleted[6], &boxCompleted[7], &boxCompleted[8], &boxCompleted[9], &boxCompleted[10], &boxCompleted[11],

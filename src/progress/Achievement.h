@@ -49,6 +49,12 @@ extern Achievement* const acMagnetize100;
 extern Achievement* const acTiedTogether;
 // A creature fed while the other greets it.
 extern Achievement* const acGreetingFeed;
+// Bombs that went off.
+extern Achievement* const acBombExploded50;
+// Two shield switches within a third of a second.
+extern Achievement* const acFastTurn;
+// Shield switches between the creatures.
+extern Achievement* const acWumpetSwitched20;
 // The last level of pack 1 to 12 won: acBox01Completed … acBox12Completed, by pack from 0.
 extern Achievement* const acBoxCompleted[12];
 // Bubbles popped by a tap.

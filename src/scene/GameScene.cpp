@@ -10,6 +10,7 @@
 #include "graphics/animation/AnimationsPool.h"
 #include "graphics/animation/FlashAnimation.h"
 #include "graphics/element/ActionNames.h"
+#include "graphics/element/BlackoutElement.h"
 #include "graphics/element/Image.h"
 #include "graphics/element/QuadPlacement.h"
 #include "framework/Touch.h"
@@ -186,6 +187,7 @@ void GameScene::dealloc()
     releaseAndClear(superpowerLayer);
     releaseAndClear(mapNode);
     releaseAndClear(hudStarsLayer);
+    releaseAndClear(spTutorialBlackout);
     releaseAndClear(farewellAnimation);
     releaseAndClear(spiralFlash);
     releaseAndClear(farewellEffect);

@@ -11,7 +11,9 @@
 //   GameSceneGadgets.cpp    bombs, axes, pumps, clocks, fans, rockets, spikes, socks, bouncers
 //   GameSceneEffects.cpp    water, tutorials, the pause switch's waves, hidden stars, lasers
 //   GameSceneCreatures.cpp  the basic creature and its ancestor, their supports and movers
-//   GameSceneFrame.cpp      draw
+//   GameSceneDraw.cpp       the frame's layers, back to front
+//   GameSceneRockets.cpp    rockets, bombs and axes
+//   GameScenePushers.cpp    bouncers, spikes, pumps and the creatures' shield
 //   GameSceneUpdate.cpp     the frame: the replay hook around one fixed step
 //   GameSceneStep.cpp       the fixed step: its stages in order, ropes, grabs, contacts
 //   GameSceneLoss.cpp       candy loss, rope release and the small shared handlers
@@ -37,6 +39,7 @@
 class AnimationsPool;
 class AntimagnetFlash;
 class Axe;
+class BlackoutElement;
 class Bomb;
 class BounceFlash;
 class Bouncer;
@@ -153,8 +156,8 @@ public:
     // The creatures' idle cycles and their animations' ends, the scripted animations' ends.
     void timelinereachedKeyFramewithIndex(Timeline* timeline, KeyFrame* keyFrame, int index) override;
     void timelineFinished(Timeline* timeline) override;
-    // A spent rocket's cargo comes with the rockets' rules.
-    void exhausted(Rocket* rocket) override {}
+    // Lets go of whatever the rocket still carries (GameSceneRockets.cpp).
+    void exhausted(Rocket* rocket) override;
     // 0 while the superpowers are off.
     int getSuperpowerState() override { return superpowers; }
     YArray<Candy>* getCandies() override { return candies; }
@@ -468,6 +471,35 @@ public:
 
     YArray<FingerCut>* fingerCuts[5]; // retained; a finger's trail, oldest piece first
 
+    // --- Drawing and gadget handlers ---
+
+    // Rockets: the rules of one rocket for every candy, every axe and every live bomb. The candy's
+    // rules time everything by the step; the axe's and the bomb's pull, steer and burn by the
+    // frame's delta and push by the step.
+    void handleRocketAndCandy(Rocket* rocket, float frameDelta, float step);
+    void handleRocketAndAxe(Rocket* rocket, float frameDelta, float step);
+    void handleRocketAndBomb(Rocket* rocket, float frameDelta, float step);
+    // The bomb goes off: its flash, a push to everything near, its ropes let go; 0.1 s later its
+    // debris, and it leaves `bombs`.
+    void boomBoomBomb(Bomb* bomb, float step);
+    // The dispatcher's call 0.1 s after an explosion: `bomb` the Bomb, `scene` this scene. A bomb
+    // no longer in `bombs` is left alone.
+    static void bombFX(void* bomb, YObject* scene);
+    // Cuts the chains near the axe, one link a chain.
+    void cutTheUnbreakable(Axe* axe);
+
+    // Bouncers, spikes, pumps and the shield.
+    void handleBounce(Bouncer* bouncer, ConstraintedPoint* point, float step);
+    void handleSpikeSuperPowerBounce(Spike* spike, ConstraintedPoint* point, float step);
+    // One puff: its animation, sound and dirt, and its air on everything loose in front of it.
+    void operatePump(Pump* pump, float step);
+    // The air of one puff on one point; `object` gives the box tested. Always true.
+    bool handlePumpFlow(Pump* pump, ConstraintedPoint* point, GameObject* object, float step);
+    // Moves the shield to the other creature.
+    void switchWumpetShield();
+
+    BlackoutElement* spTutorialBlackout; // retained
+
 protected:
     // The stages of simulationStep that have no rules of their own yet (the gadgets'), each a
     // hook at its place in the order. Those that can end the step say so.
@@ -553,8 +585,6 @@ protected:
     void spiralFlashAnimation();
     void screenFlashAnimation();
 
-    // Until the gadget handlers land.
-    void switchWumpetShield();
 
     // loadMap's steps, in their order.
     void resetLevelValues();
@@ -636,4 +666,12 @@ protected:
     void checkFeedFreeze();
     // The parts the pause stops and starts: wings, rockets' engines, bubbles, the magnet's glow.
     void setPausedElementsRunning(bool running);
+
+    // Drawing and gadget handlers: the rockets' rules for one cargo, whatever its kind.
+    struct Cargo;
+    void handleRocketCargo(Rocket* rocket, Cargo& cargo, float delta, float step);
+    void steerRocketByRope(Rocket* rocket, Bungee* rope, float delta);
+    void releaseCargo(Cargo& cargo);
+    // The effects of one chain cut at p by the axe.
+    void chainCutEffects(Axe* axe, Vector p);
 };

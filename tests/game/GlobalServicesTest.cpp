@@ -29,6 +29,7 @@ public:
 void drawNothing(GLenum, GLint, GLsizei) {}
 void useNothing(GLuint) {}
 void drawNoElements(GLenum, GLsizei, GLenum, const void*) {}
+void blendNothing(GLenum, GLenum) {}
 
 struct FakeElement {
     float x, y, width, height, scaleX, scaleY;
@@ -65,7 +66,7 @@ TEST(GlobalServices, NestedScopesPutBackWhatWasThereAndReleaseWhatTheyInstalled)
             test.setPrefs(Probe<Preferences>::make(&testDeallocs));
             test.mapScreen(640, 1136, ASPECT_MODE_FILL);
             test.setGravity(Vector{3600, 0});
-            test.setGLCalls(GLCallTable{drawNothing, useNothing, drawNoElements});
+            test.setGLCalls(GLCallTable{drawNothing, useNothing, drawNoElements, blendNothing});
             EXPECT_EQ(own, resourceMgr);
             EXPECT_EQ(nullptr, soundMgr);
             EXPECT_EQ(1136.0f, ScreenSizeMgr::PHYSICAL_SCREEN.y);
@@ -86,6 +87,7 @@ TEST(GlobalServices, NestedScopesPutBackWhatWasThereAndReleaseWhatTheyInstalled)
         EXPECT_EQ(realGL.drawArrays, glCalls.drawArrays);
         EXPECT_EQ(realGL.useProgram, glCalls.useProgram);
         EXPECT_EQ(realGL.drawElements, glCalls.drawElements);
+        EXPECT_EQ(realGL.blendFunc, glCalls.blendFunc);
     }
     EXPECT_EQ(4, launchDeallocs);
     EXPECT_EQ(resourcesBefore, resourceMgr);

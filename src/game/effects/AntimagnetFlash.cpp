@@ -13,6 +13,7 @@
 #include "graphics/element/QuadPlacement.h"
 #include "graphics/texture/Texture2D.h"
 #include "graphics/timeline/Timeline.h"
+#include "platform/gl/GLCalls.h"
 
 
 namespace {
@@ -131,13 +132,13 @@ void AntimagnetFlash::draw()
     YGLBatch::popMatrix();
     YGLBatch::popColor();
 
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glCalls.blendFunc(GL_SRC_ALPHA, GL_ONE);
     for (const Vector& at : {pulsePos, casterPos}) {
         ring->x = at.x;
         ring->y = at.y;
         ring->draw();
     }
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glCalls.blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 double antimagnetBeamAngle(Vector pulse, Vector caster)
@@ -152,14 +153,14 @@ double antimagnetBeamAngle(Vector pulse, Vector caster)
 
 void AntimagnetFlash::drawVerticalBeam(Texture2D* texture, int quad, float x, float y, float length, float offset)
 {
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glCalls.blendFunc(GL_SRC_ALPHA, GL_ONE);
     if (texture && quad >= 0 && quad < texture->quadsCount) {
         const Rectangle q = texture->quadRects[quad];
         layOutVerticalBeam(q.h, length, offset, [&](const BeamPiece& p) {
             texture->drawRectAtPoint(Rectangle{q.x, q.y + p.sourceY, q.w, p.height}, Vector{x, y + p.y}, false);
         });
     }
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glCalls.blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 void AntimagnetFlash::drawWaves()

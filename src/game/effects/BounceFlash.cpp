@@ -10,6 +10,7 @@
 #include "game/ResourceIds.h"
 #include "graphics/animation/Animation.h"
 #include "graphics/element/Image.h"
+#include "platform/gl/GLCalls.h"
 
 
 namespace {
@@ -94,9 +95,9 @@ void BounceFlash::draw()
     if (!flashImage)
         return;
     if (flashImage->visible) {
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        glCalls.blendFunc(GL_SRC_ALPHA, GL_ONE);
         flashImage->draw();
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glCalls.blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }
     flashParticles->draw();
 }

@@ -11,6 +11,7 @@
 #include "game/MapLoaderSeam.h"
 #include "game/ResourceIds.h"
 #include "game/physics/Bungee.h"
+#include "platform/gl/GLCalls.h"
 
 namespace {
 
@@ -278,7 +279,7 @@ void Grab::drawSpider()
 
 void Grab::drawGunCup()
 {
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glCalls.blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     if (gunCup)
         gunCup->draw();
 }

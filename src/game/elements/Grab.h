@@ -76,6 +76,8 @@ public:
     Image* gunBarrel;
     Image* gunFront;
     Animation* gunCup;
+    float gunCupRotation;     // the flying cup's turn, added to the candy's
+    float gunCupRotationBase; // taken off the flying cup's turn
     bool kickable;
     bool kicked;
     bool invisible; // nothing drawn, the rope included

@@ -10,6 +10,7 @@
 #include "graphics/app/RootController.h"
 #include "graphics/app/View.h"
 #include "graphics/element/RectangleElement.h"
+#include "platform/gl/GLCalls.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ void RootController::drawViewTransition()
         }
         drawIfAny(shown);
         glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glCalls.blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         const double a = toView != fromView ? std::fabs(1.0 - 2.0 * p) : p;
         const float c = viewTransition == VIEW_TRANSITION_FADE_BLACK ? 0.0f : 1.0f;
         if (overlay) {
@@ -149,7 +150,7 @@ void RootController::drawViewTransition()
         setColor(fromView, 1, 1, 1, 1 - pf);
         setColor(toView, 1, 1, 1, pf);
         glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glCalls.blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         drawIfAny(fromView);
         drawIfAny(toView);
         break;

@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include "graphics/ScreenSizeMgr.h"
+#include "platform/gl/GLCalls.h"
 
 View* View::initFullscreen()
 {
@@ -15,7 +16,7 @@ View* View::initFullscreen()
 void View::draw()
 {
     glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glCalls.blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     preDraw();
     postDraw();
     glDisable(GL_BLEND);

@@ -6,6 +6,7 @@
 
 #include "graphics/YGLBatch.h"
 #include "graphics/element/BaseElement.h"
+#include "platform/gl/GLCalls.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ void BaseElement::preDraw()
         if (blendingMode == BLENDING_OFF)
             glDisable(GL_BLEND);
         else if (blendingMode >= 0 && blendingMode < 4)
-            glBlendFunc(blendFactors[blendingMode].src, blendFactors[blendingMode].dst);
+            glCalls.blendFunc(blendFactors[blendingMode].src, blendFactors[blendingMode].dst);
     }
 }
 
@@ -148,7 +149,7 @@ void BaseElement::postDraw()
         if (blendingMode == BLENDING_OFF)
             glEnable(GL_BLEND);
         if (savedBlendingMode >= 0 && savedBlendingMode < 4)
-            glBlendFunc(blendFactors[savedBlendingMode].src, blendFactors[savedBlendingMode].dst);
+            glCalls.blendFunc(blendFactors[savedBlendingMode].src, blendFactors[savedBlendingMode].dst);
     }
 }
 

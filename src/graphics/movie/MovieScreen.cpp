@@ -15,6 +15,7 @@
 #include "platform/host/BundleDir.h"
 #include "platform/movie/FilmReader.h"
 #include "platform/movie/FilmSoundOutput.h"
+#include "platform/gl/GLCalls.h"
 
 // Stands between the canvas and its surface: what the screen shows goes over each finished frame
 // just before the surface presents it, as the phone's views lie over the game's.
@@ -233,7 +234,7 @@ void MovieScreen::draw()
         glBindFramebuffer(GL_FRAMEBUFFER, canvas_->viewFramebuffer);
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glCalls.blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     YGLBatch::pushColor();
     YGLBatch::applyColor(solidOpaqueRGBA);
     const GLQuad2D window = windowQuad();

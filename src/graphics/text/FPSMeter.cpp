@@ -8,6 +8,7 @@
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/text/FontGeneric.h"
 #include "graphics/text/Text.h"
+#include "platform/gl/GLCalls.h"
 
 FPSMeter* FPSMeter::initWithFont(FontGeneric* font)
 {
@@ -33,7 +34,7 @@ void FPSMeter::drawFPS(float fps)
     std::snprintf(figure, sizeof figure, "%.1f", static_cast<double>(fps));
     fpsText->setString(YString::createWithUtf8(figure, -1));
     glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glCalls.blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     fpsText->x = 5.0f;
     fpsText->y = -ScreenSizeMgr::SCREEN_OFFSET.y;
     fpsText->draw();

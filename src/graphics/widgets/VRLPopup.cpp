@@ -14,6 +14,7 @@
 #include "graphics/element/Image.h"
 #include "graphics/timeline/Timeline.h"
 #include "graphics/widgets/TiledImage.h"
+#include "platform/gl/GLCalls.h"
 
 RGBAColor POPUP_FADE_COLOR = {0, 0, 0, 0.5f};
 
@@ -94,7 +95,7 @@ VRLPopup* VRLPopup::initWithHeight(float h, int topQuad, int middleQuad, int bot
 void VRLPopup::draw()
 {
     // Outside the popup's own transform: the dimming neither scales nor fades with the popup.
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glCalls.blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     const Vector offset = ScreenSizeMgr::SCREEN_OFFSET;
     const Vector screen = ScreenSizeMgr::SCREEN;
     drawSolidRectWOBorder(-offset.x, -offset.y, screen.x + 2 * offset.x, screen.y + 2 * offset.y, POPUP_FADE_COLOR);

@@ -1,3 +1,3 @@
 #include "platform/gl/GLCalls.h"
 
-GLCallTable glCalls = {glDrawArrays, glUseProgram, glDrawElements};
+GLCallTable glCalls = {glDrawArrays, glUseProgram, glDrawElements, glBlendFunc};

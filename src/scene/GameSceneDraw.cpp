@@ -1,0 +1,371 @@
+// GameScene: the frame. The scene draws its lists and layers itself, back to front, instead of
+// drawing its children: the background, the creatures and the gadgets under the ropes, the grabs
+// that hold candies over every other rope, the candies over their ropes and rockets, then stars,
+// lasers, water, cut trails and the layers of effects and interface on top. Blending is
+// premultiplied except where a layer says otherwise: straight for the grabs, the joining rope and
+// the cut trails, additive for the path dots and the second pass of a blinking candy.
+//
+// Drawing moves a few things to where they are drawn (candies onto their points, flying rockets
+// onto their loads, gun cups onto their candies); the step has already put them there, so a frame
+// painted or not plays the same.
+#include <GLES2/gl2.h>
+
+#include <cmath>
+
+#include "framework/YArray.h"
+#include "game/Camera2D.h"
+#include "game/PathDrawer.h"
+#include "game/effects/AntimagnetFlash.h"
+#include "game/effects/BounceFlash.h"
+#include "game/effects/SuperpowerTip.h"
+#include "game/elements/Bubble.h"
+#include "game/elements/Candy.h"
+#include "game/elements/Grab.h"
+#include "game/elements/HiddenElement.h"
+#include "game/elements/Laser.h"
+#include "game/elements/PauseSwitcherWaves.h"
+#include "game/elements/ShieldTrigger.h"
+#include "game/elements/Snail.h"
+#include "game/elements/Snowflake.h"
+#include "game/elements/Star.h"
+#include "game/elements/Tutorials.h"
+#include "game/elements/WaterElement.h"
+#include "game/elements/Wumpet.h"
+#include "game/gadgets/Axe.h"
+#include "game/gadgets/Bomb.h"
+#include "game/gadgets/Bouncer.h"
+#include "game/gadgets/Clock.h"
+#include "game/gadgets/Fan.h"
+#include "game/gadgets/Pump.h"
+#include "game/gadgets/Rocket.h"
+#include "game/gadgets/Sock.h"
+#include "game/gadgets/Spike.h"
+#include "game/physics/Bungee.h"
+#include "game/physics/ConstraintedPoint.h"
+#include "graphics/animation/AnimationsPool.h"
+#include "graphics/animation/FlashAnimation.h"
+#include "graphics/element/BlackoutElement.h"
+#include "graphics/element/Image.h"
+#include "graphics/timeline/Timeline.h"
+#include "platform/gl/GLCalls.h"
+#include "scene/Curtains.h"
+#include "scene/GameScene.h"
+
+namespace {
+
+// Sock art is drawn this much higher than the sock stands.
+constexpr float SOCK_DRAW_LIFT = 50.0f;
+const RGBAColor OPAQUE_WHITE{1, 1, 1, 1};
+
+void premultiplied()
+{
+    glCalls.blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void straight()
+{
+    glCalls.blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void additive()
+{
+    glCalls.blendFunc(GL_SRC_ALPHA, GL_ONE);
+}
+
+template <class T> void drawEach(YArray<T>* list)
+{
+    for (int i = 0; list && i < list->count(); i++)
+        if (T* e = list->objectAtIndex(i))
+            e->draw();
+}
+
+void drawIfVisible(BaseElement* e)
+{
+    if (e && e->visible)
+        e->draw();
+}
+
+void drawIfThere(BaseElement* e)
+{
+    if (e)
+        e->draw();
+}
+
+// The creature's own colour goes back to white once it is drawn: a tint lasts one frame.
+void whitenCharacter(Wumpet* creature)
+{
+    if (creature && creature->currentPack)
+        creature->currentPack->color = OPAQUE_WHITE;
+}
+
+bool heldByBackGrab(Grab* g)
+{
+    return g->targetIndex == -1 || g->targetIndex > 2;
+}
+
+bool blinking(BaseElement* blink)
+{
+    YArray<Timeline>* current = blink ? blink->getCurrentTimelines() : nullptr;
+    Timeline* first = current ? current->objectAtIndex(0) : nullptr;
+    return first && first->state == TIMELINE_PLAYING;
+}
+
+void drawStar(Star* star)
+{
+    if (star->countdown)
+        star->countdown->draw();
+    star->draw();
+}
+
+} // namespace
+
+void GameScene::draw()
+{
+    // 1 to 3: the background, in the camera.
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (camera)
+        camera->applyCameraTransformation();
+    BaseElement::draw();
+
+    // 4 to 10: what lies behind every gadget.
+    glEnable(GL_BLEND);
+    premultiplied();
+    drawIfThere(superpowerLayer);
+    premultiplied();
+    for (int i = 0; bubbles && i < bubbles->count(); i++)
+        if (Bubble* b = bubbles->objectAtIndex(i))
+            b->drawBack();
+    if (water)
+        water->drawBack();
+    drawIfVisible(ancestorSupport);
+    drawIfVisible(ancestorWumpet);
+    whitenCharacter(ancestorWumpet);
+    drawIfVisible(basicSupport);
+    drawIfVisible(antimagnetFlash);
+    drawIfVisible(spiralFlash);
+    if (superpowerAura && antimagnetFlash && antimagnetFlash->isActive)
+        superpowerAura->draw();
+    premultiplied();
+    drawIfVisible(basicWumpet);
+    drawIfVisible(farewellAnimation);
+    whitenCharacter(basicWumpet);
+
+    // 11 to 16: paths, tutorials, grab backs and the gadgets that stay in place.
+    additive();
+    drawEach(pathDrawers);
+    premultiplied();
+    drawEach(tutorialTexts);
+    drawEach(backTutorialImages);
+    straight();
+    for (int i = 0; grabs && i < grabs->count(); i++)
+        if (Grab* g = grabs->objectAtIndex(i); g && !g->kickable)
+            g->drawBack();
+    premultiplied();
+    drawEach(clocks);
+    drawEach(shieldTriggers);
+    premultiplied();
+    drawEach(bubbles);
+    drawEach(pumps);
+    drawEach(spikes);
+    drawEach(bouncers);
+    for (int i = 0; socks && i < socks->count(); i++) {
+        if (Sock* s = socks->objectAtIndex(i)) {
+            // Restored as it was, not raised again: the sock's position stays exact.
+            const float y = s->y;
+            s->y = y - SOCK_DRAW_LIFT;
+            s->draw();
+            s->y = y;
+        }
+    }
+    drawEach(pauseSwitchers);
+    drawEach(magnetSwitchers);
+    premultiplied();
+    drawIfThere(lowerAnimations);
+
+    // 17: rockets, those flying a candy kept for above the candy's rope.
+    YArray<Rocket>* deferredRockets = YArray<Rocket>::create();
+    for (int i = 0; rockets && i < rockets->count(); i++) {
+        Rocket* r = rockets->objectAtIndex(i);
+        if (!r)
+            continue;
+        bool inSock = false;
+        for (int k = 0; candies && k < candies->count(); k++)
+            if (Candy* c = candies->objectAtIndex(k); c && c->rocket == r && c->teleportSock)
+                inSock = true;
+        for (int k = 0; bombs && k < bombs->count(); k++)
+            if (Bomb* b = bombs->objectAtIndex(k); b && b->rocket == r && b->teleportTarget)
+                inSock = true;
+        for (int k = 0; axes && k < axes->count(); k++)
+            if (Axe* a = axes->objectAtIndex(k); a && a->rocket == r && a->teleportTarget)
+                inSock = true;
+        if (inSock)
+            continue;
+        bool defer = false;
+        if (r->state == ROCKET_FLYING) {
+            auto onto = [r](Vector at) {
+                r->point->pos = at;
+                r->x = at.x;
+                r->y = at.y;
+            };
+            for (int k = 0; candies && k < candies->count(); k++) {
+                Candy* c = candies->objectAtIndex(k);
+                if (!c || c->rocket != r)
+                    continue;
+                if (ConstraintedPoint* p = getCandyMatPoint(c->candyIndex))
+                    onto(p->pos);
+                defer = true;
+            }
+            for (int k = 0; bombs && k < bombs->count(); k++)
+                if (Bomb* b = bombs->objectAtIndex(k); b && b->rocket == r)
+                    onto(b->point->pos);
+            for (int k = 0; axes && k < axes->count(); k++)
+                if (Axe* a = axes->objectAtIndex(k); a && a->rocket == r)
+                    onto(a->point->pos);
+        }
+        if (defer)
+            deferredRockets->addObject(r);
+        else
+            r->draw();
+    }
+
+    // 18 to 22: hidden elements, candies onto their points, the grabs of other things and what
+    // hangs from them.
+    drawEach(hiddenElements);
+    for (int i = 0; candyPoints && i < candyPoints->count(); i++) {
+        ConstraintedPoint* p = candyPoints->objectAtIndex(i);
+        Candy* c = candies ? candies->objectAtIndex(i) : nullptr;
+        if (p && c) {
+            c->x = p->pos.x;
+            c->y = p->pos.y;
+        }
+    }
+    straight();
+    for (int i = 0; grabs && i < grabs->count(); i++)
+        if (Grab* g = grabs->objectAtIndex(i); g && !g->kickable && heldByBackGrab(g))
+            g->draw();
+    for (int i = 0; grabs && i < grabs->count(); i++) {
+        Grab* g = grabs->objectAtIndex(i);
+        if (!g || !g->kickable)
+            continue;
+        g->drawBack();
+        if (heldByBackGrab(g))
+            g->draw();
+    }
+    premultiplied();
+    // An exploded bomb shows until its debris replaces it.
+    for (int i = 0; bombs && i < bombs->count(); i++)
+        if (Bomb* b = bombs->objectAtIndex(i); b && !b->teleportTarget)
+            b->draw();
+    for (int i = 0; axes && i < axes->count(); i++)
+        if (Axe* a = axes->objectAtIndex(i); a && !a->teleportTarget)
+            a->draw();
+    for (int i = 0; snails && i < snails->count(); i++)
+        if (Snail* s = snails->objectAtIndex(i); s && s->candyIndex == -1)
+            s->draw();
+    for (int i = 0; stars && i < stars->count(); i++)
+        if (Star* s = stars->objectAtIndex(i); s && s->inFanStream)
+            drawStar(s);
+
+    // 23: guns face what they hold; a fired cup rides its candy.
+    for (int i = 0; grabs && i < grabs->count(); i++) {
+        Grab* g = grabs->objectAtIndex(i);
+        if (!g || !g->gun)
+            continue;
+        if (!g->gunFired) {
+            ConstraintedPoint* p = heldPoint(g->targetIndex);
+            if (p && g->gunBarrel)
+                g->gunBarrel->rotation = static_cast<float>(
+                    std::atan2(static_cast<double>(g->y - p->pos.y), static_cast<double>(g->x - p->pos.x)) * 180.0 /
+                    M_PI);
+            continue;
+        }
+        if (g->gunCup && !g->gunCup->isTimelineAtIndexPlaying(2)) {
+            ConstraintedPoint* p = getCandyMatPoint(g->targetIndex);
+            Candy* c = candies ? candies->objectAtIndex(g->targetIndex) : nullptr;
+            BaseElement* picture = c ? c->getChild(CANDY_CHILD_FIRST_HALF) : nullptr;
+            if (p) {
+                g->gunCup->x = p->pos.x;
+                g->gunCup->y = p->pos.y;
+                g->gunCup->rotation = g->gunCupRotation + (picture ? picture->rotation : 0) - g->gunCupRotationBase;
+            }
+        }
+        g->drawGunCup();
+    }
+
+    // 24 to 27: fans, the joining rope, the grabs of candies over every rope, rockets flying
+    // candies.
+    drawEach(fans);
+    if (connectingRope) {
+        straight();
+        connectingRope->draw();
+        premultiplied();
+    }
+    straight();
+    for (int i = 0; grabs && i < grabs->count(); i++)
+        if (Grab* g = grabs->objectAtIndex(i); g && !heldByBackGrab(g))
+            g->draw();
+    premultiplied();
+    drawEach(deferredRockets);
+
+    // 28 to 34: candies, then what shows over them.
+    if (candiesEnabled) {
+        for (int i = 0; candies && i <= 6; i++) {
+            Candy* c = candies->objectAtIndex(i);
+            if (!c || c->teleportSock)
+                continue;
+            c->draw();
+            BaseElement* blink = c->getChild(CANDY_CHILD_BLINK);
+            if (blinking(blink)) {
+                additive();
+                blink->draw();
+                premultiplied();
+            }
+        }
+    }
+    drawIfThere(bounceFlash);
+    for (int i = 0; snails && i < snails->count(); i++)
+        if (Snail* s = snails->objectAtIndex(i); s && s->candyIndex != -1)
+            s->draw();
+    for (int i = 0; stars && i < stars->count(); i++)
+        if (Star* s = stars->objectAtIndex(i); s && !s->inFanStream)
+            drawStar(s);
+    drawEach(lasers);
+    drawEach(snowflakes);
+    for (int i = 0; grabs && i < grabs->count(); i++)
+        if (Grab* g = grabs->objectAtIndex(i); g && g->hasSpider)
+            g->drawSpider();
+    if (antimagnetFlash && antimagnetFlash->visible) {
+        antimagnetFlash->drawWaves();
+        antimagnetFlash->drawFadingWaves();
+    }
+
+    // 35 to 45: water, effects, trails and the layers over the level.
+    if (water)
+        water->draw();
+    drawIfThere(animations);
+    straight();
+    drawCuts();
+    premultiplied();
+    drawIfThere(upperAnimations);
+    if (pauseSwitcherWaves && pauseSwitcherWaves->visible) {
+        pauseSwitcherWaves->draw();
+        premultiplied();
+    }
+    for (int i = 0; tutorialImages && i < tutorialImages->count(); i++)
+        drawIfVisible(tutorialImages->objectAtIndex(i));
+    if (spTutorialActive)
+        drawIfThere(spTutorialBlackout);
+    drawIfThere(superpowerTip);
+    drawIfThere(overlayAnimations);
+    drawIfVisible(farewellEffect);
+    if (curtains)
+        curtains->draw();
+    drawIfVisible(hudStarsLayer);
+    drawIfThere(fireflyHint);
+
+    // 46 and 47: outside the camera.
+    if (camera)
+        camera->cancelCameraTransformation();
+    drawIfVisible(wumpetGlow);
+    drawIfVisible(screenFlash);
+}

@@ -1,0 +1,250 @@
+// GameScene: the gadgets that push a point without holding it (the bouncer, the spike while the
+// superpowers are on, the air pump a tap sets off) and the shield that moves from one creature to
+// the other. The step decides what touches what and calls these once per fixed step.
+#include <cmath>
+
+#include "framework/ValueHelpers.h"
+#include "framework/YString.h"
+#include "framework/media/SoundMgr.h"
+#include "game/LevelRandom.h"
+#include "game/effects/BounceFlash.h"
+#include "game/effects/BreakParticles.h"
+#include "game/effects/GadgetParticles.h"
+#include "game/elements/Candy.h"
+#include "game/elements/Grab.h"
+#include "game/elements/PauseSwitcherWaves.h"
+#include "game/elements/Wumpet.h"
+#include "game/gadgets/Axe.h"
+#include "game/gadgets/Bomb.h"
+#include "game/gadgets/Bouncer.h"
+#include "game/gadgets/Pump.h"
+#include "game/gadgets/Rocket.h"
+#include "game/gadgets/Spike.h"
+#include "game/physics/Bungee.h"
+#include "game/physics/ConstraintedPoint.h"
+#include "graphics/animation/AnimationsPool.h"
+#include "graphics/animation/FlashAnimation.h"
+#include "graphics/element/Image.h"
+#include "progress/Achievement.h"
+#include "resources/ElementScenes.h"
+#include "scene/GameScene.h"
+#include "scene/SceneIds.h"
+
+using namespace sceneres;
+
+namespace {
+
+constexpr float BOUNCE_FACTOR = 40.0f;
+constexpr float MIN_BOUNCE = 600.0f;
+constexpr float FLASH_OFFSET = 32.0f;
+constexpr int PUMP_SOUNDS = 4;
+constexpr float DIRT_DISTANCE = 40.0f;
+constexpr int DIRT_BURST = 5;
+constexpr float PUMP_REACH = 290.0f;
+constexpr float PUMP_FORCE = 725.0f;
+constexpr int LEAVES_BURST = 5;
+constexpr float LEAVES_RISE = 30.0f;
+constexpr float LEAVES_AFTER = 1.0f;
+constexpr float FAST_TURN_FROM = 0.000001f;
+constexpr float FAST_TURN_UNTIL = 0.33f;
+// Just below 0, so that a timer that has just been reset never counts as running.
+constexpr float TIMER_RESET = -0.000001f;
+
+void playOnce(int id)
+{
+    if (soundMgr)
+        soundMgr->play(id, 0, 1.0f);
+}
+
+// Throws the point back off the element's line, toward the side it came from, and keeps only its
+// motion along the line. Returns that side: -1 from the element's local top, +1 from below.
+int bounceOffSegment(Vector c, double theta, ConstraintedPoint* p, float step)
+{
+    const float dx = p->prevPos.x - p->pos.x, dy = p->prevPos.y - p->pos.y;
+    float m = BOUNCE_FACTOR * std::sqrt(dx * dx + dy * dy);
+    if (!(m > MIN_BOUNCE))
+        m = MIN_BOUNCE;
+    const Vector q = vectRotateAround(p->prevPos, -theta, c.x, c.y);
+    const int side = q.y < c.y ? -1 : 1;
+    const Vector normal = vectForAngle(static_cast<float>(theta)); // (cos, sin)
+    const Vector impulse{static_cast<float>(side) * m * -normal.y, static_cast<float>(side) * m * normal.x};
+
+    Vector pos = vectRotateAround(p->pos, -theta, c.x, c.y);
+    Vector prev = vectRotateAround(p->prevPos, -theta, c.x, c.y);
+    prev.y = pos.y;
+    p->pos = vectRotateAround(pos, theta, c.x, c.y);
+    p->prevPos = vectRotateAround(prev, theta, c.x, c.y);
+    p->applyImpulseDelta(impulse, step);
+    return side;
+}
+
+// The creature's shield: the support's first child when it is the shield's animation (a support
+// without a shield has its shadow there).
+FlashAnimation* shieldOf(Image* support)
+{
+    return support ? dynamic_cast<FlashAnimation*>(support->getChild(0)) : nullptr;
+}
+
+void playShield(FlashAnimation* shield, int scene)
+{
+    shield->stopAllTimelines();
+    shield->playTimeline(scene);
+}
+
+// The shield closes over the creature: it and its shadow hide until the shield opens again.
+void closeShield(Wumpet* creature, Image* support)
+{
+    FlashAnimation* shield = shieldOf(support);
+    if (!shield)
+        return;
+    playShield(shield, FX_SUPPORT_05_ANI_CLOSE);
+    if (creature) {
+        creature->visible = false;
+        if (creature->currentPack)
+            creature->currentPack->visible = false;
+    }
+    if (BaseElement* shadow = support->getChildWithName(YString::createWithAscii("shadow", -1)))
+        shadow->visible = false;
+}
+
+void openShield(Image* support)
+{
+    if (FlashAnimation* shield = shieldOf(support))
+        playShield(shield, FX_SUPPORT_05_ANI_OPEN);
+}
+
+} // namespace
+
+void GameScene::handleBounce(Bouncer* bouncer, ConstraintedPoint* point, float step)
+{
+    if (!bouncer || !point || bouncer->bounceLatch != 0)
+        return;
+    // While a pause switch holds time, bouncers throw nothing.
+    if (pauseSwitcherWaves && pauseSwitcherWaves->visible)
+        return;
+    bouncer->bounceLatch = 1;
+    bounceOffSegment(Vector{bouncer->x, bouncer->y}, bouncer->angleRadians, point, step);
+    bouncer->playTimeline(0);
+    playOnce(SET_SND_BOUNCER);
+}
+
+void GameScene::handleSpikeSuperPowerBounce(Spike* spike, ConstraintedPoint* point, float step)
+{
+    if (!spike || !point || spike->bounceLatch)
+        return;
+    spike->bounceLatch = true;
+
+    int slot = -1;
+    for (int i = 0; candyPoints && i <= 6; i++)
+        if (candyPoints->objectAtIndex(i) == point)
+            slot = i;
+    Candy* candy = slot >= 0 && candies ? candies->objectAtIndex(slot) : nullptr;
+    // A carried candy comes back with its rocket's heading mirrored about the spike.
+    if (candy && candy->rocket)
+        candy->rocket->startRotation += -2 * (candy->rocket->rotation - spike->rotation);
+
+    const int side = bounceOffSegment(Vector{spike->x, spike->y}, spike->angleRadians, point, step);
+    float angle = -static_cast<float>(spike->angleRadians * 180.0 / M_PI) + 90;
+    if (side == 1)
+        angle += 180;
+    const Vector offset = vectRotate(Vector{FLASH_OFFSET, 0}, -static_cast<double>(angle) * M_PI / 180.0);
+    const Vector at{point->pos.x + offset.x, point->pos.y + offset.y};
+    // The flash plays the bounce sound itself: candies 0 and 1 hear it once, not twice.
+    if ((slot == 0 || slot == 1) && bounceFlash)
+        bounceFlash->flashAtPosAndAngle(slot + 1, at, angle);
+    else
+        playOnce(SET_SND_SP_FIELD_BOUNCE);
+}
+
+void GameScene::operatePump(Pump* pump, float step)
+{
+    if (!pump)
+        return;
+    pump->playTimeline(0);
+    playOnce(SET_SND_PUMP1 + static_cast<int>(LevelRandom::shared().uniform(PUMP_SOUNDS)));
+
+    const double theta = pump->angleRadians;
+    PumpDirt* dirt = PumpDirt::alloc()->initWithRotation(static_cast<float>(theta * 180.0 / M_PI) - 90);
+    const Vector nozzle = vectRotate(Vector{DIRT_DISTANCE, 0}, theta - M_PI / 2);
+    dirt->delegate = animations;
+    dirt->x = pump->x + nozzle.x;
+    dirt->y = pump->y + nozzle.y;
+    dirt->startSystem(DIRT_BURST);
+    animations->addChild(dirt);
+    dirt->release();
+
+    // Once the level is over the air moves nothing.
+    if (inputLocked)
+        return;
+    for (int i = 0; candies && i < candies->count(); i++) {
+        Candy* c = candies->objectAtIndex(i);
+        ConstraintedPoint* p = c ? getCandyMatPoint(c->candyIndex) : nullptr;
+        if (p && !c->isDriven)
+            handlePumpFlow(pump, p, c, step);
+    }
+    for (int i = 0; bombs && i < bombs->count(); i++)
+        if (Bomb* b = bombs->objectAtIndex(i); b && !b->exploded && b->point)
+            handlePumpFlow(pump, b->point, b, step);
+    for (int i = 0; axes && i < axes->count(); i++)
+        if (Axe* a = axes->objectAtIndex(i); a && a->point)
+            handlePumpFlow(pump, a->point, a, step);
+    for (int i = 0; grabs && i < grabs->count(); i++) {
+        Grab* g = grabs->objectAtIndex(i);
+        if (g && g->rope && g->rope->head && g->kickable && g->kicked)
+            handlePumpFlow(pump, g->rope->head, g, step);
+    }
+}
+
+bool GameScene::handlePumpFlow(Pump* pump, ConstraintedPoint* point, GameObject* object, float step)
+{
+    if (!pump || !point || !object)
+        return true;
+    const float px = pump->x, py = pump->y;
+    if (!rectInObject(px - PUMP_REACH, py - PUMP_REACH, px + PUMP_REACH, py + PUMP_REACH, object))
+        return true;
+    const double theta = pump->angleRadians;
+    Vector q{object->x, object->y};
+    if (theta != 0)
+        q = vectRotateAround(q, -theta, px, py);
+    const double halfPump = static_cast<double>(pump->bb.w) / 2;
+    const double halfW = static_cast<double>(object->bb.w) / 2;
+    const double halfH = static_cast<double>(object->bb.h) / 2;
+    const double x = q.x, y = q.y;
+    const bool inColumn = y < py && x - halfW <= px + halfPump && x + halfW >= px - halfPump && y - halfH <= py &&
+                          y + halfH >= py - PUMP_REACH;
+    if (!inColumn)
+        return true;
+    const float f = std::fabs((PUMP_REACH - (py - q.y)) * PUMP_FORCE / PUMP_REACH);
+    point->applyImpulseDelta(vectRotate(Vector{0, -f}, theta), step);
+    return true;
+}
+
+void GameScene::switchWumpetShield()
+{
+    if (shieldedTarget == 0) {
+        shieldedTarget = 1;
+        openShield(basicSupport);
+        if (shieldOf(ancestorSupport)) {
+            closeShield(ancestorWumpet, ancestorSupport);
+            if (shieldTimers[1] > LEAVES_AFTER && ancestorWumpet) {
+                CaesarLeaves* leaves = CaesarLeaves::alloc()->initWith(-90, 0);
+                leaves->delegate = animations;
+                leaves->x = ancestorWumpet->x;
+                leaves->y = ancestorWumpet->y - LEAVES_RISE;
+                leaves->startSystem(LEAVES_BURST);
+                animations->addChild(leaves);
+                leaves->release();
+                shieldTimers[1] = TIMER_RESET;
+            }
+        }
+    } else {
+        shieldedTarget = 0;
+        openShield(ancestorSupport);
+        closeShield(basicWumpet, basicSupport);
+    }
+    if (shieldTimers[0] > FAST_TURN_FROM && shieldTimers[0] <= FAST_TURN_UNTIL)
+        acFastTurn->achieve();
+    shieldTimers[0] = TIMER_RESET;
+    playOnce(SET_SND_SHIELD_TRIGGER_SUPPORT);
+    acWumpetSwitched20->increment(1);
+}
