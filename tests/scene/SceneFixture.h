@@ -11,6 +11,8 @@
 #include "framework/ProblemReport.h"
 #include "scene/GameScene.h"
 #include "scene/GameScreenDelegate.h"
+#include "graphics/YGLBatch.h"
+#include "support/LevelArt.h"
 #include "support/LevelCanvas.h"
 #include "support/SceneHarness.h"
 
@@ -48,9 +50,9 @@ inline bool hasPart(BaseElement* e, int id)
 const char* const MAP_SIZE = "<map width=\"320\" height=\"480\"/>";
 const char* const CREATURE = "<target targetType=\"basic\" x=\"160\" y=\"400\"/>";
 
-class SceneTest : public testsupport::LevelCanvasTest {
+template <class Base> class SceneTestOn : public Base {
 protected:
-    ~SceneTest() override
+    ~SceneTestOn() override
     {
         for (GameScene* s : scenes)
             s->release();
@@ -98,6 +100,42 @@ protected:
     TestGameScreen screen;
     std::vector<GameScene*> scenes;
     std::string said; // stderr of the last load
+};
+
+using SceneTest = SceneTestOn<testsupport::LevelCanvasTest>;
+
+// A canvas of the design's own size: one pixel a logical unit, the frame cleared to black.
+class FullCanvas : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(gl) << "expected a headless GL ES 2.0 canvas";
+        gl.clear(0, 0, 0, 1);
+        YGLBatch::setDefaultProjectionAndColor();
+    }
+    void TearDown() override
+    {
+        glDisable(GL_BLEND);
+        glDisable(GL_SCISSOR_TEST);
+    }
+
+    testsupport::HeadlessCanvas gl{640, 960};
+};
+
+// The scene drawn at 640 × 960 with the whole level's art (support/LevelArt.h): every element
+// fixture's atlases and trees, the 640 × 960 sizes over them.
+class SceneFrameTest : public SceneTestOn<testsupport::EffectsTestOn<FullCanvas>> {
+protected:
+    SceneFrameTest() { testsupport::installLevelArt(this->res()); }
+
+    // One frame of the scene, as the game screen draws it.
+    void drawFrame(GameScene* scene)
+    {
+        YGLBatch::setDefaultProjectionAndColor();
+        scene->draw();
+    }
+    testsupport::Pixel at(float x, float y) { return gl.pixel(static_cast<int>(x), static_cast<int>(y)); }
+    static testsupport::Pixel art(int id, int quad) { return testsupport::levelArtColour(id, quad); }
 };
 
 } // namespace scenetest

@@ -64,6 +64,67 @@ void GLCallCounter::countUseProgram(GLuint program)
 }
 
 namespace {
+GLDrawLog* activeLog = nullptr;
+} // namespace
+
+GLDrawLog::GLDrawLog() : outer_(activeLog), previous_(glCalls)
+{
+    GLint src = GL_ONE, dst = GL_ZERO;
+    glGetIntegerv(GL_BLEND_SRC_RGB, &src);
+    glGetIntegerv(GL_BLEND_DST_RGB, &dst);
+    src_ = static_cast<GLenum>(src);
+    dst_ = static_cast<GLenum>(dst);
+    activeLog = this;
+    GLCallTable logging = glCalls;
+    logging.drawArrays = logDrawArrays;
+    logging.drawElements = logDrawElements;
+    logging.blendFunc = logBlendFunc;
+    services_.setGLCalls(logging);
+}
+
+GLDrawLog::~GLDrawLog()
+{
+    activeLog = outer_;
+}
+
+std::vector<GLDrawLog::Draw> GLDrawLog::drawsWith(GLuint texture) const
+{
+    std::vector<Draw> found;
+    for (const Draw& d : draws_)
+        if (d.texture == texture)
+            found.push_back(d);
+    return found;
+}
+
+void GLDrawLog::note(GLenum mode)
+{
+    GLint texture = 0, program = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    draws_.push_back(Draw{src_, dst_, glIsEnabled(GL_BLEND) == GL_TRUE, static_cast<GLuint>(texture),
+                          static_cast<GLuint>(program), mode});
+}
+
+void GLDrawLog::logDrawArrays(GLenum mode, GLint first, GLsizei count)
+{
+    activeLog->note(mode);
+    activeLog->previous_.drawArrays(mode, first, count);
+}
+
+void GLDrawLog::logDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices)
+{
+    activeLog->note(mode);
+    activeLog->previous_.drawElements(mode, count, type, indices);
+}
+
+void GLDrawLog::logBlendFunc(GLenum src, GLenum dst)
+{
+    activeLog->src_ = src;
+    activeLog->dst_ = dst;
+    activeLog->previous_.blendFunc(src, dst);
+}
+
+namespace {
 void swallowDrawArrays(GLenum, GLint, GLsizei) {}
 void swallowDrawElements(GLenum, GLsizei, GLenum, const void*) {}
 } // namespace

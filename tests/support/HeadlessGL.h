@@ -139,6 +139,49 @@ private:
     GLenum lastIndexType_ = 0;
 };
 
+// While alive, writes down every draw call made through the GL call table with the blend function
+// it ran under (as last set through the table), whether blending was on, the texture bound and the
+// program.
+class GLDrawLog {
+public:
+    struct Draw {
+        GLenum src;
+        GLenum dst;
+        bool blending;
+        GLuint texture; // bound, whether the program samples it or not
+        GLuint program;
+        GLenum mode;
+    };
+
+    GLDrawLog();
+    ~GLDrawLog();
+    GLDrawLog(const GLDrawLog&) = delete;
+    GLDrawLog& operator=(const GLDrawLog&) = delete;
+
+    const std::vector<Draw>& draws() const { return draws_; }
+    // The draws made with the texture bound, in order.
+    std::vector<Draw> drawsWith(GLuint texture) const;
+    void clear() { draws_.clear(); }
+
+private:
+    static void logDrawArrays(GLenum mode, GLint first, GLsizei count);
+    static void logDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices);
+    static void logBlendFunc(GLenum src, GLenum dst);
+    void note(GLenum mode);
+
+    GLDrawLog* outer_;
+    GLCallTable previous_;
+    GlobalServices services_;
+    GLenum src_ = GL_ONE;
+    GLenum dst_ = GL_ZERO;
+    std::vector<Draw> draws_;
+};
+
+// The blend functions of the scene's layers, as (source, destination) factors.
+constexpr GLenum PREMULTIPLIED_BLEND[2] = {GL_ONE, GL_ONE_MINUS_SRC_ALPHA};
+constexpr GLenum STRAIGHT_BLEND[2] = {GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
+constexpr GLenum ADDITIVE_BLEND[2] = {GL_SRC_ALPHA, GL_ONE};
+
 // While alive, the draw entries of the GL call table do nothing: everything up to the draw call
 // runs, nothing reaches the frame buffer.
 class GLDrawsSwallowed {

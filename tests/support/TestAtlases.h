@@ -4,7 +4,9 @@
 // out in rows of 16, each w × h logical units at scale 1, offset (0, 0) in a pre-cut frame of
 // their own size. Header only.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "graphics/texture/Texture2D.h"
@@ -75,18 +77,29 @@ inline Pixel quadRightColour(int resourceId, int quad)
 }
 
 // One quad of an atlas laid out by hand: its size and where it sits in the uncut picture. A
-// two-tone quad shows quadRightColour on its right half, so that a shift of its pattern shows.
+// two-tone quad shows quadRightColour on its right half, so that a shift of its pattern shows. A
+// quad of alpha below 1 is stored premultiplied, as the game's textures are: its colour times
+// its alpha, rounded to bytes.
 struct QuadArt {
     float w, h;
     Vector offset{0, 0};
     bool twoTone = false;
+    float alpha = 1;
 };
 
-// The quads side by side, 2 transparent pixels apart, in the colours of resource `resourceId`,
-// with the given pre-cut frame; sampled nearest, so that a quad's border never picks up its
-// neighbour. For elements whose geometry follows the sizes and offsets of their art. Not uploaded
-// until its first draw; autoreleased.
-inline Texture2D* makeSizedAtlas(int resourceId, const std::vector<QuadArt>& quads, Vector preCut = {0, 0})
+// The bytes of a quad's texels: the colour premultiplied by the alpha.
+inline Pixel storedTexel(Pixel c, float alpha)
+{
+    auto byte = [](float v) { return static_cast<int>(std::lround(v)); };
+    return Pixel{byte(c.r * alpha), byte(c.g * alpha), byte(c.b * alpha), byte(255 * alpha)};
+}
+
+// The quads side by side, 2 transparent pixels apart, in the colours of resource `resourceId`
+// (or of `colourOf`, by quad index), with the given pre-cut frame; sampled nearest, so that a
+// quad's border never picks up its neighbour. For elements whose geometry follows the sizes and
+// offsets of their art. Not uploaded until its first draw; autoreleased.
+inline Texture2D* makeSizedAtlas(int resourceId, const std::vector<QuadArt>& quads, Vector preCut = {0, 0},
+                                 const std::function<Pixel(int)>& colourOf = nullptr)
 {
     constexpr int gutter = 2;
     int w = 0, h = 1;
@@ -101,13 +114,15 @@ inline Texture2D* makeSizedAtlas(int resourceId, const std::vector<QuadArt>& qua
         for (int y = 0; y < static_cast<int>(quads[i].h); y++) {
             for (int x = left; x < left + static_cast<int>(quads[i].w); x++) {
                 const bool right = quads[i].twoTone && x >= half;
-                const Pixel c = right ? quadRightColour(resourceId, static_cast<int>(i))
-                                      : quadColour(resourceId, static_cast<int>(i));
+                const int q = static_cast<int>(i);
+                const Pixel own = colourOf ? colourOf(q) : quadColour(resourceId, q);
+                const Pixel c = storedTexel(right ? Pixel{255 - own.r, 255 - own.g, 255 - own.b, 255} : own,
+                                            quads[i].alpha);
                 uint8_t* p = &pixels[(static_cast<size_t>(y) * w + x) * 4];
                 p[0] = static_cast<uint8_t>(c.r);
                 p[1] = static_cast<uint8_t>(c.g);
                 p[2] = static_cast<uint8_t>(c.b);
-                p[3] = 255;
+                p[3] = static_cast<uint8_t>(c.a);
             }
         }
         left += static_cast<int>(quads[i].w) + gutter;

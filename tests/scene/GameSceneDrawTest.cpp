@@ -1,0 +1,393 @@
+// The scene's frame at 640 × 960 with the whole level's art, each quad its own colour: every kind
+// of the map format where it stands, which layer lies over which, the blend function of each
+// layer and what it makes of half-transparent art, what is skipped, and what drawing leaves alone.
+// The frame of every kind is kept as scene_frame.png in the test build folder.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "game/PathDrawer.h"
+#include "game/elements/Bubble.h"
+#include "game/elements/Candy.h"
+#include "game/elements/Grab.h"
+#include "game/elements/HiddenElement.h"
+#include "game/elements/Snail.h"
+#include "game/elements/Star.h"
+#include "game/elements/Tutorials.h"
+#include "game/elements/WaterElement.h"
+#include "game/elements/Wumpet.h"
+#include "game/gadgets/Axe.h"
+#include "game/gadgets/Bomb.h"
+#include "game/gadgets/Fan.h"
+#include "game/gadgets/Pump.h"
+#include "game/gadgets/Rocket.h"
+#include "game/gadgets/Sock.h"
+#include "game/physics/Bungee.h"
+#include "game/physics/ConstraintedPoint.h"
+#include "graphics/Shaders.h"
+#include "graphics/element/Image.h"
+#include "graphics/texture/Texture2D.h"
+#include "graphics/timeline/Timeline.h"
+#include "resources/ResourceTestSupport.h"
+#include "scene/SceneFixture.h"
+
+namespace {
+
+using scenetest::mapOf;
+using testsupport::Pixel;
+using testsupport::pixelNear;
+
+// What the layers below give where nothing else is drawn: the pack's background.
+Pixel background()
+{
+    return testsupport::levelArtColour(183, 0);
+}
+
+int byte(float v)
+{
+    return static_cast<int>(std::lround(std::min(255.0f, std::max(0.0f, v))));
+}
+
+Pixel opaque(RGBAColor c)
+{
+    return Pixel{byte(c.r * 255), byte(c.g * 255), byte(c.b * 255), 255};
+}
+
+// The creature low on the screen, out of the way.
+const char* const CREATURE_AT_BOTTOM = "<target targetType=\"basic\" x=\"160\" y=\"440\"/>";
+
+class SceneDrawing : public scenetest::SceneFrameTest {
+protected:
+    // The candies of a level all blink as it opens; the tests that do not look at the blink stop
+    // it.
+    static void stopBlinks(GameScene* s)
+    {
+        for (int i = 0; i <= 6; i++)
+            if (Candy* c = s->candies->objectAtIndex(i))
+                c->getChild(CANDY_CHILD_BLINK)->stopTimeline(0);
+    }
+    // A loaded scene, the blinks stopped.
+    GameScene* level(const std::vector<std::string>& objects)
+    {
+        std::vector<std::string> all{scenetest::MAP_SIZE};
+        all.insert(all.end(), objects.begin(), objects.end());
+        GameScene* s = loaded(mapOf(all));
+        stopBlinks(s);
+        return s;
+    }
+    GLuint textureOf(int id)
+    {
+        Texture2D* t = dynamic_cast<Texture2D*>(res()->getResource(id));
+        return t ? t->glName : 0;
+    }
+};
+
+// ---- every kind
+
+TEST_F(SceneDrawing, EveryKindShowsItsOwnArtWhereItStands)
+{
+    restest::LanguageScope language("en");
+    GameScene* s = level({
+        "<gameDesign water=\"30\"/>",
+        "<target targetType=\"basic\" x=\"160\" y=\"390\"/>",
+        "<candy x=\"40\" y=\"60\" candyNumber=\"first\"/>",
+        "<grab x=\"40\" y=\"20\" radius=\"-1\" length=\"10\" candyNumber=\"first\"/>",
+        "<candy x=\"120\" y=\"40\" candyNumber=\"second\"/>",
+        "<discoball x=\"200\" y=\"40\" ballNumber=\"first\"/>",
+        "<star x=\"280\" y=\"40\"/>",
+        "<bubble x=\"40\" y=\"120\"/>",
+        "<snail x=\"120\" y=\"120\"/>",
+        "<pauseSwitcher x=\"200\" y=\"120\"/>",
+        "<p_magnetSwitcher x=\"280\" y=\"120\"/>",
+        "<shieldTrigger x=\"40\" y=\"180\"/>",
+        "<bomb x=\"120\" y=\"180\"/>",
+        "<axe x=\"200\" y=\"180\"/>",
+        "<pump x=\"280\" y=\"180\"/>",
+        "<clock x=\"40\" y=\"240\"/>",
+        "<fan x=\"120\" y=\"240\" angle=\"0\" angleLength=\"30\" length=\"40\"/>",
+        "<rocket x=\"200\" y=\"240\" angle=\"0\"/>",
+        "<spike1 x=\"280\" y=\"240\" size=\"1\"/>",
+        "<sock x=\"40\" y=\"300\" group=\"0\"/>",
+        "<bouncer1 x=\"120\" y=\"300\" size=\"1\"/>",
+        "<hiddenElement x=\"200\" y=\"300\"/>",
+        "<laser x=\"280\" y=\"300\" angle=\"0\"/>",
+        "<snowflake x=\"280\" y=\"360\"/>",
+        "<tutorial01 x=\"40\" y=\"360\" locale=\"en\"/>",
+    });
+    // Faded in, as they are a moment into the level.
+    s->water->color = RGBAColor{1, 1, 1, 1};
+    s->backTutorialImages->objectAtIndex(0)->color = RGBAColor{1, 1, 1, 1};
+    HiddenElement* flower = s->hiddenElements->objectAtIndex(0);
+    flower->showBlueStar();
+    flower->update(1, 1, false, true);
+    drawFrame(s);
+    gl.canvas()->writeFramePNG(WUMPET_TEST_OUTPUT_DIR "/scene_frame.png");
+
+    // The bubble's front is half transparent over its back.
+    const Pixel front = testsupport::storedTexel(art(SET_IMG_OBJ_BUBBLE_ATTACHED, 0), 0.5f);
+    const Pixel back = art(SET_IMG_OBJ_BUBBLE_ATTACHED, s->bubbles->objectAtIndex(0)->backImage->quadToDraw);
+    struct Case {
+        const char* kind;
+        float x, y;
+        Pixel expected;
+    };
+    const Case cases[] = {
+        {"background", 320, 670, background()},
+        {"grab", 56, 40, art(SET_IMG_OBJ_HOOK_01, 0)},
+        {"candy", 56, 120, art(SET_IMG_OBJ_CANDY_01, 0)},
+        {"candy's first half", 68, 120, art(SET_IMG_OBJ_CANDY_01, 1)},
+        {"candy's second half", 84, 120, art(SET_IMG_OBJ_CANDY_01, 2)},
+        {"second candy", 216, 80, art(SET_IMG_OBJ_CANDY_01, 0)},
+        {"disco ball", 364, 80, art(SET_IMG_OBJ_DISCOBALL, 2)},
+        {"star", 536, 80, art(SET_IMG_STAR_IDLE, 0)},
+        {"bubble, half transparent", 80, 240,
+         Pixel{front.r + back.r / 2, front.g + back.g / 2, front.b + back.b / 2, 255}},
+        {"snail", 240, 240, art(SET_IMG_OBJ_SNAIL, 8)},
+        {"pause switch", 400, 240, art(SET_IMG_OBJ_PAUSE_SWITCHER, 0)},
+        {"magnet switch", 560, 240, art(144, 0)},
+        {"shield trigger", 56, 360, art(SET_IMG_OBJ_SHIELD_TRIGGER, 0)},
+        {"bomb", 240, 360, art(SET_IMG_OBJ_BOMB, 0)},
+        {"axe", 424, 384, art(SET_IMG_OBJ_AXE, 0)},
+        {"pump", 560, 360, art(SET_IMG_OBJ_PUMP, 0)},
+        {"clock", 56, 480, art(SET_IMG_OBJ_CLOCK, 0)},
+        {"fan", 240, 480, art(SET_IMG_OBJ_FAN, 3)},
+        {"rocket", 400, 480, art(SET_IMG_OBJ_ROCKET, 10)},
+        {"spike", 560, 480, art(SET_IMG_OBJ_SPIKES_01, 0)},
+        {"sock's glow", 68, 600, opaque(testsupport::PORTAL_GLOW_COLOUR)},
+        {"bouncer", 240, 600, art(SET_IMG_OBJ_BOUNCER_01, 0)},
+        {"hidden element", 400, 600, art(SET_IMG_OBJ_BLUE_STAR, 1)},
+        {"laser", 560, 612, art(SET_IMG_OBJ_DISCOBALL, 6)},
+        {"snowflake", 560, 720, opaque(testsupport::SNOWFLAKE_IDLE_COLOUR)},
+        {"tutorial picture", 80, 720, art(SET_IMG_TUTORIAL_SIGNS, 0)},
+        {"creature's support", 280, 744, art(184, 0)},
+        {"creature", 320, 780, opaque(testsupport::WUMPET_PACK_COLOURS[0])},
+        {"water", 320, 930, art(SET_IMG_WATER_TILE, 3)},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(pixelNear(c.expected, at(c.x, c.y), 1)) << c.kind << " at (" << c.x << ", " << c.y << ")";
+}
+
+// ---- which layer lies over which
+
+// Anything but the background: what a rope or a chain leaves (their colours are their own).
+const Pixel DRAWN{-1, -1, -1, -1};
+
+TEST_F(SceneDrawing, LayersOverlapInTheirOrder)
+{
+    using Expect = std::function<Pixel(GameScene*)>;
+    auto is = [](Pixel p) { return [p](GameScene*) { return p; }; };
+    struct Case {
+        const char* what;
+        std::vector<std::string> objects;
+        std::function<void(GameScene*)> setUp;
+        Vector over; // where both are drawn: the upper one shows
+        Expect upper;
+        Vector under; // where the lower one shows alone
+        Expect lower;
+    };
+    auto nothing = [](GameScene*) {};
+    auto inFanStream = [](GameScene* s) { s->stars->objectAtIndex(0)->inFanStream = true; };
+    auto waterIn = [](GameScene* s) { s->water->color = RGBAColor{1, 1, 1, 1}; };
+    const std::string candy = "<candy x=\"160\" y=\"240\" candyNumber=\"first\"/>";
+    const std::string fan = "<fan x=\"160\" y=\"240\" angle=\"0\" angleLength=\"30\" length=\"40\"/>";
+    const std::vector<std::string> grabsAndFan = {
+        "<candy x=\"160\" y=\"300\" candyNumber=\"first\"/>",
+        "<grab x=\"160\" y=\"100\" radius=\"-1\" length=\"200\" candyNumber=\"first\"/>",
+        "<grab x=\"160\" y=\"100\" radius=\"30\"/>",
+        "<fan x=\"160\" y=\"100\" angle=\"0\" angleLength=\"30\" length=\"40\"/>"};
+    const Expect candyHalf = is(art(SET_IMG_OBJ_CANDY_01, 2));
+    const Expect candyBody = is(art(SET_IMG_OBJ_CANDY_01, 0));
+    const Expect fanCone = is(art(SET_IMG_OBJ_FAN, 3));
+    const Expect water = is(art(SET_IMG_WATER_TILE, 3));
+    const Expect laser = is(art(SET_IMG_OBJ_DISCOBALL, 6));
+    const Expect hook = is(art(SET_IMG_OBJ_HOOK_01, 1));
+    const Expect star = is(art(SET_IMG_STAR_IDLE, 1)); // the frame a star shows at first
+    const Case cases[] = {
+        {"a candy over its grab",
+         {candy, "<grab x=\"160\" y=\"240\" radius=\"-1\" length=\"0\" candyNumber=\"first\"/>"}, nothing,
+         {320, 480}, candyHalf, {320, 455}, is(art(SET_IMG_OBJ_HOOK_01, 0))},
+        {"a candy over its rope",
+         {candy, "<grab x=\"160\" y=\"160\" radius=\"-1\" length=\"100\" candyNumber=\"first\"/>"}, nothing,
+         {320, 470}, candyHalf, {320, 400}, is(DRAWN)},
+        {"a candy over the rocket carrying it", {candy, "<rocket x=\"100\" y=\"100\" angle=\"0\"/>"},
+         [](GameScene* s) {
+             Rocket* r = s->rockets->objectAtIndex(0);
+             r->state = ROCKET_FLYING;
+             s->candies->objectAtIndex(0)->rocket = r;
+         },
+         {320, 480}, candyHalf, {380, 480}, is(art(SET_IMG_OBJ_ROCKET, 10))},
+        {"a grab of candy 0 over other grabs", grabsAndFan, nothing, {320, 200}, hook, {296, 200},
+         is(art(SET_IMG_OBJ_HOOK_AUTO, 0))},
+        {"a grab of candy 0 over fans", grabsAndFan, nothing, {312, 196}, hook, {312, 212}, fanCone},
+        {"a grab of candy 1 over the joining chain",
+         {"<gameDesign candiesConnected=\"true\" candiesConnectedLength=\"10\"/>",
+          "<candy x=\"100\" y=\"300\" candyNumber=\"first\"/>",
+          "<candy x=\"220\" y=\"300\" candyNumber=\"second\"/>",
+          "<grab x=\"160\" y=\"300\" radius=\"-1\" length=\"60\" candyNumber=\"second\"/>"},
+         nothing, {320, 600}, hook, {260, 600}, is(DRAWN)},
+        {"fans over bombs", {"<bomb x=\"160\" y=\"240\"/>", fan}, nothing, {320, 480}, fanCone, {300, 480},
+         is(art(SET_IMG_OBJ_BOMB, 0))},
+        {"fans over axes", {"<axe x=\"160\" y=\"240\"/>", fan}, nothing, {320, 480}, fanCone, {344, 496},
+         is(art(SET_IMG_OBJ_AXE, 0))},
+        {"fans over free snails", {"<snail x=\"160\" y=\"240\"/>", fan}, nothing, {320, 480}, fanCone, {300, 480},
+         is(art(SET_IMG_OBJ_SNAIL, 8))},
+        {"fans over stars in a fan stream", {"<star x=\"160\" y=\"240\"/>", fan}, inFanStream, {320, 480}, fanCone,
+         {290, 480}, star},
+        {"stars out of fan streams over candies", {candy, "<star x=\"180\" y=\"240\"/>"}, nothing, {340, 480}, star,
+         {292, 480}, candyBody},
+        {"lasers over candies", {candy, "<laser x=\"160\" y=\"240\" angle=\"0\"/>"}, nothing, {320, 480}, laser,
+         {288, 480}, candyBody},
+        {"the water's front over candies",
+         {"<gameDesign water=\"30\"/>", "<candy x=\"160\" y=\"445\" candyNumber=\"first\"/>"}, waterIn,
+         {320, 905}, water, {320, 880}, candyHalf},
+        {"the water's front over lasers",
+         {"<gameDesign water=\"30\"/>", "<laser x=\"160\" y=\"445\" angle=\"0\"/>"}, waterIn, {320, 910}, water,
+         {320, 880}, laser},
+    };
+    auto shows = [this](const Pixel& expected, Vector p) {
+        const Pixel got = at(p.x, p.y);
+        if (expected.r < 0)
+            return got.r != background().r || got.g != background().g || got.b != background().b
+                       ? testing::AssertionSuccess()
+                       : testing::AssertionFailure() << "expected it drawn, got the background";
+        return pixelNear(expected, got);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameScene* s = level(c.objects);
+        c.setUp(s);
+        gl.clear(0, 0, 0, 1);
+        drawFrame(s);
+        EXPECT_TRUE(shows(c.upper(s), c.over)) << "over, at (" << c.over.x << ", " << c.over.y << ")";
+        EXPECT_TRUE(shows(c.lower(s), c.under)) << "under, at (" << c.under.x << ", " << c.under.y << ")";
+    }
+}
+
+// ---- blending
+
+bool sameBlend(const testsupport::GLDrawLog::Draw& d, const GLenum (&blend)[2])
+{
+    return d.blending && d.src == blend[0] && d.dst == blend[1];
+}
+
+std::string describeBlends(const std::vector<testsupport::GLDrawLog::Draw>& draws)
+{
+    std::string text;
+    for (const auto& d : draws)
+        text += "(" + std::to_string(d.src) + ", " + std::to_string(d.dst) + ") ";
+    return text;
+}
+
+TEST_F(SceneDrawing, EachLayerBlendsAsItsArtIsMade)
+{
+    GameScene* s = level({
+        "<gameDesign drawPathForElement=\"true\" candiesConnected=\"true\" candiesConnectedLength=\"10\"/>",
+        CREATURE_AT_BOTTOM,
+        "<candy x=\"100\" y=\"200\" candyNumber=\"first\"/>",
+        "<candy x=\"220\" y=\"200\" candyNumber=\"second\"/>",
+        "<grab x=\"100\" y=\"120\" radius=\"-1\" length=\"60\" candyNumber=\"first\"/>",
+        "<grab x=\"220\" y=\"120\" radius=\"-1\" length=\"60\" candyNumber=\"second\" kickable=\"true\"/>",
+        "<grab x=\"40\" y=\"40\" radius=\"30\"/>",
+        "<bomb x=\"280\" y=\"40\"/>",
+        "<pump x=\"280\" y=\"300\"/>",
+        "<star x=\"40\" y=\"300\" path=\"60,0\" moveSpeed=\"10\"/>",
+    });
+    s->doCandyBlink(0);
+    testsupport::GLDrawLog log;
+    drawFrame(s);
+
+    struct Case {
+        const char* what;
+        int texture;
+        const GLenum (&blend)[2];
+    };
+    const Case cases[] = {
+        {"grabs and their backs", SET_IMG_OBJ_HOOK_01, testsupport::STRAIGHT_BLEND},
+        {"an auto grab", SET_IMG_OBJ_HOOK_AUTO, testsupport::STRAIGHT_BLEND},
+        {"the joining chain's links", 115, testsupport::STRAIGHT_BLEND},
+        {"path dots", testsupport::LEVEL_ART_POLLEN, testsupport::ADDITIVE_BLEND},
+        {"bombs", SET_IMG_OBJ_BOMB, testsupport::PREMULTIPLIED_BLEND},
+        {"pumps", SET_IMG_OBJ_PUMP, testsupport::PREMULTIPLIED_BLEND},
+        {"stars", SET_IMG_STAR_IDLE, testsupport::PREMULTIPLIED_BLEND},
+        {"the creature's support", 184, testsupport::PREMULTIPLIED_BLEND},
+    };
+    for (const Case& c : cases) {
+        const auto draws = log.drawsWith(textureOf(c.texture));
+        ASSERT_FALSE(draws.empty()) << c.what << " drawn";
+        for (const auto& d : draws)
+            EXPECT_TRUE(sameBlend(d, c.blend)) << c.what << ": " << describeBlends(draws);
+    }
+
+    // The ropes, strips of coloured vertices, come with the grabs: straight.
+    const GLuint coloured = ColoredShader::instance()->program;
+    int ropeDraws = 0;
+    for (const auto& d : log.draws()) {
+        if (d.program == coloured && d.mode == GL_TRIANGLE_STRIP) {
+            ropeDraws++;
+            EXPECT_TRUE(sameBlend(d, testsupport::STRAIGHT_BLEND));
+        }
+    }
+    EXPECT_GT(ropeDraws, 0);
+
+    // A blinking candy: drawn as it is, then its blink again additively, for the blinking
+    // candy only.
+    const auto candy = log.drawsWith(textureOf(SET_IMG_OBJ_CANDY_01));
+    int additive = 0, premultiplied = 0;
+    for (const auto& d : candy) {
+        additive += sameBlend(d, testsupport::ADDITIVE_BLEND);
+        premultiplied += sameBlend(d, testsupport::PREMULTIPLIED_BLEND);
+    }
+    EXPECT_EQ(1, additive) << describeBlends(candy);
+    EXPECT_EQ(static_cast<int>(candy.size()) - 1, premultiplied) << describeBlends(candy);
+    ASSERT_FALSE(candy.empty());
+    EXPECT_FALSE(sameBlend(candy.front(), testsupport::ADDITIVE_BLEND)) << "the candy before its blink";
+}
+
+TEST_F(SceneDrawing, HalfTransparentArtAndFadedElementsBlendWithinOneStep)
+{
+    GameScene* s = level({
+        "<gameDesign drawPathForElement=\"true\"/>",
+        CREATURE_AT_BOTTOM,
+        "<pump x=\"80\" y=\"100\"/>",
+        "<bubble x=\"240\" y=\"100\"/>",
+        "<star x=\"40\" y=\"300\" path=\"120,0\" moveSpeed=\"10\"/>",
+    });
+    // Every dot at full brightness, three times the dot's size.
+    PathDrawer* path = s->pathDrawers->objectAtIndex(0);
+    for (PathDrawer::Dot& d : path->dots) {
+        d.scale = d.scaleTarget = d.scaleOther = Vector{3, 3};
+        d.alpha = d.alphaTarget = d.alphaOther = 1;
+    }
+    path->update(0);
+    const PathDrawer::Dot& far = path->dots[static_cast<size_t>(path->dotCount - 1)];
+    s->pumps->objectAtIndex(0)->color = RGBAColor{1, 1, 1, 0.5f};
+    s->basicSupport->color = RGBAColor{1, 1, 1, 0.5f};
+    drawFrame(s);
+
+    const Pixel dst = background();
+    auto mix = [](Pixel c, float ca, Pixel d, float da) {
+        return Pixel{byte(c.r * ca + d.r * da), byte(c.g * ca + d.g * da), byte(c.b * ca + d.b * da), 255};
+    };
+    const Pixel bubbleFront = testsupport::storedTexel(art(SET_IMG_OBJ_BUBBLE_ATTACHED, 0), 0.5f);
+    const Pixel bubbleBack = art(SET_IMG_OBJ_BUBBLE_ATTACHED, s->bubbles->objectAtIndex(0)->backImage->quadToDraw);
+    const Pixel dot = testsupport::storedTexel(art(testsupport::LEVEL_ART_POLLEN, 0), 0.5f);
+    struct Case {
+        const char* what;
+        Vector at;
+        Pixel expected;
+    };
+    const Case cases[] = {
+        {"a premultiplied texel c of alpha a: c + dst (1 - a)", {480, 200}, mix(bubbleFront, 1, bubbleBack, 0.5f)},
+        {"an element faded to a half: c / 2 + dst / 2", {160, 200}, mix(art(SET_IMG_OBJ_PUMP, 0), 0.5f, dst, 0.5f)},
+        {"the support, its colour not premultiplied: c + dst / 2", {280, 844}, mix(art(184, 0), 1, dst, 0.5f)},
+        {"a path dot, additive: dst + a c", far.pos, mix(dot, 0.5f, dst, 1)},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(pixelNear(c.expected, at(c.at.x, c.at.y), 1)) << c.what << " at (" << c.at.x << ", " << c.at.y << ")";
+}
+
+} // namespace
