@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "game/PathDrawer.h"
+#include "game/effects/AntimagnetFlash.h"
+#include "game/effects/BounceFlash.h"
+#include "game/effects/SuperpowerTip.h"
 #include "game/elements/Bubble.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
@@ -32,7 +35,9 @@
 #include "graphics/element/Image.h"
 #include "graphics/texture/Texture2D.h"
 #include "graphics/timeline/Timeline.h"
+#include "framework/ValueHelpers.h"
 #include "resources/ResourceTestSupport.h"
+#include "scene/Curtains.h"
 #include "scene/SceneFixture.h"
 
 namespace {
@@ -290,7 +295,8 @@ TEST_F(SceneDrawing, EachLayerBlendsAsItsArtIsMade)
         "<candy x=\"100\" y=\"200\" candyNumber=\"first\"/>",
         "<candy x=\"220\" y=\"200\" candyNumber=\"second\"/>",
         "<grab x=\"100\" y=\"120\" radius=\"-1\" length=\"60\" candyNumber=\"first\"/>",
-        "<grab x=\"220\" y=\"120\" radius=\"-1\" length=\"60\" candyNumber=\"second\" kickable=\"true\"/>",
+        "<grab x=\"220\" y=\"120\" radius=\"-1\" length=\"60\" candyNumber=\"second\" kickable=\"true\" "
+        "moveLength=\"-1\"/>",
         "<grab x=\"40\" y=\"40\" radius=\"30\"/>",
         "<bomb x=\"280\" y=\"40\"/>",
         "<pump x=\"280\" y=\"300\"/>",
@@ -388,6 +394,95 @@ TEST_F(SceneDrawing, HalfTransparentArtAndFadedElementsBlendWithinOneStep)
     };
     for (const Case& c : cases)
         EXPECT_TRUE(pixelNear(c.expected, at(c.at.x, c.at.y), 1)) << c.what << " at (" << c.at.x << ", " << c.at.y << ")";
+}
+
+// ---- what is skipped
+
+TEST_F(SceneDrawing, WhatASockHoldsOrCandiesDisabledHideIsNotDrawn)
+{
+    const std::vector<std::string> objects = {"<candy x=\"160\" y=\"240\" candyNumber=\"first\"/>",
+                                              "<rocket x=\"100\" y=\"100\" angle=\"0\"/>",
+                                              "<sock x=\"40\" y=\"400\" group=\"0\"/>"};
+    auto flying = [this, &objects]() {
+        GameScene* s = level(objects);
+        Rocket* r = s->rockets->objectAtIndex(0);
+        r->state = ROCKET_FLYING;
+        s->candies->objectAtIndex(0)->rocket = r;
+        return s;
+    };
+    const Pixel candy = art(SET_IMG_OBJ_CANDY_01, 2);
+    const Pixel rocket = art(SET_IMG_OBJ_ROCKET, 10);
+
+    GameScene* inSock = flying();
+    inSock->candies->objectAtIndex(0)->teleportSock = inSock->socks->objectAtIndex(0);
+    drawFrame(inSock);
+    EXPECT_TRUE(pixelNear(background(), at(320, 480))) << "neither the candy in the sock nor its rocket";
+    EXPECT_TRUE(pixelNear(background(), at(380, 480)));
+
+    GameScene* disabled = flying();
+    disabled->setCandiesEnabled(false);
+    gl.clear(0, 0, 0, 1);
+    drawFrame(disabled);
+    EXPECT_TRUE(pixelNear(rocket, at(320, 480))) << "no candy, but the rocket that carries it";
+    EXPECT_FALSE(pixelNear(candy, at(320, 480)));
+
+    GameScene* shown = flying();
+    gl.clear(0, 0, 0, 1);
+    drawFrame(shown);
+    EXPECT_TRUE(pixelNear(candy, at(320, 480))) << "and both when neither holds";
+    EXPECT_TRUE(pixelNear(rocket, at(380, 480)));
+}
+
+TEST_F(SceneDrawing, ASockIsDrawnHigherWithoutMovingIt)
+{
+    GameScene* s = level({"<sock x=\"40\" y=\"300\" group=\"0\"/>"});
+    Sock* sock = s->socks->objectAtIndex(0);
+    // Values that y - 50 + 50 would not give back.
+    for (float y : {600.1f, 0.3f, -7.77f, 1e-4f}) {
+        sock->y = y;
+        drawFrame(s);
+        EXPECT_EQ(0, std::memcmp(&y, &sock->y, sizeof y)) << "y " << y << " came back as " << sock->y;
+    }
+}
+
+TEST_F(SceneDrawing, HolesInTheListsAndMissingElementsAreSkipped)
+{
+    GameScene* s = level({"<candy x=\"160\" y=\"240\" candyNumber=\"second\"/>"});
+    // Empty entries in the lists (the candies' first slot is one already); no creature, water,
+    // joining rope or effect elements.
+    s->tutorialImages->setObjectAt(nullptr, 2);
+    s->rockets->setObjectAt(nullptr, 3);
+    s->bombs->setObjectAt(nullptr, 1);
+    s->grabs->setObjectAt(nullptr, 1);
+    s->stars->setObjectAt(nullptr, 1);
+    s->snails->setObjectAt(nullptr, 1);
+    s->bubbles->setObjectAt(nullptr, 1);
+    s->pathDrawers->setObjectAt(nullptr, 1);
+    s->socks->setObjectAt(nullptr, 1);
+    releaseAndClear(s->antimagnetFlash);
+    releaseAndClear(s->bounceFlash);
+    releaseAndClear(s->superpowerTip);
+    releaseAndClear(s->superpowerAura);
+    releaseAndClear(s->curtains);
+    ASSERT_EQ(nullptr, s->basicWumpet);
+    ASSERT_EQ(nullptr, s->water);
+    drawFrame(s);
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+    EXPECT_TRUE(pixelNear(art(SET_IMG_OBJ_CANDY_01, 2), at(320, 480))) << "the candy in slot 1, none in slot 0";
+}
+
+TEST_F(SceneDrawing, ArtThatDidNotLoadIsNotDrawnAndTheRestIs)
+{
+    for (int id : {int(SET_IMG_OBJ_ROCKET), int(SET_IMG_OBJ_BOMB), 150, 146, int(SET_FX_WUMPET_ORIGINAL)})
+        res()->remove(id);
+    GameScene* s = level({CREATURE_AT_BOTTOM, "<candy x=\"160\" y=\"240\" candyNumber=\"first\"/>",
+                          "<rocket x=\"60\" y=\"100\" angle=\"0\"/>", "<bomb x=\"260\" y=\"100\"/>"});
+    s->boomBoomBomb(s->bombs->objectAtIndex(0), 1.0f / 60);
+    drawFrame(s);
+    EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+    EXPECT_TRUE(pixelNear(background(), at(120, 200))) << "no rocket";
+    EXPECT_TRUE(pixelNear(background(), at(520, 200))) << "no bomb, no explosion";
+    EXPECT_TRUE(pixelNear(art(SET_IMG_OBJ_CANDY_01, 2), at(320, 480))) << "the candy as ever";
 }
 
 } // namespace

@@ -139,3 +139,14 @@ protected:
 };
 
 } // namespace scenetest
+
+namespace scenetest {
+
+// The scene's rules on small maps, nothing drawn: the whole level's art, for the sizes the
+// gadgets take from it.
+class SceneRulesTest : public SceneTestOn<testsupport::EffectsTestOn<::testing::Test>> {
+protected:
+    SceneRulesTest() { testsupport::installLevelArt(this->res()); }
+};
+
+} // namespace scenetest

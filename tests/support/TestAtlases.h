@@ -111,13 +111,13 @@ inline Texture2D* makeSizedAtlas(int resourceId, const std::vector<QuadArt>& qua
     int left = 0;
     for (size_t i = 0; i < quads.size(); i++) {
         const int half = left + static_cast<int>(quads[i].w) / 2;
+        const int q = static_cast<int>(i);
+        const Pixel own = colourOf ? colourOf(q) : quadColour(resourceId, q);
+        const Pixel leftColour = storedTexel(own, quads[i].alpha);
+        const Pixel rightColour = storedTexel(Pixel{255 - own.r, 255 - own.g, 255 - own.b, 255}, quads[i].alpha);
         for (int y = 0; y < static_cast<int>(quads[i].h); y++) {
             for (int x = left; x < left + static_cast<int>(quads[i].w); x++) {
-                const bool right = quads[i].twoTone && x >= half;
-                const int q = static_cast<int>(i);
-                const Pixel own = colourOf ? colourOf(q) : quadColour(resourceId, q);
-                const Pixel c = storedTexel(right ? Pixel{255 - own.r, 255 - own.g, 255 - own.b, 255} : own,
-                                            quads[i].alpha);
+                const Pixel& c = quads[i].twoTone && x >= half ? rightColour : leftColour;
                 uint8_t* p = &pixels[(static_cast<size_t>(y) * w + x) * 4];
                 p[0] = static_cast<uint8_t>(c.r);
                 p[1] = static_cast<uint8_t>(c.g);

@@ -1,0 +1,608 @@
+// Rockets, bombs and axes on small maps: what a rocket catches and how it pulls, steers, thrusts
+// and burns out, how a bomb's blast pushes and when it leaves, which chains an axe cuts. The
+// handlers are called as the step calls them, one fixed step at a time.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/ValueHelpers.h"
+#include "game/DelayedDispatcher.h"
+#include "game/Mover.h"
+#include "game/effects/BreakParticles.h"
+#include "game/effects/GadgetParticles.h"
+#include "game/elements/Bubble.h"
+#include "game/elements/Candy.h"
+#include "game/elements/Grab.h"
+#include "game/gadgets/Axe.h"
+#include "game/gadgets/Bomb.h"
+#include "game/gadgets/Fan.h"
+#include "game/gadgets/Rocket.h"
+#include "game/physics/Bungee.h"
+#include "game/physics/ConstraintedPoint.h"
+#include "graphics/animation/AnimationsPool.h"
+#include "graphics/animation/FlashAnimation.h"
+#include "progress/Achievement.h"
+#include "scene/SceneFixture.h"
+
+namespace {
+
+using scenetest::MAP_SIZE;
+using scenetest::mapOf;
+
+constexpr float kStep = 1.0f / 60.0f;
+
+// Children of a pool of one kind.
+template <class T> int countIn(BaseElement* pool)
+{
+    int n = 0;
+    for (int i = 0; i < pool->childrenCount(); i++)
+        n += dynamic_cast<T*>(pool->getChild(i)) != nullptr;
+    return n;
+}
+
+template <class T> T* firstIn(BaseElement* pool)
+{
+    for (int i = 0; i < pool->childrenCount(); i++)
+        if (T* e = dynamic_cast<T*>(pool->getChild(i)))
+            return e;
+    return nullptr;
+}
+
+bool played(const std::vector<std::string>& calls, const std::string& call)
+{
+    return std::find(calls.begin(), calls.end(), call) != calls.end();
+}
+
+int times(const std::vector<std::string>& calls, const std::string& call)
+{
+    return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+}
+
+class SceneRockets : public scenetest::SceneRulesTest {
+protected:
+    SceneRockets() { Achievement::clearReports(); }
+
+    GameScene* level(const std::vector<std::string>& objects)
+    {
+        std::vector<std::string> all{MAP_SIZE};
+        all.insert(all.end(), objects.begin(), objects.end());
+        return loaded(mapOf(all));
+    }
+    static std::string rocketAt(float x, float y, float angle, const std::string& more = "")
+    {
+        return "<rocket x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" angle=\"" +
+               std::to_string(angle) + "\" impulse=\"30\" " + more + "/>";
+    }
+    static std::string candyAt(float x, float y)
+    {
+        return "<candy x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" candyNumber=\"first\"/>";
+    }
+    // A rocket that has caught candy 0 where it stands and flies it.
+    GameScene* flyingCandy(const std::string& more = "", float angle = 0, const std::string& extra = "")
+    {
+        GameScene* s = level({rocketAt(160, 240, angle, more), candyAt(160, 240), extra});
+        Rocket* r = s->rockets->objectAtIndex(0);
+        s->handleRocketAndCandy(r, kStep, kStep);
+        s->handleRocketAndCandy(r, kStep, kStep);
+        EXPECT_EQ(ROCKET_FLYING, r->state);
+        return s;
+    }
+    const std::vector<std::string>& calls() { return soundCalls(); }
+};
+
+// ---- the catch
+
+TEST_F(SceneRockets, ARocketCatchesWhatItsTurnedBoxMeets)
+{
+    struct Case {
+        float angle;
+        float dx, dy; // the candy from the rocket, in map units (half a pixel)
+        bool caught;
+    };
+    const Case cases[] = {
+        {0, 45, 0, true},    // on the horizontal axis
+        {45, 21, 21, true},  // on the turned axis
+        {45, 45, 0, false},  // where only the box before the turn would reach
+        {0, 0, 30, false},   // beside the axis
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("angle " + std::to_string(c.angle) + " at (" + std::to_string(c.dx) + ", " +
+                     std::to_string(c.dy) + ")");
+        GameScene* s = level({rocketAt(160, 240, c.angle), candyAt(160 + c.dx, 240 + c.dy)});
+        Rocket* r = s->rockets->objectAtIndex(0);
+        s->handleRocketAndCandy(r, kStep, kStep);
+        EXPECT_EQ(c.caught ? ROCKET_CAPTURING : ROCKET_IDLE, r->state);
+        EXPECT_EQ(c.caught ? r : nullptr, s->candies->objectAtIndex(0)->rocket);
+    }
+}
+
+TEST_F(SceneRockets, TheCatchTiesTheCargoStopsItAndStartsTheEngine)
+{
+    GameScene* s = level({rocketAt(160, 240, 30, "path=\"10,0\""), candyAt(180, 240), "<bubble x=\"180\" y=\"240\"/>"});
+    Rocket* r = s->rockets->objectAtIndex(0);
+    Candy* candy = s->candies->objectAtIndex(0);
+    ConstraintedPoint* p = s->getCandyMatPoint(0);
+    candy->bubble = s->bubbles->objectAtIndex(0);
+    candy->getChild(CANDY_CHILD_FIRST_HALF)->rotation = 25;
+    candy->rotateDelta = 7;
+    r->touchIndex = 2;
+    p->prevPos = Vector{p->pos.x - 3, p->pos.y - 4};
+    const float d = std::hypot(p->pos.x - r->point->pos.x, p->pos.y - r->point->pos.y);
+
+    s->handleRocketAndCandy(r, kStep, kStep);
+    EXPECT_EQ(ROCKET_CAPTURING, r->state);
+    EXPECT_FLOAT_EQ(d, r->point->restLengthFor(p)) << "tied at the distance it was caught";
+    EXPECT_EQ(nullptr, candy->bubble) << "its bubble popped";
+    EXPECT_TRUE(played(calls(), "play 161 loop 0 volume 1"));
+    EXPECT_TRUE(r->mover->paused);
+    EXPECT_FLOAT_EQ(r->rotation, r->startRotation);
+    EXPECT_FLOAT_EQ(25, r->capturedRotation);
+    EXPECT_EQ(-1, r->touchIndex);
+    EXPECT_EQ(0, candy->rotateDelta);
+    EXPECT_TRUE(p->disableGravity);
+    EXPECT_EQ(p->pos.x, p->prevPos.x) << "stopped dead";
+    EXPECT_EQ(0, p->v.x);
+    EXPECT_TRUE(played(calls(), "play 169 loop 0 volume 1"));
+    EXPECT_TRUE(played(calls(), "play 170 loop -1 volume 1"));
+    EXPECT_EQ(2, countIn<ParticlesSystem>(s->lowerAnimations)) << "sparks and clouds";
+    EXPECT_NE(nullptr, r->sparks);
+    EXPECT_NE(nullptr, r->clouds);
+}
+
+TEST_F(SceneRockets, TheFirstHandlerToCatchWinsAndAFanStreamKeepsCandiesFree)
+{
+    const std::vector<std::string> objects = {rocketAt(160, 240, 0), candyAt(180, 240), "<bomb x=\"140\" y=\"240\"/>"};
+    // The step calls axes and bombs first for a rocket that wants them first.
+    GameScene* bombsFirst = level(objects);
+    Rocket* r = bombsFirst->rockets->objectAtIndex(0);
+    bombsFirst->handleRocketAndBomb(r, kStep, kStep);
+    bombsFirst->handleRocketAndCandy(r, kStep, kStep);
+    EXPECT_EQ(r, bombsFirst->bombs->objectAtIndex(0)->rocket);
+    EXPECT_EQ(nullptr, bombsFirst->candies->objectAtIndex(0)->rocket);
+
+    GameScene* candyFirst = level(objects);
+    r = candyFirst->rockets->objectAtIndex(0);
+    candyFirst->handleRocketAndCandy(r, kStep, kStep);
+    candyFirst->handleRocketAndBomb(r, kStep, kStep);
+    EXPECT_EQ(r, candyFirst->candies->objectAtIndex(0)->rocket);
+    EXPECT_EQ(nullptr, candyFirst->bombs->objectAtIndex(0)->rocket);
+
+    GameScene* inStream = level(objects);
+    r = inStream->rockets->objectAtIndex(0);
+    r->inFanStream = true;
+    inStream->handleRocketAndCandy(r, kStep, kStep);
+    EXPECT_EQ(ROCKET_IDLE, r->state) << "no candy caught in a fan's stream";
+}
+
+// ---- pulling
+
+TEST_F(SceneRockets, TheCargoIsPulledIn400PixelsASecondThenFlies)
+{
+    GameScene* s = level({rocketAt(160, 240, 0), candyAt(190, 240)});
+    Rocket* r = s->rockets->objectAtIndex(0);
+    ConstraintedPoint* p = s->getCandyMatPoint(0);
+    s->handleRocketAndCandy(r, kStep, kStep);
+    ASSERT_EQ(ROCKET_CAPTURING, r->state);
+    s->handleRocketAndCandy(r, kStep, kStep);
+    EXPECT_NEAR(60 - 400 * kStep, r->point->restLengthFor(p), 1e-3) << "one step's pull";
+
+    int steps = 1;
+    while (r->state == ROCKET_CAPTURING && steps < 60) {
+        p->update(kStep);
+        r->point->update(kStep);
+        s->handleRocketAndCandy(r, kStep, kStep);
+        steps++;
+    }
+    EXPECT_EQ(ROCKET_FLYING, r->state);
+    EXPECT_LE(steps, 12) << "60 px at 400 px/s is nine steps, and the points' own speed helps";
+    EXPECT_EQ(p->pos.x, p->prevPos.x) << "it arrives stopped dead";
+    EXPECT_EQ(0, p->posDelta.x);
+}
+
+TEST_F(SceneRockets, ACargoAlreadyAtTheNozzleHasArrived)
+{
+    GameScene* s = level({rocketAt(160, 240, 0), candyAt(160, 240)});
+    Rocket* r = s->rockets->objectAtIndex(0);
+    s->handleRocketAndCandy(r, kStep, kStep);
+    ASSERT_EQ(ROCKET_CAPTURING, r->state);
+    s->handleRocketAndCandy(r, kStep, kStep);
+    EXPECT_EQ(ROCKET_FLYING, r->state) << "a distance of 0 never moves, and pulling would never end";
+}
+
+// ---- flying
+
+TEST_F(SceneRockets, ThrustPushesAlongTheMapsAngleWeakerOnATautRope)
+{
+    struct Case {
+        const char* what;
+        float angle;
+        std::string more;
+        bool onTautRope;
+        float factor;
+    };
+    const Case cases[] = {
+        {"free, to the right", 0, "", false, 1},
+        {"free, down", 90, "", false, 1},
+        {"on a taut rope, by 0.6 when the map gives none", 0, "", true, 0.6f},
+        {"on a taut rope, by the map's factor", 0, "impulseFactor=\"0.25\"", true, 0.25f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameScene* s = flyingCandy(c.more, c.angle, "<grab x=\"160\" y=\"140\" radius=\"-1\" length=\"100\" candyNumber=\"first\"/>");
+        Rocket* r = s->rockets->objectAtIndex(0);
+        Bungee* rope = s->grabs->objectAtIndex(0)->rope;
+        rope->stretchLevel = c.onTautRope ? 1 : 0;
+        ConstraintedPoint* p = s->getCandyMatPoint(0);
+        const Vector before = p->pos;
+        p->gravity = Vector{0, 1568};
+        s->handleRocketAndCandy(r, kStep, kStep);
+        const Vector axis = vectRotate(Vector{-1, 0}, r->angleRadians);
+        const float strength = 60 * c.factor; // the map's impulse, twice
+        EXPECT_NEAR(axis.x * strength * kStep, p->pos.x - before.x, 1e-4);
+        EXPECT_NEAR(axis.y * strength * kStep, p->pos.y - before.y, 1e-4);
+        if (!c.onTautRope) {
+            EXPECT_NEAR(std::cos(c.angle * M_PI / 180), axis.x, 1e-3);
+            EXPECT_NEAR(std::sin(c.angle * M_PI / 180), axis.y, 1e-3);
+        }
+        EXPECT_EQ(0, p->gravity.y) << "no gravity while it flies";
+        EXPECT_EQ(p->pos.x, r->point->pos.x) << "the rocket rides on its cargo";
+    }
+}
+
+TEST_F(SceneRockets, OnATautRopeTheRocketTurnsToThrustAcrossIt)
+{
+    struct Case {
+        float angle;    // the map's: the thrust before it turns
+        float thrustX;  // the thrust's direction at the end: right or left
+        float firstTurn; // the steering after one step, degrees
+    };
+    const Case cases[] = {
+        {60, 1, -1.5f},   // nearer to the right
+        {120, -1, 1.5f},  // nearer to the left
+        {90, 1, -1.5f},   // straight down: a tie takes the second way across
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("angle " + std::to_string(c.angle));
+        // The candy hangs straight below its grab.
+        GameScene* s = flyingCandy("", c.angle, "<grab x=\"160\" y=\"140\" radius=\"-1\" length=\"100\" candyNumber=\"first\"/>");
+        Rocket* r = s->rockets->objectAtIndex(0);
+        s->grabs->objectAtIndex(0)->rope->stretchLevel = 1;
+        ConstraintedPoint* p = s->getCandyMatPoint(0);
+        const Vector hanging = p->pos;
+        for (int i = 0; i < 120; i++) {
+            p->pos = p->prevPos = hanging;
+            s->handleRocketAndCandy(r, kStep, kStep);
+            if (i == 0)
+                EXPECT_NEAR(c.firstTurn, r->steerAngle > 180 ? r->steerAngle - 360 : r->steerAngle, 1e-3)
+                    << "90 degrees a second";
+        }
+        const Vector axis = vectRotate(Vector{-1, 0}, r->angleRadians);
+        EXPECT_NEAR(c.thrustX, axis.x, 1e-3) << "horizontal, across the hanging rope";
+        EXPECT_NEAR(0, axis.y, 1e-3);
+    }
+}
+
+TEST_F(SceneRockets, BurnTimeRunsOutAtOneASecondAndTheCargoFallsAgain)
+{
+    struct Case {
+        const char* time;
+        int steps;
+        float left;
+    };
+    const Case cases[] = {{"2", 60, 1}, {"-1", 600, -1}, {"0", 600, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("time ") + c.time);
+        GameScene* s = flyingCandy(std::string("time=\"") + c.time + "\"");
+        Rocket* r = s->rockets->objectAtIndex(0);
+        for (int i = 0; i < c.steps; i++)
+            s->handleRocketAndCandy(r, kStep, kStep);
+        EXPECT_NEAR(c.left, r->time, 1e-4);
+        EXPECT_EQ(ROCKET_FLYING, r->state);
+    }
+
+    GameScene* s = flyingCandy("time=\"0.05\"");
+    Rocket* r = s->rockets->objectAtIndex(0);
+    ConstraintedPoint* p = s->getCandyMatPoint(0);
+    for (int i = 0; i < 3; i++)
+        s->handleRocketAndCandy(r, kStep, kStep);
+    EXPECT_EQ(ROCKET_EXHAUSTED, r->state);
+    EXPECT_EQ(nullptr, s->candies->objectAtIndex(0)->rocket);
+    EXPECT_FALSE(p->disableGravity);
+    EXPECT_FLOAT_EQ(1568 * p->weight, p->gravity.y);
+    EXPECT_TRUE(played(calls(), "stop 169 count 1"));
+    EXPECT_TRUE(played(calls(), "stop 170 count 1"));
+    EXPECT_TRUE(r->isTimelineAtIndexPlaying(ROCKET_TIMELINE_SHRINK));
+}
+
+TEST_F(SceneRockets, CandiesTimeByTheStepBombsAndAxesByTheFrame)
+{
+    for (const char* kind : {"candy", "bomb", "axe"}) {
+        SCOPED_TRACE(kind);
+        const std::string k = kind;
+        GameScene* s = level({rocketAt(160, 240, 0, "time=\"5\""),
+                              k == "candy" ? candyAt(160, 240) : "<" + k + " x=\"160\" y=\"240\"/>"});
+        Rocket* r = s->rockets->objectAtIndex(0);
+        auto handle = [&](float frame) {
+            if (k == "candy")
+                s->handleRocketAndCandy(r, frame, kStep);
+            else if (k == "bomb")
+                s->handleRocketAndBomb(r, frame, kStep);
+            else
+                s->handleRocketAndAxe(r, frame, kStep);
+        };
+        handle(kStep);
+        handle(kStep);
+        ASSERT_EQ(ROCKET_FLYING, r->state);
+        ConstraintedPoint* p = k == "candy" ? s->getCandyMatPoint(0)
+                               : k == "bomb" ? s->bombs->objectAtIndex(0)->point
+                                             : s->axes->objectAtIndex(0)->point;
+        const float x = p->pos.x;
+        handle(0.5f);
+        EXPECT_FLOAT_EQ(k == "candy" ? 5 - kStep : 4.5f, r->time);
+        EXPECT_NEAR(60 * kStep, p->pos.x - x, 1e-4) << "the thrust by the step";
+    }
+}
+
+// ---- a second rocket, and the end
+
+TEST_F(SceneRockets, ASecondRocketTakesOverAndTheFirstLetsNothingGo)
+{
+    GameScene* s = flyingCandy("", 0, rocketAt(190, 240, 0));
+    Rocket* first = s->rockets->objectAtIndex(0);
+    Rocket* second = s->rockets->objectAtIndex(1);
+    Candy* candy = s->candies->objectAtIndex(0);
+    ConstraintedPoint* p = s->getCandyMatPoint(0);
+    // The candy flies into the second rocket.
+    p->pos.x += 40;
+    calculateTopLeft(candy);
+    candy->x = p->pos.x;
+    calculateTopLeft(candy);
+    s->handleRocketAndCandy(second, kStep, kStep);
+    EXPECT_EQ(ROCKET_CAPTURING, second->state);
+    EXPECT_EQ(ROCKET_EXHAUSTED, first->state);
+    EXPECT_EQ(second, candy->rocket);
+
+    const size_t before = calls().size();
+    s->exhausted(first);
+    EXPECT_EQ(second, candy->rocket) << "the candy stays with the rocket that took it";
+    EXPECT_EQ(before, calls().size()) << "and no sound stops";
+}
+
+TEST_F(SceneRockets, ExhaustedLetsGoOfEverythingTheRocketStillCarries)
+{
+    GameScene* s = level({rocketAt(160, 240, 0), candyAt(100, 100), "<bomb x=\"40\" y=\"40\"/>",
+                          "<axe x=\"250\" y=\"40\"/>"});
+    Rocket* r = s->rockets->objectAtIndex(0);
+    Candy* candy = s->candies->objectAtIndex(0);
+    Bomb* bomb = s->bombs->objectAtIndex(0);
+    Axe* axe = s->axes->objectAtIndex(0);
+    for (ConstraintedPoint* p : {s->getCandyMatPoint(0), bomb->point, axe->point}) {
+        p->disableGravity = true;
+        p->gravity = Vector{0, 0};
+    }
+    candy->rocket = bomb->rocket = axe->rocket = r;
+    // Stopped from outside while it flies: its shrink ends in exhausted.
+    r->state = ROCKET_EXHAUSTED;
+    r->stopAnimation();
+    const size_t before = calls().size();
+    r->update(0.3f, 0.3f, false);
+    EXPECT_EQ(nullptr, candy->rocket);
+    EXPECT_EQ(nullptr, bomb->rocket);
+    EXPECT_EQ(nullptr, axe->rocket);
+    for (ConstraintedPoint* p : {s->getCandyMatPoint(0), bomb->point, axe->point}) {
+        EXPECT_FALSE(p->disableGravity);
+        EXPECT_FLOAT_EQ(1568 * p->weight, p->gravity.y);
+    }
+    EXPECT_EQ(3, times(std::vector<std::string>(calls().begin() + static_cast<long>(before), calls().end()),
+                       "stop 170 count 1"));
+
+    const size_t after = calls().size();
+    s->exhausted(r);
+    s->exhausted(nullptr);
+    EXPECT_EQ(after, calls().size()) << "a rocket that carries nothing stops no sound";
+}
+
+// ---- bombs
+
+TEST_F(SceneRockets, ABlastPushesWhatIsWithin400Pixels)
+{
+    struct Case {
+        const char* what;
+        float distance; // px, to the right of the bomb
+        bool winged;
+        float push;     // strength along the way out
+    };
+    const Case cases[] = {
+        {"399 px away", 399, false, 3},
+        {"400 px away", 400, false, 0},
+        {"300 px away", 300, false, 300},
+        {"a winged candy", 100, true, 0},
+        {"exactly at the bomb: no way out, no push", 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameScene* s = level({"<bomb x=\"20\" y=\"200\"/>",
+                              "<candy x=\"" + std::to_string(20 + c.distance / 2) +
+                                  "\" y=\"200\" candyNumber=\"first\"" + (c.winged ? " isDriven=\"true\"" : "") + "/>"});
+        ConstraintedPoint* p = s->getCandyMatPoint(0);
+        const Vector before = p->pos;
+        s->boomBoomBomb(s->bombs->objectAtIndex(0), kStep);
+        EXPECT_NEAR(c.push * kStep, p->pos.x - before.x, 1e-4);
+        EXPECT_EQ(before.y, p->pos.y);
+        EXPECT_FALSE(std::isnan(p->pos.x));
+    }
+}
+
+TEST_F(SceneRockets, TwoBombsGoingOffBothPush)
+{
+    GameScene* s = level({"<bomb x=\"20\" y=\"200\"/>", "<bomb x=\"60\" y=\"200\" bombNumber=\"second\"/>",
+                          "<axe x=\"100\" y=\"200\"/>"});
+    Bomb* first = s->bombs->objectAtIndex(0);
+    Bomb* second = s->bombs->objectAtIndex(1);
+    ConstraintedPoint* axe = s->axes->objectAtIndex(0)->point;
+    const float x = axe->pos.x, secondX = second->point->pos.x, firstX = first->point->pos.x;
+    s->boomBoomBomb(first, kStep);
+    EXPECT_NEAR((400 - 80) * 3 * kStep, second->point->pos.x - secondX, 1e-3) << "the live bomb is pushed";
+    EXPECT_NEAR((400 - 160) * 3 * kStep, axe->pos.x - x, 1e-3);
+    const float afterFirst = axe->pos.x;
+    const float reach = 400 - (afterFirst - second->point->pos.x);
+    s->boomBoomBomb(second, kStep);
+    EXPECT_EQ(firstX, first->point->pos.x) << "a bomb that went off is not";
+    EXPECT_NEAR(reach * 3 * kStep, axe->pos.x - afterFirst, 1e-3) << "the axe takes the second blast too";
+    EXPECT_EQ(2, Achievement::reportedSteps("acBombExploded50"));
+    EXPECT_EQ(2, times(calls(), "play 155 loop 0 volume 1"));
+}
+
+TEST_F(SceneRockets, AnExplodedBombStaysATenthOfASecondThenBreaks)
+{
+    res()->add(150, RES_TYPE_ELEMENT, scenetest::namedTree(150, 1));
+    GameScene* s = level({"<bomb x=\"20\" y=\"200\"/>", rocketAt(20, 200, 0)});
+    Bomb* bomb = s->bombs->objectAtIndex(0);
+    Rocket* r = s->rockets->objectAtIndex(0);
+    s->handleRocketAndBomb(r, kStep, kStep);
+    ASSERT_EQ(r, bomb->rocket);
+    s->boomBoomBomb(bomb, kStep);
+    EXPECT_TRUE(bomb->exploded);
+    EXPECT_EQ(ROCKET_EXHAUSTED, r->state) << "its rocket is spent";
+    EXPECT_EQ(r, bomb->rocket);
+    EXPECT_EQ(1, countIn<FlashAnimation>(s->animations)) << "the explosion";
+
+    s->dispatcher->update(0.09f);
+    EXPECT_EQ(1, s->bombs->count());
+    s->dispatcher->update(0.02f);
+    EXPECT_EQ(0, s->bombs->count());
+    BombBreak* debris = firstIn<BombBreak>(s->animations);
+    ASSERT_NE(nullptr, debris);
+    EXPECT_EQ(7, debris->particleCount);
+}
+
+TEST_F(SceneRockets, TheDebrisOfABombNoLongerInTheLevelIsNotMade)
+{
+    GameScene* s = level({"<bomb x=\"20\" y=\"200\"/>", "<bomb x=\"200\" y=\"200\"/>"});
+    Bomb* bomb = s->bombs->objectAtIndex(0);
+    s->boomBoomBomb(bomb, kStep);
+    s->boomBoomBomb(bomb, kStep);
+    s->dispatcher->update(0.2f);
+    EXPECT_EQ(1, s->bombs->count()) << "the second call finds it gone";
+    EXPECT_EQ(1, countIn<BombBreak>(s->animations));
+    GameScene::bombFX(s->bombs->objectAtIndex(0), nullptr);
+    EXPECT_EQ(1, s->bombs->count());
+}
+
+// ---- axes
+
+TEST_F(SceneRockets, AnAxeCutsEachChainNearItOnce)
+{
+    res()->add(146, RES_TYPE_ELEMENT, scenetest::namedTree(146, 1));
+    GameScene* s = level({"<axe x=\"160\" y=\"200\"/>", candyAt(100, 300),
+                          "<grab x=\"160\" y=\"100\" radius=\"-1\" length=\"150\" candyNumber=\"first\" breakable=\"false\"/>",
+                          "<grab x=\"200\" y=\"100\" radius=\"-1\" length=\"150\" candyNumber=\"first\" breakable=\"false\"/>",
+                          "<grab x=\"140\" y=\"100\" radius=\"-1\" length=\"150\" candyNumber=\"first\"/>",
+                          "<grab x=\"20\" y=\"20\" radius=\"-1\" length=\"20\" candyNumber=\"first\" breakable=\"false\"/>"});
+    Axe* axe = s->axes->objectAtIndex(0);
+    Vector at = axe->point->pos;
+    // Each rope's first point within 64 px of the axe, from the anchor.
+    std::vector<int> expected;
+    for (int g = 0; g < s->grabs->count(); g++) {
+        Bungee* rope = s->grabs->objectAtIndex(g)->rope;
+        int first = -1;
+        for (int i = 0; first < 0 && i < rope->parts->count(); i++) {
+            const Vector p = rope->parts->objectAtIndex(i)->pos;
+            if (std::hypot(p.x - at.x, p.y - at.y) <= 64)
+                first = i;
+        }
+        expected.push_back(rope->isUnBreakable() ? first : -1);
+    }
+    ASSERT_GE(expected[0], 0);
+    ASSERT_GE(expected[1], 0);
+    ASSERT_EQ(-1, expected[3]) << "a chain too far";
+    s->cutTheUnbreakable(axe);
+    for (int g = 0; g < s->grabs->count(); g++)
+        EXPECT_EQ(expected[static_cast<size_t>(g)], s->grabs->objectAtIndex(g)->rope->cut) << "grab " << g;
+    EXPECT_EQ(2, s->chainsCut);
+    EXPECT_EQ(2, times(calls(), "play 153 loop 0 volume 1"));
+    EXPECT_EQ(2, countIn<ChainBreak>(s->animations));
+    EXPECT_EQ(2, countIn<ChainFlashLight>(s->animations));
+    EXPECT_EQ(2, countIn<FlashAnimation>(s->animations));
+}
+
+TEST_F(SceneRockets, AnAxeInAFanStreamOrNearRopesItMayNotCutCutsNothing)
+{
+    const std::string chain =
+        "<grab x=\"160\" y=\"100\" radius=\"-1\" length=\"150\" candyNumber=\"first\" breakable=\"false\"/>";
+    GameScene* inStream = level({"<axe x=\"160\" y=\"200\"/>", candyAt(160, 300), chain,
+                                 "<fan x=\"160\" y=\"260\" angle=\"0\" angleLength=\"60\" length=\"200\"/>"});
+    ASSERT_TRUE(inStream->fans->objectAtIndex(0)->intersect(inStream->axes->objectAtIndex(0)->point->pos.x,
+                                                            inStream->axes->objectAtIndex(0)->point->pos.y));
+    inStream->cutTheUnbreakable(inStream->axes->objectAtIndex(0));
+    EXPECT_EQ(-1, inStream->grabs->objectAtIndex(0)->rope->cut) << "in a fan's stream";
+
+    // Candies joined by a breakable rope, and by a chain whose last point alone is near.
+    for (bool breakable : {true, false}) {
+        SCOPED_TRACE(breakable ? "a breakable joining rope" : "a joining chain's last point");
+        GameScene* s = level({std::string("<gameDesign candiesConnected=\"true\" candiesConnectedLength=\"10\" "
+                                          "candiesConnectedBreakable=\"") +
+                                  (breakable ? "true" : "false") + "\"/>",
+                              candyAt(60, 200), "<candy x=\"160\" y=\"200\" candyNumber=\"second\"/>",
+                              breakable ? "<axe x=\"110\" y=\"200\"/>" : "<axe x=\"160\" y=\"200\"/>"});
+        Bungee* rope = s->connectingRope;
+        // The axe beside the last point only.
+        if (!breakable) {
+            Axe* axe = s->axes->objectAtIndex(0);
+            const Vector last = rope->parts->lastObject()->pos;
+            axe->point->pos = Vector{last.x + 30, last.y + 20};
+            for (int i = 0; i + 1 < rope->parts->count(); i++) {
+                const Vector p = rope->parts->objectAtIndex(i)->pos;
+                ASSERT_GT(std::hypot(p.x - axe->point->pos.x, p.y - axe->point->pos.y), 64);
+            }
+        }
+        s->cutTheUnbreakable(s->axes->objectAtIndex(0));
+        EXPECT_EQ(-1, rope->cut);
+        EXPECT_EQ(0, s->chainsCut);
+    }
+}
+
+TEST_F(SceneRockets, AJoiningChainIsCutAtItsFirstPointNearTheAxe)
+{
+    GameScene* s = level({"<gameDesign candiesConnected=\"true\" candiesConnectedLength=\"100\"/>", candyAt(40, 200),
+                          "<candy x=\"240\" y=\"200\" candyNumber=\"second\"/>", "<axe x=\"140\" y=\"200\"/>"});
+    Bungee* rope = s->connectingRope;
+    Axe* axe = s->axes->objectAtIndex(0);
+    int first = -1;
+    for (int i = 0; first < 0 && i + 1 < rope->parts->count(); i++) {
+        const Vector p = rope->parts->objectAtIndex(i)->pos;
+        if (std::hypot(p.x - axe->point->pos.x, p.y - axe->point->pos.y) <= 64)
+            first = i;
+    }
+    ASSERT_GE(first, 0);
+    s->cutTheUnbreakable(axe);
+    EXPECT_EQ(first, rope->cut);
+    EXPECT_EQ(1, s->chainsCut);
+}
+
+// ---- the wing break's feathers
+
+TEST_F(SceneRockets, OnlyTheWingBreaksFeathersEndTheirBookkeeping)
+{
+    GameScene* s = level({candyAt(100, 100)});
+    WingsBreak* left = WingsBreak::alloc()->initWith(-135, 0);
+    WingsBreak* other = WingsBreak::alloc()->initWith(-45, 0);
+    s->animations->addChild(left);
+    s->animations->addChild(other);
+    s->wingsParticles[0] = left;
+    s->wingsParticlesActive = true;
+    s->particlesFinished(other);
+    EXPECT_TRUE(s->wingsParticlesActive);
+    s->particlesFinished(left);
+    EXPECT_FALSE(s->wingsParticlesActive);
+    s->animations->update(0);
+    EXPECT_EQ(1, s->animations->childrenCount()) << "the pool lets the feathers go";
+    left->release();
+    other->release();
+}
+
+} // namespace
