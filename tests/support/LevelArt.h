@@ -3,12 +3,14 @@
 // benchmarks of the scene: every image row a level draws, each quad a solid colour of its own,
 // distinct over the whole set (levelArtColour says which), so that a pixel read back tells which
 // quad of which row was drawn there. A few quads are half transparent, stored premultiplied as the
-// game's textures are: the bubble's front and the path dot. Installed over the level fixture's
-// atlases (installLevelArt), whose element trees it keeps. Header only; no test framework needed.
+// game's textures are: the bubble's front and the path dot. installLevelArt puts them over the
+// level elements' art (LevelElementArt.h), whose element trees it keeps. Header only; no test
+// framework needed.
 #include <initializer_list>
 #include <vector>
 
 #include "game/ResourceIds.h"
+#include "support/LevelElementArt.h"
 #include "support/TestAtlases.h"
 #include "support/TestResources.h"
 
@@ -214,9 +216,12 @@ inline float levelArtAlpha(int id, int quad)
     return 1;
 }
 
-// Puts every row's atlas in the resources, in place of what was there.
+// The level elements', gadgets' and effects' art, then every row's atlas in place of theirs.
 inline void installLevelArt(TestResources* r)
 {
+    installLevelElements(r);
+    installGadgets(r);
+    installEffects(r);
     for (const ArtRow& row : levelArtRows()) {
         const int id = row.id;
         r->add(id, RES_TYPE_IMAGE,
