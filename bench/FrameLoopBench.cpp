@@ -19,12 +19,14 @@
 #include "framework/YData.h"
 #include "framework/native/FileManager.h"
 #include "game/LevelRandom.h"
+#include "game/MapLoaderSeam.h"
 #include "game/elements/WaterElement.h"
 #include "graphics/YGLBatch.h"
 #include "graphics/app/AppDelegate.h"
 #include "graphics/app/Application.h"
 #include "graphics/app/RootController.h"
 #include "platform/gl/GLSurface.h"
+#include "resources/YMapLoader.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/UserDefaults.h"
 #include "scene/GameScene.h"
@@ -154,14 +156,20 @@ std::string creatureOnlyMap()
            "<target targetType=\"basic\" x=\"160\" y=\"380\"/></layer></level>";
 }
 
-// A level loaded into a scene of pack 0 on the tests' art, headless at 640×960.
+// A level loaded into a scene of pack 0 on the tests' art, headless at 640×960. Its second level:
+// the first opens with the creature's appearance over a darkened screen.
 struct LevelFrame {
     testsupport::HeadlessCanvas gl{640, 960};
     testsupport::ResourceScope resources;
+    YMapLoader* loader = YMapLoader::alloc();
+    YMapLoader* previousLoader = levelMapLoader();
     GameScene* scene = nullptr;
 
     explicit LevelFrame(const std::string& xml)
     {
+        loader->currentPack = 0;
+        loader->currentLevel = 1;
+        setLevelMapLoader(loader);
         if (!gl)
             return;
         testsupport::installLevelArt(resources.resources);
@@ -183,6 +191,8 @@ struct LevelFrame {
     {
         if (scene)
             scene->release();
+        setLevelMapLoader(previousLoader);
+        loader->release();
         YAutoReleasePool::instance()->performAutorelease();
     }
 };
