@@ -406,6 +406,23 @@ TEST_F(SceneRockets, ExhaustedLetsGoOfEverythingTheRocketStillCarries)
     EXPECT_EQ(after, calls().size()) << "a rocket that carries nothing stops no sound";
 }
 
+TEST_F(SceneRockets, ACandyWhosePointIsGoneIsSkippedAndStillLetGo)
+{
+    GameScene* s = level({rocketAt(160, 240, 0), candyAt(160, 240)});
+    Rocket* r = s->rockets->objectAtIndex(0);
+    Candy* candy = s->candies->objectAtIndex(0);
+    s->candyPoints->setObjectAt(nullptr, 0);
+    s->handleRocketAndCandy(r, kStep, kStep);
+    EXPECT_EQ(ROCKET_IDLE, r->state) << "nothing to catch";
+
+    candy->rocket = r;
+    r->state = ROCKET_FLYING;
+    s->handleRocketAndCandy(r, kStep, kStep);
+    s->exhausted(r);
+    EXPECT_EQ(nullptr, candy->rocket);
+    EXPECT_TRUE(played(calls(), "stop 170 count 1"));
+}
+
 // ---- bombs
 
 TEST_F(SceneRockets, ABlastPushesWhatIsWithin400Pixels)
