@@ -49,6 +49,7 @@
 #include "graphics/timeline/Timeline.h"
 #include "platform/gl/GLCalls.h"
 #include "scene/Curtains.h"
+#include "scene/FireflyTouchableHint.h"
 #include "scene/GameScene.h"
 
 namespace {
@@ -361,7 +362,8 @@ void GameScene::draw()
     if (curtains)
         curtains->draw();
     drawIfVisible(hudStarsLayer);
-    drawIfThere(fireflyHint);
+    if (fireflyHint)
+        fireflyHint->draw();
 
     // 46 and 47: outside the camera.
     if (camera)

@@ -181,6 +181,13 @@ TEST_F(SceneDrawing, EveryKindShowsItsOwnArtWhereItStands)
 // Anything but the background: what a rope or a chain leaves (their colours are their own).
 const Pixel DRAWN{-1, -1, -1, -1};
 
+// A fixed point of the frame, or one that follows what the level's first step moved.
+struct Where {
+    Where(float x, float y) : at([x, y](GameScene*) { return Vector{x, y}; }) {}
+    Where(std::function<Vector(GameScene*)> f) : at(std::move(f)) {}
+    std::function<Vector(GameScene*)> at;
+};
+
 TEST_F(SceneDrawing, LayersOverlapInTheirOrder)
 {
     using Expect = std::function<Pixel(GameScene*)>;
@@ -189,10 +196,17 @@ TEST_F(SceneDrawing, LayersOverlapInTheirOrder)
         const char* what;
         std::vector<std::string> objects;
         std::function<void(GameScene*)> setUp;
-        Vector over; // where both are drawn: the upper one shows
+        Where over; // where both are drawn: the upper one shows
         Expect upper;
-        Vector under; // where the lower one shows alone
+        Where under; // where the lower one shows alone
         Expect lower;
+    };
+    // The load's first step lets a candy fall or hang on its rope: points near it follow it.
+    auto onCandy = [](float dx, float dy) {
+        return std::function<Vector(GameScene*)>([dx, dy](GameScene* s) {
+            const Vector p = s->getCandyMatPoint(0)->pos;
+            return Vector{p.x + dx, p.y + dy};
+        });
     };
     auto nothing = [](GameScene*) {};
     auto inFanStream = [](GameScene* s) { s->stars->objectAtIndex(0)->inFanStream = true; };
@@ -213,11 +227,11 @@ TEST_F(SceneDrawing, LayersOverlapInTheirOrder)
     const Expect star = is(art(SET_IMG_STAR_IDLE, 1)); // the frame a star shows at first
     const Case cases[] = {
         {"a candy over its grab",
-         {candy, "<grab x=\"160\" y=\"240\" radius=\"-1\" length=\"0\" candyNumber=\"first\"/>"}, nothing,
-         {320, 480}, candyHalf, {320, 455}, is(art(SET_IMG_OBJ_HOOK_01, 0))},
+         {candy, "<grab x=\"160\" y=\"236\" radius=\"-1\" length=\"4\" candyNumber=\"first\"/>"}, nothing,
+         onCandy(0, 0), candyHalf, {320, 455}, is(art(SET_IMG_OBJ_HOOK_01, 0))},
         {"a candy over its rope",
-         {candy, "<grab x=\"160\" y=\"160\" radius=\"-1\" length=\"100\" candyNumber=\"first\"/>"}, nothing,
-         {320, 470}, candyHalf, {320, 400}, is(DRAWN)},
+         {candy, "<grab x=\"160\" y=\"160\" radius=\"-1\" length=\"80\" candyNumber=\"first\"/>"}, nothing,
+         onCandy(0, -10), candyHalf, {320, 400}, is(DRAWN)},
         {"a candy over the rocket carrying it", {candy, "<rocket x=\"100\" y=\"100\" angle=\"0\"/>"},
          [](GameScene* s) {
              Rocket* r = s->rockets->objectAtIndex(0);
@@ -229,7 +243,7 @@ TEST_F(SceneDrawing, LayersOverlapInTheirOrder)
          is(art(SET_IMG_OBJ_HOOK_AUTO, 0))},
         {"a grab of candy 0 over fans", grabsAndFan, nothing, {312, 196}, hook, {312, 212}, fanCone},
         {"a grab of candy 1 over the joining chain",
-         {"<gameDesign candiesConnected=\"true\" candiesConnectedLength=\"10\"/>",
+         {"<gameDesign candiesConnected=\"true\" candiesConnectedLength=\"120\"/>",
           "<candy x=\"100\" y=\"300\" candyNumber=\"first\"/>",
           "<candy x=\"220\" y=\"300\" candyNumber=\"second\"/>",
           "<grab x=\"160\" y=\"300\" radius=\"-1\" length=\"60\" candyNumber=\"second\"/>"},
@@ -267,8 +281,9 @@ TEST_F(SceneDrawing, LayersOverlapInTheirOrder)
         c.setUp(s);
         gl.clear(0, 0, 0, 1);
         drawFrame(s);
-        EXPECT_TRUE(shows(c.upper(s), c.over)) << "over, at (" << c.over.x << ", " << c.over.y << ")";
-        EXPECT_TRUE(shows(c.lower(s), c.under)) << "under, at (" << c.under.x << ", " << c.under.y << ")";
+        const Vector over = c.over.at(s), under = c.under.at(s);
+        EXPECT_TRUE(shows(c.upper(s), over)) << "over, at (" << over.x << ", " << over.y << ")";
+        EXPECT_TRUE(shows(c.lower(s), under)) << "under, at (" << under.x << ", " << under.y << ")";
     }
 }
 

@@ -391,7 +391,7 @@ TEST_F(SceneShield, AFastSecondSwitchIsAchievedAndLeavesFallAtMostOnceASecond)
         s->shieldedTarget = 1;
         s->shieldTimers[0] = c.sinceSwitch;
         s->switchWumpetShield();
-        EXPECT_EQ(c.fastTurn ? 1 : 0, Achievement::timesAchieved("acFastTurn"));
+        EXPECT_EQ(c.fastTurn ? 1 : 0, Achievement::unlocks("acFastTurn"));
         EXPECT_FLOAT_EQ(-0.000001f, s->shieldTimers[0]);
     }
 

@@ -81,13 +81,14 @@ protected:
     {
         return "<candy x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" candyNumber=\"first\"/>";
     }
-    // A rocket that has caught candy 0 where it stands and flies it.
+    // A rocket that has caught candy 0 where it stands and flies it. The load's first step has
+    // let the candy fall a little (or hang on its rope), so the pull takes a step or two.
     GameScene* flyingCandy(const std::string& more = "", float angle = 0, const std::string& extra = "")
     {
         GameScene* s = level({rocketAt(160, 240, angle, more), candyAt(160, 240), extra});
         Rocket* r = s->rockets->objectAtIndex(0);
-        s->handleRocketAndCandy(r, kStep, kStep);
-        s->handleRocketAndCandy(r, kStep, kStep);
+        for (int i = 0; i < 5 && r->state != ROCKET_FLYING; i++)
+            s->handleRocketAndCandy(r, kStep, kStep);
         EXPECT_EQ(ROCKET_FLYING, r->state);
         return s;
     }
@@ -187,8 +188,10 @@ TEST_F(SceneRockets, TheCargoIsPulledIn400PixelsASecondThenFlies)
     ConstraintedPoint* p = s->getCandyMatPoint(0);
     s->handleRocketAndCandy(r, kStep, kStep);
     ASSERT_EQ(ROCKET_CAPTURING, r->state);
+    const float caughtAt = r->point->restLengthFor(p);
+    EXPECT_NEAR(60, caughtAt, 1) << "tied at the distance it was caught at";
     s->handleRocketAndCandy(r, kStep, kStep);
-    EXPECT_NEAR(60 - 400 * kStep, r->point->restLengthFor(p), 1e-3) << "one step's pull";
+    EXPECT_NEAR(caughtAt - 400 * kStep, r->point->restLengthFor(p), 1e-3) << "one step's pull";
 
     int steps = 1;
     while (r->state == ROCKET_CAPTURING && steps < 60) {
@@ -446,6 +449,9 @@ TEST_F(SceneRockets, ABlastPushesWhatIsWithin400Pixels)
                               "<candy x=\"" + std::to_string(20 + c.distance / 2) +
                                   "\" y=\"200\" candyNumber=\"first\"" + (c.winged ? " isDriven=\"true\"" : "") + "/>"});
         ConstraintedPoint* p = s->getCandyMatPoint(0);
+        // The load's first step let both fall, each by its weight: level them again.
+        const Vector bomb = s->bombs->objectAtIndex(0)->point->pos;
+        p->pos = p->prevPos = Vector{bomb.x + c.distance, bomb.y};
         const Vector before = p->pos;
         s->boomBoomBomb(s->bombs->objectAtIndex(0), kStep);
         EXPECT_NEAR(c.push * kStep, p->pos.x - before.x, 1e-4);
@@ -561,7 +567,7 @@ TEST_F(SceneRockets, AnAxeInAFanStreamOrNearRopesItMayNotCutCutsNothing)
     // Candies joined by a breakable rope, and by a chain whose last point alone is near.
     for (bool breakable : {true, false}) {
         SCOPED_TRACE(breakable ? "a breakable joining rope" : "a joining chain's last point");
-        GameScene* s = level({std::string("<gameDesign candiesConnected=\"true\" candiesConnectedLength=\"10\" "
+        GameScene* s = level({std::string("<gameDesign candiesConnected=\"true\" candiesConnectedLength=\"100\" "
                                           "candiesConnectedBreakable=\"") +
                                   (breakable ? "true" : "false") + "\"/>",
                               candyAt(60, 200), "<candy x=\"160\" y=\"200\" candyNumber=\"second\"/>",
@@ -571,7 +577,7 @@ TEST_F(SceneRockets, AnAxeInAFanStreamOrNearRopesItMayNotCutCutsNothing)
         if (!breakable) {
             Axe* axe = s->axes->objectAtIndex(0);
             const Vector last = rope->parts->lastObject()->pos;
-            axe->point->pos = Vector{last.x + 30, last.y + 20};
+            axe->point->pos = Vector{last.x + 50, last.y};
             for (int i = 0; i + 1 < rope->parts->count(); i++) {
                 const Vector p = rope->parts->objectAtIndex(i)->pos;
                 ASSERT_GT(std::hypot(p.x - axe->point->pos.x, p.y - axe->point->pos.y), 64);
