@@ -65,6 +65,35 @@ Pixel opaque(RGBAColor c)
 // The creature low on the screen, out of the way.
 const char* const CREATURE_AT_BOTTOM = "<target targetType=\"basic\" x=\"160\" y=\"440\"/>";
 
+// One of every kind the map format knows, each apart, and water.
+const std::vector<std::string> EVERY_KIND = {
+    "<gameDesign water=\"30\"/>",
+    "<target targetType=\"basic\" x=\"160\" y=\"390\"/>",
+    "<candy x=\"40\" y=\"60\" candyNumber=\"first\"/>",
+    "<grab x=\"40\" y=\"20\" radius=\"-1\" length=\"10\" candyNumber=\"first\"/>",
+    "<candy x=\"120\" y=\"40\" candyNumber=\"second\"/>",
+    "<discoball x=\"200\" y=\"40\" ballNumber=\"first\"/>",
+    "<star x=\"280\" y=\"40\"/>",
+    "<bubble x=\"40\" y=\"120\"/>",
+    "<snail x=\"120\" y=\"120\"/>",
+    "<pauseSwitcher x=\"200\" y=\"120\"/>",
+    "<p_magnetSwitcher x=\"280\" y=\"120\"/>",
+    "<shieldTrigger x=\"40\" y=\"180\"/>",
+    "<bomb x=\"120\" y=\"180\"/>",
+    "<axe x=\"200\" y=\"180\"/>",
+    "<pump x=\"280\" y=\"180\"/>",
+    "<clock x=\"40\" y=\"240\"/>",
+    "<fan x=\"120\" y=\"240\" angle=\"0\" angleLength=\"30\" length=\"40\"/>",
+    "<rocket x=\"200\" y=\"240\" angle=\"0\"/>",
+    "<spike1 x=\"280\" y=\"240\" size=\"1\"/>",
+    "<sock x=\"40\" y=\"300\" group=\"0\"/>",
+    "<bouncer1 x=\"120\" y=\"300\" size=\"1\"/>",
+    "<hiddenElement x=\"200\" y=\"300\"/>",
+    "<laser x=\"280\" y=\"300\" angle=\"0\"/>",
+    "<snowflake x=\"280\" y=\"360\"/>",
+    "<tutorial01 x=\"40\" y=\"360\" locale=\"en\"/>",
+};
+
 class SceneDrawing : public scenetest::SceneFrameTest {
 protected:
     // The candies of a level all blink as it opens; the tests that do not look at the blink stop
@@ -96,33 +125,7 @@ protected:
 TEST_F(SceneDrawing, EveryKindShowsItsOwnArtWhereItStands)
 {
     restest::LanguageScope language("en");
-    GameScene* s = level({
-        "<gameDesign water=\"30\"/>",
-        "<target targetType=\"basic\" x=\"160\" y=\"390\"/>",
-        "<candy x=\"40\" y=\"60\" candyNumber=\"first\"/>",
-        "<grab x=\"40\" y=\"20\" radius=\"-1\" length=\"10\" candyNumber=\"first\"/>",
-        "<candy x=\"120\" y=\"40\" candyNumber=\"second\"/>",
-        "<discoball x=\"200\" y=\"40\" ballNumber=\"first\"/>",
-        "<star x=\"280\" y=\"40\"/>",
-        "<bubble x=\"40\" y=\"120\"/>",
-        "<snail x=\"120\" y=\"120\"/>",
-        "<pauseSwitcher x=\"200\" y=\"120\"/>",
-        "<p_magnetSwitcher x=\"280\" y=\"120\"/>",
-        "<shieldTrigger x=\"40\" y=\"180\"/>",
-        "<bomb x=\"120\" y=\"180\"/>",
-        "<axe x=\"200\" y=\"180\"/>",
-        "<pump x=\"280\" y=\"180\"/>",
-        "<clock x=\"40\" y=\"240\"/>",
-        "<fan x=\"120\" y=\"240\" angle=\"0\" angleLength=\"30\" length=\"40\"/>",
-        "<rocket x=\"200\" y=\"240\" angle=\"0\"/>",
-        "<spike1 x=\"280\" y=\"240\" size=\"1\"/>",
-        "<sock x=\"40\" y=\"300\" group=\"0\"/>",
-        "<bouncer1 x=\"120\" y=\"300\" size=\"1\"/>",
-        "<hiddenElement x=\"200\" y=\"300\"/>",
-        "<laser x=\"280\" y=\"300\" angle=\"0\"/>",
-        "<snowflake x=\"280\" y=\"360\"/>",
-        "<tutorial01 x=\"40\" y=\"360\" locale=\"en\"/>",
-    });
+    GameScene* s = level(EVERY_KIND);
     // Faded in, as they are a moment into the level.
     s->water->color = RGBAColor{1, 1, 1, 1};
     s->backTutorialImages->objectAtIndex(0)->color = RGBAColor{1, 1, 1, 1};
@@ -498,6 +501,50 @@ TEST_F(SceneDrawing, ArtThatDidNotLoadIsNotDrawnAndTheRestIs)
     EXPECT_TRUE(pixelNear(background(), at(120, 200))) << "no rocket";
     EXPECT_TRUE(pixelNear(background(), at(520, 200))) << "no bomb, no explosion";
     EXPECT_TRUE(pixelNear(art(SET_IMG_OBJ_CANDY_01, 2), at(320, 480))) << "the candy as ever";
+}
+
+// ---- what drawing leaves alone
+
+TEST_F(SceneDrawing, DrawingChangesNothingTheRulesRead)
+{
+    restest::LanguageScope language("en");
+    // Every kind, with what drawing moves: a rocket flying a candy, a kicked grab, a gun, the
+    // joining chain.
+    std::vector<std::string> objects = EVERY_KIND;
+    objects[0] = "<gameDesign water=\"30\" candiesConnected=\"true\" candiesConnectedLength=\"85\"/>";
+    objects.insert(objects.end(),
+                   {"<grab x=\"160\" y=\"20\" radius=\"-1\" length=\"60\" candyNumber=\"second\" kickable=\"true\" "
+                    "kicked=\"true\" moveLength=\"-1\"/>",
+                    "<grab x=\"80\" y=\"20\" radius=\"-1\" length=\"60\" candyNumber=\"second\" gun=\"true\"/>"});
+    auto start = [&] {
+        GameScene* s = level(objects);
+        Rocket* r = s->rockets->objectAtIndex(0);
+        r->state = ROCKET_FLYING;
+        s->candies->objectAtIndex(0)->rocket = r;
+        return s;
+    };
+
+    GameScene* once = start();
+    once->update(1.0f / 60);
+    const std::string before = once->stateDigest();
+    drawFrame(once);
+    EXPECT_EQ(before, once->stateDigest()) << "one frame drawn";
+
+    // One run after the other: the level's random stream is the process's.
+    auto run = [&](int paintEvery) {
+        GameScene* s = start();
+        std::vector<std::string> digests;
+        for (int frame = 0; frame < 90; frame++) {
+            s->update(1.0f / 60);
+            if (paintEvery > 0 && frame % paintEvery == 0)
+                drawFrame(s);
+            digests.push_back(s->stateDigest());
+        }
+        return digests;
+    };
+    const std::vector<std::string> unpainted = run(0);
+    EXPECT_EQ(unpainted, run(1)) << "painted every frame";
+    EXPECT_EQ(unpainted, run(5)) << "painted now and then";
 }
 
 } // namespace
