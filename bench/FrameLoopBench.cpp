@@ -2,8 +2,8 @@
 // the whole tick (timers, the root controller's tick and drawing, the pool, pending texture
 // names), and the root's tick alone. Saves go to a scratch profile. Then one frame of a level:
 // the scene's draw, ending in glFinish so that llvmpipe's work counts, of a map of every kind
-// with a dozen ropes and chains and water (argument 0) and of a map of the creature alone
-// (argument 1), on the tests' level art.
+// with a dozen ropes and chains, water and five fingers' cut trails (argument 0) and of a map of
+// the creature alone (argument 1), on the tests' level art.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -29,6 +29,7 @@
 #include "resources/YMapLoader.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/UserDefaults.h"
+#include "scene/FingerCut.h"
 #include "scene/GameScene.h"
 #include "screens/MainAppDelegate.h"
 #include "support/HeadlessGL.h"
@@ -165,7 +166,7 @@ struct LevelFrame {
     YMapLoader* previousLoader = levelMapLoader();
     GameScene* scene = nullptr;
 
-    explicit LevelFrame(const std::string& xml)
+    explicit LevelFrame(const std::string& xml, int trails)
     {
         loader->currentPack = 0;
         loader->currentLevel = 1;
@@ -185,6 +186,17 @@ struct LevelFrame {
         }
         if (scene->water)
             scene->water->color = RGBAColor{1, 1, 1, 1};
+        // Swipes of every finger across the level, fresh: eight moves each.
+        for (int finger = 0; finger < trails; finger++) {
+            for (int k = 0; k < 8; k++) {
+                FingerCut* piece = FingerCut::create();
+                const float y = 150.0f + 150.0f * static_cast<float>(finger);
+                piece->start = Vector{60.0f + 65.0f * static_cast<float>(k), y + 10.0f * static_cast<float>(k % 2)};
+                piece->end = Vector{125.0f + 65.0f * static_cast<float>(k), y + 10.0f * static_cast<float>((k + 1) % 2)};
+                piece->color = RGBAColor{1, 1, 1, 1};
+                scene->fingerCuts[finger]->addObject(piece);
+            }
+        }
         YAutoReleasePool::instance()->performAutorelease();
     }
     ~LevelFrame()
@@ -199,7 +211,7 @@ struct LevelFrame {
 
 void BM_LevelFrame(benchmark::State& state)
 {
-    LevelFrame frame(state.range(0) == 0 ? heaviestMap() : creatureOnlyMap());
+    LevelFrame frame(state.range(0) == 0 ? heaviestMap() : creatureOnlyMap(), state.range(0) == 0 ? 5 : 0);
     if (!frame.scene) {
         state.SkipWithError("no headless GL ES 2.0 context, or the map did not load");
         return;

@@ -38,6 +38,7 @@
 #include "framework/ValueHelpers.h"
 #include "resources/ResourceTestSupport.h"
 #include "scene/Curtains.h"
+#include "scene/FingerCut.h"
 #include "scene/SceneFixture.h"
 
 namespace {
@@ -113,6 +114,17 @@ protected:
         stopBlinks(s);
         return s;
     }
+    // A finger's cut trail through the points, fresh.
+    static void trail(GameScene* s, const std::vector<Vector>& points)
+    {
+        for (size_t i = 1; i < points.size(); i++) {
+            FingerCut* piece = FingerCut::create();
+            piece->start = points[i - 1];
+            piece->end = points[i];
+            piece->color = RGBAColor{1, 1, 1, 1};
+            s->fingerCuts[0]->addObject(piece);
+        }
+    }
     GLuint textureOf(int id)
     {
         Texture2D* t = dynamic_cast<Texture2D*>(res()->getResource(id));
@@ -132,6 +144,7 @@ TEST_F(SceneDrawing, EveryKindShowsItsOwnArtWhereItStands)
     HiddenElement* flower = s->hiddenElements->objectAtIndex(0);
     flower->showBlueStar();
     flower->update(1, 1, false, true);
+    trail(s, {{120, 870}, {250, 870}, {390, 870}, {520, 870}});
     drawFrame(s);
     gl.canvas()->writeFramePNG(WUMPET_TEST_OUTPUT_DIR "/scene_frame.png");
 
@@ -174,6 +187,7 @@ TEST_F(SceneDrawing, EveryKindShowsItsOwnArtWhereItStands)
         {"creature's support", 280, 744, art(184, 0)},
         {"creature", 320, 780, opaque(testsupport::WUMPET_PACK_COLOURS[0])},
         {"water", 320, 930, art(SET_IMG_WATER_TILE, 3)},
+        {"cut trail", 320, 870, Pixel{255, 255, 255, 255}},
     };
     for (const Case& c : cases)
         EXPECT_TRUE(pixelNear(c.expected, at(c.x, c.y), 1)) << c.kind << " at (" << c.x << ", " << c.y << ")";
@@ -214,6 +228,8 @@ TEST_F(SceneDrawing, LayersOverlapInTheirOrder)
     auto nothing = [](GameScene*) {};
     auto inFanStream = [](GameScene* s) { s->stars->objectAtIndex(0)->inFanStream = true; };
     auto waterIn = [](GameScene* s) { s->water->color = RGBAColor{1, 1, 1, 1}; };
+    auto swiped = [](GameScene* s) { trail(s, {{220, 480}, {290, 480}, {350, 480}, {420, 480}}); };
+    const Expect white = is(Pixel{255, 255, 255, 255});
     const std::string candy = "<candy x=\"160\" y=\"240\" candyNumber=\"first\"/>";
     const std::string fan = "<fan x=\"160\" y=\"240\" angle=\"0\" angleLength=\"30\" length=\"40\"/>";
     const std::vector<std::string> grabsAndFan = {
@@ -266,6 +282,9 @@ TEST_F(SceneDrawing, LayersOverlapInTheirOrder)
         {"the water's front over candies",
          {"<gameDesign water=\"30\"/>", "<candy x=\"160\" y=\"445\" candyNumber=\"first\"/>"}, waterIn,
          {320, 905}, water, {320, 880}, candyHalf},
+        {"a cut trail over candies", {candy}, swiped, {320, 480}, white, {320, 468}, candyHalf},
+        {"a cut trail over lasers", {"<laser x=\"160\" y=\"240\" angle=\"0\"/>"}, swiped, {320, 480}, white,
+         {320, 466}, laser},
         {"the water's front over lasers",
          {"<gameDesign water=\"30\"/>", "<laser x=\"160\" y=\"445\" angle=\"0\"/>"}, waterIn, {320, 910}, water,
          {320, 880}, laser},
@@ -321,6 +340,7 @@ TEST_F(SceneDrawing, EachLayerBlendsAsItsArtIsMade)
         "<star x=\"40\" y=\"300\" path=\"60,0\" moveSpeed=\"10\"/>",
     });
     s->doCandyBlink(0);
+    trail(s, {{40, 700}, {200, 700}, {400, 700}});
     testsupport::GLDrawLog log;
     drawFrame(s);
 
@@ -339,11 +359,13 @@ TEST_F(SceneDrawing, EachLayerBlendsAsItsArtIsMade)
         {"stars", SET_IMG_STAR_IDLE, testsupport::PREMULTIPLIED_BLEND},
         {"the creature's support", 184, testsupport::PREMULTIPLIED_BLEND},
     };
+    // The solid trail leaves the last texture bound without sampling it.
+    const GLuint solid = SolidShader::instance()->program;
     for (const Case& c : cases) {
         const auto draws = log.drawsWith(textureOf(c.texture));
         ASSERT_FALSE(draws.empty()) << c.what << " drawn";
         for (const auto& d : draws)
-            EXPECT_TRUE(sameBlend(d, c.blend)) << c.what << ": " << describeBlends(draws);
+            EXPECT_TRUE(d.program == solid || sameBlend(d, c.blend)) << c.what << ": " << describeBlends(draws);
     }
 
     // The ropes, strips of coloured vertices, come with the grabs: straight.
@@ -356,6 +378,16 @@ TEST_F(SceneDrawing, EachLayerBlendsAsItsArtIsMade)
         }
     }
     EXPECT_GT(ropeDraws, 0);
+
+    // The cut trail, a solid white strip: straight.
+    int trailDraws = 0;
+    for (const auto& d : log.draws()) {
+        if (d.program == solid && d.mode == GL_TRIANGLE_STRIP) {
+            trailDraws++;
+            EXPECT_TRUE(sameBlend(d, testsupport::STRAIGHT_BLEND)) << "the trail";
+        }
+    }
+    EXPECT_EQ(1, trailDraws);
 
     // A blinking candy: drawn as it is, then its blink again additively, for the blinking
     // candy only.
