@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/DelayedDispatcher.h"
 #include "game/PathDrawer.h"
 #include "game/effects/AntimagnetFlash.h"
 #include "game/effects/BounceFlash.h"
@@ -481,6 +482,21 @@ TEST_F(SceneDrawing, WhatASockHoldsOrCandiesDisabledHideIsNotDrawn)
     drawFrame(shown);
     EXPECT_TRUE(pixelNear(candy, at(320, 480))) << "and both when neither holds";
     EXPECT_TRUE(pixelNear(rocket, at(380, 480)));
+}
+
+TEST_F(SceneDrawing, AnExplodedBombShowsUntilItsDebrisComes)
+{
+    res()->remove(150); // no explosion over it
+    GameScene* s = level({"<bomb x=\"160\" y=\"240\"/>"});
+    Bomb* bomb = s->bombs->objectAtIndex(0);
+    s->boomBoomBomb(bomb, 1.0f / 60);
+    const Vector at{bomb->x, bomb->y};
+    drawFrame(s);
+    EXPECT_TRUE(pixelNear(art(SET_IMG_OBJ_BOMB, 0), this->at(at.x, at.y))) << "exploded, still drawn";
+    s->dispatcher->update(0.11f);
+    gl.clear(0, 0, 0, 1);
+    drawFrame(s);
+    EXPECT_FALSE(pixelNear(art(SET_IMG_OBJ_BOMB, 0), this->at(at.x, at.y))) << "gone with its debris";
 }
 
 TEST_F(SceneDrawing, ASockIsDrawnHigherWithoutMovingIt)

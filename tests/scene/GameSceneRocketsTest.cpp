@@ -483,9 +483,12 @@ TEST_F(SceneRockets, TwoBombsGoingOffBothPush)
 TEST_F(SceneRockets, AnExplodedBombStaysATenthOfASecondThenBreaks)
 {
     res()->add(150, RES_TYPE_ELEMENT, scenetest::namedTree(150, 1));
-    GameScene* s = level({"<bomb x=\"20\" y=\"200\"/>", rocketAt(20, 200, 0)});
+    GameScene* s = level({"<bomb x=\"20\" y=\"200\"/>", rocketAt(20, 200, 0),
+                          "<grab x=\"20\" y=\"150\" radius=\"-1\" length=\"50\" candyNumber=\"first\" bombed=\"true\"/>"});
     Bomb* bomb = s->bombs->objectAtIndex(0);
     Rocket* r = s->rockets->objectAtIndex(0);
+    Bungee* rope = s->grabs->objectAtIndex(0)->rope;
+    ASSERT_NE(nullptr, rope);
     s->handleRocketAndBomb(r, kStep, kStep);
     ASSERT_EQ(r, bomb->rocket);
     s->boomBoomBomb(bomb, kStep);
@@ -493,6 +496,8 @@ TEST_F(SceneRockets, AnExplodedBombStaysATenthOfASecondThenBreaks)
     EXPECT_EQ(ROCKET_EXHAUSTED, r->state) << "its rocket is spent";
     EXPECT_EQ(r, bomb->rocket);
     EXPECT_EQ(1, countIn<FlashAnimation>(s->animations)) << "the explosion";
+    EXPECT_EQ(rope->parts->count() - 2, rope->cut) << "its rope lets go at its last segment";
+    EXPECT_EQ(1, Achievement::reportedSteps("acBombExploded50"));
 
     s->dispatcher->update(0.09f);
     EXPECT_EQ(1, s->bombs->count());
