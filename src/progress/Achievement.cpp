@@ -20,6 +20,9 @@ Achievement greetingFeed("acGreetingFeed");
 Achievement bombExploded50("acBombExploded50");
 Achievement fastTurn("acFastTurn");
 Achievement wumpetSwitched20("acWumpetSwitched20");
+Achievement hatToHat20("acHatToHat20");
+Achievement fullClockCW20("acFullClockCW20");
+Achievement fullClockCCW20("acFullClockCCW20");
 Achievement boxCompleted[12] = {
     Achievement("acBox01Completed"), Achievement("acBox02Completed"), Achievement("acBox03Completed"),
     Achievement("acBox04Completed"), Achievement("acBox05Completed"), Achievement("acBox06Completed"),
@@ -46,6 +49,9 @@ Achievement* const acGreetingFeed = &greetingFeed;
 Achievement* const acBombExploded50 = &bombExploded50;
 Achievement* const acFastTurn = &fastTurn;
 Achievement* const acWumpetSwitched20 = &wumpetSwitched20;
+Achievement* const acHatToHat20 = &hatToHat20;
+Achievement* const acFullClockCW20 = &fullClockCW20;
+Achievement* const acFullClockCCW20 = &fullClockCCW20;
 Achievement* const acBoxCompleted[12] = {
     &boxCompleted[0], &boxCompleted[1], &boxCompleted[2], &boxCompleted[3], &boxCompleted[4],  &boxCompleted[5],
     &boxCompleted[6], &boxCompleted[7], &boxCompleted[8], &boxCompleted[9], &boxCompleted[10], &boxCompleted[11],

@@ -55,6 +55,11 @@ extern Achievement* const acBombExploded50;
 extern Achievement* const acFastTurn;
 // Shield switches between the creatures.
 extern Achievement* const acWumpetSwitched20;
+// Candies sent through a sock.
+extern Achievement* const acHatToHat20;
+// Whole turns of a clock's hand, clockwise and counter-clockwise.
+extern Achievement* const acFullClockCW20;
+extern Achievement* const acFullClockCCW20;
 // The last level of pack 1 to 12 won: acBox01Completed … acBox12Completed, by pack from 0.
 extern Achievement* const acBoxCompleted[12];
 // Bubbles popped by a tap.

@@ -500,27 +500,37 @@ public:
 
     BlackoutElement* spTutorialBlackout; // retained
 
+    // --- Gadgets in the step ---
+
+    // A laser broke a candy in this step: the step ends after the laser sound.
+    bool laserBrokeCandy;
+    // Drops the pending sock teleport of a candy, bomb or axe that leaves the level: the delayed
+    // call keeps no reference to it.
+    void cancelTeleport(YObject* object);
+
 protected:
-    // The stages of simulationStep that have no rules of their own yet (the gadgets'), each a
-    // hook at its place in the order. Those that can end the step say so.
-    void stageWaterSplash(float dt) {}
-    void stageFans(float dt, float step) {}
-    void stageSocks(float dt, float step) {}
-    void stageHiddenElements(float dt, float step) {}
-    bool stageSpikes(float dt, float step) { return false; }
-    void stageShieldTriggers(float dt, float step) {}
-    void stageClocks(float dt) {}
-    void stageRockets(float dt, float step) {}
-    void stageAxes(float dt, float step) {}
-    void stageBombs(float dt, float step) {}
-    void stageBubbles(float dt) {}
-    void stageWater(float dt, float step) {}
-    void stageSnails(float dt) {}
-    void stageBouncers(float dt, float step) {}
-    void stagePumps(float step) {}
-    void stageBubbleLift(float step) {}
-    void stageLasers(float dt, float step) {}
-    bool stageLaserSound(float dt) { return false; }
+    // The gadgets' stages (GameSceneStepAir.cpp, GameSceneStepTraps.cpp, GameSceneStepWeights.cpp).
+    // Those that can end the step say so.
+    void stageWaterSplash(float dt);
+    void stageFans(float dt, float step);
+    void stageSocks(float dt, float step);
+    void stageHiddenElements(float dt, float step);
+    // True when a spike broke a candy.
+    bool stageSpikes(float dt, float step);
+    void stageShieldTriggers(float dt, float step);
+    void stageClocks(float dt);
+    void stageRockets(float dt, float step);
+    void stageAxes(float dt, float step);
+    void stageBombs(float dt, float step);
+    void stageBubbles(float dt);
+    void stageWater(float dt, float step);
+    void stageSnails(float dt);
+    void stageBouncers(float dt, float step);
+    void stagePumps(float dt, float step);
+    void stageBubbleLift(float step);
+    void stageLasers(float dt, float step);
+    // True when a laser broke a candy in this step's laser stage.
+    bool stageLaserSound(float dt);
 
     // The stages with rules here.
     void stageTimers(float dt, float step);

@@ -103,7 +103,7 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
     stageWater(dt, step);          // 19
     stageSnails(dt);               // 20
     stageBouncers(dt, step);       // 21
-    stagePumps(step);              // 22
+    stagePumps(dt, step);          // 22
     stageStars(step);              // 23
     stagePathDrawers(dt);          // 24
     stageBubbleLift(step);         // 25

@@ -142,8 +142,9 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
          [](GameScene* s) {
              ASSERT_NE(nullptr, s->water);
              EXPECT_FLOAT_EQ(640.0f, s->water->width);
-             EXPECT_FLOAT_EQ(80.0f, s->water->height);
-             EXPECT_FLOAT_EQ(960.0f - 80.0f, s->water->y);
+             // The load's own first update lets it sink for 0.016 s.
+             EXPECT_FLOAT_EQ(80.0f - 6 * 0.016f, s->water->height);
+             EXPECT_FLOAT_EQ(960.0f - (80.0f - 6 * 0.016f), s->water->y);
              EXPECT_FLOAT_EQ(6.0f, s->waterSpeed);
          }},
         {"no water without a water height", {"<gameDesign waterSpeed=\"3\"/>"},
@@ -496,7 +497,7 @@ TEST_F(SceneLoading, ALevelKeepsNothingOfTheCreaturesOrWaterOfTheLevelBefore)
     GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<target targetType=\"special\" x=\"10\" y=\"10\"/>",
                                      "<gameDesign water=\"40\" waterSpeed=\"2\"/>"}));
     EXPECT_NE(nullptr, scene->ancestorWumpet);
-    EXPECT_FLOAT_EQ(80.0f, scene->waterLevel);
+    EXPECT_FLOAT_EQ(80.0f - 4 * 0.016f, scene->waterLevel) << "sunk for the load's first update";
     ASSERT_TRUE(load(scene, mapOf({"<map width=\"10\" height=\"20\"/>"})));
     EXPECT_EQ(nullptr, scene->basicWumpet);
     EXPECT_EQ(nullptr, scene->ancestorWumpet);
