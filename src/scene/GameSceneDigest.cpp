@@ -31,6 +31,7 @@
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/FlashAnimation.h"
+#include "graphics/element/Image.h"
 #include "graphics/timeline/Timeline.h"
 #include "math/MD5.h"
 #include "scene/GameScene.h"
@@ -223,7 +224,13 @@ std::string GameScene::stateDigest()
     w.v(candyPairOffset);
     w.b(replayWaiting);
     w.f(waterLevel);
+    w.f(waterSpeed);
     w.b(blueStarTaken);
+    w.b(clockHeld);
+    w.f(clockTurn);
+    w.b(clockSoundPlaying);
+    w.f(shieldTimers[0]);
+    w.f(shieldTimers[1]);
 
     w.tag("points");
     const int points = candyPoints ? candyPoints->count() : -1;
@@ -286,6 +293,7 @@ std::string GameScene::stateDigest()
         w.f(r->startRotation);
         w.f(r->capturedRotation);
         w.i(r->touchIndex);
+        w.b(r->inFanStream);
     });
     w.list("stars", stars, [&w](Star* s) {
         w.b(s->collected);
@@ -295,19 +303,39 @@ std::string GameScene::stateDigest()
     });
     w.list("bubbles", bubbles, [&w](Bubble* b) { w.b(b->taken); });
     w.list("snails", snails, [&w](Snail* s) {
+        w.b(s->inFanStream);
         w.i(s->candyIndex);
         w.f(s->rotationOffset);
     });
     w.list("snowflakes", snowflakes, [&w](Snowflake* s) { w.i(s->collectState); });
-    w.list("pumps", pumps);
-    w.list("spikes", spikes);
-    w.list("bouncers", bouncers);
-    w.list("socks", socks);
-    w.list("hidden elements", hiddenElements);
+    w.list("pumps", pumps, [&w](Pump* p) { w.f(p->touchTimer); });
+    w.list("spikes", spikes, [&w](Spike* s) {
+        w.b(s->bounceLatch);
+        w.i(s->bounceCount);
+        w.f(s->bounceWindow);
+        w.b(s->inFanStream);
+    });
+    w.list("bouncers", bouncers, [&w](Bouncer* b) {
+        w.f(b->bounceLatch);
+        w.i(b->bounceCount);
+        w.f(b->bounceWindow);
+        w.b(b->inFanStream);
+    });
+    w.list("socks", socks, [&w](Sock* s) {
+        w.f(s->cooldown);
+        w.b(s->inFanStream);
+    });
+    w.list("hidden elements", hiddenElements, [&w](HiddenElement* h) { w.i(h->starState); });
     w.list("shield triggers", shieldTriggers);
     w.list("pause switchers", pauseSwitchers);
-    w.list("clocks", clocks);
-    w.list("fans", fans);
+    w.list("clocks", clocks, [&w](Clock* c) {
+        w.f(c->lastAngle);
+        w.f(c->hand ? c->hand->rotation : 0);
+    });
+    w.list("fans", fans, [&w](Fan* f) {
+        w.f(f->destAngle);
+        w.f(f->startAngle);
+    });
     w.list("lasers", lasers);
     w.list("magnet switchers", magnetSwitchers);
     w.list("target movers", targetMovers, [&w](TargetMover* m) {

@@ -1,0 +1,488 @@
+// The gadgets in the level's step: fixture maps played to their outcome, each showing what one
+// gadget decides (won, lost or still playing, with the stars and the deciding step), every one of
+// them played twice to the same digests; then the gadgets' rules one step at a time: the bubble's
+// box, the socks' entry and readiness, the blue star, the shield trigger and the clock's hand.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/elements/Bubble.h"
+#include "game/elements/HiddenElement.h"
+#include "game/elements/ShieldTrigger.h"
+#include "game/elements/Snail.h"
+#include "game/elements/WaterElement.h"
+#include "game/gadgets/Clock.h"
+#include "game/gadgets/Pump.h"
+#include "game/gadgets/Rocket.h"
+#include "game/gadgets/Sock.h"
+#include "graphics/animation/FlashAnimation.h"
+#include "graphics/element/Image.h"
+#include "math/MoveVariable.h"
+#include "scene/GadgetStepFixture.h"
+
+namespace {
+
+using namespace sceneres;
+using scenetest::CREATURE;
+using scenetest::MAP_SIZE;
+using scenetest::mapOf;
+
+enum class Outcome { Won, Lost, Playing };
+
+const char* const SPIKE_ON_FALL_LINE = "<spike1 x=\"160\" y=\"300\" size=\"1\" angle=\"0\"/>";
+// At scene (200, 600), blowing right, 60 degrees wide and 200 px long: the spike above lies in it.
+const char* const FAN_AT_SPIKE = "<fan x=\"100\" y=\"300\" angle=\"90\" angleLength=\"60\" length=\"200\"/>";
+const char* const SOCK_IN = "<sock x=\"60\" y=\"150\" angle=\"-90\" group=\"1\"/>";
+const char* const SOCK_OUT_OVER_CREATURE = "<sock x=\"160\" y=\"250\" angle=\"90\" group=\"1\"/>";
+
+struct Fixture {
+    const char* what;
+    std::vector<std::string> objects;
+    Outcome outcome;
+    int stars;
+    int superpowers = 0;
+    int cutFrame = scenetest::GADGET_CUT_FRAME;
+    int frames = 900;
+};
+
+std::vector<std::string> overCreature(const std::vector<std::string>& more)
+{
+    std::vector<std::string> objects = {MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"160\" y=\"200\"/>",
+                                        "<grab x=\"160\" y=\"140\" radius=\"-1\" length=\"30\" candyNumber=\"first\"/>"};
+    objects.insert(objects.end(), more.begin(), more.end());
+    return objects;
+}
+
+const std::vector<Fixture>& fixtures()
+{
+    static const std::vector<Fixture> all = {
+        {"a spike on the fall line breaks the candy", overCreature({SPIKE_ON_FALL_LINE}), Outcome::Lost, 0},
+        {"a spike in a fan's cone does nothing", overCreature({SPIKE_ON_FALL_LINE, FAN_AT_SPIKE}), Outcome::Won, 0},
+        {"a creature in a fan's cone does not eat",
+         overCreature({"<fan x=\"100\" y=\"400\" angle=\"90\" angleLength=\"60\" length=\"200\"/>"}), Outcome::Lost, 0},
+        {"a star in a fan's cone is not taken", overCreature({"<star x=\"160\" y=\"300\"/>", FAN_AT_SPIKE}),
+         Outcome::Won, 0},
+        {"a laser across the fall line breaks the candy", overCreature({"<laser x=\"10\" y=\"300\" angle=\"90\"/>"}),
+         Outcome::Lost, 0},
+        {"under superpowers the laser breaks nothing", overCreature({"<laser x=\"10\" y=\"300\" angle=\"90\"/>"}),
+         Outcome::Won, 0, 1},
+        {"the candy floats on the water", overCreature({"<gameDesign water=\"220\"/>"}), Outcome::Playing, 0, 0,
+         scenetest::GADGET_CUT_FRAME, 600},
+        {"sinking water lets the candy down to the creature",
+         overCreature({"<gameDesign water=\"220\" waterSpeed=\"20\"/>"}), Outcome::Won, 0, 0,
+         scenetest::GADGET_CUT_FRAME, 1200},
+        {"a bubble catches the falling candy and takes it off the top", overCreature({"<bubble x=\"160\" y=\"260\"/>"}),
+         Outcome::Lost, 0},
+        {"a snail bursts the bubble of the candy rising into it",
+         {MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"160\" y=\"250\"/>", "<bubble x=\"160\" y=\"250\"/>",
+          "<snail x=\"160\" y=\"180\"/>"},
+         Outcome::Won, 0, 0, -1},
+        {"a sock sends the candy to its partner over the creature",
+         {MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"60\" y=\"100\"/>",
+          "<grab x=\"60\" y=\"40\" radius=\"-1\" length=\"30\" candyNumber=\"first\"/>", SOCK_IN, SOCK_OUT_OVER_CREATURE},
+         Outcome::Won, 0},
+        {"without the partner the candy falls beside the creature",
+         {MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"60\" y=\"100\"/>",
+          "<grab x=\"60\" y=\"40\" radius=\"-1\" length=\"30\" candyNumber=\"first\"/>", SOCK_IN},
+         Outcome::Lost, 0},
+    };
+    return all;
+}
+
+class GadgetStep : public scenetest::GadgetStepTest {
+protected:
+    testsupport::SceneRun playFixture(const Fixture& f)
+    {
+        GameScene* scene = loaded(mapOf(f.objects));
+        testsupport::SceneRun run(scene, &screen);
+        const int superpowers = f.superpowers;
+        run.at(0, [superpowers](GameScene* s) { s->superpowers = superpowers; });
+        if (f.cutFrame >= 0)
+            run.at(f.cutFrame, [](GameScene* s) { cutRope(s, 0); });
+        run.runToResult(f.frames);
+        return run;
+    }
+
+    GameScene* level(const std::vector<std::string>& objects) { return loaded(mapOf(objects)); }
+
+    // The game screen ready for the next run.
+    void forgetResult()
+    {
+        screen.calls.clear();
+        screen.completedStars = -1;
+        screen.lost = false;
+        screen.resultStep = -1;
+    }
+};
+
+TEST_F(GadgetStep, FixtureMapsPlayToTheirOutcome)
+{
+    for (const Fixture& f : fixtures()) {
+        SCOPED_TRACE(f.what);
+        testsupport::SceneRun run = playFixture(f);
+        GameScene* scene = run.scene;
+        switch (f.outcome) {
+        case Outcome::Won:
+            EXPECT_TRUE(run.won());
+            EXPECT_EQ(f.stars, screen.completedStars);
+            break;
+        case Outcome::Lost:
+            EXPECT_TRUE(run.lost());
+            EXPECT_TRUE(screen.lost);
+            break;
+        case Outcome::Playing:
+            EXPECT_EQ(0, scene->decidedStep);
+            EXPECT_EQ(-1, run.resultFrame);
+            break;
+        }
+        EXPECT_EQ(f.stars, scene->starsCollected);
+        if (f.outcome != Outcome::Playing)
+            EXPECT_EQ(scene->decidedStep, scene->stepCount - (run.frames - 1 - run.decidedFrame))
+                << "decided in the update of the frame noted";
+        forgetResult();
+    }
+}
+
+TEST_F(GadgetStep, EveryFixturePlaysTheSameTwice)
+{
+    for (const Fixture& f : fixtures()) {
+        SCOPED_TRACE(f.what);
+        std::vector<std::string> runs[2];
+        for (std::vector<std::string>& digests : runs) {
+            GameScene* scene = level(f.objects);
+            scene->setFixedDelta(true);
+            testsupport::SceneRun run(scene, &screen);
+            const int superpowers = f.superpowers;
+            run.at(0, [superpowers](GameScene* s) { s->superpowers = superpowers; });
+            if (f.cutFrame >= 0)
+                run.at(f.cutFrame, [](GameScene* s) { cutRope(s, 0); });
+            for (int i = 0; i < 300; i++) {
+                run.frame(&digests == &runs[0] ? 1.0f / 60 : 1.0f / 45);
+                if (&digests == &runs[1]) {
+                    // Painting changes nothing the rules read.
+                    startFrame();
+                    scene->draw();
+                }
+                digests.push_back(scene->stateDigest());
+            }
+            forgetResult();
+        }
+        EXPECT_EQ(runs[0], runs[1]);
+    }
+}
+
+TEST_F(GadgetStep, ASpikeThatBreaksTheCandyEndsTheStep)
+{
+    // The pump's count-down runs after the spikes: it misses the step that broke the candy.
+    GameScene* scene = level(overCreature({SPIKE_ON_FALL_LINE, "<pump x=\"20\" y=\"20\" angle=\"0\"/>"}));
+    Pump* pump = scene->pumps->objectAtIndex(0);
+    pump->touchTimer = 100;
+    testsupport::SceneRun run(scene, &screen);
+    run.at(scenetest::GADGET_CUT_FRAME, [](GameScene* s) { cutRope(s, 0); });
+    run.runToResult(600);
+    ASSERT_TRUE(run.lost());
+    float expected = 100;
+    for (int i = 0; i < run.frames - 1; i++)
+        moveVariableToTarget(&expected, 0, 1.0f, 1.0f / 60);
+    EXPECT_EQ(expected, pump->touchTimer);
+}
+
+TEST_F(GadgetStep, FloatingWaterHoldsTheCandyAtItsSurfaceAndSinkingWaterGoesOnToItsBottom)
+{
+    GameScene* still = level(overCreature({"<gameDesign water=\"220\"/>"}));
+    testsupport::SceneRun floating(still, &screen);
+    floating.at(scenetest::GADGET_CUT_FRAME, [](GameScene* s) { cutRope(s, 0); });
+    floating.run(600);
+    const float surface = 960 - 440;
+    EXPECT_FLOAT_EQ(440, still->waterLevel) << "without a speed the water stays";
+    EXPECT_NEAR(surface, still->getCandyMatPoint(0)->pos.y, 40);
+    EXPECT_GE(plays(154), 1) << "it splashed in";
+
+    GameScene* sinking = level(overCreature({"<gameDesign water=\"220\" waterSpeed=\"20\"/>"}));
+    testsupport::SceneRun run(sinking, &screen);
+    run.at(scenetest::GADGET_CUT_FRAME, [](GameScene* s) { cutRope(s, 0); });
+    run.runToResult(1200);
+    ASSERT_TRUE(run.won());
+    EXPECT_GT(sinking->waterLevel, 0) << "won while there was still water";
+    run.run(800);
+    EXPECT_FLOAT_EQ(-50, sinking->waterLevel);
+    EXPECT_FLOAT_EQ(0, sinking->water->height);
+    EXPECT_FLOAT_EQ(960 + 50, sinking->water->y);
+}
+
+TEST_F(GadgetStep, TheBubblesBoxTakesItsLowerEdgesAndTheFirstCandyInSlotOrder)
+{
+    struct Case {
+        float dx;
+        bool caught;
+    } cases[] = {{-60, true}, {59, true}, {60, false}, {-61, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dx);
+        const int before = plays(SET_SND_BUBBLE);
+        // The bubble at scene (320, 200); the candy at its height.
+        GameScene* scene = level({MAP_SIZE, CREATURE, "<bubble x=\"160\" y=\"100\"/>",
+                                  "<candy candyNumber=\"first\" x=\"" + std::to_string(160 + c.dx / 2) + "\" y=\"100\"/>"});
+        Candy* candy = scene->candies->objectAtIndex(0);
+        EXPECT_EQ(c.caught, candy->bubble == scene->bubbles->objectAtIndex(0));
+        EXPECT_EQ(c.caught, scene->bubbles->objectAtIndex(0)->taken);
+        EXPECT_EQ(c.caught ? before + 1 : before, plays(SET_SND_BUBBLE));
+    }
+
+    GameScene* scene = level({MAP_SIZE, CREATURE, "<bubble x=\"160\" y=\"100\"/>",
+                              "<candy candyNumber=\"second\" x=\"155\" y=\"100\"/>",
+                              "<candy candyNumber=\"first\" x=\"165\" y=\"100\"/>"});
+    EXPECT_NE(nullptr, scene->candies->objectAtIndex(0)->bubble);
+    EXPECT_EQ(nullptr, scene->candies->objectAtIndex(1)->bubble) << "one bubble holds one candy";
+}
+
+TEST_F(GadgetStep, ACandyMovesToASecondBubbleAndARocketsLoadOnlySpendsOne)
+{
+    GameScene* scene = level({MAP_SIZE, CREATURE, "<bubble x=\"160\" y=\"100\"/>", "<bubble x=\"60\" y=\"100\"/>",
+                              "<candy candyNumber=\"first\" x=\"160\" y=\"100\"/>",
+                              "<candy candyNumber=\"second\" x=\"260\" y=\"100\"/>",
+                              "<rocket x=\"300\" y=\"20\" angle=\"0\" impulse=\"100\" time=\"-1\"/>"});
+    Bubble* first = scene->bubbles->objectAtIndex(0);
+    Bubble* second = scene->bubbles->objectAtIndex(1);
+    Candy* held = scene->candies->objectAtIndex(0);
+    ASSERT_EQ(first, held->bubble);
+    placeCandy(scene, 0, second->getPos(), Vector{0, 0});
+    scene->update(1.0f / 60);
+    EXPECT_EQ(second, held->bubble) << "the new bubble holds it";
+    EXPECT_TRUE(second->taken);
+
+    // The second candy rides a rocket into a fresh box: no catch, but the bubble is used up.
+    GameScene* other = level({MAP_SIZE, CREATURE, "<bubble x=\"160\" y=\"100\"/>",
+                              "<candy candyNumber=\"first\" x=\"20\" y=\"20\"/>",
+                              "<rocket x=\"300\" y=\"20\" angle=\"0\" impulse=\"100\" time=\"-1\"/>"});
+    Candy* carried = other->candies->objectAtIndex(0);
+    carried->rocket = other->rockets->objectAtIndex(0);
+    const int caught = plays(SET_SND_BUBBLE);
+    const int spent = plays(SET_SND_BUBBLE_BREAK);
+    placeCandy(other, 0, other->bubbles->objectAtIndex(0)->getPos(), Vector{0, 0});
+    other->update(1.0f / 60);
+    EXPECT_EQ(nullptr, carried->bubble);
+    EXPECT_TRUE(other->bubbles->objectAtIndex(0)->taken);
+    EXPECT_EQ(spent + 1, plays(SET_SND_BUBBLE_BREAK));
+    EXPECT_EQ(caught, plays(SET_SND_BUBBLE));
+    carried->rocket = nullptr;
+}
+
+TEST_F(GadgetStep, ASnailMakesItsCandyHeavierAndASecondSnailTakesItOver)
+{
+    GameScene* scene = level({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"20\" y=\"20\"/>",
+                              "<snail x=\"100\" y=\"100\"/>", "<snail x=\"250\" y=\"100\"/>"});
+    Snail* first = scene->snails->objectAtIndex(0);
+    Snail* second = scene->snails->objectAtIndex(1);
+    first->retain();
+    second->retain();
+    ConstraintedPoint* point = scene->getCandyMatPoint(0);
+    const float weight = point->weight;
+    placeCandy(scene, 0, first->getPos(), Vector{0, 0});
+    scene->update(1.0f / 60);
+    EXPECT_EQ(1, first->state);
+    EXPECT_EQ(0, first->candyIndex);
+    EXPECT_FLOAT_EQ(weight + 4.8f, point->weight);
+
+    placeCandy(scene, 0, second->getPos(), Vector{0, 0});
+    scene->update(1.0f / 60);
+    EXPECT_EQ(2, first->state) << "let go";
+    EXPECT_EQ(1, second->state);
+    EXPECT_EQ(0, second->candyIndex);
+    first->release();
+    second->release();
+}
+
+TEST_F(GadgetStep, ASockSendsTheCandyToItsPartnerAFifthOfASecondLaterAtNineTenthsOfItsSpeed)
+{
+    GameScene* scene = level({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"60\" y=\"100\"/>",
+                              "<grab x=\"60\" y=\"40\" radius=\"-1\" length=\"30\" candyNumber=\"first\"/>", SOCK_IN,
+                              SOCK_OUT_OVER_CREATURE});
+    Sock* in = scene->socks->objectAtIndex(0);
+    Sock* out = scene->socks->objectAtIndex(1);
+    testsupport::SceneRun run(scene, &screen);
+    run.at(scenetest::GADGET_CUT_FRAME, [](GameScene* s) { cutRope(s, 0); });
+    Candy* candy = scene->candies->objectAtIndex(0);
+    ConstraintedPoint* p = scene->getCandyMatPoint(0);
+    float speedBefore = 0;
+    int sentAt = -1;
+    int arrivedAt = -1;
+    while (arrivedAt < 0 && run.frames < 300) {
+        const float speed = std::sqrt(p->v.x * p->v.x + p->v.y * p->v.y);
+        run.frame();
+        if (sentAt < 0 && candy->teleportSock) {
+            sentAt = run.frames;
+            EXPECT_EQ(out, candy->teleportSock);
+            EXPECT_FLOAT_EQ(speed * 0.9f, candy->teleportSpeed);
+            EXPECT_EQ(SOCK_JUST_ENTERED, in->state);
+            EXPECT_EQ(SOCK_JUST_LEFT, out->state);
+            speedBefore = speed;
+        }
+        if (sentAt >= 0 && !candy->teleportSock)
+            arrivedAt = run.frames;
+    }
+    ASSERT_GE(sentAt, 0);
+    ASSERT_GE(arrivedAt, 0);
+    EXPECT_NEAR(0.2, (arrivedAt - sentAt) / 60.0, 1.5 / 60);
+    EXPECT_NEAR(out->x, p->pos.x, 0.01);
+    EXPECT_NEAR(out->y + 8, p->pos.y, 0.01) << "just out of the partner's mouth, which faces down";
+    EXPECT_NEAR(speedBefore * 0.9f, p->v.y, 0.01);
+    EXPECT_EQ(1, Achievement::reportedSteps("acHatToHat20"));
+    EXPECT_EQ(1, plays(SET_SND_TELEPORT));
+}
+
+TEST_F(GadgetStep, ASockTakesOnlyWhatMovesIntoItsMouthWhileReady)
+{
+    struct Case {
+        const char* what;
+        Vector d;
+        int state;
+        bool partner;
+        bool sent;
+        int stateAfter;
+        float cooldownAfter;
+    } cases[] = {
+        {"moving in", {0, 5}, SOCK_READY, true, true, SOCK_JUST_ENTERED, 0},
+        {"moving in at 53 degrees off the axis", {4, 3}, SOCK_READY, true, true, SOCK_JUST_ENTERED, 0},
+        {"moving in at 63 degrees off the axis is sideways", {4, 2}, SOCK_READY, true, false, SOCK_READY, 0},
+        {"sideways past a sock that has just sent arms its cooldown", {5, 0}, SOCK_JUST_LEFT, true, false,
+         SOCK_JUST_LEFT, 0.8f},
+        {"at rest on the mouth arms the cooldown too", {0, 0}, SOCK_JUST_LEFT, true, false, SOCK_JUST_LEFT, 0.8f},
+        {"moving into a sock that is not ready", {0, 5}, SOCK_JUST_LEFT, true, false, SOCK_JUST_LEFT, 0},
+        {"moving out of the mouth", {0, -5}, SOCK_READY, true, false, SOCK_READY, 0},
+        {"a sock without a partner keeps it", {0, 5}, SOCK_READY, false, false, SOCK_READY, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> objects = {MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"20\" y=\"20\"/>",
+                                            "<sock x=\"100\" y=\"100\" angle=\"-90\" group=\"1\"/>"};
+        if (c.partner)
+            objects.push_back("<sock x=\"250\" y=\"100\" angle=\"-90\" group=\"1\"/>");
+        GameScene* scene = level(objects);
+        Sock* sock = scene->socks->objectAtIndex(0);
+        sock->state = c.state;
+        placeCandy(scene, 0, sock->getPos(), c.d);
+        scene->update(1.0f / 60);
+        Candy* candy = scene->candies->objectAtIndex(0);
+        EXPECT_EQ(c.sent, candy->teleportSock != nullptr);
+        EXPECT_EQ(c.stateAfter, sock->state);
+        EXPECT_FLOAT_EQ(c.cooldownAfter, sock->cooldown);
+    }
+}
+
+TEST_F(GadgetStep, ASockThatHasSentIsReadyAgainOnlyOnceAnArmedCooldownHasRunOut)
+{
+    // Nothing in the level to arm it: the sock stays as it is.
+    GameScene* empty = level({MAP_SIZE, CREATURE, "<sock x=\"100\" y=\"100\" angle=\"-90\" group=\"1\"/>"});
+    empty->socks->objectAtIndex(0)->state = SOCK_JUST_LEFT;
+    for (int i = 0; i < 120; i++)
+        empty->update(1.0f / 60);
+    EXPECT_EQ(SOCK_JUST_LEFT, empty->socks->objectAtIndex(0)->state);
+
+    // A candy anywhere that is not going in arms it, and 0.8 s later it is ready.
+    GameScene* scene = level({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"20\" y=\"20\"/>",
+                              "<sock x=\"100\" y=\"100\" angle=\"-90\" group=\"1\"/>"});
+    Sock* sock = scene->socks->objectAtIndex(0);
+    sock->state = SOCK_JUST_LEFT;
+    scene->update(1.0f / 60);
+    EXPECT_FLOAT_EQ(0.8f, sock->cooldown);
+    int frames = 0;
+    while (sock->state != SOCK_READY && frames < 100) {
+        scene->update(1.0f / 60);
+        frames++;
+    }
+    EXPECT_NEAR(48, frames, 1) << "0.8 s of frames";
+}
+
+TEST_F(GadgetStep, TheBlueStarIsTakenOnlyUnderSuperpowersNearItAndOnceALevel)
+{
+    struct Case {
+        int superpowers;
+        float distance;
+        bool taken;
+    } cases[] = {{1, 30, true}, {1, 75, false}, {0, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.distance);
+        GameScene* scene = level({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"20\" y=\"20\"/>",
+                                  "<hiddenElement x=\"160\" y=\"100\"/>", "<hiddenElement x=\"160\" y=\"100\"/>"});
+        Achievement::clearReports();
+        HiddenElement* flower = scene->hiddenElements->objectAtIndex(0);
+        ASSERT_NE(nullptr, flower);
+        scene->superpowers = c.superpowers;
+        placeCandy(scene, 0, Vector{flower->x + c.distance, flower->y}, Vector{0, 0});
+        scene->update(1.0f / 60);
+        EXPECT_EQ(c.taken, scene->blueStarTaken);
+        EXPECT_EQ(c.taken, scene->hudStars[3]->visible);
+        EXPECT_EQ(c.taken ? 1 : 0, Achievement::reportedSteps("acStarsCollected200")) << "one of the two flowers";
+        EXPECT_EQ(c.taken ? HIDDEN_STAR_COLLECTED : c.superpowers ? HIDDEN_STAR_SHOWN : HIDDEN_STAR_HIDDEN,
+                  flower->starState);
+    }
+}
+
+TEST_F(GadgetStep, CandiesEnteringAShieldTriggerTogetherSwitchItOnce)
+{
+    GameScene* scene = level({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"20\" y=\"20\"/>",
+                              "<candy candyNumber=\"second\" x=\"40\" y=\"20\"/>", "<shieldTrigger x=\"160\" y=\"100\"/>"});
+    ShieldTrigger* trigger = scene->shieldTriggers->objectAtIndex(0);
+    auto place = [&](float d0, float d1) {
+        placeCandy(scene, 0, Vector{trigger->x - d0, trigger->y}, Vector{0, 2});
+        placeCandy(scene, 1, Vector{trigger->x + d1, trigger->y}, Vector{0, 2});
+        scene->update(1.0f / 60);
+    };
+    place(20, 39);
+    EXPECT_EQ(1, plays(SET_SND_SHIELD_TRIGGER));
+    EXPECT_TRUE(scene->candies->objectAtIndex(0)->inShieldTrigger);
+    EXPECT_TRUE(scene->candies->objectAtIndex(1)->inShieldTrigger);
+    EXPECT_TRUE(scene->candies->objectAtIndex(0)->getChild(CANDY_CHILD_DOOR)->visible);
+    place(10, 10);
+    EXPECT_EQ(1, plays(SET_SND_SHIELD_TRIGGER)) << "still inside";
+    place(10, 60);
+    place(10, 10);
+    EXPECT_EQ(2, plays(SET_SND_SHIELD_TRIGGER)) << "the second candy left and came back";
+}
+
+TEST_F(GadgetStep, AHeldClocksHandTurnsTheShorterWayAtMost160DegreesAStep)
+{
+    struct Case {
+        float target;
+        float turn;
+    } cases[] = {{100, 100}, {170, 160}, {200, -160}, {300, -60}, {0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        GameScene* scene = level({MAP_SIZE, CREATURE, "<clock x=\"160\" y=\"100\"/>"});
+        Clock* clock = scene->clocks->objectAtIndex(0);
+        clock->hand->rotation = 0;
+        scene->clockHeld = true;
+        // The hand points where the finger is: the finger's direction is 90 degrees behind.
+        clock->lastAngle = static_cast<float>((c.target - 90) * M_PI / 180);
+        scene->update(1.0f / 60);
+        EXPECT_NEAR(c.turn, clock->hand->rotation, 0.01);
+        EXPECT_NEAR(c.turn, scene->clockTurn, 0.01);
+        EXPECT_EQ(c.turn != 0, scene->clockSoundPlaying);
+        scene->clockHeld = false;
+        scene->update(1.0f / 60);
+        EXPECT_FALSE(scene->clockSoundPlaying);
+    }
+}
+
+TEST_F(GadgetStep, WholeTurnsOfTheClockCountInEitherDirection)
+{
+    GameScene* scene = level({MAP_SIZE, CREATURE, "<clock x=\"160\" y=\"100\"/>"});
+    Clock* clock = scene->clocks->objectAtIndex(0);
+    scene->clockHeld = true;
+    auto turnTo = [&](float degrees) {
+        clock->lastAngle = static_cast<float>((degrees - 90) * M_PI / 180);
+        scene->update(1.0f / 60);
+    };
+    for (float a : {120.0f, 240.0f, 0.0f, 120.0f})
+        turnTo(a);
+    EXPECT_EQ(1, Achievement::reportedSteps("acFullClockCW20"));
+    EXPECT_NEAR(120, scene->clockTurn, 0.01);
+    for (float a : {0.0f, 240.0f, 120.0f, 0.0f, 240.0f})
+        turnTo(a);
+    EXPECT_EQ(1, Achievement::reportedSteps("acFullClockCCW20"));
+    EXPECT_NEAR(-120, scene->clockTurn, 0.01);
+}
+
+} // namespace
