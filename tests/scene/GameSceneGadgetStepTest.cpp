@@ -13,6 +13,8 @@
 #include "game/elements/ShieldTrigger.h"
 #include "game/elements/Snail.h"
 #include "game/elements/WaterElement.h"
+#include "game/gadgets/Axe.h"
+#include "game/gadgets/Bomb.h"
 #include "game/gadgets/Clock.h"
 #include "game/gadgets/Pump.h"
 #include "game/gadgets/Rocket.h"
@@ -483,6 +485,62 @@ TEST_F(GadgetStep, WholeTurnsOfTheClockCountInEitherDirection)
         turnTo(a);
     EXPECT_EQ(1, Achievement::reportedSteps("acFullClockCCW20"));
     EXPECT_NEAR(-120, scene->clockTurn, 0.01);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GadgetStep, ARocketCarriedCandySinksSlowerAndTheWaterPutsItsRocketOut)
+{
+    // Both candies at rest 100 px under the surface: one free, one carried by a flying rocket.
+    const std::vector<std::string> objects = {MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"40\" y=\"20\"/>",
+                                              "<candy candyNumber=\"second\" x=\"280\" y=\"20\"/>",
+                                              "<rocket x=\"300\" y=\"20\" angle=\"0\" impulse=\"100\" time=\"-1\"/>",
+                                              "<gameDesign water=\"200\"/>"};
+    GameScene* scene = level(objects);
+    Rocket* rocket = scene->rockets->objectAtIndex(0);
+    Candy* carried = scene->candies->objectAtIndex(1);
+    carried->rocket = rocket;
+    rocket->state = ROCKET_FLYING;
+    const float depth = 960 - 400 + 100;
+    placeCandy(scene, 0, Vector{80, depth}, Vector{0, 0});
+    placeCandy(scene, 1, Vector{560, depth}, Vector{0, 0});
+    const int putOut = plays(171);
+    scene->update(1.0f / 60);
+    EXPECT_EQ(ROCKET_EXHAUSTED, rocket->state) << "put out at the first step under water";
+    EXPECT_EQ(putOut + 1, plays(171));
+    const float free = scene->getCandyMatPoint(0)->pos.y;
+    const float held = scene->getCandyMatPoint(1)->pos.y;
+    EXPECT_LT(free, depth) << "a free candy rises";
+    EXPECT_GT(held, depth) << "the rocket's candy is lifted 180 times less than gravity pulls";
+    carried->rocket = nullptr;
+}
+
+TEST_F(GadgetStep, OnePointMoversLonelySocksAndSharedNumbersPlayWithoutHarm)
+{
+    // Every mover has one point; the sock has no partner; two bombs and two axes share a number.
+    GameScene* scene = level({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"100\" y=\"40\"/>",
+                              "<spike1 x=\"260\" y=\"300\" size=\"1\" angle=\"0\" path=\"RC3\" moveSpeed=\"30\"/>",
+                              "<bouncer1 x=\"60\" y=\"300\" size=\"1\" angle=\"0\" path=\"RC3\" moveSpeed=\"30\"/>",
+                              "<sock x=\"100\" y=\"150\" angle=\"-90\" group=\"3\" path=\"RC3\" moveSpeed=\"30\"/>",
+                              "<star x=\"200\" y=\"200\" path=\"RC3\" moveSpeed=\"30\"/>",
+                              "<hiddenElement x=\"220\" y=\"100\" path=\"RC3\" moveSpeed=\"30\"/>",
+                              "<clock x=\"300\" y=\"40\"/>", "<bomb bombNumber=\"first\" x=\"20\" y=\"100\"/>",
+                              "<bomb bombNumber=\"first\" x=\"300\" y=\"100\"/>", "<axe axeNumber=\"second\" x=\"40\" y=\"60\"/>",
+                              "<axe axeNumber=\"second\" x=\"290\" y=\"60\"/>"});
+    ASSERT_EQ(2, scene->bombs->count());
+    EXPECT_EQ(scene->bombs->objectAtIndex(0)->pointIndex, scene->bombs->objectAtIndex(1)->pointIndex);
+    scene->clockHeld = true;
+    Clock* clock = scene->clocks->objectAtIndex(0);
+    for (int i = 0; i < 400; i++) {
+        clock->lastAngle = static_cast<float>(i % 7);
+        scene->update(1.0f / 60);
+    }
+    EXPECT_EQ(0, scene->axes->count()) << "both fell off the screen and left";
+    EXPECT_EQ(0, scene->bombs->count());
+    EXPECT_EQ(SOCK_READY, scene->socks->objectAtIndex(0)->state) << "a lonely sock keeps what falls in";
+    EXPECT_EQ(32u, scene->stateDigest().size());
 }
 
 } // namespace
