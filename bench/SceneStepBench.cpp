@@ -1,7 +1,9 @@
 // The level's fixed step: one update(1/60) of the game scene without painting, per step, on the
-// busiest fixture map (both creatures with their animation trees, two candies and two disco balls
-// on ropes and chains, the rope joining the candies, auto-grabs, stars on paths). The candies hang
-// apart from the mouths and swing, so the level never ends and every stage runs. BM_SceneStepRopes
+// heaviest fixture map (both creatures with their animation trees, two candies and two disco balls
+// on ropes and chains, the rope joining the candies, auto-grabs, stars on paths, and every gadget
+// kind: bombs and an axe on ropes, a rocket, socks, spikes, a bouncer, a fan, a bubble, a snail,
+// a pump, a clock, a shield trigger, a hidden element, a laser and water). The candies hang apart
+// from the mouths and the gadgets and swing, so the level never ends and every stage runs. BM_SceneStepRopes
 // is the ropes' part of it: the same level's rope updates alone. No GL: nothing is drawn.
 #include <benchmark/benchmark.h>
 
@@ -45,7 +47,30 @@ const char* const BUSY_LEVEL =
     "<star x=\"100\" y=\"290\" path=\"RC20\" moveSpeed=\"30\"/>"
     "<star x=\"160\" y=\"250\" path=\"RA24\" moveSpeed=\"20\"/>"
     "<star x=\"220\" y=\"300\"/>"
-    "<gameDesign candiesConnected=\"true\" candiesConnectedLength=\"60\" chatAllowedAboutBasicWumpet=\"left\"/>"
+    // Every gadget kind, clear of the candies' swing: bombs and an axe hanging on ropes, a rocket
+    // beside the axe, socks, spikes, a bouncer, a fan, a bubble, a snail, a pump, a clock, a shield
+    // trigger, a hidden element, a laser along the bottom and low water.
+    "<bomb bombNumber=\"first\" x=\"300\" y=\"250\"/>"
+    "<bomb bombNumber=\"second\" x=\"230\" y=\"320\"/>"
+    "<axe axeNumber=\"first\" x=\"60\" y=\"330\"/>"
+    "<grab x=\"300\" y=\"200\" radius=\"-1\" length=\"50\" bombed=\"true\" candyNumber=\"first\"/>"
+    "<grab x=\"250\" y=\"260\" radius=\"-1\" length=\"60\" bombed=\"true\" candyNumber=\"second\"/>"
+    "<grab x=\"40\" y=\"280\" radius=\"-1\" length=\"60\" axed=\"true\" candyNumber=\"first\"/>"
+    "<rocket x=\"60\" y=\"300\" angle=\"90\" impulse=\"60\" time=\"-1\"/>"
+    "<sock x=\"20\" y=\"420\" angle=\"-90\" group=\"1\"/>"
+    "<sock x=\"300\" y=\"420\" angle=\"-90\" group=\"1\" path=\"RC20\" moveSpeed=\"20\"/>"
+    "<spike1 x=\"100\" y=\"470\" size=\"1\" angle=\"0\" path=\"RA20\" moveSpeed=\"20\"/>"
+    "<spike2 x=\"230\" y=\"470\" size=\"2\" angle=\"0\"/>"
+    "<bouncer1 x=\"160\" y=\"460\" size=\"1\" angle=\"0\" path=\"RC20\" moveSpeed=\"20\"/>"
+    "<fan x=\"300\" y=\"470\" angle=\"0\" angleLength=\"60\" length=\"60\"/>"
+    "<bubble x=\"20\" y=\"380\"/>"
+    "<snail x=\"300\" y=\"380\"/>"
+    "<pump x=\"20\" y=\"460\" angle=\"0\"/>"
+    "<clock x=\"160\" y=\"470\"/>"
+    "<shieldTrigger x=\"300\" y=\"20\"/>"
+    "<hiddenElement x=\"160\" y=\"420\" path=\"RC20\" moveSpeed=\"20\"/>"
+    "<laser x=\"0\" y=\"478\" angle=\"90\"/>"
+    "<gameDesign candiesConnected=\"true\" candiesConnectedLength=\"60\" chatAllowedAboutBasicWumpet=\"left\" water=\"10\"/>"
     "</layer></level>";
 
 // The creatures' animation packs and the ancestor's look as the element files shape them: one
