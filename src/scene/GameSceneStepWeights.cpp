@@ -103,14 +103,14 @@ void GameScene::stageRockets(float dt, float step)
         r->update(step, dt, timeStopped);
         r->updateRotation();
         if (r->inFanStream) {
-            handleRocketAndCandy(r, step);
+            handleRocketAndCandy(r, dt, step);
         } else if (!timeStopped) {
             if (r->bombsHighPriority) {
                 handleRocketAndAxe(r, dt, step);
                 handleRocketAndBomb(r, dt, step);
-                handleRocketAndCandy(r, step);
+                handleRocketAndCandy(r, dt, step);
             } else {
-                handleRocketAndCandy(r, step);
+                handleRocketAndCandy(r, dt, step);
                 handleRocketAndAxe(r, dt, step);
                 handleRocketAndBomb(r, dt, step);
             }
