@@ -13,7 +13,10 @@
 #include "game/elements/ShieldTrigger.h"
 #include "game/elements/Snail.h"
 #include "game/elements/WaterElement.h"
+#include "game/elements/Star.h"
 #include "game/gadgets/Axe.h"
+#include "game/gadgets/Bouncer.h"
+#include "game/gadgets/Spike.h"
 #include "game/gadgets/Bomb.h"
 #include "game/gadgets/Clock.h"
 #include "game/gadgets/Pump.h"
@@ -541,6 +544,46 @@ TEST_F(GadgetStep, OnePointMoversLonelySocksAndSharedNumbersPlayWithoutHarm)
     EXPECT_EQ(0, scene->bombs->count());
     EXPECT_EQ(SOCK_READY, scene->socks->objectAtIndex(0)->state) << "a lonely sock keeps what falls in";
     EXPECT_EQ(32u, scene->stateDigest().size());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GadgetStep, AFingerTurningAClockStepsTheMoversOfEveryKindAlongTheirPaths)
+{
+    // A clock at scene (320, 200); each kind with a path 100 px to the right, and a spike without.
+    GameScene* scene = level({MAP_SIZE, CREATURE, "<clock x=\"160\" y=\"100\"/>",
+                              "<spike1 x=\"20\" y=\"200\" size=\"1\" angle=\"0\" path=\"50,0\" moveSpeed=\"40\"/>",
+                              "<bouncer1 x=\"20\" y=\"260\" size=\"1\" angle=\"0\" path=\"50,0\" moveSpeed=\"40\"/>",
+                              "<star x=\"20\" y=\"320\" path=\"50,0\" moveSpeed=\"40\"/>",
+                              "<sock x=\"20\" y=\"380\" angle=\"-90\" group=\"1\" path=\"50,0\" moveSpeed=\"40\"/>",
+                              "<hiddenElement x=\"20\" y=\"440\" path=\"50,0\" moveSpeed=\"40\"/>",
+                              "<spike1 x=\"250\" y=\"200\" size=\"1\" angle=\"0\"/>"});
+    std::vector<GameObject*> movers = {scene->spikes->objectAtIndex(0), scene->bouncers->objectAtIndex(0),
+                                       scene->stars->objectAtIndex(0), scene->socks->objectAtIndex(0),
+                                       scene->hiddenElements->objectAtIndex(0)};
+    GameObject* still = scene->spikes->objectAtIndex(1);
+    std::vector<float> start;
+    for (GameObject* o : movers)
+        start.push_back(o->x);
+    const float stillX = still->x;
+
+    testsupport::SceneRun run(scene, &screen);
+    // Down above the clock's centre (the hand's 0), a quarter-turn right, then back.
+    ASSERT_TRUE(run.setFeed("20 down 320 150\n22 move 420 200\n30 move 320 100\n38 up 320 100\n"));
+    run.run(20);
+    for (size_t k = 0; k < movers.size(); k++)
+        EXPECT_FLOAT_EQ(start[k], movers[k]->x) << "paths wait for the clock: " << k;
+    run.run(3);
+    for (size_t k = 0; k < movers.size(); k++)
+        EXPECT_GT(movers[k]->x, start[k] + 10) << "a quarter-turn is a second of the path: " << k;
+    EXPECT_NEAR(90, scene->clocks->objectAtIndex(0)->hand->rotation, 0.01);
+    run.run(20);
+    for (size_t k = 0; k < movers.size(); k++)
+        EXPECT_NEAR(start[k], movers[k]->x, 0.5) << "turned back, back where they were: " << k;
+    EXPECT_FLOAT_EQ(stillX, still->x);
+    EXPECT_FALSE(scene->clockSoundPlaying) << "let go";
 }
 
 } // namespace
