@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/DelayedDispatcher.h"
 #include "game/elements/Bubble.h"
 #include "game/elements/HiddenElement.h"
 #include "game/elements/ShieldTrigger.h"
@@ -584,6 +585,27 @@ TEST_F(GadgetStep, AFingerTurningAClockStepsTheMoversOfEveryKindAlongTheirPaths)
         EXPECT_NEAR(start[k], movers[k]->x, 0.5) << "turned back, back where they were: " << k;
     EXPECT_FLOAT_EQ(stillX, still->x);
     EXPECT_FALSE(scene->clockSoundPlaying) << "let go";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(GadgetStep, ACandyLostOnItsWayThroughASockLeavesNoTeleportBehind)
+{
+    GameScene* scene = level({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"20\" y=\"20\"/>",
+                              "<sock x=\"100\" y=\"100\" angle=\"-90\" group=\"1\"/>",
+                              "<sock x=\"250\" y=\"100\" angle=\"-90\" group=\"1\"/>"});
+    const int pending = scene->elementDispatcher->dispatches->count();
+    placeCandy(scene, 0, scene->socks->objectAtIndex(0)->getPos(), Vector{0, 5});
+    scene->update(1.0f / 60);
+    ASSERT_NE(nullptr, scene->candies->objectAtIndex(0)->teleportSock);
+    EXPECT_EQ(pending + 1, scene->elementDispatcher->dispatches->count());
+    scene->breakCandy(0, false, true);
+    EXPECT_EQ(pending, scene->elementDispatcher->dispatches->count()) << "the teleport went with the candy";
+    for (int i = 0; i < 30; i++)
+        scene->update(1.0f / 60);
+    EXPECT_EQ(nullptr, scene->getCandyMatPoint(0));
 }
 
 } // namespace
