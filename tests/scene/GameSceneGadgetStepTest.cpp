@@ -609,3 +609,40 @@ TEST_F(GadgetStep, ACandyLostOnItsWayThroughASockLeavesNoTeleportBehind)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GadgetStep, ABombOffTheScreenLeavesUnlessAReplayOrAFanHoldsIt)
+{
+    struct Case {
+        const char* what;
+        bool replaying;
+        bool fan;
+        int bombsLeft;
+    } cases[] = {
+        {"falling off the screen", false, false, 0},
+        {"during a replay", true, false, 1},
+        {"in a fan's stream", false, true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> objects = {MAP_SIZE, CREATURE, "<bomb bombNumber=\"first\" x=\"20\" y=\"100\"/>",
+                                            "<rocket x=\"300\" y=\"20\" angle=\"0\" impulse=\"100\" time=\"-1\"/>"};
+        if (c.fan)
+            objects.push_back("<fan x=\"20\" y=\"470\" angle=\"180\" angleLength=\"60\" length=\"5000\"/>");
+        GameScene* scene = level(objects);
+        Rocket* rocket = scene->rockets->objectAtIndex(0);
+        scene->bombs->objectAtIndex(0)->rocket = rocket;
+        screen.replaying = c.replaying;
+        // Two seconds: well off the screen, still in the fan's reach.
+        for (int i = 0; i < 120; i++)
+            scene->update(1.0f / 60);
+        screen.replaying = false;
+        EXPECT_EQ(c.bombsLeft, scene->bombs->count());
+        EXPECT_EQ(c.bombsLeft ? ROCKET_IDLE : ROCKET_EXHAUSTED, rocket->state) << "its rocket goes with it";
+        if (c.bombsLeft)
+            scene->bombs->objectAtIndex(0)->rocket = nullptr;
+    }
+}
+
+} // namespace
