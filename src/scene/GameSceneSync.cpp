@@ -118,10 +118,11 @@ void GameScene::syncDrawState()
         }
     }
 
-    // Bombs and axes are drawn at their points, unless a sock holds them or a bomb went off.
+    // Bombs and axes are drawn at their points, unless a sock holds them; an exploded bomb shows
+    // until its debris comes.
     for (int i = 0; bombs && i < bombs->count(); i++) {
         Bomb* b = bombs->objectAtIndex(i);
-        if (b && b->point && !b->teleportTarget && !b->exploded)
+        if (b && b->point && !b->teleportTarget)
             b->setPos(b->point->pos);
     }
     for (int i = 0; axes && i < axes->count(); i++) {
