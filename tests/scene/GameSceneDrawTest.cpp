@@ -91,7 +91,8 @@ const std::vector<std::string> EVERY_KIND = {
     "<sock x=\"40\" y=\"300\" group=\"0\"/>",
     "<bouncer1 x=\"120\" y=\"300\" size=\"1\"/>",
     "<hiddenElement x=\"200\" y=\"300\"/>",
-    "<laser x=\"280\" y=\"300\" angle=\"0\"/>",
+    // Its beam runs right, off the screen, across nothing else shown here.
+    "<laser x=\"280\" y=\"300\" angle=\"90\"/>",
     "<snowflake x=\"280\" y=\"360\"/>",
     "<tutorial01 x=\"40\" y=\"360\" locale=\"en\"/>",
 };
@@ -278,7 +279,8 @@ TEST_F(SceneDrawing, LayersOverlapInTheirOrder)
          {290, 480}, star},
         {"stars out of fan streams over candies", {candy, "<star x=\"180\" y=\"240\"/>"}, nothing, {340, 480}, star,
          {292, 480}, candyBody},
-        {"lasers over candies", {candy, "<laser x=\"160\" y=\"240\" angle=\"0\"/>"}, nothing, {320, 480}, laser,
+        // The beam, up from the emitter, keeps 33 px clear of the candy: it would break it.
+        {"lasers over candies", {candy, "<laser x=\"160\" y=\"223\" angle=\"0\"/>"}, nothing, {320, 466}, laser,
          {288, 480}, candyBody},
         {"the water's front over candies",
          {"<gameDesign water=\"30\"/>", "<candy x=\"160\" y=\"445\" candyNumber=\"first\"/>"}, waterIn,

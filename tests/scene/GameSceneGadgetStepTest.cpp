@@ -516,8 +516,10 @@ TEST_F(GadgetStep, ARocketCarriedCandySinksSlowerAndTheWaterPutsItsRocketOut)
     EXPECT_EQ(putOut + 1, plays(171));
     const float free = scene->getCandyMatPoint(0)->pos.y;
     const float held = scene->getCandyMatPoint(1)->pos.y;
-    EXPECT_LT(free, depth) << "a free candy rises";
-    EXPECT_GT(held, depth) << "the rocket's candy is lifted 180 times less than gravity pulls";
+    EXPECT_LT(free, depth - 0.5f) << "a free candy rises";
+    // The flying rocket took its candy's gravity; the water lifts it 180 times less: the lift's
+    // step, then the same again as the point's motion.
+    EXPECT_NEAR(depth - 2 * (50.0f / 180) / 60, held, 0.001f);
     carried->rocket = nullptr;
 }
 

@@ -254,14 +254,15 @@ TEST_F(ScenePushers, APumpBlowsHardestAtItsNozzleAndNothingBesideOrBehind)
 
 TEST_F(ScenePushers, APuffBlowsWhatIsLooseInFrontOfThePump)
 {
-    // Everything straight ahead of a pump that blows up the screen.
+    // Everything straight ahead of a pump that blows up the screen, far enough apart that the
+    // step sets no bomb off and no axe breaks a candy.
     const std::vector<std::string> objects = {
         "<pump x=\"160\" y=\"400\" angle=\"-90\"/>",
-        "<candy x=\"150\" y=\"330\" candyNumber=\"first\"/>",
-        "<candy x=\"170\" y=\"330\" candyNumber=\"second\" isDriven=\"true\"/>",
-        "<bomb x=\"150\" y=\"350\"/>",
-        "<bomb x=\"170\" y=\"350\" bombNumber=\"second\"/>",
-        "<axe x=\"160\" y=\"300\"/>",
+        "<candy x=\"130\" y=\"380\" candyNumber=\"first\"/>",
+        "<candy x=\"190\" y=\"380\" candyNumber=\"second\" isDriven=\"true\"/>",
+        "<bomb x=\"130\" y=\"330\"/>",
+        "<bomb x=\"190\" y=\"330\" bombNumber=\"second\"/>",
+        "<axe x=\"160\" y=\"280\"/>",
         "<bomb x=\"100\" y=\"100\" bombNumber=\"third\"/>",
         "<grab x=\"160\" y=\"360\" radius=\"-1\" length=\"200\" candyNumber=\"third\" bombed=\"true\" kickable=\"true\" kicked=\"true\" "
         "moveLength=\"-1\"/>",

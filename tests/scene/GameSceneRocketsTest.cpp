@@ -66,12 +66,36 @@ class SceneRockets : public scenetest::SceneRulesTest {
 protected:
     SceneRockets() { Achievement::clearReports(); }
 
+    // The load's own first step would let a rocket catch what it touches before the test does:
+    // the rockets are loaded far to the right and brought back after it.
     GameScene* level(const std::vector<std::string>& objects)
     {
         std::vector<std::string> all{MAP_SIZE};
-        all.insert(all.end(), objects.begin(), objects.end());
-        return loaded(mapOf(all));
+        for (std::string o : objects) {
+            const size_t x = o.find(" x=\"");
+            if (o.rfind("<rocket", 0) == 0 && x != std::string::npos) {
+                const size_t end = o.find('"', x + 4);
+                o = o.substr(0, x + 4) + std::to_string(std::stof(o.substr(x + 4, end - x - 4)) + AWAY / 2) + o.substr(end);
+            }
+            all.push_back(o);
+        }
+        GameScene* s = loaded(mapOf(all));
+        for (int i = 0; i < s->rockets->count(); i++) {
+            Rocket* r = s->rockets->objectAtIndex(i);
+            r->x -= AWAY;
+            r->point->pos.x -= AWAY;
+            r->point->prevPos.x -= AWAY;
+            if (Mover* m = r->mover) {
+                m->pos.x -= AWAY;
+                for (int k = 0; k < m->pathLen; k++)
+                    m->path[k].x -= AWAY;
+            }
+            r->updateRotation();
+            calculateTopLeft(r);
+        }
+        return s;
     }
+    static constexpr float AWAY = 2000;
     static std::string rocketAt(float x, float y, float angle, const std::string& more = "")
     {
         return "<rocket x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" angle=\"" +
@@ -576,9 +600,10 @@ TEST_F(SceneRockets, AnAxeInAFanStreamOrNearRopesItMayNotCutCutsNothing)
                                           "candiesConnectedBreakable=\"") +
                                   (breakable ? "true" : "false") + "\"/>",
                               candyAt(60, 200), "<candy x=\"160\" y=\"200\" candyNumber=\"second\"/>",
-                              breakable ? "<axe x=\"110\" y=\"200\"/>" : "<axe x=\"160\" y=\"200\"/>"});
+                              breakable ? "<axe x=\"110\" y=\"200\"/>" : "<axe x=\"160\" y=\"20\"/>"});
         Bungee* rope = s->connectingRope;
-        // The axe beside the last point only.
+        // The axe beside the last point only (loaded away from the chain: the load's first step
+        // would let it cut).
         if (!breakable) {
             Axe* axe = s->axes->objectAtIndex(0);
             const Vector last = rope->parts->lastObject()->pos;

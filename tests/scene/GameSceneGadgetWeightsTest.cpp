@@ -1,0 +1,210 @@
+// The gadgets that throw, carry and explode, in the level's step: rockets, axes, bombs, bouncers,
+// pumps, spikes under superpowers and shield triggers, each in a fixture map played to its outcome
+// and twice to the same digests; then what the step decides about them one step at a time.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/elements/Candy.h"
+#include "game/elements/PauseSwitcherWaves.h"
+#include "game/gadgets/Axe.h"
+#include "game/gadgets/Bomb.h"
+#include "game/gadgets/Bouncer.h"
+#include "game/gadgets/Pump.h"
+#include "game/gadgets/Rocket.h"
+#include "scene/GadgetStepFixture.h"
+
+namespace {
+
+using namespace sceneres;
+using scenetest::CREATURE;
+using scenetest::MAP_SIZE;
+using scenetest::mapOf;
+
+enum class Outcome { Won, Lost, Playing };
+
+// The creature further right: a candy falling at map x 60 misses it.
+const char* const CREATURE_RIGHT = "<target targetType=\"basic\" x=\"240\" y=\"400\"/>";
+const char* const CANDY_LEFT = "<candy candyNumber=\"first\" x=\"60\" y=\"100\"/>";
+const char* const ROPE_LEFT = "<grab x=\"60\" y=\"40\" radius=\"-1\" length=\"30\" candyNumber=\"first\"/>";
+const char* const CANDY_OVER = "<candy candyNumber=\"first\" x=\"160\" y=\"200\"/>";
+const char* const ROPE_OVER = "<grab x=\"160\" y=\"140\" radius=\"-1\" length=\"30\" candyNumber=\"first\"/>";
+
+struct Fixture {
+    const char* what;
+    std::vector<std::string> objects;
+    Outcome outcome;
+    int superpowers = 0;
+    // Before this frame's update: the candy's rope (grab `cutGrab`) is cut.
+    int cutFrame = scenetest::GADGET_CUT_FRAME;
+    int cutGrab = 0;
+    // Before this frame's update the first pump is tapped (-1: never).
+    int tapFrame = -1;
+};
+
+const std::vector<Fixture>& fixtures()
+{
+    static const std::vector<Fixture> all = {
+        {"the candy falls beside the creature", {MAP_SIZE, CREATURE_RIGHT, CANDY_LEFT, ROPE_LEFT}, Outcome::Lost},
+        {"a rocket carries the candy into the creature",
+         {MAP_SIZE, CREATURE_RIGHT, CANDY_LEFT, ROPE_LEFT,
+          "<rocket x=\"60\" y=\"250\" angle=\"45\" impulse=\"100\" time=\"-1\"/>"},
+         Outcome::Won},
+        {"a pump's puff blows the candy into the creature",
+         {MAP_SIZE, CREATURE_RIGHT, "<candy candyNumber=\"first\" x=\"60\" y=\"200\"/>",
+          "<grab x=\"60\" y=\"140\" radius=\"-1\" length=\"30\" candyNumber=\"first\"/>",
+          "<pump x=\"20\" y=\"200\" angle=\"0\"/>"},
+         Outcome::Won, 0, 25, 0, 20},
+        {"a bomb's blast throws the candy away from the creature",
+         {MAP_SIZE, CREATURE, CANDY_OVER, ROPE_OVER, "<bomb bombNumber=\"first\" x=\"190\" y=\"290\"/>",
+          "<grab x=\"190\" y=\"260\" radius=\"-1\" length=\"15\" bombed=\"true\" candyNumber=\"first\"/>"},
+         Outcome::Lost},
+        {"an axe falling onto the candy breaks it",
+         {MAP_SIZE, CREATURE, "<axe axeNumber=\"first\" x=\"160\" y=\"60\"/>",
+          "<grab x=\"160\" y=\"30\" radius=\"-1\" length=\"15\" axed=\"true\" candyNumber=\"first\"/>", CANDY_OVER,
+          ROPE_OVER},
+         Outcome::Lost},
+        {"under superpowers the falling axe only pushes the candy",
+         {MAP_SIZE, CREATURE, "<axe axeNumber=\"first\" x=\"160\" y=\"60\"/>",
+          "<grab x=\"160\" y=\"30\" radius=\"-1\" length=\"15\" axed=\"true\" candyNumber=\"first\"/>", CANDY_OVER,
+          ROPE_OVER},
+         Outcome::Playing, 1},
+        {"a shielded creature does not eat", {MAP_SIZE, CREATURE, CANDY_OVER, ROPE_OVER,
+                                               "<gameDesign shieldWumpet=\"basic\"/>", "<shieldTrigger x=\"20\" y=\"20\"/>"},
+         Outcome::Lost},
+        {"a candy through the shield trigger moves the shield away first",
+         {MAP_SIZE, CREATURE, CANDY_OVER, ROPE_OVER, "<gameDesign shieldWumpet=\"basic\"/>",
+          "<shieldTrigger x=\"160\" y=\"300\"/>"},
+         Outcome::Won},
+        {"under superpowers the candy bounces off the spike",
+         {MAP_SIZE, CREATURE, CANDY_OVER, ROPE_OVER, "<spike1 x=\"160\" y=\"300\" size=\"1\" angle=\"0\"/>"},
+         Outcome::Playing, 1},
+        {"a bouncer throws the candy into the creature",
+         {MAP_SIZE, CREATURE_RIGHT, CANDY_LEFT, ROPE_LEFT, "<bouncer1 x=\"60\" y=\"330\" size=\"1\" angle=\"10\"/>"},
+         Outcome::Won},
+    };
+    return all;
+}
+
+class GadgetWeights : public scenetest::GadgetStepTest {
+protected:
+    testsupport::SceneRun playFixture(const Fixture& f, int frames = 900)
+    {
+        GameScene* scene = loaded(mapOf(f.objects));
+        testsupport::SceneRun run(scene, &screen);
+        const int superpowers = f.superpowers;
+        run.at(0, [superpowers](GameScene* s) { s->superpowers = superpowers; });
+        if (f.cutFrame >= 0) {
+            const int g = f.cutGrab;
+            run.at(f.cutFrame, [g](GameScene* s) { cutRope(s, g); });
+        }
+        if (f.tapFrame >= 0) {
+            // A tap in the middle of the pump's box.
+            Pump* pump = scene->pumps->objectAtIndex(0);
+            const float x = pump->drawX + pump->bb.x + pump->bb.w / 2;
+            const float y = pump->drawY + pump->bb.y + pump->bb.h / 2;
+            const std::string at = std::to_string(int(x)) + " " + std::to_string(int(y));
+            EXPECT_TRUE(run.setFeed(std::to_string(f.tapFrame) + " down " + at + "\n" + std::to_string(f.tapFrame + 1) +
+                                    " up " + at + "\n"));
+        }
+        run.runToResult(frames);
+        return run;
+    }
+
+    GameScene* level(const std::vector<std::string>& objects) { return loaded(mapOf(objects)); }
+
+    void forgetResult()
+    {
+        screen.calls.clear();
+        screen.completedStars = -1;
+        screen.lost = false;
+        screen.resultStep = -1;
+    }
+};
+
+TEST_F(GadgetWeights, FixtureMapsPlayToTheirOutcome)
+{
+    for (const Fixture& f : fixtures()) {
+        SCOPED_TRACE(f.what);
+        testsupport::SceneRun run = playFixture(f, f.outcome == Outcome::Playing ? 400 : 900);
+        switch (f.outcome) {
+        case Outcome::Won:
+            EXPECT_TRUE(run.won());
+            break;
+        case Outcome::Lost:
+            EXPECT_TRUE(run.lost());
+            break;
+        case Outcome::Playing:
+            EXPECT_EQ(0, run.scene->decidedStep);
+            EXPECT_NE(nullptr, run.scene->candies->objectAtIndex(0));
+            break;
+        }
+        if (f.outcome != Outcome::Playing)
+            EXPECT_EQ(run.scene->decidedStep, run.scene->stepCount - (run.frames - 1 - run.decidedFrame));
+        forgetResult();
+    }
+}
+
+TEST_F(GadgetWeights, EveryFixturePlaysTheSameTwice)
+{
+    for (const Fixture& f : fixtures()) {
+        SCOPED_TRACE(f.what);
+        std::vector<std::string> runs[2];
+        for (int r = 0; r < 2; r++) {
+            GameScene* scene = level(f.objects);
+            scene->setFixedDelta(true);
+            testsupport::SceneRun run(scene, &screen);
+            const int superpowers = f.superpowers;
+            run.at(0, [superpowers](GameScene* s) { s->superpowers = superpowers; });
+            if (f.cutFrame >= 0) {
+                const int g = f.cutGrab;
+                run.at(f.cutFrame, [g](GameScene* s) { cutRope(s, g); });
+            }
+            if (f.tapFrame >= 0)
+                run.at(f.tapFrame, [](GameScene* s) { s->pumps->objectAtIndex(0)->touchTimer = 0.05f; });
+            for (int i = 0; i < 300; i++) {
+                run.frame(r == 0 ? 1.0f / 60 : 1.0f / 45);
+                if (r == 1) {
+                    startFrame();
+                    scene->draw();
+                }
+                runs[r].push_back(scene->stateDigest());
+            }
+            forgetResult();
+        }
+        EXPECT_EQ(runs[0], runs[1]);
+    }
+}
+
+TEST_F(GadgetWeights, ABouncerThrowsAtFortyTimesTheLastStepAtLeast600AndOneCandyAStep)
+{
+    struct Case {
+        const char* what;
+        Vector d; // the candy's last step
+        float strength;
+    } cases[] = {
+        {"at rest", {0, 0}, 600},
+        {"slow", {0, 5}, 600},
+        {"fast", {0, 20}, 800},
+        {"fast and sideways, the sideways motion kept", {3, 20}, 40 * std::sqrt(409.0f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A flat bouncer at scene (320, 400), 93 px long; candy 1 touches it too, after candy 0, too far
+        // from it to meet it.
+        GameScene* s = level({MAP_SIZE, CREATURE, "<bouncer1 x=\"160\" y=\"200\" size=\"1\" angle=\"0\"/>",
+                              "<candy candyNumber=\"first\" x=\"20\" y=\"20\"/>",
+                              "<candy candyNumber=\"second\" x=\"300\" y=\"20\"/>"});
+        placeCandy(s, 0, Vector{250, 390}, c.d);
+        placeCandy(s, 1, Vector{390, 390}, Vector{0, 0});
+        s->update(1.0f / 60);
+        const Vector v = s->getCandyMatPoint(0)->v;
+        EXPECT_NEAR(-c.strength + 1568.0f / 60, v.y, 0.05f) << "thrown back up, falling for a step";
+        EXPECT_NEAR(c.d.x * 60, v.x, 0.05f);
+        EXPECT_NEAR(1568.0f / 60, s->getCandyMatPoint(1)->v.y, 0.05f) << "the bouncer throws once a step";
+    }
+}
+
+} // namespace
