@@ -20,7 +20,10 @@
 #include "game/physics/Bungee.h"
 #include "resources/YMapLoader.h"
 #include "scene/GameScene.h"
+#include "game/gadgets/Rocket.h"
 #include "support/GlobalServices.h"
+#include "support/HeadlessGL.h"
+#include "support/LevelArt.h"
 #include "support/SceneHarness.h"
 #include "support/TestElementTrees.h"
 #include "support/TestResources.h"
@@ -78,6 +81,8 @@ const char* const BUSY_LEVEL =
 testsupport::TestResources* busyResources(testsupport::GlobalServices& services)
 {
     testsupport::TestResources* r = services.setResourceMgr(testsupport::TestResources::alloc());
+    // The level's art at the sizes of the real art: the gadgets' boxes and segments follow it.
+    testsupport::installLevelArt(r);
     auto tree = [](int scenes) {
         std::vector<int> all;
         for (int k = 0; k < scenes; k++)
@@ -94,6 +99,8 @@ testsupport::TestResources* busyResources(testsupport::GlobalServices& services)
 }
 
 struct BusyLevel {
+    // Only for the art's textures: nothing is drawn.
+    testsupport::HeadlessCanvas gl{640, 960};
     testsupport::GlobalServices services;
     testsupport::RecordingGameScreen screen;
     GameScene* scene = nullptr;
@@ -150,6 +157,11 @@ void BM_SceneStep(benchmark::State& state)
         if (Grab* g = level.scene->grabs->objectAtIndex(i))
             ropes += g->rope ? 1 : 0;
     state.counters["ropes"] = ropes;
+    int flying = 0;
+    for (int i = 0; i < level.scene->rockets->count(); i++)
+        if (Rocket* r = level.scene->rockets->objectAtIndex(i))
+            flying += r->state == ROCKET_FLYING ? 1 : 0;
+    state.counters["flying rockets"] = flying;
 }
 BENCHMARK(BM_SceneStep)->Unit(benchmark::kMicrosecond);
 
