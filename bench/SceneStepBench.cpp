@@ -1,10 +1,11 @@
 // The level's fixed step: one update(1/60) of the game scene without painting, per step, on the
 // heaviest fixture map (both creatures with their animation trees, two candies and two disco balls
 // on ropes and chains, the rope joining the candies, auto-grabs, stars on paths, and every gadget
-// kind: bombs and an axe on ropes, a rocket, socks, spikes, a bouncer, a fan, a bubble, a snail,
-// a pump, a clock, a shield trigger, a hidden element, a laser and water). The candies hang apart
-// from the mouths and the gadgets and swing, so the level never ends and every stage runs. BM_SceneStepRopes
-// is the ropes' part of it: the same level's rope updates alone. No GL: nothing is drawn.
+// kind: bombs and an axe on ropes, a rocket that flies the axe, socks, spikes, a bouncer, a fan, a
+// bubble, a snail, a pump, a clock, a shield trigger, a hidden element, a laser and water). The
+// candies hang apart from the mouths and the gadgets and swing, so the level never ends and every
+// stage runs. BM_SceneStepRopes is the ropes' part of it: the same level's rope updates alone.
+// The art's textures need a GL context; nothing is drawn.
 #include <benchmark/benchmark.h>
 
 #include <string>
