@@ -208,3 +208,94 @@ TEST_F(GadgetWeights, ABouncerThrowsAtFortyTimesTheLastStepAtLeast600AndOneCandy
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GadgetWeights, ARocketTakesBombsFirstOnlyWhenAskedAndNothingInAFansStream)
+{
+    struct Case {
+        const char* what;
+        const char* more;
+        bool fan;
+        bool candyCaught;
+        bool bombCaught;
+    } cases[] = {
+        {"candies first", "", false, true, false},
+        {"bombs first", "bombsHighPriority=\"true\"", false, false, true},
+        {"in a fan's stream", "", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The rocket's box, as its drawing places it (from 128 to 279 px across, at 422 px down),
+        // reaches the candy and, 120 px further along, the bomb; the step after the load's is the
+        // one that catches (the load's own has placed no box yet).
+        std::vector<std::string> objects = {MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"70\" y=\"211\"/>",
+                                            "<bomb bombNumber=\"first\" x=\"130\" y=\"211\"/>",
+                                            std::string("<rocket x=\"160\" y=\"240\" angle=\"0\" impulse=\"30\" ") +
+                                                c.more + "/>"};
+        if (c.fan)
+            objects.push_back("<fan x=\"160\" y=\"300\" angle=\"0\" angleLength=\"60\" length=\"200\"/>");
+        GameScene* scene = level(objects);
+        scene->update(1.0f / 60);
+        Rocket* r = scene->rockets->objectAtIndex(0);
+        EXPECT_EQ(c.candyCaught, scene->candies->objectAtIndex(0)->rocket == r);
+        EXPECT_EQ(c.bombCaught, scene->bombs->objectAtIndex(0)->rocket == r);
+    }
+}
+
+TEST_F(GadgetWeights, BombsWithin80PixelsSetEachOtherOffAndASpikeSetsOneOff)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> objects;
+        bool exploded;
+    } cases[] = {
+        {"79 px apart", {"<bomb bombNumber=\"first\" x=\"100\" y=\"100\"/>", "<bomb bombNumber=\"second\" x=\"139.5\" y=\"100\"/>"},
+         true},
+        {"81 px apart", {"<bomb bombNumber=\"first\" x=\"100\" y=\"100\"/>", "<bomb bombNumber=\"second\" x=\"140.5\" y=\"100\"/>"},
+         false},
+        {"on a spike", {"<bomb bombNumber=\"first\" x=\"100\" y=\"100\"/>", "<bomb bombNumber=\"second\" x=\"250\" y=\"100\"/>",
+                        "<spike1 x=\"100\" y=\"100\" size=\"1\" angle=\"0\"/>"},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> objects = {MAP_SIZE, CREATURE};
+        objects.insert(objects.end(), c.objects.begin(), c.objects.end());
+        GameScene* scene = level(objects);
+        EXPECT_EQ(c.exploded, scene->bombs->objectAtIndex(0)->exploded);
+        const bool both = std::string(c.what) != "on a spike" && c.exploded;
+        EXPECT_EQ(both, scene->bombs->objectAtIndex(1)->exploded);
+        for (int i = 0; i < 10; i++)
+            scene->update(1.0f / 60);
+        EXPECT_EQ(c.exploded ? (both ? 0 : 1) : 2, scene->bombs->count()) << "gone a tenth of a second later";
+    }
+}
+
+TEST_F(GadgetWeights, ATappedPumpBlowsAtTheStepItsTwentiethOfASecondRunsOut)
+{
+    GameScene* scene = level({MAP_SIZE, CREATURE, "<pump x=\"20\" y=\"200\" angle=\"0\"/>"});
+    Pump* pump = scene->pumps->objectAtIndex(0);
+    const float x = pump->drawX + pump->bb.x + pump->bb.w / 2;
+    const float y = pump->drawY + pump->bb.y + pump->bb.h / 2;
+    testsupport::SceneRun run(scene, &screen);
+    const std::string at = std::to_string(int(x)) + " " + std::to_string(int(y));
+    ASSERT_TRUE(run.setFeed("5 down " + at + "\n6 up " + at + "\n"));
+    auto puffs = [this] {
+        int n = 0;
+        for (int id = 162; id <= 165; id++)
+            n += plays(id);
+        return n;
+    };
+    run.run(6);
+    EXPECT_FLOAT_EQ(0.05f - 1.0f / 60, pump->touchTimer) << "tapped before frame 5's step";
+    run.run(1);
+    EXPECT_EQ(0, puffs());
+    run.run(1);
+    EXPECT_EQ(1, puffs()) << "three steps of 1/60 s";
+    EXPECT_EQ(0, pump->touchTimer);
+    run.run(30);
+    EXPECT_EQ(1, puffs()) << "a timer at 0 blows nothing more";
+}
+
+} // namespace
