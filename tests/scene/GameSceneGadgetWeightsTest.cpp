@@ -299,3 +299,34 @@ TEST_F(GadgetWeights, ATappedPumpBlowsAtTheStepItsTwentiethOfASecondRunsOut)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GadgetWeights, UnderSuperpowersTheFourthContactStepInHalfASecondSlidesAnObjectOff)
+{
+    // An axe held at rest on a flat bouncer, 93 px long, whose upper end is its left end.
+    GameScene* scene = level({MAP_SIZE, CREATURE, "<bouncer1 x=\"160\" y=\"200\" size=\"1\" angle=\"0\"/>",
+                              "<axe axeNumber=\"first\" x=\"20\" y=\"20\"/>"});
+    scene->superpowers = 1;
+    ConstraintedPoint* p = scene->axes->objectAtIndex(0)->point;
+    std::vector<float> slides;
+    for (int i = 0; i < 5; i++) {
+        p->pos = p->prevPos = Vector{320, 395};
+        p->posDelta = p->v = Vector{0, 0};
+        scene->update(1.0f / 60);
+        slides.push_back(p->pos.x - 320);
+    }
+    const float slide = -93 * 6 / 60.0f;
+    EXPECT_NEAR(0, slides[0], 1e-3);
+    EXPECT_NEAR(0, slides[2], 1e-3);
+    EXPECT_NEAR(slide, slides[3], 0.05f) << "the fourth contact step";
+    EXPECT_NEAR(slide, slides[4], 0.05f);
+    for (int i = 0; i < 30; i++)
+        scene->update(1.0f / 60);
+    p->pos = p->prevPos = Vector{320, 395};
+    p->posDelta = p->v = Vector{0, 0};
+    scene->update(1.0f / 60);
+    EXPECT_NEAR(0, p->pos.x - 320, 1e-3) << "a new window counts from one";
+}
+
+} // namespace
