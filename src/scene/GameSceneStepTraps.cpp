@@ -146,8 +146,9 @@ void GameScene::stageSocks(float dt, float step)
                 if (sock->glow)
                     sock->glow->playTimeline(FX_PORTAL_GLOW_SCENE1);
                 play(SET_SND_TELEPORT);
-                elementDispatcher->callObjectSelectorParamafterDelay(static_cast<GameSceneDelegate*>(this), teleport,
-                                                                     object, SOCK_SEND_DELAY);
+                if (elementDispatcher)
+                    elementDispatcher->callObjectSelectorParamafterDelay(static_cast<GameSceneDelegate*>(this),
+                                                                         teleport, object, SOCK_SEND_DELAY);
                 if (dynamic_cast<Candy*>(object))
                     acHatToHat20->increment(1);
             }
