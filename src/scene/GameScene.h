@@ -16,6 +16,9 @@
 //   GameScenePushers.cpp    bouncers, spikes, pumps and the creatures' shield
 //   GameSceneUpdate.cpp     the frame: the replay hook around one fixed step
 //   GameSceneStep.cpp       the fixed step: its stages in order, ropes, grabs, contacts
+//   GameSceneStepAir.cpp    the step's water, fans' streams, bubbles, snails and pumps
+//   GameSceneStepTraps.cpp  the step's socks, blue star, spikes, shield triggers, clocks, lasers
+//   GameSceneStepWeights.cpp the step's rockets, axes, bombs and bouncers
 //   GameSceneLoss.cpp       candy loss, rope release and the small shared handlers
 //   GameSceneEating.cpp     stars, the creatures' mouths and eating, the late stages
 //   GameSceneWin.cpp        win, loss, the delayed animations and the timeline chains
