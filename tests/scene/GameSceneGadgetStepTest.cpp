@@ -648,3 +648,27 @@ TEST_F(GadgetStep, ABombOffTheScreenLeavesUnlessAReplayOrAFanHoldsIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(GadgetStep, WaterLiftsTheRopeHeadOfAKickedGrabUnderItsSurface)
+{
+    // A kicked grab hangs its candy from a free head; only the one under the water floats.
+    auto headRise = [this](bool water, bool kicked) {
+        std::vector<std::string> objects = {MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"60\" y=\"440\"/>",
+                                            std::string("<grab x=\"60\" y=\"400\" radius=\"-1\" length=\"40\" "
+                                                        "candyNumber=\"first\" kickable=\"true\" kicked=\"") +
+                                                (kicked ? "true" : "false") + "\"/>"};
+        if (water)
+            objects.push_back("<gameDesign water=\"200\"/>");
+        GameScene* scene = level(objects);
+        ConstraintedPoint* head = scene->grabs->objectAtIndex(0)->rope->head;
+        const float before = head->pos.y;
+        scene->update(1.0f / 60);
+        return before - head->pos.y;
+    };
+    EXPECT_GT(headRise(true, true), headRise(false, true) + 1) << "80 px/s up, under the water";
+    EXPECT_FLOAT_EQ(headRise(false, false), headRise(true, false)) << "a grab that is not kicked stays";
+}
+
+} // namespace
