@@ -90,8 +90,10 @@ void MainPreferences::resetToDefaults()
 void MainPreferences::loadProgressMirror()
 {
     for (int pack = 0; pack < PACKS_COUNT; pack++) {
-        for (int level = 0; level < levelsInPack(pack); level++)
+        for (int level = 0; level < levelsInPack(pack); level++) {
             levelSnowflakes[pack][level] = getIntForKey(levelKey("PREFS_SNOWFLAKES_", pack, level));
+            levelStarBits[pack][level] = getIntForKey(levelKey("PREFS_STARS_", pack, level));
+        }
     }
 }
 
@@ -148,6 +150,53 @@ bool MainPreferences::isThemeHatOn()
     if (!getBooleanForKey(key("PREFS_XMAS_HAT_ON")))
         return false;
     return isThemeHatBought() || getTotalCollectedSnowflakes() == HAT_SNOWFLAKES;
+}
+
+int MainPreferences::getLevelBestStars(int pack, int level)
+{
+    if (!inGame(pack, level))
+        return 0;
+    const int bits = levelStarBits[pack][level];
+    for (int stars = 3; stars > 0; stars--)
+        if (bits & (1 << stars))
+            return stars;
+    return 0;
+}
+
+void MainPreferences::alterSPCount(int delta)
+{
+    YString* countKey = key("PREFS_SUPERPOWERS_COUNT");
+    const int count = getIntForKey(countKey);
+    if (delta >= 1) {
+        // A stock edited up to the limit stays there rather than wrapping round.
+        setIntForKey(count > INT_MAX - delta ? INT_MAX : count + delta, countKey, false);
+    } else {
+        if (count >= 1)
+            setIntForKey(count + delta < 0 ? 0 : count + delta, countKey, false);
+        if (delta < 0 && !getBooleanForKey(key("PREFS_SUPERPOWERS_USED")))
+            setBooleanForKey(true, key("PREFS_SUPERPOWERS_USED"), false);
+    }
+    savePreferences();
+}
+
+bool MainPreferences::getStuckSP(int mask)
+{
+    return (getIntForKey(key("PREFS_STUCK_SUPERPOWER")) & mask) != 0;
+}
+
+void MainPreferences::setStuckSP(int mask)
+{
+    YString* k = key("PREFS_STUCK_SUPERPOWER");
+    setIntForKey(getIntForKey(k) | mask, k, true);
+}
+
+bool MainPreferences::setTipShownFlagForPower()
+{
+    YString* k = key("PREFS_SUPERPOWERS_USED");
+    if (getBooleanForKey(k))
+        return true;
+    setBooleanForKey(true, k, true);
+    return false;
 }
 
 bool MainPreferences::isLocalNotificationActivated()

@@ -1,8 +1,9 @@
 #pragma once
 // MainPreferences: the game's save data over Preferences. For now it holds what the application
-// shell and the level elements need of it: the launch count (through Preferences::init), the
-// first-run defaults, the push token, play sessions, the age-gate answers, the snowflakes taken
-// per level and the seasonal hat. Main thread only.
+// shell, the level elements and the game scene need of it: the launch count (through
+// Preferences::init), the first-run defaults, the push token, play sessions, the age-gate answers,
+// the snowflakes taken per level, the seasonal hat, a level's best stars and the superpower stock
+// with its one-time grants and tip flag. Main thread only.
 //
 // Level progress lives twice: in the preference cache under per-level keys, and in an in-memory
 // mirror that init loads and every setter writes together with the cache; getters read the mirror.
@@ -51,6 +52,21 @@ public:
     // Whether the age gate is still to be shown: it is needed for players in America.
     virtual bool shouldShowCoppa();
     virtual bool isCoppaRestricted();
+    // Best stars of a level (0 to 3) from its star bits in the mirror; 0 for a pack or level
+    // outside the game.
+    int getLevelBestStars(int pack, int level);
+
+    // The superpower stock. Changing it saves at once. A negative change never takes the stock
+    // below 0 and marks superpowers as spent on this install.
+    void alterSPCount(int delta);
+    // One-time superpower grants already made, a bit each ("PREFS_STUCK_SUPERPOWER"): true when
+    // any bit of mask is set; setStuckSP adds the bits and saves.
+    bool getStuckSP(int mask);
+    void setStuckSP(int mask);
+    // True when superpowers were spent (or their tip shown) before; otherwise marks it, saves and
+    // returns false, so the tip shows once per install.
+    bool setTipShownFlagForPower();
+
     // Whether this run was opened from a local notification; false at every start.
     virtual bool isLocalNotificationActivated();
     virtual void setLocalNotificationActivated(bool activated);
@@ -61,6 +77,8 @@ public:
     int gamesStarted;
     // The snowflakes of every level, [pack][level]; the slots beyond a pack's levels stay 0.
     int levelSnowflakes[PACKS_COUNT][MAX_LEVELS_IN_PACK];
+    // The star bits of every level, [pack][level]: bit n once won with n stars, bit 4 the blue star.
+    int levelStarBits[PACKS_COUNT][MAX_LEVELS_IN_PACK];
     // Now in milliseconds since 1970, for the session stamps: the wall clock unless a test sets
     // a clock of its own.
     std::function<double()> nowMSec;

@@ -27,6 +27,9 @@
 //   GameSceneTouches.cpp    fingers on the gadgets, switches and the lasso; the shared operations
 //                           touches start (bubble pops, the magnet, clock-stepped movers, angles)
 //   GameSceneCutting.cpp    swipes cutting ropes, and the trails they leave
+//   GameSceneSuperpowers.cpp  switching superpowers on and off, the frame, the bounce at the edges
+//   GameSceneAnalytics.cpp  the level's analytics parameters, its loss event, the chains' action
+//   GameSceneSPTutorial.cpp the superpower tutorial of a level
 #include <cstdint>
 #include <string>
 
@@ -83,6 +86,7 @@ class TutorialText;
 class WaterElement;
 class Wumpet;
 class XMLNode;
+class YDictionary;
 class YString;
 class YUITouch;
 template <class T> class YSet;
@@ -420,11 +424,36 @@ public:
     // The creature's farewell after a pack's last level.
     void disapperWumpet();
 
-    // Until the superpowers come: switching them off only clears them, and the bounce off the
-    // map's edges does nothing. The level's analytics come later too.
-    void toggleSuperpowers();
-    void checkSPBounceForCandy(ConstraintedPoint* p, float step) {}
-    void postLevelAnalytics() {}
+    // --- Superpowers and analytics ---
+
+    // Switches superpowers off when they are on, else on when candies 0 and 1 are at least 32 px
+    // inside the map and the level is not over. True when the mode changed.
+    bool toggleSuperpowers();
+    // What switching on and off does to the scene; toggleSuperpowers calls them.
+    void activateSuperpowers();
+    void deactivateSuperpowers();
+    // The pulsing frame along the screen's edges ("bounds" in superpowerLayer); hiding flags it
+    // for removal at the layer's next update.
+    void showBoundsAnimation();
+    void hideBoundsAnimation();
+    // A candy point beyond the map's edges (32 px in, widened by the screen's margins) is thrown
+    // back inward and, with bit 2 of superpowers, put back at the edge.
+    void checkSPBounceForCandy(ConstraintedPoint* p, float step);
+    // The level's analytics parameters: "level", "pack", "level_pack", "best_result", "tries".
+    // Autoreleased; the flag has no effect.
+    YDictionary* getLevelEventParams(bool unused);
+    // At the end of every level: the chains cut go to the active challenge.
+    void postLevelAnalytics();
+    // The loss event, after the game screen has heard of the loss.
+    void logLevelLost();
+    // The superpower tutorial of a map's picture with "special" 4: the gift once per install, the
+    // blackout, the finger at the button; the level stays locked until superpowers are on.
+    void startSuperPowerTutorial(TutorialImage* image);
+    // The finger taps at the superpower button, `repeats` cycles (0: without end), until the
+    // button is pressed.
+    void animateSuperPowerTutorial(TutorialImage* image, unsigned repeats) const;
+    // The finger once more at the button, without a map object.
+    void showSPFingerAnim();
 
     // What a draw of the level sets that the rules read, made for every element whether it is
     // drawn or not, in drawing's order: kicked grabs hang at their rope's head, flying rockets sit

@@ -152,7 +152,7 @@ void GameScene::loadTutorialImage(XMLNode* object, int number)
         break;
     }
     case TUTORIAL_SUPERPOWER:
-        // The superpower tutorial takes the picture over.
+        startSuperPowerTutorial(image);
         break;
     case TUTORIAL_SWIPE: {
         Timeline* t = Timeline::createWithMaxKeyFramesOnTrack(14);

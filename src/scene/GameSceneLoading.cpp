@@ -14,6 +14,7 @@
 #include "graphics/animation/FlashAnimation.h"
 #include "graphics/app/Application.h"
 #include "graphics/element/ActionNames.h"
+#include "graphics/element/BlackoutElement.h"
 #include "graphics/particles/ParticleRandom.h"
 #include "framework/Preferences.h"
 #include "game/DelayedDispatcher.h"
@@ -94,8 +95,9 @@ bool GameScene::loadMap(XMLNode* root)
     // 2. The level start counts for the session.
     if (MainPreferences* preferences = dynamic_cast<MainPreferences*>(prefs))
         preferences->gamesStarted++;
-    // 3. Superpowers are switched off with the superpowers' own rules; none are on yet.
-    superpowers = 0;
+    // 3. Superpowers still on from the level before go off.
+    if (superpowers != 0)
+        toggleSuperpowers();
     resetLevelValues();
     retainInto(mapNode, root);
     emptyLevel();
@@ -177,6 +179,7 @@ void GameScene::emptyLevel()
     releaseAndClear(farewellAnimation);
     releaseAndClear(wumpetGlow);
     glowState = 0;
+    releaseAndClear(spTutorialBlackout);
     spTutorialActive = false;
 
     for (int i = 0; i < 4; i++) {

@@ -195,11 +195,7 @@ void GameScene::gameLose(void* controller, YObject* scene)
     s->postLevelAnalytics();
     s->stopGameSounds();
     static_cast<GameScreenDelegate*>(controller)->onLost();
-}
-
-void GameScene::toggleSuperpowers()
-{
-    superpowers = 0;
+    s->logLevelLost();
 }
 
 // ---- the delayed animations
@@ -561,7 +557,12 @@ void GameScene::basicFinished(int scene)
             dispatcher->callObjectSelectorParamafterDelay(this, playDelayedAnimation, DELAYED_ANIM_WUMPET_ORIGINAL_CHAT,
                                                           CHAT_ANSWER_DELAY);
         }
-        if (sceneState == 1) {
+        if (sceneState == 1 && spTutorialActive) {
+            // The superpower tutorial keeps the level locked until superpowers are on; its button
+            // must answer, the hint's stays off.
+            if (gameController)
+                gameController->disableSpButton(false);
+        } else if (sceneState == 1) {
             bool touched = false;
             for (bool down : touchActive)
                 touched = touched || down;

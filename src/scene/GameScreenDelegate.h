@@ -25,6 +25,13 @@ public:
     virtual BaseElement* getSuperpowerButton() = 0;
     // The player is using a hint: loading leaves the superpower button untouchable.
     virtual bool isHintInUse() = 0;
+    // The superpower tutorial: the button shines and the hint button is disabled.
+    virtual void playSPButtonTutorial() = 0;
+    // The head-up display's superpower counter shows the stock again.
+    virtual void updateSpCounter(bool animated) = 0;
+    // The head-up display goes into and out of superpower mode.
+    virtual void activateSuperpowers() = 0;
+    virtual void deactivateSuperpowers() = 0;
 
     // The level was won with `stars` stars: 2 s after the win, or after the creature's farewell on
     // a pack's last level.

@@ -36,6 +36,10 @@ public:
     void disableSpButton(bool disable) override {}
     BaseElement* getSuperpowerButton() override { return nullptr; }
     bool isHintInUse() override { return false; }
+    void playSPButtonTutorial() override {}
+    void updateSpCounter(bool animated) override {}
+    void activateSuperpowers() override {}
+    void deactivateSuperpowers() override {}
     void onComplete(int stars) override {}
     // Nothing the lost level scheduled runs any more.
     void onLost() override;

@@ -383,10 +383,10 @@ TEST_F(SceneLoading, TutorialsFadeInByTheirSpecial)
     };
     GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, tutorial(0), tutorial(1), tutorial(2), tutorial(3), tutorial(4),
                                      tutorial(5), "<tutorialText x=\"1\" y=\"1\" text=\"a\" locale=\"en\" special=\"1\"/>"}));
-    // At load, on trigger 1, on trigger 2 below the ropes; the pointers above; the superpower
-    // tutorial's picture is its own.
+    // At load, on trigger 1, on trigger 2 below the ropes; the pointers above, and between them
+    // the holder of the superpower tutorial's finger.
     ASSERT_EQ(3, scene->backTutorialImages->count());
-    ASSERT_EQ(2, scene->tutorialImages->count());
+    ASSERT_EQ(3, scene->tutorialImages->count());
     TutorialImage* atLoad = scene->backTutorialImages->objectAtIndex(0);
     EXPECT_TRUE(atLoad->isTimelineAtIndexPlaying(0));
     EXPECT_FALSE(scene->backTutorialImages->objectAtIndex(1)->isTimelineAtIndexPlaying(0)) << "waits for its trigger";
@@ -399,7 +399,7 @@ TEST_F(SceneLoading, TutorialsFadeInByTheirSpecial)
     EXPECT_FLOAT_EQ(10.0f, swipe->rotation);
     EXPECT_TRUE(swipe->isTimelineAtIndexPlaying(1));
     EXPECT_EQ(1, swipe->getTimeline(1)->loopsCount);
-    EXPECT_TRUE(scene->tutorialImages->objectAtIndex(1)->isTimelineAtIndexPlaying(1));
+    EXPECT_TRUE(scene->tutorialImages->objectAtIndex(2)->isTimelineAtIndexPlaying(1));
     EXPECT_FALSE(scene->tutorialTexts->objectAtIndex(0)->isTimelineAtIndexPlaying(0));
     EXPECT_FLOAT_EQ(0.5f + 1 + 5.0f + 0.5f, scene->tutorialTexts->objectAtIndex(0)->getTimeline(0)->getLength());
 }

@@ -48,6 +48,10 @@ public:
     void disableSpButton(bool disable) override { calls.push_back(disable ? "superpower off" : "superpower on"); }
     BaseElement* getSuperpowerButton() override { return superpowerButton; }
     bool isHintInUse() override { return hintInUse; }
+    void playSPButtonTutorial() override { calls.push_back("superpower tutorial"); }
+    void updateSpCounter(bool animated) override { calls.push_back(animated ? "counter animated" : "counter"); }
+    void activateSuperpowers() override { calls.push_back("hud superpowers on"); }
+    void deactivateSuperpowers() override { calls.push_back("hud superpowers off"); }
 
     void onComplete(int stars) override
     {
