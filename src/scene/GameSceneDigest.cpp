@@ -192,6 +192,8 @@ std::string GameScene::stateDigest()
     w.b(timeStopped);
     w.i(superpowers);
     w.f(superpowerTimer);
+    w.b(superpowersUsed);
+    w.b(spTutorialActive);
     w.b(magnetActive);
     w.b(magnetLatched);
     w.i(starsCollected);

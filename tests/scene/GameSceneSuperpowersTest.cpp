@@ -458,4 +458,31 @@ TEST_F(EdgeBounce, TheStepBouncesCandiesButNotDiscoBallsWhileBitZeroIsSet)
     EXPECT_LT(ball->pos.x, 32 - ScreenSizeMgr::SCREEN_OFFSET.x);
 }
 
+TEST_F(EdgeBounce, ARunWithSuperpowersPlaysTheSameTwice)
+{
+    // A candy on a long rope swings out past the left edge and back.
+    auto play = [this](std::vector<std::string>* digests) {
+        GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"200\" y=\"100\"/>",
+                                         "<grab x=\"30\" y=\"100\" radius=\"-1\" length=\"170\" candyNumber=\"first\"/>"}));
+        testsupport::SceneRun run(scene, &screen);
+        run.at(5, [](GameScene* s) { EXPECT_TRUE(s->toggleSuperpowers()); });
+        run.at(200, [](GameScene* s) { EXPECT_TRUE(s->toggleSuperpowers()); });
+        float leftmost = 1e9f;
+        for (int i = 0; i < 260; i++) {
+            run.frame();
+            digests->push_back(scene->stateDigest());
+            if (ConstraintedPoint* p = scene->getCandyMatPoint(0))
+                leftmost = std::min(leftmost, p->pos.x);
+        }
+        return std::make_pair(leftmost, scene->basicIdleCountdown);
+    };
+    std::vector<std::string> first, second;
+    const auto a = play(&first);
+    const auto b = play(&second);
+    EXPECT_LT(a.first, 32 - ScreenSizeMgr::SCREEN_OFFSET.x) << "it reaches the edge";
+    EXPECT_GT(a.first, 0) << "and is thrown back there, not swung out to x -280";
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(a, b);
+}
+
 } // namespace
