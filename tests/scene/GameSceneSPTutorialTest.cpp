@@ -11,7 +11,9 @@
 #include "framework/YDictionary.h"
 #include "framework/YString.h"
 #include "framework/YValuable.h"
+#include "game/elements/Grab.h"
 #include "game/elements/Tutorials.h"
+#include "game/physics/Bungee.h"
 #include "graphics/element/BlackoutElement.h"
 #include "graphics/timeline/Timeline.h"
 #include "progress/EventLogger.h"
@@ -126,6 +128,26 @@ TEST_F(SPTutorial, PressingTheButtonHidesTheFingerOnceAndSuperpowersUnlockTheLev
     image->color = RGBAColor{1, 1, 1, 1};
     press(nullptr);
     EXPECT_FLOAT_EQ(1.0f, image->color.a) << "a second press leaves the finger alone";
+}
+
+TEST_F(SPTutorial, ASwipeCutsNothingUntilTheButtonIsPressed)
+{
+    GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"100\" y=\"200\"/>",
+                                     "<grab x=\"100\" y=\"140\" radius=\"-1\" length=\"60\" candyNumber=\"first\"/>",
+                                     FINGER}));
+    Bungee* rope = scene->grabs->objectAtIndex(0)->rope;
+    const std::string swipe = "2 down 150 340\n3 move 200 340\n4 move 250 340\n5 up 250 340\n";
+    {
+        testsupport::SceneRun run(scene, &screen);
+        ASSERT_TRUE(run.setFeed(swipe));
+        run.run(8);
+    }
+    EXPECT_EQ(-1, rope->cut) << "locked";
+    press(scene);
+    testsupport::SceneRun run(scene, &screen);
+    ASSERT_TRUE(run.setFeed(swipe));
+    run.run(8);
+    EXPECT_NE(-1, rope->cut);
 }
 
 TEST_F(SPTutorial, ReloadingBeforeThePressShowsItAgainWithoutASecondGift)
