@@ -27,7 +27,7 @@
 //   GameSceneTouches.cpp    fingers on the gadgets, switches and the lasso; the shared operations
 //                           touches start (bubble pops, the magnet, clock-stepped movers, angles)
 //   GameSceneCutting.cpp    swipes cutting ropes, and the trails they leave
-//   GameSceneSuperpowers.cpp  switching superpowers on and off, the frame, the bounce at the edges
+//   GameSceneSuperpowers.cpp switching superpowers on and off, the frame, the bounce at the edges
 //   GameSceneAnalytics.cpp  the level's analytics parameters, its loss event, the chains' action
 //   GameSceneSPTutorial.cpp the superpower tutorial of a level
 #include <cstdint>
