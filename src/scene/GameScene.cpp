@@ -1,6 +1,7 @@
 // GameScene: creation, clearing, release, the level's looped sounds and the operations the
 // elements and the game screen share.
 #include "scene/GameScene.h"
+#include "scene/SceneKit.h"
 
 #include "framework/ResourceLookup.h"
 #include "framework/YSet.h"
@@ -73,6 +74,8 @@ YString* const GameScene::DELAYED_ANIM_WUMPET_SNOWFLAKE = makePermanentString("D
 YString* const GameScene::STR_WUMPET_ORIGINAL = makePermanentString("STR_WUMPET_ORIGINAL");
 YString* const GameScene::STR_WUMPET_ANCESTOR = makePermanentString("STR_WUMPET_ANCESTOR");
 
+using namespace scenekit;
+
 namespace {
 
 // The background picture of each pack; pack 0's for any other value.
@@ -80,18 +83,6 @@ int backgroundForPack(int pack)
 {
     static const int BACKGROUNDS[] = {183, 195, 207, 221, 233, 246, 259, 271, 284, 296, 313, 331};
     return pack >= 0 && pack < 12 ? BACKGROUNDS[pack] : BACKGROUNDS[0];
-}
-
-void playSound(int id, int loop)
-{
-    if (soundMgr)
-        soundMgr->play(id, loop, 1.0f);
-}
-
-void stopSound(int id, int count)
-{
-    if (soundMgr)
-        soundMgr->stop(id, count);
 }
 
 template <class T> YSet<T>* newSet()

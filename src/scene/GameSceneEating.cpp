@@ -41,8 +41,10 @@
 #include "resources/ElementScenes.h"
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
+#include "scene/SceneKit.h"
 
 using namespace sceneres;
+using namespace scenekit;
 
 namespace {
 
@@ -70,13 +72,8 @@ constexpr float GLOW_HOLD = 0.5f;
 
 void play(int id)
 {
-    if (soundMgr && id >= 0)
-        soundMgr->play(id, 0, 1.0f);
-}
-
-float length(Vector v)
-{
-    return std::sqrt(v.x * v.x + v.y * v.y);
+    if (id >= 0)
+        playSound(id);
 }
 
 Vector minus(Vector a, Vector b)

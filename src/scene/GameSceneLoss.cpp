@@ -33,8 +33,10 @@
 #include "scene/GameScreenDelegate.h"
 #include "scene/SceneArt.h"
 #include "scene/SceneIds.h"
+#include "scene/SceneKit.h"
 
 using namespace sceneres;
+using namespace scenekit;
 
 namespace {
 
@@ -45,28 +47,6 @@ constexpr float BOUNCER_SQUARE = 80;
 constexpr int HAT_SNOWFLAKES = 40;
 constexpr float DISABLED_ALPHA = 0.33f;
 constexpr float FAST_CONTACT = 1000;
-
-void play(int id)
-{
-    if (soundMgr)
-        soundMgr->play(id, 0, 1.0f);
-}
-
-void stopOne(int id)
-{
-    if (soundMgr)
-        soundMgr->stop(id, 1);
-}
-
-float dot(Vector a, Vector b)
-{
-    return a.x * b.x + a.y * b.y;
-}
-
-float length(Vector v)
-{
-    return std::sqrt(v.x * v.x + v.y * v.y);
-}
 
 // The rope ends where a cut of `rope` next to `point` falls: the tail's segment, or the head's.
 void cutNextTo(Bungee* rope, bool atTail, bool immediately)
@@ -139,9 +119,9 @@ void GameScene::breakWingsForCandy(Candy* candy, bool withEffects)
 {
     if (!candy)
         return;
-    stopOne(SET_SND_SYNCHRO_IDLE);
+    stopSound(SET_SND_SYNCHRO_IDLE);
     if (withEffects)
-        play(SET_SND_SYNCHRO_END);
+        playSound(SET_SND_SYNCHRO_END);
     candy->isDriven = false;
     if (BaseElement* wings = candy->getChild(CANDY_CHILD_DRIVEN))
         wings->color = RGBAColor{1, 1, 1, 0};
@@ -200,14 +180,14 @@ void GameScene::breakCandy(int slot, bool unused, bool withEffects)
     }
     if (withEffects) {
         if (candy->isDriven)
-            stopOne(SET_SND_SYNCHRO_IDLE);
+            stopSound(SET_SND_SYNCHRO_IDLE);
         CandyBreak* pieces = CandyBreak::allocAndAutorelease()->init();
         pieces->delegate = animations;
         pieces->x = candy->x;
         pieces->y = candy->y;
         pieces->startSystem(5);
         animations->addChild(pieces);
-        play(SET_SND_CANDY_BREAK);
+        playSound(SET_SND_CANDY_BREAK);
     }
     detachActiveSnailsForCandy(slot);
     releaseRopeForTheCandy(slot, false);
@@ -233,7 +213,7 @@ void GameScene::popCandyBubble(int slot)
     candy->bubble = nullptr;
     if (candy->bubbleAnimation)
         candy->bubbleAnimation->visible = false;
-    play(SET_SND_BUBBLE_BREAK);
+    playSound(SET_SND_BUBBLE_BREAK);
     Animation* burst = Animation::createWithResID(SET_IMG_OBJ_BUBBLE_POP);
     Timeline* t = burst->addAnimationWithIDDelayLoopFirstLast(0, 0.05f, LOOP_NONE, QUAD(SET_IMG_OBJ_BUBBLE_POP, 0),
                                                               QUAD(SET_IMG_OBJ_BUBBLE_POP, 10));
@@ -380,7 +360,7 @@ void GameScene::collectSnowflake(Snowflake* flake)
 {
     if (!flake)
         return;
-    play(SET_SND_SNOW);
+    playSound(SET_SND_SNOW);
     flake->collect();
     snowflakesCollected += 1;
 

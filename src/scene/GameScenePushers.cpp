@@ -29,8 +29,10 @@
 #include "resources/ElementScenes.h"
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
+#include "scene/SceneKit.h"
 
 using namespace sceneres;
+using namespace scenekit;
 
 namespace {
 
@@ -49,12 +51,6 @@ constexpr float FAST_TURN_FROM = 0.000001f;
 constexpr float FAST_TURN_UNTIL = 0.33f;
 // Just below 0, so that a timer that has just been reset never counts as running.
 constexpr float TIMER_RESET = -0.000001f;
-
-void playOnce(int id)
-{
-    if (soundMgr)
-        soundMgr->play(id, 0, 1.0f);
-}
 
 // Throws the point back off the element's line, toward the side it came from, and keeps only its
 // motion along the line. Returns that side: -1 from the element's local top, +1 from below.
@@ -125,7 +121,7 @@ void GameScene::handleBounce(Bouncer* bouncer, ConstraintedPoint* point, float s
     bouncer->bounceLatch = 1;
     bounceOffSegment(Vector{bouncer->x, bouncer->y}, bouncer->angleRadians, point, step);
     bouncer->playTimeline(0);
-    playOnce(SET_SND_BOUNCER);
+    playSound(SET_SND_BOUNCER);
 }
 
 void GameScene::handleSpikeSuperPowerBounce(Spike* spike, ConstraintedPoint* point, float step)
@@ -153,7 +149,7 @@ void GameScene::handleSpikeSuperPowerBounce(Spike* spike, ConstraintedPoint* poi
     if ((slot == 0 || slot == 1) && bounceFlash)
         bounceFlash->flashAtPosAndAngle(slot + 1, at, angle);
     else
-        playOnce(SET_SND_SP_FIELD_BOUNCE);
+        playSound(SET_SND_SP_FIELD_BOUNCE);
 }
 
 void GameScene::operatePump(Pump* pump, float step)
@@ -161,7 +157,7 @@ void GameScene::operatePump(Pump* pump, float step)
     if (!pump)
         return;
     pump->playTimeline(0);
-    playOnce(SET_SND_PUMP1 + static_cast<int>(LevelRandom::shared().uniform(PUMP_SOUNDS)));
+    playSound(SET_SND_PUMP1 + static_cast<int>(LevelRandom::shared().uniform(PUMP_SOUNDS)));
 
     const double theta = pump->angleRadians;
     PumpDirt* dirt = PumpDirt::alloc()->initWithRotation(static_cast<float>(theta * 180.0 / M_PI) - 90);
@@ -245,6 +241,6 @@ void GameScene::switchWumpetShield()
     if (shieldTimers[0] > FAST_TURN_FROM && shieldTimers[0] <= FAST_TURN_UNTIL)
         acFastTurn->achieve();
     shieldTimers[0] = TIMER_RESET;
-    playOnce(SET_SND_SHIELD_TRIGGER_SUPPORT);
+    playSound(SET_SND_SHIELD_TRIGGER_SUPPORT);
     acWumpetSwitched20->increment(1);
 }

@@ -30,8 +30,10 @@
 #include "progress/Achievement.h"
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
+#include "scene/SceneKit.h"
 
 using namespace sceneres;
+using namespace scenekit;
 
 namespace {
 
@@ -47,24 +49,6 @@ constexpr int BOMB_DEBRIS = 7;
 constexpr float CHAIN_CUT_REACH = 64.0f;
 constexpr int CHAIN_LINKS = 2;
 constexpr int CHAIN_SPARKS = 10;
-
-void playOnce(int id)
-{
-    if (soundMgr)
-        soundMgr->play(id, 0, 1.0f);
-}
-
-void stopOne(int id)
-{
-    if (soundMgr)
-        soundMgr->stop(id, 1);
-}
-
-float distance(Vector a, Vector b)
-{
-    const float dx = a.x - b.x, dy = a.y - b.y;
-    return std::sqrt(dx * dx + dy * dy);
-}
 
 float degrees(double radians)
 {
@@ -279,10 +263,8 @@ void GameScene::handleRocketCargo(Rocket* r, Cargo& cargo, float delta, float st
     p->disableGravity = true;
     if (*cargo.carrier && *cargo.carrier != r)
         spend(*cargo.carrier);
-    if (soundMgr) {
-        soundMgr->play(SET_SND_ROCKET_START, 0, 1.0f);
-        soundMgr->play(SET_SND_ROCKET_FLY, -1, 1.0f);
-    }
+    playSound(SET_SND_ROCKET_START);
+    playSound(SET_SND_ROCKET_FLY, -1);
     *cargo.carrier = r;
     r->touchIndex = -1;
     r->capturedRotation = cargo.rotationAtCatch(r);
@@ -320,7 +302,7 @@ void GameScene::releaseCargo(Cargo& cargo)
     *cargo.carrier = nullptr;
     if (cargo.point)
         restoreGravity(cargo.point);
-    stopOne(SET_SND_ROCKET_FLY);
+    stopSound(SET_SND_ROCKET_FLY);
 }
 
 void GameScene::exhausted(Rocket* rocket)
@@ -366,7 +348,7 @@ void GameScene::boomBoomBomb(Bomb* bomb, float step)
         dispatcher->callObjectSelectorParamafterDelay(bomb, bombFX, this, BOMB_FX_DELAY);
     // The bomb keeps naming its rocket.
     spend(bomb->rocket);
-    playOnce(SET_SND_BOMB_EXPLOSION);
+    playSound(SET_SND_BOMB_EXPLOSION);
 
     auto blast = [at, step](ConstraintedPoint* p) {
         const Vector v{p->pos.x - at.x, p->pos.y - at.y};
@@ -433,7 +415,7 @@ void GameScene::cutTheUnbreakable(Axe* axe)
         return -1;
     };
     auto cut = [this, axe](Bungee* rope, int k) {
-        playOnce(SET_SND_CHAIN_CUT);
+        playSound(SET_SND_CHAIN_CUT);
         rope->setCut(k);
         chainsCut++;
         return rope->parts->objectAtIndex(k)->pos;

@@ -31,8 +31,10 @@
 #include "graphics/animation/AnimationsPool.h"
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
+#include "scene/SceneKit.h"
 
 using namespace sceneres;
+using namespace scenekit;
 
 namespace {
 
@@ -46,13 +48,6 @@ constexpr float CANDY_RADIUS = 32.0f;
 constexpr float DISCO_RADIUS = 46.4f;
 constexpr float OVERLAY_SPEED = 1.5f;
 constexpr float CONNECTING_ROPE_FADED = 0.000001f;
-
-float distance(Vector a, Vector b)
-{
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    return std::sqrt(dx * dx + dy * dy);
-}
 
 BaseElement* candyPicture(Candy* candy)
 {

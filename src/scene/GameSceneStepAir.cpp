@@ -26,8 +26,10 @@
 #include "math/MoveVariable.h"
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
+#include "scene/SceneKit.h"
 
 using namespace sceneres;
+using namespace scenekit;
 
 namespace {
 
@@ -51,19 +53,6 @@ constexpr float CANDY_BUBBLE_DAMPING = -1.5f;
 constexpr float SNAIL_WEIGHT = 4.8f;
 constexpr int BUBBLE_PICTURE = 3; // a bomb's or an axe's child
 
-void play(int id)
-{
-    if (soundMgr)
-        soundMgr->play(id, 0, 1.0f);
-}
-
-template <class T, class F> void each(YArray<T>* list, F f)
-{
-    for (int i = 0, n = list ? list->count() : 0; i < n; i++)
-        if (T* e = list->objectAtIndex(i))
-            f(e);
-}
-
 // The bubble's catch box: lower bounds in, upper bounds out.
 bool inBubbleBox(Bubble* b, float x, float y)
 {
@@ -84,7 +73,7 @@ void GameScene::stageWaterSplash(float dt)
         if (rectInObject(0, surface - SPLASH_BAND, mapSize.x, surface + SPLASH_BAND, c)) {
             if (!c->inWater) {
                 water->addWaterParticlesAtXY(c->x, surface + SPLASH_BELOW);
-                play(SND_WATER_SPLASH);
+                playSound(SND_WATER_SPLASH);
             }
             c->inWater = true;
         } else {
@@ -139,12 +128,12 @@ void GameScene::stageBubbles(float dt)
                 popBubbleAtXY(b->x, b->y);
             if (c->rocket) {
                 // A rocket's load is not caught, but the bubble is spent.
-                play(SET_SND_BUBBLE_BREAK);
+                playSound(SET_SND_BUBBLE_BREAK);
             } else {
                 c->bubble = b;
                 if (c->bubbleAnimation)
                     c->bubbleAnimation->visible = true;
-                play(SET_SND_BUBBLE);
+                playSound(SET_SND_BUBBLE);
             }
             b->taken = true;
         }
@@ -188,7 +177,7 @@ void GameScene::stageWater(float dt, float step)
                 lift /= ROCKET_WATER_LIFT;
                 // The water puts a flying rocket out.
                 if (carrier->state == ROCKET_FLYING) {
-                    play(SND_ROCKET_IN_WATER);
+                    playSound(SND_ROCKET_IN_WATER);
                     carrier->state = ROCKET_EXHAUSTED;
                     carrier->stopAnimation();
                 }

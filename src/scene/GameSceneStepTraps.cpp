@@ -30,8 +30,10 @@
 #include "resources/ElementScenes.h"
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
+#include "scene/SceneKit.h"
 
 using namespace sceneres;
+using namespace scenekit;
 
 namespace {
 
@@ -47,26 +49,6 @@ constexpr float SHIELD_TRIGGER_REACH = 40;
 constexpr float CLOCK_STEP_LIMIT = 160;
 constexpr float CLOCK_STILL = 0.0001f;
 constexpr float LASER_REACH = 32;
-
-void play(int id)
-{
-    if (soundMgr)
-        soundMgr->play(id, 0, 1.0f);
-}
-
-template <class T, class F> void each(YArray<T>* list, F f)
-{
-    for (int i = 0, n = list ? list->count() : 0; i < n; i++)
-        if (T* e = list->objectAtIndex(i))
-            f(e);
-}
-
-float distance(Vector a, Vector b)
-{
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    return std::sqrt(dx * dx + dy * dy);
-}
 
 // Either of the two segments a0-a1, a2-a3 crosses the square of side 2 × half about p.
 bool segmentsMeetSquare(const Vector* q, Vector p, float half)
@@ -145,7 +127,7 @@ void GameScene::stageSocks(float dt, float step)
                 *target = partner;
                 if (sock->glow)
                     sock->glow->playTimeline(FX_PORTAL_GLOW_SCENE1);
-                play(SET_SND_TELEPORT);
+                playSound(SET_SND_TELEPORT);
                 if (elementDispatcher)
                     elementDispatcher->callObjectSelectorParamafterDelay(static_cast<GameSceneDelegate*>(this),
                                                                          teleport, object, SOCK_SEND_DELAY);
@@ -303,7 +285,7 @@ void GameScene::stageShieldTriggers(float dt, float step)
             t->fx->stopAllTimelines();
             t->fx->playTimeline(FX_SHIELD_TRIGGER_ANI_ACTIVE);
         }
-        play(SET_SND_SHIELD_TRIGGER);
+        playSound(SET_SND_SHIELD_TRIGGER);
     });
 }
 
@@ -315,8 +297,7 @@ void GameScene::stageClocks(float dt)
         clock->update(dt, -1);
         if (!clockHeld) {
             if (clockSoundPlaying) {
-                if (soundMgr)
-                    soundMgr->stop(SET_SND_CLOCK_ARROW, 1);
+                stopSound(SET_SND_CLOCK_ARROW);
                 clockSoundPlaying = false;
             }
             return;
@@ -337,12 +318,10 @@ void GameScene::stageClocks(float dt)
                 turn = sign * CLOCK_STEP_LIMIT;
         }
         if (std::abs(turn) > CLOCK_STILL && !clockSoundPlaying) {
-            if (soundMgr)
-                soundMgr->play(SET_SND_CLOCK_ARROW, -1, 1.0f);
+            playSound(SET_SND_CLOCK_ARROW, -1);
             clockSoundPlaying = true;
         } else if (std::abs(turn) < CLOCK_STILL && clockSoundPlaying) {
-            if (soundMgr)
-                soundMgr->stop(SET_SND_CLOCK_ARROW, 1);
+            stopSound(SET_SND_CLOCK_ARROW);
             clockSoundPlaying = false;
         }
         clockTurn += turn;

@@ -16,6 +16,9 @@
 #include "math/Geometry.h"
 #include "scene/GameScene.h"
 #include "scene/GameScreenDelegate.h"
+#include "scene/SceneKit.h"
+
+using namespace scenekit;
 
 namespace {
 
@@ -30,13 +33,6 @@ constexpr float BOUNCER_WINDOW = 0.5f;
 constexpr int BOUNCER_RESTING_CONTACTS = 2;
 constexpr float BOUNCER_SLIDE = 6;
 constexpr float BOUNCER_SLIDE_SPEED_SQUARED = 360000; // 600 px/s
-
-template <class T, class F> void each(YArray<T>* list, F f)
-{
-    for (int i = 0, n = list ? list->count() : 0; i < n; i++)
-        if (T* e = list->objectAtIndex(i))
-            f(e);
-}
 
 float squaredDistance(Vector a, Vector b)
 {

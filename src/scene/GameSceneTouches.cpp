@@ -40,8 +40,10 @@
 #include "scene/GameScene.h"
 #include "scene/GameScreenDelegate.h"
 #include "scene/SceneIds.h"
+#include "scene/SceneKit.h"
 
 using namespace sceneres;
+using namespace scenekit;
 
 namespace {
 
@@ -76,18 +78,6 @@ constexpr int CANDY_CHILD_WINGS = CANDY_CHILD_DRIVEN;
 constexpr int BUBBLE_CHILD = 3; // a bomb's and an axe's bubble picture
 // Broken wings' feathers fall at this gravity once a pause ends.
 constexpr float WINGS_FEATHERS_GRAVITY = 75.0f;
-
-void playSound(int id, int loop)
-{
-    if (soundMgr)
-        soundMgr->play(id, loop, 1.0f);
-}
-
-void stopSound(int id, int count)
-{
-    if (soundMgr)
-        soundMgr->stop(id, count);
-}
 
 // The square of side `size` around c, lower edges in, upper edges out.
 bool inBox(Vector p, Vector c, float size)

@@ -1,0 +1,49 @@
+#pragma once
+// Small helpers the game scene's own source files share. Internal to src/scene.
+#include <cmath>
+
+#include "framework/YArray.h"
+#include "framework/media/SoundMgr.h"
+#include "math/ValueTypes.h"
+
+namespace scenekit {
+
+// The scene may run without sound (tests, the level check): then nothing plays.
+inline void playSound(int id, int loop = 0)
+{
+    if (soundMgr)
+        soundMgr->play(id, loop, 1.0f);
+}
+
+inline void stopSound(int id, int count = 1)
+{
+    if (soundMgr)
+        soundMgr->stop(id, count);
+}
+
+// Calls f on every element of the list that is there; a missing list has none.
+template <class T, class F> void each(YArray<T>* list, F f)
+{
+    for (int i = 0, n = list ? list->count() : 0; i < n; i++)
+        if (T* e = list->objectAtIndex(i))
+            f(e);
+}
+
+inline float dot(Vector a, Vector b)
+{
+    return a.x * b.x + a.y * b.y;
+}
+
+inline float length(Vector v)
+{
+    return std::sqrt(v.x * v.x + v.y * v.y);
+}
+
+inline float distance(Vector a, Vector b)
+{
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+} // namespace scenekit
