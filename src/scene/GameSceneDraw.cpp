@@ -51,11 +51,12 @@
 #include "scene/Curtains.h"
 #include "scene/FireflyTouchableHint.h"
 #include "scene/GameScene.h"
+#include "scene/SceneKit.h"
+
+using namespace scenekit;
 
 namespace {
 
-// Sock art is drawn this much higher than the sock stands.
-constexpr float SOCK_DRAW_LIFT = 50.0f;
 const RGBAColor OPAQUE_WHITE{1, 1, 1, 1};
 
 void premultiplied()
@@ -169,15 +170,7 @@ void GameScene::draw()
     drawEach(pumps);
     drawEach(spikes);
     drawEach(bouncers);
-    for (int i = 0; socks && i < socks->count(); i++) {
-        if (Sock* s = socks->objectAtIndex(i)) {
-            // Restored as it was, not raised again: the sock's position stays exact.
-            const float y = s->y;
-            s->y = y - SOCK_DRAW_LIFT;
-            s->draw();
-            s->y = y;
-        }
-    }
+    each(socks, [](Sock* s) { withSockRaised(s, [s] { s->draw(); }); });
     drawEach(pauseSwitchers);
     drawEach(magnetSwitchers);
     premultiplied();

@@ -31,11 +31,11 @@
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/element/Image.h"
 #include "scene/GameScene.h"
+#include "scene/SceneKit.h"
+
+using namespace scenekit;
 
 namespace {
-
-// Socks are drawn this much higher than they stand.
-constexpr float SOCK_DRAW_LIFT = 50.0f;
 
 template <class T> void syncList(YArray<T>* list)
 {
@@ -163,13 +163,7 @@ void GameScene::syncDrawState()
     syncList(pumps);
     syncList(spikes);
     syncList(bouncers);
-    for (int i = 0; socks && i < socks->count(); i++) {
-        if (Sock* s = socks->objectAtIndex(i)) {
-            s->y -= SOCK_DRAW_LIFT;
-            s->syncDrawState();
-            s->y += SOCK_DRAW_LIFT;
-        }
-    }
+    each(socks, [](Sock* s) { withSockRaised(s, [s] { s->syncDrawState(); }); });
     syncList(hiddenElements);
     syncList(bombs);
     syncList(shieldTriggers);
