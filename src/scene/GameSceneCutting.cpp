@@ -102,6 +102,17 @@ int GameScene::cutWithLine1OrLine2Immediate(Vector a, Vector b, bool immediate)
             rope->removePart(segment);
         }
     };
+    // Calls cut(i) for each segment i of the rope the swipe crosses and no candy guards, until
+    // cut returns true.
+    auto eachCrossedSegment = [&a, &b, &guarded](Bungee* rope, auto cut) {
+        const int n = rope->parts->count();
+        for (int i = 0; i + 1 < n; i++) {
+            ConstraintedPoint* p = rope->parts->objectAtIndex(i);
+            ConstraintedPoint* q = rope->parts->objectAtIndex(i + 1);
+            if (p && q && segmentsTouch(a, b, p->pos, q->pos) && !guarded(p, q) && cut(i))
+                return;
+        }
+    };
 
     for (int g = 0; grabs && g < grabs->count(); g++) {
         Grab* grab = grabs->objectAtIndex(g);
@@ -113,34 +124,25 @@ int GameScene::cutWithLine1OrLine2Immediate(Vector a, Vector b, bool immediate)
         if ((grab->wheel && touchesSquare(a, b, centre, WHEEL_ZONE)) ||
             ((grab->gun || grab->kickable) && touchesSquare(a, b, centre, GUN_ZONE)))
             continue;
-        const int n = rope->parts->count();
-        for (int i = 0; i + 1 < n; i++) {
-            ConstraintedPoint* p = rope->parts->objectAtIndex(i);
-            ConstraintedPoint* q = rope->parts->objectAtIndex(i + 1);
-            if (!p || !q || !segmentsTouch(a, b, p->pos, q->pos) || guarded(p, q))
-                continue;
+        eachCrossedSegment(rope, [&](int i) {
             cutAt(rope, i);
             if (grab->gun && grab->gunCup && grab->gunCup->getTimeline(1))
                 grab->gunCup->playTimeline(1);
-            break; // once per call
-        }
+            return true; // once per call
+        });
     }
 
     Bungee* rope = connectingRope;
     if (rope && (connectingRopeBreakable || superpowers != 0) && rope->cut == -1 && rope->parts->count() >= 2) {
         // Every crossing counts; the parts go only after the walk, so it sees the whole rope.
         std::vector<int> cutSegments;
-        const int n = rope->parts->count();
-        for (int i = 0; i + 1 < n; i++) {
-            ConstraintedPoint* p = rope->parts->objectAtIndex(i);
-            ConstraintedPoint* q = rope->parts->objectAtIndex(i + 1);
-            if (!p || !q || !segmentsTouch(a, b, p->pos, q->pos) || guarded(p, q))
-                continue;
+        eachCrossedSegment(rope, [&](int i) {
             count++;
             playCutSound(rope);
             rope->setCut(i);
             cutSegments.push_back(i);
-        }
+            return false;
+        });
         if (immediate && !cutSegments.empty()) {
             rope->cutTime = 0;
             // From the tail end, so that the earlier indices still name their segments.
