@@ -22,6 +22,14 @@ using scenetest::mapOf;
 
 class SceneReplay : public scenetest::StepTest {
 protected:
+    // Level 0-3 under way as a replay; its hint, for the test to fill.
+    LevelHint* replayingLevel()
+    {
+        playLevel(0, 3);
+        LevelHint* hint = screen.hintFor(0, 3);
+        screen.replaying = true;
+        return hint;
+    }
     // The frames in which the screen handed touches to the scene, one entry a touch.
     static std::vector<int> touchFrames(testsupport::SceneRun& run, int frames)
     {
@@ -62,9 +70,7 @@ TEST_F(SceneReplay, RecordedTouchesReachTheScreenInTheFramesTheyWereMadeIn)
 
 TEST_F(SceneReplay, TouchesOfNoFingerAndRecordsOfNoElementAreLeftOut)
 {
-    playLevel(0, 3);
-    LevelHint* hint = screen.hintFor(0, 3);
-    screen.replaying = true;
+    LevelHint* hint = replayingLevel();
     GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"10\" y=\"10\"/>"}));
     const float t = scene->levelTime + 1.0f / 60;
     hint->addTouch(t, LevelHint::RecordedTouch{0, 5, {1, 1}});
@@ -117,9 +123,7 @@ TEST_F(SceneReplay, CandyRecordsAreKeptWhileRecordingAndForcedWhileReplaying)
 
 TEST_F(SceneReplay, AReplayEventStopsTheReplayBehindAFirefly)
 {
-    playLevel(0, 3);
-    LevelHint* hint = screen.hintFor(0, 3);
-    screen.replaying = true;
+    LevelHint* hint = replayingLevel();
     GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"10\" y=\"10\" isDriven=\"true\"/>"}));
     // Two events in the window of the next frame: the second firefly stays.
     const float t1 = scene->levelTime + 1.0f / 60;
@@ -161,9 +165,7 @@ TEST_F(SceneReplay, AReplayEventStopsTheReplayBehindAFirefly)
 
 TEST_F(SceneReplay, AFlyingFireflyReportsItsFlightToTheScene)
 {
-    playLevel(0, 3);
-    LevelHint* hint = screen.hintFor(0, 3);
-    screen.replaying = true;
+    LevelHint* hint = replayingLevel();
     GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE}));
     const float t = scene->levelTime + 1.0f / 60;
     hint->addTouch(t, LevelHint::RecordedTouch{0, 0, {1, 1}});
