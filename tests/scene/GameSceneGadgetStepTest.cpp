@@ -11,6 +11,7 @@
 #include "game/DelayedDispatcher.h"
 #include "game/elements/Bubble.h"
 #include "game/elements/HiddenElement.h"
+#include "game/elements/Laser.h"
 #include "game/elements/ShieldTrigger.h"
 #include "game/elements/Snail.h"
 #include "game/elements/WaterElement.h"
@@ -42,6 +43,12 @@ const char* const SPIKE_ON_FALL_LINE = "<spike1 x=\"160\" y=\"300\" size=\"1\" a
 const char* const FAN_AT_SPIKE = "<fan x=\"100\" y=\"300\" angle=\"90\" angleLength=\"60\" length=\"200\"/>";
 const char* const SOCK_IN = "<sock x=\"60\" y=\"150\" angle=\"-90\" group=\"1\"/>";
 const char* const SOCK_OUT_OVER_CREATURE = "<sock x=\"160\" y=\"250\" angle=\"90\" group=\"1\"/>";
+const char* const BLUE_STAR_ON_FALL_LINE = "<hiddenElement x=\"160\" y=\"300\"/>";
+// The spike on the fall line, on a path that a clock at scene (120, 160) steps 200 px to the right.
+const char* const MOVING_SPIKE = "<spike1 x=\"160\" y=\"300\" size=\"1\" angle=\"0\" path=\"100,0\" moveSpeed=\"100\"/>";
+const char* const CLOCK = "<clock x=\"60\" y=\"80\"/>";
+// Down above the clock's centre, then a quarter-turn to the right of it.
+const char* const CLOCK_QUARTER_TURN = "20 down 120 110\n22 move 220 160\n26 up 220 160\n";
 
 struct Fixture {
     const char* what;
@@ -51,6 +58,8 @@ struct Fixture {
     int superpowers = 0;
     int cutFrame = scenetest::GADGET_CUT_FRAME;
     int frames = 900;
+    const char* feed = ""; // touches, in the --touches format
+    bool blueStar = false;
 };
 
 std::vector<std::string> overCreature(const std::vector<std::string>& more)
@@ -93,6 +102,13 @@ const std::vector<Fixture>& fixtures()
          {MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"60\" y=\"100\"/>",
           "<grab x=\"60\" y=\"40\" radius=\"-1\" length=\"30\" candyNumber=\"first\"/>", SOCK_IN},
          Outcome::Lost, 0},
+        {"under superpowers the falling candy takes the blue star on its way", overCreature({BLUE_STAR_ON_FALL_LINE}),
+         Outcome::Won, 0, 1, scenetest::GADGET_CUT_FRAME, 900, "", true},
+        {"without superpowers the blue star stays", overCreature({BLUE_STAR_ON_FALL_LINE}), Outcome::Won, 0},
+        {"a quarter-turn of the clock takes the spike off the fall line", overCreature({MOVING_SPIKE, CLOCK}),
+         Outcome::Won, 0, 0, 40, 900, CLOCK_QUARTER_TURN},
+        {"an untouched clock leaves the spike on the fall line", overCreature({MOVING_SPIKE, CLOCK}), Outcome::Lost, 0,
+         0, 40},
     };
     return all;
 }
@@ -107,6 +123,7 @@ protected:
         run.at(0, [superpowers](GameScene* s) { s->superpowers = superpowers; });
         if (f.cutFrame >= 0)
             run.at(f.cutFrame, [](GameScene* s) { cutRope(s, 0); });
+        EXPECT_TRUE(run.setFeed(f.feed));
         run.runToResult(f.frames);
         return run;
     }
@@ -144,6 +161,7 @@ TEST_F(GadgetStep, FixtureMapsPlayToTheirOutcome)
             break;
         }
         EXPECT_EQ(f.stars, scene->starsCollected);
+        EXPECT_EQ(f.blueStar, scene->blueStarTaken);
         if (f.outcome != Outcome::Playing)
             EXPECT_EQ(scene->decidedStep, scene->stepCount - (run.frames - 1 - run.decidedFrame))
                 << "decided in the update of the frame noted";
@@ -164,6 +182,7 @@ TEST_F(GadgetStep, EveryFixturePlaysTheSameTwice)
             run.at(0, [superpowers](GameScene* s) { s->superpowers = superpowers; });
             if (f.cutFrame >= 0)
                 run.at(f.cutFrame, [](GameScene* s) { cutRope(s, 0); });
+            EXPECT_TRUE(run.setFeed(f.feed));
             for (int i = 0; i < 300; i++) {
                 run.frame(&digests == &runs[0] ? 1.0f / 60 : 1.0f / 45);
                 if (&digests == &runs[1]) {
@@ -193,6 +212,42 @@ TEST_F(GadgetStep, ASpikeThatBreaksTheCandyEndsTheStep)
     for (int i = 0; i < run.frames - 1; i++)
         moveVariableToTarget(&expected, 0, 1.0f, 1.0f / 60);
     EXPECT_EQ(expected, pump->touchTimer);
+}
+
+TEST_F(GadgetStep, ALaserThatBreaksTheCandyEndsTheStepAfterItsSound)
+{
+    GameScene* scene = level(overCreature({"<laser x=\"10\" y=\"300\" angle=\"90\"/>"}));
+    // The disco loop's fade-in (the laser's sound) climbs every step it runs, silently below 0.
+    const float crossOver = Laser::musicCrossOver;
+    const float desired = Laser::desiredMusicCrossOver;
+    Laser::musicCrossOver = -1000;
+    Laser::desiredMusicCrossOver = 1;
+    // The creature's glow, holding, counts down in a later stage.
+    ASSERT_NE(nullptr, scene->wumpetGlow);
+    scene->wumpetGlow->updateable = true;
+    scene->glowState = 4;
+    scene->glowTimer = 100;
+    testsupport::SceneRun run(scene, &screen);
+    run.at(scenetest::GADGET_CUT_FRAME, [](GameScene* s) { cutRope(s, 0); });
+    int brokeAt = -1;
+    while (brokeAt < 0 && run.frames < 600) {
+        const float sound = Laser::musicCrossOver;
+        const float glow = scene->glowTimer;
+        run.frame();
+        if (!scene->getCandyMatPoint(0)) {
+            brokeAt = run.frames - 1;
+            EXPECT_FLOAT_EQ(sound + 1.0f / 60, Laser::musicCrossOver) << "the laser's sound ran in the breaking step";
+            EXPECT_EQ(glow, scene->glowTimer) << "nothing after it did";
+        } else {
+            ASSERT_LT(scene->glowTimer, glow) << "frame " << run.frames - 1;
+        }
+    }
+    Laser::musicCrossOver = crossOver;
+    Laser::desiredMusicCrossOver = desired;
+    ASSERT_GE(brokeAt, 0);
+    EXPECT_TRUE(scene->laserBrokeCandy);
+    run.runToResult(600);
+    EXPECT_TRUE(run.lost());
 }
 
 TEST_F(GadgetStep, FloatingWaterHoldsTheCandyAtItsSurfaceAndSinkingWaterGoesOnToItsBottom)
