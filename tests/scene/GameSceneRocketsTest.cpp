@@ -580,6 +580,13 @@ TEST_F(SceneRockets, AnAxeCutsEachChainNearItOnce)
     EXPECT_EQ(2, countIn<ChainBreak>(s->animations));
     EXPECT_EQ(2, countIn<ChainFlashLight>(s->animations));
     EXPECT_EQ(2, countIn<FlashAnimation>(s->animations));
+
+    // The next step's axe is still near the cut chains: they stay cut where they were, once.
+    s->cutTheUnbreakable(axe);
+    for (int g = 0; g < s->grabs->count(); g++)
+        EXPECT_EQ(expected[static_cast<size_t>(g)], s->grabs->objectAtIndex(g)->rope->cut) << "grab " << g;
+    EXPECT_EQ(2, s->chainsCut);
+    EXPECT_EQ(2, times(calls(), "play 153 loop 0 volume 1"));
 }
 
 TEST_F(SceneRockets, AnAxeInAFanStreamOrNearRopesItMayNotCutCutsNothing)
