@@ -7,6 +7,7 @@
 #include "game/elements/Candy.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "scene/StepFixture.h"
+#include "support/LevelArt.h"
 #include "support/LevelFixture.h"
 
 namespace scenetest {
@@ -19,6 +20,11 @@ protected:
     {
         testsupport::installGadgets(res());
         testsupport::installEffects(res());
+        // The rocket's body in its frame, as the game's art draws it: the catch box, turned with
+        // the rocket about the frame's centre, stays on the rocket.
+        for (const testsupport::ArtRow& row : testsupport::levelArtRows())
+            if (row.id == SET_IMG_OBJ_ROCKET)
+                res()->add(row.id, RES_TYPE_IMAGE, testsupport::makeSizedAtlas(row.id, row.quads, row.frame));
     }
 
     // Plays the map until its result arrives (or `limit` frames), cutting rope 0 at cutFrame

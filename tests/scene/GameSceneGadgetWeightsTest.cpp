@@ -141,8 +141,9 @@ TEST_F(GadgetWeights, FixtureMapsPlayToTheirOutcome)
             EXPECT_NE(nullptr, run.scene->candies->objectAtIndex(0));
             break;
         }
-        if (f.outcome != Outcome::Playing)
+        if (f.outcome != Outcome::Playing) {
             EXPECT_EQ(run.scene->decidedStep, run.scene->stepCount - (run.frames - 1 - run.decidedFrame));
+        }
         forgetResult();
     }
 }
@@ -175,6 +176,52 @@ TEST_F(GadgetWeights, EveryFixturePlaysTheSameTwice)
             forgetResult();
         }
         EXPECT_EQ(runs[0], runs[1]);
+    }
+}
+
+TEST_F(GadgetWeights, AnAxeBreaksACandyInReachOrUnderSuperpowersPushesItApart)
+{
+    struct Case {
+        const char* what;
+        int superpowers;
+        int slot;       // 0 the candy, 2 the disco ball
+        float distance; // px, right of the axe
+        bool broken;
+        float pushedTo; // px apart once pushed; 0: not pushed
+    } cases[] = {
+        {"a candy 60 px away breaks", 0, 0, 60, true, 0},
+        {"a candy 65 px away is out of reach", 0, 0, 65, false, 0},
+        {"a disco ball 70 px away never breaks", 0, 2, 70, false, 0},
+        {"superpowers: a candy 50 px away is pushed out to 64 px", 1, 0, 50, false, 64},
+        {"superpowers: a candy 70 px away is out of reach", 1, 0, 70, false, 0},
+        {"superpowers: a disco ball 70 px away is pushed out to 78.4 px", 1, 2, 70, false, 78.4f},
+        {"superpowers: a disco ball 80 px away is out of reach", 1, 2, 80, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameScene* s = level({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"20\" y=\"20\"/>",
+                              "<discoball ballNumber=\"first\" x=\"300\" y=\"20\"/>",
+                              "<axe axeNumber=\"first\" x=\"160\" y=\"20\"/>"});
+        s->superpowers = c.superpowers;
+        // Both at rest, level, in the middle of the screen; the other candy far off.
+        ConstraintedPoint* axe = s->axes->objectAtIndex(0)->point;
+        axe->pos = axe->prevPos = Vector{300, 500};
+        axe->posDelta = axe->v = Vector{0, 0};
+        placeCandy(s, c.slot, Vector{300 + c.distance, 500}, Vector{0, 0});
+        placeCandy(s, 2 - c.slot, Vector{c.slot == 0 ? 600.0f : 40.0f, 100}, Vector{0, 0});
+        s->update(1.0f / 60);
+        ConstraintedPoint* p = s->getCandyMatPoint(c.slot);
+        ASSERT_EQ(c.broken, p == nullptr);
+        if (c.broken)
+            continue;
+        // Each goes half the way; the candy, moved before its own motion in the step, keeps going.
+        const float half = c.pushedTo > 0 ? (c.pushedTo - c.distance) / 2 : 0;
+        EXPECT_NEAR(300 - half, axe->pos.x, 0.01f);
+        if (c.pushedTo > 0) {
+            EXPECT_GE(p->pos.x, 300 + c.distance + half - 0.01f);
+        } else {
+            EXPECT_NEAR(300 + c.distance, p->pos.x, 0.01f);
+        }
     }
 }
 
@@ -226,11 +273,11 @@ TEST_F(GadgetWeights, ARocketTakesBombsFirstOnlyWhenAskedAndNothingInAFansStream
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // The rocket's box, as its drawing places it (from 128 to 279 px across, at 422 px down),
-        // reaches the candy and, 120 px further along, the bomb; the step after the load's is the
-        // one that catches (the load's own has placed no box yet).
-        std::vector<std::string> objects = {MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"70\" y=\"211\"/>",
-                                            "<bomb bombNumber=\"first\" x=\"130\" y=\"211\"/>",
+        // The rocket's box, 151 px long on the rocket at scene (320, 480), reaches the candy 60 px
+        // to its left and the bomb 60 px to its right; the step after the load's is the one that
+        // catches (the load's own has placed no box yet).
+        std::vector<std::string> objects = {MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"130\" y=\"240\"/>",
+                                            "<bomb bombNumber=\"first\" x=\"190\" y=\"240\"/>",
                                             std::string("<rocket x=\"160\" y=\"240\" angle=\"0\" impulse=\"30\" ") +
                                                 c.more + "/>"};
         if (c.fan)
