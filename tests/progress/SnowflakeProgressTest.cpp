@@ -2,47 +2,15 @@
 // has, when they reach storage, and the hat the fortieth snowflake earns.
 #include <gtest/gtest.h>
 
-#include "framework/YString.h"
-#include "platform/storage/Paths.h"
-#include "platform/storage/UserDefaults.h"
-#include "progress/MainPreferences.h"
-#include "support/TempDir.h"
+#include "support/SaveDataFixture.h"
 
-using platform::storage::UserDefaults;
+using testsupport::S;
 
 namespace {
 
-YString* S(const char* text)
-{
-    return YString::createWithUtf8(text, -1);
-}
-
-class SnowflakeProgress : public ::testing::Test {
+class SnowflakeProgress : public testsupport::SaveDataTest {
 protected:
-    void SetUp() override
-    {
-        platform::storage::setProfileDir(dir.path());
-        UserDefaults::resetStandard();
-        preferences = MainPreferences::alloc()->init();
-    }
-    void TearDown() override
-    {
-        preferences->release();
-        UserDefaults::resetStandard();
-        platform::storage::setProfileDir("");
-    }
-    // The game starts again on the same save.
-    void restart()
-    {
-        preferences->savePreferences();
-        preferences->release();
-        UserDefaults::resetStandard();
-        preferences = MainPreferences::alloc()->init();
-    }
-    bool stored(const char* key) { return UserDefaults(dir.file("userdefaults.txt")).contains(key); }
-
-    testsupport::TempDir dir;
-    MainPreferences* preferences = nullptr;
+    bool isStored(const char* key) { return stored().contains(key); }
 };
 
 TEST_F(SnowflakeProgress, ALevelsCountIsStoredUnderItsKeyWithTwoUnderscoresAndSavedOnlyLater)
@@ -51,7 +19,7 @@ TEST_F(SnowflakeProgress, ALevelsCountIsStoredUnderItsKeyWithTwoUnderscoresAndSa
     preferences->setLevelSnowflakes(3, 7, 1);
     EXPECT_EQ(1, preferences->getLevelSnowflakes(3, 7));
     EXPECT_EQ(1, preferences->getIntForKey(S("PREFS_SNOWFLAKES__3_7")));
-    EXPECT_EQ(0, UserDefaults(dir.file("userdefaults.txt")).integerForKey("PREFS_SNOWFLAKES__3_7")) << "not saved at once";
+    EXPECT_EQ(0, stored().integerForKey("PREFS_SNOWFLAKES__3_7")) << "not saved at once";
     restart();
     EXPECT_EQ(1, preferences->getLevelSnowflakes(3, 7)) << "read back into the mirror at the next start";
     EXPECT_EQ(1, preferences->getTotalCollectedSnowflakes());

@@ -9,42 +9,22 @@
 
 #include "framework/YBuildConfig.h"
 #include "framework/YString.h"
-#include "platform/storage/Paths.h"
 #include "platform/storage/UserDefaults.h"
 #include "progress/AnalyticsEvents.h"
 #include "progress/EventLogger.h"
 #include "progress/MainPreferences.h"
-#include "support/TempDir.h"
+#include "support/SaveDataFixture.h"
 
 using platform::storage::UserDefaults;
+using testsupport::S;
 
 namespace {
 
-YString* S(const char* text)
-{
-    return YString::createWithUtf8(text, -1);
-}
-
-class SuperpowerStock : public ::testing::Test {
+class SuperpowerStock : public testsupport::SaveDataTest {
 protected:
-    void SetUp() override
-    {
-        platform::storage::setProfileDir(dir.path());
-        UserDefaults::resetStandard();
-        preferences = MainPreferences::alloc()->init();
-    }
-    void TearDown() override
-    {
-        preferences->release();
-        UserDefaults::resetStandard();
-        platform::storage::setProfileDir("");
-    }
-    int storedInt(const char* key) { return UserDefaults(dir.file("userdefaults.txt")).integerForKey(key); }
-    bool storedBool(const char* key) { return UserDefaults(dir.file("userdefaults.txt")).boolForKey(key); }
+    int storedInt(const char* key) { return stored().integerForKey(key); }
+    bool storedBool(const char* key) { return stored().boolForKey(key); }
     int stock() { return preferences->getIntForKey(S("PREFS_SUPERPOWERS_COUNT")); }
-
-    testsupport::TempDir dir;
-    MainPreferences* preferences = nullptr;
 };
 
 TEST_F(SuperpowerStock, TheStockChangesAndIsSavedAtOnceButNeverGoesBelowZero)

@@ -1,0 +1,51 @@
+#pragma once
+// The save data of a fresh profile in a scratch folder, for tests of what the game keeps there:
+// the preferences object, what has reached storage, and the game starting again on the same save.
+#include <gtest/gtest.h>
+
+#include "framework/YString.h"
+#include "platform/storage/Paths.h"
+#include "platform/storage/UserDefaults.h"
+#include "progress/MainPreferences.h"
+#include "support/TempDir.h"
+
+namespace testsupport {
+
+inline YString* S(const char* text)
+{
+    return YString::createWithUtf8(text, -1);
+}
+
+class SaveDataTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::storage::setProfileDir(dir.path());
+        platform::storage::UserDefaults::resetStandard();
+        preferences = MainPreferences::alloc()->init();
+    }
+    void TearDown() override
+    {
+        preferences->release();
+        platform::storage::UserDefaults::resetStandard();
+        platform::storage::setProfileDir("");
+    }
+    // The game starts again on the same save.
+    void restart()
+    {
+        preferences->savePreferences();
+        preferences->release();
+        platform::storage::UserDefaults::resetStandard();
+        preferences = MainPreferences::alloc()->init();
+    }
+    // What has reached storage, read back from the file.
+    platform::storage::UserDefaults stored() const
+    {
+        return platform::storage::UserDefaults(dir.file("userdefaults.txt"));
+    }
+
+    TempDir dir;
+    MainPreferences* preferences = nullptr;
+};
+
+} // namespace testsupport
