@@ -254,7 +254,6 @@ void GameScene::handleCandyIntersection(ConstraintedPoint* a, ConstraintedPoint*
 
     // Apart by half the overlap each. Coincident points part along x, the first to the left.
     const float adx = std::abs(dx0);
-    const float ady = std::abs(dy0);
     const float alpha = d > 0 ? std::acos(std::min(1.0f, adx / d)) : 0.0f;
     const float moveX = std::abs(overlap / 2 * std::cos(alpha));
     const float moveY = std::abs(overlap / 2 * std::sin(alpha));

@@ -1,6 +1,7 @@
 #pragma once
 // The gadgets in the level's step: the step fixture with the gadgets' and effects' art, and small
 // helpers to play a fixture map to its outcome. Header only; scene tests only.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 namespace scenetest {
 
 constexpr int GADGET_CUT_FRAME = 30;
+
+enum class Outcome { Won, Lost, Playing };
 
 class GadgetStepTest : public StepTest {
 protected:
@@ -38,6 +41,40 @@ protected:
             run.at(cutFrame, [](GameScene* s) { cutRope(s, 0); });
         run.runToResult(limit);
         return run;
+    }
+
+    GameScene* level(const std::vector<std::string>& objects) { return loaded(mapOf(objects)); }
+
+    // The game screen ready for the next run.
+    void forgetResult()
+    {
+        screen.calls.clear();
+        screen.completedStars = -1;
+        screen.lost = false;
+        screen.resultStep = -1;
+    }
+
+    // The state digest after each of 300 frames under the fixed delta, `arm` having set up the
+    // run: at 1/60 unpainted, or at 1/45 painted every frame. A level that plays the same gives
+    // the same list both ways.
+    std::vector<std::string> digestsOf(const std::vector<std::string>& objects, bool painted,
+                                       const std::function<void(testsupport::SceneRun&)>& arm)
+    {
+        std::vector<std::string> digests;
+        GameScene* scene = level(objects);
+        scene->setFixedDelta(true);
+        testsupport::SceneRun run(scene, &screen);
+        arm(run);
+        for (int i = 0; i < 300; i++) {
+            run.frame(painted ? 1.0f / 45 : 1.0f / 60);
+            if (painted) {
+                startFrame();
+                scene->draw();
+            }
+            digests.push_back(scene->stateDigest());
+        }
+        forgetResult();
+        return digests;
     }
 
     // Puts the candy point of `slot` at p, having moved by d in its last step.

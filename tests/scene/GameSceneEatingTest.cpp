@@ -159,8 +159,9 @@ TEST_F(SceneEating, AWingedCandyStaysWithItsPartnerUntilItsRopeStretchesATenthOv
     for (int i = 0; i < 120 && !scene->candies->objectAtIndex(0)->driveReleased; i++) {
         scene->update(1.0f / 60);
         const Vector q{partner->pos.x + scene->candyPairOffset.x, partner->pos.y + scene->candyPairOffset.y};
-        if (!scene->candies->objectAtIndex(0)->driveReleased)
+        if (!scene->candies->objectAtIndex(0)->driveReleased) {
             EXPECT_LE(std::hypot(rope->head->pos.x - q.x, rope->head->pos.y - q.y), reach + 40) << i;
+        }
     }
     EXPECT_TRUE(scene->candies->objectAtIndex(0)->driveReleased) << "held back by its rope";
     EXPECT_FLOAT_EQ(winged->pos.x - partner->pos.x, scene->candyPairOffset.x) << "a new offset from where it was";

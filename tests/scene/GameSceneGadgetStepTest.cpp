@@ -35,8 +35,7 @@ using namespace sceneres;
 using scenetest::CREATURE;
 using scenetest::MAP_SIZE;
 using scenetest::mapOf;
-
-enum class Outcome { Won, Lost, Playing };
+using scenetest::Outcome;
 
 const char* const SPIKE_ON_FALL_LINE = "<spike1 x=\"160\" y=\"300\" size=\"1\" angle=\"0\"/>";
 // At scene (200, 600), blowing right, 60 degrees wide and 200 px long: the spike above lies in it.
@@ -115,28 +114,22 @@ const std::vector<Fixture>& fixtures()
 
 class GadgetStep : public scenetest::GadgetStepTest {
 protected:
-    testsupport::SceneRun playFixture(const Fixture& f)
+    // Superpowers as the fixture has them, its rope cut, its touch feed.
+    static void arm(testsupport::SceneRun& run, const Fixture& f)
     {
-        GameScene* scene = loaded(mapOf(f.objects));
-        testsupport::SceneRun run(scene, &screen);
         const int superpowers = f.superpowers;
         run.at(0, [superpowers](GameScene* s) { s->superpowers = superpowers; });
         if (f.cutFrame >= 0)
             run.at(f.cutFrame, [](GameScene* s) { cutRope(s, 0); });
         EXPECT_TRUE(run.setFeed(f.feed));
-        run.runToResult(f.frames);
-        return run;
     }
 
-    GameScene* level(const std::vector<std::string>& objects) { return loaded(mapOf(objects)); }
-
-    // The game screen ready for the next run.
-    void forgetResult()
+    testsupport::SceneRun playFixture(const Fixture& f)
     {
-        screen.calls.clear();
-        screen.completedStars = -1;
-        screen.lost = false;
-        screen.resultStep = -1;
+        testsupport::SceneRun run(level(f.objects), &screen);
+        arm(run, f);
+        run.runToResult(f.frames);
+        return run;
     }
 };
 
@@ -162,9 +155,10 @@ TEST_F(GadgetStep, FixtureMapsPlayToTheirOutcome)
         }
         EXPECT_EQ(f.stars, scene->starsCollected);
         EXPECT_EQ(f.blueStar, scene->blueStarTaken);
-        if (f.outcome != Outcome::Playing)
+        if (f.outcome != Outcome::Playing) {
             EXPECT_EQ(scene->decidedStep, scene->stepCount - (run.frames - 1 - run.decidedFrame))
                 << "decided in the update of the frame noted";
+        }
         forgetResult();
     }
 }
@@ -173,28 +167,9 @@ TEST_F(GadgetStep, EveryFixturePlaysTheSameTwice)
 {
     for (const Fixture& f : fixtures()) {
         SCOPED_TRACE(f.what);
-        std::vector<std::string> runs[2];
-        for (std::vector<std::string>& digests : runs) {
-            GameScene* scene = level(f.objects);
-            scene->setFixedDelta(true);
-            testsupport::SceneRun run(scene, &screen);
-            const int superpowers = f.superpowers;
-            run.at(0, [superpowers](GameScene* s) { s->superpowers = superpowers; });
-            if (f.cutFrame >= 0)
-                run.at(f.cutFrame, [](GameScene* s) { cutRope(s, 0); });
-            EXPECT_TRUE(run.setFeed(f.feed));
-            for (int i = 0; i < 300; i++) {
-                run.frame(&digests == &runs[0] ? 1.0f / 60 : 1.0f / 45);
-                if (&digests == &runs[1]) {
-                    // Painting changes nothing the rules read.
-                    startFrame();
-                    scene->draw();
-                }
-                digests.push_back(scene->stateDigest());
-            }
-            forgetResult();
-        }
-        EXPECT_EQ(runs[0], runs[1]);
+        const auto armed = [&f](testsupport::SceneRun& run) { arm(run, f); };
+        // Painting changes nothing the rules read.
+        EXPECT_EQ(digestsOf(f.objects, false, armed), digestsOf(f.objects, true, armed));
     }
 }
 

@@ -22,8 +22,7 @@ using namespace sceneres;
 using scenetest::CREATURE;
 using scenetest::MAP_SIZE;
 using scenetest::mapOf;
-
-enum class Outcome { Won, Lost, Playing };
+using scenetest::Outcome;
 
 // The creature further right: a candy falling at map x 60 misses it.
 const char* const CREATURE_RIGHT = "<target targetType=\"basic\" x=\"240\" y=\"400\"/>";
@@ -90,16 +89,22 @@ const std::vector<Fixture>& fixtures()
 
 class GadgetWeights : public scenetest::GadgetStepTest {
 protected:
-    testsupport::SceneRun playFixture(const Fixture& f, int frames = 900)
+    // Superpowers as the fixture has them and its rope cut.
+    static void arm(testsupport::SceneRun& run, const Fixture& f)
     {
-        GameScene* scene = loaded(mapOf(f.objects));
-        testsupport::SceneRun run(scene, &screen);
         const int superpowers = f.superpowers;
         run.at(0, [superpowers](GameScene* s) { s->superpowers = superpowers; });
         if (f.cutFrame >= 0) {
             const int g = f.cutGrab;
             run.at(f.cutFrame, [g](GameScene* s) { cutRope(s, g); });
         }
+    }
+
+    testsupport::SceneRun playFixture(const Fixture& f, int frames = 900)
+    {
+        GameScene* scene = loaded(mapOf(f.objects));
+        testsupport::SceneRun run(scene, &screen);
+        arm(run, f);
         if (f.tapFrame >= 0) {
             // A tap in the middle of the pump's box.
             Pump* pump = scene->pumps->objectAtIndex(0);
@@ -111,16 +116,6 @@ protected:
         }
         run.runToResult(frames);
         return run;
-    }
-
-    GameScene* level(const std::vector<std::string>& objects) { return loaded(mapOf(objects)); }
-
-    void forgetResult()
-    {
-        screen.calls.clear();
-        screen.completedStars = -1;
-        screen.lost = false;
-        screen.resultStep = -1;
     }
 };
 
@@ -152,30 +147,12 @@ TEST_F(GadgetWeights, EveryFixturePlaysTheSameTwice)
 {
     for (const Fixture& f : fixtures()) {
         SCOPED_TRACE(f.what);
-        std::vector<std::string> runs[2];
-        for (int r = 0; r < 2; r++) {
-            GameScene* scene = level(f.objects);
-            scene->setFixedDelta(true);
-            testsupport::SceneRun run(scene, &screen);
-            const int superpowers = f.superpowers;
-            run.at(0, [superpowers](GameScene* s) { s->superpowers = superpowers; });
-            if (f.cutFrame >= 0) {
-                const int g = f.cutGrab;
-                run.at(f.cutFrame, [g](GameScene* s) { cutRope(s, g); });
-            }
+        const auto armed = [&f](testsupport::SceneRun& run) {
+            arm(run, f);
             if (f.tapFrame >= 0)
                 run.at(f.tapFrame, [](GameScene* s) { s->pumps->objectAtIndex(0)->touchTimer = 0.05f; });
-            for (int i = 0; i < 300; i++) {
-                run.frame(r == 0 ? 1.0f / 60 : 1.0f / 45);
-                if (r == 1) {
-                    startFrame();
-                    scene->draw();
-                }
-                runs[r].push_back(scene->stateDigest());
-            }
-            forgetResult();
-        }
-        EXPECT_EQ(runs[0], runs[1]);
+        };
+        EXPECT_EQ(digestsOf(f.objects, false, armed), digestsOf(f.objects, true, armed));
     }
 }
 

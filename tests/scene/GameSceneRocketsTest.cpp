@@ -303,9 +303,10 @@ TEST_F(SceneRockets, OnATautRopeTheRocketTurnsToThrustAcrossIt)
         for (int i = 0; i < 120; i++) {
             p->pos = p->prevPos = hanging;
             s->handleRocketAndCandy(r, kStep, kStep);
-            if (i == 0)
+            if (i == 0) {
                 EXPECT_NEAR(c.firstTurn, r->steerAngle > 180 ? r->steerAngle - 360 : r->steerAngle, 1e-3)
                     << "90 degrees a second";
+            }
         }
         const Vector axis = vectRotate(Vector{-1, 0}, r->angleRadians);
         EXPECT_NEAR(c.thrustX, axis.x, 1e-3) << "horizontal, across the hanging rope";
