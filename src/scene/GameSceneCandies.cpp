@@ -20,8 +20,10 @@
 #include "scene/GameScene.h"
 #include "scene/SceneArt.h"
 #include "scene/SceneIds.h"
+#include "scene/SceneKit.h"
 
 using namespace sceneres;
+using scenekit::attr;
 
 namespace {
 
@@ -33,11 +35,6 @@ constexpr float ROPE_WIDTH = 4;
 
 const RGBAColor WHITE{1, 1, 1, 1};
 const RGBAColor CLEAR_WHITE{1, 1, 1, 0};
-
-YString* attr(const char* name)
-{
-    return YString::createWithAscii(name, -1);
-}
 
 int candyQuad(int quad)
 {

@@ -18,8 +18,11 @@
 #include "scene/GameScreenDelegate.h"
 #include "scene/SceneArt.h"
 #include "scene/SceneIds.h"
+#include "scene/SceneKit.h"
 
 using namespace sceneres;
+using scenekit::attr;
+using scenekit::intPosition;
 
 namespace {
 
@@ -75,16 +78,6 @@ bool repeatingScene(int scene)
            scene == FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_IDLE2 || scene == FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP;
 }
 constexpr int BASIC_SCENES = 28;
-
-YString* attr(const char* name)
-{
-    return YString::createWithAscii(name, -1);
-}
-
-Vector intPosition(XMLNode* o)
-{
-    return Vector{2.0f * static_cast<float>(o->intAttr(attr("x"))), 2.0f * static_cast<float>(o->intAttr(attr("y")))};
-}
 
 int randomInt(uint32_t bound)
 {

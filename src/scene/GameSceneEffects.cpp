@@ -21,8 +21,12 @@
 #include "game/elements/Wumpet.h"
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
+#include "scene/SceneKit.h"
 
 using namespace sceneres;
+using scenekit::attr;
+using scenekit::floatPosition;
+using scenekit::intPosition;
 
 namespace {
 
@@ -44,21 +48,6 @@ enum {
     TUTORIAL_SUPERPOWER = 4,
     TUTORIAL_POINTER = 5,
 };
-
-YString* attr(const char* name)
-{
-    return YString::createWithAscii(name, -1);
-}
-
-Vector floatPosition(XMLNode* o)
-{
-    return Vector{2 * o->floatAttr(attr("x")), 2 * o->floatAttr(attr("y"))};
-}
-
-Vector intPosition(XMLNode* o)
-{
-    return Vector{2.0f * static_cast<float>(o->intAttr(attr("x"))), 2.0f * static_cast<float>(o->intAttr(attr("y")))};
-}
 
 int currentLevel()
 {

@@ -28,44 +28,19 @@
 #include "scene/GameScene.h"
 #include "scene/SceneArt.h"
 #include "scene/SceneIds.h"
+#include "scene/SceneKit.h"
 
 using namespace sceneres;
+using scenekit::attr;
+using scenekit::ordinal;
+using scenekit::floatPosition;
+using scenekit::intPosition;
 
 namespace {
 
 constexpr float ROPE_WIDTH = 4;
 constexpr float KICKED_HEAD_WEIGHT = 0.12f;
 constexpr float SWITCH_TOUCH_MARGIN = 40.0f;
-
-YString* attr(const char* name)
-{
-    return YString::createWithAscii(name, -1);
-}
-
-// "first" … "fifth": 0 to 4; anything else -1.
-int ordinal(YString* word)
-{
-    static const char* const WORDS[] = {"first", "second", "third", "fourth", "fifth"};
-    if (!word)
-        return -1;
-    const std::string w = word->asUtf8();
-    for (int i = 0; i < 5; i++)
-        if (w == WORDS[i])
-            return i;
-    return -1;
-}
-
-// Where an object of a float position stands, in design pixels.
-Vector floatPosition(XMLNode* o)
-{
-    return Vector{2 * o->floatAttr(attr("x")), 2 * o->floatAttr(attr("y"))};
-}
-
-// The same for an int position: a fraction in the map is lost before doubling.
-Vector intPosition(XMLNode* o)
-{
-    return Vector{2.0f * static_cast<float>(o->intAttr(attr("x"))), 2.0f * static_cast<float>(o->intAttr(attr("y")))};
-}
 
 void place(GameObject* o, Vector at)
 {

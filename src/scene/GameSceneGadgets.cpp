@@ -18,41 +18,19 @@
 #include "game/physics/ConstraintedPoint.h"
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
+#include "scene/SceneKit.h"
 
 using namespace sceneres;
+using scenekit::attr;
+using scenekit::ordinal;
+using scenekit::floatPosition;
+using scenekit::intPosition;
 
 namespace {
 
 constexpr float ROCKET_SCALE = 0.71f;
 constexpr float SOCK_SCALE = 0.7f;
 constexpr float DEFAULT_IMPULSE_FACTOR = 0.6f;
-
-YString* attr(const char* name)
-{
-    return YString::createWithAscii(name, -1);
-}
-
-int ordinal(YString* word)
-{
-    static const char* const WORDS[] = {"first", "second", "third", "fourth", "fifth"};
-    if (!word)
-        return -1;
-    const std::string w = word->asUtf8();
-    for (int i = 0; i < 5; i++)
-        if (w == WORDS[i])
-            return i;
-    return -1;
-}
-
-Vector floatPosition(XMLNode* o)
-{
-    return Vector{2 * o->floatAttr(attr("x")), 2 * o->floatAttr(attr("y"))};
-}
-
-Vector intPosition(XMLNode* o)
-{
-    return Vector{2.0f * static_cast<float>(o->intAttr(attr("x"))), 2.0f * static_cast<float>(o->intAttr(attr("y")))};
-}
 
 // The hidden bubble a bomb or an axe floats in: child 3.
 void addBubble(GameObject* weight)

@@ -37,18 +37,15 @@
 #include "scene/MapCheck.h"
 #include "scene/SceneArt.h"
 #include "scene/SceneIds.h"
+#include "scene/SceneKit.h"
 
 using namespace sceneres;
+using scenekit::attr;
 
 namespace {
 
 // The seed of the level's random streams: every load of a map draws the same numbers.
 constexpr uint64_t LEVEL_SEED = 0x5eed;
-
-YString* attr(const char* name)
-{
-    return YString::createWithAscii(name, -1);
-}
 
 std::string tagOf(XMLNode* node)
 {

@@ -1,8 +1,11 @@
 #pragma once
 // Small helpers the game scene's own source files share. Internal to src/scene.
 #include <cmath>
+#include <string>
 
+#include "framework/XMLNode.h"
 #include "framework/YArray.h"
+#include "framework/YString.h"
 #include "framework/media/SoundMgr.h"
 #include "math/ValueTypes.h"
 
@@ -57,6 +60,37 @@ template <class S, class F> void withSockRaised(S* sock, F f)
     sock->y = y - SOCK_DRAW_LIFT;
     f();
     sock->y = y;
+}
+
+// Map reading: an attribute's name as the parser wants it (autoreleased).
+inline YString* attr(const char* name)
+{
+    return YString::createWithAscii(name, -1);
+}
+
+// "first" … "fifth": 0 to 4; anything else -1.
+inline int ordinal(YString* word)
+{
+    static const char* const WORDS[] = {"first", "second", "third", "fourth", "fifth"};
+    if (!word)
+        return -1;
+    const std::string w = word->asUtf8();
+    for (int i = 0; i < 5; i++)
+        if (w == WORDS[i])
+            return i;
+    return -1;
+}
+
+// Where an object of a float position stands, in design pixels.
+inline Vector floatPosition(XMLNode* o)
+{
+    return Vector{2 * o->floatAttr(attr("x")), 2 * o->floatAttr(attr("y"))};
+}
+
+// The same for an int position: a fraction in the map is lost before doubling.
+inline Vector intPosition(XMLNode* o)
+{
+    return Vector{2.0f * static_cast<float>(o->intAttr(attr("x"))), 2.0f * static_cast<float>(o->intAttr(attr("y")))};
 }
 
 } // namespace scenekit
