@@ -88,10 +88,10 @@ testsupport::TestResources* busyResources(testsupport::GlobalServices& services)
         std::vector<int> all;
         for (int k = 0; k < scenes; k++)
             all.push_back(k);
-        testsupport::TreeSpec spec;
-        spec.sceneLengths = std::vector<float>(size_t(scenes), 1.0f);
-        spec.parts = {{"body", RGBAColor{0, 0.6f, 0, 1}, Rectangle{0, 0, 40, 40}, all}};
-        return testsupport::buildElementTree(spec);
+        testsupport::TreeDef def;
+        def.sceneLengths = std::vector<float>(size_t(scenes), 1.0f);
+        def.parts = {{"body", RGBAColor{0, 0.6f, 0, 1}, Rectangle{0, 0, 40, 40}, all}};
+        return testsupport::buildElementTree(def);
     };
     for (int id : {SET_FX_WUMPET_ORIGINAL, SET_FX_WUMPET_HAT, SET_FX_WUMPET_HALLOWEEN_HAT})
         r->add(id, RES_TYPE_ELEMENT, tree(28));

@@ -16,9 +16,9 @@ namespace testsupport {
 
 // The atlases of the level elements, each with its catalogue row's quad count (that of the
 // row's first file).
-inline const std::vector<AtlasSpec>& levelElementAtlases()
+inline const std::vector<AtlasDef>& levelElementAtlases()
 {
-    static const std::vector<AtlasSpec> atlases = [] {
+    static const std::vector<AtlasDef> atlases = [] {
         const int ids[] = {
             SET_IMG_OBJ_HOOK_01,        SET_IMG_OBJ_HOOK_AUTO,       SET_IMG_STAR_IDLE,
             SET_IMG_OBJ_CANDY_01,       SET_IMG_OBJ_STAR_DISAPPEAR,  SET_IMG_WUMPET_ORIGINAL_PARTS,
@@ -26,9 +26,9 @@ inline const std::vector<AtlasSpec>& levelElementAtlases()
             SET_IMG_OBJ_BUBBLE_FLIGHT,  SET_IMG_OBJ_SHIELD_TRIGGER,  SET_IMG_OBJ_SNAIL,
             SET_IMG_OBJ_HOOK_MOVABLE,
         };
-        std::vector<AtlasSpec> list;
+        std::vector<AtlasDef> list;
         for (int id : ids)
-            list.push_back(AtlasSpec{id, catalogueRow(id)->variants[0].quadsCount});
+            list.push_back(AtlasDef{id, catalogueRow(id)->variants[0].quadsCount});
         return list;
     }();
     return atlases;
@@ -59,12 +59,12 @@ constexpr float PORTAL_GLOW_LENGTH = 0.5f;
 constexpr float PORTAL_SPIRAL_LENGTH = 1.0f;
 
 // A tree of one part per scene, 40 × 40, each covering the whole tree.
-inline TreeSpec sceneTree(const std::vector<float>& lengths, const std::vector<PartSpec>& parts)
+inline TreeDef sceneTree(const std::vector<float>& lengths, const std::vector<PartDef>& parts)
 {
-    TreeSpec spec;
-    spec.sceneLengths = lengths;
-    spec.parts = parts;
-    return spec;
+    TreeDef def;
+    def.sceneLengths = lengths;
+    def.parts = parts;
+    return def;
 }
 
 // A creature pack of `scenes` scenes whose one part, "body", shows in all of them.
@@ -80,7 +80,7 @@ inline FlashAnimation* wumpetPack(RGBAColor colour, int scenes = WUMPET_SCENES)
 // Puts every atlas and element tree of the level elements, and the hunt strings.
 inline void installLevelElements(TestResources* r)
 {
-    for (const AtlasSpec& a : levelElementAtlases())
+    for (const AtlasDef& a : levelElementAtlases())
         r->add(a.resourceId, RES_TYPE_IMAGE, makeAtlas(a));
 
     const Rectangle whole{0, 0, 40, 40};
@@ -204,10 +204,10 @@ inline void installEffects(TestResources* r)
     disco[6] = QuadArt{60, 60, {90, 0}};
     r->add(SET_IMG_OBJ_DISCOBALL, RES_TYPE_IMAGE, makeSizedAtlas(SET_IMG_OBJ_DISCOBALL, disco, Vector{200, 100}));
     r->add(SET_IMG_OBJ_PAUSE_SWITCHER, RES_TYPE_IMAGE,
-           makeAtlas(AtlasSpec{SET_IMG_OBJ_PAUSE_SWITCHER, catalogueQuads(SET_IMG_OBJ_PAUSE_SWITCHER), 64, 96}));
+           makeAtlas(AtlasDef{SET_IMG_OBJ_PAUSE_SWITCHER, catalogueQuads(SET_IMG_OBJ_PAUSE_SWITCHER), 64, 96}));
     for (int id : {SET_IMG_PACK_SELECTION, SET_IMG_RESULT_SCREEN, SET_IMG_TUTORIAL_SIGNS, SET_IMG_CUT_CHAIN,
                    SET_IMG_SUPPORT_05, SET_IMG_DAILY_REWARD})
-        r->add(id, RES_TYPE_IMAGE, makeAtlas(AtlasSpec{id, catalogueQuads(id)}));
+        r->add(id, RES_TYPE_IMAGE, makeAtlas(AtlasDef{id, catalogueQuads(id)}));
 
     r->add(SET_FX_PAUSE_SWITCHER_WAVE, RES_TYPE_ELEMENT,
            buildElementTree(sceneTree({PAUSE_WAVE_LENGTH},

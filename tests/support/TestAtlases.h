@@ -23,7 +23,7 @@ inline Pixel quadColour(int resourceId, int quad)
                  20 + ((resourceId * 5 + quad / 64) % 8) * step, 255};
 }
 
-struct AtlasSpec {
+struct AtlasDef {
     int resourceId;
     int quadCount;
     float quadWidth = 40;
@@ -31,17 +31,17 @@ struct AtlasSpec {
 };
 
 // Not uploaded until its first draw; autoreleased.
-inline Texture2D* makeAtlas(const AtlasSpec& spec)
+inline Texture2D* makeAtlas(const AtlasDef& def)
 {
-    const int columns = spec.quadCount < 16 ? spec.quadCount : 16;
-    const int rows = (spec.quadCount + columns - 1) / columns;
-    const int qw = static_cast<int>(spec.quadWidth);
-    const int qh = static_cast<int>(spec.quadHeight);
+    const int columns = def.quadCount < 16 ? def.quadCount : 16;
+    const int rows = (def.quadCount + columns - 1) / columns;
+    const int qw = static_cast<int>(def.quadWidth);
+    const int qh = static_cast<int>(def.quadHeight);
     const int w = columns * qw;
     const int h = rows * qh;
     std::vector<uint8_t> pixels(static_cast<size_t>(w) * h * 4, 0);
-    for (int q = 0; q < spec.quadCount; q++) {
-        const Pixel c = quadColour(spec.resourceId, q);
+    for (int q = 0; q < def.quadCount; q++) {
+        const Pixel c = quadColour(def.resourceId, q);
         const int left = (q % columns) * qw;
         const int top = (q / columns) * qh;
         for (int y = top; y < top + qh; y++) {
@@ -57,15 +57,15 @@ inline Texture2D* makeAtlas(const AtlasSpec& spec)
     Texture2D* t = Texture2D::alloc();
     t->initWithData(pixels.data(), Texture2DPixelFormat(0), static_cast<unsigned>(w), static_cast<unsigned>(h), false);
     t->autorelease();
-    t->resourceId = spec.resourceId;
-    t->setQuadsCapacity(spec.quadCount);
-    for (int q = 0; q < spec.quadCount; q++) {
-        Rectangle r{static_cast<float>((q % columns) * qw), static_cast<float>((q / columns) * qh), spec.quadWidth,
-                    spec.quadHeight};
+    t->resourceId = def.resourceId;
+    t->setQuadsCapacity(def.quadCount);
+    for (int q = 0; q < def.quadCount; q++) {
+        Rectangle r{static_cast<float>((q % columns) * qw), static_cast<float>((q / columns) * qh), def.quadWidth,
+                    def.quadHeight};
         t->setQuadAt(&r, q);
         t->quadOffsets[q] = Vector{0, 0};
     }
-    t->preCutSize = Vector{spec.quadWidth, spec.quadHeight};
+    t->preCutSize = Vector{def.quadWidth, def.quadHeight};
     return t;
 }
 

@@ -16,20 +16,20 @@
 
 namespace testsupport {
 
-struct PartSpec {
+struct PartDef {
     std::string name;
     RGBAColor colour;
     Rectangle rect;          // relative to the root's top-left
     std::vector<int> scenes; // the scenes that show it
 };
 
-struct TreeSpec {
+struct TreeDef {
     std::vector<float> sceneLengths; // seconds, by scene index
-    std::vector<PartSpec> parts;
+    std::vector<PartDef> parts;
     Vector size{40, 40};
 };
 
-inline bool showsIn(const PartSpec& part, int scene)
+inline bool showsIn(const PartDef& part, int scene)
 {
     for (int s : part.scenes) {
         if (s == scene)
@@ -46,17 +46,17 @@ inline void holdColour(Timeline* t, RGBAColor colour, float length)
 }
 
 // Autoreleased: put it in the resources as the prototype that FlashAnimation::createWithRes copies.
-inline FlashAnimation* buildElementTree(const TreeSpec& spec)
+inline FlashAnimation* buildElementTree(const TreeDef& def)
 {
     FlashAnimation* root = FlashAnimation::create();
-    root->setSize(spec.size);
-    const int scenes = static_cast<int>(spec.sceneLengths.size());
+    root->setSize(def.size);
+    const int scenes = static_cast<int>(def.sceneLengths.size());
     for (int k = 0; k < scenes; k++) {
         Timeline* t = Timeline::createWithMaxKeyFramesOnTrack(2);
-        holdColour(t, RGBAColor{1, 1, 1, 1}, spec.sceneLengths[static_cast<size_t>(k)]);
+        holdColour(t, RGBAColor{1, 1, 1, 1}, def.sceneLengths[static_cast<size_t>(k)]);
         root->addTimelinewithID(t, k);
     }
-    for (const PartSpec& p : spec.parts) {
+    for (const PartDef& p : def.parts) {
         RectangleElement* part = RectangleElement::create();
         part->setName(YString::createWithUtf8(p.name.c_str(), -1));
         part->parentAnchor = LEFT | TOP;
@@ -69,7 +69,7 @@ inline FlashAnimation* buildElementTree(const TreeSpec& spec)
             const bool shown = showsIn(p, k);
             Timeline* t = Timeline::createWithMaxKeyFramesOnTrack(2);
             t->addKeyFrame(makeSingleAction(part, ACTION_SET_VISIBLE, 0, shown ? 1 : 0, 0));
-            holdColour(t, p.colour, spec.sceneLengths[static_cast<size_t>(k)]);
+            holdColour(t, p.colour, def.sceneLengths[static_cast<size_t>(k)]);
             part->addTimelinewithID(t, k);
         }
         root->addChild(part);

@@ -26,8 +26,8 @@ TEST(DataSources, TheQuadTableParsesAndNamesOnlyPaintersThatExist)
     const bundle::QuadTable table = bundle::QuadTable::loadSources(DATA);
     for (const auto& entry : table.rows()) {
         const bundle::RowArt& row = entry.second;
-        for (const bundle::QuadSpec& q : row.quads)
-            if (q.kind == bundle::QuadSpec::DRAW)
+        for (const bundle::QuadDef& q : row.quads)
+            if (q.kind == bundle::QuadDef::DRAW)
                 EXPECT_TRUE(bundle::findPainter(q.source)) << "row " << row.id << " line " << q.line << ": " << q.source;
         for (const bundle::RowLayout& layout : row.layouts)
             if (!layout.art.empty())

@@ -16,14 +16,14 @@
 namespace {
 
 // A white bar along the top of the portrait drawing, a red block in its bottom-left corner.
-bundle::FilmSpec markedFilm()
+bundle::FilmDef markedFilm()
 {
-    bundle::FilmSpec spec;
-    spec.width = 96;
-    spec.height = 64;
-    spec.framesPerSecond = 12;
-    spec.frames = 12;
-    spec.drawPortrait = [](cairo_t* cr, int) {
+    bundle::FilmDef def;
+    def.width = 96;
+    def.height = 64;
+    def.framesPerSecond = 12;
+    def.frames = 12;
+    def.drawPortrait = [](cairo_t* cr, int) {
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_rectangle(cr, 0, 0, 64, 16);
         cairo_fill(cr);
@@ -32,8 +32,8 @@ bundle::FilmSpec markedFilm()
         cairo_fill(cr);
     };
     for (int i = 0; i < 44100; ++i)
-        spec.sound.push_back(float(0.5 * std::sin(2 * 3.141592653589793 * 440 * i / 44100.0)));
-    return spec;
+        def.sound.push_back(float(0.5 * std::sin(2 * 3.141592653589793 * 440 * i / 44100.0)));
+    return def;
 }
 
 TEST(FilmEncoder, ThePortraitDrawingLiesTurnedInTheLandscapePicture)
@@ -72,7 +72,7 @@ TEST(FilmEncoder, SameBytesEveryTimeAndFaultsNameTheFile)
     bundle::encodeFilm(dir.file("b.mp4"), markedFilm());
     EXPECT_EQ(testsupport::readFile(dir.file("a.mp4")), testsupport::readFile(dir.file("b.mp4")));
 
-    bundle::FilmSpec odd = markedFilm();
+    bundle::FilmDef odd = markedFilm();
     odd.width = 95;
     try {
         bundle::encodeFilm(dir.file("odd.mp4"), odd);

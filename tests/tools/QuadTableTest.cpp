@@ -67,7 +67,7 @@ TEST(QuadTable, ReadsRowsRangesVariantsAndBoxes)
     EXPECT_EQ("logo.svg", logo->layoutFor(2, t.file()).art);
     EXPECT_EQ(768, logo->layoutFor(5, t.file()).width);
     EXPECT_EQ(768, logo->layoutFor(3, t.file()).width);
-    const bundle::QuadSpec* box = logo->quadsFor(2, t.file())[1];
+    const bundle::QuadDef* box = logo->quadsFor(2, t.file())[1];
     EXPECT_TRUE(box->hasBox);
     EXPECT_FALSE(box->trim);
     EXPECT_EQ(100, box->boxW);

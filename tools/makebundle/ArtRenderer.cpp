@@ -38,13 +38,13 @@ RenderedAtlas ArtRenderer::renderImage(int rowId, int resolution, const std::str
     }
 
     std::vector<Piece> pieces;
-    for (const QuadSpec* q : row->quadsFor(resolution, row->file)) {
+    for (const QuadDef* q : row->quadsFor(resolution, row->file)) {
         Piece piece;
         piece.picture = Picture(frameW, frameH);
         cairo_t* cr = piece.picture.newContext();
         cairo_scale(cr, scale, scale);
         try {
-            if (q->kind == QuadSpec::SVG) {
+            if (q->kind == QuadDef::SVG) {
                 if (!art)
                     fail(row->file, q->line, what + ": quad " + std::to_string(q->index) +
                                                      " names an SVG element but the frame has no art");

@@ -33,7 +33,7 @@ struct Sources {
 // Builds the element file of a row: `textures` answers which textures are loaded before it.
 using ElementRecipe = std::function<ElementBuilder(const CatalogueRow& row, const Sources& sources)>;
 // A film of a row at a picture size.
-using FilmRecipe = std::function<FilmSpec(const CatalogueRow& row, int width, int height, const Sources& sources)>;
+using FilmRecipe = std::function<FilmDef(const CatalogueRow& row, int width, int height, const Sources& sources)>;
 
 struct PlanHooks {
     // The element recipe of a row; null: none.

@@ -115,7 +115,7 @@ int ElementScript::quad(int texture, const std::string& name, int fallback) cons
     int found = -1;
     if (sources_)
         if (const RowArt* art = sources_->quads.row(texture))
-            for (const QuadSpec& q : art->quads)
+            for (const QuadDef& q : art->quads)
                 if (q.name == name && (found < 0 || q.index < found))
                     found = q.index;
     return found >= 0 ? found : fallback;

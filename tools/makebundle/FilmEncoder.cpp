@@ -9,26 +9,26 @@
 
 namespace bundle {
 
-void encodeFilm(const std::string& path, const FilmSpec& spec)
+void encodeFilm(const std::string& path, const FilmDef& def)
 {
-    if (spec.width <= 0 || spec.height <= 0 || spec.width % 2 || spec.height % 2 || spec.frames <= 0 ||
-        spec.framesPerSecond <= 0)
+    if (def.width <= 0 || def.height <= 0 || def.width % 2 || def.height % 2 || def.frames <= 0 ||
+        def.framesPerSecond <= 0)
         fail(path, 0, "a film needs even positive sides, frames and a frame rate");
-    const int w = spec.width, h = spec.height;
+    const int w = def.width, h = def.height;
     // The portrait canvas is the landscape picture stood on its side.
     Picture portrait(h, w);
 
     Mp4Film film;
     film.width = w;
     film.height = h;
-    film.framesPerSecond = spec.framesPerSecond;
-    film.frames = spec.frames;
+    film.framesPerSecond = def.framesPerSecond;
+    film.frames = def.frames;
     film.picture = [&](int n, uint8_t* rgb) {
         cairo_t* cr = portrait.newContext();
         cairo_set_source_rgb(cr, 0, 0, 0);
         cairo_paint(cr);
-        if (spec.drawPortrait)
-            spec.drawPortrait(cr, n);
+        if (def.drawPortrait)
+            def.drawPortrait(cr, n);
         cairo_destroy(cr);
         portrait.flush();
         // A quarter counter-clockwise: the portrait's top edge becomes the picture's left edge.
@@ -43,11 +43,11 @@ void encodeFilm(const std::string& path, const FilmSpec& spec)
             }
         }
     };
-    film.keyInterval = spec.framesPerSecond * 2;
+    film.keyInterval = def.framesPerSecond * 2;
     film.quantiser = 4;
     film.smoothConversion = true;
     film.bitExact = true;
-    film.sound = spec.sound;
+    film.sound = def.sound;
     film.soundRate = SOUND_RATE;
 
     std::string why;

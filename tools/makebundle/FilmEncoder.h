@@ -11,7 +11,7 @@ typedef struct _cairo cairo_t;
 
 namespace bundle {
 
-struct FilmSpec {
+struct FilmDef {
     int width = 960;  // the file's landscape picture
     int height = 640;
     int framesPerSecond = 24;
@@ -23,6 +23,6 @@ struct FilmSpec {
 };
 
 // Writes the film; throws BundleError naming the path when FFmpeg refuses.
-void encodeFilm(const std::string& path, const FilmSpec& spec);
+void encodeFilm(const std::string& path, const FilmDef& def);
 
 } // namespace bundle

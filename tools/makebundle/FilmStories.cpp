@@ -216,15 +216,15 @@ void drawStory(cairo_t* cr, const std::string& story, double t, double w, double
     cairo_restore(cr);
 }
 
-FilmSpec storyFilm(const std::string& story, int width, int height, const std::string& artDir)
+FilmDef storyFilm(const std::string& story, int width, int height, const std::string& artDir)
 {
     const double seconds = storyLength(story);
-    FilmSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.framesPerSecond = FPS;
-    spec.frames = int(std::lround(seconds * FPS));
-    spec.drawPortrait = [story, width, height, artDir](cairo_t* cr, int frame) {
+    FilmDef def;
+    def.width = width;
+    def.height = height;
+    def.framesPerSecond = FPS;
+    def.frames = int(std::lround(seconds * FPS));
+    def.drawPortrait = [story, width, height, artDir](cairo_t* cr, int frame) {
         drawStory(cr, story, double(frame) / FPS, height, width, artDir);
     };
     // The sound track: a tune of the film's own, faded out at the end.
@@ -235,11 +235,11 @@ FilmSpec storyFilm(const std::string& story, int width, int height, const std::s
     music.seconds = seconds;
     music.params = {{"tempo", story == "intro" ? "104" : "84"}, {"key", story == "intro" ? "62" : "55"}};
     SoundTable none;
-    spec.sound = synthesize(music, none);
+    def.sound = synthesize(music, none);
     const size_t fade = size_t(SOUND_RATE * 2.0);
-    for (size_t i = 0; i < fade && i < spec.sound.size(); ++i)
-        spec.sound[spec.sound.size() - 1 - i] *= float(double(i) / double(fade));
-    return spec;
+    for (size_t i = 0; i < fade && i < def.sound.size(); ++i)
+        def.sound[def.sound.size() - 1 - i] *= float(double(i) / double(fade));
+    return def;
 }
 
 } // namespace bundle

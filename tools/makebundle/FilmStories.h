@@ -10,7 +10,7 @@ namespace bundle {
 
 // "intro" or "outro" at a landscape picture of width × height; artDir holds wumpet.svg. Throws
 // BundleError for another story name or missing art.
-FilmSpec storyFilm(const std::string& story, int width, int height, const std::string& artDir);
+FilmDef storyFilm(const std::string& story, int width, int height, const std::string& artDir);
 
 // One picture of a story at time t seconds, drawn on a portrait canvas of w × h pixels.
 void drawStory(cairo_t* cr, const std::string& story, double t, double w, double h, const std::string& artDir);

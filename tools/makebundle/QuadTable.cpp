@@ -68,16 +68,16 @@ const RowLayout& RowArt::layoutFor(int resolution, const std::string& file) cons
                          std::to_string(resolution));
 }
 
-std::vector<const QuadSpec*> RowArt::quadsFor(int resolution, const std::string& file) const
+std::vector<const QuadDef*> RowArt::quadsFor(int resolution, const std::string& file) const
 {
-    std::map<int, const QuadSpec*> byIndex;
-    for (const QuadSpec& q : quads) {
+    std::map<int, const QuadDef*> byIndex;
+    for (const QuadDef& q : quads) {
         if (!q.only.empty() && !q.only.count(resolution))
             continue;
         if (!byIndex.emplace(q.index, &q).second)
             fail(file, q.line, "row " + std::to_string(id) + ": quad " + std::to_string(q.index) + " named twice");
     }
-    std::vector<const QuadSpec*> out;
+    std::vector<const QuadDef*> out;
     for (const auto& entry : byIndex) {
         if (entry.first != int(out.size()))
             fail(file, entry.second->line,
@@ -197,46 +197,46 @@ QuadTable QuadTable::parse(const std::string& text, const std::string& file)
             bad("bad quad range " + w[0]);
         if (w.size() < 4 || (w[2] != "svg" && w[2] != "draw"))
             bad("expected \"INDEX NAME svg|draw SOURCE ...\"");
-        QuadSpec spec;
-        spec.name = w[1];
-        spec.kind = w[2] == "svg" ? QuadSpec::SVG : QuadSpec::DRAW;
-        spec.source = w[3];
-        spec.line = lineNo;
-        spec.n = last - first + 1;
+        QuadDef def;
+        def.name = w[1];
+        def.kind = w[2] == "svg" ? QuadDef::SVG : QuadDef::DRAW;
+        def.source = w[3];
+        def.line = lineNo;
+        def.n = last - first + 1;
         for (size_t i = 4; i < w.size(); ++i) {
             if (w[i] == "only") {
                 int r = 0;
                 while (i + 1 < w.size() && toInt(w[i + 1], r)) {
-                    spec.only.insert(r);
+                    def.only.insert(r);
                     ++i;
                 }
-                if (spec.only.empty())
+                if (def.only.empty())
                     bad("\"only\" needs resolutions");
             } else if (w[i] == "keep") {
-                spec.trim = false;
+                def.trim = false;
             } else if (w[i] == "box" && i + 1 < w.size()) {
                 const std::string b = w[++i];
                 const size_t c1 = b.find(','), c2 = c1 == std::string::npos ? c1 : b.find(',', c1 + 1);
                 const std::string size = c2 == std::string::npos ? "" : b.substr(c2 + 1);
                 const size_t x = size.find('x');
-                if (c2 == std::string::npos || x == std::string::npos || !toNumber(b.substr(0, c1), spec.boxX) ||
-                    !toNumber(b.substr(c1 + 1, c2 - c1 - 1), spec.boxY) || !toNumber(size.substr(0, x), spec.boxW) ||
-                    !toNumber(size.substr(x + 1), spec.boxH) || spec.boxW <= 0 || spec.boxH <= 0)
+                if (c2 == std::string::npos || x == std::string::npos || !toNumber(b.substr(0, c1), def.boxX) ||
+                    !toNumber(b.substr(c1 + 1, c2 - c1 - 1), def.boxY) || !toNumber(size.substr(0, x), def.boxW) ||
+                    !toNumber(size.substr(x + 1), def.boxH) || def.boxW <= 0 || def.boxH <= 0)
                     bad("expected \"box X,Y,WxH\"");
-                spec.hasBox = true;
-                spec.trim = false;
+                def.hasBox = true;
+                def.trim = false;
             } else if (w[i].find('=') != std::string::npos && w[i].find('=') > 0) {
                 const size_t eq = w[i].find('=');
-                spec.params[w[i].substr(0, eq)] = w[i].substr(eq + 1);
+                def.params[w[i].substr(0, eq)] = w[i].substr(eq + 1);
             } else {
                 bad("unexpected \"" + w[i] + "\"");
             }
         }
         for (int index = first; index <= last; ++index) {
-            QuadSpec q = spec;
+            QuadDef q = def;
             q.index = index;
             q.k = index - first;
-            q.source = replaceAll(replaceAll(spec.source, "{i}", std::to_string(q.k)), "{n}", std::to_string(index));
+            q.source = replaceAll(replaceAll(def.source, "{i}", std::to_string(q.k)), "{n}", std::to_string(index));
             row->quads.push_back(q);
         }
     }

@@ -19,7 +19,7 @@ struct RowLayout {
     int line = 0;
 };
 
-struct QuadSpec {
+struct QuadDef {
     int index = 0;
     std::string name;
     enum Kind { SVG, DRAW } kind = SVG;
@@ -41,7 +41,7 @@ struct RowArt {
     std::string file; // the table file the row is written in
     int line = 0;
     std::vector<RowLayout> layouts;
-    std::vector<QuadSpec> quads; // in table order
+    std::vector<QuadDef> quads; // in table order
     std::string text;            // the row's lines as written (cache keys)
     std::string fontStyle;       // a font row: "big", "small" or "numbers"; quads come from its chars
 
@@ -50,7 +50,7 @@ struct RowArt {
     const RowLayout& layoutFor(int resolution, const std::string& file) const;
     // The quads of a variant in index order; throws BundleError (file and line) unless their
     // indices run 0, 1, 2 … without a gap or a repeat.
-    std::vector<const QuadSpec*> quadsFor(int resolution, const std::string& file) const;
+    std::vector<const QuadDef*> quadsFor(int resolution, const std::string& file) const;
 };
 
 class QuadTable {

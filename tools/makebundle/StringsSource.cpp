@@ -109,8 +109,8 @@ std::vector<std::string> formatSpecifiers(const std::string& text)
             ++end;
         if (end >= text.size())
             break;
-        const std::string spec = "%" + text.substr(j, end - j + 1);
-        found.emplace_back(position > 0 ? position : ++sequential, spec);
+        const std::string conversion = "%" + text.substr(j, end - j + 1);
+        found.emplace_back(position > 0 ? position : ++sequential, conversion);
         i = end;
     }
     std::stable_sort(found.begin(), found.end(),

@@ -17,7 +17,7 @@ namespace {
 // An atlas of eight 10 × 10 quads.
 Animation* eightQuadAnimation()
 {
-    std::vector<elementtest::QuadSpec> quads;
+    std::vector<elementtest::QuadDef> quads;
     for (int i = 0; i < 8; i++)
         quads.push_back({Rectangle{float(i) * 10, 0, 10, 10}, Vector{0, 0}});
     return Animation::create(elementtest::makeTexture(80, 10, quads));

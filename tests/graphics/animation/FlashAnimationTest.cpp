@@ -184,7 +184,7 @@ TEST_F(FlashAnimationTest, TheDelegateIsSetOnTheRootsTimelinesOnly)
 
 TEST_F(FlashAnimationTest, APartReplacedByAPictureKeepsItsPlaceAndTimelines)
 {
-    std::vector<elementtest::QuadSpec> quads = {{Rectangle{0, 0, 8, 8}, Vector{0, 0}}, {Rectangle{8, 0, 4, 4}, Vector{0, 0}}};
+    std::vector<elementtest::QuadDef> quads = {{Rectangle{0, 0, 8, 8}, Vector{0, 0}}, {Rectangle{8, 0, 4, 4}, Vector{0, 0}}};
     scope.resources->put(ATLAS, elementtest::makeTexture(16, 8, quads));
     FlashAnimation* fa = FlashAnimation::createWithRes(PROTOTYPE);
     BaseElement* lamp = fa->getChildWithName(str("lamp"));

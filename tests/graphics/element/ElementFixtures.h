@@ -15,14 +15,14 @@ namespace elementtest {
 using testsupport::ResourceScope;
 using testsupport::TestResources;
 
-struct QuadSpec {
+struct QuadDef {
     Rectangle rect; // logical units inside the texture
     Vector offset;  // where the trimmed piece sits in the uncut picture
 };
 
 // A w×h RGBA texture of one colour (premultiplied bytes), not uploaded, with the given atlas and
 // pre-cut size. Autoreleased.
-inline Texture2D* makeTexture(int w, int h, const std::vector<QuadSpec>& quads = {}, Vector preCut = {0, 0},
+inline Texture2D* makeTexture(int w, int h, const std::vector<QuadDef>& quads = {}, Vector preCut = {0, 0},
                               uint32_t rgba = 0xffffffffu)
 {
     std::vector<uint32_t> pixels(static_cast<size_t>(w) * h, rgba);

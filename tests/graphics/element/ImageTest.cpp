@@ -10,16 +10,16 @@
 namespace {
 
 using elementtest::makeTexture;
-using elementtest::QuadSpec;
+using elementtest::QuadDef;
 using elementtest::ResourceScope;
 
 // Quads of different sizes; quad 5 is 5 × 3 at offset (10, 10).
 Texture2D* atlas()
 {
-    std::vector<QuadSpec> quads;
+    std::vector<QuadDef> quads;
     for (int i = 0; i < 8; i++)
-        quads.push_back(QuadSpec{{float(i * 10), 0, float(i + 1), float(2 * i + 1)}, {float(i), float(i * 2)}});
-    quads[5] = QuadSpec{{50, 0, 5, 3}, {10, 10}};
+        quads.push_back(QuadDef{{float(i * 10), 0, float(i + 1), float(2 * i + 1)}, {float(i), float(i * 2)}});
+    quads[5] = QuadDef{{50, 0, 5, 3}, {10, 10}};
     return makeTexture(64, 32, quads, Vector{100, 60});
 }
 

@@ -6,7 +6,7 @@
 namespace {
 
 using elementtest::makeTexture;
-using elementtest::QuadSpec;
+using elementtest::QuadDef;
 
 bool sameQuad(const Quad2D& a, const Quad2D& b)
 {
@@ -19,7 +19,7 @@ const Quad2D kEmpty = {};
 TEST(MultiQuadDrawer, MapsAnAtlasQuadToItsTrimmedPlace)
 {
     // Quad 1: 4 × 5 at offset (2, 3).
-    Texture2D* t = makeTexture(16, 16, {QuadSpec{{0, 0, 8, 8}, {0, 0}}, QuadSpec{{8, 0, 4, 5}, {2, 3}}});
+    Texture2D* t = makeTexture(16, 16, {QuadDef{{0, 0, 8, 8}, {0, 0}}, QuadDef{{8, 0, 4, 5}, {2, 3}}});
     ImageMultiDrawer* d = ImageMultiDrawer::allocAndAutorelease();
     d->initWithTextureandCapacity(t, 1);
     EXPECT_EQ(-1, d->numberOfQuadsToDraw);

@@ -8,7 +8,7 @@
 namespace {
 
 using elementtest::makeTexture;
-using elementtest::QuadSpec;
+using elementtest::QuadDef;
 using elementtest::ResourceScope;
 
 constexpr int RES = 7;
@@ -23,8 +23,8 @@ protected:
     void SetUp() override
     {
         scope.resources->put(RES, makeTexture(64, 64,
-                                              {QuadSpec{{0, 0, 10, 10}, {20, 30}}, QuadSpec{{10, 0, 5, 3}, {10, 10}},
-                                               QuadSpec{{20, 0, 7, 9}, {1, 2}}},
+                                              {QuadDef{{0, 0, 10, 10}, {20, 30}}, QuadDef{{10, 0, 5, 3}, {10, 10}},
+                                               QuadDef{{20, 0, 7, 9}, {1, 2}}},
                                               Vector{100, 60}));
     }
     ResourceScope scope;

@@ -19,9 +19,9 @@ class FactoryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        std::vector<elementtest::QuadSpec> quads;
+        std::vector<elementtest::QuadDef> quads;
         for (int i = 0; i < 8; i++)
-            quads.push_back(elementtest::QuadSpec{{float(8 * i), 0, float(i + 1), float(i + 2)}, {0, 0}});
+            quads.push_back(elementtest::QuadDef{{float(8 * i), 0, float(i + 1), float(i + 2)}, {0, 0}});
         atlas = elementtest::makeTexture(64, 16, quads);
         atlas->resourceId = 5;
         scope.resources->put(5, atlas);

@@ -13,16 +13,16 @@
 namespace {
 
 using elementtest::makeTexture;
-using elementtest::QuadSpec;
+using elementtest::QuadDef;
 using elementtest::ResourceScope;
 
 // Quad i is (i + 1) × (2i + 1) logical units.
 Texture2D* atlas(int quads)
 {
-    std::vector<QuadSpec> specs;
+    std::vector<QuadDef> defs;
     for (int i = 0; i < quads; i++)
-        specs.push_back(QuadSpec{{float(i), 0, float(i + 1), float(2 * i + 1)}, {0, 0}});
-    return makeTexture(64, 64, specs);
+        defs.push_back(QuadDef{{float(i), 0, float(i + 1), float(2 * i + 1)}, {0, 0}});
+    return makeTexture(64, 64, defs);
 }
 
 Particles* particlesOf(Texture2D* t, int first, int last, int capacity, uint64_t seed = 5)
@@ -148,7 +148,7 @@ using ParticlesDrawing = testsupport::CanvasTest; // 10 logical units a pixel
 
 TEST_F(ParticlesDrawing, AllParticlesInOneDrawCallAfterARemoval)
 {
-    Texture2D* t = makeTexture(16, 16, {QuadSpec{{0, 0, 8, 8}, {0, 0}}});
+    Texture2D* t = makeTexture(16, 16, {QuadDef{{0, 0, 8, 8}, {0, 0}}});
     Particles* p = particlesOf(t, 0, 0, 5);
     p->startSize = Vector{5, 5}; // 40 × 40 logical units
     p->startSystem(5);

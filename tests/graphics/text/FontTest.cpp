@@ -17,11 +17,11 @@ using texttest::str;
 Font* steppedFont(const char32_t* chars, float charOffset, YDictionary* kerning = nullptr)
 {
     const std::u32string list(chars);
-    std::vector<elementtest::QuadSpec> quads;
+    std::vector<elementtest::QuadDef> quads;
     float x = 0;
     for (size_t i = 0; i < list.size(); i++) {
         const float w = 10 + 2 * float(i);
-        quads.push_back(elementtest::QuadSpec{{x, 0, w, 30}, {0, 0}});
+        quads.push_back(elementtest::QuadDef{{x, 0, w, 30}, {0, 0}});
         x += w;
     }
     Font* f = Font::alloc();

@@ -41,9 +41,9 @@ inline Font* makeFont(const char32_t* chars, const FontRecipe& recipe = FontReci
 {
     const std::u32string list(chars);
     const int n = recipe.quads < 0 ? static_cast<int>(list.size()) : recipe.quads;
-    std::vector<elementtest::QuadSpec> quads;
+    std::vector<elementtest::QuadDef> quads;
     for (int i = 0; i < n; i++)
-        quads.push_back(elementtest::QuadSpec{{i * recipe.glyphWidth, 0, recipe.glyphWidth, recipe.height}, {0, 0}});
+        quads.push_back(elementtest::QuadDef{{i * recipe.glyphWidth, 0, recipe.glyphWidth, recipe.height}, {0, 0}});
     const int w = n > 0 ? static_cast<int>(n * recipe.glyphWidth) : 2;
     Texture2D* texture = elementtest::makeTexture(w, static_cast<int>(recipe.height), quads);
     Font* font = Font::alloc();
