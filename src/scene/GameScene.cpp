@@ -186,10 +186,8 @@ void GameScene::dealloc()
     BaseElement::dealloc();
 }
 
-void GameScene::clearScene()
+void GameScene::dropLevelElements()
 {
-    if (gameController)
-        gameController->superPowersActivateHandler = [] {};
     animations->removeAllChildren();
     overlayAnimations->removeAllChildren();
     lowerAnimations->removeAllChildren();
@@ -204,6 +202,13 @@ void GameScene::clearScene()
     releaseAndClear(farewellAnimation);
     releaseAndClear(water);
     releaseAndClear(wumpetGlow);
+}
+
+void GameScene::clearScene()
+{
+    if (gameController)
+        gameController->superPowersActivateHandler = [] {};
+    dropLevelElements();
     for (BaseElement* e : {static_cast<BaseElement*>(basicWumpet), static_cast<BaseElement*>(ancestorWumpet),
                            static_cast<BaseElement*>(basicSupport), static_cast<BaseElement*>(ancestorSupport)}) {
         if (e) {

@@ -461,6 +461,8 @@ public:
     // their stretch level, and every element, creature and support its top-left. Run at the end
     // of every update, so that a run plays the same painted or not.
     void syncDrawState();
+    // Whether what rocket `r` carries is inside a sock: then the rocket neither follows it nor shows.
+    bool rocketLoadInSock(Rocket* r) const;
     // MD5 (32 lower-case hex digits) of the state the rules read and write: every physics point,
     // each element's position, rotation, top-left and box, the ropes, the step's own members, the
     // pending delayed calls and the level's random stream. Two runs that play the same have the
@@ -631,6 +633,9 @@ protected:
     // loadMap's steps, in their order.
     void resetLevelValues();
     void emptyLevel();
+    // What clearing and emptying a level both take out: the layers' children, the lists, the
+    // joining rope and the level's effects.
+    void dropLevelElements();
     void runPasses(XMLNode* root);
     void finishLoad();
     // One object of each pass.

@@ -182,17 +182,7 @@ void GameScene::draw()
         Rocket* r = rockets->objectAtIndex(i);
         if (!r)
             continue;
-        bool inSock = false;
-        for (int k = 0; candies && k < candies->count(); k++)
-            if (Candy* c = candies->objectAtIndex(k); c && c->rocket == r && c->teleportSock)
-                inSock = true;
-        for (int k = 0; bombs && k < bombs->count(); k++)
-            if (Bomb* b = bombs->objectAtIndex(k); b && b->rocket == r && b->teleportTarget)
-                inSock = true;
-        for (int k = 0; axes && k < axes->count(); k++)
-            if (Axe* a = axes->objectAtIndex(k); a && a->rocket == r && a->teleportTarget)
-                inSock = true;
-        if (inSock)
+        if (rocketLoadInSock(r))
             continue;
         bool defer = false;
         if (r->state == ROCKET_FLYING) {

@@ -157,24 +157,11 @@ void GameScene::resetLevelValues()
 
 void GameScene::emptyLevel()
 {
-    animations->removeAllChildren();
-    overlayAnimations->removeAllChildren();
-    lowerAnimations->removeAllChildren();
-    upperAnimations->removeAllChildren();
-    superpowerLayer->removeAllChildren();
-    makeLists();
+    dropLevelElements();
     // Trails outlive a cleared level, not a new one.
     for (YArray<FingerCut>* trail : fingerCuts)
         if (trail)
             trail->removeAllObjects();
-    releaseAndClear(connectingRope);
-    releaseAndClear(pauseSwitcherWaves);
-    releaseAndClear(water);
-    releaseAndClear(spiralFlash);
-    releaseAndClear(farewellEffect);
-    releaseAndClear(screenFlash);
-    releaseAndClear(farewellAnimation);
-    releaseAndClear(wumpetGlow);
     glowState = 0;
     releaseAndClear(spTutorialBlackout);
     spTutorialActive = false;

@@ -75,17 +75,7 @@ void GameScene::syncDrawState()
         Rocket* r = rockets->objectAtIndex(i);
         if (!r)
             continue;
-        bool inSock = false;
-        for (int k = 0; candies && k < candies->count(); k++)
-            if (Candy* c = candies->objectAtIndex(k))
-                inSock = inSock || (c->rocket == r && c->teleportSock);
-        for (int k = 0; bombs && k < bombs->count(); k++)
-            if (Bomb* b = bombs->objectAtIndex(k))
-                inSock = inSock || (b->rocket == r && b->teleportTarget);
-        for (int k = 0; axes && k < axes->count(); k++)
-            if (Axe* a = axes->objectAtIndex(k))
-                inSock = inSock || (a->rocket == r && a->teleportTarget);
-        if (inSock || r->state != ROCKET_FLYING)
+        if (rocketLoadInSock(r) || r->state != ROCKET_FLYING)
             continue;
         auto carry = [r](Vector at) {
             if (r->point)
@@ -187,4 +177,18 @@ void GameScene::syncDrawState()
                            static_cast<BaseElement*>(water)})
         if (e)
             calculateTopLeft(e);
+}
+
+bool GameScene::rocketLoadInSock(Rocket* r) const
+{
+    for (int k = 0; candies && k < candies->count(); k++)
+        if (Candy* c = candies->objectAtIndex(k); c && c->rocket == r && c->teleportSock)
+            return true;
+    for (int k = 0; bombs && k < bombs->count(); k++)
+        if (Bomb* b = bombs->objectAtIndex(k); b && b->rocket == r && b->teleportTarget)
+            return true;
+    for (int k = 0; axes && k < axes->count(); k++)
+        if (Axe* a = axes->objectAtIndex(k); a && a->rocket == r && a->teleportTarget)
+            return true;
+    return false;
 }
