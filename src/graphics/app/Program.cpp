@@ -19,6 +19,7 @@
 #include "platform/host/AppHost.h"
 #include "platform/host/BundleDir.h"
 #include "platform/host/TerminationSignal.h"
+#include "platform/host/Trace.h"
 #include "platform/host/TouchScript.h"
 #include "platform/net/HttpClient.h"
 #include "platform/storage/Paths.h"
@@ -154,6 +155,7 @@ int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory
     if (!options.screenshot.empty() && !isDirectory(parentOf(options.screenshot)))
         return usageError("the folder of the screenshot " + options.screenshot + " does not exist");
 
+    platform::trace::setEnabled(options.trace);
     std::unique_ptr<AppDelegate> delegate = makeDelegate();
     // The level a run goes straight into is checked before there is a window to show it in.
     if (options.levelRun()) {

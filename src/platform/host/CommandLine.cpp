@@ -93,6 +93,8 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv)
             o.fixedDt = true;
         } else if (flag == "--no-draw") {
             o.noDraw = true;
+        } else if (flag == "--trace") {
+            o.trace = true;
         } else if (flag == "--check-data") {
             o.checkData = true;
         } else if (flag == "--check-map") {
@@ -134,11 +136,11 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv)
         }
     }
     // The data check runs no game: only the bundle and the screen size mean something to it.
-    if (o.checkData && (o.headless || o.frames >= 0 || o.fixedDt || o.noDraw || !o.screenshot.empty() ||
+    if (o.checkData && (o.headless || o.frames >= 0 || o.fixedDt || o.noDraw || o.trace || !o.screenshot.empty() ||
                         !o.touches.empty() || !o.profile.empty()))
         return fail("--check-data takes only --data and --size");
     // The map check reads only its files.
-    if (!o.checkMaps.empty() && (o.checkData || o.headless || o.frames >= 0 || o.fixedDt || o.noDraw ||
+    if (!o.checkMaps.empty() && (o.checkData || o.headless || o.frames >= 0 || o.fixedDt || o.noDraw || o.trace ||
                                  !o.screenshot.empty() || !o.touches.empty() || !o.profile.empty() || !o.data.empty() ||
                                  o.levelRun()))
         return fail("--check-map takes only map files");
@@ -165,6 +167,8 @@ std::string usageText()
            "  --fixed-dt         make every frame step exactly 1/60 s; without a window the\n"
            "                     frames then run back to back instead of in real time\n"
            "  --no-draw          with --headless: run the frames without painting them\n"
+           "  --trace            say on stdout, a line each, every screen, view, popup and\n"
+           "                     analytics event a user could see\n"
            "  --screenshot FILE  write the last frame to FILE as a PNG picture\n"
            "  --size WxH         screen size in pixels (default 640x960)\n"
            "  --touches FILE     play the touches of FILE, one a line:\n"

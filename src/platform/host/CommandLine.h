@@ -13,6 +13,7 @@ struct ProgramOptions {
     int frames = -1; // -1: until the window is closed or the process is told to end
     bool fixedDt = false;
     bool noDraw = false; // headless frames without painting
+    bool trace = false;  // a line on stdout for each screen, view, popup and event a user could see
     std::string screenshot;
     int width = 640; // physical screen, pixels
     int height = 960;

@@ -75,6 +75,8 @@ TEST(CommandLine, StraightIntoALevelOrAMapWithTheHeadlessRunsFlags)
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_TRUE(r.options.noDraw);
     EXPECT_FALSE(parse({}).options.levelRun());
+    EXPECT_FALSE(parse({}).options.trace);
+    EXPECT_TRUE(parse({"--trace", "--headless"}).options.trace);
 
     r = parse({"--check-map", "a.xml", "b/c.xml", "-dash.xml"});
     ASSERT_TRUE(r.ok) << r.error;
@@ -117,6 +119,9 @@ TEST(CommandLine, BadFlagsAreRefusedWithAReason)
         {{"--headless", "--no-draw", "--screenshot", "s.png"}, "--no-draw paints nothing for --screenshot to write"},
         {{"--check-data", "--no-draw"}, "--check-data takes only --data and --size"},
         {{"--check-map", "a.xml", "--no-draw"}, "--check-map takes only map files"},
+        {{"--trace=1"}, "--trace takes no value"},
+        {{"--check-data", "--trace"}, "--check-data takes only --data and --size"},
+        {{"--check-map", "a.xml", "--trace"}, "--check-map takes only map files"},
     };
     for (const auto& c : cases) {
         const CommandLineResult r = parse(c.first);

@@ -1,0 +1,19 @@
+#pragma once
+// `--trace`: one line on stdout for each thing a user of the game could see (a screen, a view
+// taking taps, a popup, an analytics event), so that checks and touch scripts can follow a headless
+// run. Off unless the program turns it on; lines are whole and flushed, from any thread.
+#include <functional>
+#include <string>
+
+namespace platform {
+namespace trace {
+
+void setEnabled(bool enabled);
+bool enabled();
+// Says `text` as one line when tracing is on; nothing otherwise.
+void line(const std::string& text);
+// Tests take the lines instead of stdout; an empty sink gives them back to stdout.
+void setSink(std::function<void(const std::string&)> sink);
+
+} // namespace trace
+} // namespace platform
