@@ -1,5 +1,6 @@
 #include "framework/Device.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,6 +35,7 @@ YString* keep(const std::string& text)
 }
 
 std::string cachedUuid;
+bool uuidLasting = false;
 
 // Unreserved characters stay, everything else is percent-encoded, so a value can never add a pair.
 std::string escaped(const std::string& text)
@@ -116,9 +118,21 @@ int Device::getDensity()
 YString* Device::getUDID()
 {
     static YString* udid = nullptr;
-    if (!udid)
-        udid = keep(DeviceUUID::getUUID());
+    static std::string kept;
+    const std::string id = DeviceUUID::getUUID();
+    // A test that forgets the cached id (a new launch) gets the new one here too.
+    if (!udid || kept != id) {
+        releaseAndClear(udid);
+        udid = keep(id);
+        kept = id;
+    }
     return udid;
+}
+
+bool Device::isUDIDLasting()
+{
+    DeviceUUID::getUUID();
+    return DeviceUUID::isLasting();
 }
 
 YString* Device::getGeneratedID()
@@ -129,11 +143,7 @@ YString* Device::getGeneratedID()
 
 YString* Device::getWifiMacAddress()
 {
-    static YString* address = nullptr;
-    if (!address) {
-        char buffer[18];
-        address = keep(getMacAddress(buffer, "en0"));
-    }
+    static YString* address = keep("");
     return address;
 }
 
@@ -233,14 +243,26 @@ std::string DeviceUUID::getUUID()
     if (!cachedUuid.empty())
         return cachedUuid;
     std::string stored;
-    if (platform::storage::Keychain::read(ACCESS_GROUP, stored) && !stored.empty()) {
+    const bool read = platform::storage::Keychain::read(ACCESS_GROUP, stored);
+    const bool absent = !read && errno == ENOENT;
+    if (read && !stored.empty()) {
         cachedUuid = stored;
+        uuidLasting = true;
         return cachedUuid;
     }
     cachedUuid = createNewUUID();
-    // A failed add is ignored: this run keeps its id, the next launch makes another.
-    platform::storage::Keychain::add(ACCESS_GROUP, cachedUuid);
+    // An item that is there but unreadable (or empty) is left alone: the next run may read it.
+    uuidLasting = absent && platform::storage::Keychain::add(ACCESS_GROUP, cachedUuid);
+    if (!uuidLasting)
+        std::fprintf(stderr, "wumpet: the device id in the data folder %s; this run keeps the superpower and "
+                             "hint stock as saved and shows it as 0\n",
+                     absent ? "cannot be stored" : "cannot be read");
     return cachedUuid;
+}
+
+bool DeviceUUID::isLasting()
+{
+    return uuidLasting;
 }
 
 std::string DeviceUUID::createNewUUID()
@@ -251,4 +273,5 @@ std::string DeviceUUID::createNewUUID()
 void DeviceUUID::forgetCached()
 {
     cachedUuid.clear();
+    uuidLasting = false;
 }

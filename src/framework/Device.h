@@ -32,8 +32,12 @@ public:
     static int densityFor(float scale, int idiom);
     // The device id of the keychain, the same across launches.
     static YString* getUDID();
+    // False when this run's id will not outlive it: the keychain item exists but cannot be read,
+    // or a new one could not be stored (said once on stderr).
+    static bool isUDIDLasting();
     // A new autoreleased copy of an id made once per process.
     static YString* getGeneratedID();
+    // "" on the desktop: no hardware address is used for anything.
     static YString* getWifiMacAddress();
     static YString* getAdvertisingId();
     // "key=value" pairs joined by "&", keys and values percent-encoded.
@@ -62,6 +66,8 @@ char* getMacAddress(char* buffer, const char* interfaceName);
 class DeviceUUID {
 public:
     static std::string getUUID();
+    // Whether the id getUUID gives is the one kept in the keychain.
+    static bool isLasting();
     // The desktop keychain has no bundle seed: always absent.
     static const char* bundleSeedID() { return nullptr; }
     static std::string createNewUUID();

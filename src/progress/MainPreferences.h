@@ -1,88 +1,244 @@
 #pragma once
-// MainPreferences: the game's save data over Preferences. For now it holds what the application
-// shell, the level elements and the game scene need of it: the launch count (through
-// Preferences::init), the first-run defaults, the push token, play sessions, the age-gate answers,
-// the snowflakes taken per level, the seasonal hat, a level's best stars and the superpower stock
-// with its one-time grants and tip flag. Main thread only.
+// MainPreferences: the game's save data over Preferences. Main thread only.
 //
 // Level progress lives twice: in the preference cache under per-level keys, and in an in-memory
-// mirror that init loads and every setter writes together with the cache; getters read the mirror.
+// mirror (PACK_LEVEL_FAST_ACCESS) that init loads and every level setter writes together with the
+// cache; level getters and totals read the mirror. Level setters never save: the host saves once a
+// level is decided, so a result reaches the disk in one atomic write.
+//
+// The superpower and hint stocks, the best scores and a pending pushed gift sit beside MD5 digests
+// bound to the device id; a digest that does not match zeroes a stock and blocks score recording.
+//
+// The file is split by concern: MainPreferences.cpp (init, reset, the level model),
+// MainPreferencesStock.cpp (stocks and digests), MainPreferencesCounters.cpp (sessions, counters,
+// flags, the age gate and the system parameters).
+#include <cstdint>
 #include <functional>
 
 #include "framework/Preferences.h"
+
+class YString;
+
+enum LevelStatus : int32_t {
+    LEVEL_LOCKED = 0,
+    LEVEL_OPEN = 1,
+    LEVEL_WON = 2,
+};
+
+enum PackStatus : int32_t {
+    PACK_LOCKED = 0,
+    PACK_OPEN = 1,
+    PACK_UNREVEALED = 2, // unlocked, the level select still has to show it
+};
+
+// What became of a won level's score.
+enum class ScoreRecord { Recorded, NotBetter, Refused };
+
+// The mirror record of one level.
+struct LevelProgress {
+    int32_t starBits;   // bit n: won with n stars; bit 4: the blue star
+    int32_t bestScore;
+    int32_t status;     // LevelStatus
+    int32_t snowflakes; // collected in the level
+    uint8_t hintBought; // 0 or 1
+};
 
 class MainPreferences : public Preferences {
 public:
     Y_OBJECT_ALLOC(MainPreferences)
 
+    static constexpr int PACKS_COUNT = 12;
+    static constexpr int MAX_LEVELS_IN_PACK = 20;
+    static constexpr int BOXES_AT_START = 1;
+    static constexpr int MAX_RECORDED_SCORE = 6000;
+    // Total stars (blue ones included) that open each pack.
+    static const int PACK_UNLOCK_VALUES[PACKS_COUNT];
+    // [pack][level]; levels 15 to 19 of packs 0 to 10 stay zero.
+    static LevelProgress PACK_LEVEL_FAST_ACCESS[PACKS_COUNT][MAX_LEVELS_IN_PACK];
+
     MainPreferences* init() override;
     void dealloc() override;
-
-    // The first-run defaults, not saved at once.
+    // First start and the settings screen's progress reset; saves.
     virtual void resetToDefaults();
 
     // The preferences of the running game; null while they are not a MainPreferences.
     static MainPreferences* shared();
-
-    static constexpr int PACKS_COUNT = 12;
-    static constexpr int MAX_LEVELS_IN_PACK = 20;
     // 15, or 20 in the last pack; 0 outside the packs.
     static int levelsInPack(int pack);
+    // Called by a reset so the hint offer forgets its state; empty until the hint offer sets it.
+    static std::function<void()> prefsResetHook;
 
-    // Snowflakes stored for a level, from the mirror; 0 for a pack or level outside the game.
-    int getLevelSnowflakes(int pack, int level);
-    // Stores n under "PREFS_SNOWFLAKES_" with "_<pack>_<level>" and in the mirror, without saving.
-    // A pack or level outside the game is ignored.
+    // --- Levels (a level not inside its pack is ignored by setters and reads as 0) ---
+    void setLevelStars(int pack, int level, int stars, bool blue);
+    void setLevelStarsEncoded(int pack, int level, int bits);
+    void clearLevelStars(int pack, int level);
+    void setLevelStatus(int pack, int level, int status);
+    void setLevelScore(int pack, int level, int score);
     void setLevelSnowflakes(int pack, int level, int n);
+    void setLevelHint(int pack, int level, bool bought);
+    int getLevelStatus(int pack, int level);
+    int getLevelBestScores(int pack, int level);
+    int getLevelSnowflakes(int pack, int level);
+    bool isLevelHintBought(int pack, int level);
+    bool isBlueStarCollected(int pack, int level);
+    int getLevelBestStars(int pack, int level);
+
+    // A won level: stars, won state, the next level opened, the score under the digest rule and
+    // the snowflakes when more. Does not save: the caller saves right after.
+    ScoreRecord recordWonLevel(int pack, int level, int stars, bool blueStar, int score, int snowflakes,
+                               bool usedSuperpower, bool usedHint);
+
+    // --- Packs ---
+    int getPackStatus(int pack);
+    void setPackStatus(int pack, int status);
+    // Opens levels 0 to n-1 that are locked and marks a locked pack unrevealed; saves.
+    void unlockPackLocal(int pack, int n);
+    void unlockPack(int pack, int n);
+    bool isPackShouldBeUnlocked(int pack);
+
+    // --- Totals over the mirror ---
+    int getTotalCollectedStarsInPack(int pack, bool withBlue);
+    int getTotalCollectedStars();
+    int getTotalCollectedBlueStars();
+    int getTotalLevelsWon();
+    int getTotalPacksCompleted();
+    bool isPackPerfect(int pack);
+    int get3StarPackCount();
+    int getTotalPacksUnlocked();
+    int starsNeededToUnlock();
+    int getLastOpenedPack();
     int getTotalCollectedSnowflakes();
-    // The hat is earned with the 40th snowflake.
+
+    // --- Last played level and the level select ---
+    void setLastPlayedLevel(int pack, int level);
+    bool isLastPlayedLevel(int pack, int level);
+    YString* getLastPlayedLevelString();
+    // The level to continue with; a stored level outside the packs gives pack 0 level 0.
+    void getPackAndLevelForPlay(int& pack, int& level);
+    void setActivePack(int pack);
+    int getActivePack();
+    void setScrollToPack(int pack);
+    int getScrollToPack();
+    void setScrollToNextPack(bool scroll);
+    bool getScrollToNextPack();
+    void setGameCompleted(bool completed);
+    bool isGameCompleted();
+    void setShowEndScreen(bool show);
+    bool showEndScreen();
+    bool shouldHideRestartButton();
+
+    // --- The seasonal hat, earned with the 40th snowflake ---
     bool isThemeHatBought();
     // Earned and worn together; not saved.
     void setThemeHatBought(bool bought);
-    // Worn: off when switched off; else on once earned, or when exactly 40 snowflakes are taken.
+    // Off when switched off; else on once earned, or when exactly 40 snowflakes are taken.
     bool isThemeHatOn();
-    // The push token as lower-case hexadecimal, not saved at once.
-    virtual void setNotificationsToken(YString* token);
-    virtual YString* getNotificationsToken();
-    // A start within 10 s of the previous one only moves the start stamp; a later one reports the
-    // session start (time away and how the game was opened).
-    virtual void startSession();
-    // Adds a session of more than 10 s to the time in game and reports it; saves the end stamp.
-    virtual void endSession();
-    // Whether the age gate is still to be shown: it is needed for players in America.
-    virtual bool shouldShowCoppa();
-    virtual bool isCoppaRestricted();
-    // Best stars of a level (0 to 3) from its star bits in the mirror; 0 for a pack or level
-    // outside the game.
-    int getLevelBestStars(int pack, int level);
+    void toggleThemeHat();
 
-    // The superpower stock. Changing it saves at once. A negative change never takes the stock
-    // below 0 and marks superpowers as spent on this install.
+    // --- Stock and digests ---
+    // A count whose digest fails is repaired to 0 and saved first.
+    int getSPCount();
+    int getHintsCount();
+    // Saves; a negative change never takes a stock below 0 and marks it as spent on this install.
     void alterSPCount(int delta);
-    // One-time superpower grants already made, a bit each ("PREFS_STUCK_SUPERPOWER"): true when
-    // any bit of mask is set; setStuckSP adds the bits and saves.
+    void alterHintsCount(int delta);
+    void setSPHash();
+    void setHintsHash();
+    bool isSPHashValid();
+    bool isHintsHashValid();
+    bool isSPHashValid(YString* digest, int n);
+    bool isHintsHashValid(YString* digest, int n);
+    bool isOldSPHashValid();
+    bool isOldSPHashValid(YString* digest, int n);
+    YString* spStringForValue(int n);
+    YString* hintsStringForValue(int n);
+    YString* oldSpStringForValue(int n);
     bool getStuckSP(int mask);
     void setStuckSP(int mask);
     // True when superpowers were spent (or their tip shown) before; otherwise marks it, saves and
     // returns false, so the tip shows once per install.
     bool setTipShownFlagForPower();
+    void saveScoresHash();
+    bool isScoresHashOK();
+    YString* getGiftHash();
+    YString* getOldGiftHash();
+    bool isGiftHashValid();
+    bool isOldGiftHashValid();
+    void storeGiftHash(YString* digest);
+    void resetGiftState();
+    // False when this run has no lasting device id: stocks read 0 and no digest is rewritten.
+    static bool deviceIdUsable();
 
-    // Whether this run was opened from a local notification; false at every start.
+    // --- Sessions and counters ---
+    // A start within 10 s of the previous one only moves the start stamp; a later one reports the
+    // session start. The first launch stamps the install.
+    virtual void startSession();
+    // Adds a session of more than 10 s to the time in game and reports it; saves the end stamp.
+    virtual void endSession();
+    double getTotalTimeInGame();
+    double getFirstLaunchDate();
+    int getDaysAfterInstall();
+    YString* getLaunchAppVersion();
+    bool checkForFirstRun(bool mark);
+    int getHintsUsedCount();
+    void incrementHintsUsedCount();
+    int getSPUsedCount();
+    void incrementSPUsedCount();
+    int getHintPanelShowedCount();
+    void incrementHintPanelShowedCount();
+    int getHintPopupShowedCount();
+    void incrementHintPopupShowedCount();
+    int getBannersSeenCount();
+    void incrementBannersSeenCount();
+    int getBannersClickedCount();
+    void incrementBannersClickedCount();
+    void incrementInterstitialsSeenCount();
+    int getVideoButtonPressedCount();
+    void incrementVideoButtonPressedCount();
+    void incrementIntForKey(YString* key);
+
+    // --- Flags ---
+    virtual void setNotificationsToken(YString* token);
+    virtual YString* getNotificationsToken();
     virtual bool isLocalNotificationActivated();
     virtual void setLocalNotificationActivated(bool activated);
+    int getCountOfCartoons();
+    void setCountOfCartoons(int n);
+    bool shouldShowNewCartoonPopup();
+    void setShouldShowNewCartoonPopup(int n);
+    bool isEpisodesWasLoaded();
+    void setEpisodesWasLoadedTrue();
+    bool getCoppaShowed();
+    void setCoppaShowed(bool showed);
+    int getUserAge();
+    void setUserAge(int age);
+    virtual bool isCoppaRestricted();
+    void setCoppaRestricted(bool restricted);
+    bool isInstallTracked();
+    void setInstallTracked();
+    void setCohort(int cohort);
+    // Whether the age gate is still to be shown.
+    virtual bool shouldShowCoppa();
+    // Three rewarded on-demand adverts a day.
+    bool adOnDemandLeft();
+    void alterAdOnDemandAmount(int delta);
+    YObject* getApplicationSystemParameter(YAppSystemParameterType type) override;
 
     // How the game was opened this time ("none", "local" or "server"); set by the root controller.
     YString* pushSource;
     // Levels loaded since the last counted session end.
     int gamesStarted;
-    // The snowflakes of every level, [pack][level]; the slots beyond a pack's levels stay 0.
-    int levelSnowflakes[PACKS_COUNT][MAX_LEVELS_IN_PACK];
-    // The star bits of every level, [pack][level]: bit n once won with n stars, bit 4 the blue star.
-    int levelStarBits[PACKS_COUNT][MAX_LEVELS_IN_PACK];
-    // Now in milliseconds since 1970, for the session stamps: the wall clock unless a test sets
-    // a clock of its own.
+    // Now in milliseconds since 1970: the wall clock unless a test sets a clock of its own. Every
+    // session stamp, day number and install date is read from it.
     std::function<double()> nowMSec;
 
 private:
     void loadProgressMirror();
+    void checkDigestsAtStart(int storedVersion);
+    int checkedCount(YString* countKey, YString* hashKey);
+    void alterCount(int delta, YString* countKey, YString* hashKey, YString* usedKey);
+    YString* scoresDigest();
+    YString* giftDigest(YString* deviceText);
+    double nowSeconds();
+    int64_t installMoment = 0; // the first getDaysAfterInstall's reading, for the process
 };

@@ -7,7 +7,20 @@
 #include "graphics/element/ActionNames.h"
 #include "resources/YMapLoader.h"
 #include "game/DelayedDispatcher.h"
+#include "progress/MainPreferences.h"
 #include "scene/GameScene.h"
+
+namespace {
+
+// The player's progress, unless the map came from the manual picker (or there is no save).
+MainPreferences* progressFor(YMapLoader* loader)
+{
+    if (!loader || loader->isManualMode())
+        return nullptr;
+    return MainPreferences::shared();
+}
+
+} // namespace
 
 LevelHostController* LevelHostController::initWithParentAndPack(ViewController* newParent, int pack)
 {
@@ -46,6 +59,27 @@ void LevelHostController::xmlLoaderFinished(XMLNode* root, YString* name, bool o
     }
     // The scene says why it refuses a map.
     levelState = scene->loadMap(root) ? STATE_PLAYING : STATE_FAILED;
+    if (levelState == STATE_PLAYING) {
+        if (MainPreferences* preferences = progressFor(mapLoader))
+            preferences->setLastPlayedLevel(getCurrentPack(), getCurrentLevel());
+    }
+}
+
+void LevelHostController::onComplete(int stars)
+{
+    MainPreferences* preferences = progressFor(mapLoader);
+    if (!preferences || !scene)
+        return;
+    const int pack = getCurrentPack();
+    const int level = getCurrentLevel();
+    preferences->recordWonLevel(pack, level, stars, scene->blueStarTaken, scene->score, scene->snowflakesCollected,
+                                scene->superpowersUsed, false);
+    // The result screen's step: the next pack opens once the stars reach it.
+    const int next = pack + 1;
+    if (next < MainPreferences::PACKS_COUNT && preferences->getPackStatus(next) == PACK_LOCKED &&
+        preferences->isPackShouldBeUnlocked(next))
+        preferences->unlockPack(next, 1);
+    preferences->savePreferences();
 }
 
 int LevelHostController::getCurrentPack()
@@ -62,6 +96,8 @@ void LevelHostController::onLost()
 {
     if (scene && scene->dispatcher)
         scene->dispatcher->cancelAllDispatches();
+    if (MainPreferences* preferences = progressFor(mapLoader))
+        preferences->savePreferences();
 }
 
 bool LevelHostController::touchesBeganwithEvent(YSet<YUITouch>* touches, YUIEvent* event)

@@ -1,8 +1,10 @@
 #pragma once
 // LevelHostController: the small host of a level for the command-line runs, standing in for the
-// game screen until it comes. It is the map loader's delegate, owns the scene, builds each loaded
-// map into it and records nothing: no last played level, no result, no hint. The level's outcome
-// is the scene's own. Main thread only.
+// game screen. It is the map loader's delegate, owns the scene and builds each loaded map into it.
+// A level of the game (not a map from the manual picker) is kept as the game screen keeps it: the
+// last played level at load, and, once the level is decided, its result and the next pack opened,
+// saved at once so that quitting or a crash loses nothing. Hints are not offered here. Main thread
+// only.
 #include "graphics/app/ViewController.h"
 #include "resources/XMLDomLoaderDelegate.h"
 #include "scene/GameScreenDelegate.h"
@@ -40,8 +42,9 @@ public:
     void updateSpCounter(bool animated) override {}
     void activateSuperpowers() override {}
     void deactivateSuperpowers() override {}
-    void onComplete(int stars) override {}
-    // Nothing the lost level scheduled runs any more.
+    // Records the won level and saves.
+    void onComplete(int stars) override;
+    // Nothing the lost level scheduled runs any more; what the scene kept of the try is saved.
     void onLost() override;
     bool isRecording() override { return false; }
     bool isReplaying() override { return false; }

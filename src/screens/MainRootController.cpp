@@ -2,6 +2,7 @@
 
 #include "framework/ResourceLookup.h"
 #include "framework/YString.h"
+#include "framework/native/DateTime.h"
 #include "game/DelayedDispatcher.h"
 #include "game/MapLoaderSeam.h"
 #include "game/YMapPickerController.h"
@@ -56,6 +57,12 @@ void MainRootController::activate()
     setViewTransitionDelay(0.3f);
     setViewTransition(VIEW_TRANSITION_FADE_WHITE);
     RootController::activate();
+    if (MainPreferences* preferences = MainPreferences::shared()) {
+        preferences->incrementIntForKey(YString::createWithAscii("PREFS_SESSION_COUNT", -1));
+        // The cohort is the week of the first launch.
+        if (preferences->getTimesPlayed() == 1)
+            preferences->setCohort(YNative::DateTime::isoWeekAt(preferences->nowMSec() / 1000.0));
+    }
     if (levelRun.active)
         startLevelRun();
     else

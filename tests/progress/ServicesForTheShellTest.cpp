@@ -118,9 +118,10 @@ TEST_F(ShellServices, InitCountsTheLaunchAndResetWritesTheAudioDefault)
     EXPECT_EQ(1, preferences->getTimesPlayed());
     EXPECT_EQ(preferences, prefs);
     EXPECT_EQ("none", preferences->pushSource->asUtf8());
+    preferences->setIntForKey(0, S("AUDIO_STATE"), true);
     preferences->resetToDefaults();
     EXPECT_EQ(7, preferences->getIntForKey(S("AUDIO_STATE")));
-    EXPECT_FALSE(UserDefaults(dir.file("userdefaults.txt")).contains("AUDIO_STATE")) << "saved at once";
+    EXPECT_EQ(7, UserDefaults(dir.file("userdefaults.txt")).integerForKey("AUDIO_STATE")) << "a reset saves";
 }
 
 TEST_F(ShellServices, AFirstStartGetsTheDefaultsAndALaterStartKeepsTheSavedAudioState)
@@ -140,6 +141,7 @@ TEST_F(ShellServices, OnlyAStartMoreThanTenWholeSecondsAfterTheLastOneReportsASe
     setUpAnalytics("", "token");
     double now = kNow;
     preferences->nowMSec = [&now] { return now; };
+    preferences->setDoubleForKey(kNow / 1000, S("PREFS_FIRST_LAUNCH_DATE"), false); // not the first launch
     struct Case {
         double sinceLastStartMs;
         bool reported;

@@ -42,6 +42,7 @@ TEST_F(SuperpowerStock, TheStockChangesAndIsSavedAtOnceButNeverGoesBelowZero)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.before) + " " + std::to_string(c.delta));
         preferences->setIntForKey(c.before, S("PREFS_SUPERPOWERS_COUNT"), false);
+        preferences->setSPHash();
         preferences->setBooleanForKey(false, S("PREFS_SUPERPOWERS_USED"), false);
         preferences->alterSPCount(c.delta);
         EXPECT_EQ(c.after, stock());
@@ -70,6 +71,7 @@ TEST_F(SuperpowerStock, TheTipIsShownOnceAndNotAfterASuperpowerWasSpent)
 
     preferences->setBooleanForKey(false, S("PREFS_SUPERPOWERS_USED"), false);
     preferences->setIntForKey(1, S("PREFS_SUPERPOWERS_COUNT"), false);
+    preferences->setSPHash();
     preferences->alterSPCount(-1);
     EXPECT_TRUE(preferences->setTipShownFlagForPower());
 }
@@ -82,7 +84,7 @@ TEST_F(SuperpowerStock, ALevelsBestStarsAreItsHighestStarBit)
     };
     for (const Case& c : {Case{0, 0}, Case{1, 0}, Case{16, 0}, Case{1 << 2, 2}, Case{(1 << 1) | (1 << 3) | 16, 3},
                           Case{(1 << 1) | 16, 1}}) {
-        preferences->levelStarBits[4][9] = c.bits;
+        preferences->setLevelStarsEncoded(4, 9, c.bits);
         EXPECT_EQ(c.best, preferences->getLevelBestStars(4, 9)) << c.bits;
     }
     EXPECT_EQ(0, preferences->getLevelBestStars(0, 15)) << "pack 0 has 15 levels";
@@ -104,7 +106,10 @@ public:
     std::vector<std::string> events;
 };
 
-TEST(EventLogger, UntilTheRootControllerComesEventsGoToEachChannelOfTheMaskOnce)
+// In a profile of its own: the events are recorded in its cache folder.
+using EventLogging = SuperpowerStock;
+
+TEST_F(EventLogging, UntilTheRootControllerComesEventsGoToEachChannelOfTheMaskOnce)
 {
     const char* key = YBuildConfig::ANALYTICS_KEY;
     const char* token = YBuildConfig::ANALYTICS_TOKEN;

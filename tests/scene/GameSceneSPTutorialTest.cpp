@@ -277,7 +277,7 @@ protected:
 TEST_F(LevelAnalytics, TheParametersNameTheLevelFromOneItsBestStarsAndItsTries)
 {
     playLevel(11, 19);
-    MainPreferences::shared()->levelStarBits[11][19] = (1 << 1) | (1 << 2) | 16;
+    MainPreferences::shared()->setLevelStarsEncoded(11, 19, (1 << 1) | (1 << 2) | 16);
     GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE}));
     const std::map<std::string, std::string> first = {
         {"level", "20"}, {"pack", "12"}, {"level_pack", "20_12"}, {"best_result", "2"}, {"tries", "1"}};

@@ -3,6 +3,7 @@
 // the preferences object, what has reached storage, and the game starting again on the same save.
 #include <gtest/gtest.h>
 
+#include "framework/Device.h"
 #include "framework/YString.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/UserDefaults.h"
@@ -22,21 +23,29 @@ protected:
     {
         platform::storage::setProfileDir(dir.path());
         platform::storage::UserDefaults::resetStandard();
+        DeviceUUID::forgetCached();
         preferences = MainPreferences::alloc()->init();
     }
     void TearDown() override
     {
         preferences->release();
         platform::storage::UserDefaults::resetStandard();
+        DeviceUUID::forgetCached();
         platform::storage::setProfileDir("");
     }
-    // The game starts again on the same save.
+    // The game starts again on the same save, as a new process: what was not saved is lost.
+    void relaunch()
+    {
+        preferences->release();
+        platform::storage::UserDefaults::resetStandard();
+        DeviceUUID::forgetCached();
+        preferences = MainPreferences::alloc()->init();
+    }
+    // The game quits (saving) and starts again.
     void restart()
     {
         preferences->savePreferences();
-        preferences->release();
-        platform::storage::UserDefaults::resetStandard();
-        preferences = MainPreferences::alloc()->init();
+        relaunch();
     }
     // What has reached storage, read back from the file.
     platform::storage::UserDefaults stored() const

@@ -1,6 +1,7 @@
 #include "framework/native/DateTime.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <ctime>
 #include <sys/time.h>
@@ -100,6 +101,18 @@ int numberOfWeekAt(double now)
     // `timezone` is the local standard time's distance west of UTC, whatever the season.
     double start = static_cast<double>(timegm(&reference)) + static_cast<double>(timezone);
     return static_cast<int>((now - start) / 604800.0) + 1;
+}
+
+int isoWeekAt(double seconds)
+{
+    if (!(std::fabs(seconds) < 1e15))
+        return 0;
+    const time_t t = static_cast<time_t>(seconds);
+    struct tm local = {};
+    char text[8];
+    if (!localtime_r(&t, &local) || strftime(text, sizeof text, "%V", &local) == 0)
+        return 0;
+    return std::atoi(text);
 }
 
 int getNumberOfWeek()

@@ -22,6 +22,8 @@ bool isExpiredAt(double now, int year, int month, int day);
 // Whole weeks since 31 December 2012 00:00 local standard time, plus 1.
 int getNumberOfWeek();
 int numberOfWeekAt(double now);
+// ISO 8601 week of the local date of that moment, 1 to 53; 0 for a moment the calendar cannot hold.
+int isoWeekAt(double seconds);
 int getCurrentMonth();
 int getCurrentDay();
 

@@ -1,0 +1,28 @@
+#include "progress/PreferenceKeys.h"
+
+#include <cstdio>
+
+#include "framework/YString.h"
+
+namespace prefkeys {
+
+YString* key(const char* text)
+{
+    return YString::createWithAscii(text, -1);
+}
+
+YString* levelKey(const char* prefix, int pack, int level)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "%s_%d_%d", prefix, pack, level);
+    return key(text);
+}
+
+YString* packKey(const char* prefix, int pack)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "%s_%d", prefix, pack);
+    return key(text);
+}
+
+} // namespace prefkeys

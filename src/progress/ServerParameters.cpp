@@ -1,0 +1,7 @@
+#include "progress/ServerParameters.h"
+
+ServerParameters& ServerParameters::current()
+{
+    static ServerParameters parameters;
+    return parameters;
+}
