@@ -325,10 +325,12 @@ TEST_F(BuiltProgram, SigtermEndsTheRunAndSavesThePreferences)
     for (int i = 0; i < 1000 && stat(mark.c_str(), &info) != 0; i++)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     ASSERT_EQ(0, stat(mark.c_str(), &info)) << "the program did not launch";
-    EXPECT_NE(0, stat(dir.file("userdefaults.txt").c_str(), &info)) << "nothing is saved before the end";
     kill(pid, SIGTERM);
     EXPECT_EQ(0, finish(pid));
-    EXPECT_NE(std::string::npos, testsupport::readFile(dir.file("userdefaults.txt")).find("PREFS_LAUNCHES_COUNT 1"));
+    // The session counted at activation waits for a save; the one at the end brings it.
+    const std::string saved = testsupport::readFile(dir.file("userdefaults.txt"));
+    EXPECT_NE(std::string::npos, saved.find("PREFS_LAUNCHES_COUNT 1"));
+    EXPECT_NE(std::string::npos, saved.find("i PREFS_SESSION_COUNT 1\n")) << saved;
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include <cerrno>
 #include <charconv>
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +19,12 @@ namespace storage {
 
 namespace {
 
-const char HEADER[] = "wumpet-defaults 1";
+// Version 2 promises a last line "end N" with the number of records; version 1 files (older
+// saves, and those written by hand) have none and are read as they are.
+const char HEADER[] = "wumpet-defaults 2";
+const char HEADER_V1[] = "wumpet-defaults 1";
+// Far beyond any save the game writes: a larger file is damage, not data.
+constexpr off_t MAX_FILE_BYTES = 16 << 20;
 
 std::unique_ptr<UserDefaults>& standardSlot()
 {
@@ -108,8 +116,86 @@ void UserDefaults::resetStandard()
     standardSlot().reset();
 }
 
+namespace {
+
+// Temporary files of a save that was killed before its rename.
+void removeLeftoverTemporaries(const std::string& path)
+{
+    std::string::size_type slash = path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string prefix = (slash == std::string::npos ? path : path.substr(slash + 1)) + ".tmp-";
+    DIR* folder = opendir(dir.c_str());
+    if (!folder)
+        return;
+    while (struct dirent* entry = readdir(folder)) {
+        if (std::strncmp(entry->d_name, prefix.c_str(), prefix.size()) == 0)
+            unlink((dir + "/" + entry->d_name).c_str());
+    }
+    closedir(folder);
+}
+
+} // namespace
+
+bool UserDefaults::parseFile(const std::string& bytes, std::map<std::string, Value>& values)
+{
+    const size_t v2 = sizeof HEADER - 1;
+    const size_t v1 = sizeof HEADER_V1 - 1;
+    bool promisesEnd = bytes.compare(0, v2, HEADER) == 0 && (bytes.size() == v2 || bytes[v2] == '\n');
+    bool oldHeader = bytes.compare(0, v1, HEADER_V1) == 0 && (bytes.size() == v1 || bytes[v1] == '\n');
+    if (!promisesEnd && !oldHeader)
+        return false;
+    bool whole = true;
+    bool ended = false;
+    int64_t records = 0;
+    size_t start = (promisesEnd ? v2 : v1) + 1;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        // A last line without its line break was cut while it was written.
+        if (end == std::string::npos) {
+            whole = false;
+            end = bytes.size();
+        }
+        std::string line = bytes.substr(start, end - start);
+        start = end + 1;
+        if (line.empty())
+            continue;
+        if (ended) {
+            whole = false;
+            continue;
+        }
+        if (promisesEnd && line.compare(0, 4, "end ") == 0) {
+            int64_t count = -1;
+            ended = parseWhole(line.substr(4), count) && count == records;
+            whole = whole && ended;
+            ended = true;
+            continue;
+        }
+        std::string key;
+        Value value;
+        if (!parseLine(line, key, value)) {
+            whole = false;
+            continue;
+        }
+        // A key written twice: the later record wins, but no save of ours writes one.
+        if (values.count(key))
+            whole = false;
+        values[key] = value;
+        records++;
+    }
+    return whole && (ended || !promisesEnd);
+}
+
 void UserDefaults::load()
 {
+    removeLeftoverTemporaries(path_);
+    struct stat st;
+    if (stat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > MAX_FILE_BYTES) {
+        // Not read at all; kept aside by a link at the next save.
+        keepDamaged_ = true;
+        linkDamaged_ = true;
+        fallBackToPrevious("is larger than 16 MiB");
+        return;
+    }
     std::string bytes;
     if (!readWholeFile(path_, bytes)) {
         if (errno != ENOENT) {
@@ -119,35 +205,30 @@ void UserDefaults::load()
         }
         return;
     }
-    if (bytes.empty())
+    if (parseFile(bytes, values_)) {
+        mainWhole_ = true;
         return;
-    const size_t headerLength = sizeof HEADER - 1;
-    bool damaged = bytes.compare(0, headerLength, HEADER) != 0 ||
-                   (bytes.size() > headerLength && bytes[headerLength] != '\n');
-    size_t start = damaged ? bytes.size() : headerLength + 1;
-    while (start < bytes.size()) {
-        size_t end = bytes.find('\n', start);
-        if (end == std::string::npos)
-            end = bytes.size();
-        std::string line = bytes.substr(start, end - start);
-        start = end + 1;
-        if (line.empty())
-            continue;
-        std::string key;
-        Value value;
-        if (parseLine(line, key, value))
-            values_[key] = value;
-        else
-            damaged = true;
     }
-    if (damaged) {
-        // Whatever could be read is kept; the file itself is copied aside before it is replaced.
-        keepDamaged_ = true;
-        damagedOriginal_ = bytes;
-        std::fprintf(stderr, "wumpet: the user defaults %s are damaged; what could be read is kept and the "
-                             "file is copied to %s.bad at the next save\n",
-                     path_.c_str(), path_.c_str());
-    }
+    // Whatever could be read is kept, unless the previous save is whole; the file itself is
+    // copied aside before it is replaced.
+    keepDamaged_ = true;
+    damagedOriginal_ = bytes;
+    fallBackToPrevious("are damaged");
+}
+
+void UserDefaults::fallBackToPrevious(const char* what)
+{
+    std::string previous;
+    std::map<std::string, Value> values;
+    const std::string prevPath = path_ + ".prev";
+    const bool usePrevious = readWholeFile(prevPath, previous) && parseFile(previous, values);
+    if (usePrevious)
+        values_ = std::move(values);
+    std::fprintf(stderr, "wumpet: the user defaults %s %s; %s, and the file is copied to %s.bad at the next save\n",
+                 path_.c_str(), what,
+                 usePrevious ? ("the previous save " + prevPath + " is read instead").c_str()
+                             : "what could be read is kept",
+                 path_.c_str());
 }
 
 bool UserDefaults::parseLine(const std::string& line, std::string& key, Value& value)
@@ -217,11 +298,17 @@ std::string UserDefaults::serialise() const
         }
         out += '\n';
     }
+    out += "end " + std::to_string(values_.size()) + "\n";
     return out;
 }
 
 void UserDefaults::put(const std::string& key, Value value)
 {
+    // The same value again changes nothing on the disk.
+    auto it = values_.find(key);
+    if (it != values_.end() && it->second.kind == value.kind && it->second.integer == value.integer &&
+        it->second.real == value.real && it->second.text == value.text)
+        return;
     values_[key] = std::move(value);
     dirty_ = true;
 }
@@ -290,8 +377,16 @@ int64_t UserDefaults::integerForKey(const std::string& key) const
         return 0;
     if (v->kind == KIND_INTEGER || v->kind == KIND_BOOL)
         return v->integer;
-    if (v->kind == KIND_STRING)
+    if (v->kind == KIND_STRING) {
+        int64_t whole = 0;
+        if (!parseWhole(v->text, whole) && !reportedText_) {
+            std::fprintf(stderr, "wumpet: the user defaults %s hold a text under %s where a number is read; it reads "
+                                 "as %lld\n",
+                         path_.c_str(), encode(key).c_str(), static_cast<long long>(leadingNumber<int64_t>(v->text)));
+            reportedText_ = true;
+        }
         return leadingNumber<int64_t>(v->text);
+    }
     return truncated(v->real);
 }
 
@@ -354,13 +449,29 @@ bool UserDefaults::synchronize()
     if (slash != std::string::npos && slash > 0)
         makeDirs(path_.substr(0, slash));
     if (keepDamaged_) {
-        if (!writeFileAtomically(path_ + ".bad", damagedOriginal_, 0600, write_)) {
-            std::fprintf(stderr, "wumpet: cannot keep the damaged user defaults as %s.bad (%s); not saving\n",
-                         path_.c_str(), std::strerror(errno));
+        const std::string bad = path_ + ".bad";
+        bool kept;
+        if (linkDamaged_) {
+            unlink(bad.c_str());
+            kept = link(path_.c_str(), bad.c_str()) == 0;
+        } else {
+            kept = writeFileAtomically(bad, damagedOriginal_, 0600, write_);
+        }
+        if (!kept) {
+            std::fprintf(stderr, "wumpet: cannot keep the damaged user defaults as %s (%s); not saving\n", bad.c_str(),
+                         std::strerror(errno));
             return false;
         }
         keepDamaged_ = false;
+        linkDamaged_ = false;
         damagedOriginal_.clear();
+    }
+    // The file being replaced stays as the previous save, for the next start should the new one
+    // come out damaged; a damaged file never replaces a whole previous one.
+    const std::string prev = path_ + ".prev";
+    if (mainWhole_) {
+        unlink(prev.c_str());
+        link(path_.c_str(), prev.c_str());
     }
     if (!writeFileAtomically(path_, serialise(), 0600, write_)) {
         if (!reportedFailure_)
@@ -369,6 +480,7 @@ bool UserDefaults::synchronize()
         reportedFailure_ = true;
         return false;
     }
+    mainWhole_ = true;
     reportedFailure_ = false;
     dirty_ = false;
     return true;

@@ -3,10 +3,16 @@
 // Changes stay in memory until synchronize(), which replaces the file atomically, so a save that
 // fails leaves the previous file whole.
 //
-// File: a first line "wumpet-defaults 1", then one line per key, sorted by key:
+// File: a first line "wumpet-defaults 2", then one line per key, sorted by key:
 //   <type> <key> <value>      type i (integer), f (float), d (double), b (bool), s (text)
-// Keys and texts are percent-encoded outside the printable ASCII range (and "%" itself), so
-// neither holds a space or a line break. Numbers are written in their shortest exact form.
+// and a last line "end N" with the number of records. Keys and texts are percent-encoded outside
+// the printable ASCII range (and "%" itself), so neither holds a space or a line break. Numbers
+// are written in their shortest exact form. A "wumpet-defaults 1" file has no end line.
+//
+// Each save first links the file it replaces as "<file>.prev". A file that is damaged (no end
+// line, a line that does not parse, a key twice, larger than 16 MiB) is copied aside as
+// "<file>.bad" at the next save, and the previous save is read instead when it is whole; this is
+// said once on stderr. Temporary files of a killed save are removed when the store is opened.
 #include <cstdint>
 #include <map>
 #include <string>
@@ -63,6 +69,9 @@ private:
     };
 
     void load();
+    // False when the bytes are not a whole file; what could be read is in `values` either way.
+    static bool parseFile(const std::string& bytes, std::map<std::string, Value>& values);
+    void fallBackToPrevious(const char* what);
     void put(const std::string& key, Value value);
     const Value* find(const std::string& key) const;
     double realOf(const Value& value) const;
@@ -75,7 +84,10 @@ private:
     bool unreadable_ = false;     // the file exists but could not be read: never overwrite it
     std::string damagedOriginal_; // bytes of a damaged file, kept beside it before the first save
     bool keepDamaged_ = false;
+    bool linkDamaged_ = false;    // too large to hold: kept aside by a link instead of a copy
+    bool mainWhole_ = false;      // the file on the disk is whole: it may become the previous save
     bool reportedFailure_ = false;
+    mutable bool reportedText_ = false; // a text read as a number: said once
     WriteFunction write_ = nullptr;
 };
 

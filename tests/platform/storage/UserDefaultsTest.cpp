@@ -2,11 +2,14 @@
 
 #include <cerrno>
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 #include <limits>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/storage/FailingWrite.h"
 #include "platform/storage/Paths.h"
@@ -122,7 +125,8 @@ TEST(UserDefaults, AFailedSaveLeavesThePreviousFileWholeAndKeepsTheChanges)
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
         names.push_back(entry.path().filename().string());
-    EXPECT_EQ(std::vector<std::string>{"d.txt"}, names) << "a failed save left a temporary file behind";
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ((std::vector<std::string>{"d.txt", "d.txt.prev"}), names) << "a failed save left a temporary file behind";
     d.setWriteFunction(nullptr);
     EXPECT_TRUE(d.synchronize());
     EXPECT_EQ(700, UserDefaults(path).integerForKey("key7"));
@@ -155,6 +159,121 @@ TEST(UserDefaults, ADamagedFileKeepsWhatCanBeReadAndIsCopiedAsideBeforeItIsRepla
         EXPECT_EQ(1, again.integerForKey("new"));
         EXPECT_EQ(c.keepsGood ? 4 : 0, again.integerForKey("good"));
     }
+}
+
+TEST(UserDefaults, ASaveEndsWithItsRecordCountAndKeepsTheFileBeforeIt)
+{
+    TempDir dir;
+    const std::string path = dir.file("d.txt");
+    UserDefaults d(path);
+    d.setInteger("a", 1);
+    d.setString("b", "x");
+    ASSERT_TRUE(d.synchronize());
+    EXPECT_EQ("wumpet-defaults 2\ni a 1\ns b x\nend 2\n", testsupport::readFile(path));
+    d.setInteger("a", 2);
+    ASSERT_TRUE(d.synchronize());
+    EXPECT_EQ("wumpet-defaults 2\ni a 1\ns b x\nend 2\n", testsupport::readFile(path + ".prev"));
+    EXPECT_EQ(2, UserDefaults(path).integerForKey("a"));
+
+    // The same value again writes nothing.
+    struct stat before, after;
+    ASSERT_EQ(0, stat(path.c_str(), &before));
+    d.setInteger("a", 2);
+    EXPECT_TRUE(d.synchronize());
+    ASSERT_EQ(0, stat(path.c_str(), &after));
+    EXPECT_EQ(before.st_ino, after.st_ino);
+
+    // A version-1 file has no end line and is whole without one.
+    testsupport::writeFile(path, "wumpet-defaults 1\ni a 5\n");
+    testing::internal::CaptureStderr();
+    UserDefaults old(path);
+    EXPECT_EQ("", testing::internal::GetCapturedStderr());
+    EXPECT_EQ(5, old.integerForKey("a"));
+}
+
+TEST(UserDefaults, ADamagedFileGivesWayToTheWholePreviousSave)
+{
+    const std::string whole = "wumpet-defaults 2\ni good 4\ni other 5\nend 2\n";
+    struct Case {
+        const char* name;
+        std::string content;
+        int readable; // "good" when the previous save is not whole either
+    };
+    const Case cases[] = {
+        {"empty", "", 0},
+        {"garbage", "garbage\ni good 4\n", 0},
+        {"binary", std::string("\x7f\0\x01\xff", 4), 0},
+        {"cut in a line", "wumpet-defaults 2\ni good 4\ni oth", 4},
+        {"cut at a line end", "wumpet-defaults 2\ni good 4\n", 4},
+        {"a wrong count", "wumpet-defaults 2\ni good 4\nend 3\n", 4},
+        {"a line after the end", "wumpet-defaults 2\ni good 4\nend 1\ni late 1\n", 4},
+        {"a key twice", "wumpet-defaults 2\ni good 3\ni good 4\nend 2\n", 4},
+        {"a bad line", "wumpet-defaults 2\ni good 4\ni broken x\nend 2\n", 4},
+    };
+    for (const Case& c : cases) {
+        for (bool previousWhole : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (previousWhole ? ", previous whole" : ", previous damaged too"));
+            TempDir dir;
+            const std::string path = dir.file("d.txt");
+            testsupport::writeFile(path, c.content);
+            testsupport::writeFile(path + ".prev", previousWhole ? whole : "wumpet-defaults 2\ni good 9\n");
+            testing::internal::CaptureStderr();
+            UserDefaults d(path);
+            const std::string said = testing::internal::GetCapturedStderr();
+            EXPECT_NE(std::string::npos, said.find("damaged")) << said;
+            EXPECT_EQ(said.find('\n'), said.size() - 1) << "said once: " << said;
+            EXPECT_EQ(previousWhole ? 4 : c.readable, d.integerForKey("good"));
+            EXPECT_EQ(previousWhole ? 5 : 0, d.integerForKey("other"));
+            d.setInteger("new", 1);
+            ASSERT_TRUE(d.synchronize());
+            EXPECT_EQ(c.content, testsupport::readFile(path + ".bad")) << "the damaged bytes are kept";
+            EXPECT_EQ(previousWhole ? whole : "wumpet-defaults 2\ni good 9\n", testsupport::readFile(path + ".prev"))
+                << "a damaged file never becomes the previous save";
+            UserDefaults again(path);
+            EXPECT_EQ(1, again.integerForKey("new"));
+        }
+    }
+}
+
+TEST(UserDefaults, AHugeFileIsNotReadAndATextUnderANumberReadsAsItsLeadingNumber)
+{
+    TempDir dir;
+    const std::string path = dir.file("d.txt");
+    {
+        std::string big = "wumpet-defaults 2\n";
+        big.resize((16u << 20) + 10, 'x');
+        testsupport::writeFile(path, big);
+    }
+    testsupport::writeFile(path + ".prev", "wumpet-defaults 2\ni good 4\nend 1\n");
+    testing::internal::CaptureStderr();
+    UserDefaults d(path);
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("16 MiB"));
+    EXPECT_EQ(4, d.integerForKey("good"));
+    d.setString("count", "12abc");
+    ASSERT_TRUE(d.synchronize());
+    struct stat st;
+    ASSERT_EQ(0, stat((path + ".bad").c_str(), &st));
+    EXPECT_EQ(off_t((16 << 20) + 10), st.st_size) << "the damaged file is kept aside whole";
+
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(12, d.integerForKey("count"));
+    EXPECT_EQ(12, d.integerForKey("count"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, said.find("count")) << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << "said once: " << said;
+}
+
+TEST(UserDefaults, TemporaryFilesOfAKilledSaveAreRemovedWhenTheStoreOpens)
+{
+    TempDir dir;
+    const std::string path = dir.file("d.txt");
+    testsupport::writeFile(path, "wumpet-defaults 2\ni a 1\nend 1\n");
+    testsupport::writeFile(path + ".tmp-Ab12Cd", "wumpet-defaults 2\ni a");
+    testsupport::writeFile(dir.file("other.tmp-Ab12Cd"), "not ours");
+    UserDefaults d(path);
+    EXPECT_EQ(1, d.integerForKey("a"));
+    EXPECT_NE(0, access((path + ".tmp-Ab12Cd").c_str(), F_OK));
+    EXPECT_EQ("not ours", testsupport::readFile(dir.file("other.tmp-Ab12Cd")));
 }
 
 TEST(UserDefaults, AFileThatCannotBeReadIsNeverReplaced)
