@@ -1,6 +1,10 @@
 #include "progress/AnalyticsEvents.h"
 
 #include "framework/YBuildConfig.h"
+#include "framework/YDictionary.h"
+#include "framework/YString.h"
+#include "framework/native/ApplicationFunctionality.h"
+#include "progress/AnalyticsRecorder.h"
 
 namespace {
 
@@ -31,10 +35,24 @@ void AnalyticsEvents::logEventWithParams(YString* name, YDictionary* params, int
 {
     if (!settedUp)
         return;
-    if ((mask & 1) && activeFirst)
-        activeFirst->logEvent(name, params);
-    if ((mask & 2) && activeSecond)
-        activeSecond->logEvent(name, params);
+    if (mask & 1) {
+        AnalyticsRecorder::record(1, name, params);
+        if (activeFirst)
+            activeFirst->logEvent(name, params);
+    }
+    if (mask & 2) {
+        // The second client's super-properties go with every event it tracks.
+        YDictionary* tracked = YDictionary::dictionary();
+        for (YDictionary::KeyValuePair* p = params ? params->firstPair() : nullptr; p; p = p->next)
+            tracked->setObjectforKey(p->object, p->key);
+        tracked->setObjectforKey(YString::createWithAscii(YBuildConfig::APP_NAME, -1),
+                                 YString::createWithAscii("app", -1));
+        tracked->setObjectforKey(YNative::ApplicationFunctionality::getVersion(false),
+                                 YString::createWithAscii("version", -1));
+        AnalyticsRecorder::record(2, name, tracked);
+        if (activeSecond)
+            activeSecond->logEvent(name, params);
+    }
 }
 
 bool AnalyticsEvents::isSetUp()

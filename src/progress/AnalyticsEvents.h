@@ -3,9 +3,10 @@
 // sessions and events with parameters, the second with tracked events. A channel mask picks them:
 // bit 0 the first, bit 1 the second. Events before setup() are dropped. Main thread only.
 //
-// The desktop has no analytics libraries: a client exists only where one is installed with
-// setClients() before setup(), and only while its key or token is configured (an empty value
-// switches it off).
+// On the desktop both clients are local recorders (AnalyticsRecorder): every event of a client is
+// a line in the cache folder; the second client's lines carry the super-properties "app" and
+// "version". Sending is for clients installed with setClients() before setup(), each only while
+// its key or token is configured (an empty value switches it off).
 #include <string>
 
 class YDictionary;
