@@ -1,0 +1,228 @@
+// The built program keeps a level's result the moment it is decided: a level won by a swipe is in
+// the profile's save while the process still runs, survives `kill -9` at any moment, and a
+// hand-edited stock reads 0 at the next start. Over the fixture bundle with one small map.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <random>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/storage/UserDefaults.h"
+#include "resources/FixtureBundle.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// A candy on one rope over the creature, a star on its fall line (the bundle's creature: its
+// mouth lies 211 to 261 px right of it and 146 px below).
+const char* const ROPE_MAP = "<level><layer><map width=\"320\" height=\"480\"/>"
+                             "<target targetType=\"basic\" x=\"100\" y=\"400\"/>"
+                             "<candy candyNumber=\"first\" x=\"218\" y=\"100\"/>"
+                             "<grab x=\"218\" y=\"40\" radius=\"-1\" length=\"60\" candyNumber=\"first\"/>"
+                             "<star x=\"190\" y=\"250\"/></layer></level>";
+// Across the rope. Level 2 of a pack, whose creature waits from the first frame: on level 1 its
+// appearance keeps the candy from being decided in a headless run.
+const char* const CUT = "200 down 300 140\n201 move 600 140\n202 up 600 140\n";
+
+class SaveDataProgram : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        bundle = new testsupport::TempDir();
+        fixture::copyBundle(fixture::sharedBundle(), bundle->path());
+        std::filesystem::create_directories(bundle->file("maps"));
+        testsupport::writeFile(bundle->file("maps/sortedlist.xml"),
+                               "<maps><pack id=\"0\"><level short=\"0_01.xml\"/><level short=\"0_02.xml\"/></pack></maps>");
+        testsupport::writeFile(bundle->file("maps/0_01.xml"), ROPE_MAP);
+        testsupport::writeFile(bundle->file("maps/0_02.xml"), ROPE_MAP);
+        testsupport::writeFile(bundle->file("cut.txt"), CUT);
+    }
+    static void TearDownTestSuite()
+    {
+        delete bundle;
+        bundle = nullptr;
+    }
+
+    void SetUp() override
+    {
+        char self[4096] = {};
+        const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+        std::string dir = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string();
+        binary = dir.substr(0, dir.find_last_of('/')) + "/../wumpet";
+        struct stat info = {};
+        if (stat(binary.c_str(), &info) != 0)
+            GTEST_SKIP() << "the wumpet program is not built at " << binary;
+    }
+
+    // Starts the program on the bundle and the profile; its stdout goes to `out` when given.
+    pid_t start(std::vector<std::string> args, const std::string& out = "/dev/null")
+    {
+        std::vector<std::string> all = {binary, "--data", bundle->path(), "--profile", profile.path(), "--headless",
+                                        "--fixed-dt", "--no-draw"};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (std::string& a : all)
+            argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            freopen(out.c_str(), "w", stdout);
+            freopen("/dev/null", "w", stderr);
+            execv(binary.c_str(), argv.data());
+            _exit(127);
+        }
+        return pid;
+    }
+    int finish(pid_t pid)
+    {
+        int status = 0;
+        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+            return -1;
+        return WEXITSTATUS(status);
+    }
+    // Runs to the end and gives stdout.
+    std::string run(std::vector<std::string> args)
+    {
+        const std::string out = scratch.file("out.txt");
+        EXPECT_EQ(0, finish(start(args, out)));
+        return testsupport::readFile(out);
+    }
+    std::string save() const { return testsupport::readFile(profile.file("userdefaults.txt")); }
+    static std::vector<std::string> level(const char* which) { return {"--level", which, "--touches", bundle->file("cut.txt")}; }
+
+    static testsupport::TempDir* bundle;
+    std::string binary;
+    testsupport::TempDir profile;
+    testsupport::TempDir scratch;
+};
+
+testsupport::TempDir* SaveDataProgram::bundle = nullptr;
+
+bool has(const std::string& text, const std::string& line)
+{
+    return text.find("\n" + line + "\n") != std::string::npos;
+}
+
+TEST_F(SaveDataProgram, AWonLevelIsOnTheDiskWhileTheProgramStillRuns)
+{
+    // The score the scene decides, from a run to its end.
+    std::vector<std::string> args = level("1:2");
+    args.insert(args.end(), {"--frames", "900"});
+    const std::string out = run(args);
+    std::smatch won;
+    ASSERT_TRUE(std::regex_search(out, won, std::regex("level 1:2 won stars 1 score ([0-9]+)"))) << out;
+    const std::string score = won[1];
+
+    std::filesystem::remove_all(profile.path());
+    std::filesystem::create_directories(profile.path());
+    args = level("1:2");
+    args.insert(args.end(), {"--frames", "100000"});
+    const pid_t pid = start(args);
+    std::string text;
+    for (int i = 0; i < 1500 && !has(text, "i PREFS_STATUS__0_1 2"); i++) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        text = save();
+    }
+    kill(pid, SIGKILL);
+    finish(pid);
+    EXPECT_TRUE(has(text, "i PREFS_STATUS__0_1 2")) << text;
+    EXPECT_TRUE(has(text, "i PREFS_STARS__0_1 2"));
+    EXPECT_TRUE(has(text, "i PREFS_SCORES__0_1 " + score));
+    EXPECT_TRUE(has(text, "i PREFS_STATUS__0_2 1")) << "the next level opens";
+    EXPECT_TRUE(has(text, "i PREFS_LAST_PLAYED_LEVEL 1"));
+    EXPECT_TRUE(std::regex_search(text, std::regex("\ns SCORES_HASH [0-9a-f]{32}\n")));
+    EXPECT_TRUE(std::regex_search(text, std::regex("\nend [0-9]+\n$")));
+}
+
+TEST_F(SaveDataProgram, AMapFromAnywhereRecordsNothing)
+{
+    const std::string out = run({"--map", bundle->file("maps/0_02.xml"), "--touches", bundle->file("cut.txt"),
+                                 "--frames", "900"});
+    ASSERT_NE(std::string::npos, out.find("level " + bundle->file("maps/0_02.xml"))) << out;
+    const std::string text = save();
+    for (const char* line : {"i PREFS_STATUS__0_0 1", "i PREFS_STARS__0_0 0", "i PREFS_SCORES__0_0 0",
+                             "i PREFS_STATUS__0_1 0", "i PREFS_STARS__0_1 0", "i PREFS_SCORES__0_1 0",
+                             "i PREFS_LAST_PLAYED_LEVEL 0"})
+        EXPECT_TRUE(has(text, line)) << line << " in\n" << text;
+}
+
+TEST_F(SaveDataProgram, TheFirstLaunchIsTracedOnceAndRecordedForItsClient)
+{
+    const std::string first = run({"--trace", "--frames", "3"});
+    EXPECT_NE(std::string::npos, first.find("event LAUNCH_FIRST_TIME")) << first;
+    const std::string second = run({"--trace", "--frames", "3"});
+    EXPECT_EQ(std::string::npos, second.find("event LAUNCH_FIRST_TIME")) << second;
+
+    const std::string recorded = testsupport::readFile(profile.file("Caches/analytics.jsonl"));
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t end; (end = recorded.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(recorded.substr(start, end - start));
+    int firstLaunch = 0;
+    for (const std::string& line : lines) {
+        EXPECT_TRUE(std::regex_match(line, std::regex("\\{\"t\":[0-9]+,\"client\":[12],\"event\":\"[A-Z_]+\",\"params\":\\{.*\\}\\}")))
+            << line;
+        if (line.find("\"event\":\"LAUNCH_FIRST_TIME\"") != std::string::npos) {
+            firstLaunch++;
+            EXPECT_NE(std::string::npos, line.find("\"client\":2"));
+            EXPECT_NE(std::string::npos, line.find("\"app\":")) << "the second client's super-properties";
+        }
+    }
+    EXPECT_EQ(1, firstLaunch) << recorded;
+}
+
+TEST_F(SaveDataProgram, AnEditedStockReadsZeroAtTheNextStartAndIsSaved)
+{
+    run({"--frames", "3"});
+    std::string text = save();
+    const std::string line = "i PREFS_SUPERPOWERS_COUNT 0\n";
+    const size_t at = text.find(line);
+    ASSERT_NE(std::string::npos, at) << text;
+    text.replace(at, line.size(), "i PREFS_SUPERPOWERS_COUNT 99\n");
+    ASSERT_TRUE(testsupport::writeFile(profile.file("userdefaults.txt"), text));
+    run({"--frames", "3"});
+    EXPECT_TRUE(has(save(), "i PREFS_SUPERPOWERS_COUNT 0"));
+}
+
+TEST_F(SaveDataProgram, KillingTheProgramAtAnyMomentNeverDamagesTheSaveNorLosesAWin)
+{
+    // The run's seed picks the moments, so a failure can be run again.
+    const int seed = ::testing::UnitTest::GetInstance()->random_seed();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(static_cast<unsigned>(seed));
+    std::uniform_int_distribution<int> moment(0, 1500);
+    std::vector<std::string> args = level("1:2");
+    args.insert(args.end(), {"--frames", "100000"});
+    bool won = false;
+    for (int i = 0; i < 15; i++) {
+        const int ms = moment(random);
+        SCOPED_TRACE("killed after " + std::to_string(ms) + " ms");
+        const pid_t pid = start(args);
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        kill(pid, SIGKILL);
+        finish(pid);
+        const std::string text = save();
+        if (text.empty())
+            continue; // killed before the first save
+        testing::internal::CaptureStderr();
+        platform::storage::UserDefaults read(profile.file("userdefaults.txt"));
+        EXPECT_EQ("", testing::internal::GetCapturedStderr()) << "the save parses whole";
+        struct stat info = {};
+        EXPECT_NE(0, stat(profile.file("userdefaults.txt.bad").c_str(), &info));
+        if (won) {
+            EXPECT_EQ(2, read.integerForKey("PREFS_STATUS__0_1")) << "a recorded win was lost";
+        }
+        won = won || read.integerForKey("PREFS_STATUS__0_1") == 2;
+    }
+}
+
+} // namespace
