@@ -31,10 +31,12 @@ TEST_F(LifecycleTest, TheFirstActivationStartsASession)
 
 TEST_F(LifecycleTest, AnInterruptionSuspendsAndSavesButKeepsTheSession)
 {
+    // The first start saves its defaults and stamps on its own; count from here.
+    const int before = preferences()->saves;
     preferences()->setIntForKey(41, key("PREFS_TEST_VALUE"), false);
     delegate->applicationWillResignActive();
     EXPECT_TRUE(root()->isSuspended());
-    EXPECT_EQ(1, preferences()->saves);
+    EXPECT_EQ(before + 1, preferences()->saves);
     EXPECT_EQ("41", stored("PREFS_TEST_VALUE")) << "resigning active writes the preferences";
     EXPECT_TRUE(app()->resignedActive);
 
@@ -46,10 +48,11 @@ TEST_F(LifecycleTest, AnInterruptionSuspendsAndSavesButKeepsTheSession)
 
 TEST_F(LifecycleTest, TheBackgroundEndsTheSessionAndTheForegroundStartsOneWithDtZero)
 {
+    const int before = preferences()->saves;
     delegate->applicationWillResignActive();
     delegate->applicationDidEnterBackground();
     // The resign-active work runs again (a second save), then the session's end saves its stamp.
-    EXPECT_EQ(3, preferences()->saves);
+    EXPECT_EQ(before + 3, preferences()->saves);
     EXPECT_EQ(1, preferences()->sessionsEnded);
     EXPECT_FALSE(app()->resignedActive);
     EXPECT_NE("", stored("PREFS_END_SESSION_TIME"));

@@ -159,6 +159,13 @@ TEST_F(SaveDataProgram, TheFirstLaunchIsTracedOnceAndRecordedForItsClient)
 {
     const std::string first = run({"--trace", "--frames", "3"});
     EXPECT_NE(std::string::npos, first.find("event LAUNCH_FIRST_TIME")) << first;
+    // The first launch's week is the cohort.
+    std::smatch cohort;
+    const std::string firstSave = save();
+    ASSERT_TRUE(std::regex_search(firstSave, cohort, std::regex("\ni PREFS_COHORT_ID ([0-9]+)\n"))) << firstSave;
+    EXPECT_GE(std::stoi(cohort[1]), 1);
+    EXPECT_LE(std::stoi(cohort[1]), 53);
+    EXPECT_TRUE(has(firstSave, "i PREFS_COHORT_ID_VALID 1"));
     const std::string second = run({"--trace", "--frames", "3"});
     EXPECT_EQ(std::string::npos, second.find("event LAUNCH_FIRST_TIME")) << second;
 
