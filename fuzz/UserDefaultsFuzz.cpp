@@ -70,6 +70,8 @@ void fuzzSeeds(std::vector<std::string>& seeds)
         "wumpet-defaults 1\ni good 4\nx what 1\ni broken notanumber\n",
         "wumpet-defaults 1\ni good 4\ns text %4\n",
         "wumpet-defaults 2\n",
+        "wumpet-defaults 2\ni a 1\ns b x%20y\nend 2\n",
+        "wumpet-defaults 2\ni a 1\ni a 2\nend 2\n",
     };
 }
 
