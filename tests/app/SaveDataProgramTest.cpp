@@ -143,6 +143,27 @@ TEST_F(SaveDataProgram, AWonLevelIsOnTheDiskWhileTheProgramStillRuns)
     EXPECT_TRUE(std::regex_search(text, std::regex("\nend [0-9]+\n$")));
 }
 
+TEST_F(SaveDataProgram, TheWinThatReachesAPacksStarsOpensThatPack)
+{
+    run({"--frames", "3"});
+    {
+        // 14 stars already: four levels with 3, one with 2.
+        platform::storage::UserDefaults file(profile.file("userdefaults.txt"));
+        for (int level = 5; level < 10; level++) {
+            file.setInteger("PREFS_STATUS__0_" + std::to_string(level), 2);
+            file.setInteger("PREFS_STARS__0_" + std::to_string(level), level < 9 ? 8 : 4);
+        }
+        ASSERT_TRUE(file.synchronize());
+    }
+    std::vector<std::string> args = level("1:2");
+    args.insert(args.end(), {"--frames", "900"});
+    ASSERT_NE(std::string::npos, run(args).find("won stars 1"));
+    const std::string text = save();
+    EXPECT_TRUE(has(text, "i PREFS_PACK_STATUS__1 2")) << "unlocked, still to be shown\n" << text;
+    EXPECT_TRUE(has(text, "i PREFS_STATUS__1_0 1"));
+    EXPECT_TRUE(has(text, "i PREFS_PACK_STATUS__2 0"));
+}
+
 TEST_F(SaveDataProgram, AMapFromAnywhereRecordsNothing)
 {
     const std::string out = run({"--map", bundle->file("maps/0_02.xml"), "--touches", bundle->file("cut.txt"),
