@@ -112,6 +112,7 @@ TEST(UserDefaults, AFailedSaveLeavesThePreviousFileWholeAndKeepsTheChanges)
     ASSERT_TRUE(d.synchronize());
     const std::string before = testsupport::readFile(path);
 
+    testing::internal::CaptureStderr();
     for (size_t budget : {size_t(0), size_t(1), size_t(100), before.size() - 1}) {
         SCOPED_TRACE("write fails after " + std::to_string(budget) + " bytes");
         d.setInteger("key7", 700);
@@ -122,6 +123,8 @@ TEST(UserDefaults, AFailedSaveLeavesThePreviousFileWholeAndKeepsTheChanges)
         EXPECT_EQ(7, UserDefaults(path).integerForKey("key7"));
         EXPECT_EQ(700, d.integerForKey("key7")) << "the unsaved change was lost from memory";
     }
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << "a disk that stays full is said once: " << said;
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
         names.push_back(entry.path().filename().string());
