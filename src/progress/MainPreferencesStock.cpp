@@ -31,6 +31,12 @@ bool sameDigest(YString* stored, YString* expected)
     return stored && expected && stored->isEqualToString(expected);
 }
 
+// Superpowers and hints share the text: equal counts have equal digests.
+YString* stockDigest(int n)
+{
+    return getMD5Str(stockText(Device::getUDID(), n));
+}
+
 } // namespace
 
 bool MainPreferences::deviceIdUsable()
@@ -110,9 +116,9 @@ int MainPreferences::checkedCount(YString* countKey, YString* hashKey)
     // with a readable id finds the stock as it was.
     if (!deviceIdUsable())
         return 0;
-    if (!sameDigest(getStringForKey(hashKey), getMD5Str(spStringForValue(getIntForKey(countKey))))) {
+    if (!sameDigest(getStringForKey(hashKey), stockDigest(getIntForKey(countKey)))) {
         setIntForKey(0, countKey, false);
-        setStringForKey(getMD5Str(spStringForValue(0)), hashKey, true);
+        setStringForKey(stockDigest(0), hashKey, true);
     }
     return getIntForKey(countKey);
 }
@@ -131,7 +137,7 @@ void MainPreferences::alterCount(int delta, YString* countKey, YString* hashKey,
 {
     if (!deviceIdUsable())
         return;
-    if (!sameDigest(getStringForKey(hashKey), getMD5Str(spStringForValue(getIntForKey(countKey))))) {
+    if (!sameDigest(getStringForKey(hashKey), stockDigest(getIntForKey(countKey)))) {
         // An edited stock: back to 0 and the change is dropped.
         setIntForKey(0, countKey, false);
     } else {
@@ -147,7 +153,7 @@ void MainPreferences::alterCount(int delta, YString* countKey, YString* hashKey,
                 setBooleanForKey(true, usedKey, false);
         }
     }
-    setStringForKey(getMD5Str(spStringForValue(getIntForKey(countKey))), hashKey, false);
+    setStringForKey(stockDigest(getIntForKey(countKey)), hashKey, false);
     savePreferences();
 }
 

@@ -164,7 +164,7 @@ TEST_F(LevelProgressTest, AWonLevelOpensTheNextKeepsTheMostSnowflakesAndTheNextP
     preferences->recordWonLevel(0, 1, 3, false, 10, 0, false, false);
     EXPECT_EQ(LEVEL_WON, preferences->getLevelStatus(0, 2)) << "a won next level stays won";
 
-    EXPECT_TRUE(preferences->isPackShouldBeUnlocked(1) == (preferences->getTotalCollectedStars() >= 15));
+    EXPECT_FALSE(preferences->isPackShouldBeUnlocked(1));
     winStars(15);
     ASSERT_TRUE(preferences->isPackShouldBeUnlocked(1));
     preferences->unlockPack(1, 1);

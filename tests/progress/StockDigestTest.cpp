@@ -204,22 +204,21 @@ TEST_F(StockDigestTest, AnUnreadableDeviceIdShowsNoStockAndRewritesNothing)
 
 TEST_F(StockDigestTest, ADeviceIdThatCannotBeStoredLeavesTheStockAlone)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into any folder";
     preferences->alterSPCount(4);
     preferences->savePreferences();
     const std::string id = testsupport::readFile(keychainItem());
+    // A link to nowhere in the item's place: nothing to read, and no new item can be added.
     ASSERT_EQ(0, unlink(keychainItem().c_str()));
-    // The data folder takes no new file: the id cannot be stored.
-    ASSERT_EQ(0, chmod(dir.path().c_str(), 0500));
+    ASSERT_EQ(0, symlink(dir.file("nowhere").c_str(), keychainItem().c_str()));
     testing::internal::CaptureStderr();
     relaunch();
-    const bool usable = MainPreferences::deviceIdUsable();
-    const int count = preferences->getSPCount();
-    testing::internal::GetCapturedStderr();
-    ASSERT_EQ(0, chmod(dir.path().c_str(), 0700));
-    EXPECT_FALSE(usable);
-    EXPECT_EQ(0, count);
+    EXPECT_FALSE(MainPreferences::deviceIdUsable());
+    EXPECT_EQ(0, preferences->getSPCount());
+    preferences->savePreferences();
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("cannot be stored"));
+    EXPECT_EQ(4, stored().integerForKey("PREFS_SUPERPOWERS_COUNT"));
+
+    ASSERT_EQ(0, unlink(keychainItem().c_str()));
     ASSERT_TRUE(testsupport::writeFile(keychainItem(), id));
     relaunch();
     EXPECT_EQ(4, preferences->getSPCount());
