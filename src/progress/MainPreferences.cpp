@@ -402,7 +402,9 @@ int MainPreferences::getTotalCollectedSnowflakes()
 
 void MainPreferences::setLastPlayedLevel(int pack, int level)
 {
-    setIntForKey(pack << 8 | level, key("PREFS_LAST_PLAYED_LEVEL"), false);
+    // In unsigned arithmetic: a negative pack must not shift into undefined behaviour.
+    const unsigned encoded = static_cast<unsigned>(pack) << 8 | static_cast<unsigned>(level);
+    setIntForKey(static_cast<int>(encoded), key("PREFS_LAST_PLAYED_LEVEL"), false);
 }
 
 bool MainPreferences::isLastPlayedLevel(int pack, int level)
