@@ -150,9 +150,10 @@ bool UserDefaults::parseFile(const std::string& bytes, std::map<std::string, Val
     size_t start = (promisesEnd ? v2 : v1) + 1;
     while (start < bytes.size()) {
         size_t end = bytes.find('\n', start);
-        // A last line without its line break was cut while it was written.
+        // A last line without its line break was cut while it was written (files written by
+        // hand in the old form may simply lack it).
         if (end == std::string::npos) {
-            whole = false;
+            whole = whole && !promisesEnd;
             end = bytes.size();
         }
         std::string line = bytes.substr(start, end - start);

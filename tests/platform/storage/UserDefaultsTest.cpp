@@ -186,12 +186,13 @@ TEST(UserDefaults, ASaveEndsWithItsRecordCountAndKeepsTheFileBeforeIt)
     ASSERT_EQ(0, stat(path.c_str(), &after));
     EXPECT_EQ(before.st_ino, after.st_ino);
 
-    // A version-1 file has no end line and is whole without one.
-    testsupport::writeFile(path, "wumpet-defaults 1\ni a 5\n");
+    // A version-1 file has no end line and is whole without one, or without its last line break.
+    testsupport::writeFile(path, "wumpet-defaults 1\ni a 5\ni b 6");
     testing::internal::CaptureStderr();
     UserDefaults old(path);
     EXPECT_EQ("", testing::internal::GetCapturedStderr());
     EXPECT_EQ(5, old.integerForKey("a"));
+    EXPECT_EQ(6, old.integerForKey("b"));
 }
 
 TEST(UserDefaults, ADamagedFileGivesWayToTheWholePreviousSave)
