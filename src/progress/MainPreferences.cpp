@@ -163,6 +163,22 @@ int MainPreferences::getLevelBestStars(int pack, int level)
     return 0;
 }
 
+ScoreRecord MainPreferences::recordWonLevel(int pack, int level, int stars, bool blueStar, int score, int snowflakes,
+                                            bool usedSuperpower, bool usedHint)
+{
+    if (!inGame(pack, level))
+        return ScoreRecord::NotBetter;
+    const int bits = levelStarBits[pack][level] | (1 << (stars < 0 ? 0 : stars > 3 ? 3 : stars)) | (blueStar ? 16 : 0);
+    levelStarBits[pack][level] = bits;
+    setIntForKey(bits, levelKey("PREFS_STARS_", pack, level), false);
+    setIntForKey(2, levelKey("PREFS_STATUS_", pack, level), false);
+    if (level + 1 < levelsInPack(pack) && getIntForKey(levelKey("PREFS_STATUS_", pack, level + 1)) == 0)
+        setIntForKey(1, levelKey("PREFS_STATUS_", pack, level + 1), false);
+    if (snowflakes > getLevelSnowflakes(pack, level))
+        setLevelSnowflakes(pack, level, snowflakes);
+    return ScoreRecord::Recorded;
+}
+
 void MainPreferences::alterSPCount(int delta)
 {
     YString* countKey = key("PREFS_SUPERPOWERS_COUNT");

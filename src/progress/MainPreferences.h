@@ -11,6 +11,8 @@
 
 #include "framework/Preferences.h"
 
+enum class ScoreRecord { Recorded, NotBetter, Refused };
+
 class MainPreferences : public Preferences {
 public:
     Y_OBJECT_ALLOC(MainPreferences)
@@ -55,6 +57,10 @@ public:
     // Best stars of a level (0 to 3) from its star bits in the mirror; 0 for a pack or level
     // outside the game.
     int getLevelBestStars(int pack, int level);
+
+    // Records a won level (stars, status, the next level, snowflakes, the score); does not save.
+    ScoreRecord recordWonLevel(int pack, int level, int stars, bool blueStar, int score, int snowflakes,
+                               bool usedSuperpower, bool usedHint);
 
     // The superpower stock. Changing it saves at once. A negative change never takes the stock
     // below 0 and marks superpowers as spent on this install.
