@@ -15,7 +15,7 @@
 #include "resources/FixtureBundle.h"
 #include "resources/YMapLoader.h"
 #include "scene/GameScene.h"
-#include "screens/LevelHostController.h"
+#include "play/GameController.h"
 #include "screens/MainAppDelegate.h"
 #include "screens/MainRootController.h"
 #include "support/TempDir.h"
@@ -81,7 +81,7 @@ protected:
     }
 
     // The program on the command line, with the bundle, a profile of its own and (unless the
-    // arguments say otherwise) three headless frames; what the level host holds is read before the
+    // arguments say otherwise) three headless frames; what the game screen holds is read before the
     // application goes.
     LevelRunResult program(std::vector<std::string> args, int frames = 3)
     {
@@ -98,8 +98,8 @@ protected:
         ProgramHooks hooks;
         hooks.beforeExit = [&run](AppDelegate& delegate) {
             auto* root = dynamic_cast<MainRootController*>(Application::sharedRootController());
-            if (LevelHostController* host = root ? root->getLevelHost() : nullptr) {
-                run.mapSize = host->scene->mapSize;
+            if (GameController* host = root ? root->getGameController() : nullptr) {
+                run.mapSize = host->gameScene->mapSize;
                 run.manualMode = host->mapLoader->isManualMode();
                 YString* key = YString::format("try%1_%2", host->mapLoader->getCurrentLevel(),
                                                host->mapLoader->getCurrentPack());
