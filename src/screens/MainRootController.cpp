@@ -8,8 +8,9 @@
 #include "progress/MainPreferences.h"
 #include "resources/Catalogue.h"
 #include "resources/MainResourceMgr.h"
-#include "resources/Packs.h"
 #include "play/GameController.h"
+#include "resources/Packs.h"
+#include "resources/YMapLoader.h"
 #include "screens/OutsideMapLoader.h"
 #include "screens/StartupController.h"
 
@@ -174,10 +175,12 @@ void MainRootController::onChildDeactivated(int id)
             game->onNewLevel();
             return;
         }
-        const int pack = mapLoader ? mapLoader->getCurrentPack() : 0;
-        const int level = mapLoader ? mapLoader->getCurrentLevel() : 0;
+        YMapLoader* levels = game->loader();
+        const int pack = levels ? levels->getCurrentPack() : 0;
+        const int level = levels ? levels->getCurrentLevel() : 0;
         const int lastLevel = pack == 11 ? 19 : 14;
-        const int lastInList = mapLoader ? mapLoader->getLevelsCount(pack) - 1 : level;
+        // A bundle whose list holds fewer levels ends the pack at its last one.
+        const int lastInList = levels ? levels->getLevelsCount(pack) - 1 : level;
         if (level != lastLevel && level < lastInList && picker) {
             picker->loadNextMap();
             activateChild(ROOT_CHILD_GAME);
