@@ -6,6 +6,7 @@
 #include "framework/YString.h"
 #include "framework/media/SoundMgr.h"
 #include "game/DelayedDispatcher.h"
+#include "game/MapLoaderSeam.h"
 #include "game/effects/RewardParticles.h"
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/animation/FlashAnimation.h"
@@ -17,6 +18,8 @@
 #include "graphics/widgets/Button.h"
 #include "play/Factory.h"
 #include "play/PlayHelpers.h"
+#include "progress/MainPreferences.h"
+#include "resources/YMapLoader.h"
 #include "resources/ElementScenes.h"
 #include "scene/GameScene.h"
 
@@ -58,7 +61,9 @@ ResultScreen* ResultScreen::initWithButtonDelegate(ButtonDelegate* delegate)
 {
     BaseElement::init();
     buttonDelegate = delegate;
+    // Centred on the view, so that the panel's quads land where the art places them.
     anchor = CENTER;
+    parentAnchor = CENTER;
     setSize(ScreenSizeMgr::FULL_SCREEN);
     setEnabled(false);
 
@@ -88,15 +93,28 @@ ResultScreen* ResultScreen::initWithButtonDelegate(ButtonDelegate* delegate)
         }
         addChild(panel);
         panel->setDelegate(this);
-        if (BaseElement* display = part(panel, "Display 1")) {
-            createButtons(display);
-            Text* pass = Text::createWithFontandString(FONT_BIG, play::tableString(0));
-            pass->setName(named("passText"));
-            pass->setPos(getRelativeQuadOffsetEx(q(21), LEFT | TOP, q(43), CENTER));
-            pass->anchor = CENTER;
-            pass->parentAnchor = LEFT | TOP;
-            display->addChild(pass);
-        }
+    }
+    if (BaseElement* display = part(panel, "Display 1")) {
+        createButtons(display);
+        Text* pass = Text::createWithFontandString(FONT_BIG, play::tableString(0));
+        pass->setName(named("passText"));
+        pass->setPos(getRelativeQuadOffsetEx(q(21), LEFT | TOP, q(43), CENTER));
+        pass->anchor = CENTER;
+        pass->parentAnchor = LEFT | TOP;
+        display->addChild(pass);
+    } else {
+        // Without the part the panel would offer no way on: the buttons sit where the part would,
+        // over the panel's origin quad.
+        std::fprintf(stderr, "result screen: the panel has no part \"Display 1\"; its buttons sit on the screen\n");
+        BaseElement* origin = BaseElement::create();
+        origin->setName(named("buttons"));
+        origin->parentAnchor = LEFT | TOP;
+        origin->setSize(getQuadSize(q(21)));
+        setElementPositionWithQuadOffset(origin, q(21));
+        origin->x += ScreenSizeMgr::SCREEN_OFFSET.x;
+        origin->y += ScreenSizeMgr::SCREEN_OFFSET.y;
+        createButtons(origin);
+        addChild(origin);
     }
 
     dataContainer = BaseElement::create();
@@ -297,14 +315,26 @@ void ResultScreen::show(bool withSuperpowers, int stars, bool blueStar, bool, Ga
             }
         }
         display->addChild(starsContainer);
-        if (Text* pass = dynamic_cast<Text*>(part(part(panel, "Display 1"), "passText")))
+        if (Text* pass = dynamic_cast<Text*>(part(this, "passText")))
             pass->setString(play::tableString(stars < 0 ? 0 : stars > 3 ? 3 : stars));
 
-        // The hint offer needs a recorded solution of the level to offer.
-        BaseElement* hints = part(this, "hintsPanel");
-        if (hints) {
-            const bool offer = false;
+        // The hint offer, for a level never won with three stars that has a solution to offer.
+        if (BaseElement* hints = part(this, "hintsPanel")) {
+            YMapLoader* levels = levelMapLoader();
+            const int pack = levels ? levels->getCurrentPack() : 0;
+            const int level = levels ? levels->getCurrentLevel() : 0;
+            MainPreferences* preferences = MainPreferences::shared();
+            const int best = preferences ? preferences->getLevelBestStars(pack, level) : 0;
+            const bool offer = stars <= 2 && best <= 2 && levelHasRecordedSolution(pack, level);
             hints->setEnabled(offer);
+            if (offer) {
+                hints->playAllTimelines();
+                if (BaseElement* sparkle = part(hints, "animHintStars"))
+                    sparkle->visible = false;
+                dispatcher->callObjectSelectorParamafterDelay(this, playDelayedAnimation,
+                                                              named("DELAYER_HINT_STARS_ANIMATION"), 0.6f);
+                ++hintPromoResultPanelShowCount;
+            }
         }
     }
 
