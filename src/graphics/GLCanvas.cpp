@@ -164,6 +164,12 @@ int GLCanvas::takeSlot(const platform::PointerId& id)
     return free;
 }
 
+void GLCanvas::backKeyPressed()
+{
+    if (userInteractionEnabled && touchDelegate)
+        touchDelegate->backButtonPressed();
+}
+
 void GLCanvas::pointersChanged(platform::PointerPhase phase, const platform::Pointer* pointers, int count)
 {
     using platform::PointerPhase;

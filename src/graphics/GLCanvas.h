@@ -56,6 +56,8 @@ public:
     // Began takes the lowest free slot, moved keeps it, ended and cancelled free it; the touch
     // delegate's matching operation gets the records of the pointers that have a slot.
     void pointersChanged(platform::PointerPhase phase, const platform::Pointer* pointers, int count) override;
+    // To the touch delegate (the root), which hands it to the screen that is current.
+    void backKeyPressed() override;
 
     void setTouchDelegate(TouchDelegate* delegate) { touchDelegate = delegate; }
     // Off: no touches at all. Multiple touch off: a finger that comes down while another is down

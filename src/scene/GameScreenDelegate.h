@@ -1,7 +1,6 @@
 #pragma once
-// What the game scene asks of the game screen that owns it: the screen's controller derives from
-// it. The level host of the command-line runs stands in for the game screen until it comes.
-// Main thread only.
+// What the game scene asks of the game screen that owns it: the screen's controller
+// (GameController, src/play) derives from it. Main thread only.
 #include <functional>
 
 class BaseElement;

@@ -16,7 +16,7 @@
 #include "scene/GameScene.h"
 #include "scene/MapCheck.h"
 #include "scene/MapLint.h"
-#include "screens/LevelHostController.h"
+#include "play/GameController.h"
 #include "screens/MainApplication.h"
 #include "screens/MainRootController.h"
 
@@ -108,21 +108,39 @@ int MainAppDelegate::prepareLevelRun(const platform::ProgramOptions& options)
 bool MainAppDelegate::levelRunStatus(std::string& line)
 {
     MainRootController* root = gameRoot();
-    LevelHostController* host = root ? root->getLevelHost() : nullptr;
-    if (!levelRun_.active || !host || host->levelState != LevelHostController::STATE_PLAYING || !host->scene)
+    GameController* game = root ? root->getGameController() : nullptr;
+    if (!levelRun_.active || !game || !game->gameScene || !game->levelHeld)
         return false;
-    const GameScene* scene = host->scene;
-    line = "level " + levelRun_.label;
-    if (scene->decidedStep == 0) {
-        line += " playing";
-    } else if (scene->levelWon) {
+    const GameScene* scene = game->gameScene;
+    line = "level " + (levelRun_.fromFile ? levelRun_.label : std::to_string(game->heldPack + 1) + ":" +
+                                                                   std::to_string(game->heldLevel + 1));
+    // The attempt being played once it is decided, else the latest decided one of this level.
+    int outcome = game->lastOutcome;
+    int stars = game->lastStars;
+    int score = game->lastScore;
+    float time = game->lastTime;
+    if (scene->decidedStep != 0 && !game->mapFailed) {
+        outcome = scene->levelWon ? 1 : 2;
+        stars = scene->starsCollected;
+        score = scene->score;
+        time = scene->decidedTime;
+    }
+    if (outcome == 1) {
         char result[96];
-        std::snprintf(result, sizeof result, " won stars %d score %d time %.3f", scene->starsCollected, scene->score,
-                      static_cast<double>(scene->decidedTime));
+        std::snprintf(result, sizeof result, " won stars %d score %d time %.3f", stars, score, static_cast<double>(time));
         line += result;
     } else {
-        line += " lost";
+        line += outcome == 2 ? " lost" : " playing";
     }
+    return true;
+}
+
+bool MainAppDelegate::levelRunEnded(int& status)
+{
+    MainRootController* root = gameRoot();
+    if (!levelRun_.active || !root || !root->levelRunEnded)
+        return false;
+    status = root->levelRunExitStatus;
     return true;
 }
 

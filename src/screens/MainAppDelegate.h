@@ -25,10 +25,11 @@ public:
     // bundle's lists lack or whose map file is missing too. A map the check refuses: its errors
     // on stderr as the linter says them, exit 1.
     int prepareLevelRun(const platform::ProgramOptions& options) override;
-    // "level LABEL playing" while the level host plays; once the level is decided, "level LABEL won
-    // stars S score X time T" (the level time of the deciding step, to the millisecond) or "level
-    // LABEL lost".
+    // Names the level the game screen holds (PACK:LEVEL from 1, or the map file) with its latest
+    // decided attempt: "playing" while none is, "won stars S score X time T" (the level time of
+    // the deciding step, to the millisecond) or "lost" (also while the restart after it plays).
     bool levelRunStatus(std::string& line) override;
+    bool levelRunEnded(int& status) override;
 
 protected:
     Application* createApplication() override;

@@ -9,8 +9,9 @@
 #include "progress/MainPreferences.h"
 #include "resources/Catalogue.h"
 #include "resources/MainResourceMgr.h"
+#include "play/GameController.h"
 #include "resources/Packs.h"
-#include "screens/LevelHostController.h"
+#include "resources/YMapLoader.h"
 #include "screens/OutsideMapLoader.h"
 #include "screens/StartupController.h"
 
@@ -86,18 +87,18 @@ void MainRootController::startLevelRun()
         resources->loadImmediately(true);
     }
 
-    LevelHostController* host = LevelHostController::alloc();
-    host->initWithParentAndPack(this, levelRun.pack);
+    GameController* game = GameController::alloc();
+    game->initWithParentAndPack(this, levelRun.pack);
     OutsideMapLoader* loader = OutsideMapLoader::alloc();
-    loader->initWithProjectAndDelegate(YString::createWithAscii("wendrift", -1), host);
+    loader->initWithProjectAndDelegate(YString::createWithAscii("wendrift", -1), game);
     if (levelRun.fromFile)
         loader->outsidePath = levelRun.file;
     releaseAndClear(mapLoader);
     mapLoader = loader;
     setLevelMapLoader(mapLoader);
-    host->mapLoader = mapLoader;
-    addChildwithID(host, ROOT_CHILD_GAME);
-    host->release();
+    game->mapLoader = mapLoader;
+    addChildwithID(game, ROOT_CHILD_GAME);
+    game->release();
 
     YMapPickerController* picker = YMapPickerController::alloc();
     picker->initWithParentAndLoaderAndFont(this, mapLoader, RES_ID_BIG_FONT);
@@ -112,11 +113,107 @@ void MainRootController::startLevelRun()
     } else {
         mapLoader->loadMap(levelRun.pack, levelRun.level);
     }
+    game->playMusic();
+    game->onNewLevel();
 }
 
-LevelHostController* MainRootController::getLevelHost()
+GameController* MainRootController::getGameController()
 {
-    return dynamic_cast<LevelHostController*>(getChild(ROOT_CHILD_GAME));
+    return dynamic_cast<GameController*>(getChild(ROOT_CHILD_GAME));
+}
+
+YMapPickerController* MainRootController::mapPicker()
+{
+    return dynamic_cast<YMapPickerController*>(getChild(ROOT_CHILD_MAP_PICKER));
+}
+
+void MainRootController::endLevelRun(int status)
+{
+    levelRunEnded = true;
+    levelRunExitStatus = status;
+}
+
+void MainRootController::restartLevel()
+{
+    GameController* game = getGameController();
+    YMapPickerController* picker = mapPicker();
+    if (!game || !picker)
+        return;
+    picker->reloadMap();
+    activateChild(ROOT_CHILD_GAME);
+    game->onRestart();
+}
+
+void MainRootController::onChildDeactivated(int id)
+{
+    RootController::onChildDeactivated(id);
+    GameController* game = getGameController();
+    if (id != ROOT_CHILD_GAME || !game) {
+        if (id == ROOT_CHILD_MAP_PICKER && game)
+            activateChild(ROOT_CHILD_GAME);
+        return;
+    }
+    YMapPickerController* picker = mapPicker();
+    switch (game->state) {
+    case GAME_EXIT_MENU:
+    case GAME_EXIT_BOX_SELECT:
+    case GAME_EXIT_CARTOONS:
+        // The menu side is not part of a level run: the run ends there.
+        endLevelRun(0);
+        return;
+    case GAME_EXIT_PLAYING:
+        // Only a map that failed ends the screen while playing; nothing asks for it again.
+        endLevelRun(game->mapFailed ? 1 : 0);
+        return;
+    case GAME_EXIT_MAP_PICKER:
+        activateChild(ROOT_CHILD_MAP_PICKER);
+        return;
+    case GAME_EXIT_NEXT_MAP:
+        activateChild(ROOT_CHILD_GAME);
+        if (picker)
+            picker->loadNextMap();
+        return;
+    case GAME_EXIT_LEVEL_DONE: {
+        if (levelRun.fromFile) {
+            // A map file has no next level: next plays it again.
+            if (picker)
+                picker->reloadMap();
+            activateChild(ROOT_CHILD_GAME);
+            game->onNewLevel();
+            return;
+        }
+        YMapLoader* levels = game->loader();
+        const int pack = levels ? levels->getCurrentPack() : 0;
+        const int level = levels ? levels->getCurrentLevel() : 0;
+        const int lastLevel = pack == 11 ? 19 : 14;
+        // A bundle whose list holds fewer levels ends the pack at its last one.
+        const int lastInList = levels ? levels->getLevelsCount(pack) - 1 : level;
+        if (level != lastLevel && level < lastInList && picker) {
+            picker->loadNextMap();
+            activateChild(ROOT_CHILD_GAME);
+        } else {
+            endLevelRun(0);
+        }
+        return;
+    }
+    case GAME_EXIT_LOST:
+        setViewTransitionDelay(0.3f);
+        setViewTransition(VIEW_TRANSITION_FADE_WHITE);
+        restartLevel();
+        return;
+    default:
+        setViewTransitionDelay(0.1f);
+        setViewTransition(VIEW_TRANSITION_NONE);
+        restartLevel();
+        return;
+    }
+}
+
+void MainRootController::suspendGame()
+{
+    GameController* game = getGameController();
+    if (game && activeChild() == game && game->isPlaying())
+        game->onButtonPressed(GAME_BUTTON_PAUSE_SILENT);
 }
 
 void MainRootController::setupTransition(MainViewTransition transition)

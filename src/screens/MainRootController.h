@@ -1,10 +1,10 @@
 #pragma once
 // MainRootController: the game's root controller. For now it holds the start-up screen as child 0
 // and starts it when activated, and keeps the delayed calls of the screens, counted down by the
-// frame time before the rest of each tick; the screen graph, the game's other per-frame services
-// and its reactions to suspension come with the game's screens. A run straight into one level
-// (LevelRun) goes instead into a level host as child 3, with the map picker as child 4, both
-// over the root's map loader. Main thread only.
+// frame time before the rest of each tick; the menu side of the screen graph comes with the
+// game's menus. A run straight into one level (LevelRun) goes instead into the game screen as
+// child 3, with the map picker as child 4, both over the root's map loader; the game screen's
+// exit codes lead to the next map, a restart, or the end of the run. Main thread only.
 #include <string>
 
 #include "graphics/app/RootController.h"
@@ -12,7 +12,8 @@
 #include "screens/LevelRun.h"
 
 class DelayedDispatcher;
-class LevelHostController;
+class GameController;
+class YMapPickerController;
 class YFileMapLoader;
 
 enum MainViewTransition {
@@ -40,6 +41,10 @@ public:
     // A fade through white of 0.3 s, then the root's activation and the start-up screen's.
     void activate() override;
     void transitionFinished() override {}
+    // The game screen ended: its exit code picks the next map, a restart or the end of the run.
+    void onChildDeactivated(int id) override;
+    // Losing the window during play pauses the level.
+    void suspendGame() override;
 
     void setupTransition(MainViewTransition transition);
     // The application was opened from a local notification (or one arrived while it ran).
@@ -48,8 +53,12 @@ public:
     virtual void processNotification(std::string message);
     void logPushRegistrationEvent(bool registered) {}
 
-    // The level host of a level run, or null.
-    LevelHostController* getLevelHost();
+    // The game screen of a level run, or null.
+    GameController* getGameController();
+    // A level run went to the menu side (or its map failed): the program ends after this frame,
+    // with exit status 1 after a failed map.
+    bool levelRunEnded;
+    int levelRunExitStatus;
 
     DelayedDispatcher* delayedDispatcher;
     // The map loader of the levels: made with the game screen, null before the first level. The
@@ -59,7 +68,10 @@ public:
     LevelRun levelRun;
 
 private:
-    // Loads the level's resources at once, makes the loader, the host and the picker, and loads
-    // the map into the host.
+    // Loads the level's resources at once, makes the loader, the game screen and the picker, and
+    // loads the map into the game screen.
     void startLevelRun();
+    void endLevelRun(int status);
+    void restartLevel();
+    YMapPickerController* mapPicker();
 };

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@
 #include "resources/FixtureBundle.h"
 #include "resources/YMapLoader.h"
 #include "scene/GameScene.h"
-#include "screens/LevelHostController.h"
+#include "play/GameController.h"
 #include "screens/MainAppDelegate.h"
 #include "screens/MainRootController.h"
 #include "support/TempDir.h"
@@ -81,7 +82,7 @@ protected:
     }
 
     // The program on the command line, with the bundle, a profile of its own and (unless the
-    // arguments say otherwise) three headless frames; what the level host holds is read before the
+    // arguments say otherwise) three headless frames; what the game screen holds is read before the
     // application goes.
     LevelRunResult program(std::vector<std::string> args, int frames = 3)
     {
@@ -98,8 +99,8 @@ protected:
         ProgramHooks hooks;
         hooks.beforeExit = [&run](AppDelegate& delegate) {
             auto* root = dynamic_cast<MainRootController*>(Application::sharedRootController());
-            if (LevelHostController* host = root ? root->getLevelHost() : nullptr) {
-                run.mapSize = host->scene->mapSize;
+            if (GameController* host = root ? root->getGameController() : nullptr) {
+                run.mapSize = host->gameScene->mapSize;
                 run.manualMode = host->mapLoader->isManualMode();
                 YString* key = YString::format("try%1_%2", host->mapLoader->getCurrentLevel(),
                                                host->mapLoader->getCurrentPack());
@@ -210,6 +211,58 @@ TEST_F(LevelRunProgramTest, ASwipeFromTheTouchFeedDecidesTheLevel)
         EXPECT_EQ(0u, last.find(c.end)) << c.what << ": " << last;
         EXPECT_EQ(last, lastLine(program(args, 300).out)) << c.what << ": the same feed again";
     }
+}
+
+// The tap point of button `id` in a trace line "popup pause 6@X,Y 3@X,Y ...", as "X Y".
+std::string tapOf(const std::string& out, const std::string& prefix, int id)
+{
+    const size_t line = out.find(prefix);
+    if (line == std::string::npos)
+        return "";
+    const std::string text = out.substr(line, out.find('\n', line) - line);
+    const std::string mark = " " + std::to_string(id) + "@";
+    const size_t at = text.find(mark);
+    if (at == std::string::npos)
+        return "";
+    std::string point = text.substr(at + mark.size(), text.find(' ', at + mark.size()) - at - mark.size());
+    point[point.find(',')] = ' ';
+    return point;
+}
+
+TEST_F(LevelRunProgramTest, TheBackKeyPausesAndTheMenuButtonEndsTheRun)
+{
+    testsupport::TempDir elsewhere;
+    testsupport::writeFile(elsewhere.file("pause.txt"), "10 key escape\n30 key escape\n");
+    const LevelRunResult paused = program({"--level", "2:4", "--trace", "--touches", elsewhere.file("pause.txt")}, 60);
+    EXPECT_EQ(PROGRAM_EXIT_OK, paused.exit) << paused.err;
+    EXPECT_NE(std::string::npos, paused.out.find("screen game\n")) << paused.out;
+    EXPECT_NE(std::string::npos, paused.out.find("\nview game 4@")) << paused.out;
+    EXPECT_NE(std::string::npos, paused.out.find("\npopup pause 6@")) << paused.out;
+    EXPECT_NE(std::string::npos, paused.out.find("\npopup pause closed\n")) << paused.out;
+    EXPECT_EQ("level 2:4 playing", lastLine(paused.out));
+
+    EXPECT_FALSE(tapOf(paused.out, "popup pause ", 3).empty()) << paused.out;
+
+    // On the result panel the back key is the menu button: the run ends there, with its win.
+    testsupport::writeFile(elsewhere.file("menu.txt"), "200 key escape\n");
+    const LevelRunResult left = program({"--level", "2:2", "--trace", "--touches", elsewhere.file("menu.txt")}, 600);
+    EXPECT_EQ(PROGRAM_EXIT_OK, left.exit) << left.err;
+    // The win's events are said between the panel and the end.
+    EXPECT_TRUE(std::regex_search(left.out, std::regex("\nscreen result\n(event [^\n]*\n)*game exit 0\n"))) << left.out;
+    EXPECT_EQ("level 2:2 won stars 1 score 3904 time 0.967", lastLine(left.out));
+
+    testsupport::writeFile(elsewhere.file("bad.txt"), "10 key escape\n12 key enter\n");
+    const LevelRunResult refused = program({"--level", "2:4", "--touches", elsewhere.file("bad.txt")});
+    EXPECT_EQ(PROGRAM_EXIT_USAGE, refused.exit);
+    EXPECT_NE(std::string::npos, refused.err.find("line 2")) << refused.err;
+}
+
+TEST_F(LevelRunProgramTest, ALostLevelRestartsAndStaysLost)
+{
+    const LevelRunResult lost = program({"--level", "2:3", "--trace", "--no-draw"}, 300);
+    EXPECT_EQ(PROGRAM_EXIT_OK, lost.exit) << lost.err;
+    EXPECT_NE(std::string::npos, lost.out.find("\ngame exit 5\n")) << lost.out;
+    EXPECT_EQ("level 2:3 lost", lastLine(lost.out));
 }
 
 TEST_F(LevelRunProgramTest, WhatCannotBeFoundIsAUsageErrorOfOneLine)

@@ -73,6 +73,9 @@ public:
     // After the last frame of such a run: the line it ends with ("level 2:3 playing"); false when
     // the level never started.
     virtual bool levelRunStatus(std::string& line) { return false; }
+    // True once the level run has gone where a run ends (the menu side, or a map that failed); the
+    // program then stops after the frame with `status`.
+    virtual bool levelRunEnded(int& status) { return false; }
 
     Application* getApplication() const { return app; }
 

@@ -204,6 +204,11 @@ int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory
                 break;
             touches.play(frame, canvas, host->surface()->contentScale());
             delegate->update();
+            int runStatus = PROGRAM_EXIT_OK;
+            if (options.levelRun() && delegate->levelRunEnded(runStatus)) {
+                result = runStatus;
+                break;
+            }
             if (paced) {
                 deadline = nextDeadline(start, interval, deadline, clock->now());
                 clock->waitUntil(deadline);

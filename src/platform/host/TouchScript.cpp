@@ -70,6 +70,20 @@ bool parseTouchScript(const std::string& text, std::vector<ScriptedTouch>& touch
         if (f.empty())
             continue;
         const std::string where = "line " + std::to_string(number) + ": ";
+        if (f.size() >= 2 && f[1] == "key") {
+            ScriptedTouch k{};
+            if (!wholeNumber(f[0], k.frame)) {
+                error = where + "the frame \"" + f[0] + "\" is not a whole number from 0 up";
+                return false;
+            }
+            if (f.size() != 3 || f[2] != "escape") {
+                error = where + "expected FRAME key escape, the only key a script presses";
+                return false;
+            }
+            k.backKey = true;
+            parsed.push_back(k);
+            continue;
+        }
         if (f.size() < 4 || f.size() > 5) {
             error = where + "expected FRAME down|move|up X Y [FINGER], found " + std::to_string(f.size()) + " fields";
             return false;
@@ -141,6 +155,10 @@ void TouchScriptPlayer::play(int frame, PointerListener* listener, float pixelsP
         const ScriptedTouch& t = touches_[next_++];
         if (!listener)
             continue;
+        if (t.backKey) {
+            listener->backKeyPressed();
+            continue;
+        }
         const Pointer p{PointerId{kScriptDevice, t.finger}, t.x / scale, t.y / scale};
         listener->pointersChanged(t.phase, &p, 1);
     }

@@ -20,6 +20,10 @@ protected:
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) {
                 tracker_.closed();
+            } else if (e.type == SDL_KEYDOWN && !e.key.repeat &&
+                       (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK)) {
+                if (pointers)
+                    pointers->backKeyPressed();
             } else if (e.type == SDL_WINDOWEVENT) {
                 switch (e.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:

@@ -25,6 +25,8 @@ class PointerListener {
 public:
     virtual ~PointerListener() {}
     virtual void pointersChanged(PointerPhase phase, const Pointer* pointers, int count) = 0;
+    // The phone's back key: Escape (or the back key SDL reports) on the desktop.
+    virtual void backKeyPressed() {}
 };
 
 } // namespace platform

@@ -1,0 +1,637 @@
+#include "play/GameController.h"
+
+#include <cstdio>
+
+#include "framework/Preferences.h"
+#include "framework/YDictionary.h"
+#include "framework/YNumber.h"
+#include "framework/YSet.h"
+#include "framework/YString.h"
+#include "framework/media/SoundMgr.h"
+#include "game/AdEvents.h"
+#include "game/DelayedDispatcher.h"
+#include "game/MapLoaderSeam.h"
+#include "game/elements/Laser.h"
+#include "graphics/GLCanvas.h"
+#include "graphics/ScreenSizeMgr.h"
+#include "graphics/animation/AnimationsPool.h"
+#include "graphics/animation/FlashAnimation.h"
+#include "graphics/app/Application.h"
+#include "graphics/app/RootController.h"
+#include "graphics/app/View.h"
+#include "graphics/element/QuadPlacement.h"
+#include "graphics/element/RectangleElement.h"
+#include "graphics/text/Text.h"
+#include "graphics/timeline/KeyFrame.h"
+#include "graphics/timeline/Timeline.h"
+#include "graphics/widgets/ToggleButton.h"
+#include "platform/host/Trace.h"
+#include "play/PlayHelpers.h"
+#include "play/ResultScreen.h"
+#include "progress/EventLogger.h"
+#include "progress/MainPreferences.h"
+#include "resources/ElementScenes.h"
+#include "resources/YMapLoader.h"
+#include "framework/XMLNode.h"
+#include "graphics/widgets/VRLPopup.h"
+#include "scene/Curtains.h"
+#include "scene/GameScene.h"
+#include "scene/LevelHint.h"
+
+namespace {
+
+constexpr int FONT_BIG = 353;
+constexpr int RES_HUD = 39;
+constexpr int RES_RESTART_FX = 79;
+constexpr float FADE_SECONDS = 0.25f;
+
+YString* key(const char* text)
+{
+    return YString::createWithAscii(text, -1);
+}
+
+void put(YDictionary* d, const char* name, int value)
+{
+    d->setObjectforKey(YNumber::numberWithInt(value), key(name));
+}
+
+int lastLevelIndex(int pack)
+{
+    return pack == 11 ? 19 : 14;
+}
+
+// The old score of a level as the save data keeps it.
+int storedBestScore(int pack, int level)
+{
+    if (!prefs)
+        return 0;
+    char text[64];
+    std::snprintf(text, sizeof text, "PREFS_SCORES__%d_%d", pack, level);
+    return prefs->getIntForKey(key(text));
+}
+
+int storedLevelStatus(int pack, int level)
+{
+    if (!prefs)
+        return 0;
+    char text[64];
+    std::snprintf(text, sizeof text, "PREFS_STATUS__%d_%d", pack, level);
+    return prefs->getIntForKey(key(text));
+}
+
+} // namespace
+
+GameController* GameController::initWithParentAndPack(ViewController* newParent, int pack)
+{
+    // The recorded solutions of the bundle come with the hints; none are kept yet.
+    ViewController::initWithParent(newParent);
+    View* view = View::alloc()->initFullscreen();
+    addViewwithID(view, VIEW_GAME);
+    view->release();
+
+    gameScene = GameScene::alloc();
+    gameScene->initWithPack(pack);
+    gameScene->setGameController(this);
+    gameScene->setName(key("gameScene"));
+    view->addChild(gameScene);
+    gameScene->release();
+
+    labelPool = AnimationsPool::create();
+    labelPool->setSize(view->getSize());
+    view->addChild(labelPool);
+
+    BaseElement* container = BaseElement::create();
+    container->blendingMode = BLENDING_PREMULTIPLIED;
+    container->setSize(view->getSize());
+    hudId = view->addChild(container);
+    createHud(container);
+
+    resultScreen = ResultScreen::allocAndAutorelease();
+    resultScreen->initWithButtonDelegate(this);
+    resultScreen->setName(key("resultScreen"));
+    view->addChild(resultScreen);
+
+    fadeRect = RectangleElement::create();
+    ScreenSizeMgr::attach(fadeRect, ATTACH_LEFT | ATTACH_TOP | ATTACH_FULLSCREEN_WIDTH | ATTACH_FULLSCREEN_HEIGHT);
+    fadeRect->color = RGBAColor{1, 1, 1, 0};
+    Timeline* toWhite = Timeline::createWithMaxKeyFramesOnTrack(2);
+    toWhite->addKeyFrame(makeColorKeyFrame(0, TRANSITION_LINEAR, RGBAColor{1, 1, 1, 0}));
+    toWhite->addKeyFrame(makeColorKeyFrame(FADE_SECONDS, TRANSITION_LINEAR, RGBAColor{1, 1, 1, 1}));
+    toWhite->delegate = this;
+    fadeRect->addTimelinewithID(toWhite, 0);
+    Timeline* back = Timeline::createWithMaxKeyFramesOnTrack(2);
+    back->addKeyFrame(makeColorKeyFrame(0, TRANSITION_LINEAR, RGBAColor{1, 1, 1, 1}));
+    back->addKeyFrame(makeColorKeyFrame(FADE_SECONDS, TRANSITION_LINEAR, RGBAColor{1, 1, 1, 0}));
+    fadeRect->addTimelinewithID(back, 1);
+
+    topPool = AnimationsPool::create();
+    topPool->setSize(view->getSize());
+    view->addChild(topPool);
+
+    createPauseMenu();
+    resetLevel();
+    state = GAME_EXIT_PLAYING;
+    view->addChild(fadeRect);
+    return this;
+}
+
+void GameController::dealloc()
+{
+    if (gameScene)
+        resetLevel();
+    releaseAndClear(pendingMap);
+    for (auto& entry : hints)
+        entry.second->release();
+    hints.clear();
+    if (gameScene && gameScene->gameController == this)
+        gameScene->setGameController(nullptr);
+    ViewController::dealloc();
+}
+
+YMapLoader* GameController::loader()
+{
+    return mapLoader ? mapLoader : levelMapLoader();
+}
+
+bool GameController::isManualMode()
+{
+    YMapLoader* l = loader();
+    return l && l->isManualMode();
+}
+
+int GameController::getCurrentPack()
+{
+    YMapLoader* l = loader();
+    return l ? l->getCurrentPack() : 0;
+}
+
+int GameController::getCurrentLevel()
+{
+    YMapLoader* l = loader();
+    return l ? l->getCurrentLevel() : 0;
+}
+
+LevelHint* GameController::getLevelHint(int pack, int level)
+{
+    auto it = hints.find({static_cast<uint32_t>(pack), static_cast<uint32_t>(level)});
+    return it == hints.end() ? nullptr : it->second;
+}
+
+std::string GameController::levelNameFor(int pack, int level)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%d-%2d", pack + 1, level + 1);
+    return text;
+}
+
+std::string GameController::getLevelName()
+{
+    if (isManualMode()) {
+        YString* name = loader()->getCurrentFileName();
+        return name ? name->asUtf8() : std::string();
+    }
+    return levelNameFor(getCurrentPack(), getCurrentLevel());
+}
+
+bool GameController::canSkipLevel()
+{
+    if (isManualMode())
+        return false;
+    const int pack = getCurrentPack();
+    const int level = getCurrentLevel();
+    return level < lastLevelIndex(pack) && storedLevelStatus(pack, level + 1) != 0;
+}
+
+bool GameController::isGamePaused()
+{
+    return !gameScene->updateable;
+}
+
+void GameController::playMusic()
+{
+    if (soundMgr)
+        soundMgr->play(84, 0, 1.0f);
+}
+
+void GameController::stopGameSounds()
+{
+    gameScene->stopGameSounds();
+}
+
+// --- the map ---
+
+void GameController::mapFailedToLoad(const std::string& name, const std::string& why)
+{
+    std::fprintf(stderr, "game: the map %s %s; the level is not loaded\n", name.c_str(), why.c_str());
+    // No route of the root loads a map again on this code: a failing map is never asked for in a loop.
+    state = GAME_EXIT_PLAYING;
+    mapFailed = true;
+    releaseAndClear(pendingMap);
+    deactivate(true);
+}
+
+void GameController::xmlLoaderFinished(XMLNode* map, YString* url, bool ok)
+{
+    if (!ok || !map) {
+        mapFailedToLoad(url ? url->asUtf8() : std::string("(no name)"), "could not be read");
+        return;
+    }
+    if (state == GAME_EXIT_LOST || state == GAME_EXIT_RESTART || state == GAME_EXIT_HINT) {
+        retainInto(pendingMap, map);
+        fadeRect->playTimeline(0);
+        return;
+    }
+    loadMap(map);
+}
+
+void GameController::timelineFinished(Timeline* timeline)
+{
+    if (!fadeRect || timeline != fadeRect->getTimeline(0))
+        return;
+    XMLNode* map = pendingMap;
+    pendingMap = nullptr;
+    if (map) {
+        loadMap(map);
+        map->release();
+    }
+    fadeRect->playTimeline(1);
+    if (!mapFailed && getCurrentLevel() != 0)
+        addRestartFlashes();
+}
+
+void GameController::addRestartFlashes()
+{
+    AnimationsPool* pool = gameScene->animations;
+    if (!pool)
+        return;
+    const Vector screen = ScreenSizeMgr::SCREEN;
+    const Vector offset = ScreenSizeMgr::SCREEN_OFFSET;
+    const char* names[2] = {"faFlashRT", "faFlashBL"};
+    for (int i = 0; i < 2; ++i) {
+        FlashAnimation* flash = FlashAnimation::createWithRes(RES_RESTART_FX);
+        if (!flash)
+            return;
+        flash->setName(key(names[i]));
+        flash->setScale(Vector{1, 1});
+        flash->anchor = RIGHT | TOP;
+        flash->setTimelineLoopType(FX_RESTART_SCENE1, LOOP_NONE);
+        flash->setDelegate(pool);
+        if (i == 0) {
+            flash->setPos(Vector{screen.x + offset.x, -offset.y});
+        } else {
+            flash->rotation = 180;
+            flash->setPos(Vector{screen.x - offset.x, offset.y});
+        }
+        pool->addChild(flash);
+        flash->playTimeline(FX_RESTART_SCENE1);
+    }
+}
+
+void GameController::loadMap(XMLNode* map)
+{
+    skipNextUpdate = true;
+    resetLevel();
+    const int pack = getCurrentPack();
+    const int level = getCurrentLevel();
+    const bool sameLevel = lastOutcome != 0 && heldPack == pack && heldLevel == level && !isManualMode() == heldFromList;
+    if (!gameScene->loadMap(map)) {
+        YString* name = loader() ? loader()->getCurrentFileName() : nullptr;
+        mapFailedToLoad(name ? name->asUtf8() : std::string("(no name)"), "was refused");
+        return;
+    }
+    mapFailed = false;
+    // A new level starts undecided; a restart of the same level keeps its latest outcome.
+    if (!sameLevel)
+        lastOutcome = 0;
+    heldPack = pack;
+    heldLevel = level;
+    heldFromList = !isManualMode();
+    levelHeld = true;
+    if (heldFromList)
+        if (MainPreferences* preferences = MainPreferences::shared())
+            preferences->setLastPlayedLevel(pack, level);
+    gameScene->setFixedDelta(recordingHint || isHintReplay);
+    updateSkipButton();
+    if (Application::sharedCanvas())
+        gameScene->draw();
+    state = GAME_EXIT_PLAYING;
+    onLevelRestarted();
+    if (View* view = getView(VIEW_GAME))
+        if (Text* name = dynamic_cast<Text*>(view->getChildWithName(key("levelName"))))
+            name->setString(YString::createFromStdString(getLevelName()));
+    checkForUpdate();
+    traceHudPending = true;
+}
+
+void GameController::resetLevel()
+{
+    updateSpCounter(false);
+    updateHintsCounter(false);
+    if (BaseElement* shine = hud() ? hud()->getChildWithName(key("buttonIdleShine")) : nullptr)
+        shine->visible = false;
+    gameScene->replayWaiting = false;
+    if (gameScene->curtains) {
+        if (isHintReplay)
+            gameScene->curtains->show();
+        else
+            gameScene->curtains->hide(false);
+    }
+    switchHintToggleOff();
+    disableHintButton(false);
+    if (loader() && hintButton) {
+        const std::pair<uint32_t, uint32_t> id{static_cast<uint32_t>(getCurrentPack()),
+                                               static_cast<uint32_t>(getCurrentLevel())};
+        LevelHint*& hint = hints[id];
+        if (!hint)
+            hint = LevelHint::alloc();
+        if (recordingHint) {
+            hint->touches.clear();
+            hint->candyRecords.clear();
+            hintButton->visible = false;
+        } else {
+            hintButton->visible = !hint->touches.empty();
+        }
+    }
+    if (topPool)
+        topPool->removeAllChildren();
+}
+
+void GameController::onLevelRestarted()
+{
+    Text* label = Text::createWithFontStringAlignandWidth(FONT_BIG, YString::createFromStdString(getLevelName()), LEFT, -1);
+    setElementPositionWithQuadOffset(label, (RES_HUD << 16) | 9);
+    label->anchor = LEFT | BOTTOM;
+    ScreenSizeMgr::attach(label, ATTACH_LEFT | ATTACH_BOTTOM);
+    label->anchor = LEFT | VCENTER;
+    Text* caption = Text::createWithFontStringAlignandWidth(FONT_BIG, play::tableString(5), LEFT, -1);
+    caption->setRotationCenter(Vector{-0.5f * caption->width, 0.5f * caption->height});
+    caption->anchor = LEFT | BOTTOM;
+    caption->parentAnchor = LEFT | TOP;
+    caption->y += 40;
+    caption->setScale(Vector{0.8f, 0.8f});
+    label->addChild(caption);
+    Timeline* fade = Timeline::createWithMaxKeyFramesOnTrack(5);
+    fade->addKeyFrame(makeColorKeyFrame(0, TRANSITION_LINEAR, RGBAColor{1, 1, 1, 0}));
+    fade->addKeyFrame(makeColorKeyFrame(0.5f, TRANSITION_LINEAR, RGBAColor{1, 1, 1, 0}));
+    fade->addKeyFrame(makeColorKeyFrame(0.5f, TRANSITION_LINEAR, RGBAColor{1, 1, 1, 1}));
+    fade->addKeyFrame(makeColorKeyFrame(1.0f, TRANSITION_LINEAR, RGBAColor{1, 1, 1, 1}));
+    fade->addKeyFrame(makeColorKeyFrame(0.5f, TRANSITION_LINEAR, RGBAColor{1, 1, 1, 0}));
+    fade->delegate = labelPool;
+    label->color = RGBAColor{1, 1, 1, 0};
+    label->addTimelinewithID(fade, 0);
+    label->playTimeline(0);
+    labelPool->addChild(label);
+    if (activateSuperpowersOnRestart) {
+        if (superpowersButton)
+            superpowersButton->toggle();
+        onButtonPressed(GAME_BUTTON_SUPERPOWERS);
+        activateSuperpowersOnRestart = false;
+    }
+}
+
+// --- the frame ---
+
+void GameController::update(float dt)
+{
+    if (skipNextUpdate) {
+        skipNextUpdate = false;
+        return;
+    }
+    if (resultScreen->isEnabled()) {
+        if (Laser::discoMusicIsPlaying) {
+            Laser::prevDiscoMusicIsPlaying = true;
+            Laser::discoMusicIsPlaying = false;
+        }
+        Laser::updateSound(dt);
+    }
+    ViewController::update(dt);
+    if (traceHudPending && state == GAME_EXIT_PLAYING) {
+        traceHudPending = false;
+        traceHud();
+    }
+    if (interstitialPending)
+        interstitialPending = false;
+}
+
+// --- touches ---
+
+bool GameController::handleTouches(YSet<YUITouch>* touches, YUIEvent* event, int kind)
+{
+    const bool sceneTouchable = gameScene->getTouchModeValue(YTOUCH_TOUCHABLE);
+    gameScene->setTouchMode(YTOUCH_TOUCHABLE, false);
+    bool handled = false;
+    switch (kind) {
+    case 0:
+        handled = ViewController::touchesBeganwithEvent(touches, event);
+        break;
+    case 1:
+        handled = ViewController::touchesMovedwithEvent(touches, event);
+        break;
+    default:
+        handled = ViewController::touchesEndedwithEvent(touches, event);
+        break;
+    }
+    gameScene->setTouchMode(YTOUCH_TOUCHABLE, sceneTouchable);
+    YArray<YUITouch>* list = touches ? touches->objects : nullptr;
+    const int n = list ? list->count() : 0;
+
+    if (!handled && recordingHint) {
+        LevelHint*& hint = hints[{static_cast<uint32_t>(getCurrentPack()), static_cast<uint32_t>(getCurrentLevel())}];
+        if (!hint)
+            hint = LevelHint::alloc();
+        for (int i = 0; i < n; ++i)
+            if (YUITouch* t = list->objectAtIndex(i))
+                hint->addTouch(gameScene->levelTime, LevelHint::RecordedTouch{kind, t->index, Vector{t->x, t->y}});
+    }
+    if (isHintReplay) {
+        const bool marked = event && event->synthetic;
+        if (!marked && !(kind != 3 && gameScene->replayWaiting))
+            return true;
+    }
+    // Not while the level fades, ends or has just been loaded.
+    if (!gameScene->updateable || state != GAME_EXIT_PLAYING || skipNextUpdate)
+        return handled;
+    GLCanvas* canvas = Application::sharedCanvas();
+    for (int i = 0; i < n; ++i) {
+        YUITouch* t = list->objectAtIndex(i);
+        if (!t || t->index < 0 || t->index > 4)
+            continue;
+        const Vector p = convertTouchForLandscape(canvas ? t->locationInView(canvas) : Vector{t->x, t->y});
+        if (kind == 0)
+            gameScene->processTouchDown(p.x, p.y, t->index);
+        else if (kind == 1)
+            gameScene->processTouchMove(p.x, p.y, t->index);
+        else
+            gameScene->processTouchUp(p.x, p.y, t->index);
+    }
+    return true;
+}
+
+bool GameController::touchesBeganwithEvent(YSet<YUITouch>* touches, YUIEvent* event)
+{
+    return handleTouches(touches, event, 0);
+}
+
+bool GameController::touchesMovedwithEvent(YSet<YUITouch>* touches, YUIEvent* event)
+{
+    return handleTouches(touches, event, 1);
+}
+
+bool GameController::touchesEndedwithEvent(YSet<YUITouch>* touches, YUIEvent* event)
+{
+    return handleTouches(touches, event, 2);
+}
+
+bool GameController::touchesCancelledwithEvent(YSet<YUITouch>* touches, YUIEvent* event)
+{
+    return handleTouches(touches, event, 3);
+}
+
+// --- the outcome ---
+
+void GameController::logLevelEvent(const char* name, const char* field, const char* value, bool withResult)
+{
+    YDictionary* params = gameScene->getLevelEventParams(true);
+    params->setObjectforKey(key(value), key(field));
+    if (withResult) {
+        put(params, "result", gameScene->starsCollected);
+        put(params, "ropes_cut", gameScene->ropesCut + gameScene->chainsCut);
+        put(params, "candies_eaten", gameScene->candiesEaten);
+        put(params, "blue_star", gameScene->blueStarTaken ? 1 : 0);
+    }
+    EventLogger::shared()->logEventWithParams(key(name), params, 2);
+}
+
+void GameController::onComplete(int stars)
+{
+    GameScene* s = gameScene;
+    const int pack = getCurrentPack();
+    const int level = getCurrentLevel();
+    if (s->dispatcher)
+        s->dispatcher->cancelAllDispatches();
+    resultScreen->setTimeBonusesScore(s->levelTime, static_cast<int>(s->timeBonus), static_cast<int>(s->starBonus),
+                                      s->score);
+    clearRecording();
+
+    bool mayReport = true;
+    resultScreen->resultImproved = false;
+    MainPreferences* preferences = MainPreferences::shared();
+    if (!isManualMode() && preferences) {
+        const int oldScore = storedBestScore(pack, level);
+        const int oldStars = preferences->getLevelBestStars(pack, level);
+        const ScoreRecord answer =
+            preferences->recordWonLevel(pack, level, stars, s->blueStarTaken, s->score, s->snowflakesCollected,
+                                        s->superpowersUsed, isHintReplay);
+        if (answer == ScoreRecord::Recorded && oldScore >= 1)
+            resultScreen->resultImproved = true;
+        if (oldStars >= 1 && s->starsCollected > oldStars)
+            resultScreen->resultImproved = true;
+        mayReport = answer != ScoreRecord::Refused;
+        // A decided level reaches the disk before the panel shows.
+        preferences->savePreferences();
+    }
+
+    state = GAME_EXIT_LEVEL_DONE;
+    lastOutcome = 1;
+    lastStars = s->starsCollected;
+    lastScore = s->score;
+    lastTime = s->decidedTime;
+    resultScreen->show(s->superpowersUsed, s->starsCollected, s->blueStarTaken, s->snowflakesCollected != 0, s,
+                       isHintReplay);
+    resultShownSinceActivation = true;
+    platform::trace::line("screen result");
+    s->setEnabled(false);
+    s->visible = true;
+    setHudTouchable(false);
+    if (mayReport) {
+        if (!s->superpowersUsed)
+            reportPackLeaderboard(pack, level, s->starsCollected);
+        reportChallengeWin(pack, level, s->starsCollected);
+    }
+    logLevelEvent("GAME_LEVEL_COMPLETED", "reason", isHintReplay ? "hint" : s->superpowersUsed ? "sp" : "win", true);
+}
+
+void GameController::onLost()
+{
+    if (gameScene->dispatcher)
+        gameScene->dispatcher->cancelAllDispatches();
+    state = GAME_EXIT_LOST;
+    lastOutcome = 2;
+    logLevelEvent("GAME_LEVEL_STARTED", "method", "restart", false);
+    // A lost level is decided too: its try counter and events reach the disk now.
+    if (!isManualMode())
+        if (MainPreferences* preferences = MainPreferences::shared())
+            preferences->savePreferences();
+    adInterstitialEvent();
+}
+
+void GameController::onLostFxFinished()
+{
+    if (state == GAME_EXIT_RESTART)
+        return;
+    state = GAME_EXIT_LOST;
+    deactivate(false);
+}
+
+void GameController::adInterstitialEvent()
+{
+    // No interstitial can show on this platform: the ad layer hears of the end, then the level ends.
+    reportAdEvent(4);
+    deactivate(false);
+}
+
+void GameController::onRestart()
+{
+    if (superpowersButton)
+        superpowersButton->setTouchMode(YTOUCH_TOUCHABLE, !isHintReplay);
+}
+
+void GameController::onNewLevel()
+{
+    resultScreen->setEnabled(false);
+    View* view = activeView();
+    if (!(view && view->getChildWithName(key("promoView"))))
+        gameScene->setEnabled(true);
+}
+
+void GameController::resumeGame()
+{
+    gameScene->updateable = true;
+    gameScene->setTouchMode(YTOUCH_TOUCHABLE, true);
+    gameScene->onResume();
+}
+
+void GameController::activate()
+{
+    ViewController::activate();
+    showView(VIEW_GAME);
+    setHudTouchable(true);
+    setPauseEnabled(false);
+    resultScreen->hide();
+    for (bool& down : gameScene->touchActive)
+        down = false;
+    if (getCurrentPack() >= 1 && prefs)
+        prefs->setBooleanForKey(true, key("PREFS_SHOULD_SCROLL_TO_SNOWFLAKE_AD"), false);
+    if (!activatedBefore || resultShownSinceActivation)
+        platform::trace::line("screen game");
+    activatedBefore = true;
+    resultShownSinceActivation = false;
+    continueAchievementBanners();
+}
+
+void GameController::deactivate(bool stopEffects)
+{
+    if (stopEffects && soundMgr)
+        soundMgr->stopAllEffects();
+    platform::trace::line("game exit " + std::to_string(state));
+    pauseAchievementBanners();
+    ViewController::deactivate();
+}
+
+// Duties of the cloud and online-services screens, called where they belong once those come.
+void GameController::reportPackLeaderboard(int pack, int level, int stars) {}
+void GameController::updateCloudProgress() {}
+void GameController::pauseAchievementBanners() {}
+void GameController::continueAchievementBanners() {}
+void GameController::checkForUpdate() {}
+void GameController::reportChallengeWin(int pack, int level, int stars) {}

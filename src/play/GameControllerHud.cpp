@@ -1,0 +1,645 @@
+// GameController: the head-up display over the play field, the pause menu, the counters, the
+// button dispatcher and the platform's back and menu keys.
+#include <cmath>
+#include <cstdio>
+
+#include "framework/Preferences.h"
+#include "framework/YDictionary.h"
+#include "framework/YString.h"
+#include "framework/media/SoundMgr.h"
+#include "game/DelayedDispatcher.h"
+#include "game/elements/Grab.h"
+#include "game/effects/AntimagnetFlash.h"
+#include "game/elements/Laser.h"
+#include "graphics/ScreenSizeMgr.h"
+#include "graphics/app/Application.h"
+#include "graphics/app/RootController.h"
+#include "graphics/app/View.h"
+#include "graphics/element/Image.h"
+#include "graphics/element/QuadPlacement.h"
+#include "graphics/element/RectangleElement.h"
+#include "graphics/text/Text.h"
+#include "graphics/timeline/KeyFrame.h"
+#include "graphics/timeline/Timeline.h"
+#include "graphics/widgets/Button.h"
+#include "graphics/widgets/ToggleButton.h"
+#include "platform/host/Trace.h"
+#include "play/Factory.h"
+#include "play/GameController.h"
+#include "play/PlayHelpers.h"
+#include "play/ResultScreen.h"
+#include "progress/EventLogger.h"
+#include "framework/XMLNode.h"
+#include "graphics/widgets/VRLPopup.h"
+#include "scene/Curtains.h"
+#include "scene/GameScene.h"
+
+namespace {
+
+constexpr int RES_HUD = 39;
+constexpr int RES_RESULT = 40;
+constexpr int RES_SMALL = 340;
+constexpr int RES_SP = 348;
+constexpr int RES_BUTTONS = 351;
+constexpr int FONT_BIG = 353;
+
+int q(int resource, int index)
+{
+    return Factory::quad(resource, index);
+}
+
+YString* key(const char* text)
+{
+    return YString::createWithAscii(text, -1);
+}
+
+Image* placedImage(int quadId, const char* name)
+{
+    Image* image = Image::createWithQuad(quadId);
+    setElementPositionWithQuadOffset(image, quadId);
+    ScreenSizeMgr::attach(image, ATTACH_LEFT | ATTACH_TOP);
+    if (name)
+        image->setName(key(name));
+    return image;
+}
+
+void addPulse(BaseElement* shine)
+{
+    Timeline* pulse = Timeline::createWithMaxKeyFramesOnTrack(3);
+    pulse->addKeyFrame(makeColorKeyFrame(0, TRANSITION_LINEAR, RGBAColor{1, 1, 1, 0.4f}));
+    pulse->addKeyFrame(makeColorKeyFrame(0.5f, TRANSITION_LINEAR, RGBAColor{1, 1, 1, 1}));
+    pulse->addKeyFrame(makeColorKeyFrame(0.5f, TRANSITION_LINEAR, RGBAColor{1, 1, 1, 0.4f}));
+    pulse->setTimelineLoopType(LOOP_REPLAY);
+    shine->addTimelinewithID(pulse, 0);
+    shine->playTimeline(0);
+}
+
+Text* counterLabel(int quadId, const char* name)
+{
+    Text* text = Text::createWithFontandString(FONT_BIG, key(""));
+    text->anchor = CENTER;
+    text->setAlignment(HCENTER);
+    text->color = RGBAColor{1, 1, 1, 0.7f};
+    setElementPositionWithQuadOffset(text, quadId);
+    ScreenSizeMgr::attach(text, ATTACH_LEFT | ATTACH_TOP);
+    text->setName(key(name));
+    return text;
+}
+
+ToggleButton* toggleOf(BaseElement* up1, BaseElement* down1, BaseElement* up2, BaseElement* down2, int id,
+                       ButtonDelegate* delegate)
+{
+    ToggleButton* toggle = ToggleButton::alloc();
+    toggle->initWithUpElement1DownElement1UpElement2DownElement2andID(up1, down1, up2, down2, id);
+    toggle->delegate = delegate;
+    toggle->autorelease();
+    return toggle;
+}
+
+int storedInt(const char* name)
+{
+    return prefs ? prefs->getIntForKey(key(name)) : 0;
+}
+
+// The root's next transition: a fade through white.
+void fadeThroughWhite()
+{
+    if (RootController* root = Application::sharedRootController()) {
+        root->setViewTransitionDelay(0.3f);
+        root->setViewTransition(VIEW_TRANSITION_FADE_WHITE);
+    }
+}
+
+// Physical pixels of an element's centre, where a script's tap lands on it.
+std::string tapPoint(BaseElement* e)
+{
+    std::vector<BaseElement*> chain;
+    for (BaseElement* p = e; p; p = p->parent)
+        chain.push_back(p);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        calculateTopLeft(*it);
+    const float cx = (e->drawX + e->width * 0.5f + ScreenSizeMgr::SCREEN_OFFSET.x) * ScreenSizeMgr::ASPECT_RATIO.x;
+    const float cy = (e->drawY + e->height * 0.5f + ScreenSizeMgr::SCREEN_OFFSET.y) * ScreenSizeMgr::ASPECT_RATIO.y;
+    char text[64];
+    std::snprintf(text, sizeof text, "@%d,%d", static_cast<int>(std::lround(cx)), static_cast<int>(std::lround(cy)));
+    return text;
+}
+
+} // namespace
+
+std::string GameController::counterText(int count)
+{
+    return count < 1 ? std::string() : std::to_string(count);
+}
+
+float GameController::counterScale(int count)
+{
+    return count < 100 ? 0.5f : count < 1000 ? 0.42f : 0.3f;
+}
+
+BaseElement* GameController::hud()
+{
+    View* view = getView(VIEW_GAME);
+    return view ? view->getChild(hudId) : nullptr;
+}
+
+BaseElement* GameController::pauseBackground()
+{
+    BaseElement* container = hud();
+    return container ? container->getChild(pauseMenuId) : nullptr;
+}
+
+void GameController::createHud(BaseElement* container)
+{
+    challengeButton = Factory::createButton(RES_HUD, q(RES_HUD, 4), q(RES_HUD, 5), GAME_BUTTON_CHALLENGE, this, true, 1.0f);
+    ScreenSizeMgr::attach(challengeButton, ATTACH_RIGHT | ATTACH_TOP);
+    // No challenge is ever active on this platform: the button stays away.
+    challengeButton->setEnabled(false);
+    container->addChild(challengeButton);
+
+    const int sp1 = q(RES_SP, 1), sp2 = q(RES_SP, 2), sp3 = q(RES_SP, 3);
+    const Vector spShift = getRelativeQuadOffset(sp1, sp2);
+    Image* spImages[4] = {Image::createWithQuad(sp1), Image::createWithQuad(sp2), Image::createWithQuad(sp3),
+                          Image::createWithQuad(sp3)};
+    for (int i = 1; i < 4; ++i)
+        spImages[i]->setPos(spShift);
+    superpowersButton = toggleOf(spImages[0], spImages[1], spImages[2], spImages[3], GAME_BUTTON_SUPERPOWERS, this);
+    superpowersButton->setName(key("superpowersButton"));
+    setElementPositionWithQuadOffset(superpowersButton, sp1);
+    ScreenSizeMgr::attach(superpowersButton, ATTACH_LEFT | ATTACH_TOP);
+    container->addChild(superpowersButton);
+
+    ToggleButton** records[2] = {&recordTouchesButton, &recordAllButton};
+    for (int r = 0; r < 2; ++r) {
+        *records[r] = toggleOf(spImages[0]->clone(), spImages[1]->clone(), spImages[2]->clone(), spImages[3]->clone(),
+                               r == 0 ? GAME_BUTTON_RECORD_TOUCHES : GAME_BUTTON_RECORD_ALL, this);
+        ToggleButton* record = *records[r];
+        record->setName(key("recordButton"));
+        setElementPositionWithQuadOffset(record, q(RES_SP, 4));
+        record->y += 70.0f * (r + 1);
+        ScreenSizeMgr::attach(record, ATTACH_LEFT | ATTACH_TOP);
+        // The recording tools come with the hints.
+        record->setEnabled(false);
+        container->addChild(record);
+    }
+
+    const int hint1 = q(RES_SP, 4), hint2 = q(RES_SP, 5);
+    Image* hintImages[4] = {Image::createWithQuad(hint1), Image::createWithQuad(hint2), Image::createWithQuad(hint2),
+                            Image::createWithQuad(hint2)};
+    for (int i = 1; i < 4; ++i)
+        hintImages[i]->setPos(getRelativeQuadOffset(hint1, hint2));
+    hintButton = toggleOf(hintImages[0], hintImages[1], hintImages[2], hintImages[3], GAME_BUTTON_HINT, this);
+    hintButton->setName(key("hintButton"));
+    setElementPositionWithQuadOffset(hintButton, hint1);
+    ScreenSizeMgr::attach(hintButton, ATTACH_LEFT | ATTACH_TOP);
+    hintButton->visible = false;
+    container->addChild(hintButton);
+
+    Image* idleShine = placedImage(q(RES_SP, 2), "buttonIdleShine");
+    addPulse(idleShine);
+    idleShine->visible = false;
+    container->addChild(idleShine);
+    Image* shine = placedImage(q(RES_SP, 3), "buttonShine");
+    addPulse(shine);
+    shine->visible = false;
+    container->addChild(shine);
+
+    container->addChild(counterLabel(q(RES_SP, 7), "superpowersText"));
+    container->addChild(counterLabel(q(RES_SP, 6), "hintsText"));
+    const char* marks[3] = {"infSp", "infHints", "checkHint"};
+    const int markQuads[3] = {9, 8, 10};
+    for (int i = 0; i < 3; ++i) {
+        Image* mark = placedImage(q(RES_SP, markQuads[i]), marks[i]);
+        mark->setEnabled(false);
+        container->addChild(mark);
+    }
+
+    pauseButton = Factory::createButton(RES_HUD, q(RES_HUD, 0), q(RES_HUD, 1), GAME_BUTTON_PAUSE, this, true, 1.0f);
+    ScreenSizeMgr::attach(pauseButton, ATTACH_RIGHT | ATTACH_TOP);
+    container->addChild(pauseButton);
+    if (!(prefs && prefs->getBooleanForKey(key("PREFS_SHOULD_HIDE_RESTART_BUTTON")))) {
+        restartButton = Factory::createButton(RES_HUD, q(RES_HUD, 2), q(RES_HUD, 3), GAME_BUTTON_RESTART, this, true, 1.0f);
+        ScreenSizeMgr::attach(restartButton, ATTACH_RIGHT | ATTACH_TOP);
+        container->addChild(restartButton);
+    }
+}
+
+void GameController::createPauseMenu()
+{
+    BaseElement* container = hud();
+    RectangleElement* background = RectangleElement::create();
+    background->setName(key("pauseBgr"));
+    background->setSize(ScreenSizeMgr::FULL_SCREEN);
+    ScreenSizeMgr::attach(background, ATTACH_SCALE_SELF_TO_FULLSCREEN_X | ATTACH_SCALE_SELF_TO_FULLSCREEN_Y);
+    background->anchor = CENTER;
+    background->parentAnchor = CENTER;
+    background->color = RGBAColor{1, 1, 1, 0};
+    background->setEnabled(false);
+    background->passTransformationsToChildren = false;
+    background->passColorToChildren = false;
+
+    Timeline* opening = Timeline::createWithMaxKeyFramesOnTrack(4);
+    opening->addKeyFrame(makeColorKeyFrame(0, TRANSITION_LINEAR, RGBAColor{1, 1, 1, 0}));
+    opening->addKeyFrame(makeColorKeyFrame(0.2f, TRANSITION_LINEAR, RGBAColor{0, 0, 0, 0.5f}));
+    opening->addKeyFrame(makeCallbackKeyFrame(0, TRANSITION_IMMEDIATE, 0, nullptr, [this, background](float) {
+        background->setEnabled(true);
+        hideHudForPause(true);
+    }));
+    background->addTimelinewithID(opening, 0);
+    Timeline* closing = Timeline::createWithMaxKeyFramesOnTrack(3);
+    closing->addKeyFrame(makeColorKeyFrame(0, TRANSITION_LINEAR, RGBAColor{0, 0, 0, 0.5f}));
+    closing->addKeyFrame(makeColorKeyFrame(0.2f, TRANSITION_LINEAR, RGBAColor{1, 1, 1, 0}));
+    closing->addKeyFrame(makeCallbackKeyFrame(0, TRANSITION_IMMEDIATE, 0, nullptr, [this](float) { hideHudForPause(false); }));
+    closing->addKeyFrame(makeCallbackKeyFrame(0.2f, TRANSITION_IMMEDIATE, 0, nullptr,
+                                              [background](float) { background->setEnabled(false); }));
+    background->addTimelinewithID(closing, 1);
+
+    BaseElement* common = BaseElement::create();
+    common->setName(key("commonContainer"));
+    common->setSize(background->getSize());
+    common->anchor = HCENTER | TOP;
+    common->parentAnchor = HCENTER | TOP;
+    for (int i = 0; i < 2; ++i) {
+        Timeline* fade = Timeline::createWithMaxKeyFramesOnTrack(2);
+        fade->addKeyFrame(makeColorKeyFrame(0, TRANSITION_LINEAR, RGBAColor{1, 1, 1, i == 0 ? 0.0f : 1.0f}));
+        fade->addKeyFrame(makeColorKeyFrame(0.2f, TRANSITION_LINEAR, RGBAColor{1, 1, 1, i == 0 ? 1.0f : 0.0f}));
+        common->addTimelinewithID(fade, i);
+    }
+    background->addChild(common);
+
+    BaseElement* main = BaseElement::create();
+    main->setName(key("mainContainer"));
+    main->setSize(ScreenSizeMgr::SCREEN);
+    main->anchor = HCENTER | TOP;
+    main->parentAnchor = HCENTER | TOP;
+    main->y = -200;
+    Timeline* promoOpen = Timeline::createWithMaxKeyFramesOnTrack(5);
+    promoOpen->addKeyFrame(makePositionKeyFrame(0, TRANSITION_LINEAR, Vector{0, -200}));
+    promoOpen->addKeyFrame(makePositionKeyFrame(0.1f, TRANSITION_LINEAR, Vector{0, -200}));
+    promoOpen->addKeyFrame(makePositionKeyFrame(0.15f, TRANSITION_EASE_OUT, Vector{0, 0}));
+    promoOpen->addKeyFrame(makePositionKeyFrame(0.1f, TRANSITION_EASE_OUT, Vector{0, -18}));
+    promoOpen->addKeyFrame(makePositionKeyFrame(0.05f, TRANSITION_LINEAR, Vector{0, -12}));
+    main->addTimelinewithID(promoOpen, 0);
+    Timeline* promoClose = Timeline::createWithMaxKeyFramesOnTrack(4);
+    promoClose->addKeyFrame(makePositionKeyFrame(0, TRANSITION_LINEAR, Vector{0, -12}));
+    promoClose->addKeyFrame(makePositionKeyFrame(0.3f, TRANSITION_LINEAR, Vector{0, -210}));
+    promoClose->addKeyFrame(makePositionKeyFrame(0.1f, TRANSITION_EASE_OUT, Vector{0, -192}));
+    promoClose->addKeyFrame(makePositionKeyFrame(0.05f, TRANSITION_LINEAR, Vector{0, -200}));
+    main->addTimelinewithID(promoClose, 1);
+    common->addChild(main);
+
+    const Vector iconOffset = getRelativeQuadOffsetEx(q(RES_RESULT, 6), CENTER, q(RES_RESULT, 5), CENTER);
+    struct Spec {
+        int icon, id, centre;
+        float scale;
+        const char* name;
+    };
+    const Spec specs[] = {{q(RES_SMALL, 14), GAME_BUTTON_RESUME, 13, 1, nullptr},
+                          {q(RES_RESULT, 7), GAME_BUTTON_MENU, 10, 1, nullptr},
+                          {q(RES_RESULT, 5), GAME_BUTTON_RESTART, 12, 1, nullptr},
+                          {-1, GAME_BUTTON_AUDIO, 11, 0.7f, nullptr},
+                          {q(RES_SMALL, 15), GAME_BUTTON_SKIP, 15, 0.7f, "skipButton"}};
+    for (const Spec& s : specs) {
+        BaseElement* button;
+        if (s.id == GAME_BUTTON_AUDIO) {
+            ToggleButton* audio = Factory::createRoundAudioButton(RES_SMALL, q(RES_SMALL, 9), GAME_BUTTON_AUDIO, this);
+            if (soundMgr && !soundMgr->isEnabled(1))
+                audio->toggle();
+            button = audio;
+        } else {
+            button = Factory::createButtonWithBase(RES_BUTTONS, q(RES_BUTTONS, 0), q(RES_BUTTONS, 1), 0, s.icon, s.id,
+                                                   this, iconOffset);
+        }
+        button->parentAnchor = LEFT | TOP;
+        setElementPositionWithQuadCenter(button, q(RES_HUD, s.centre));
+        if (s.scale != 1)
+            button->setScale(Vector{s.scale, s.scale});
+        if (s.name)
+            button->setName(key(s.name));
+        main->addChild(button);
+    }
+    pauseMenuId = container->addChild(background);
+}
+
+void GameController::hideHudForPause(bool hide)
+{
+    BaseElement* container = hud();
+    BaseElement* background = pauseBackground();
+    if (!container)
+        return;
+    if (hide) {
+        if (!hiddenByPause.empty())
+            return;
+        for (int i = 0; i < container->childrenCount(); ++i) {
+            BaseElement* child = container->getChild(i);
+            if (!child || child == background)
+                continue;
+            hiddenByPause.emplace_back(child, child->visible);
+            child->visible = false;
+        }
+        container->setTouchMode(YTOUCH_TOUCHABLE, false);
+        if (background)
+            background->setTouchMode(YTOUCH_TOUCHABLE, true);
+    } else {
+        for (auto& entry : hiddenByPause)
+            entry.first->visible = entry.second;
+        hiddenByPause.clear();
+    }
+}
+
+bool GameController::isPauseMenuShowing()
+{
+    BaseElement* background = pauseBackground();
+    return background && background->isEnabled();
+}
+
+void GameController::setHudTouchable(bool touchable)
+{
+    if (BaseElement* container = hud())
+        container->setTouchMode(YTOUCH_TOUCHABLE, touchable);
+}
+
+void GameController::setPauseEnabled(bool on)
+{
+    Laser::setPauseEnabled(on);
+    BaseElement* background = pauseBackground();
+    if (background) {
+        if (on)
+            background->setEnabled(true);
+        background->setTouchMode(YTOUCH_TOUCHABLE, on);
+    }
+    gameScene->updateable = !on;
+    gameScene->setTouchMode(YTOUCH_TOUCHABLE, !on);
+    if (!on && gameScene->hudStarsLayer)
+        gameScene->hudStarsLayer->setEnabled(true);
+    gameScene->setPauseEnabled(on);
+    if (background) {
+        BaseElement* common = background->getChildWithName(key("commonContainer"));
+        background->stopAllTimelines();
+        background->playTimeline(on ? 0 : 1);
+        if (common) {
+            common->stopAllTimelines();
+            common->playTimeline(on ? 0 : 1);
+        }
+    }
+    if (on && background && platform::trace::enabled()) {
+        std::string line = "popup pause";
+        if (BaseElement* main = background->getChildWithName(key("mainContainer")))
+            for (int i = 0; i < main->childrenCount(); ++i) {
+                BaseElement* b = main->getChild(i);
+                int id = -1;
+                if (Button* button = dynamic_cast<Button*>(b))
+                    id = button->buttonID;
+                else if (ToggleButton* toggle = dynamic_cast<ToggleButton*>(b))
+                    id = toggle->buttonID;
+                line += " " + std::to_string(id) + tapPoint(b);
+            }
+        platform::trace::line(line);
+    }
+    if (!on && pauseTraced)
+        platform::trace::line("popup pause closed");
+    pauseTraced = on;
+}
+
+void GameController::traceHud()
+{
+    if (!platform::trace::enabled())
+        return;
+    std::string line = "view game";
+    if (pauseButton)
+        line += " " + std::to_string(GAME_BUTTON_PAUSE) + tapPoint(pauseButton);
+    if (restartButton)
+        line += " " + std::to_string(GAME_BUTTON_RESTART) + tapPoint(restartButton);
+    platform::trace::line(line);
+}
+
+void GameController::updateSkipButton()
+{
+    BaseElement* background = pauseBackground();
+    BaseElement* skip = background ? background->getChildWithName(key("skipButton")) : nullptr;
+    if (skip)
+        skip->color = RGBAColor{1, 1, 1, canSkipLevel() ? 1.0f : 0.4f};
+}
+
+BaseElement* GameController::getSuperpowerButton()
+{
+    BaseElement* container = hud();
+    return container ? container->getChildWithName(key("superpowersButton")) : nullptr;
+}
+
+void GameController::disableHintButton(bool disable)
+{
+    if (!hintButton)
+        return;
+    hintButton->setTouchMode(YTOUCH_TOUCHABLE, !disable);
+    hintButton->color = RGBAColor{1, 1, 1, disable ? 0.5f : 1.0f};
+}
+
+void GameController::disableSpButton(bool disable)
+{
+    if (!superpowersButton)
+        return;
+    superpowersButton->setTouchMode(YTOUCH_TOUCHABLE, !disable);
+    superpowersButton->color = RGBAColor{1, 1, 1, disable ? 0.5f : 1.0f};
+}
+
+void GameController::playSPButtonTutorial()
+{
+    if (BaseElement* shine = hud() ? hud()->getChildWithName(key("buttonIdleShine")) : nullptr)
+        shine->visible = true;
+    disableHintButton(true);
+}
+
+void GameController::updateSpCounter(bool pulse)
+{
+    BaseElement* container = hud();
+    Text* text = container ? dynamic_cast<Text*>(container->getChildWithName(key("superpowersText"))) : nullptr;
+    if (!text)
+        return;
+    const int count = storedInt("PREFS_SUPERPOWERS_COUNT");
+    text->setString(YString::createFromStdString(counterText(count)));
+    const float scale = counterScale(count);
+    text->setScale(Vector{scale, scale});
+    if (pulse && count > 0 && !text->isTimelineAtIndexPlaying(0))
+        Factory::animateTextChange(text);
+}
+
+void GameController::updateHintsCounter(bool pulse)
+{
+    BaseElement* container = hud();
+    Text* text = container ? dynamic_cast<Text*>(container->getChildWithName(key("hintsText"))) : nullptr;
+    if (!text)
+        return;
+    const int count = storedInt("PREFS_HINTS_COUNT");
+    if (BaseElement* check = container->getChildWithName(key("checkHint")))
+        check->setEnabled(false);
+    text->setEnabled(true);
+    text->setString(YString::createFromStdString(counterText(count)));
+    const float scale = counterScale(count);
+    text->setScale(Vector{scale, scale});
+    if (pulse && count > 0 && !text->isTimelineAtIndexPlaying(0))
+        Factory::animateTextChange(text);
+}
+
+void GameController::clearRecording()
+{
+    recordingHint = false;
+    if (recordTouchesButton && recordTouchesButton->on())
+        recordTouchesButton->toggle();
+}
+
+void GameController::switchHintToggleOff()
+{
+    if (hintButton && hintButton->on())
+        hintButton->toggle();
+}
+
+void GameController::restartPath(int code)
+{
+    GameScene* s = gameScene;
+    logLevelEvent("GAME_LEVEL_STARTED", "method", "manual_restart", false);
+    fadeThroughWhite();
+    logLevelEvent("GAME_LEVEL_COMPLETED", "reason", "restart", true);
+    isHintReplay = false;
+    state = code;
+    s->setEnabled(true);
+    play::playClick();
+    adInterstitialEvent();
+}
+
+void GameController::onButtonPressed(int id)
+{
+    GameScene* s = gameScene;
+    switch (id) {
+    case GAME_BUTTON_PAUSE:
+    case GAME_BUTTON_PAUSE_SILENT:
+        if (!s->updateable || state != GAME_EXIT_PLAYING)
+            return;
+        if (soundMgr)
+            soundMgr->stopAllSounds();
+        if (id == GAME_BUTTON_PAUSE)
+            play::playClick();
+        setPauseEnabled(true);
+        return;
+    case GAME_BUTTON_RESUME:
+        if (!isPauseMenuShowing())
+            return;
+        playMusic();
+        play::playClick();
+        setPauseEnabled(false);
+        if (s->antimagnetFlash)
+            s->antimagnetFlash->setIsActive(false);
+        if (!isHintReplay)
+            for (bool& down : s->touchActive)
+                down = false;
+        s->onResume();
+        for (int i = 0; s->grabs && i < s->grabs->count(); ++i)
+            if (Grab* grab = s->grabs->objectAtIndex(i))
+                if (grab->moveLength > 0)
+                    grab->moveTouchIndex = -1;
+        return;
+    case GAME_BUTTON_AUDIO:
+        if (soundMgr) {
+            soundMgr->toggle(1);
+            play::playClick();
+            soundMgr->stopMusic();
+        }
+        return;
+    case GAME_BUTTON_RESTART:
+        if (s->dispatcher)
+            s->dispatcher->cancelAllDispatches();
+        stopGameSounds();
+        if (soundMgr && soundMgr->isEnabled(1))
+            playMusic();
+        if (state == GAME_EXIT_PLAYING)
+            restartPath(GAME_EXIT_RESTART);
+        return;
+    case GAME_BUTTON_RESULT_RESTART:
+        restartPath(GAME_EXIT_RESULT_RESTART);
+        updateCloudProgress();
+        return;
+    case GAME_BUTTON_MENU:
+        clearRecording();
+        isHintReplay = false;
+        if (s->curtains)
+            s->curtains->hide(true);
+        switchHintToggleOff();
+        if (!resultScreen->visible)
+            logLevelEvent("GAME_LEVEL_COMPLETED", "reason", "break", true);
+        fadeThroughWhite();
+        state = GAME_EXIT_MENU;
+        stopGameSounds();
+        if (superpowersButton && superpowersButton->on())
+            s->toggleSuperpowers();
+        deactivate(true);
+        play::playClick();
+        updateCloudProgress();
+        return;
+    case GAME_BUTTON_NEXT: {
+        clearRecording();
+        isHintReplay = false;
+        if (s->curtains)
+            s->curtains->hide(true);
+        switchHintToggleOff();
+        updateHintsCounter(false);
+        playMusic();
+        if (!(getCurrentPack() == 11 && getCurrentLevel() == 19))
+            s->setEnabled(true);
+        fadeThroughWhite();
+        play::playClick();
+        adInterstitialEvent();
+        updateCloudProgress();
+        return;
+    }
+    case GAME_BUTTON_SKIP:
+        if (!canSkipLevel())
+            return;
+        clearRecording();
+        isHintReplay = false;
+        if (s->curtains)
+            s->curtains->hide(true);
+        switchHintToggleOff();
+        updateHintsCounter(false);
+        logLevelEvent("GAME_LEVEL_COMPLETED", "reason", "break", true);
+        playMusic();
+        stopGameSounds();
+        state = GAME_EXIT_LEVEL_DONE;
+        deactivate(true);
+        play::playClick();
+        return;
+    default:
+        // The challenge, superpower, record and hint buttons come with their own screens.
+        return;
+    }
+}
+
+bool GameController::menuButtonPressed()
+{
+    View* view = activeView();
+    if (view && view->getChildWithName(key("interstitial")))
+        return true;
+    if (view && view->getChildWithName(key("hints_popup")))
+        return true;
+    if (resultScreen->isEnabled())
+        return true;
+    onButtonPressed(gameScene->updateable ? GAME_BUTTON_PAUSE : GAME_BUTTON_RESUME);
+    return true;
+}
+
+bool GameController::backButtonPressed()
+{
+    if (resultScreen->isEnabled()) {
+        onButtonPressed(GAME_BUTTON_MENU);
+        return true;
+    }
+    onButtonPressed(gameScene->updateable ? GAME_BUTTON_PAUSE : GAME_BUTTON_RESUME);
+    return true;
+}
+
+void GameController::popupClosed(VRLPopup* popup)
+{
+    if (!popup || !popup->name)
+        return;
+    if (popup->name->isEqualToString(key("popup")) && !isPauseMenuShowing())
+        resumeGame();
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Small helpers the game screen's files share: strings of the game's table, the tap sound.
+#include "framework/ResourceLookup.h"
+#include "framework/YString.h"
+
+namespace play {
+
+// String n of the game's table (363:n); the empty string when the table lacks it.
+inline YString* tableString(int index)
+{
+    YString* s = resourceMgr ? resourceMgr->getString((363 << 16) | index) : nullptr;
+    return s ? s : YString::createWithAscii("", -1);
+}
+
+// One of the two tap sounds, picked by the decoration stream: drawing never touches the level's.
+void playClick();
+
+} // namespace play

@@ -1,0 +1,344 @@
+// The game screen over a map loader in memory and a fresh save: the exit codes of its buttons and
+// calls, what a win leaves in the save data, the white fade, touches the scene must not get, and a
+// map that cannot be loaded.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/YDictionary.h"
+#include "framework/YSet.h"
+#include "framework/YString.h"
+#include "graphics/element/RectangleElement.h"
+#include "platform/host/Trace.h"
+#include "play/GameController.h"
+#include "play/ResultScreen.h"
+#include "progress/EventLogger.h"
+#include "scene/GameScene.h"
+#include "support/MapLoaderDoubles.h"
+#include "support/SaveDataFixture.h"
+
+using testsupport::S;
+
+namespace {
+
+const char* const MAP = "<level><layer><map width=\"320\" height=\"480\"/>"
+                        "<target targetType=\"basic\" x=\"160\" y=\"400\"/>"
+                        "<candy candyNumber=\"first\" x=\"160\" y=\"100\"/></layer></level>";
+
+class EventRecorder : public EventLogger {
+public:
+    void logEventWithParams(YString* name, YDictionary* params, int mask) override
+    {
+        std::string line = name->asUtf8();
+        YString* value = params ? dynamic_cast<YString*>(params->objectForKey(S("reason"))) : nullptr;
+        if (!value && params)
+            value = dynamic_cast<YString*>(params->objectForKey(S("method")));
+        if (value)
+            line += " " + value->asUtf8();
+        events.push_back(line);
+    }
+    std::vector<std::string> events;
+};
+
+class GameControllerTest : public testsupport::SaveDataTest {
+protected:
+    void SetUp() override
+    {
+        SaveDataTest::SetUp();
+        platform::trace::setSink([this](const std::string& line) { trace.push_back(line); });
+        platform::trace::setEnabled(true);
+        EventLogger::setShared(&events);
+        game = GameController::alloc();
+        game->initWithParentAndPack(nullptr, 0);
+        loader = testsupport::MemoryMapLoader::make(game);
+        game->mapLoader = loader;
+        std::string list = "<maps><pack id=\"0\">";
+        for (int i = 0; i < 15; ++i)
+            list += "<level short=\"l" + std::to_string(i) + ".xml\"/>";
+        list += "</pack></maps>";
+        loader->sortedMaps = list;
+        for (int i = 0; i < 15; ++i)
+            loader->maps.push_back({"l" + std::to_string(i) + ".xml", MAP});
+        loader->maps.push_back({"broken.xml", "<level><layer><map width=\"0\" height=\"20\"/></layer></level>"});
+    }
+    void TearDown() override
+    {
+        loader->release();
+        game->release();
+        EventLogger::setShared(nullptr);
+        platform::trace::setEnabled(false);
+        platform::trace::setSink(nullptr);
+        SaveDataTest::TearDown();
+    }
+    // Level `level` of pack 0 loaded and its first frame past.
+    void play(int level)
+    {
+        loader->loadMap(0, level);
+        game->activate();
+        game->update(1.0f / 60);
+        trace.clear();
+        events.events.clear();
+    }
+    bool exited(int code) const
+    {
+        for (const std::string& line : trace)
+            if (line == "game exit " + std::to_string(code))
+                return true;
+        return false;
+    }
+    int exits() const
+    {
+        int n = 0;
+        for (const std::string& line : trace)
+            n += line.rfind("game exit ", 0) == 0;
+        return n;
+    }
+    void win(int stars, bool superpowers = false)
+    {
+        GameScene* s = game->gameScene;
+        s->starsCollected = stars;
+        s->score = 1000 * stars + 500;
+        s->superpowersUsed = superpowers;
+        game->onComplete(stars);
+    }
+    int storedInt(const char* key) { return stored().integerForKey(key); }
+
+    GameController* game = nullptr;
+    testsupport::MemoryMapLoader* loader = nullptr;
+    std::vector<std::string> trace;
+    EventRecorder events;
+};
+
+TEST_F(GameControllerTest, ButtonsAndCallsEndTheLevelWithTheirCodes)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> presses;
+        bool afterWin;
+        int state;
+        int exit; // -1: the screen stays
+    };
+    const Case cases[] = {
+        {"restart while playing", {GAME_BUTTON_RESTART}, false, GAME_EXIT_RESTART, GAME_EXIT_RESTART},
+        {"restart after the win", {GAME_BUTTON_RESTART}, true, GAME_EXIT_LEVEL_DONE, -1},
+        {"result restart", {GAME_BUTTON_RESULT_RESTART}, true, GAME_EXIT_RESULT_RESTART, GAME_EXIT_RESULT_RESTART},
+        {"menu in pause", {GAME_BUTTON_PAUSE, GAME_BUTTON_MENU}, false, GAME_EXIT_MENU, GAME_EXIT_MENU},
+        {"menu on the result", {GAME_BUTTON_MENU}, true, GAME_EXIT_MENU, GAME_EXIT_MENU},
+        {"next on the result", {GAME_BUTTON_NEXT}, true, GAME_EXIT_LEVEL_DONE, GAME_EXIT_LEVEL_DONE},
+        {"skip, next level locked", {GAME_BUTTON_PAUSE, GAME_BUTTON_SKIP}, false, GAME_EXIT_PLAYING, -1},
+        {"pause, pause, resume", {GAME_BUTTON_PAUSE, GAME_BUTTON_PAUSE, GAME_BUTTON_RESUME}, false, GAME_EXIT_PLAYING, -1},
+        {"silent pause while paused", {GAME_BUTTON_PAUSE, GAME_BUTTON_PAUSE_SILENT}, false, GAME_EXIT_PLAYING, -1},
+        {"unused ids", {8, 15, 16, 18, -1}, false, GAME_EXIT_PLAYING, -1},
+    };
+    for (const Case& c : cases) {
+        // Wins open the level after 3; level 10's next stays locked.
+        play(c.afterWin ? 3 : 10);
+        if (c.afterWin)
+            win(2);
+        trace.clear();
+        for (int id : c.presses)
+            game->onButtonPressed(id);
+        EXPECT_EQ(game->state, c.state) << c.what;
+        if (c.exit < 0)
+            EXPECT_EQ(exits(), 0) << c.what;
+        else
+            EXPECT_TRUE(exited(c.exit) && exits() == 1) << c.what;
+    }
+}
+
+TEST_F(GameControllerTest, PauseOpensOnceAndResumeGivesTheSceneBack)
+{
+    play(3);
+    game->onButtonPressed(GAME_BUTTON_PAUSE);
+    EXPECT_TRUE(game->isPauseMenuShowing());
+    EXPECT_FALSE(game->gameScene->updateable);
+    ASSERT_EQ(trace.size(), 1u);
+    EXPECT_EQ(trace[0].rfind("popup pause 6@", 0), 0u) << trace[0];
+    game->onButtonPressed(GAME_BUTTON_PAUSE);
+    EXPECT_EQ(trace.size(), 1u) << "a second press is ignored";
+    game->onButtonPressed(GAME_BUTTON_RESUME);
+    EXPECT_TRUE(game->gameScene->updateable);
+    EXPECT_EQ(trace.back(), "popup pause closed");
+    for (int i = 0; i < 20; ++i)
+        game->update(1.0f / 60);
+    EXPECT_FALSE(game->isPauseMenuShowing());
+    // The keys: back pauses and resumes; on the result panel it is the menu button.
+    EXPECT_TRUE(game->backButtonPressed());
+    EXPECT_TRUE(game->isPauseMenuShowing());
+    game->backButtonPressed();
+    EXPECT_TRUE(game->gameScene->updateable);
+}
+
+TEST_F(GameControllerTest, SkipMovesOnOnlyToAnOpenNextLevel)
+{
+    play(3);
+    game->updateSkipButton();
+    BaseElement* skip = game->pauseBackground()->getChildWithName(S("skipButton"));
+    ASSERT_NE(skip, nullptr);
+    EXPECT_FLOAT_EQ(skip->color.a, 0.4f);
+    preferences->setIntForKey(1, S("PREFS_STATUS__0_4"), false);
+    EXPECT_TRUE(game->canSkipLevel());
+    game->updateSkipButton();
+    EXPECT_FLOAT_EQ(skip->color.a, 1.0f);
+    game->onButtonPressed(GAME_BUTTON_SKIP);
+    EXPECT_EQ(game->state, GAME_EXIT_LEVEL_DONE);
+    EXPECT_TRUE(exited(GAME_EXIT_LEVEL_DONE));
+
+    // The pack's last level has nothing to skip to; neither has a map file.
+    play(14);
+    preferences->setIntForKey(1, S("PREFS_STATUS__0_15"), false);
+    EXPECT_FALSE(game->canSkipLevel());
+    loader->switchToManualMode();
+    loader->loadMap(S("l2.xml"));
+    preferences->setIntForKey(1, S("PREFS_STATUS__0_3"), false);
+    EXPECT_FALSE(game->canSkipLevel());
+    EXPECT_EQ(game->getLevelName(), "l2.xml");
+}
+
+TEST_F(GameControllerTest, AWinIsRecordedAndSavedBeforeThePanelShows)
+{
+    struct Case {
+        const char* what;
+        int level;
+        int firstStars; // 0: no earlier win
+        int stars;
+        bool superpowers;
+        int starBits;
+        bool nextOpened;
+        bool improved;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"first win of level 0", 0, 0, 1, false, 0b10, true, false, "win"},
+        {"last level of the pack", 14, 0, 2, false, 0b100, false, false, "win"},
+        {"three stars after one", 5, 1, 3, false, 0b1010, true, true, "win"},
+        {"fewer stars than before", 6, 3, 1, false, 0b1010, true, false, "win"},
+        {"with superpowers", 7, 0, 2, true, 0b100, true, false, "sp"},
+    };
+    for (const Case& c : cases) {
+        if (c.firstStars) {
+            play(c.level);
+            win(c.firstStars);
+        }
+        play(c.level);
+        win(c.stars, c.superpowers);
+        const std::string at = "_0_" + std::to_string(c.level);
+        EXPECT_EQ(storedInt(("PREFS_STARS_" + at).c_str()), c.starBits) << c.what;
+        EXPECT_EQ(storedInt(("PREFS_STATUS_" + at).c_str()), 2) << c.what;
+        EXPECT_EQ(storedInt(("PREFS_STATUS__0_" + std::to_string(c.level + 1)).c_str()), c.nextOpened ? 1 : 0) << c.what;
+        EXPECT_EQ(game->resultScreen->resultImproved, c.improved) << c.what;
+        EXPECT_EQ(game->state, GAME_EXIT_LEVEL_DONE) << c.what;
+        EXPECT_TRUE(game->resultScreen->isEnabled()) << c.what;
+        EXPECT_FALSE(game->gameScene->updateable) << c.what;
+        EXPECT_TRUE(game->gameScene->visible) << c.what;
+        EXPECT_EQ(events.events.back(), std::string("GAME_LEVEL_COMPLETED ") + c.reason) << c.what;
+        EXPECT_NE(std::find(trace.begin(), trace.end(), "screen result"), trace.end()) << c.what;
+    }
+}
+
+TEST_F(GameControllerTest, AMapFileRunWritesNothing)
+{
+    loader->switchToManualMode();
+    loader->loadMap(S("l0.xml"));
+    game->activate();
+    win(3);
+    EXPECT_NE(storedInt("PREFS_STATUS__0_0"), 2) << "a fresh save only opens the first level";
+    EXPECT_EQ(storedInt("PREFS_STARS__0_0"), 0);
+    EXPECT_EQ(events.events.back(), "GAME_LEVEL_COMPLETED win");
+}
+
+TEST_F(GameControllerTest, ALostLevelFadesThroughWhiteBeforeTheSameMapLoadsAgain)
+{
+    play(3);
+    game->onLost();
+    EXPECT_EQ(game->state, GAME_EXIT_LOST);
+    EXPECT_TRUE(exited(GAME_EXIT_LOST));
+    EXPECT_EQ(events.events.front(), "GAME_LEVEL_STARTED restart");
+
+    loader->reloadMap();
+    ASSERT_NE(game->pendingMap, nullptr) << "the map waits for the fade";
+    EXPECT_EQ(game->state, GAME_EXIT_LOST);
+    game->activate();
+    // Frames of 0 s and 10 s: the fade ends once, the map loads once.
+    game->update(0);
+    game->update(0.1f);
+    EXPECT_NE(game->pendingMap, nullptr);
+    game->update(10.0f);
+    EXPECT_EQ(game->pendingMap, nullptr);
+    EXPECT_EQ(game->state, GAME_EXIT_PLAYING);
+    EXPECT_TRUE(game->fadeRect->isTimelineAtIndexPlaying(1));
+    EXPECT_EQ(game->lastOutcome, 2) << "the restart plays undecided; the level's last word is the loss";
+}
+
+TEST_F(GameControllerTest, TouchesReachTheSceneOnlyWhileALevelIsPlayed)
+{
+    auto touch = [this](int slot) {
+        YUITouch* t = YUITouch::createWithXY(160, 300);
+        t->index = slot;
+        YSet<YUITouch>* set = YSet<YUITouch>::alloc()->initWithObjectscount(&t, 1);
+        game->touchesBeganwithEvent(set, YUIEvent::create());
+        YUITouch* up = YUITouch::createWithXY(160, 300);
+        up->index = slot;
+        set->release();
+        return game->gameScene->touchActive[slot < 5 ? slot : 0];
+    };
+    loader->loadMap(0, 3);
+    game->activate();
+    EXPECT_FALSE(touch(0)) << "not on the first frame after a load";
+    game->update(1.0f / 60);
+    EXPECT_FALSE(touch(5)) << "no slot beyond the fifth";
+    EXPECT_TRUE(touch(1));
+    game->onButtonPressed(GAME_BUTTON_PAUSE);
+    EXPECT_FALSE(touch(2)) << "not while paused";
+    game->onButtonPressed(GAME_BUTTON_RESUME);
+    game->onLost();
+    EXPECT_FALSE(touch(3)) << "not once the level has ended";
+}
+
+TEST_F(GameControllerTest, AMapThatCannotBeLoadedEndsTheScreenOnceAndIsNotAskedForAgain)
+{
+    play(3);
+    game->onLost();
+    trace.clear();
+    testing::internal::CaptureStderr();
+    game->xmlLoaderFinished(nullptr, S("l3.xml"), false);
+    const std::string unread = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(unread, "game: the map l3.xml could not be read; the level is not loaded\n");
+    EXPECT_EQ(game->state, GAME_EXIT_PLAYING) << "no route of the root loads a map again on this code";
+    EXPECT_TRUE(game->mapFailed);
+    EXPECT_EQ(exits(), 1);
+
+    play(4);
+    game->onButtonPressed(GAME_BUTTON_RESTART);
+    trace.clear();
+    testing::internal::CaptureStderr();
+    loader->switchToManualMode();
+    loader->loadMap(S("broken.xml"));
+    game->update(1.0f);
+    const std::string refused = testing::internal::GetCapturedStderr();
+    EXPECT_NE(refused.find("game: the map broken.xml was refused; the level is not loaded\n"), std::string::npos)
+        << refused;
+    EXPECT_EQ(game->state, GAME_EXIT_PLAYING);
+    EXPECT_TRUE(exited(GAME_EXIT_PLAYING));
+    EXPECT_EQ(game->pendingMap, nullptr);
+}
+
+TEST_F(GameControllerTest, LevelNamesAndCountersFollowTheirRules)
+{
+    EXPECT_EQ(GameController::levelNameFor(0, 0), "1- 1");
+    EXPECT_EQ(GameController::levelNameFor(11, 19), "12-20");
+    EXPECT_EQ(GameController::levelNameFor(2, 9), "3-10");
+    struct Case {
+        int count;
+        const char* text;
+        float scale;
+    };
+    const Case cases[] = {{0, "", 0.5f}, {-3, "", 0.5f}, {99, "99", 0.5f}, {100, "100", 0.42f}, {1000, "1000", 0.3f}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(GameController::counterText(c.count), c.text);
+        EXPECT_FLOAT_EQ(GameController::counterScale(c.count), c.scale);
+    }
+}
+
+} // namespace

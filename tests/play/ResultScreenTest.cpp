@@ -1,0 +1,110 @@
+// The result panel's counting, from the scene's numbers: the star bonus and the time counted into
+// the score, the time shown, the labels, and frames of any length.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "framework/YString.h"
+#include "graphics/text/Text.h"
+#include "play/ResultScreen.h"
+#include "support/GlobalServices.h"
+#include "support/TestResources.h"
+
+namespace {
+
+std::string textOf(Text* t)
+{
+    return t && t->string ? t->string->asUtf8() : std::string();
+}
+
+class ResultScreenTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        resources = services.setResourceMgr(testsupport::TestResources::alloc());
+        for (int n : {4, 8, 9, 10, 13})
+            resources->putString((363 << 16) | n, ("label " + std::to_string(n)).c_str());
+        screen = ResultScreen::alloc();
+        screen->initWithButtonDelegate(nullptr);
+    }
+    void TearDown() override { screen->release(); }
+
+    testsupport::GlobalServices services;
+    testsupport::TestResources* resources = nullptr;
+    ResultScreen* screen = nullptr;
+};
+
+TEST_F(ResultScreenTest, TheCountingRunsFromTheStarBonusThroughTheTimeToTheScenesScore)
+{
+    struct Case {
+        float time;
+        int timeBonus, starBonus, score;
+        const char* timeShown; // when the time step begins
+    };
+    const Case cases[] = {
+        {12.345f, 1765, 3000, 4766, "0:12"}, {31.0f, 0, 2000, 2000, "0:31"}, {0.0f, 3000, 3000, 6000, "0:00"},
+        {75.4f, 0, 0, 0, "1:15"},
+    };
+    for (const Case& c : cases) {
+        screen->setTimeBonusesScore(c.time, c.timeBonus, c.starBonus, c.score);
+        screen->show(false, 3, false, false, nullptr, false);
+        std::string timeShown;
+        int highestBeforeEnd = -1;
+        int frames = 0;
+        while (screen->countState != 10 && frames < 1000) {
+            const int before = screen->countState;
+            screen->update(0.5f); // a long frame counts as 0.032 s
+            ++frames;
+            if (before == 3 && screen->countState == 4)
+                timeShown = textOf(screen->valueText);
+            if (screen->countState <= 5)
+                highestBeforeEnd = std::max(highestBeforeEnd, screen->shownScore);
+            EXPECT_TRUE(std::isfinite(screen->labelText->color.a)) << c.score;
+        }
+        EXPECT_EQ(timeShown, c.timeShown) << c.score;
+        EXPECT_EQ(textOf(screen->scoreText), std::to_string(c.score));
+        EXPECT_LE(highestBeforeEnd, c.starBonus + c.timeBonus) << "the count never passes the sum of the bonuses";
+        EXPECT_EQ(textOf(screen->labelText), "label 10");
+        EXPECT_FLOAT_EQ(screen->scoreText->color.a, 1.0f);
+        // 3.0 s of steps at 0.032 s a frame, and the first frame that sets up the count.
+        EXPECT_GE(frames, static_cast<int>(3.0f / 0.032f));
+        EXPECT_LE(frames, static_cast<int>(3.0f / 0.032f) + 8);
+    }
+}
+
+TEST_F(ResultScreenTest, AWinWithSuperpowersOrByAHintShowsOnlyItsLabel)
+{
+    struct Case {
+        bool superpowers, hint;
+        int state;
+        const char* label;
+    };
+    const Case cases[] = {{true, false, 8, "label 13"}, {false, true, 9, "label 4"}, {true, true, 9, "label 4"}};
+    for (const Case& c : cases) {
+        screen->setTimeBonusesScore(20, 1000, 2000, 3000);
+        screen->show(c.superpowers, 2, false, false, nullptr, c.hint);
+        screen->update(0);
+        EXPECT_EQ(screen->countState, c.state);
+        for (int i = 0; i < 20; ++i)
+            screen->update(std::numeric_limits<float>::quiet_NaN());
+        for (int i = 0; i < 20; ++i)
+            screen->update(10.0f);
+        EXPECT_EQ(screen->countState, 10);
+        EXPECT_EQ(textOf(screen->labelText), c.label);
+        EXPECT_FLOAT_EQ(screen->scoreText->color.a, 0.0f) << "the score stays transparent";
+        EXPECT_FLOAT_EQ(screen->labelText->color.a, 1.0f);
+    }
+}
+
+TEST_F(ResultScreenTest, TimesAreShownInWholeSecondsAsMinutesAndSeconds)
+{
+    EXPECT_EQ(ResultScreen::formatTime(12.345f), "0:12");
+    EXPECT_EQ(ResultScreen::formatTime(59.6f), "1:00");
+    EXPECT_EQ(ResultScreen::formatTime(75.4f), "1:15");
+    EXPECT_EQ(ResultScreen::formatTime(-3.0f), "0:00");
+    EXPECT_EQ(ResultScreen::formatTime(std::numeric_limits<float>::quiet_NaN()), "0:00");
+}
+
+} // namespace
