@@ -153,11 +153,11 @@ ResultScreen* ResultScreen::initWithButtonDelegate(ButtonDelegate* delegate)
 
 void ResultScreen::createButtons(BaseElement* display)
 {
-    struct Spec {
+    struct Place {
         int id, icon, reference;
     };
-    const Spec specs[] = {{3, 7, 8}, {2, 5, 6}, {14, 3, 4}};
-    for (const Spec& s : specs) {
+    const Place places[] = {{3, 7, 8}, {2, 5, 6}, {14, 3, 4}};
+    for (const Place& s : places) {
         Button* button = Factory::createButtonWithBase(351, Factory::quad(351, 0), Factory::quad(351, 1), 0, q(s.icon),
                                                        s.id, buttonDelegate,
                                                        getRelativeQuadOffsetEx(q(s.reference), CENTER, q(s.icon), CENTER));
