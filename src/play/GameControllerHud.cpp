@@ -289,17 +289,17 @@ void GameController::createPauseMenu()
     common->addChild(main);
 
     const Vector iconOffset = getRelativeQuadOffsetEx(q(RES_RESULT, 6), CENTER, q(RES_RESULT, 5), CENTER);
-    struct Spec {
+    struct Place {
         int icon, id, centre;
         float scale;
         const char* name;
     };
-    const Spec specs[] = {{q(RES_SMALL, 14), GAME_BUTTON_RESUME, 13, 1, nullptr},
+    const Place places[] = {{q(RES_SMALL, 14), GAME_BUTTON_RESUME, 13, 1, nullptr},
                           {q(RES_RESULT, 7), GAME_BUTTON_MENU, 10, 1, nullptr},
                           {q(RES_RESULT, 5), GAME_BUTTON_RESTART, 12, 1, nullptr},
                           {-1, GAME_BUTTON_AUDIO, 11, 0.7f, nullptr},
                           {q(RES_SMALL, 15), GAME_BUTTON_SKIP, 15, 0.7f, "skipButton"}};
-    for (const Spec& s : specs) {
+    for (const Place& s : places) {
         BaseElement* button;
         if (s.id == GAME_BUTTON_AUDIO) {
             ToggleButton* audio = Factory::createRoundAudioButton(RES_SMALL, q(RES_SMALL, 9), GAME_BUTTON_AUDIO, this);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "framework/Preferences.h"
 #include "framework/YDictionary.h"
 #include "framework/YNumber.h"
 #include "framework/YString.h"
@@ -17,6 +18,7 @@
 #include "graphics/text/Text.h"
 #include "graphics/timeline/KeyFrame.h"
 #include "graphics/timeline/Timeline.h"
+#include "graphics/timeline/Track.h"
 #include "graphics/widgets/Button.h"
 #include "play/Factory.h"
 #include "play/PlayHelpers.h"
@@ -154,11 +156,11 @@ ResultScreen* ResultScreen::initWithButtonDelegate(ButtonDelegate* delegate)
 
 void ResultScreen::createButtons(BaseElement* display)
 {
-    struct Spec {
+    struct Place {
         int id, icon, reference;
     };
-    const Spec specs[] = {{3, 7, 8}, {2, 5, 6}, {14, 3, 4}};
-    for (const Spec& s : specs) {
+    const Place places[] = {{3, 7, 8}, {2, 5, 6}, {14, 3, 4}};
+    for (const Place& s : places) {
         Button* button = Factory::createButtonWithBase(351, Factory::quad(351, 0), Factory::quad(351, 1), 0, q(s.icon),
                                                        s.id, buttonDelegate,
                                                        getRelativeQuadOffsetEx(q(s.reference), CENTER, q(s.icon), CENTER));
@@ -168,6 +170,26 @@ void ResultScreen::createButtons(BaseElement* display)
         display->addChild(button);
     }
 }
+
+namespace {
+
+// Keeps the hint panel's slide-in ending where the screen's layout puts the panel.
+class SlideInListener : public ScreenSizeMgr::Listener {
+public:
+    void onScreenSizeChanged(BaseElement* element) override
+    {
+        Timeline* slide = element->getTimelinesCount() > 0 ? element->getTimeline(0) : nullptr;
+        Track* track = slide ? slide->getTrack(TRACK_POSITION) : nullptr;
+        if (!track || track->keyFramesCount < 1)
+            return;
+        KeyFrame last = track->keyFrames[static_cast<size_t>(track->keyFramesCount - 1)];
+        last.value.pos.y = element->y;
+        track->setKeyFrameAt(last, track->keyFramesCount - 1);
+    }
+    void onElementDetached(BaseElement*) override { delete this; }
+};
+
+} // namespace
 
 void ResultScreen::createHintPanel()
 {
@@ -181,6 +203,7 @@ void ResultScreen::createHintPanel()
     area->delegate = buttonDelegate;
     area->anchor = LEFT | TOP;
     area->parentAnchor = LEFT | TOP;
+    // The lower half of the panel does not react.
     area->setTouchIncreaseLeftRightTopBottom(0, 0, 0, -0.5f * upImage->height);
     hints->addChild(area);
     Button* take = Factory::createButton(RES_ART, q(11), q(12), 13, buttonDelegate, false, 1.0f);
@@ -195,6 +218,45 @@ void ResultScreen::createHintPanel()
     counter->setAlignment(HCENTER);
     counter->setPos(getRelativeQuadOffsetEx(q(9), LEFT | TOP, q(10), CENTER));
     hints->addChild(counter);
+    Text* offer = Text::createWithFontandString(FONT_SMALL, play::tableString(195));
+    offer->setName(named("hintsText"));
+    offer->scaleToFitWidth(540);
+    if (offer->scaleX >= 0.8f)
+        offer->setScale(Vector{0.8f, 0.8f});
+    offer->anchor = CENTER;
+    offer->parentAnchor = LEFT | TOP;
+    offer->setAlignment(HCENTER);
+    offer->color = RGBAColor{4.0f / 255, 51.0f / 255, 80.0f / 255, 1};
+    Vector at = getRelativeQuadOffsetEx(q(9), LEFT | TOP, q(13), CENTER);
+    at.x += 30;
+    offer->setPos(at);
+    hints->addChild(offer);
+    const Vector sparklesAt = getRelativeQuadOffsetEx(q(9), LEFT | TOP, q(20), LEFT | TOP);
+    if (FlashAnimation* sparkles = FlashAnimation::createWithRes(76)) {
+        sparkles->setName(named("animHintStars"));
+        sparkles->anchor = LEFT | TOP;
+        sparkles->parentAnchor = LEFT | TOP;
+        sparkles->setTimelineLoopType(FX_RESULT_SCREEN_HINT_STARS_HINT_STARS, LOOP_NONE);
+        sparkles->visible = false;
+        sparkles->setPos(sparklesAt);
+        hints->addChild(sparkles);
+    }
+    if (FlashAnimation* wing = FlashAnimation::createWithRes(77)) {
+        wing->anchor = LEFT | TOP;
+        wing->parentAnchor = LEFT | TOP;
+        wing->setTimelineLoopType(FX_RESULT_SCREEN_HINT_WING_HINT_WING, LOOP_REPLAY);
+        wing->playAllTimelines();
+        wing->setPos(sparklesAt);
+        hints->addChild(wing);
+    }
+    // Slides in from above the screen's top edge when shown.
+    const float drop = 1.5f * take->height;
+    Timeline* slide = Timeline::createWithMaxKeyFramesOnTrack(4);
+    slide->addKeyFrame(makePositionKeyFrame(0, TRANSITION_IMMEDIATE, Vector{hints->x, hints->y - drop}));
+    slide->addKeyFrame(makePositionKeyFrame(0.1f, TRANSITION_LINEAR, Vector{hints->x, hints->y - drop}));
+    slide->addKeyFrame(makePositionKeyFrame(0.8f, TRANSITION_EASE_OUT, Vector{hints->x, hints->y}));
+    hints->addTimelinewithID(slide, 0);
+    ScreenSizeMgr::attach(hints, new SlideInListener());
     hints->setEnabled(false);
     addChild(hints);
 }
@@ -523,11 +585,16 @@ void ResultScreen::update(float dt)
 
 void ResultScreen::updateHintsCounter(bool animate)
 {
-    // The hint stock comes with the hints: until then the counter stays empty.
-    if (Text* counter = dynamic_cast<Text*>(part(part(this, "hintsPanel"), "hintsCounter"))) {
-        counter->setString(named(""));
-        counter->setScale(Vector{0.7f, 0.7f});
-    }
+    Text* counter = dynamic_cast<Text*>(part(part(this, "hintsPanel"), "hintsCounter"));
+    if (!counter)
+        return;
+    // The stock as the save data keeps it; unlimited hints come with the hint stock's own rules.
+    const int count = prefs ? prefs->getIntForKey(named("PREFS_HINTS_COUNT")) : 0;
+    counter->setString(count >= 1 ? number(count) : named(""));
+    const float scale = count < 1 ? 0.7f : count < 100 ? 0.7f : count < 1000 ? 0.6f : 0.42f;
+    counter->setScale(Vector{scale, scale});
+    if (animate && count >= 1)
+        Factory::animateTextChange(counter);
 }
 
 bool ResultScreen::shouldShowUnlockedPack()

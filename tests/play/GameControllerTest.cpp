@@ -15,7 +15,9 @@
 #include "play/ResultScreen.h"
 #include "progress/EventLogger.h"
 #include "scene/GameScene.h"
+#include "support/GlobalServices.h"
 #include "support/MapLoaderDoubles.h"
+#include "support/RecordingSoundMgr.h"
 #include "support/SaveDataFixture.h"
 
 using testsupport::S;
@@ -168,6 +170,26 @@ TEST_F(GameControllerTest, PauseOpensOnceAndResumeGivesTheSceneBack)
     EXPECT_TRUE(game->isPauseMenuShowing());
     game->backButtonPressed();
     EXPECT_TRUE(game->gameScene->updateable);
+}
+
+TEST_F(GameControllerTest, ThePauseButtonClicksTheSilentPauseDoesNotAndResumeRestartsTheMusic)
+{
+    testsupport::GlobalServices services;
+    auto* sounds = services.setSoundMgr(testsupport::RecordingSoundMgr::alloc());
+    struct Case {
+        int pause;
+        int clicks; // taps heard when the menu opens
+    };
+    for (const Case& c : {Case{GAME_BUTTON_PAUSE, 1}, Case{GAME_BUTTON_PAUSE_SILENT, 0}}) {
+        play(3);
+        sounds->playCounts.clear();
+        game->onButtonPressed(c.pause);
+        EXPECT_TRUE(game->isPauseMenuShowing());
+        EXPECT_EQ(sounds->plays(359) + sounds->plays(360), c.clicks) << c.pause;
+        game->onButtonPressed(GAME_BUTTON_RESUME);
+        EXPECT_EQ(sounds->plays(84), 1) << "the game music starts again";
+        EXPECT_EQ(sounds->plays(359) + sounds->plays(360), c.clicks + 1);
+    }
 }
 
 TEST_F(GameControllerTest, SkipMovesOnOnlyToAnOpenNextLevel)

@@ -9,7 +9,10 @@
 #include "framework/YString.h"
 #include "graphics/text/Text.h"
 #include "play/ResultScreen.h"
+#include "framework/ResEntry.h"
 #include "support/GlobalServices.h"
+#include "support/RecordingSoundMgr.h"
+#include "support/TestElementTrees.h"
 #include "support/TestResources.h"
 
 namespace {
@@ -96,6 +99,60 @@ TEST_F(ResultScreenTest, AWinWithSuperpowersOrByAHintShowsOnlyItsLabel)
         EXPECT_FLOAT_EQ(screen->scoreText->color.a, 0.0f) << "the score stays transparent";
         EXPECT_FLOAT_EQ(screen->labelText->color.a, 1.0f);
     }
+}
+
+TEST_F(ResultScreenTest, StarsLightOneAfterAnotherOnceThePanelHasSlidIn)
+{
+    // The panel's element file: its slide-in lasts 0.6 s; the parts that take the buttons and stars.
+    testsupport::TreeDef panel;
+    panel.sceneLengths = {0.6f, 0.6f, 0.5f, 0.5f};
+    panel.size = Vector{560, 620};
+    panel.parts = {{"Display 1", RGBAColor{1, 1, 1, 1}, Rectangle{0, 0, 560, 620}, {0}},
+                   {"Display 2", RGBAColor{1, 1, 1, 1}, Rectangle{0, 0, 560, 620}, {0}}};
+    resources->add(74, RES_TYPE_ELEMENT, testsupport::buildElementTree(panel));
+    resources->putString((363 << 16) | 2, "two stars");
+    auto* sounds = services.setSoundMgr(testsupport::RecordingSoundMgr::alloc());
+    screen->release();
+    screen = ResultScreen::alloc();
+    screen->initWithButtonDelegate(nullptr);
+
+    struct Case {
+        int stars;
+        bool blue;
+        std::vector<std::pair<int, float>> sounds; // id, seconds after show
+    };
+    const Case cases[] = {
+        {3, false, {{109, 0.6f}, {110, 1.0f}, {111, 1.4f}}},
+        {2, true, {{109, 0.6f}, {110, 1.0f}, {112, 1.4f}}},
+        {0, true, {{112, 0.6f}}},
+        {0, false, {}},
+    };
+    for (const Case& c : cases) {
+        sounds->calls.clear();
+        screen->setTimeBonusesScore(10, 0, 0, 0);
+        screen->show(false, c.stars, c.blue, false, nullptr, false);
+        ASSERT_FALSE(sounds->calls.empty());
+        EXPECT_EQ(sounds->calls.front().rfind("play 113 ", 0), 0u) << "the panel's own sound first";
+        std::vector<std::pair<int, float>> heard;
+        const float step = 1.0f / 100;
+        for (int frame = 1; frame <= 250; ++frame) {
+            const size_t before = sounds->calls.size();
+            screen->update(step);
+            for (size_t i = before; i < sounds->calls.size(); ++i) {
+                const std::string& call = sounds->calls[i];
+                heard.push_back({std::stoi(call.substr(5)), frame * step});
+            }
+        }
+        ASSERT_EQ(heard.size(), c.sounds.size()) << c.stars << (c.blue ? " with blue" : "");
+        for (size_t i = 0; i < heard.size(); ++i) {
+            EXPECT_EQ(heard[i].first, c.sounds[i].first);
+            EXPECT_NEAR(heard[i].second, c.sounds[i].second, 0.025f) << heard[i].first;
+        }
+        EXPECT_TRUE(screen->countingStarted);
+    }
+    screen->show(false, 2, false, false, nullptr, false);
+    Text* pass = dynamic_cast<Text*>(screen->getChildWithName(YString::createWithAscii("passText", -1)));
+    EXPECT_EQ(textOf(pass), "two stars");
 }
 
 TEST_F(ResultScreenTest, TimesAreShownInWholeSecondsAsMinutesAndSeconds)

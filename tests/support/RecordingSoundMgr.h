@@ -33,6 +33,14 @@ public:
         const size_t n = count < 0 ? loops.size() : std::min(loops.size(), static_cast<size_t>(count));
         loops.erase(loops.begin(), loops.begin() + static_cast<long>(n));
     }
+    // The manager is never initialised: the stops that would reach its channels are written down.
+    void stopAllSounds() override
+    {
+        calls.push_back("stop all");
+        loopVolumes.clear();
+    }
+    void stopAllEffects() override { calls.push_back("stop effects"); }
+    void stopMusic() override { calls.push_back("stop music"); }
     void setVolume(int id, float volume) override
     {
         calls.push_back("volume " + std::to_string(id) + " " + number(volume));
