@@ -63,6 +63,9 @@ LocalHttpServer::LocalHttpServer() : impl_(new Impl)
         return;
     port_ = port;
     thread_ = std::thread([this] { impl_->server.listen_after_bind(); });
+    // A stop before the server runs would be lost, and the server would then run for ever.
+    for (int i = 0; i < 5000 && !impl_->server.is_running(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 LocalHttpServer::~LocalHttpServer()
