@@ -5,7 +5,9 @@
 #include "game/DelayedDispatcher.h"
 #include "game/MapLoaderSeam.h"
 #include "game/YMapPickerController.h"
+#include "progress/DailyRewardServerConfig.h"
 #include "progress/MainPreferences.h"
+#include "progress/ServerConfigManager.h"
 #include "resources/Catalogue.h"
 #include "resources/MainResourceMgr.h"
 #include "resources/Packs.h"
@@ -31,6 +33,7 @@ MainRootController* MainRootController::initWithParent(ViewController* newParent
     addChildwithID(startup, ROOT_CHILD_STARTUP);
     startup->release();
     delayedDispatcher = DelayedDispatcher::alloc()->init();
+    ServerConfigManager::instance()->addDelegate(DailyRewardServerConfig::instance());
     return this;
 }
 
@@ -56,6 +59,7 @@ void MainRootController::activate()
     setViewTransitionDelay(0.3f);
     setViewTransition(VIEW_TRANSITION_FADE_WHITE);
     RootController::activate();
+    ServerConfigManager::instance()->fetchDataFromServer(true);
     if (levelRun.active)
         startLevelRun();
     else
