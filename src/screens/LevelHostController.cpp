@@ -7,6 +7,7 @@
 #include "graphics/element/ActionNames.h"
 #include "resources/YMapLoader.h"
 #include "game/DelayedDispatcher.h"
+#include "progress/PeriodicalUpdateDispatcher.h"
 #include "scene/GameScene.h"
 
 LevelHostController* LevelHostController::initWithParentAndPack(ViewController* newParent, int pack)
@@ -46,6 +47,8 @@ void LevelHostController::xmlLoaderFinished(XMLNode* root, YString* name, bool o
     }
     // The scene says why it refuses a map.
     levelState = scene->loadMap(root) ? STATE_PLAYING : STATE_FAILED;
+    if (levelState == STATE_PLAYING)
+        PeriodicalUpdateDispatcher::sharedInstance()->checkForUpdate();
 }
 
 int LevelHostController::getCurrentPack()

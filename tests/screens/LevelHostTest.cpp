@@ -4,9 +4,14 @@
 
 #include "framework/Preferences.h"
 #include "framework/YString.h"
+#include "platform/storage/Paths.h"
+#include "platform/storage/UserDefaults.h"
+#include "progress/MainPreferences.h"
+#include "progress/PeriodicalUpdateDispatcher.h"
 #include "scene/GameScene.h"
 #include "screens/LevelHostController.h"
 #include "support/MapLoaderDoubles.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -66,6 +71,41 @@ TEST_F(LevelHostTest, BuildsEachMapIntoItsSceneAndSaysWhyOneDidNotCome)
     EXPECT_EQ("level: the map (no name) could not be read\n", loadLevel(7));
     loadLevel(0);
     EXPECT_EQ(LevelHostController::STATE_PLAYING, host->levelState);
+}
+
+class CountingUpdates : public PeriodicalUpdateDispatcherDelegate {
+public:
+    Y_OBJECT_ALLOC(CountingUpdates)
+    void firePeriodicalUpdate() override { ++fired; }
+    int fired = 0;
+};
+
+// A map that loads asks for the periodic updates (a pushed gift may be due); one refused does not.
+TEST_F(LevelHostTest, ALoadedMapAsksForThePeriodicUpdates)
+{
+    testsupport::TempDir dir;
+    platform::storage::setProfileDir(dir.path());
+    platform::storage::UserDefaults::resetStandard();
+    MainPreferences* preferences = MainPreferences::alloc()->init();
+    // The process's dispatcher keeps what registers for good: one counter for every run of this case.
+    static CountingUpdates* updates = [] {
+        CountingUpdates* made = CountingUpdates::alloc();
+        PeriodicalUpdateDispatcher::sharedInstance()->registerForPeriodicalUpdates(made);
+        return made;
+    }();
+    const int before = updates->fired;
+    YString* key = YString::createWithAscii("PREFS_LAST_PERIODICAL_UPDATE", -1);
+
+    preferences->setDoubleForKey(0, key, false);
+    loadLevel(1);
+    EXPECT_EQ(before, updates->fired);
+    loadLevel(0);
+    EXPECT_EQ(before + 1, updates->fired);
+    EXPECT_GT(preferences->getDoubleForKey(key), 0.0);
+
+    preferences->release();
+    platform::storage::UserDefaults::resetStandard();
+    platform::storage::setProfileDir("");
 }
 
 } // namespace
