@@ -33,6 +33,7 @@ const char* YBuildConfig::PUSH_APP_ID = "";
 const char* YBuildConfig::REWARDED_VIDEO_PARTNER_ID = "";
 const char* YBuildConfig::REWARDED_VIDEO_SITE_ID = "";
 const char* YBuildConfig::PUSH_SERVER = "";
+const char* YBuildConfig::CONFIG_SERVER = "";
 const char* YBuildConfig::RATE_LINK = "";
 
 const char* const YBuildConfig::ACHIEVEMENT_PREFIX = "grp.";
@@ -57,6 +58,7 @@ void YBuildConfig::loadServiceSettings()
     REWARDED_VIDEO_PARTNER_ID = configured("REWARDED_VIDEO_PARTNER_ID");
     REWARDED_VIDEO_SITE_ID = configured("REWARDED_VIDEO_SITE_ID");
     PUSH_SERVER = configured("PUSH_SERVER");
+    CONFIG_SERVER = configured("CONFIG_SERVER");
     RATE_LINK = configured("RATE_LINK", "https://apps.apple.com/app/id%1?action=write-review");
 }
 

@@ -30,6 +30,7 @@
 #include "play/ResultScreen.h"
 #include "progress/EventLogger.h"
 #include "progress/MainPreferences.h"
+#include "progress/PeriodicalUpdateDispatcher.h"
 #include "resources/ElementScenes.h"
 #include "resources/YMapLoader.h"
 #include "framework/XMLNode.h"
@@ -515,6 +516,7 @@ void GameController::onComplete(int stars)
 
     bool mayReport = true;
     resultScreen->resultImproved = false;
+    resultScreen->packUnlocked = false;
     MainPreferences* preferences = MainPreferences::shared();
     if (!isManualMode() && preferences) {
         const int oldScore = storedBestScore(pack, level);
@@ -527,7 +529,8 @@ void GameController::onComplete(int stars)
         if (oldStars >= 1 && s->starsCollected > oldStars)
             resultScreen->resultImproved = true;
         mayReport = answer != ScoreRecord::Refused;
-        // A decided level reaches the disk before the panel shows.
+        resultScreen->packUnlocked = ResultScreen::shouldShowUnlockedPack();
+        // A decided level reaches the disk before the panel shows, with the pack it opened.
         preferences->savePreferences();
     }
 
@@ -633,5 +636,9 @@ void GameController::reportPackLeaderboard(int pack, int level, int stars) {}
 void GameController::updateCloudProgress() {}
 void GameController::pauseAchievementBanners() {}
 void GameController::continueAchievementBanners() {}
-void GameController::checkForUpdate() {}
+void GameController::checkForUpdate()
+{
+    // A loaded map is a moment to look for a pushed gift and the like, at most once a minute.
+    PeriodicalUpdateDispatcher::sharedInstance()->checkForUpdate();
+}
 void GameController::reportChallengeWin(int pack, int level, int stars) {}

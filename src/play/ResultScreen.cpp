@@ -473,7 +473,7 @@ void ResultScreen::finishCounting(bool withImproved)
     if (withImproved && resultImproved)
         if (FlashAnimation* improved = dynamic_cast<FlashAnimation*>(part(this, "improvedResult")))
             improved->playTimeline(FX_RESULT_SCREEN_IMPROVED);
-    if (shouldShowUnlockedPack())
+    if (packUnlocked)
         if (FlashAnimation* unlocked = dynamic_cast<FlashAnimation*>(part(this, "unlockedPack")))
             unlocked->playTimeline(FX_RESULT_SCREEN_UNLOCKED_FLY_IN);
 }
@@ -613,8 +613,6 @@ bool ResultScreen::shouldShowUnlockedPack()
     params->setObjectforKey(YString::createWithAscii("stars", -1), YString::createWithAscii("method", -1));
     params->setObjectforKey(YNumber::numberWithInt64(next + 1), YString::createWithAscii("pack", -1));
     EventLogger::shared()->logEventWithParams(YString::createWithAscii("MAP_PACK_UNLOCKED", -1), params, 2);
-    // An opened pack is progress: it reaches the disk now, not at the next lifecycle save.
-    preferences->savePreferences();
     return true;
 }
 

@@ -33,7 +33,8 @@ public:
     void show(bool superpowersUsed, int stars, bool blueStar, bool snowflakeCollected, GameScene* scene, bool hintReplay);
     void updateHintsCounter(bool animate);
     static int getPromoResultPanelShowCount() { return hintPromoResultPanelShowCount; }
-    // Opens the next pack when the stars won reach its price; once per result.
+    // Opens the next pack when the stars won reach its price; once per result. The game screen
+    // asks at the win, so the opened pack is saved with it; the panel shows it after counting.
     static bool shouldShowUnlockedPack();
     // The level also has a recorded solution to offer. None are kept yet.
     static bool levelHasRecordedSolution(int pack, int level) { return false; }
@@ -63,6 +64,7 @@ public:
     Text* valueText;
     Text* scoreText;
     bool resultImproved;
+    bool packUnlocked = false; // this result opened the next pack
 
     static int hintPromoResultPanelShowCount;
 

@@ -9,9 +9,19 @@
 #include "framework/native/ApplicationFunctionality.h"
 #include "framework/native/Network.h"
 #include "framework/MD5Strings.h"
+#include "platform/net/PercentEncoding.h"
+#include "platform/net/ServiceAddress.h"
 #include "progress/MainPreferences.h"
 
 namespace {
+
+const char* const REGISTRATION_CONTENT_TYPE = "application/x-www-form-urlencoded; charset=UTF-8";
+
+// Every value percent-encoded, so that "+0300" reaches the server as itself and not as " 0300".
+std::string formPair(const char* key, const std::string& value)
+{
+    return std::string(key) + "=" + platform::net::percentEncode(value, platform::net::isUnreservedUrlCharacter);
+}
 
 std::string textOf(YString* s)
 {
@@ -25,15 +35,15 @@ YString* PushHandler::registrationForm()
     MainPreferences* preferences = dynamic_cast<MainPreferences*>(prefs);
     if (!preferences)
         return nullptr;
-    std::string form = "device_token=" + textOf(preferences->getNotificationsToken());
+    std::string form = formPair("device_token", textOf(preferences->getNotificationsToken()));
     if (preferences->isCoppaRestricted())
         return YString::createFromStdString(form + "&unregister=1");
     // The interface language is setting 8, which the locale choice keeps in PREFS_LOCALE as well.
-    form += "&application=" + std::string(YBuildConfig::APP_SHORT_ID);
-    form += "&version=" + textOf(YNative::ApplicationFunctionality::getVersion(false));
-    form += "&language=" + textOf(preferences->getStringForKey(PREFS_LOCALE));
-    form += "&timezone=" + textOf(Device::getTimeZone());
-    form += "&mac=" + textOf(getMD5Str(Device::getUDID()));
+    form += "&" + formPair("application", YBuildConfig::APP_SHORT_ID);
+    form += "&" + formPair("version", textOf(YNative::ApplicationFunctionality::getVersion(false)));
+    form += "&" + formPair("language", textOf(preferences->getStringForKey(PREFS_LOCALE)));
+    form += "&" + formPair("timezone", textOf(Device::getTimeZone()));
+    form += "&" + formPair("mac", textOf(getMD5Str(Device::getUDID())));
     form += "&protocol=2";
     // The progress pairs (sp_count, last_box, perfect, stars_needed, completed) follow here once
     // the save data keeps packs and stock.
@@ -42,9 +52,17 @@ YString* PushHandler::registrationForm()
 
 void PushHandler::sendPushRegistrationData()
 {
-    YString* form = YBuildConfig::PUSH_SERVER[0] ? registrationForm() : nullptr;
+    // The form carries the device's id digest and token: https only, or plain http to this machine.
+    const std::string server = YBuildConfig::PUSH_SERVER ? YBuildConfig::PUSH_SERVER : "";
+    if (!platform::net::serviceAddressUsable("PUSH_SERVER", server, true))
+        return;
+    YString* form = registrationForm();
     if (!form)
         return;
-    std::string url = std::string(YBuildConfig::PUSH_SERVER) + "/register";
-    YNative::Network::sendPostRequest(YString::createFromStdString(url), form->dataUsingUtf8(), true);
+    std::string url = server;
+    while (!url.empty() && url.back() == '/')
+        url.pop_back();
+    url += "/register";
+    YNative::Network::nativeSendPost(YString::createFromStdString(url),
+                                     YString::createWithAscii(REGISTRATION_CONTENT_TYPE, -1), form->dataUsingUtf8(), true);
 }

@@ -6,6 +6,7 @@
 #include "framework/native/LocalNotification.h"
 #include "progress/AnalyticsEvents.h"
 #include "progress/MainPreferences.h"
+#include "progress/ServerConfigManager.h"
 #include "resources/DataCheck.h"
 #include "resources/MainResourceMgr.h"
 #include "screens/MainRootController.h"
@@ -103,6 +104,8 @@ void MainApplication::applicationDidBecomeActive(YUIApplication* application)
     if (!resignedActive) {
         if (MainPreferences* preferences = gamePreferences())
             preferences->startSession();
+        // Back in the foreground (or just launched): the configuration may have changed meanwhile.
+        ServerConfigManager::instance()->fetchDataFromServer(true);
     }
 }
 

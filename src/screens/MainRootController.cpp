@@ -6,7 +6,9 @@
 #include "game/DelayedDispatcher.h"
 #include "game/MapLoaderSeam.h"
 #include "game/YMapPickerController.h"
+#include "progress/DailyRewardServerConfig.h"
 #include "progress/MainPreferences.h"
+#include "progress/ServerConfigManager.h"
 #include "resources/Catalogue.h"
 #include "resources/MainResourceMgr.h"
 #include "play/GameController.h"
@@ -33,6 +35,7 @@ MainRootController* MainRootController::initWithParent(ViewController* newParent
     addChildwithID(startup, ROOT_CHILD_STARTUP);
     startup->release();
     delayedDispatcher = DelayedDispatcher::alloc()->init();
+    ServerConfigManager::instance()->addDelegate(DailyRewardServerConfig::instance());
     return this;
 }
 
@@ -64,6 +67,7 @@ void MainRootController::activate()
         if (preferences->getTimesPlayed() == 1)
             preferences->setCohort(YNative::DateTime::isoWeekAt(preferences->nowMSec() / 1000.0));
     }
+    ServerConfigManager::instance()->fetchDataFromServer(true);
     if (levelRun.active)
         startLevelRun();
     else

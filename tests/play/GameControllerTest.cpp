@@ -14,6 +14,7 @@
 #include "play/GameController.h"
 #include "play/ResultScreen.h"
 #include "progress/EventLogger.h"
+#include "progress/PeriodicalUpdateDispatcher.h"
 #include "scene/GameScene.h"
 #include "support/GlobalServices.h"
 #include "support/MapLoaderDoubles.h"
@@ -364,3 +365,32 @@ TEST_F(GameControllerTest, LevelNamesAndCountersFollowTheirRules)
 }
 
 } // namespace
+
+class CountingUpdates : public PeriodicalUpdateDispatcherDelegate {
+public:
+    Y_OBJECT_ALLOC(CountingUpdates)
+    void firePeriodicalUpdate() override { ++fired; }
+    int fired = 0;
+};
+
+// A map that loads asks for the periodic updates (a pushed gift may be due); one refused does not.
+TEST_F(GameControllerTest, ALoadedMapAsksForThePeriodicUpdates)
+{
+    // The process's dispatcher keeps what registers for good: one counter for every run of this case.
+    static CountingUpdates* updates = [] {
+        CountingUpdates* made = CountingUpdates::alloc();
+        PeriodicalUpdateDispatcher::sharedInstance()->registerForPeriodicalUpdates(made);
+        return made;
+    }();
+    const int before = updates->fired;
+    YString* key = S("PREFS_LAST_PERIODICAL_UPDATE");
+    preferences->setDoubleForKey(0, key, false);
+
+    testing::internal::CaptureStderr();
+    loader->loadMap(S("broken.xml"));
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(before, updates->fired);
+    play(0);
+    EXPECT_EQ(before + 1, updates->fired);
+    EXPECT_GT(preferences->getDoubleForKey(key), 0.0);
+}

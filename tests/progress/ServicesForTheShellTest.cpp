@@ -225,6 +225,7 @@ TEST_F(ShellServices, TheAgeGateIsDueInAmericaUntilAnswered)
 
 TEST_F(ShellServices, PushRegistrationPostsTheTokenAndTheInstallationsPairs)
 {
+    testsupport::ScopedEnv zone("TZ", "XYZ-3"); // three hours east: "+0300"
     testsupport::TestHttpServer server;
     std::string base = server.url("");
     YBuildConfig::PUSH_SERVER = base.c_str();
@@ -239,11 +240,20 @@ TEST_F(ShellServices, PushRegistrationPostsTheTokenAndTheInstallationsPairs)
     std::sort(got.begin(), got.end(), [](const auto& a, const auto& b) { return a.body.size() < b.body.size(); });
     EXPECT_EQ("device_token=0aff&unregister=1", got[0].body);
     EXPECT_TRUE(std::regex_match(got[1].body, std::regex("device_token=0aff&application=vrl_wd_hd&version=[^&]+"
-                                                         "&language=ru&timezone=[-+][0-9]{4}&mac=[0-9a-f]{32}"
+                                                         "&language=ru&timezone=%2B0300&mac=[0-9a-f]{32}"
                                                          "&protocol=2")))
         << got[1].body;
     EXPECT_EQ("/register", got[1].path);
-    EXPECT_EQ("application/x-www-urlencoded;charset=UTF-8", got[1].headers["content-type"]);
+    EXPECT_EQ("application/x-www-form-urlencoded; charset=UTF-8", got[1].headers["content-type"]);
+
+    // The form carries the device's digest and token: never over plain http to another machine.
+    testing::internal::CaptureStderr();
+    for (const char* remote : {"http://127.0.0.2:9", "http://push.example.org"}) {
+        YBuildConfig::PUSH_SERVER = remote;
+        PushHandler::sendPushRegistrationData();
+        EXPECT_TRUE(platform::net::waitForDetachedRequests(0)) << remote << ": a request was sent";
+    }
+    EXPECT_NE(std::string::npos, testing::internal::GetCapturedStderr().find("PUSH_SERVER"));
 
     YBuildConfig::PUSH_SERVER = "";
     PushHandler::sendPushRegistrationData();

@@ -15,6 +15,7 @@
 #include "graphics/movie/MovieScreen.h"
 #include "graphics/text/FontConfig.h"
 #include "graphics/texture/Texture2D.h"
+#include "platform/net/AnswerQueue.h"
 #include "platform/storage/Pasteboards.h"
 
 namespace {
@@ -94,6 +95,13 @@ bool AppDelegate::didFinishLaunching()
 
 void AppDelegate::update()
 {
+    // Network answers are handed over here, between frames. Under a fixed step the frame first
+    // waits for those still on their way (each at most until its time-out), so that a run meets
+    // the same state whatever the network's pace.
+    if (fixedDt_)
+        platform::net::answerQueue().waitForAnswers();
+    platform::net::answerQueue().deliver();
+
     const double now = clock_->now();
     const double previous = lastTime;
     lastTime = now;

@@ -30,7 +30,8 @@ public:
     // The clock of the frame ticks (not owned); a monotonic clock until one is set.
     void setClock(platform::FrameClock* clock) { clock_ = clock ? clock : &monotonic_; }
     platform::FrameClock* clock() const { return clock_; }
-    // Every tick then gets a dt of exactly 1/60 s, whatever the clock says.
+    // Every tick then gets a dt of exactly 1/60 s, whatever the clock says, and waits for the
+    // answers of the requests under way.
     void setFixedDt(bool fixed) { fixedDt_ = fixed; }
     // Every tick then skips the drawing.
     void setNoDraw(bool noDraw) { noDraw_ = noDraw; }
@@ -38,7 +39,8 @@ public:
     // Makes the application object and launches it. False, with the reason on stderr, when the
     // application has no canvas to draw into.
     bool didFinishLaunching();
-    // One frame: timers, the root controller's tick, its drawing unless the tick said not to (or
+    // One frame: the network answers that have come (with a fixed dt, once every request under way
+    // has answered or timed out), timers, the root controller's tick, its drawing unless the tick said not to (or
     // nothing is drawn), then the autorelease pool is drained.
     void update();
     // Seconds between frames: 1 / the frame-rate setting, in single precision.

@@ -1,9 +1,12 @@
 #include "platform/net/HttpClient.h"
 
+#include "platform/net/AnswerQueue.h"
+
 #include "platform/system/LinkOpener.h"
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <curl/curl.h>
@@ -25,20 +28,63 @@ void initCurlOnce()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+struct BodySink {
+    std::string* body;
+    size_t cap;
+    bool overCap;
+};
+
 size_t collectBody(char* data, size_t size, size_t count, void* user)
 {
-    static_cast<std::string*>(user)->append(data, size * count);
-    return size * count;
+    auto* sink = static_cast<BodySink*>(user);
+    const size_t n = size * count;
+    if (sink->body->size() + n > sink->cap) {
+        // Stop at the cap and keep none of it: a half answer is no answer.
+        sink->overCap = true;
+        sink->body->clear();
+        return 0;
+    }
+    sink->body->append(data, n);
+    return n;
 }
+
+struct CancelFlags {
+    const std::atomic<bool>* first;
+    const std::atomic<bool>* second;
+};
 
 // libcurl calls this at least once a second, idle or not; non-zero aborts the transfer.
 int checkCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
-    const auto* cancel = static_cast<const std::atomic<bool>*>(user);
-    return cancel->load() ? 1 : 0;
+    const auto* flags = static_cast<const CancelFlags*>(user);
+    const bool cancelled = (flags->first && flags->first->load()) || (flags->second && flags->second->load());
+    return cancelled ? 1 : 0;
+}
+
+bool isHttps(const std::string& url)
+{
+    return url.size() >= 8 && std::equal(url.begin(), url.begin() + 8, "https://", [](char a, char b) {
+               return std::tolower(static_cast<unsigned char>(a)) == b;
+           });
+}
+
+bool isRedirect(long status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+long millisecondsLeft(std::chrono::steady_clock::time_point deadline)
+{
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count());
 }
 
 } // namespace
+
+bool mayFollowRedirect(const std::string& from, const std::string& to)
+{
+    return system::isWebAddress(to) && !(isHttps(from) && !isHttps(to));
+}
 
 HttpResponse CurlHttpClient::send(const HttpRequest& request)
 {
@@ -54,47 +100,94 @@ HttpResponse CurlHttpClient::send(const HttpRequest& request)
         return response;
     }
     struct curl_slist* headers = nullptr;
-    if (!request.contentType.empty())
-        headers = curl_slist_append(headers, ("Content-Type: " + request.contentType).c_str());
+    // Without a type of our own libcurl would call a posted body a form.
+    headers = curl_slist_append(headers, request.contentType.empty() ? "Content-Type:"
+                                                                      : ("Content-Type: " + request.contentType).c_str());
+    for (const auto& header : request.headers)
+        headers = curl_slist_append(headers, (header.first + ": " + header.second).c_str());
     // libcurl would add "Expect: 100-continue" to larger bodies and wait for the server's leave.
     headers = curl_slist_append(headers, "Expect:");
 
+    const long timeoutMs = request.timeoutMs > 0 ? request.timeoutMs : 30000L;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     char errorText[CURL_ERROR_SIZE] = {0};
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    BodySink sink{&response.body, request.maxBodyBytes, false};
+    CancelFlags cancel{request.cancel, request.callerCancel};
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    // Redirects are followed here, hop by hop, so that each target is checked before it is asked.
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     // A proxy from the environment is fine for the outside world but never for this machine.
     curl_easy_setopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, request.timeoutMs > 0 ? request.timeoutMs : 30000L);
-    if (request.method == "POST") {
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-    } else if (request.method == "GET") {
-        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    } else {
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-    }
+    if (request.connectTimeoutMs > 0)
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    if (request.cancel) {
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkCancel);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(request.cancel));
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    }
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkCancel);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &cancel);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, (request.cancel || request.callerCancel) ? 0L : 1L);
 
-    CURLcode code = curl_easy_perform(curl);
-    if (code == CURLE_OK) {
-        response.ok = true;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
-    } else {
-        response.error = errorText[0] ? errorText : curl_easy_strerror(code);
+    std::string url = request.url;
+    std::string method = request.method;
+    for (int hop = 0;; ++hop) {
+        const long left = millisecondsLeft(deadline);
+        if (left <= 0) {
+            response.error = "timed out";
+            break;
+        }
+        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, left);
+        if (method == "POST") {
+            curl_easy_setopt(curl, CURLOPT_POST, 1L);
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+        } else if (method == "GET") {
+            curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        } else {
+            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+        }
+        response.body.clear();
+        errorText[0] = 0;
+        const CURLcode code = curl_easy_perform(curl);
+        if (code != CURLE_OK) {
+            response.error = sink.overCap ? "the answer is larger than " + std::to_string(request.maxBodyBytes) + " bytes"
+                             : errorText[0]  ? errorText
+                                             : curl_easy_strerror(code);
+            response.body.clear();
+            break;
+        }
+        long status = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        char* location = nullptr;
+        curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location);
+        if (request.maxRedirects <= 0 || !isRedirect(status) || !location) {
+            response.ok = true;
+            response.status = status;
+            response.url = url;
+            break;
+        }
+        const std::string target = location;
+        if (hop >= request.maxRedirects) {
+            response.error = "too many redirects";
+            break;
+        }
+        if (!mayFollowRedirect(url, target)) {
+            response.error = "redirected to an address that is not allowed";
+            break;
+        }
+        // As browsers do: only 307 and 308 repeat the method and its body.
+        if (status != 307 && status != 308 && method != "GET") {
+            method = "GET";
+            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, nullptr);
+        }
+        url = target;
     }
+    if (!response.ok)
+        response.body.clear();
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
     return response;
@@ -114,6 +207,11 @@ void setHttpClient(HttpClient* client)
 
 bool RequestThreads::send(HttpClient& client, const HttpRequest& request)
 {
+    return send(client, request, nullptr);
+}
+
+bool RequestThreads::send(HttpClient& client, const HttpRequest& request, std::function<void(HttpResponse&&)> done)
+{
     initCurlOnce(); // global set-up must not race between workers
     std::unique_lock<std::mutex> lock(mutex_);
     joinFinished(lock);
@@ -122,8 +220,10 @@ bool RequestThreads::send(HttpClient& client, const HttpRequest& request)
     workers_.emplace_back();
     auto worker = std::prev(workers_.end());
     try {
-        worker->thread = std::thread([this, &client, cancellable, worker] {
-            client.send(cancellable);
+        worker->thread = std::thread([this, &client, cancellable, worker, done] {
+            HttpResponse response = client.send(cancellable);
+            if (done)
+                done(std::move(response));
             std::lock_guard<std::mutex> lock(mutex_);
             worker->done = true;
             --running_;
@@ -200,6 +300,7 @@ bool waitForDetachedRequests(long timeoutMs)
 void shutdownDetachedRequests()
 {
     detachedThreads().shutdown();
+    answerQueue().shutdown();
 }
 
 } // namespace net

@@ -3,10 +3,14 @@
 // tests can put a fake in its place. Only http and https addresses are ever fetched.
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
+#include <functional>
 #include <list>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace platform {
 namespace net {
@@ -16,15 +20,26 @@ struct HttpRequest {
     std::string method = "POST";
     std::string contentType; // no "Content-Type" header when empty
     std::string body;
-    long timeoutMs = 30000; // the whole exchange, connection included
-    // While this is set a running exchange gives up (within about a second).
+    // Further "Name: value" pairs (an authorisation, say). Never logged: they may hold secrets.
+    std::vector<std::pair<std::string, std::string>> headers;
+    long timeoutMs = 30000;        // the whole exchange, redirects and connection included
+    long connectTimeoutMs = 10000; // each connection
+    // Redirects followed, each to http or https only and never from https down to http; one more,
+    // or one elsewhere, ends the request without an answer.
+    int maxRedirects = 0;
+    // An answer whose body grows past this is dropped: no answer, and its body is not kept.
+    size_t maxBodyBytes = 4u << 20;
+    // While either is set a running exchange gives up (within about a second): the first belongs
+    // to the threads that run it, the second to whoever asked for it.
     const std::atomic<bool>* cancel = nullptr;
+    const std::atomic<bool>* callerCancel = nullptr;
 };
 
 struct HttpResponse {
     bool ok = false;  // an answer came (whatever its status)
-    long status = 0;  // the HTTP status of the answer
-    std::string body;
+    long status = 0;  // the HTTP status of the final answer
+    std::string url;  // where the final answer came from
+    std::string body; // the final answer's body only
     std::string error; // why no answer came
 };
 
@@ -34,11 +49,16 @@ public:
     virtual HttpResponse send(const HttpRequest& request) = 0;
 };
 
-// libcurl with certificate and host verification, limited to http and https, no redirects.
+// libcurl with certificate and host verification, limited to http and https; redirects only as
+// the request allows.
 class CurlHttpClient : public HttpClient {
 public:
     HttpResponse send(const HttpRequest& request) override;
 };
+
+// Whether a redirect from `from` may be followed to `to`: http or https only, never from https down
+// to plain http.
+bool mayFollowRedirect(const std::string& from, const std::string& to);
 
 // The client the framework uses; a CurlHttpClient unless a test set another.
 HttpClient& httpClient();
@@ -57,6 +77,8 @@ public:
     // Sends through `client` (which must outlive this) and drops the answer. False when no thread
     // can be had: the request is dropped unsent.
     bool send(HttpClient& client, const HttpRequest& request);
+    // As above, and hands the answer to `done` on the request's own thread.
+    bool send(HttpClient& client, const HttpRequest& request, std::function<void(HttpResponse&&)> done);
     // Waits until no request runs, or the time is up; true when none is left. The threads of the
     // requests that have ended are joined before it returns.
     bool waitUntilIdle(long timeoutMs);
@@ -83,7 +105,8 @@ void sendDetached(const HttpRequest& request);
 // Waits until every detached request has ended and its thread is gone, or the time is up; true
 // when none is left.
 bool waitForDetachedRequests(long timeoutMs);
-// At the end of the program: cancels the detached requests still running and joins them.
+// At the end of the program: cancels the detached requests and those of answerQueue() still
+// running, and joins their threads (within about a second).
 void shutdownDetachedRequests();
 
 } // namespace net

@@ -1,0 +1,68 @@
+#pragma once
+// Requests whose answers the game wants, on the main thread and never inside one of its own calls:
+// each request runs on a thread of its own, and its answer waits in a queue until the frame loop
+// hands it over at the start of the next frame. A cancelled request is given up and its answer,
+// even one already queued, is dropped, so no callback follows the cancel.
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "platform/net/HttpClient.h"
+
+namespace platform {
+namespace net {
+
+class AnswerQueue {
+public:
+    using Id = uint64_t;
+    using Answer = std::function<void(const HttpResponse&)>;
+
+    AnswerQueue() = default;
+    ~AnswerQueue() { shutdown(); }
+    AnswerQueue(const AnswerQueue&) = delete;
+    AnswerQueue& operator=(const AnswerQueue&) = delete;
+
+    // Main thread. Sends through httpClient() as it is now; 0 when no thread can be had (nothing
+    // is sent and `answer` is never called).
+    Id send(const HttpRequest& request, Answer answer);
+    // Main thread. Nothing more is heard of the request; an unknown or delivered id is ignored.
+    void cancel(Id id);
+    // Main thread: calls the answers queued so far, in the order they came; returns how many. An
+    // answer that sends again is answered at a later delivery, never at this one.
+    int deliver();
+    // Waits until every request sent and not cancelled has its answer queued: each ends by its own
+    // time-out, and the wait gives up a little after the last of them. True when none is left.
+    bool waitForAnswers();
+    // Requests sent, not cancelled, whose answers have not been delivered yet.
+    size_t pending() const { return answers_.size(); }
+    // Cancels every request, joins their threads and forgets every answer.
+    void shutdown();
+
+private:
+    struct Waiting {
+        Answer answer;
+        std::shared_ptr<std::atomic<bool>> cancel;
+    };
+
+    std::map<Id, Waiting> answers_; // main thread only
+    Id lastId_ = 0;
+
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    // Each request not yet answered, with the moment its time-out ends; guarded by mutex_.
+    std::map<Id, std::chrono::steady_clock::time_point> unanswered_;
+    std::deque<std::pair<Id, HttpResponse>> queued_; // guarded by mutex_
+    RequestThreads threads_; // last: its threads are joined before the rest goes
+};
+
+// The program's queue; AppDelegate delivers it at the start of every frame.
+AnswerQueue& answerQueue();
+
+} // namespace net
+} // namespace platform
