@@ -221,6 +221,11 @@ TEST(MapCheck, UnreadableDocumentsFailAtTheParsersLine)
         {"an unclosed layer", "<level>\n<layer>\n<map width=\"1\" height=\"1\"/>\n</level>\n", "m.xml:4: error: malformed"},
         {"too deep", "<level>\n\n" + repeat("<a>", 300),
          "m.xml:3: error: elements nested deeper than 256"},
+        {"a DOCTYPE declaring nested entities",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE level [\n<!ENTITY a \"aaaa\">\n<!ENTITY b \"&a;&a;&a;&a;\">\n]>\n"
+         "<level><layer><tutorialText x=\"1\" y=\"1\" text=\"&b;\"/></layer></level>\n",
+         "m.xml:2: error: document type declarations are not read"},
+        {"only a comment", "<!-- a map -->\n", "m.xml: error: the document has no root element"},
     };
     for (const Case& c : cases) {
         const MapCheck::Result r = check(c.xml);
