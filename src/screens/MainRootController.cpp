@@ -5,6 +5,7 @@
 #include "game/DelayedDispatcher.h"
 #include "game/MapLoaderSeam.h"
 #include "game/YMapPickerController.h"
+#include "platform/host/TerminationSignal.h"
 #include "progress/MainPreferences.h"
 #include "resources/Catalogue.h"
 #include "resources/MainResourceMgr.h"
@@ -78,6 +79,9 @@ void MainRootController::startLevelRun()
             resources->loadOptionalResForPack(PACK_GAME_OPTIONAL, levelRun.pack);
         resources->loadImmediately(true);
     }
+    // Asked to end while the batch loaded: it stopped short, and the frame loop ends next.
+    if (platform::terminationRequested())
+        return;
 
     LevelHostController* host = LevelHostController::alloc();
     host->initWithParentAndPack(this, levelRun.pack);
