@@ -8,6 +8,8 @@
 // The art's textures need a GL context; nothing is drawn.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -20,7 +22,9 @@
 #include "game/elements/Grab.h"
 #include "game/physics/Bungee.h"
 #include "resources/YMapLoader.h"
+#include "framework/ProblemReport.h"
 #include "scene/GameScene.h"
+#include "scene/MapCheck.h"
 #include "game/gadgets/Rocket.h"
 #include "support/GlobalServices.h"
 #include "support/HeadlessGL.h"
@@ -99,21 +103,22 @@ testsupport::TestResources* busyResources(testsupport::GlobalServices& services)
     return r;
 }
 
-struct BusyLevel {
+struct LoadedLevel {
     // Only for the art's textures: nothing is drawn.
     testsupport::HeadlessCanvas gl{640, 960};
     testsupport::GlobalServices services;
     testsupport::RecordingGameScreen screen;
     GameScene* scene = nullptr;
     XMLDocument* document = nullptr;
+    double loadSeconds = 0;
 
-    BusyLevel()
+    explicit LoadedLevel(const std::string& map)
     {
         services.mapScreen(640, 960);
         busyResources(services);
         document = XMLDocument::alloc();
         document->init();
-        document->parseData(YData::dataWithBytes(BUSY_LEVEL, int(std::string(BUSY_LEVEL).size())));
+        document->parseData(YData::dataWithBytes(map.data(), int(map.size())));
         scene = GameScene::alloc();
         scene->initWithPack(0);
         scene->setGameController(&screen);
@@ -122,10 +127,12 @@ struct BusyLevel {
         mapLoader = YMapLoader::alloc();
         mapLoader->currentLevel = 1;
         setLevelMapLoader(mapLoader);
+        const auto start = std::chrono::steady_clock::now();
         ok = scene->loadMap(document->root);
+        loadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         YAutoReleasePool::instance()->performAutorelease();
     }
-    ~BusyLevel()
+    ~LoadedLevel()
     {
         scene->release();
         document->release();
@@ -136,6 +143,10 @@ struct BusyLevel {
 
     YMapLoader* mapLoader = nullptr;
     bool ok = false;
+};
+
+struct BusyLevel : LoadedLevel {
+    BusyLevel() : LoadedLevel(BUSY_LEVEL) {}
 };
 
 void BM_SceneStep(benchmark::State& state)
@@ -188,6 +199,150 @@ void BM_SceneStepRopes(benchmark::State& state)
     state.counters["ropes"] = double(ropes.size());
 }
 BENCHMARK(BM_SceneStepRopes)->Unit(benchmark::kMicrosecond);
+
+// ---- what a map may hold: the map check's limits come from these
+
+// A candy hung from one rope at the top, the creature in a far corner, then the objects given.
+std::string crowdedMap(const std::string& objects)
+{
+    return "<level><layer><map width=\"320\" height=\"480\"/>"
+           "<target targetType=\"basic\" x=\"300\" y=\"470\"/>"
+           "<candy candyNumber=\"first\" x=\"160\" y=\"120\"/>"
+           "<grab x=\"160\" y=\"40\" radius=\"-1\" length=\"80\" candyNumber=\"first\"/>" +
+           objects + "</layer></level>";
+}
+
+// `count` ropes made at load on the first candy, their grabs spread along the top, each rope
+// `length` map units long.
+std::string ropesOnOneCandy(int count, int length)
+{
+    std::string objects;
+    for (int i = 0; i < count; i++)
+        objects += "<grab x=\"" + std::to_string(10 + 300 * i / count) + "\" y=\"10\" radius=\"-1\" length=\"" +
+                   std::to_string(length) + "\" candyNumber=\"first\"/>";
+    return objects;
+}
+
+// One object of each kind a map may repeat, placed clear of the candy; {x} and {y} stand for its
+// place on a grid over the lower half of the map.
+const char* const CROWD_KINDS[] = {
+    "<bubble x=\"{x}\" y=\"{y}\"/>",
+    "<grab x=\"{x}\" y=\"{y}\" radius=\"30\"/>",
+    "<grab x=\"{x}\" y=\"{y}\" radius=\"30\" wheel=\"true\" path=\"RC20\" moveLength=\"40\"/>",
+    "<spike1 x=\"{x}\" y=\"{y}\" size=\"1\" angle=\"0\" path=\"RA20\" moveSpeed=\"20\"/>",
+    "<bouncer1 x=\"{x}\" y=\"{y}\" size=\"1\" angle=\"0\"/>",
+    "<pump x=\"{x}\" y=\"{y}\" angle=\"0\"/>",
+    "<fan x=\"{x}\" y=\"{y}\" angle=\"0\" angleLength=\"60\" length=\"60\"/>",
+    "<sock x=\"{x}\" y=\"{y}\" angle=\"-90\" group=\"1\"/>",
+    "<snail x=\"{x}\" y=\"{y}\"/>",
+    "<clock x=\"{x}\" y=\"{y}\"/>",
+    "<laser x=\"{x}\" y=\"{y}\" angle=\"90\"/>",
+    "<rocket x=\"{x}\" y=\"{y}\" angle=\"90\" impulse=\"60\" time=\"-1\"/>",
+    "<hiddenElement x=\"{x}\" y=\"{y}\" path=\"RC20\" moveSpeed=\"20\"/>",
+    "<shieldTrigger x=\"{x}\" y=\"{y}\"/>",
+    "<pauseSwitcher x=\"{x}\" y=\"{y}\"/>",
+    "<snowflake x=\"{x}\" y=\"{y}\"/>",
+    "<tutorialText x=\"{x}\" y=\"{y}\" text=\"hello\" width=\"100\"/>",
+    "<bomb bombNumber=\"first\" x=\"{x}\" y=\"{y}\"/>",
+};
+
+std::string crowd(const char* kind, int count)
+{
+    std::string objects;
+    for (int i = 0; i < count; i++) {
+        std::string object = kind;
+        const std::string x = std::to_string(10 + (i * 37) % 300);
+        const std::string y = std::to_string(250 + (i * 53) % 220);
+        object.replace(object.find("{x}"), 3, x);
+        object.replace(object.find("{y}"), 3, y);
+        objects += object;
+    }
+    return objects;
+}
+
+void stepLevel(benchmark::State& state, const std::string& map)
+{
+    LoadedLevel level(map);
+    if (!level.ok) {
+        state.SkipWithError("the map did not load");
+        return;
+    }
+    int steps = 0;
+    for (auto _ : state) {
+        level.scene->update(1.0f / 60);
+        if (++steps % 600 == 0)
+            YAutoReleasePool::instance()->performAutorelease();
+    }
+    state.counters["load ms"] = level.loadSeconds * 1000;
+    state.counters["decided"] = level.scene->decidedStep != 0;
+}
+
+// Arguments: ropes on the candy, and their length in map units.
+void BM_SceneStepRopesOnOneCandy(benchmark::State& state)
+{
+    stepLevel(state, crowdedMap(ropesOnOneCandy(int(state.range(0)), int(state.range(1)))));
+}
+BENCHMARK(BM_SceneStepRopesOnOneCandy)
+    ->ArgsProduct({{25, 50, 100, 150, 200, 300}, {100}})
+    ->ArgsProduct({{1, 10, 50}, {1000, 10000, 100000}})
+    ->Unit(benchmark::kMicrosecond);
+
+// Arguments: the kind (CROWD_KINDS) and how many of it.
+void BM_SceneStepCrowded(benchmark::State& state)
+{
+    const char* kind = CROWD_KINDS[state.range(0)];
+    state.SetLabel(std::string(kind).substr(1, std::string(kind).find(' ') - 1));
+    stepLevel(state, crowdedMap(crowd(kind, int(state.range(1)))));
+}
+BENCHMARK(BM_SceneStepCrowded)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, int(sizeof CROWD_KINDS / sizeof *CROWD_KINDS) - 1, 1), {1000}})
+    ->ArgsProduct({{0, 1, 7, 12, 15}, {4000}})
+    ->Unit(benchmark::kMicrosecond);
+
+// A map at every limit of the map check at once: two candies, each held by the most ropes one may
+// have, every rope as long as a rope may be and taut (the grabs stand on a circle around their
+// candy, far outside the map, so the candies stay where they are and the level goes on), and as
+// many objects of one kind as the elements' limit leaves. The argument is the kind (CROWD_KINDS).
+std::string mapAtTheLimits(const char* filler)
+{
+    std::string xml = "<level><layer><map width=\"320\" height=\"480\"/>"
+                      "<target targetType=\"basic\" x=\"300\" y=\"470\"/>";
+    const int length = int(MapCheck::MAX_ROPE_LENGTH);
+    const char* const numbers[] = {"first", "second"};
+    const float centres[][2] = {{100, 150}, {220, 150}};
+    int elements = 2;
+    for (int c = 0; c < 2; c++) {
+        xml += std::string("<candy candyNumber=\"") + numbers[c] + "\" x=\"" + std::to_string(int(centres[c][0])) +
+               "\" y=\"" + std::to_string(int(centres[c][1])) + "\"/>";
+        elements++;
+        for (int i = 0; i < MapCheck::MAX_ROPES_ON_ONE_CANDY && elements < MapCheck::MAX_ELEMENTS; i++) {
+            const double angle = 2 * M_PI * (i + 0.5) / MapCheck::MAX_ROPES_ON_ONE_CANDY;
+            const int x = int(centres[c][0] + length * std::cos(angle));
+            const int y = int(centres[c][1] + length * std::sin(angle));
+            xml += "<grab x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" radius=\"-1\" length=\"" +
+                   std::to_string(length) + "\" candyNumber=\"" + numbers[c] + "\"/>";
+            elements++;
+        }
+    }
+    return xml + crowd(filler, MapCheck::MAX_ELEMENTS - elements) + "</layer></level>";
+}
+
+void BM_SceneStepAtTheLimits(benchmark::State& state)
+{
+    const char* kind = CROWD_KINDS[state.range(0)];
+    state.SetLabel(std::string(kind).substr(1, std::string(kind).find(' ') - 1));
+    const std::string map = mapAtTheLimits(kind);
+    ProblemCollector quiet;
+    const MapCheck::Result verdict = MapCheck::checkData(YData::dataWithBytes(map.data(), int(map.size())));
+    if (!verdict.loadable() || verdict.elements != MapCheck::MAX_ELEMENTS) {
+        state.SkipWithError("the map is not at the limits");
+        return;
+    }
+    stepLevel(state, map);
+}
+BENCHMARK(BM_SceneStepAtTheLimits)
+    ->DenseRange(0, int(sizeof CROWD_KINDS / sizeof *CROWD_KINDS) - 1, 1)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
