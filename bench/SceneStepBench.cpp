@@ -28,6 +28,7 @@
 #include "game/gadgets/Rocket.h"
 #include "support/GlobalServices.h"
 #include "support/HeadlessGL.h"
+#include "support/HeavyMaps.h"
 #include "support/LevelArt.h"
 #include "support/SceneHarness.h"
 #include "support/TestElementTrees.h"
@@ -223,8 +224,7 @@ std::string ropesOnOneCandy(int count, int length)
     return objects;
 }
 
-// One object of each kind a map may repeat, placed clear of the candy; {x} and {y} stand for its
-// place on a grid over the lower half of the map.
+// One object of each kind a map may repeat, placed clear of the candy (testsupport::crowd).
 const char* const CROWD_KINDS[] = {
     "<bubble x=\"{x}\" y=\"{y}\"/>",
     "<grab x=\"{x}\" y=\"{y}\" radius=\"30\"/>",
@@ -245,20 +245,6 @@ const char* const CROWD_KINDS[] = {
     "<tutorialText x=\"{x}\" y=\"{y}\" text=\"hello\" width=\"100\"/>",
     "<bomb bombNumber=\"first\" x=\"{x}\" y=\"{y}\"/>",
 };
-
-std::string crowd(const char* kind, int count)
-{
-    std::string objects;
-    for (int i = 0; i < count; i++) {
-        std::string object = kind;
-        const std::string x = std::to_string(10 + (i * 37) % 300);
-        const std::string y = std::to_string(250 + (i * 53) % 220);
-        object.replace(object.find("{x}"), 3, x);
-        object.replace(object.find("{y}"), 3, y);
-        objects += object;
-    }
-    return objects;
-}
 
 void stepLevel(benchmark::State& state, const std::string& map)
 {
@@ -292,46 +278,20 @@ void BM_SceneStepCrowded(benchmark::State& state)
 {
     const char* kind = CROWD_KINDS[state.range(0)];
     state.SetLabel(std::string(kind).substr(1, std::string(kind).find(' ') - 1));
-    stepLevel(state, crowdedMap(crowd(kind, int(state.range(1)))));
+    stepLevel(state, crowdedMap(testsupport::crowd(kind, int(state.range(1)))));
 }
 BENCHMARK(BM_SceneStepCrowded)
     ->ArgsProduct({benchmark::CreateDenseRange(0, int(sizeof CROWD_KINDS / sizeof *CROWD_KINDS) - 1, 1), {1000}})
     ->ArgsProduct({{0, 1, 7, 12, 15}, {4000}})
     ->Unit(benchmark::kMicrosecond);
 
-// A map at every limit of the map check at once: two candies, each held by the most ropes one may
-// have, every rope as long as a rope may be and taut (the grabs stand on a circle around their
-// candy, far outside the map, so the candies stay where they are and the level goes on), and as
-// many objects of one kind as the elements' limit leaves. The argument is the kind (CROWD_KINDS).
-std::string mapAtTheLimits(const char* filler)
-{
-    std::string xml = "<level><layer><map width=\"320\" height=\"480\"/>"
-                      "<target targetType=\"basic\" x=\"300\" y=\"470\"/>";
-    const int length = int(MapCheck::MAX_ROPE_LENGTH);
-    const char* const numbers[] = {"first", "second"};
-    const float centres[][2] = {{100, 150}, {220, 150}};
-    int elements = 2;
-    for (int c = 0; c < 2; c++) {
-        xml += std::string("<candy candyNumber=\"") + numbers[c] + "\" x=\"" + std::to_string(int(centres[c][0])) +
-               "\" y=\"" + std::to_string(int(centres[c][1])) + "\"/>";
-        elements++;
-        for (int i = 0; i < MapCheck::MAX_ROPES_ON_ONE_CANDY && elements < MapCheck::MAX_ELEMENTS; i++) {
-            const double angle = 2 * M_PI * (i + 0.5) / MapCheck::MAX_ROPES_ON_ONE_CANDY;
-            const int x = int(centres[c][0] + length * std::cos(angle));
-            const int y = int(centres[c][1] + length * std::sin(angle));
-            xml += "<grab x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" radius=\"-1\" length=\"" +
-                   std::to_string(length) + "\" candyNumber=\"" + numbers[c] + "\"/>";
-            elements++;
-        }
-    }
-    return xml + crowd(filler, MapCheck::MAX_ELEMENTS - elements) + "</layer></level>";
-}
-
+// A map at every limit of the map check at once (testsupport::mapAtTheLimits), the rest of its
+// elements each kind in turn: the limits are chosen so that every one steps in under 4 ms.
 void BM_SceneStepAtTheLimits(benchmark::State& state)
 {
     const char* kind = CROWD_KINDS[state.range(0)];
     state.SetLabel(std::string(kind).substr(1, std::string(kind).find(' ') - 1));
-    const std::string map = mapAtTheLimits(kind);
+    const std::string map = testsupport::mapAtTheLimits(kind);
     ProblemCollector quiet;
     const MapCheck::Result verdict = MapCheck::checkData(YData::dataWithBytes(map.data(), int(map.size())));
     if (!verdict.loadable() || verdict.elements != MapCheck::MAX_ELEMENTS) {
