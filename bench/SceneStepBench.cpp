@@ -224,11 +224,10 @@ std::string ropesOnOneCandy(int count, int length)
     return objects;
 }
 
-// One object of each kind a map may repeat, placed clear of the candy (testsupport::crowd).
+// One object of each kind a map may repeat, placed clear of the candy (testsupport::crowd); grabs
+// are the ropes' benchmark.
 const char* const CROWD_KINDS[] = {
     "<bubble x=\"{x}\" y=\"{y}\"/>",
-    "<grab x=\"{x}\" y=\"{y}\" radius=\"30\"/>",
-    "<grab x=\"{x}\" y=\"{y}\" radius=\"30\" wheel=\"true\" path=\"RC20\" moveLength=\"40\"/>",
     "<spike1 x=\"{x}\" y=\"{y}\" size=\"1\" angle=\"0\" path=\"RA20\" moveSpeed=\"20\"/>",
     "<bouncer1 x=\"{x}\" y=\"{y}\" size=\"1\" angle=\"0\"/>",
     "<pump x=\"{x}\" y=\"{y}\" angle=\"0\"/>",
@@ -263,14 +262,14 @@ void stepLevel(benchmark::State& state, const std::string& map)
     state.counters["decided"] = level.scene->decidedStep != 0;
 }
 
-// Arguments: ropes on the candy, and their length in map units.
+// Arguments: ropes on the candy besides the one it hangs from, and their length in map units.
 void BM_SceneStepRopesOnOneCandy(benchmark::State& state)
 {
     stepLevel(state, crowdedMap(ropesOnOneCandy(int(state.range(0)), int(state.range(1)))));
 }
 BENCHMARK(BM_SceneStepRopesOnOneCandy)
-    ->ArgsProduct({{25, 50, 100, 150, 200, 300}, {100}})
-    ->ArgsProduct({{1, 10, 50}, {1000, 10000, 100000}})
+    ->ArgsProduct({{5, 10, 20, MapCheck::MAX_ROPES_ON_ONE_CANDY - 1}, {100}})
+    ->ArgsProduct({{1, 10, MapCheck::MAX_ROPES_ON_ONE_CANDY - 1}, {int(MapCheck::MAX_ROPE_LENGTH)}})
     ->Unit(benchmark::kMicrosecond);
 
 // Arguments: the kind (CROWD_KINDS) and how many of it.
@@ -281,8 +280,8 @@ void BM_SceneStepCrowded(benchmark::State& state)
     stepLevel(state, crowdedMap(testsupport::crowd(kind, int(state.range(1)))));
 }
 BENCHMARK(BM_SceneStepCrowded)
-    ->ArgsProduct({benchmark::CreateDenseRange(0, int(sizeof CROWD_KINDS / sizeof *CROWD_KINDS) - 1, 1), {1000}})
-    ->ArgsProduct({{0, 1, 7, 12, 15}, {4000}})
+    ->ArgsProduct({benchmark::CreateDenseRange(0, int(sizeof CROWD_KINDS / sizeof *CROWD_KINDS) - 1, 1),
+                   {MapCheck::MAX_ELEMENTS - 4}})
     ->Unit(benchmark::kMicrosecond);
 
 // A map at every limit of the map check at once (testsupport::mapAtTheLimits), the rest of its
