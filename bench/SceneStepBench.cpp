@@ -8,6 +8,8 @@
 // The art's textures need a GL context; nothing is drawn.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -20,33 +22,37 @@
 #include "game/elements/Grab.h"
 #include "game/physics/Bungee.h"
 #include "resources/YMapLoader.h"
+#include "framework/ProblemReport.h"
 #include "scene/GameScene.h"
+#include "scene/MapCheck.h"
 #include "game/gadgets/Rocket.h"
 #include "support/GlobalServices.h"
 #include "support/HeadlessGL.h"
-#include "support/LevelArt.h"
 #include "support/BusyLevel.h"
+#include "support/HeavyMaps.h"
+#include "support/LevelArt.h"
 #include "support/SceneHarness.h"
 #include "support/TestElementTrees.h"
 #include "support/TestResources.h"
 
 namespace {
 
-struct BusyLevel {
+struct LoadedLevel {
     // Only for the art's textures: nothing is drawn.
     testsupport::HeadlessCanvas gl{640, 960};
     testsupport::GlobalServices services;
     testsupport::RecordingGameScreen screen;
     GameScene* scene = nullptr;
     XMLDocument* document = nullptr;
+    double loadSeconds = 0;
 
-    BusyLevel()
+    explicit LoadedLevel(const std::string& map)
     {
         services.mapScreen(640, 960);
         testsupport::busyResources(services);
         document = XMLDocument::alloc();
         document->init();
-        document->parseData(YData::dataWithBytes(testsupport::BUSY_LEVEL, int(std::string(testsupport::BUSY_LEVEL).size())));
+        document->parseData(YData::dataWithBytes(map.data(), int(map.size())));
         scene = GameScene::alloc();
         scene->initWithPack(0);
         scene->setGameController(&screen);
@@ -55,10 +61,12 @@ struct BusyLevel {
         mapLoader = YMapLoader::alloc();
         mapLoader->currentLevel = 1;
         setLevelMapLoader(mapLoader);
+        const auto start = std::chrono::steady_clock::now();
         ok = scene->loadMap(document->root);
+        loadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         YAutoReleasePool::instance()->performAutorelease();
     }
-    ~BusyLevel()
+    ~LoadedLevel()
     {
         scene->release();
         document->release();
@@ -69,6 +77,10 @@ struct BusyLevel {
 
     YMapLoader* mapLoader = nullptr;
     bool ok = false;
+};
+
+struct BusyLevel : LoadedLevel {
+    BusyLevel() : LoadedLevel(testsupport::BUSY_LEVEL) {}
 };
 
 void BM_SceneStep(benchmark::State& state)
@@ -121,6 +133,108 @@ void BM_SceneStepRopes(benchmark::State& state)
     state.counters["ropes"] = double(ropes.size());
 }
 BENCHMARK(BM_SceneStepRopes)->Unit(benchmark::kMicrosecond);
+
+// ---- what a map may hold: the map check's limits come from these
+
+// A candy hung from one rope at the top, the creature in a far corner, then the objects given.
+std::string crowdedMap(const std::string& objects)
+{
+    return "<level><layer><map width=\"320\" height=\"480\"/>"
+           "<target targetType=\"basic\" x=\"300\" y=\"470\"/>"
+           "<candy candyNumber=\"first\" x=\"160\" y=\"120\"/>"
+           "<grab x=\"160\" y=\"40\" radius=\"-1\" length=\"80\" candyNumber=\"first\"/>" +
+           objects + "</layer></level>";
+}
+
+// `count` ropes made at load on the first candy, their grabs spread along the top, each rope
+// `length` map units long.
+std::string ropesOnOneCandy(int count, int length)
+{
+    std::string objects;
+    for (int i = 0; i < count; i++)
+        objects += "<grab x=\"" + std::to_string(10 + 300 * i / count) + "\" y=\"10\" radius=\"-1\" length=\"" +
+                   std::to_string(length) + "\" candyNumber=\"first\"/>";
+    return objects;
+}
+
+// One object of each kind a map may repeat, placed clear of the candy (testsupport::crowd); grabs
+// are the ropes' benchmark.
+const char* const CROWD_KINDS[] = {
+    "<bubble x=\"{x}\" y=\"{y}\"/>",
+    "<spike1 x=\"{x}\" y=\"{y}\" size=\"1\" angle=\"0\" path=\"RA20\" moveSpeed=\"20\"/>",
+    "<bouncer1 x=\"{x}\" y=\"{y}\" size=\"1\" angle=\"0\"/>",
+    "<pump x=\"{x}\" y=\"{y}\" angle=\"0\"/>",
+    "<fan x=\"{x}\" y=\"{y}\" angle=\"0\" angleLength=\"60\" length=\"60\"/>",
+    "<sock x=\"{x}\" y=\"{y}\" angle=\"-90\" group=\"1\"/>",
+    "<snail x=\"{x}\" y=\"{y}\"/>",
+    "<clock x=\"{x}\" y=\"{y}\"/>",
+    "<laser x=\"{x}\" y=\"{y}\" angle=\"90\"/>",
+    "<rocket x=\"{x}\" y=\"{y}\" angle=\"90\" impulse=\"60\" time=\"-1\"/>",
+    "<hiddenElement x=\"{x}\" y=\"{y}\" path=\"RC20\" moveSpeed=\"20\"/>",
+    "<shieldTrigger x=\"{x}\" y=\"{y}\"/>",
+    "<pauseSwitcher x=\"{x}\" y=\"{y}\"/>",
+    "<snowflake x=\"{x}\" y=\"{y}\"/>",
+    "<tutorialText x=\"{x}\" y=\"{y}\" text=\"hello\" width=\"100\"/>",
+    "<bomb bombNumber=\"first\" x=\"{x}\" y=\"{y}\"/>",
+};
+
+void stepLevel(benchmark::State& state, const std::string& map)
+{
+    LoadedLevel level(map);
+    if (!level.ok) {
+        state.SkipWithError("the map did not load");
+        return;
+    }
+    int steps = 0;
+    for (auto _ : state) {
+        level.scene->update(1.0f / 60);
+        if (++steps % 600 == 0)
+            YAutoReleasePool::instance()->performAutorelease();
+    }
+    state.counters["load ms"] = level.loadSeconds * 1000;
+    state.counters["decided"] = level.scene->decidedStep != 0;
+}
+
+// Arguments: ropes on the candy besides the one it hangs from, and their length in map units.
+void BM_SceneStepRopesOnOneCandy(benchmark::State& state)
+{
+    stepLevel(state, crowdedMap(ropesOnOneCandy(int(state.range(0)), int(state.range(1)))));
+}
+BENCHMARK(BM_SceneStepRopesOnOneCandy)
+    ->ArgsProduct({{5, 10, 20, MapCheck::MAX_ROPES_ON_ONE_CANDY - 1}, {100}})
+    ->ArgsProduct({{1, 10, MapCheck::MAX_ROPES_ON_ONE_CANDY - 1}, {int(MapCheck::MAX_ROPE_LENGTH)}})
+    ->Unit(benchmark::kMicrosecond);
+
+// Arguments: the kind (CROWD_KINDS) and how many of it.
+void BM_SceneStepCrowded(benchmark::State& state)
+{
+    const char* kind = CROWD_KINDS[state.range(0)];
+    state.SetLabel(std::string(kind).substr(1, std::string(kind).find(' ') - 1));
+    stepLevel(state, crowdedMap(testsupport::crowd(kind, int(state.range(1)))));
+}
+BENCHMARK(BM_SceneStepCrowded)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, int(sizeof CROWD_KINDS / sizeof *CROWD_KINDS) - 1, 1),
+                   {MapCheck::MAX_ELEMENTS - 4}})
+    ->Unit(benchmark::kMicrosecond);
+
+// A map at every limit of the map check at once (testsupport::mapAtTheLimits), the rest of its
+// elements each kind in turn: the limits are chosen so that every one steps in under 4 ms.
+void BM_SceneStepAtTheLimits(benchmark::State& state)
+{
+    const char* kind = CROWD_KINDS[state.range(0)];
+    state.SetLabel(std::string(kind).substr(1, std::string(kind).find(' ') - 1));
+    const std::string map = testsupport::mapAtTheLimits(kind);
+    ProblemCollector quiet;
+    const MapCheck::Result verdict = MapCheck::checkData(YData::dataWithBytes(map.data(), int(map.size())));
+    if (!verdict.loadable() || verdict.elements != MapCheck::MAX_ELEMENTS) {
+        state.SkipWithError("the map is not at the limits");
+        return;
+    }
+    stepLevel(state, map);
+}
+BENCHMARK(BM_SceneStepAtTheLimits)
+    ->DenseRange(0, int(sizeof CROWD_KINDS / sizeof *CROWD_KINDS) - 1, 1)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -79,6 +79,19 @@ void XMLDocument::parseData(YData* data)
     TiXmlDocument document;
     document.SetTabSize(1); // rows are counted, for the lines of elements and errors
     document.Parse(buffer.data(), nullptr, TIXML_ENCODING_UNKNOWN);
+    // TinyXML takes a DOCTYPE for an unknown tag that ends at its first '>', so an internal subset
+    // spills into the document as text and parsing stops there, silently, with no root. Entities
+    // are never expanded either way: such a document is refused by name.
+    for (TiXmlNode* node = document.FirstChild(); node; node = node->NextSibling()) {
+        TiXmlUnknown* unknown = node->ToUnknown();
+        const char* value = unknown ? unknown->Value() : nullptr;
+        if (value && (std::strncmp(value, "!DOCTYPE", 8) == 0 || std::strncmp(value, "!ENTITY", 7) == 0)) {
+            error = "document type declarations are not read";
+            errorLine = unknown->Row() > 0 ? unknown->Row() : 0;
+            reportProblem("XMLDocument", "line " + std::to_string(errorLine) + ": " + error);
+            return;
+        }
+    }
     if (document.Error() || verdict == XMLNesting::Verdict::Malformed) {
         error = "malformed document";
         if (document.Error() && document.ErrorDesc()) {
@@ -92,6 +105,10 @@ void XMLDocument::parseData(YData* data)
         return;
     }
     root = parseXmlElement(document.RootElement());
+    if (!root) {
+        error = "the document has no root element";
+        reportProblem("XMLDocument", error);
+    }
 }
 
 XMLNode* parseXmlElement(TiXmlElement* element)

@@ -4,8 +4,9 @@
 //
 // A document that does not parse leaves root null: never a partial tree. Neither does a document
 // nested deeper than kMaxDepth elements, which is refused before TinyXML, whose parser recurses
-// once per level, could run out of stack. Either way the reason and, where it is known, its line
-// are kept for readers that point authors at their mistake.
+// once per level, could run out of stack. A document type declaration is refused too (entities
+// are not read). Either way the reason and, where it is known, its line are kept for readers that
+// point authors at their mistake.
 #include <string>
 
 #include "framework/YObject.h"

@@ -11,6 +11,7 @@
 #include "framework/YString.h"
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/element/BaseElement.h"
+#include "platform/movie/FilmReader.h"
 #include "resources/ElementScenes.h"
 #include "resources/MainResourceMgr.h"
 #include "resources/Packs.h"
@@ -126,6 +127,24 @@ public:
         }
     }
 
+    // The films loaded only as bytes: each is opened through the film reader as the player opens
+    // it, and one that would not play is no longer counted.
+    void films(const int* ids)
+    {
+        for (const int* id = ids; *id != -1; ++id) {
+            if (!loaded_.count(*id))
+                continue;
+            YString* file = manager_->getResPath(*id);
+            YString* path = file ? ResourceMgr::getBundlePath(file) : nullptr;
+            std::string why = "the film cannot be found";
+            if (path && platform::movie::FilmReader::check(path->asUtf8(), why))
+                continue;
+            std::fprintf(stderr, "resource %d %s (%s): %s\n", *id, RES_DATA[*id].name,
+                         file ? file->asUtf8().c_str() : "(no file)", why.c_str());
+            loaded_.erase(*id);
+        }
+    }
+
     int loaded() const { return static_cast<int>(loaded_.size()); }
 
 private:
@@ -156,6 +175,7 @@ int DataCheck::run(int screenWidth, int screenHeight)
                  PACK_GAME_PACK10, PACK_GAME_PACK11, PACK_GAME_PACK12, PACK_GAME_OPTIONAL},
                 PACK_MENU);
     check.batch({FILMS});
+    check.films(FILMS);
     manager->freePack(FILMS);
     for (int pack = 0; pack < LEVEL_PACKS_COUNT; ++pack)
         manager->freePack(levelPackList(pack));

@@ -9,6 +9,7 @@
 #include "framework/YString.h"
 #include "framework/native/Threads.h"
 #include "graphics/factory/ElementFactory.h"
+#include "platform/host/TerminationSignal.h"
 #include "resources/Strings.h"
 
 ResourceMgr* ResourceMgr::init()
@@ -164,6 +165,9 @@ void ResourceMgr::runBatch(bool uploadNow, bool drainAfterEach)
 {
     const int n = loadQueue->count();
     for (int i = 0; i < n; ++i) {
+        // The program is asked to end: the rest of the batch is not worth waiting for.
+        if (platform::terminationRequested())
+            break;
         YNumber* number = loadQueue->objectAtIndex(i);
         const int id = number ? number->intValue() : -1;
         YObject* object = loadResource(id, uploadNow);

@@ -176,7 +176,8 @@ public:
     // The owning game screen (weak).
     void setGameController(GameScreenDelegate* controller) { gameController = controller; }
     // Builds the level of the map into the scene. A map the check refuses leaves the scene as it
-    // was and returns false, its first error said on stderr.
+    // was and returns false, its first error said on stderr. A signal to end the program that
+    // comes during the build leaves the scene empty, and false is returned without a word.
     bool loadMap(XMLNode* root);
     // Empties the scene after a level: the lists, effects and single elements; the creatures stay,
     // hidden, until the next load.
@@ -636,7 +637,8 @@ protected:
     // What clearing and emptying a level both take out: the layers' children, the lists, the
     // joining rope and the level's effects.
     void dropLevelElements();
-    void runPasses(XMLNode* root);
+    // False when a signal to end came before every object was built.
+    bool runPasses(XMLNode* root);
     void finishLoad();
     // One object of each pass.
     void loadPassOne(XMLNode* object, const std::string& tag);

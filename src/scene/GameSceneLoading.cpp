@@ -28,6 +28,7 @@
 #include "game/elements/WaterElement.h"
 #include "game/PathDrawer.h"
 #include "game/physics/Bungee.h"
+#include "platform/host/TerminationSignal.h"
 #include "progress/MainPreferences.h"
 #include "resources/ElementScenes.h"
 #include "resources/YMapLoader.h"
@@ -102,7 +103,11 @@ bool GameScene::loadMap(XMLNode* root)
     LevelRandom::shared().seed(LEVEL_SEED);
     ParticleRandom::decoration().seed(LEVEL_SEED);
     levelAncestorLook = mapAncestorLook(root);
-    runPasses(root);
+    if (!runPasses(root)) {
+        // The program is asked to end: nothing half built is left to step or draw.
+        emptyLevel();
+        return false;
+    }
     finishLoad();
     return true;
 }
@@ -183,13 +188,24 @@ void GameScene::emptyLevel()
     candyObjectsMade = 0;
 }
 
-void GameScene::runPasses(XMLNode* root)
+bool GameScene::runPasses(XMLNode* root)
 {
-    forEachObject(root, [this](XMLNode* o, const std::string& tag) { loadPassOne(o, tag); });
-    forEachObject(root, [this, root](XMLNode* o, const std::string& tag) { loadPassTwo(o, tag, root); });
-    forEachObject(root, [this](XMLNode* o, const std::string& tag) { loadPassThree(o, tag); });
-    forEachObject(root, [this](XMLNode* o, const std::string& tag) { loadPassFour(o, tag); });
-    forEachObject(root, [this](XMLNode* o, const std::string& tag) { loadPassFive(o, tag); });
+    // A signal to end is looked at between objects, so that a large map does not hold the
+    // program past it.
+    bool whole = true;
+    auto pass = [&whole, root](auto load) {
+        forEachObject(root, [&whole, &load](XMLNode* o, const std::string& tag) {
+            whole = whole && !platform::terminationRequested();
+            if (whole)
+                load(o, tag);
+        });
+    };
+    pass([this](XMLNode* o, const std::string& tag) { loadPassOne(o, tag); });
+    pass([this, root](XMLNode* o, const std::string& tag) { loadPassTwo(o, tag, root); });
+    pass([this](XMLNode* o, const std::string& tag) { loadPassThree(o, tag); });
+    pass([this](XMLNode* o, const std::string& tag) { loadPassFour(o, tag); });
+    pass([this](XMLNode* o, const std::string& tag) { loadPassFive(o, tag); });
+    return whole;
 }
 
 void GameScene::loadPassOne(XMLNode* object, const std::string& tag)

@@ -242,8 +242,16 @@ private:
     bool holds(int slot) const;
     static std::string slotName(int slot);
 
+    // The most ropes that may end on one held object the map has, and which.
+    int mostRopesOnOne(int& slot) const;
+    void checkLimits();
+
     Result result_;
     std::set<int> slots_; // held-object slots the map fills
+    std::map<int, int> ropesOn_; // ropes made at load or shot by a gun, by the slot they hold
+    int autoGrabs_ = 0;          // grabs that tie a rope to whatever comes within reach
+    int grabs_ = 0;
+    bool joined_ = false;        // the candies are tied together
     int stars_ = 0;
     bool hasMap_ = false;
     bool hasBasicCreature_ = false;
@@ -312,6 +320,7 @@ Result Checker::run(XMLNode* root)
         checkAttributes(o);
         checkKind(o);
     }
+    checkLimits();
     if (!hasMap_)
         add(0, Severity::LintError, "no \"map\" object: the level keeps the size of the level before");
     if (!hasBasicCreature_)
@@ -474,6 +483,40 @@ void Checker::checkPath(const Object& o, const std::string& text)
         add(line, Severity::Warning, "\"path\" " + quoted(text) + " ends with an x without its y: the y reads 0");
 }
 
+int Checker::mostRopesOnOne(int& slot) const
+{
+    int most = -1;
+    for (int s : slots_) {
+        auto own = ropesOn_.find(s);
+        const int ropes = (own == ropesOn_.end() ? 0 : own->second) + autoGrabs_ + (joined_ && s <= 1 ? 1 : 0);
+        if (ropes > most) {
+            most = ropes;
+            slot = s;
+        }
+    }
+    return most;
+}
+
+void Checker::checkLimits()
+{
+    if (result_.elements > MAX_ELEMENTS)
+        add(0, Severity::Error,
+            std::to_string(result_.elements) + " elements: the game steps at most " + std::to_string(MAX_ELEMENTS) +
+                " in a frame");
+    if (grabs_ > MAX_GRABS)
+        add(0, Severity::Error,
+            std::to_string(grabs_) + " grabs: the game steps the ropes of at most " + std::to_string(MAX_GRABS) +
+                " in a frame");
+    int slot = -1;
+    const int ropes = mostRopesOnOne(slot);
+    if (ropes > MAX_ROPES_ON_ONE_CANDY)
+        add(0, Severity::Error,
+            std::to_string(ropes) + " ropes may hold " + slotName(slot) +
+                " (ropes made at load or shot at it, and every grab that ties one when it comes near): the game "
+                "steps at most " +
+                std::to_string(MAX_ROPES_ON_ONE_CANDY) + " on one in a frame");
+}
+
 bool Checker::holds(int slot) const
 {
     return slots_.count(slot) > 0;
@@ -520,6 +563,11 @@ void Checker::checkKind(const Object& o)
         checkGrab(o);
     } else if (tag == "gameDesign") {
         if (isTrue(o.node, "candiesConnected")) {
+            joined_ = true;
+            const double length = number(o.node, "candiesConnectedLength");
+            if (length > MAX_ROPE_LENGTH)
+                add(line, Severity::Error,
+                    "\"candiesConnectedLength\" " + numberText(length) + " is above " + numberText(MAX_ROPE_LENGTH));
             for (int slot : {0, 1})
                 if (!holds(slot))
                     add(line, Severity::Error,
@@ -538,7 +586,12 @@ void Checker::checkKind(const Object& o)
 void Checker::checkGrab(const Object& o)
 {
     const int line = o.node->line;
+    grabs_++;
     const double radius = number(o.node, "radius");
+    const double length = readNumber(attribute(o.node, "length")).whole;
+    if (length > MAX_ROPE_LENGTH)
+        add(line, Severity::Error,
+            "the grab's \"length\" " + numberText(length) + " is above " + numberText(MAX_ROPE_LENGTH));
     if (radius > MAX_GRAB_RADIUS) {
         add(line, Severity::Error,
             "the grab's \"radius\" " + numberText(radius) + " is above " + numberText(MAX_GRAB_RADIUS));
@@ -557,6 +610,14 @@ void Checker::checkGrab(const Object& o)
         slot = n == 0 || n == 1 ? n : -1;
 
     const bool gun = isTrue(o.node, "gun");
+    // A grab holds one rope at a time: made at load or shot by a gun toward its slot, or, with a
+    // reach, tied to whatever comes near.
+    if (static_cast<float>(radius) == -1.0f) {
+        if (slot >= 0)
+            ropesOn_[slot]++;
+    } else {
+        autoGrabs_++;
+    }
     if (gun) {
         if (slot >= 0 && !holds(slot))
             add(line, Severity::Error, "the gun's cup turns toward " + slotName(slot) + ", which the map lacks");

@@ -44,6 +44,15 @@ constexpr int MAX_CIRCLE_RADIUS = 4096;      // a circle path's radius
 constexpr int MAX_PATH_NUMBERS = 198;        // a list path: the mover keeps 99 offsets
 constexpr int MAX_STARS = 3;
 
+// What the game steps within a frame's budget. The ropes on one held object cost the square of
+// their number each step (every rope relaxes the shared end with all its constraints), so a map
+// is held to these, measured with bench/SceneStepBench.cpp: a map at all of them at once steps in
+// under 4 ms. Levels need a small fraction of each.
+constexpr int MAX_ROPES_ON_ONE_CANDY = 30; // ropes that may end on one candy, bomb, axe or ball
+constexpr int MAX_GRABS = 60;              // grabs in all, each a rope at load or at play
+constexpr int MAX_ELEMENTS = 500;          // objects of known kinds in all
+constexpr double MAX_ROPE_LENGTH = 2048.0; // a grab's "length", the joining rope's, map units
+
 // Checks a parsed map; a null root is an error.
 Result check(XMLNode* root);
 // Parses the bytes and checks them: unreadable, empty or unparsable data is an error at the

@@ -6,6 +6,7 @@
 #include "game/DelayedDispatcher.h"
 #include "game/MapLoaderSeam.h"
 #include "game/YMapPickerController.h"
+#include "platform/host/TerminationSignal.h"
 #include "progress/DailyRewardServerConfig.h"
 #include "progress/MainPreferences.h"
 #include "progress/ServerConfigManager.h"
@@ -90,6 +91,9 @@ void MainRootController::startLevelRun()
             resources->loadOptionalResForPack(PACK_GAME_OPTIONAL, levelRun.pack);
         resources->loadImmediately(true);
     }
+    // Asked to end while the batch loaded: it stopped short, and the frame loop ends next.
+    if (platform::terminationRequested())
+        return;
 
     GameController* game = GameController::alloc();
     game->initWithParentAndPack(this, levelRun.pack);

@@ -2,6 +2,7 @@
 // resources' check on the bundle of --data, without a window.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -46,6 +47,45 @@ TEST(DataCheckProgram, ExitsZeroOnlyWhenEverythingLoads)
     EXPECT_EQ(PROGRAM_EXIT_FAILED, run.exit);
     EXPECT_EQ("loaded 367/368 resources\n", run.out);
     EXPECT_EQ("resource 39 SET_IMG_HUD (hud_640_960.raw): file is missing or empty\n", run.err);
+}
+
+TEST(DataCheckProgram, DamageDrawingWouldHideIsNamedAndAnyFolderNameWorks)
+{
+    const std::string bundle = fixture::sharedBundle();
+    const std::string jpeg = testsupport::readFile(bundle + "/bgr02_640_960.jpeg");
+    std::string noise(1024, '\0');
+    for (size_t i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 2654435761u) >> 11);
+    struct Case {
+        const char* what;
+        const char* folder; // the data folder's path inside the scratch folder
+        const char* file;   // the file damaged, or null
+        std::string bytes;
+        int exit;
+        const char* err; // the start of stderr
+    };
+    const Case cases[] = {
+        {"a JPEG cut in half", "data", "bgr02_640_960.jpeg", jpeg.substr(0, jpeg.size() / 2), PROGRAM_EXIT_FAILED,
+         "resource 195 SET_IMG_BGR02 (bgr02_640_960.jpeg): JPEG is damaged"},
+        {"a film of random bytes", "data", "intro_640_960.mp4", noise, PROGRAM_EXIT_FAILED,
+         "resource 333 SET_BIN_INTRO (intro_640_960.mp4): "},
+        {"a folder with .jpeg in its name", "x.jpeg_y/data", nullptr, "", PROGRAM_EXIT_OK, ""},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir scratch;
+        const std::string data = scratch.path() + "/" + c.folder;
+        std::filesystem::create_directories(data);
+        fixture::copyBundle(bundle, data);
+        if (c.file)
+            testsupport::writeFile(data + "/" + c.file, c.bytes);
+        ProgramRun run = program({"--check-data", "--data", data.c_str(), "--size", "640x960"});
+        EXPECT_EQ(c.exit, run.exit) << c.what << "\n" << run.err;
+        EXPECT_EQ(c.exit == PROGRAM_EXIT_OK ? "loaded 368/368 resources\n" : "loaded 367/368 resources\n", run.out)
+            << c.what;
+        EXPECT_EQ(0u, run.err.find(c.err)) << c.what << "\n" << run.err;
+        EXPECT_EQ(c.exit == PROGRAM_EXIT_OK ? 0 : 1, std::count(run.err.begin(), run.err.end(), '\n'))
+            << c.what << "\n" << run.err;
+    }
 }
 
 TEST(DataCheckProgram, ABadOptionOrAMissingFolderIsAUsageError)

@@ -19,6 +19,7 @@
 #include "play/GameController.h"
 #include "screens/MainAppDelegate.h"
 #include "screens/MainRootController.h"
+#include "support/HeavyMaps.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -301,6 +302,16 @@ TEST_F(LevelRunProgramTest, ARefusedMapSaysItsErrorsAsTheLinterDoes)
     EXPECT_EQ(0u, run.err.find(bundle->file("maps/0_03.xml") + ":3: error: ")) << run.err;
 }
 
+TEST_F(LevelRunProgramTest, AMapAtEveryLimitOfTheCheckLoadsAndPlays)
+{
+    const std::string file = profile.file("heavy.xml");
+    testsupport::writeFile(file, testsupport::mapAtTheLimits("<hiddenElement x=\"{x}\" y=\"{y}\" path=\"RC20\" "
+                                                             "moveSpeed=\"20\"/>"));
+    const LevelRunResult run = program({"--map", file});
+    EXPECT_EQ(PROGRAM_EXIT_OK, run.exit) << run.err;
+    EXPECT_EQ("level " + file + " playing", lastLine(run.out));
+}
+
 TEST(MapLinterProgram, SaysEachFilesVerdictAndExitsZeroOnlyWhenAllAreOk)
 {
     testsupport::TempDir dir;
@@ -337,6 +348,52 @@ TEST(MapLinterProgram, SaysEachFilesVerdictAndExitsZeroOnlyWhenAllAreOk)
                   dir.file("none.xml") + ": error: cannot read the file\n" + dir.file("good.xml") +
                   ": ok (3 elements)\n",
               out);
+}
+
+TEST(MapLinterProgram, EveryRefusalSaysWhyAndAMapTooHeavyToStepNamesItsCountAndTheLimit)
+{
+    testsupport::TempDir dir;
+    const std::string head = "<level><layer><map width=\"320\" height=\"480\"/>"
+                             "<target targetType=\"basic\" x=\"160\" y=\"400\"/>"
+                             "<candy candyNumber=\"first\" x=\"160\" y=\"100\"/>";
+    std::string ropes, bubbles;
+    for (int i = 0; i < 1000; i++)
+        ropes += "<grab x=\"" + std::to_string(i % 320) + "\" y=\"10\" radius=\"-1\" length=\"100\" candyNumber=\"first\"/>";
+    for (int i = 0; i < 20000; i++)
+        bubbles += "<bubble x=\"" + std::to_string(i % 320) + "\" y=\"300\"/>";
+    struct Case {
+        const char* file;
+        std::string map;
+        std::string said; // stdout, with FILE for the file's path
+    };
+    const Case cases[] = {
+        {"doctype.xml",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE level [\n<!ENTITY a \"aaaaaaaaaa\">\n<!ENTITY b \"&a;&a;&a;&a;&a;\">\n"
+         "<!ENTITY c \"&b;&b;&b;&b;&b;\">\n]>\n<level><layer><tutorialText x=\"1\" y=\"1\" text=\"&c;\"/></layer></level>\n",
+         "FILE:2: error: document type declarations are not read\n"},
+        {"comment.xml", "<!-- nothing but this -->\n", "FILE: error: the document has no root element\n"},
+        {"ropes.xml", head + ropes + "</layer></level>",
+         "FILE: error: 1003 elements: the game steps at most 500 in a frame\n"
+         "FILE: error: 1000 grabs: the game steps the ropes of at most 60 in a frame\n"
+         "FILE: error: 1000 ropes may hold candy \"first\" (ropes made at load or shot at it, and every grab that ties "
+         "one when it comes near): the game steps at most 30 on one in a frame\n"},
+        {"bubbles.xml", head + bubbles + "</layer></level>",
+         "FILE: error: 20003 elements: the game steps at most 500 in a frame\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = dir.file(c.file);
+        testsupport::writeFile(file, c.map);
+        std::vector<const char*> argv = {"wumpet", "--check-map", file.c_str()};
+        testing::internal::CaptureStdout();
+        const int exit = programMain(static_cast<int>(argv.size()), argv.data(),
+                                     [] { return std::make_unique<MainAppDelegate>(); });
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(PROGRAM_EXIT_FAILED, exit) << c.file;
+        std::string expected = c.said;
+        for (size_t at = expected.find("FILE"); at != std::string::npos; at = expected.find("FILE", at + file.size()))
+            expected.replace(at, 4, file);
+        EXPECT_EQ(expected, out) << c.file;
+    }
 }
 
 } // namespace

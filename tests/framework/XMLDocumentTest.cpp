@@ -230,6 +230,12 @@ TEST(XMLDocument, ElementsAndParseErrorsKnowTheirLines)
         {"a broken attribute", "<a>\n\n<b x=\"1/>", 3, "malformed document"},
         {"too deep", "<a>\n" + repeat("<a>", XMLDocument::kMaxDepth) + "\n", 2, "nested deeper than 256"},
         {"empty", "", 0, "empty document"},
+        {"a comment only", "<!-- nothing -->\n", 0, "the document has no root element"},
+        {"a DOCTYPE with nested entities",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE a [\n<!ENTITY x \"xx\">\n<!ENTITY y \"&x;&x;\">\n]>\n<a>&y;</a>", 2,
+         "document type declarations are not read"},
+        {"a plain DOCTYPE", "<!DOCTYPE a>\n<a/>", 1, "document type declarations are not read"},
+        {"an entity declaration alone", "\n<!ENTITY x \"xx\">\n<a/>", 2, "document type declarations are not read"},
     };
     for (const Case& c : cases) {
         testing::internal::CaptureStderr();

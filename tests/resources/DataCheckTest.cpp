@@ -9,6 +9,7 @@
 #include "platform/host/BundleDir.h"
 #include "resources/DataCheck.h"
 #include "support/TempDir.h"
+#include "support/TestFilm.h"
 
 namespace {
 
@@ -76,8 +77,16 @@ TEST(DataCheck, NamesEachFileThatIsMissingOrDamaged)
         if (atlas.file == "font_numbers_big_640_960.raw")
             atlas.quads[3].x = 40; // the picture is 16 wide
     }
+    const std::string wholeJpeg = testsupport::readFile(dir.file("bgr03_640_960.jpeg"));
+    std::string randomBytes(1024, '\0');
+    for (size_t i = 0; i < randomBytes.size(); ++i)
+        randomBytes[i] = char((i * 2654435761u) >> 13);
     const std::vector<Damage> damages = {
         {"hud_640_960.raw", "-", "resource 39 SET_IMG_HUD (hud_640_960.raw): file is missing or empty"},
+        // Drawing would still show these two; the check decodes to the last row and opens the film.
+        {"bgr03_640_960.jpeg", wholeJpeg.substr(0, wholeJpeg.size() / 2),
+         "resource 207 SET_IMG_BGR03 (bgr03_640_960.jpeg): JPEG is damaged"},
+        {"outro_640_960.mp4", randomBytes, "resource 334 SET_BIN_OUTRO (outro_640_960.mp4): "},
         {"monster_excited.caf", "",
          "resource 85 SET_SND_MONSTER_EXCITED (monster_excited.caf): file is missing or empty"},
         {"menu_player_640_960.png", "\x89PNG\r\n\x1a\n and then nothing",
@@ -145,6 +154,42 @@ TEST(DataCheck, WithoutAtlasesEveryPictureAndFontFails)
         EXPECT_EQ(1 + 132, countLines(run.err, said)) << "and then by each variant it fails";
         EXPECT_EQ(1, countLines(run.err, "resource 39 SET_IMG_HUD (hud_640_960.raw): " + said)) << run.err;
     }
+}
+
+TEST(DataCheck, AFilmThatOpensButHasNoSoundOrPictureFails)
+{
+    struct Case {
+        const char* what;
+        testsupport::FilmRecipe recipe;
+        const char* why;
+    };
+    testsupport::FilmRecipe silent = testsupport::solidColourFilm({{10, 20, 30}}, 10);
+    testsupport::FilmRecipe soundOnly;
+    soundOnly.frames = 0;
+    soundOnly.toneHz = 300;
+    soundOnly.soundSeconds = 0.5;
+    for (const Case& c : {Case{"no sound track", silent, "sound track: no sound track that can be decoded"},
+                          Case{"no pictures", soundOnly, "no picture stream that can be decoded"}}) {
+        testsupport::TempDir dir;
+        fixture::copyBundle(fixture::sharedBundle(), dir.path());
+        ASSERT_TRUE(testsupport::writeFilm(dir.file("intro_640_960.mp4"), c.recipe)) << c.what;
+        const CheckRun run = runCheck(dir.path());
+        EXPECT_EQ(1, run.result) << c.what;
+        EXPECT_EQ("loaded 367/368 resources\n", run.out) << c.what;
+        EXPECT_EQ(std::string("resource 333 SET_BIN_INTRO (intro_640_960.mp4): ") + c.why + "\n", run.err) << c.what;
+    }
+}
+
+TEST(DataCheck, TheDataFolderMayHaveJpegInItsName)
+{
+    testsupport::TempDir dir;
+    const std::string data = dir.path() + "/x.jpeg_y/data";
+    std::filesystem::create_directories(data);
+    fixture::copyBundle(fixture::sharedBundle(), data);
+    const CheckRun run = runCheck(data);
+    EXPECT_EQ(0, run.result) << run.err;
+    EXPECT_EQ("loaded 368/368 resources\n", run.out);
+    EXPECT_EQ("", run.err);
 }
 
 TEST(DataCheck, WithoutABundleListsEveryMissingFile)

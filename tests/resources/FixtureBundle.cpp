@@ -9,6 +9,7 @@
 #include "resources/Catalogue.h"
 #include "resources/ElementScenes.h"
 #include "support/TempDir.h"
+#include "support/TestFilm.h"
 
 namespace pb = ElementSerialization;
 
@@ -128,6 +129,22 @@ std::string stringsXml()
            "</strings>";
 }
 
+std::string filmFile()
+{
+    static const std::string bytes = [] {
+        testsupport::TempDir dir;
+        testsupport::FilmRecipe recipe = testsupport::solidColourFilm({{200, 40, 40}, {40, 200, 40}}, 10);
+        recipe.width = 32;
+        recipe.height = 16;
+        recipe.toneHz = 440;
+        std::string why;
+        if (!testsupport::writeFilm(dir.file("film.mp4"), recipe, &why))
+            throw std::runtime_error("cannot write the fixture film: " + why);
+        return testsupport::readFile(dir.file("film.mp4"));
+    }();
+    return bytes;
+}
+
 std::string soundFile()
 {
     return caftest::pcm16File(22050, 1, std::vector<int16_t>{1000});
@@ -158,7 +175,7 @@ void writeBundle(const std::string& dir)
                 put(dir, file, soundFile());
                 break;
             case RES_TYPE_BINARY:
-                put(dir, file, "a film stands in here");
+                put(dir, file, filmFile());
                 break;
             case RES_TYPE_STRINGS:
                 put(dir, file, stringsXml());

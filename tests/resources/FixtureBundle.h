@@ -1,7 +1,7 @@
 #pragma once
 // A bundle made by the tests: a tiny file of the right kind for every catalogue row (pictures with
 // the row's quad count, one-frame CAF sounds, element files with the scenes and parts their
-// contract names, bytes for the films), "strings.xml" and "atlases.xml". The resource and program
+// contract names, two-picture films with a tone), "strings.xml" and "atlases.xml". The resource and program
 // tests load it, and damage copies of it.
 #include <string>
 #include <vector>
@@ -28,6 +28,8 @@ std::string elementFile(const std::vector<int>& scenes, const std::vector<std::s
 std::string stringsXml();
 // A one-frame 16-bit CAF sound.
 std::string soundFile();
+// A film of two pictures and a tone, as the film reader reads it.
+std::string filmFile();
 // A w×h picture of the row's kind and pixel format, as the bundle holds it.
 std::string pictureFile(int id, int w, int h);
 

@@ -270,7 +270,7 @@ TEST_F(BundleLoadTest, WhatTheBundleLoadsInto)
     EXPECT_NE(nullptr, dynamic_cast<OALSound*>(manager->getResource(84)));
     YData* film = dynamic_cast<YData*>(manager->getResource(333));
     ASSERT_NE(nullptr, film);
-    EXPECT_EQ("a film stands in here", std::string(reinterpret_cast<char*>(film->bytes), size_t(film->length)));
+    EXPECT_EQ(fixture::filmFile(), std::string(reinterpret_cast<char*>(film->bytes), size_t(film->length)));
 }
 
 TEST_F(BundleLoadTest, MissingEmptyOrDamagedFilesOfEveryKind)

@@ -10,6 +10,7 @@
 #include "ResourceTestSupport.h"
 #include "framework/YAutoReleasePool.h"
 #include "framework/native/Threads.h"
+#include "platform/host/TerminationSignal.h"
 #include "resources/Packs.h"
 #include "resources/ResourceMgr.h"
 
@@ -39,6 +40,8 @@ public:
     YObject* loadResource(int id, bool uploadNow) override
     {
         loads.push_back(id);
+        if (id == signalAt)
+            platform::setTerminationRequested(true);
         YObject* object = failing.count(id) ? nullptr : YObject::allocAndAutorelease();
         storeResource(id, object);
         return object;
@@ -56,6 +59,7 @@ public:
     void store(int id, YObject* object) { storeResource(id, object); }
 
     std::set<int> failing;
+    int signalAt = -1; // the id whose load a signal to end the program interrupts
     std::vector<int> loads;
     std::vector<int> freed;
     int gets = 0;
@@ -194,6 +198,31 @@ TEST_F(ResourceMgrTest, AFailedIdKeepsTheBatchShortUntilTheNextOne)
     EXPECT_EQ(2, recorder.ends);
     manager->initLoading();
     expectComplete();
+}
+
+TEST_F(ResourceMgrTest, ASignalToEndStopsTheBatchBeforeItsNextId)
+{
+    Recorder recorder;
+    manager->delegate = &recorder;
+    manager->signalAt = 11;
+    for (bool async : {false, true}) {
+        YAutoReleasePool::instance()->performAutorelease();
+        manager->loads.clear();
+        manager->initLoading();
+        for (int id = 10; id < 17; ++id)
+            manager->addResourceToLoadQueue(id);
+        if (async) {
+            manager->loadAsync();
+            waitForBatch();
+        } else {
+            manager->loadImmediately(false);
+        }
+        platform::setTerminationRequested(false);
+        EXPECT_EQ((std::vector<int>{10, 11}), manager->loads) << (async ? "async" : "at once");
+        EXPECT_TRUE(manager->isBatchFinished());
+        EXPECT_FALSE(manager->isAllLoaded());
+    }
+    EXPECT_EQ(2, recorder.ends) << "a batch cut short still says it ended";
 }
 
 TEST_F(ResourceMgrTest, FreeingAPackGoesFromItsLastIdAndLeavesWhatWasNotLoaded)

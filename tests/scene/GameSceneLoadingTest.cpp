@@ -39,6 +39,7 @@
 #include "game/elements/Tutorials.h"
 #include "game/elements/WaterElement.h"
 #include "graphics/timeline/Timeline.h"
+#include "platform/host/TerminationSignal.h"
 #include "resources/ResourceTestSupport.h"
 #include "scene/SceneFixture.h"
 
@@ -456,6 +457,27 @@ TEST_F(SceneLoading, ARefusedMapLeavesTheSceneAsItWas)
     EXPECT_EQ(1, scene->candies->count());
     EXPECT_TRUE(scene->mapLoaded);
     EXPECT_EQ(tries, prefs->getIntForKey(YString::createWithAscii("try1_0", -1))) << "a refused map is no try";
+}
+
+TEST_F(SceneLoading, ASignalToEndStopsTheLoadAndLeavesNothingHalfBuilt)
+{
+    const std::string map = mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"1\" y=\"1\"/>",
+                                   "<star x=\"100\" y=\"1\"/>", "<grab x=\"1\" y=\"1\" radius=\"-1\" candyNumber=\"first\"/>"});
+    GameScene* scene = loaded(map);
+    platform::setTerminationRequested(true);
+    const bool loadedWhileEnding = load(scene, map);
+    platform::setTerminationRequested(false);
+    EXPECT_FALSE(loadedWhileEnding);
+    EXPECT_EQ("", said) << "ending is no fault of the map";
+    EXPECT_FALSE(scene->mapLoaded);
+    EXPECT_EQ(0, scene->candies->count());
+    EXPECT_EQ(0, scene->stars->count());
+    EXPECT_EQ(0, scene->grabs->count());
+    EXPECT_EQ(nullptr, scene->basicWumpet);
+
+    ASSERT_TRUE(load(scene, map)) << said;
+    EXPECT_EQ(1, scene->stars->count());
+    EXPECT_EQ(1, scene->grabs->count());
 }
 
 TEST_F(SceneLoading, OneSceneManyLoads)

@@ -111,6 +111,8 @@ TEST(MapCheck, RefusesWhatWouldCrashBlowUpOrDependOnChance)
          "<target targetType=\"special\" x=\"1\" y=\"1\" followTheCandy=\"second\"/>", "follows candy \"second\""},
         {"candies joined when there is one",
          "<gameDesign candiesConnected=\"true\" candiesConnectedLength=\"20\"/>", "ties the two candies"},
+        {"a rope longer than a rope may be",
+         "<grab x=\"1\" y=\"1\" radius=\"-1\" length=\"2049\" candyNumber=\"first\"/>", "\"length\" 2049 is above 2048"},
         {"a map of no width", "<map width=\"0\" height=\"480\"/>", "\"width\" must be above 0"},
         {"a map of negative height", "<map width=\"10\" height=\"-3\"/>", "\"height\" must be above 0"},
     };
@@ -125,6 +127,64 @@ TEST(MapCheck, RefusesWhatWouldCrashBlowUpOrDependOnChance)
                 EXPECT_EQ(6, p.line) << c.what;
                 EXPECT_NE(std::string::npos, p.reason.find(c.reason)) << c.what << ": " << p.reason;
             }
+    }
+}
+
+// Grabs that tie `ropes` ropes at load to the candy of the given number (the fixture's candy is
+// "first").
+std::string ropes(int count, const char* candy = "first", const char* extra = "")
+{
+    return repeat(std::string("<grab x=\"1\" y=\"1\" radius=\"-1\" length=\"40\" candyNumber=\"") + candy + "\"" +
+                      extra + "/>",
+                  count);
+}
+
+TEST(MapCheck, AMapTheGameCannotStepInAFrameIsRefusedAtOnceWithItsCountAndTheLimit)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::string> objects;
+        const char* error; // the one error said, without a line; null when the map is ok
+    };
+    const std::string second = "<candy candyNumber=\"second\" x=\"200\" y=\"100\"/>";
+    const std::string joined = "<gameDesign candiesConnected=\"true\" candiesConnectedLength=\"40\"/>";
+    const std::string autoGrab = "<grab x=\"1\" y=\"1\" radius=\"30\"/>";
+    const Case cases[] = {
+        {"30 ropes on one candy", {ropes(30)}, nullptr},
+        {"31 ropes on one candy", {ropes(31)},
+         "31 ropes may hold candy \"first\" (ropes made at load or shot at it, and every grab that ties one when it "
+         "comes near): the game steps at most 30 on one in a frame"},
+        {"1,000 ropes on one candy, which are also too many grabs and elements", {ropes(1000)},
+         "1000 ropes may hold candy \"first\""},
+        {"grabs that tie ropes at play count on every candy", {ropes(20), repeat(autoGrab, 11)},
+         "31 ropes may hold candy \"first\""},
+        {"so do guns aimed at it", {ropes(29), ropes(2, "first", " gun=\"true\"")}, "31 ropes may hold"},
+        {"and the rope joining the candies", {second, joined, ropes(29), ropes(29, "second")}, nullptr},
+        {"one rope too many with the joining rope", {second, joined, ropes(30), ropes(10, "second")},
+         "31 ropes may hold candy \"first\""},
+        {"auto grabs with no candy to hold do not count", {"<map width=\"320\" height=\"480\"/>"}, nullptr},
+        {"60 grabs over two candies", {second, ropes(30), ropes(30, "second")}, nullptr},
+        {"61 grabs", {second, ropes(30), ropes(30, "second"), "<grab x=\"1\" y=\"1\"/>"},
+         "61 grabs: the game steps the ropes of at most 60 in a frame"},
+        {"500 elements", {repeat("<bubble x=\"1\" y=\"1\"/>", 497)}, nullptr},
+        {"501 elements", {repeat("<bubble x=\"1\" y=\"1\"/>", 498)},
+         "501 elements: the game steps at most 500 in a frame"},
+        {"20,000 bubbles", {repeat("<bubble x=\"1\" y=\"1\"/>", 20000)}, "20003 elements: the game steps at most 500"},
+    };
+    for (const Case& c : cases) {
+        const MapCheck::Result r = check(level(c.objects));
+        std::vector<std::string> errors;
+        for (const MapCheck::Problem& p : r.problems)
+            if (p.severity != Severity::Warning)
+                errors.push_back(MapCheck::describe("m.xml", p));
+        if (!c.error) {
+            EXPECT_TRUE(r.ok()) << c.what << "\n" << said(r);
+            continue;
+        }
+        EXPECT_FALSE(r.loadable()) << c.what;
+        EXPECT_EQ(1, std::count_if(errors.begin(), errors.end(),
+                                   [&c](const std::string& e) { return e.find(std::string("m.xml: error: ") + c.error) == 0; }))
+            << c.what << "\n" << said(r);
     }
 }
 
@@ -221,6 +281,11 @@ TEST(MapCheck, UnreadableDocumentsFailAtTheParsersLine)
         {"an unclosed layer", "<level>\n<layer>\n<map width=\"1\" height=\"1\"/>\n</level>\n", "m.xml:4: error: malformed"},
         {"too deep", "<level>\n\n" + repeat("<a>", 300),
          "m.xml:3: error: elements nested deeper than 256"},
+        {"a DOCTYPE declaring nested entities",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE level [\n<!ENTITY a \"aaaa\">\n<!ENTITY b \"&a;&a;&a;&a;\">\n]>\n"
+         "<level><layer><tutorialText x=\"1\" y=\"1\" text=\"&b;\"/></layer></level>\n",
+         "m.xml:2: error: document type declarations are not read"},
+        {"only a comment", "<!-- a map -->\n", "m.xml: error: the document has no root element"},
     };
     for (const Case& c : cases) {
         const MapCheck::Result r = check(c.xml);

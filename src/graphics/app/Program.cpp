@@ -230,7 +230,8 @@ int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory
             if (delegate->levelRunStatus(line)) {
                 std::printf("%s\n", line.c_str());
                 std::fflush(stdout);
-            } else if (result == PROGRAM_EXIT_OK) {
+            } else if (result == PROGRAM_EXIT_OK && !platform::terminationRequested()) {
+                // Told to end before the level was built is no failure of the level.
                 result = PROGRAM_EXIT_FAILED;
             }
         }

@@ -61,7 +61,7 @@ public:
 
     // The decoders: each ends in imageLoaded and returns true, or returns false with `why` and
     // leaves the texture without pixels. A raw payload that does not inflate installs transparent
-    // black and still sets `why`.
+    // black, and a damaged JPEG its rows with the missing ones filled in; both still set `why`.
     // Picks the decoder by the bytes' signature. With a path, a JPEG may have an alpha companion
     // and bytes of no known kind are tried as a raw texture; without one they are refused.
     bool decodeImage(const char* bytes, int length, YString* path, std::string& why);
@@ -89,8 +89,8 @@ public:
     static void setDefaultAlphaPixelFormat(Texture2DPixelFormat f);
     static Texture2DPixelFormat defaultAlphaPixelFormat();
 
-    // The path a JPEG with companion alpha takes its alpha from: ".jpeg" and all after it replaced
-    // by "_alpha.png"; empty when it cannot be formed.
+    // The path a JPEG with companion alpha takes its alpha from: the file name's ".jpeg" and all
+    // after it replaced by "_alpha.png"; the folders stay as they are. Empty when it cannot be formed.
     static std::string alphaPathFor(const std::string& jpegPath);
 
     // Deletes the GL names of textures released on other threads; runs on the thread that made

@@ -18,7 +18,10 @@
 
 std::string Texture2D::alphaPathFor(const std::string& jpegPath)
 {
-    size_t at = jpegPath.size() < 5 ? std::string::npos : jpegPath.find(".jpeg");
+    // Only the file name is searched: a folder may be called anything, "x.jpeg_y" included.
+    const size_t slash = jpegPath.rfind('/');
+    const size_t name = slash == std::string::npos ? 0 : slash + 1;
+    const size_t at = jpegPath.find(".jpeg", name);
     if (at == std::string::npos)
         return std::string();
     return jpegPath.substr(0, at) + "_alpha.png";
@@ -74,7 +77,7 @@ bool Texture2D::decodeImage(const char* bytes, int length, YString* path, std::s
         if (path && alphaMode == 3) {
             std::string alphaPath = alphaPathFor(path->asUtf8());
             if (alphaPath.empty()) {
-                why = "no companion alpha path can be formed (the path has no \".jpeg\")";
+                why = "no companion alpha path can be formed (the file name has no \".jpeg\")";
                 return false;
             }
             return loadJpegWithAlpha(bytes, length, YString::createFromStdString(alphaPath), why);
@@ -105,6 +108,18 @@ bool Texture2D::loadPng(const char* data, int length, std::string& why)
     return true;
 }
 
+namespace {
+
+// A damaged JPEG still shows (its missing rows filled in), but the load says so, as a raw
+// texture that does not inflate does: the data check names the file.
+void noteJpegDamage(const std::string& damage, std::string& why)
+{
+    if (!damage.empty())
+        why = "JPEG is damaged, its missing rows filled in: " + damage;
+}
+
+} // namespace
+
 bool Texture2D::loadJpeg(const char* data, int length, std::string& why)
 {
     JpegDecoder::Image image;
@@ -113,6 +128,7 @@ bool Texture2D::loadJpeg(const char* data, int length, std::string& why)
         return false;
     pixelFormat = PIXEL_FORMAT_RGBA8888;
     imageLoaded(image.rgba.data(), image.width, image.height, false);
+    noteJpegDamage(image.damage, why);
     return true;
 }
 
@@ -142,6 +158,7 @@ bool Texture2D::loadJpegWithAlpha(const char* data, int length, YString* alphaPa
     }
     pixelFormat = PIXEL_FORMAT_RGBA8888;
     imageLoaded(rgb.rgba.data(), alpha->pixels.data(), rgb.width, rgb.height);
+    noteJpegDamage(rgb.damage, why);
     return true;
 }
 

@@ -7,8 +7,18 @@ namespace {
 
 volatile std::sig_atomic_t g_requested = 0;
 
-extern "C" void onTerminationSignal(int)
+extern "C" void onTerminationSignal(int signal)
 {
+    if (g_requested) {
+        // Asked twice: whatever holds the program up, the user wants it gone now. The signal is
+        // blocked while this runs, so it lands, with its default action, when the handler returns.
+        struct sigaction fallback = {};
+        fallback.sa_handler = SIG_DFL;
+        sigemptyset(&fallback.sa_mask);
+        sigaction(signal, &fallback, nullptr);
+        raise(signal);
+        return;
+    }
     g_requested = 1;
 }
 
@@ -19,6 +29,9 @@ void installTerminationHandlers()
     struct sigaction action = {};
     action.sa_handler = onTerminationSignal;
     sigemptyset(&action.sa_mask);
+    // Either signal holds the other off while the handler runs, so two at once still count as two.
+    sigaddset(&action.sa_mask, SIGTERM);
+    sigaddset(&action.sa_mask, SIGINT);
     // Restarted system calls: a signal arriving in the middle of a file write must not fail it.
     action.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &action, nullptr);

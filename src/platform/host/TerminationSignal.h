@@ -1,6 +1,8 @@
 #pragma once
 // SIGTERM and SIGINT ask the program to end the way closing its window does, so that it can save
-// before it goes. The handler only raises a flag; the frame loop looks at it between frames.
+// before it goes. The handler only raises a flag; the frame loop looks at it between frames, and
+// long loads (a level's map, a batch of resources) between their elements. A second signal ends
+// the program at once, by the signal's default action.
 namespace platform {
 
 void installTerminationHandlers();

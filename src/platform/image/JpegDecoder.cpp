@@ -39,11 +39,14 @@ bool JpegDecoder::decode(const unsigned char* data, size_t length, unsigned maxS
     image.rgba.resize(size_t(width) * height * 4);
     // LIMITSCANS stops a progressive file with an absurd number of scans from taking forever.
     if (tjDecompress2(tj.h, data, (unsigned long)length, image.rgba.data(), width, 0, height, TJPF_RGBA,
-                      TJFLAG_ACCURATEDCT | TJFLAG_LIMITSCANS) != 0 &&
-        tjGetErrorCode(tj.h) != TJERR_WARNING) {
-        why = std::string("JPEG does not decode: ") + tjGetErrorStr2(tj.h);
-        image = Image();
-        return false;
+                      TJFLAG_ACCURATEDCT | TJFLAG_LIMITSCANS) != 0) {
+        if (tjGetErrorCode(tj.h) != TJERR_WARNING) {
+            why = std::string("JPEG does not decode: ") + tjGetErrorStr2(tj.h);
+            image = Image();
+            return false;
+        }
+        // A warning: libjpeg went on to the last row and filled in what the file lacked.
+        image.damage = tjGetErrorStr2(tj.h);
     }
     image.width = width;
     image.height = height;

@@ -10,9 +10,12 @@ public:
         std::vector<unsigned char> rgba; // width × height × 4 bytes, rows top to bottom
         int width = 0;
         int height = 0;
+        // What the decoder had to make up for, when the file is cut short or its data is corrupt:
+        // the image is whole, its missing rows filled in. Empty for a file that decoded cleanly.
+        std::string damage;
     };
 
     // False, with `why`, when the bytes are not a JPEG the decoder reads or the image is wider or
-    // taller than maxSide.
+    // taller than maxSide. A damaged file still decodes, with `image.damage` said.
     static bool decode(const unsigned char* data, size_t length, unsigned maxSide, Image& image, std::string& why);
 };

@@ -282,6 +282,48 @@ FilmReader::Read FilmReader::next(FilmPicture& out, double dropBefore)
     }
 }
 
+bool FilmReader::check(const std::string& path, std::string& why)
+{
+    why.clear();
+    {
+        Decoding pictures;
+        if (!pictures.open(path, false, AVMEDIA_TYPE_VIDEO, nullptr, why))
+            return false;
+        const AVCodecContext* codec = pictures.codec;
+        if (!sideInRange(codec->width) || !sideInRange(codec->height)) {
+            why = "picture size " + std::to_string(codec->width) + "x" + std::to_string(codec->height) +
+                  " is zero or too large";
+            return false;
+        }
+        const AVFrame* frame = pictures.frame;
+        bool decoded = false;
+        while (!decoded && pictures.nextFrame())
+            decoded = sideInRange(frame->width) && sideInRange(frame->height) && frame->format >= 0;
+        if (!decoded) {
+            why = "no picture decodes" +
+                  (pictures.readError.empty() ? std::string() : " (" + pictures.readError + ")");
+            return false;
+        }
+        RgbaScaler scaler;
+        std::vector<uint8_t> rgba;
+        if (!scaler.convert(*frame, rgba)) {
+            why = "its first picture cannot be converted";
+            return false;
+        }
+    }
+    Decoding sound;
+    if (!sound.open(path, false, AVMEDIA_TYPE_AUDIO, nullptr, why)) {
+        why = "sound track: " + why;
+        return false;
+    }
+    if (!sound.nextFrame()) {
+        why = "sound track: no sound decodes" +
+              (sound.readError.empty() ? std::string() : " (" + sound.readError + ")");
+        return false;
+    }
+    return true;
+}
+
 bool FilmReader::readSound(const std::string& address, bool web, FilmSound& out, const std::atomic<bool>* abort)
 {
     out = FilmSound();

@@ -65,6 +65,11 @@ public:
     static bool readSound(const std::string& address, bool web, FilmSound& out,
                           const std::atomic<bool>* abort = nullptr);
 
+    // Whether a film file would play: its picture stream opens and its first picture decodes and
+    // converts, and its sound track opens and its first sound decodes. False with `why`; says
+    // nothing on stderr (the caller names the file).
+    static bool check(const std::string& path, std::string& why);
+
 private:
     struct Impl;
     std::unique_ptr<Impl> impl_;

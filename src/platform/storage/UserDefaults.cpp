@@ -239,7 +239,9 @@ bool UserDefaults::parseLine(const std::string& line, std::string& key, Value& v
     size_t keyEnd = line.find(' ', 2);
     if (keyEnd == std::string::npos)
         return false;
-    if (!decode(line.substr(2, keyEnd - 2), key))
+    const std::string keyText = line.substr(2, keyEnd - 2);
+    // The writer encodes every NUL byte: a raw one is damage (lines run together), not a key.
+    if (keyText.find('\0') != std::string::npos || !decode(keyText, key))
         return false;
     std::string text = line.substr(keyEnd + 1);
     value = Value{KIND_INTEGER, 0, 0, std::string()};

@@ -128,6 +128,26 @@ TEST_F(TextureFiles, RawPayloadThatDoesNotInflateGivesATransparentTexture)
     expectSaidOnce("junk.raw", "does not inflate");
 }
 
+TEST_F(TextureFiles, JpegCutShortStillShowsButSaysItIsDamaged)
+{
+    // Noise, so that the second half of the file holds the lower rows' data.
+    Bytes whole = jpeg(32, 32, noise(32 * 32 * 3, 7));
+    Bytes half(whole.begin(), whole.begin() + whole.size() / 2);
+    put("half_alpha.png", pngArgb(32, 32, std::vector<uint32_t>(32 * 32, 0xffffffff)));
+    for (int alphaMode : {0, 3}) {
+        SCOPED_TRACE("alpha mode " + std::to_string(alphaMode));
+        Texture2D* t = load(put("half.jpeg", half), PIXEL_FORMAT_RGBA8888, alphaMode);
+        ASSERT_NE(nullptr, t->pixels) << said;
+        EXPECT_EQ(32, t->width);
+        EXPECT_EQ(32, t->height);
+        expectSaidOnce("half.jpeg", "JPEG is damaged");
+        EXPECT_NE(std::string::npos, said.find("end of JPEG")) << said;
+
+        load(put("whole.jpeg", whole), PIXEL_FORMAT_RGBA8888, 0);
+        EXPECT_EQ("", said);
+    }
+}
+
 TEST_F(TextureFiles, PngIsPremultipliedAndPackedIntoTheRequestedFormat)
 {
     const uint32_t pixel = 0x80ff8000; // A 128, R 255, G 128, B 0
@@ -206,7 +226,7 @@ TEST_F(TextureFiles, JpegTakesItsAlphaFromTheCompanionsBlueByte)
     EXPECT_EQ(expected, bytesOfTexture(t, 12));
 }
 
-TEST_F(TextureFiles, CompanionAlphaPathReplacesDotJpegAndAllAfterIt)
+TEST_F(TextureFiles, CompanionAlphaPathReplacesTheFileNamesDotJpegAndAllAfterIt)
 {
     struct Case {
         const char* path;
@@ -215,6 +235,10 @@ TEST_F(TextureFiles, CompanionAlphaPathReplacesDotJpegAndAllAfterIt)
         {"a/b.jpeg", "a/b_alpha.png"},
         {"pics/sky.jpeg", "pics/sky_alpha.png"},
         {"x.jpeg.old", "x_alpha.png"},
+        {"/some/x.jpeg_y/data/bgr02_640_960.jpeg", "/some/x.jpeg_y/data/bgr02_640_960_alpha.png"},
+        {"photos.jpeg/sky.jpeg", "photos.jpeg/sky_alpha.png"},
+        {"photos.jpeg/sky.jpg", ""},
+        {"photos.jpeg/", ""},
         {"a/b.jpg", ""},
         {"b.JPEG", ""},
         {"jpeg", ""},

@@ -47,6 +47,27 @@ TEST(JpegDecoder, DecodesBaselineAndProgressiveToOpaqueRgba)
     }
 }
 
+TEST(JpegDecoder, AFileCutShortDecodesToItsLastRowAndSaysWhatWasMissing)
+{
+    std::vector<unsigned char> rgb(48 * 40 * 3);
+    for (size_t i = 0; i < rgb.size(); ++i)
+        rgb[i] = (unsigned char)((i * 7919) >> 3);
+    for (int flags : {0, TJFLAG_PROGRESSIVE}) {
+        const auto whole = encode(48, 40, rgb, flags);
+        JpegDecoder::Image image;
+        std::string why;
+        ASSERT_TRUE(JpegDecoder::decode(whole.data(), whole.size(), 4096, image, why)) << why;
+        EXPECT_EQ("", image.damage) << "flags " << flags;
+
+        const std::vector<unsigned char> half(whole.begin(), whole.begin() + whole.size() / 2);
+        ASSERT_TRUE(JpegDecoder::decode(half.data(), half.size(), 4096, image, why)) << why;
+        EXPECT_EQ(48, image.width);
+        EXPECT_EQ(40, image.height);
+        EXPECT_EQ(size_t(48 * 40 * 4), image.rgba.size());
+        EXPECT_NE(std::string::npos, image.damage.find("end of JPEG")) << "flags " << flags << ": " << image.damage;
+    }
+}
+
 TEST(JpegDecoder, RefusesBrokenAndOversizedFiles)
 {
     auto good = encode(16, 16, solid(16, 16, 1, 2, 3));

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -278,6 +278,33 @@ TEST(UserDefaults, TemporaryFilesOfAKilledSaveAreRemovedWhenTheStoreOpens)
     EXPECT_EQ(1, d.integerForKey("a"));
     EXPECT_NE(0, access((path + ".tmp-Ab12Cd").c_str(), F_OK));
     EXPECT_EQ("not ours", testsupport::readFile(dir.file("other.tmp-Ab12Cd")));
+}
+
+TEST(UserDefaults, NulBytesInAKeyAreDamageSaidOnceWithTheRestRead)
+{
+    TempDir dir;
+    const std::string path = dir.file("d.txt");
+    // Two lines run together by NUL bytes, as a torn write leaves them.
+    const std::string content = std::string("wumpet-defaults 1\ni PREFS_SNO") + std::string(6, '\0') +
+                                "S_GIFT 3\ni good 4\ns name %41b\n";
+    testsupport::writeFile(path, content);
+    testing::internal::CaptureStderr();
+    UserDefaults d(path);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
+    EXPECT_NE(std::string::npos, said.find("are damaged")) << said;
+    EXPECT_EQ(4, d.integerForKey("good"));
+    std::string name;
+    EXPECT_TRUE(d.stringForKey("name", name));
+    EXPECT_EQ("Ab", name);
+    for (const std::string& key : {std::string("PREFS_SNO"), std::string("PREFS_SNO") + std::string(6, '\0') + "S_GIFT"})
+        EXPECT_FALSE(d.contains(key)) << "a junk key was kept";
+    d.setInteger("new", 1);
+    ASSERT_TRUE(d.synchronize());
+    EXPECT_EQ(content, testsupport::readFile(path + ".bad"));
+    UserDefaults again(path);
+    EXPECT_EQ(4, again.integerForKey("good"));
+    EXPECT_EQ(1, again.integerForKey("new"));
 }
 
 TEST(UserDefaults, AFileThatCannotBeReadIsNeverReplaced)
