@@ -1,6 +1,6 @@
-// Our own raw texture files: the header, the zlib stream and its continuation files, and the
-// padding of the pixels for the texture, and the padded read the game uses. The input is the first file, then each continuation
-// file after a "RAWPART!" separator.
+// Our own raw texture files: the header, the zlib stream and its continuation files, the padding
+// of the pixels for the texture and the padded read the game uses. The input is the first file,
+// then each continuation file after a "RAWPART!" separator.
 #include "FuzzSupport.h"
 
 #include <zlib.h>
