@@ -6,6 +6,9 @@
 // The batches a batch follows are loaded untimed first. Skipped while the bundle is not built.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -23,6 +26,15 @@
 namespace {
 
 const std::string BUNDLE = WUMPET_BUILT_BUNDLE;
+
+// CPU time of the whole process, every thread (the loader's included), in seconds.
+double processSeconds()
+{
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 int64_t liveTextureBytes()
 {
@@ -67,6 +79,7 @@ void loadUpTo(benchmark::State& state, Batch batch)
     const std::vector<std::vector<const int*>> batches = {
         {PACK_STARTUP}, {PACK_MENU, PACK_COMMON}, {PACK_GAME_COMMON, levelPackList(0)}};
     int64_t bytes = 0;
+    double cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         MainResourceMgr* manager = MainResourceMgr::alloc()->init();
@@ -75,11 +88,13 @@ void loadUpTo(benchmark::State& state, Batch batch)
         for (int b = 0; b < batch; ++b)
             loadBatch(manager, batches[b], -1);
         const int64_t before = liveTextureBytes();
+        const double cpuBefore = processSeconds();
         state.ResumeTiming();
 
         loadBatch(manager, batches[batch], batch == GAME ? 0 : -1);
 
         state.PauseTiming();
+        cpu += processSeconds() - cpuBefore;
         bytes = liveTextureBytes() - before;
         resourceMgr = previous;
         manager->release();
@@ -88,6 +103,7 @@ void loadUpTo(benchmark::State& state, Batch batch)
     }
     state.counters["texture_bytes"] = benchmark::Counter(double(bytes), benchmark::Counter::kDefaults,
                                                           benchmark::Counter::kIs1024);
+    state.counters["all_threads_cpu_ms"] = 1000.0 * cpu / double(std::max<int64_t>(state.iterations(), 1));
     platform::setBundleDir("");
 }
 

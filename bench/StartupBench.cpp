@@ -39,6 +39,15 @@ namespace {
 
 const std::string BUNDLE = WUMPET_BUILT_BUNDLE;
 
+// CPU time of the whole process, every thread (the loader's included), in seconds.
+double processSeconds()
+{
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 bool bundleBuilt(benchmark::State& state)
 {
     if (std::filesystem::exists(BUNDLE + "/atlases.xml"))
@@ -126,6 +135,7 @@ void BM_EnterLevel(benchmark::State& state)
     setLevelMapLoader(loader);
     ResourceLookup* previous = resourceMgr;
     bool drawn = true;
+    double cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         MainResourceMgr* manager = MainResourceMgr::alloc()->init();
@@ -137,6 +147,7 @@ void BM_EnterLevel(benchmark::State& state)
                 manager->loadPack(list);
             waitForBatch(manager);
         }
+        const double cpuBefore = processSeconds();
         state.ResumeTiming();
 
         manager->initLoading();
@@ -155,6 +166,7 @@ void BM_EnterLevel(benchmark::State& state)
         glFinish();
 
         state.PauseTiming();
+        cpu += processSeconds() - cpuBefore;
         scene->release();
         resourceMgr = previous;
         manager->release();
@@ -164,6 +176,7 @@ void BM_EnterLevel(benchmark::State& state)
     setLevelMapLoader(previousLoader);
     loader->release();
     platform::setBundleDir("");
+    state.counters["all_threads_cpu_ms"] = 1000.0 * cpu / double(std::max<int64_t>(state.iterations(), 1));
     if (!drawn)
         state.SkipWithError("the map did not load");
 }
