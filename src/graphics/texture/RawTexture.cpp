@@ -92,9 +92,10 @@ RawTexture::Result gatherStream(const unsigned char* data, size_t length, const 
     return RawTexture::LOADED;
 }
 
-// Inflates the stream into `rows` rows of `rowBytes`, `stride` apart. True only when the stream
-// ends exactly there, as zlib's uncompress would have it.
-bool inflateRows(const Stream& stream, unsigned char* out, size_t rowBytes, size_t stride, size_t rows)
+// Inflates the stream into the `size` bytes at `out`, in as few calls as its pieces allow (zlib's
+// fast path wants room to write). True only when the stream ends exactly there, as zlib's
+// uncompress would have it.
+bool inflateExactly(const Stream& stream, unsigned char* out, size_t size)
 {
     z_stream z{};
     if (inflateInit(&z) != Z_OK)
@@ -125,12 +126,9 @@ bool inflateRows(const Stream& stream, unsigned char* out, size_t rowBytes, size
         }
         return true;
     };
-    bool ok = true;
-    for (size_t y = 0; ok && y < rows; ++y) {
-        z.next_out = out + y * stride;
-        z.avail_out = uInt(rowBytes);
-        ok = fill() && z.avail_out == 0;
-    }
+    z.next_out = out;
+    z.avail_out = uInt(size);
+    bool ok = fill() && z.avail_out == 0;
     if (ok && !ended) {
         // The image is whole: the stream must end without another byte.
         unsigned char extra;
@@ -168,8 +166,7 @@ RawTexture::Result RawTexture::read(const unsigned char* data, size_t length,
     image.width = int(header.width);
     image.height = int(header.height);
     image.pixels.resize(header.imageBytes);
-    const size_t rowBytes = size_t(header.width) * header.row->bytesPerPixel;
-    if (!inflateRows(stream, image.pixels.data(), rowBytes, rowBytes, header.height)) {
+    if (!inflateExactly(stream, image.pixels.data(), header.imageBytes)) {
         // Whatever a broken stream wrote is dropped: the texture is transparent black.
         std::fill(image.pixels.begin(), image.pixels.end(), 0);
         why = "pixel data does not inflate to " + std::to_string(header.imageBytes) + " bytes";
@@ -201,14 +198,18 @@ RawTexture::Result RawTexture::readPadded(const unsigned char* data, size_t leng
     // Not zeroed: the stream writes every pixel and only the padding is cleared.
     image.pixels.reset(new unsigned char[stride * rows]);
     unsigned char* out = image.pixels.get();
-    if (!inflateRows(stream, out, rowBytes, stride, header.height)) {
+    if (!inflateExactly(stream, out, header.imageBytes)) {
         std::memset(out, 0, stride * rows);
         why = "pixel data does not inflate to " + std::to_string(header.imageBytes) + " bytes";
         return TRANSPARENT;
     }
     if (stride > rowBytes) {
-        for (size_t y = 0; y < header.height; ++y)
+        // Inflated packed at the start: the rows move to their places from the last one up, each
+        // past where the rows above it still lie.
+        for (size_t y = header.height; y-- > 0;) {
+            std::memmove(out + y * stride, out + y * rowBytes, rowBytes);
             std::memset(out + y * stride + rowBytes, 0, stride - rowBytes);
+        }
     }
     if (rows > header.height)
         std::memset(out + header.height * stride, 0, stride);
