@@ -17,6 +17,7 @@
 
 #include "framework/ResourceLookup.h"
 #include "framework/YAutoReleasePool.h"
+#include "framework/YString.h"
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/texture/Texture2D.h"
 #include "platform/host/BundleDir.h"
@@ -119,6 +120,39 @@ void BM_GameCommonWithLevelPack0(benchmark::State& state)
 {
     loadUpTo(state, GAME);
 }
+
+// The decoding alone, on this thread: every raw texture file of one screen size read and
+// decoded into the pixels a texture keeps, nothing uploaded. Steadier than the batches on a busy
+// machine, since neither the loader thread nor GL takes part.
+void BM_DecodeRawTextures(benchmark::State& state)
+{
+    if (!std::filesystem::exists(BUNDLE + "/atlases.xml")) {
+        state.SkipWithError(("no bundle in " + BUNDLE + ": build the target bundle").c_str());
+        return;
+    }
+    const std::string suffix = state.range(0) == 640 ? "_640_960.raw" : "_1536_2048.raw";
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(BUNDLE)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            files.push_back(entry.path().string());
+    }
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        for (const std::string& file : files) {
+            Texture2D* t = Texture2D::alloc();
+            t->initWithPath(YString::createFromStdString(file), false, nullptr, PIXEL_FORMAT_RGBA8888);
+            bytes += int64_t(t->width) * t->height * bitsPerPixel(t->pixelFormat) / 8;
+            t->release();
+        }
+        YAutoReleasePool::instance()->performAutorelease();
+    }
+    state.counters["files"] = double(files.size());
+    state.counters["texture_bytes"] = benchmark::Counter(double(bytes), benchmark::Counter::kDefaults,
+                                                          benchmark::Counter::kIs1024);
+}
+BENCHMARK(BM_DecodeRawTextures)->Arg(640)->Arg(1536)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_StartupBatch)->Arg(640)->Arg(1536)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MenuWithCommon)->Arg(640)->Arg(1536)->Unit(benchmark::kMillisecond)->UseRealTime();
