@@ -6,6 +6,9 @@
 // The batches a batch follows are loaded untimed first. Skipped while the bundle is not built.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -14,6 +17,7 @@
 
 #include "framework/ResourceLookup.h"
 #include "framework/YAutoReleasePool.h"
+#include "framework/YString.h"
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/texture/Texture2D.h"
 #include "platform/host/BundleDir.h"
@@ -23,6 +27,15 @@
 namespace {
 
 const std::string BUNDLE = WUMPET_BUILT_BUNDLE;
+
+// CPU time of the whole process, every thread (the loader's included), in seconds.
+double processSeconds()
+{
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 int64_t liveTextureBytes()
 {
@@ -67,6 +80,7 @@ void loadUpTo(benchmark::State& state, Batch batch)
     const std::vector<std::vector<const int*>> batches = {
         {PACK_STARTUP}, {PACK_MENU, PACK_COMMON}, {PACK_GAME_COMMON, levelPackList(0)}};
     int64_t bytes = 0;
+    double cpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         MainResourceMgr* manager = MainResourceMgr::alloc()->init();
@@ -75,11 +89,13 @@ void loadUpTo(benchmark::State& state, Batch batch)
         for (int b = 0; b < batch; ++b)
             loadBatch(manager, batches[b], -1);
         const int64_t before = liveTextureBytes();
+        const double cpuBefore = processSeconds();
         state.ResumeTiming();
 
         loadBatch(manager, batches[batch], batch == GAME ? 0 : -1);
 
         state.PauseTiming();
+        cpu += processSeconds() - cpuBefore;
         bytes = liveTextureBytes() - before;
         resourceMgr = previous;
         manager->release();
@@ -88,6 +104,7 @@ void loadUpTo(benchmark::State& state, Batch batch)
     }
     state.counters["texture_bytes"] = benchmark::Counter(double(bytes), benchmark::Counter::kDefaults,
                                                           benchmark::Counter::kIs1024);
+    state.counters["all_threads_cpu_ms"] = 1000.0 * cpu / double(std::max<int64_t>(state.iterations(), 1));
     platform::setBundleDir("");
 }
 
@@ -103,6 +120,39 @@ void BM_GameCommonWithLevelPack0(benchmark::State& state)
 {
     loadUpTo(state, GAME);
 }
+
+// The decoding alone, on this thread: every raw texture file of one screen size read and
+// decoded into the pixels a texture keeps, nothing uploaded. Steadier than the batches on a busy
+// machine, since neither the loader thread nor GL takes part.
+void BM_DecodeRawTextures(benchmark::State& state)
+{
+    if (!std::filesystem::exists(BUNDLE + "/atlases.xml")) {
+        state.SkipWithError(("no bundle in " + BUNDLE + ": build the target bundle").c_str());
+        return;
+    }
+    const std::string suffix = state.range(0) == 640 ? "_640_960.raw" : "_1536_2048.raw";
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(BUNDLE)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            files.push_back(entry.path().string());
+    }
+    int64_t bytes = 0;
+    for (auto _ : state) {
+        bytes = 0;
+        for (const std::string& file : files) {
+            Texture2D* t = Texture2D::alloc();
+            t->initWithPath(YString::createFromStdString(file), false, nullptr, PIXEL_FORMAT_RGBA8888);
+            bytes += int64_t(t->width) * t->height * bitsPerPixel(t->pixelFormat) / 8;
+            t->release();
+        }
+        YAutoReleasePool::instance()->performAutorelease();
+    }
+    state.counters["files"] = double(files.size());
+    state.counters["texture_bytes"] = benchmark::Counter(double(bytes), benchmark::Counter::kDefaults,
+                                                          benchmark::Counter::kIs1024);
+}
+BENCHMARK(BM_DecodeRawTextures)->Arg(640)->Arg(1536)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_StartupBatch)->Arg(640)->Arg(1536)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MenuWithCommon)->Arg(640)->Arg(1536)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -3,13 +3,15 @@
 // names), and the root's tick alone. Saves go to a scratch profile. Then one frame of a level:
 // the scene's draw, ending in glFinish so that llvmpipe's work counts, of a map of every kind
 // with a dozen ropes and chains, water and five fingers' cut trails (argument 0) and of a map of
-// the creature alone (argument 1), on the tests' level art.
+// the creature alone (argument 1), on the tests' level art. Run it with LP_NUM_THREADS=8 and =1:
+// the counters give the frame as a number of full-screen textured quads drawn in the same run.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
 
 #include <GLES2/gl2.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +23,8 @@
 #include "game/LevelRandom.h"
 #include "game/MapLoaderSeam.h"
 #include "game/elements/WaterElement.h"
+#include "graphics/Drawing.h"
+#include "graphics/ScreenSizeMgr.h"
 #include "graphics/YGLBatch.h"
 #include "graphics/app/AppDelegate.h"
 #include "graphics/app/Application.h"
@@ -34,6 +38,8 @@
 #include "screens/MainAppDelegate.h"
 #include "support/HeadlessGL.h"
 #include "support/LevelArt.h"
+
+#include "BenchMaps.h"
 
 namespace {
 
@@ -97,66 +103,6 @@ void BM_RootTickAndDraw(benchmark::State& state)
 }
 BENCHMARK(BM_RootTickAndDraw);
 
-// Every kind the map format knows, each apart; twelve ropes, half of them chains, on the candies,
-// a bomb and an axe; the candies joined; water; dotted paths.
-std::string heaviestMap()
-{
-    std::vector<std::string> o = {
-        "<map width=\"320\" height=\"480\"/>",
-        "<gameDesign water=\"40\" candiesConnected=\"true\" candiesConnectedLength=\"40\" "
-        "drawPathForElement=\"true\"/>",
-        "<target targetType=\"basic\" x=\"160\" y=\"380\"/>",
-        "<target targetType=\"special\" x=\"260\" y=\"380\"/>",
-        "<candy x=\"100\" y=\"160\" candyNumber=\"first\"/>",
-        "<candy x=\"220\" y=\"160\" candyNumber=\"second\"/>",
-        "<discoball x=\"40\" y=\"300\" ballNumber=\"first\"/>",
-        "<bomb x=\"60\" y=\"230\"/>",
-        "<axe x=\"260\" y=\"230\"/>",
-        "<star x=\"160\" y=\"60\" path=\"40,0\" moveSpeed=\"20\"/>",
-        "<star x=\"40\" y=\"120\"/>",
-        "<star x=\"280\" y=\"120\" timeout=\"5\"/>",
-        "<bubble x=\"160\" y=\"220\"/>",
-        "<snail x=\"120\" y=\"300\"/>",
-        "<pauseSwitcher x=\"30\" y=\"440\"/>",
-        "<p_magnetSwitcher x=\"290\" y=\"440\"/>",
-        "<shieldTrigger x=\"200\" y=\"300\"/>",
-        "<pump x=\"30\" y=\"360\" angle=\"-90\"/>",
-        "<clock x=\"290\" y=\"300\"/>",
-        "<fan x=\"160\" y=\"300\" angle=\"0\" angleLength=\"30\" length=\"100\"/>",
-        "<rocket x=\"200\" y=\"250\" angle=\"45\" isRotatable=\"true\"/>",
-        "<spike1 x=\"60\" y=\"20\" size=\"1\"/>",
-        "<spike2 x=\"140\" y=\"30\" size=\"2\" angle=\"20\"/>",
-        "<spike3 x=\"240\" y=\"20\" size=\"3\"/>",
-        "<spike4 x=\"160\" y=\"110\" size=\"4\" angle=\"-10\"/>",
-        "<sock x=\"30\" y=\"200\" group=\"0\"/>",
-        "<sock x=\"290\" y=\"200\" group=\"0\" angle=\"180\"/>",
-        "<bouncer1 x=\"100\" y=\"340\" size=\"1\"/>",
-        "<bouncer2 x=\"220\" y=\"340\" size=\"2\" angle=\"15\"/>",
-        "<hiddenElement x=\"280\" y=\"60\"/>",
-        "<laser x=\"20\" y=\"60\" angle=\"0\"/>",
-        "<snowflake x=\"300\" y=\"20\"/>",
-    };
-    // Twelve ropes from anchors along the top.
-    const char* const held[] = {"candyNumber=\"first\"", "candyNumber=\"second\"",
-                                "candyNumber=\"first\" bombed=\"true\"", "candyNumber=\"first\" axed=\"true\""};
-    for (int i = 0; i < 12; i++) {
-        const int x = 20 + i * 25;
-        o.push_back("<grab x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(i % 2 ? 70 : 90) +
-                    "\" radius=\"-1\" length=\"" + std::to_string(60 + 10 * (i % 3)) + "\" " + held[i % 4] +
-                    (i % 2 ? " breakable=\"false\"" : "") + "/>");
-    }
-    std::string xml = "<level>\n<layer>\n";
-    for (const std::string& line : o)
-        xml += line + "\n";
-    return xml + "</layer>\n</level>\n";
-}
-
-std::string creatureOnlyMap()
-{
-    return "<level><layer><map width=\"320\" height=\"480\"/>"
-           "<target targetType=\"basic\" x=\"160\" y=\"380\"/></layer></level>";
-}
-
 // A level loaded into a scene of pack 0 on the tests' art, headless at 640×960. Its second level:
 // the first opens with the creature's appearance over a darkened screen.
 struct LevelFrame {
@@ -211,19 +157,50 @@ struct LevelFrame {
 
 void BM_LevelFrame(benchmark::State& state)
 {
-    LevelFrame frame(state.range(0) == 0 ? heaviestMap() : creatureOnlyMap(), state.range(0) == 0 ? 5 : 0);
+    LevelFrame frame(state.range(0) == 0 ? benchmaps::heaviestMap() : benchmaps::creatureOnlyMap(), state.range(0) == 0 ? 5 : 0);
     if (!frame.scene) {
         state.SkipWithError("no headless GL ES 2.0 context, or the map did not load");
         return;
     }
+    // The yardstick: one blended full-screen textured quad, drawn in the same run, so that the
+    // frame can be told as a number of them whatever the machine.
+    std::vector<uint8_t> texels(256 * 256 * 4, 0xC0);
+    const GLuint texture = testsupport::makeTexture(256, 256, texels.data());
+    const GLQuad2D everywhere{0, 0, 1, 1};
+    const GLQuad2D screen{-ScreenSizeMgr::SCREEN_OFFSET.x, -ScreenSizeMgr::SCREEN_OFFSET.y,
+                          ScreenSizeMgr::FULL_SCREEN.x - ScreenSizeMgr::SCREEN_OFFSET.x,
+                          ScreenSizeMgr::FULL_SCREEN.y - ScreenSizeMgr::SCREEN_OFFSET.y};
+    auto quadTime = [&]() {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < 20; ++i) {
+            YGLBatch::setDefaultProjectionAndColor();
+            glEnable(GL_BLEND);
+            drawGLTextureQuadAtQuad(everywhere, screen, texture, false);
+            glFinish();
+        }
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 20;
+    };
+    double frameSeconds = 0;
+    double quadSeconds = 0;
     for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         YGLBatch::setDefaultProjectionAndColor();
         frame.scene->draw();
         glFinish();
+        frameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.PauseTiming();
+        quadSeconds += quadTime();
         YAutoReleasePool::instance()->performAutorelease();
+        state.ResumeTiming();
     }
+    glDeleteTextures(1, &texture);
+    // llvmpipe takes its thread count from LP_NUM_THREADS when the context is made.
+    const char* threads = getenv("LP_NUM_THREADS");
+    state.counters["lp_threads"] = threads ? atof(threads) : 0;
+    state.counters["full_screen_quads"] = quadSeconds > 0 ? frameSeconds / quadSeconds : 0;
+    state.counters["fps"] = frameSeconds > 0 ? double(state.iterations()) / frameSeconds : 0;
 }
-BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

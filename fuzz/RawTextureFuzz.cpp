@@ -1,6 +1,6 @@
-// Our own raw texture files: the header, the zlib stream and its continuation files, and the
-// padding of the pixels for the texture. The input is the first file, then each continuation
-// file after a "RAWPART!" separator.
+// Our own raw texture files: the header, the zlib stream and its continuation files, the padding
+// of the pixels for the texture and the padded read the game uses. The input is the first file,
+// then each continuation file after a "RAWPART!" separator.
 #include "FuzzSupport.h"
 
 #include <zlib.h>
@@ -67,6 +67,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (RawTexture::read(reinterpret_cast<const unsigned char*>(first.data()), first.size(), readContinuation, image,
                          why) != RawTexture::REFUSED)
         PixelPacking::pad(image.pixels.data(), image.width, image.height, image.format);
+    // The game's own path: inflated straight into the padded buffer.
+    PaddedRawImage padded;
+    RawTexture::readPadded(reinterpret_cast<const unsigned char*>(first.data()), first.size(), readContinuation, padded,
+                           why);
     fuzz::endOfInput();
     return 0;
 }

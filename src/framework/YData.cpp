@@ -94,9 +94,15 @@ YData* YData::initWithData(YData* other)
 
 YData* YData::initWithBytes(const void* source, int n)
 {
-    initWithSize(source ? n : 0);
-    if (length > 0)
+    init();
+    delete[] bytes;
+    bytes = nullptr;
+    length = source && n > 0 ? n : 0;
+    // Copied over at once: not zeroed first.
+    if (length > 0) {
+        bytes = new uint8_t[length];
         std::memcpy(bytes, source, static_cast<size_t>(length));
+    }
     return this;
 }
 

@@ -352,12 +352,14 @@ void drawBungee(Bungee* b, const Vector* points, int count, int segmentsPerPoint
 
 void Bungee::draw()
 {
-    std::vector<ConstraintedPoint*> list;
+    // Kept between frames, so that drawing allocates nothing once the ropes have been seen.
+    thread_local std::vector<ConstraintedPoint*> list;
+    thread_local std::vector<Vector> positions;
     collectPoints(this, list);
     const int count = static_cast<int>(list.size());
-    std::vector<Vector> positions(static_cast<size_t>(count));
+    positions.clear();
     for (int i = 0; i < count; ++i)
-        positions[i] = list[i]->pos;
+        positions.push_back(list[i]->pos);
 
     Piece pieces[2];
     const int n = drawnPieces(this, list, pieces);
@@ -381,7 +383,9 @@ void Bungee::calculateStretchLevel()
 {
     if (unbreakable)
         return;
-    std::vector<ConstraintedPoint*> list;
+    // Every step asks this of every rope: the list is kept, so that the step allocates nothing.
+    // Per thread, since replays may step levels side by side.
+    thread_local std::vector<ConstraintedPoint*> list;
     collectPoints(this, list);
     Piece pieces[2];
     const int n = drawnPieces(this, list, pieces);

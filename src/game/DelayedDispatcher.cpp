@@ -29,6 +29,8 @@ DelayedDispatcher* DelayedDispatcher::init()
     YObject::init();
     dispatches = YArray<Dispatch>::alloc();
     dispatches->initWithCapacityandOverReallocValue(10, 10);
+    spare_ = YArray<Dispatch>::alloc();
+    spare_->initWithCapacityandOverReallocValue(10, 10);
     cancelAllPending = false;
     walk_ = nullptr;
     return this;
@@ -37,16 +39,35 @@ DelayedDispatcher* DelayedDispatcher::init()
 void DelayedDispatcher::dealloc()
 {
     releaseAndClear(dispatches);
+    releaseAndClear(spare_);
     YObject::dealloc();
 }
 
 void DelayedDispatcher::callObjectSelectorParamafterDelay(void* target, DispatchFunction function, YObject* param,
                                                           float delay)
 {
-    Dispatch* d = Dispatch::alloc();
+    // A call that fired before is used again: levels schedule calls every few steps, and a step
+    // allocates nothing.
+    Dispatch* d = nullptr;
+    if (spare_->count() > 0) {
+        d = spare_->lastObject();
+        d->retain();
+        spare_->removeObjectAtIndex(spare_->count() - 1);
+    } else {
+        d = Dispatch::alloc();
+    }
     d->initWithObjectSelectorParamafterDelay(target, function, param, delay);
     dispatches->addObject(d);
     d->release();
+}
+
+void DelayedDispatcher::reserve(int calls)
+{
+    while (dispatches->count() + spare_->count() < calls) {
+        Dispatch* d = Dispatch::alloc();
+        spare_->addObject(d);
+        d->release();
+    }
 }
 
 void DelayedDispatcher::update(float delta)
@@ -75,6 +96,9 @@ void DelayedDispatcher::update(float delta)
         const int at = dispatches->getObjectIndex(d);
         if (at >= 0)
             removeDispatchAt(at);
+        // Kept for the next call unless someone else still holds it.
+        if (d->getRetainCount() == 1)
+            spare_->addObject(d);
         d->release();
     }
     walk_ = outer;

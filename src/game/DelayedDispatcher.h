@@ -38,6 +38,8 @@ public:
     // the next update, so it never fires in the update that scheduled it, even with delay 0.
     virtual void callObjectSelectorParamafterDelay(void* target, DispatchFunction function, YObject* param,
                                                    float delay);
+    // Makes room for `calls` pending calls at once, so that scheduling them allocates nothing.
+    virtual void reserve(int calls);
     // Counts every pending call down by delta once and fires the due ones in the order they were
     // scheduled.
     virtual void update(float delta);
@@ -60,4 +62,6 @@ private:
     void removeDispatchAt(int index);
 
     Walk* walk_;
+    // Calls that have fired, kept to be scheduled again.
+    YArray<Dispatch>* spare_;
 };

@@ -93,8 +93,39 @@ private:
     int enabledCount_ = 0;
 };
 
+// The destination's factor for a source whose alpha is zero keeps the frame.
+bool keepsFrame(GLenum factor)
+{
+    return factor == GL_ONE_MINUS_SRC_ALPHA || factor == GL_ONE;
+}
+
+// The source's factor takes away a source of this value (its alpha is zero).
+bool dropsSource(GLenum factor, float value)
+{
+    return factor == GL_ZERO || factor == GL_SRC_ALPHA || (factor == GL_ONE && value == 0.0f);
+}
+
+// A draw in colour `c` (which the shaders multiply every texel by) leaves every pixel of the frame
+// as it was: llvmpipe would still shade every fragment of it. Only when blending takes the source
+// away entirely and nothing else (depth, stencil) is written.
+bool leavesFrameAsItWas(RGBAColor c)
+{
+    if (c.a != 0.0f || !glIsEnabled(GL_BLEND) || glIsEnabled(GL_DEPTH_TEST) || glIsEnabled(GL_STENCIL_TEST))
+        return false;
+    GLint srcRgb = 0, dstRgb = 0, srcAlpha = 0, dstAlpha = 0;
+    glGetIntegerv(GL_BLEND_SRC_RGB, &srcRgb);
+    glGetIntegerv(GL_BLEND_DST_RGB, &dstRgb);
+    glGetIntegerv(GL_BLEND_SRC_ALPHA, &srcAlpha);
+    glGetIntegerv(GL_BLEND_DST_ALPHA, &dstAlpha);
+    const bool rgbZero = c.r == 0.0f && c.g == 0.0f && c.b == 0.0f;
+    return dropsSource(GLenum(srcRgb), rgbZero ? 0.0f : 1.0f) && dropsSource(GLenum(srcAlpha), 0.0f) &&
+           keepsFrame(GLenum(dstRgb)) && keepsFrame(GLenum(dstAlpha));
+}
+
 void drawSolid(const Vector* points, int count, RGBAColor color, int mode)
 {
+    if (leavesFrameAsItWas(color))
+        return;
     SolidShader* s = SolidShader::instance();
     DrawCall call(s, s->transformUniform);
     call.array(s->positionAttribute, 2, points);
@@ -201,8 +232,11 @@ const uint16_t* quadTriangleIndices(int quads)
 void drawTexturedPolygon(const Vector* points, const Vector* texels, int count, int mode, unsigned texture,
                          bool mask)
 {
-    TexturedShader* s = TexturedShader::instance(mask);
     const RGBAColor color = YGLBatch::getColor();
+    // A mask's draw has effects beyond its colour.
+    if (!mask && leavesFrameAsItWas(color))
+        return;
+    TexturedShader* s = TexturedShader::instance(mask);
     DrawCall call(s, s->transformUniform);
     call.array(s->positionAttribute, 2, points);
     call.array(s->texCoordAttribute, 2, texels);

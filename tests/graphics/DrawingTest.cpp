@@ -310,3 +310,49 @@ TEST(DrawingGeometry, BezierPointsByDeCasteljau)
 }
 
 } // namespace
+
+namespace {
+
+// A draw whose colour makes every fragment vanish under the blending is not made at all (llvmpipe
+// would shade the whole area for nothing); one that would still change a pixel, or writes with
+// blending off, is made. The pixel shows the result is the same either way.
+TEST_F(DrawingTest, DrawsThatLeaveTheFrameAsItWasAreSkipped)
+{
+    struct Case {
+        const char* name;
+        bool blending;
+        GLenum src, dst;
+        RGBAColor colour;
+        bool drawn;
+        Pixel after; // over a frame of (0, 0, 255, 255) under a white texture
+    } cases[] = {
+        {"alpha blending, clear", true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, {1, 1, 1, 0}, false, {0, 0, 255, 255}},
+        {"premultiplied, all zero", true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, {0, 0, 0, 0}, false, {0, 0, 255, 255}},
+        {"additive, clear", true, GL_SRC_ALPHA, GL_ONE, {1, 0, 0, 0}, false, {0, 0, 255, 255}},
+        {"premultiplied with colour adds light", true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, {1, 0, 0, 0}, true,
+         {255, 0, 255, 255}},
+        {"a little alpha", true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, {1, 0, 0, 0.5f}, true, {128, 0, 128, 191}},
+        {"blending off writes", false, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, {0, 0, 0, 0}, true, {0, 0, 0, 0}},
+        {"one, one keeps nothing out", true, GL_ONE, GL_ONE, {0, 1, 0, 0}, true, {0, 255, 255, 255}},
+    };
+    const GLuint white = texture(255, 255, 255, 255);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gl.clear(0, 0, 1, 1);
+        if (c.blending)
+            glEnable(GL_BLEND);
+        else
+            glDisable(GL_BLEND);
+        glBlendFunc(c.src, c.dst);
+        testsupport::GLCallCounter calls;
+        YGLBatch::applyAndPushColor(c.colour);
+        drawGLTextureQuadAtQuad(kWholeTexture, GLQuad2D{0, 0, 640, 960}, white, false);
+        drawGLColorAtQuad(GLQuad2D{0, 0, 10, 10}, true);
+        YGLBatch::popColor();
+        EXPECT_EQ(c.drawn ? 2 : 0, calls.drawArrays()) << c.name;
+        expectPixel(c.after, 30, 30, 2);
+    }
+    glDisable(GL_BLEND);
+}
+
+} // namespace

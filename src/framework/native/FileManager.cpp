@@ -47,15 +47,15 @@ bool endsWith(const std::string& text, const std::string& suffix)
 bool readWholeFile(const std::string& path, std::vector<unsigned char>& out)
 {
     out.clear();
-    std::string bytes;
-    if (path.empty() || !platform::storage::readWholeFile(path, bytes))
+    platform::storage::FileBytes bytes;
+    if (path.empty() || !platform::storage::readFileBytes(path, bytes))
         return false;
     // YData counts its bytes in 32 bits.
-    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)) {
+    if (bytes.size > static_cast<std::size_t>(INT32_MAX)) {
         std::fprintf(stderr, "FileManager: %s is too large to read\n", path.c_str());
         return false;
     }
-    out.assign(bytes.begin(), bytes.end());
+    out.assign(bytes.data.get(), bytes.data.get() + bytes.size);
     return true;
 }
 
@@ -120,9 +120,19 @@ void read(YData* data, YString* path)
 {
     if (!data)
         return;
-    std::vector<unsigned char> bytes;
-    readWholeFile(pathOf(path), bytes);
-    data->initWithBytes(bytes.data(), static_cast<int>(bytes.size()));
+    const std::string file = pathOf(path);
+    platform::storage::FileBytes bytes;
+    data->initWithBytes(nullptr, 0);
+    if (file.empty() || !platform::storage::readFileBytes(file, bytes))
+        return;
+    // YData counts its bytes in 32 bits.
+    if (bytes.size > static_cast<std::size_t>(INT32_MAX)) {
+        std::fprintf(stderr, "FileManager: %s is too large to read\n", file.c_str());
+        return;
+    }
+    // The buffer the file was read into becomes the data's own: no copy.
+    data->bytes = bytes.data.release();
+    data->length = static_cast<int>(bytes.size);
 }
 
 bool write(YData* data, YString* path, bool keepInBackup)

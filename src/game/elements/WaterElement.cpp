@@ -93,6 +93,8 @@ WaterElement* WaterElement::initWithWidthAndHeight(float w, float h)
     width = w;
     height = h;
     retainInto(dispatcher, DelayedDispatcher::create());
+    // Each light waits for its next turn on the dispatcher.
+    dispatcher->reserve(SHAFTS + 1);
 
     quad1Size = getQuadSize(quadOf(SET_IMG_WATER_TILE, QUAD_TINT));
     quad0Size = getQuadSize(quadOf(SET_IMG_WATER_TILE, QUAD_BODY));

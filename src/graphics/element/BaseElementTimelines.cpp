@@ -2,6 +2,8 @@
 // list, the four recursive calls, the per-frame step and the copies made by clone.
 #include "graphics/element/BaseElement.h"
 
+#include <vector>
+
 #include "graphics/timeline/Timeline.h"
 
 void BaseElement::createTimelineLists()
@@ -226,31 +228,37 @@ void BaseElement::updateTimelines(float dt)
     const int n = currentTimelines->count();
     if (n == 0)
         return;
-    // Timelines that stop during this step are dropped in the same update.
-    YArray<Timeline>* stopped = nullptr;
+    // Timelines that stop during this step are dropped in the same update. They are held (a
+    // delegate may let go of one) in a list kept on the stack for the usual few, so that a step
+    // allocates nothing.
+    constexpr int kOnStack = 16;
+    Timeline* onStack[kOnStack];
+    std::vector<Timeline*> onHeap;
+    int stoppedCount = 0;
     for (int i = 0; i < n; i++) {
         Timeline* tl = currentTimelines->objectAtIndex(i);
         if (!tl)
             continue;
         tl->retain();
         Timeline::updateTimeline(tl, dt);
-        if (tl->state == TIMELINE_STOPPED) {
-            if (!stopped)
-                stopped = YArray<Timeline>::alloc()->initWithCapacityandOverReallocValue(4, 4);
-            stopped->addObject(tl);
+        if (tl->state != TIMELINE_STOPPED) {
+            tl->release();
+            continue;
         }
-        tl->release();
+        // Still held: released once it has been dropped.
+        if (stoppedCount < kOnStack)
+            onStack[stoppedCount] = tl;
+        else
+            onHeap.push_back(tl);
+        stoppedCount++;
     }
-    if (!stopped)
-        return;
     // A timeline that a delegate played again later in this step stays: it runs from now on.
-    const int m = stopped->count();
-    for (int i = 0; i < m; i++) {
-        Timeline* tl = stopped->objectAtIndex(i);
+    for (int i = 0; i < stoppedCount; i++) {
+        Timeline* tl = i < kOnStack ? onStack[i] : onHeap[size_t(i - kOnStack)];
         if (tl->state == TIMELINE_STOPPED)
             currentTimelines->removeObject(tl);
+        tl->release();
     }
-    stopped->release();
 }
 
 void BaseElement::cloneTimelinesFor(BaseElement* target)

@@ -13,10 +13,20 @@ void storeShort(unsigned char* out, uint16_t v)
     std::memcpy(out, &v, sizeof v);
 }
 
+// The callers write every pixel of the image, so only the padding is cleared (transparent black).
 std::unique_ptr<unsigned char[]> paddedBuffer(int w, int h, int bpp)
 {
-    size_t n = size_t(roundUpToEven(w)) * size_t(roundUpToEven(h)) * size_t(bpp);
-    return std::unique_ptr<unsigned char[]>(new unsigned char[n]()); // zero: transparent black
+    const size_t stride = size_t(roundUpToEven(w)) * size_t(bpp);
+    const size_t rowBytes = size_t(w) * size_t(bpp);
+    const size_t rows = size_t(roundUpToEven(h));
+    std::unique_ptr<unsigned char[]> out(new unsigned char[stride * rows]);
+    if (stride > rowBytes) {
+        for (size_t y = 0; y < size_t(h); ++y)
+            std::memset(out.get() + y * stride + rowBytes, 0, stride - rowBytes);
+    }
+    if (rows > size_t(h))
+        std::memset(out.get() + size_t(h) * stride, 0, stride);
+    return out;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/ByteOrder.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <zlib.h>
 
@@ -18,12 +19,125 @@ const FormatRow FORMATS[RawTexture::FORMAT_COUNT] = {
     {PIXEL_FORMAT_RGBA5551, 2}, {PIXEL_FORMAT_8BIT, 1},
 };
 
-// zlib's uncompress counts in uLong, which is 64 bits here; the sizes are at most 32 bits anyway.
-bool inflateExactly(const std::vector<unsigned char>& compressed, unsigned char* out, size_t size)
+struct Header {
+    const FormatRow* row = nullptr;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    size_t imageBytes = 0;
+    uint32_t compressedSize = 0;
+};
+
+// The compressed stream in its pieces, as the files hold them: the first file's share is not
+// copied, and the continuation files are not joined.
+struct Stream {
+    const unsigned char* first = nullptr;
+    size_t firstSize = 0;
+    std::vector<std::vector<unsigned char>> parts;
+};
+
+RawTexture::Result readHeader(const unsigned char* data, size_t length, Header& header, std::string& why)
 {
-    uLongf produced = uLongf(size);
-    int rc = uncompress(out, &produced, compressed.data(), uLong(compressed.size()));
-    return rc == Z_OK && produced == size;
+    if (!data || length < RawTexture::HEADER_SIZE) {
+        why = "shorter than its header";
+        return RawTexture::REFUSED;
+    }
+    if (data[0] != 0xBD || data[1] != 0x07) {
+        why = "not a raw texture (no BD 07 magic)";
+        return RawTexture::REFUSED;
+    }
+    header.width = byteorder::readLE16(data + 2);
+    header.height = byteorder::readLE16(data + 4);
+    int index = data[6];
+    uint32_t uncompressedSize = byteorder::readLE32(data + 7);
+    header.compressedSize = byteorder::readLE32(data + 11);
+    if (index >= RawTexture::FORMAT_COUNT) {
+        why = "format index " + std::to_string(index) + " out of range";
+        return RawTexture::REFUSED;
+    }
+    if (!isValidImageSize(header.width, header.height)) {
+        why = "image size " + std::to_string(header.width) + "x" + std::to_string(header.height) +
+              " is zero or too large";
+        return RawTexture::REFUSED;
+    }
+    header.row = &FORMATS[index];
+    header.imageBytes = size_t(header.width) * header.height * header.row->bytesPerPixel;
+    if (uncompressedSize != header.imageBytes) {
+        why = "uncompressed size " + std::to_string(uncompressedSize) + " is not width × height × " +
+              std::to_string(header.row->bytesPerPixel) + " = " + std::to_string(header.imageBytes);
+        return RawTexture::REFUSED;
+    }
+    return RawTexture::LOADED;
+}
+
+// Every continuation file is read before anything is inflated, so that a missing one refuses the
+// texture whatever the stream holds.
+RawTexture::Result gatherStream(const unsigned char* data, size_t length, const Header& header,
+                                const RawTexture::ContinuationReader& readContinuation, Stream& stream,
+                                std::string& why)
+{
+    stream.first = data + RawTexture::HEADER_SIZE;
+    stream.firstSize = std::min<size_t>(length - RawTexture::HEADER_SIZE, header.compressedSize);
+    size_t found = stream.firstSize;
+    for (int n = 1; found < header.compressedSize; ++n) {
+        std::vector<unsigned char> part;
+        if (!readContinuation || !readContinuation(n, part) || part.empty()) {
+            why = "continuation file " + std::to_string(n) + " is missing (" + std::to_string(found) + " of " +
+                  std::to_string(header.compressedSize) + " compressed bytes found)";
+            return RawTexture::REFUSED;
+        }
+        part.resize(std::min(size_t(header.compressedSize) - found, part.size()));
+        found += part.size();
+        stream.parts.push_back(std::move(part));
+    }
+    return RawTexture::LOADED;
+}
+
+// Inflates the stream into the `size` bytes at `out`, in as few calls as its pieces allow (zlib's
+// fast path wants room to write). True only when the stream ends exactly there, as zlib's
+// uncompress would have it.
+bool inflateExactly(const Stream& stream, unsigned char* out, size_t size)
+{
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK)
+        return false;
+    size_t nextPart = 0;
+    // zlib counts in 32 bits; no piece is near that (the header's sizes are 32 bits).
+    z.next_in = const_cast<Bytef*>(stream.first);
+    z.avail_in = uInt(stream.firstSize);
+    auto feed = [&]() {
+        while (z.avail_in == 0 && nextPart < stream.parts.size()) {
+            const std::vector<unsigned char>& part = stream.parts[nextPart++];
+            z.next_in = const_cast<Bytef*>(part.data());
+            z.avail_in = uInt(part.size());
+        }
+        return z.avail_in > 0;
+    };
+    // Fills avail_out, or stops at the stream's end; false on a broken or short stream.
+    bool ended = false;
+    auto fill = [&]() {
+        while (z.avail_out > 0 && !ended) {
+            if (z.avail_in == 0 && !feed())
+                return false;
+            int rc = inflate(&z, Z_NO_FLUSH);
+            if (rc == Z_STREAM_END)
+                ended = true;
+            else if (rc != Z_OK && !(rc == Z_BUF_ERROR && z.avail_in == 0))
+                return false;
+        }
+        return true;
+    };
+    z.next_out = out;
+    z.avail_out = uInt(size);
+    bool ok = fill() && z.avail_out == 0;
+    if (ok && !ended) {
+        // The image is whole: the stream must end without another byte.
+        unsigned char extra;
+        z.next_out = &extra;
+        z.avail_out = 1;
+        ok = fill() && ended && z.avail_out == 1;
+    }
+    inflateEnd(&z);
+    return ok;
 }
 
 } // namespace
@@ -40,59 +154,64 @@ RawTexture::Result RawTexture::read(const unsigned char* data, size_t length,
                                     const ContinuationReader& readContinuation, RawImage& image, std::string& why)
 {
     image = RawImage();
-    if (!data || length < HEADER_SIZE) {
-        why = "shorter than its header";
-        return REFUSED;
-    }
-    if (data[0] != 0xBD || data[1] != 0x07) {
-        why = "not a raw texture (no BD 07 magic)";
-        return REFUSED;
-    }
-    uint32_t width = byteorder::readLE16(data + 2);
-    uint32_t height = byteorder::readLE16(data + 4);
-    int index = data[6];
-    uint32_t uncompressedSize = byteorder::readLE32(data + 7);
-    uint32_t compressedSize = byteorder::readLE32(data + 11);
-    if (index >= FORMAT_COUNT) {
-        why = "format index " + std::to_string(index) + " out of range";
-        return REFUSED;
-    }
-    if (!isValidImageSize(width, height)) {
-        why = "image size " + std::to_string(width) + "x" + std::to_string(height) + " is zero or too large";
-        return REFUSED;
-    }
-    const FormatRow& row = FORMATS[index];
-    size_t imageBytes = size_t(width) * height * row.bytesPerPixel;
-    if (uncompressedSize != imageBytes) {
-        why = "uncompressed size " + std::to_string(uncompressedSize) + " is not width × height × " +
-              std::to_string(row.bytesPerPixel) + " = " + std::to_string(imageBytes);
-        return REFUSED;
-    }
+    Header header;
+    Stream stream;
+    Result result = readHeader(data, length, header, why);
+    if (result == LOADED)
+        result = gatherStream(data, length, header, readContinuation, stream, why);
+    if (result == REFUSED)
+        return result;
 
-    // Gather the compressed stream, from this file and then its continuation files.
-    std::vector<unsigned char> compressed;
-    size_t present = length - HEADER_SIZE;
-    compressed.assign(data + HEADER_SIZE, data + HEADER_SIZE + std::min<size_t>(present, compressedSize));
-    for (int n = 1; compressed.size() < compressedSize; ++n) {
-        std::vector<unsigned char> part;
-        if (!readContinuation || !readContinuation(n, part) || part.empty()) {
-            why = "continuation file " + std::to_string(n) + " is missing (" + std::to_string(compressed.size()) +
-                  " of " + std::to_string(compressedSize) + " compressed bytes found)";
-            return REFUSED;
-        }
-        size_t missing = compressedSize - compressed.size();
-        compressed.insert(compressed.end(), part.begin(), part.begin() + std::min(missing, part.size()));
-    }
-
-    image.format = row.format;
-    image.width = int(width);
-    image.height = int(height);
-    image.pixels.assign(imageBytes, 0);
-    if (!inflateExactly(compressed, image.pixels.data(), imageBytes)) {
+    image.format = header.row->format;
+    image.width = int(header.width);
+    image.height = int(header.height);
+    image.pixels.resize(header.imageBytes);
+    if (!inflateExactly(stream, image.pixels.data(), header.imageBytes)) {
         // Whatever a broken stream wrote is dropped: the texture is transparent black.
         std::fill(image.pixels.begin(), image.pixels.end(), 0);
-        why = "pixel data does not inflate to " + std::to_string(imageBytes) + " bytes";
+        why = "pixel data does not inflate to " + std::to_string(header.imageBytes) + " bytes";
         return TRANSPARENT;
     }
+    return LOADED;
+}
+
+RawTexture::Result RawTexture::readPadded(const unsigned char* data, size_t length,
+                                          const ContinuationReader& readContinuation, PaddedRawImage& image,
+                                          std::string& why)
+{
+    image = PaddedRawImage();
+    Header header;
+    Stream stream;
+    Result result = readHeader(data, length, header, why);
+    if (result == LOADED)
+        result = gatherStream(data, length, header, readContinuation, stream, why);
+    if (result == REFUSED)
+        return result;
+
+    const int bpp = header.row->bytesPerPixel;
+    const size_t rowBytes = size_t(header.width) * bpp;
+    const size_t stride = size_t(roundUpToEven(int(header.width))) * bpp;
+    const size_t rows = size_t(roundUpToEven(int(header.height)));
+    image.format = header.row->format;
+    image.width = int(header.width);
+    image.height = int(header.height);
+    // Not zeroed: the stream writes every pixel and only the padding is cleared.
+    image.pixels.reset(new unsigned char[stride * rows]);
+    unsigned char* out = image.pixels.get();
+    if (!inflateExactly(stream, out, header.imageBytes)) {
+        std::memset(out, 0, stride * rows);
+        why = "pixel data does not inflate to " + std::to_string(header.imageBytes) + " bytes";
+        return TRANSPARENT;
+    }
+    if (stride > rowBytes) {
+        // Inflated packed at the start: the rows move to their places from the last one up, each
+        // past where the rows above it still lie.
+        for (size_t y = header.height; y-- > 0;) {
+            std::memmove(out + y * stride, out + y * rowBytes, rowBytes);
+            std::memset(out + y * stride + rowBytes, 0, stride - rowBytes);
+        }
+    }
+    if (rows > header.height)
+        std::memset(out + header.height * stride, 0, stride);
     return LOADED;
 }

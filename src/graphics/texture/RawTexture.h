@@ -26,6 +26,15 @@ struct RawImage {
     std::vector<unsigned char> pixels;
 };
 
+// The same image as a texture keeps it: roundUpToEven(height) rows of roundUpToEven(width)
+// pixels, zero beyond the image.
+struct PaddedRawImage {
+    Texture2DPixelFormat format = PIXEL_FORMAT_RGBA8888;
+    int width = 0;
+    int height = 0;
+    std::unique_ptr<unsigned char[]> pixels;
+};
+
 class RawTexture {
 public:
     static constexpr size_t HEADER_SIZE = 15;
@@ -44,6 +53,11 @@ public:
     // REFUSED, `why` holds the reason.
     static Result read(const unsigned char* data, size_t length, const ContinuationReader& readContinuation,
                        RawImage& image, std::string& why);
+
+    // As read(), but inflated straight into the padded buffer the texture keeps, which is written
+    // once: no zero-fill under the pixels and no copy of the compressed stream.
+    static Result readPadded(const unsigned char* data, size_t length, const ContinuationReader& readContinuation,
+                             PaddedRawImage& image, std::string& why);
 
     // The pixel format of a format index; false for an index outside the table.
     static bool formatOfIndex(int index, Texture2DPixelFormat& format);

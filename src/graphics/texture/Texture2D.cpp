@@ -144,9 +144,14 @@ Texture2D* Texture2D::initWithData(const void* data, Texture2DPixelFormat format
         int bits = bitsPerPixel(format) ? bitsPerPixel(format) : 32;
         size_t rowBytes = size_t(w) * bits / 8;
         size_t paddedRow = size_t(width) * bits / 8;
-        pixels = new unsigned char[paddedRow * height]();
-        for (unsigned y = 0; y < h; ++y)
+        // Rows are copied in; only the padding is cleared.
+        pixels = new unsigned char[paddedRow * height];
+        for (unsigned y = 0; y < h; ++y) {
             std::memcpy(pixels + y * paddedRow, static_cast<const unsigned char*>(data) + y * rowBytes, rowBytes);
+            std::memset(pixels + y * paddedRow + rowBytes, 0, paddedRow - rowBytes);
+        }
+        if (unsigned(height) > h)
+            std::memset(pixels + size_t(h) * paddedRow, 0, paddedRow);
     }
     calculateForQuickDrawing();
     if (upload)

@@ -1,6 +1,8 @@
 // Texture2D: reading files and bytes, the decoders, installing pixels and the upload.
 #include <GLES2/gl2.h>
 
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "graphics/texture/RawTexture.h"
 #include "graphics/texture/Texture2D.h"
 #include "platform/image/JpegDecoder.h"
+#include "platform/storage/AtomicFile.h"
 
 std::string Texture2D::alphaPathFor(const std::string& jpegPath)
 {
@@ -36,16 +39,16 @@ void Texture2D::bindWithPath(YString* path, bool upload)
         return;
     }
     std::string name = path->asUtf8();
-    YData* data = YData::alloc();
-    YNative::FileManager::read(data, path);
+    // Read once into one buffer; the decoders read it in place.
+    platform::storage::FileBytes file;
     std::string why;
     bool loaded = false;
-    if (!data->bytes || data->length <= 0) {
+    if (!platform::storage::readFileBytes(name, file) || file.size == 0 || file.size > size_t(INT32_MAX)) {
         why = "file is missing or empty";
     } else {
-        loaded = decodeImage(reinterpret_cast<const char*>(data->bytes), data->length, path, why);
+        loaded = decodeImage(reinterpret_cast<const char*>(file.data.get()), int(file.size), path, why);
     }
-    data->release();
+    file = platform::storage::FileBytes();
     if (!why.empty())
         reportFailure(name, why);
     if (loaded && upload)
@@ -168,14 +171,14 @@ bool Texture2D::loadRaw(YString* path, const unsigned char* data, int length, st
     auto readContinuation = [&base](int n, std::vector<unsigned char>& out) {
         return !base.empty() && YNative::FileManager::readWholeFile(base + std::to_string(n), out);
     };
-    RawImage image;
+    PaddedRawImage image;
     RawTexture::Result result =
-        RawTexture::read(data, length > 0 ? size_t(length) : 0, readContinuation, image, why);
+        RawTexture::readPadded(data, length > 0 ? size_t(length) : 0, readContinuation, image, why);
     if (result == RawTexture::REFUSED)
         return false;
     // A payload that does not inflate still installs: the texture is transparent black.
     pixelFormat = image.format;
-    imageLoaded(image.pixels.data(), image.width, image.height, false);
+    installPixels(image.pixels.release(), image.width, image.height);
     return true;
 }
 

@@ -2,13 +2,7 @@
 
 #include "platform/movie/RgbaScaler.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/pixdesc.h>
-#include <libswresample/swresample.h>
-}
+#include "platform/movie/FFmpegLibrary.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -25,20 +19,20 @@ const double MAX_GAP_SECONDS = 5.0;
 // Silence put before a sound track that starts late, at most.
 const double MAX_LEAD_SECONDS = 5.0;
 
-void quietFFmpeg()
+void quietFFmpeg(const FFmpegApi* av)
 {
     // Our reasons go to stderr once each; FFmpeg's own chatter would repeat them many times.
     static std::once_flag once;
-    std::call_once(once, [] {
-        av_log_set_level(AV_LOG_QUIET);
-        avformat_network_init();
+    std::call_once(once, [av] {
+        av->av_log_set_level(AV_LOG_QUIET);
+        av->avformat_network_init();
     });
 }
 
-std::string errorText(int code)
+std::string errorText(const FFmpegApi* av, int code)
 {
     char text[AV_ERROR_MAX_STRING_SIZE] = {0};
-    av_strerror(code, text, sizeof text);
+    av->av_strerror(code, text, sizeof text);
     return text;
 }
 
@@ -64,23 +58,30 @@ struct Decoding {
     bool draining = false;
     // A read error other than the end of the file.
     std::string readError;
+    // The film libraries, once open() has loaded them.
+    const FFmpegApi* av = nullptr;
 
     Decoding() = default;
     Decoding(const Decoding&) = delete;
     Decoding& operator=(const Decoding&) = delete;
     ~Decoding()
     {
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
+        if (!av)
+            return;
+        av->av_frame_free(&frame);
+        av->av_packet_free(&packet);
+        av->avcodec_free_context(&codec);
+        av->avformat_close_input(&format);
     }
 
     bool open(const std::string& address, bool web, AVMediaType type, const std::atomic<bool>* abort,
               std::string& why)
     {
-        quietFFmpeg();
-        format = avformat_alloc_context();
+        av = ffmpeg(why);
+        if (!av)
+            return false;
+        quietFFmpeg(av);
+        format = av->avformat_alloc_context();
         if (!format) {
             why = "out of memory";
             return false;
@@ -88,23 +89,23 @@ struct Decoding {
         format->interrupt_callback.callback = interrupted;
         format->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(abort);
         AVDictionary* options = nullptr;
-        av_dict_set(&options, "protocol_whitelist", web ? "http,https,tcp,tls" : "file", 0);
+        av->av_dict_set(&options, "protocol_whitelist", web ? "http,https,tcp,tls" : "file", 0);
         if (web)
-            av_dict_set(&options, "rw_timeout", "15000000", 0); // microseconds
+            av->av_dict_set(&options, "rw_timeout", "15000000", 0); // microseconds
         const std::string url = web ? address : "file:" + address;
-        int rc = avformat_open_input(&format, url.c_str(), nullptr, &options);
-        av_dict_free(&options);
+        int rc = av->avformat_open_input(&format, url.c_str(), nullptr, &options);
+        av->av_dict_free(&options);
         if (rc < 0) {
-            why = "cannot be opened (" + errorText(rc) + ")";
+            why = "cannot be opened (" + errorText(av, rc) + ")";
             return false; // avformat_open_input freed the context
         }
-        rc = avformat_find_stream_info(format, nullptr);
+        rc = av->avformat_find_stream_info(format, nullptr);
         if (rc < 0) {
-            why = "not a film that can be read (" + errorText(rc) + ")";
+            why = "not a film that can be read (" + errorText(av, rc) + ")";
             return false;
         }
         const AVCodec* decoder = nullptr;
-        const int index = av_find_best_stream(format, type, -1, -1, &decoder, 0);
+        const int index = av->av_find_best_stream(format, type, -1, -1, &decoder, 0);
         if (index < 0 || !decoder) {
             why = type == AVMEDIA_TYPE_VIDEO ? "no picture stream that can be decoded"
                                               : "no sound track that can be decoded";
@@ -115,20 +116,20 @@ struct Decoding {
                 format->streams[i]->discard = AVDISCARD_ALL;
         }
         stream = format->streams[index];
-        codec = avcodec_alloc_context3(decoder);
-        packet = av_packet_alloc();
-        frame = av_frame_alloc();
+        codec = av->avcodec_alloc_context3(decoder);
+        packet = av->av_packet_alloc();
+        frame = av->av_frame_alloc();
         if (!codec || !packet || !frame) {
             why = "out of memory";
             return false;
         }
-        rc = avcodec_parameters_to_context(codec, stream->codecpar);
+        rc = av->avcodec_parameters_to_context(codec, stream->codecpar);
         if (rc >= 0) {
             codec->pkt_timebase = stream->time_base;
-            rc = avcodec_open2(codec, decoder, nullptr);
+            rc = av->avcodec_open2(codec, decoder, nullptr);
         }
         if (rc < 0) {
-            why = "its decoder refused it (" + errorText(rc) + ")";
+            why = "its decoder refused it (" + errorText(av, rc) + ")";
             return false;
         }
         return true;
@@ -139,22 +140,22 @@ struct Decoding {
     bool nextFrame()
     {
         for (;;) {
-            int rc = avcodec_receive_frame(codec, frame);
+            int rc = av->avcodec_receive_frame(codec, frame);
             if (rc == 0)
                 return true;
             if (rc != AVERROR(EAGAIN) || draining)
                 return false;
-            rc = av_read_frame(format, packet);
+            rc = av->av_read_frame(format, packet);
             if (rc < 0) {
                 if (rc != AVERROR_EOF && rc != AVERROR_EXIT && readError.empty())
-                    readError = errorText(rc);
+                    readError = errorText(av, rc);
                 draining = true;
-                avcodec_send_packet(codec, nullptr);
+                av->avcodec_send_packet(codec, nullptr);
                 continue;
             }
             if (packet->stream_index == stream->index)
-                avcodec_send_packet(codec, packet);
-            av_packet_unref(packet);
+                av->avcodec_send_packet(codec, packet);
+            av->av_packet_unref(packet);
         }
     }
 
@@ -216,7 +217,8 @@ bool FilmReader::open(const std::string& address, bool web, const std::atomic<bo
         impl_.reset();
         return false;
     }
-    const AVRational rate = av_guess_frame_rate(impl_->input.format, impl_->input.stream, nullptr);
+    const FFmpegApi* av = impl_->input.av;
+    const AVRational rate = av->av_guess_frame_rate(impl_->input.format, impl_->input.stream, nullptr);
     impl_->defaultDuration = rate.num > 0 && rate.den > 0 ? av_q2d(av_inv_q(rate)) : 1.0 / 25;
     return true;
 }
@@ -236,6 +238,7 @@ FilmReader::Read FilmReader::next(FilmPicture& out, double dropBefore)
     if (!impl_)
         return Read::End;
     Impl& in = *impl_;
+    const FFmpegApi* av = in.input.av;
     AVFrame* frame = in.input.frame;
     for (;;) {
         if (!in.input.nextFrame()) {
@@ -273,7 +276,7 @@ FilmReader::Read FilmReader::next(FilmPicture& out, double dropBefore)
         out.width = frame->width;
         out.height = frame->height;
         // The film is shown opaque whatever its pixels say.
-        const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(AVPixelFormat(frame->format));
+        const AVPixFmtDescriptor* desc = av->av_pix_fmt_desc_get(AVPixelFormat(frame->format));
         if (desc && (desc->flags & AV_PIX_FMT_FLAG_ALPHA)) {
             for (size_t i = 3; i < out.rgba.size(); i += 4)
                 out.rgba[i] = 255;
@@ -335,6 +338,7 @@ bool FilmReader::readSound(const std::string& address, bool web, FilmSound& out,
             say(address, web, "sound track: " + why);
         return false;
     }
+    const FFmpegApi* av = input.av;
     AVCodecContext* codec = input.codec;
     const int rate = codec->sample_rate;
     const int inChannels = codec->ch_layout.nb_channels;
@@ -347,21 +351,21 @@ bool FilmReader::readSound(const std::string& address, bool web, FilmSound& out,
     // av_channel_layout_copy frees what the destination held first: it must start empty.
     AVChannelLayout inLayout = {};
     if (codec->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
-        av_channel_layout_default(&inLayout, inChannels);
+        av->av_channel_layout_default(&inLayout, inChannels);
     else
-        av_channel_layout_copy(&inLayout, &codec->ch_layout);
+        av->av_channel_layout_copy(&inLayout, &codec->ch_layout);
     AVChannelLayout outLayout = {};
-    av_channel_layout_default(&outLayout, channels);
+    av->av_channel_layout_default(&outLayout, channels);
     SwrContext* resampler = nullptr;
-    int rc = swr_alloc_set_opts2(&resampler, &outLayout, AV_SAMPLE_FMT_S16, rate, &inLayout, codec->sample_fmt,
+    int rc = av->swr_alloc_set_opts2(&resampler, &outLayout, AV_SAMPLE_FMT_S16, rate, &inLayout, codec->sample_fmt,
                                  rate, 0, nullptr);
     if (rc >= 0)
-        rc = swr_init(resampler);
-    av_channel_layout_uninit(&inLayout);
-    av_channel_layout_uninit(&outLayout);
+        rc = av->swr_init(resampler);
+    av->av_channel_layout_uninit(&inLayout);
+    av->av_channel_layout_uninit(&outLayout);
     if (rc < 0) {
-        swr_free(&resampler);
-        say(address, web, "sound track cannot be converted (" + errorText(rc) + ")");
+        av->swr_free(&resampler);
+        say(address, web, "sound track cannot be converted (" + errorText(av, rc) + ")");
         return false;
     }
 
@@ -370,13 +374,13 @@ bool FilmReader::readSound(const std::string& address, bool web, FilmSound& out,
     bool cut = false;
     // Converts `count` input samples (null: what the resampler still holds) onto the end.
     auto convert = [&](const uint8_t** data, int count) {
-        const int room = swr_get_out_samples(resampler, count);
+        const int room = av->swr_get_out_samples(resampler, count);
         if (room <= 0)
             return;
         const size_t old = out.samples.size();
         out.samples.resize(old + size_t(room) * size_t(channels));
         uint8_t* target = reinterpret_cast<uint8_t*>(out.samples.data() + old);
-        const int made = swr_convert(resampler, &target, room, data, count);
+        const int made = av->swr_convert(resampler, &target, room, data, count);
         out.samples.resize(old + size_t(std::max(made, 0)) * size_t(channels));
     };
     AVFrame* frame = input.frame;
@@ -397,7 +401,7 @@ bool FilmReader::readSound(const std::string& address, bool web, FilmSound& out,
     }
     if (!cut)
         convert(nullptr, 0);
-    swr_free(&resampler);
+    av->swr_free(&resampler);
     if (out.samples.size() > maxSamples) {
         out.samples.resize(maxSamples);
         say(address, web, "sound track cut after " + std::to_string(int(kMaxSoundSeconds)) + " seconds");

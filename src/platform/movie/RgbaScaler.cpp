@@ -1,9 +1,6 @@
 #include "platform/movie/RgbaScaler.h"
 
-extern "C" {
-#include <libavutil/frame.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/movie/FFmpegLibrary.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,7 +16,8 @@ const uint8_t GUARD_BYTE = 0xA5;
 
 RgbaScaler::~RgbaScaler()
 {
-    sws_freeContext(context_);
+    if (context_)
+        av_->sws_freeContext(context_);
 }
 
 bool RgbaScaler::convert(const AVFrame& frame, std::vector<uint8_t>& rgba)
@@ -28,7 +26,12 @@ bool RgbaScaler::convert(const AVFrame& frame, std::vector<uint8_t>& rgba)
     const int h = frame.height;
     if (w <= 0 || h <= 0 || frame.format < 0)
         return false;
-    context_ = sws_getCachedContext(context_, w, h, AVPixelFormat(frame.format), w, h, AV_PIX_FMT_RGBA,
+    std::string why;
+    const FFmpegApi* av = av_ ? av_ : ffmpeg(why);
+    if (!av)
+        return false;
+    av_ = av;
+    context_ = av->sws_getCachedContext(context_, w, h, AVPixelFormat(frame.format), w, h, AV_PIX_FMT_RGBA,
                                     SWS_BILINEAR, nullptr, nullptr, nullptr);
     if (!context_)
         return false;
@@ -44,7 +47,7 @@ bool RgbaScaler::convert(const AVFrame& frame, std::vector<uint8_t>& rgba)
 
     uint8_t* planes[4] = {storage_.data() + first_, nullptr, nullptr, nullptr};
     int strides[4] = {int(stride), 0, 0, 0};
-    sws_scale(context_, frame.data, frame.linesize, 0, h, planes, strides);
+    av->sws_scale(context_, frame.data, frame.linesize, 0, h, planes, strides);
     if (!guardIntact()) {
         if (!overrunSaid_)
             std::fprintf(stderr, "film: the scaler wrote past its buffer for a %dx%d picture; such pictures are "

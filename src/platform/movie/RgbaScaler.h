@@ -15,6 +15,12 @@ struct SwsContext;
 
 namespace platform {
 namespace movie {
+struct FFmpegApi;
+}
+}
+
+namespace platform {
+namespace movie {
 
 class RgbaScaler {
 public:
@@ -35,6 +41,7 @@ public:
     bool guardIntact() const;
 
 private:
+    const FFmpegApi* av_ = nullptr; // the table context_ was made with
     SwsContext* context_ = nullptr;
     std::vector<uint8_t> storage_;
     size_t first_ = 0; // offset of the aligned first row

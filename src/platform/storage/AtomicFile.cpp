@@ -1,6 +1,7 @@
 #include "platform/storage/AtomicFile.h"
 
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -91,6 +92,55 @@ bool readWholeFile(const std::string& path, std::string& bytes)
         bytes.append(buffer, static_cast<size_t>(n));
     }
     close(fd);
+    return true;
+}
+
+bool readFileBytes(const std::string& path, FileBytes& out)
+{
+    out = FileBytes();
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    size_t capacity = fstat(fd, &info) == 0 && info.st_size > 0 ? size_t(info.st_size) : 0;
+    // A file that grows while it is read, or one whose size stat cannot tell, still reads whole.
+    if (capacity == 0)
+        capacity = 16384;
+    std::unique_ptr<unsigned char[]> buffer(new unsigned char[capacity]);
+    size_t size = 0;
+    for (;;) {
+        if (size == capacity) {
+            unsigned char probe;
+            ssize_t n = read(fd, &probe, 1);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                close(fd);
+                return false;
+            }
+            if (n == 0)
+                break;
+            std::unique_ptr<unsigned char[]> larger(new unsigned char[capacity * 2]);
+            std::memcpy(larger.get(), buffer.get(), size);
+            buffer = std::move(larger);
+            capacity *= 2;
+            buffer[size++] = probe;
+            continue;
+        }
+        ssize_t n = read(fd, buffer.get() + size, capacity - size);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            close(fd);
+            return false;
+        }
+        if (n == 0)
+            break;
+        size += size_t(n);
+    }
+    close(fd);
+    out.data = std::move(buffer);
+    out.size = size;
     return true;
 }
 

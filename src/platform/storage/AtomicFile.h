@@ -3,6 +3,7 @@
 // file in the same folder, which is flushed to the disk and then renamed over the target. When any
 // step fails the temporary file is removed and the previous file stays as it was.
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <sys/types.h>
 
@@ -18,6 +19,14 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes, mode
 
 // The whole content of a file; false when it cannot be read (a missing file included).
 bool readWholeFile(const std::string& path, std::string& bytes);
+
+// A file's bytes in one buffer of its size, read in place: nothing zero-filled, nothing copied.
+struct FileBytes {
+    std::unique_ptr<unsigned char[]> data;
+    size_t size = 0;
+};
+// False when the file cannot be read (a missing file included); `out` is then empty.
+bool readFileBytes(const std::string& path, FileBytes& out);
 
 } // namespace storage
 } // namespace platform

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 
 #include "TextureFixtures.h"
@@ -132,6 +133,60 @@ TEST(RawTexture, PayloadThatDoesNotInflateToTheImageGivesTransparentPixels)
         EXPECT_EQ(Bytes(32, 0), image.pixels) << c.name;
         EXPECT_EQ(PIXEL_FORMAT_RGB565, image.format) << c.name;
         EXPECT_FALSE(why.empty()) << c.name;
+
+        // Straight into the texture's buffer: what the stream wrote before it failed is cleared.
+        PaddedRawImage padded;
+        why.clear();
+        ASSERT_EQ(RawTexture::TRANSPARENT,
+                  RawTexture::readPadded(file.data(), file.size(), nullptr, padded, why)) << c.name;
+        ASSERT_TRUE(padded.pixels) << c.name;
+        EXPECT_EQ(Bytes(32, 0), Bytes(padded.pixels.get(), padded.pixels.get() + 32)) << c.name;
+        EXPECT_FALSE(why.empty()) << c.name;
+    }
+}
+
+// The texture keeps even sides; the padded read must give the plain read's rows at that stride,
+// zero beyond them, also when the stream's pieces end in the middle of a row.
+TEST(RawTexture, PaddedReadHoldsThePlainRowsAndClearsThePadding)
+{
+    struct Case {
+        int width, height, index, bytesPerPixel;
+        size_t firstPart; // compressed bytes in the first file; the rest in two continuation files
+    } cases[] = {
+        {4, 4, 0, 4, SIZE_MAX}, {3, 2, 1, 2, SIZE_MAX}, {5, 3, 2, 2, SIZE_MAX},
+        {1, 1, 4, 1, SIZE_MAX}, {39, 9, 0, 4, 333}, {40, 7, 3, 2, 101},
+    };
+    for (const Case& c : cases) {
+        const std::string name = std::to_string(c.width) + "x" + std::to_string(c.height);
+        Bytes pixels = noise(size_t(c.width) * c.height * c.bytesPerPixel, c.width + c.index);
+        Bytes whole = rawFile(c.width, c.height, c.index, pixels);
+        Parts parts;
+        Bytes first = whole;
+        if (c.firstPart != SIZE_MAX) {
+            first.assign(whole.begin(), whole.begin() + 15 + long(c.firstPart));
+            const size_t rest = whole.size() - first.size();
+            parts.files[1] = Bytes(whole.begin() + long(first.size()), whole.begin() + long(first.size() + rest / 2));
+            parts.files[2] = Bytes(whole.begin() + long(first.size() + rest / 2), whole.end());
+        }
+        PaddedRawImage padded;
+        std::string why;
+        ASSERT_EQ(RawTexture::LOADED,
+                  RawTexture::readPadded(first.data(), first.size(), parts.reader(), padded, why)) << name << ": " << why;
+        EXPECT_EQ(c.width, padded.width);
+        EXPECT_EQ(c.height, padded.height);
+        const size_t row = size_t(c.width) * c.bytesPerPixel;
+        const size_t stride = size_t(c.width + (c.width & 1)) * c.bytesPerPixel;
+        const size_t rows = size_t(c.height + (c.height & 1));
+        for (size_t y = 0; y < rows; ++y) {
+            const unsigned char* at = padded.pixels.get() + y * stride;
+            if (y < size_t(c.height)) {
+                EXPECT_EQ(Bytes(pixels.begin() + long(y * row), pixels.begin() + long((y + 1) * row)), Bytes(at, at + row))
+                    << name << " row " << y;
+                EXPECT_EQ(Bytes(stride - row, 0), Bytes(at + row, at + stride)) << name << " padding of row " << y;
+            } else {
+                EXPECT_EQ(Bytes(stride, 0), Bytes(at, at + stride)) << name << " padding row";
+            }
+        }
     }
 }
 

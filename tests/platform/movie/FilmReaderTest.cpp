@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/movie/FFmpegLibrary.h"
 #include "platform/movie/FilmReader.h"
 #include "support/TempDir.h"
 #include "support/TestFilm.h"
@@ -249,4 +250,37 @@ TEST(FilmReader, DamagedPicturesEndTheFilmWithoutHarm)
     EXPECT_LT(reads, 1000) << "the film ends";
     FilmSound sound;
     FilmReader::readSound(path, false, sound);
+}
+
+// The film libraries are opened when the first film is; without them a film is refused the way a
+// broken one is, and the game plays on.
+TEST(FilmReader, MissingFilmLibrariesRefuseTheFilmLikeABrokenOne)
+{
+    using platform::movie::FFmpegLibraryNames;
+    testsupport::TempDir dir;
+    const std::string path = writeColours(dir);
+    struct RestoreNames {
+        ~RestoreNames() { platform::movie::useFFmpegLibraryNames(FFmpegLibraryNames::system()); }
+    } restore;
+
+    FFmpegLibraryNames missing = FFmpegLibraryNames::system();
+    missing.avformat = "libavformat-not-installed.so.0";
+    platform::movie::useFFmpegLibraryNames(missing);
+    FilmReader reader;
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(reader.open(path, false));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, said.find("libavformat-not-installed.so.0")) << said;
+    EXPECT_NE(std::string::npos, said.find(path)) << "the film is named as a broken one is: " << said;
+    FilmPicture picture;
+    EXPECT_EQ(FilmReader::Read::End, reader.next(picture, -1));
+    FilmSound sound;
+    EXPECT_FALSE(FilmReader::readSound(path, false, sound));
+    EXPECT_TRUE(sound.samples.empty());
+
+    // The same film plays once the libraries are found again.
+    platform::movie::useFFmpegLibraryNames(FFmpegLibraryNames::system());
+    ASSERT_TRUE(reader.open(path, false));
+    EXPECT_EQ(FilmReader::Read::Picture, reader.next(picture, -1));
+    EXPECT_TRUE(centreIs(picture, RED));
 }

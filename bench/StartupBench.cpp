@@ -1,0 +1,188 @@
+// What a player waits for. BM_ColdStart: a new process of the game, headless at 640×960, from
+// launch to the start-up screen's first frame and its exit, with the process's peak memory.
+// BM_EnterLevel: from a level's packs queued to the level's first frame drawn (glFinish), on the
+// built bundle, with the start-up, menu and common batches already in memory as the game has
+// them; level pack 0 and 11 at 640×960 and 1536×2048. Skipped while the bundle is not built.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <GLES2/gl2.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework/ResourceLookup.h"
+#include "framework/XMLDocument.h"
+#include "framework/YAutoReleasePool.h"
+#include "framework/YData.h"
+#include "framework/native/FileManager.h"
+#include "game/LevelRandom.h"
+#include "game/MapLoaderSeam.h"
+#include "graphics/YGLBatch.h"
+#include "platform/host/BundleDir.h"
+#include "resources/MainResourceMgr.h"
+#include "resources/Packs.h"
+#include "resources/YMapLoader.h"
+#include "scene/GameScene.h"
+#include "support/HeadlessGL.h"
+
+#include "BenchMaps.h"
+
+namespace {
+
+const std::string BUNDLE = WUMPET_BUILT_BUNDLE;
+
+// CPU time of the whole process, every thread (the loader's included), in seconds.
+double processSeconds()
+{
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+bool bundleBuilt(benchmark::State& state)
+{
+    if (std::filesystem::exists(BUNDLE + "/atlases.xml"))
+        return true;
+    state.SkipWithError(("no bundle in " + BUNDLE + ": build the target bundle").c_str());
+    return false;
+}
+
+// ---- a new process
+
+void BM_ColdStart(benchmark::State& state)
+{
+    if (!bundleBuilt(state))
+        return;
+    char folder[] = "/tmp/wumpet-coldstart-XXXXXX";
+    if (!mkdtemp(folder)) {
+        state.SkipWithError("no scratch profile folder");
+        return;
+    }
+    const std::string profile = folder;
+    const std::vector<std::string> args = {WUMPET_BINARY, "--headless", "--fixed-dt", "--frames", "1",
+                                           "--size", "640x960", "--data", BUNDLE, "--profile", profile};
+    double peakKiB = 0;
+    double childSeconds = 0;
+    int failures = 0;
+    for (auto _ : state) {
+        pid_t child = fork();
+        if (child == 0) {
+            std::vector<char*> argv;
+            for (const std::string& a : args)
+                argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            setenv("ALSOFT_DRIVERS", "null", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            execv(argv[0], argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        struct rusage usage {};
+        if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
+            WEXITSTATUS(status) != 0)
+            ++failures;
+        peakKiB = std::max(peakKiB, double(usage.ru_maxrss));
+        childSeconds += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                        double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+    YNative::FileManager::removePath(profile);
+    if (failures)
+        state.SkipWithError("the game did not start and exit cleanly");
+    state.counters["peak_MB"] = peakKiB / 1024.0;
+    // The game's own CPU time (user and system) per start.
+    state.counters["game_cpu_ms"] = 1000.0 * childSeconds / double(std::max<int64_t>(state.iterations(), 1));
+}
+BENCHMARK(BM_ColdStart)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- entering a level
+
+void waitForBatch(MainResourceMgr* manager)
+{
+    manager->loadAsync();
+    while (!manager->isBatchFinished()) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        YAutoReleasePool::instance()->performAutorelease();
+    }
+}
+
+void BM_EnterLevel(benchmark::State& state)
+{
+    if (!bundleBuilt(state))
+        return;
+    const int pack = int(state.range(0));
+    const int width = int(state.range(1));
+    const int height = width == 640 ? 960 : 2048;
+    testsupport::HeadlessCanvas gl(width, height);
+    if (!gl) {
+        state.SkipWithError("no headless GL ES 2.0 canvas");
+        return;
+    }
+    platform::setBundleDir(BUNDLE);
+    const std::string xml = benchmaps::heaviestMap();
+    YMapLoader* loader = YMapLoader::alloc();
+    loader->currentPack = pack;
+    loader->currentLevel = 1;
+    YMapLoader* previousLoader = levelMapLoader();
+    setLevelMapLoader(loader);
+    ResourceLookup* previous = resourceMgr;
+    bool drawn = true;
+    double cpu = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        MainResourceMgr* manager = MainResourceMgr::alloc()->init();
+        resourceMgr = manager;
+        for (const std::vector<const int*>& batch :
+             std::vector<std::vector<const int*>>{{PACK_STARTUP}, {PACK_MENU, PACK_COMMON}}) {
+            manager->initLoading();
+            for (const int* list : batch)
+                manager->loadPack(list);
+            waitForBatch(manager);
+        }
+        const double cpuBefore = processSeconds();
+        state.ResumeTiming();
+
+        manager->initLoading();
+        manager->loadPack(PACK_GAME_COMMON);
+        manager->loadPack(levelPackList(pack));
+        manager->loadOptionalResForPack(PACK_GAME_OPTIONAL, pack);
+        waitForBatch(manager);
+        XMLDocument* document = XMLDocument::create();
+        document->parseData(YData::dataWithBytes(xml.data(), int(xml.size())));
+        LevelRandom::shared().seed(1);
+        GameScene* scene = GameScene::alloc();
+        scene->initWithPack(pack);
+        drawn = drawn && scene->loadMap(document->root);
+        YGLBatch::setDefaultProjectionAndColor();
+        scene->draw();
+        glFinish();
+
+        state.PauseTiming();
+        cpu += processSeconds() - cpuBefore;
+        scene->release();
+        resourceMgr = previous;
+        manager->release();
+        YAutoReleasePool::instance()->performAutorelease();
+        state.ResumeTiming();
+    }
+    setLevelMapLoader(previousLoader);
+    loader->release();
+    platform::setBundleDir("");
+    state.counters["all_threads_cpu_ms"] = 1000.0 * cpu / double(std::max<int64_t>(state.iterations(), 1));
+    if (!drawn)
+        state.SkipWithError("the map did not load");
+}
+BENCHMARK(BM_EnterLevel)->ArgNames({"pack", "width"})->ArgsProduct({{0, 11}, {640, 1536}})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,77 @@
+// The step allocates nothing once a level's first frames have made what it keeps: replays of
+// whole solutions run thousands of steps, and a step's allocations were a tenth of its time.
+// This program's operator new counts what the test's own thread asks for while counting is on.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "scene/StepFixture.h"
+
+namespace {
+
+thread_local bool counting = false;
+thread_local long counted = 0;
+
+} // namespace
+
+// GCC takes the malloc under operator new for a mismatch with the free under operator delete.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size)
+{
+    if (counting)
+        counted++;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept
+{
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept
+{
+    std::free(p);
+}
+
+namespace {
+
+using scenetest::CREATURE;
+using scenetest::MAP_SIZE;
+using scenetest::mapOf;
+
+class SceneStepAllocation : public scenetest::StepTest {};
+
+TEST_F(SceneStepAllocation, StepsAfterTheFirstFramesAllocateNothing)
+{
+    // Ropes, a chain and the rope between the candies swinging, a bubble, stars and a spider's
+    // worth of gadgets: every stage has work, and nothing ends the level for a while.
+    GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE,
+        "<candy candyNumber=\"first\" x=\"100\" y=\"160\"/>",
+        "<candy candyNumber=\"second\" x=\"220\" y=\"160\"/>",
+        "<grab x=\"60\" y=\"40\" radius=\"-1\" length=\"110\" candyNumber=\"first\"/>",
+        "<grab x=\"150\" y=\"30\" radius=\"-1\" length=\"120\" candyNumber=\"first\" breakable=\"false\"/>",
+        "<grab x=\"260\" y=\"40\" radius=\"-1\" length=\"90\" candyNumber=\"second\"/>",
+        "<grab x=\"160\" y=\"330\" radius=\"30\"/>",
+        "<star x=\"100\" y=\"290\" path=\"RC20\" moveSpeed=\"30\"/>",
+        "<star x=\"220\" y=\"300\"/>",
+        "<bubble x=\"20\" y=\"380\"/>",
+        "<snail x=\"300\" y=\"380\"/>",
+        "<gameDesign candiesConnected=\"true\" candiesConnectedLength=\"60\" water=\"10\"/>"}));
+    ASSERT_NE(nullptr, scene);
+    for (int i = 0; i < 3; i++)
+        scene->update(1.0f / 60);
+
+    counted = 0;
+    counting = true;
+    int steps = 0;
+    for (; steps < 240 && scene->decidedStep == 0; steps++)
+        scene->update(1.0f / 60);
+    counting = false;
+    EXPECT_GT(steps, 60) << "the level ended too soon to show anything";
+    EXPECT_EQ(0, counted) << "allocations in " << steps << " steps";
+}
+
+} // namespace
