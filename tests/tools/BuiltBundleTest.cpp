@@ -44,10 +44,10 @@ bool endsWith(const std::string& s, const std::string& tail)
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// Every file the catalogue names, the masks of the masked JPEGs and "atlases.xml".
+// Every file the catalogue names, the masks of the masked JPEGs, "atlases.xml" and the maps' folder.
 std::set<std::string> expectedFiles()
 {
-    std::set<std::string> files = {"atlases.xml"};
+    std::set<std::string> files = {"atlases.xml", "maps"};
     for (const CatalogueRow& row : CATALOGUE) {
         for (int k = 0; k < row.variantsCount; ++k) {
             const std::string file = row.variants[k].file;
@@ -140,7 +140,8 @@ TEST_F(BuiltBundle, HoldsTheCataloguesFilesAndNothingElse)
     for (const auto& entry : fs::directory_iterator(BUNDLE)) {
         const std::string name = entry.path().filename().string();
         present.insert(name);
-        EXPECT_GT(entry.file_size(), 0u) << name;
+        if (!entry.is_directory())
+            EXPECT_GT(entry.file_size(), 0u) << name;
     }
     EXPECT_EQ(expectedFiles(), present);
 

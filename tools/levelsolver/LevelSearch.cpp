@@ -78,11 +78,13 @@ constexpr float HALF_SWIPE = 18.0f;
 
 std::string lastError;
 
-double score(const Outcome& o)
+// `last` is the frame of the feed's last action: of two feeds that end alike, the one that acts
+// sooner leaves more of the level to act in.
+double score(const Outcome& o, int last)
 {
     if (o.won)
         return 100000.0 + o.stars * 10000.0 - o.time * 10.0;
-    return o.stars * 10000.0 - o.closest * 4.0 - (o.lost ? 500.0 : 0.0);
+    return o.stars * 10000.0 - o.closest * 4.0 - (o.lost ? 500.0 : 0.0) - last * 0.5;
 }
 
 std::string describe(const Outcome& o)
@@ -325,7 +327,7 @@ struct Search {
         Node n;
         n.actions = std::move(actions);
         n.outcome = level->play(flatten(n.actions), HORIZON);
-        n.score = score(n.outcome);
+        n.score = score(n.outcome, n.actions.empty() ? 0 : n.actions.back().frame);
         nodes++;
         return n;
     }
@@ -580,6 +582,21 @@ int solve(const std::string& data, const std::string& levelText, const std::stri
                 result.actions.push_back(std::to_string(a.frame) + " " + a.what);
             for (const Touch& t : flatten(best.actions))
                 result.touches.push_back({t.frame, t.phase, t.x, t.y});
+            // Where the candies went, in map units every sixth of a second: the author's guide to
+            // where stars can sit.
+            played.play(flatten(best.actions), HORIZON, [&result](int frame, GameScene* scene) {
+                if (frame % 10 != 0)
+                    return true;
+                std::string at = std::to_string(frame) + ":";
+                for (int i = 0; i < scene->candies->count(); i++) {
+                    Candy* candy = scene->candies->objectAtIndex(i);
+                    ConstraintedPoint* p = candy ? scene->getCandyMatPoint(candy->candyIndex) : nullptr;
+                    if (p)
+                        at += " " + std::to_string(int(p->pos.x / 2)) + "," + std::to_string(int(p->pos.y / 2));
+                }
+                result.path.push_back(at);
+                return true;
+            });
             if (lead < 0) {
                 result.found = false;
                 std::fprintf(stderr, "levelsolver: the level does not take one step a frame\n");
@@ -654,6 +671,8 @@ std::string feedText(const SearchResult& result, int shift)
     feed << "# frames " << frames << "\n";
     for (const std::string& a : result.actions)
         feed << "# " << a << "\n";
+    for (const std::string& at : result.path)
+        feed << "# path " << at << "\n";
     char line[96];
     for (const SearchResult::FeedTouch& t : result.touches) {
         static const char* const PHASES[] = {"down", "move", "up"};

@@ -27,6 +27,7 @@ struct SearchResult {
     };
     std::vector<FeedTouch> touches;
     std::vector<std::string> actions; // "FRAME what", for the feed's comments
+    std::vector<std::string> path;    // "FRAME: x,y…" of the candies, map units
     std::string label;                // the level as the program names it
     int lead = 0;                     // level steps the program runs at launch
     int decidedFrame = -1;
