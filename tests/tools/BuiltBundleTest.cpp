@@ -44,10 +44,10 @@ bool endsWith(const std::string& s, const std::string& tail)
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// Every file the catalogue names, the masks of the masked JPEGs, "atlases.xml" and the maps' folder.
+// Every file the catalogue names, the masks of the masked JPEGs and "atlases.xml".
 std::set<std::string> expectedFiles()
 {
-    std::set<std::string> files = {"atlases.xml", "maps"};
+    std::set<std::string> files = {"atlases.xml"};
     for (const CatalogueRow& row : CATALOGUE) {
         for (int k = 0; k < row.variantsCount; ++k) {
             const std::string file = row.variants[k].file;
@@ -140,10 +140,14 @@ TEST_F(BuiltBundle, HoldsTheCataloguesFilesAndNothingElse)
     for (const auto& entry : fs::directory_iterator(BUNDLE)) {
         const std::string name = entry.path().filename().string();
         present.insert(name);
-        if (!entry.is_directory())
+        if (!entry.is_directory()) {
             EXPECT_GT(entry.file_size(), 0u) << name;
+        }
     }
-    EXPECT_EQ(expectedFiles(), present);
+    // The level maps have a folder of their own (LevelsTest holds them to their rules).
+    std::set<std::string> files = expectedFiles();
+    files.insert("maps");
+    EXPECT_EQ(files, present);
 
     for (int id = 0; id < RES_COUNT; ++id) {
         const CatalogueRow& row = CATALOGUE[id];

@@ -669,6 +669,7 @@ std::string feedText(const SearchResult& result, int shift)
     const int frames = std::max(result.decidedFrame, 0) - result.lead + shift + 30;
     feed << "# " << result.label << ": " << result.best << "\n";
     feed << "# frames " << frames << "\n";
+    feed << "# effort " << result.nodes << " nodes\n";
     for (const std::string& a : result.actions)
         feed << "# " << a << "\n";
     for (const std::string& at : result.path)
