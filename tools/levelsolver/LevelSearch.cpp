@@ -287,12 +287,8 @@ std::vector<Action> choices(int frame, GameScene* scene)
             continue;
         // A drag of the hook along its rail to a quarter mark.
         for (int quarter = 0; quarter <= 4; quarter++) {
-            const float along = g->moveLength * 2 * float(quarter) / 4 - g->moveLength;
-            Vector to{g->x, g->y};
-            if (g->moveVertical)
-                to.y = g->y + along;
-            else
-                to.x = g->x + along;
+            const float along = g->minPos + (g->maxPos - g->minPos) * float(quarter) / 4;
+            const Vector to = g->moveVertical ? Vector{g->x, along} : Vector{along, g->y};
             Action a;
             a.frame = frame;
             a.span = 8;
