@@ -233,15 +233,28 @@ TEST_F(Levels, TheSolverWinsTheFirstLevelTheSameWayEveryTime)
     testsupport::TempDir out;
     std::string feeds[2];
     for (int k = 0; k < 2; k++) {
-        const std::string feed = out.file("feed" + std::to_string(k) + ".txt");
+        fs::create_directories(out.file("run" + std::to_string(k)));
+        const std::string feed = out.file("run" + std::to_string(k) + "/0_01.txt");
         const ProgramRun r = run(std::string(WUMPET_LEVELSOLVER) + " --data " + BUNDLE +
                                  " --level 1:1 --stars 3 --budget 60 --seed 7 --out " + feed);
         ASSERT_EQ(0, r.exit) << r.out << r.err;
         feeds[k] = testsupport::readFile(feed);
     }
     EXPECT_EQ(feeds[0], feeds[1]);
-    const ProgramRun verify = run(std::string(WUMPET_LEVELSOLVER) + " --data " + BUNDLE + " --verify " + out.path());
+    const ProgramRun verify = run(std::string(WUMPET_LEVELSOLVER) + " --data " + BUNDLE + " --verify " + out.file("run0"));
     EXPECT_EQ(0, verify.exit) << verify.out;
+    EXPECT_EQ("verify: 1/1 feeds win with 3 stars", lastLine(verify.out));
+}
+
+// A feed that no longer wins (here: one that touches nothing) is listed with how its level ended.
+TEST_F(Levels, VerifyListsTheFeedsThatNoLongerWin)
+{
+    testsupport::TempDir out;
+    testsupport::writeFile(out.file("0_01.txt"), "# frames 300\n");
+    const ProgramRun r = run(std::string(WUMPET_LEVELSOLVER) + " --data " + BUNDLE + " --verify " + out.path());
+    EXPECT_EQ(1, r.exit);
+    EXPECT_NE(std::string::npos, r.out.find("1:1: level 1:1 playing\n")) << r.out;
+    EXPECT_EQ("verify: 0/1 feeds win with 3 stars", lastLine(r.out));
 }
 
 TEST_F(Levels, TheSolverRefusesAMapThatFailsItsCheck)

@@ -579,20 +579,22 @@ int solve(const std::string& data, const std::string& levelText, const std::stri
             for (const Touch& t : flatten(best.actions))
                 result.touches.push_back({t.frame, t.phase, t.x, t.y});
             // Where the candies went, in map units every sixth of a second: the author's guide to
-            // where stars can sit.
-            played.play(flatten(best.actions), HORIZON, [&result](int frame, GameScene* scene) {
-                if (frame % 10 != 0)
+            // where stars can sit. Not when the budget ran out: the answer is due.
+            if (result.found) {
+                played.play(flatten(best.actions), HORIZON, [&result](int frame, GameScene* scene) {
+                    if (frame % 10 != 0)
+                        return true;
+                    std::string at = std::to_string(frame) + ":";
+                    for (int i = 0; i < scene->candies->count(); i++) {
+                        Candy* candy = scene->candies->objectAtIndex(i);
+                        ConstraintedPoint* p = candy ? scene->getCandyMatPoint(candy->candyIndex) : nullptr;
+                        if (p)
+                            at += " " + std::to_string(int(p->pos.x / 2)) + "," + std::to_string(int(p->pos.y / 2));
+                    }
+                    result.path.push_back(at);
                     return true;
-                std::string at = std::to_string(frame) + ":";
-                for (int i = 0; i < scene->candies->count(); i++) {
-                    Candy* candy = scene->candies->objectAtIndex(i);
-                    ConstraintedPoint* p = candy ? scene->getCandyMatPoint(candy->candyIndex) : nullptr;
-                    if (p)
-                        at += " " + std::to_string(int(p->pos.x / 2)) + "," + std::to_string(int(p->pos.y / 2));
-                }
-                result.path.push_back(at);
-                return true;
-            });
+                });
+            }
             if (lead < 0) {
                 result.found = false;
                 std::fprintf(stderr, "levelsolver: the level does not take one step a frame\n");
