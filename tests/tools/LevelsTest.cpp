@@ -228,7 +228,7 @@ TEST_F(Levels, EveryFeedWinsWithThreeStarsThroughTheProgram)
     }
 }
 
-TEST_F(Levels, TheSolverWinsTheFirstLevelTheSameWayEveryTime)
+TEST_F(Levels, TheSolverWinsEachPacksFirstLevelTheSameWayEveryTime)
 {
     testsupport::TempDir out;
     std::string feeds[2];
@@ -241,9 +241,22 @@ TEST_F(Levels, TheSolverWinsTheFirstLevelTheSameWayEveryTime)
         feeds[k] = testsupport::readFile(feed);
     }
     EXPECT_EQ(feeds[0], feeds[1]);
+    // The first level of every other pack too, within the same budget.
+    int packs = 1;
+    for (const Level& l : levels()) {
+        if (l.level != 1 || l.pack == 1)
+            continue;
+        packs++;
+        char name[32];
+        std::snprintf(name, sizeof name, "run0/%d_01.txt", l.pack - 1);
+        const ProgramRun r = run(std::string(WUMPET_LEVELSOLVER) + " --data " + BUNDLE + " --level " + label(l) +
+                                 " --stars 3 --budget 60 --out " + out.file(name));
+        EXPECT_EQ(0, r.exit) << label(l) << "\n" << r.out << r.err;
+    }
     const ProgramRun verify = run(std::string(WUMPET_LEVELSOLVER) + " --data " + BUNDLE + " --verify " + out.file("run0"));
     EXPECT_EQ(0, verify.exit) << verify.out;
-    EXPECT_EQ("verify: 1/1 feeds win with 3 stars", lastLine(verify.out));
+    EXPECT_EQ("verify: " + std::to_string(packs) + "/" + std::to_string(packs) + " feeds win with 3 stars",
+              lastLine(verify.out));
 }
 
 // A feed that no longer wins (here: one that touches nothing) is listed with how its level ended.
