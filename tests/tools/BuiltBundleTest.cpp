@@ -140,9 +140,14 @@ TEST_F(BuiltBundle, HoldsTheCataloguesFilesAndNothingElse)
     for (const auto& entry : fs::directory_iterator(BUNDLE)) {
         const std::string name = entry.path().filename().string();
         present.insert(name);
-        EXPECT_GT(entry.file_size(), 0u) << name;
+        if (!entry.is_directory()) {
+            EXPECT_GT(entry.file_size(), 0u) << name;
+        }
     }
-    EXPECT_EQ(expectedFiles(), present);
+    // The level maps have a folder of their own (LevelsTest holds them to their rules).
+    std::set<std::string> files = expectedFiles();
+    files.insert("maps");
+    EXPECT_EQ(files, present);
 
     for (int id = 0; id < RES_COUNT; ++id) {
         const CatalogueRow& row = CATALOGUE[id];

@@ -11,6 +11,7 @@
 #include "BundlePlan.h"
 #include "BundleWriter.h"
 #include "GameHooks.h"
+#include "Maps.h"
 
 namespace {
 
@@ -67,7 +68,9 @@ int main(int argc, char** argv)
             for (const std::string& row : skipped)
                 std::fprintf(stderr, "  %s\n", row.c_str());
         }
-        const std::vector<bundle::Job> jobs = bundle::planBundle(rows, sources, bundle::gameHooks());
+        std::vector<bundle::Job> jobs = bundle::planBundle(rows, sources, bundle::gameHooks());
+        for (bundle::Job& job : bundle::planMaps(data))
+            jobs.push_back(std::move(job));
         bundle::writeBundle(jobs, options);
         size_t files = 1; // atlases.xml
         for (const bundle::Job& job : jobs)

@@ -1,0 +1,285 @@
+// The levels the build put in build/data/maps held to the rules they are authored by: the lists,
+// the linter, the gadgets each pack loads, snowflakes, what each level teaches, and the solver's
+// feeds in data/maps/feeds played through the program to three stars. Skips while the bundle has
+// no maps.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <numeric>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Maps.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string BUNDLE = WUMPET_BUILT_BUNDLE;
+const std::string MAPS = BUNDLE + "/maps";
+const std::string SOURCES = std::string(WUMPET_SOURCE_DIR) + "/data/maps";
+
+struct ProgramRun {
+    int exit;
+    std::string out;
+    std::string err;
+};
+
+ProgramRun run(const std::string& command)
+{
+    testsupport::TempDir dir;
+    const std::string err = dir.file("stderr");
+    FILE* pipe = ::popen((command + " 2>" + err).c_str(), "r");
+    ProgramRun r{-1, "", ""};
+    if (!pipe)
+        return r;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        r.out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.err = testsupport::readFile(err);
+    return r;
+}
+
+std::string lastLine(const std::string& text)
+{
+    std::istringstream lines(text);
+    std::string line, last;
+    while (std::getline(lines, line))
+        if (!line.empty())
+            last = line;
+    return last;
+}
+
+// The "short" attributes of a list, in order, with the pack id they sit under (-1 for none).
+std::vector<std::pair<int, std::string>> listed(const std::string& xml)
+{
+    std::vector<std::pair<int, std::string>> out;
+    int pack = -1;
+    for (size_t at = 0; (at = xml.find('<', at)) != std::string::npos; at++) {
+        if (xml.compare(at, 6, "<pack ") == 0)
+            pack = std::atoi(xml.c_str() + xml.find("id=\"", at) + 4);
+        else if (xml.compare(at, 7, "</pack>") == 0)
+            pack = -1;
+        const size_t end = xml.find('>', at);
+        const size_t s = xml.find("short=\"", at);
+        if (s != std::string::npos && s < end)
+            out.emplace_back(pack, xml.substr(s + 7, xml.find('"', s + 7) - s - 7));
+    }
+    return out;
+}
+
+struct Level {
+    int pack, level; // from 1
+    std::string file;
+};
+
+// What each pack's levels may use: the kinds its resources load. Packs past the table have none
+// written down yet.
+const std::map<int, std::set<std::string>> PACK_KINDS = {
+    {1, {"rope", "star", "autohook", "bubble", "chain", "axe", "snowflake", "blue", "ancestor"}},
+    {2, {"rope", "star", "autohook", "bubble", "chain", "axe", "snowflake", "blue", "ancestor", "pump", "spike1",
+         "spike2", "spike3", "pauseswitch", "movinghook"}},
+};
+
+class Levels : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!fs::exists(MAPS + "/sortedlist.xml"))
+            GTEST_SKIP() << "no maps in " << BUNDLE << ": make it with `cmake --build <build> --target bundle`";
+    }
+
+    static std::vector<Level> levels()
+    {
+        std::vector<Level> out;
+        std::map<int, int> count;
+        for (const auto& entry : listed(testsupport::readFile(MAPS + "/sortedlist.xml")))
+            out.push_back({entry.first + 1, ++count[entry.first], entry.second});
+        return out;
+    }
+
+    static std::string label(const Level& l) { return std::to_string(l.pack) + ":" + std::to_string(l.level); }
+};
+
+TEST_F(Levels, TheListsNameEveryMapOncePackByPack)
+{
+    const auto sorted = listed(testsupport::readFile(MAPS + "/sortedlist.xml"));
+    ASSERT_FALSE(sorted.empty());
+    std::map<int, std::vector<std::string>> packs;
+    for (const auto& entry : sorted)
+        packs[entry.first].push_back(entry.second);
+    int expectedPack = 0;
+    for (const auto& pack : packs) {
+        EXPECT_EQ(expectedPack++, pack.first) << "packs run from 0 without a gap, and no developers' pack";
+        ASSERT_EQ(pack.first == 11 ? 20u : 15u, pack.second.size()) << "pack " << pack.first;
+        for (size_t k = 0; k < pack.second.size(); k++) {
+            char name[32];
+            std::snprintf(name, sizeof name, "%d_%02zu.xml", pack.first, k + 1);
+            EXPECT_EQ(name, pack.second[k]);
+            EXPECT_TRUE(fs::exists(MAPS + "/" + pack.second[k])) << pack.second[k];
+        }
+    }
+    std::vector<std::string> inSorted, inAll;
+    for (const auto& entry : sorted)
+        inSorted.push_back(entry.second);
+    for (const auto& entry : listed(testsupport::readFile(MAPS + "/allmaps.xml")))
+        inAll.push_back(entry.second);
+    std::sort(inSorted.begin(), inSorted.end());
+    std::sort(inAll.begin(), inAll.end());
+    EXPECT_EQ(inSorted, inAll) << "allmaps.xml lists the same maps, each once";
+}
+
+TEST_F(Levels, EveryMapPassesTheLinterWithoutAWarning)
+{
+    std::string files;
+    const std::vector<Level> all = levels();
+    for (const Level& l : all)
+        files += " " + MAPS + "/" + l.file;
+    const ProgramRun r = run(std::string(WUMPET_PROGRAM) + " --check-map" + files);
+    EXPECT_EQ(0, r.exit) << r.out;
+    std::istringstream lines(r.out);
+    std::string line;
+    size_t ok = 0;
+    while (std::getline(lines, line)) {
+        EXPECT_NE(std::string::npos, line.find(": ok (")) << line;
+        ok += line.find(": ok (") != std::string::npos;
+    }
+    EXPECT_EQ(all.size(), ok);
+}
+
+TEST_F(Levels, EachPackUsesWhatItLoadsAndTeachesOneThingAtATime)
+{
+    std::map<std::string, int> teachesLine;
+    std::map<std::pair<int, int>, bundle::LevelLine> lines;
+    for (const bundle::LevelLine& l : bundle::readLevelLines(SOURCES + "/levels.txt"))
+        lines[{l.pack, l.level}] = l;
+    std::set<std::string> seen;
+    std::map<int, int> snowflakes;
+    for (const Level& l : levels()) {
+        std::set<std::string> kinds = bundle::mapKinds(testsupport::readFile(MAPS + "/" + l.file));
+        for (auto it = kinds.begin(); it != kinds.end();)
+            it = it->rfind("tutorial", 0) == 0 ? kinds.erase(it) : std::next(it);
+        snowflakes[l.pack] += int(kinds.count("snowflake"));
+        auto allowed = PACK_KINDS.find(l.pack);
+        ASSERT_NE(PACK_KINDS.end(), allowed) << "no gadget table for pack " << l.pack;
+        for (const std::string& kind : kinds)
+            EXPECT_TRUE(allowed->second.count(kind)) << label(l) << " uses " << kind << ", which its pack does not load";
+        // A blue star is no lesson: it shows only with superpowers on.
+        kinds.erase("blue");
+        std::set<std::string> fresh;
+        for (const std::string& kind : kinds)
+            if (seen.insert(kind).second)
+                fresh.insert(kind);
+        const auto line = lines.find({l.pack, l.level});
+        ASSERT_NE(lines.end(), line) << label(l);
+        const std::set<std::string> taught(line->second.teaches.begin(), line->second.teaches.end());
+        EXPECT_EQ(fresh, taught) << label(l) << ": a kind's first level is the one that says it teaches it";
+        EXPECT_LE(fresh.size(), 2u) << label(l) << " brings three new kinds at once";
+    }
+    for (const auto& pack : snowflakes)
+        EXPECT_EQ(pack.first <= 8 ? 5 : 0, pack.second) << "snowflakes in pack " << pack.first;
+}
+
+// Every level's feed in data/maps/feeds through `wumpet --level`, and the solver's effort per
+// level: the last three of a pack take more finding than the first three.
+TEST_F(Levels, EveryFeedWinsWithThreeStarsThroughTheProgram)
+{
+    testsupport::TempDir profile;
+    std::map<int, std::vector<int>> effort;
+    for (const Level& l : levels()) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%d_%02d.txt", l.pack - 1, l.level);
+        const std::string feed = SOURCES + "/feeds/" + name;
+        ASSERT_TRUE(fs::exists(feed)) << label(l) << " has no feed " << feed;
+        int frames = 0, nodes = -1;
+        std::ifstream in(feed);
+        for (std::string line; std::getline(in, line);) {
+            std::sscanf(line.c_str(), "# frames %d", &frames);
+            std::sscanf(line.c_str(), "# effort %d", &nodes);
+        }
+        ASSERT_GT(frames, 0) << feed << " says no frame count";
+        effort[l.pack].push_back(nodes);
+        const ProgramRun r = run(std::string(WUMPET_PROGRAM) + " --data " + BUNDLE + " --profile " + profile.path() +
+                                 " --headless --fixed-dt --no-draw --frames " + std::to_string(frames) + " --level " +
+                                 label(l) + " --touches " + feed);
+        EXPECT_EQ(0u, lastLine(r.out).find("level " + label(l) + " won stars 3 ")) << lastLine(r.out) << r.err;
+    }
+    for (const auto& pack : effort) {
+        const std::vector<int>& e = pack.second;
+        ASSERT_GE(e.size(), 6u);
+        const double first = (e[0] + e[1] + e[2]) / 3.0;
+        const double last = (e[e.size() - 1] + e[e.size() - 2] + e[e.size() - 3]) / 3.0;
+        std::string figures;
+        for (int n : e)
+            figures += " " + std::to_string(n);
+        EXPECT_GT(last, first) << "pack " << pack.first << " does not get harder; efforts:" << figures;
+        std::printf("pack %d solver effort per level:%s\n", pack.first, figures.c_str());
+    }
+}
+
+TEST_F(Levels, TheSolverWinsEachPacksFirstLevelTheSameWayEveryTime)
+{
+    testsupport::TempDir out;
+    std::string feeds[2];
+    for (int k = 0; k < 2; k++) {
+        fs::create_directories(out.file("run" + std::to_string(k)));
+        const std::string feed = out.file("run" + std::to_string(k) + "/0_01.txt");
+        const ProgramRun r = run(std::string(WUMPET_LEVELSOLVER) + " --data " + BUNDLE +
+                                 " --level 1:1 --stars 3 --budget 60 --seed 7 --out " + feed);
+        ASSERT_EQ(0, r.exit) << r.out << r.err;
+        feeds[k] = testsupport::readFile(feed);
+    }
+    EXPECT_EQ(feeds[0], feeds[1]);
+    // The first level of every other pack too, within the same budget.
+    int packs = 1;
+    for (const Level& l : levels()) {
+        if (l.level != 1 || l.pack == 1)
+            continue;
+        packs++;
+        char name[32];
+        std::snprintf(name, sizeof name, "run0/%d_01.txt", l.pack - 1);
+        const ProgramRun r = run(std::string(WUMPET_LEVELSOLVER) + " --data " + BUNDLE + " --level " + label(l) +
+                                 " --stars 3 --budget 60 --out " + out.file(name));
+        EXPECT_EQ(0, r.exit) << label(l) << "\n" << r.out << r.err;
+    }
+    const ProgramRun verify = run(std::string(WUMPET_LEVELSOLVER) + " --data " + BUNDLE + " --verify " + out.file("run0"));
+    EXPECT_EQ(0, verify.exit) << verify.out;
+    EXPECT_EQ("verify: " + std::to_string(packs) + "/" + std::to_string(packs) + " feeds win with 3 stars",
+              lastLine(verify.out));
+}
+
+// A feed that no longer wins (here: one that touches nothing) is listed with how its level ended.
+TEST_F(Levels, VerifyListsTheFeedsThatNoLongerWin)
+{
+    testsupport::TempDir out;
+    testsupport::writeFile(out.file("0_01.txt"), "# frames 300\n");
+    const ProgramRun r = run(std::string(WUMPET_LEVELSOLVER) + " --data " + BUNDLE + " --verify " + out.path());
+    EXPECT_EQ(1, r.exit);
+    EXPECT_NE(std::string::npos, r.out.find("1:1: level 1:1 playing\n")) << r.out;
+    EXPECT_EQ("verify: 0/1 feeds win with 3 stars", lastLine(r.out));
+}
+
+TEST_F(Levels, TheSolverRefusesAMapThatFailsItsCheck)
+{
+    testsupport::TempDir dir;
+    const std::string map = dir.file("bad.xml");
+    testsupport::writeFile(map, "<level>\n<layer>\n<map width=\"0\" height=\"480\"/>\n</layer>\n</level>\n");
+    const ProgramRun r = run(std::string(WUMPET_LEVELSOLVER) + " --data " + BUNDLE + " --map " + map + " --out " +
+                             dir.file("feed.txt"));
+    EXPECT_EQ(2, r.exit);
+    EXPECT_NE(std::string::npos, r.err.find(map + ":3: error: ")) << r.err;
+    EXPECT_FALSE(fs::exists(dir.file("feed.txt")));
+}
+
+} // namespace

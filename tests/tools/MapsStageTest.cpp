@@ -1,0 +1,140 @@
+// The bundle's Maps stage over a small data folder written in the test: the maps copied as they
+// are, the two lists of what is there, and the faults that name a map or a line of levels.txt.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "BundleError.h"
+#include "BundleWriter.h"
+#include "Maps.h"
+#include "support/TempDir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Clean for the linter: a size, a creature, a candy on a rope and a star.
+const char* const MAP = "<level>\n<layer>\n<map width=\"320\" height=\"480\"/>\n"
+                        "<target targetType=\"basic\" x=\"160\" y=\"420\"/>\n"
+                        "<candy candyNumber=\"first\" x=\"160\" y=\"160\"/>\n"
+                        "<grab x=\"160\" y=\"60\" radius=\"-1\" length=\"80\" candyNumber=\"first\"/>\n"
+                        "<star x=\"160\" y=\"230\"/>\n</layer>\n</level>\n";
+const char* const WITH_SNOWFLAKE = "<level>\n<layer>\n<map width=\"320\" height=\"480\"/>\n"
+                                   "<target targetType=\"basic\" x=\"160\" y=\"420\"/>\n"
+                                   "<candy candyNumber=\"first\" x=\"160\" y=\"160\"/>\n"
+                                   "<snowflake x=\"100\" y=\"300\"/>\n</layer>\n</level>\n";
+
+struct MapsFolder {
+    testsupport::TempDir dir;
+    MapsFolder() { fs::create_directories(dir.file("maps")); }
+    void put(const std::string& name, const std::string& text) { testsupport::writeFile(dir.file("maps/" + name), text); }
+    std::string load()
+    {
+        try {
+            bundle::loadMaps(dir.file("maps"));
+        } catch (const bundle::BundleError& e) {
+            return e.what();
+        }
+        return "";
+    }
+};
+
+const char* const LINES = "1:1 teaches=rope,star blue=no snowflake=no tutorial=00 first\n"
+                          "1:2 teaches=snowflake blue=no snowflake=yes tutorial=00 second\n"
+                          "2:1 teaches=- blue=no snowflake=no tutorial=00 next pack\n";
+
+TEST(MapsStage, CopiesTheMapsByteForByteAndListsThemByPackAndLevel)
+{
+    MapsFolder data;
+    data.put("0_01.xml", MAP);
+    data.put("0_02.xml", WITH_SNOWFLAKE);
+    data.put("1_01.xml", MAP);
+    data.put("levels.txt", LINES);
+    data.put("notes.xml", "not a level: ignored");
+    const std::vector<bundle::Job> jobs = bundle::planMaps(data.dir.path());
+    ASSERT_EQ(1u, jobs.size());
+    testsupport::TempDir out;
+    bundle::BundleOptions options;
+    options.out = out.file("bundle");
+    bundle::writeBundle(jobs, options);
+
+    EXPECT_EQ(MAP, testsupport::readFile(out.file("bundle/maps/0_01.xml")));
+    EXPECT_EQ(WITH_SNOWFLAKE, testsupport::readFile(out.file("bundle/maps/0_02.xml")));
+    EXPECT_FALSE(fs::exists(out.file("bundle/maps/notes.xml")));
+    EXPECT_FALSE(fs::exists(out.file("bundle/maps/levels.txt")));
+    EXPECT_EQ("<maps>\n  <pack id=\"0\">\n    <level short=\"0_01.xml\"/>\n    <level short=\"0_02.xml\"/>\n  </pack>\n"
+              "  <pack id=\"1\">\n    <level short=\"1_01.xml\"/>\n  </pack>\n</maps>\n",
+              testsupport::readFile(out.file("bundle/maps/sortedlist.xml")));
+    EXPECT_EQ("<maps>\n  <map short=\"0_01.xml\"/>\n  <map short=\"0_02.xml\"/>\n  <map short=\"1_01.xml\"/>\n</maps>\n",
+              testsupport::readFile(out.file("bundle/maps/allmaps.xml")));
+}
+
+TEST(MapsStage, NoMapsFolderNoJob)
+{
+    testsupport::TempDir empty;
+    EXPECT_TRUE(bundle::planMaps(empty.path()).empty());
+}
+
+TEST(MapsStage, AFaultNamesTheFileAndLine)
+{
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;
+        std::string fault;
+    };
+    const std::string lines = LINES;
+    const std::vector<Case> cases = {
+        {"a line whose map is missing", {{"0_01.xml", MAP}, {"0_02.xml", WITH_SNOWFLAKE}, {"levels.txt", lines}},
+         "levels.txt:3: the map 1_01.xml is missing"},
+        {"a gap in a pack",
+         {{"0_01.xml", MAP}, {"0_03.xml", MAP}, {"levels.txt", "1:1 teaches=- blue=no snowflake=no tutorial=00 a\n"
+                                                              "1:3 teaches=- blue=no snowflake=no tutorial=00 b\n"}},
+         "0_02.xml: missing: 0_03.xml comes after it"},
+        {"a map without a line", {{"0_01.xml", MAP}, {"levels.txt", ""}}, "0_01.xml: levels.txt has no line for this map"},
+        {"a warning of the linter",
+         {{"0_01.xml", "<level>\n<layer>\n<map width=\"320\" height=\"480\"/>\n"
+                       "<target targetType=\"basic\" x=\"160\" y=\"420\"/>\n<strr x=\"1\" y=\"2\"/>\n</layer>\n</level>\n"},
+          {"levels.txt", "1:1 teaches=- blue=no snowflake=no tutorial=00 a\n"}},
+         "0_01.xml:5: warning: "},
+        {"an error of the linter",
+         {{"0_01.xml", "<level>\n<layer>\n<map width=\"0\" height=\"480\"/>\n</layer>\n</level>\n"},
+          {"levels.txt", "1:1 teaches=- blue=no snowflake=no tutorial=00 a\n"}},
+         "0_01.xml:3: error: "},
+        {"a line that says a snowflake the map lacks",
+         {{"0_01.xml", MAP}, {"levels.txt", "1:1 teaches=- blue=no snowflake=yes tutorial=00 a\n"}},
+         "levels.txt:1: snowflake=yes but 0_01.xml has none"},
+        {"a taught kind the map lacks",
+         {{"0_01.xml", MAP}, {"levels.txt", "1:1 teaches=bubble blue=no snowflake=no tutorial=00 a\n"}},
+         "levels.txt:1: it teaches bubble but 0_01.xml has none"},
+        {"a line that does not parse", {{"0_01.xml", MAP}, {"levels.txt", "# a comment\n1-1 teaches=- a\n"}},
+         "levels.txt:2: a line starts with PACK:LEVEL"},
+        {"a field with a bad value", {{"0_01.xml", MAP}, {"levels.txt", "1:1 teaches=- blue=maybe snowflake=no tutorial=00 a\n"}},
+         "levels.txt:1: \"blue=maybe\" is not a blue field"},
+        {"a field left out", {{"0_01.xml", MAP}, {"levels.txt", "1:1 teaches=- blue=no tutorial=00 a\n"}},
+         "levels.txt:1: the line has no snowflake= field"},
+        {"a level past its pack", {{"0_16.xml", MAP}, {"levels.txt", ""}}, "0_16.xml: no such level in its pack"},
+    };
+    for (const Case& c : cases) {
+        MapsFolder data;
+        for (const auto& file : c.files)
+            data.put(file.first, file.second);
+        const std::string fault = data.load();
+        EXPECT_EQ(0u, fault.find(c.fault)) << c.what << ": " << fault;
+    }
+}
+
+TEST(MapsStage, KindsOfAMapAreWhatItsObjectsMake)
+{
+    const std::string map = "<level><layer>"
+                            "<grab radius=\"-1\"/><grab radius=\"-1\" breakable=\"false\"/><grab radius=\"40\"/>"
+                            "<grab moveLength=\"30\"/><spike1 size=\"3\"/><bouncer2 size=\"1\"/>"
+                            "<gameDesign water=\"20\"/><candy isDriven=\"true\"/><target targetType=\"special\"/>"
+                            "<hiddenElement/><tutorial04/><pauseSwitcher/></layer></level>";
+    const std::set<std::string> expected = {"rope",     "chain",  "autohook", "movinghook", "spike3",  "bouncer1",
+                                            "water",    "wings",  "ancestor", "blue",       "tutorial04", "pauseswitch"};
+    EXPECT_EQ(expected, bundle::mapKinds(map));
+}
+
+} // namespace

@@ -1,0 +1,685 @@
+#include "LevelSearch.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <vector>
+
+#include "framework/YAutoReleasePool.h"
+#include "framework/YString.h"
+#include "game/elements/Candy.h"
+#include "game/elements/Grab.h"
+#include "game/elements/Wumpet.h"
+#include "game/gadgets/Pump.h"
+#include "game/physics/Bungee.h"
+#include "game/physics/ConstraintedPoint.h"
+#include "graphics/app/Application.h"
+#include "graphics/app/Program.h"
+#include "math/Geometry.h"
+#include "scene/GameScene.h"
+#include "screens/LevelHostController.h"
+#include "screens/MainAppDelegate.h"
+#include "screens/MainRootController.h"
+
+namespace fs = std::filesystem;
+
+namespace levelsolver {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Touch {
+    int frame; // of the level: the scene's step it comes before
+    int phase; // 0 down, 1 move, 2 up
+    float x, y;
+};
+
+// One thing the player does. Its touches start at `frame` and end `span` frames later.
+struct Action {
+    int frame = 0;
+    int span = 2;
+    std::string what;
+    std::vector<Touch> touches;
+};
+
+struct Outcome {
+    bool won = false;
+    bool lost = false;
+    int stars = 0;
+    int decidedFrame = -1;
+    float time = 0;
+    float closest = 1e9f; // the candy's nearest approach to the creature's mouth, design pixels
+};
+
+struct Node {
+    std::vector<Action> actions;
+    Outcome outcome;
+    double score = -1e18;
+};
+
+// Longest a level is played for, in frames of 1/60 s.
+constexpr int HORIZON = 1500;
+// Frames between the points of the coarse grid; the refinement looks between them.
+constexpr int GRID = 10;
+constexpr int MAX_ACTIONS = 6;
+constexpr int BEAM = 4;
+// Half a swipe's length across a rope.
+constexpr float HALF_SWIPE = 18.0f;
+
+std::string lastError;
+
+// `last` is the frame of the feed's last action: of two feeds that end alike, the one that acts
+// sooner leaves more of the level to act in.
+double score(const Outcome& o, int last)
+{
+    if (o.won)
+        return 100000.0 + o.stars * 10000.0 - o.time * 10.0;
+    return o.stars * 10000.0 - o.closest * 4.0 - (o.lost ? 500.0 : 0.0) - last * 0.5;
+}
+
+std::string describe(const Outcome& o)
+{
+    char line[96];
+    if (o.won)
+        std::snprintf(line, sizeof line, "won stars %d time %.3f", o.stars, double(o.time));
+    else if (o.lost)
+        std::snprintf(line, sizeof line, "lost with %d stars", o.stars);
+    else
+        std::snprintf(line, sizeof line, "playing with %d stars", o.stars);
+    return line;
+}
+
+Vector mouthOf(GameScene* scene)
+{
+    // The mouth sits in the creature's box above its position.
+    if (Wumpet* w = scene->basicWumpet)
+        return Vector{w->x, w->y - 20};
+    return Vector{0, 0};
+}
+
+// A level played from a fresh scene of the host's map, as the program plays it.
+class Level {
+public:
+    Level(LevelHostController* host, int pack) : host_(host), pack_(pack) {}
+
+    // The feed's touches are handed to the scene before the step of their frame; `observe` sees
+    // the scene before each step's touches. Stops when the level is decided or at `limit`.
+    Outcome play(const std::vector<Touch>& feed, int limit,
+                 const std::function<bool(int, GameScene*)>& observe = nullptr)
+    {
+        Outcome o;
+        GameScene* scene = GameScene::alloc();
+        scene->initWithPack(pack_);
+        scene->setGameController(host_);
+        if (!scene->loadMap(host_->scene->mapNode)) {
+            scene->release();
+            o.lost = true;
+            return o;
+        }
+        GameScene* const previous = host_->scene;
+        host_->scene = scene; // the host's onLost clears this scene's calls
+        size_t next = 0;
+        for (int frame = 0; frame < limit; frame++) {
+            if (observe && !observe(frame, scene))
+                break;
+            while (next < feed.size() && feed[next].frame <= frame) {
+                const Touch& t = feed[next++];
+                if (t.phase == 0)
+                    scene->processTouchDown(t.x, t.y, 0);
+                else if (t.phase == 1)
+                    scene->processTouchMove(t.x, t.y, 0);
+                else
+                    scene->processTouchUp(t.x, t.y, 0);
+            }
+            scene->update(1.0f / 60);
+            for (int i = 0; i < scene->candies->count(); i++) {
+                Candy* candy = scene->candies->objectAtIndex(i);
+                ConstraintedPoint* p = candy ? scene->getCandyMatPoint(candy->candyIndex) : nullptr;
+                if (!p)
+                    continue;
+                const Vector m = mouthOf(scene);
+                o.closest = std::min(o.closest, float(std::hypot(p->pos.x - m.x, p->pos.y - m.y)));
+            }
+            if (scene->decidedStep != 0) {
+                o.won = scene->levelWon;
+                o.lost = !scene->levelWon;
+                o.decidedFrame = frame;
+                o.time = scene->decidedTime;
+                break;
+            }
+        }
+        o.stars = scene->starsCollected;
+        host_->scene = previous;
+        scene->release();
+        YAutoReleasePool::instance()->performAutorelease();
+        return o;
+    }
+
+private:
+    LevelHostController* host_;
+    int pack_;
+};
+
+std::vector<Touch> flatten(const std::vector<Action>& actions)
+{
+    std::vector<Touch> all;
+    for (const Action& a : actions)
+        all.insert(all.end(), a.touches.begin(), a.touches.end());
+    std::stable_sort(all.begin(), all.end(), [](const Touch& a, const Touch& b) { return a.frame < b.frame; });
+    return all;
+}
+
+Action tap(int frame, Vector at, const std::string& what)
+{
+    Action a;
+    a.frame = frame;
+    a.span = 2;
+    a.what = what;
+    a.touches = {{frame, 0, at.x, at.y}, {frame + 2, 2, at.x, at.y}};
+    return a;
+}
+
+Action swipe(int frame, Vector from, Vector to, const std::string& what)
+{
+    Action a;
+    a.frame = frame;
+    a.span = 2;
+    a.what = what;
+    a.touches = {{frame, 0, from.x, from.y}, {frame + 1, 1, to.x, to.y}, {frame + 2, 2, to.x, to.y}};
+    return a;
+}
+
+bool crosses(Vector a, Vector b, Bungee* rope)
+{
+    if (!rope || !rope->parts)
+        return false;
+    for (int i = 0; i + 1 < rope->parts->count(); i++) {
+        ConstraintedPoint* p = rope->parts->objectAtIndex(i);
+        ConstraintedPoint* q = rope->parts->objectAtIndex(i + 1);
+        if (p && q && lineInLine(a.x, a.y, b.x, b.y, p->pos.x, p->pos.y, q->pos.x, q->pos.y))
+            return true;
+    }
+    return false;
+}
+
+// A short swipe across `rope` that touches no other rope, or nothing.
+bool cutAcross(Bungee* rope, const std::vector<Bungee*>& all, Vector& from, Vector& to)
+{
+    const int n = rope->parts ? rope->parts->count() : 0;
+    if (n < 2)
+        return false;
+    for (float at : {0.5f, 0.3f, 0.7f, 0.15f, 0.85f}) {
+        const int i = std::clamp(int(at * float(n - 1)), 0, n - 2);
+        const Vector p = rope->parts->objectAtIndex(i)->pos;
+        const Vector q = rope->parts->objectAtIndex(i + 1)->pos;
+        float dx = q.x - p.x, dy = q.y - p.y;
+        const float len = std::hypot(dx, dy);
+        if (len < 0.01f) {
+            dx = 0;
+            dy = 1;
+        } else {
+            dx /= len;
+            dy /= len;
+        }
+        const Vector mid{(p.x + q.x) / 2, (p.y + q.y) / 2};
+        from = Vector{mid.x - dy * HALF_SWIPE, mid.y + dx * HALF_SWIPE};
+        to = Vector{mid.x + dy * HALF_SWIPE, mid.y - dx * HALF_SWIPE};
+        bool clear = true;
+        for (Bungee* other : all)
+            if (other != rope && crosses(from, to, other))
+                clear = false;
+        if (clear)
+            return true;
+    }
+    return false;
+}
+
+// What the player could do before the step of `frame`.
+std::vector<Action> choices(int frame, GameScene* scene)
+{
+    std::vector<Action> out;
+    std::vector<Bungee*> ropes;
+    std::vector<std::string> names;
+    for (int i = 0; i < scene->grabs->count(); i++) {
+        Grab* g = scene->grabs->objectAtIndex(i);
+        if (g && g->rope && g->rope->cut == -1) {
+            ropes.push_back(g->rope);
+            names.push_back(g->unbreakable ? "" : "cut rope " + std::to_string(i));
+        }
+    }
+    if (scene->connectingRope && scene->connectingRope->cut == -1) {
+        ropes.push_back(scene->connectingRope);
+        names.push_back(scene->connectingRopeBreakable ? "cut the candies' rope" : "");
+    }
+    for (size_t r = 0; r < ropes.size(); r++) {
+        Vector from, to;
+        if (!names[r].empty() && cutAcross(ropes[r], ropes, from, to))
+            out.push_back(swipe(frame, from, to, names[r]));
+    }
+    for (int i = 0; i < scene->candies->count(); i++) {
+        Candy* candy = scene->candies->objectAtIndex(i);
+        ConstraintedPoint* p = candy ? scene->getCandyMatPoint(candy->candyIndex) : nullptr;
+        if (p && candy->bubble)
+            out.push_back(tap(frame, p->pos, "pop bubble of candy " + std::to_string(i)));
+    }
+    for (int i = 0; i < scene->pumps->count(); i++)
+        if (Pump* p = scene->pumps->objectAtIndex(i))
+            out.push_back(tap(frame, Vector{p->x, p->y}, "pump " + std::to_string(i)));
+    for (int i = 0; i < scene->pauseSwitchers->count(); i++)
+        if (GameObject* s = scene->pauseSwitchers->objectAtIndex(i))
+            out.push_back(tap(frame, Vector{s->x, s->y}, "pause switch " + std::to_string(i)));
+    for (int i = 0; i < scene->magnetSwitchers->count(); i++)
+        if (GameObject* s = scene->magnetSwitchers->objectAtIndex(i))
+            out.push_back(tap(frame, Vector{s->x, s->y}, "magnet switch " + std::to_string(i)));
+    for (int i = 0; i < scene->grabs->count(); i++) {
+        Grab* g = scene->grabs->objectAtIndex(i);
+        if (!g || g->moveLength <= 0)
+            continue;
+        // A drag of the hook along its rail to a quarter mark.
+        for (int quarter = 0; quarter <= 4; quarter++) {
+            const float along = g->minPos + (g->maxPos - g->minPos) * float(quarter) / 4;
+            const Vector to = g->moveVertical ? Vector{g->x, along} : Vector{along, g->y};
+            Action a;
+            a.frame = frame;
+            a.span = 8;
+            a.what = "drag hook " + std::to_string(i) + " to " + std::to_string(quarter) + "/4";
+            a.touches.push_back({frame, 0, g->x, g->y});
+            for (int k = 1; k <= 6; k++)
+                a.touches.push_back({frame + k, 1, g->x + (to.x - g->x) * k / 6, g->y + (to.y - g->y) * k / 6});
+            a.touches.push_back({frame + 8, 2, to.x, to.y});
+            out.push_back(a);
+        }
+    }
+    return out;
+}
+
+struct Search {
+    Level* level;
+    SearchOptions options;
+    Clock::time_point start;
+    int first = 0; // no touch before this frame: the program runs the frames before it at launch
+    int nodes = 0;
+    bool outOfTime = false;
+    std::mt19937 random;
+
+    bool timeLeft()
+    {
+        outOfTime = std::chrono::duration<double>(Clock::now() - start).count() > options.budgetSeconds;
+        return !outOfTime;
+    }
+
+    Node evaluate(std::vector<Action> actions)
+    {
+        Node n;
+        n.actions = std::move(actions);
+        n.outcome = level->play(flatten(n.actions), HORIZON);
+        n.score = score(n.outcome, n.actions.empty() ? 0 : n.actions.back().frame);
+        nodes++;
+        return n;
+    }
+
+    bool good(const Node& n) const { return n.outcome.won && n.outcome.stars >= options.stars; }
+
+    // The children of a node: one more action at each point of the coarse grid after its last.
+    std::vector<std::vector<Action>> expand(const Node& node)
+    {
+        int after = first;
+        for (const Action& a : node.actions)
+            after = std::max(after, a.frame + a.span + 1);
+        std::vector<std::vector<Action>> kids;
+        const int end = node.outcome.decidedFrame >= 0 ? node.outcome.decidedFrame : HORIZON - 60;
+        level->play(flatten(node.actions), end, [&](int frame, GameScene* scene) {
+            if (frame >= after && (frame - after) % GRID == 0)
+                for (Action& a : choices(frame, scene)) {
+                    std::vector<Action> kid = node.actions;
+                    kid.push_back(std::move(a));
+                    kids.push_back(std::move(kid));
+                }
+            return true;
+        });
+        nodes++;
+        return kids;
+    }
+
+    // The node's last action moved a few frames either way, for as long as it helps.
+    Node refine(Node node)
+    {
+        if (node.actions.empty())
+            return node;
+        for (int step : {GRID / 2, 2, 1}) {
+            for (int sign : {-1, 1}) {
+                if (!timeLeft() || good(node))
+                    return node;
+                std::vector<Action> moved = node.actions;
+                Action& last = moved.back();
+                const int shift = sign * step;
+                int floor = first;
+                for (size_t i = 0; i + 1 < moved.size(); i++)
+                    floor = std::max(floor, moved[i].frame + moved[i].span + 1);
+                if (last.frame + shift < floor)
+                    continue;
+                // Taps and drags keep their place; a swipe follows its rope, so it is made anew.
+                last.frame += shift;
+                for (Touch& t : last.touches)
+                    t.frame += shift;
+                if (last.what.rfind("cut", 0) == 0)
+                    retarget(moved);
+                Node tried = evaluate(moved);
+                if (tried.score > node.score)
+                    node = tried;
+            }
+        }
+        return node;
+    }
+
+    // The last swipe of `actions` laid across its rope where the rope is at its frame.
+    void retarget(std::vector<Action>& actions)
+    {
+        Action& last = actions.back();
+        std::vector<Action> before(actions.begin(), actions.end() - 1);
+        bool placed = false;
+        level->play(flatten(before), last.frame + 1, [&](int frame, GameScene* scene) {
+            if (frame != last.frame)
+                return true;
+            for (Action& a : choices(frame, scene))
+                if (a.what == last.what) {
+                    last = a;
+                    placed = true;
+                }
+            return false;
+        });
+        if (!placed)
+            last.touches.clear();
+        nodes++;
+    }
+
+    Node run()
+    {
+        Node best = evaluate({});
+        std::vector<Node> beam{best};
+        for (int depth = 0; depth < MAX_ACTIONS && !good(best) && timeLeft(); depth++) {
+            std::vector<Node> next;
+            for (const Node& parent : beam) {
+                if (good(best) || !timeLeft())
+                    break;
+                std::vector<std::vector<Action>> kids = expand(parent);
+                // The seed decides which of equally good children comes first.
+                std::shuffle(kids.begin(), kids.end(), random);
+                std::stable_sort(kids.begin(), kids.end(), [](const auto& a, const auto& b) {
+                    return a.back().frame < b.back().frame;
+                });
+                for (auto& kid : kids) {
+                    if (!timeLeft())
+                        break;
+                    Node n = evaluate(std::move(kid));
+                    if (n.score > best.score)
+                        best = n;
+                    next.push_back(std::move(n));
+                    if (good(best))
+                        break;
+                }
+            }
+            if (good(best) || next.empty())
+                break;
+            std::stable_sort(next.begin(), next.end(), [](const Node& a, const Node& b) { return a.score > b.score; });
+            // Keep the best few, refined around their frames; a lost end of the same action is
+            // not worth a second place.
+            beam.clear();
+            for (Node& n : next) {
+                if (int(beam.size()) >= BEAM || !timeLeft())
+                    break;
+                bool same = false;
+                for (const Node& kept : beam)
+                    same = same || (kept.actions.back().what == n.actions.back().what &&
+                                    std::abs(kept.actions.back().frame - n.actions.back().frame) <= GRID);
+                if (same)
+                    continue;
+                Node r = refine(n);
+                if (r.score > best.score)
+                    best = r;
+                beam.push_back(r);
+                if (good(best))
+                    break;
+            }
+        }
+        return best;
+    }
+};
+
+platform::ProgramOptions levelOptions(const std::string& data, const std::string& profile, int pack, int level,
+                                      const std::string& label, const std::string& map)
+{
+    platform::ProgramOptions o;
+    o.headless = true;
+    o.fixedDt = true;
+    o.noDraw = true;
+    o.data = data;
+    o.profile = profile;
+    if (!map.empty()) {
+        o.map = map;
+    } else {
+        o.level = label;
+        o.levelPack = pack;
+        o.levelIndex = level;
+    }
+    return o;
+}
+
+LevelHostController* levelHost()
+{
+    auto* root = dynamic_cast<MainRootController*>(Application::sharedRootController());
+    return root ? root->getLevelHost() : nullptr;
+}
+
+// stdout held back while the program runs: its last line is the solver's to say.
+class QuietStdout {
+public:
+    QuietStdout()
+    {
+        std::fflush(stdout);
+        saved_ = dup(1);
+        FILE* null = std::fopen("/dev/null", "w");
+        if (null) {
+            dup2(fileno(null), 1);
+            std::fclose(null);
+        }
+    }
+    ~QuietStdout()
+    {
+        std::fflush(stdout);
+        if (saved_ >= 0) {
+            dup2(saved_, 1);
+            close(saved_);
+        }
+    }
+
+private:
+    int saved_ = -1;
+};
+
+struct TempProfile {
+    std::string path;
+    TempProfile()
+    {
+        char name[] = "/tmp/levelsolver.XXXXXX";
+        if (char* made = mkdtemp(name))
+            path = made;
+    }
+    ~TempProfile()
+    {
+        std::error_code ec;
+        if (!path.empty())
+            fs::remove_all(path, ec);
+    }
+};
+
+bool parseLevel(const std::string& text, int& pack, int& level)
+{
+    char tail = 0;
+    return std::sscanf(text.c_str(), "%d:%d%c", &pack, &level, &tail) == 2 && pack >= 1 && level >= 1;
+}
+
+} // namespace
+
+int solve(const std::string& data, const std::string& levelText, const std::string& map,
+          const SearchOptions& options, SearchResult& result)
+{
+    int pack = 1, level = 1;
+    if (map.empty() && !parseLevel(levelText, pack, level)) {
+        std::fprintf(stderr, "levelsolver: --level wants PACK:LEVEL, not \"%s\"\n", levelText.c_str());
+        return 2;
+    }
+    TempProfile profile;
+    platform::ProgramOptions o = levelOptions(data, profile.path, pack, level, levelText, map);
+    // A few frames show which of the program's frames runs the level's first step.
+    o.frames = 8;
+    std::vector<int> steps;
+    bool searched = false;
+    const Clock::time_point start = Clock::now();
+    ProgramHooks hooks;
+    hooks.beforeFrame = [&steps](AppDelegate&, int) {
+        LevelHostController* host = levelHost();
+        steps.push_back(host && host->scene ? host->scene->stepCount : -1);
+    };
+    hooks.beforeExit = [&](AppDelegate& delegate) {
+        LevelHostController* host = levelHost();
+        if (host && host->scene && host->levelState == LevelHostController::STATE_PLAYING && host->scene->mapNode) {
+            searched = true;
+            // The program's frame f runs the level's step f + lead: the launch already ran `lead`.
+            steps.push_back(host->scene->stepCount);
+            int lead = steps.empty() ? -1 : steps[0];
+            for (size_t f = 0; f < steps.size(); f++)
+                if (steps[f] != lead + int(f))
+                    lead = -1;
+            Level played(host, map.empty() ? pack - 1 : 0);
+            Search search{&played, options, start, std::max(lead, 0), 0, false, std::mt19937(options.seed)};
+            const Node best = search.run();
+            result.nodes = search.nodes;
+            result.found = search.good(best);
+            result.best = describe(best.outcome);
+            result.label = map.empty() ? levelText : map;
+            result.lead = lead;
+            result.decidedFrame = best.outcome.decidedFrame;
+            char time[32];
+            std::snprintf(time, sizeof time, "%.3f", double(best.outcome.time));
+            result.time = time;
+            result.stars = best.outcome.stars;
+            for (const Action& a : best.actions)
+                result.actions.push_back(std::to_string(a.frame) + " " + a.what);
+            for (const Touch& t : flatten(best.actions))
+                result.touches.push_back({t.frame, t.phase, t.x, t.y});
+            // Where the candies went, in map units every sixth of a second: the author's guide to
+            // where stars can sit. Not when the budget ran out: the answer is due.
+            if (result.found) {
+                played.play(flatten(best.actions), HORIZON, [&result](int frame, GameScene* scene) {
+                    if (frame % 10 != 0)
+                        return true;
+                    std::string at = std::to_string(frame) + ":";
+                    for (int i = 0; i < scene->candies->count(); i++) {
+                        Candy* candy = scene->candies->objectAtIndex(i);
+                        ConstraintedPoint* p = candy ? scene->getCandyMatPoint(candy->candyIndex) : nullptr;
+                        if (p)
+                            at += " " + std::to_string(int(p->pos.x / 2)) + "," + std::to_string(int(p->pos.y / 2));
+                    }
+                    result.path.push_back(at);
+                    return true;
+                });
+            }
+            if (lead < 0) {
+                result.found = false;
+                std::fprintf(stderr, "levelsolver: the level does not take one step a frame\n");
+            }
+        }
+        if (delegate.getApplication())
+            delegate.getApplication()->finalRelease();
+    };
+    int exit = 0;
+    {
+        QuietStdout quiet;
+        exit = runProgram(o, [] { return std::make_unique<MainAppDelegate>(); }, hooks);
+    }
+    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    if (exit != 0 || !searched) {
+        std::fprintf(stderr, "levelsolver: the level could not be played\n");
+        return 2;
+    }
+    return 0;
+}
+
+Replay replayFeed(const std::string& data, int pack, int level, const std::string& feedPath, const std::string& map)
+{
+    Replay r;
+    int frames = 3600;
+    std::ifstream in(feedPath);
+    std::string text;
+    while (std::getline(in, text))
+        if (std::sscanf(text.c_str(), "# frames %d", &frames) == 1)
+            break;
+    TempProfile profile;
+    const std::string label = std::to_string(pack) + ":" + std::to_string(level);
+    platform::ProgramOptions o = levelOptions(data, profile.path, pack, level, label, map);
+    o.frames = frames;
+    o.touches = feedPath;
+    ProgramHooks hooks;
+    hooks.beforeExit = [&r](AppDelegate& delegate) {
+        std::string line;
+        if (delegate.levelRunStatus(line)) {
+            r.ran = true;
+            r.line = line;
+            int stars = 0;
+            const size_t won = line.find(" won stars ");
+            r.won = won != std::string::npos && std::sscanf(line.c_str() + won, " won stars %d", &stars) == 1;
+            r.stars = stars;
+            const size_t time = line.find(" time ");
+            if (time != std::string::npos)
+                r.time = line.substr(time + 6);
+        }
+        if (delegate.getApplication())
+            delegate.getApplication()->finalRelease();
+    };
+    int exit = 0;
+    {
+        QuietStdout quiet;
+        exit = runProgram(o, [] { return std::make_unique<MainAppDelegate>(); }, hooks);
+    }
+    if (!r.ran)
+        r.line = "the level could not be played (exit " + std::to_string(exit) + ")";
+    return r;
+}
+
+} // namespace levelsolver
+
+namespace levelsolver {
+
+std::string feedText(const SearchResult& result, int shift)
+{
+    std::ostringstream feed;
+    const int frames = std::max(result.decidedFrame, 0) - result.lead + shift + 30;
+    feed << "# " << result.label << ": " << result.best << "\n";
+    feed << "# frames " << frames << "\n";
+    feed << "# effort " << result.nodes << " nodes\n";
+    for (const std::string& a : result.actions)
+        feed << "# " << a << "\n";
+    for (const std::string& at : result.path)
+        feed << "# path " << at << "\n";
+    char line[96];
+    for (const SearchResult::FeedTouch& t : result.touches) {
+        static const char* const PHASES[] = {"down", "move", "up"};
+        std::snprintf(line, sizeof line, "%d %s %.0f %.0f\n", t.frame - result.lead + shift, PHASES[t.phase],
+                      double(t.x), double(t.y));
+        feed << line;
+    }
+    return feed.str();
+}
+
+} // namespace levelsolver

@@ -1,0 +1,60 @@
+#pragma once
+// The solver's search: a level played in this process as `wumpet --level` plays it, and the touch
+// feeds tried on it. A feed is a list of actions (a swipe across a rope, a tap on a gadget, a drag
+// of a moving hook), each at a frame of the level; a partial feed is scored by how its level ends
+// (won, stars, time) and, while it has not been won, by how close the candy came to the creature.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace levelsolver {
+
+struct SearchOptions {
+    int stars = 3;
+    double budgetSeconds = 60;
+    uint32_t seed = 1;
+};
+
+struct SearchResult {
+    bool found = false;
+    int nodes = 0;         // levels played until the first feed with the stars (or the budget)
+    double seconds = 0;    // wall time of the search
+    std::string best;      // the best outcome
+    // The best feed in the level's frames, and what the program needs to place it in its own.
+    struct FeedTouch {
+        int frame, phase;
+        float x, y;
+    };
+    std::vector<FeedTouch> touches;
+    std::vector<std::string> actions; // "FRAME what", for the feed's comments
+    std::vector<std::string> path;    // "FRAME: x,y…" of the candies, map units
+    std::string label;                // the level as the program names it
+    int lead = 0;                     // level steps the program runs at launch
+    int decidedFrame = -1;
+    int stars = 0;
+    std::string time; // of the win, as the program says it
+};
+
+// The feed in the --touches format, in the program's frames moved by `shift`.
+std::string feedText(const SearchResult& result, int shift);
+
+// The level of `level` ("P:L") or of the map file `map` searched; 0 when the search ran (found
+// or not), 2 when the level could not be played (its check's errors are on stderr).
+int solve(const std::string& data, const std::string& level, const std::string& map, const SearchOptions& options,
+          SearchResult& result);
+
+struct Replay {
+    bool ran = false;
+    bool won = false;
+    int stars = 0;
+    std::string line; // the program's last line, or why the run failed
+    std::string time; // of the win or loss, as the line says it
+};
+
+// The feed file played through the program on the level (pack and level from 1), for as many
+// frames as its "# frames N" line says (else 3600).
+// With `map`, the map file instead of the level.
+Replay replayFeed(const std::string& data, int pack, int level, const std::string& feedPath,
+                  const std::string& map = "");
+
+} // namespace levelsolver

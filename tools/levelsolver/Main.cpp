@@ -1,0 +1,178 @@
+// levelsolver --data DIR (--level P:L | --map FILE) [--stars N] [--budget SECONDS] [--seed S]
+//             --out FEED
+// levelsolver --data DIR --verify FEEDS_DIR
+// Finds a touch feed that wins a level: the level is played in this process as `wumpet --level`
+// plays it, headless and without drawing, and the search tries cuts, taps and drags at chosen
+// frames. The feed is written in the --touches format, in the program's frames. --verify plays
+// every feed of a folder (P_LL.txt) through the program and lists the levels that no longer win
+// with their stars.
+// Exit 0 when a feed was found (every feed still wins), 1 when none was within the budget (a level
+// no longer wins), 2 for a bad option or a map that fails its check.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "LevelSearch.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+int usage(const std::string& why)
+{
+    std::fprintf(stderr,
+                 "levelsolver: %s\n"
+                 "usage: levelsolver --data DIR (--level P:L | --map FILE) [--stars N] [--budget SECONDS]\n"
+                 "                   [--seed S] --out FEED\n"
+                 "       levelsolver --data DIR --verify FEEDS_DIR\n",
+                 why.c_str());
+    return 2;
+}
+
+bool wholeNumber(const std::string& text, long lo, long hi, long& out)
+{
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (text.empty() || *end || v < lo || v > hi)
+        return false;
+    out = v;
+    return true;
+}
+
+// "P_LL.txt" as pack and level from 1.
+bool feedName(const std::string& name, int& pack, int& level)
+{
+    int p = 0, l = 0;
+    char tail[8] = {0};
+    if (std::sscanf(name.c_str(), "%d_%d.%7s", &p, &l, tail) != 3 || std::string(tail) != "txt")
+        return false;
+    pack = p + 1;
+    level = l;
+    return level >= 1;
+}
+
+bool writeText(const std::string& path, const std::string& text)
+{
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+    file.close();
+    if (!file.good()) {
+        std::fprintf(stderr, "levelsolver: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+int verify(const std::string& data, const std::string& dir)
+{
+    std::vector<fs::path> feeds;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec))
+        if (entry.path().extension() == ".txt")
+            feeds.push_back(entry.path());
+    if (ec)
+        return usage("cannot read the folder " + dir);
+    std::sort(feeds.begin(), feeds.end());
+    int failed = 0, checked = 0;
+    for (const fs::path& path : feeds) {
+        int pack = 0, level = 0;
+        if (!feedName(path.filename().string(), pack, level))
+            continue;
+        checked++;
+        const levelsolver::Replay r = levelsolver::replayFeed(data, pack, level, path.string());
+        const std::string label = std::to_string(pack) + ":" + std::to_string(level);
+        if (!r.ran) {
+            std::printf("%s: %s\n", label.c_str(), r.line.c_str());
+            failed++;
+        } else if (!r.won || r.stars < 3) {
+            std::printf("%s: %s\n", label.c_str(), r.line.c_str());
+            failed++;
+        }
+    }
+    std::printf("verify: %d/%d feeds win with 3 stars\n", checked - failed, checked);
+    return failed == 0 ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    levelsolver::SearchOptions options;
+    std::string data, level, map, out, verifyDir;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc)
+            return usage("missing value after " + arg);
+        const std::string value = argv[++i];
+        long n = 0;
+        if (arg == "--data") {
+            data = value;
+        } else if (arg == "--level") {
+            level = value;
+        } else if (arg == "--map") {
+            map = value;
+        } else if (arg == "--out") {
+            out = value;
+        } else if (arg == "--verify") {
+            verifyDir = value;
+        } else if (arg == "--stars") {
+            if (!wholeNumber(value, 0, 3, n))
+                return usage("--stars takes 0 to 3");
+            options.stars = int(n);
+        } else if (arg == "--budget") {
+            if (!wholeNumber(value, 1, 86400, n))
+                return usage("--budget takes whole seconds from 1");
+            options.budgetSeconds = double(n);
+        } else if (arg == "--seed") {
+            if (!wholeNumber(value, 0, 0x7fffffff, n))
+                return usage("--seed takes a whole number from 0");
+            options.seed = uint32_t(n);
+        } else {
+            return usage("unknown option " + arg);
+        }
+    }
+    if (data.empty())
+        return usage("--data is required");
+    std::error_code ec;
+    if (!fs::is_directory(data, ec))
+        return usage("no folder " + data);
+    if (!verifyDir.empty())
+        return verify(data, verifyDir);
+    if (level.empty() == map.empty())
+        return usage("one of --level and --map is required");
+    if (out.empty())
+        return usage("--out is required");
+
+    levelsolver::SearchResult result;
+    const int ran = levelsolver::solve(data, level, map, options, result);
+    if (ran != 0)
+        return ran;
+    std::printf("levelsolver: effort %d nodes, %.1f s\n", result.nodes, result.seconds);
+    if (!result.found) {
+        std::printf("levelsolver: no feed reaches %d stars within %.0f s (best: %s)\n", options.stars,
+                    options.budgetSeconds, result.best.c_str());
+        return 1;
+    }
+    // The feed is written where the program plays it back to the same win: the frames between
+    // the program's launch and the level's first step are found by playing it.
+    int pack = 1, lvl = 1;
+    if (map.empty())
+        std::sscanf(level.c_str(), "%d:%d", &pack, &lvl);
+    for (int shift : {1, 0, 2, -1}) {
+        if (!writeText(out, levelsolver::feedText(result, shift)))
+            return 2;
+        const levelsolver::Replay r = levelsolver::replayFeed(data, pack, lvl, out, map);
+        if (r.won && r.stars == result.stars && r.time == result.time) {
+            std::printf("%s: %s\n", out.c_str(), result.best.c_str());
+            return 0;
+        }
+    }
+    std::fprintf(stderr, "levelsolver: the program does not play the feed to the same end (%s)\n",
+                 result.best.c_str());
+    return 1;
+}
