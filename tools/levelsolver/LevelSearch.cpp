@@ -27,7 +27,9 @@
 #include "graphics/app/Program.h"
 #include "math/Geometry.h"
 #include "scene/GameScene.h"
-#include "screens/LevelHostController.h"
+#include "play/GameController.h"
+#include "scene/GameScreenDelegate.h"
+#include "game/DelayedDispatcher.h"
 #include "screens/MainAppDelegate.h"
 #include "screens/MainRootController.h"
 
@@ -107,10 +109,46 @@ Vector mouthOf(GameScene* scene)
     return Vector{0, 0};
 }
 
-// A level played from a fresh scene of the host's map, as the program plays it.
+// What the search's scenes see of a game screen: the level being played and nothing else, so
+// that a try records nothing, shows no panel and plays no sound of the screen.
+class SearchScreen : public GameScreenDelegate {
+public:
+    SearchScreen(GameController* game) : game_(game) {}
+    int getCurrentPack() override { return game_->getCurrentPack(); }
+    int getCurrentLevel() override { return game_->getCurrentLevel(); }
+    void disableHintButton(bool) override {}
+    void disableSpButton(bool) override {}
+    BaseElement* getSuperpowerButton() override { return nullptr; }
+    bool isHintInUse() override { return false; }
+    void playSPButtonTutorial() override {}
+    void updateSpCounter(bool) override {}
+    void activateSuperpowers() override {}
+    void deactivateSuperpowers() override {}
+    void onComplete(int) override {}
+    void onLost() override
+    {
+        if (scene && scene->dispatcher)
+            scene->dispatcher->cancelAllDispatches();
+    }
+    bool isRecording() override { return false; }
+    bool isReplaying() override { return false; }
+    int getState() override { return STATE_PLAYING; }
+    LevelHint* getLevelHint(int, int) override { return nullptr; }
+    bool touchesBeganwithEvent(YSet<YUITouch>*, YUIEvent*) override { return false; }
+    bool touchesMovedwithEvent(YSet<YUITouch>*, YUIEvent*) override { return false; }
+    bool touchesEndedwithEvent(YSet<YUITouch>*, YUIEvent*) override { return false; }
+    bool touchesCancelledwithEvent(YSet<YUITouch>*, YUIEvent*) override { return false; }
+
+    GameScene* scene = nullptr;
+
+private:
+    GameController* game_;
+};
+
+// A level played from a fresh scene of the game screen's map, as the program plays it.
 class Level {
 public:
-    Level(LevelHostController* host, int pack) : host_(host), pack_(pack) {}
+    Level(GameController* game, int pack) : game_(game), screen_(game), pack_(pack) {}
 
     // The feed's touches are handed to the scene before the step of their frame; `observe` sees
     // the scene before each step's touches. Stops when the level is decided or at `limit`.
@@ -120,14 +158,13 @@ public:
         Outcome o;
         GameScene* scene = GameScene::alloc();
         scene->initWithPack(pack_);
-        scene->setGameController(host_);
-        if (!scene->loadMap(host_->scene->mapNode)) {
+        scene->setGameController(&screen_);
+        if (!scene->loadMap(game_->gameScene->mapNode)) {
             scene->release();
             o.lost = true;
             return o;
         }
-        GameScene* const previous = host_->scene;
-        host_->scene = scene; // the host's onLost clears this scene's calls
+        screen_.scene = scene; // its onLost clears this scene's calls
         size_t next = 0;
         for (int frame = 0; frame < limit; frame++) {
             if (observe && !observe(frame, scene))
@@ -159,14 +196,15 @@ public:
             }
         }
         o.stars = scene->starsCollected;
-        host_->scene = previous;
+        screen_.scene = nullptr;
         scene->release();
         YAutoReleasePool::instance()->performAutorelease();
         return o;
     }
 
 private:
-    LevelHostController* host_;
+    GameController* game_;
+    SearchScreen screen_;
     int pack_;
 };
 
@@ -475,10 +513,10 @@ platform::ProgramOptions levelOptions(const std::string& data, const std::string
     return o;
 }
 
-LevelHostController* levelHost()
+GameController* gameScreen()
 {
     auto* root = dynamic_cast<MainRootController*>(Application::sharedRootController());
-    return root ? root->getLevelHost() : nullptr;
+    return root ? root->getGameController() : nullptr;
 }
 
 // stdout held back while the program runs: its last line is the solver's to say.
@@ -548,20 +586,22 @@ int solve(const std::string& data, const std::string& levelText, const std::stri
     const Clock::time_point start = Clock::now();
     ProgramHooks hooks;
     hooks.beforeFrame = [&steps](AppDelegate&, int) {
-        LevelHostController* host = levelHost();
-        steps.push_back(host && host->scene ? host->scene->stepCount : -1);
+        GameController* game = gameScreen();
+        steps.push_back(game && game->gameScene ? game->gameScene->stepCount : -1);
     };
     hooks.beforeExit = [&](AppDelegate& delegate) {
-        LevelHostController* host = levelHost();
-        if (host && host->scene && host->levelState == LevelHostController::STATE_PLAYING && host->scene->mapNode) {
+        GameController* game = gameScreen();
+        if (game && game->gameScene && !game->mapFailed && game->state == GAME_EXIT_PLAYING &&
+            game->gameScene->mapNode) {
             searched = true;
             // The program's frame f runs the level's step f + lead: the launch already ran `lead`.
-            steps.push_back(host->scene->stepCount);
-            int lead = steps.empty() ? -1 : steps[0];
-            for (size_t f = 0; f < steps.size(); f++)
+            steps.push_back(game->gameScene->stepCount);
+            // The game screen may hold the first frame after a load: the count settles after it.
+            int lead = steps.size() < 4 ? -1 : steps.back() - int(steps.size() - 1);
+            for (size_t f = steps.size() < 4 ? 0 : steps.size() - 4; f < steps.size(); f++)
                 if (steps[f] != lead + int(f))
                     lead = -1;
-            Level played(host, map.empty() ? pack - 1 : 0);
+            Level played(game, map.empty() ? pack - 1 : 0);
             Search search{&played, options, start, std::max(lead, 0), 0, false, std::mt19937(options.seed)};
             const Node best = search.run();
             result.nodes = search.nodes;
