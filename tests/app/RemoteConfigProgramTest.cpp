@@ -85,6 +85,9 @@ TEST_F(RemoteConfigProgramTest, TheLaunchAndEachReturnFromTheBackgroundFetch)
 {
     server.on("/config-server/xml-config", LocalHttpServer::Reply{200, "<config/>"});
     launch();
+    // A second fetch cancels the first: on a busy machine before it was even sent, unless the
+    // server has it already.
+    ASSERT_EQ(1u, server.waitForRequests(1, 5000).size());
     delegate->applicationDidBecomeActive();
     EXPECT_EQ(2u, server.waitForRequests(2, 5000).size());
 
