@@ -187,7 +187,27 @@ public:
     std::vector<std::string> lines;
 };
 
-class HintPanelCountTest : public testsupport::SaveDataTest {};
+class HintPanelCountTest : public testsupport::SaveDataTest {
+protected:
+    testsupport::GlobalServices services;
+};
+
+TEST_F(HintPanelCountTest, ThePanelsCounterShowsTheCheckedHintStock)
+{
+    services.setResourceMgr(testsupport::TestResources::alloc());
+    ResultScreen* screen = ResultScreen::alloc();
+    screen->initWithButtonDelegate(nullptr);
+    Text* counter = dynamic_cast<Text*>(screen->getChildWithName(YString::createWithAscii("hintsCounter", -1)));
+    ASSERT_NE(counter, nullptr);
+    preferences->alterHintsCount(7);
+    screen->updateHintsCounter(false);
+    EXPECT_EQ(textOf(counter), "7");
+    // Written past its digest, the stock reads as none.
+    preferences->setIntForKey(40, YString::createWithAscii("PREFS_HINTS_COUNT", -1), false);
+    screen->updateHintsCounter(false);
+    EXPECT_EQ(textOf(counter), "");
+    screen->release();
+}
 
 TEST_F(HintPanelCountTest, EachShowingOfTheHintPanelIsCountedForTheRunAndTheInstallAndReported)
 {
