@@ -61,25 +61,6 @@ int lastLevelIndex(int pack)
     return pack == 11 ? 19 : 14;
 }
 
-// The old score of a level as the save data keeps it.
-int storedBestScore(int pack, int level)
-{
-    if (!prefs)
-        return 0;
-    char text[64];
-    std::snprintf(text, sizeof text, "PREFS_SCORES__%d_%d", pack, level);
-    return prefs->getIntForKey(key(text));
-}
-
-int storedLevelStatus(int pack, int level)
-{
-    if (!prefs)
-        return 0;
-    char text[64];
-    std::snprintf(text, sizeof text, "PREFS_STATUS__%d_%d", pack, level);
-    return prefs->getIntForKey(key(text));
-}
-
 } // namespace
 
 GameController* GameController::initWithParentAndPack(ViewController* newParent, int pack)
@@ -200,7 +181,8 @@ bool GameController::canSkipLevel()
         return false;
     const int pack = getCurrentPack();
     const int level = getCurrentLevel();
-    return level < lastLevelIndex(pack) && storedLevelStatus(pack, level + 1) != 0;
+    MainPreferences* preferences = MainPreferences::shared();
+    return preferences && level < lastLevelIndex(pack) && preferences->getLevelStatus(pack, level + 1) != LEVEL_LOCKED;
 }
 
 bool GameController::isGamePaused()
@@ -519,7 +501,7 @@ void GameController::onComplete(int stars)
     resultScreen->packUnlocked = false;
     MainPreferences* preferences = MainPreferences::shared();
     if (!isManualMode() && preferences) {
-        const int oldScore = storedBestScore(pack, level);
+        const int oldScore = preferences->getLevelBestScores(pack, level);
         const int oldStars = preferences->getLevelBestStars(pack, level);
         const ScoreRecord answer =
             preferences->recordWonLevel(pack, level, stars, s->blueStarTaken, s->score, s->snowflakesCollected,

@@ -29,6 +29,7 @@
 #include "play/PlayHelpers.h"
 #include "play/ResultScreen.h"
 #include "progress/EventLogger.h"
+#include "progress/MainPreferences.h"
 #include "framework/XMLNode.h"
 #include "graphics/widgets/VRLPopup.h"
 #include "scene/Curtains.h"
@@ -94,11 +95,6 @@ ToggleButton* toggleOf(BaseElement* up1, BaseElement* down1, BaseElement* up2, B
     toggle->delegate = delegate;
     toggle->autorelease();
     return toggle;
-}
-
-int storedInt(const char* name)
-{
-    return prefs ? prefs->getIntForKey(key(name)) : 0;
 }
 
 // The root's next transition: a fade through white.
@@ -217,7 +213,8 @@ void GameController::createHud(BaseElement* container)
     pauseButton = Factory::createButton(RES_HUD, q(RES_HUD, 0), q(RES_HUD, 1), GAME_BUTTON_PAUSE, this, true, 1.0f);
     ScreenSizeMgr::attach(pauseButton, ATTACH_RIGHT | ATTACH_TOP);
     container->addChild(pauseButton);
-    if (!(prefs && prefs->getBooleanForKey(key("PREFS_SHOULD_HIDE_RESTART_BUTTON")))) {
+    MainPreferences* preferences = MainPreferences::shared();
+    if (!(preferences && preferences->shouldHideRestartButton())) {
         restartButton = Factory::createButton(RES_HUD, q(RES_HUD, 2), q(RES_HUD, 3), GAME_BUTTON_RESTART, this, true, 1.0f);
         ScreenSizeMgr::attach(restartButton, ATTACH_RIGHT | ATTACH_TOP);
         container->addChild(restartButton);
@@ -456,7 +453,12 @@ void GameController::updateSpCounter(bool pulse)
     Text* text = container ? dynamic_cast<Text*>(container->getChildWithName(key("superpowersText"))) : nullptr;
     if (!text)
         return;
-    const int count = storedInt("PREFS_SUPERPOWERS_COUNT");
+    MainPreferences* preferences = MainPreferences::shared();
+    const int count = preferences ? preferences->getSPCount() : 0;
+    // The save data keeps no unlimited stock: the infinity mark stays hidden and the count shows.
+    if (BaseElement* infinity = container->getChildWithName(key("infSp")))
+        infinity->setEnabled(false);
+    text->setEnabled(true);
     text->setString(YString::createFromStdString(counterText(count)));
     const float scale = counterScale(count);
     text->setScale(Vector{scale, scale});
@@ -470,10 +472,17 @@ void GameController::updateHintsCounter(bool pulse)
     Text* text = container ? dynamic_cast<Text*>(container->getChildWithName(key("hintsText"))) : nullptr;
     if (!text)
         return;
-    const int count = storedInt("PREFS_HINTS_COUNT");
-    if (BaseElement* check = container->getChildWithName(key("checkHint")))
-        check->setEnabled(false);
-    text->setEnabled(true);
+    MainPreferences* preferences = MainPreferences::shared();
+    const int count = preferences ? preferences->getHintsCount() : 0;
+    BaseElement* infinity = container->getChildWithName(key("infHints"));
+    BaseElement* check = container->getChildWithName(key("checkHint"));
+    if (infinity)
+        infinity->setEnabled(false);
+    // A hint paid for in this level shows a tick in place of the stock.
+    const bool bought = loader() && preferences && preferences->isLevelHintBought(getCurrentPack(), getCurrentLevel());
+    if (check)
+        check->setEnabled(bought);
+    text->setEnabled(!bought);
     text->setString(YString::createFromStdString(counterText(count)));
     const float scale = counterScale(count);
     text->setScale(Vector{scale, scale});

@@ -398,7 +398,7 @@ void ResultScreen::show(bool withSuperpowers, int stars, bool blueStar, bool, Ga
                     sparkle->visible = false;
                 dispatcher->callObjectSelectorParamafterDelay(this, playDelayedAnimation,
                                                               named("DELAYER_HINT_STARS_ANIMATION"), 0.6f);
-                ++hintPromoResultPanelShowCount;
+                noteHintPanelShown();
             }
         }
     }
@@ -588,13 +588,27 @@ void ResultScreen::updateHintsCounter(bool animate)
     Text* counter = dynamic_cast<Text*>(part(part(this, "hintsPanel"), "hintsCounter"));
     if (!counter)
         return;
-    // The stock as the save data keeps it; unlimited hints come with the hint stock's own rules.
-    const int count = prefs ? prefs->getIntForKey(named("PREFS_HINTS_COUNT")) : 0;
+    MainPreferences* preferences = MainPreferences::shared();
+    const int count = preferences ? preferences->getHintsCount() : 0;
     counter->setString(count >= 1 ? number(count) : named(""));
     const float scale = count < 1 ? 0.7f : count < 100 ? 0.7f : count < 1000 ? 0.6f : 0.42f;
     counter->setScale(Vector{scale, scale});
     if (animate && count >= 1)
         Factory::animateTextChange(counter);
+}
+
+void ResultScreen::noteHintPanelShown()
+{
+    ++hintPromoResultPanelShowCount;
+    MainPreferences* preferences = MainPreferences::shared();
+    if (!preferences)
+        return;
+    preferences->incrementHintPanelShowedCount();
+    YDictionary* params = YDictionary::create();
+    params->setObjectforKey(preferences->getLastPlayedLevelString(), named("level"));
+    params->setObjectforKey(YNumber::numberWithInt64(hintPromoResultPanelShowCount), named("times_session"));
+    params->setObjectforKey(YNumber::numberWithInt64(preferences->getHintPanelShowedCount()), named("times"));
+    EventLogger::shared()->logEventWithParams(named("CUSTOM_HINTPROMORESULT_SHOWN"), params, 7);
 }
 
 bool ResultScreen::shouldShowUnlockedPack()

@@ -33,6 +33,8 @@ public:
     void show(bool superpowersUsed, int stars, bool blueStar, bool snowflakeCollected, GameScene* scene, bool hintReplay);
     void updateHintsCounter(bool animate);
     static int getPromoResultPanelShowCount() { return hintPromoResultPanelShowCount; }
+    // The hint panel slid in: counted for this run and for the install, and reported.
+    static void noteHintPanelShown();
     // Opens the next pack when the stars won reach its price; once per result. The game screen
     // asks at the win, so the opened pack is saved with it; the panel shows it after counting.
     static bool shouldShowUnlockedPack();

@@ -10,6 +10,7 @@
 #include "framework/YSet.h"
 #include "framework/YString.h"
 #include "graphics/element/RectangleElement.h"
+#include "graphics/text/Text.h"
 #include "platform/host/Trace.h"
 #include "play/GameController.h"
 #include "play/ResultScreen.h"
@@ -200,7 +201,7 @@ TEST_F(GameControllerTest, SkipMovesOnOnlyToAnOpenNextLevel)
     BaseElement* skip = game->pauseBackground()->getChildWithName(S("skipButton"));
     ASSERT_NE(skip, nullptr);
     EXPECT_FLOAT_EQ(skip->color.a, 0.4f);
-    preferences->setIntForKey(1, S("PREFS_STATUS__0_4"), false);
+    preferences->setLevelStatus(0, 4, LEVEL_OPEN);
     EXPECT_TRUE(game->canSkipLevel());
     game->updateSkipButton();
     EXPECT_FLOAT_EQ(skip->color.a, 1.0f);
@@ -210,11 +211,11 @@ TEST_F(GameControllerTest, SkipMovesOnOnlyToAnOpenNextLevel)
 
     // The pack's last level has nothing to skip to; neither has a map file.
     play(14);
-    preferences->setIntForKey(1, S("PREFS_STATUS__0_15"), false);
+    preferences->setLevelStatus(0, 15, LEVEL_OPEN);
     EXPECT_FALSE(game->canSkipLevel());
     loader->switchToManualMode();
     loader->loadMap(S("l2.xml"));
-    preferences->setIntForKey(1, S("PREFS_STATUS__0_3"), false);
+    preferences->setLevelStatus(0, 3, LEVEL_OPEN);
     EXPECT_FALSE(game->canSkipLevel());
     EXPECT_EQ(game->getLevelName(), "l2.xml");
 }
@@ -362,6 +363,54 @@ TEST_F(GameControllerTest, LevelNamesAndCountersFollowTheirRules)
         EXPECT_EQ(GameController::counterText(c.count), c.text);
         EXPECT_FLOAT_EQ(GameController::counterScale(c.count), c.scale);
     }
+}
+
+TEST_F(GameControllerTest, TheCountersShowTheCheckedStocksAndABoughtHint)
+{
+    preferences->alterSPCount(120);
+    preferences->alterHintsCount(5);
+    play(2);
+    BaseElement* hud = game->hud();
+    auto text = [&](const char* name) {
+        Text* t = dynamic_cast<Text*>(hud->getChildWithName(S(name)));
+        return t && t->string ? t->string->asUtf8() : std::string("(none)");
+    };
+    auto shown = [&](const char* name) { return hud->getChildWithName(S(name))->isEnabled(); };
+    EXPECT_EQ(text("superpowersText"), "120");
+    EXPECT_FLOAT_EQ(hud->getChildWithName(S("superpowersText"))->scaleX, 0.42f);
+    EXPECT_EQ(text("hintsText"), "5");
+    EXPECT_FALSE(shown("infSp"));
+    EXPECT_FALSE(shown("infHints"));
+    EXPECT_FALSE(shown("checkHint"));
+    EXPECT_TRUE(shown("hintsText"));
+
+    // The hint of this level is paid for: a tick in place of the stock; other levels keep the count.
+    preferences->setLevelHint(0, 2, true);
+    game->updateHintsCounter(false);
+    EXPECT_TRUE(shown("checkHint"));
+    EXPECT_FALSE(shown("hintsText"));
+    play(3);
+    EXPECT_FALSE(shown("checkHint"));
+    EXPECT_TRUE(shown("hintsText"));
+
+    // A stock written past its digest is no stock at all.
+    preferences->setIntForKey(50, S("PREFS_SUPERPOWERS_COUNT"), false);
+    preferences->setIntForKey(50, S("PREFS_HINTS_COUNT"), false);
+    game->updateSpCounter(false);
+    game->updateHintsCounter(false);
+    EXPECT_EQ(text("superpowersText"), "");
+    EXPECT_EQ(text("hintsText"), "");
+}
+
+TEST_F(GameControllerTest, TheHeadUpRestartButtonFollowsTheSaveDataSetting)
+{
+    // A fresh profile is a first start, which hides it.
+    EXPECT_EQ(game->restartButton, nullptr);
+    preferences->setBooleanForKey(false, S("PREFS_SHOULD_HIDE_RESTART_BUTTON"), false);
+    GameController* other = GameController::alloc();
+    other->initWithParentAndPack(nullptr, 0);
+    EXPECT_NE(other->restartButton, nullptr);
+    other->release();
 }
 
 } // namespace

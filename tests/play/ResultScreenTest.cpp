@@ -5,13 +5,18 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <vector>
 
+#include "framework/YDictionary.h"
+#include "framework/YNumber.h"
 #include "framework/YString.h"
 #include "graphics/text/Text.h"
 #include "play/ResultScreen.h"
+#include "progress/EventLogger.h"
 #include "framework/ResEntry.h"
 #include "support/GlobalServices.h"
 #include "support/RecordingSoundMgr.h"
+#include "support/SaveDataFixture.h"
 #include "support/TestElementTrees.h"
 #include "support/TestResources.h"
 
@@ -162,6 +167,64 @@ TEST_F(ResultScreenTest, TimesAreShownInWholeSecondsAsMinutesAndSeconds)
     EXPECT_EQ(ResultScreen::formatTime(75.4f), "1:15");
     EXPECT_EQ(ResultScreen::formatTime(-3.0f), "0:00");
     EXPECT_EQ(ResultScreen::formatTime(std::numeric_limits<float>::quiet_NaN()), "0:00");
+}
+
+class PanelEvents : public EventLogger {
+public:
+    void logEventWithParams(YString* name, YDictionary* params, int mask) override
+    {
+        auto text = [&](const char* key) {
+            YObject* o = params ? params->objectForKey(YString::createWithAscii(key, -1)) : nullptr;
+            if (YString* s = dynamic_cast<YString*>(o))
+                return s->asUtf8();
+            if (YNumber* n = dynamic_cast<YNumber*>(o))
+                return std::to_string(n->int64Value());
+            return std::string("-");
+        };
+        lines.push_back(name->asUtf8() + " level=" + text("level") + " times_session=" + text("times_session") +
+                        " times=" + text("times") + " mask=" + std::to_string(mask));
+    }
+    std::vector<std::string> lines;
+};
+
+class HintPanelCountTest : public testsupport::SaveDataTest {
+protected:
+    testsupport::GlobalServices services;
+};
+
+TEST_F(HintPanelCountTest, ThePanelsCounterShowsTheCheckedHintStock)
+{
+    services.setResourceMgr(testsupport::TestResources::alloc());
+    ResultScreen* screen = ResultScreen::alloc();
+    screen->initWithButtonDelegate(nullptr);
+    Text* counter = dynamic_cast<Text*>(screen->getChildWithName(YString::createWithAscii("hintsCounter", -1)));
+    ASSERT_NE(counter, nullptr);
+    preferences->alterHintsCount(7);
+    screen->updateHintsCounter(false);
+    EXPECT_EQ(textOf(counter), "7");
+    // Written past its digest, the stock reads as none.
+    preferences->setIntForKey(40, YString::createWithAscii("PREFS_HINTS_COUNT", -1), false);
+    screen->updateHintsCounter(false);
+    EXPECT_EQ(textOf(counter), "");
+    screen->release();
+}
+
+TEST_F(HintPanelCountTest, EachShowingOfTheHintPanelIsCountedForTheRunAndTheInstallAndReported)
+{
+    PanelEvents events;
+    EventLogger::setShared(&events);
+    preferences->setLastPlayedLevel(1, 4);
+    const int session = ResultScreen::getPromoResultPanelShowCount();
+    ResultScreen::noteHintPanelShown();
+    ResultScreen::noteHintPanelShown();
+    EventLogger::setShared(nullptr);
+    EXPECT_EQ(ResultScreen::getPromoResultPanelShowCount(), session + 2);
+    EXPECT_EQ(preferences->getHintPanelShowedCount(), 2);
+    const std::vector<std::string> expected = {
+        "CUSTOM_HINTPROMORESULT_SHOWN level=2_5 times_session=" + std::to_string(session + 1) + " times=1 mask=7",
+        "CUSTOM_HINTPROMORESULT_SHOWN level=2_5 times_session=" + std::to_string(session + 2) + " times=2 mask=7",
+    };
+    EXPECT_EQ(events.lines, expected);
 }
 
 } // namespace
