@@ -26,6 +26,7 @@ public:
     static const char* REWARDED_VIDEO_SITE_ID;    // REWARDED_VIDEO_SITE_ID
     static const char* PUSH_SERVER;               // PUSH_SERVER: base address of the push server
     static const char* CONFIG_SERVER;             // CONFIG_SERVER: base address of the remote configuration
+    static const char* BANNER_SERVER;             // BANNER_SERVER: base address of the banner feed
     // RATE_LINK: the web page where the player rates the game, "%1" standing for the store id.
     static const char* RATE_LINK;
 

@@ -2,8 +2,13 @@
 
 #include <cctype>
 
+#include <string>
+
+#include "framework/YBuildConfig.h"
 #include "framework/YData.h"
 #include "framework/YString.h"
+#include "platform/net/ServiceAddress.h"
+#include "progress/LoaderEx.h"
 #include "progress/MainPreferences.h"
 
 GeoLocation* GeoLocation::create()
@@ -12,6 +17,23 @@ GeoLocation* GeoLocation::create()
     request->init();
     request->autorelease();
     return request;
+}
+
+void GeoLocation::request(Callback callback, bool async)
+{
+    std::string address = YBuildConfig::BANNER_SERVER ? YBuildConfig::BANNER_SERVER : "";
+    if (!platform::net::serviceAddressUsable("BANNER_SERVER", address, false))
+        return;
+    while (!address.empty() && address.back() == '/')
+        address.pop_back();
+    address += kPath;
+    LoaderEx* loader = LoaderEx::alloc();
+    loader->init();
+    loader->callback = std::move(callback);
+    loader->delegate = loader;
+    loader->releaseWhenDone = true;
+    loader->isAsync = async;
+    loader->loadUrl(YString::createFromStdString(address));
 }
 
 void GeoLocation::acceptAnswer(YData* data, bool ok)

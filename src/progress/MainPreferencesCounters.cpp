@@ -11,6 +11,7 @@
 #include "framework/YString.h"
 #include "framework/native/ApplicationFunctionality.h"
 #include "progress/EventLogger.h"
+#include "progress/GeoLocation.h"
 #include "progress/MainPreferences.h"
 #include "progress/PreferenceKeys.h"
 #include "progress/ServerParameters.h"
@@ -46,6 +47,7 @@ double MainPreferences::nowSeconds()
 
 void MainPreferences::startSession()
 {
+    GeoLocation::create()->request([](YData* data, YString*, bool ok) { GeoLocation::acceptAnswer(data, ok); }, true);
     if (getDoubleForKey(key("PREFS_FIRST_LAUNCH_DATE")) == 0) {
         const double nowMs = nowMSec();
         setStringForKey(YString::createWithAscii("", 0), key("CACHED_GEO_LOCATION"), false);

@@ -45,8 +45,12 @@ YString* PushHandler::registrationForm()
     form += "&" + formPair("timezone", textOf(Device::getTimeZone()));
     form += "&" + formPair("mac", textOf(getMD5Str(Device::getUDID())));
     form += "&protocol=2";
-    // The progress pairs (sp_count, last_box, perfect, stars_needed, completed) follow here once
-    // the save data keeps packs and stock.
+    // The progress summary, so the server can segment its notifications.
+    form += "&sp_count=" + std::to_string(preferences->getSPCount());
+    form += "&last_box=" + std::to_string(preferences->getLastOpenedPack());
+    form += "&perfect=" + std::to_string(preferences->get3StarPackCount());
+    form += "&stars_needed=" + std::to_string(preferences->starsNeededToUnlock());
+    form += "&completed=" + std::to_string(preferences->isGameCompleted() ? 1 : 0);
     return YString::createFromStdString(form);
 }
 

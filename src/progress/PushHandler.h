@@ -10,9 +10,8 @@ class PushHandler {
 public:
     // Posts the form asynchronously; the answer is not read.
     static void sendPushRegistrationData();
-    // The form itself: "device_token=<token>" then "unregister=1" or the installation's pairs,
-    // values percent-encoded;
-    // null while the preferences are not the game's.
+    // The form itself: "device_token=<token>" then "unregister=1" or the installation's pairs and
+    // its progress summary, values percent-encoded; null while the preferences are not the game's.
     static YString* registrationForm();
     static void processPushPayload(YDictionary* payload) {}
 };

@@ -3,12 +3,14 @@
 #include "framework/ResourceLookup.h"
 #include "framework/YString.h"
 #include "framework/native/DateTime.h"
+#include "graphics/app/AppDelegate.h"
 #include "game/DelayedDispatcher.h"
 #include "game/MapLoaderSeam.h"
 #include "game/YMapPickerController.h"
 #include "platform/host/TerminationSignal.h"
 #include "progress/DailyRewardServerConfig.h"
 #include "progress/MainPreferences.h"
+#include "progress/PushHandler.h"
 #include "progress/ServerConfigManager.h"
 #include "resources/Catalogue.h"
 #include "resources/MainResourceMgr.h"
@@ -152,9 +154,35 @@ void MainRootController::restartLevel()
     game->onRestart();
 }
 
+void MainRootController::startupFinished()
+{
+    MainPreferences* preferences = MainPreferences::shared();
+    if (!preferences || preferences->isCoppaRestricted())
+        return;
+    setupTracking();
+    updatePushToken();
+}
+
+void MainRootController::setupTracking()
+{
+    AppDelegate::registerForRemoteNotifications();
+}
+
+void MainRootController::updatePushToken()
+{
+    MainPreferences* preferences = MainPreferences::shared();
+    YString* token = preferences ? preferences->getNotificationsToken() : nullptr;
+    if (token && !token->asUtf8().empty())
+        PushHandler::sendPushRegistrationData();
+}
+
 void MainRootController::onChildDeactivated(int id)
 {
     RootController::onChildDeactivated(id);
+    if (id == ROOT_CHILD_STARTUP && !levelRun.active) {
+        startupFinished();
+        return;
+    }
     GameController* game = getGameController();
     if (id != ROOT_CHILD_GAME || !game) {
         if (id == ROOT_CHILD_MAP_PICKER && game)

@@ -52,6 +52,13 @@ public:
     // A push notification was opened; the message is not used.
     virtual void processNotification(std::string message);
     void logPushRegistrationEvent(bool registered) {}
+    // The start-up screen handed over: an unrestricted player's tracking is set up and the
+    // stored push token posted again.
+    void startupFinished();
+    // Asks the push client for the installation's token.
+    virtual void setupTracking();
+    // Posts the push registration when a token is stored.
+    virtual void updatePushToken();
 
     // The game screen of a level run, or null.
     GameController* getGameController();

@@ -5,14 +5,17 @@
 #include <string>
 #include <vector>
 
+#include "framework/YBuildConfig.h"
 #include "framework/YData.h"
 #include "framework/YDictionary.h"
 #include "framework/YString.h"
 #include "platform/host/Trace.h"
+#include "platform/net/AnswerQueue.h"
 #include "progress/EventLogger.h"
 #include "progress/GeoLocation.h"
 #include "progress/MainPreferences.h"
 #include "progress/ServerParameters.h"
+#include "support/LocalHttpServer.h"
 #include "support/SaveDataFixture.h"
 
 using testsupport::S;
@@ -112,6 +115,49 @@ TEST_F(CountersTest, TheCountryIsTwoUpperCaseLettersOrNothing)
     }
     GeoLocation::acceptAnswer(nullptr, true);
     EXPECT_EQ("", preferences->getStringForKey(S("CACHED_GEO_LOCATION"))->asUtf8());
+}
+
+TEST_F(CountersTest, EachSessionStartLooksTheCountryUpOnTheBannerServer)
+{
+    testsupport::LocalHttpServer server;
+    const char* saved = YBuildConfig::BANNER_SERVER;
+    const std::string base = server.url("");
+    YBuildConfig::BANNER_SERVER = base.c_str();
+    struct Case {
+        int status;
+        const char* body;
+        const char* stored;
+    };
+    // A failed lookup empties the country: the age gate then goes by the device's region.
+    const Case cases[] = {{200, "de", "DE"}, {500, "FR", ""}, {404, "", ""}, {200, "USA", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.body);
+        testsupport::LocalHttpServer::Reply reply;
+        reply.status = c.status;
+        reply.body = c.body;
+        server.on(GeoLocation::kPath, reply);
+        preferences->setStringForKey(S("XX"), S("CACHED_GEO_LOCATION"), false);
+        preferences->setDoubleForKey(1, S("PREFS_FIRST_LAUNCH_DATE"), false);
+        preferences->startSession();
+        EXPECT_EQ("XX", preferences->getStringForKey(S("CACHED_GEO_LOCATION"))->asUtf8()) << "answered inside the call";
+        platform::net::answerQueue().waitForAnswers();
+        platform::net::answerQueue().deliver();
+        EXPECT_EQ(c.stored, preferences->getStringForKey(S("CACHED_GEO_LOCATION"))->asUtf8());
+    }
+    const auto got = server.requests();
+    ASSERT_EQ(4u, got.size());
+    EXPECT_EQ("GET", got[0].method);
+    EXPECT_EQ("/feeder/geo", got[0].target) << "nothing of the player goes with the lookup";
+
+    // No banner server: nothing is asked and the stored country stays.
+    YBuildConfig::BANNER_SERVER = "";
+    preferences->setStringForKey(S("NL"), S("CACHED_GEO_LOCATION"), false);
+    preferences->startSession();
+    platform::net::answerQueue().waitForAnswers();
+    platform::net::answerQueue().deliver();
+    EXPECT_EQ("NL", preferences->getStringForKey(S("CACHED_GEO_LOCATION"))->asUtf8());
+    EXPECT_EQ(4u, server.requests().size());
+    YBuildConfig::BANNER_SERVER = saved;
 }
 
 TEST_F(CountersTest, TheFeedsExplicitParameterDecidesTheAgeGateBeforeTheCountry)

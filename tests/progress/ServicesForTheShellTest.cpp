@@ -231,6 +231,10 @@ TEST_F(ShellServices, PushRegistrationPostsTheTokenAndTheInstallationsPairs)
     YBuildConfig::PUSH_SERVER = base.c_str();
     preferences->setNotificationsToken(S("0aff"));
     preferences->setStringForKey(S("ru"), PREFS_LOCALE, false);
+    preferences->alterSPCount(4);
+    preferences->setLevelStatus(0, 0, LEVEL_WON);
+    preferences->setLevelStars(0, 0, 3, false); // 12 stars short of the second pack
+    preferences->setGameCompleted(true);
     PushHandler::sendPushRegistrationData();
     preferences->setBooleanForKey(true, S("PREFS_COPPA_RESTRICTED"), false);
     PushHandler::sendPushRegistrationData();
@@ -241,7 +245,8 @@ TEST_F(ShellServices, PushRegistrationPostsTheTokenAndTheInstallationsPairs)
     EXPECT_EQ("device_token=0aff&unregister=1", got[0].body);
     EXPECT_TRUE(std::regex_match(got[1].body, std::regex("device_token=0aff&application=vrl_wd_hd&version=[^&]+"
                                                          "&language=ru&timezone=%2B0300&mac=[0-9a-f]{32}"
-                                                         "&protocol=2")))
+                                                         "&protocol=2&sp_count=4&last_box=1&perfect=0"
+                                                         "&stars_needed=12&completed=1")))
         << got[1].body;
     EXPECT_EQ("/register", got[1].path);
     EXPECT_EQ("application/x-www-form-urlencoded; charset=UTF-8", got[1].headers["content-type"]);

@@ -1,6 +1,7 @@
 #include "graphics/app/AppDelegate.h"
 
 #include <cstdio>
+#include <random>
 
 #include "framework/ApplicationSettings.h"
 #include "framework/YAutoReleasePool.h"
@@ -16,10 +17,73 @@
 #include "graphics/text/FontConfig.h"
 #include "graphics/texture/Texture2D.h"
 #include "platform/net/AnswerQueue.h"
+#include "platform/storage/Keychain.h"
 #include "platform/storage/Pasteboards.h"
 
 namespace {
 const float kFixedDt = 1.0f / 60.0f;
+const char* const kPushTokenItem = "push.token";
+const size_t kPushTokenBytes = 32;
+
+// Asked for by the game and answered at the start of the next frame, as a push client would.
+bool pushRegistrationAsked = false;
+
+std::string hexOf(const std::vector<uint8_t>& bytes)
+{
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    for (uint8_t byte : bytes) {
+        text += digits[byte >> 4];
+        text += digits[byte & 0x0f];
+    }
+    return text;
+}
+
+bool tokenFromHex(const std::string& text, std::vector<uint8_t>& bytes)
+{
+    if (text.size() != 2 * kPushTokenBytes)
+        return false;
+    bytes.clear();
+    for (size_t i = 0; i < text.size(); i += 2) {
+        int value = 0;
+        for (size_t j = i; j < i + 2; ++j) {
+            const char c = text[j];
+            const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+            if (digit < 0)
+                return false;
+            value = value * 16 + digit;
+        }
+        bytes.push_back(static_cast<uint8_t>(value));
+    }
+    return true;
+}
+} // namespace
+
+void AppDelegate::registerForRemoteNotifications()
+{
+    if (YBuildConfig::PUSH_SERVER && *YBuildConfig::PUSH_SERVER)
+        pushRegistrationAsked = true;
+}
+
+std::vector<uint8_t> AppDelegate::installPushToken()
+{
+    namespace keychain = platform::storage::Keychain;
+    std::string kept;
+    std::vector<uint8_t> token;
+    if (keychain::read(kPushTokenItem, kept) && tokenFromHex(kept, token))
+        return token;
+    // A damaged item would block the token for good: make a new one in its place.
+    keychain::remove(kPushTokenItem);
+    std::random_device random;
+    token.clear();
+    while (token.size() < kPushTokenBytes) {
+        const unsigned int word = random();
+        for (int i = 0; i < 4 && token.size() < kPushTokenBytes; ++i)
+            token.push_back(static_cast<uint8_t>(word >> (8 * i)));
+    }
+    if (!keychain::add(kPushTokenItem, hexOf(token)))
+        return {};
+    return token;
 }
 
 AppDelegate::AppDelegate()
@@ -101,6 +165,12 @@ void AppDelegate::update()
     if (fixedDt_)
         platform::net::answerQueue().waitForAnswers();
     platform::net::answerQueue().deliver();
+    if (pushRegistrationAsked) {
+        pushRegistrationAsked = false;
+        const std::vector<uint8_t> token = installPushToken();
+        if (!token.empty())
+            didRegisterForRemoteNotificationsWithDeviceToken(token);
+    }
 
     const double now = clock_->now();
     const double previous = lastTime;

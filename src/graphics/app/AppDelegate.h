@@ -62,6 +62,14 @@ public:
     // The push client's handler of an opened notification; additionalData may be null.
     virtual void notificationOpened(const std::string& message, YDictionary* additionalData) {}
 
+    // The desktop's stand-in for the push client: with PUSH_SERVER set, this installation's token
+    // reaches didRegisterForRemoteNotificationsWithDeviceToken at the start of the next frame,
+    // never inside the call. Without PUSH_SERVER nothing is registered.
+    static void registerForRemoteNotifications();
+    // 32 random bytes made once per installation and kept in the keychain item "push.token"; an
+    // item that is not such a token is replaced. Empty when the keychain cannot keep it.
+    static std::vector<uint8_t> installPushToken();
+
     // The application's check of the game's data (see Application::checkData), without a launch:
     // no window, no save.
     int checkData(int screenWidth, int screenHeight);
