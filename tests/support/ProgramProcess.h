@@ -1,0 +1,19 @@
+#pragma once
+// Runs the built wumpet program as a child process, for the tests that check the whole program.
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// Where the build puts the program: beside the folder of the running test program.
+std::string builtProgram();
+
+// Starts `binary` with `args`; its stdout goes to `out`, its stderr nowhere.
+pid_t startProgram(const std::string& binary, std::vector<std::string> args, const std::string& out = "/dev/null");
+
+// The exit code, or -1 when it did not exit by itself.
+int finishProgram(pid_t pid);
+
+} // namespace testsupport
