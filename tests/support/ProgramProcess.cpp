@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "support/TempDir.h"
+
 namespace testsupport {
 
 std::string builtProgram()
@@ -38,6 +40,23 @@ int finishProgram(pid_t pid)
     if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
         return -1;
     return WEXITSTATUS(status);
+}
+
+ProgramRun runCommand(const std::string& command)
+{
+    TempDir dir;
+    const std::string err = dir.file("stderr");
+    FILE* pipe = ::popen((command + " 2>" + err).c_str(), "r");
+    ProgramRun r{-1, "", ""};
+    if (!pipe)
+        return r;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        r.out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.err = readFile(err);
+    return r;
 }
 
 } // namespace testsupport

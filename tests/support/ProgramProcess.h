@@ -16,4 +16,13 @@ pid_t startProgram(const std::string& binary, std::vector<std::string> args, con
 // The exit code, or -1 when it did not exit by itself.
 int finishProgram(pid_t pid);
 
+struct ProgramRun {
+    int exit;
+    std::string out;
+    std::string err;
+};
+
+// Runs a shell command to its end; `exit` is -1 when it could not start or did not exit by itself.
+ProgramRun runCommand(const std::string& command);
+
 } // namespace testsupport
