@@ -9,11 +9,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -39,26 +36,8 @@
 #include "support/TestElementTrees.h"
 #include "support/TestResources.h"
 
-// Every allocation of the program is counted, so that a step's can be reported. GCC takes the
-// malloc under this operator new for a mismatch with the free under operator delete.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-std::atomic<long> allocations{0};
-
-void* operator new(std::size_t size)
-{
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
+// Every allocation of the program is counted, so that a step's can be reported.
+#include "support/CountingNew.h"
 
 namespace {
 
@@ -118,14 +97,14 @@ void BM_SceneStep(benchmark::State& state)
     // The first frames make what the level keeps; from then on a step should allocate nothing.
     for (int i = 0; i < 2; i++)
         level.scene->update(1.0f / 60);
-    const long before = allocations.load();
+    const long before = testsupport::allocations.load();
     int steps = 0;
     for (auto _ : state) {
         level.scene->update(1.0f / 60);
         if (++steps % 600 == 0)
             YAutoReleasePool::instance()->performAutorelease();
     }
-    state.counters["allocs_per_step"] = double(allocations.load() - before) / double(std::max(steps, 1));
+    state.counters["allocs_per_step"] = double(testsupport::allocations.load() - before) / double(std::max(steps, 1));
     if (level.scene->decidedStep != 0)
         state.SkipWithError("the level ended: it no longer runs every stage");
     int ropes = level.scene->connectingRope ? 1 : 0;

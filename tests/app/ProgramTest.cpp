@@ -17,6 +17,7 @@
 #include "game/DelayedDispatcher.h"
 #include "graphics/app/Program.h"
 #include "platform/host/FrameClock.h"
+#include "support/ProgramProcess.h"
 
 namespace {
 
@@ -268,40 +269,15 @@ class BuiltProgram : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        char self[4096] = {};
-        const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-        std::string dir = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string();
-        dir = dir.substr(0, dir.find_last_of('/'));
-        binary = dir + "/../wumpet";
+        binary = testsupport::builtProgram();
         struct stat info = {};
         if (stat(binary.c_str(), &info) != 0)
             GTEST_SKIP() << "the wumpet program is not built at " << binary;
     }
 
-    pid_t start(std::vector<std::string> args)
-    {
-        args.insert(args.begin(), binary);
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(&a[0]);
-        argv.push_back(nullptr);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            freopen("/dev/null", "w", stdout);
-            freopen("/dev/null", "w", stderr);
-            execv(binary.c_str(), argv.data());
-            _exit(127);
-        }
-        return pid;
-    }
+    pid_t start(std::vector<std::string> args) { return testsupport::startProgram(binary, std::move(args)); }
     // The exit code, or -1 when it did not exit by itself.
-    int finish(pid_t pid)
-    {
-        int status = 0;
-        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-            return -1;
-        return WEXITSTATUS(status);
-    }
+    int finish(pid_t pid) { return testsupport::finishProgram(pid); }
 
     std::string binary;
     testsupport::TempDir dir;

@@ -18,6 +18,7 @@
 
 #include "platform/storage/UserDefaults.h"
 #include "resources/FixtureBundle.h"
+#include "support/ProgramProcess.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -54,10 +55,7 @@ protected:
 
     void SetUp() override
     {
-        char self[4096] = {};
-        const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-        std::string dir = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string();
-        binary = dir.substr(0, dir.find_last_of('/')) + "/../wumpet";
+        binary = testsupport::builtProgram();
         struct stat info = {};
         if (stat(binary.c_str(), &info) != 0)
             GTEST_SKIP() << "the wumpet program is not built at " << binary;
@@ -66,29 +64,12 @@ protected:
     // Starts the program on the bundle and the profile; its stdout goes to `out` when given.
     pid_t start(std::vector<std::string> args, const std::string& out = "/dev/null")
     {
-        std::vector<std::string> all = {binary, "--data", bundle->path(), "--profile", profile.path(), "--headless",
-                                        "--fixed-dt", "--no-draw"};
+        std::vector<std::string> all = {"--data",     bundle->path(), "--profile", profile.path(),
+                                        "--headless", "--fixed-dt",   "--no-draw"};
         all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (std::string& a : all)
-            argv.push_back(&a[0]);
-        argv.push_back(nullptr);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            freopen(out.c_str(), "w", stdout);
-            freopen("/dev/null", "w", stderr);
-            execv(binary.c_str(), argv.data());
-            _exit(127);
-        }
-        return pid;
+        return testsupport::startProgram(binary, std::move(all), out);
     }
-    int finish(pid_t pid)
-    {
-        int status = 0;
-        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-            return -1;
-        return WEXITSTATUS(status);
-    }
+    int finish(pid_t pid) { return testsupport::finishProgram(pid); }
     // Runs to the end and gives stdout.
     std::string run(std::vector<std::string> args)
     {

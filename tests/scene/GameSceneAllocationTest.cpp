@@ -3,38 +3,11 @@
 // This program's operator new counts what the test's own thread asks for while counting is on.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "scene/StepFixture.h"
-
-namespace {
-
-thread_local bool counting = false;
-thread_local long counted = 0;
-
-} // namespace
-
-// GCC takes the malloc under operator new for a mismatch with the free under operator delete.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size)
-{
-    if (counting)
-        counted++;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept
-{
-    std::free(p);
-}
+#include "support/CountingNew.h"
 
 namespace {
 
@@ -64,14 +37,14 @@ TEST_F(SceneStepAllocation, StepsAfterTheFirstFramesAllocateNothing)
     for (int i = 0; i < 3; i++)
         scene->update(1.0f / 60);
 
-    counted = 0;
-    counting = true;
+    testsupport::threadAllocations = 0;
+    testsupport::countingThread = true;
     int steps = 0;
     for (; steps < 240 && scene->decidedStep == 0; steps++)
         scene->update(1.0f / 60);
-    counting = false;
+    testsupport::countingThread = false;
     EXPECT_GT(steps, 60) << "the level ended too soon to show anything";
-    EXPECT_EQ(0, counted) << "allocations in " << steps << " steps";
+    EXPECT_EQ(0, testsupport::threadAllocations) << "allocations in " << steps << " steps";
 }
 
 } // namespace

@@ -3,8 +3,6 @@
 // demand with `cmake --build build --target bundle`; the sanitizer build makes none.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -31,6 +29,7 @@
 #include "resources/AtlasFile.h"
 #include "resources/Catalogue.h"
 #include "resources/Strings.h"
+#include "support/ProgramProcess.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -101,27 +100,11 @@ protected:
     }
 };
 
-struct ProgramRun {
-    int exit;
-    std::string out;
-    std::string err;
-};
+using testsupport::ProgramRun;
 
 ProgramRun run(const std::string& command)
 {
-    testsupport::TempDir dir;
-    const std::string err = dir.file("stderr");
-    FILE* pipe = ::popen((command + " 2>" + err).c_str(), "r");
-    ProgramRun r{-1, "", ""};
-    if (!pipe)
-        return r;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        r.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = testsupport::readFile(err);
-    return r;
+    return testsupport::runCommand(command);
 }
 
 TEST_F(BuiltBundle, TheGameLoadsEveryResourceAtEveryScreenClass)

@@ -4,8 +4,6 @@
 // no maps.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +16,7 @@
 #include <vector>
 
 #include "Maps.h"
+#include "support/ProgramProcess.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -28,27 +27,11 @@ const std::string BUNDLE = WUMPET_BUILT_BUNDLE;
 const std::string MAPS = BUNDLE + "/maps";
 const std::string SOURCES = std::string(WUMPET_SOURCE_DIR) + "/data/maps";
 
-struct ProgramRun {
-    int exit;
-    std::string out;
-    std::string err;
-};
+using testsupport::ProgramRun;
 
 ProgramRun run(const std::string& command)
 {
-    testsupport::TempDir dir;
-    const std::string err = dir.file("stderr");
-    FILE* pipe = ::popen((command + " 2>" + err).c_str(), "r");
-    ProgramRun r{-1, "", ""};
-    if (!pipe)
-        return r;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-        r.out.append(buffer, n);
-    const int status = ::pclose(pipe);
-    r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = testsupport::readFile(err);
-    return r;
+    return testsupport::runCommand(command);
 }
 
 std::string lastLine(const std::string& text)

@@ -5,6 +5,7 @@
 #include "framework/YArray.h"
 #include "framework/YBuildConfig.h"
 #include "framework/YString.h"
+#include "platform/Digits.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/Pasteboards.h"
 #include "platform/system/Alerts.h"
@@ -54,17 +55,6 @@ std::string withoutStars(YString* s)
     return kept;
 }
 
-bool allDigits(const std::string& text)
-{
-    if (text.empty())
-        return false;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-    }
-    return true;
-}
-
 // Whether the desktop can open links of an application's own scheme: it has no such applications.
 bool canOpenSchemeOf(const std::string&)
 {
@@ -89,7 +79,7 @@ bool openURL(YString* url)
     const std::string storePrefix = "lk:app:";
     if (link.compare(0, storePrefix.size(), storePrefix) == 0) {
         std::string id = link.substr(storePrefix.size());
-        if (!allDigits(id))
+        if (!platform::allDigits(id))
             return false;
         openStore(fromText(id));
         return true;
@@ -101,7 +91,7 @@ bool openURL(YString* url)
 void openStore(YString* itemId)
 {
     std::string id = textOf(itemId);
-    if (!allDigits(id))
+    if (!platform::allDigits(id))
         return;
     // A desktop has no store sheet: the game says which application the page would show.
     showAlert("App Store", "Application " + id, {"OK"}, false, nullptr);

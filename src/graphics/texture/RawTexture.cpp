@@ -92,6 +92,22 @@ RawTexture::Result gatherStream(const unsigned char* data, size_t length, const 
     return RawTexture::LOADED;
 }
 
+// The header and every piece of the stream; REFUSED when either is wrong or missing.
+RawTexture::Result readHeaderAndStream(const unsigned char* data, size_t length,
+                                       const RawTexture::ContinuationReader& readContinuation, Header& header,
+                                       Stream& stream, std::string& why)
+{
+    RawTexture::Result result = readHeader(data, length, header, why);
+    if (result == RawTexture::LOADED)
+        result = gatherStream(data, length, header, readContinuation, stream, why);
+    return result;
+}
+
+std::string inflateFailure(const Header& header)
+{
+    return "pixel data does not inflate to " + std::to_string(header.imageBytes) + " bytes";
+}
+
 // Inflates the stream into the `size` bytes at `out`, in as few calls as its pieces allow (zlib's
 // fast path wants room to write). True only when the stream ends exactly there, as zlib's
 // uncompress would have it.
@@ -156,11 +172,8 @@ RawTexture::Result RawTexture::read(const unsigned char* data, size_t length,
     image = RawImage();
     Header header;
     Stream stream;
-    Result result = readHeader(data, length, header, why);
-    if (result == LOADED)
-        result = gatherStream(data, length, header, readContinuation, stream, why);
-    if (result == REFUSED)
-        return result;
+    if (readHeaderAndStream(data, length, readContinuation, header, stream, why) == REFUSED)
+        return REFUSED;
 
     image.format = header.row->format;
     image.width = int(header.width);
@@ -169,7 +182,7 @@ RawTexture::Result RawTexture::read(const unsigned char* data, size_t length,
     if (!inflateExactly(stream, image.pixels.data(), header.imageBytes)) {
         // Whatever a broken stream wrote is dropped: the texture is transparent black.
         std::fill(image.pixels.begin(), image.pixels.end(), 0);
-        why = "pixel data does not inflate to " + std::to_string(header.imageBytes) + " bytes";
+        why = inflateFailure(header);
         return TRANSPARENT;
     }
     return LOADED;
@@ -182,11 +195,8 @@ RawTexture::Result RawTexture::readPadded(const unsigned char* data, size_t leng
     image = PaddedRawImage();
     Header header;
     Stream stream;
-    Result result = readHeader(data, length, header, why);
-    if (result == LOADED)
-        result = gatherStream(data, length, header, readContinuation, stream, why);
-    if (result == REFUSED)
-        return result;
+    if (readHeaderAndStream(data, length, readContinuation, header, stream, why) == REFUSED)
+        return REFUSED;
 
     const int bpp = header.row->bytesPerPixel;
     const size_t rowBytes = size_t(header.width) * bpp;
@@ -200,7 +210,7 @@ RawTexture::Result RawTexture::readPadded(const unsigned char* data, size_t leng
     unsigned char* out = image.pixels.get();
     if (!inflateExactly(stream, out, header.imageBytes)) {
         std::memset(out, 0, stride * rows);
-        why = "pixel data does not inflate to " + std::to_string(header.imageBytes) + " bytes";
+        why = inflateFailure(header);
         return TRANSPARENT;
     }
     if (stride > rowBytes) {

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <set>
 
+#include "platform/Digits.h"
+
 namespace platform {
 namespace net {
 
@@ -15,17 +17,6 @@ std::string lowered(std::string text)
     for (char& c : text)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
-}
-
-bool allDigits(const std::string& text)
-{
-    if (text.empty())
-        return false;
-    for (char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-    }
-    return true;
 }
 
 } // namespace

@@ -41,6 +41,29 @@ void syncFolderOf(const std::string& path)
     }
 }
 
+// One read(2), tried again when a signal interrupts it.
+ssize_t readOnce(int fd, void* buffer, size_t count)
+{
+    for (;;) {
+        ssize_t n = read(fd, buffer, count);
+        if (n >= 0 || errno != EINTR)
+            return n;
+    }
+}
+
+// Closes the descriptor on every way out of a read.
+struct OpenFile {
+    explicit OpenFile(const std::string& path) : fd(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~OpenFile()
+    {
+        if (fd >= 0)
+            close(fd);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int fd;
+};
+
 } // namespace
 
 bool writeFileAtomically(const std::string& path, const std::string& bytes, mode_t mode, WriteFunction write)
@@ -74,35 +97,29 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes, mode
 
 bool readWholeFile(const std::string& path, std::string& bytes)
 {
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    OpenFile file(path);
+    if (file.fd < 0)
         return false;
     bytes.clear();
     char buffer[16384];
     for (;;) {
-        ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            close(fd);
+        ssize_t n = readOnce(file.fd, buffer, sizeof buffer);
+        if (n < 0)
             return false;
-        }
         if (n == 0)
-            break;
+            return true;
         bytes.append(buffer, static_cast<size_t>(n));
     }
-    close(fd);
-    return true;
 }
 
 bool readFileBytes(const std::string& path, FileBytes& out)
 {
     out = FileBytes();
-    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
+    OpenFile file(path);
+    if (file.fd < 0)
         return false;
     struct stat info;
-    size_t capacity = fstat(fd, &info) == 0 && info.st_size > 0 ? size_t(info.st_size) : 0;
+    size_t capacity = fstat(file.fd, &info) == 0 && info.st_size > 0 ? size_t(info.st_size) : 0;
     // A file that grows while it is read, or one whose size stat cannot tell, still reads whole.
     if (capacity == 0)
         capacity = 16384;
@@ -111,13 +128,9 @@ bool readFileBytes(const std::string& path, FileBytes& out)
     for (;;) {
         if (size == capacity) {
             unsigned char probe;
-            ssize_t n = read(fd, &probe, 1);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                close(fd);
+            ssize_t n = readOnce(file.fd, &probe, 1);
+            if (n < 0)
                 return false;
-            }
             if (n == 0)
                 break;
             std::unique_ptr<unsigned char[]> larger(new unsigned char[capacity * 2]);
@@ -127,18 +140,13 @@ bool readFileBytes(const std::string& path, FileBytes& out)
             buffer[size++] = probe;
             continue;
         }
-        ssize_t n = read(fd, buffer.get() + size, capacity - size);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            close(fd);
+        ssize_t n = readOnce(file.fd, buffer.get() + size, capacity - size);
+        if (n < 0)
             return false;
-        }
         if (n == 0)
             break;
         size += size_t(n);
     }
-    close(fd);
     out.data = std::move(buffer);
     out.size = size;
     return true;

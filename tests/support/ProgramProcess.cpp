@@ -1,0 +1,62 @@
+#include "support/ProgramProcess.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "support/TempDir.h"
+
+namespace testsupport {
+
+std::string builtProgram()
+{
+    char self[4096] = {};
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string dir = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string();
+    return dir.substr(0, dir.find_last_of('/')) + "/../wumpet";
+}
+
+pid_t startProgram(const std::string& binary, std::vector<std::string> args, const std::string& out)
+{
+    args.insert(args.begin(), binary);
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        freopen(out.c_str(), "w", stdout);
+        freopen("/dev/null", "w", stderr);
+        execv(binary.c_str(), argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+int finishProgram(pid_t pid)
+{
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+ProgramRun runCommand(const std::string& command)
+{
+    TempDir dir;
+    const std::string err = dir.file("stderr");
+    FILE* pipe = ::popen((command + " 2>" + err).c_str(), "r");
+    ProgramRun r{-1, "", ""};
+    if (!pipe)
+        return r;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        r.out.append(buffer, n);
+    const int status = ::pclose(pipe);
+    r.exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.err = readFile(err);
+    return r;
+}
+
+} // namespace testsupport

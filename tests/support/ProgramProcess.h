@@ -1,0 +1,28 @@
+#pragma once
+// Runs the built wumpet program as a child process, for the tests that check the whole program.
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+// Where the build puts the program: beside the folder of the running test program.
+std::string builtProgram();
+
+// Starts `binary` with `args`; its stdout goes to `out`, its stderr nowhere.
+pid_t startProgram(const std::string& binary, std::vector<std::string> args, const std::string& out = "/dev/null");
+
+// The exit code, or -1 when it did not exit by itself.
+int finishProgram(pid_t pid);
+
+struct ProgramRun {
+    int exit;
+    std::string out;
+    std::string err;
+};
+
+// Runs a shell command to its end; `exit` is -1 when it could not start or did not exit by itself.
+ProgramRun runCommand(const std::string& command);
+
+} // namespace testsupport
