@@ -119,6 +119,9 @@ GameController* GameController::initWithParentAndPack(ViewController* newParent,
 
 void GameController::dealloc()
 {
+    // Whoever owns the map loaders may have released them already: a screen being torn down asks
+    // them nothing.
+    tearingDown = true;
     if (gameScene)
         resetLevel();
     releaseAndClear(pendingMap);
@@ -132,6 +135,8 @@ void GameController::dealloc()
 
 YMapLoader* GameController::loader()
 {
+    if (tearingDown)
+        return nullptr;
     return mapLoader ? mapLoader : levelMapLoader();
 }
 

@@ -189,6 +189,7 @@ public:
     bool isHintReplay;
     std::map<std::pair<uint32_t, uint32_t>, LevelHint*> hints; // each retained
     YMapLoader* mapLoader; // weak: the root's
+    bool tearingDown = false;
 
     // The latest decided attempt of the level held, for a run's last line: 0 undecided, 1 won,
     // 2 lost; and the won figures.

@@ -65,6 +65,11 @@ protected:
             ADD_FAILURE() << "cannot start " << argv[0];
             return ending;
         }
+        // `after` counts from the program's own start: its profile folder appears once it runs, and a
+        // loaded machine can take a while to get that far.
+        const Clock::time_point started = Clock::now();
+        while (!std::filesystem::exists(profile) && Clock::now() - started < std::chrono::seconds(20))
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         std::this_thread::sleep_for(std::chrono::duration<double>(after));
         Clock::time_point signalled = Clock::now();
         for (int signal : signals) {
