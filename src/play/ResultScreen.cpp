@@ -186,7 +186,7 @@ public:
         last.value.pos.y = element->y;
         track->setKeyFrameAt(last, track->keyFramesCount - 1);
     }
-    void onElementDetached(BaseElement*) override { delete this; }
+    void onElementDetached(BaseElement*) override {}
 };
 
 } // namespace
@@ -256,7 +256,9 @@ void ResultScreen::createHintPanel()
     slide->addKeyFrame(makePositionKeyFrame(0.1f, TRANSITION_LINEAR, Vector{hints->x, hints->y - drop}));
     slide->addKeyFrame(makePositionKeyFrame(0.8f, TRANSITION_EASE_OUT, Vector{hints->x, hints->y}));
     hints->addTimelinewithID(slide, 0);
-    ScreenSizeMgr::attach(hints, new SlideInListener());
+    // The listener keeps no state: one serves every panel, whenever (or whether) they are freed.
+    static SlideInListener slideIn;
+    ScreenSizeMgr::attach(hints, &slideIn);
     hints->setEnabled(false);
     addChild(hints);
 }
