@@ -29,6 +29,7 @@
 #include "graphics/app/AppDelegate.h"
 #include "graphics/app/Application.h"
 #include "graphics/app/RootController.h"
+#include "platform/gl/GLCalls.h"
 #include "platform/gl/GLSurface.h"
 #include "resources/YMapLoader.h"
 #include "platform/storage/Paths.h"
@@ -155,6 +156,32 @@ struct LevelFrame {
     }
 };
 
+// Draw calls of one frame, counted through the GL call table.
+int drawCallsSeen = 0;
+void countingDrawArrays(GLenum mode, GLint first, GLsizei count)
+{
+    ++drawCallsSeen;
+    glDrawArrays(mode, first, count);
+}
+void countingDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices)
+{
+    ++drawCallsSeen;
+    glDrawElements(mode, count, type, indices);
+}
+
+int drawCallsOfOneFrame(GameScene* scene)
+{
+    const GLCallTable real = glCalls;
+    glCalls.drawArrays = countingDrawArrays;
+    glCalls.drawElements = countingDrawElements;
+    drawCallsSeen = 0;
+    YGLBatch::setDefaultProjectionAndColor();
+    scene->draw();
+    glFinish();
+    glCalls = real;
+    return drawCallsSeen;
+}
+
 void BM_LevelFrame(benchmark::State& state)
 {
     LevelFrame frame(state.range(0) == 0 ? benchmaps::heaviestMap() : benchmaps::creatureOnlyMap(), state.range(0) == 0 ? 5 : 0);
@@ -194,6 +221,7 @@ void BM_LevelFrame(benchmark::State& state)
         state.ResumeTiming();
     }
     glDeleteTextures(1, &texture);
+    state.counters["draw_calls"] = drawCallsOfOneFrame(frame.scene);
     // llvmpipe takes its thread count from LP_NUM_THREADS when the context is made.
     const char* threads = getenv("LP_NUM_THREADS");
     state.counters["lp_threads"] = threads ? atof(threads) : 0;

@@ -22,14 +22,15 @@ namespace {
 // texture on unit 0, then the arrays are disabled again.
 class DrawCall {
 public:
-    DrawCall(Shader* shader, GLint transformUniform) : usable_(shader->isUsable())
+    DrawCall(Shader* shader, GLint transformUniform) : DrawCall(shader, transformUniform, YGLBatch::getGLMatrix()) {}
+
+    DrawCall(Shader* shader, GLint transformUniform, const Matrix3x3& transform) : usable_(shader->isUsable())
     {
         if (!usable_)
             return;
-        const Matrix3x3 m = YGLBatch::getGLMatrix();
         shader->use();
         transformUniform_ = transformUniform;
-        transform_ = m;
+        transform_ = transform;
     }
 
     void array(GLint location, int components, const void* data)
@@ -93,6 +94,57 @@ private:
     int enabledCount_ = 0;
 };
 
+// What a draw's outcome depends on beyond its arrays, uniforms and texture.
+struct GLStateSnapshot {
+    GLboolean blend = GL_FALSE, scissor = GL_FALSE, stencil = GL_FALSE, depth = GL_FALSE;
+    GLint blendFactors[4] = {}; // source RGB, destination RGB, source alpha, destination alpha
+    GLint scissorBox[4] = {};
+    GLint framebuffer = 0;
+
+    bool operator==(const GLStateSnapshot& o) const
+    {
+        return blend == o.blend && scissor == o.scissor && stencil == o.stencil && depth == o.depth &&
+               std::equal(blendFactors, blendFactors + 4, o.blendFactors) &&
+               std::equal(scissorBox, scissorBox + 4, o.scissorBox) && framebuffer == o.framebuffer;
+    }
+};
+
+GLStateSnapshot currentGLState()
+{
+    GLStateSnapshot s;
+    s.blend = glIsEnabled(GL_BLEND);
+    s.scissor = glIsEnabled(GL_SCISSOR_TEST);
+    s.stencil = glIsEnabled(GL_STENCIL_TEST);
+    s.depth = glIsEnabled(GL_DEPTH_TEST);
+    glGetIntegerv(GL_BLEND_SRC_RGB, &s.blendFactors[0]);
+    glGetIntegerv(GL_BLEND_DST_RGB, &s.blendFactors[1]);
+    glGetIntegerv(GL_BLEND_SRC_ALPHA, &s.blendFactors[2]);
+    glGetIntegerv(GL_BLEND_DST_ALPHA, &s.blendFactors[3]);
+    glGetIntegerv(GL_SCISSOR_BOX, s.scissorBox);
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &s.framebuffer);
+    return s;
+}
+
+void enableIf(GLenum capability, GLboolean on)
+{
+    on ? glEnable(capability) : glDisable(capability);
+}
+
+void applyGLState(const GLStateSnapshot& s)
+{
+    enableIf(GL_BLEND, s.blend);
+    enableIf(GL_SCISSOR_TEST, s.scissor);
+    enableIf(GL_STENCIL_TEST, s.stencil);
+    enableIf(GL_DEPTH_TEST, s.depth);
+    const GLint* f = s.blendFactors;
+    if (f[0] == f[2] && f[1] == f[3])
+        glCalls.blendFunc(GLenum(f[0]), GLenum(f[1]));
+    else
+        glBlendFuncSeparate(GLenum(f[0]), GLenum(f[1]), GLenum(f[2]), GLenum(f[3]));
+    glScissor(s.scissorBox[0], s.scissorBox[1], s.scissorBox[2], s.scissorBox[3]);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(s.framebuffer));
+}
+
 // The destination's factor for a source whose alpha is zero keeps the frame.
 bool keepsFrame(GLenum factor)
 {
@@ -108,22 +160,85 @@ bool dropsSource(GLenum factor, float value)
 // A draw in colour `c` (which the shaders multiply every texel by) leaves every pixel of the frame
 // as it was: llvmpipe would still shade every fragment of it. Only when blending takes the source
 // away entirely and nothing else (depth, stencil) is written.
+bool leavesFrameAsItWas(RGBAColor c, const GLStateSnapshot& s)
+{
+    if (c.a != 0.0f || !s.blend || s.depth || s.stencil)
+        return false;
+    const bool rgbZero = c.r == 0.0f && c.g == 0.0f && c.b == 0.0f;
+    return dropsSource(GLenum(s.blendFactors[0]), rgbZero ? 0.0f : 1.0f) &&
+           dropsSource(GLenum(s.blendFactors[2]), 0.0f) && keepsFrame(GLenum(s.blendFactors[1])) &&
+           keepsFrame(GLenum(s.blendFactors[3]));
+}
+
 bool leavesFrameAsItWas(RGBAColor c)
 {
-    if (c.a != 0.0f || !glIsEnabled(GL_BLEND) || glIsEnabled(GL_DEPTH_TEST) || glIsEnabled(GL_STENCIL_TEST))
+    return c.a == 0.0f && leavesFrameAsItWas(c, currentGLState());
+}
+
+// The open quad batch: main thread only, like all drawing. The arrays keep their capacity.
+struct PendingQuads {
+    int depth = 0;
+    unsigned texture = NO_TEXTURE_NAME;
+    Matrix3x3 projection{};
+    GLStateSnapshot state;
+    std::vector<Vector> vertices;
+    std::vector<Vector> texels;
+    std::vector<RGBAColor> colors;
+};
+PendingQuads pending;
+
+void bindColoredTextured(DrawCall& call, ColoredTexturedShader* s, const Vector* points, const RGBAColor* colors,
+                         const Vector* texels, unsigned texture);
+
+// Under the state the quads came in, which the frame may have left since.
+void drawPendingQuads()
+{
+    const GLStateSnapshot now = currentGLState();
+    const bool restore = !(now == pending.state);
+    if (restore)
+        applyGLState(pending.state);
+    ColoredTexturedShader* s = ColoredTexturedShader::instance();
+    DrawCall call(s, s->transformUniform, pending.projection);
+    bindColoredTextured(call, s, pending.vertices.data(), pending.colors.data(), pending.texels.data(),
+                        pending.texture);
+    call.draw(GL_TRIANGLES, static_cast<int>(pending.vertices.size()));
+    if (restore)
+        applyGLState(now);
+}
+
+bool sameMatrix(const Matrix3x3& a, const Matrix3x3& b)
+{
+    return std::equal(a.m, a.m + 9, b.m);
+}
+
+// Collects the quad's two triangles; false when no batch is open.
+bool addToQuadBatch(const Vector* points, const Vector* texels, unsigned texture)
+{
+    if (pending.depth == 0)
         return false;
-    GLint srcRgb = 0, dstRgb = 0, srcAlpha = 0, dstAlpha = 0;
-    glGetIntegerv(GL_BLEND_SRC_RGB, &srcRgb);
-    glGetIntegerv(GL_BLEND_DST_RGB, &dstRgb);
-    glGetIntegerv(GL_BLEND_SRC_ALPHA, &srcAlpha);
-    glGetIntegerv(GL_BLEND_DST_ALPHA, &dstAlpha);
-    const bool rgbZero = c.r == 0.0f && c.g == 0.0f && c.b == 0.0f;
-    return dropsSource(GLenum(srcRgb), rgbZero ? 0.0f : 1.0f) && dropsSource(GLenum(srcAlpha), 0.0f) &&
-           keepsFrame(GLenum(dstRgb)) && keepsFrame(GLenum(dstAlpha));
+    const RGBAColor color = YGLBatch::getColor();
+    const GLStateSnapshot state = currentGLState();
+    if (leavesFrameAsItWas(color, state))
+        return true;
+    const Matrix3x3 projection = YGLBatch::getProjection();
+    if (!pending.vertices.empty() &&
+        (texture != pending.texture || !(state == pending.state) || !sameMatrix(projection, pending.projection)))
+        flushQuadBatch();
+    pending.texture = texture;
+    pending.state = state;
+    pending.projection = projection;
+    const Matrix3x3 m = YGLBatch::getMatrix();
+    for (int i = 0; i < 6; ++i) {
+        pending.vertices.push_back(matrixTransformPoint(m, points[i]));
+        pending.texels.push_back(texels[i]);
+        pending.colors.push_back(color);
+    }
+    return true;
 }
 
 void drawSolid(const Vector* points, int count, RGBAColor color, int mode)
 {
+    flushQuadBatch();
     if (leavesFrameAsItWas(color))
         return;
     SolidShader* s = SolidShader::instance();
@@ -174,8 +289,30 @@ void drawSegment(float x1, float y1, float x2, float y2, RGBAColor color)
     drawSolid(points, 2, color, GL_LINES);
 }
 
+void flushQuadBatch()
+{
+    if (pending.vertices.empty())
+        return;
+    drawPendingQuads();
+    pending.vertices.clear();
+    pending.texels.clear();
+    pending.colors.clear();
+}
+
+QuadBatchScope::QuadBatchScope()
+{
+    ++pending.depth;
+}
+
+QuadBatchScope::~QuadBatchScope()
+{
+    if (--pending.depth == 0)
+        flushQuadBatch();
+}
+
 void drawColoredPolygonWOBorder(const Vector* points, const RGBAColor* colors, int count, int mode)
 {
+    flushQuadBatch();
     ColoredShader* s = ColoredShader::instance();
     DrawCall call(s, s->transformUniform);
     call.array(s->positionAttribute, 2, points);
@@ -200,6 +337,7 @@ void bindColoredTextured(DrawCall& call, ColoredTexturedShader* s, const Vector*
 void drawColoredTexturedPolygonWOBorder(const Vector* points, const RGBAColor* colors, const Vector* texels,
                                         int count, unsigned texture, int mode)
 {
+    flushQuadBatch();
     ColoredTexturedShader* s = ColoredTexturedShader::instance();
     DrawCall call(s, s->transformUniform);
     bindColoredTextured(call, s, points, colors, texels, texture);
@@ -209,6 +347,7 @@ void drawColoredTexturedPolygonWOBorder(const Vector* points, const RGBAColor* c
 void drawColoredTexturedIndexedTriangles(const Vector* points, const RGBAColor* colors, const Vector* texels,
                                          const uint16_t* indices, int indexCount, unsigned texture)
 {
+    flushQuadBatch();
     ColoredTexturedShader* s = ColoredTexturedShader::instance();
     DrawCall call(s, s->transformUniform);
     bindColoredTextured(call, s, points, colors, texels, texture);
@@ -232,6 +371,7 @@ const uint16_t* quadTriangleIndices(int quads)
 void drawTexturedPolygon(const Vector* points, const Vector* texels, int count, int mode, unsigned texture,
                          bool mask)
 {
+    flushQuadBatch();
     const RGBAColor color = YGLBatch::getColor();
     // A mask's draw has effects beyond its colour.
     if (!mask && leavesFrameAsItWas(color))
@@ -295,7 +435,8 @@ void drawGLTextureQuadAtQuad(const GLQuad2D& texels, const GLQuad2D& quad, unsig
     const Vector coords[6] = {{texels.x1, texels.y0}, {texels.x0, texels.y0}, {texels.x1, texels.y1},
                               {texels.x0, texels.y0}, {texels.x0, texels.y1}, {texels.x1, texels.y1}};
     if (!batchDrawModeOn) {
-        drawTexturedPolygon(points, coords, 6, GL_TRIANGLES, texture, mask);
+        if (mask || !addToQuadBatch(points, coords, texture))
+            drawTexturedPolygon(points, coords, 6, GL_TRIANGLES, texture, mask);
         return;
     }
     batchTextureName = texture;
@@ -310,6 +451,7 @@ void drawGLTextureQuadAtQuad(const GLQuad2D& texels, const GLQuad2D& quad, unsig
 
 void startBatchSingleTextureDrawing()
 {
+    flushQuadBatch();
     batchDrawModeOn = true;
     batchVertices.clear();
     batchTexels.clear();

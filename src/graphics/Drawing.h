@@ -41,6 +41,21 @@ void drawSolidEllipseWOBorder(float cx, float cy, float rx, float ry, int segmen
 // batch is open.
 void drawGLTextureQuadAtQuad(const GLQuad2D& texels, const GLQuad2D& quad, unsigned texture, bool mask);
 
+// While a quad batch is open, the textured quads that are not masks are collected, transformed on
+// the CPU, and consecutive ones of one texture under one GL state (blend, scissor, stencil, depth,
+// framebuffer) go out as one draw call: llvmpipe pays much more per call than per quad. Any other
+// draw sends them first, and so does the end of the outermost batch. Code that changes what the GL
+// state does not tell (texture parameters, deleting a texture, clearing) calls flushQuadBatch()
+// before it.
+class QuadBatchScope {
+public:
+    QuadBatchScope();
+    ~QuadBatchScope();
+    QuadBatchScope(const QuadBatchScope&) = delete;
+    QuadBatchScope& operator=(const QuadBatchScope&) = delete;
+};
+void flushQuadBatch();
+
 // The single-texture batch: quads are transformed on the CPU as they come and drawn in one call
 // at the finish, with the texture of the last quad added and projection × the matrix on top then.
 void startBatchSingleTextureDrawing();

@@ -7,6 +7,7 @@
 
 #include "framework/Touch.h"
 #include "framework/YSet.h"
+#include "graphics/Drawing.h"
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/YGLBatch.h"
 #include "graphics/text/FPSMeter.h"
@@ -114,6 +115,7 @@ void GLCanvas::swapBuffers()
 {
     if (!viewFramebuffer)
         return;
+    flushQuadBatch();
     surface->present(viewColorTexture);
     glBindFramebuffer(GL_FRAMEBUFFER, viewFramebuffer);
 }
@@ -215,6 +217,8 @@ std::vector<uint8_t> GLCanvas::readFrame()
 {
     if (!viewFramebuffer)
         return {};
+    // Quads still collected belong in the picture.
+    flushQuadBatch();
     glBindFramebuffer(GL_FRAMEBUFFER, viewFramebuffer);
     return platform::readFramePixels(backingWidth, backingHeight);
 }

@@ -42,6 +42,7 @@
 #include "game/gadgets/Spike.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
+#include "graphics/Drawing.h"
 #include "graphics/animation/AnimationsPool.h"
 #include "graphics/animation/FlashAnimation.h"
 #include "graphics/element/BlackoutElement.h"
@@ -123,7 +124,10 @@ void drawStar(Star* star)
 
 void GameScene::draw()
 {
+    // The level's many small pictures go out in few draw calls.
+    QuadBatchScope batch;
     // 1 to 3: the background, in the camera.
+    flushQuadBatch();
     glClear(GL_COLOR_BUFFER_BIT);
     if (camera)
         camera->applyCameraTransformation();

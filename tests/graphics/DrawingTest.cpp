@@ -248,6 +248,73 @@ TEST_F(DrawingTest, EmptyBatchDrawsNothingAndResetsItsTexture)
     EXPECT_EQ(0, calls.drawArrays());
 }
 
+// Quads under changing matrices, colours, blending and scissor, between other draws: drawn once
+// immediately and once with a quad batch open, the frame must come out the same in fewer calls.
+TEST_F(DrawingTest, QuadBatchDrawsTheSameFrameInFewerCalls)
+{
+    const GLuint white = texture(255, 255, 255, 255);
+    const GLuint halfRed = texture(128, 0, 0, 128);
+    auto scene = [&] {
+        YGLBatch::pushMatrix();
+        YGLBatch::applyTranslate(35, 45);
+        drawGLTextureQuadAtQuad(kWholeTexture, GLQuad2D{0, 0, 200, 200}, white, false);
+        YGLBatch::applyAndPushColor(kGreen);
+        YGLBatch::applyRotate(0.3f);
+        YGLBatch::applyScale(1.5f, 0.5f);
+        drawGLTextureQuadAtQuad(kWholeTexture, GLQuad2D{100, 100, 300, 400}, white, false);
+        YGLBatch::popColor();
+        YGLBatch::popMatrix();
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        drawGLTextureQuadAtQuad(kWholeTexture, GLQuad2D{0, 300, 640, 500}, halfRed, false);
+        drawGLTextureQuadAtQuad(kWholeTexture, GLQuad2D{200, 250, 400, 700}, halfRed, false);
+        glEnable(GL_SCISSOR_TEST);
+        setScissorRectangle(0, 0, 320, 960);
+        drawGLTextureQuadAtQuad(kWholeTexture, GLQuad2D{0, 600, 640, 900}, halfRed, false);
+        glDisable(GL_SCISSOR_TEST);
+        drawSolidRectWOBorder(300, 0, 100, 960, MakeRGBA(0, 0, 0.5f, 0.5f));
+        drawGLTextureQuadAtQuad(kWholeTexture, GLQuad2D{100, 800, 500, 950}, halfRed, false);
+        glDisable(GL_BLEND);
+        drawGLTextureQuadAtQuad(kWholeTexture, GLQuad2D{500, 0, 640, 100}, white, false);
+    };
+    testsupport::GLCallCounter immediateCalls;
+    scene();
+    const std::vector<uint8_t> immediate = gl.frame();
+    EXPECT_EQ(8, immediateCalls.draws());
+
+    gl.clear(0, 0, 0, 1);
+    testsupport::GLCallCounter calls;
+    {
+        QuadBatchScope batch;
+        scene();
+        EXPECT_EQ(5, calls.draws()) << "the last quad waits for the batch's end";
+        {
+            QuadBatchScope inner;
+        }
+        EXPECT_EQ(5, calls.draws()) << "only the outermost batch's end draws";
+    }
+    // Two white quads, two blended, one scissored, the rectangle, one blended, one white.
+    EXPECT_EQ(6, calls.draws());
+    EXPECT_EQ(immediate, gl.frame());
+    EXPECT_FALSE(glIsEnabled(GL_BLEND)) << "the state the batch drew under is given back";
+    EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
+}
+
+TEST_F(DrawingTest, QuadBatchKeepsItsPlaceBeforeMasksAndFlushes)
+{
+    const GLuint white = texture(255, 255, 255, 255);
+    testsupport::GLCallCounter calls;
+    QuadBatchScope batch;
+    drawGLTextureQuadAtQuad(kWholeTexture, GLQuad2D{0, 0, 640, 960}, white, false);
+    drawGLTextureQuadAtQuad(kWholeTexture, GLQuad2D{0, 0, 640, 960}, white, true);
+    EXPECT_EQ(2, calls.draws()) << "a mask is drawn at once, after the quads before it";
+    drawGLTextureQuadAtQuad(kWholeTexture, GLQuad2D{0, 0, 10, 10}, white, false);
+    flushQuadBatch();
+    EXPECT_EQ(3, calls.draws());
+    flushQuadBatch();
+    EXPECT_EQ(3, calls.draws()) << "nothing left to send";
+}
+
 TEST_F(DrawingTest, EveryImmediateDrawIsOneCall)
 {
     const Vector square[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "framework/ApplicationSettings.h"
+#include "graphics/Drawing.h"
 #include "graphics/GLCanvas.h"
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/app/Application.h"
@@ -48,21 +49,24 @@ void RootController::performDraw()
     if (!view)
         return;
     applyLandscape();
-    if (transitionTimeLeft == 0) {
-        view->draw();
-    } else {
-        drawViewTransition();
-        if (transitionTimeLeft <= 0)
-            finishTransition();
-    }
-
     GLCanvas* canvas = Application::sharedCanvas();
-    ApplicationSettings* settings = Application::sharedAppSettings();
-    // The transition's end may have handed control elsewhere.
-    if (settings && settings->getBool(APP_SETTING_SHOW_FPS) && currentController) {
-        currentController->calculateFPS();
-        if (canvas)
-            canvas->drawFPS(currentController->fps);
+    {
+        QuadBatchScope batch;
+        if (transitionTimeLeft == 0) {
+            view->draw();
+        } else {
+            drawViewTransition();
+            if (transitionTimeLeft <= 0)
+                finishTransition();
+        }
+
+        ApplicationSettings* settings = Application::sharedAppSettings();
+        // The transition's end may have handed control elsewhere.
+        if (settings && settings->getBool(APP_SETTING_SHOW_FPS) && currentController) {
+            currentController->calculateFPS();
+            if (canvas)
+                canvas->drawFPS(currentController->fps);
+        }
     }
     if (canvas)
         canvas->swapBuffers();

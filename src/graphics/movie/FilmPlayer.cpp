@@ -168,6 +168,7 @@ void FilmPlayer::upload()
         return;
     }
     // Same size: the texture keeps its name and takes the new pixels.
+    flushQuadBatch();
     glBindTexture(GL_TEXTURE_2D, texture_->glName);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, picture_.rgba.data());

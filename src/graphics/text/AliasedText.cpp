@@ -2,6 +2,8 @@
 
 #include <GLES2/gl2.h>
 
+#include "graphics/Drawing.h"
+
 AliasedText* AliasedText::createWithFontandString(int fontId, YString* s)
 {
     AliasedText* t = allocAndAutorelease();
@@ -17,6 +19,8 @@ Text* AliasedText::initWithFont(FontGeneric* f)
 
 void AliasedText::draw()
 {
+    // The parameters below are the texture's own: quads already collected must not see them.
+    flushQuadBatch();
     if (bindFirstCharmap() != nullptr) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);

@@ -364,8 +364,10 @@ void Texture2D::deletePendingGLNames()
         }
         anyPendingNames.store(!names.empty(), std::memory_order_release);
     }
-    if (!mine.empty())
+    if (!mine.empty()) {
+        flushQuadBatch();
         glDeleteTextures(GLsizei(mine.size()), mine.data());
+    }
 }
 
 void Texture2D::dealloc()
@@ -374,6 +376,8 @@ void Texture2D::dealloc()
     if (glName != NO_TEXTURE_NAME) {
         if (pthread_equal(glThread, pthread_self())) {
             GLuint name = glName;
+            // Collected quads may still name it.
+            flushQuadBatch();
             glDeleteTextures(1, &name);
         } else {
             utility::lock_guard<utility::mutex> lock(pendingLock());
