@@ -311,7 +311,8 @@ TEST(GLCanvasLifecycle, FramesReadBackAndKeepAsPNG)
     const uint32_t R = 0xffff0000, G = 0xff00ff00, B = 0xff0000ff;
     const std::vector<uint32_t> expected = {B, B, B, B, R, R, R, R, R, R, R, R,
                                             R, R, R, R, R, R, R, R, G, R, R, R};
-    EXPECT_EQ(expected, image->pixels) << "expected the frame top row first, as RGB";
+    EXPECT_EQ(expected, std::vector<uint32_t>(image->pixels.begin(), image->pixels.end()))
+        << "expected the frame top row first, as RGB";
 
     EXPECT_FALSE(gl.canvas()->writeFramePNG(dir.file("no/such/folder/frame.png")));
 }

@@ -9,10 +9,12 @@
 
 #include <zlib.h>
 
+#include "platform/DefaultInitAllocator.h"
+
 struct PngImage {
     // width × height values with alpha in bits 24-31, red 16-23, green 8-15, blue 0-7; straight
-    // (not premultiplied) alpha.
-    std::vector<uint32_t> pixels;
+    // (not premultiplied) alpha. The decoder writes every one.
+    UninitVector<uint32_t> pixels;
     uint32_t width = 0;
     uint32_t height = 0;
 };

@@ -4,10 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/DefaultInitAllocator.h"
+
 class JpegDecoder {
 public:
     struct Image {
-        std::vector<unsigned char> rgba; // width × height × 4 bytes, rows top to bottom
+        // width × height × 4 bytes, rows top to bottom; libjpeg writes every row, even of a
+        // damaged file.
+        UninitVector<unsigned char> rgba;
         int width = 0;
         int height = 0;
         // What the decoder had to make up for, when the file is cut short or its data is corrupt:

@@ -12,6 +12,11 @@ uint32_t argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
     return a << 24 | r << 16 | g << 8 | b;
 }
 
+std::vector<uint32_t> pixelsOf(const PngImage& image)
+{
+    return std::vector<uint32_t>(image.pixels.begin(), image.pixels.end());
+}
+
 std::unique_ptr<PngImage> decode(const Bytes& file, std::string* error = nullptr)
 {
     PngDecoder decoder;
@@ -62,7 +67,7 @@ TEST(PngDecoder, DecodesEachAcceptedColourTypeAndDepth)
         auto image = decode(c.file, &error);
         ASSERT_TRUE(image) << c.name << ": refused with \"" << error << "\"";
         EXPECT_EQ(c.width, image->width) << c.name;
-        EXPECT_EQ(c.pixels, image->pixels) << c.name;
+        EXPECT_EQ(c.pixels, pixelsOf(*image)) << c.name;
     }
 }
 
@@ -78,7 +83,7 @@ TEST(PngDecoder, ReconstructsEveryRowFilter)
         std::string error;
         auto image = decode(libpngRgba(w, h, rgba, filter), &error);
         ASSERT_TRUE(image) << "filter " << filter << ": " << error;
-        EXPECT_EQ(expected, image->pixels) << "filter " << filter;
+        EXPECT_EQ(expected, pixelsOf(*image)) << "filter " << filter;
     }
 }
 
@@ -90,7 +95,7 @@ TEST(PngDecoder, GathersIdatChunksAndSkipsUnknownOnes)
                       pngChunk("IDAT", c)});
     auto image = decode(file);
     ASSERT_TRUE(image);
-    EXPECT_EQ((std::vector<uint32_t>{argb(4, 1, 2, 3), argb(8, 5, 6, 7)}), image->pixels);
+    EXPECT_EQ((std::vector<uint32_t>{argb(4, 1, 2, 3), argb(8, 5, 6, 7)}), pixelsOf(*image));
 }
 
 TEST(PngDecoder, RefusesWhatItDoesNotAcceptAndBrokenFiles)
