@@ -175,6 +175,20 @@ bool leavesFrameAsItWas(RGBAColor c)
     return c.a == 0.0f && leavesFrameAsItWas(c, currentGLState());
 }
 
+// GL names of the textures all of whose texels are opaque, sorted.
+std::vector<unsigned> opaqueTextures;
+
+bool isOpaqueTexture(unsigned name)
+{
+    return std::binary_search(opaqueTextures.begin(), opaqueTextures.end(), name);
+}
+
+// A factor pair that, for a source of alpha 1, leaves the source alone.
+bool replacesWithOpaqueSource(GLint src, GLint dst)
+{
+    return (src == GL_ONE || src == GL_SRC_ALPHA) && (dst == GL_ZERO || dst == GL_ONE_MINUS_SRC_ALPHA);
+}
+
 // The open quad batch: main thread only, like all drawing. The arrays keep their capacity.
 struct PendingQuads {
     int depth = 0;
@@ -211,6 +225,47 @@ bool sameMatrix(const Matrix3x3& a, const Matrix3x3& b)
     return std::equal(a.m, a.m + 9, b.m);
 }
 
+// A quad of an opaque texture in opaque colour, unturned, writing its colour and nothing else over
+// the same target as the quads waiting: those of them that lie within it would never be seen.
+void dropQuadsCoveredBy(const Vector* points, const Matrix3x3& m, RGBAColor color, const GLStateSnapshot& state,
+                        unsigned texture)
+{
+    const GLStateSnapshot& was = pending.state;
+    const GLint* f = state.blendFactors;
+    if (pending.vertices.empty() || color.a != 1.0f || !isOpaqueTexture(texture) ||
+        !sameMatrix(YGLBatch::getProjection(), pending.projection) || m.m[1] != 0.0f ||
+        m.m[3] != 0.0f || state.stencil || state.depth || was.stencil || was.depth ||
+        state.framebuffer != was.framebuffer || state.scissor != was.scissor ||
+        (state.scissor && !std::equal(state.scissorBox, state.scissorBox + 4, was.scissorBox)) ||
+        (state.blend && !(replacesWithOpaqueSource(f[0], f[1]) && replacesWithOpaqueSource(f[2], f[3]))))
+        return;
+    Vector low = matrixTransformPoint(m, points[0]), high = low;
+    for (int i = 1; i < 6; ++i) {
+        const Vector p = matrixTransformPoint(m, points[i]);
+        low = Vector{std::min(low.x, p.x), std::min(low.y, p.y)};
+        high = Vector{std::max(high.x, p.x), std::max(high.y, p.y)};
+    }
+    size_t kept = 0;
+    for (size_t q = 0; q < pending.vertices.size(); q += 6) {
+        bool inside = true;
+        for (size_t i = q; i < q + 6 && inside; ++i) {
+            const Vector v = pending.vertices[i];
+            inside = v.x >= low.x && v.x <= high.x && v.y >= low.y && v.y <= high.y;
+        }
+        if (inside)
+            continue;
+        for (size_t i = 0; i < 6; ++i) {
+            pending.vertices[kept + i] = pending.vertices[q + i];
+            pending.texels[kept + i] = pending.texels[q + i];
+            pending.colors[kept + i] = pending.colors[q + i];
+        }
+        kept += 6;
+    }
+    pending.vertices.resize(kept);
+    pending.texels.resize(kept);
+    pending.colors.resize(kept);
+}
+
 // Collects the quad's two triangles; false when no batch is open.
 bool addToQuadBatch(const Vector* points, const Vector* texels, unsigned texture)
 {
@@ -220,6 +275,8 @@ bool addToQuadBatch(const Vector* points, const Vector* texels, unsigned texture
     const GLStateSnapshot state = currentGLState();
     if (leavesFrameAsItWas(color, state))
         return true;
+    const Matrix3x3 m = YGLBatch::getMatrix();
+    dropQuadsCoveredBy(points, m, color, state, texture);
     const Matrix3x3 projection = YGLBatch::getProjection();
     if (!pending.vertices.empty() &&
         (texture != pending.texture || !(state == pending.state) || !sameMatrix(projection, pending.projection)))
@@ -227,7 +284,6 @@ bool addToQuadBatch(const Vector* points, const Vector* texels, unsigned texture
     pending.texture = texture;
     pending.state = state;
     pending.projection = projection;
-    const Matrix3x3 m = YGLBatch::getMatrix();
     for (int i = 0; i < 6; ++i) {
         pending.vertices.push_back(matrixTransformPoint(m, points[i]));
         pending.texels.push_back(texels[i]);
@@ -297,6 +353,16 @@ void flushQuadBatch()
     pending.vertices.clear();
     pending.texels.clear();
     pending.colors.clear();
+}
+
+void noteTextureOpacity(unsigned name, bool opaque)
+{
+    const auto at = std::lower_bound(opaqueTextures.begin(), opaqueTextures.end(), name);
+    const bool listed = at != opaqueTextures.end() && *at == name;
+    if (opaque && !listed)
+        opaqueTextures.insert(at, name);
+    else if (!opaque && listed)
+        opaqueTextures.erase(at);
 }
 
 QuadBatchScope::QuadBatchScope()

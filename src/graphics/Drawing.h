@@ -55,6 +55,9 @@ public:
     QuadBatchScope& operator=(const QuadBatchScope&) = delete;
 };
 void flushQuadBatch();
+// Whether every texel of the GL texture `name` is opaque: a waiting quad that an opaque quad
+// later covers is then dropped. Told at upload and at deletion, on the GL thread.
+void noteTextureOpacity(unsigned name, bool opaque);
 
 // The single-texture batch: quads are transformed on the CPU as they come and drawn in one call
 // at the finish, with the texture of the last quad added and projection × the matrix on top then.

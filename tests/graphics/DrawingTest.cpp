@@ -315,6 +315,56 @@ TEST_F(DrawingTest, QuadBatchKeepsItsPlaceBeforeMasksAndFlushes)
     EXPECT_EQ(3, calls.draws()) << "nothing left to send";
 }
 
+// Quads waiting in the batch that a later quad of an opaque texture hides entirely are never
+// drawn; the frame is the one the immediate draws give.
+TEST_F(DrawingTest, QuadBatchDropsQuadsAnOpaqueQuadCovers)
+{
+    const GLuint white = texture(255, 255, 255, 255);
+    const GLuint opaqueGreen = texture(0, 255, 0, 255);
+    noteTextureOpacity(opaqueGreen, true);
+    const GLQuad2D cover = {100, 100, 400, 600};
+    struct Case {
+        const char* name;
+        GLQuad2D hidden;
+        RGBAColor coverColour;
+        bool blend;
+        int calls;
+    } cases[] = {
+        {"within the cover", {150, 150, 300, 400}, {1, 1, 1, 1}, false, 1},
+        {"within the cover, blended", {100, 100, 400, 600}, {1, 1, 1, 1}, true, 1},
+        {"past the cover's edge", {150, 150, 300, 610}, {1, 1, 1, 1}, false, 2},
+        {"under a translucent cover", {150, 150, 300, 400}, {1, 1, 1, 0.5f}, true, 2},
+    };
+    for (const Case& c : cases) {
+        auto scene = [&] {
+            if (c.blend) {
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            }
+            drawGLTextureQuadAtQuad(kWholeTexture, c.hidden, white, false);
+            YGLBatch::applyAndPushColor(MakeRGBA(0.5f, 0, 0, 0.5f));
+            drawGLTextureQuadAtQuad(kWholeTexture, c.hidden, white, false);
+            YGLBatch::popColor();
+            YGLBatch::applyAndPushColor(c.coverColour);
+            drawGLTextureQuadAtQuad(kWholeTexture, cover, opaqueGreen, false);
+            YGLBatch::popColor();
+            glDisable(GL_BLEND);
+        };
+        gl.clear(0, 0, 0, 1);
+        scene();
+        const std::vector<uint8_t> immediate = gl.frame();
+        gl.clear(0, 0, 0, 1);
+        testsupport::GLCallCounter calls;
+        {
+            QuadBatchScope batch;
+            scene();
+        }
+        EXPECT_EQ(c.calls, calls.draws()) << c.name;
+        EXPECT_EQ(immediate, gl.frame()) << c.name;
+    }
+    noteTextureOpacity(opaqueGreen, false);
+}
+
 TEST_F(DrawingTest, EveryImmediateDrawIsOneCall)
 {
     const Vector square[4] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};

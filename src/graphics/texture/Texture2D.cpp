@@ -366,6 +366,8 @@ void Texture2D::deletePendingGLNames()
     }
     if (!mine.empty()) {
         flushQuadBatch();
+        for (GLuint name : mine)
+            noteTextureOpacity(name, false);
         glDeleteTextures(GLsizei(mine.size()), mine.data());
     }
 }
@@ -378,6 +380,7 @@ void Texture2D::dealloc()
             GLuint name = glName;
             // Collected quads may still name it.
             flushQuadBatch();
+            noteTextureOpacity(name, false);
             glDeleteTextures(1, &name);
         } else {
             utility::lock_guard<utility::mutex> lock(pendingLock());

@@ -242,6 +242,8 @@ void Texture2D::generateGLTexture()
         const GLenum* up = UPLOAD[pixelFormat];
         glTexImage2D(GL_TEXTURE_2D, 0, GLint(up[0]), width, height, 0, up[0], up[1], pixels);
     }
+    // RGB 565 has no alpha; its padding is opaque black too.
+    noteTextureOpacity(name, pixelFormat == PIXEL_FORMAT_RGB565 && pixels);
     if (packedRows)
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     freePixels();
