@@ -8,8 +8,12 @@
 #include "game/MapLoaderSeam.h"
 #include "game/YMapPickerController.h"
 #include "platform/host/TerminationSignal.h"
+#include "progress/AnalyticsSender.h"
 #include "progress/DailyRewardServerConfig.h"
+#include "progress/FreeSuperpowersChecker.h"
 #include "progress/MainPreferences.h"
+#include "progress/PeriodicalUpdateDispatcher.h"
+#include "progress/PushedGiftServerConfig.h"
 #include "progress/PushHandler.h"
 #include "progress/ServerConfigManager.h"
 #include "resources/Catalogue.h"
@@ -39,6 +43,7 @@ MainRootController* MainRootController::initWithParent(ViewController* newParent
     startup->release();
     delayedDispatcher = DelayedDispatcher::alloc()->init();
     ServerConfigManager::instance()->addDelegate(DailyRewardServerConfig::instance());
+    ServerConfigManager::instance()->addDelegate(PushedGiftServerConfig::instance());
     return this;
 }
 
@@ -56,6 +61,7 @@ bool MainRootController::performTick(float dt)
 {
     if (delayedDispatcher)
         delayedDispatcher->update(dt);
+    AnalyticsSender::shared().update();
     return RootController::performTick(dt);
 }
 
@@ -165,6 +171,9 @@ void MainRootController::startupFinished()
 
 void MainRootController::setupTracking()
 {
+    PeriodicalUpdateDispatcher* updates = PeriodicalUpdateDispatcher::sharedInstance();
+    if (updates->registerForPeriodicalUpdates(FreeSuperpowersChecker::sharedInstance()))
+        updates->checkForUpdate();
     AppDelegate::registerForRemoteNotifications();
 }
 

@@ -1,0 +1,21 @@
+#pragma once
+// FreeSuperpowersPopup: shows the pending pushed gift (its header and body) with one button that
+// claims it: the stock grows by the pending amount, the claim is logged, the gift's stamp becomes
+// the last one consumed and the pending gift is cleared. A tap while the popup still scales in
+// claims without closing it. Traced under `--trace`. Main thread only.
+#include "graphics/widgets/VRLPopup.h"
+
+class FreeSuperpowersPopup : public VRLPopup {
+public:
+    Y_OBJECT_ALLOC(FreeSuperpowersPopup)
+
+    enum { BUTTON_CLAIM = 1 };
+
+    // An autoreleased, initialised popup.
+    static FreeSuperpowersPopup* create();
+
+    FreeSuperpowersPopup* init() override;
+    // The claim, whatever the id.
+    void onButtonPressed(int id) override;
+    void timelineFinished(Timeline* timeline) override;
+};
