@@ -7,6 +7,7 @@
 #include "framework/YString.h"
 #include "framework/media/SoundMgr.h"
 #include "graphics/ScreenSizeMgr.h"
+#include "graphics/app/View.h"
 #include "graphics/text/Text.h"
 #include "graphics/widgets/Button.h"
 #include "graphics/widgets/PopupTrace.h"
@@ -14,7 +15,9 @@
 #include "play/Factory.h"
 #include "play/PlayHelpers.h"
 #include "progress/EventLogger.h"
+#include "progress/FreeSuperpowersChecker.h"
 #include "progress/MainPreferences.h"
+#include "progress/PeriodicalUpdateDispatcher.h"
 #include "resources/Catalogue.h"
 
 namespace {
@@ -111,4 +114,20 @@ void FreeSuperpowersPopup::timelineFinished(Timeline* timeline)
         popuptrace::shown(this, popuptrace::nameOf(this, "FreeSuperpowersPopup"));
     else if (hidden)
         popuptrace::closed(popuptrace::nameOf(this, "FreeSuperpowersPopup"));
+}
+
+FreeSuperpowersPopup* showPendingGift(View* view, VRLPopupDelegate* delegate)
+{
+    PeriodicalUpdateDispatcher::sharedInstance()->checkForUpdate();
+    MainPreferences* preferences = MainPreferences::shared();
+    if (!view || !preferences || view->getChildWithName(key("popup")))
+        return nullptr;
+    if (preferences->getIntForKey(key("PREFS_FREE_SP_PENDING_AMOUNT")) < 1 ||
+        !FreeSuperpowersChecker::isGiftHashValid())
+        return nullptr;
+    FreeSuperpowersPopup* popup = FreeSuperpowersPopup::create();
+    popup->delegate = delegate;
+    popup->setName(key("popup"));
+    popup->showPopupInView(view);
+    return popup;
 }

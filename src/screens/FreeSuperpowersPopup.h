@@ -5,6 +5,8 @@
 // claims without closing it. Traced under `--trace`. Main thread only.
 #include "graphics/widgets/VRLPopup.h"
 
+class View;
+
 class FreeSuperpowersPopup : public VRLPopup {
 public:
     Y_OBJECT_ALLOC(FreeSuperpowersPopup)
@@ -19,3 +21,8 @@ public:
     void onButtonPressed(int id) override;
     void timelineFinished(Timeline* timeline) override;
 };
+
+// The menu's check for a gift at each activation: a periodic update, then, unless `view` already
+// holds a child named "popup", the popup of a pending gift (an amount of at least 1 with a valid
+// digest), named "popup", with `delegate`. The popup shown, or null.
+FreeSuperpowersPopup* showPendingGift(View* view, VRLPopupDelegate* delegate);

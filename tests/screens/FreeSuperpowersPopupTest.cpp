@@ -140,4 +140,38 @@ TEST_F(FreeSuperpowersPopupTest, ATapWhileItScalesInClaimsButLeavesItOpen)
     EXPECT_EQ(1, closes.closePressed);
 }
 
+TEST_F(FreeSuperpowersPopupTest, TheMenusCheckShowsAPendingGiftOnceAndOnlyWithAValidDigest)
+{
+    struct Case {
+        const char* what;
+        int amount;
+        bool tampered;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"nothing pending", 0, false, false},
+        {"a negative amount", -5, false, false},
+        {"a tampered gift", 5, true, false},
+        {"a valid gift", 5, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        pendGift(c.amount);
+        if (c.tampered)
+            preferences->setIntForKey(50, S("PREFS_FREE_SP_PENDING_AMOUNT"), false);
+        FreeSuperpowersPopup* popup = showPendingGift(view, &closes);
+        EXPECT_EQ(c.shown, popup != nullptr);
+        if (popup) {
+            EXPECT_EQ(popup, view->getChildWithName(S("popup")));
+            EXPECT_EQ(&closes, popup->delegate);
+            EXPECT_EQ(nullptr, showPendingGift(view, &closes)) << "a second popup over the first";
+        }
+    }
+    // A gift with no digest stored at all counts as valid.
+    view->removeAllChildren();
+    preferences->setIntForKey(3, S("PREFS_FREE_SP_PENDING_AMOUNT"), false);
+    preferences->deleteKey(S("PREFS_FREE_SP_HASH"), false);
+    EXPECT_NE(nullptr, showPendingGift(view, nullptr));
+}
+
 } // namespace
