@@ -232,8 +232,10 @@ void CloudStorage::setup(CloudStorageDelegate* delegate)
     // As a phone's first sync: what another install wrote since this profile last looked.
     for (const char* key : {PROGRESS_KEY, PURCHASES_KEY}) {
         CloudStamp stamp;
-        if (f->stamp(key, stamp) && stamp.writer != f->writer() && !seenBefore(key, stamp.seq))
+        if (f->stamp(key, stamp) && stamp.writer != f->writer() && !seenBefore(key, stamp.seq)) {
+            markSeen(key, stamp.seq);
             s.changePending = true;
+        }
     }
 }
 
