@@ -10,10 +10,10 @@
 #include "graphics/app/View.h"
 #include "graphics/text/Text.h"
 #include "graphics/widgets/Button.h"
-#include "graphics/widgets/PopupTrace.h"
 #include "graphics/widgets/VBox.h"
 #include "play/Factory.h"
 #include "play/PlayHelpers.h"
+#include "progress/CloudAccessor.h"
 #include "progress/EventLogger.h"
 #include "progress/FreeSuperpowersChecker.h"
 #include "progress/MainPreferences.h"
@@ -24,7 +24,7 @@ namespace {
 
 constexpr int RES_BUTTON_BIG = 339;
 constexpr int STRING_CLAIM = 39;
-enum { SHOW_TIMELINE = 0, HIDE_TIMELINE = 1 };
+enum { SHOW_TIMELINE = 0 };
 
 YString* key(const char* name)
 {
@@ -90,6 +90,8 @@ void FreeSuperpowersPopup::onButtonPressed(int id)
         params->setObjectforKey(storedText(preferences, "PREFS_FREE_SP_PENDING_HEADER"), key("reason"));
         EventLogger::shared()->logEventWithParams(key("PRESSCR_FREE_SP_ADDED"), params, 7);
         preferences->alterSPCount(amount);
+        if (CloudAccessor* cloud = CloudAccessor::sharedInstance())
+            cloud->updatePurchases();
         YString* stamp = preferences->getStringForKey(key("PREFS_FREE_SP_PENDING_TIME"));
         if (stamp)
             preferences->setStringForKey(stamp, key("PREFS_FREE_SP_LAST_CONSUMED_TIME"), false);
@@ -103,17 +105,6 @@ void FreeSuperpowersPopup::onButtonPressed(int id)
     if (delegate)
         delegate->popupClosePressed(this);
     hidePopup();
-}
-
-void FreeSuperpowersPopup::timelineFinished(Timeline* timeline)
-{
-    const bool hidden = timeline && timeline == getTimeline(HIDE_TIMELINE);
-    const bool shownNow = timeline && timeline == getTimeline(SHOW_TIMELINE);
-    VRLPopup::timelineFinished(timeline);
-    if (shownNow)
-        popuptrace::shown(this, popuptrace::nameOf(this, "FreeSuperpowersPopup"));
-    else if (hidden)
-        popuptrace::closed(popuptrace::nameOf(this, "FreeSuperpowersPopup"));
 }
 
 FreeSuperpowersPopup* showPendingGift(View* view, VRLPopupDelegate* delegate)

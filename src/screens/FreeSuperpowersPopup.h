@@ -2,7 +2,7 @@
 // FreeSuperpowersPopup: shows the pending pushed gift (its header and body) with one button that
 // claims it: the stock grows by the pending amount, the claim is logged, the gift's stamp becomes
 // the last one consumed and the pending gift is cleared. A tap while the popup still scales in
-// claims without closing it. Traced under `--trace`. Main thread only.
+// claims without closing it. Main thread only.
 #include "graphics/widgets/VRLPopup.h"
 
 class View;
@@ -19,7 +19,6 @@ public:
     FreeSuperpowersPopup* init() override;
     // The claim, whatever the id.
     void onButtonPressed(int id) override;
-    void timelineFinished(Timeline* timeline) override;
 };
 
 // The menu's check for a gift at each activation: a periodic update, then, unless `view` already
