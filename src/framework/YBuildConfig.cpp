@@ -29,6 +29,7 @@ const char* const YBuildConfig::market = "AppleAppStore";
 
 const char* YBuildConfig::ANALYTICS_TOKEN = "";
 const char* YBuildConfig::ANALYTICS_KEY = "";
+const char* YBuildConfig::ANALYTICS_URL = "";
 const char* YBuildConfig::PUSH_APP_ID = "";
 const char* YBuildConfig::REWARDED_VIDEO_PARTNER_ID = "";
 const char* YBuildConfig::REWARDED_VIDEO_SITE_ID = "";
@@ -55,6 +56,7 @@ void YBuildConfig::loadServiceSettings()
 {
     ANALYTICS_TOKEN = configured("ANALYTICS_TOKEN");
     ANALYTICS_KEY = configured("ANALYTICS_KEY");
+    ANALYTICS_URL = configured("ANALYTICS_URL");
     PUSH_APP_ID = configured("PUSH_APP_ID");
     REWARDED_VIDEO_PARTNER_ID = configured("REWARDED_VIDEO_PARTNER_ID");
     REWARDED_VIDEO_SITE_ID = configured("REWARDED_VIDEO_SITE_ID");

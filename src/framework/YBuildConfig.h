@@ -21,6 +21,7 @@ public:
 
     static const char* ANALYTICS_TOKEN;           // ANALYTICS_TOKEN in the configuration
     static const char* ANALYTICS_KEY;             // ANALYTICS_KEY
+    static const char* ANALYTICS_URL;             // ANALYTICS_URL: where the clients' events are posted
     static const char* PUSH_APP_ID;               // PUSH_APP_ID
     static const char* REWARDED_VIDEO_PARTNER_ID; // REWARDED_VIDEO_PARTNER_ID
     static const char* REWARDED_VIDEO_SITE_ID;    // REWARDED_VIDEO_SITE_ID

@@ -28,6 +28,7 @@
 #include "platform/host/Trace.h"
 #include "play/PlayHelpers.h"
 #include "play/ResultScreen.h"
+#include "progress/CloudAccessor.h"
 #include "progress/EventLogger.h"
 #include "progress/MainPreferences.h"
 #include "progress/PeriodicalUpdateDispatcher.h"
@@ -539,6 +540,7 @@ void GameController::onComplete(int stars)
         reportChallengeWin(pack, level, s->starsCollected);
     }
     logLevelEvent("GAME_LEVEL_COMPLETED", "reason", isHintReplay ? "hint" : s->superpowersUsed ? "sp" : "win", true);
+    updateCloudProgress();
 }
 
 void GameController::onLost()
@@ -620,7 +622,11 @@ void GameController::deactivate(bool stopEffects)
 
 // Duties of the cloud and online-services screens, called where they belong once those come.
 void GameController::reportPackLeaderboard(int pack, int level, int stars) {}
-void GameController::updateCloudProgress() {}
+void GameController::updateCloudProgress()
+{
+    if (CloudAccessor* cloud = CloudAccessor::sharedInstance())
+        cloud->updateProgress(false);
+}
 void GameController::pauseAchievementBanners() {}
 void GameController::continueAchievementBanners() {}
 void GameController::checkForUpdate()

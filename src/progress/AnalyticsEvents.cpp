@@ -42,17 +42,22 @@ void AnalyticsEvents::logEventWithParams(YString* name, YDictionary* params, int
     }
     if (mask & 2) {
         // The second client's super-properties go with every event it tracks.
-        YDictionary* tracked = YDictionary::dictionary();
-        for (YDictionary::KeyValuePair* p = params ? params->firstPair() : nullptr; p; p = p->next)
-            tracked->setObjectforKey(p->object, p->key);
-        tracked->setObjectforKey(YString::createWithAscii(YBuildConfig::APP_NAME, -1),
-                                 YString::createWithAscii("app", -1));
-        tracked->setObjectforKey(YNative::ApplicationFunctionality::getVersion(false),
-                                 YString::createWithAscii("version", -1));
+        YDictionary* tracked = withSuperProperties(params);
         AnalyticsRecorder::record(2, name, tracked);
         if (activeSecond)
             activeSecond->logEvent(name, params);
     }
+}
+
+YDictionary* AnalyticsEvents::withSuperProperties(YDictionary* params)
+{
+    YDictionary* tracked = YDictionary::dictionary();
+    for (YDictionary::KeyValuePair* p = params ? params->firstPair() : nullptr; p; p = p->next)
+        tracked->setObjectforKey(p->object, p->key);
+    tracked->setObjectforKey(YString::createWithAscii(YBuildConfig::APP_NAME, -1), YString::createWithAscii("app", -1));
+    tracked->setObjectforKey(YNative::ApplicationFunctionality::getVersion(false),
+                             YString::createWithAscii("version", -1));
+    return tracked;
 }
 
 bool AnalyticsEvents::isSetUp()

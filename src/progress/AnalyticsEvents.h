@@ -26,6 +26,9 @@ public:
     static void setup();
     static void logEventWithParams(YString* name, YDictionary* params, int mask);
     static bool isSetUp();
+    // A new autoreleased dictionary: `params` (may be null) with the second client's
+    // super-properties "app" and "version".
+    static YDictionary* withSuperProperties(YDictionary* params);
     // Not owned; null for none. Takes effect at the next setup().
     static void setClients(AnalyticsClient* first, AnalyticsClient* second);
     // Back to the state before setup (tests).

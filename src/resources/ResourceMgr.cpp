@@ -1,8 +1,11 @@
 // ResourceMgr: the table by id, batches and the loader thread, variants and scales.
 #include "resources/ResourceMgr.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
+#include "framework/BatchWait.h"
 #include "framework/YArray.h"
 #include "framework/YAutoReleasePool.h"
 #include "framework/YNumber.h"
@@ -11,6 +14,15 @@
 #include "graphics/factory/ElementFactory.h"
 #include "platform/host/TerminationSignal.h"
 #include "resources/Strings.h"
+
+namespace {
+// The process's manager is the one a frame waits for.
+void waitForSharedBatch()
+{
+    if (ResourceMgr* manager = dynamic_cast<ResourceMgr*>(resourceMgr))
+        manager->waitForBatch();
+}
+} // namespace
 
 ResourceMgr* ResourceMgr::init()
 {
@@ -23,6 +35,7 @@ ResourceMgr* ResourceMgr::init()
         scale = 1.0f;
     fallbackResolutions = new Resolution[1]{0};
     progress.store(BATCH_ENDED);
+    batchwait::set(waitForSharedBatch);
     return this;
 }
 
@@ -113,6 +126,7 @@ void ResourceMgr::initLoading()
     queuedCount.store(0);
     progress.store(0);
     failures.clear();
+    loaderBatch = false;
 }
 
 void ResourceMgr::addResourceToLoadQueue(int id)
@@ -154,7 +168,9 @@ void* loadTask(void* manager)
 void ResourceMgr::loadAsync()
 {
     progress.fetch_and(~BATCH_ENDED);
+    loaderBatch = true;
     if (YNative::Threads::launchTask(loadTask, this) != 0) {
+        loaderBatch = false;
         // No thread to be had: the batch loads here, and its textures still wait for their first
         // draw, as they would from the loader thread.
         runBatch(false, false);
@@ -195,6 +211,15 @@ void ResourceMgr::runBatch(bool uploadNow, bool drainAfterEach)
     if (delegate)
         delegate->allLoaded();
     progress.fetch_or(BATCH_ENDED, std::memory_order_release);
+}
+
+void ResourceMgr::waitForBatch()
+{
+    // The loader thread says nothing when it ends, and a batch takes frames, not microseconds:
+    // looking every millisecond costs nothing worth a condition variable in the loader's path.
+    while (loaderBatch && !isBatchFinished())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    loaderBatch = false;
 }
 
 bool ResourceMgr::isBusy()

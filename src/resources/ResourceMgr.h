@@ -76,6 +76,9 @@ public:
     // uploads deferred.
     virtual void loadAsync();
     virtual bool isBusy();
+    // Returns once the batch started by loadAsync, if one runs, has ended (a frame under a fixed
+    // step waits for it, so that a run meets the same state on every machine).
+    void waitForBatch();
     virtual bool isAllLoaded();
     // loaded × 100 / queued; 100 for an empty batch.
     virtual float getPercentLoaded();
@@ -147,6 +150,8 @@ protected:
     // The batch's loadedCount in the low 32 bits, and BATCH_ENDED once every queued id was tried:
     // one word, so that the loader thread's last write tells both.
     std::atomic<uint64_t> progress;
+    // Set while a batch started by loadAsync runs on the loader thread; main thread only.
+    bool loaderBatch;
     static constexpr uint64_t BATCH_ENDED = uint64_t(1) << 32;
     const ResRecord* resList;
     int resCount;

@@ -4,7 +4,9 @@
 
 #include "framework/ResourceLookup.h"
 #include "framework/native/LocalNotification.h"
+#include "framework/YBuildConfig.h"
 #include "progress/AnalyticsEvents.h"
+#include "progress/AnalyticsSender.h"
 #include "progress/MainPreferences.h"
 #include "progress/ServerConfigManager.h"
 #include "resources/DataCheck.h"
@@ -87,8 +89,18 @@ Preferences* MainApplication::createPreferences()
 
 void MainApplication::applicationDidFinishLaunching(YUIApplication* application)
 {
+    // The clients send only to a configured address; without one they only record.
+    AnalyticsSender& sender = AnalyticsSender::shared();
+    if (sender.start(YBuildConfig::ANALYTICS_URL))
+        AnalyticsEvents::setClients(sender.client(1), sender.client(2));
     AnalyticsEvents::setup();
     Application::applicationDidFinishLaunching(application);
+}
+
+void MainApplication::applicationWillTerminate(YUIApplication* application)
+{
+    AnalyticsSender::shared().flush();
+    Application::applicationWillTerminate(application);
 }
 
 void MainApplication::applicationWillResignActive(YUIApplication* application)

@@ -24,6 +24,8 @@ public:
     void applicationWillResignActive(YUIApplication* application) override;
     void applicationDidBecomeActive(YUIApplication* application) override;
     void applicationDidEnterBackground(YUIApplication* application) override;
+    // Posts the analytics lines still waiting, waiting for the answers at most 2 s.
+    void applicationWillTerminate(YUIApplication* application) override;
 
     // Set when the application resigns active, cleared when it enters the background.
     bool resignedActive;

@@ -40,6 +40,8 @@ public:
     YObject* loadResource(int id, bool uploadNow) override
     {
         loads.push_back(id);
+        if (delayMs)
+            std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
         if (id == signalAt)
             platform::setTerminationRequested(true);
         YObject* object = failing.count(id) ? nullptr : YObject::allocAndAutorelease();
@@ -60,6 +62,7 @@ public:
 
     std::set<int> failing;
     int signalAt = -1; // the id whose load a signal to end the program interrupts
+    int delayMs = 0;   // each load takes this long
     std::vector<int> loads;
     std::vector<int> freed;
     int gets = 0;
@@ -169,6 +172,29 @@ TEST_F(ResourceMgrTest, AnIdQueuedTwiceLoadsTwice)
     manager->addResourceToLoadQueue(9);
     manager->loadImmediately(true);
     EXPECT_EQ(nullptr, manager->getResource(9));
+}
+
+TEST_F(ResourceMgrTest, AFixedStepWaitsForTheLoaderThreadsBatchOnly)
+{
+    manager->delayMs = 20;
+    manager->initLoading();
+    for (int id = 10; id < 15; ++id)
+        manager->addResourceToLoadQueue(id);
+    manager->loadAsync();
+    manager->waitForBatch();
+    EXPECT_TRUE(manager->isBatchFinished()) << "the wait returned before the loader thread ended";
+    expectComplete();
+    YAutoReleasePool::instance()->performAutorelease();
+
+    // Between batches, and for a batch loaded on this thread, there is nothing to wait for.
+    manager->initLoading();
+    manager->addResourceToLoadQueue(20);
+    const auto start = std::chrono::steady_clock::now();
+    manager->waitForBatch();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(15));
+    manager->loadImmediately(false);
+    manager->waitForBatch();
+    expectComplete();
 }
 
 TEST_F(ResourceMgrTest, AFailedIdKeepsTheBatchShortUntilTheNextOne)

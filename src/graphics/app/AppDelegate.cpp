@@ -4,6 +4,7 @@
 #include <random>
 
 #include "framework/ApplicationSettings.h"
+#include "framework/BatchWait.h"
 #include "framework/YAutoReleasePool.h"
 #include "framework/YBuildConfig.h"
 #include "framework/app/YTimer.h"
@@ -160,10 +161,13 @@ bool AppDelegate::didFinishLaunching()
 void AppDelegate::update()
 {
     // Network answers are handed over here, between frames. Under a fixed step the frame first
-    // waits for those still on their way (each at most until its time-out), so that a run meets
-    // the same state whatever the network's pace.
-    if (fixedDt_)
+    // waits for the resource batch on the loader thread and for the answers still on their way
+    // (each at most until its time-out), so that a run meets the same state whatever the pace of
+    // the disk and the network.
+    if (fixedDt_) {
+        batchwait::wait();
         platform::net::answerQueue().waitForAnswers();
+    }
     platform::net::answerQueue().deliver();
     if (pushRegistrationAsked) {
         pushRegistrationAsked = false;

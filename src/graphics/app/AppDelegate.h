@@ -31,7 +31,7 @@ public:
     void setClock(platform::FrameClock* clock) { clock_ = clock ? clock : &monotonic_; }
     platform::FrameClock* clock() const { return clock_; }
     // Every tick then gets a dt of exactly 1/60 s, whatever the clock says, and waits for the
-    // answers of the requests under way.
+    // resource batch on the loader thread and the answers of the requests under way.
     void setFixedDt(bool fixed) { fixedDt_ = fixed; }
     // Every tick then skips the drawing.
     void setNoDraw(bool noDraw) { noDraw_ = noDraw; }
@@ -39,8 +39,8 @@ public:
     // Makes the application object and launches it. False, with the reason on stderr, when the
     // application has no canvas to draw into.
     bool didFinishLaunching();
-    // One frame: the network answers that have come (with a fixed dt, once every request under way
-    // has answered or timed out), timers, the root controller's tick, its drawing unless the tick said not to (or
+    // One frame: the network answers that have come (with a fixed dt, once the loader thread's
+    // batch has ended and every request under way has answered or timed out), timers, the root controller's tick, its drawing unless the tick said not to (or
     // nothing is drawn), then the autorelease pool is drained.
     void update();
     // Seconds between frames: 1 / the frame-rate setting, in single precision.
@@ -86,6 +86,9 @@ public:
     // True once the level run has gone where a run ends (the menu side, or a map that failed); the
     // program then stops after the frame with `status`.
     virtual bool levelRunEnded(int& status) { return false; }
+    // After the launch, before the first frame: the game's own switches of the command line
+    // (--cloud). This one knows none.
+    virtual void applyLaunchOptions(const platform::ProgramOptions& options) {}
 
     Application* getApplication() const { return app; }
 
