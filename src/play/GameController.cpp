@@ -32,6 +32,7 @@
 #include "progress/EventLogger.h"
 #include "progress/MainPreferences.h"
 #include "progress/PeriodicalUpdateDispatcher.h"
+#include "progress/Challenge.h"
 #include "resources/ElementScenes.h"
 #include "resources/YMapLoader.h"
 #include "framework/XMLNode.h"
@@ -534,9 +535,9 @@ void GameController::onComplete(int stars)
     s->setEnabled(false);
     s->visible = true;
     setHudTouchable(false);
-    if (mayReport) {
-        if (!s->superpowersUsed)
-            reportPackLeaderboard(pack, level, s->starsCollected);
+    // A valid map won without superpowers reports its score, then counts for a challenge.
+    if (mayReport && !s->superpowersUsed) {
+        reportPackLeaderboard(pack, level, s->starsCollected);
         reportChallengeWin(pack, level, s->starsCollected);
     }
     logLevelEvent("GAME_LEVEL_COMPLETED", "reason", isHintReplay ? "hint" : s->superpowersUsed ? "sp" : "win", true);
@@ -634,4 +635,9 @@ void GameController::checkForUpdate()
     // A loaded map is a moment to look for a pushed gift and the like, at most once a minute.
     PeriodicalUpdateDispatcher::sharedInstance()->checkForUpdate();
 }
-void GameController::reportChallengeWin(int pack, int level, int stars) {}
+void GameController::reportChallengeWin(int pack, int level, int stars)
+{
+    Rewards* rewards = Rewards::sharedRewards();
+    if (rewards->isChallengeActive())
+        rewards->activeChallenge()->onChallengeAction(ChallengeAction{CHALLENGE_ACTION_LEVEL_WON, pack, level, stars});
+}

@@ -4,7 +4,11 @@
 #include "framework/XMLNode.h"
 #include "framework/YArray.h"
 #include "framework/YString.h"
+#include "framework/YDictionary.h"
+#include "framework/YNumber.h"
 #include "progress/DailyReward.h"
+#include "progress/EventLogger.h"
+#include "progress/MainPreferences.h"
 #include "progress/UriEncoding.h"
 
 namespace {
@@ -66,4 +70,24 @@ void DailyRewardServerConfig::updateTimeTicket()
 {
     if (timeTicket && prefs)
         prefs->setStringForKey(timeTicket, S(dailySpinTicket), true);
+}
+
+bool DailyRewardServerConfig::grantGift(const gift& g)
+{
+    MainPreferences* preferences = MainPreferences::shared();
+    if (!preferences || (g.first != GIFT_KIND_SUPERPOWER && g.first != GIFT_KIND_HINT) || g.second < 1)
+        return false;
+    // Into the cache only: the stock's own save below writes both.
+    if (timeTicket)
+        preferences->setStringForKey(timeTicket, S(dailySpinTicket), false);
+    if (g.first == GIFT_KIND_SUPERPOWER)
+        preferences->alterSPCount(g.second);
+    else
+        preferences->alterHintsCount(g.second);
+    YDictionary* params = YDictionary::create();
+    params->setObjectforKey(S(g.first == GIFT_KIND_SUPERPOWER ? "sp" : "hint"), S("what"));
+    params->setObjectforKey(YNumber::numberWithInt(g.second), S("value"));
+    if (EventLogger* logger = EventLogger::shared())
+        logger->logEventWithParams(S("DAILYGIFT_GIFT_TAKEN"), params, 7);
+    return true;
 }

@@ -5,7 +5,7 @@
 // The first ticket ever seen is only stored. Main thread only.
 #include "progress/ServerConfigManager.h"
 
-class DailyReward;
+#include "progress/DailyReward.h"
 
 class DailyRewardServerConfig : public ServerConfigManagerDelegate {
 public:
@@ -23,6 +23,10 @@ public:
     // Stores the current ticket as the one given, saved at once: the gift screen has been shown,
     // and a quit right after must not offer the same period again.
     void updateTimeTicket();
+    // Grants a gift of the gift screen into the stock, with the period's ticket in the same save:
+    // a stop right after a grant must neither lose it nor give the period's gift again. Says
+    // "DAILYGIFT_GIFT_TAKEN"; false (nothing granted) for NO_GIFT or an unknown kind.
+    bool grantGift(const gift& g);
     // Null before a document with a daily gift node has come in this run.
     DailyReward* getReward() const { return reward; }
 

@@ -9,7 +9,7 @@
 #include "game/MapLoaderSeam.h"
 #include "progress/EventLogger.h"
 #include "progress/MainPreferences.h"
-#include "progress/Rewards.h"
+#include "progress/Challenge.h"
 #include "scene/GameScene.h"
 
 namespace {

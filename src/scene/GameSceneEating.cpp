@@ -37,7 +37,7 @@
 #include "math/Geometry.h"
 #include "math/MoveVariable.h"
 #include "progress/Achievement.h"
-#include "progress/Rewards.h"
+#include "progress/Challenge.h"
 #include "resources/ElementScenes.h"
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"

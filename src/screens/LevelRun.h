@@ -11,3 +11,12 @@ struct LevelRun {
     int level = 0;         // from 0
     std::string label;     // how the final line names the level: FILE, or PACK:LEVEL as given
 };
+
+// --challenge NAME:YYYY-MM-DD: the offer the root hands to the challenges once at start-up, after
+// the stored one is restored, as a rewards network would.
+struct ChallengeOffer {
+    std::string name; // empty: none
+    int year = 0;
+    int month = 0;
+    int day = 0;
+};

@@ -10,6 +10,7 @@
 #include "framework/YNumber.h"
 #include "framework/YString.h"
 #include "progress/CloudAccessor.h"
+#include "progress/Challenge.h"
 #include "progress/MainPreferences.h"
 #include "progress/PushHandler.h"
 #include "platform/host/CommandLine.h"
@@ -34,6 +35,7 @@ Application* MainAppDelegate::createApplication()
 {
     MainApplication* application = MainApplication::alloc();
     application->levelRun = levelRun_;
+    application->challengeOffer = challengeOffer_;
     application->init();
     return application;
 }
@@ -97,6 +99,19 @@ int prepare(const platform::ProgramOptions& options, LevelRun& run)
 }
 
 } // namespace
+
+int MainAppDelegate::prepareChallenge(const platform::ProgramOptions& options)
+{
+    if (ChallengeInfo::indexOf(options.challenge.c_str()) <= 0) {
+        std::fprintf(stderr, "wumpet: there is no challenge named \"%s\"\n", options.challenge.c_str());
+        return 2;
+    }
+    challengeOffer_.name = options.challenge;
+    challengeOffer_.year = options.challengeYear;
+    challengeOffer_.month = options.challengeMonth;
+    challengeOffer_.day = options.challengeDay;
+    return 0;
+}
 
 int MainAppDelegate::prepareLevelRun(const platform::ProgramOptions& options)
 {

@@ -25,6 +25,8 @@ public:
     // bundle's lists lack or whose map file is missing too. A map the check refuses: its errors
     // on stderr as the linter says them, exit 1.
     int prepareLevelRun(const platform::ProgramOptions& options) override;
+    // --challenge: a name the challenges' registry lacks (or "NoneChallenge") is a usage error (2).
+    int prepareChallenge(const platform::ProgramOptions& options) override;
     // Names the level the game screen holds (PACK:LEVEL from 1, or the map file) with its latest
     // decided attempt: "playing" while none is, "won stars S score X time T" (the level time of
     // the deciding step, to the millisecond) or "lost" (also while the restart after it plays).
@@ -39,4 +41,5 @@ protected:
 
 private:
     LevelRun levelRun_;
+    ChallengeOffer challengeOffer_;
 };

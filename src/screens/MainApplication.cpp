@@ -63,6 +63,7 @@ RootController* MainApplication::createRootController()
 {
     MainRootController* controller = MainRootController::alloc();
     controller->levelRun = levelRun;
+    controller->challengeOffer = challengeOffer;
     controller->initWithParent(nullptr);
     return controller;
 }

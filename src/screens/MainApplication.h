@@ -31,6 +31,7 @@ public:
     bool resignedActive;
     // A run straight into one level: handed to the root controller when it is made.
     LevelRun levelRun;
+    ChallengeOffer challengeOffer;
 };
 
 // The return reminder's local notification id, and its text (string 208 of the string table 363).

@@ -17,6 +17,7 @@
 #include "progress/PeriodicalUpdateDispatcher.h"
 #include "progress/PushedGiftServerConfig.h"
 #include "progress/PushHandler.h"
+#include "progress/Rewards.h"
 #include "progress/ServerConfigManager.h"
 #include "resources/Catalogue.h"
 #include "resources/MainResourceMgr.h"
@@ -95,10 +96,26 @@ void MainRootController::activate()
             preferences->setCohort(YNative::DateTime::isoWeekAt(preferences->nowMSec() / 1000.0));
     }
     ServerConfigManager::instance()->fetchDataFromServer(true);
-    if (levelRun.active)
+    if (levelRun.active) {
         startLevelRun();
-    else
+    } else {
+        startChallenges();
         activateChild(ROOT_CHILD_STARTUP);
+    }
+}
+
+void MainRootController::startChallenges()
+{
+    Rewards* rewards = Rewards::sharedRewards();
+    rewards->restoreChallenge();
+    if (rewards->isChallengeActive())
+        rewards->checkChallenge();
+    else
+        rewards->event(YString::createWithAscii("challenge", -1), false);
+    if (!challengeOffer.name.empty())
+        rewards->onStartChallenge(YString::createFromStdString(challengeOffer.name), challengeOffer.year,
+                                  challengeOffer.month, challengeOffer.day);
+    challengeOffer = ChallengeOffer();
 }
 
 void MainRootController::startLevelRun()

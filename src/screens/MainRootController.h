@@ -84,8 +84,12 @@ public:
     YFileMapLoader* mapLoader; // retained
     // Set before initWithParent for a run straight into one level.
     LevelRun levelRun;
+    // Set before initWithParent: a challenge offered at start-up (--challenge).
+    ChallengeOffer challengeOffer;
 
 private:
+    // The challenge of an earlier run is restored and decided, then the start-up offer is made.
+    void startChallenges();
     // Loads the level's resources at once, makes the loader, the game screen and the picker, and
     // loads the map into the game screen.
     void startLevelRun();

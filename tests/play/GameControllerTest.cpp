@@ -14,6 +14,7 @@
 #include "platform/host/Trace.h"
 #include "play/GameController.h"
 #include "play/ResultScreen.h"
+#include "progress/Challenge.h"
 #include "progress/EventLogger.h"
 #include "progress/PeriodicalUpdateDispatcher.h"
 #include "scene/GameScene.h"
@@ -443,3 +444,27 @@ TEST_F(GameControllerTest, ALoadedMapAsksForThePeriodicUpdates)
     EXPECT_EQ(before + 1, updates->fired);
     EXPECT_GT(preferences->getDoubleForKey(key), 0.0);
 }
+
+namespace {
+
+TEST_F(GameControllerTest, AWinWithoutSuperpowersCountsForTheActiveChallenge)
+{
+    struct Recorder : Challenge {
+        void onChallengeAction(const ChallengeAction& a) override { actions.push_back(a); }
+        std::vector<ChallengeAction> actions;
+    } challenge;
+    Rewards::sharedRewards()->setActiveChallenge(&challenge);
+    play(3);
+    win(2);
+    play(4);
+    win(3, true);
+    Rewards::sharedRewards()->setActiveChallenge(nullptr);
+    ASSERT_EQ(1u, challenge.actions.size());
+    const ChallengeAction& a = challenge.actions[0];
+    EXPECT_EQ(CHALLENGE_ACTION_LEVEL_WON, a.type);
+    EXPECT_EQ(0, a.pack);
+    EXPECT_EQ(3, a.level);
+    EXPECT_EQ(2, a.value);
+}
+
+} // namespace

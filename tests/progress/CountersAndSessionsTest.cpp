@@ -11,6 +11,7 @@
 #include "framework/YString.h"
 #include "platform/host/Trace.h"
 #include "platform/net/AnswerQueue.h"
+#include "progress/AgeGateAnswer.h"
 #include "progress/EventLogger.h"
 #include "progress/GeoLocation.h"
 #include "progress/MainPreferences.h"
@@ -237,6 +238,29 @@ TEST(EventTrace, AnEventIsOneLineWithSortedKeysAndNothingThatSplitsIt)
     platform::trace::setSink(nullptr);
     EXPECT_EQ((std::vector<std::string>{"event BOTH", "event NONE"}), lines);
     EXPECT_EQ(2u, capture.lines.size());
+}
+
+} // namespace
+
+namespace {
+
+// The gate's answer reaches the disk whole: what a kill right after leaves is what the next start
+// reads.
+TEST_F(CountersTest, TheAgeGatesAnswerIsStoredInOneSave)
+{
+    struct Case {
+        int age;
+        bool restricted;
+    };
+    const Case cases[] = {{12, true}, {13, false}, {1, true}, {99, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.age);
+        storeAgeAnswer(preferences, c.age);
+        relaunch(); // no save of its own on the way
+        EXPECT_TRUE(preferences->getCoppaShowed());
+        EXPECT_EQ(c.restricted, preferences->isCoppaRestricted());
+        EXPECT_EQ(c.age, preferences->getUserAge());
+    }
 }
 
 } // namespace

@@ -260,7 +260,7 @@ TEST_F(ServerConfigTest, HostileDocumentsAreReadWithoutHarm)
         manager->loaderFinished(bytes(document), S("http://127.0.0.1/"), true);
     EXPECT_EQ("<none>", storedText(preferences, "SERVER_CONFIG_SEQ")) << "a mark past 1 KB is not kept";
     ASSERT_NE(nullptr, daily.getReward());
-    EXPECT_EQ((std::vector<gift>{{1, -5}, {0, 0}}), daily.getReward()->data.bigGifts);
+    EXPECT_TRUE(daily.getReward()->data.bigGifts.empty()) << "amounts below 1 and no number are skipped";
 
     manager->loaderFinished(bytes("<c seq=\"" + std::string(1024, 'k') + "\"/>"), S("http://127.0.0.1/"), true);
     EXPECT_EQ(std::string(1024, 'k'), storedText(preferences, "SERVER_CONFIG_SEQ"));

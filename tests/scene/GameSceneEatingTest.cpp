@@ -8,7 +8,7 @@
 
 #include "game/elements/Star.h"
 #include "graphics/animation/FlashAnimation.h"
-#include "progress/Rewards.h"
+#include "progress/Challenge.h"
 #include "resources/ElementScenes.h"
 #include "scene/StepFixture.h"
 

@@ -18,7 +18,7 @@
 #include "graphics/timeline/Timeline.h"
 #include "progress/EventLogger.h"
 #include "progress/MainPreferences.h"
-#include "progress/Rewards.h"
+#include "progress/Challenge.h"
 #include "resources/ResourceTestSupport.h"
 #include "scene/StepFixture.h"
 

@@ -80,6 +80,9 @@ public:
     // name and keeps the level for the launch; 0 to go on, else the program's exit code with the
     // reason said on stderr. This one knows no levels.
     virtual int prepareLevelRun(const platform::ProgramOptions& options);
+    // Before the launch, for --challenge: checks the name and keeps the offer for the start-up;
+    // 0 to go on, else the exit code with the reason said on stderr. This one knows no challenges.
+    virtual int prepareChallenge(const platform::ProgramOptions& options);
     // After the last frame of such a run: the line it ends with ("level 2:3 playing"); false when
     // the level never started.
     virtual bool levelRunStatus(std::string& line) { return false; }

@@ -163,6 +163,11 @@ int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory
         if (verdict != PROGRAM_EXIT_OK)
             return verdict;
     }
+    if (!options.challenge.empty()) {
+        const int verdict = delegate->prepareChallenge(options);
+        if (verdict != PROGRAM_EXIT_OK)
+            return verdict;
+    }
 
     std::unique_ptr<platform::AppHost> host;
     if (options.headless) {

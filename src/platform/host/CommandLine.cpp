@@ -38,6 +38,28 @@ bool parseLevel(const std::string& text, int& pack, int& level)
     return true;
 }
 
+// NAME:YYYY-MM-DD: a non-empty name and a day the calendar has (the last colon splits them).
+bool parseChallenge(const std::string& text, std::string& name, int& year, int& month, int& day)
+{
+    const size_t colon = text.rfind(':');
+    if (colon == std::string::npos || colon == 0)
+        return false;
+    const std::string date = text.substr(colon + 1);
+    long y = 0, m = 0, d = 0;
+    if (date.size() != 10 || date[4] != '-' || date[7] != '-' || !parseWhole(date.substr(0, 4), 1, 9999, y) ||
+        !parseWhole(date.substr(5, 2), 1, 12, m) || !parseWhole(date.substr(8, 2), 1, 31, d))
+        return false;
+    static const int DAYS[12] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    if (d > DAYS[m - 1] || (m == 2 && d == 29 && !leap))
+        return false;
+    name = text.substr(0, colon);
+    year = static_cast<int>(y);
+    month = static_cast<int>(m);
+    day = static_cast<int>(d);
+    return true;
+}
+
 bool parseSize(const std::string& text, int& width, int& height)
 {
     const size_t x = text.find_first_of("xX");
@@ -74,7 +96,7 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv)
         }
         const bool takesValue = flag == "--frames" || flag == "--screenshot" || flag == "--size" ||
                                 flag == "--touches" || flag == "--profile" || flag == "--data" || flag == "--map" ||
-                                flag == "--level" || flag == "--cloud";
+                                flag == "--level" || flag == "--cloud" || flag == "--challenge";
         if (takesValue && !hasInlineValue) {
             if (i + 1 >= argc)
                 return fail(flag + " needs a value");
@@ -116,6 +138,10 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv)
             if (value != "on" && value != "off")
                 return fail("--cloud wants on or off, not \"" + value + "\"");
             o.cloud = value;
+        } else if (flag == "--challenge") {
+            if (!parseChallenge(value, o.challenge, o.challengeYear, o.challengeMonth, o.challengeDay))
+                return fail("--challenge wants NAME:YYYY-MM-DD, a name and a date of the calendar, not \"" + value +
+                            "\"");
         } else if (flag == "--frames") {
             long frames = 0;
             if (!parseWhole(value, 0, kMaxFrames, frames))
@@ -193,6 +219,9 @@ std::string usageText()
            "                     last line said is as for --map, with PACK:LEVEL for FILE\n"
            "  --cloud on|off     switch cloud saving on or off for this profile (kept in the saved\n"
            "                     game); on merges the progress with the cloud folder at once\n"
+           "  --challenge NAME:YYYY-MM-DD\n"
+           "                     offer the challenge NAME ending on that date at start-up, as the\n"
+           "                     rewards network would (a date already past starts nothing)\n"
            "  --check-map FILE...\n"
            "                     check level map files, without a window: \"FILE: ok (N elements)\"\n"
            "                     or one \"FILE:LINE: error: reason\" per error, and warnings (exit 0\n"

@@ -27,6 +27,11 @@ struct ProgramOptions {
     int levelIndex = 0;
     std::vector<std::string> checkMaps; // --check-map FILE...: check the maps; no window
     std::string cloud;                  // --cloud on|off: cloud saving switched so at launch; "" leaves it
+    // --challenge NAME:YYYY-MM-DD: a challenge offered at start-up, as a rewards network would.
+    std::string challenge; // the name; empty without the flag
+    int challengeYear = 0;
+    int challengeMonth = 0;
+    int challengeDay = 0;
 
     // A run straight into one level (--map or --level).
     bool levelRun() const { return !map.empty() || !level.empty(); }

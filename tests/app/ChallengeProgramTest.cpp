@@ -1,0 +1,89 @@
+// The command line's stand-in for the rewards network: --challenge offers a challenge at start-up,
+// which is stored and restored by the next launch; a bad offer is a usage error.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "resources/FixtureBundle.h"
+#include "support/ProgramProcess.h"
+#include "support/TempDir.h"
+
+namespace {
+
+class ChallengeProgram : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        bundle = new testsupport::TempDir();
+        fixture::copyBundle(fixture::sharedBundle(), bundle->path());
+    }
+    static void TearDownTestSuite()
+    {
+        delete bundle;
+        bundle = nullptr;
+    }
+    void SetUp() override
+    {
+        binary = testsupport::builtProgram();
+        struct stat info = {};
+        if (stat(binary.c_str(), &info) != 0)
+            GTEST_SKIP() << "the wumpet program is not built at " << binary;
+    }
+    testsupport::ProgramRun run(const std::string& extra)
+    {
+        return testsupport::runCommand(binary + " --data " + bundle->path() + " --profile " + profile.path() +
+                                       " --headless --fixed-dt --no-draw --trace --frames 5 " + extra);
+    }
+    std::string save() const { return testsupport::readFile(profile.file("userdefaults.txt")); }
+
+    static testsupport::TempDir* bundle;
+    std::string binary;
+    testsupport::TempDir profile;
+};
+
+testsupport::TempDir* ChallengeProgram::bundle = nullptr;
+
+TEST_F(ChallengeProgram, AnOfferIsStoredAndRestoredAtTheNextStart)
+{
+    testsupport::ProgramRun first = run("--challenge Walkthrough_INPACK_ANYSTARS_TIME_Challenge:2099-12-31");
+    ASSERT_EQ(0, first.exit) << first.err;
+    // Nothing was stored before: the network is asked for a challenge.
+    EXPECT_NE(std::string::npos, first.out.find("rewards challenge value=0 show=0\n")) << first.out;
+    EXPECT_NE(std::string::npos, save().find("\ni CURRENT_CHALLENGE 5\n")) << save();
+    EXPECT_NE(std::string::npos, save().find("\ni CURRENT_CHALLENGE_YEAR 2099\n"));
+
+    testsupport::ProgramRun second = run("");
+    ASSERT_EQ(0, second.exit) << second.err;
+    // A challenge is active and undecided: the network is not asked again.
+    EXPECT_EQ(std::string::npos, second.out.find("rewards ")) << second.out;
+    EXPECT_NE(std::string::npos, save().find("\ni CURRENT_CHALLENGE 5\n"));
+}
+
+TEST_F(ChallengeProgram, ABadOfferIsAUsageError)
+{
+    const char* const offers[] = {
+        "NoSuchChallenge:2099-12-31", "NoneChallenge:2099-12-31", "ChainCutChallenge:2099-13-01",
+        "ChainCutChallenge:2099-02-29", "ChainCutChallenge:31.12.2099", "ChainCutChallenge", ":2099-12-31",
+    };
+    for (const char* offer : offers) {
+        SCOPED_TRACE(offer);
+        testsupport::ProgramRun r = run(std::string("--challenge ") + offer);
+        EXPECT_EQ(2, r.exit);
+        EXPECT_NE(std::string::npos, r.err.find("challenge")) << r.err;
+        EXPECT_EQ(std::string::npos, save().find("CURRENT_CHALLENGE_"));
+    }
+}
+
+TEST_F(ChallengeProgram, APastDateStartsNothing)
+{
+    testsupport::ProgramRun r = run("--challenge ChainCutChallenge:2001-01-01");
+    ASSERT_EQ(0, r.exit) << r.err;
+    // Read as none at the start; nothing of the offer is stored.
+    EXPECT_EQ(std::string::npos, save().find("CURRENT_CHALLENGE_"));
+    EXPECT_EQ(std::string::npos, save().find("\ni CURRENT_CHALLENGE 4"));
+}
+
+} // namespace
