@@ -73,6 +73,8 @@ const std::map<int, std::set<std::string>> PACK_KINDS = {
     {1, {"rope", "star", "autohook", "bubble", "chain", "axe", "snowflake", "blue", "ancestor"}},
     {2, {"rope", "star", "autohook", "bubble", "chain", "axe", "snowflake", "blue", "ancestor", "pump", "spike1",
          "spike2", "spike3", "pauseswitch", "movinghook"}},
+    {3, {"rope", "star", "autohook", "bubble", "chain", "axe", "snowflake", "blue", "ancestor", "pump", "pauseswitch",
+         "movinghook", "bomb", "bouncer2", "water"}},
 };
 
 class Levels : public ::testing::Test {
