@@ -2,6 +2,11 @@
 // apply, the stock restore, the restore flow and the change notification.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -326,6 +331,47 @@ TEST_F(CloudProgress, AWriteWaitsForTheLockAndIsSkippedWithoutIt)
     EXPECT_TRUE(cloudFile("GAME_PROGRESS").empty());
     accessor->updateProgress(false);
     EXPECT_EQ(2, cloudFile("GAME_PROGRESS")["PREFS_STATUS__0_7"].integer) << "tried again at the next call";
+}
+
+// Two installs on one folder, each sending its stock 200 times at once: neither loses the other's
+// record, since every read-change-write holds the folder's lock.
+TEST(CloudTwoProcesses, ConcurrentStockWritesKeepBothRecords)
+{
+    testsupport::TempDir cloud;
+    testsupport::TempDir profiles[2];
+    pid_t children[2];
+    for (int i = 0; i < 2; i++) {
+        children[i] = fork();
+        ASSERT_GE(children[i], 0);
+        if (children[i] != 0)
+            continue;
+        setenv("WUMPET_CLOUD_DIR", cloud.path().c_str(), 1);
+        platform::storage::setProfileDir(profiles[i].path());
+        platform::storage::UserDefaults::resetStandard();
+        DeviceUUID::forgetCached();
+        CloudStorage::reset();
+        MainPreferences* preferences = MainPreferences::alloc()->init();
+        MainCloudAccessor* accessor = MainCloudAccessor::alloc()->init();
+        CloudAccessor::setup(accessor);
+        preferences->setBooleanForKey(true, S("PREFS_CLOUD_STORAGE_ON"), false);
+        preferences->setIntForKey(i + 1, S("PREFS_SUPERPOWERS_COUNT"), false);
+        preferences->setSPHash();
+        for (int n = 0; n < 200; n++)
+            accessor->updatePurchases();
+        _exit(CloudStorage::isAvailable() ? 0 : 3);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(child, waitpid(child, &status, 0));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    CloudValues values;
+    ASSERT_EQ(CloudFolder::Read::OK, CloudFolder(cloud.path(), "reader").read("SUPERPOWERS_PREFS", values));
+    std::vector<int64_t> counts;
+    for (const auto& v : values)
+        if (v.first.size() > 24 && v.first.compare(v.first.size() - 24, 24, "/PREFS_SUPERPOWERS_COUNT") == 0)
+            counts.push_back(v.second.integer);
+    EXPECT_EQ((std::vector<int64_t>{1, 2}), (std::sort(counts.begin(), counts.end()), counts)) << values.size();
 }
 
 } // namespace
