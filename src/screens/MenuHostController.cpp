@@ -1,8 +1,11 @@
 #include "screens/MenuHostController.h"
 
+#include "framework/ResourceLookup.h"
 #include "graphics/app/View.h"
 #include "platform/host/Trace.h"
 #include "progress/CloudAccessor.h"
+#include "resources/MainResourceMgr.h"
+#include "resources/Packs.h"
 
 MenuHostController* MenuHostController::initWithParent(ViewController* newParent)
 {
@@ -15,6 +18,15 @@ MenuHostController* MenuHostController::initWithParent(ViewController* newParent
 
 void MenuHostController::activate()
 {
+    // Until the start-up screen loads the menu, the popups' common art is loaded here, once.
+    if (!commonLoaded) {
+        commonLoaded = true;
+        if (MainResourceMgr* resources = dynamic_cast<MainResourceMgr*>(resourceMgr)) {
+            resources->initLoading();
+            resources->loadPack(PACK_COMMON);
+            resources->loadImmediately(true);
+        }
+    }
     ViewController::activate();
     showView(VIEW_MENU);
     platform::trace::line("screen menu");

@@ -18,6 +18,9 @@ public:
     // The level select is built again the next time it shows (progress came from the cloud).
     bool rebuildLevelSelect;
 
+private:
+    bool commonLoaded;
+
 protected:
     // The main menu's duties on activation, in their order.
     virtual void onActivate();
