@@ -15,6 +15,8 @@
 #include "framework/YDictionary.h"
 #include "framework/YNumber.h"
 #include "platform/storage/CloudFolder.h"
+#include "progress/Achievement.h"
+#include "progress/AchievementPreferences.h"
 #include "progress/CloudStorage.h"
 #include "progress/MainCloudAccessor.h"
 #include "support/SaveDataFixture.h"
@@ -139,6 +141,25 @@ TEST_F(CloudProgress, TheMergeTakesTheBetterOfEachSide)
     EXPECT_FALSE(has(merged, "PREFS_LASER_COLLIDED__6_0")) << "a laser entry 0 on both sides";
     EXPECT_FALSE(has(merged, "PREFS_ACHIEVEMENT__grp.com.korvo.wumpet.acLasso50")) << "written under the name";
     EXPECT_EQ(12 + 185 * 5 + 1 + 1 + 2, static_cast<int>(merged->count()));
+}
+
+TEST_F(CloudProgress, TheGamesAchievementTableMergesByNameAndAppliesByFullId)
+{
+    MainCloudAccessor* game = MainCloudAccessor::alloc()->init();
+    Achievement* lasso = Achievement::find("acLasso50");
+    ASSERT_NE(nullptr, lasso);
+    AchievementPreferences::setAchievementPercent(lasso->id(), 37.5);
+    YDictionary* merged = game->mergeProgresses(game->getLocalProgress(),
+                                                dict({{"PREFS_ACHIEVEMENT__acLasso50", I(40)}}), false);
+    EXPECT_EQ(40, at(merged, "PREFS_ACHIEVEMENT__acLasso50"));
+    EXPECT_EQ(0, at(merged, "PREFS_ACHIEVEMENT__acRopesCut500"));
+    int achievements = 0;
+    for (YDictionary::KeyValuePair* p = merged->firstPair(); p; p = p->next)
+        achievements += static_cast<YString*>(p->key)->asUtf8().compare(0, 19, "PREFS_ACHIEVEMENT__") == 0;
+    EXPECT_EQ(44, achievements);
+    game->applyProgress(merged);
+    EXPECT_EQ(40.0, AchievementPreferences::getAchievementPercent(lasso->id()));
+    game->release();
 }
 
 TEST_F(CloudProgress, CloudValuesOutsideTheirRangesCountAsMissing)
