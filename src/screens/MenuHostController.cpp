@@ -3,9 +3,13 @@
 #include "framework/ResourceLookup.h"
 #include "graphics/app/View.h"
 #include "platform/host/Trace.h"
+#include "framework/YString.h"
 #include "progress/CloudAccessor.h"
+#include "progress/CloudStorage.h"
+#include "progress/MainPreferences.h"
 #include "resources/MainResourceMgr.h"
 #include "resources/Packs.h"
+#include "screens/RestorePopup.h"
 
 MenuHostController* MenuHostController::initWithParent(ViewController* newParent)
 {
@@ -35,9 +39,20 @@ void MenuHostController::activate()
 
 void MenuHostController::onActivate()
 {
+    offerRestore();
     continueAchievementQueue();
     updateCloud();
     checkForGifts();
+}
+
+void MenuHostController::offerRestore()
+{
+    MainPreferences* preferences = MainPreferences::shared();
+    YString* meta = CloudStorage::getMetaData();
+    if (!preferences || !meta || meta->asUtf8().compare(0, 2, "1;") != 0 || !preferences->checkForFirstRun(false))
+        return;
+    if (RestorePopup* popup = RestorePopup::create())
+        popup->showPopupInCurrentView();
 }
 
 void MenuHostController::continueAchievementQueue() {}

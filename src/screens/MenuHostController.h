@@ -28,6 +28,9 @@ protected:
     void continueAchievementQueue();
     // The offer to switch cloud saving on, then the merge with the cloud applied.
     void updateCloud();
+    // On a first run, the offer to restore progress the cloud's metadata announces; the desktop's
+    // cloud folder has no metadata, so it never shows here.
+    void offerRestore();
     // Pushed gifts and periodic checks.
     void checkForGifts();
 };
