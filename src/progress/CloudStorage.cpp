@@ -26,6 +26,10 @@ const char* const STOCK_FIELDS[] = {"PREFS_SUPERPOWERS_COUNT", "PREFS_SUPERPOWER
 
 struct State {
     std::unique_ptr<CloudFolder> folder;
+    // The progress as last read or written, with its stamp: the same values again are not
+    // written (no fsync for a merge that changed nothing).
+    CloudValues lastProgress;
+    CloudStamp lastProgressStamp;
     CloudStorageDelegate* delegate = nullptr;
     bool changePending = false;
     int holds = 0;
@@ -110,7 +114,7 @@ bool purchasesWhole(const CloudValues& values)
 }
 
 // Reads a key, checks its values, and notes what was seen. Damaged or missing: empty.
-bool readKey(CloudFolder& folder, const char* key, CloudValues& values)
+bool readKey(CloudFolder& folder, const char* key, CloudValues& values, CloudStamp* stampOut = nullptr)
 {
     CloudStamp stamp;
     if (folder.read(key, values, &stamp) != CloudFolder::Read::OK)
@@ -122,6 +126,8 @@ bool readKey(CloudFolder& folder, const char* key, CloudValues& values)
         return false;
     }
     markSeen(key, stamp.seq);
+    if (stampOut)
+        *stampOut = stamp;
     return true;
 }
 
@@ -132,6 +138,15 @@ bool writeKey(CloudFolder& folder, const char* key, const CloudValues& values)
         return false;
     markSeen(key, written.seq);
     return true;
+}
+
+// A new key only: no search of the dictionary's list, whose keys are unique here.
+void append(YDictionary* dictionary, const std::string& key, YObject* value)
+{
+    YString* k = YString::createFromStdString(key);
+    k->retain();
+    value->retain();
+    dictionary->addPair(new YDictionary::KeyValuePair{k, value, nullptr, nullptr});
 }
 
 YObject* boxed(const CloudValue& value)
@@ -210,6 +225,8 @@ void CloudStorage::reset()
     State& s = state();
     s.lock.reset();
     s.folder.reset();
+    s.lastProgress.clear();
+    s.lastProgressStamp = CloudStamp();
     s.delegate = nullptr;
     s.changePending = false;
     s.holds = 0;
@@ -304,7 +321,17 @@ void CloudStorage::saveProgressInCloud(YDictionary* progress)
         if (key && unboxed(p->object, value) && value.isNumber())
             values[key->asUtf8()] = value;
     }
-    writeKey(*f, PROGRESS_KEY, values);
+    State& s = state();
+    CloudStamp now;
+    if (f->stamp(PROGRESS_KEY, now) && now.writer == s.lastProgressStamp.writer && now.seq == s.lastProgressStamp.seq &&
+        values == s.lastProgress)
+        return;
+    CloudStamp written;
+    if (!f->write(PROGRESS_KEY, values, &written))
+        return;
+    markSeen(PROGRESS_KEY, written.seq);
+    s.lastProgress = std::move(values);
+    s.lastProgressStamp = written;
 }
 
 YDictionary* CloudStorage::getCloudProgress()
@@ -312,11 +339,18 @@ YDictionary* CloudStorage::getCloudProgress()
     CloudFolder* f = folder();
     if (!f || !f->isAvailable())
         return nullptr;
+    State& s = state();
     CloudValues values;
+    CloudStamp stamp;
     YDictionary* progress = YDictionary::create();
-    if (readKey(*f, PROGRESS_KEY, values))
+    s.lastProgress.clear();
+    s.lastProgressStamp = CloudStamp();
+    if (readKey(*f, PROGRESS_KEY, values, &stamp)) {
         for (const auto& entry : values)
-            progress->setObjectforKey(boxed(entry.second), YString::createFromStdString(entry.first));
+            append(progress, entry.first, boxed(entry.second));
+        s.lastProgress = std::move(values);
+        s.lastProgressStamp = stamp;
+    }
     return progress;
 }
 

@@ -8,7 +8,10 @@
 #include "framework/YDictionary.h"
 #include "framework/YNumber.h"
 #include "framework/YString.h"
+#include "progress/Achievement.h"
+#include "progress/AchievementPreferences.h"
 #include "progress/MainPreferences.h"
+#include "progress/SocialGamingNetwork.h"
 #include "progress/PreferenceKeys.h"
 
 namespace {
@@ -96,7 +99,45 @@ YString* K(const char* text)
     return prefkeys::key(text);
 }
 
+// The game's achievement table, its percents as the save keeps them.
+class TableAchievements : public CloudAchievements {
+public:
+    std::vector<Entry> list() override
+    {
+        if (entries.empty())
+            for (const Achievement* a : Achievement::all())
+                entries.push_back({a->id(), a->name});
+        return entries;
+    }
+    double storedPercent(const std::string& id) override { return AchievementPreferences::getAchievementPercent(id); }
+    void setStoredPercent(const std::string& id, double percent) override
+    {
+        AchievementPreferences::setAchievementPercent(id, percent);
+    }
+    // Through the client's own report path (queue, cache, highest percent kept): no banners.
+    void reportStored() override
+    {
+        for (const auto& entry : AchievementPreferences::achievementsProgress())
+            SocialGamingNetwork::reportAchievementPercent(entry.first, entry.second);
+    }
+    std::string providerName() override
+    {
+        const char* name = SocialGamingNetwork::getProviderName();
+        return name ? name : "";
+    }
+
+private:
+    std::vector<Entry> entries;
+};
+
 } // namespace
+
+MainCloudAccessor* MainCloudAccessor::init()
+{
+    static TableAchievements table;
+    achievements_ = &table;
+    return this;
+}
 
 YDictionary* MainCloudAccessor::getLocalProgress()
 {

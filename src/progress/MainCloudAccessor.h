@@ -12,7 +12,8 @@ class MainCloudAccessor : public CloudAccessor {
 public:
     Y_OBJECT_ALLOC(MainCloudAccessor)
 
-    MainCloudAccessor* init() override { return this; }
+    // The achievements are the game's table with their percents in the save.
+    MainCloudAccessor* init() override;
 
     // Where the popups go and where the achievement percents come from; either may be null.
     void setScreens(CloudScreens* screens) { screens_ = screens; }

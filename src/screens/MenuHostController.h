@@ -18,6 +18,9 @@ public:
     // The level select is built again the next time it shows (progress came from the cloud).
     bool rebuildLevelSelect;
 
+private:
+    bool commonLoaded;
+
 protected:
     // The main menu's duties on activation, in their order.
     virtual void onActivate();
@@ -25,6 +28,9 @@ protected:
     void continueAchievementQueue();
     // The offer to switch cloud saving on, then the merge with the cloud applied.
     void updateCloud();
+    // On a first run, the offer to restore progress the cloud's metadata announces; the desktop's
+    // cloud folder has no metadata, so it never shows here.
+    void offerRestore();
     // Pushed gifts and periodic checks.
     void checkForGifts();
 };

@@ -4,7 +4,9 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -47,11 +49,14 @@ protected:
             GTEST_SKIP() << "the wumpet program is not built at " << binary;
     }
 
-    // Runs the program on the bundle and `profile` to its end; gives stdout.
-    std::string run(const testsupport::TempDir& profile, std::vector<std::string> args)
+    // Runs the program on the bundle and `profile` to its end; gives stdout. Taps need drawn
+    // frames: a button's touch zone is where it was last drawn.
+    std::string run(const testsupport::TempDir& profile, std::vector<std::string> args, bool draw = false)
     {
-        std::vector<std::string> all = {"--data",     bundle->path(), "--profile", profile.path(),
-                                        "--headless", "--fixed-dt",   "--no-draw"};
+        std::vector<std::string> all = {"--data", bundle->path(), "--profile", profile.path(), "--headless",
+                                        "--fixed-dt"};
+        if (!draw)
+            all.push_back("--no-draw");
         all.insert(all.end(), args.begin(), args.end());
         const std::string out = scratch.file("out.txt");
         EXPECT_EQ(0, testsupport::finishProgram(testsupport::startProgram(binary, std::move(all), out)));
@@ -89,6 +94,56 @@ TEST_F(CloudProgram, TheCloudSwitchIsKeptInTheSave)
     EXPECT_TRUE(has(save(profileA), "b PREFS_CLOUD_STORAGE_ON 1")) << save(profileA);
     run(profileA, {"--frames", "2", "--cloud", "off"});
     EXPECT_TRUE(has(save(profileA), "b PREFS_CLOUD_STORAGE_ON 0")) << save(profileA);
+}
+
+// Over the bundle the build made: the popup's buttons need their art to be tapped. Profile A wins
+// level 1:1 with its solver feed; profile B is a second device on the same cloud folder.
+TEST_F(CloudProgram, TwoProfilesOnOneCloudFolderActAsTwoDevices)
+{
+    const std::string built = WUMPET_BUILT_BUNDLE;
+    const std::string feed = std::string(WUMPET_SOURCE_DIR) + "/data/maps/feeds/0_01.txt";
+    struct stat info = {};
+    if (stat((built + "/maps/sortedlist.xml").c_str(), &info) != 0 || stat((built + "/strings.xml").c_str(), &info) != 0)
+        GTEST_SKIP() << "no built bundle in " << built << ": make it with `cmake --build <build> --target bundle`";
+    testsupport::TempDir cloud;
+    testsupport::TempDir profileB;
+    setenv("WUMPET_CLOUD_DIR", cloud.path().c_str(), 1);
+    auto play = [&](const testsupport::TempDir& profile, std::vector<std::string> args, bool draw) {
+        std::vector<std::string> all = {"--data", built, "--profile", profile.path(), "--headless", "--fixed-dt"};
+        if (!draw)
+            all.push_back("--no-draw");
+        all.insert(all.end(), args.begin(), args.end());
+        const std::string out = scratch.file("out.txt");
+        EXPECT_EQ(0, testsupport::finishProgram(testsupport::startProgram(binary, std::move(all), out)));
+        return testsupport::readFile(out);
+    };
+
+    // A wins a level with cloud saving on: the cloud holds it.
+    const std::string a = play(profileA, {"--cloud", "on", "--level", "1:1", "--touches", feed, "--frames", "400"}, false);
+    ASSERT_TRUE(std::regex_search(a, std::regex("level 1:1 won stars"))) << a;
+    ASSERT_TRUE(has(testsupport::readFile(cloud.file("GAME_PROGRESS")), "i PREFS_STATUS__0_0 2"));
+
+    // B, a new device, finds progress in the cloud and is offered to switch cloud saving on.
+    const std::string first = play(profileB, {"--trace", "--frames", "90"}, false);
+    EXPECT_TRUE(has(first, "screen menu")) << first;
+    std::smatch offer;
+    ASSERT_TRUE(std::regex_search(first, offer,
+                                  std::regex("\npopup cloudPopup 1@([0-9]+),([0-9]+) 2@[0-9]+,[0-9]+ 0@[0-9]+,[0-9]+\n")))
+        << first;
+    EXPECT_FALSE(has(save(profileB), "i PREFS_STATUS__0_0 2")) << "nothing taken before the answer";
+
+    // B again: a tap on button 1 switches it on and brings the level in.
+    const std::string tap = "80 down " + offer[1].str() + " " + offer[2].str() + "\n81 up " + offer[1].str() + " " +
+                            offer[2].str() + "\n";
+    testsupport::writeFile(scratch.file("tap.txt"), tap);
+    const std::string second = play(profileB, {"--trace", "--frames", "140", "--touches", scratch.file("tap.txt")}, true);
+    EXPECT_TRUE(has(second, "popup cloudPopup closed")) << second;
+    const std::string saved = save(profileB);
+    EXPECT_TRUE(has(saved, "i PREFS_STATUS__0_0 2")) << saved;
+    EXPECT_TRUE(has(saved, "i PREFS_STATUS__0_1 1")) << "the next level opens";
+    EXPECT_TRUE(has(saved, "b PREFS_CLOUD_STORAGE_ON 1"));
+    EXPECT_TRUE(has(saved, "b PREFS_CLOUD_NOTIFICATION_SHOWED 1"));
+    unsetenv("WUMPET_CLOUD_DIR");
 }
 
 } // namespace

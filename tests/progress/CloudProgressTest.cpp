@@ -2,6 +2,11 @@
 // apply, the stock restore, the restore flow and the change notification.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -10,6 +15,8 @@
 #include "framework/YDictionary.h"
 #include "framework/YNumber.h"
 #include "platform/storage/CloudFolder.h"
+#include "progress/Achievement.h"
+#include "progress/AchievementPreferences.h"
 #include "progress/CloudStorage.h"
 #include "progress/MainCloudAccessor.h"
 #include "support/SaveDataFixture.h"
@@ -134,6 +141,25 @@ TEST_F(CloudProgress, TheMergeTakesTheBetterOfEachSide)
     EXPECT_FALSE(has(merged, "PREFS_LASER_COLLIDED__6_0")) << "a laser entry 0 on both sides";
     EXPECT_FALSE(has(merged, "PREFS_ACHIEVEMENT__grp.com.korvo.wumpet.acLasso50")) << "written under the name";
     EXPECT_EQ(12 + 185 * 5 + 1 + 1 + 2, static_cast<int>(merged->count()));
+}
+
+TEST_F(CloudProgress, TheGamesAchievementTableMergesByNameAndAppliesByFullId)
+{
+    MainCloudAccessor* game = MainCloudAccessor::alloc()->init();
+    Achievement* lasso = Achievement::find("acLasso50");
+    ASSERT_NE(nullptr, lasso);
+    AchievementPreferences::setAchievementPercent(lasso->id(), 37.5);
+    YDictionary* merged = game->mergeProgresses(game->getLocalProgress(),
+                                                dict({{"PREFS_ACHIEVEMENT__acLasso50", I(40)}}), false);
+    EXPECT_EQ(40, at(merged, "PREFS_ACHIEVEMENT__acLasso50"));
+    EXPECT_EQ(0, at(merged, "PREFS_ACHIEVEMENT__acRopesCut500"));
+    int achievements = 0;
+    for (YDictionary::KeyValuePair* p = merged->firstPair(); p; p = p->next)
+        achievements += static_cast<YString*>(p->key)->asUtf8().compare(0, 19, "PREFS_ACHIEVEMENT__") == 0;
+    EXPECT_EQ(44, achievements);
+    game->applyProgress(merged);
+    EXPECT_EQ(40.0, AchievementPreferences::getAchievementPercent(lasso->id()));
+    game->release();
 }
 
 TEST_F(CloudProgress, CloudValuesOutsideTheirRangesCountAsMissing)
@@ -326,6 +352,47 @@ TEST_F(CloudProgress, AWriteWaitsForTheLockAndIsSkippedWithoutIt)
     EXPECT_TRUE(cloudFile("GAME_PROGRESS").empty());
     accessor->updateProgress(false);
     EXPECT_EQ(2, cloudFile("GAME_PROGRESS")["PREFS_STATUS__0_7"].integer) << "tried again at the next call";
+}
+
+// Two installs on one folder, each sending its stock 200 times at once: neither loses the other's
+// record, since every read-change-write holds the folder's lock.
+TEST(CloudTwoProcesses, ConcurrentStockWritesKeepBothRecords)
+{
+    testsupport::TempDir cloud;
+    testsupport::TempDir profiles[2];
+    pid_t children[2];
+    for (int i = 0; i < 2; i++) {
+        children[i] = fork();
+        ASSERT_GE(children[i], 0);
+        if (children[i] != 0)
+            continue;
+        setenv("WUMPET_CLOUD_DIR", cloud.path().c_str(), 1);
+        platform::storage::setProfileDir(profiles[i].path());
+        platform::storage::UserDefaults::resetStandard();
+        DeviceUUID::forgetCached();
+        CloudStorage::reset();
+        MainPreferences* preferences = MainPreferences::alloc()->init();
+        MainCloudAccessor* accessor = MainCloudAccessor::alloc()->init();
+        CloudAccessor::setup(accessor);
+        preferences->setBooleanForKey(true, S("PREFS_CLOUD_STORAGE_ON"), false);
+        preferences->setIntForKey(i + 1, S("PREFS_SUPERPOWERS_COUNT"), false);
+        preferences->setSPHash();
+        for (int n = 0; n < 200; n++)
+            accessor->updatePurchases();
+        _exit(CloudStorage::isAvailable() ? 0 : 3);
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(child, waitpid(child, &status, 0));
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    CloudValues values;
+    ASSERT_EQ(CloudFolder::Read::OK, CloudFolder(cloud.path(), "reader").read("SUPERPOWERS_PREFS", values));
+    std::vector<int64_t> counts;
+    for (const auto& v : values)
+        if (v.first.size() > 24 && v.first.compare(v.first.size() - 24, 24, "/PREFS_SUPERPOWERS_COUNT") == 0)
+            counts.push_back(v.second.integer);
+    EXPECT_EQ((std::vector<int64_t>{1, 2}), (std::sort(counts.begin(), counts.end()), counts)) << values.size();
 }
 
 } // namespace

@@ -61,8 +61,17 @@ std::string popupName(VRLPopup* popup)
 
 void popupShown(VRLPopup* popup)
 {
-    if (platform::trace::enabled())
-        platform::trace::line("popup " + popupName(popup) + buttons(popup));
+    if (!platform::trace::enabled())
+        return;
+    // The popup's content first, then the buttons on its frame (the close button in the corner).
+    std::string content;
+    std::string frame;
+    for (int i = 0; i < popup->childrenCount(); ++i) {
+        BaseElement* child = popup->getChild(i);
+        const bool own = dynamic_cast<Button*>(child) || dynamic_cast<ToggleButton*>(child);
+        (own ? frame : content) += buttons(child);
+    }
+    platform::trace::line("popup " + popupName(popup) + content + frame);
 }
 
 void popupClosed(VRLPopup* popup)

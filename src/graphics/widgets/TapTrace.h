@@ -1,7 +1,7 @@
 #pragma once
 // The `--trace` lines of what takes taps: an element's centre in window pixels, the buttons of a
 // tree as " ID@X,Y", and the lines of popups ("popup NAME ID@X,Y ..." once a popup has scaled in,
-// "popup NAME closed" once it has left). Touch scripts read their tap points from these lines.
+// its content's buttons first and its frame's own last; "popup NAME closed" once it has left). Touch scripts read their tap points from these lines.
 #include <string>
 
 class BaseElement;
