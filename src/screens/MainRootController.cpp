@@ -8,10 +8,13 @@
 #include "game/MapLoaderSeam.h"
 #include "game/YMapPickerController.h"
 #include "platform/host/TerminationSignal.h"
+#include "progress/Achievement.h"
 #include "progress/DailyRewardServerConfig.h"
+#include "progress/LocalGameService.h"
 #include "progress/MainPreferences.h"
 #include "progress/PushHandler.h"
 #include "progress/ServerConfigManager.h"
+#include "progress/SocialGamingNetwork.h"
 #include "resources/Catalogue.h"
 #include "resources/MainResourceMgr.h"
 #include "play/GameController.h"
@@ -39,12 +42,19 @@ MainRootController* MainRootController::initWithParent(ViewController* newParent
     startup->release();
     delayedDispatcher = DelayedDispatcher::alloc()->init();
     ServerConfigManager::instance()->addDelegate(DailyRewardServerConfig::instance());
+    Achievement::setup(nullptr);
+    SocialGamingNetwork::onSignedIn = [] {
+        if (prefs)
+            prefs->updateLeaderbord();
+    };
+    SocialGamingNetwork::setup(std::make_unique<LocalGameService>());
     return this;
 }
 
 void MainRootController::dealloc()
 {
     releaseAndClear(delayedDispatcher);
+    SocialGamingNetwork::cleanUp();
     if (mapLoader && levelMapLoader() == mapLoader)
         setLevelMapLoader(nullptr);
     // The host only points at the loader; the picker holds its own reference.
@@ -56,6 +66,8 @@ bool MainRootController::performTick(float dt)
 {
     if (delayedDispatcher)
         delayedDispatcher->update(dt);
+    // The game service's answers, between frames as a real one's would come.
+    LocalGameService::deliverAnswers();
     return RootController::performTick(dt);
 }
 
