@@ -28,7 +28,9 @@
 #include "platform/host/Trace.h"
 #include "play/PlayHelpers.h"
 #include "play/ResultScreen.h"
+#include "progress/Achievement.h"
 #include "progress/EventLogger.h"
+#include "progress/LeaderbordManager.h"
 #include "progress/MainPreferences.h"
 #include "progress/PeriodicalUpdateDispatcher.h"
 #include "resources/ElementScenes.h"
@@ -619,7 +621,17 @@ void GameController::deactivate(bool stopEffects)
 }
 
 // Duties of the cloud and online-services screens, called where they belong once those come.
-void GameController::reportPackLeaderboard(int pack, int level, int stars) {}
+void GameController::reportPackLeaderboard(int pack, int level, int stars)
+{
+    MainPreferences* preferences = MainPreferences::shared();
+    if (!preferences || isManualMode() || pack < 0 || pack >= MainPreferences::PACKS_COUNT)
+        return;
+    acBoxCompletedPerfect[pack]->absoluteValue(preferences->getTotalCollectedStarsInPack(pack, false));
+    // A score won on a changed map never reaches the leaderboard.
+    int sum = 0;
+    if (LeaderbordManager::sharedELM()->isMapValid(pack, level) && preferences->packScoreSum(pack, sum))
+        LeaderbordManager::sharedELM()->reportScoreForPack(sum, pack);
+}
 void GameController::updateCloudProgress() {}
 void GameController::pauseAchievementBanners() {}
 void GameController::continueAchievementBanners() {}
