@@ -26,6 +26,7 @@
 #include "graphics/timeline/Timeline.h"
 #include "graphics/widgets/ToggleButton.h"
 #include "platform/host/Trace.h"
+#include "play/AchievementNotification.h"
 #include "play/PlayHelpers.h"
 #include "play/ResultScreen.h"
 #include "progress/Achievement.h"
@@ -633,8 +634,14 @@ void GameController::reportPackLeaderboard(int pack, int level, int stars)
         LeaderbordManager::sharedELM()->reportScoreForPack(sum, pack);
 }
 void GameController::updateCloudProgress() {}
-void GameController::pauseAchievementBanners() {}
-void GameController::continueAchievementBanners() {}
+void GameController::pauseAchievementBanners()
+{
+    AchievementNotification::pauseQueue();
+}
+void GameController::continueAchievementBanners()
+{
+    AchievementNotification::continueQueue();
+}
 void GameController::checkForUpdate()
 {
     // A loaded map is a moment to look for a pushed gift and the like, at most once a minute.

@@ -17,6 +17,7 @@
 #include "progress/SocialGamingNetwork.h"
 #include "resources/Catalogue.h"
 #include "resources/MainResourceMgr.h"
+#include "play/AchievementNotification.h"
 #include "play/GameController.h"
 #include "resources/Packs.h"
 #include "resources/YMapLoader.h"
@@ -42,7 +43,9 @@ MainRootController* MainRootController::initWithParent(ViewController* newParent
     startup->release();
     delayedDispatcher = DelayedDispatcher::alloc()->init();
     ServerConfigManager::instance()->addDelegate(DailyRewardServerConfig::instance());
-    Achievement::setup(nullptr);
+    static MainAchievementsNotificationFabric banners;
+    AchievementNotification::setup(&banners);
+    Achievement::setup(nullptr, [](const Achievement* a) { AchievementNotification::addAchievement(a); });
     SocialGamingNetwork::onSignedIn = [] {
         if (prefs)
             prefs->updateLeaderbord();
@@ -55,6 +58,7 @@ void MainRootController::dealloc()
 {
     releaseAndClear(delayedDispatcher);
     SocialGamingNetwork::cleanUp();
+    AchievementNotification::cleanUp();
     if (mapLoader && levelMapLoader() == mapLoader)
         setLevelMapLoader(nullptr);
     // The host only points at the loader; the picker holds its own reference.
