@@ -30,6 +30,7 @@
 #include "play/PlayHelpers.h"
 #include "play/ResultScreen.h"
 #include "progress/Achievement.h"
+#include "progress/CloudAccessor.h"
 #include "progress/EventLogger.h"
 #include "progress/LeaderbordManager.h"
 #include "progress/MainPreferences.h"
@@ -542,6 +543,7 @@ void GameController::onComplete(int stars)
         reportChallengeWin(pack, level, s->starsCollected);
     }
     logLevelEvent("GAME_LEVEL_COMPLETED", "reason", isHintReplay ? "hint" : s->superpowersUsed ? "sp" : "win", true);
+    updateCloudProgress();
 }
 
 void GameController::onLost()
@@ -633,7 +635,11 @@ void GameController::reportPackLeaderboard(int pack, int level, int stars)
     if (LeaderbordManager::sharedELM()->isMapValid(pack, level) && preferences->packScoreSum(pack, sum))
         LeaderbordManager::sharedELM()->reportScoreForPack(sum, pack);
 }
-void GameController::updateCloudProgress() {}
+void GameController::updateCloudProgress()
+{
+    if (CloudAccessor* cloud = CloudAccessor::sharedInstance())
+        cloud->updateProgress(false);
+}
 void GameController::pauseAchievementBanners()
 {
     AchievementNotification::pauseQueue();
