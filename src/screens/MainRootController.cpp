@@ -26,6 +26,8 @@
 #include "screens/CloudPopup.h"
 #include "screens/MenuHostController.h"
 #include "screens/RestoreStatusPopup.h"
+#include "screens/AchievementsPopup.h"
+#include "screens/LeaderboardsPopup.h"
 #include "screens/OutsideMapLoader.h"
 #include "screens/StartupController.h"
 
@@ -63,6 +65,8 @@ MainRootController* MainRootController::initWithParent(ViewController* newParent
         if (prefs)
             prefs->updateLeaderbord();
     };
+    SocialGamingNetwork::achievementsViewOpener = [] { AchievementsPopup::create()->showPopupInCurrentView(); };
+    SocialGamingNetwork::leaderboardsViewOpener = [] { LeaderboardsPopup::create()->showPopupInCurrentView(); };
     SocialGamingNetwork::setup(std::make_unique<LocalGameService>());
     return this;
 }

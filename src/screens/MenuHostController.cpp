@@ -3,6 +3,7 @@
 #include "framework/ResourceLookup.h"
 #include "graphics/app/View.h"
 #include "play/AchievementNotification.h"
+#include "progress/SocialGamingNetwork.h"
 #include "platform/host/Trace.h"
 #include "framework/YString.h"
 #include "progress/CloudAccessor.h"
@@ -56,9 +57,17 @@ void MenuHostController::offerRestore()
         popup->showPopupInCurrentView();
 }
 
+std::string MenuHostController::showOnActivation;
+
 void MenuHostController::continueAchievementQueue()
 {
     AchievementNotification::continueQueue();
+    const std::string show = showOnActivation;
+    showOnActivation.clear();
+    if (show == "achievements")
+        SocialGamingNetwork::showAchievementsView();
+    else if (show == "leaderboards")
+        SocialGamingNetwork::showLeaderboardsView();
 }
 
 void MenuHostController::updateCloud()

@@ -74,7 +74,7 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv)
         }
         const bool takesValue = flag == "--frames" || flag == "--screenshot" || flag == "--size" ||
                                 flag == "--touches" || flag == "--profile" || flag == "--data" || flag == "--map" ||
-                                flag == "--level" || flag == "--cloud";
+                                flag == "--level" || flag == "--cloud" || flag == "--show";
         if (takesValue && !hasInlineValue) {
             if (i + 1 >= argc)
                 return fail(flag + " needs a value");
@@ -116,6 +116,10 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv)
             if (value != "on" && value != "off")
                 return fail("--cloud wants on or off, not \"" + value + "\"");
             o.cloud = value;
+        } else if (flag == "--show") {
+            if (value != "achievements" && value != "leaderboards")
+                return fail("--show wants achievements or leaderboards, not \"" + value + "\"");
+            o.show = value;
         } else if (flag == "--frames") {
             long frames = 0;
             if (!parseWhole(value, 0, kMaxFrames, frames))
@@ -193,6 +197,8 @@ std::string usageText()
            "                     last line said is as for --map, with PACK:LEVEL for FILE\n"
            "  --cloud on|off     switch cloud saving on or off for this profile (kept in the saved\n"
            "                     game); on merges the progress with the cloud folder at once\n"
+           "  --show achievements|leaderboards\n"
+           "                     open the achievements or the leaderboards over the menu\n"
            "  --check-map FILE...\n"
            "                     check level map files, without a window: \"FILE: ok (N elements)\"\n"
            "                     or one \"FILE:LINE: error: reason\" per error, and warnings (exit 0\n"

@@ -27,6 +27,7 @@ struct ProgramOptions {
     int levelIndex = 0;
     std::vector<std::string> checkMaps; // --check-map FILE...: check the maps; no window
     std::string cloud;                  // --cloud on|off: cloud saving switched so at launch; "" leaves it
+    std::string show;                   // --show achievements|leaderboards: opened over the menu; "" none
 
     // A run straight into one level (--map or --level).
     bool levelRun() const { return !map.empty() || !level.empty(); }
