@@ -26,10 +26,13 @@
 #include "graphics/timeline/Timeline.h"
 #include "graphics/widgets/ToggleButton.h"
 #include "platform/host/Trace.h"
+#include "play/AchievementNotification.h"
 #include "play/PlayHelpers.h"
 #include "play/ResultScreen.h"
+#include "progress/Achievement.h"
 #include "progress/CloudAccessor.h"
 #include "progress/EventLogger.h"
+#include "progress/LeaderbordManager.h"
 #include "progress/MainPreferences.h"
 #include "progress/PeriodicalUpdateDispatcher.h"
 #include "progress/Challenge.h"
@@ -622,14 +625,30 @@ void GameController::deactivate(bool stopEffects)
 }
 
 // Duties of the cloud and online-services screens, called where they belong once those come.
-void GameController::reportPackLeaderboard(int pack, int level, int stars) {}
+void GameController::reportPackLeaderboard(int pack, int level, int stars)
+{
+    MainPreferences* preferences = MainPreferences::shared();
+    if (!preferences || isManualMode() || pack < 0 || pack >= MainPreferences::PACKS_COUNT)
+        return;
+    acBoxCompletedPerfect[pack]->absoluteValue(preferences->getTotalCollectedStarsInPack(pack, false));
+    // A score won on a changed map never reaches the leaderboard.
+    int sum = 0;
+    if (LeaderbordManager::sharedELM()->isMapValid(pack, level) && preferences->packScoreSum(pack, sum))
+        LeaderbordManager::sharedELM()->reportScoreForPack(sum, pack);
+}
 void GameController::updateCloudProgress()
 {
     if (CloudAccessor* cloud = CloudAccessor::sharedInstance())
         cloud->updateProgress(false);
 }
-void GameController::pauseAchievementBanners() {}
-void GameController::continueAchievementBanners() {}
+void GameController::pauseAchievementBanners()
+{
+    AchievementNotification::pauseQueue();
+}
+void GameController::continueAchievementBanners()
+{
+    AchievementNotification::continueQueue();
+}
 void GameController::checkForUpdate()
 {
     // A loaded map is a moment to look for a pushed gift and the like, at most once a minute.

@@ -88,6 +88,13 @@ public:
     ScoreRecord recordWonLevel(int pack, int level, int stars, bool blueStar, int score, int snowflakes,
                                bool usedSuperpower, bool usedHint);
 
+    // --- Leaderboards (MainPreferencesLeaderboards.cpp) ---
+    // Reports every pack's sum while the scores digest holds, up to the first pack with a best
+    // score above 6000.
+    void updateLeaderbord() override;
+    // The sum of the pack's best scores; false when one is above 6000 or the pack does not exist.
+    bool packScoreSum(int pack, int& sum);
+
     // --- Packs ---
     int getPackStatus(int pack);
     void setPackStatus(int pack, int status);

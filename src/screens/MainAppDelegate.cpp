@@ -21,6 +21,7 @@
 #include "play/GameController.h"
 #include "screens/MainApplication.h"
 #include "screens/MainRootController.h"
+#include "screens/MenuHostController.h"
 
 namespace {
 
@@ -162,6 +163,7 @@ bool MainAppDelegate::levelRunEnded(int& status)
 
 void MainAppDelegate::applyLaunchOptions(const platform::ProgramOptions& options)
 {
+    MenuHostController::showOnActivation = options.show;
     MainPreferences* preferences = MainPreferences::shared();
     if (options.cloud.empty() || !preferences)
         return;

@@ -8,10 +8,12 @@
 #include "game/MapLoaderSeam.h"
 #include "game/YMapPickerController.h"
 #include "platform/host/TerminationSignal.h"
+#include "progress/Achievement.h"
 #include "progress/AnalyticsSender.h"
 #include "progress/CloudStorage.h"
 #include "progress/DailyRewardServerConfig.h"
 #include "progress/FreeSuperpowersChecker.h"
+#include "progress/LocalGameService.h"
 #include "progress/MainCloudAccessor.h"
 #include "progress/MainPreferences.h"
 #include "progress/PeriodicalUpdateDispatcher.h"
@@ -19,14 +21,18 @@
 #include "progress/PushHandler.h"
 #include "progress/Rewards.h"
 #include "progress/ServerConfigManager.h"
+#include "progress/SocialGamingNetwork.h"
 #include "resources/Catalogue.h"
 #include "resources/MainResourceMgr.h"
+#include "play/AchievementNotification.h"
 #include "play/GameController.h"
 #include "resources/Packs.h"
 #include "resources/YMapLoader.h"
 #include "screens/CloudPopup.h"
 #include "screens/MenuHostController.h"
 #include "screens/RestoreStatusPopup.h"
+#include "screens/AchievementsPopup.h"
+#include "screens/LeaderboardsPopup.h"
 #include "screens/OutsideMapLoader.h"
 #include "screens/StartupController.h"
 
@@ -58,6 +64,16 @@ MainRootController* MainRootController::initWithParent(ViewController* newParent
     cloud->release();
     ServerConfigManager::instance()->addDelegate(DailyRewardServerConfig::instance());
     ServerConfigManager::instance()->addDelegate(PushedGiftServerConfig::instance());
+    static MainAchievementsNotificationFabric banners;
+    AchievementNotification::setup(&banners);
+    Achievement::setup(nullptr, [](const Achievement* a) { AchievementNotification::addAchievement(a); });
+    SocialGamingNetwork::onSignedIn = [] {
+        if (prefs)
+            prefs->updateLeaderbord();
+    };
+    SocialGamingNetwork::achievementsViewOpener = [] { AchievementsPopup::create()->showPopupInCurrentView(); };
+    SocialGamingNetwork::leaderboardsViewOpener = [] { LeaderboardsPopup::create()->showPopupInCurrentView(); };
+    SocialGamingNetwork::setup(std::make_unique<LocalGameService>());
     return this;
 }
 
@@ -68,6 +84,8 @@ void MainRootController::dealloc()
         CloudAccessor::setup(nullptr);
     }
     releaseAndClear(delayedDispatcher);
+    SocialGamingNetwork::cleanUp();
+    AchievementNotification::cleanUp();
     if (mapLoader && levelMapLoader() == mapLoader)
         setLevelMapLoader(nullptr);
     // The host only points at the loader; the picker holds its own reference.
@@ -81,6 +99,8 @@ bool MainRootController::performTick(float dt)
         delayedDispatcher->update(dt);
     AnalyticsSender::shared().update();
     CloudStorage::poll();
+    // The game service's answers, between frames as a real one's would come.
+    LocalGameService::deliverAnswers();
     return RootController::performTick(dt);
 }
 

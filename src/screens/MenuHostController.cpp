@@ -4,6 +4,8 @@
 #include "graphics/app/View.h"
 #include "framework/YString.h"
 #include "platform/host/Trace.h"
+#include "play/AchievementNotification.h"
+#include "progress/SocialGamingNetwork.h"
 #include "progress/CloudAccessor.h"
 #include "progress/CloudStorage.h"
 #include "progress/MainPreferences.h"
@@ -56,7 +58,18 @@ void MenuHostController::offerRestore()
         popup->showPopupInCurrentView();
 }
 
-void MenuHostController::continueAchievementQueue() {}
+std::string MenuHostController::showOnActivation;
+
+void MenuHostController::continueAchievementQueue()
+{
+    AchievementNotification::continueQueue();
+    const std::string show = showOnActivation;
+    showOnActivation.clear();
+    if (show == "achievements")
+        SocialGamingNetwork::showAchievementsView();
+    else if (show == "leaderboards")
+        SocialGamingNetwork::showLeaderboardsView();
+}
 
 void MenuHostController::updateCloud()
 {

@@ -3,6 +3,8 @@
 // over. It holds one plain view until the real main menu comes; meanwhile it runs the menu's
 // duties each time it becomes active, one named call each, so that the services hanging on the
 // menu (achievement banners, the cloud offer and merge, gift checks) have their place.
+#include <string>
+
 #include "graphics/app/ViewController.h"
 
 class MenuHostController : public ViewController {
@@ -14,6 +16,10 @@ public:
     MenuHostController* initWithParent(ViewController* parent) override;
     // Shows the view, says `screen menu` under --trace, then onActivate().
     void activate() override;
+
+    // "achievements" or "leaderboards" (--show): opened at the next activation, once, until the
+    // settings screen has its buttons.
+    static std::string showOnActivation;
 
     // The level select is built again the next time it shows (progress came from the cloud).
     bool rebuildLevelSelect;

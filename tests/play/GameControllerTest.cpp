@@ -17,9 +17,13 @@
 #include "progress/Challenge.h"
 #include "progress/EventLogger.h"
 #include "progress/PeriodicalUpdateDispatcher.h"
+#include "progress/Achievement.h"
+#include "progress/AchievementPreferences.h"
+#include "progress/LeaderbordManager.h"
 #include "scene/GameScene.h"
 #include "support/GlobalServices.h"
 #include "support/MapLoaderDoubles.h"
+#include "support/RecordingGameService.h"
 #include "support/RecordingSoundMgr.h"
 #include "support/SaveDataFixture.h"
 
@@ -260,6 +264,44 @@ TEST_F(GameControllerTest, AWinIsRecordedAndSavedBeforeThePanelShows)
         EXPECT_EQ(events.events.back(), std::string("GAME_LEVEL_COMPLETED ") + c.reason) << c.what;
         EXPECT_NE(std::find(trace.begin(), trace.end(), "screen result"), trace.end()) << c.what;
     }
+}
+
+TEST_F(GameControllerTest, AWinReportsThePacksSumAndItsStars)
+{
+    testsupport::AchievementRecord record;
+    // The leaderboard checks the shipped map of pack 0 level 0, whatever the screen played.
+    testsupport::MemoryMapLoader* shipped = testsupport::MemoryMapLoader::make(nullptr);
+    shipped->sortedMaps = "<maps><pack id=\"0\"><level short=\"0_01.xml\"/><level short=\"0_02.xml\"/></pack></maps>";
+    shipped->maps = {{"0_01.xml", testsupport::readFile(WUMPET_SOURCE_DIR "/data/maps/0_01.xml")},
+                     {"0_02.xml", "<level/>"}};
+    LeaderbordManager::sharedELM()->setMapLoader(shipped);
+    shipped->release();
+    auto& scores = record.service().scores;
+
+    play(0);
+    win(2);
+    ASSERT_EQ(1u, scores.size());
+    EXPECT_EQ(std::make_pair(LeaderbordManager::leaderboardId(0), int64_t{2500}), scores[0]);
+    EXPECT_DOUBLE_EQ(2 * 100.0 / 45, AchievementPreferences::getAchievementPercent(acBoxCompletedPerfect[0]->id()));
+
+    play(0);
+    win(3, true);
+    EXPECT_EQ(1u, scores.size()) << "a superpower win reports nothing";
+
+    play(0);
+    game->isHintReplay = true;
+    win(3);
+    game->isHintReplay = false;
+    ASSERT_EQ(2u, scores.size()) << "a hint win records nothing but reports the pack";
+    EXPECT_EQ(2500, scores[1].second);
+
+    play(1);
+    win(3);
+    EXPECT_EQ(2u, scores.size()) << "a map that is not the shipped one";
+    // Three stars in each level now: the superpower win kept its stars.
+    EXPECT_DOUBLE_EQ(6 * 100.0 / 45, AchievementPreferences::getAchievementPercent(acBoxCompletedPerfect[0]->id()));
+
+    LeaderbordManager::sharedELM()->setMapLoader(nullptr);
 }
 
 TEST_F(GameControllerTest, AMapFileRunWritesNothing)

@@ -96,7 +96,8 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv)
         }
         const bool takesValue = flag == "--frames" || flag == "--screenshot" || flag == "--size" ||
                                 flag == "--touches" || flag == "--profile" || flag == "--data" || flag == "--map" ||
-                                flag == "--level" || flag == "--cloud" || flag == "--challenge";
+                                flag == "--level" || flag == "--cloud" || flag == "--challenge" ||
+                                flag == "--show";
         if (takesValue && !hasInlineValue) {
             if (i + 1 >= argc)
                 return fail(flag + " needs a value");
@@ -142,6 +143,10 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv)
             if (!parseChallenge(value, o.challenge, o.challengeYear, o.challengeMonth, o.challengeDay))
                 return fail("--challenge wants NAME:YYYY-MM-DD, a name and a date of the calendar, not \"" + value +
                             "\"");
+        } else if (flag == "--show") {
+            if (value != "achievements" && value != "leaderboards")
+                return fail("--show wants achievements or leaderboards, not \"" + value + "\"");
+            o.show = value;
         } else if (flag == "--frames") {
             long frames = 0;
             if (!parseWhole(value, 0, kMaxFrames, frames))
@@ -222,6 +227,8 @@ std::string usageText()
            "  --challenge NAME:YYYY-MM-DD\n"
            "                     offer the challenge NAME ending on that date at start-up, as the\n"
            "                     rewards network would (a date already past starts nothing)\n"
+           "  --show achievements|leaderboards\n"
+           "                     open the achievements or the leaderboards over the menu\n"
            "  --check-map FILE...\n"
            "                     check level map files, without a window: \"FILE: ok (N elements)\"\n"
            "                     or one \"FILE:LINE: error: reason\" per error, and warnings (exit 0\n"

@@ -32,6 +32,7 @@ struct ProgramOptions {
     int challengeYear = 0;
     int challengeMonth = 0;
     int challengeDay = 0;
+    std::string show;                   // --show achievements|leaderboards: opened over the menu; "" none
 
     // A run straight into one level (--map or --level).
     bool levelRun() const { return !map.empty() || !level.empty(); }

@@ -78,6 +78,7 @@ TEST(CommandLine, StraightIntoALevelOrAMapWithTheHeadlessRunsFlags)
     EXPECT_FALSE(parse({}).options.trace);
     EXPECT_TRUE(parse({"--trace", "--headless"}).options.trace);
     EXPECT_EQ("on", parse({"--cloud", "on", "--level", "1:1"}).options.cloud);
+    EXPECT_EQ("leaderboards", parse({"--show", "leaderboards"}).options.show);
     EXPECT_EQ("off", parse({"--cloud=off"}).options.cloud);
 
     r = parse({"--check-map", "a.xml", "b/c.xml", "-dash.xml"});
@@ -109,6 +110,7 @@ TEST(CommandLine, BadFlagsAreRefusedWithAReason)
         {{"--map="}, "--map needs a non-empty value"},
         {{"--cloud", "yes"}, "--cloud wants on or off, not \"yes\""},
         {{"--cloud"}, "--cloud needs a value"},
+        {{"--show", "settings"}, "--show wants achievements or leaderboards, not \"settings\""},
         {{"--level", "1"}, "--level wants PACK:LEVEL, two whole numbers from 1, not \"1\""},
         {{"--level", "0:3"}, "--level wants PACK:LEVEL, two whole numbers from 1, not \"0:3\""},
         {{"--level", "2:-1"}, "--level wants PACK:LEVEL, two whole numbers from 1, not \"2:-1\""},

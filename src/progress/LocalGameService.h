@@ -1,0 +1,39 @@
+#pragma once
+// The game service of the desktop: the player is always signed in ("local-" and 12 hex digits of
+// the MD5 of the device id), and the service keeps the highest percent per achievement and each
+// leaderboard's best score in <data folder>/gameservice.txt, written atomically. Answers wait
+// for deliverAnswers(), which the root calls once a frame, so none comes inside the call.
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "progress/GameServiceBackend.h"
+
+class LocalGameService : public GameServiceBackend {
+public:
+    LocalGameService();
+
+    void signIn(std::function<void(bool ok, const std::string& playerId)> done) override;
+    void loadAchievements(std::function<void(bool ok, const std::map<std::string, double>&)> done) override;
+    void reportAchievement(const std::string& fullId, double percent, std::function<void(bool ok)> done) override;
+    void reportScore(const std::string& category, int64_t score) override;
+    void loadScores(std::function<void(bool ok, const std::map<std::string, int64_t>&)> done) override;
+    const char* providerName() const override { return "LocalGameService"; }
+
+    // Main thread, once a frame: calls the answers queued so far; returns how many.
+    static int deliverAnswers();
+    static std::string filePath();
+    static std::string playerId();
+
+    // What the file holds; a damaged file reads as empty.
+    struct Content {
+        std::map<std::string, double> achievements;
+        std::map<std::string, int64_t> scores;
+    };
+    static Content read();
+
+private:
+    bool write() const;
+    Content content_;
+};

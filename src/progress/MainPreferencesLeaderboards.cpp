@@ -1,0 +1,30 @@
+// The packs' leaderboard scores from the save data.
+#include "progress/LeaderbordManager.h"
+#include "progress/MainPreferences.h"
+
+bool MainPreferences::packScoreSum(int pack, int& sum)
+{
+    sum = 0;
+    if (pack < 0 || pack >= PACKS_COUNT)
+        return false;
+    for (int level = 0; level < levelsInPack(pack); level++) {
+        const int best = PACK_LEVEL_FAST_ACCESS[pack][level].bestScore;
+        if (best > MAX_RECORDED_SCORE)
+            return false;
+        sum += best;
+    }
+    return true;
+}
+
+void MainPreferences::updateLeaderbord()
+{
+    if (!isScoresHashOK())
+        return;
+    for (int pack = 0; pack < PACKS_COUNT; pack++) {
+        int sum = 0;
+        // A score no game could make stops the walk: this pack and every later one stay unreported.
+        if (!packScoreSum(pack, sum))
+            return;
+        LeaderbordManager::sharedELM()->reportScoreForPack(sum, pack);
+    }
+}

@@ -1,0 +1,219 @@
+// The game service client's report queue, cache, resend and archives, and the local service.
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+
+#include "framework/Device.h"
+#include "progress/Achievement.h"
+#include "progress/LocalGameService.h"
+#include "progress/SocialGamingNetwork.h"
+#include "support/RecordingGameService.h"
+#include "support/SaveDataFixture.h"
+
+namespace {
+
+const std::string ID = "grp.com.korvo.wumpet.acFans100";
+
+std::vector<std::string> filesIn(const std::string& dir)
+{
+    std::vector<std::string> names;
+    if (DIR* d = opendir(dir.c_str())) {
+        while (dirent* e = readdir(d)) {
+            if (e->d_name[0] != '.')
+                names.push_back(e->d_name);
+        }
+        closedir(d);
+    }
+    return names;
+}
+
+class GameService : public testsupport::SaveDataTest {
+protected:
+    void SetUp() override
+    {
+        SaveDataTest::SetUp();
+        record = std::make_unique<testsupport::AchievementRecord>(false);
+        service().pump(); // signed in
+        ASSERT_TRUE(SocialGamingNetwork::isPlayerLoggedIn());
+    }
+    void TearDown() override
+    {
+        record.reset();
+        LocalGameService::deliverAnswers();
+        SaveDataTest::TearDown();
+    }
+    testsupport::RecordingGameService::State& service() { return record->service(); }
+    // The same player signs in again, as at the next start.
+    void signInAgain()
+    {
+        auto state = std::make_shared<testsupport::RecordingGameService::State>();
+        state->playerId = service().playerId;
+        SocialGamingNetwork::setup(std::make_unique<testsupport::RecordingGameService>(state));
+        state->pump();
+        again = state;
+    }
+
+    std::unique_ptr<testsupport::AchievementRecord> record;
+    std::shared_ptr<testsupport::RecordingGameService::State> again;
+};
+
+TEST_F(GameService, AReportNeverLowersWhatTheServiceIsTold)
+{
+    EXPECT_TRUE(SocialGamingNetwork::reportAchievementPercent(ID, 150));
+    service().pump();
+    EXPECT_EQ(std::vector<double>{100}, service().sentFor(ID));
+    EXPECT_EQ(100, SocialGamingNetwork::cachedAchievements()[ID]);
+
+    const std::string other = "grp.com.korvo.wumpet.acPaused200";
+    EXPECT_FALSE(SocialGamingNetwork::reportAchievementPercent(other, 60));
+    service().pump();
+    EXPECT_FALSE(SocialGamingNetwork::reportAchievementPercent(other, 40)) << "60 is cached";
+    service().pump();
+    EXPECT_TRUE(SocialGamingNetwork::reportAchievementPercent(other, 100)) << "completes now";
+    service().pump();
+    EXPECT_FALSE(SocialGamingNetwork::reportAchievementPercent(other, 100));
+    service().pump();
+    EXPECT_EQ((std::vector<double>{60, 60, 100}), service().sentFor(other)) << "the third report sends nothing";
+}
+
+TEST_F(GameService, TheSecondReportWaitsForTheFirstsAnswer)
+{
+    SocialGamingNetwork::reportAchievementPercent(ID, 10);
+    SocialGamingNetwork::reportAchievementPercent(ID, 20);
+    EXPECT_EQ(1u, service().sent.size()) << "one in flight";
+    EXPECT_EQ(2, SocialGamingNetwork::queuedReports());
+    service().pump();
+    EXPECT_EQ((std::vector<double>{10, 20}), service().sentFor(ID));
+    service().pump();
+    EXPECT_EQ(0, SocialGamingNetwork::queuedReports());
+}
+
+TEST_F(GameService, AFailedReportIsStoredAndResentAtTheNextSignIn)
+{
+    service().reportResults = {false};
+    SocialGamingNetwork::reportAchievementPercent(ID, 30);
+    service().pump();
+    EXPECT_EQ(30, SocialGamingNetwork::storedAchievements()[ID]);
+    EXPECT_NE(std::string::npos, testsupport::readFile(SocialGamingNetwork::storedArchivePath()).find(ID));
+
+    signInAgain();
+    EXPECT_EQ(std::vector<double>{30}, again->sentFor(ID));
+    EXPECT_TRUE(SocialGamingNetwork::storedAchievements().empty()) << "removed once resent";
+    again->pump();
+    signInAgain();
+    EXPECT_TRUE(again->sentFor(ID).empty());
+}
+
+TEST_F(GameService, APendingEightyBeatsAReportOfFifty)
+{
+    service().reportResults = {false};
+    SocialGamingNetwork::reportAchievementPercent(ID, 80);
+    service().pump();
+    ASSERT_EQ(80, SocialGamingNetwork::storedAchievements()[ID]);
+    service().sent.clear();
+    // The client's own object is still at 80; a report of 50 brings the pending value with it.
+    SocialGamingNetwork::reportAchievementPercent(ID, 50);
+    service().pump();
+    EXPECT_EQ(std::vector<double>{80}, service().sentFor(ID));
+    EXPECT_TRUE(SocialGamingNetwork::storedAchievements().empty());
+}
+
+TEST_F(GameService, SignedOutReportsNothing)
+{
+    record.reset();
+    EXPECT_FALSE(SocialGamingNetwork::isPlayerLoggedIn());
+    EXPECT_FALSE(SocialGamingNetwork::reportAchievementPercent(ID, 50));
+    EXPECT_EQ(-1, SocialGamingNetwork::getUnlockedAchievementsCount());
+    EXPECT_EQ("", SocialGamingNetwork::storedArchivePath());
+    EXPECT_TRUE(filesIn(dir.path() + "/achievements").empty());
+}
+
+TEST_F(GameService, APlayerIdNeverReachesAPath)
+{
+    const std::string ids[] = {"../../etc/passwd", "a/b", std::string("nul\0here", 8), std::string(500, 'x'), ".."};
+    for (const std::string& id : ids) {
+        SCOPED_TRACE(id.substr(0, 20));
+        auto state = std::make_shared<testsupport::RecordingGameService::State>();
+        state->playerId = id;
+        state->answerAtOnce = true;
+        state->reportResults = {false};
+        SocialGamingNetwork::setup(std::make_unique<testsupport::RecordingGameService>(state));
+        SocialGamingNetwork::reportAchievementPercent(ID, 40);
+        const std::string stored = SocialGamingNetwork::storedArchivePath();
+        const std::string name = stored.substr(stored.rfind('/') + 1);
+        EXPECT_EQ(platform::storage::documentsDir(), stored.substr(0, stored.rfind('/')));
+        EXPECT_EQ(std::string("storedAchievements2_").size() + 32, name.size()) << name;
+        EXPECT_NE("", testsupport::readFile(stored));
+    }
+    SocialGamingNetwork::cleanUp();
+    for (const std::string& f : filesIn(platform::storage::documentsDir()))
+        EXPECT_TRUE(f.rfind("storedAchievements2_", 0) == 0 || f.rfind("cachedAchievements_", 0) == 0 ||
+                    f.rfind("userdefaults.txt", 0) == 0 || f.find("keychain") != std::string::npos)
+            << f;
+}
+
+TEST_F(GameService, DamagedArchivesReadAsEmptyAndAreWrittenWhole)
+{
+    const std::string cached = SocialGamingNetwork::cachedArchivePath();
+    const struct {
+        const char* what;
+        std::string text;
+        size_t kept;
+    } cases[] = {
+        {"garbage", "\x01\x02garbage", 0},
+        {"no end line", "wumpet-achievements 1\n" + ID + "\t50\n", 0},
+        {"a cut line", "wumpet-achievements 1\n" + ID + "\nend\n", 0},
+        {"a percent out of range is dropped", "wumpet-achievements 1\n" + ID + "\t150\nx\t-1\ny\t20\nend\n", 1},
+    };
+    for (const auto& c : cases) {
+        SocialGamingNetwork::cleanUp();
+        testsupport::writeFile(cached, c.text);
+        signInAgain();
+        EXPECT_EQ(c.kept, SocialGamingNetwork::cachedAchievements().size()) << c.what;
+        SocialGamingNetwork::reportAchievementPercent(ID, 10);
+        const std::string now = testsupport::readFile(cached);
+        EXPECT_EQ(0u, now.rfind("wumpet-achievements 1\n", 0)) << c.what;
+        EXPECT_NE(std::string::npos, now.find("\nend\n")) << c.what;
+    }
+}
+
+TEST_F(GameService, TheLocalServiceKeepsTheHighestAndAnswersAtTheNextFrame)
+{
+    record.reset();
+    SocialGamingNetwork::setup(std::make_unique<LocalGameService>());
+    EXPECT_FALSE(SocialGamingNetwork::isPlayerLoggedIn()) << "not inside the call";
+    LocalGameService::deliverAnswers();
+    ASSERT_TRUE(SocialGamingNetwork::isPlayerLoggedIn());
+    const std::string player = LocalGameService::playerId();
+    EXPECT_EQ(18u, player.size());
+    EXPECT_EQ(0u, player.rfind("local-", 0));
+
+    SocialGamingNetwork::reportAchievementPercent(ID, 40);
+    SocialGamingNetwork::reportScoreForCategory(1200, "grp.com.korvo.wumpet.middle_ages_lb");
+    SocialGamingNetwork::reportScoreForCategory(900, "grp.com.korvo.wumpet.middle_ages_lb");
+    SocialGamingNetwork::reportScoreForCategory(-5, "grp.com.korvo.wumpet.renaissance_lb");
+    EXPECT_EQ(1, SocialGamingNetwork::queuedReports());
+    LocalGameService::deliverAnswers();
+    EXPECT_EQ(0, SocialGamingNetwork::queuedReports());
+    LocalGameService::Content content = LocalGameService::read();
+    EXPECT_EQ(40, content.achievements[ID]);
+    EXPECT_EQ(1u, content.scores.size());
+    EXPECT_EQ(1200, content.scores["grp.com.korvo.wumpet.middle_ages_lb"]);
+
+    // A damaged file reads as empty and the next report writes it whole.
+    SocialGamingNetwork::cleanUp();
+    testsupport::writeFile(LocalGameService::filePath(), "wumpet-gameservice 1\na " + ID + "\t50\ns x\t-7\n");
+    EXPECT_TRUE(LocalGameService::read().achievements.empty());
+    testsupport::writeFile(LocalGameService::filePath(), "wumpet-gameservice 1\na " + ID + "\t500\ns x\t-7\nend\n");
+    content = LocalGameService::read();
+    EXPECT_TRUE(content.achievements.empty() && content.scores.empty()) << "out of range is dropped";
+    LocalGameService service;
+    bool answered = false;
+    service.reportAchievement(ID, 20, [&](bool ok) { answered = ok; });
+    EXPECT_FALSE(answered);
+    LocalGameService::deliverAnswers();
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(20, LocalGameService::read().achievements[ID]);
+}
+
+} // namespace
