@@ -65,8 +65,8 @@ int lastLevelIndex(int pack)
 
 GameController* GameController::initWithParentAndPack(ViewController* newParent, int pack)
 {
-    // The recorded solutions of the bundle come with the hints; none are kept yet.
     ViewController::initWithParent(newParent);
+    HintsFile::loadHints(hints);
     View* view = View::alloc()->initFullscreen();
     addViewwithID(view, VIEW_GAME);
     view->release();
@@ -90,6 +90,7 @@ GameController* GameController::initWithParentAndPack(ViewController* newParent,
 
     resultScreen = ResultScreen::allocAndAutorelease();
     resultScreen->initWithButtonDelegate(this);
+    resultScreen->solutionQuery = [this](int p, int l) { return hasRecordedSolution(p, l); };
     resultScreen->setName(key("resultScreen"));
     view->addChild(resultScreen);
 
@@ -125,8 +126,6 @@ void GameController::dealloc()
     if (gameScene)
         resetLevel();
     releaseAndClear(pendingMap);
-    for (auto& entry : hints)
-        entry.second->release();
     hints.clear();
     if (gameScene && gameScene->gameController == this)
         gameScene->setGameController(nullptr);
@@ -158,10 +157,16 @@ int GameController::getCurrentLevel()
     return l ? l->getCurrentLevel() : 0;
 }
 
+bool GameController::hasRecordedSolution(int pack, int level)
+{
+    const LevelHint* hint = getLevelHint(pack, level);
+    return hint && !hint->touches.empty();
+}
+
 LevelHint* GameController::getLevelHint(int pack, int level)
 {
-    auto it = hints.find({static_cast<uint32_t>(pack), static_cast<uint32_t>(level)});
-    return it == hints.end() ? nullptr : it->second;
+    auto it = hints.find({static_cast<unsigned>(pack), static_cast<unsigned>(level)});
+    return it == hints.end() ? nullptr : &it->second;
 }
 
 std::string GameController::levelNameFor(int pack, int level)
@@ -309,6 +314,8 @@ void GameController::loadMap(XMLNode* map)
             name->setString(YString::createFromStdString(getLevelName()));
     checkForUpdate();
     traceHudPending = true;
+    if (isHintReplay)
+        platform::trace::line("hint replay");
 }
 
 void GameController::resetLevel()
@@ -327,17 +334,17 @@ void GameController::resetLevel()
     switchHintToggleOff();
     disableHintButton(false);
     if (loader() && hintButton) {
-        const std::pair<uint32_t, uint32_t> id{static_cast<uint32_t>(getCurrentPack()),
-                                               static_cast<uint32_t>(getCurrentLevel())};
-        LevelHint*& hint = hints[id];
-        if (!hint)
-            hint = LevelHint::alloc();
+        // Only a level with something to replay offers its hint.
         if (recordingHint) {
-            hint->touches.clear();
-            hint->candyRecords.clear();
+            // Each attempt records afresh; positions are overwritten step by step.
+            LevelHint& hint =
+                hints[{static_cast<unsigned>(getCurrentPack()), static_cast<unsigned>(getCurrentLevel())}];
+            hint.clearTouches();
+            if (recordPositions)
+                hint.hasCandyRecords = true;
             hintButton->visible = false;
         } else {
-            hintButton->visible = !hint->touches.empty();
+            hintButton->visible = hasRecordedSolution(getCurrentPack(), getCurrentLevel());
         }
     }
     if (topPool)
@@ -399,6 +406,8 @@ void GameController::update(float dt)
     }
     if (interstitialPending)
         interstitialPending = false;
+    if (followHint)
+        followHintTarget();
 }
 
 // --- touches ---
@@ -424,12 +433,10 @@ bool GameController::handleTouches(YSet<YUITouch>* touches, YUIEvent* event, int
     const int n = list ? list->count() : 0;
 
     if (!handled && recordingHint) {
-        LevelHint*& hint = hints[{static_cast<uint32_t>(getCurrentPack()), static_cast<uint32_t>(getCurrentLevel())}];
-        if (!hint)
-            hint = LevelHint::alloc();
+        LevelHint& hint = hints[{static_cast<unsigned>(getCurrentPack()), static_cast<unsigned>(getCurrentLevel())}];
         for (int i = 0; i < n; ++i)
             if (YUITouch* t = list->objectAtIndex(i))
-                hint->addTouch(gameScene->levelTime, LevelHint::RecordedTouch{kind, t->index, Vector{t->x, t->y}});
+                hint.addTouch(gameScene->levelTime, kind, t->x, t->y, t->index);
     }
     if (isHintReplay) {
         const bool marked = event && event->synthetic;
@@ -499,6 +506,8 @@ void GameController::onComplete(int stars)
         s->dispatcher->cancelAllDispatches();
     resultScreen->setTimeBonusesScore(s->levelTime, static_cast<int>(s->timeBonus), static_cast<int>(s->starBonus),
                                       s->score);
+    if (recordingHint)
+        writeRecordedHints();
     clearRecording();
 
     bool mayReport = true;

@@ -15,6 +15,7 @@
 #include "graphics/timeline/TimelineDelegate.h"
 #include "graphics/widgets/ButtonDelegate.h"
 #include "graphics/widgets/VRLPopupDelegate.h"
+#include "play/HintsFile.h"
 #include "resources/XMLDomLoaderDelegate.h"
 #include "scene/GameScreenDelegate.h"
 
@@ -22,7 +23,6 @@ class AnimationsPool;
 class BaseElement;
 class Button;
 class GameScene;
-class LevelHint;
 class RectangleElement;
 class ResultScreen;
 class ToggleButton;
@@ -140,16 +140,32 @@ public:
     void disableHintButton(bool disable) override;
     void disableSpButton(bool disable) override;
     BaseElement* getSuperpowerButton() override;
-    bool isHintInUse() override { return false; }
+    bool isHintInUse() override { return isHintReplay; }
     void playSPButtonTutorial() override;
     void updateSpCounter(bool pulse) override;
     virtual void updateHintsCounter(bool pulse);
-    void activateSuperpowers() override {}
-    void deactivateSuperpowers() override {}
+    void activateSuperpowers() override;
+    void deactivateSuperpowers() override;
     bool isRecording() override { return recordingHint; }
     bool isReplaying() override { return isHintReplay; }
     int getState() override { return state; }
     LevelHint* getLevelHint(int pack, int level) override;
+    // The level has recorded touches to replay (pack and level from 0).
+    bool hasRecordedSolution(int pack, int level);
+
+    // --- recorded solutions (GameControllerHints.cpp) ---
+    // A level run's hint options, before its first map loads: record the level (with the candies'
+    // positions), replay its solution, answer the replay's targets as a player would, and read the
+    // solutions from `hintsFile` instead of the bundle.
+    void startRun(bool record, bool positions, bool hint, bool follow, const std::string& hintsFile);
+    // Buttons 9 to 13.
+    void superpowersPressed();
+    void recordPressed(bool positions);
+    void hintPressed(int id);
+    // After a win while recording: the level's touches processed and every solution written.
+    void writeRecordedHints();
+    // --follow-hint: a frame after a target shows, it is answered through the touch handlers.
+    void followHintTarget();
 
     // Duties of neighbours still to come, called where they hang.
     void reportPackLeaderboard(int pack, int level, int stars);
@@ -187,7 +203,11 @@ public:
     XMLNode* pendingMap; // retained while set
     bool recordingHint;
     bool isHintReplay;
-    std::map<std::pair<uint32_t, uint32_t>, LevelHint*> hints; // each retained
+    HintMap hints;
+    bool recordPositions;
+    bool followHint;
+    BaseElement* followedTarget; // weak: only compared
+    int32_t followFrames;
     YMapLoader* mapLoader; // weak: the root's
     bool tearingDown = false;
 

@@ -616,8 +616,19 @@ void GameController::onButtonPressed(int id)
         deactivate(true);
         play::playClick();
         return;
+    case GAME_BUTTON_SUPERPOWERS:
+        superpowersPressed();
+        return;
+    case GAME_BUTTON_RECORD_TOUCHES:
+    case GAME_BUTTON_RECORD_ALL:
+        recordPressed(id == GAME_BUTTON_RECORD_ALL);
+        return;
+    case GAME_BUTTON_HINT:
+    case GAME_BUTTON_RESULT_HINT:
+        hintPressed(id);
+        return;
     default:
-        // The challenge, superpower, record and hint buttons come with their own screens.
+        // The challenge button comes with its own screen.
         return;
     }
 }

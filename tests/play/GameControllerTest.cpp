@@ -3,6 +3,7 @@
 // map that cannot be loaded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,11 +12,15 @@
 #include "framework/YString.h"
 #include "graphics/element/RectangleElement.h"
 #include "graphics/text/Text.h"
+#include "graphics/widgets/ToggleButton.h"
+#include "framework/Touch.h"
 #include "platform/host/Trace.h"
 #include "play/GameController.h"
 #include "play/ResultScreen.h"
+#include "play/HintsFile.h"
 #include "progress/EventLogger.h"
 #include "progress/PeriodicalUpdateDispatcher.h"
+#include "scene/Curtains.h"
 #include "scene/GameScene.h"
 #include "support/GlobalServices.h"
 #include "support/MapLoaderDoubles.h"
@@ -442,4 +447,168 @@ TEST_F(GameControllerTest, ALoadedMapAsksForThePeriodicUpdates)
     play(0);
     EXPECT_EQ(before + 1, updates->fired);
     EXPECT_GT(preferences->getDoubleForKey(key), 0.0);
+}
+
+// --- superpowers, hints and recorded solutions ---
+
+class GameControllerHintsTest : public GameControllerTest {
+protected:
+    // Level `level` of pack 0 given a recorded tap at 1 s.
+    void giveSolution(int level)
+    {
+        LevelHint& hint = game->hints[{0u, static_cast<unsigned>(level)}];
+        hint.addTouch(1.0f, 0, 160, 240, 0);
+        hint.addTouch(1.1f, 2, 160, 240, 0);
+    }
+    std::string hudText(const char* name)
+    {
+        Text* t = dynamic_cast<Text*>(game->hud()->getChildWithName(S(name)));
+        return t && t->string ? t->string->asUtf8() : std::string("(none)");
+    }
+    void pressSuperpowers()
+    {
+        game->superpowersButton->toggle();
+        game->onButtonPressed(GAME_BUTTON_SUPERPOWERS);
+    }
+};
+
+TEST_F(GameControllerHintsTest, ASuperpowerPressSpendsOneOrNothingWhenTheSceneRefuses)
+{
+    preferences->alterSPCount(1 - preferences->getSPCount());
+    play(2);
+    // This fixture's candy leaves the unsized screen at the first step, which locks the level.
+    game->gameScene->inputLocked = false;
+    pressSuperpowers();
+    EXPECT_NE(game->gameScene->superpowers, 0);
+    EXPECT_EQ(preferences->getSPCount(), 0);
+    EXPECT_EQ(hudText("superpowersText"), "");
+    EXPECT_FLOAT_EQ(game->hud()->getChildWithName(S("superpowersText"))->scaleX, 0.5f);
+    EXPECT_FALSE(game->superpowersButton->visible) << "the shine stands in its place";
+    EXPECT_TRUE(preferences->getBooleanForKey(S("PREFS_SUPERPOWERS_TUTORIAL_SHOWN")));
+    EXPECT_EQ(events.events.front(), "LEVSCR_SUPERON_PRESSED");
+    pressSuperpowers();
+    EXPECT_EQ(preferences->getSPCount(), 0) << "already on: nothing happens";
+
+    // A level already decided: the scene refuses, the stock stays, the toggle goes off.
+    preferences->alterSPCount(3);
+    play(3);
+    game->gameScene->inputLocked = true;
+    pressSuperpowers();
+    EXPECT_EQ(game->gameScene->superpowers, 0);
+    EXPECT_EQ(preferences->getSPCount(), 3);
+    EXPECT_FALSE(game->superpowersButton->on());
+
+    // An empty stock only clicks.
+    preferences->alterSPCount(-3);
+    play(4);
+    pressSuperpowers();
+    EXPECT_EQ(game->gameScene->superpowers, 0);
+    EXPECT_FALSE(game->superpowersButton->on());
+}
+
+TEST_F(GameControllerHintsTest, AHintIsPaidOnceAndReloadsTheLevelAsAReplay)
+{
+    preferences->alterHintsCount(1 - preferences->getHintsCount());
+    giveSolution(2);
+    play(2);
+    EXPECT_TRUE(game->hintButton->visible) << "the level has a solution";
+    game->onButtonPressed(GAME_BUTTON_HINT);
+    EXPECT_TRUE(game->isHintReplay);
+    EXPECT_EQ(game->state, GAME_EXIT_HINT);
+    EXPECT_TRUE(exited(GAME_EXIT_HINT));
+    EXPECT_EQ(preferences->getHintsCount(), 0);
+    EXPECT_TRUE(preferences->isLevelHintBought(0, 2));
+    EXPECT_EQ(events.events.front(), "LEVSCR_HINTBT_PRESSED");
+    EXPECT_EQ(events.events.back(), "LEVSCR_HINT_USED");
+
+    // The head-up display's hint waits for the white fade; the curtains frame the replay.
+    loader->reloadMap();
+    EXPECT_NE(game->pendingMap, nullptr);
+    game->activate();
+    game->update(0);
+    game->update(10.0f);
+    EXPECT_EQ(game->state, GAME_EXIT_PLAYING);
+    EXPECT_TRUE(game->gameScene->curtains->shown());
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "hint replay"), trace.end());
+
+    // The second hint of the level is free even with no stock; from the result panel it loads at once.
+    win(2);
+    game->onButtonPressed(GAME_BUTTON_RESULT_HINT);
+    EXPECT_EQ(game->state, GAME_EXIT_RESULT_HINT);
+    EXPECT_EQ(events.events[events.events.size() - 2], "CUSTOM_HINTPROMORESULT_PRESSED");
+    loader->reloadMap();
+    EXPECT_EQ(game->pendingMap, nullptr);
+    EXPECT_EQ(game->state, GAME_EXIT_PLAYING);
+    EXPECT_TRUE(game->isHintReplay);
+}
+
+TEST_F(GameControllerHintsTest, NoStockOrNoSolutionChargesNothing)
+{
+    preferences->alterHintsCount(-preferences->getHintsCount());
+    giveSolution(3);
+    play(3);
+    game->hintButton->toggle();
+    game->onButtonPressed(GAME_BUTTON_HINT);
+    EXPECT_FALSE(game->isHintReplay) << "an empty stock only clicks";
+    EXPECT_FALSE(game->hintButton->on());
+    EXPECT_EQ(game->state, GAME_EXIT_PLAYING);
+
+    preferences->alterHintsCount(2);
+    play(4);
+    EXPECT_FALSE(game->hintButton->visible) << "a level without a solution shows no hint";
+    game->onButtonPressed(GAME_BUTTON_HINT);
+    EXPECT_FALSE(game->isHintReplay);
+    EXPECT_EQ(preferences->getHintsCount(), 2);
+    EXPECT_FALSE(preferences->isLevelHintBought(0, 4));
+    EXPECT_FALSE(game->resultScreen->levelHasRecordedSolution(0, 4));
+    EXPECT_TRUE(game->resultScreen->levelHasRecordedSolution(0, 3));
+}
+
+TEST_F(GameControllerHintsTest, AReplayedWinStoresStarsButNoScoreAndALossReplaysAgain)
+{
+    giveSolution(5);
+    game->startRun(false, false, true, false, "");
+    play(5);
+    game->onLost();
+    EXPECT_TRUE(game->isHintReplay) << "a loss keeps the replay";
+    loader->reloadMap();
+    game->activate();
+    game->update(0);
+    game->update(10.0f);
+    win(3);
+    EXPECT_EQ(events.events.back(), "GAME_LEVEL_COMPLETED hint");
+    EXPECT_EQ(storedInt("PREFS_STATUS__0_5"), 2);
+    EXPECT_EQ(preferences->getLevelBestScores(0, 5), 0);
+    EXPECT_EQ(preferences->getLevelBestStars(0, 5), 3);
+    // Leaving ends it.
+    game->onButtonPressed(GAME_BUTTON_NEXT);
+    EXPECT_FALSE(game->isHintReplay);
+}
+
+TEST_F(GameControllerHintsTest, ARecordedWinWritesEverySolutionToTheSaveFolder)
+{
+    giveSolution(7);
+    play(1);
+    game->onButtonPressed(GAME_BUTTON_RECORD_ALL);
+    EXPECT_TRUE(game->isRecording());
+    EXPECT_FALSE(game->hintButton->visible);
+    game->update(1.0f / 60);
+    YUITouch* touch = YUITouch::createWithXY(100, 200);
+    YSet<YUITouch>* touches = YSet<YUITouch>::alloc()->initWithObjectscount(&touch, 1);
+    game->touchesBeganwithEvent(touches, YUIEvent::create());
+    game->touchesEndedwithEvent(touches, YUIEvent::create());
+    touches->release();
+    win(1);
+    EXPECT_FALSE(game->isRecording());
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "hints written 2 levels"), trace.end());
+    HintMap written;
+    ASSERT_TRUE(HintsFile::loadFile(dir.file("hints.bin"), written).complete);
+    ASSERT_EQ(written.size(), 2u);
+    const LevelHint& recorded = written.begin()->second;
+    EXPECT_EQ(written.begin()->first, std::make_pair(0u, 1u));
+    EXPECT_EQ(recorded.version, 2u);
+    EXPECT_TRUE(recorded.hasCandyRecords);
+    ASSERT_EQ(recorded.touches.size(), 1u);
+    EXPECT_EQ(recorded.touches.begin()->second.size(), 2u);
+    EXPECT_EQ(recorded.replayEvents.size(), 1u);
 }

@@ -26,6 +26,13 @@ struct ProgramOptions {
     int levelPack = 0;
     int levelIndex = 0;
     std::vector<std::string> checkMaps; // --check-map FILE...: check the maps; no window
+    // Recorded solutions, with a level run: record the level's touches (and the candies'
+    // positions), replay its solution, answer the replay's targets, read solutions from a file.
+    bool record = false;
+    bool recordPositions = false;
+    bool hint = false;
+    bool followHint = false;
+    std::string hints;
 
     // A run straight into one level (--map or --level).
     bool levelRun() const { return !map.empty() || !level.empty(); }
