@@ -9,6 +9,7 @@
 
 #include "framework/YData.h"
 #include "framework/YString.h"
+#include "platform/ByteOrder.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/Paths.h"
 #include "resources/ResourceMgr.h"
@@ -32,20 +33,28 @@ uint64_t bytesLeft(SerialIo::CBinStream& in)
     return std::numeric_limits<uint64_t>::max();
 }
 
-uint64_t offsetOf(SerialIo::CBinStream& in)
+float floatOf(const unsigned char* p)
 {
-    if (auto* buffer = dynamic_cast<SerialIo::CBinStreamReadMemBuf*>(&in))
-        return buffer->tell();
-    return 0;
+    const uint32_t bits = byteorder::readLE32(p);
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
 }
 
 enum class Outcome { Ok, Refused, Stop };
 
 // Reads one level's record; on a fault `why` and `at` say what and where.
 struct RecordReader {
-    explicit RecordReader(SerialIo::CBinStream& stream) : in(stream) {}
+    explicit RecordReader(SerialIo::CBinStream& stream)
+        : in(stream), buffer(dynamic_cast<SerialIo::CBinStreamReadMemBuf*>(&stream))
+    {
+    }
+
+    uint64_t left() const { return buffer ? buffer->left() : std::numeric_limits<uint64_t>::max(); }
+    uint64_t offset() const { return buffer ? buffer->tell() : 0; }
 
     SerialIo::CBinStream& in;
+    SerialIo::CBinStreamReadMemBuf* buffer; // null for a stream that cannot say what is left
     std::string why;
     uint64_t at = 0;
 
@@ -53,20 +62,19 @@ struct RecordReader {
     {
         if (why.empty()) {
             why = text;
-            at = offsetOf(in);
+            at = offset();
         }
         return Outcome::Stop;
     }
     bool count(uint32_t& n, uint64_t itemBytes, const char* what)
     {
-        const uint64_t start = offsetOf(in);
+        const uint64_t start = offset();
         if (!in.readU32(n)) {
             stop(std::string("the file ends inside a count of ") + what);
             return false;
         }
-        if (n * itemBytes > bytesLeft(in)) {
-            why = std::to_string(n) + " " + what + " cannot fit in the " + std::to_string(bytesLeft(in)) +
-                  " bytes left";
+        if (n * itemBytes > left()) {
+            why = std::to_string(n) + " " + what + " cannot fit in the " + std::to_string(left()) + " bytes left";
             at = start;
             return false;
         }
@@ -86,10 +94,10 @@ struct RecordReader {
                 return;
             finite = false;
             firstNotFinite = std::string("a ") + what + " that is not a finite number";
-            notFiniteAt = offsetOf(in) - 4;
+            notFiniteAt = offset() - 4;
         };
 
-        const uint64_t versionAt = offsetOf(in);
+        const uint64_t versionAt = offset();
         if (!in.readU32(hint.version))
             return stop("the file ends inside a level's version");
         if (hint.version != 1 && hint.version != 2) {
@@ -110,13 +118,20 @@ struct RecordReader {
                 return Outcome::Stop;
             std::vector<LevelHint::RecordTouch> group(samples);
             for (LevelHint::RecordTouch& t : group) {
-                if (!in.readI32(t.touchIndex) || !in.readI32(t.kind) || !in.readF32(t.x) || !in.readF32(t.y))
+                // One read a sample: the file holds the finger before the kind.
+                unsigned char b[SAMPLE_BYTES];
+                if (!in.Read(b, sizeof b))
                     return stop("the file ends inside a touch sample");
+                t.touchIndex = static_cast<int32_t>(byteorder::readLE32(b));
+                t.kind = static_cast<int32_t>(byteorder::readLE32(b + 4));
+                t.x = floatOf(b + 8);
+                t.y = floatOf(b + 12);
                 check(t.x, "coordinate");
                 check(t.y, "coordinate");
             }
+            // Groups come in ascending time from our writer: the end is the place to look first.
             if (finite)
-                hint.touches[time] = std::move(group);
+                hint.touches.insert_or_assign(hint.touches.end(), time, std::move(group));
         }
         if (hint.version == 2) {
             uint8_t flag = 0;
@@ -187,13 +202,13 @@ HintsFile::ReadResult readStream(SerialIo::CBinStream& in, HintMap& hints, const
     }
     // A count the bytes cannot hold is refused, yet the whole records that are there stay: the
     // loop goes no further than the bytes could reach.
-    const uint64_t reachable = bytesLeft(in) / MIN_LEVEL_BYTES;
+    const uint64_t reachable = reader.left() / MIN_LEVEL_BYTES;
     if (levels > reachable) {
-        fault(0, std::to_string(levels) + " levels cannot fit in the " + std::to_string(bytesLeft(in)) + " bytes left");
+        fault(0, std::to_string(levels) + " levels cannot fit in the " + std::to_string(reader.left()) + " bytes left");
         levels = static_cast<uint32_t>(reachable);
     }
     for (uint32_t i = 0; i < levels; ++i) {
-        const uint64_t recordAt = offsetOf(in);
+        const uint64_t recordAt = reader.offset();
         uint32_t pack = 0, level = 0;
         if (!in.readU32(pack) || !in.readU32(level)) {
             fault(recordAt, "the file ends inside a level's key; " + std::to_string(levels - i) +
