@@ -26,6 +26,7 @@
 #include "graphics/timeline/Timeline.h"
 #include "graphics/widgets/ToggleButton.h"
 #include "platform/host/Trace.h"
+#include "play/HintsPopup.h"
 #include "play/PlayHelpers.h"
 #include "play/ResultScreen.h"
 #include "progress/EventLogger.h"
@@ -308,6 +309,12 @@ void GameController::loadMap(XMLNode* map)
     if (Application::sharedCanvas())
         gameScene->draw();
     state = GAME_EXIT_PLAYING;
+    // A hint offer shown while the map faded in keeps the level waiting behind it.
+    if (View* view = activeView())
+        if (view->getChildWithName(key("hints_popup"))) {
+            gameScene->updateable = false;
+            gameScene->setTouchMode(YTOUCH_TOUCHABLE, false);
+        }
     onLevelRestarted();
     if (View* view = getView(VIEW_GAME))
         if (Text* name = dynamic_cast<Text*>(view->getChildWithName(key("levelName"))))
@@ -583,6 +590,16 @@ void GameController::onRestart()
 {
     if (superpowersButton)
         superpowersButton->setTouchMode(YTOUCH_TOUCHABLE, !isHintReplay);
+    // A level with nothing to replay is offered no hint, and its restarts are not counted.
+    if ((state != GAME_EXIT_LOST && state != GAME_EXIT_RESTART) || !hasRecordedSolution(getCurrentPack(), getCurrentLevel()))
+        return;
+    const int type = HintsPopup::notifyLevelRestarted(getCurrentPack(), getCurrentLevel());
+    if (type < 1)
+        return;
+    HintsPopup::createWithType(type, this)->showPopupInView(activeView());
+    gameScene->updateable = false;
+    gameScene->setTouchMode(YTOUCH_TOUCHABLE, false);
+    gameScene->stopGameSounds();
 }
 
 void GameController::onNewLevel()

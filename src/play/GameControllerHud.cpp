@@ -648,6 +648,12 @@ bool GameController::menuButtonPressed()
 
 bool GameController::backButtonPressed()
 {
+    View* view = activeView();
+    if (VRLPopup* offer = view ? dynamic_cast<VRLPopup*>(view->getChildWithName(key("hints_popup"))) : nullptr) {
+        play::playClick();
+        offer->hidePopup();
+        return true;
+    }
     if (resultScreen->isEnabled()) {
         onButtonPressed(GAME_BUTTON_MENU);
         return true;
@@ -662,4 +668,9 @@ void GameController::popupClosed(VRLPopup* popup)
         return;
     if (popup->name->isEqualToString(key("popup")) && !isPauseMenuShowing())
         resumeGame();
+    if (popup->name->isEqualToString(key("hints_popup"))) {
+        resumeGame();
+        updateSpCounter(true);
+        updateHintsCounter(true);
+    }
 }

@@ -5,6 +5,7 @@
 #include "framework/ResourceLookup.h"
 #include "framework/native/LocalNotification.h"
 #include "progress/AnalyticsEvents.h"
+#include "play/HintsPopup.h"
 #include "progress/MainPreferences.h"
 #include "progress/ServerConfigManager.h"
 #include "resources/DataCheck.h"
@@ -82,6 +83,8 @@ int MainApplication::checkData(int screenWidth, int screenHeight)
 
 Preferences* MainApplication::createPreferences()
 {
+    // A progress reset lets the hint offer make its gift again.
+    MainPreferences::prefsResetHook = &HintsPopup::notifyPrefsReseted;
     return MainPreferences::alloc()->init();
 }
 

@@ -11,6 +11,7 @@
 #include "framework/YSet.h"
 #include "framework/YString.h"
 #include "graphics/element/RectangleElement.h"
+#include "graphics/app/View.h"
 #include "graphics/text/Text.h"
 #include "graphics/widgets/ToggleButton.h"
 #include "framework/Touch.h"
@@ -18,6 +19,7 @@
 #include "play/GameController.h"
 #include "play/ResultScreen.h"
 #include "play/HintsFile.h"
+#include "play/HintsPopup.h"
 #include "progress/EventLogger.h"
 #include "progress/PeriodicalUpdateDispatcher.h"
 #include "scene/Curtains.h"
@@ -611,4 +613,41 @@ TEST_F(GameControllerHintsTest, ARecordedWinWritesEverySolutionToTheSaveFolder)
     ASSERT_EQ(recorded.touches.size(), 1u);
     EXPECT_EQ(recorded.touches.begin()->second.size(), 2u);
     EXPECT_EQ(recorded.replayEvents.size(), 1u);
+}
+
+TEST_F(GameControllerHintsTest, TheFourthRestartOfALevelWithASolutionOffersTheGift)
+{
+    HintsPopup::resetRunState();
+    preferences->alterHintsCount(-preferences->getHintsCount());
+    auto offer = [this] { return game->activeView()->getChildWithName(S("hints_popup")); };
+    play(8);
+    for (int i = 0; i < 4; ++i) {
+        game->onButtonPressed(GAME_BUTTON_RESTART);
+        game->onRestart();
+    }
+    EXPECT_EQ(offer(), nullptr) << "a level with nothing to replay is offered nothing";
+
+    giveSolution(6);
+    play(6);
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(offer(), nullptr) << i;
+        // As the root does: the map asked for again, the screen activated, then the restart told.
+        game->onButtonPressed(GAME_BUTTON_RESTART);
+        loader->reloadMap();
+        game->activate();
+        game->onRestart();
+        game->update(10.0f);
+    }
+    HintsPopup* popup = dynamic_cast<HintsPopup*>(offer());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->type, HintsPopup::TYPE_GIFT);
+    EXPECT_EQ(preferences->getHintsCount(), 2) << "the gift is given at once";
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "popup hints_popup"), trace.end());
+    EXPECT_FALSE(game->gameScene->updateable) << "the level waits behind the offer, loaded after it or not";
+    popup->onButtonPressed(HintsPopup::BUTTON_USE);
+    EXPECT_TRUE(game->isHintReplay);
+    EXPECT_EQ(game->state, GAME_EXIT_HINT);
+    EXPECT_EQ(preferences->getHintsCount(), 1);
+    EXPECT_EQ(events.events.back(), "CUSTOM_HINTPRESENT_USED");
+    HintsPopup::resetRunState();
 }
