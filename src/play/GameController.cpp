@@ -411,8 +411,10 @@ void GameController::update(float dt)
         traceHudPending = false;
         traceHud();
     }
-    if (interstitialPending)
+    if (interstitialPending) {
         interstitialPending = false;
+        showInterstitial();
+    }
     if (followHint)
         followHintTarget();
 }
@@ -633,6 +635,7 @@ void GameController::activate()
     activatedBefore = true;
     resultShownSinceActivation = false;
     continueAchievementBanners();
+    createVrl2Promo();
 }
 
 void GameController::deactivate(bool stopEffects)

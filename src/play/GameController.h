@@ -16,6 +16,7 @@
 #include "graphics/widgets/ButtonDelegate.h"
 #include "graphics/widgets/VRLPopupDelegate.h"
 #include "play/HintsFile.h"
+#include "play/PromoDelegates.h"
 #include "resources/XMLDomLoaderDelegate.h"
 #include "scene/GameScreenDelegate.h"
 
@@ -69,7 +70,10 @@ class GameController : public ViewController,
                        public XMLDomLoaderDelegate,
                        public TimelineDelegate,
                        public VRLPopupDelegate,
-                       public GameScreenDelegate {
+                       public GameScreenDelegate,
+                       public PromoBannerDelegate,
+                       public InterstitialBannerDelegate,
+                       public PromoViewDelegate {
 public:
     Y_OBJECT_ALLOC(GameController)
 
@@ -166,6 +170,29 @@ public:
     void writeRecordedHints();
     // --follow-hint: a frame after a target shows, it is answered through the touch handlers.
     void followHintTarget();
+
+    // --- links, interstitials and cross-promotion (GameControllerPromo.cpp) ---
+    void openInternalLink(YString* link) override;
+    void promoBannerOpen() override;
+    void promoBannerClose() override;
+    void interstitialOpened(BaseBanner* banner) override;
+    void interstitialClosed(BaseBanner* banner) override;
+    void interstitialActionPressed(BaseBanner* banner) override;
+    void interstitialCancelPressed(BaseBanner* banner) override;
+    BaseElement* provideActionButton(BaseBanner* banner) override;
+    BaseElement* provideCloseButton(BaseBanner* banner) override;
+    void promoOpened(PromoView* view) override;
+    void promoClosed(PromoView* view) override;
+    // The ad network's interstitial showed over this screen.
+    void interstitialShown();
+    // The feed's interstitial between levels, when one is due.
+    void showInterstitial();
+    // The cross-promotion view between levels; true when it showed.
+    bool createVrl2Promo();
+    void showBoxSelect();
+    void pauseScene();
+    // "ADS_AD_SHOWN" and "ADS_AD_PRESSED": level and pack of the last played level, each + 2.
+    static void logAdEvent(const char* name, int bannerId);
 
     // Duties of neighbours still to come, called where they hang.
     void reportPackLeaderboard(int pack, int level, int stars);

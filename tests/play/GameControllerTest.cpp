@@ -18,7 +18,12 @@
 #include "platform/host/Trace.h"
 #include "play/GameController.h"
 #include "play/ResultScreen.h"
+#include "framework/YNumber.h"
+#include "platform/system/Alerts.h"
+#include "platform/system/LinkOpener.h"
+#include "play/GamePromotion.h"
 #include "play/HintsFile.h"
+#include "platform/system/RecordingLauncher.h"
 #include "play/HintsPopup.h"
 #include "progress/EventLogger.h"
 #include "progress/PeriodicalUpdateDispatcher.h"
@@ -650,4 +655,137 @@ TEST_F(GameControllerHintsTest, TheFourthRestartOfALevelWithASolutionOffersTheGi
     EXPECT_EQ(preferences->getHintsCount(), 1);
     EXPECT_EQ(events.events.back(), "CUSTOM_HINTPRESENT_USED");
     HintsPopup::resetRunState();
+}
+
+// --- links, interstitials and cross-promotion ---
+
+// A promotion that has one interstitial banner to show, with the link and id a test gives it.
+class OneBannerPromotion : public GamePromotion {
+public:
+    BaseElement* createInterstitial(InterstitialBannerDelegate* delegate) override
+    {
+        made++;
+        return RectangleElement::create();
+    }
+    int bannerId(BaseBanner*) override { return 41; }
+    YString* bannerLink(BaseBanner*) override { return link ? S(link) : nullptr; }
+    const char* link = nullptr;
+    int made = 0;
+};
+
+class GameControllerLinksTest : public GameControllerHintsTest {
+protected:
+    void SetUp() override
+    {
+        GameControllerHintsTest::SetUp();
+        platform::system::setLauncher(&launcher);
+        platform::system::Alerts::clear();
+        GamePromotion::install(&promotion);
+        EventLogger::setShared(&params);
+    }
+    void TearDown() override
+    {
+        EventLogger::setShared(&events);
+        GamePromotion::install(nullptr);
+        platform::system::Alerts::clear();
+        platform::system::setLauncher(nullptr);
+        GameControllerHintsTest::TearDown();
+    }
+    struct ParamRecorder : EventLogger {
+        void logEventWithParams(YString* name, YDictionary* p, int mask) override
+        {
+            names.push_back(name->asUtf8());
+            last = p;
+            lastMask = mask;
+            if (p)
+                p->retain();
+        }
+        ~ParamRecorder() override
+        {
+            if (last)
+                last->release();
+        }
+        int intParam(const char* k)
+        {
+            YNumber* n = last ? dynamic_cast<YNumber*>(last->objectForKey(S(k))) : nullptr;
+            return n ? n->intValue() : -999;
+        }
+        std::vector<std::string> names;
+        YDictionary* last = nullptr;
+        int lastMask = 0;
+    };
+    testsupport::RecordingLauncher launcher;
+    OneBannerPromotion promotion;
+    ParamRecorder params;
+};
+
+TEST_F(GameControllerLinksTest, LinksOpenOnlyWhatTheOpenerTakes)
+{
+    play(2);
+    game->openInternalLink(S("lk:app:123"));
+    ASSERT_EQ(platform::system::Alerts::pending().size(), 1u) << "the store notice";
+    EXPECT_NE(platform::system::Alerts::pending()[0].message.find("123"), std::string::npos);
+    platform::system::Alerts::clear();
+    game->openInternalLink(S("lk:app:12a"));
+    EXPECT_TRUE(platform::system::Alerts::pending().empty());
+    EXPECT_FALSE(game->gameScene->updateable) << "a link leaves the game paused";
+
+    // The superpower link with no stock: nothing but the pause.
+    preferences->alterSPCount(-preferences->getSPCount());
+    game->openInternalLink(S("lk:sp20"));
+    EXPECT_FALSE(game->activateSuperpowersOnRestart);
+    EXPECT_EQ(game->state, GAME_EXIT_PLAYING);
+    EXPECT_FALSE(game->gameScene->updateable);
+
+    // From an interstitial: "javascript:" and "file:" open nothing, a web address does.
+    for (const char* link : {"javascript:x", "file:///etc/passwd"}) {
+        promotion.link = link;
+        game->interstitialActionPressed(nullptr);
+    }
+    EXPECT_TRUE(launcher.calls.empty());
+    promotion.link = "https://example.com/a";
+    game->interstitialActionPressed(nullptr);
+    EXPECT_EQ(launcher.calls.size(), 1u);
+    EXPECT_EQ(params.names.back(), "ADS_AD_PRESSED");
+    EXPECT_EQ(params.intParam("banner_id"), 41);
+
+    // The cartoons link leaves even a level being played.
+    game->resumeGame();
+    promotion.link = "lk:cartoons";
+    game->interstitialActionPressed(nullptr);
+    EXPECT_EQ(game->state, GAME_EXIT_CARTOONS);
+    EXPECT_TRUE(exited(GAME_EXIT_CARTOONS));
+}
+
+TEST_F(GameControllerLinksTest, AdEventsReportLevelAndPackPlusTwo)
+{
+    play(2);
+    preferences->setLastPlayedLevel(2, 7);
+    game->interstitialOpened(nullptr);
+    EXPECT_EQ(params.names.back(), "ADS_AD_SHOWN");
+    EXPECT_EQ(params.intParam("level"), 9);
+    EXPECT_EQ(params.intParam("pack"), 4);
+    EXPECT_EQ(params.lastMask, 7);
+    EXPECT_FALSE(game->gameScene->updateable);
+    game->interstitialClosed(nullptr);
+    EXPECT_TRUE(game->gameScene->updateable);
+    game->interstitialShown();
+    EXPECT_EQ(params.intParam("banner_id"), -1);
+}
+
+TEST_F(GameControllerLinksTest, ADueInterstitialShowsAtTheNextFrameAndLeavingGoesToTheBoxes)
+{
+    play(2);
+    game->interstitialPending = true;
+    game->update(1.0f / 60);
+    EXPECT_EQ(promotion.made, 1);
+    EXPECT_FALSE(game->interstitialPending);
+    EXPECT_FALSE(game->gameScene->updateable);
+    GamePromotion::install(nullptr);
+    game->interstitialPending = true;
+    game->update(1.0f / 60);
+    EXPECT_FALSE(game->createVrl2Promo()) << "the default promotion shows nothing";
+    game->showBoxSelect();
+    EXPECT_EQ(game->state, GAME_EXIT_BOX_SELECT);
+    EXPECT_TRUE(exited(GAME_EXIT_BOX_SELECT));
 }
