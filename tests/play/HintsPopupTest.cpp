@@ -1,6 +1,8 @@
 // The hint offer: when a restart earns one, of which kind, and what its buttons do.
 #include <gtest/gtest.h>
 
+#include "graphics/widgets/Button.h"
+#include "graphics/widgets/VBox.h"
 #include "play/HintsPopup.h"
 #include "support/SaveDataFixture.h"
 
@@ -63,6 +65,24 @@ TEST_F(HintsOffer, AResetLetsTheGiftComeAgainButNotPastTwoOffersARun)
     EXPECT_EQ(restarts(0, 0, 10).back(), HintsPopup::TYPE_GIFT) << "the second offer of the run, a gift again";
     preferences->resetToDefaults();
     EXPECT_EQ(restarts(0, 0, 10).back(), 0);
+}
+
+} // namespace
+
+#include "play/ResultPopup.h"
+
+namespace {
+
+TEST(ResultPopup, HoldsItsCloseButtonDecorationAndColumnInThatOrder)
+{
+    ResultPopup* popup = ResultPopup::create();
+    // The frame's pieces come first; the popup's own three children follow.
+    const int n = popup->childrenCount();
+    ASSERT_GE(n, 3);
+    EXPECT_NE(dynamic_cast<Button*>(popup->getChild(n - 3)), nullptr);
+    EXPECT_NE(dynamic_cast<VBox*>(popup->getChild(n - 1)), nullptr);
+    EXPECT_EQ(popup->getChild(n - 1)->childrenCount(), 3) << "title, text, picture";
+    EXPECT_EQ(ResultPopup::showPopup(nullptr)->name->asUtf8(), "result_popup");
 }
 
 } // namespace
