@@ -1,9 +1,10 @@
 // Reading the recorded solutions when the game screen is made: the bundle's "maps/hints.bin" (185
 // levels) read and every level processed into its replay events. It runs once per game screen
 // during the cold start, so it should stay a small share of the start's 300 ms.
-// BM_ReadHints reads the built bundle's file when it has one, else 185 levels made here of the
-// size a played solution has (ten swipes and taps, about 120 samples a level).
-// BM_ProcessLevel processes the longest level of that set alone.
+// BM_ReadHints/0 reads the built bundle's file (the packs recorded so far); BM_ReadHints/1 reads
+// 185 levels made here, each longer than a played solution (10 to 30 swipes and taps, about 170
+// samples a level), for the whole game's file. BM_ProcessLevel processes the longest level of
+// that made set alone.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -35,17 +36,17 @@ HintMap madeSolutions()
     return hints;
 }
 
-std::vector<unsigned char> fileBytes()
+std::vector<unsigned char> fileBytes(bool made)
 {
     std::string bytes;
-    if (platform::storage::readWholeFile(std::string(WUMPET_BUILT_BUNDLE) + "/maps/hints.bin", bytes) && !bytes.empty())
+    if (!made && platform::storage::readWholeFile(std::string(WUMPET_BUILT_BUNDLE) + "/maps/hints.bin", bytes))
         return std::vector<unsigned char>(bytes.begin(), bytes.end());
     return HintsFile::write(madeSolutions());
 }
 
 void BM_ReadHints(benchmark::State& state)
 {
-    const std::vector<unsigned char> bytes = fileBytes();
+    const std::vector<unsigned char> bytes = fileBytes(state.range(0) != 0);
     size_t levels = 0;
     for (auto _ : state) {
         HintMap hints;
@@ -60,12 +61,12 @@ void BM_ReadHints(benchmark::State& state)
     state.counters["levels"] = static_cast<double>(levels);
     state.counters["bytes"] = static_cast<double>(bytes.size());
 }
-BENCHMARK(BM_ReadHints)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadHints)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_ProcessLevel(benchmark::State& state)
 {
     HintMap hints;
-    const std::vector<unsigned char> bytes = fileBytes();
+    const std::vector<unsigned char> bytes = fileBytes(true);
     HintsFile::read(bytes.data(), bytes.size(), hints, "hints.bin");
     LevelHint longest;
     size_t samples = 0;
