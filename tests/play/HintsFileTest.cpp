@@ -478,3 +478,30 @@ TEST(HintsText, FileNamesAreThoseOfTheMaps)
 }
 
 } // namespace
+
+namespace {
+
+// The fuzz target's check over seeded byte flips: whatever the reader keeps writes and reads back
+// whole. Under the sanitizer build this is the cheap cousin of fuzz/HintsFileFuzz.cpp.
+TEST(HintsFile, FlippedBytesNeverBreakTheReader)
+{
+    const std::vector<unsigned char> good = HintsFile::write(sampleMap());
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 3000; ++round) {
+        std::vector<unsigned char> bytes = good;
+        for (int flips = 1 + next() % 3; flips > 0; --flips)
+            bytes[next() % bytes.size()] = static_cast<unsigned char>(next());
+        HintMap read;
+        HintsFile::read(bytes.data(), bytes.size(), read, "");
+        const std::vector<unsigned char> again = HintsFile::write(read);
+        HintMap back;
+        ASSERT_TRUE(HintsFile::read(again.data(), again.size(), back, "").complete) << round;
+        ASSERT_EQ(back.size(), read.size()) << round;
+    }
+}
+
+} // namespace
