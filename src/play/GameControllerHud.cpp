@@ -509,7 +509,9 @@ void GameController::restartPath(int code)
     logLevelEvent("GAME_LEVEL_STARTED", "method", "manual_restart", false);
     fadeThroughWhite();
     logLevelEvent("GAME_LEVEL_COMPLETED", "reason", "restart", true);
+    // A restart leaves a replay and a recording alike.
     isHintReplay = false;
+    clearRecording();
     state = code;
     s->setEnabled(true);
     play::playClick();

@@ -618,6 +618,14 @@ TEST_F(GameControllerHintsTest, ARecordedWinWritesEverySolutionToTheSaveFolder)
     ASSERT_EQ(recorded.touches.size(), 1u);
     EXPECT_EQ(recorded.touches.begin()->second.size(), 2u);
     EXPECT_EQ(recorded.replayEvents.size(), 1u);
+
+    // A restart ends a recording as it ends a replay.
+    play(2);
+    game->onButtonPressed(GAME_BUTTON_RECORD_TOUCHES);
+    ASSERT_TRUE(game->isRecording());
+    game->onButtonPressed(GAME_BUTTON_RESTART);
+    EXPECT_FALSE(game->isRecording());
+    EXPECT_FALSE(game->recordTouchesButton->on());
 }
 
 TEST_F(GameControllerHintsTest, TheFourthRestartOfALevelWithASolutionOffersTheGift)
