@@ -27,6 +27,7 @@
 #include "graphics/widgets/ToggleButton.h"
 #include "platform/host/Trace.h"
 #include "play/AchievementNotification.h"
+#include "play/HintsPopup.h"
 #include "play/PlayHelpers.h"
 #include "play/ResultScreen.h"
 #include "progress/Achievement.h"
@@ -70,8 +71,8 @@ int lastLevelIndex(int pack)
 
 GameController* GameController::initWithParentAndPack(ViewController* newParent, int pack)
 {
-    // The recorded solutions of the bundle come with the hints; none are kept yet.
     ViewController::initWithParent(newParent);
+    HintsFile::loadHints(hints);
     View* view = View::alloc()->initFullscreen();
     addViewwithID(view, VIEW_GAME);
     view->release();
@@ -95,6 +96,7 @@ GameController* GameController::initWithParentAndPack(ViewController* newParent,
 
     resultScreen = ResultScreen::allocAndAutorelease();
     resultScreen->initWithButtonDelegate(this);
+    resultScreen->solutionQuery = [this](int p, int l) { return hasRecordedSolution(p, l); };
     resultScreen->setName(key("resultScreen"));
     view->addChild(resultScreen);
 
@@ -130,8 +132,6 @@ void GameController::dealloc()
     if (gameScene)
         resetLevel();
     releaseAndClear(pendingMap);
-    for (auto& entry : hints)
-        entry.second->release();
     hints.clear();
     if (gameScene && gameScene->gameController == this)
         gameScene->setGameController(nullptr);
@@ -163,10 +163,16 @@ int GameController::getCurrentLevel()
     return l ? l->getCurrentLevel() : 0;
 }
 
+bool GameController::hasRecordedSolution(int pack, int level)
+{
+    const LevelHint* hint = getLevelHint(pack, level);
+    return hint && !hint->touches.empty();
+}
+
 LevelHint* GameController::getLevelHint(int pack, int level)
 {
-    auto it = hints.find({static_cast<uint32_t>(pack), static_cast<uint32_t>(level)});
-    return it == hints.end() ? nullptr : it->second;
+    auto it = hints.find({static_cast<unsigned>(pack), static_cast<unsigned>(level)});
+    return it == hints.end() ? nullptr : &it->second;
 }
 
 std::string GameController::levelNameFor(int pack, int level)
@@ -308,12 +314,20 @@ void GameController::loadMap(XMLNode* map)
     if (Application::sharedCanvas())
         gameScene->draw();
     state = GAME_EXIT_PLAYING;
+    // A hint offer shown while the map faded in keeps the level waiting behind it.
+    if (View* view = activeView())
+        if (view->getChildWithName(key("hints_popup"))) {
+            gameScene->updateable = false;
+            gameScene->setTouchMode(YTOUCH_TOUCHABLE, false);
+        }
     onLevelRestarted();
     if (View* view = getView(VIEW_GAME))
         if (Text* name = dynamic_cast<Text*>(view->getChildWithName(key("levelName"))))
             name->setString(YString::createFromStdString(getLevelName()));
     checkForUpdate();
     traceHudPending = true;
+    if (isHintReplay)
+        platform::trace::line("hint replay");
 }
 
 void GameController::resetLevel()
@@ -332,17 +346,17 @@ void GameController::resetLevel()
     switchHintToggleOff();
     disableHintButton(false);
     if (loader() && hintButton) {
-        const std::pair<uint32_t, uint32_t> id{static_cast<uint32_t>(getCurrentPack()),
-                                               static_cast<uint32_t>(getCurrentLevel())};
-        LevelHint*& hint = hints[id];
-        if (!hint)
-            hint = LevelHint::alloc();
+        // Only a level with something to replay offers its hint.
         if (recordingHint) {
-            hint->touches.clear();
-            hint->candyRecords.clear();
+            // Each attempt records afresh; positions are overwritten step by step.
+            LevelHint& hint =
+                hints[{static_cast<unsigned>(getCurrentPack()), static_cast<unsigned>(getCurrentLevel())}];
+            hint.clearTouches();
+            if (recordPositions)
+                hint.hasCandyRecords = true;
             hintButton->visible = false;
         } else {
-            hintButton->visible = !hint->touches.empty();
+            hintButton->visible = hasRecordedSolution(getCurrentPack(), getCurrentLevel());
         }
     }
     if (topPool)
@@ -402,8 +416,12 @@ void GameController::update(float dt)
         traceHudPending = false;
         traceHud();
     }
-    if (interstitialPending)
+    if (interstitialPending) {
         interstitialPending = false;
+        showInterstitial();
+    }
+    if (followHint)
+        followHintTarget();
 }
 
 // --- touches ---
@@ -429,12 +447,10 @@ bool GameController::handleTouches(YSet<YUITouch>* touches, YUIEvent* event, int
     const int n = list ? list->count() : 0;
 
     if (!handled && recordingHint) {
-        LevelHint*& hint = hints[{static_cast<uint32_t>(getCurrentPack()), static_cast<uint32_t>(getCurrentLevel())}];
-        if (!hint)
-            hint = LevelHint::alloc();
+        LevelHint& hint = hints[{static_cast<unsigned>(getCurrentPack()), static_cast<unsigned>(getCurrentLevel())}];
         for (int i = 0; i < n; ++i)
             if (YUITouch* t = list->objectAtIndex(i))
-                hint->addTouch(gameScene->levelTime, LevelHint::RecordedTouch{kind, t->index, Vector{t->x, t->y}});
+                hint.addTouch(gameScene->levelTime, kind, t->x, t->y, t->index);
     }
     if (isHintReplay) {
         const bool marked = event && event->synthetic;
@@ -504,6 +520,8 @@ void GameController::onComplete(int stars)
         s->dispatcher->cancelAllDispatches();
     resultScreen->setTimeBonusesScore(s->levelTime, static_cast<int>(s->timeBonus), static_cast<int>(s->starBonus),
                                       s->score);
+    if (recordingHint)
+        writeRecordedHints();
     clearRecording();
 
     bool mayReport = true;
@@ -580,6 +598,16 @@ void GameController::onRestart()
 {
     if (superpowersButton)
         superpowersButton->setTouchMode(YTOUCH_TOUCHABLE, !isHintReplay);
+    // A level with nothing to replay is offered no hint, and its restarts are not counted.
+    if ((state != GAME_EXIT_LOST && state != GAME_EXIT_RESTART) || !hasRecordedSolution(getCurrentPack(), getCurrentLevel()))
+        return;
+    const int type = HintsPopup::notifyLevelRestarted(getCurrentPack(), getCurrentLevel());
+    if (type < 1)
+        return;
+    HintsPopup::createWithType(type, this)->showPopupInView(activeView());
+    gameScene->updateable = false;
+    gameScene->setTouchMode(YTOUCH_TOUCHABLE, false);
+    gameScene->stopGameSounds();
 }
 
 void GameController::onNewLevel()
@@ -613,6 +641,7 @@ void GameController::activate()
     activatedBefore = true;
     resultShownSinceActivation = false;
     continueAchievementBanners();
+    createVrl2Promo();
 }
 
 void GameController::deactivate(bool stopEffects)

@@ -15,6 +15,8 @@
 #include "graphics/timeline/TimelineDelegate.h"
 #include "graphics/widgets/ButtonDelegate.h"
 #include "graphics/widgets/VRLPopupDelegate.h"
+#include "play/HintsFile.h"
+#include "play/PromoDelegates.h"
 #include "resources/XMLDomLoaderDelegate.h"
 #include "scene/GameScreenDelegate.h"
 
@@ -22,7 +24,6 @@ class AnimationsPool;
 class BaseElement;
 class Button;
 class GameScene;
-class LevelHint;
 class RectangleElement;
 class ResultScreen;
 class ToggleButton;
@@ -69,7 +70,10 @@ class GameController : public ViewController,
                        public XMLDomLoaderDelegate,
                        public TimelineDelegate,
                        public VRLPopupDelegate,
-                       public GameScreenDelegate {
+                       public GameScreenDelegate,
+                       public PromoBannerDelegate,
+                       public InterstitialBannerDelegate,
+                       public PromoViewDelegate {
 public:
     Y_OBJECT_ALLOC(GameController)
 
@@ -140,16 +144,55 @@ public:
     void disableHintButton(bool disable) override;
     void disableSpButton(bool disable) override;
     BaseElement* getSuperpowerButton() override;
-    bool isHintInUse() override { return false; }
+    bool isHintInUse() override { return isHintReplay; }
     void playSPButtonTutorial() override;
     void updateSpCounter(bool pulse) override;
     virtual void updateHintsCounter(bool pulse);
-    void activateSuperpowers() override {}
-    void deactivateSuperpowers() override {}
+    void activateSuperpowers() override;
+    void deactivateSuperpowers() override;
     bool isRecording() override { return recordingHint; }
     bool isReplaying() override { return isHintReplay; }
     int getState() override { return state; }
     LevelHint* getLevelHint(int pack, int level) override;
+    // The level has recorded touches to replay (pack and level from 0).
+    bool hasRecordedSolution(int pack, int level);
+
+    // --- recorded solutions (GameControllerHints.cpp) ---
+    // A level run's hint options, before its first map loads: record the level (with the candies'
+    // positions), replay its solution, answer the replay's targets as a player would, and read the
+    // solutions from `hintsFile` instead of the bundle.
+    void startRun(bool record, bool positions, bool hint, bool follow, const std::string& hintsFile);
+    // Buttons 9 to 13.
+    void superpowersPressed();
+    void recordPressed(bool positions);
+    void hintPressed(int id);
+    // After a win while recording: the level's touches processed and every solution written.
+    void writeRecordedHints();
+    // --follow-hint: a frame after a target shows, it is answered through the touch handlers.
+    void followHintTarget();
+
+    // --- links, interstitials and cross-promotion (GameControllerPromo.cpp) ---
+    void openInternalLink(YString* link) override;
+    void promoBannerOpen() override;
+    void promoBannerClose() override;
+    void interstitialOpened(BaseBanner* banner) override;
+    void interstitialClosed(BaseBanner* banner) override;
+    void interstitialActionPressed(BaseBanner* banner) override;
+    void interstitialCancelPressed(BaseBanner* banner) override;
+    BaseElement* provideActionButton(BaseBanner* banner) override;
+    BaseElement* provideCloseButton(BaseBanner* banner) override;
+    void promoOpened(PromoView* view) override;
+    void promoClosed(PromoView* view) override;
+    // The ad network's interstitial showed over this screen.
+    void interstitialShown();
+    // The feed's interstitial between levels, when one is due.
+    void showInterstitial();
+    // The cross-promotion view between levels; true when it showed.
+    bool createVrl2Promo();
+    void showBoxSelect();
+    void pauseScene();
+    // "ADS_AD_SHOWN" and "ADS_AD_PRESSED": level and pack of the last played level, each + 2.
+    static void logAdEvent(const char* name, int bannerId);
 
     // Duties of neighbours still to come, called where they hang.
     void reportPackLeaderboard(int pack, int level, int stars);
@@ -187,7 +230,11 @@ public:
     XMLNode* pendingMap; // retained while set
     bool recordingHint;
     bool isHintReplay;
-    std::map<std::pair<uint32_t, uint32_t>, LevelHint*> hints; // each retained
+    HintMap hints;
+    bool recordPositions;
+    bool followHint;
+    BaseElement* followedTarget; // weak: only compared
+    int32_t followFrames;
     YMapLoader* mapLoader; // weak: the root's
     bool tearingDown = false;
 

@@ -509,7 +509,9 @@ void GameController::restartPath(int code)
     logLevelEvent("GAME_LEVEL_STARTED", "method", "manual_restart", false);
     fadeThroughWhite();
     logLevelEvent("GAME_LEVEL_COMPLETED", "reason", "restart", true);
+    // A restart leaves a replay and a recording alike.
     isHintReplay = false;
+    clearRecording();
     state = code;
     s->setEnabled(true);
     play::playClick();
@@ -616,8 +618,19 @@ void GameController::onButtonPressed(int id)
         deactivate(true);
         play::playClick();
         return;
+    case GAME_BUTTON_SUPERPOWERS:
+        superpowersPressed();
+        return;
+    case GAME_BUTTON_RECORD_TOUCHES:
+    case GAME_BUTTON_RECORD_ALL:
+        recordPressed(id == GAME_BUTTON_RECORD_ALL);
+        return;
+    case GAME_BUTTON_HINT:
+    case GAME_BUTTON_RESULT_HINT:
+        hintPressed(id);
+        return;
     default:
-        // The challenge, superpower, record and hint buttons come with their own screens.
+        // The challenge button comes with its own screen.
         return;
     }
 }
@@ -637,6 +650,12 @@ bool GameController::menuButtonPressed()
 
 bool GameController::backButtonPressed()
 {
+    View* view = activeView();
+    if (VRLPopup* offer = view ? dynamic_cast<VRLPopup*>(view->getChildWithName(key("hints_popup"))) : nullptr) {
+        play::playClick();
+        offer->hidePopup();
+        return true;
+    }
     if (resultScreen->isEnabled()) {
         onButtonPressed(GAME_BUTTON_MENU);
         return true;
@@ -651,4 +670,9 @@ void GameController::popupClosed(VRLPopup* popup)
         return;
     if (popup->name->isEqualToString(key("popup")) && !isPauseMenuShowing())
         resumeGame();
+    if (popup->name->isEqualToString(key("hints_popup"))) {
+        resumeGame();
+        updateSpCounter(true);
+        updateHintsCounter(true);
+    }
 }

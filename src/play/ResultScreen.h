@@ -4,6 +4,7 @@
 // into the score in a small two-column display. Its buttons (menu, restart, next) report their
 // ids to the game screen. A win with superpowers or by a hint replay shows only its label. Main
 // thread only.
+#include <functional>
 #include <cstdint>
 #include <string>
 
@@ -38,8 +39,9 @@ public:
     // Opens the next pack when the stars won reach its price; once per result. The game screen
     // asks at the win, so the opened pack is saved with it; the panel shows it after counting.
     static bool shouldShowUnlockedPack();
-    // The level also has a recorded solution to offer. None are kept yet.
-    static bool levelHasRecordedSolution(int pack, int level) { return false; }
+    // The level also has a recorded solution to offer; the game screen answers.
+    bool levelHasRecordedSolution(int pack, int level) { return solutionQuery && solutionQuery(pack, level); }
+    std::function<bool(int, int)> solutionQuery;
     static void playDelayedAnimation(void* target, YObject* name);
 
     // "%d:%02d" of the time rounded to whole seconds.

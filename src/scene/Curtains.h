@@ -1,17 +1,27 @@
 #pragma once
-// Curtains: the frame shown around the level while a hint replays. This stand-in draws nothing;
-// the replay's own curtains come with the game screen. Main thread only.
-#include "framework/YObject.h"
+// Curtains: the frame around the level while a hint replays, two curtain animations drawn in at
+// the top and bottom edges of the screen. Shown, they update and draw; hidden, they do neither. A
+// hide that is not immediate plays the curtains out first. Main thread only.
+#include "graphics/element/BaseElement.h"
+#include "graphics/timeline/TimelineDelegate.h"
 
-class Curtains : public YObject {
+class FlashAnimation;
+
+class Curtains : public BaseElement, public TimelineDelegate {
 public:
     Y_OBJECT_ALLOC(Curtains)
 
-    virtual Curtains* initWith() { return this; }
-    virtual void update(float dt) {}
-    virtual void draw() {}
-    virtual void show() { shown = true; }
-    virtual void hide(bool animated) { shown = false; }
+    enum { STATE_HIDDEN = 0, STATE_SHOWN = 1 };
 
-    bool shown;
+    virtual Curtains* initWith();
+    void draw() override;
+    void update(float dt) override;
+    virtual void show();
+    virtual void hide(bool immediately);
+    void timelineFinished(Timeline* timeline) override;
+    bool shown() const { return state == STATE_SHOWN; }
+
+    FlashAnimation* top;    // child, or null without the art
+    FlashAnimation* bottom; // child, or null without the art
+    int32_t state;
 };

@@ -1,74 +1,44 @@
 #pragma once
-// FireflyTouchableHint: the firefly a hint replay stops behind, for the player to answer with a
-// touch. This stand-in draws nothing and never counts a touch as an answer (the hints' own
-// firefly comes with the game screen); a flying one reports its flight segment by segment, each
-// when the firefly reaches the point's time, to its delegate, which draws it as a cut trail.
+// FireflyTouchableHint: a hint target with its firefly. Over a tap target the firefly hovers and
+// taps; over a swipe target it flies the recorded swipe again and again, reporting each segment
+// of its flight to its delegate (the scene draws it as a cut trail), with a burst of glow at each
+// new flight. The firefly's art comes from the bundle; without it the target still judges touches.
 // Main thread only.
 #include <vector>
 
-#include "framework/YObject.h"
-#include "math/ValueTypes.h"
+#include "graphics/timeline/TimelineDelegate.h"
+#include "scene/TouchableHint.h"
+
+class FlashAnimation;
+class HintParticles;
 
 class FireflyTouchableHintDelegate {
 public:
     virtual ~FireflyTouchableHintDelegate() = default;
-    // One segment of a flying firefly's flight.
+    // One segment of a flying firefly's flight, in the scene's coordinates.
     virtual void onFlyTail(Vector from, Vector to, int touchIndex) = 0;
 };
 
-class FireflyTouchableHint : public YObject {
+class FireflyTouchableHint : public TouchableHint, public TimelineDelegate {
 public:
     Y_OBJECT_ALLOC(FireflyTouchableHint)
 
-    struct FlightPoint {
-        float time; // seconds from the firefly's start
-        Vector position;
-    };
+    static constexpr int RES_FIREFLY = 64;
+    // The timeline id of the flight on the firefly; the art's own scenes take 0 to 5.
+    static constexpr int FLIGHT_TIMELINE = 6;
 
-    // A firefly standing at `position`.
-    virtual FireflyTouchableHint* initWith(float newSize, Vector newPosition, int newNumber, int newAction)
-    {
-        size = newSize;
-        position = newPosition;
-        number = newNumber;
-        action = newAction;
-        return this;
-    }
-    // A firefly that flies through the points.
-    virtual FireflyTouchableHint* initWith(const std::vector<FlightPoint>& newPoints, int newAction)
-    {
-        points = newPoints;
-        action = newAction;
-        if (!points.empty())
-            position = points.front().position;
-        return this;
-    }
+    FireflyTouchableHint* initWith(float radius, Vector position, float angle, int action) override;
+    FireflyTouchableHint* initWith(const std::vector<LevelHint::EventPoint>& path, int touchIndex) override;
+    void timelinereachedKeyFramewithIndex(Timeline* timeline, KeyFrame* keyFrame, int index) override;
+    void timelineFinished(Timeline* timeline) override;
     void setDelegate(FireflyTouchableHintDelegate* newDelegate) { delegate = newDelegate; }
 
-    virtual void update(float dt)
-    {
-        elapsed += dt;
-        while (reached < points.size() && points[reached].time <= elapsed) {
-            position = points[reached].position;
-            if (reached > 0 && delegate)
-                delegate->onFlyTail(points[reached - 1].position, position, 0);
-            reached++;
-        }
-    }
-    virtual void draw() {}
-
-    // The answer to the player's touch: 0 to 6, of which 1 to 3 count.
-    virtual int handleTouchDown(float x, float y) { return 0; }
-    virtual int handleTouchMove(float x, float y) { return 0; }
-    virtual int handleTouchUp(float x, float y) { return 0; }
-    static bool isValidResult(int result) { return result >= 1 && result <= 3; }
-
-    float size;
-    Vector position;
-    int number;
-    int action;
-    std::vector<FlightPoint> points;
-    size_t reached; // points flown to
-    float elapsed;
+    // The element the flight timeline moves: the firefly's art, or a bare stand-in without it.
+    BaseElement* firefly;          // child
+    HintParticles* particles;      // child
     FireflyTouchableHintDelegate* delegate; // weak
+
+private:
+    void addFirefly();
+    void addParticles();
 };

@@ -37,6 +37,7 @@
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "progress/Achievement.h"
+#include "platform/host/Trace.h"
 #include "scene/GameScene.h"
 #include "scene/GameScreenDelegate.h"
 #include "scene/SceneIds.h"
@@ -164,6 +165,7 @@ bool GameScene::processTouchDown(float x, float y, int touchIndex)
     // While a replay waits behind a firefly, the first finger answers it and nothing else acts.
     if (fireflyHint && replayWaiting) {
         if (touchIndex == 0 && FireflyTouchableHint::isValidResult(fireflyHint->handleTouchDown(x, y))) {
+            platform::trace::line("hint target answered");
             releaseAndClear(fireflyHint);
             replayWaiting = false;
         }
@@ -443,6 +445,7 @@ bool GameScene::processTouchUp(float x, float y, int touchIndex)
         return false;
     if (fireflyHint && replayWaiting) {
         if (touchIndex == 0 && FireflyTouchableHint::isValidResult(fireflyHint->handleTouchUp(x, y))) {
+            platform::trace::line("hint target answered");
             releaseAndClear(fireflyHint);
             replayWaiting = false;
             forEach(candies, [](Candy* candy) {

@@ -3,6 +3,9 @@
 // the game screen before the next step, the candies' positions are recorded or forced after each
 // step, and a replay event stops the replay behind a firefly until the player answers. The frame
 // ends with what a draw would set.
+#include <cstdio>
+#include <string>
+
 #include "framework/Touch.h"
 #include "framework/YSet.h"
 #include "framework/media/SoundMgr.h"
@@ -12,6 +15,7 @@
 #include "game/gadgets/Rocket.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/FlashAnimation.h"
+#include "platform/host/Trace.h"
 #include "scene/Curtains.h"
 #include "scene/GameScene.h"
 #include "scene/GameScreenDelegate.h"
@@ -28,6 +32,13 @@ constexpr int FIRST_BOMB_SLOT = 7;
 constexpr int FIRST_AXE_SLOT = 12;
 constexpr int FIRST_ROCKET_SLOT = 17;
 constexpr int LAST_SLOT_OF_KIND = 4; // five of each kind
+
+std::string traceNumber(float v)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", static_cast<double>(v));
+    return text;
+}
 
 void addOnce(YSet<YUITouch>* set, YUITouch* touch)
 {
@@ -55,7 +66,7 @@ void GameScene::update(float dt)
         // where the step before ended.
         const float before = levelTime;
         simulationStep(dt, FIXED_STEP, true);
-        if (hint && hint->candyRecordEnabled && gameController)
+        if (hint && hint->hasCandyRecords && gameController)
             recordOrForceCandies(hint);
         if (replaying && gameController->getState() == GameScreenDelegate::STATE_PLAYING && hint &&
             !hint->touches.empty() && !replayWaiting)
@@ -169,18 +180,19 @@ void GameScene::recordOrForceCandies(LevelHint* hint)
 
 void GameScene::collectReplayTouches(LevelHint* hint, float from, float to)
 {
+    hint->process();
     std::vector<const LevelHint::ReplayEvent*> noted;
     for (auto it = hint->touches.upper_bound(from); it != hint->touches.end() && it->first <= to; ++it) {
-        for (const LevelHint::RecordedTouch& recorded : it->second) {
+        for (const LevelHint::RecordTouch& recorded : it->second) {
             // A touch of no finger the screen knows is dropped.
-            if (recorded.touchId < 0 || recorded.touchId > 4)
+            if (recorded.touchIndex < 0 || recorded.touchIndex > LevelHint::MAX_TOUCH_INDEX)
                 continue;
-            YUITouch* touch = YUITouch::createWithXY(recorded.position.x, recorded.position.y);
-            touch->index = recorded.touchId;
-            switch (recorded.phase) {
-            case 0: {
-                auto event = hint->events.find(it->first);
-                if (event != hint->events.end())
+            YUITouch* touch = YUITouch::createWithXY(recorded.x, recorded.y);
+            touch->index = recorded.touchIndex;
+            switch (recorded.kind) {
+            case LevelHint::BEGAN: {
+                auto event = hint->replayEvents.find(it->first);
+                if (event != hint->replayEvents.end())
                     noted.push_back(&event->second);
                 addOnce(replayTouchesBegan, touch);
                 break;
@@ -202,7 +214,7 @@ void GameScene::collectReplayTouches(LevelHint* hint, float from, float to)
 
     for (const LevelHint::ReplayEvent* event : noted) {
         // An event without points has nowhere to put its firefly.
-        if (event->points.empty())
+        if (event->path.empty())
             continue;
         replayWaiting = true;
         if (fireflyHint) {
@@ -210,15 +222,15 @@ void GameScene::collectReplayTouches(LevelHint* hint, float from, float to)
             fireflyHint = nullptr;
         }
         FireflyTouchableHint* firefly = FireflyTouchableHint::alloc();
-        if (event->kind == 1) {
-            std::vector<FireflyTouchableHint::FlightPoint> flight;
-            for (const LevelHint::EventPoint& p : event->points)
-                flight.push_back(FireflyTouchableHint::FlightPoint{p.time, p.position});
-            firefly->initWith(flight, event->action);
+        const LevelHint::EventPoint& first = event->path.front();
+        if (event->type == LevelHint::EVENT_SWIPE) {
+            firefly->initWith(event->path, event->touchIndex);
             firefly->setDelegate(this);
         } else {
-            firefly->initWith(FIREFLY_SIZE, event->points.front().position, 0, 0);
+            firefly->initWith(FIREFLY_SIZE, Vector{first.x, first.y}, 0, TouchableHint::ACTION_TAP);
         }
+        platform::trace::line(std::string(event->type == LevelHint::EVENT_SWIPE ? "hint target swipe " : "hint target tap ") +
+                              traceNumber(first.x) + " " + traceNumber(first.y));
         fireflyHint = firefly;
         stopCandySounds();
         if (soundMgr)

@@ -4,47 +4,53 @@
 // the scene adds the candies' positions of every step; a replay hands the touches back to the game
 // screen in their frames, forces the positions step by step and stops at each replay event for
 // the player to answer a firefly. Main thread only.
+#include <cstdint>
 #include <map>
 #include <vector>
 
-#include "framework/YObject.h"
 #include "math/ValueTypes.h"
 
-class LevelHint : public YObject {
+class LevelHint {
 public:
-    Y_OBJECT_ALLOC(LevelHint)
+    enum TouchKind { BEGAN = 0, MOVED = 1, ENDED = 2, CANCELLED = 3, SKIPPED = 4 };
+    enum EventType { EVENT_NONE = 0, EVENT_SWIPE = 1, EVENT_TAP = 2 };
+    // The fingers the scene follows; a sample of any other slot is kept but never replayed.
+    static constexpr int MAX_TOUCH_INDEX = 4;
 
+    struct RecordTouch {
+        int32_t kind;
+        int32_t touchIndex;
+        float x;
+        float y;
+    };
     // Held-object slot to the position of its physics point: 0 to 6 candies, 7 to 11 bombs, 12 to
     // 16 axes, 17 and up rockets (17 + index).
     using CandyRecord = std::map<int, Vector>;
-
-    struct RecordedTouch {
-        int phase; // 0 began, 1 moved, 2 ended, 3 cancelled
-        int touchId;
-        Vector position;
-    };
     struct EventPoint {
         float time;
-        Vector position;
+        float x;
+        float y;
     };
     struct ReplayEvent {
-        int kind; // 1: a firefly that flies the points; any other: one that stands at the first
-        int action;
-        std::vector<EventPoint> points;
+        int32_t type = EVENT_NONE;
+        int32_t touchIndex = 0; // a cancelled tap's finger; 0 otherwise
+        float length = 0;
+        std::vector<EventPoint> path;
     };
 
-    // A copy of the record of that step; empty when none was kept.
-    CandyRecord candyRecord(int step) const
-    {
-        auto it = candyRecords.find(step);
-        return it == candyRecords.end() ? CandyRecord() : it->second;
-    }
-    void addCandyRecord(const CandyRecord& record, int step) { candyRecords[step] = record; }
-    // After the touches already kept for that time.
-    void addTouch(float time, const RecordedTouch& touch) { touches[time].push_back(touch); }
+    void addTouch(float time, int kind, float x, float y, int touchIndex);
+    void addCandyRecord(const CandyRecord& record, int step);
+    // A copy of the step's record; a step without one gets an empty one kept.
+    CandyRecord candyRecord(int step);
+    // Empties the touches for a new recording; the positions stay, overwritten step by step.
+    void clearTouches();
+    // Builds replayEvents from the touches, once per change of the touches.
+    void process();
 
-    bool candyRecordEnabled; // the solution keeps the candies' positions of every step
-    std::map<float, std::vector<RecordedTouch>> touches;
-    std::map<float, ReplayEvent> events; // keyed by the time of a began touch
+    bool hasCandyRecords = false;
     std::map<int, CandyRecord> candyRecords;
+    uint32_t version = 2;
+    std::map<float, std::vector<RecordTouch>> touches;
+    std::map<float, ReplayEvent> replayEvents; // keyed by the time of the event's first point
+    bool processed = false;
 };

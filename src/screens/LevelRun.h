@@ -10,6 +10,13 @@ struct LevelRun {
     int pack = 0;          // from 0
     int level = 0;         // from 0
     std::string label;     // how the final line names the level: FILE, or PACK:LEVEL as given
+    // Recorded solutions: record this run, replay the level's solution (and answer its targets),
+    // and the file to read them from instead of the bundle's.
+    bool record = false;
+    bool recordPositions = false;
+    bool hint = false;
+    bool followHint = false;
+    std::string hintsFile;
 };
 
 // --challenge NAME:YYYY-MM-DD: the offer the root hands to the challenges once at start-up, after

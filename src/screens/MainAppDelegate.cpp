@@ -1,5 +1,7 @@
 #include "screens/MainAppDelegate.h"
 
+#include "play/HintsFile.h"
+
 #include <cstdio>
 #include <iostream>
 
@@ -94,6 +96,25 @@ int prepare(const platform::ProgramOptions& options, LevelRun& run)
         }
         if (!mapLoads("maps/" + name->asUtf8(), data))
             return 1;
+    }
+    run.record = options.record;
+    run.recordPositions = options.recordPositions;
+    run.hint = options.hint;
+    run.followHint = options.followHint;
+    run.hintsFile = options.hints;
+    // A replay of nothing would wait for a player forever: said now, before any window.
+    if (run.hint && !run.fromFile) {
+        HintMap hints;
+        if (run.hintsFile.empty())
+            HintsFile::loadHints(hints);
+        else
+            HintsFile::loadFile(run.hintsFile, hints);
+        auto it = hints.find({static_cast<unsigned>(run.pack), static_cast<unsigned>(run.level)});
+        if (it == hints.end() || it->second.touches.empty()) {
+            std::fprintf(stderr, "wumpet: level %s has no recorded solution in %s\n", options.level.c_str(),
+                         run.hintsFile.empty() ? "maps/hints.bin" : run.hintsFile.c_str());
+            return 2;
+        }
     }
     run.active = true;
     return 0;

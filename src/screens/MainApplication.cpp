@@ -7,6 +7,7 @@
 #include "framework/YBuildConfig.h"
 #include "progress/AnalyticsEvents.h"
 #include "progress/AnalyticsSender.h"
+#include "play/HintsPopup.h"
 #include "progress/MainPreferences.h"
 #include "progress/ServerConfigManager.h"
 #include "resources/DataCheck.h"
@@ -85,6 +86,8 @@ int MainApplication::checkData(int screenWidth, int screenHeight)
 
 Preferences* MainApplication::createPreferences()
 {
+    // A progress reset lets the hint offer make its gift again.
+    MainPreferences::prefsResetHook = &HintsPopup::notifyPrefsReseted;
     return MainPreferences::alloc()->init();
 }
 

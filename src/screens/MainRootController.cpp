@@ -168,6 +168,7 @@ void MainRootController::startLevelRun()
     mapLoader = loader;
     setLevelMapLoader(mapLoader);
     game->mapLoader = mapLoader;
+    game->startRun(levelRun.record, levelRun.recordPositions, levelRun.hint, levelRun.followHint, levelRun.hintsFile);
     addChildwithID(game, ROOT_CHILD_GAME);
     game->release();
 

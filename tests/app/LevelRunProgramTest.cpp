@@ -17,6 +17,7 @@
 #include "resources/YMapLoader.h"
 #include "scene/GameScene.h"
 #include "play/GameController.h"
+#include "play/HintsFile.h"
 #include "screens/MainAppDelegate.h"
 #include "screens/MainRootController.h"
 #include "support/HeavyMaps.h"
@@ -394,6 +395,56 @@ TEST(MapLinterProgram, EveryRefusalSaysWhyAndAMapTooHeavyToStepNamesItsCountAndT
             expected.replace(at, 4, file);
         EXPECT_EQ(expected, out) << c.file;
     }
+}
+
+TEST_F(LevelRunProgramTest, ARecordedSolutionReplaysBehindItsFireflyUpToTheWin)
+{
+    testsupport::TempDir elsewhere;
+    testsupport::writeFile(elsewhere.file("cut.txt"), "20 down 40 150\n21 move 600 150\n22 up 600 150\n");
+    const LevelRunResult recorded =
+        program({"--level", "2:4", "--record", "--touches", elsewhere.file("cut.txt"), "--no-draw", "--trace"}, 300);
+    ASSERT_EQ(PROGRAM_EXIT_OK, recorded.exit) << recorded.err;
+    const std::string won = lastLine(recorded.out);
+    ASSERT_EQ(0u, won.find("level 2:4 won stars ")) << won;
+    EXPECT_NE(std::string::npos, recorded.out.find("hints written 1 levels\n"));
+    HintMap hints;
+    ASSERT_TRUE(HintsFile::loadFile(profile.file("hints.bin"), hints).complete);
+    ASSERT_EQ(1u, hints.size());
+    EXPECT_EQ(std::make_pair(1u, 3u), hints.begin()->first);
+    const LevelHint& solution = hints.begin()->second;
+    EXPECT_EQ(2u, solution.version);
+    ASSERT_EQ(3u, solution.touches.size()) << "down, move, up";
+    ASSERT_EQ(1u, solution.replayEvents.size());
+    EXPECT_EQ(LevelHint::EVENT_SWIPE, solution.replayEvents.begin()->second.type);
+
+    testsupport::TempDir keep;
+    std::filesystem::copy_file(profile.file("hints.bin"), keep.file("hints.bin"));
+    const std::vector<std::string> replay = {"--level", "2:4", "--hint", "--no-draw", "--trace"};
+    auto with = [&](std::vector<std::string> more) {
+        std::vector<std::string> args = replay;
+        args.insert(args.end(), more.begin(), more.end());
+        return program(args, 300);
+    };
+    const LevelRunResult followed = with({"--hints", keep.file("hints.bin"), "--follow-hint"});
+    EXPECT_EQ(PROGRAM_EXIT_OK, followed.exit) << followed.err;
+    EXPECT_EQ(won, lastLine(followed.out));
+    EXPECT_NE(std::string::npos, followed.out.find("hint replay\n"));
+    EXPECT_NE(std::string::npos, followed.out.find("hint target swipe "));
+    EXPECT_NE(std::string::npos, followed.out.find("hint target answered\n"));
+    EXPECT_TRUE(std::regex_search(followed.out, std::regex("event GAME_LEVEL_COMPLETED .*reason=hint")));
+
+    const LevelRunResult waiting = with({"--hints", keep.file("hints.bin")});
+    EXPECT_EQ("level 2:4 playing", lastLine(waiting.out)) << "the replay waits at its firefly";
+
+    const LevelRunResult none = with({"--hints", keep.file("hints.bin"), "--level", "2:2"});
+    EXPECT_EQ(2, none.exit);
+    EXPECT_NE(std::string::npos, none.err.find("level 2:2 has no recorded solution")) << none.err;
+
+    // The recorded file as the bundle's own.
+    std::filesystem::copy_file(keep.file("hints.bin"), bundle->file("maps/hints.bin"));
+    const LevelRunResult shipped = with({"--follow-hint"});
+    std::filesystem::remove(bundle->file("maps/hints.bin"));
+    EXPECT_EQ(won, lastLine(shipped.out)) << shipped.err;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // map that cannot be loaded.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,16 +11,27 @@
 #include "framework/YSet.h"
 #include "framework/YString.h"
 #include "graphics/element/RectangleElement.h"
+#include "graphics/app/View.h"
 #include "graphics/text/Text.h"
+#include "graphics/widgets/ToggleButton.h"
+#include "framework/Touch.h"
 #include "platform/host/Trace.h"
 #include "play/GameController.h"
 #include "play/ResultScreen.h"
-#include "progress/Challenge.h"
-#include "progress/EventLogger.h"
-#include "progress/PeriodicalUpdateDispatcher.h"
+#include "framework/YNumber.h"
+#include "platform/system/Alerts.h"
+#include "platform/system/LinkOpener.h"
+#include "platform/system/RecordingLauncher.h"
+#include "play/GamePromotion.h"
+#include "play/HintsFile.h"
+#include "play/HintsPopup.h"
 #include "progress/Achievement.h"
 #include "progress/AchievementPreferences.h"
+#include "progress/Challenge.h"
+#include "progress/EventLogger.h"
 #include "progress/LeaderbordManager.h"
+#include "progress/PeriodicalUpdateDispatcher.h"
+#include "scene/Curtains.h"
 #include "scene/GameScene.h"
 #include "support/GlobalServices.h"
 #include "support/MapLoaderDoubles.h"
@@ -510,3 +522,344 @@ TEST_F(GameControllerTest, AWinWithoutSuperpowersCountsForTheActiveChallenge)
 }
 
 } // namespace
+// --- superpowers, hints and recorded solutions ---
+
+class GameControllerHintsTest : public GameControllerTest {
+protected:
+    // Level `level` of pack 0 given a recorded tap at 1 s.
+    void giveSolution(int level)
+    {
+        LevelHint& hint = game->hints[{0u, static_cast<unsigned>(level)}];
+        hint.addTouch(1.0f, 0, 160, 240, 0);
+        hint.addTouch(1.1f, 2, 160, 240, 0);
+    }
+    std::string hudText(const char* name)
+    {
+        Text* t = dynamic_cast<Text*>(game->hud()->getChildWithName(S(name)));
+        return t && t->string ? t->string->asUtf8() : std::string("(none)");
+    }
+    void pressSuperpowers()
+    {
+        game->superpowersButton->toggle();
+        game->onButtonPressed(GAME_BUTTON_SUPERPOWERS);
+    }
+};
+
+TEST_F(GameControllerHintsTest, ASuperpowerPressSpendsOneOrNothingWhenTheSceneRefuses)
+{
+    preferences->alterSPCount(1 - preferences->getSPCount());
+    play(2);
+    // This fixture's candy leaves the unsized screen at the first step, which locks the level.
+    game->gameScene->inputLocked = false;
+    pressSuperpowers();
+    EXPECT_NE(game->gameScene->superpowers, 0);
+    EXPECT_EQ(preferences->getSPCount(), 0);
+    EXPECT_EQ(hudText("superpowersText"), "");
+    EXPECT_FLOAT_EQ(game->hud()->getChildWithName(S("superpowersText"))->scaleX, 0.5f);
+    EXPECT_FALSE(game->superpowersButton->visible) << "the shine stands in its place";
+    EXPECT_TRUE(preferences->getBooleanForKey(S("PREFS_SUPERPOWERS_TUTORIAL_SHOWN")));
+    EXPECT_EQ(events.events.front(), "LEVSCR_SUPERON_PRESSED");
+    pressSuperpowers();
+    EXPECT_EQ(preferences->getSPCount(), 0) << "already on: nothing happens";
+
+    // A level already decided: the scene refuses, the stock stays, the toggle goes off.
+    preferences->alterSPCount(3);
+    play(3);
+    game->gameScene->inputLocked = true;
+    pressSuperpowers();
+    EXPECT_EQ(game->gameScene->superpowers, 0);
+    EXPECT_EQ(preferences->getSPCount(), 3);
+    EXPECT_FALSE(game->superpowersButton->on());
+
+    // An empty stock only clicks.
+    preferences->alterSPCount(-3);
+    play(4);
+    pressSuperpowers();
+    EXPECT_EQ(game->gameScene->superpowers, 0);
+    EXPECT_FALSE(game->superpowersButton->on());
+}
+
+TEST_F(GameControllerHintsTest, AHintIsPaidOnceAndReloadsTheLevelAsAReplay)
+{
+    preferences->alterHintsCount(1 - preferences->getHintsCount());
+    giveSolution(2);
+    play(2);
+    EXPECT_TRUE(game->hintButton->visible) << "the level has a solution";
+    game->onButtonPressed(GAME_BUTTON_HINT);
+    EXPECT_TRUE(game->isHintReplay);
+    EXPECT_EQ(game->state, GAME_EXIT_HINT);
+    EXPECT_TRUE(exited(GAME_EXIT_HINT));
+    EXPECT_EQ(preferences->getHintsCount(), 0);
+    EXPECT_TRUE(preferences->isLevelHintBought(0, 2));
+    EXPECT_EQ(events.events.front(), "LEVSCR_HINTBT_PRESSED");
+    EXPECT_EQ(events.events.back(), "LEVSCR_HINT_USED");
+
+    // The head-up display's hint waits for the white fade; the curtains frame the replay.
+    loader->reloadMap();
+    EXPECT_NE(game->pendingMap, nullptr);
+    game->activate();
+    game->update(0);
+    game->update(10.0f);
+    EXPECT_EQ(game->state, GAME_EXIT_PLAYING);
+    EXPECT_TRUE(game->gameScene->curtains->shown());
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "hint replay"), trace.end());
+
+    // The second hint of the level is free even with no stock; from the result panel it loads at once.
+    win(2);
+    game->onButtonPressed(GAME_BUTTON_RESULT_HINT);
+    EXPECT_EQ(game->state, GAME_EXIT_RESULT_HINT);
+    EXPECT_EQ(events.events[events.events.size() - 2], "CUSTOM_HINTPROMORESULT_PRESSED");
+    loader->reloadMap();
+    EXPECT_EQ(game->pendingMap, nullptr);
+    EXPECT_EQ(game->state, GAME_EXIT_PLAYING);
+    EXPECT_TRUE(game->isHintReplay);
+}
+
+TEST_F(GameControllerHintsTest, NoStockOrNoSolutionChargesNothing)
+{
+    preferences->alterHintsCount(-preferences->getHintsCount());
+    giveSolution(3);
+    play(3);
+    game->hintButton->toggle();
+    game->onButtonPressed(GAME_BUTTON_HINT);
+    EXPECT_FALSE(game->isHintReplay) << "an empty stock only clicks";
+    EXPECT_FALSE(game->hintButton->on());
+    EXPECT_EQ(game->state, GAME_EXIT_PLAYING);
+
+    preferences->alterHintsCount(2);
+    play(4);
+    EXPECT_FALSE(game->hintButton->visible) << "a level without a solution shows no hint";
+    game->onButtonPressed(GAME_BUTTON_HINT);
+    EXPECT_FALSE(game->isHintReplay);
+    EXPECT_EQ(preferences->getHintsCount(), 2);
+    EXPECT_FALSE(preferences->isLevelHintBought(0, 4));
+    EXPECT_FALSE(game->resultScreen->levelHasRecordedSolution(0, 4));
+    EXPECT_TRUE(game->resultScreen->levelHasRecordedSolution(0, 3));
+}
+
+TEST_F(GameControllerHintsTest, AReplayedWinStoresStarsButNoScoreAndALossReplaysAgain)
+{
+    giveSolution(5);
+    game->startRun(false, false, true, false, "");
+    play(5);
+    game->onLost();
+    EXPECT_TRUE(game->isHintReplay) << "a loss keeps the replay";
+    loader->reloadMap();
+    game->activate();
+    game->update(0);
+    game->update(10.0f);
+    win(3);
+    EXPECT_EQ(events.events.back(), "GAME_LEVEL_COMPLETED hint");
+    EXPECT_EQ(storedInt("PREFS_STATUS__0_5"), 2);
+    EXPECT_EQ(preferences->getLevelBestScores(0, 5), 0);
+    EXPECT_EQ(preferences->getLevelBestStars(0, 5), 3);
+    // Leaving ends it.
+    game->onButtonPressed(GAME_BUTTON_NEXT);
+    EXPECT_FALSE(game->isHintReplay);
+}
+
+TEST_F(GameControllerHintsTest, ARecordedWinWritesEverySolutionToTheSaveFolder)
+{
+    giveSolution(7);
+    play(1);
+    game->onButtonPressed(GAME_BUTTON_RECORD_ALL);
+    EXPECT_TRUE(game->isRecording());
+    EXPECT_FALSE(game->hintButton->visible);
+    game->update(1.0f / 60);
+    YUITouch* touch = YUITouch::createWithXY(100, 200);
+    YSet<YUITouch>* touches = YSet<YUITouch>::alloc()->initWithObjectscount(&touch, 1);
+    game->touchesBeganwithEvent(touches, YUIEvent::create());
+    game->touchesEndedwithEvent(touches, YUIEvent::create());
+    touches->release();
+    win(1);
+    EXPECT_FALSE(game->isRecording());
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "hints written 2 levels"), trace.end());
+    HintMap written;
+    ASSERT_TRUE(HintsFile::loadFile(dir.file("hints.bin"), written).complete);
+    ASSERT_EQ(written.size(), 2u);
+    const LevelHint& recorded = written.begin()->second;
+    EXPECT_EQ(written.begin()->first, std::make_pair(0u, 1u));
+    EXPECT_EQ(recorded.version, 2u);
+    EXPECT_TRUE(recorded.hasCandyRecords);
+    ASSERT_EQ(recorded.touches.size(), 1u);
+    EXPECT_EQ(recorded.touches.begin()->second.size(), 2u);
+    EXPECT_EQ(recorded.replayEvents.size(), 1u);
+
+    // A restart ends a recording as it ends a replay.
+    play(2);
+    game->onButtonPressed(GAME_BUTTON_RECORD_TOUCHES);
+    ASSERT_TRUE(game->isRecording());
+    game->onButtonPressed(GAME_BUTTON_RESTART);
+    EXPECT_FALSE(game->isRecording());
+    EXPECT_FALSE(game->recordTouchesButton->on());
+}
+
+TEST_F(GameControllerHintsTest, TheFourthRestartOfALevelWithASolutionOffersTheGift)
+{
+    HintsPopup::resetRunState();
+    preferences->alterHintsCount(-preferences->getHintsCount());
+    auto offer = [this] { return game->activeView()->getChildWithName(S("hints_popup")); };
+    play(8);
+    for (int i = 0; i < 4; ++i) {
+        game->onButtonPressed(GAME_BUTTON_RESTART);
+        game->onRestart();
+    }
+    EXPECT_EQ(offer(), nullptr) << "a level with nothing to replay is offered nothing";
+
+    giveSolution(6);
+    play(6);
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_EQ(offer(), nullptr) << i;
+        // As the root does: the map asked for again, the screen activated, then the restart told.
+        game->onButtonPressed(GAME_BUTTON_RESTART);
+        loader->reloadMap();
+        game->activate();
+        game->onRestart();
+        game->update(10.0f);
+    }
+    HintsPopup* popup = dynamic_cast<HintsPopup*>(offer());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->type, HintsPopup::TYPE_GIFT);
+    EXPECT_EQ(preferences->getHintsCount(), 2) << "the gift is given at once";
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "popup hints_popup"), trace.end());
+    EXPECT_FALSE(game->gameScene->updateable) << "the level waits behind the offer, loaded after it or not";
+    popup->onButtonPressed(HintsPopup::BUTTON_USE);
+    EXPECT_TRUE(game->isHintReplay);
+    EXPECT_EQ(game->state, GAME_EXIT_HINT);
+    EXPECT_EQ(preferences->getHintsCount(), 1);
+    EXPECT_EQ(events.events.back(), "CUSTOM_HINTPRESENT_USED");
+    HintsPopup::resetRunState();
+}
+
+// --- links, interstitials and cross-promotion ---
+
+// A promotion that has one interstitial banner to show, with the link and id a test gives it.
+class OneBannerPromotion : public GamePromotion {
+public:
+    BaseElement* createInterstitial(InterstitialBannerDelegate* delegate) override
+    {
+        made++;
+        return RectangleElement::create();
+    }
+    int bannerId(BaseBanner*) override { return 41; }
+    YString* bannerLink(BaseBanner*) override { return link ? S(link) : nullptr; }
+    const char* link = nullptr;
+    int made = 0;
+};
+
+class GameControllerLinksTest : public GameControllerHintsTest {
+protected:
+    void SetUp() override
+    {
+        GameControllerHintsTest::SetUp();
+        platform::system::setLauncher(&launcher);
+        platform::system::Alerts::clear();
+        GamePromotion::install(&promotion);
+        EventLogger::setShared(&params);
+    }
+    void TearDown() override
+    {
+        EventLogger::setShared(&events);
+        GamePromotion::install(nullptr);
+        platform::system::Alerts::clear();
+        platform::system::setLauncher(nullptr);
+        GameControllerHintsTest::TearDown();
+    }
+    struct ParamRecorder : EventLogger {
+        void logEventWithParams(YString* name, YDictionary* p, int mask) override
+        {
+            names.push_back(name->asUtf8());
+            last = p;
+            lastMask = mask;
+            if (p)
+                p->retain();
+        }
+        ~ParamRecorder() override
+        {
+            if (last)
+                last->release();
+        }
+        int intParam(const char* k)
+        {
+            YNumber* n = last ? dynamic_cast<YNumber*>(last->objectForKey(S(k))) : nullptr;
+            return n ? n->intValue() : -999;
+        }
+        std::vector<std::string> names;
+        YDictionary* last = nullptr;
+        int lastMask = 0;
+    };
+    testsupport::RecordingLauncher launcher;
+    OneBannerPromotion promotion;
+    ParamRecorder params;
+};
+
+TEST_F(GameControllerLinksTest, LinksOpenOnlyWhatTheOpenerTakes)
+{
+    play(2);
+    game->openInternalLink(S("lk:app:123"));
+    ASSERT_EQ(platform::system::Alerts::pending().size(), 1u) << "the store notice";
+    EXPECT_NE(platform::system::Alerts::pending()[0].message.find("123"), std::string::npos);
+    platform::system::Alerts::clear();
+    game->openInternalLink(S("lk:app:12a"));
+    EXPECT_TRUE(platform::system::Alerts::pending().empty());
+    EXPECT_FALSE(game->gameScene->updateable) << "a link leaves the game paused";
+
+    // The superpower link with no stock: nothing but the pause.
+    preferences->alterSPCount(-preferences->getSPCount());
+    game->openInternalLink(S("lk:sp20"));
+    EXPECT_FALSE(game->activateSuperpowersOnRestart);
+    EXPECT_EQ(game->state, GAME_EXIT_PLAYING);
+    EXPECT_FALSE(game->gameScene->updateable);
+
+    // From an interstitial: "javascript:" and "file:" open nothing, a web address does.
+    for (const char* link : {"javascript:x", "file:///etc/passwd"}) {
+        promotion.link = link;
+        game->interstitialActionPressed(nullptr);
+    }
+    EXPECT_TRUE(launcher.calls.empty());
+    promotion.link = "https://example.com/a";
+    game->interstitialActionPressed(nullptr);
+    EXPECT_EQ(launcher.calls.size(), 1u);
+    EXPECT_EQ(params.names.back(), "ADS_AD_PRESSED");
+    EXPECT_EQ(params.intParam("banner_id"), 41);
+
+    // The cartoons link leaves even a level being played.
+    game->resumeGame();
+    promotion.link = "lk:cartoons";
+    game->interstitialActionPressed(nullptr);
+    EXPECT_EQ(game->state, GAME_EXIT_CARTOONS);
+    EXPECT_TRUE(exited(GAME_EXIT_CARTOONS));
+}
+
+TEST_F(GameControllerLinksTest, AdEventsReportLevelAndPackPlusTwo)
+{
+    play(2);
+    preferences->setLastPlayedLevel(2, 7);
+    game->interstitialOpened(nullptr);
+    EXPECT_EQ(params.names.back(), "ADS_AD_SHOWN");
+    EXPECT_EQ(params.intParam("level"), 9);
+    EXPECT_EQ(params.intParam("pack"), 4);
+    EXPECT_EQ(params.lastMask, 7);
+    EXPECT_FALSE(game->gameScene->updateable);
+    game->interstitialClosed(nullptr);
+    EXPECT_TRUE(game->gameScene->updateable);
+    game->interstitialShown();
+    EXPECT_EQ(params.intParam("banner_id"), -1);
+}
+
+TEST_F(GameControllerLinksTest, ADueInterstitialShowsAtTheNextFrameAndLeavingGoesToTheBoxes)
+{
+    play(2);
+    game->interstitialPending = true;
+    game->update(1.0f / 60);
+    EXPECT_EQ(promotion.made, 1);
+    EXPECT_FALSE(game->interstitialPending);
+    EXPECT_FALSE(game->gameScene->updateable);
+    GamePromotion::install(nullptr);
+    game->interstitialPending = true;
+    game->update(1.0f / 60);
+    EXPECT_FALSE(game->createVrl2Promo()) << "the default promotion shows nothing";
+    game->showBoxSelect();
+    EXPECT_EQ(game->state, GAME_EXIT_BOX_SELECT);
+    EXPECT_TRUE(exited(GAME_EXIT_BOX_SELECT));
+}

@@ -251,7 +251,7 @@ TEST_F(SceneCutting, AFlyingFireflysFlightIsATrailThatCutsNothing)
 {
     level(vMap());
     FireflyTouchableHint* firefly =
-        FireflyTouchableHint::alloc()->initWith({{0, Vector{40, 300}}, {0.1f, Vector{600, 300}}}, 1);
+        FireflyTouchableHint::alloc()->initWith(std::vector<LevelHint::EventPoint>{{0, 40, 300}, {0.1f, 600, 300}}, 0);
     firefly->setDelegate(scene);
     firefly->update(0.1f);
     ASSERT_EQ(1, trailLength(0));

@@ -57,6 +57,9 @@ TEST_F(SceneReplay, RecordedTouchesReachTheScreenInTheFramesTheyWereMadeIn)
         run.run(12);
     }
     ASSERT_EQ(3u, hint->touches.size());
+    // Without targets: the touches alone, none waiting for the player.
+    hint->process();
+    hint->replayEvents.clear();
 
     screen.recording = false;
     screen.replaying = true;
@@ -73,12 +76,14 @@ TEST_F(SceneReplay, TouchesOfNoFingerAndRecordsOfNoElementAreLeftOut)
     LevelHint* hint = replayingLevel();
     GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"10\" y=\"10\"/>"}));
     const float t = scene->levelTime + 1.0f / 60;
-    hint->addTouch(t, LevelHint::RecordedTouch{0, 5, {1, 1}});
-    hint->addTouch(t, LevelHint::RecordedTouch{0, -1, {1, 1}});
-    hint->addTouch(t, LevelHint::RecordedTouch{0, 4, {7, 8}});
-    hint->events[t] = LevelHint::ReplayEvent{1, 0, {}};
-    hint->candyRecordEnabled = true;
+    hint->addTouch(t, 0, 1, 1, 5);
+    hint->addTouch(t, 0, 1, 1, -1);
+    hint->addTouch(t, 0, 7, 8, 4);
+    hint->process();
+    hint->replayEvents[t] = LevelHint::ReplayEvent{1, 0, 0, {}};
+    hint->hasCandyRecords = true;
     hint->addCandyRecord({{1, {5, 5}}, {9, {5, 5}}, {30, {5, 5}}, {-2, {5, 5}}, {0, {100, 200}}}, scene->stepCount + 1);
+    hint->processed = true; // the events set by hand stay
     testsupport::SceneRun run(scene, &screen);
     run.run(2);
     EXPECT_EQ((std::vector<std::string>{"0 4 7 8 replay"}), screen.touchLog);
@@ -94,7 +99,7 @@ TEST_F(SceneReplay, CandyRecordsAreKeptWhileRecordingAndForcedWhileReplaying)
                                           "<bomb x=\"50\" y=\"50\" bombNumber=\"third\"/>"};
     playLevel(0, 3);
     LevelHint* hint = screen.hintFor(0, 3);
-    hint->candyRecordEnabled = true;
+    hint->hasCandyRecords = true;
     screen.recording = true;
     GameScene* recorded = loaded(mapOf(map));
     EXPECT_EQ(1u, hint->candyRecords.size()) << "the load's step";
@@ -128,20 +133,23 @@ TEST_F(SceneReplay, AReplayEventStopsTheReplayBehindAFirefly)
     // Two events in the window of the next frame: the second firefly stays.
     const float t1 = scene->levelTime + 1.0f / 60;
     const float t2 = std::nextafter(t1, 0.0f);
-    hint->addTouch(t2, LevelHint::RecordedTouch{0, 0, {1, 1}});
-    hint->addTouch(t1, LevelHint::RecordedTouch{0, 1, {2, 2}});
-    hint->events[t2] = LevelHint::ReplayEvent{1, 4, {{0, {10, 10}}, {0.1f, {50, 10}}, {0.2f, {50, 60}}}};
-    hint->events[t1] = LevelHint::ReplayEvent{2, 7, {{0, {300, 400}}}};
+    hint->addTouch(t2, 0, 1, 1, 0);
+    hint->addTouch(t1, 0, 2, 2, 1);
+    hint->process();
+    hint->replayEvents[t2] = LevelHint::ReplayEvent{1, 4, 0, {{0, 10, 10}, {0.1f, 50, 10}, {0.2f, 50, 60}}};
+    hint->replayEvents[t1] = LevelHint::ReplayEvent{2, 0, 0, {{0, 300, 400}}};
     // And one after them, which waits with the level.
     const float later = t1 + 2.0f / 60;
-    hint->addTouch(later, LevelHint::RecordedTouch{1, 0, {3, 3}});
+    hint->addTouch(later, 1, 3, 3, 0);
+    hint->processed = true; // the events set by hand stay
     testsupport::SceneRun run(scene, &screen);
     run.frame();
     ASSERT_TRUE(scene->replayWaiting);
     ASSERT_NE(nullptr, scene->fireflyHint);
     EXPECT_EQ(nullptr, scene->fireflyHint->delegate) << "a firefly that does not fly reports nothing";
-    EXPECT_FLOAT_EQ(300, scene->fireflyHint->position.x);
-    EXPECT_FLOAT_EQ(70, scene->fireflyHint->size);
+    EXPECT_FLOAT_EQ(300, scene->fireflyHint->x);
+    EXPECT_FLOAT_EQ(70, scene->fireflyHint->radius);
+    EXPECT_EQ(TouchableHint::ACTION_TAP, scene->fireflyHint->action);
     EXPECT_EQ(2, plays(SET_SND_SUPERPOWERS_HINT)) << "the firefly's call for each event";
     EXPECT_EQ(2, std::count(soundCalls().begin(), soundCalls().end(), "stop 156 count 1")) << "the candies hush, twice";
 
@@ -168,22 +176,24 @@ TEST_F(SceneReplay, AFlyingFireflyReportsItsFlightToTheScene)
     LevelHint* hint = replayingLevel();
     GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE}));
     const float t = scene->levelTime + 1.0f / 60;
-    hint->addTouch(t, LevelHint::RecordedTouch{0, 0, {1, 1}});
-    hint->events[t] = LevelHint::ReplayEvent{1, 4, {{0, {10, 10}}, {0.1f, {50, 10}}, {0.2f, {50, 60}}}};
+    hint->addTouch(t, 0, 1, 1, 0);
+    hint->process();
+    hint->replayEvents[t] = LevelHint::ReplayEvent{1, 4, 0, {{0, 10, 10}, {0.1f, 50, 10}, {0.2f, 50, 60}}};
     testsupport::SceneRun run(scene, &screen);
     run.frame();
     ASSERT_NE(nullptr, scene->fireflyHint);
     EXPECT_EQ(scene, static_cast<GameScene*>(scene->fireflyHint->delegate));
-    EXPECT_EQ(4, scene->fireflyHint->action);
+    EXPECT_EQ(TouchableHint::ACTION_SWIPE, scene->fireflyHint->action);
+    EXPECT_EQ(4, scene->fireflyHint->touchIndex);
     run.run(15);
-    EXPECT_EQ(3u, scene->fireflyHint->reached) << "it flies while the replay waits";
+    EXPECT_TRUE(scene->replayWaiting) << "it flies while the replay waits";
 }
 
 TEST_F(SceneReplay, AReplayOfAWonLevelWinsAtTheSameStep)
 {
     playLevel(0, 3);
     LevelHint* hint = screen.hintFor(0, 3);
-    hint->candyRecordEnabled = true;
+    hint->hasCandyRecords = true;
     screen.recording = true;
     GameScene* recorded = loaded(mapOf(candyOverCreature()));
     recorded->setFixedDelta(true);

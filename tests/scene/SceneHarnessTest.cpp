@@ -47,11 +47,11 @@ TEST_F(SceneHarness, WhileRecordingTouchesGoIntoTheLevelsSolution)
     ASSERT_EQ(2u, hint->touches.size());
     auto first = hint->touches.begin();
     EXPECT_FLOAT_EQ(1.0f / 60, first->first) << "the level time of the step before the touch";
-    EXPECT_EQ(0, first->second[0].phase);
+    EXPECT_EQ(0, first->second[0].kind);
     auto last = hint->touches.rbegin();
-    EXPECT_EQ(2, last->second[0].phase);
-    EXPECT_EQ(2, last->second[0].touchId);
-    EXPECT_FLOAT_EQ(30.0f, last->second[0].position.x);
+    EXPECT_EQ(2, last->second[0].kind);
+    EXPECT_EQ(2, last->second[0].touchIndex);
+    EXPECT_FLOAT_EQ(30.0f, last->second[0].x);
     EXPECT_EQ(nullptr, screen.getLevelHint(2, 4));
 }
 

@@ -26,11 +26,7 @@ namespace testsupport {
 // unless they come from it or the replay waits, and handed to the scene while the level plays.
 class RecordingGameScreen : public GameScreenDelegate {
 public:
-    ~RecordingGameScreen() override
-    {
-        for (auto& h : hints)
-            h.second->release();
-    }
+    ~RecordingGameScreen() override = default;
 
     int getCurrentPack() override
     {
@@ -73,7 +69,7 @@ public:
     LevelHint* getLevelHint(int pack, int level) override
     {
         auto it = hints.find({pack, level});
-        return it == hints.end() ? nullptr : it->second;
+        return it == hints.end() ? nullptr : &it->second;
     }
 
     bool touchesBeganwithEvent(YSet<YUITouch>* touches, YUIEvent* event) override { return pass(touches, event, 0); }
@@ -87,10 +83,7 @@ public:
     // The solution of (pack, level), made when there is none. The screen keeps it.
     LevelHint* hintFor(int pack, int level)
     {
-        LevelHint*& h = hints[{pack, level}];
-        if (!h)
-            h = LevelHint::alloc();
-        return h;
+        return &hints[{pack, level}];
     }
 
     GameScene* scene = nullptr; // not owned
@@ -105,7 +98,7 @@ public:
     int resultStep = -1; // the scene's stepCount when the result arrived
     // Touches handed to the scene as "PHASE INDEX X Y", phase 0 to 3, and where they came from.
     std::vector<std::string> touchLog;
-    std::map<std::pair<int, int>, LevelHint*> hints;
+    std::map<std::pair<int, int>, LevelHint> hints;
 
 private:
     bool pass(YSet<YUITouch>* touches, YUIEvent* event, int phase)
@@ -120,7 +113,7 @@ private:
             if (!t)
                 continue;
             if (hint && scene)
-                hint->addTouch(scene->levelTime, LevelHint::RecordedTouch{phase, t->index, Vector{t->x, t->y}});
+                hint->addTouch(scene->levelTime, phase, t->x, t->y, t->index);
             if (replaying && !fromReplay && !(scene && scene->replayWaiting && phase != 3))
                 continue;
             if (!scene || state != STATE_PLAYING || !scene->updateable)

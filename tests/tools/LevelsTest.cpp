@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "Maps.h"
+#include "play/HintsFile.h"
 #include "support/ProgramProcess.h"
 #include "support/TempDir.h"
 
@@ -210,6 +211,27 @@ TEST_F(Levels, EveryFeedWinsWithThreeStarsThroughTheProgram)
             figures += " " + std::to_string(n);
         EXPECT_GT(last, first) << "pack " << pack.first << " does not get harder; efforts:" << figures;
         std::printf("pack %d solver effort per level:%s\n", pack.first, figures.c_str());
+    }
+}
+
+TEST_F(Levels, EveryLevelShipsASolutionThatReplaysToTheFeedsWin)
+{
+    HintMap hints;
+    ASSERT_TRUE(HintsFile::loadFile(MAPS + "/hints.bin", hints).complete);
+    testsupport::TempDir profile;
+    for (const Level& l : levels()) {
+        auto it = hints.find({static_cast<unsigned>(l.pack - 1), static_cast<unsigned>(l.level - 1)});
+        ASSERT_NE(it, hints.end()) << label(l) << " has no solution in maps/hints.bin";
+        EXPECT_FALSE(it->second.replayEvents.empty()) << label(l);
+        // A replay runs the whole level through the program: a few a pack show the file and the
+        // program agree (hintstool and --record make them, so a change there shows here).
+        if ((l.level - 1) % 5 != 0)
+            continue;
+        // The stand-in player answers each firefly; the replay wins as the feed did.
+        const ProgramRun r = run(std::string(WUMPET_PROGRAM) + " --data " + BUNDLE + " --profile " + profile.path() +
+                                 " --headless --fixed-dt --no-draw --frames 3000 --level " + label(l) +
+                                 " --hint --follow-hint");
+        EXPECT_EQ(0u, lastLine(r.out).find("level " + label(l) + " won stars 3 ")) << lastLine(r.out) << r.err;
     }
 }
 

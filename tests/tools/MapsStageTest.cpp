@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "BundleError.h"
+#include "play/HintsFile.h"
 #include "BundleWriter.h"
 #include "Maps.h"
 #include "support/TempDir.h"
@@ -135,6 +136,37 @@ TEST(MapsStage, KindsOfAMapAreWhatItsObjectsMake)
     const std::set<std::string> expected = {"rope",     "chain",  "autohook", "movinghook", "spike3",  "bouncer1",
                                             "water",    "wings",  "ancestor", "blue",       "tutorial04", "pauseswitch"};
     EXPECT_EQ(expected, bundle::mapKinds(map));
+}
+
+} // namespace
+
+namespace {
+
+TEST(MapsStage, PacksTheSolutionsTextsIntoHintsBinOrNamesTheBadLine)
+{
+    MapsFolder data;
+    data.put("0_01.xml", MAP);
+    data.put("levels.txt", "1:1 teaches=rope,star blue=no snowflake=no tutorial=00 first\n");
+    fs::create_directories(data.dir.file("maps/hints"));
+    data.put("hints/0_01.txt", "# a tap\n1.5 0 0 100 200\n1.6 0 2 101 200\n");
+    const std::vector<bundle::Job> jobs = bundle::planMaps(data.dir.path());
+    ASSERT_EQ(1u, jobs.size());
+    testsupport::TempDir out;
+    bundle::BundleOptions options;
+    options.out = out.file("bundle");
+    bundle::writeBundle(jobs, options);
+    HintMap hints;
+    ASSERT_TRUE(HintsFile::loadFile(out.file("bundle/maps/hints.bin"), hints).complete);
+    ASSERT_EQ(1u, hints.size());
+    EXPECT_EQ(1u, hints.begin()->second.replayEvents.size());
+
+    data.put("hints/0_02.txt", "1.5 0 0 100\n");
+    try {
+        bundle::planMaps(data.dir.path());
+        ADD_FAILURE() << "a broken solution made a plan";
+    } catch (const bundle::BundleError& e) {
+        EXPECT_NE(std::string::npos, std::string(e.what()).find("hints/0_02.txt:1: ")) << e.what();
+    }
 }
 
 } // namespace

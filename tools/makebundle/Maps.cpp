@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -9,6 +10,9 @@
 #include <sstream>
 
 #include "BundleError.h"
+#include "platform/storage/AtomicFile.h"
+#include "play/HintsFile.h"
+#include "play/HintsText.h"
 #include "TextureWriters.h"
 #include "framework/ProblemReport.h"
 #include "framework/XMLDocument.h"
@@ -289,6 +293,35 @@ std::string allMapsXml(const std::vector<MapFile>& maps)
     return xml + "</maps>\n";
 }
 
+// The recorded solutions kept as text (maps/hints/P_LL.txt) packed into the game's one binary file.
+std::string packHints(const std::string& hintsDir)
+{
+    std::vector<fs::path> files;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(hintsDir, ec))
+        if (entry.is_regular_file())
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    HintMap hints;
+    for (const fs::path& path : files) {
+        unsigned pack = 0, level = 0;
+        if (!HintsText::parseFileName(path.filename().string(), pack, level))
+            fail(path.string(), 0, "a solution's file is named P_LL.txt, pack from 0 and level from 01");
+        std::string text;
+        std::string error;
+        LevelHint hint;
+        if (!platform::storage::readWholeFile(path.string(), text))
+            fail(path.string(), 0, "cannot be read");
+        if (!HintsText::read(text, hint, error)) {
+            const int line = std::atoi(error.c_str());
+            fail(path.string(), line, error.substr(error.find(": ") + 2));
+        }
+        hints[{pack, level}] = std::move(hint);
+    }
+    const std::vector<unsigned char> bytes = HintsFile::write(hints);
+    return std::string(bytes.begin(), bytes.end());
+}
+
 std::vector<Job> planMaps(const std::string& dataDir)
 {
     const std::string dir = dataDir + "/maps";
@@ -296,12 +329,17 @@ std::vector<Job> planMaps(const std::string& dataDir)
     if (!fs::is_directory(dir, ec))
         return {};
     auto maps = std::make_shared<const std::vector<MapFile>>(loadMaps(dir));
+    // Read now, so that a broken solution fails the plan like a broken map.
+    const bool withHints = fs::is_directory(dir + "/hints", ec);
+    auto hints = std::make_shared<const std::string>(withHints ? packHints(dir + "/hints") : std::string());
     Job job;
     job.what = "maps";
     job.outputs = {"maps/sortedlist.xml", "maps/allmaps.xml"};
     for (const MapFile& f : *maps)
         job.outputs.push_back("maps/" + f.name);
-    job.run = [maps](const std::string& out) {
+    if (withHints)
+        job.outputs.push_back("maps/hints.bin");
+    job.run = [maps, hints, withHints](const std::string& out) {
         std::error_code made;
         fs::create_directories(out + "/maps", made);
         const auto put = [&out](const std::string& name, const std::string& bytes) {
@@ -311,6 +349,8 @@ std::vector<Job> planMaps(const std::string& dataDir)
             put(f.name, f.bytes);
         put("sortedlist.xml", sortedListXml(*maps));
         put("allmaps.xml", allMapsXml(*maps));
+        if (withHints)
+            put("hints.bin", *hints);
         return std::string();
     };
     return {job};

@@ -97,7 +97,7 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv)
         const bool takesValue = flag == "--frames" || flag == "--screenshot" || flag == "--size" ||
                                 flag == "--touches" || flag == "--profile" || flag == "--data" || flag == "--map" ||
                                 flag == "--level" || flag == "--cloud" || flag == "--challenge" ||
-                                flag == "--show";
+                                flag == "--show" || flag == "--hints";
         if (takesValue && !hasInlineValue) {
             if (i + 1 >= argc)
                 return fail(flag + " needs a value");
@@ -118,6 +118,19 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv)
             o.noDraw = true;
         } else if (flag == "--trace") {
             o.trace = true;
+        } else if (flag == "--record") {
+            o.record = true;
+        } else if (flag == "--record-positions") {
+            o.record = true;
+            o.recordPositions = true;
+        } else if (flag == "--hint") {
+            o.hint = true;
+        } else if (flag == "--follow-hint") {
+            o.followHint = true;
+        } else if (flag == "--hints") {
+            if (value.empty())
+                return fail("--hints needs a non-empty value");
+            o.hints = value;
         } else if (flag == "--check-data") {
             o.checkData = true;
         } else if (flag == "--check-map") {
@@ -188,6 +201,13 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv)
         return fail("--map and --level exclude each other");
     if (o.checkData && o.levelRun())
         return fail("--check-data takes only --data and --size");
+    const bool hintOptions = o.record || o.hint || o.followHint || !o.hints.empty();
+    if (hintOptions && !o.levelRun())
+        return fail("--record, --record-positions, --hint, --follow-hint and --hints need --level or --map");
+    if (o.record && o.hint)
+        return fail("--record and --hint exclude each other");
+    if (o.followHint && !o.hint)
+        return fail("--follow-hint needs --hint");
     result.ok = true;
     return result;
 }
@@ -229,6 +249,13 @@ std::string usageText()
            "                     rewards network would (a date already past starts nothing)\n"
            "  --show achievements|leaderboards\n"
            "                     open the achievements or the leaderboards over the menu\n"
+           "  --record           with --level or --map: record the level's touches as its solution;\n"
+           "                     the win writes every solution to hints.bin of the save folder\n"
+           "  --record-positions as --record, and the candies' positions at every step too\n"
+           "  --hint             with --level or --map: play the level as a replay of its solution\n"
+           "                     (exit 2 when it has none); nothing is spent or written\n"
+           "  --follow-hint      with --hint: answer each of the replay's targets a frame after it shows\n"
+           "  --hints FILE       read the solutions from FILE instead of the game's data\n"
            "  --check-map FILE...\n"
            "                     check level map files, without a window: \"FILE: ok (N elements)\"\n"
            "                     or one \"FILE:LINE: error: reason\" per error, and warnings (exit 0\n"

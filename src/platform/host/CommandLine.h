@@ -33,6 +33,13 @@ struct ProgramOptions {
     int challengeMonth = 0;
     int challengeDay = 0;
     std::string show;                   // --show achievements|leaderboards: opened over the menu; "" none
+    // Recorded solutions, with a level run: record the level's touches (and the candies'
+    // positions), replay its solution, answer the replay's targets, read solutions from a file.
+    bool record = false;
+    bool recordPositions = false;
+    bool hint = false;
+    bool followHint = false;
+    std::string hints;
 
     // A run straight into one level (--map or --level).
     bool levelRun() const { return !map.empty() || !level.empty(); }

@@ -86,6 +86,20 @@ TEST(CommandLine, StraightIntoALevelOrAMapWithTheHeadlessRunsFlags)
     EXPECT_EQ((std::vector<std::string>{"a.xml", "b/c.xml", "-dash.xml"}), r.options.checkMaps);
 }
 
+TEST(CommandLine, HintFlagsGoWithALevelRun)
+{
+    CommandLineResult r = parse({"--level", "1:1", "--record-positions"});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(r.options.record);
+    EXPECT_TRUE(r.options.recordPositions);
+    r = parse({"--map", "m.xml", "--hint", "--follow-hint", "--hints", "p/hints.bin"});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(r.options.hint);
+    EXPECT_TRUE(r.options.followHint);
+    EXPECT_FALSE(r.options.record);
+    EXPECT_EQ("p/hints.bin", r.options.hints);
+}
+
 TEST(CommandLine, BadFlagsAreRefusedWithAReason)
 {
     const std::vector<std::pair<std::vector<const char*>, std::string>> cases = {
@@ -128,6 +142,12 @@ TEST(CommandLine, BadFlagsAreRefusedWithAReason)
         {{"--trace=1"}, "--trace takes no value"},
         {{"--check-data", "--trace"}, "--check-data takes only --data and --size"},
         {{"--check-map", "a.xml", "--trace"}, "--check-map takes only map files"},
+        {{"--record"}, "--record, --record-positions, --hint, --follow-hint and --hints need --level or --map"},
+        {{"--hints", "h.bin"}, "--record, --record-positions, --hint, --follow-hint and --hints need --level or --map"},
+        {{"--level", "1:1", "--hints="}, "--hints needs a non-empty value"},
+        {{"--level", "1:1", "--record", "--hint"}, "--record and --hint exclude each other"},
+        {{"--level", "1:1", "--follow-hint"}, "--follow-hint needs --hint"},
+        {{"--level", "1:1", "--hint=1"}, "--hint takes no value"},
     };
     for (const auto& c : cases) {
         const CommandLineResult r = parse(c.first);

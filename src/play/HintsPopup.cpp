@@ -1,0 +1,201 @@
+#include "play/HintsPopup.h"
+
+#include <cstdlib>
+
+#include "framework/YDictionary.h"
+#include "framework/YNumber.h"
+#include "framework/YString.h"
+#include "framework/media/SoundMgr.h"
+#include "graphics/ScreenSizeMgr.h"
+#include "graphics/element/Image.h"
+#include "graphics/element/QuadPlacement.h"
+#include "graphics/text/Text.h"
+#include "graphics/widgets/Button.h"
+#include "graphics/widgets/VBox.h"
+#include "platform/host/Trace.h"
+#include "game/MapLoaderSeam.h"
+#include "play/Factory.h"
+#include "play/GameController.h"
+#include "play/PlayHelpers.h"
+#include "progress/EventLogger.h"
+#include "progress/MainPreferences.h"
+#include "resources/YMapLoader.h"
+
+std::map<std::pair<int, int>, std::pair<int, int>> HintsPopup::levelsHintsShowData;
+int HintsPopup::showCounter = 0;
+int HintsPopup::popup34ShowCount = 0;
+
+namespace {
+
+constexpr int FONT_BIG = 353;
+constexpr int FONT_SMALL = 354;
+constexpr int SET_IMG_HINT_POPUP = 350;
+constexpr int SET_IMG_MENU_POPUP = 343;
+constexpr int BUTTON_RESOURCE = 339;
+constexpr RGBAColor DARK_TEXT_COLOR{29 / 255.0f, 29 / 255.0f, 29 / 255.0f, 1};
+const char* const GIFT_KEY = "PREFS_FREE_HINTS_GIFT";
+// The second offer of a run waits for a level restarted this often.
+constexpr int FIRST_OFFER_RESTARTS = 3;
+constexpr int SECOND_OFFER_RESTARTS = 9;
+// The save data keeps no unlimited stock on this platform.
+constexpr bool UNLIMITED_HINTS = false;
+
+YString* key(const char* text)
+{
+    return YString::createWithAscii(text, -1);
+}
+
+void logEvent(const char* name, YDictionary* params)
+{
+    if (EventLogger* logger = EventLogger::shared())
+        logger->logEventWithParams(key(name), params, 7);
+}
+
+YDictionary* stockParams()
+{
+    YDictionary* params = YDictionary::create();
+    if (MainPreferences* preferences = MainPreferences::shared()) {
+        if (YString* level = preferences->getLastPlayedLevelString())
+            params->setObjectforKey(level, key("level"));
+        params->setObjectforKey(YNumber::numberWithInt(preferences->getHintPopupShowedCount()), key("times"));
+    }
+    params->setObjectforKey(YNumber::numberWithInt(HintsPopup::popup34ShowCount), key("times_session"));
+    return params;
+}
+
+} // namespace
+
+int HintsPopup::notifyLevelRestarted(int pack, int level)
+{
+    std::pair<int, int>& entry = levelsHintsShowData[{pack, level}];
+    const int restarts = entry.second++;
+    if (restarts >= FIRST_OFFER_RESTARTS && showCounter == 0) {
+        entry.first++;
+    } else if (showCounter == 1 && restarts >= SECOND_OFFER_RESTARTS && entry.first == 0) {
+        entry.first = 1;
+    } else {
+        return TYPE_NONE;
+    }
+    showCounter++;
+    MainPreferences* preferences = MainPreferences::shared();
+    if (!preferences)
+        return TYPE_NONE;
+    if (!preferences->getBooleanForKey(key(GIFT_KEY))) {
+        preferences->setBooleanForKey(true, key(GIFT_KEY), false);
+        return UNLIMITED_HINTS ? TYPE_NONE : TYPE_GIFT;
+    }
+    return preferences->getHintsCount() >= 1 ? TYPE_FROM_STOCK : TYPE_NONE;
+}
+
+void HintsPopup::notifyPrefsReseted()
+{
+    if (MainPreferences* preferences = MainPreferences::shared())
+        preferences->setBooleanForKey(false, key(GIFT_KEY), false);
+    levelsHintsShowData.clear();
+}
+
+void HintsPopup::resetRunState()
+{
+    levelsHintsShowData.clear();
+    showCounter = 0;
+    popup34ShowCount = 0;
+}
+
+YDictionary* HintsPopup::getLevelEventParams()
+{
+    YMapLoader* levels = levelMapLoader();
+    const int pack = levels ? levels->getCurrentPack() : 0;
+    const int level = levels ? levels->getCurrentLevel() : 0;
+    YDictionary* params = YDictionary::create();
+    params->setObjectforKey(YString::format("%1_%2", pack + 1, level + 1), key("level"));
+    return params;
+}
+
+HintsPopup* HintsPopup::createWithType(int newType, GameController* newController)
+{
+    HintsPopup* popup = HintsPopup::alloc()->initWithType(newType, newController);
+    popup->autorelease();
+    return popup;
+}
+
+HintsPopup* HintsPopup::initWithType(int newType, GameController* newController)
+{
+    type = newType;
+    controller = newController;
+    const float screenWidth = ScreenSizeMgr::SCREEN.x;
+    VBox* box = VBox::alloc();
+    box->initWithOffsetAlignWidth(-15, HCENTER, screenWidth);
+    box->autorelease();
+    box->anchor = CENTER;
+    box->parentAnchor = CENTER;
+    box->addChild(Image::createWithQuad(Factory::quad(SET_IMG_HINT_POPUP, 0)));
+    if (type == TYPE_GIFT) {
+        if (MainPreferences* preferences = MainPreferences::shared())
+            preferences->alterHintsCount(2);
+        if (controller)
+            controller->updateHintsCounter(false);
+    }
+    Text* text = Text::createWithFontStringAlignandWidth(FONT_SMALL, play::tableString(type == TYPE_GIFT ? 193 : 188),
+                                                         HCENTER, 0.7f * screenWidth);
+    text->color = DARK_TEXT_COLOR;
+    box->addChild(text);
+    Button* use = Factory::createIconAndTextButton(BUTTON_RESOURCE, Factory::quad(BUTTON_RESOURCE, 0),
+                                                   Factory::quad(BUTTON_RESOURCE, 1), -1,
+                                                   play::tableString(type == TYPE_GIFT ? 194 : 192), FONT_BIG,
+                                                   BUTTON_USE, this, false, 1, -1, -1);
+    box->addChild(use);
+    VRLPopup::initWithHeight(box->height + 50);
+    delegate = controller;
+    anchor = CENTER;
+    parentAnchor = CENTER;
+    addChild(box);
+    setName(key("hints_popup"));
+
+    Button* close = Factory::createButton(SET_IMG_MENU_POPUP, Factory::quad(SET_IMG_MENU_POPUP, 10),
+                                          Factory::quad(SET_IMG_MENU_POPUP, 10), BUTTON_CLOSE, this, false, 1.2f);
+    close->anchor = LEFT | TOP;
+    close->parentAnchor = LEFT | TOP;
+    const Vector at = getRelativeQuadOffset(Factory::quad(SET_IMG_MENU_POPUP, 2), Factory::quad(SET_IMG_MENU_POPUP, 10));
+    close->x = at.x;
+    close->y = at.y;
+    addChild(close);
+    return this;
+}
+
+void HintsPopup::showPopupInView(View* view)
+{
+    VRLPopup::showPopupInView(view);
+    platform::trace::line("popup hints_popup");
+    if (type == TYPE_FROM_STOCK) {
+        popup34ShowCount++;
+        if (MainPreferences* preferences = MainPreferences::shared())
+            preferences->incrementHintPopupShowedCount();
+        logEvent("CUSTOM_HINTPROMOLEVSCR_SHOWN", stockParams());
+    } else if (type == TYPE_GIFT) {
+        logEvent("CUSTOM_HINTPRESENT_SHOWN", getLevelEventParams());
+    }
+}
+
+void HintsPopup::onButtonPressed(int id)
+{
+    // The controller may drop this popup from its view: it stays alive until the press is done.
+    retain();
+    if (controller)
+        controller->resumeGame();
+    hidePopup();
+    if (id == BUTTON_USE) {
+        if (controller)
+            controller->onButtonPressed(12);
+        if (type == TYPE_FROM_STOCK)
+            logEvent("CUSTOM_HINTPROMOLEVSCR_PRESSED", stockParams());
+        else
+            logEvent("CUSTOM_HINTPRESENT_USED", getLevelEventParams());
+    } else if (id == BUTTON_CLOSE && soundMgr) {
+        soundMgr->play(VRLPopup::CLICK_SOUND_A + std::rand() % 2, 0, 1.0f);
+    }
+    if (controller) {
+        controller->updateHintsCounter(false);
+        controller->updateSpCounter(false);
+    }
+    release();
+}
