@@ -1,11 +1,12 @@
 #pragma once
 // MainRootController: the game's root controller. For now it holds the start-up screen as child 0,
 // which it starts when activated and which hands over to the menu host (child 2) after its first
-// frame, through the age gate (child 1) when that is due, and keeps the delayed calls of the screens, counted down by the
-// frame time before the rest of each tick; the menu side of the screen graph comes with the
-// game's menus. A run straight into one level (LevelRun) goes instead into the game screen as
-// child 3, with the map picker as child 4, both over the root's map loader; the game screen's
-// exit codes lead to the next map, a restart, or the end of the run. Main thread only.
+// frame, through the age gate (child 1) when that is due, and keeps the delayed calls of the
+// screens, counted down by the frame time before the rest of each tick; the menu side of the
+// screen graph comes with the game's menus. A run straight into one level (LevelRun) goes instead
+// into the game screen as child 3, with the map picker as child 4, both over the root's map
+// loader; the game screen's exit codes lead to the next map, a restart, or the end of the run.
+// Main thread only.
 #include <string>
 
 #include "graphics/app/RootController.h"
