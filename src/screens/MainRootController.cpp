@@ -29,6 +29,7 @@
 #include "resources/Packs.h"
 #include "resources/YMapLoader.h"
 #include "screens/CloudPopup.h"
+#include "screens/CoppaController.h"
 #include "screens/MenuHostController.h"
 #include "screens/RestoreStatusPopup.h"
 #include "screens/AchievementsPopup.h"
@@ -225,6 +226,32 @@ void MainRootController::startupFinished()
     updatePushToken();
 }
 
+bool MainRootController::showAgeGateIfDue()
+{
+    MainPreferences* preferences = MainPreferences::shared();
+    if (!preferences || !preferences->shouldShowCoppa())
+        return false;
+    if (MainResourceMgr* resources = dynamic_cast<MainResourceMgr*>(resourceMgr)) {
+        resources->initLoading();
+        resources->loadPack(PACK_COPPA);
+        resources->loadPack(PACK_COMMON);
+        resources->loadImmediately(true);
+    }
+    deleteChild(ROOT_CHILD_COPPA);
+    CoppaController* gate = CoppaController::alloc();
+    gate->initWithParent(this);
+    addChildwithID(gate, ROOT_CHILD_COPPA);
+    gate->release();
+    activateChild(ROOT_CHILD_COPPA);
+    return true;
+}
+
+void MainRootController::ageGateFinished()
+{
+    updatePushToken();
+    activateChild(ROOT_CHILD_MENU);
+}
+
 void MainRootController::setupTracking()
 {
     PeriodicalUpdateDispatcher* updates = PeriodicalUpdateDispatcher::sharedInstance();
@@ -245,8 +272,14 @@ void MainRootController::onChildDeactivated(int id)
 {
     RootController::onChildDeactivated(id);
     if (id == ROOT_CHILD_STARTUP && !levelRun.active) {
+        if (showAgeGateIfDue())
+            return;
         startupFinished();
         activateChild(ROOT_CHILD_MENU);
+        return;
+    }
+    if (id == ROOT_CHILD_COPPA) {
+        ageGateFinished();
         return;
     }
     GameController* game = getGameController();

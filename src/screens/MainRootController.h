@@ -1,11 +1,12 @@
 #pragma once
 // MainRootController: the game's root controller. For now it holds the start-up screen as child 0,
 // which it starts when activated and which hands over to the menu host (child 2) after its first
-// frame, and keeps the delayed calls of the screens, counted down by the
-// frame time before the rest of each tick; the menu side of the screen graph comes with the
-// game's menus. A run straight into one level (LevelRun) goes instead into the game screen as
-// child 3, with the map picker as child 4, both over the root's map loader; the game screen's
-// exit codes lead to the next map, a restart, or the end of the run. Main thread only.
+// frame, through the age gate (child 1) when that is due, and keeps the delayed calls of the
+// screens, counted down by the frame time before the rest of each tick; the menu side of the
+// screen graph comes with the game's menus. A run straight into one level (LevelRun) goes instead
+// into the game screen as child 3, with the map picker as child 4, both over the root's map
+// loader; the game screen's exit codes lead to the next map, a restart, or the end of the run.
+// Main thread only.
 #include <string>
 
 #include "graphics/app/RootController.h"
@@ -31,6 +32,7 @@ public:
 
     enum {
         ROOT_CHILD_STARTUP = 0,
+        ROOT_CHILD_COPPA = 1,
         ROOT_CHILD_MENU = 2,
         ROOT_CHILD_GAME = 3,
         ROOT_CHILD_MAP_PICKER = 4,
@@ -60,6 +62,12 @@ public:
     // The start-up screen handed over: an unrestricted player's tracking is set up and the
     // stored push token posted again. The menu host is activated after it.
     void startupFinished();
+    // After the start-up screen of a normal launch: the age gate as child 1 when it is due, with
+    // its pack loaded. False when it is not due.
+    bool showAgeGateIfDue();
+    // The gate answered: the push token is posted again (an unregistering one under 13), then
+    // the menu host.
+    void ageGateFinished();
     // Asks the push client for the installation's token.
     virtual void setupTracking();
     // Posts the push registration when a token is stored.
