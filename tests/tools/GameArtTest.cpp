@@ -154,4 +154,34 @@ TEST(GameArt, ARangeOfBadgesIsAllDifferent)
         }
 }
 
+// The game pushes a rocket toward -x of its unturned picture and puts the nozzle on +x: the red nose
+// must be drawn on the left and the steel nozzle on the right, or every rocket flies tail first.
+TEST(GameArt, TheRocketsNoseLeadsWhereTheGamePushesIt)
+{
+    const bundle::Picture picture = paint("rocket", {{"at", "100,100"}, {"w", "160"}, {"h", "80"}});
+    auto columnsOf = [&](uint32_t rgb) {
+        long sum = 0, count = 0;
+        // The middle rows only: the fins are red too.
+        for (int y = 96; y <= 104; ++y)
+            for (int x = 0; x < 200; ++x) {
+                const uint32_t v = bundle::unpremultiply(picture.at(x, y));
+                if ((v >> 24) == 0xff && (v & 0xffffff) == rgb) {
+                    sum += x;
+                    ++count;
+                }
+            }
+        return count ? double(sum) / double(count) : -1.0;
+    };
+    const double nose = columnsOf(0xe9474d);
+    const double nozzle = columnsOf(0x6f7d95);
+    ASSERT_GT(nose, 0);
+    ASSERT_GT(nozzle, 0);
+    EXPECT_LT(nose, 100);
+    EXPECT_GT(nozzle, 100 + 160 * 0.3);
+
+    // The flame's wide base is on its left, where it meets the nozzle when drawn behind it.
+    const bundle::Rect flame = paint("rocket", {{"part", "flame"}, {"at", "100,100"}, {"w", "90"}, {"h", "50"}}).opaqueBounds();
+    EXPECT_NEAR(100 - 45, flame.x, 2);
+}
+
 } // namespace

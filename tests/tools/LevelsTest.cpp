@@ -76,6 +76,8 @@ const std::map<int, std::set<std::string>> PACK_KINDS = {
          "spike2", "spike3", "pauseswitch", "movinghook"}},
     {3, {"rope", "star", "autohook", "bubble", "chain", "axe", "snowflake", "blue", "ancestor", "pump", "pauseswitch",
          "movinghook", "bomb", "bouncer2", "water"}},
+    {4, {"rope", "star", "autohook", "bubble", "chain", "snowflake", "blue", "ancestor", "pump", "spike1", "spike2",
+         "spike3", "pauseswitch", "movinghook", "bomb", "bouncer2", "water", "rocket", "wings", "spike4"}},
 };
 
 class Levels : public ::testing::Test {

@@ -1515,12 +1515,16 @@ void clockThing(Art& a)
     }
 }
 
-// "rocket": a little rocket pointing right; part=body|flame, flicker= the flame's phase.
+// "rocket": a little rocket pointing left; part=body|flame, flicker= the flame's phase. The game
+// pushes a rocket along -x of its unturned picture and puts the nozzle on +x, so the nose is drawn
+// on the left and the flame's base on its left edge (it trails out of a nozzle on the right).
 void rocket(Art& a)
 {
     cairo_t* cr = a.cr;
     const double w = a.w, h = a.h;
     const std::string part = a.word("part", "body");
+    // Drawn pointing right, then mirrored.
+    cairo_scale(cr, -1, 1);
     if (part == "flame") {
         const double f = a.num("flicker", 0);
         const double len = w * (0.8 + 0.2 * std::sin(f * 2 * PI));
