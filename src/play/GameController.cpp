@@ -28,6 +28,7 @@
 #include "platform/host/Trace.h"
 #include "play/PlayHelpers.h"
 #include "play/ResultScreen.h"
+#include "progress/CloudAccessor.h"
 #include "progress/EventLogger.h"
 #include "progress/MainPreferences.h"
 #include "progress/PeriodicalUpdateDispatcher.h"
@@ -540,6 +541,7 @@ void GameController::onComplete(int stars)
         reportChallengeWin(pack, level, s->starsCollected);
     }
     logLevelEvent("GAME_LEVEL_COMPLETED", "reason", isHintReplay ? "hint" : s->superpowersUsed ? "sp" : "win", true);
+    updateCloudProgress();
 }
 
 void GameController::onLost()
@@ -621,7 +623,11 @@ void GameController::deactivate(bool stopEffects)
 
 // Duties of the cloud and online-services screens, called where they belong once those come.
 void GameController::reportPackLeaderboard(int pack, int level, int stars) {}
-void GameController::updateCloudProgress() {}
+void GameController::updateCloudProgress()
+{
+    if (CloudAccessor* cloud = CloudAccessor::sharedInstance())
+        cloud->updateProgress(false);
+}
 void GameController::pauseAchievementBanners() {}
 void GameController::continueAchievementBanners() {}
 void GameController::checkForUpdate()

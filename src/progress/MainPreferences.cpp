@@ -1,6 +1,8 @@
 // MainPreferences: start-up, reset, and the level and pack model over the mirror.
 #include "progress/MainPreferences.h"
 
+#include "progress/CloudAccessor.h"
+
 #include <climits>
 #include <cstdio>
 
@@ -281,6 +283,8 @@ void MainPreferences::unlockPackLocal(int pack, int n)
 void MainPreferences::unlockPack(int pack, int n)
 {
     unlockPackLocal(pack, n);
+    if (CloudAccessor* cloud = CloudAccessor::sharedInstance())
+        cloud->updateProgress(false);
 }
 
 bool MainPreferences::isPackShouldBeUnlocked(int pack)

@@ -7,6 +7,7 @@
 #include "framework/MD5Strings.h"
 #include "framework/YBuildConfig.h"
 #include "framework/YString.h"
+#include "progress/CloudAccessor.h"
 #include "progress/DigestTexts.h"
 #include "progress/MainPreferences.h"
 #include "progress/PreferenceKeys.h"
@@ -161,11 +162,15 @@ void MainPreferences::alterSPCount(int delta)
 {
     alterCount(delta, key("PREFS_SUPERPOWERS_COUNT"), key("PREFS_SUPERPOWERS_COUNT_HASH"),
                key("PREFS_SUPERPOWERS_USED"));
+    if (CloudAccessor* cloud = CloudAccessor::sharedInstance())
+        cloud->updatePurchases();
 }
 
 void MainPreferences::alterHintsCount(int delta)
 {
     alterCount(delta, key("PREFS_HINTS_COUNT"), key("PREFS_HINTS_COUNT_HASH"), key("PREFS_HINTS_USED"));
+    if (CloudAccessor* cloud = CloudAccessor::sharedInstance())
+        cloud->updatePurchases();
 }
 
 bool MainPreferences::getStuckSP(int mask)

@@ -10,6 +10,7 @@
 #include "framework/YNumber.h"
 #include "framework/YString.h"
 #include "progress/Challenge.h"
+#include "progress/CloudAccessor.h"
 #include "progress/MainPreferences.h"
 #include "progress/PushHandler.h"
 #include "platform/host/CommandLine.h"
@@ -157,6 +158,20 @@ bool MainAppDelegate::levelRunEnded(int& status)
         return false;
     status = root->levelRunExitStatus;
     return true;
+}
+
+void MainAppDelegate::applyLaunchOptions(const platform::ProgramOptions& options)
+{
+    MainPreferences* preferences = MainPreferences::shared();
+    if (options.cloud.empty() || !preferences)
+        return;
+    const bool on = options.cloud == "on";
+    preferences->setBooleanForKey(on, YString::createWithAscii("PREFS_CLOUD_STORAGE_ON", -1), true);
+    CloudAccessor* cloud = CloudAccessor::sharedInstance();
+    if (on && cloud) {
+        cloud->updateProgress(true);
+        cloud->updatePurchases();
+    }
 }
 
 std::string MainAppDelegate::hexToken(const std::vector<uint8_t>& token)

@@ -32,6 +32,9 @@ public:
     // the deciding step, to the millisecond) or "lost" (also while the restart after it plays).
     bool levelRunStatus(std::string& line) override;
     bool levelRunEnded(int& status) override;
+    // --cloud on|off: "PREFS_CLOUD_STORAGE_ON" stored and saved, as the settings switch does; on
+    // merges with the cloud and sends the stock.
+    void applyLaunchOptions(const platform::ProgramOptions& options) override;
 
 protected:
     Application* createApplication() override;

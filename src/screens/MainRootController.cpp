@@ -8,7 +8,9 @@
 #include "game/MapLoaderSeam.h"
 #include "game/YMapPickerController.h"
 #include "platform/host/TerminationSignal.h"
+#include "progress/CloudStorage.h"
 #include "progress/DailyRewardServerConfig.h"
+#include "progress/MainCloudAccessor.h"
 #include "progress/MainPreferences.h"
 #include "progress/PushHandler.h"
 #include "progress/Rewards.h"
@@ -18,6 +20,9 @@
 #include "play/GameController.h"
 #include "resources/Packs.h"
 #include "resources/YMapLoader.h"
+#include "screens/CloudPopup.h"
+#include "screens/MenuHostController.h"
+#include "screens/RestoreStatusPopup.h"
 #include "screens/OutsideMapLoader.h"
 #include "screens/StartupController.h"
 
@@ -38,13 +43,25 @@ MainRootController* MainRootController::initWithParent(ViewController* newParent
     startup->initWithParent(this);
     addChildwithID(startup, ROOT_CHILD_STARTUP);
     startup->release();
+    MenuHostController* menu = MenuHostController::alloc();
+    menu->initWithParent(this);
+    addChildwithID(menu, ROOT_CHILD_MENU);
+    menu->release();
     delayedDispatcher = DelayedDispatcher::alloc()->init();
+    MainCloudAccessor* cloud = MainCloudAccessor::alloc()->init();
+    cloud->setScreens(this);
+    CloudAccessor::setup(cloud);
+    cloud->release();
     ServerConfigManager::instance()->addDelegate(DailyRewardServerConfig::instance());
     return this;
 }
 
 void MainRootController::dealloc()
 {
+    if (MainCloudAccessor* cloud = dynamic_cast<MainCloudAccessor*>(CloudAccessor::sharedInstance())) {
+        cloud->setScreens(nullptr);
+        CloudAccessor::setup(nullptr);
+    }
     releaseAndClear(delayedDispatcher);
     if (mapLoader && levelMapLoader() == mapLoader)
         setLevelMapLoader(nullptr);
@@ -57,6 +74,7 @@ bool MainRootController::performTick(float dt)
 {
     if (delayedDispatcher)
         delayedDispatcher->update(dt);
+    CloudStorage::poll();
     return RootController::performTick(dt);
 }
 
@@ -198,6 +216,7 @@ void MainRootController::onChildDeactivated(int id)
     RootController::onChildDeactivated(id);
     if (id == ROOT_CHILD_STARTUP && !levelRun.active) {
         startupFinished();
+        activateChild(ROOT_CHILD_MENU);
         return;
     }
     GameController* game = getGameController();
@@ -306,4 +325,30 @@ void MainRootController::processLocalNotification(int id)
 void MainRootController::processNotification(std::string message)
 {
     setPushSource("server");
+}
+
+bool MainRootController::isMenuActive()
+{
+    ViewController* menu = getChild(ROOT_CHILD_MENU);
+    return menu && activeChild() == menu;
+}
+
+void MainRootController::showCloudPopup()
+{
+    CloudPopup* popup = CloudPopup::create();
+    if (popup)
+        popup->showPopupInCurrentView();
+}
+
+void MainRootController::showRestoreStatusPopup(bool ok)
+{
+    RestoreStatusPopup* popup = RestoreStatusPopup::createWithStatus(ok);
+    if (popup)
+        popup->showPopupInCurrentView();
+}
+
+void MainRootController::markLevelSelectForRebuild()
+{
+    if (MenuHostController* menu = dynamic_cast<MenuHostController*>(getChild(ROOT_CHILD_MENU)))
+        menu->rebuildLevelSelect = true;
 }

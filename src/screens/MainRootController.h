@@ -1,6 +1,7 @@
 #pragma once
-// MainRootController: the game's root controller. For now it holds the start-up screen as child 0
-// and starts it when activated, and keeps the delayed calls of the screens, counted down by the
+// MainRootController: the game's root controller. For now it holds the start-up screen as child 0,
+// which it starts when activated and which hands over to the menu host (child 2) after its first
+// frame, and keeps the delayed calls of the screens, counted down by the
 // frame time before the rest of each tick; the menu side of the screen graph comes with the
 // game's menus. A run straight into one level (LevelRun) goes instead into the game screen as
 // child 3, with the map picker as child 4, both over the root's map loader; the game screen's
@@ -9,6 +10,7 @@
 
 #include "graphics/app/RootController.h"
 #include "graphics/app/TransitionDelegate.h"
+#include "progress/CloudAccessor.h"
 #include "screens/LevelRun.h"
 
 class DelayedDispatcher;
@@ -23,20 +25,23 @@ enum MainViewTransition {
     MAIN_VIEW_TRANSITION_CROSSFADE = 3,
 };
 
-class MainRootController : public RootController, public TransitionDelegate {
+class MainRootController : public RootController, public TransitionDelegate, public CloudScreens {
 public:
     Y_OBJECT_ALLOC(MainRootController)
 
     enum {
         ROOT_CHILD_STARTUP = 0,
+        ROOT_CHILD_MENU = 2,
         ROOT_CHILD_GAME = 3,
         ROOT_CHILD_MAP_PICKER = 4,
     };
 
-    // Builds the start-up screen as child 0 (not yet active) and the dispatcher.
+    // Builds the start-up screen as child 0 (not yet active), the menu host as child 2, the
+    // dispatcher, and the cloud accessor with the root as its screens.
     MainRootController* initWithParent(ViewController* parent) override;
     void dealloc() override;
-    // The dispatcher's due calls fire first, then the root's own tick, whose answer is returned.
+    // The dispatcher's due calls fire first, then the cloud folder's changes, then the root's own
+    // tick, whose answer is returned.
     bool performTick(float dt) override;
     // A fade through white of 0.3 s, then the root's activation and the start-up screen's.
     void activate() override;
@@ -53,12 +58,18 @@ public:
     virtual void processNotification(std::string message);
     void logPushRegistrationEvent(bool registered) {}
     // The start-up screen handed over: an unrestricted player's tracking is set up and the
-    // stored push token posted again.
+    // stored push token posted again. The menu host is activated after it.
     void startupFinished();
     // Asks the push client for the installation's token.
     virtual void setupTracking();
     // Posts the push registration when a token is stored.
     virtual void updatePushToken();
+
+    // CloudScreens: the popups go into the current view.
+    bool isMenuActive() override;
+    void showCloudPopup() override;
+    void showRestoreStatusPopup(bool ok) override;
+    void markLevelSelectForRebuild() override;
 
     // The game screen of a level run, or null.
     GameController* getGameController();

@@ -16,3 +16,12 @@ void StartupController::activate()
     ViewController::activate();
     showView(VIEW_STARTUP);
 }
+
+void StartupController::update(float dt)
+{
+    ViewController::update(dt);
+    if (state == STATE_ACTIVE && !handedOver) {
+        handedOver = true;
+        deactivate();
+    }
+}

@@ -1,6 +1,7 @@
 #pragma once
-// The first screen of the game, child 0 of the root controller. For now it shows one empty view;
-// its flask, splash and the loading of the menu come with the game's screens.
+// The first screen of the game, child 0 of the root controller. For now it shows one empty view
+// and hands over after its first frame; its flask, splash and the loading of the menu come with
+// the game's screens.
 #include "graphics/app/ViewController.h"
 
 class StartupController : public ViewController {
@@ -12,4 +13,9 @@ public:
     StartupController* initWithParent(ViewController* parent) override;
     // Shows its view.
     void activate() override;
+    // Deactivates after the first frame it was active for.
+    void update(float dt) override;
+
+private:
+    bool handedOver;
 };

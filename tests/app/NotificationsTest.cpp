@@ -44,6 +44,9 @@ TEST_F(NotificationsTest, ARegisteredTokenIsStoredForThePushServer)
 
 TEST_F(NotificationsTest, TheStandInPushClientHandsTheInstallationsTokenAtTheNextFrame)
 {
+    // The launch's own hand-over to the menu comes first, with no push server yet.
+    for (int frame = 0; frame < 3; frame++)
+        delegate->update();
     testsupport::LocalHttpServer server;
     const char* saved = YBuildConfig::PUSH_SERVER;
     const std::string base = server.url("");

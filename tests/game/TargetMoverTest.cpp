@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "framework/media/SoundMgr.h"
@@ -14,6 +15,7 @@
 #include "graphics/element/Image.h"
 #include "progress/Achievement.h"
 #include "support/GlobalServices.h"
+#include "support/RecordingGameService.h"
 
 namespace {
 
@@ -22,6 +24,8 @@ constexpr float kStep = 1.0f / 60.0f;
 
 class TargetMoverTest : public ::testing::Test {
 protected:
+    std::optional<testsupport::AchievementRecord> achievements;
+    void TearDown() override { achievements.reset(); }
     void SetUp() override
     {
         resources = services.setResourceMgr(soundtest::TableResources::alloc());
@@ -32,7 +36,6 @@ protected:
         }
         services.setPrefs(nullptr);
         mgr = services.setSoundMgr(SoundMgr::alloc())->init();
-        Achievement::clearReports();
 
         creature = WendriftGameObject::allocAndAutorelease();
         creature->initWithTexture(nullptr);
@@ -43,7 +46,6 @@ protected:
         candy->pos = Vector{300, 100};
         mover = TargetMover::allocAndAutorelease()->initWithTargetSupportCandyNumber(creature, support, 1);
     }
-    void TearDown() override { Achievement::clearReports(); }
 
     // "silent", or "playing" with "looped" and the gain of the source that plays the sound.
     std::string loop(int id)
@@ -166,19 +168,19 @@ TEST_F(TargetMoverTest, LoopsSwitchAtMostOnceEveryHalfSecondAndNotAtExactlyFifty
 
 TEST_F(TargetMoverTest, DistanceCountsTowardTheAchievementOneStepAnUpdate)
 {
+    achievements.emplace(); // with preferences of its own, for the percentages
     mover->attachCandyPoint(candy);
     candy->pos.y += 25;
     mover->update(0.15f);
     EXPECT_NEAR(225, creature->y, 1e-3) << "the whole 25 px in one update";
-    EXPECT_EQ(1, Achievement::reportedSteps("acHoverboarder")) << "2.5 steps travelled, one reported";
+    EXPECT_EQ(1, testsupport::AchievementRecord::steps("acHoverboarder")) << "2.5 steps travelled, one reported";
     EXPECT_NEAR(1.5, mover->travelled, 1e-5);
     mover->update(0.15f);
-    EXPECT_EQ(2, Achievement::reportedSteps("acHoverboarder")) << "the rest reports in the next updates";
+    EXPECT_EQ(2, testsupport::AchievementRecord::steps("acHoverboarder")) << "the rest reports in the next updates";
     EXPECT_NEAR(0.5, mover->travelled, 1e-5);
     mover->update(0.15f);
-    EXPECT_EQ(2, Achievement::reportedSteps("acHoverboarder"));
-    ASSERT_EQ(2u, Achievement::reports().size());
-    EXPECT_EQ(1, Achievement::reports()[0].count);
+    EXPECT_EQ(2, testsupport::AchievementRecord::steps("acHoverboarder"));
+    EXPECT_EQ(2u, achievements->service().sentFor(acHoverboarder->id()).size()) << "a report a step";
 }
 
 TEST_F(TargetMoverTest, AStepOfNoTimeMovesNothingAndDecidesNothing)

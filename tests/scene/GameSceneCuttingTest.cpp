@@ -23,10 +23,7 @@ class SceneCutting : public scenetest::TouchTest {
 protected:
     int reports(const char* name)
     {
-        int n = 0;
-        for (const Achievement::Report& r : Achievement::reports())
-            n += r.name == name ? 1 : 0;
-        return n;
+        return static_cast<int>(achievements.service().sentFor(Achievement::find(name)->id()).size());
     }
 };
 
@@ -49,9 +46,9 @@ TEST_F(SceneCutting, SwipesAcrossTheVFromOneFinger)
         stroke(c.points);
         EXPECT_EQ(c.cuts, scene->ropesCut) << c.what;
         EXPECT_EQ(c.cuts, (isCut(rope(0)) ? 1 : 0) + (isCut(rope(1)) ? 1 : 0)) << c.what;
-        EXPECT_EQ(c.cuts, Achievement::reportedSteps("acRopesCutted500")) << c.what;
+        EXPECT_EQ(c.cuts, testsupport::AchievementRecord::steps("acRopesCut500")) << c.what;
         EXPECT_EQ(static_cast<int>(c.points.size()) - 1, trailLength(0)) << c.what << ": a piece a move";
-        Achievement::clearReports();
+        achievements.clear();
     }
 }
 
@@ -69,7 +66,7 @@ TEST_F(SceneCutting, ACutIsMadeWhereTheSwipeCrossesWithTheRopesDelayAndSound)
     EXPECT_TRUE(rope(0)->cutPending);
     EXPECT_EQ(1, plays(sceneres::SET_SND_ROPE_BLEAK1 + 2)) << "the stretched rope";
     EXPECT_EQ(1, plays(sceneres::SET_SND_ROPE_BLEAK1)) << "the slack one";
-    EXPECT_EQ(1, reports("acRopesCutted500")) << "one report for the call's two cuts";
+    EXPECT_EQ(1, reports("acRopesCut500")) << "one report for the call's two cuts";
 }
 
 TEST_F(SceneCutting, AnImmediateCutDropsThePartAtOnce)
@@ -180,7 +177,7 @@ TEST_F(SceneCutting, CrossingTwoSegmentsCutsAGrabsRopeOnceAndTheJoiningRopeTwice
     // Point 2 of the left rope pulled down 100 px: the rope makes a V that y 340 crosses twice.
     rope(0)->parts->objectAtIndex(2)->pos.y += 100;
     EXPECT_EQ(1, scene->cutWithLine1OrLine2Immediate(Vector{150, 340}, Vector{230, 340}, false));
-    Achievement::clearReports();
+    achievements.clear();
 
     // Candies at (200, 400) and (500, 400), joined by a rope of points 42.9 px apart.
     level(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"100\" y=\"200\"/>",
@@ -191,7 +188,7 @@ TEST_F(SceneCutting, CrossingTwoSegmentsCutsAGrabsRopeOnceAndTheJoiningRopeTwice
     ASSERT_EQ(7, joining->parts->count());
     joining->parts->objectAtIndex(3)->pos.y += 120;
     EXPECT_EQ(2, scene->cutWithLine1OrLine2Immediate(Vector{290, 450}, Vector{370, 450}, false));
-    EXPECT_EQ(2, Achievement::reportedSteps("acRopesCutted500"));
+    EXPECT_EQ(2, testsupport::AchievementRecord::steps("acRopesCut500"));
 }
 
 TEST_F(SceneCutting, ACutRopeIsLeftAloneAndACallWithoutCutsReportsNothing)
@@ -202,7 +199,7 @@ TEST_F(SceneCutting, ACutRopeIsLeftAloneAndACallWithoutCutsReportsNothing)
     EXPECT_EQ(0, scene->cutWithLine1OrLine2Immediate(Vector{40, 260}, Vector{300, 260}, false));
     EXPECT_EQ(segment, rope(0)->cut);
     EXPECT_EQ(0, scene->cutWithLine1OrLine2Immediate(Vector{0, 0}, Vector{10, 0}, false));
-    EXPECT_EQ(1, reports("acRopesCutted500"));
+    EXPECT_EQ(1, reports("acRopesCut500"));
     EXPECT_EQ(1, plays(sceneres::SET_SND_ROPE_BLEAK1));
 }
 
@@ -245,7 +242,7 @@ TEST_F(SceneCutting, AFingerAlongARopesLineButOffTheRopeCutsNothing)
     EXPECT_FALSE(isCut(rope(0))) << "on the rope's line, below the candy";
     stroke({{320, 20}, {320, 20}, {320, 20}});
     EXPECT_FALSE(isCut(rope(0))) << "a finger that does not move, above the grab";
-    EXPECT_EQ(0, Achievement::reportedSteps("acRopesCutted500"));
+    EXPECT_EQ(0, testsupport::AchievementRecord::steps("acRopesCut500"));
     stroke({{320, 250}, {320, 260}});
     EXPECT_TRUE(isCut(rope(0))) << "on the rope itself it does";
 }

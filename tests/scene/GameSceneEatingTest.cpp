@@ -140,7 +140,7 @@ TEST_F(SceneEating, EachStarPlaysItsSoundAndExcitesAnIdleCreature)
         EXPECT_EQ(1, plays(SET_SND_STAR1 + k)) << "104 + the stars collected";
     }
     EXPECT_EQ(0, scene->stars->count());
-    EXPECT_EQ(3, Achievement::reportedSteps("acStarsCollected200"));
+    EXPECT_EQ(3, testsupport::AchievementRecord::steps("acStarsCollected200"));
     EXPECT_EQ(1, plays(SET_SND_MONSTER_EXCITED)) << "once: then it was excited, not idle";
     EXPECT_TRUE(playing(scene->basicWumpet, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_EXCITED));
 }

@@ -364,7 +364,7 @@ TEST_F(GadgetStep, ASockSendsTheCandyToItsPartnerAFifthOfASecondLaterAtNineTenth
     EXPECT_NEAR(out->x, p->pos.x, 0.01);
     EXPECT_NEAR(out->y + 8, p->pos.y, 0.01) << "just out of the partner's mouth, which faces down";
     EXPECT_NEAR(speedBefore * 0.9f, p->v.y, 0.01);
-    EXPECT_EQ(1, Achievement::reportedSteps("acHatToHat20"));
+    EXPECT_EQ(1, testsupport::AchievementRecord::steps("acHatToHat20"));
     EXPECT_EQ(1, plays(SET_SND_TELEPORT));
 }
 
@@ -442,7 +442,7 @@ TEST_F(GadgetStep, TheBlueStarIsTakenOnlyUnderSuperpowersNearItAndOnceALevel)
         SCOPED_TRACE(c.distance);
         GameScene* scene = level({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"20\" y=\"20\"/>",
                                   "<hiddenElement x=\"160\" y=\"100\"/>", "<hiddenElement x=\"160\" y=\"100\"/>"});
-        Achievement::clearReports();
+        achievements.clear();
         HiddenElement* flower = scene->hiddenElements->objectAtIndex(0);
         ASSERT_NE(nullptr, flower);
         scene->superpowers = c.superpowers;
@@ -450,7 +450,7 @@ TEST_F(GadgetStep, TheBlueStarIsTakenOnlyUnderSuperpowersNearItAndOnceALevel)
         scene->update(1.0f / 60);
         EXPECT_EQ(c.taken, scene->blueStarTaken);
         EXPECT_EQ(c.taken, scene->hudStars[3]->visible);
-        EXPECT_EQ(c.taken ? 1 : 0, Achievement::reportedSteps("acStarsCollected200")) << "one of the two flowers";
+        EXPECT_EQ(c.taken ? 1 : 0, testsupport::AchievementRecord::steps("acStarsCollected200")) << "one of the two flowers";
         EXPECT_EQ(c.taken ? HIDDEN_STAR_COLLECTED : c.superpowers ? HIDDEN_STAR_SHOWN : HIDDEN_STAR_HIDDEN,
                   flower->starState);
     }
@@ -513,11 +513,11 @@ TEST_F(GadgetStep, WholeTurnsOfTheClockCountInEitherDirection)
     };
     for (float a : {120.0f, 240.0f, 0.0f, 120.0f})
         turnTo(a);
-    EXPECT_EQ(1, Achievement::reportedSteps("acFullClockCW20"));
+    EXPECT_EQ(1, testsupport::AchievementRecord::steps("acFullClockCW20"));
     EXPECT_NEAR(120, scene->clockTurn, 0.01);
     for (float a : {0.0f, 240.0f, 120.0f, 0.0f, 240.0f})
         turnTo(a);
-    EXPECT_EQ(1, Achievement::reportedSteps("acFullClockCCW20"));
+    EXPECT_EQ(1, testsupport::AchievementRecord::steps("acFullClockCCW20"));
     EXPECT_NEAR(-120, scene->clockTurn, 0.01);
 }
 

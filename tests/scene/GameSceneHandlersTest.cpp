@@ -185,7 +185,7 @@ TEST_F(SceneHandlers, WithTheMagnetOnFreeCandiesKeepTheirSpeedsAndTheFirstMeetin
     EXPECT_TRUE(scene->isCandyInFreeFall(b));
 
     scene->magnetActive = true;
-    Achievement::clearReports();
+    achievements.clear();
     for (int k = 0; k < 2; k++) {
         a->pos = Vector{100, 100};
         b->pos = Vector{160, 100};
@@ -194,7 +194,7 @@ TEST_F(SceneHandlers, WithTheMagnetOnFreeCandiesKeepTheirSpeedsAndTheFirstMeetin
         scene->handleCandyIntersection(a, b, 3600, 64);
         EXPECT_EQ(500, a->v.x) << "both falling free under the magnet: no bounce";
     }
-    EXPECT_EQ(1, Achievement::reportedSteps("acMagnetize100")) << "once a switching on";
+    EXPECT_EQ(1, testsupport::AchievementRecord::steps("acMagnetize100")) << "once a switching on";
 }
 
 TEST_F(SceneHandlers, TheMagnetPullsCandiesInOnePlaceNowhere)
@@ -242,7 +242,7 @@ TEST_F(SceneHandlers, AWingedCandyLosesItsWings)
     EXPECT_TRUE(scene->wingsParticlesActive);
     ASSERT_NE(nullptr, scene->wingsParticles[0]);
     EXPECT_EQ(static_cast<BaseElement*>(scene->animations), scene->wingsParticles[0]->parent);
-    EXPECT_EQ(1, Achievement::reportedSteps("acCandyDesyncro10"));
+    EXPECT_EQ(1, testsupport::AchievementRecord::steps("acCandyDesyncro10"));
     scene->particlesFinished(scene->wingsParticles[0]);
     scene->particlesFinished(scene->wingsParticles[1]);
     EXPECT_FALSE(scene->wingsParticlesActive);

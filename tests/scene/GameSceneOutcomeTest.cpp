@@ -52,7 +52,7 @@ TEST_F(SceneOutcome, ACandyCutOverTheCreatureIsEatenAndTheLevelWon)
     EXPECT_EQ(WON_DELAY_STEPS, screen.resultStep - scene->decidedStep) << "2.0 s of the dispatcher's time";
     EXPECT_EQ(static_cast<int>(std::ceil((30 - scene->decidedTime) * 100 / 10 * 10 + 1000)), scene->score);
     EXPECT_EQ((std::vector<int>{23}), adEvents) << "the win, before 5 s of play";
-    EXPECT_EQ(1, Achievement::reportedSteps("acStarsCollected200"));
+    EXPECT_EQ(1, testsupport::AchievementRecord::steps("acStarsCollected200"));
 }
 
 TEST_F(SceneOutcome, ACandyBesideTheCreatureFallsOffTheScreenAndTheLevelIsLost)
@@ -186,7 +186,7 @@ TEST_F(SceneOutcome, APacksLastLevelWaitsForTheFarewell)
         SCOPED_TRACE("pack " + std::to_string(c.pack) + " level " + std::to_string(c.level));
         playLevel(c.pack, c.level);
         screen = scenetest::TestGameScreen();
-        Achievement::clearReports();
+        achievements.clear();
         GameScene* scene = loaded(mapOf(candyOverCreature()), c.pack);
         testsupport::SceneRun run(scene, &screen);
         run.at(CUT_FRAME, [](GameScene* s) { cutRope(s, 0); });
@@ -210,8 +210,7 @@ TEST_F(SceneOutcome, APacksLastLevelWaitsForTheFarewell)
             disappearing = disappear;
         }
         ASSERT_TRUE(run.won());
-        EXPECT_EQ(c.last ? 1 : 0, Achievement::unlocks("acBox" + std::string(c.pack < 9 ? "0" : "") +
-                                                       std::to_string(c.pack + 1) + "Completed"));
+        EXPECT_EQ(c.last ? 1 : 0, achievements.unlocks(acBoxCompleted[c.pack]->name));
         if (!c.last) {
             EXPECT_EQ(WON_DELAY_STEPS, screen.resultStep - scene->decidedStep);
             EXPECT_EQ(-1, disappearStarted);

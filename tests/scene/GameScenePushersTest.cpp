@@ -30,6 +30,7 @@
 #include "graphics/animation/FlashAnimation.h"
 #include "graphics/element/Image.h"
 #include "progress/Achievement.h"
+#include "support/RecordingGameService.h"
 #include "scene/SceneFixture.h"
 
 namespace {
@@ -54,7 +55,7 @@ int times(const std::vector<std::string>& calls, const std::string& call)
 
 class ScenePushers : public scenetest::SceneRulesTest {
 protected:
-    ScenePushers() { Achievement::clearReports(); }
+    testsupport::AchievementRecord achievements;
 
     GameScene* level(const std::vector<std::string>& objects)
     {
@@ -375,7 +376,7 @@ TEST_F(SceneShield, TheShieldMovesFromOneCreatureToTheOther)
     s->switchWumpetShield();
     EXPECT_EQ(0, s->shieldedTarget) << "from none to the basic creature";
     EXPECT_EQ(3, times(calls(), "play 173 loop 0 volume 1"));
-    EXPECT_EQ(3, Achievement::reportedSteps("acWumpetSwitched20"));
+    EXPECT_EQ(3, testsupport::AchievementRecord::steps("acHeroSwitched20"));
 }
 
 TEST_F(SceneShield, AFastSecondSwitchIsAchievedAndLeavesFallAtMostOnceASecond)
@@ -387,12 +388,12 @@ TEST_F(SceneShield, AFastSecondSwitchIsAchievedAndLeavesFallAtMostOnceASecond)
     const Case fast[] = {{0.2f, true}, {0.33f, true}, {0.34f, false}, {0.000001f, false}, {-0.000001f, false}};
     for (const Case& c : fast) {
         SCOPED_TRACE("switched " + std::to_string(c.sinceSwitch) + " s before");
-        Achievement::clearReports();
+        achievements.clear();
         GameScene* s = withShields();
         s->shieldedTarget = 1;
         s->shieldTimers[0] = c.sinceSwitch;
         s->switchWumpetShield();
-        EXPECT_EQ(c.fastTurn ? 1 : 0, Achievement::unlocks("acFastTurn"));
+        EXPECT_EQ(c.fastTurn ? 1 : 0, achievements.unlocks("acFastTurn"));
         EXPECT_FLOAT_EQ(-0.000001f, s->shieldTimers[0]);
     }
 

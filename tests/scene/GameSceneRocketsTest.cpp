@@ -26,6 +26,7 @@
 #include "graphics/animation/AnimationsPool.h"
 #include "graphics/animation/FlashAnimation.h"
 #include "progress/Achievement.h"
+#include "support/RecordingGameService.h"
 #include "scene/SceneFixture.h"
 
 namespace {
@@ -64,7 +65,7 @@ int times(const std::vector<std::string>& calls, const std::string& call)
 
 class SceneRockets : public scenetest::SceneRulesTest {
 protected:
-    SceneRockets() { Achievement::clearReports(); }
+    testsupport::AchievementRecord achievements;
 
     // The load's own first step would let a rocket catch what it touches before the test does:
     // the rockets are loaded far to the right and brought back after it.
@@ -501,7 +502,7 @@ TEST_F(SceneRockets, TwoBombsGoingOffBothPush)
     s->boomBoomBomb(second, kStep);
     EXPECT_EQ(firstX, first->point->pos.x) << "a bomb that went off is not";
     EXPECT_NEAR(reach * 3 * kStep, axe->pos.x - afterFirst, 1e-3) << "the axe takes the second blast too";
-    EXPECT_EQ(2, Achievement::reportedSteps("acBombExploded50"));
+    EXPECT_EQ(2, testsupport::AchievementRecord::steps("acBombExploded50"));
     EXPECT_EQ(2, times(calls(), "play 155 loop 0 volume 1"));
 }
 
@@ -522,7 +523,7 @@ TEST_F(SceneRockets, AnExplodedBombStaysATenthOfASecondThenBreaks)
     EXPECT_EQ(r, bomb->rocket);
     EXPECT_EQ(1, countIn<FlashAnimation>(s->animations)) << "the explosion";
     EXPECT_EQ(rope->parts->count() - 2, rope->cut) << "its rope lets go at its last segment";
-    EXPECT_EQ(1, Achievement::reportedSteps("acBombExploded50"));
+    EXPECT_EQ(1, testsupport::AchievementRecord::steps("acBombExploded50"));
 
     s->dispatcher->update(0.09f);
     EXPECT_EQ(1, s->bombs->count());

@@ -239,7 +239,7 @@ TEST_F(Superpowers, SwitchingOnBreaksWingsUnsyncsMoversAndBringsTheAncestorInsid
 
     ASSERT_TRUE(scene->toggleSuperpowers());
     EXPECT_FALSE(scene->candies->objectAtIndex(0)->isDriven);
-    EXPECT_EQ(1, Achievement::reportedSteps("acCandyDesyncro10"));
+    EXPECT_EQ(1, testsupport::AchievementRecord::steps("acCandyDesyncro10"));
     EXPECT_FALSE(scene->targetMovers->objectAtIndex(0)->sync);
     const float m = scene->ancestorWumpet->bb.w + 15;
     EXPECT_FLOAT_EQ(m, scene->ancestorWumpet->x);

@@ -132,7 +132,7 @@ TEST_F(SceneTouches, AFanComesBeforeARocketAndTurnsByATapOrSnapsAfterADrag)
     up(320, 520);
     EXPECT_FLOAT_EQ(90, fan->getDestAngle()) << "a tap";
     EXPECT_EQ(-1, fan->touchIndex);
-    EXPECT_EQ(1, Achievement::reportedSteps("acFans100"));
+    EXPECT_EQ(1, testsupport::AchievementRecord::steps("acFans100"));
 
     // A drag of 30 degrees about the fan, then the snap to the grid of its map angle.
     fan->rotation = 0;
@@ -146,7 +146,7 @@ TEST_F(SceneTouches, AFanComesBeforeARocketAndTurnsByATapOrSnapsAfterADrag)
     EXPECT_FLOAT_EQ(0, fan->getDestAngle());
     EXPECT_FALSE(fan->rotating);
     EXPECT_FALSE(fan->dragged);
-    EXPECT_EQ(2, Achievement::reportedSteps("acFans100")) << "either way";
+    EXPECT_EQ(2, testsupport::AchievementRecord::steps("acFans100")) << "either way";
     EXPECT_EQ(2, fanSounds());
 }
 
@@ -206,7 +206,7 @@ TEST_F(SceneTouches, TouchingABubbleOnlyPopsIt)
     EXPECT_FLOAT_EQ(2, point->weight) << "no snail freed";
     EXPECT_EQ(1, plays(SET_SND_BUBBLE_BREAK));
     EXPECT_EQ(pool + 1, scene->animations->childrenCount()) << "the burst";
-    EXPECT_EQ(1, Achievement::reportedSteps("acBubblesPopped50"));
+    EXPECT_EQ(1, testsupport::AchievementRecord::steps("acBubblesPopped50"));
     up(200, 400);
 
     Bomb* bomb = scene->bombs->objectAtIndex(0);
@@ -221,7 +221,7 @@ TEST_F(SceneTouches, TouchingABubbleOnlyPopsIt)
     EXPECT_TRUE(down(120, 600));
     up(120, 600);
     EXPECT_FALSE(axe->inBubble);
-    EXPECT_EQ(3, Achievement::reportedSteps("acBubblesPopped50"));
+    EXPECT_EQ(3, testsupport::AchievementRecord::steps("acBubblesPopped50"));
     EXPECT_EQ(3, plays(SET_SND_BUBBLE_BREAK));
 }
 
@@ -248,7 +248,7 @@ TEST_F(SceneTouches, TheLassoIsThrownBetweenTheCandiesAndTheSameTapFreesASnail)
     EXPECT_EQ(4, lasso->lineWidth);
     EXPECT_TRUE(scene->connectingRopeBreakable);
     EXPECT_EQ(1, plays(SET_SND_LASSO));
-    EXPECT_EQ(1, Achievement::reportedSteps("acLassoMaster"));
+    EXPECT_EQ(1, testsupport::AchievementRecord::steps("acLasso50"));
     EXPECT_FLOAT_EQ(1, scene->getCandyMatPoint(0)->weight);
     EXPECT_EQ(2, snail->state) << "let go";
     up(230, 420);
@@ -380,7 +380,7 @@ TEST_F(SceneTouches, ASwitchIsPressedByOneFingerDownAndUpOnItWithNoOtherLiftBetw
     up(at.x + 1, at.y + 1);
     EXPECT_TRUE(scene->timeStopped);
     EXPECT_EQ(1, plays(SET_SND_PAUSE_DOWN));
-    EXPECT_EQ(1, Achievement::reportedSteps("acPaused200"));
+    EXPECT_EQ(1, testsupport::AchievementRecord::steps("acPaused200"));
     EXPECT_FALSE(scene->lowerAnimations->updateable);
     EXPECT_TRUE(s->getChild(0)->visible);
     EXPECT_TRUE(s->getChild(0)->isTimelineAtIndexPlaying(FX_PAUSE_SWITCHER_ANI_SCENE1));
@@ -458,7 +458,7 @@ TEST_F(SceneTouches, PausingWithACandyInTheCreaturesFeedBoxIsAFeedFreeze)
 
     down(at.x, at.y);
     up(at.x, at.y);
-    EXPECT_EQ(0, Achievement::unlocks("acFeedFreeze")) << "the candy hangs high";
+    EXPECT_EQ(0, achievements.unlocks("acFeedFreeze")) << "the candy hangs high";
     down(at.x, at.y);
     up(at.x, at.y);
 
@@ -466,7 +466,7 @@ TEST_F(SceneTouches, PausingWithACandyInTheCreaturesFeedBoxIsAFeedFreeze)
     candy->pos = Vector{creature->drawX + creature->bb.x + 1, creature->drawY + creature->bb.y - 50};
     down(at.x, at.y);
     up(at.x, at.y);
-    EXPECT_EQ(1, Achievement::unlocks("acFeedFreeze"));
+    EXPECT_EQ(1, achievements.unlocks("acFeedFreeze"));
 }
 
 TEST_F(SceneTouches, TheMagnetSwitchTogglesUntilACreatureHasEaten)

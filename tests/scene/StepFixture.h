@@ -12,6 +12,7 @@
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "progress/Achievement.h"
+#include "support/RecordingGameService.h"
 #include "scene/SceneFixture.h"
 #include "scene/SceneIds.h"
 
@@ -29,6 +30,7 @@ inline std::vector<std::string> candyOverCreature(int candyX = 160)
 
 class StepTest : public SceneTest {
 protected:
+    testsupport::AchievementRecord achievements;
     StepTest()
     {
         res()->add(SET_IMG_WUMPET_ORIGINAL_PARTS, RES_TYPE_IMAGE,
@@ -38,7 +40,6 @@ protected:
                                                    testsupport::QuadArt{40, 40}),
                                                Vector{480, 300}));
         setAdEventSink([this](int event) { adEvents.push_back(event); });
-        Achievement::clearReports();
     }
     ~StepTest() override { setAdEventSink(nullptr); }
 

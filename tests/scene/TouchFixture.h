@@ -11,6 +11,7 @@
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "progress/Achievement.h"
+#include "support/RecordingGameService.h"
 #include "scene/FingerCut.h"
 #include "scene/SceneFixture.h"
 #include "scene/SceneIds.h"
@@ -35,6 +36,7 @@ inline std::string vMap(const std::vector<std::string>& more = {})
 
 class TouchTest : public SceneTest {
 protected:
+    testsupport::AchievementRecord achievements;
     TouchTest()
     {
         testsupport::installGadgets(res());
@@ -46,9 +48,8 @@ protected:
         res()->add(sceneres::SET_FX_PAUSE_SWITCHER_ANI, RES_TYPE_ELEMENT,
                    namedTree(sceneres::SET_FX_PAUSE_SWITCHER_ANI, 2));
         res()->add(sceneres::SET_FX_MAGNET_EFFECT, RES_TYPE_ELEMENT, namedTree(sceneres::SET_FX_MAGNET_EFFECT, 3));
-        Achievement::clearReports();
     }
-    ~TouchTest() override { Achievement::clearReports(); }
+
 
     // A loaded level that takes touches (no intro: the fixture's level is no pack's first).
     GameScene* level(const std::string& xml)

@@ -89,6 +89,9 @@ public:
     // True once the level run has gone where a run ends (the menu side, or a map that failed); the
     // program then stops after the frame with `status`.
     virtual bool levelRunEnded(int& status) { return false; }
+    // After the launch, before the first frame: the game's own switches of the command line
+    // (--cloud). This one knows none.
+    virtual void applyLaunchOptions(const platform::ProgramOptions& options) {}
 
     Application* getApplication() const { return app; }
 

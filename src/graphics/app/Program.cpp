@@ -191,6 +191,7 @@ int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory
     if (!delegate->didFinishLaunching()) {
         result = PROGRAM_EXIT_FAILED;
     } else {
+        delegate->applyLaunchOptions(options);
         // The platform makes a launched application active at once.
         delegate->applicationDidBecomeActive();
 

@@ -1,4 +1,5 @@
 #include "graphics/widgets/VRLPopup.h"
+#include "graphics/widgets/TapTrace.h"
 
 #include <GLES2/gl2.h>
 
@@ -172,9 +173,12 @@ void VRLPopup::timelineFinished(Timeline* t)
             delegate->popupClosed(this);
         delegate = nullptr;
         removeOnNextUpdate = true;
+        taptrace::popupClosed(this);
         return;
     }
     // The show has ended; a hide started during it keeps the children's touches blocked.
-    if (!isTimelineAtIndexPlaying(HIDE_TIMELINE))
+    if (!isTimelineAtIndexPlaying(HIDE_TIMELINE)) {
         blockTouches = false;
+        taptrace::popupShown(this);
+    }
 }

@@ -96,7 +96,8 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv)
         }
         const bool takesValue = flag == "--frames" || flag == "--screenshot" || flag == "--size" ||
                                 flag == "--touches" || flag == "--profile" || flag == "--data" || flag == "--map" ||
-                                flag == "--level" || flag == "--challenge";
+                                flag == "--level" || flag == "--challenge" ||
+                                flag == "--cloud";
         if (takesValue && !hasInlineValue) {
             if (i + 1 >= argc)
                 return fail(flag + " needs a value");
@@ -138,6 +139,10 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv)
             if (!parseChallenge(value, o.challenge, o.challengeYear, o.challengeMonth, o.challengeDay))
                 return fail("--challenge wants NAME:YYYY-MM-DD, a name and a date of the calendar, not \"" + value +
                             "\"");
+        } else if (flag == "--cloud") {
+            if (value != "on" && value != "off")
+                return fail("--cloud wants on or off, not \"" + value + "\"");
+            o.cloud = value;
         } else if (flag == "--frames") {
             long frames = 0;
             if (!parseWhole(value, 0, kMaxFrames, frames))
@@ -163,12 +168,12 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv)
     }
     // The data check runs no game: only the bundle and the screen size mean something to it.
     if (o.checkData && (o.headless || o.frames >= 0 || o.fixedDt || o.noDraw || o.trace || !o.screenshot.empty() ||
-                        !o.touches.empty() || !o.profile.empty()))
+                        !o.touches.empty() || !o.profile.empty() || !o.cloud.empty()))
         return fail("--check-data takes only --data and --size");
     // The map check reads only its files.
     if (!o.checkMaps.empty() && (o.checkData || o.headless || o.frames >= 0 || o.fixedDt || o.noDraw || o.trace ||
                                  !o.screenshot.empty() || !o.touches.empty() || !o.profile.empty() || !o.data.empty() ||
-                                 o.levelRun()))
+                                 o.levelRun() || !o.cloud.empty()))
         return fail("--check-map takes only map files");
     // A window shows what is drawn; a screenshot would be of nothing.
     if (o.noDraw && !o.headless)
@@ -216,6 +221,8 @@ std::string usageText()
            "  --challenge NAME:YYYY-MM-DD\n"
            "                     offer the challenge NAME ending on that date at start-up, as the\n"
            "                     rewards network would (a date already past starts nothing)\n"
+           "  --cloud on|off     switch cloud saving on or off for this profile (kept in the saved\n"
+           "                     game); on merges the progress with the cloud folder at once\n"
            "  --check-map FILE...\n"
            "                     check level map files, without a window: \"FILE: ok (N elements)\"\n"
            "                     or one \"FILE:LINE: error: reason\" per error, and warnings (exit 0\n"

@@ -31,6 +31,7 @@ struct ProgramOptions {
     int challengeYear = 0;
     int challengeMonth = 0;
     int challengeDay = 0;
+    std::string cloud;                  // --cloud on|off: cloud saving switched so at launch; "" leaves it
 
     // A run straight into one level (--map or --level).
     bool levelRun() const { return !map.empty() || !level.empty(); }

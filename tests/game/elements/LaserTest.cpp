@@ -14,6 +14,7 @@
 #include "framework/XMLNode.h"
 #include "framework/YString.h"
 #include "progress/Achievement.h"
+#include "support/RecordingGameService.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Laser.h"
 #include "graphics/element/Image.h"
@@ -37,17 +38,17 @@ YString* str(const char* text)
 
 int laserSteps()
 {
-    return Achievement::reportedSteps("acLaserBlocked10");
+    return testsupport::AchievementRecord::steps("acLaserBlocked10");
 }
 
 template <class Base> class LaserTestOn : public Base {
 protected:
+    testsupport::AchievementRecord achievements;
     LaserTestOn()
     {
-        Achievement::clearReports();
         Laser::discoMusicIsPlaying = Laser::prevDiscoMusicIsPlaying = false;
     }
-    ~LaserTestOn() override { Achievement::clearReports(); }
+
 
     // A laser as the scene makes it from a map node at (x, y) with "angle" 90 unless given:
     // its beam then runs along +x.

@@ -77,6 +77,8 @@ TEST(CommandLine, StraightIntoALevelOrAMapWithTheHeadlessRunsFlags)
     EXPECT_FALSE(parse({}).options.levelRun());
     EXPECT_FALSE(parse({}).options.trace);
     EXPECT_TRUE(parse({"--trace", "--headless"}).options.trace);
+    EXPECT_EQ("on", parse({"--cloud", "on", "--level", "1:1"}).options.cloud);
+    EXPECT_EQ("off", parse({"--cloud=off"}).options.cloud);
 
     r = parse({"--check-map", "a.xml", "b/c.xml", "-dash.xml"});
     ASSERT_TRUE(r.ok) << r.error;
@@ -105,6 +107,8 @@ TEST(CommandLine, BadFlagsAreRefusedWithAReason)
         {{"--check-data", "--map", "m.xml"}, "--check-data takes only --data and --size"},
         {{"--map", "a.xml", "--level", "1:1"}, "--map and --level exclude each other"},
         {{"--map="}, "--map needs a non-empty value"},
+        {{"--cloud", "yes"}, "--cloud wants on or off, not \"yes\""},
+        {{"--cloud"}, "--cloud needs a value"},
         {{"--level", "1"}, "--level wants PACK:LEVEL, two whole numbers from 1, not \"1\""},
         {{"--level", "0:3"}, "--level wants PACK:LEVEL, two whole numbers from 1, not \"0:3\""},
         {{"--level", "2:-1"}, "--level wants PACK:LEVEL, two whole numbers from 1, not \"2:-1\""},

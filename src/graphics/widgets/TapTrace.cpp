@@ -1,0 +1,83 @@
+#include "graphics/widgets/TapTrace.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cxxabi.h>
+#include <cstdlib>
+#include <typeinfo>
+#include <vector>
+
+#include "framework/YString.h"
+#include "graphics/ScreenSizeMgr.h"
+#include "graphics/element/BaseElement.h"
+#include "graphics/widgets/Button.h"
+#include "graphics/widgets/ToggleButton.h"
+#include "graphics/widgets/VRLPopup.h"
+#include "platform/host/Trace.h"
+
+namespace taptrace {
+
+std::string tapPoint(BaseElement* e)
+{
+    std::vector<BaseElement*> chain;
+    for (BaseElement* p = e; p; p = p->parent)
+        chain.push_back(p);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        calculateTopLeft(*it);
+    const float cx = (e->drawX + e->width * 0.5f + ScreenSizeMgr::SCREEN_OFFSET.x) * ScreenSizeMgr::ASPECT_RATIO.x;
+    const float cy = (e->drawY + e->height * 0.5f + ScreenSizeMgr::SCREEN_OFFSET.y) * ScreenSizeMgr::ASPECT_RATIO.y;
+    char text[64];
+    std::snprintf(text, sizeof text, "@%d,%d", static_cast<int>(std::lround(cx)), static_cast<int>(std::lround(cy)));
+    return text;
+}
+
+std::string buttons(BaseElement* root)
+{
+    if (!root)
+        return std::string();
+    if (Button* button = dynamic_cast<Button*>(root))
+        return " " + std::to_string(button->buttonID) + tapPoint(root);
+    if (ToggleButton* toggle = dynamic_cast<ToggleButton*>(root))
+        return " " + std::to_string(toggle->buttonID) + tapPoint(root);
+    std::string line;
+    for (int i = 0; i < root->childrenCount(); ++i)
+        line += buttons(root->getChild(i));
+    return line;
+}
+
+std::string popupName(VRLPopup* popup)
+{
+    std::string name = popup && popup->name ? popup->name->asUtf8() : std::string();
+    if (!name.empty() && name != "popup")
+        return name;
+    int status = 0;
+    char* plain = abi::__cxa_demangle(typeid(*popup).name(), nullptr, nullptr, &status);
+    name = status == 0 && plain ? plain : "popup";
+    std::free(plain);
+    if (!name.empty() && name[0] >= 'A' && name[0] <= 'Z')
+        name[0] = static_cast<char>(name[0] - 'A' + 'a');
+    return name;
+}
+
+void popupShown(VRLPopup* popup)
+{
+    if (!platform::trace::enabled())
+        return;
+    // The popup's content first, then the buttons on its frame (the close button in the corner).
+    std::string content;
+    std::string frame;
+    for (int i = 0; i < popup->childrenCount(); ++i) {
+        BaseElement* child = popup->getChild(i);
+        const bool own = dynamic_cast<Button*>(child) || dynamic_cast<ToggleButton*>(child);
+        (own ? frame : content) += buttons(child);
+    }
+    platform::trace::line("popup " + popupName(popup) + content + frame);
+}
+
+void popupClosed(VRLPopup* popup)
+{
+    if (platform::trace::enabled())
+        platform::trace::line("popup " + popupName(popup) + " closed");
+}
+
+} // namespace taptrace

@@ -1,0 +1,23 @@
+#pragma once
+// The `--trace` lines of what takes taps: an element's centre in window pixels, the buttons of a
+// tree as " ID@X,Y", and the lines of popups ("popup NAME ID@X,Y ..." once a popup has scaled in,
+// its content's buttons first and its frame's own last; "popup NAME closed" once it has left). Touch scripts read their tap points from these lines.
+#include <string>
+
+class BaseElement;
+class VRLPopup;
+
+namespace taptrace {
+
+// "@X,Y": the element's centre in physical pixels, where a script's tap lands on it.
+std::string tapPoint(BaseElement* element);
+// " ID@X,Y" for each button and toggle button under `root` (itself included), depth first in
+// child order.
+std::string buttons(BaseElement* root);
+// The popup's element name; for none or the generic "popup", its class name with a lower-case
+// first letter ("freeSuperpowersPopup").
+std::string popupName(VRLPopup* popup);
+void popupShown(VRLPopup* popup);
+void popupClosed(VRLPopup* popup);
+
+} // namespace taptrace

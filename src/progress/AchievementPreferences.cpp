@@ -1,0 +1,68 @@
+#include "progress/AchievementPreferences.h"
+
+#include "framework/Preferences.h"
+#include "framework/YDictionary.h"
+#include "framework/YNumber.h"
+#include "framework/YString.h"
+#include "progress/Achievement.h"
+#include "progress/SocialGamingNetwork.h"
+
+YString* const PREFS_ACHIEVEMENT_ = YString::alloc()->initWithAscii("PREFS_ACHIEVEMENT_", -1);
+
+YString* AchievementPreferences::progressKey(YString* fullId)
+{
+    return YString::stringWithFormat(YString::createWithAscii("%@_%@", -1), {PREFS_ACHIEVEMENT_, fullId});
+}
+
+void AchievementPreferences::setAchievementPercent(YString* fullId, double percent)
+{
+    if (prefs && fullId)
+        prefs->setDoubleForKey(percent, progressKey(fullId), false);
+}
+
+double AchievementPreferences::getAchievementPercent(YString* fullId)
+{
+    return prefs && fullId ? prefs->getDoubleForKey(progressKey(fullId)) : 0.0;
+}
+
+void AchievementPreferences::setAchievementPercent(const std::string& fullId, double percent)
+{
+    setAchievementPercent(YString::createFromStdString(fullId), percent);
+}
+
+double AchievementPreferences::getAchievementPercent(const std::string& fullId)
+{
+    return getAchievementPercent(YString::createFromStdString(fullId));
+}
+
+void AchievementPreferences::pushAllAchievements()
+{
+    for (Achievement* a : Achievement::all()) {
+        const double percent = getAchievementPercent(a->id());
+        if (SocialGamingNetwork::Type != 3)
+            a->achieveWithAbsolutePercent(percent);
+        else if (a->type != ACHIEVEMENT_EVENT)
+            a->achieveWithAbsoluteValue(static_cast<int>(percent * a->target / 100.0));
+        else if (percent >= 100)
+            a->achieveUnlock();
+    }
+}
+
+std::map<std::string, double> AchievementPreferences::achievementsProgress()
+{
+    std::map<std::string, double> progress;
+    for (Achievement* a : Achievement::all()) {
+        const double percent = getAchievementPercent(a->id());
+        if (percent > 0)
+            progress[a->id()] = percent;
+    }
+    return progress;
+}
+
+YDictionary* AchievementPreferences::getAchievementsProgress()
+{
+    YDictionary* progress = YDictionary::dictionary();
+    for (const auto& [id, percent] : achievementsProgress())
+        progress->setObjectforKey(YNumber::numberWithDouble(percent), YString::createFromStdString(id));
+    return progress;
+}

@@ -1,0 +1,36 @@
+#pragma once
+// MenuHostController: root child 2, where a normal launch lands once the start-up screen hands
+// over. It holds one plain view until the real main menu comes; meanwhile it runs the menu's
+// duties each time it becomes active, one named call each, so that the services hanging on the
+// menu (achievement banners, the cloud offer and merge, gift checks) have their place.
+#include "graphics/app/ViewController.h"
+
+class MenuHostController : public ViewController {
+public:
+    Y_OBJECT_ALLOC(MenuHostController)
+
+    enum { VIEW_MENU = 0 };
+
+    MenuHostController* initWithParent(ViewController* parent) override;
+    // Shows the view, says `screen menu` under --trace, then onActivate().
+    void activate() override;
+
+    // The level select is built again the next time it shows (progress came from the cloud).
+    bool rebuildLevelSelect;
+
+private:
+    bool commonLoaded;
+
+protected:
+    // The main menu's duties on activation, in their order.
+    virtual void onActivate();
+    // Banners that waited while the view changed go on.
+    void continueAchievementQueue();
+    // The offer to switch cloud saving on, then the merge with the cloud applied.
+    void updateCloud();
+    // On a first run, the offer to restore progress the cloud's metadata announces; the desktop's
+    // cloud folder has no metadata, so it never shows here.
+    void offerRestore();
+    // Pushed gifts and periodic checks.
+    void checkForGifts();
+};
