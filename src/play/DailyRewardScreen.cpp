@@ -97,10 +97,9 @@ FlashAnimation* sceneAnimation(int scene, std::function<void()> done)
     for (int i = 0; i < a->getTimelinesCount(); ++i)
         if (a->getTimeline(i))
             a->setTimelineLoopType(i, LOOP_NONE);
-    if (done) {
-        // Only the played scene's timeline reports, and once.
-        a->getTimeline(scene)->delegate = new DailyRewardAnimationTimelineDelegate(std::move(done));
-    }
+    // Only the played scene's timeline reports, and once.
+    if (done)
+        DailyRewardAnimationTimelineDelegate::attach(a, scene, std::move(done));
     a->playTimeline(scene);
     return a;
 }
@@ -133,10 +132,41 @@ float Daily::fitScale(Vector text, Vector area)
     return scale;
 }
 
+namespace {
+
+// An empty child of an animation that frees the animation's delegate when it has not fired.
+class DelegateKeeper : public BaseElement {
+public:
+    Y_OBJECT_ALLOC(DelegateKeeper)
+    void dealloc() override
+    {
+        delete kept;
+        kept = nullptr;
+        BaseElement::dealloc();
+    }
+    DailyRewardAnimationTimelineDelegate* kept;
+};
+
+} // namespace
+
+void DailyRewardAnimationTimelineDelegate::attach(BaseElement* animation, int index, std::function<void()> f)
+{
+    auto* d = new DailyRewardAnimationTimelineDelegate(std::move(f));
+    DelegateKeeper* keeper = DelegateKeeper::alloc();
+    keeper->init();
+    keeper->kept = d;
+    d->owner = keeper;
+    animation->addChild(keeper);
+    keeper->release();
+    animation->getTimeline(index)->delegate = d;
+}
+
 void DailyRewardAnimationTimelineDelegate::timelineFinished(Timeline* timeline)
 {
     if (timeline && timeline->delegate == this)
         timeline->delegate = nullptr;
+    if (auto* keeper = static_cast<DelegateKeeper*>(owner))
+        keeper->kept = nullptr;
     std::function<void()> f = std::move(done);
     delete this;
     if (f)

@@ -29,10 +29,15 @@ float fitScale(Vector text, Vector area);
 } // namespace Daily
 
 // Calls its function when the timeline ends, then deletes itself: made for one timeline.
+// An element dropped before its timeline ends takes its delegate with it, through `owner`.
 class DailyRewardAnimationTimelineDelegate : public TimelineDelegate {
 public:
     explicit DailyRewardAnimationTimelineDelegate(std::function<void()> f) : done(std::move(f)) {}
     void timelineFinished(Timeline* timeline) override;
+    // Made for `animation`'s timeline at `index`, and freed with the animation if it never ends.
+    static void attach(BaseElement* animation, int index, std::function<void()> f);
+
+    BaseElement* owner = nullptr; // not retained: the animation holds it
 
 private:
     std::function<void()> done;
