@@ -8,6 +8,10 @@
 #include "progress/SocialGamingNetwork.h"
 #include "progress/CloudAccessor.h"
 #include "progress/CloudStorage.h"
+#include "progress/DailyRewardServerConfig.h"
+#include "progress/RewardedVideo.h"
+#include "framework/native/LocalNotification.h"
+#include "play/DailyRewardScreen.h"
 #include "progress/MainPreferences.h"
 #include "resources/MainResourceMgr.h"
 #include "resources/Packs.h"
@@ -35,9 +39,53 @@ void MenuHostController::activate()
         }
     }
     ViewController::activate();
+    if (tryToShowDailyRewardScreen())
+        return;
+    activateMainMenu();
+}
+
+void MenuHostController::activateMainMenu()
+{
     showView(VIEW_MENU);
     platform::trace::line("screen menu");
+    giveFirstRunGift();
     onActivate();
+}
+
+void MenuHostController::giveFirstRunGift()
+{
+    MainPreferences* preferences = MainPreferences::shared();
+    if (preferences && preferences->checkForFirstRun(true))
+        preferences->alterSPCount(2);
+}
+
+bool MenuHostController::tryToShowDailyRewardScreen()
+{
+    DailyReward* reward = DailyRewardServerConfig::instance()->getReward();
+    if (activeViewID == VIEW_DAILY_GIFT || !reward || !reward->shouldShowPopup())
+        return false;
+    RewardedVideoManager* videos = RewardedVideoManager::instance();
+    if (!videos->isAvailable())
+        videos->loadAd();
+    if (getView(VIEW_DAILY_GIFT))
+        return false;
+    DailyRewardScreen* screen = DailyRewardScreen::allocAndAutorelease();
+    if (!screen->initWithParams(reward, [this] { onDailyRewardDone(); }))
+        return false;
+    addViewwithID(screen, VIEW_DAILY_GIFT);
+    showView(VIEW_DAILY_GIFT);
+    platform::trace::line("screen dailygift");
+    return true;
+}
+
+void MenuHostController::onDailyRewardDone()
+{
+    DailyRewardServerConfig* config = DailyRewardServerConfig::instance();
+    config->updateTimeTicket();
+    if (DailyReward* reward = config->getReward())
+        reward->popupShown();
+    YNative::LocalNotification::cancel(0);
+    activateMainMenu();
 }
 
 void MenuHostController::onActivate()

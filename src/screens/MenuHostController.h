@@ -11,7 +11,7 @@ class MenuHostController : public ViewController {
 public:
     Y_OBJECT_ALLOC(MenuHostController)
 
-    enum { VIEW_MENU = 0 };
+    enum { VIEW_MENU = 0, VIEW_DAILY_GIFT = 1 };
 
     MenuHostController* initWithParent(ViewController* parent) override;
     // Shows the view, says `screen menu` under --trace, then onActivate().
@@ -39,4 +39,12 @@ protected:
     void offerRestore();
     // Pushed gifts and periodic checks.
     void checkForGifts();
+    // The two superpowers of a first run, once.
+    void giveFirstRunGift();
+    // The daily gift screen as view 1 when the configuration says a gift is due; true when shown.
+    bool tryToShowDailyRewardScreen();
+    // The gift screen has finished: its period is honoured, and the menu comes back.
+    void onDailyRewardDone();
+    // The menu's own view and its duties.
+    void activateMainMenu();
 };

@@ -193,7 +193,8 @@ TEST_F(SaveDataProgram, AnEditedStockReadsZeroAtTheNextStartAndIsSaved)
 {
     run({"--frames", "3"});
     std::string text = save();
-    const std::string line = "i PREFS_SUPERPOWERS_COUNT 0\n";
+    // The first run's gift of two superpowers.
+    const std::string line = "i PREFS_SUPERPOWERS_COUNT 2\n";
     const size_t at = text.find(line);
     ASSERT_NE(std::string::npos, at) << text;
     text.replace(at, line.size(), "i PREFS_SUPERPOWERS_COUNT 99\n");
