@@ -67,7 +67,10 @@ protected:
 
     bool open(DailyReward* reward)
     {
-        screen = DailyRewardScreen::alloc()->initWithParams(reward, [this] { ++done; });
+        DailyRewardScreen* made = DailyRewardScreen::alloc();
+        screen = made->initWithParams(reward, [this] { ++done; });
+        if (!screen)
+            made->release(); // a refused screen is the caller's to free
         return screen != nullptr;
     }
     // Frames of 1/60 s until the condition holds; false when it never does within 20 s.

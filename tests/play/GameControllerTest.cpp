@@ -769,10 +769,12 @@ protected:
         void logEventWithParams(YString* name, YDictionary* p, int mask) override
         {
             names.push_back(name->asUtf8());
-            last = p;
-            lastMask = mask;
             if (p)
                 p->retain();
+            if (last)
+                last->release();
+            last = p;
+            lastMask = mask;
         }
         ~ParamRecorder() override
         {
