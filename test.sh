@@ -20,4 +20,13 @@ cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$dir" -j "$jobs"
 # Tests render headless and play through OpenAL Soft's null output: nothing needs a display or a sound card.
 export ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
-ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300
+if ! ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300; then
+  # LeakSanitizer's tracer now and then crashes at exit after every test of a program has passed
+  # (seen twice so far, in different programs). Only such failures are run
+  # again, once; any test failure, leak or sanitizer report fails at once.
+  if [ "$dir" = build-asan ] && python3 scripts/tracer-only-failures.py "$dir/Testing/Temporary/LastTest.log"; then
+    ctest --test-dir "$dir" --output-on-failure --rerun-failed --timeout 300
+  else
+    exit 1
+  fi
+fi

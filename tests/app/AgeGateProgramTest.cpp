@@ -10,30 +10,14 @@
 #include <string>
 
 #include "resources/FixtureBundle.h"
+#include "support/BundleProgramTest.h"
 #include "support/ProgramProcess.h"
 #include "support/TempDir.h"
 
 namespace {
 
-class AgeGateProgram : public ::testing::Test {
+class AgeGateProgram : public testsupport::BundleProgramTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        bundle = new testsupport::TempDir();
-        fixture::copyBundle(fixture::sharedBundle(), bundle->path());
-    }
-    static void TearDownTestSuite()
-    {
-        delete bundle;
-        bundle = nullptr;
-    }
-    void SetUp() override
-    {
-        binary = testsupport::builtProgram();
-        struct stat info = {};
-        if (stat(binary.c_str(), &info) != 0)
-            GTEST_SKIP() << "the wumpet program is not built at " << binary;
-    }
     testsupport::ProgramRun run(const std::string& lang, const std::string& extra)
     {
         return testsupport::runCommand("env -u LC_ALL -u LC_MESSAGES LANG=" + lang + " " + binary + " --data " +
@@ -42,13 +26,9 @@ protected:
     }
     std::string save() const { return testsupport::readFile(profile.file("userdefaults.txt")); }
 
-    static testsupport::TempDir* bundle;
-    std::string binary;
     testsupport::TempDir profile;
     testsupport::TempDir scratch;
 };
-
-testsupport::TempDir* AgeGateProgram::bundle = nullptr;
 
 TEST_F(AgeGateProgram, AnOkWithoutAnAgeStoresNothingAndTheGateComesBack)
 {

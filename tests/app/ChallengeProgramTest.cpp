@@ -8,30 +8,14 @@
 #include <vector>
 
 #include "resources/FixtureBundle.h"
+#include "support/BundleProgramTest.h"
 #include "support/ProgramProcess.h"
 #include "support/TempDir.h"
 
 namespace {
 
-class ChallengeProgram : public ::testing::Test {
+class ChallengeProgram : public testsupport::BundleProgramTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        bundle = new testsupport::TempDir();
-        fixture::copyBundle(fixture::sharedBundle(), bundle->path());
-    }
-    static void TearDownTestSuite()
-    {
-        delete bundle;
-        bundle = nullptr;
-    }
-    void SetUp() override
-    {
-        binary = testsupport::builtProgram();
-        struct stat info = {};
-        if (stat(binary.c_str(), &info) != 0)
-            GTEST_SKIP() << "the wumpet program is not built at " << binary;
-    }
     testsupport::ProgramRun run(const std::string& extra)
     {
         return testsupport::runCommand(binary + " --data " + bundle->path() + " --profile " + profile.path() +
@@ -39,12 +23,8 @@ protected:
     }
     std::string save() const { return testsupport::readFile(profile.file("userdefaults.txt")); }
 
-    static testsupport::TempDir* bundle;
-    std::string binary;
     testsupport::TempDir profile;
 };
-
-testsupport::TempDir* ChallengeProgram::bundle = nullptr;
 
 TEST_F(ChallengeProgram, AnOfferIsStoredAndRestoredAtTheNextStart)
 {

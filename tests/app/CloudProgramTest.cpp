@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "resources/FixtureBundle.h"
+#include "support/BundleProgramTest.h"
 #include "support/ProgramProcess.h"
 #include "support/TempDir.h"
 
@@ -23,30 +24,16 @@ const char* const ROPE_MAP = "<level><layer><map width=\"320\" height=\"480\"/>"
                              "<grab x=\"218\" y=\"40\" radius=\"-1\" length=\"60\" candyNumber=\"first\"/>"
                              "<star x=\"190\" y=\"250\"/></layer></level>";
 
-class CloudProgram : public ::testing::Test {
+class CloudProgram : public testsupport::BundleProgramTest {
 protected:
     static void SetUpTestSuite()
     {
-        bundle = new testsupport::TempDir();
-        fixture::copyBundle(fixture::sharedBundle(), bundle->path());
+        BundleProgramTest::SetUpTestSuite();
         std::filesystem::create_directories(bundle->file("maps"));
         testsupport::writeFile(bundle->file("maps/sortedlist.xml"),
                                "<maps><pack id=\"0\"><level short=\"0_01.xml\"/><level short=\"0_02.xml\"/></pack></maps>");
         testsupport::writeFile(bundle->file("maps/0_01.xml"), ROPE_MAP);
         testsupport::writeFile(bundle->file("maps/0_02.xml"), ROPE_MAP);
-    }
-    static void TearDownTestSuite()
-    {
-        delete bundle;
-        bundle = nullptr;
-    }
-
-    void SetUp() override
-    {
-        binary = testsupport::builtProgram();
-        struct stat info = {};
-        if (stat(binary.c_str(), &info) != 0)
-            GTEST_SKIP() << "the wumpet program is not built at " << binary;
     }
 
     // Runs the program on the bundle and `profile` to its end; gives stdout. Taps need drawn
@@ -71,13 +58,9 @@ protected:
         return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
     }
 
-    static testsupport::TempDir* bundle;
-    std::string binary;
     testsupport::TempDir profileA;
     testsupport::TempDir scratch;
 };
-
-testsupport::TempDir* CloudProgram::bundle = nullptr;
 
 TEST_F(CloudProgram, ANormalLaunchHandsOverToTheMenuHost)
 {

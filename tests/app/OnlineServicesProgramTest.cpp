@@ -13,6 +13,7 @@
 
 #include "platform/storage/UserDefaults.h"
 #include "resources/FixtureBundle.h"
+#include "support/BundleProgramTest.h"
 #include "support/LocalHttpServer.h"
 #include "support/ProgramProcess.h"
 #include "support/TempDir.h"
@@ -28,25 +29,13 @@ const char* const kConfig = "<config seq=\"a b-c\"><pushed_gift stamp=\"g1\" amo
 const char* const kKey = "KEY0123456789ABCDEFG";
 const char* const kToken = "0123456789abcdef0123456789abcdef";
 
-class OnlineServicesProgram : public ::testing::Test {
+class OnlineServicesProgram : public testsupport::BundleProgramTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        bundle = new testsupport::TempDir();
-        fixture::copyBundle(fixture::sharedBundle(), bundle->path());
-    }
-    static void TearDownTestSuite()
-    {
-        delete bundle;
-        bundle = nullptr;
-    }
-
     void SetUp() override
     {
-        binary = testsupport::builtProgram();
-        struct stat info = {};
-        if (stat(binary.c_str(), &info) != 0)
-            GTEST_SKIP() << "the wumpet program is not built at " << binary;
+        BundleProgramTest::SetUp();
+        if (IsSkipped())
+            return;
         config.body = kConfig;
         server.on(kConfigPath, [this](const LocalHttpServer::Request&) { return config; });
         server.on("/feeder/geo", Reply{200, "de", "text/plain"});
@@ -96,15 +85,11 @@ protected:
     }
     std::string cachedConfig() const { return testsupport::readFile(profile.file("Caches/servconfig.xml")); }
 
-    static testsupport::TempDir* bundle;
-    std::string binary;
     testsupport::TempDir profile;
     testsupport::TempDir scratch;
     LocalHttpServer server;
     Reply config;
 };
-
-testsupport::TempDir* OnlineServicesProgram::bundle = nullptr;
 
 // "popup freeSuperpowersPopup 1@X,Y" in a run's trace: its tap point, or "" without the line.
 std::string giftTap(const std::string& out)

@@ -18,6 +18,7 @@
 
 #include "platform/storage/UserDefaults.h"
 #include "resources/FixtureBundle.h"
+#include "support/BundleProgramTest.h"
 #include "support/ProgramProcess.h"
 #include "support/TempDir.h"
 
@@ -34,31 +35,17 @@ const char* const ROPE_MAP = "<level><layer><map width=\"320\" height=\"480\"/>"
 // appearance keeps the candy from being decided in a headless run.
 const char* const CUT = "200 down 300 140\n201 move 600 140\n202 up 600 140\n";
 
-class SaveDataProgram : public ::testing::Test {
+class SaveDataProgram : public testsupport::BundleProgramTest {
 protected:
     static void SetUpTestSuite()
     {
-        bundle = new testsupport::TempDir();
-        fixture::copyBundle(fixture::sharedBundle(), bundle->path());
+        BundleProgramTest::SetUpTestSuite();
         std::filesystem::create_directories(bundle->file("maps"));
         testsupport::writeFile(bundle->file("maps/sortedlist.xml"),
                                "<maps><pack id=\"0\"><level short=\"0_01.xml\"/><level short=\"0_02.xml\"/></pack></maps>");
         testsupport::writeFile(bundle->file("maps/0_01.xml"), ROPE_MAP);
         testsupport::writeFile(bundle->file("maps/0_02.xml"), ROPE_MAP);
         testsupport::writeFile(bundle->file("cut.txt"), CUT);
-    }
-    static void TearDownTestSuite()
-    {
-        delete bundle;
-        bundle = nullptr;
-    }
-
-    void SetUp() override
-    {
-        binary = testsupport::builtProgram();
-        struct stat info = {};
-        if (stat(binary.c_str(), &info) != 0)
-            GTEST_SKIP() << "the wumpet program is not built at " << binary;
     }
 
     // Starts the program on the bundle and the profile; its stdout goes to `out` when given.
@@ -80,13 +67,9 @@ protected:
     std::string save() const { return testsupport::readFile(profile.file("userdefaults.txt")); }
     static std::vector<std::string> level(const char* which) { return {"--level", which, "--touches", bundle->file("cut.txt")}; }
 
-    static testsupport::TempDir* bundle;
-    std::string binary;
     testsupport::TempDir profile;
     testsupport::TempDir scratch;
 };
-
-testsupport::TempDir* SaveDataProgram::bundle = nullptr;
 
 bool has(const std::string& text, const std::string& line)
 {
