@@ -22,6 +22,7 @@
 #include "graphics/timeline/KeyFrame.h"
 #include "graphics/timeline/Timeline.h"
 #include "graphics/widgets/Button.h"
+#include "graphics/widgets/TapTrace.h"
 #include "graphics/widgets/ToggleButton.h"
 #include "platform/host/Trace.h"
 #include "play/Factory.h"
@@ -104,21 +105,6 @@ void fadeThroughWhite()
         root->setViewTransitionDelay(0.3f);
         root->setViewTransition(VIEW_TRANSITION_FADE_WHITE);
     }
-}
-
-// Physical pixels of an element's centre, where a script's tap lands on it.
-std::string tapPoint(BaseElement* e)
-{
-    std::vector<BaseElement*> chain;
-    for (BaseElement* p = e; p; p = p->parent)
-        chain.push_back(p);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-        calculateTopLeft(*it);
-    const float cx = (e->drawX + e->width * 0.5f + ScreenSizeMgr::SCREEN_OFFSET.x) * ScreenSizeMgr::ASPECT_RATIO.x;
-    const float cy = (e->drawY + e->height * 0.5f + ScreenSizeMgr::SCREEN_OFFSET.y) * ScreenSizeMgr::ASPECT_RATIO.y;
-    char text[64];
-    std::snprintf(text, sizeof text, "@%d,%d", static_cast<int>(std::lround(cx)), static_cast<int>(std::lround(cy)));
-    return text;
 }
 
 } // namespace
@@ -389,7 +375,7 @@ void GameController::setPauseEnabled(bool on)
                     id = button->buttonID;
                 else if (ToggleButton* toggle = dynamic_cast<ToggleButton*>(b))
                     id = toggle->buttonID;
-                line += " " + std::to_string(id) + tapPoint(b);
+                line += " " + std::to_string(id) + taptrace::tapPoint(b);
             }
         platform::trace::line(line);
     }
@@ -404,9 +390,9 @@ void GameController::traceHud()
         return;
     std::string line = "view game";
     if (pauseButton)
-        line += " " + std::to_string(GAME_BUTTON_PAUSE) + tapPoint(pauseButton);
+        line += " " + std::to_string(GAME_BUTTON_PAUSE) + taptrace::tapPoint(pauseButton);
     if (restartButton)
-        line += " " + std::to_string(GAME_BUTTON_RESTART) + tapPoint(restartButton);
+        line += " " + std::to_string(GAME_BUTTON_RESTART) + taptrace::tapPoint(restartButton);
     platform::trace::line(line);
 }
 
