@@ -24,13 +24,6 @@
 
 namespace {
 
-// A candy on one rope over the creature, a star on its fall line (the bundle's creature: its
-// mouth lies 211 to 261 px right of it and 146 px below).
-const char* const ROPE_MAP = "<level><layer><map width=\"320\" height=\"480\"/>"
-                             "<target targetType=\"basic\" x=\"100\" y=\"400\"/>"
-                             "<candy candyNumber=\"first\" x=\"218\" y=\"100\"/>"
-                             "<grab x=\"218\" y=\"40\" radius=\"-1\" length=\"60\" candyNumber=\"first\"/>"
-                             "<star x=\"190\" y=\"250\"/></layer></level>";
 // Across the rope. Level 2 of a pack, whose creature waits from the first frame: on level 1 its
 // appearance keeps the candy from being decided in a headless run.
 const char* const CUT = "200 down 300 140\n201 move 600 140\n202 up 600 140\n";
@@ -40,11 +33,7 @@ protected:
     static void SetUpTestSuite()
     {
         BundleProgramTest::SetUpTestSuite();
-        std::filesystem::create_directories(bundle->file("maps"));
-        testsupport::writeFile(bundle->file("maps/sortedlist.xml"),
-                               "<maps><pack id=\"0\"><level short=\"0_01.xml\"/><level short=\"0_02.xml\"/></pack></maps>");
-        testsupport::writeFile(bundle->file("maps/0_01.xml"), ROPE_MAP);
-        testsupport::writeFile(bundle->file("maps/0_02.xml"), ROPE_MAP);
+        addRopePack();
         testsupport::writeFile(bundle->file("cut.txt"), CUT);
     }
 
