@@ -397,6 +397,8 @@ void GameController::traceHud()
         line += " " + std::to_string(GAME_BUTTON_PAUSE) + taptrace::tapPoint(pauseButton);
     if (restartButton)
         line += " " + std::to_string(GAME_BUTTON_RESTART) + taptrace::tapPoint(restartButton);
+    if (challengeButton && challengeButton->isEnabled())
+        line += " " + std::to_string(GAME_BUTTON_CHALLENGE) + taptrace::tapPoint(challengeButton);
     platform::trace::line(line);
 }
 

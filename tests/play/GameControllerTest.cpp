@@ -556,6 +556,29 @@ TEST_F(GameControllerTest, TheChallengeButtonShowsOnlyWhileAnActiveChallengeHasN
     Rewards::sharedRewards()->setActiveChallenge(nullptr);
     game->onButtonPressed(GAME_BUTTON_MENU);
     EXPECT_EQ(Rewards::sharedRewards()->delegate, nullptr) << "a screen that ended is told nothing";
+
+    // The next level's view line names the button when it shows, so that a touch script can press it.
+    auto viewLine = [this] {
+        for (const std::string& line : trace)
+            if (line.rfind("view game ", 0) == 0)
+                return line;
+        return std::string();
+    };
+    challenge.expired = false;
+    Rewards::sharedRewards()->setActiveChallenge(&challenge);
+    trace.clear();
+    loader->loadMap(0, 3);
+    game->activate();
+    game->update(1.0f / 60);
+    game->update(1.0f / 60);
+    EXPECT_NE(viewLine().find(" 1@"), std::string::npos) << viewLine();
+    Rewards::sharedRewards()->setActiveChallenge(nullptr);
+    trace.clear();
+    loader->loadMap(0, 4);
+    game->activate();
+    game->update(1.0f / 60);
+    game->update(1.0f / 60);
+    EXPECT_EQ(viewLine().find(" 1@"), std::string::npos) << viewLine();
 }
 
 TEST_F(GameControllerTest, TheChallengeButtonShowsTheStatusOverAPausedLevel)
