@@ -77,7 +77,9 @@ void MainRootController::addCommonProperties(YDictionary* params)
     const double firstLaunch = preferences ? preferences->getFirstLaunchDate() : 0;
     putText(params, "uuid", Device::getGeneratedID());
     putText(params, "gender", key("undefined"));
-    putInt(params, "age", preferences ? preferences->getUserAge() : 0);
+    // Before the gate has been answered there is no age: reading it would store a 0 as if one
+    // had been given.
+    putInt(params, "age", preferences && preferences->getCoppaShowed() ? preferences->getUserAge() : 0);
     putText(params, "cohort_day", YNative::DateTime::doubleToStringForAnalytics(firstLaunch));
     putInt(params, "cohort_day_number", YNative::DateTime::getDayFromDoubleForAnalytics(firstLaunch));
     putInt(params, "cohort_year_number", YNative::DateTime::getYearFromDoubleForAnalytics(firstLaunch));

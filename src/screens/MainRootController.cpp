@@ -412,12 +412,6 @@ void MainRootController::resumeGame()
     // No ad network here ever owes the game a resume: a paused level waits for the player.
 }
 
-void MainRootController::resume()
-{
-    RootController::resume();
-    ServerConfigManager::instance()->fetchDataFromServer(true);
-}
-
 void MainRootController::setupTransition(MainViewTransition transition)
 {
     switch (transition) {

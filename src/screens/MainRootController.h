@@ -68,8 +68,6 @@ public:
     // The window is back: the menu's music plays again unless the cartoons screen is open; a
     // paused level waits for the player.
     void resumeGame() override;
-    // resumeGame, then the remote configuration is fetched again.
-    void resume() override;
 
     // Opens an external link; a link that cannot be opened (refused, or the opener did not start)
     // shows the no-browser alert at once.
