@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <regex>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "framework/YData.h"
 #include "framework/YString.h"
 #include "platform/net/AnswerQueue.h"
+#include "platform/net/HttpClient.h"
 #include "screens/MainRootController.h"
 #include "support/LocalHttpServer.h"
 #include "support/SaveDataFixture.h"
@@ -56,13 +58,14 @@ protected:
         SaveDataTest::TearDown();
     }
     // The game starts again (same save): a new root, as at the next launch.
-    void newRoot()
+    void newRoot(bool shortTimeout = true)
     {
         if (root)
             root->release();
         root = MainRootController::alloc();
         root->initWithParent(nullptr);
-        root->installTrackingTimeout = 0.5f;
+        if (shortTimeout)
+            root->installTrackingTimeout = 0.5f;
     }
     // Hands over the answers that have come, as the frame loop does.
     void nextFrame()
@@ -83,7 +86,9 @@ TEST_F(InstallTracking, AGoodAnswerMarksTheInstallAndSavesItOnce)
 {
     server.on("/track", answer(200));
     root->trackInstall();
-    nextFrame();
+    platform::net::answerQueue().waitForAnswers();
+    EXPECT_FALSE(preferences->isInstallTracked()) << "the answer waits for the frame loop";
+    platform::net::answerQueue().deliver();
     EXPECT_TRUE(preferences->isInstallTracked());
     EXPECT_TRUE(stored().boolForKey("PREFS_INSTALL")) << "saved at once";
     ASSERT_EQ(server.requests().size(), 1u);
@@ -92,6 +97,36 @@ TEST_F(InstallTracking, AGoodAnswerMarksTheInstallAndSavesItOnce)
     root->setupTracking();
     nextFrame();
     EXPECT_EQ(requestsAfterAWhile(2), 1u) << "a tracked install is never sent again";
+}
+
+// Takes the request instead of sending it.
+class CapturingClient : public platform::net::HttpClient {
+public:
+    platform::net::HttpResponse send(const platform::net::HttpRequest& request) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        sent.push_back(request);
+        return platform::net::HttpResponse();
+    }
+    std::mutex mutex;
+    std::vector<platform::net::HttpRequest> sent;
+};
+
+TEST_F(InstallTracking, TheRequestIsAGetWithItsTimeOutAndAnswerCap)
+{
+    CapturingClient client;
+    platform::net::setHttpClient(&client);
+    newRoot(false);
+    root->trackInstall();
+    nextFrame();
+    platform::net::setHttpClient(nullptr);
+    ASSERT_EQ(client.sent.size(), 1u);
+    const platform::net::HttpRequest& request = client.sent[0];
+    EXPECT_EQ(request.method, "GET");
+    EXPECT_EQ(request.timeoutMs, 15000);
+    EXPECT_EQ(request.maxBodyBytes, 64u * 1024);
+    EXPECT_EQ(request.url.compare(0, server.url("/track?").size(), server.url("/track?")), 0) << request.url;
+    EXPECT_FALSE(preferences->isInstallTracked());
 }
 
 TEST_F(InstallTracking, TheQueryCarriesPercentEncodedValues)
