@@ -135,9 +135,10 @@ void MainRootController::activate()
     RootController::activate();
     if (MainPreferences* preferences = MainPreferences::shared()) {
         preferences->incrementIntForKey(YString::createWithAscii("PREFS_SESSION_COUNT", -1));
-        // The cohort is the week of the first launch.
+        // The cohort is the week of the first launch, counted from the game's own epoch so that
+        // the same week of two years never falls into one cohort.
         if (preferences->getTimesPlayed() == 1)
-            preferences->setCohort(YNative::DateTime::isoWeekAt(preferences->nowMSec() / 1000.0));
+            preferences->setCohort(YNative::DateTime::numberOfWeekAt(preferences->nowMSec() / 1000.0));
     }
     ServerConfigManager::instance()->fetchDataFromServer(true);
     // A new version asks for a rating afresh, at every chance.

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "framework/native/DateTime.h"
 #include "game/DelayedDispatcher.h"
 #include "play/Scheduler.h"
 #include "screens/MainRootController.h"
@@ -25,9 +26,9 @@ TEST(MainRootController, DelayedCallsFireBeforeTheRestOfTheTick)
     root->release();
 }
 
-class MainRootTick : public testsupport::SaveDataTest {};
+class MainRootLaunch : public testsupport::SaveDataTest {};
 
-TEST_F(MainRootTick, TheWallClockSchedulerRunsInTheTickBeforeTheControllers)
+TEST_F(MainRootLaunch, TheWallClockSchedulerRunsInTheTickBeforeTheControllers)
 {
     Scheduler& scheduler = Scheduler::instance();
     double now = 1.7e9;
@@ -52,6 +53,30 @@ TEST_F(MainRootTick, TheWallClockSchedulerRunsInTheTickBeforeTheControllers)
     scheduler.handlers.clear();
     scheduler.clock = nullptr;
     root->release();
+}
+
+TEST_F(MainRootLaunch, TheFirstLaunchSetsTheCohortWeekAndEveryLaunchCountsASession)
+{
+    // 14 November 2023 in milliseconds; the second launch a fortnight later.
+    double nowMs = 1.7e12;
+    auto launch = [&] {
+        preferences->nowMSec = [&nowMs] { return nowMs; };
+        MainRootController* root = MainRootController::alloc();
+        root->initWithParent(nullptr);
+        root->activate();
+        root->release();
+    };
+    launch();
+    const int week = YNative::DateTime::numberOfWeekAt(1.7e9);
+    EXPECT_GT(week, 500) << "weeks since the end of 2012";
+    EXPECT_EQ(preferences->getIntForKey(testsupport::S("PREFS_COHORT_ID")), week);
+    EXPECT_EQ(preferences->getIntForKey(testsupport::S("PREFS_SESSION_COUNT")), 1);
+
+    restart();
+    nowMs += 14 * 86400e3;
+    launch();
+    EXPECT_EQ(preferences->getIntForKey(testsupport::S("PREFS_COHORT_ID")), week) << "set once, at the first launch";
+    EXPECT_EQ(preferences->getIntForKey(testsupport::S("PREFS_SESSION_COUNT")), 2);
 }
 
 } // namespace
