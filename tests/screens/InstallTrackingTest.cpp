@@ -183,12 +183,22 @@ TEST_F(InstallTracking, AnyOtherAnswerChangesNothingAndTheNextStartAsksAgain)
     }
 }
 
-TEST_F(InstallTracking, AGoneServerChangesNothing)
+TEST_F(InstallTracking, AConnectionClosedMidAnswerOrRefusedChangesNothing)
 {
+    // A 200 whose body never ends: the server goes away while sending it.
+    Reply endless = answer(200, std::string(1000, 'x'));
+    endless.trickleMs = 20;
+    server.on("/track", endless);
+    root->trackInstall();
+    ASSERT_EQ(server.waitForRequests(1, 5000).size(), 1u);
     server.stop();
+    nextFrame();
+    EXPECT_FALSE(preferences->isInstallTracked()) << "closed mid-answer";
+
+    newRoot();
     root->trackInstall();
     nextFrame();
-    EXPECT_FALSE(preferences->isInstallTracked());
+    EXPECT_FALSE(preferences->isInstallTracked()) << "refused";
 }
 
 TEST_F(InstallTracking, AGoodAnswerForAnotherAddressChangesNothing)
