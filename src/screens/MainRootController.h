@@ -63,7 +63,7 @@ public:
     // The game screen ended: its exit code picks the next map, a restart or the end of the run.
     void onChildDeactivated(int id) override;
     // The window lost focus: the menu falls silent, a level being played is paused (one paused
-    // or over is left alone), a level still loading will open paused.
+    // or over is left alone).
     void suspendGame() override;
     // The window is back: the menu's music plays again unless the cartoons screen is open; a
     // paused level waits for the player.
@@ -129,8 +129,6 @@ public:
     int levelRunExitStatus;
 
     DelayedDispatcher* delayedDispatcher;
-    // Set when the window was lost while a level loaded: the level opens paused.
-    bool pauseGameOnStart;
     // The install-tracking request under way, or null.
     Loader* installLoader; // retained
     // Seconds the install-tracking request may take (tests shorten it).
