@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <random>
 #include <regex>
@@ -16,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/native/DateTime.h"
 #include "platform/storage/UserDefaults.h"
 #include "resources/FixtureBundle.h"
 #include "support/BundleProgramTest.h"
@@ -137,8 +139,11 @@ TEST_F(SaveDataProgram, TheFirstLaunchIsTracedOnceAndRecordedForItsClient)
     std::smatch cohort;
     const std::string firstSave = save();
     ASSERT_TRUE(std::regex_search(firstSave, cohort, std::regex("\ni PREFS_COHORT_ID ([0-9]+)\n"))) << firstSave;
-    EXPECT_GE(std::stoi(cohort[1]), 1);
-    EXPECT_LE(std::stoi(cohort[1]), 53);
+    // Weeks since the game's epoch (31 December 2012): a run across midnight of a week's end may
+    // see the next one.
+    const int week = YNative::DateTime::numberOfWeekAt(static_cast<double>(std::time(nullptr)));
+    EXPECT_GE(std::stoi(cohort[1]), week - 1);
+    EXPECT_LE(std::stoi(cohort[1]), week);
     EXPECT_TRUE(has(firstSave, "i PREFS_COHORT_ID_VALID 1"));
     const std::string second = run({"--trace", "--frames", "3"});
     EXPECT_EQ(std::string::npos, second.find("event LAUNCH_FIRST_TIME")) << second;
