@@ -1,7 +1,10 @@
 #include "screens/CantUnlockPopup.h"
 
+#include <cstring>
 #include <string>
 
+#include "framework/RateMe.h"
+#include "framework/YBuildConfig.h"
 #include "framework/YDictionary.h"
 #include "framework/YString.h"
 #include "graphics/ScreenSizeMgr.h"
@@ -146,4 +149,18 @@ bool hideLevelSelectPopup(View* view)
         }
     }
     return false;
+}
+
+bool offerReviewAfterPopup(VRLPopup* popup)
+{
+    if (std::strcmp(YBuildConfig::market, "none") == 0)
+        return false;
+    if (popup && popup->name && popup->name->isEqualToString(key(CANT_UNLOCK_POPUP_NAME)))
+        return false;
+    // Asked last: each question counts one chance.
+    if (!reviewRequestShouldShow())
+        return false;
+    doReviewRequest(play::tableString(41), play::tableString(42), play::tableString(104), play::tableString(18),
+                    play::tableString(105), [](int) {});
+    return true;
 }

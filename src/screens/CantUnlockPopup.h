@@ -3,6 +3,7 @@
 // stars the pack needs (packs 10 and 11 have their own picture and texts instead). One at a time,
 // found by its name; both its buttons close it. Main thread only.
 class View;
+class VRLPopup;
 class VRLPopupDelegate;
 
 // The popup's element name.
@@ -18,3 +19,8 @@ bool showCantUnlockPopupInView(View* view, int page, VRLPopupDelegate* delegate)
 // "cantUnlockPopup" that the view holds. False when there is none, and the key does what the view
 // does without a popup.
 bool hideLevelSelectPopup(View* view);
+
+// What the level select's popupClosed does for a popup other than the challenge's: the rate-me
+// prompt when the build has a store and the prompt is due, never after the can't-unlock popup
+// (the player is short of stars, not pleased). True when the prompt showed.
+bool offerReviewAfterPopup(VRLPopup* popup);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/RateMe.h"
 #include "framework/YDictionary.h"
 #include "framework/YString.h"
 #include "graphics/app/View.h"
@@ -13,6 +14,7 @@
 #include "graphics/text/Text.h"
 #include "graphics/widgets/VBox.h"
 #include "graphics/widgets/VRLPopup.h"
+#include "platform/system/Alerts.h"
 #include "progress/EventLogger.h"
 #include "screens/CantUnlockPopup.h"
 #include "screens/StockCounters.h"
@@ -184,6 +186,28 @@ TEST_F(LevelSelectPopups, TheBackKeyClosesOnlyThePopup)
     frames(40);
     EXPECT_EQ(nullptr, view->getChildWithName(S("popup")));
     EXPECT_NE(nullptr, popup());
+}
+
+TEST_F(LevelSelectPopups, TheRateMePromptNeverFollowsTheCantUnlockPopup)
+{
+    namespace sys = platform::system;
+    sys::Alerts::clear();
+    inReview = false;
+    initReviewRequest(-1);
+    resources->putString((363 << 16) | 41, "Rate us");
+    ASSERT_TRUE(showCantUnlockPopupInView(view, 2, &closes));
+    EXPECT_FALSE(offerReviewAfterPopup(popup()));
+    EXPECT_TRUE(sys::Alerts::pending().empty());
+
+    VRLPopup* result = VRLPopup::allocAndAutorelease();
+    result->initWithHeight(300);
+    result->setName(S("result_popup"));
+    EXPECT_TRUE(offerReviewAfterPopup(result)) << "the game-completed popup may lead to it";
+    ASSERT_EQ(1u, sys::Alerts::pending().size());
+    EXPECT_EQ("Rate us", sys::Alerts::pending()[0].title);
+    EXPECT_FALSE(offerReviewAfterPopup(result)) << "not while it is on screen";
+    sys::Alerts::clear();
+    inReview = false;
 }
 
 class StockCounters : public LevelSelectPopups {
