@@ -244,4 +244,22 @@ TEST_F(PackPromoTest, WithoutItsArtTheElementIsEmptyAndHarmless)
     frames(promo, 1);
 }
 
+TEST_F(PackPromoTest, AnimationsWithoutTheNamedPartsLeaveThosePiecesOut)
+{
+    testsupport::TreeDef bare;
+    bare.sceneLengths = {2.4f, 2.0f, 1.2f, 1.2f};
+    scope.resources->add(31, RES_TYPE_ELEMENT, testsupport::buildElementTree(bare));
+    scope.resources->add(32, RES_TYPE_ELEMENT, testsupport::buildElementTree(bare));
+    for (auto type : {PackPromoElement::PROMO_ADVERTISED_PACK, PackPromoElement::PROMO_SHOP_FUTURE,
+                      PackPromoElement::PROMO_SHOP_PARADOX}) {
+        PackPromoElement* promo = PackPromoElement::create(type);
+        ASSERT_NE(nullptr, promo->mainAnimation) << "type " << type;
+        EXPECT_EQ(0, promo->mainAnimation->childrenCount()) << "no overlay without its holder";
+        EXPECT_EQ(nullptr, promo->overlayAnimation);
+        promo->playDelayedAppear();
+        EXPECT_EQ(type == PackPromoElement::PROMO_ADVERTISED_PACK, promo->isPlayingDelayedAppear());
+        frames(promo, 3);
+    }
+}
+
 } // namespace
