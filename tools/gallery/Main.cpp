@@ -5,7 +5,8 @@
 //                    (glyphs and whole pictures in a row), each outlined and marked with its index;
 //   level_NN.png     a level of each pack put together: background, support, the pack's creature,
 //                    a candy on two ropes from hooks, stars and the HUD;
-//   menu.png         the main menu; popup.png a popup over a level.
+//   menu.png         the main menu; popup.png a popup over a level;
+//   levelselect.png  every page of the level select's box view, its background with its card.
 // Exit 0 when every page is written, 1 when something could not be loaded or written, 2 for a bad
 // option.
 #include <GLES2/gl2.h>
@@ -389,6 +390,46 @@ void drawLevel(Gallery& g, int pack)
         g.quad(39, q);
 }
 
+// The level select's pages in a grid of five, each as the box view stacks it: the page's background
+// (13:page) stretched over the screen and, on a pack page, the pack's card where the idle animation
+// holds it (rows 16, 17, 18) with the perfect badge (16:8) on pack 1's. Pages 13 and 14 are the
+// hunt and the coming-soon pages, as a player without the hat sees them.
+bool drawLevelSelect(Gallery& g)
+{
+    constexpr int pages = 15, columns = 5, rows = 3;
+    const Vector full = ScreenSizeMgr::FULL_SCREEN, offset = ScreenSizeMgr::SCREEN_OFFSET;
+    const float cellW = full.x / columns, cellH = (full.y - 40) / rows;
+    const float scale = std::min(cellW / 640, cellH / 960) * 0.96f;
+    g.begin(0.2f);
+    for (int page = 0; page < pages; ++page) {
+        const float x = (page % columns) * cellW + (cellW - 640 * scale) / 2 - offset.x;
+        const float y = (page / columns) * cellH + (cellH - 960 * scale) / 2 - offset.y;
+        YGLBatch::pushMatrix();
+        YGLBatch::applyTranslate(x, y);
+        YGLBatch::applyScale(scale, scale);
+        if (Texture2D* t = g.texture(13); t && page < t->quadsCount) {
+            const Rectangle& r = t->quadRects[page];
+            YGLBatch::pushMatrix();
+            YGLBatch::applyScale(640 / r.w, 960 / r.h);
+            t->drawQuadAtPoint(page, Vector{0, 0}, false);
+            YGLBatch::popMatrix();
+        }
+        std::string label = "p" + std::to_string(page) + " 13:" + std::to_string(page);
+        if (page >= 1 && page <= 12) {
+            const int pack = page - 1;
+            const int id = pack < 6 ? 16 : pack < 10 ? 17 : 18;
+            const int quad = pack < 6 ? pack : pack < 10 ? pack - 6 : pack - 10;
+            g.quad(id, quad);
+            if (pack == 0)
+                g.quad(16, 8);
+            label += " " + std::to_string(id) + ":" + std::to_string(quad);
+        }
+        YGLBatch::popMatrix();
+        g.mark(x, y, 640 * scale, 960 * scale, label);
+    }
+    return g.finish("levelselect.png", "the level select's pages: rows 13, 16, 17, 18");
+}
+
 int usage(const char* why)
 {
     std::fprintf(stderr, "gallery: %s\nusage: gallery --data DIR --size WxH --out DIR\n", why);
@@ -446,6 +487,7 @@ int main(int argc, char** argv)
             g.quad(id, q);
     }
     ok = g.finish("menu.png", "the main menu: rows 9, 7 and 20") && ok;
+    ok = drawLevelSelect(g) && ok;
     g.free({PACK_MENU});
 
     for (int pack = 0; pack < LEVEL_PACKS_COUNT; ++pack) {
