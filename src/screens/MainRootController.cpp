@@ -1,5 +1,8 @@
 #include "screens/MainRootController.h"
 
+#include <chrono>
+#include <limits>
+
 #include "framework/ResourceLookup.h"
 #include "framework/YString.h"
 #include "framework/native/DateTime.h"
@@ -30,7 +33,7 @@
 #include "resources/YMapLoader.h"
 #include "screens/CloudPopup.h"
 #include "screens/CoppaController.h"
-#include "screens/MenuHostController.h"
+#include "screens/MenuController.h"
 #include "screens/RestoreStatusPopup.h"
 #include "screens/AchievementsPopup.h"
 #include "screens/LeaderboardsPopup.h"
@@ -54,10 +57,10 @@ MainRootController* MainRootController::initWithParent(ViewController* newParent
     startup->initWithParent(this);
     addChildwithID(startup, ROOT_CHILD_STARTUP);
     startup->release();
-    MenuHostController* menu = MenuHostController::alloc();
-    menu->initWithParent(this);
-    addChildwithID(menu, ROOT_CHILD_MENU);
-    menu->release();
+    if (!wallClock)
+        wallClock = [] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        };
     delayedDispatcher = DelayedDispatcher::alloc()->init();
     MainCloudAccessor* cloud = MainCloudAccessor::alloc()->init();
     cloud->setScreens(this);
@@ -75,6 +78,15 @@ MainRootController* MainRootController::initWithParent(ViewController* newParent
     SocialGamingNetwork::achievementsViewOpener = [] { AchievementsPopup::create()->showPopupInCurrentView(); };
     SocialGamingNetwork::leaderboardsViewOpener = [] { LeaderboardsPopup::create()->showPopupInCurrentView(); };
     SocialGamingNetwork::setup(std::make_unique<LocalGameService>());
+    // A gift of the rewards network shows at once in the counters on screen.
+    Rewards::sharedRewards()->refreshCounters = [this] {
+        if (GameController* game = getGameController(); game && activeChild() == game) {
+            game->updateSpCounter(true);
+            game->updateHintsCounter(true);
+        } else if (MenuController* menu = dynamic_cast<MenuController*>(getChild(ROOT_CHILD_MENU))) {
+            menu->refreshCounters();
+        }
+    };
     return this;
 }
 
@@ -85,6 +97,7 @@ void MainRootController::dealloc()
         CloudAccessor::setup(nullptr);
     }
     releaseAndClear(delayedDispatcher);
+    Rewards::sharedRewards()->refreshCounters = nullptr;
     SocialGamingNetwork::cleanUp();
     AchievementNotification::cleanUp();
     if (mapLoader && levelMapLoader() == mapLoader)
@@ -96,6 +109,10 @@ void MainRootController::dealloc()
 
 bool MainRootController::performTick(float dt)
 {
+    if (waitingForConfig() && configWaitOver()) {
+        configWaitStart = -1;
+        handOver();
+    }
     if (delayedDispatcher)
         delayedDispatcher->update(dt);
     AnalyticsSender::shared().update();
@@ -217,6 +234,55 @@ void MainRootController::restartLevel()
     game->onRestart();
 }
 
+void MainRootController::setPromoServices(std::unique_ptr<PromoServices> services)
+{
+    promoServices = services ? std::move(services) : std::make_unique<PromoServices>();
+}
+
+bool MainRootController::configWaitOver()
+{
+    if (!ServerConfigManager::instance()->loader)
+        return true;
+    return wallClock() - configWaitStart >= configWaitLimit;
+}
+
+void MainRootController::handOver()
+{
+    if (showAgeGateIfDue())
+        return;
+    startupFinished();
+    initMenuController();
+}
+
+void MainRootController::initMenuController()
+{
+    deleteChild(ROOT_CHILD_MENU);
+    MenuController* menu = MenuController::alloc();
+    menu->initWithParent(this);
+    addChildwithID(menu, ROOT_CHILD_MENU);
+    activateChild(ROOT_CHILD_MENU);
+    menu->logMainMenuShowEvent();
+    menu->release();
+    promo()->setupAdSystem();
+    promo()->pushSegmentationData();
+}
+
+void MainRootController::startLevelFromMenu()
+{
+    // Until the loading screen comes, the level loads at once, as a level run's does.
+    levelRun.pack = packToPlay;
+    levelRun.level = levelToPlay;
+    if (!getGameController()) {
+        startLevelRun();
+        return;
+    }
+    if (mapLoader) {
+        activateChild(ROOT_CHILD_GAME);
+        mapLoader->loadMap(packToPlay, levelToPlay);
+        getGameController()->onNewLevel();
+    }
+}
+
 void MainRootController::startupFinished()
 {
     MainPreferences* preferences = MainPreferences::shared();
@@ -249,7 +315,7 @@ bool MainRootController::showAgeGateIfDue()
 void MainRootController::ageGateFinished()
 {
     updatePushToken();
-    activateChild(ROOT_CHILD_MENU);
+    initMenuController();
 }
 
 void MainRootController::setupTracking()
@@ -272,10 +338,19 @@ void MainRootController::onChildDeactivated(int id)
 {
     RootController::onChildDeactivated(id);
     if (id == ROOT_CHILD_STARTUP && !levelRun.active) {
-        if (showAgeGateIfDue())
-            return;
-        startupFinished();
-        activateChild(ROOT_CHILD_MENU);
+        // The menu acts on what the first configuration brings (a gift due): its fetch may hold
+        // the hand-over a little.
+        configWaitStart = wallClock();
+        if (configWaitOver()) {
+            configWaitStart = -1;
+            handOver();
+        }
+        promo()->requestOutsideProvider(5);
+        promo()->checkCrossPromotion();
+        return;
+    }
+    if (id == ROOT_CHILD_MENU) {
+        startLevelFromMenu();
         return;
     }
     if (id == ROOT_CHILD_COPPA) {
@@ -412,6 +487,6 @@ void MainRootController::showRestoreStatusPopup(bool ok)
 
 void MainRootController::markLevelSelectForRebuild()
 {
-    if (MenuHostController* menu = dynamic_cast<MenuHostController*>(getChild(ROOT_CHILD_MENU)))
+    if (MenuController* menu = dynamic_cast<MenuController*>(getChild(ROOT_CHILD_MENU)))
         menu->rebuildLevelSelect = true;
 }

@@ -7,12 +7,15 @@
 // into the game screen as child 3, with the map picker as child 4, both over the root's map
 // loader; the game screen's exit codes lead to the next map, a restart, or the end of the run.
 // Main thread only.
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "graphics/app/RootController.h"
 #include "graphics/app/TransitionDelegate.h"
 #include "progress/CloudAccessor.h"
 #include "screens/LevelRun.h"
+#include "screens/PromoServices.h"
 
 class DelayedDispatcher;
 class GameController;
@@ -38,8 +41,8 @@ public:
         ROOT_CHILD_MAP_PICKER = 4,
     };
 
-    // Builds the start-up screen as child 0 (not yet active), the menu host as child 2, the
-    // dispatcher, and the cloud accessor with the root as its screens.
+    // Builds the start-up screen as child 0 (not yet active), the dispatcher, and the cloud
+    // accessor with the root as its screens.
     MainRootController* initWithParent(ViewController* parent) override;
     void dealloc() override;
     // The dispatcher's due calls fire first, then the cloud folder's changes, then the root's own
@@ -60,8 +63,10 @@ public:
     virtual void processNotification(std::string message);
     void logPushRegistrationEvent(bool registered) {}
     // The start-up screen handed over: an unrestricted player's tracking is set up and the
-    // stored push token posted again. The menu host is activated after it.
+    // stored push token posted again. The menu is made and activated after it.
     void startupFinished();
+    // The main menu as child 2, active; the ad policy and the segmentation data follow.
+    void initMenuController();
     // After the start-up screen of a normal launch: the age gate as child 1 when it is due, with
     // its pack loaded. False when it is not due.
     bool showAgeGateIfDue();
@@ -78,6 +83,24 @@ public:
     void showCloudPopup() override;
     void showRestoreStatusPopup(bool ok) override;
     void markLevelSelectForRebuild() override;
+
+    // What the screens ask of the promotion subsystem; does nothing until one is installed.
+    PromoServices* promo() { return promoServices.get(); }
+    // Null: the default again.
+    void setPromoServices(std::unique_ptr<PromoServices> services);
+
+    // The level the next game screen opens, from 0; the menu sets them before it ends.
+    int packToPlay;
+    int levelToPlay;
+
+    // The start-up screen's hand-over waits while the first configuration fetch is under way, so
+    // that the menu sees what it brings: at most this many seconds of the wall clock (a fixed
+    // step waits for the answer or the loader's own time-out: infinity).
+    double configWaitLimit = 2.0;
+    // Seconds on a monotonic clock; tests set their own.
+    std::function<double()> wallClock;
+    // True while the hand-over waits.
+    bool waitingForConfig() const { return configWaitStart >= 0; }
 
     // The game screen of a level run, or null.
     GameController* getGameController();
@@ -96,6 +119,15 @@ public:
     ChallengeOffer challengeOffer;
 
 private:
+    // After the start-up screen: the age gate when due, else tracking, the push token and the menu.
+    void handOver();
+    // The first configuration fetch answered or the wait is over: the hand-over goes on.
+    bool configWaitOver();
+    // The level chosen in the menu, straight into the game screen.
+    void startLevelFromMenu();
+    std::unique_ptr<PromoServices> promoServices = std::make_unique<PromoServices>();
+    double configWaitStart = -1;
+
     // The challenge of an earlier run is restored and decided, then the start-up offer is made.
     void startChallenges();
     // Loads the level's resources at once, makes the loader, the game screen and the picker, and

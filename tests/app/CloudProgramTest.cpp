@@ -1,4 +1,4 @@
-// The built program on the menu side and the cloud folder: a normal launch reaches the menu host,
+// The built program on the menu side and the cloud folder: a normal launch reaches the menu,
 // and --cloud switches cloud saving for the profile. Over the fixture bundle.
 #include <gtest/gtest.h>
 
@@ -62,7 +62,7 @@ protected:
     testsupport::TempDir scratch;
 };
 
-TEST_F(CloudProgram, ANormalLaunchHandsOverToTheMenuHost)
+TEST_F(CloudProgram, ANormalLaunchHandsOverToTheMenu)
 {
     const std::string out = run(profileA, {"--trace", "--frames", "5"});
     EXPECT_TRUE(has(out, "screen menu")) << out;

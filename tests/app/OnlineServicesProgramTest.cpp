@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -92,6 +93,9 @@ protected:
 };
 
 // "popup freeSuperpowersPopup 1@X,Y" in a run's trace: its tap point, or "" without the line.
+// A frame by which the gift popup has scaled in and takes taps.
+constexpr int kClaimFrame = 40;
+
 std::string giftTap(const std::string& out)
 {
     std::smatch found;
@@ -100,8 +104,6 @@ std::string giftTap(const std::string& out)
     return std::string(found[1]) + " " + std::string(found[2]);
 }
 
-// The claim itself is the popup's own test: the menu host loads no art yet, so its button has no
-// size to tap here.
 TEST_F(OnlineServicesProgram, TheFirstStartAsksEveryServiceAndTheNextSendsTheMarkBackAndOffersTheGift)
 {
     // The first start asks for the configuration and the country, registers for pushes, and keeps
@@ -129,6 +131,27 @@ TEST_F(OnlineServicesProgram, TheFirstStartAsksEveryServiceAndTheNextSendsTheMar
         << later.back().target;
     EXPECT_EQ(tap, giftTap(second)) << second;
     EXPECT_EQ(3, save().integerForKey("PREFS_FREE_SP_PENDING_AMOUNT")) << "the same gift was taken in twice";
+}
+
+TEST_F(OnlineServicesProgram, ATapOnThePushedGiftAddsItToTheSavedStockOnce)
+{
+    const std::string first = run(60);
+    const std::string tap = giftTap(first);
+    ASSERT_NE("", tap) << first;
+    const int before = save().integerForKey("PREFS_SUPERPOWERS_COUNT");
+
+    // The second start offers it again; a tap on its button takes it.
+    const std::string script = scratch.file("claim.txt");
+    std::ofstream(script) << kClaimFrame << " down " << tap << "\n" << kClaimFrame + 1 << " up " << tap << "\n";
+    const std::string second = run(kClaimFrame + 40, {"--touches", script});
+    EXPECT_EQ(tap, giftTap(second)) << second;
+    EXPECT_NE(std::string::npos, second.find("event PRESSCR_FREE_SP_ADDED")) << second;
+    EXPECT_EQ(before + 3, save().integerForKey("PREFS_SUPERPOWERS_COUNT"));
+
+    // The third start shows no popup: the same configuration gives nothing again.
+    const std::string third = run(60);
+    EXPECT_EQ("", giftTap(third)) << third;
+    EXPECT_EQ(before + 3, save().integerForKey("PREFS_SUPERPOWERS_COUNT"));
 }
 
 TEST_F(OnlineServicesProgram, TheAnalyticsLinesArePostedWithEachClientsCredential)
