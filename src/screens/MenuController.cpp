@@ -107,7 +107,10 @@ void MenuController::update(float dt)
     // The first frame that is drawn is the first that takes taps.
     if (state == STATE_ACTIVE && activeViewID == VIEW_TITLE && !tapsTraced && platform::trace::enabled()) {
         tapsTraced = true;
-        platform::trace::line("view title" + taptrace::buttons(getView(VIEW_TITLE)));
+        std::string line = "view title";
+        for (Button* button : {playButton, settingsButton, cartoonsButton})
+            line += " " + std::to_string(button->buttonID) + taptrace::tapPoint(button);
+        platform::trace::line(line);
     }
 }
 

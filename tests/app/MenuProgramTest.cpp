@@ -80,7 +80,7 @@ protected:
 
     std::vector<std::string> args(int frames, const std::string& touches = "")
     {
-        std::vector<std::string> a = {"--data",     bundle->path(), "--profile", profile.path(), "--headless",
+        std::vector<std::string> a = {"--data",     data,           "--profile", profile.path(), "--headless",
                                       "--fixed-dt", "--trace",      "--frames",  std::to_string(frames)};
         if (!touches.empty()) {
             const std::string script = scratch.file("touches.txt");
@@ -115,10 +115,16 @@ protected:
     testsupport::TempDir scratch;
     LocalHttpServer server;
     std::string config;
+    std::string data = bundle ? bundle->path() : "";
 };
 
 TEST_F(MenuProgram, TheTitleViewTakesTapsAndPlayOnAFreshGameStartsTheFirstLevel)
 {
+    // The buttons need their art to be tapped: over the bundle the build made.
+    data = WUMPET_BUILT_BUNDLE;
+    struct stat info = {};
+    if (stat((data + "/maps/sortedlist.xml").c_str(), &info) != 0)
+        GTEST_SKIP() << "no built bundle in " << data << ": make it with `cmake --build <build> --target bundle`";
     const std::string first = run(30);
     ASSERT_TRUE(has(first, "screen menu")) << first;
     EXPECT_TRUE(std::regex_search(first, std::regex("\nview title 0@[0-9]+,[0-9]+ 1@[0-9]+,[0-9]+ 3@[0-9]+,[0-9]+\n")))
@@ -164,7 +170,7 @@ TEST_F(MenuProgram, ADailyGiftGrantedBeforeAKillIsKeptAndNotOfferedAgain)
     kill(pid, SIGKILL);
     testsupport::finishProgram(pid);
     said = testsupport::readFile(out);
-    ASSERT_NE(std::string::npos, said.find("event DAILYGIFT_GIFT_TAKEN what=sp value=2")) << said;
+    ASSERT_NE(std::string::npos, said.find("event DAILYGIFT_GIFT_TAKEN value=2 what=sp")) << said;
     EXPECT_EQ(std::string::npos, said.find("screen menu")) << "killed only after the gift screen closed";
     EXPECT_EQ(before + 2, save().integerForKey("PREFS_SUPERPOWERS_COUNT"));
     EXPECT_EQ("t2", savedText("DAILY_SPIN_TICKET"));

@@ -60,8 +60,11 @@ protected:
     std::string run(int frames, std::vector<std::string> more = {})
     {
         const std::string out = scratch.file("out.txt");
-        std::vector<std::string> args = {"--data",     bundle->path(), "--profile", profile.path(), "--headless",
-                                         "--fixed-dt", "--no-draw",    "--trace",   "--frames",     std::to_string(frames)};
+        std::vector<std::string> args = {"--data",     data,      "--profile", profile.path(), "--headless",
+                                         "--fixed-dt", "--trace", "--frames",  std::to_string(frames)};
+        // Taps find what the last frame drew where it drew it.
+        if (!draw)
+            args.push_back("--no-draw");
         args.insert(args.end(), more.begin(), more.end());
         EXPECT_EQ(0, testsupport::finishProgram(testsupport::startProgram(binary, args, out)));
         return testsupport::readFile(out);
@@ -90,11 +93,13 @@ protected:
     testsupport::TempDir scratch;
     LocalHttpServer server;
     Reply config;
+    std::string data = bundle ? bundle->path() : "";
+    bool draw = false;
 };
 
 // "popup freeSuperpowersPopup 1@X,Y" in a run's trace: its tap point, or "" without the line.
 // A frame by which the gift popup has scaled in and takes taps.
-constexpr int kClaimFrame = 40;
+constexpr int kClaimFrame = 100;
 
 std::string giftTap(const std::string& out)
 {
@@ -135,6 +140,12 @@ TEST_F(OnlineServicesProgram, TheFirstStartAsksEveryServiceAndTheNextSendsTheMar
 
 TEST_F(OnlineServicesProgram, ATapOnThePushedGiftAddsItToTheSavedStockOnce)
 {
+    // The popup's button needs its art to be tapped: over the bundle the build made, drawn.
+    data = WUMPET_BUILT_BUNDLE;
+    draw = true;
+    struct stat info = {};
+    if (stat((data + "/maps/sortedlist.xml").c_str(), &info) != 0)
+        GTEST_SKIP() << "no built bundle in " << data << ": make it with `cmake --build <build> --target bundle`";
     const std::string first = run(60);
     const std::string tap = giftTap(first);
     ASSERT_NE("", tap) << first;
