@@ -251,6 +251,7 @@ void MainRootController::handOver()
     if (showAgeGateIfDue())
         return;
     startupFinished();
+    promo()->requestOutsideProvider(5);
     initMenuController();
 }
 
@@ -345,7 +346,6 @@ void MainRootController::onChildDeactivated(int id)
             configWaitStart = -1;
             handOver();
         }
-        promo()->requestOutsideProvider(5);
         promo()->checkCrossPromotion();
         return;
     }

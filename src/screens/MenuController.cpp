@@ -123,7 +123,9 @@ void MenuController::onButtonPressed(int id)
         break;
     case BUTTON_CARTOONS:
         if (EventLogger* log = EventLogger::shared())
-            log->logEventWithParams(YString::createWithAscii("MMENU_YOUTUBE_PRESSED", -1), YDictionary::dictionary(), 7);
+            log->logEventWithParams(YString::createWithAscii("MMENU_YOUTUBE_PRESSED", -1), YDictionary::dictionary(),
+                                    7);
+        showCartoonController();
         break;
     default:
         break;

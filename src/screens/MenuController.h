@@ -9,11 +9,12 @@
 
 #include "graphics/app/ViewController.h"
 #include "graphics/widgets/ButtonDelegate.h"
+#include "screens/MenuEntry.h"
 
 class Button;
 class Image;
 
-class MenuController : public ViewController, public ButtonDelegate {
+class MenuController : public ViewController, public ButtonDelegate, public MenuEntry {
 public:
     Y_OBJECT_ALLOC(MenuController)
 
@@ -28,12 +29,15 @@ public:
     void update(float dt) override;
     void onButtonPressed(int id) override;
 
-    // Opens the level select; a later screen fills it in, so for now nothing opens.
-    virtual void showLevelSelect(bool playEnding, bool openLevels);
+    // MenuEntry. The level select, the cartoons screen and the curtain promo come later: until
+    // then the title view stays.
+    void showLevelSelect(bool playEnding, bool openLevels) override;
+    void showCartoonController() override {}
+    // Nothing: the menu sends no event of its own when it shows.
+    void logMainMenuShowEvent() override {}
+    void recreateBanner() override {}
     // The visible stock counters show the stock again (a gift came in).
     virtual void refreshCounters() {}
-    // Nothing: the menu sends no event of its own when it shows.
-    virtual void logMainMenuShowEvent() {}
 
     // "achievements", "leaderboards" or "challenge" (--show): opened at the next activation,
     // once, until the screens that have these buttons come.

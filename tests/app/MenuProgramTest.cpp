@@ -163,7 +163,8 @@ TEST_F(MenuProgram, ADailyGiftGrantedBeforeAKillIsKeptAndNotOfferedAgain)
     const pid_t pid = testsupport::startProgram(binary, args(100000, tap(kBoxesFrame + 5, box)), out);
     std::string said;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (said.find("event DAILYGIFT_GIFT_TAKEN") == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+    while (said.find("event DAILYGIFT_GIFT_TAKEN") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         said = testsupport::readFile(out);
     }
