@@ -131,3 +131,15 @@ void MenuHostController::checkForGifts()
 {
     showPendingGift(currentView(), nullptr);
 }
+
+void MenuHostController::showLevelSelect(bool endScreen, bool openLevels)
+{
+    requestedEntry = 2;
+    requestedEndScreen = endScreen;
+    requestedOpenLevels = openLevels;
+}
+
+void MenuHostController::showCartoonController()
+{
+    requestedEntry = 0;
+}

@@ -6,8 +6,9 @@
 #include <string>
 
 #include "graphics/app/ViewController.h"
+#include "screens/MenuEntry.h"
 
-class MenuHostController : public ViewController {
+class MenuHostController : public ViewController, public MenuEntry {
 public:
     Y_OBJECT_ALLOC(MenuHostController)
 
@@ -16,6 +17,18 @@ public:
     MenuHostController* initWithParent(ViewController* parent) override;
     // Shows the view, says `screen menu` under --trace, then onActivate().
     void activate() override;
+    const char* screenName() override { return "menu"; }
+
+    // MenuEntry: the level select and the cartoons come with their screens; until then the
+    // request is kept, and the menu itself shows.
+    void showLevelSelect(bool endScreen, bool openLevels) override;
+    void showCartoonController() override;
+    void logMainMenuShowEvent() override {}
+    void recreateBanner() override {}
+    // The last entry asked for: -1 none, 0 cartoons, 2 level select.
+    int requestedEntry = -1;
+    bool requestedEndScreen = false;
+    bool requestedOpenLevels = false;
 
     // "achievements" or "leaderboards" (--show): opened at the next activation, once, until the
     // settings screen has its buttons.
