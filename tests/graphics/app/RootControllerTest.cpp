@@ -235,6 +235,29 @@ TEST_F(RootControllerTest, TheSameViewHiddenAndShownAgainStartsCoveredAndClears)
     }
 }
 
+TEST_F(RootControllerTest, WhileTheSourceIsHeldAViewHiddenStartsNoNewTransition)
+{
+    ViewController* c = showingA();
+    RecordingView* third = RecordingView::create(&log, "c");
+    c->addViewwithID(third, 2);
+    root->setViewTransition(VIEW_TRANSITION_FADE_WHITE);
+    c->showView(1);
+    ASSERT_EQ(a, root->fromView);
+    frame();
+    const double left = root->transitionTimeLeft;
+    root->holdTransitionSource = true;
+    c->showView(2);
+    EXPECT_EQ(a, root->fromView) << "the running transition keeps its source";
+    EXPECT_EQ(third, root->toView) << "and runs to the view shown last";
+    EXPECT_EQ(left, root->transitionTimeLeft);
+    while (root->transitionTimeLeft != 0)
+        frame();
+    c->showView(1);
+    EXPECT_EQ(0, root->transitionTimeLeft) << "with none running, the next view shows at once";
+    EXPECT_EQ("b draw", frameLog());
+    root->holdTransitionSource = false;
+}
+
 TEST_F(RootControllerTest, AViewHiddenWithNothingShownLeavesNothingToDrawUntilOneIsShown)
 {
     ViewController* c = showingA();
