@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include "framework/ResourceLookup.h"
+#include "graphics/app/View.h"
 #include "resources/ResourceMgr.h"
+#include "screens/LoadFailedPanel.h"
 
 namespace {
 
@@ -23,7 +25,26 @@ MainLoadingController* MainLoadingController::initWithParent(ViewController* new
 void MainLoadingController::activate()
 {
     loadFailureShown = false;
+    if (failurePanel) {
+        if (View* view = getView(VIEW_LOADING))
+            view->removeChild(failurePanel);
+        releaseAndClear(failurePanel);
+    }
     MainAbstractLoadingController::activate();
+}
+
+void MainLoadingController::dealloc()
+{
+    releaseAndClear(failurePanel);
+    MainAbstractLoadingController::dealloc();
+}
+
+bool MainLoadingController::backButtonPressed()
+{
+    // Over the failure panel the back key quits, as its button does.
+    if (failurePanel)
+        return failurePanel->backButtonPressed();
+    return MainAbstractLoadingController::backButtonPressed();
 }
 
 void MainLoadingController::update(float dt)
@@ -57,8 +78,7 @@ bool MainLoadingController::isLoadingFinished()
 
 bool MainLoadingController::batchFailed()
 {
-    ResourceMgr* resources = manager();
-    return resources && resources->isBatchFinished() && !resources->isAllLoaded();
+    return LoadFailedPanel::batchFailed(manager());
 }
 
 void MainLoadingController::sleepForLoader()
@@ -68,5 +88,9 @@ void MainLoadingController::sleepForLoader()
 
 void MainLoadingController::showLoadFailure()
 {
-    // The load-failure panel goes here once it exists; until then the screen stops counting.
+    LoadFailedPanel* panel = LoadFailedPanel::createForBatch(manager());
+    if (!panel)
+        return;
+    retainInto(failurePanel, panel);
+    panel->showInView(getView(VIEW_LOADING));
 }

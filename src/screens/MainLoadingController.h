@@ -5,12 +5,17 @@
 // counting and shows the load-failure panel instead of waiting for ever.
 #include "screens/MainAbstractLoadingController.h"
 
+class LoadFailedPanel;
+
 class MainLoadingController : public MainAbstractLoadingController {
 public:
     Y_OBJECT_ALLOC(MainLoadingController)
 
     MainLoadingController* initWithParent(ViewController* parent) override;
     void activate() override;
+    void dealloc() override;
+    // The key is taken; over the failure panel it quits.
+    bool backButtonPressed() override;
     void update(float dt) override;
     // The batch's percentage; 100 when nothing is queued.
     float getPercentLoaded() override;
@@ -19,8 +24,9 @@ public:
     void loadNext() override;
     bool isLoadingFinished() override;
 
-    // Whether the failure panel is showing.
+    // Whether the batch was found failed (the panel shows unless it had nothing to name).
     bool loadFailureShown;
+    LoadFailedPanel* failurePanel; // retained; in the view while shown
 
 protected:
     // Whether the batch has ended short of complete.

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "graphics/animation/FlashAnimation.h"
 #include "graphics/app/Application.h"
@@ -13,6 +14,8 @@
 #include "graphics/timeline/Timeline.h"
 #include "resources/ElementScenes.h"
 #include "resources/MainResourceMgr.h"
+#include "graphics/app/View.h"
+#include "screens/LoadFailedPanel.h"
 #include "screens/MainLoadingController.h"
 #include "support/GlobalServices.h"
 #include "support/TestResources.h"
@@ -145,11 +148,9 @@ class SleepCountingLoading : public MainLoadingController {
 public:
     Y_OBJECT_ALLOC(SleepCountingLoading)
     int sleeps = 0;
-    int panels = 0;
 
 protected:
     void sleepForLoader() override { ++sleeps; }
-    void showLoadFailure() override { ++panels; }
 };
 
 TEST(MainLoadingController, AFailedBatchStopsTheCountInsteadOfWaitingForEver)
@@ -174,7 +175,14 @@ TEST(MainLoadingController, AFailedBatchStopsTheCountInsteadOfWaitingForEver)
     ASSERT_FALSE(resources->isAllLoaded());
     for (int i = 0; i < 10; ++i)
         screen->update(DT);
-    EXPECT_EQ(1, screen->panels);
+    ASSERT_NE(nullptr, screen->failurePanel);
+    EXPECT_EQ(screen->getView(0), screen->currentView());
+    View* view = screen->getView(0);
+    bool inView = false;
+    for (int i = 0; i < view->childrenCount(); ++i)
+        inView = inView || view->getChild(i) == screen->failurePanel;
+    EXPECT_TRUE(inView) << "the panel is on the loading screen";
+    EXPECT_NE(std::string::npos, screen->failurePanel->firstFailureLine().find(".raw")) << "it names the file";
     EXPECT_TRUE(screen->loadFailureShown);
     EXPECT_FALSE(screen->counting);
     EXPECT_EQ(sleeps, screen->sleeps) << "nothing is left to wait for";
