@@ -87,7 +87,8 @@ protected:
     }
     void TearDown() override
     {
-        root->release();
+        if (root)
+            root->release();
         shared.reset();
         platform::trace::setSink(nullptr);
         platform::trace::setEnabled(false);
@@ -304,6 +305,39 @@ TEST_F(ScreenGraphTest, ALevelFromTheMenuQueuesItsPacksAndLoadsOnlyAfterTheFade)
         finishLoading();
         root->endTransition();
         root->holdTransitionSource = false;
+    }
+}
+
+TEST_F(ScreenGraphTest, TheStartUpScreenHandsOverAndOnlyItAndLevelsAskForAPromotion)
+{
+    // Each case launches a root of its own.
+    root->release();
+    root = nullptr;
+    for (bool gateDue : {false, true}) {
+        SCOPED_TRACE(gateDue ? "age gate due" : "no age gate");
+        preferences->setStringForKey(testsupport::S(gateDue ? "US" : "DE"), testsupport::S("CACHED_GEO_LOCATION"), false);
+        preferences->setCoppaShowed(false);
+        GraphRoot* fresh = GraphRoot::alloc();
+        SharedRoot scope(fresh);
+        fresh->initWithParent(nullptr);
+        fresh->activateChild(MainRootController::ROOT_CHILD_STARTUP);
+        resources->log.clear();
+        fresh->getChild(MainRootController::ROOT_CHILD_STARTUP)->deactivateImmediately();
+        EXPECT_EQ(nullptr, fresh->getChild(MainRootController::ROOT_CHILD_STARTUP));
+        ASSERT_FALSE(resources->log.empty());
+        EXPECT_EQ("free STARTUP", resources->log.front());
+        ASSERT_NE(nullptr, fresh->loadingController());
+        EXPECT_EQ(ViewController::STATE_INACTIVE, fresh->loadingController()->state) << "made, not shown";
+        EXPECT_EQ(1, fresh->promotionChecks);
+        const int next = gateDue ? MainRootController::ROOT_CHILD_AGE_GATE : MainRootController::ROOT_CHILD_MENU;
+        EXPECT_EQ(fresh->getChild(next), fresh->activeChild());
+        if (gateDue) {
+            fresh->getChild(next)->deactivateImmediately();
+            EXPECT_EQ(fresh->getChild(MainRootController::ROOT_CHILD_MENU), fresh->activeChild());
+            EXPECT_EQ(nullptr, fresh->getChild(MainRootController::ROOT_CHILD_AGE_GATE));
+            EXPECT_EQ(1, fresh->promotionChecks) << "not after the age gate";
+        }
+        fresh->release();
     }
 }
 
