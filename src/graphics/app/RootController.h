@@ -66,6 +66,9 @@ public:
     virtual void drawViewTransition();
 
     void performDraw();
+    // A frame that is not painted (--no-draw): the transition still advances and ends as if drawn,
+    // so that what waits for its end (touches, loading) goes on.
+    void performUndrawnFrame();
 
     // --- fields, in order ---
 
