@@ -7,6 +7,9 @@
 // delayed calls of the screens, counted down by the frame time before the rest of each tick.
 // A run straight into one level (LevelRun) goes instead into the game screen as child 3, with
 // the map picker as child 4, and ends on every route to the menu side. Main thread only.
+//
+//   MainRootController.cpp       creation, the tick, start-up wiring, the level run, popups
+//   MainRootControllerGraph.cpp  the screen graph: routes, packs, transitions, loading
 #include <string>
 
 #include "graphics/app/RootController.h"

@@ -240,8 +240,9 @@ TEST_F(ScreenGraphTest, EachExitCodeOfTheGameScreenLeadsToItsNextScreen)
         EXPECT_EQ(c.read[0] ? std::vector<std::string>{c.read} : std::vector<std::string>{}, root->levels()->reads);
         EXPECT_TRUE(resources->log.empty()) << "no pack is queued or freed on the game side";
         EXPECT_EQ(c.transition == AS_SET ? VIEW_TRANSITION_SLIDE_UP : c.transition, root->viewTransition);
-        if (c.transition != AS_SET)
+        if (c.transition != AS_SET) {
             EXPECT_FLOAT_EQ(c.delay, static_cast<float>(root->viewTransitionDelay));
+        }
         // Back to the menu side for the next case.
         root->endTransition();
         if (c.next == PICKER)
