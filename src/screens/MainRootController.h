@@ -151,8 +151,8 @@ private:
     void levelDone(GameController* game);
     // Queues the packs of the menu side and goes through the loading screen.
     void showLoadingToMenu(int entryMode);
-    // Shows the loading screen; the queued packs load once the fade into it ends.
-    void activateLoading();
+    // The queued packs load once the fade into the loading screen ends, or now when none runs.
+    void startLoadIfNoFade();
     void startGame();
     void pauseCheck();
     void playMenuMusic();

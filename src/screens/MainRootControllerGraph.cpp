@@ -108,18 +108,19 @@ void MainRootController::menuEnded()
         }
         resources->loadOptionalResForPack(PACK_GAME_OPTIONAL, packToPlay);
     }
-    activateLoading();
+    activateChild(ROOT_CHILD_LOADING);
     deleteChild(ROOT_CHILD_MENU);
     if (MainResourceMgr* resources = dynamic_cast<MainResourceMgr*>(resourceMgr))
         resources->freePack(PACK_MENU);
+    startLoadIfNoFade();
     checkCrossPromotion();
 }
 
-void MainRootController::activateLoading()
+void MainRootController::startLoadIfNoFade()
 {
-    activateChild(ROOT_CHILD_LOADING);
     // The screen that ended hid its view, so a fade runs into the loading screen and its end
-    // starts the load. Should none run (no view was left), nothing would ever start it.
+    // starts the load. Should none run (no view was left), nothing would ever start it. Called
+    // once the route has freed what it frees: the loader thread must find no batch changing.
     if (!inTransition() && transitionDelegate == this)
         transitionFinished();
 }
@@ -279,7 +280,7 @@ void MainRootController::showLoadingToMenu(int entryMode)
         resources->initLoading();
         resources->loadPack(PACK_MENU);
     }
-    activateLoading();
+    activateChild(ROOT_CHILD_LOADING);
     deleteChild(ROOT_CHILD_GAME);
     deleteChild(ROOT_CHILD_MAP_PICKER);
     // The game screen and its scene go before the art they draw with.
@@ -290,6 +291,7 @@ void MainRootController::showLoadingToMenu(int entryMode)
         resources->freePack(PACK_GAME_COMMON);
         resources->freePack(PACK_GAME_OPTIONAL);
     }
+    startLoadIfNoFade();
 }
 
 void MainRootController::loadingEnded()

@@ -342,6 +342,22 @@ TEST_F(ScreenGraphTest, TheStartUpScreenHandsOverAndOnlyItAndLevelsAskForAPromot
     }
 }
 
+TEST_F(ScreenGraphTest, WithNoFadeIntoTheLoadingScreenTheLoadStartsOnceTheRouteHasFreedItsPacks)
+{
+    showMenu();
+    // As after the cartoons entry: the menu's view hidden starts no fade.
+    root->holdTransitionSource = true;
+    resources->log.clear();
+    root->packToPlay = 0;
+    root->levelToPlay = 0;
+    menu()->deactivateImmediately();
+    EXPECT_FALSE(root->transitionRunning());
+    ASSERT_GE(resources->log.size(), 2u);
+    EXPECT_EQ("free MENU", resources->log[resources->log.size() - 2]);
+    EXPECT_EQ("async", resources->log.back()) << "the load starts, or the screen would wait for ever";
+    EXPECT_FALSE(root->holdTransitionSource) << "the loading screen lets the next hidden view fade";
+}
+
 TEST_F(ScreenGraphTest, ALevelThatLoadedWhileTheApplicationWasAwayOpensPaused)
 {
     playFromMenu(0, 0);
