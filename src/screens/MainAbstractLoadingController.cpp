@@ -42,14 +42,22 @@ FlashAnimation* blankAnimation()
 MainAbstractLoadingController* MainAbstractLoadingController::initWithParent(ViewController* newParent)
 {
     ViewController::initWithParent(newParent);
+    buildView();
+    loadingTarget = 0;
+    menuEntryMode = MENU_ENTRY_NONE;
+    return this;
+}
+
+void MainAbstractLoadingController::buildView()
+{
     View* view = View::alloc()->initFullscreen();
     addViewwithID(view, VIEW_LOADING);
     view->release();
 
-    animation = FlashAnimation::createWithRes(ANIMATION);
-    if (!animation || !animation->getTimeline(ELT_MENU_LOADING_IN) || !animation->getTimeline(ELT_MENU_LOADING_COUNT) ||
-        !animation->getTimeline(ELT_MENU_LOADING_OUT))
-        animation = blankAnimation();
+    FlashAnimation* art = FlashAnimation::createWithRes(ANIMATION);
+    artMissing = !art || !art->getTimeline(ELT_MENU_LOADING_IN) || !art->getTimeline(ELT_MENU_LOADING_COUNT) ||
+                 !art->getTimeline(ELT_MENU_LOADING_OUT);
+    animation = artMissing ? blankAnimation() : art;
     for (int scene : {ELT_MENU_LOADING_IN, ELT_MENU_LOADING_COUNT, ELT_MENU_LOADING_OUT})
         animation->setTimelineLoopType(scene, LOOP_NONE);
     animation->setAnchors(CENTER);
@@ -74,15 +82,14 @@ MainAbstractLoadingController* MainAbstractLoadingController::initWithParent(Vie
     text->addTimelinewithID(fade(WHITE, CLEAR_WHITE, TEXT_FADE), TEXT_FADE_OUT);
     view->addChild(text);
 
-    Timeline* count = animation->getTimeline(ELT_MENU_LOADING_COUNT);
-    countLength = count->getLength();
-    loadingTarget = 0;
-    menuEntryMode = MENU_ENTRY_NONE;
-    return this;
+    countLength = animation->getTimeline(ELT_MENU_LOADING_COUNT)->getLength();
 }
 
 void MainAbstractLoadingController::activate()
 {
+    // Made before its art was loaded: built again now that the art may be there.
+    if (artMissing && resourceMgr && resourceMgr->getResource(ANIMATION))
+        buildView();
     counting = false;
     countAdvanced = 0;
     ViewController::activate();

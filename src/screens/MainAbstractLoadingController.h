@@ -62,4 +62,10 @@ public:
 
 protected:
     enum { TEXT_FADE_IN = 0, TEXT_FADE_OUT = 1 };
+
+    // View 0 with the animation, its white backdrop and the text, replacing any view 0 before.
+    void buildView();
+    // The animation's file was not loaded when the view was built: a blank stand-in runs the
+    // three parts with nothing to see.
+    bool artMissing;
 };

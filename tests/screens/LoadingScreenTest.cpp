@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "graphics/animation/FlashAnimation.h"
 #include "graphics/app/Application.h"
@@ -18,6 +19,7 @@
 #include "screens/LoadFailedPanel.h"
 #include "screens/MainLoadingController.h"
 #include "support/GlobalServices.h"
+#include "support/SaveDataFixture.h"
 #include "support/TestResources.h"
 
 namespace {
@@ -127,6 +129,27 @@ TEST_F(LoadingScreenTest, TheBackKeyIsTakenAndChangesNothing)
         EXPECT_EQ(ViewController::STATE_ACTIVE, screen->state);
         EXPECT_EQ(0, screen->deactivations);
     }
+}
+
+TEST_F(LoadingScreenTest, MadeBeforeItsArtWasLoadedItIsBuiltAgainOnceItIs)
+{
+    ASSERT_EQ(nullptr, screen->animation->getChildWithName(testsupport::S("jar")));
+    FlashAnimation* art = FlashAnimation::create();
+    BaseElement* jar = BaseElement::create();
+    jar->setName(testsupport::S("jar"));
+    art->addChild(jar);
+    for (auto [scene, seconds] : {std::pair<int, float>{ELT_MENU_LOADING_IN, 0.5f}, {ELT_MENU_LOADING_COUNT, 2.0f},
+                                  {ELT_MENU_LOADING_OUT, 0.5f}}) {
+        Timeline* t = Timeline::createWithMaxKeyFramesOnTrack(2);
+        t->addKeyFrame(makeColorKeyFrame(0, TRANSITION_LINEAR, RGBAColor{1, 1, 1, 1}));
+        t->addKeyFrame(makeColorKeyFrame(seconds, TRANSITION_LINEAR, RGBAColor{1, 1, 1, 1}));
+        art->addTimelinewithID(t, scene);
+    }
+    services.setResourceMgr(testsupport::TestResources::alloc())->put(MainAbstractLoadingController::ANIMATION, art);
+    screen->activate();
+    EXPECT_NE(nullptr, screen->animation->getChildWithName(testsupport::S("jar")));
+    EXPECT_FLOAT_EQ(2.0f, screen->countLength);
+    EXPECT_TRUE(playing(ELT_MENU_LOADING_IN));
 }
 
 TEST_F(LoadingScreenTest, LeavingFadesThroughBlack)
