@@ -37,6 +37,7 @@
 #include "screens/RestoreStatusPopup.h"
 #include "screens/AchievementsPopup.h"
 #include "screens/LeaderboardsPopup.h"
+#include "screens/MainAbstractLoadingController.h"
 #include "screens/OutsideMapLoader.h"
 #include "screens/StartupController.h"
 
@@ -100,10 +101,8 @@ void MainRootController::dealloc()
     Rewards::sharedRewards()->refreshCounters = nullptr;
     SocialGamingNetwork::cleanUp();
     AchievementNotification::cleanUp();
-    if (mapLoader && levelMapLoader() == mapLoader)
-        setLevelMapLoader(nullptr);
-    // The host only points at the loader; the picker holds its own reference.
-    releaseAndClear(mapLoader);
+    // The seam only points at the loader; the picker holds its own reference.
+    releaseMapLoader();
     RootController::dealloc();
 }
 
@@ -258,30 +257,14 @@ void MainRootController::handOver()
 void MainRootController::initMenuController()
 {
     deleteChild(ROOT_CHILD_MENU);
-    MenuController* menu = MenuController::alloc();
-    menu->initWithParent(this);
+    ViewController* menu = newMenuController();
     addChildwithID(menu, ROOT_CHILD_MENU);
     activateChild(ROOT_CHILD_MENU);
-    menu->logMainMenuShowEvent();
+    if (MenuEntry* entry = menuEntry())
+        entry->logMainMenuShowEvent();
     menu->release();
     promo()->setupAdSystem();
     promo()->pushSegmentationData();
-}
-
-void MainRootController::startLevelFromMenu()
-{
-    // Until the loading screen comes, the level loads at once, as a level run's does.
-    levelRun.pack = packToPlay;
-    levelRun.level = levelToPlay;
-    if (!getGameController()) {
-        startLevelRun();
-        return;
-    }
-    if (mapLoader) {
-        activateChild(ROOT_CHILD_GAME);
-        mapLoader->loadMap(packToPlay, levelToPlay);
-        getGameController()->onNewLevel();
-    }
 }
 
 void MainRootController::startupFinished()
@@ -304,12 +287,12 @@ bool MainRootController::showAgeGateIfDue()
         resources->loadPack(PACK_COMMON);
         resources->loadImmediately(true);
     }
-    deleteChild(ROOT_CHILD_COPPA);
+    deleteChild(ROOT_CHILD_AGE_GATE);
     CoppaController* gate = CoppaController::alloc();
     gate->initWithParent(this);
-    addChildwithID(gate, ROOT_CHILD_COPPA);
+    addChildwithID(gate, ROOT_CHILD_AGE_GATE);
     gate->release();
-    activateChild(ROOT_CHILD_COPPA);
+    activateChild(ROOT_CHILD_AGE_GATE);
     return true;
 }
 
@@ -335,92 +318,11 @@ void MainRootController::updatePushToken()
         PushHandler::sendPushRegistrationData();
 }
 
-void MainRootController::onChildDeactivated(int id)
-{
-    RootController::onChildDeactivated(id);
-    if (id == ROOT_CHILD_STARTUP && !levelRun.active) {
-        // The menu acts on what the first configuration brings (a gift due): its fetch may hold
-        // the hand-over a little.
-        configWaitStart = wallClock();
-        if (configWaitOver()) {
-            configWaitStart = -1;
-            handOver();
-        }
-        promo()->checkCrossPromotion();
-        return;
-    }
-    if (id == ROOT_CHILD_MENU) {
-        startLevelFromMenu();
-        return;
-    }
-    if (id == ROOT_CHILD_COPPA) {
-        ageGateFinished();
-        return;
-    }
-    GameController* game = getGameController();
-    if (id != ROOT_CHILD_GAME || !game) {
-        if (id == ROOT_CHILD_MAP_PICKER && game)
-            activateChild(ROOT_CHILD_GAME);
-        return;
-    }
-    YMapPickerController* picker = mapPicker();
-    switch (game->state) {
-    case GAME_EXIT_MENU:
-    case GAME_EXIT_BOX_SELECT:
-    case GAME_EXIT_CARTOONS:
-        // The menu side is not part of a level run: the run ends there.
-        endLevelRun(0);
-        return;
-    case GAME_EXIT_PLAYING:
-        // Only a map that failed ends the screen while playing; nothing asks for it again.
-        endLevelRun(game->mapFailed ? 1 : 0);
-        return;
-    case GAME_EXIT_MAP_PICKER:
-        activateChild(ROOT_CHILD_MAP_PICKER);
-        return;
-    case GAME_EXIT_NEXT_MAP:
-        activateChild(ROOT_CHILD_GAME);
-        if (picker)
-            picker->loadNextMap();
-        return;
-    case GAME_EXIT_LEVEL_DONE: {
-        if (levelRun.fromFile) {
-            // A map file has no next level: next plays it again.
-            if (picker)
-                picker->reloadMap();
-            activateChild(ROOT_CHILD_GAME);
-            game->onNewLevel();
-            return;
-        }
-        YMapLoader* levels = game->loader();
-        const int pack = levels ? levels->getCurrentPack() : 0;
-        const int level = levels ? levels->getCurrentLevel() : 0;
-        const int lastLevel = pack == 11 ? 19 : 14;
-        // A bundle whose list holds fewer levels ends the pack at its last one.
-        const int lastInList = levels ? levels->getLevelsCount(pack) - 1 : level;
-        if (level != lastLevel && level < lastInList && picker) {
-            picker->loadNextMap();
-            activateChild(ROOT_CHILD_GAME);
-        } else {
-            endLevelRun(0);
-        }
-        return;
-    }
-    case GAME_EXIT_LOST:
-        setViewTransitionDelay(0.3f);
-        setViewTransition(VIEW_TRANSITION_FADE_WHITE);
-        restartLevel();
-        return;
-    default:
-        setViewTransitionDelay(0.1f);
-        setViewTransition(VIEW_TRANSITION_NONE);
-        restartLevel();
-        return;
-    }
-}
-
 void MainRootController::suspendGame()
 {
+    MainAbstractLoadingController* loading = loadingController();
+    if (loading && activeChild() == loading && loading->loadingTarget == LOADING_TARGET_GAME)
+        pauseGameOnStart = true;
     GameController* game = getGameController();
     if (game && activeChild() == game && game->isPlaying())
         game->onButtonPressed(GAME_BUTTON_PAUSE_SILENT);

@@ -1,12 +1,15 @@
 #pragma once
-// MainRootController: the game's root controller. For now it holds the start-up screen as child 0,
-// which it starts when activated and which hands over to the menu host (child 2) after its first
-// frame, through the age gate (child 1) when that is due, and keeps the delayed calls of the
-// screens, counted down by the frame time before the rest of each tick; the menu side of the
-// screen graph comes with the game's menus. A run straight into one level (LevelRun) goes instead
-// into the game screen as child 3, with the map picker as child 4, both over the root's map
-// loader; the game screen's exit codes lead to the next map, a restart, or the end of the run.
-// Main thread only.
+// MainRootController: the game's root controller and its screen graph. Its children are the
+// screens by id: the start-up screen (0), the age gate (1), the menu (2), the game screen (3), the
+// map picker (4) and the loading screen (5). When a child deactivates, onChildDeactivated picks
+// the next screen, the resource packs to queue and to free, and the transition; the packs queued
+// for the loading screen start loading only once the fade into it has ended. It also keeps the
+// delayed calls of the screens, counted down by the frame time before the rest of each tick.
+// A run straight into one level (LevelRun) goes instead into the game screen as child 3, with
+// the map picker as child 4, and ends on every route to the menu side. Main thread only.
+//
+//   MainRootController.cpp       creation, the tick, start-up wiring, the level run, popups
+//   MainRootControllerGraph.cpp  the screen graph: routes, packs, transitions, loading
 #include <functional>
 #include <memory>
 #include <string>
@@ -14,13 +17,17 @@
 #include "graphics/app/RootController.h"
 #include "graphics/app/TransitionDelegate.h"
 #include "progress/CloudAccessor.h"
+#include "screens/LanguageChangedDelegate.h"
 #include "screens/LevelRun.h"
 #include "screens/PromoServices.h"
 
 class DelayedDispatcher;
 class GameController;
+class MainAbstractLoadingController;
+class MenuEntry;
 class YMapPickerController;
-class YFileMapLoader;
+class YMapLoader;
+class YString;
 
 enum MainViewTransition {
     MAIN_VIEW_TRANSITION_NONE = 0,
@@ -29,17 +36,24 @@ enum MainViewTransition {
     MAIN_VIEW_TRANSITION_CROSSFADE = 3,
 };
 
-class MainRootController : public RootController, public TransitionDelegate, public CloudScreens {
+class MainRootController : public RootController,
+                           public TransitionDelegate,
+                           public LanguageChangedDelegate,
+                           public CloudScreens {
 public:
     Y_OBJECT_ALLOC(MainRootController)
 
     enum {
         ROOT_CHILD_STARTUP = 0,
-        ROOT_CHILD_COPPA = 1,
+        ROOT_CHILD_AGE_GATE = 1,
         ROOT_CHILD_MENU = 2,
         ROOT_CHILD_GAME = 3,
         ROOT_CHILD_MAP_PICKER = 4,
+        ROOT_CHILD_LOADING = 5,
     };
+    // The last level of a pack, from 0: pack 11 has 20 levels, the others 15.
+    static int lastLevelOf(int pack) { return pack == 11 ? 19 : 14; }
+    static constexpr int MENU_MUSIC = 29;
 
     // Builds the start-up screen as child 0 (not yet active), the dispatcher, and the cloud
     // accessor with the root as its screens.
@@ -50,13 +64,28 @@ public:
     bool performTick(float dt) override;
     // A fade through white of 0.3 s, then the root's activation and the start-up screen's.
     void activate() override;
-    void transitionFinished() override {}
-    // The game screen ended: its exit code picks the next map, a restart or the end of the run.
+    // The fade into the loading screen has ended: the queued packs start loading.
+    void transitionFinished() override;
+    // A screen ended: the next one by the screen graph.
     void onChildDeactivated(int id) override;
-    // Losing the window during play pauses the level.
+    // Achievement banners go on on every screen but the loading screen; `--trace` says the screen.
+    void activateChild(int id) override;
+    // Losing the window during play pauses the level; while a level loads, it opens paused.
     void suspendGame() override;
 
+    // Values above 3 change nothing.
     void setupTransition(MainViewTransition transition);
+    // Back from the game side through the loading screen, to the level select or the cartoons.
+    void showLoadingToLevelSelect();
+    void showLoadingToCartoons();
+    // A new loading screen as child 5, not active; the old one is deleted.
+    void recreateLoadingController();
+    // The loading screen's text is built again in the new language; the menu's banner too.
+    void languageChangedTo(YString* locale) override;
+    // Asks for a cross-promotion after the start-up screen and each level started from the menu,
+    // through the promotion services.
+    virtual void checkCrossPromotion() { promo()->checkCrossPromotion(); }
+    MainAbstractLoadingController* loadingController();
     // The application was opened from a local notification (or one arrived while it ran).
     virtual void processLocalNotification(int id);
     // A push notification was opened; the message is not used.
@@ -89,10 +118,6 @@ public:
     // Null: the default again.
     void setPromoServices(std::unique_ptr<PromoServices> services);
 
-    // The level the next game screen opens, from 0; the menu sets them before it ends.
-    int packToPlay;
-    int levelToPlay;
-
     // The start-up screen's hand-over waits while the first configuration fetch is under way, so
     // that the menu sees what it brings: at most this many seconds of the wall clock (a fixed
     // step waits for the answer or the loader's own time-out: infinity).
@@ -110,21 +135,51 @@ public:
     int levelRunExitStatus;
 
     DelayedDispatcher* delayedDispatcher;
-    // The map loader of the levels: made with the game screen, null before the first level. The
-    // level elements reach it through the map loader seam.
-    YFileMapLoader* mapLoader; // retained
+    // The level the next game screen opens, from 0: the menu sets them before it deactivates.
+    int32_t packToPlay;
+    int32_t levelToPlay;
+    // The application was suspended while a level loaded: the game screen opens paused.
+    bool pauseGameOnStart;
+    // A map failed: the menu side says so once it is back.
+    bool mapFailedPending;
+    // The map loader of the levels: made with the game screen, null before the first level and
+    // again once the menu side is back. The level elements reach it through the map loader seam.
+    YMapLoader* mapLoader; // retained
     // Set before initWithParent for a run straight into one level.
     LevelRun levelRun;
     // Set before initWithParent: a challenge offered at start-up (--challenge).
     ChallengeOffer challengeOffer;
 
+protected:
+    // The screens the routes create; tests put doubles in their place. Each is initialised, with
+    // one reference for the caller.
+    virtual ViewController* newMenuController();
+    virtual GameController* newGameController(int pack);
+    virtual YMapLoader* newMapLoader(GameController* game);
+    virtual MainAbstractLoadingController* newLoadingController();
+    // The menu as the loading screen's routes speak to it; null when child 2 is no such menu.
+    MenuEntry* menuEntry();
+    // The popup that says a level's map failed, in the current view.
+    virtual void showMapFailedPopup();
+
 private:
+    void startupEnded();
+    void menuEnded();
+    void gameEnded(GameController* game);
+    void loadingEnded();
+    void levelDone(GameController* game);
+    // Queues the packs of the menu side and goes through the loading screen.
+    void showLoadingToMenu(int entryMode);
+    // The queued packs load once the fade into the loading screen ends, or now when none runs.
+    void startLoadIfNoFade();
+    void startGame();
+    void pauseCheck();
+    void playMenuMusic();
+    void releaseMapLoader();
     // After the start-up screen: the age gate when due, else tracking, the push token and the menu.
     void handOver();
     // The first configuration fetch answered or the wait is over: the hand-over goes on.
     bool configWaitOver();
-    // The level chosen in the menu, straight into the game screen.
-    void startLevelFromMenu();
     std::unique_ptr<PromoServices> promoServices = std::make_unique<PromoServices>();
     double configWaitStart = -1;
 
@@ -135,5 +190,7 @@ private:
     void startLevelRun();
     void endLevelRun(int status);
     void restartLevel();
+    // The route of a level run on the game screen's code; false for a normal launch.
+    bool levelRunRoute(GameController* game);
     YMapPickerController* mapPicker();
 };

@@ -28,6 +28,7 @@ public:
     // The first frame that draws the title view says its buttons under --trace.
     void update(float dt) override;
     void onButtonPressed(int id) override;
+    const char* screenName() override { return "menu"; }
 
     // MenuEntry. The level select, the cartoons screen and the curtain promo come later: until
     // then the title view stays.

@@ -15,6 +15,7 @@ public:
     void activate() override;
     // Deactivates after the first frame it was active for.
     void update(float dt) override;
+    const char* screenName() override { return "startup"; }
 
 private:
     bool handedOver;

@@ -133,11 +133,13 @@ TEST_F(MenuProgram, TheTitleViewTakesTapsAndPlayOnAFreshGameStartsTheFirstLevel)
     const std::string play = tapPoint(first, "view title", 0);
     ASSERT_NE("", play) << first;
 
-    const std::string second = run(60, tap(20, play));
+    // Through the loading screen, whose count takes its seconds.
+    const std::string second = run(600, tap(20, play));
     const size_t menu = second.find("screen menu\n");
     const size_t game = second.find("screen game\n");
     ASSERT_NE(std::string::npos, game) << second;
-    EXPECT_LT(menu, game);
+    EXPECT_LT(menu, second.find("screen loading\n")) << second;
+    EXPECT_LT(second.find("screen loading\n"), game) << second;
 }
 
 TEST_F(MenuProgram, ADailyGiftGrantedBeforeAKillIsKeptAndNotOfferedAgain)
