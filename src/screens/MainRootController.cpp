@@ -260,6 +260,7 @@ void MainRootController::initMenuController()
     ViewController* menu = newMenuController();
     addChildwithID(menu, ROOT_CHILD_MENU);
     activateChild(ROOT_CHILD_MENU);
+    playMenuMusic();
     if (MenuEntry* entry = menuEntry())
         entry->logMainMenuShowEvent();
     menu->release();

@@ -94,7 +94,8 @@ public:
     // The start-up screen handed over: an unrestricted player's tracking is set up and the
     // stored push token posted again. The menu is made and activated after it.
     void startupFinished();
-    // The main menu as child 2, active; the ad policy and the segmentation data follow.
+    // The main menu as child 2, active, with its music; the ad policy and the segmentation data
+    // follow.
     void initMenuController();
     // After the start-up screen of a normal launch: the age gate as child 1 when it is due, with
     // its pack loaded. False when it is not due.

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "framework/ResourceLookup.h"
+#include "framework/media/SoundMgr.h"
 #include "framework/YDictionary.h"
 #include "framework/YString.h"
 #include "graphics/ScreenSizeMgr.h"
@@ -112,6 +113,13 @@ void MenuController::update(float dt)
             line += " " + std::to_string(button->buttonID) + taptrace::tapPoint(button);
         platform::trace::line(line);
     }
+}
+
+void MenuController::deactivate()
+{
+    if (soundMgr)
+        soundMgr->stopMusic();
+    ViewController::deactivate();
 }
 
 void MenuController::onButtonPressed(int id)

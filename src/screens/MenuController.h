@@ -25,6 +25,8 @@ public:
     MenuController* initWithParent(ViewController* parent) override;
     // The daily gift screen when one is due, else the title view and the menu's duties.
     void activate() override;
+    // The menu's music stops with it.
+    void deactivate() override;
     // The first frame that draws the title view says its buttons under --trace.
     void update(float dt) override;
     void onButtonPressed(int id) override;

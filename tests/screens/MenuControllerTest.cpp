@@ -23,6 +23,7 @@
 #include "screens/MainRootController.h"
 #include "screens/MenuController.h"
 #include "support/GlobalServices.h"
+#include "support/RecordingSoundMgr.h"
 #include "support/SaveDataFixture.h"
 #include "support/TestResources.h"
 
@@ -50,6 +51,7 @@ protected:
     {
         SaveDataTest::SetUp();
         services.setResourceMgr(testsupport::TestResources::alloc());
+        sounds = services.setSoundMgr(testsupport::RecordingSoundMgr::alloc());
         services.mapScreen(640, 960);
         host = MenuController::alloc();
         host->initWithParent(nullptr);
@@ -77,6 +79,7 @@ protected:
     }
 
     testsupport::GlobalServices services;
+    testsupport::RecordingSoundMgr* sounds = nullptr;
     MenuController* host = nullptr;
 };
 
@@ -109,6 +112,7 @@ public:
     void deactivate() override
     {
         ++deactivations;
+        MenuController::deactivate();
         deactivateImmediately();
     }
     void refreshCounters() override { ++refreshes; }
@@ -225,6 +229,7 @@ TEST_F(MainMenu, PlayOnAFreshGameEndsTheMenuForTheFirstLevelAndOtherwiseOpensThe
         menu->onButtonPressed(MenuController::BUTTON_PLAY);
         if (*c.ended) {
             EXPECT_EQ(1, menu->deactivations);
+            EXPECT_EQ("stop music", sounds->calls.back());
             ASSERT_EQ(1u, root->ended.size());
             EXPECT_EQ(c.ended, root->ended[0]);
             EXPECT_FALSE(menu->touchesEnabled) << "no taps on the way out";
@@ -309,6 +314,7 @@ TEST_F(MainMenu, TheHandOverWaitsForTheFirstConfigurationFetchAtMostItsLimit)
         ASSERT_NE(nullptr, root->getChild(MainRootController::ROOT_CHILD_MENU));
         EXPECT_EQ(root->getChild(MainRootController::ROOT_CHILD_MENU), root->activeChild());
         EXPECT_EQ(1, root->trackingSetUps);
+        EXPECT_EQ("play 29 loop 0 volume 1", sounds->calls.back()) << "the menu's music";
         releaseAndClear(config->loader);
         root->release();
     }
