@@ -4,6 +4,7 @@
 // root's hand-over, which waits for the first configuration fetch.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "progress/ServerConfigManager.h"
 #include "screens/MainRootController.h"
 #include "screens/MenuController.h"
+#include "screens/PromoServices.h"
 #include "support/GlobalServices.h"
 #include "support/RecordingSoundMgr.h"
 #include "support/SaveDataFixture.h"
@@ -324,6 +326,34 @@ TEST_F(MainMenu, TheHandOverWaitsForTheFirstConfigurationFetchAtMostItsLimit)
     root->onChildDeactivated(MainRootController::ROOT_CHILD_STARTUP);
     EXPECT_FALSE(root->waitingForConfig());
     EXPECT_EQ(root->getChild(MainRootController::ROOT_CHILD_MENU), root->activeChild());
+    root->release();
+}
+
+// What the root asks of the promotion library at the hand-over, in its order.
+class RecordingPromo : public PromoServices {
+public:
+    explicit RecordingPromo(std::vector<std::string>& log) : log(log) {}
+    void setupAdSystem() override { log.push_back("ad policy"); }
+    void pushSegmentationData() override { log.push_back("segmentation"); }
+    void checkCrossPromotion() override { log.push_back("cross-promotion"); }
+    void requestOutsideProvider(int location) override { log.push_back("outside " + std::to_string(location)); }
+    std::vector<std::string>& log;
+};
+
+TEST_F(MainMenu, TheHandOverAsksThePromotionServicesInOrder)
+{
+    std::vector<std::string> log;
+    RecordingRoot* root = RecordingRoot::alloc();
+    root->initWithParent(nullptr);
+    root->setPromoServices(std::make_unique<RecordingPromo>(log));
+    root->onChildDeactivated(MainRootController::ROOT_CHILD_STARTUP);
+    const std::vector<std::string> expected = {"outside 5", "ad policy", "segmentation", "cross-promotion"};
+    EXPECT_EQ(expected, log);
+    // None installed: the default, which does nothing.
+    root->setPromoServices(nullptr);
+    ASSERT_NE(nullptr, root->promo());
+    root->promo()->checkCrossPromotion();
+    EXPECT_EQ(expected, log);
     root->release();
 }
 
