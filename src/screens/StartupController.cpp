@@ -117,10 +117,8 @@ void StartupController::update(float dt)
     ViewController::update(dt);
     if (fillBar && !failurePanel) {
         ResourceMgr* resources = manager();
-        if (LoadFailedPanel::batchFailed(resources)) {
-            // Short of complete for good: the flask would never fill.
-            showFailurePanel();
-        } else {
+        // Short of complete for good: the flask would never fill.
+        if (!(LoadFailedPanel::batchFailed(resources) && showFailurePanel())) {
             const float percent = resources ? resources->getPercentLoaded() : 100.0f;
             const int p = std::max(0, std::min(100, static_cast<int>(percent)));
             fillBar->cropRatio = p / 100.0f;
@@ -134,7 +132,7 @@ void StartupController::update(float dt)
         soundDelay -= dt;
         if (soundDelay <= 0) {
             soundDelay = 0;
-            if (SoundMgr* sounds = Application::sharedSoundMgr())
+            if (SoundMgr* sounds = soundMgr)
                 sounds->play(SET_SND_STARTUP_BUBBLES, 0, 1.0f);
         }
     }
@@ -198,16 +196,18 @@ void StartupController::quit()
             resources->loadImmediately(true);
         }
     }
-    if (SoundMgr* sounds = Application::sharedSoundMgr())
+    if (SoundMgr* sounds = soundMgr)
         sounds->stopAllSounds();
+    // Ended before the bubbles: they must not start over the next screen.
+    soundDelay = 0;
     deactivate();
     state = STARTUP_FINISHED;
 }
 
-void StartupController::showFailurePanel()
+bool StartupController::showFailurePanel()
 {
     if (failurePanel)
-        return;
+        return true;
     ResourceMgr* resources = manager();
     LoadFailedPanel* panel = LoadFailedPanel::createForBatch(resources);
     if (!panel) {
@@ -222,7 +222,8 @@ void StartupController::showFailurePanel()
         panel = LoadFailedPanel::createWithFailures(missing);
     }
     if (!panel)
-        return;
+        return false;
     failurePanel = panel;
     panel->showInView(view());
+    return true;
 }

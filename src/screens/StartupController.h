@@ -51,6 +51,7 @@ public:
 
 private:
     void startSplash();
-    void showFailurePanel();
+    // False when there is nothing to name.
+    bool showFailurePanel();
     View* view();
 };
