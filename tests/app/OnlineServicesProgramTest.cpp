@@ -55,12 +55,12 @@ protected:
             unsetenv(name);
     }
 
-    // Runs the program to its end; its stdout.
+    // Runs the program to its end, `frames` after the start-up screen; its stdout.
     std::string run(int frames, std::vector<std::string> more = {})
     {
         const std::string out = scratch.file("out.txt");
         std::vector<std::string> args = {"--data",     bundle->path(), "--profile", profile.path(), "--headless",
-                                         "--fixed-dt", "--no-draw",    "--trace",   "--frames",     std::to_string(frames)};
+                                         "--fixed-dt", "--no-draw",    "--trace",   "--frames",     std::to_string(testsupport::STARTUP_FRAMES + frames)};
         args.insert(args.end(), more.begin(), more.end());
         EXPECT_EQ(0, testsupport::finishProgram(testsupport::startProgram(binary, args, out)));
         return testsupport::readFile(out);
