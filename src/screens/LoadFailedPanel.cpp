@@ -113,10 +113,15 @@ LoadFailedPanel* LoadFailedPanel::initWithFailures(const std::vector<ResourceFai
     const float margin = screen.x * 0.05f;
     const float textWidth = boxWidth - 2 * margin;
     Text* title = label(font, "Loading failed", textWidth, TITLE_COLOR);
-    Text* detail = label(font, firstFailureLine(), textWidth, RGBAColor{1, 1, 1, 1});
+    // The file and the reason on lines of their own: the system font's wrapped lines sit tight.
+    const ResourceFailure& first = failures.front();
+    Text* file = label(font, first.file.empty() ? "resource " + std::to_string(first.id) : first.file, textWidth,
+                       RGBAColor{1, 1, 1, 1});
+    Text* reason = label(font, first.reason, textWidth, RGBAColor{1, 1, 1, 1});
     Text* count = label(font, countLine(), textWidth, RGBAColor{0.8f, 0.8f, 0.85f, 1});
     const Vector buttonSize = {boxWidth * 0.5f, screen.y * 0.08f};
-    const float boxHeight = margin * 5 + title->height + detail->height + count->height + buttonSize.y;
+    const float boxHeight =
+        margin * 5.5f + title->height + file->height + reason->height + count->height + buttonSize.y;
 
     BaseElement* box = holder(Vector{boxWidth, boxHeight});
     box->setAnchors(CENTER);
@@ -125,12 +130,12 @@ LoadFailedPanel* LoadFailedPanel::initWithFailures(const std::vector<ResourceFai
     fill->setAnchors(CENTER);
     box->addChild(fill);
     float y = margin;
-    for (Text* t : {title, detail, count}) {
+    for (Text* t : {title, file, reason, count}) {
         t->anchor = TOP | HCENTER;
         t->parentAnchor = TOP | HCENTER;
         t->y = y;
         box->addChild(t);
-        y += t->height + margin;
+        y += t->height + (t == file ? margin * 0.5f : margin);
     }
     quitButton = Button::create(buttonFace(font, buttonSize, BUTTON_COLOR),
                                 buttonFace(font, buttonSize, BUTTON_DOWN_COLOR), BUTTON_QUIT);

@@ -64,8 +64,9 @@ void MainAbstractLoadingController::buildView()
     animation->setDelegate(this);
 
     RectangleElement* backdrop = RectangleElement::create();
-    backdrop->width = animation->width;
-    backdrop->height = animation->height;
+    // An animation without a size of its own covers the design screen.
+    backdrop->width = animation->width > 0 ? animation->width : ScreenSizeMgr::SCREEN.x;
+    backdrop->height = animation->height > 0 ? animation->height : ScreenSizeMgr::SCREEN.y;
     backdrop->color = WHITE;
     backdrop->setAnchors(CENTER);
     ScreenSizeMgr::attach(backdrop, ATTACH_SCALE_SELF_TO_FULLSCREEN_X | ATTACH_SCALE_SELF_TO_FULLSCREEN_Y);

@@ -54,6 +54,15 @@ void setPushSource(const char* source)
 MainRootController* MainRootController::initWithParent(ViewController* newParent)
 {
     RootController::initWithParent(newParent);
+    // The start-up screen's own pictures are there before it is made; a run straight into a
+    // level never shows it.
+    if (!levelRun.active) {
+        if (ResourceMgr* resources = dynamic_cast<ResourceMgr*>(resourceMgr)) {
+            resources->initLoading();
+            resources->loadPack(PACK_STARTUP);
+            resources->loadImmediately(true);
+        }
+    }
     StartupController* startup = StartupController::alloc();
     startup->initWithParent(this);
     addChildwithID(startup, ROOT_CHILD_STARTUP);

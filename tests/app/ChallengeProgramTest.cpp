@@ -54,11 +54,15 @@ TEST_F(ChallengeProgram, TheStatusOverTheMenuCancelsTheChallenge)
         GTEST_SKIP() << "no built bundle in " << built << ": make it with `cmake --build <build> --target bundle`";
     const std::string common =
         binary + " --data " + built + " --profile " + profile.path() + " --headless --fixed-dt --trace ";
+    // Frames counted from the menu's arrival.
+    auto frames = [](int after) {
+        return "--frames " + std::to_string(testsupport::BUILT_STARTUP_FRAMES + after) + " ";
+    };
     const std::string offer = "--challenge Walkthrough_INPACK_ANYSTARS_TIME_Challenge:2099-12-31";
-    ASSERT_EQ(0, testsupport::runCommand(common + "--frames 5 " + offer).exit);
+    ASSERT_EQ(0, testsupport::runCommand(common + frames(5) + offer).exit);
     ASSERT_NE(std::string::npos, save().find("\ni CURRENT_CHALLENGE 5\n")) << save();
 
-    testsupport::ProgramRun shown = testsupport::runCommand(common + "--frames 60 --show challenge");
+    testsupport::ProgramRun shown = testsupport::runCommand(common + frames(60) + "--show challenge");
     ASSERT_EQ(0, shown.exit) << shown.err;
     std::smatch cancel;
     ASSERT_TRUE(std::regex_search(shown.out, cancel,
@@ -68,15 +72,16 @@ TEST_F(ChallengeProgram, TheStatusOverTheMenuCancelsTheChallenge)
 
     const std::string feed = profile.file("cancel.txt");
     const std::string point = std::string(cancel[1]) + " " + std::string(cancel[2]);
-    std::ofstream(feed) << "50 down " << point << "\n51 up " << point << "\n";
+    const int tap = testsupport::BUILT_STARTUP_FRAMES + 50;
+    std::ofstream(feed) << tap << " down " << point << "\n" << tap + 1 << " up " << point << "\n";
     testsupport::ProgramRun tapped =
-        testsupport::runCommand(common + "--frames 100 --show challenge --touches " + feed);
+        testsupport::runCommand(common + frames(100) + "--show challenge --touches " + feed);
     ASSERT_EQ(0, tapped.exit) << tapped.err;
     EXPECT_NE(std::string::npos, tapped.out.find("popup ChallengeStatusPopup closed\n")) << tapped.out;
     EXPECT_EQ(std::string::npos, save().find("CURRENT_CHALLENGE")) << save();
 
     // None active: nothing opens.
-    testsupport::ProgramRun none = testsupport::runCommand(common + "--frames 60 --show challenge");
+    testsupport::ProgramRun none = testsupport::runCommand(common + frames(60) + "--show challenge");
     EXPECT_EQ(std::string::npos, none.out.find("ChallengeStatusPopup")) << none.out;
 }
 

@@ -50,7 +50,7 @@ std::string tapPoint(const std::string& out, const std::string& linePrefix, int 
     return std::string(point[1]) + " " + std::string(point[2]);
 }
 
-// A frame by which the gift screen's four boxes take taps.
+// A frame after the start-up screen by which the gift screen's four boxes take taps.
 constexpr int kBoxesFrame = 240;
 
 bool has(const std::string& text, const std::string& line)
@@ -80,8 +80,8 @@ protected:
 
     std::vector<std::string> args(int frames, const std::string& touches = "")
     {
-        std::vector<std::string> a = {"--data",     data,           "--profile", profile.path(), "--headless",
-                                      "--fixed-dt", "--trace",      "--frames",  std::to_string(frames)};
+        std::vector<std::string> a = {"--data",     data,      "--profile", profile.path(), "--headless",
+                                      "--fixed-dt", "--trace", "--frames",  std::to_string(startup + frames)};
         if (!touches.empty()) {
             const std::string script = scratch.file("touches.txt");
             std::ofstream(script) << touches;
@@ -96,8 +96,10 @@ protected:
         EXPECT_EQ(0, testsupport::finishProgram(testsupport::startProgram(binary, args(frames, touches), out)));
         return testsupport::readFile(out);
     }
-    static std::string tap(int frame, const std::string& point)
+    // Frames are counted from the menu's arrival, after the start-up screen.
+    std::string tap(int frame, const std::string& point) const
     {
+        frame += startup;
         return std::to_string(frame) + " down " + point + "\n" + std::to_string(frame + 1) + " up " + point + "\n";
     }
     platform::storage::UserDefaults save() const
@@ -116,12 +118,14 @@ protected:
     LocalHttpServer server;
     std::string config;
     std::string data = bundle ? bundle->path() : "";
+    int startup = testsupport::STARTUP_FRAMES;
 };
 
 TEST_F(MenuProgram, TheTitleViewTakesTapsAndPlayOnAFreshGameStartsTheFirstLevel)
 {
     // The buttons need their art to be tapped: over the bundle the build made.
     data = WUMPET_BUILT_BUNDLE;
+    startup = testsupport::BUILT_STARTUP_FRAMES;
     struct stat info = {};
     if (stat((data + "/maps/sortedlist.xml").c_str(), &info) != 0)
         GTEST_SKIP() << "no built bundle in " << data << ": make it with `cmake --build <build> --target bundle`";

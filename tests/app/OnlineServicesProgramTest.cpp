@@ -56,12 +56,12 @@ protected:
             unsetenv(name);
     }
 
-    // Runs the program to its end; its stdout.
+    // Runs the program to its end, `frames` after the start-up screen; its stdout.
     std::string run(int frames, std::vector<std::string> more = {})
     {
         const std::string out = scratch.file("out.txt");
         std::vector<std::string> args = {"--data",     data,      "--profile", profile.path(), "--headless",
-                                         "--fixed-dt", "--trace", "--frames",  std::to_string(frames)};
+                                         "--fixed-dt", "--trace", "--frames",  std::to_string(startup + frames)};
         // Taps find what the last frame drew where it drew it.
         if (!draw)
             args.push_back("--no-draw");
@@ -95,10 +95,12 @@ protected:
     Reply config;
     std::string data = bundle ? bundle->path() : "";
     bool draw = false;
+    // The frames before the menu comes.
+    int startup = testsupport::STARTUP_FRAMES;
 };
 
 // "popup freeSuperpowersPopup 1@X,Y" in a run's trace: its tap point, or "" without the line.
-// A frame by which the gift popup has scaled in and takes taps.
+// A frame after the start-up screen by which the gift popup has scaled in and takes taps.
 constexpr int kClaimFrame = 100;
 
 std::string giftTap(const std::string& out)
@@ -143,6 +145,7 @@ TEST_F(OnlineServicesProgram, ATapOnThePushedGiftAddsItToTheSavedStockOnce)
     // The popup's button needs its art to be tapped: over the bundle the build made, drawn.
     data = WUMPET_BUILT_BUNDLE;
     draw = true;
+    startup = testsupport::BUILT_STARTUP_FRAMES;
     struct stat info = {};
     if (stat((data + "/maps/sortedlist.xml").c_str(), &info) != 0)
         GTEST_SKIP() << "no built bundle in " << data << ": make it with `cmake --build <build> --target bundle`";
@@ -153,7 +156,8 @@ TEST_F(OnlineServicesProgram, ATapOnThePushedGiftAddsItToTheSavedStockOnce)
 
     // The second start offers it again; a tap on its button takes it.
     const std::string script = scratch.file("claim.txt");
-    std::ofstream(script) << kClaimFrame << " down " << tap << "\n" << kClaimFrame + 1 << " up " << tap << "\n";
+    const int frame = startup + kClaimFrame;
+    std::ofstream(script) << frame << " down " << tap << "\n" << frame + 1 << " up " << tap << "\n";
     const std::string second = run(kClaimFrame + 40, {"--touches", script});
     EXPECT_EQ(tap, giftTap(second)) << second;
     EXPECT_NE(std::string::npos, second.find("event PRESSCR_FREE_SP_ADDED")) << second;

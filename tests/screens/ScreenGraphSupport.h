@@ -92,6 +92,7 @@ public:
     Y_OBJECT_ALLOC(TestRoot)
 
     int promotionChecks = 0;
+    bool mapsUnreadable = false; // the list names the levels, but no map can be read
     int mapFailedPopups = 0;
     void checkCrossPromotion() override { ++promotionChecks; }
     void setupTracking() override {}
@@ -101,7 +102,13 @@ public:
     bool transitionRunning() const { return inTransition(); }
 
 protected:
-    YMapLoader* newMapLoader(GameController* game) override { return makeLevels(game); }
+    YMapLoader* newMapLoader(GameController* game) override
+    {
+        testsupport::MemoryMapLoader* loader = makeLevels(game);
+        if (mapsUnreadable)
+            loader->maps.clear();
+        return loader;
+    }
     void showMapFailedPopup() override { ++mapFailedPopups; }
 };
 

@@ -361,6 +361,40 @@ TEST_F(ScreenGraphTest, WithNoFadeIntoTheLoadingScreenTheLoadStartsOnceTheRouteH
     EXPECT_FALSE(root->holdTransitionSource) << "the loading screen lets the next hidden view fade";
 }
 
+TEST_F(ScreenGraphTest, AMapThatFailsToLoadLeadsBackToTheLevelSelectOnce)
+{
+    for (bool atOnce : {true, false}) {
+        SCOPED_TRACE(atOnce ? "the level's first map" : "the map read again on a restart");
+        root->mapFailedPopups = 0;
+        root->mapsUnreadable = atOnce;
+        playFromMenu(5, 7);
+        loading()->deactivate();
+        ASSERT_TRUE(root->performTick(0));
+        GameController* game = root->game();
+        ASSERT_NE(nullptr, game);
+        if (!atOnce) {
+            root->levels()->maps.clear();
+            game->state = GAME_EXIT_RESTART;
+            game->deactivateImmediately();
+        }
+        EXPECT_TRUE(game->mapFailed);
+        // The failed map asked to end the game screen: the next tick takes it down, with code 8.
+        root->performTick(DT);
+        EXPECT_EQ(nullptr, root->game());
+        EXPECT_EQ(loading(), root->activeChild());
+        EXPECT_EQ(MENU_ENTRY_LEVEL_SELECT, loading()->menuEntryMode);
+        root->endTransition();
+        finishLoading();
+        EXPECT_EQ(menu(), root->activeChild());
+        EXPECT_EQ(1, root->mapFailedPopups);
+        for (int i = 0; i < 10; ++i)
+            root->performTick(DT);
+        EXPECT_EQ(menu(), root->activeChild()) << "nothing reads the map again";
+        EXPECT_EQ(1, root->mapFailedPopups);
+        root->holdTransitionSource = false;
+    }
+}
+
 TEST_F(ScreenGraphTest, ALevelThatLoadedWhileTheApplicationWasAwayOpensPaused)
 {
     playFromMenu(0, 0);
