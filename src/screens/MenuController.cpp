@@ -48,16 +48,13 @@ constexpr int quad(int resource, int index)
 MenuController* MenuController::initWithParent(ViewController* newParent)
 {
     ViewController::initWithParent(newParent);
-    // Until the start-up screen loads the menu, its art and the popups' common art are loaded
-    // here, once.
-    if (!commonLoaded) {
-        commonLoaded = true;
-        if (MainResourceMgr* resources = dynamic_cast<MainResourceMgr*>(resourceMgr)) {
-            resources->initLoading();
-            resources->loadPack(PACK_MENU);
-            resources->loadPack(PACK_COMMON);
-            resources->loadImmediately(true);
-        }
+    // The menu's art and the popups' common art, at once where the screen before has not loaded
+    // them yet; what is loaded stays as it is.
+    if (MainResourceMgr* resources = dynamic_cast<MainResourceMgr*>(resourceMgr)) {
+        resources->initLoading();
+        resources->loadPack(PACK_MENU);
+        resources->loadPack(PACK_COMMON);
+        resources->loadImmediately(true);
     }
     View* view = View::alloc()->initFullscreen();
     addViewwithID(view, VIEW_TITLE);
@@ -144,14 +141,13 @@ void MenuController::play()
 {
     int pack = 0;
     int level = 0;
-    if (MainPreferences* preferences = MainPreferences::shared())
+    MainPreferences* preferences = MainPreferences::shared();
+    if (preferences)
         preferences->getPackAndLevelForPlay(pack, level);
-    MainRootController* root = dynamic_cast<MainRootController*>(parent);
-    if (root) {
+    if (MainRootController* root = dynamic_cast<MainRootController*>(parent)) {
         root->packToPlay = pack;
         root->levelToPlay = level;
     }
-    MainPreferences* preferences = MainPreferences::shared();
     if (pack == 0 && level == 0 && !(preferences && preferences->isGameCompleted())) {
         // A fresh game goes straight into its first level; no more taps on the way out.
         touchesEnabled = false;

@@ -56,7 +56,6 @@ public:
     Button* cartoonsButton; // not retained
 
 private:
-    bool commonLoaded;
     bool tapsTraced;
 
 protected:
