@@ -135,6 +135,8 @@ void GameController::dealloc()
     hints.clear();
     if (gameScene && gameScene->gameController == this)
         gameScene->setGameController(nullptr);
+    if (Rewards::sharedRewards()->delegate == this)
+        Rewards::sharedRewards()->delegate = nullptr;
     ViewController::dealloc();
 }
 
@@ -589,8 +591,17 @@ void GameController::onLostFxFinished()
 
 void GameController::adInterstitialEvent()
 {
-    // No interstitial can show on this platform: the ad layer hears of the end, then the level ends.
+    Rewards* rewards = Rewards::sharedRewards();
+    if (rewards->canShowInterstitial() && rewards->showInterstitial()) {
+        // The level ends when the rewards layer hides its interstitial.
+        challengeInterstitialPending = true;
+        return;
+    }
     reportAdEvent(4);
+    if (!rewards->isChallengeActive())
+        rewards->event(key("challenge"), false);
+    else
+        rewards->checkChallenge();
     deactivate(false);
 }
 
@@ -641,6 +652,8 @@ void GameController::activate()
     activatedBefore = true;
     resultShownSinceActivation = false;
     continueAchievementBanners();
+    Rewards::sharedRewards()->delegate = this;
+    updateChallengeButton();
     createVrl2Promo();
 }
 
@@ -648,6 +661,8 @@ void GameController::deactivate(bool stopEffects)
 {
     if (stopEffects && soundMgr)
         soundMgr->stopAllEffects();
+    if (Rewards::sharedRewards()->delegate == this)
+        Rewards::sharedRewards()->delegate = nullptr;
     platform::trace::line("game exit " + std::to_string(state));
     pauseAchievementBanners();
     ViewController::deactivate();

@@ -17,6 +17,7 @@
 #include "graphics/widgets/VRLPopupDelegate.h"
 #include "play/HintsFile.h"
 #include "play/PromoDelegates.h"
+#include "progress/Rewards.h"
 #include "resources/XMLDomLoaderDelegate.h"
 #include "scene/GameScreenDelegate.h"
 
@@ -72,6 +73,7 @@ class GameController : public ViewController,
                        public VRLPopupDelegate,
                        public GameScreenDelegate,
                        public PromoBannerDelegate,
+                       public RewardsDelegate,
                        public InterstitialBannerDelegate,
                        public PromoViewDelegate {
 public:
@@ -123,6 +125,8 @@ public:
     bool backButtonPressed() override;
     bool menuButtonPressed() override;
     void popupClosed(VRLPopup* popup) override;
+    // The challenge status popup over view 0, or null.
+    VRLPopup* getChallengePopup();
     virtual void stopGameSounds();
     BaseElement* hud();
     BaseElement* pauseBackground();
@@ -170,6 +174,16 @@ public:
     void writeRecordedHints();
     // --follow-hint: a frame after a target shows, it is answered through the touch handlers.
     void followHintTarget();
+
+    // --- the challenge button and the rewards layer (GameControllerPromo.cpp) ---
+    // Shown and touchable only while an active challenge has not expired.
+    virtual void updateChallengeButton();
+    void onChallengeUpdated() override;
+    void onShowChallengeInterstitial() override {}
+    void onHideChallengeInterstitial() override;
+    void onEventFinishedWithoutInterstitial() override {}
+    // Button 1: the rewards layer's interstitial when it has one, else the challenge's status.
+    void challengePressed();
 
     // --- links, interstitials and cross-promotion (GameControllerPromo.cpp) ---
     void openInternalLink(YString* link) override;

@@ -45,9 +45,6 @@ void switchOn(ToggleButton* toggle)
         toggle->toggle();
 }
 
-// The save data keeps no unlimited stock on this platform.
-constexpr bool UNLIMITED = false;
-
 } // namespace
 
 void GameController::startRun(bool record, bool positions, bool hint, bool follow, const std::string& hintsFile)
@@ -91,7 +88,8 @@ void GameController::superpowersPressed()
         return;
     MainPreferences* preferences = MainPreferences::shared();
     const int count = preferences ? preferences->getSPCount() : 0;
-    if (count < 1 && !UNLIMITED) {
+    const bool unlimited = preferences && preferences->isSPUnlim();
+    if (count < 1 && !unlimited) {
         play::playClick();
         switchOff(superpowersButton);
         return;
@@ -100,7 +98,7 @@ void GameController::superpowersPressed()
         s->toggleSuperpowers()) {
         logWithParams("LEVSCR_SUPERON_PRESSED", s->getLevelEventParams(false));
         superpowersButton->setTouchMode(YTOUCH_TOUCHABLE, false);
-        if (!UNLIMITED)
+        if (!unlimited)
             preferences->alterSPCount(-1);
         preferences->incrementSPUsedCount();
         updateSpCounter(true);
@@ -162,8 +160,9 @@ void GameController::hintPressed(int id)
         logWithParams("CUSTOM_HINTPROMORESULT_PRESSED", params);
     }
     const int count = preferences ? preferences->getHintsCount() : 0;
+    const bool unlimited = preferences && preferences->isHintsUnlim();
     const bool bought = preferences && preferences->isLevelHintBought(pack, level);
-    if (count <= 0 && !UNLIMITED && !bought) {
+    if (count <= 0 && !unlimited && !bought) {
         play::playClick();
         switchOff(hintButton);
         return;
@@ -171,7 +170,7 @@ void GameController::hintPressed(int id)
     isHintReplay = true;
     if (hintButton)
         hintButton->setTouchMode(YTOUCH_TOUCHABLE, false);
-    if (!UNLIMITED && !bought) {
+    if (!unlimited && !bought) {
         preferences->alterHintsCount(-1);
         preferences->incrementHintsUsedCount();
     }

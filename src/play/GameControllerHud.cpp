@@ -25,8 +25,10 @@
 #include "graphics/widgets/TapTrace.h"
 #include "graphics/widgets/ToggleButton.h"
 #include "platform/host/Trace.h"
+#include "play/ChallengeStatusPopup.h"
 #include "play/Factory.h"
 #include "play/GameController.h"
+#include "play/GamePromotion.h"
 #include "play/PlayHelpers.h"
 #include "play/ResultScreen.h"
 #include "progress/EventLogger.h"
@@ -135,9 +137,8 @@ void GameController::createHud(BaseElement* container)
 {
     challengeButton = Factory::createButton(RES_HUD, q(RES_HUD, 4), q(RES_HUD, 5), GAME_BUTTON_CHALLENGE, this, true, 1.0f);
     ScreenSizeMgr::attach(challengeButton, ATTACH_RIGHT | ATTACH_TOP);
-    // No challenge is ever active on this platform: the button stays away.
-    challengeButton->setEnabled(false);
     container->addChild(challengeButton);
+    updateChallengeButton();
 
     const int sp1 = q(RES_SP, 1), sp2 = q(RES_SP, 2), sp3 = q(RES_SP, 3);
     const Vector spShift = getRelativeQuadOffset(sp1, sp2);
@@ -301,6 +302,9 @@ void GameController::createPauseMenu()
             button->setName(key(s.name));
         main->addChild(button);
     }
+    // The curtain promo hangs in the common container, so it fades in and out with the menu.
+    if (BaseElement* curtain = GamePromotion::shared()->createPauseCurtainBanner(this))
+        common->addChild(curtain);
     pauseMenuId = container->addChild(background);
 }
 
@@ -393,6 +397,8 @@ void GameController::traceHud()
         line += " " + std::to_string(GAME_BUTTON_PAUSE) + taptrace::tapPoint(pauseButton);
     if (restartButton)
         line += " " + std::to_string(GAME_BUTTON_RESTART) + taptrace::tapPoint(restartButton);
+    if (challengeButton && challengeButton->isEnabled())
+        line += " " + std::to_string(GAME_BUTTON_CHALLENGE) + taptrace::tapPoint(challengeButton);
     platform::trace::line(line);
 }
 
@@ -433,6 +439,26 @@ void GameController::playSPButtonTutorial()
     disableHintButton(true);
 }
 
+namespace {
+
+// The count as text and scale, or the infinity mark in its place; the pulse goes to what shows.
+void showStock(Text* text, BaseElement* infinity, bool unlimited, int count, bool pulse)
+{
+    if (infinity)
+        infinity->setEnabled(unlimited);
+    text->setEnabled(!unlimited);
+    if (!unlimited) {
+        text->setString(YString::createFromStdString(GameController::counterText(count)));
+        const float scale = GameController::counterScale(count);
+        text->setScale(Vector{scale, scale});
+    }
+    BaseElement* shown = unlimited ? infinity : text;
+    if (pulse && shown && (unlimited || count > 0) && !shown->isTimelineAtIndexPlaying(0))
+        Factory::animateTextChange(shown);
+}
+
+} // namespace
+
 void GameController::updateSpCounter(bool pulse)
 {
     BaseElement* container = hud();
@@ -440,16 +466,9 @@ void GameController::updateSpCounter(bool pulse)
     if (!text)
         return;
     MainPreferences* preferences = MainPreferences::shared();
+    const bool unlimited = preferences && preferences->isSPUnlim();
     const int count = preferences ? preferences->getSPCount() : 0;
-    // The save data keeps no unlimited stock: the infinity mark stays hidden and the count shows.
-    if (BaseElement* infinity = container->getChildWithName(key("infSp")))
-        infinity->setEnabled(false);
-    text->setEnabled(true);
-    text->setString(YString::createFromStdString(counterText(count)));
-    const float scale = counterScale(count);
-    text->setScale(Vector{scale, scale});
-    if (pulse && count > 0 && !text->isTimelineAtIndexPlaying(0))
-        Factory::animateTextChange(text);
+    showStock(text, container->getChildWithName(key("infSp")), unlimited, count, pulse);
 }
 
 void GameController::updateHintsCounter(bool pulse)
@@ -459,21 +478,17 @@ void GameController::updateHintsCounter(bool pulse)
     if (!text)
         return;
     MainPreferences* preferences = MainPreferences::shared();
+    const bool unlimited = preferences && preferences->isHintsUnlim();
     const int count = preferences ? preferences->getHintsCount() : 0;
     BaseElement* infinity = container->getChildWithName(key("infHints"));
     BaseElement* check = container->getChildWithName(key("checkHint"));
-    if (infinity)
-        infinity->setEnabled(false);
     // A hint paid for in this level shows a tick in place of the stock.
     const bool bought = loader() && preferences && preferences->isLevelHintBought(getCurrentPack(), getCurrentLevel());
     if (check)
         check->setEnabled(bought);
-    text->setEnabled(!bought);
-    text->setString(YString::createFromStdString(counterText(count)));
-    const float scale = counterScale(count);
-    text->setScale(Vector{scale, scale});
-    if (pulse && count > 0 && !text->isTimelineAtIndexPlaying(0))
-        Factory::animateTextChange(text);
+    showStock(text, infinity, unlimited && !bought, count, pulse);
+    if (bought)
+        text->setEnabled(false);
 }
 
 void GameController::clearRecording()
@@ -615,10 +630,18 @@ void GameController::onButtonPressed(int id)
     case GAME_BUTTON_RESULT_HINT:
         hintPressed(id);
         return;
+    case GAME_BUTTON_CHALLENGE:
+        challengePressed();
+        return;
     default:
-        // The challenge button comes with its own screen.
         return;
     }
+}
+
+VRLPopup* GameController::getChallengePopup()
+{
+    View* view = getView(VIEW_GAME);
+    return view ? dynamic_cast<VRLPopup*>(view->getChildWithName(key(ChallengeStatusPopup::elementName))) : nullptr;
 }
 
 bool GameController::menuButtonPressed()
@@ -628,7 +651,7 @@ bool GameController::menuButtonPressed()
         return true;
     if (view && view->getChildWithName(key("hints_popup")))
         return true;
-    if (resultScreen->isEnabled())
+    if (getChallengePopup() || resultScreen->isEnabled())
         return true;
     onButtonPressed(gameScene->updateable ? GAME_BUTTON_PAUSE : GAME_BUTTON_RESUME);
     return true;
@@ -637,6 +660,10 @@ bool GameController::menuButtonPressed()
 bool GameController::backButtonPressed()
 {
     View* view = activeView();
+    if (VRLPopup* challenge = getChallengePopup()) {
+        challenge->hidePopup();
+        return true;
+    }
     if (VRLPopup* offer = view ? dynamic_cast<VRLPopup*>(view->getChildWithName(key("hints_popup"))) : nullptr) {
         play::playClick();
         offer->hidePopup();
@@ -654,6 +681,10 @@ void GameController::popupClosed(VRLPopup* popup)
 {
     if (!popup || !popup->name)
         return;
+    if (popup->name->isEqualToString(key(ChallengeStatusPopup::elementName))) {
+        updateChallengeButton();
+        resumeGame();
+    }
     if (popup->name->isEqualToString(key("popup")) && !isPauseMenuShowing())
         resumeGame();
     if (popup->name->isEqualToString(key("hints_popup"))) {

@@ -1,4 +1,5 @@
-// GameController: the links, interstitials and cross-promotion that appear over a level. Each
+// GameController: the challenge button, and the links, interstitials and cross-promotion that
+// appear over a level. Each
 // pauses or resumes the scene and, where it leaves the level, sets the exit code. What there is
 // to show comes from the GamePromotion seam; links go through the application's opener, which
 // takes only web addresses and numeric store ids.
@@ -19,7 +20,9 @@
 #include "play/Factory.h"
 #include "play/GameController.h"
 #include "play/GamePromotion.h"
+#include "play/ChallengeStatusPopup.h"
 #include "play/PlayHelpers.h"
+#include "progress/Challenge.h"
 #include "progress/EventLogger.h"
 #include "progress/MainPreferences.h"
 #include "scene/GameScene.h"
@@ -45,6 +48,54 @@ void fadeToWhite()
 }
 
 } // namespace
+
+void GameController::updateChallengeButton()
+{
+    if (!challengeButton)
+        return;
+    Rewards* rewards = Rewards::sharedRewards();
+    Challenge* challenge = rewards->isChallengeActive() ? rewards->activeChallenge() : nullptr;
+    // An expired challenge waits for its report; its button is gone meanwhile.
+    challengeButton->setEnabled(challenge && !challenge->isExpired());
+}
+
+void GameController::onChallengeUpdated()
+{
+    updateChallengeButton();
+}
+
+void GameController::onHideChallengeInterstitial()
+{
+    if (challengeInterstitialPending) {
+        // The level ended behind the interstitial: the root goes on now.
+        challengeInterstitialPending = false;
+        deactivate(true);
+    } else {
+        resumeGame();
+    }
+    updateChallengeButton();
+}
+
+void GameController::challengePressed()
+{
+    Rewards* rewards = Rewards::sharedRewards();
+    rewards->checkChallenge();
+    if (rewards->canShowInterstitial()) {
+        rewards->showInterstitial();
+    } else if (rewards->isChallengeActive()) {
+        ChallengeStatusPopup* popup = ChallengeStatusPopup::createWithDefaultHeight();
+        View* view = activeView();
+        if (!popup || !view)
+            return;
+        // popupClosed gives the scene back.
+        popup->delegate = this;
+        popup->showPopupInView(view);
+    } else {
+        return;
+    }
+    pauseScene();
+    stopGameSounds();
+}
 
 void GameController::pauseScene()
 {
@@ -75,7 +126,7 @@ void GameController::openInternalLink(YString* link)
         YNative::ApplicationFunctionality::openStore(YString::createFromStdString(text.substr(7)));
     } else if (text == "lk:sp20") {
         MainPreferences* preferences = MainPreferences::shared();
-        const bool stock = preferences && preferences->getSPCount() >= 1;
+        const bool stock = preferences && (preferences->getSPCount() >= 1 || preferences->isSPUnlim());
         if (stock && superpowersButton && !superpowersButton->on()) {
             activateSuperpowersOnRestart = true;
             onButtonPressed(GAME_BUTTON_RESTART);

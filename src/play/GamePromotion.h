@@ -20,7 +20,8 @@ public:
     // Not owned; null goes back to the default.
     static void install(GamePromotion* promotion);
 
-    // The pause menu's curtain banner, or null.
+    // The pause menu's curtain banner, shown (and opened at once when it may be forced open), or
+    // null when the curtain system has nothing to show.
     virtual BaseElement* createPauseCurtainBanner(PromoBannerDelegate* delegate) { return nullptr; }
     // The between-levels interstitial to add to the head-up display, or null when none is due (too
     // few levels won, no banner, caps reached).

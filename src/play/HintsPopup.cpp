@@ -37,8 +37,6 @@ const char* const GIFT_KEY = "PREFS_FREE_HINTS_GIFT";
 // The second offer of a run waits for a level restarted this often.
 constexpr int FIRST_OFFER_RESTARTS = 3;
 constexpr int SECOND_OFFER_RESTARTS = 9;
-// The save data keeps no unlimited stock on this platform.
-constexpr bool UNLIMITED_HINTS = false;
 
 YString* key(const char* text)
 {
@@ -82,7 +80,7 @@ int HintsPopup::notifyLevelRestarted(int pack, int level)
         return TYPE_NONE;
     if (!preferences->getBooleanForKey(key(GIFT_KEY))) {
         preferences->setBooleanForKey(true, key(GIFT_KEY), false);
-        return UNLIMITED_HINTS ? TYPE_NONE : TYPE_GIFT;
+        return preferences->isHintsUnlim() ? TYPE_NONE : TYPE_GIFT;
     }
     return preferences->getHintsCount() >= 1 ? TYPE_FROM_STOCK : TYPE_NONE;
 }

@@ -97,7 +97,7 @@ void Loader::send(YString* address, const char* method, YData* body, const std::
     request.timeoutMs = timeout > 0 ? static_cast<long>(timeout * 1000.0f) : 60000L;
     request.connectTimeoutMs = kConnectTimeoutMs;
     request.maxRedirects = kMaxRedirects;
-    request.maxBodyBytes = kMaxBodyBytes;
+    request.maxBodyBytes = maxBodyBytes ? maxBodyBytes : kMaxBodyBytes;
 
     if (!isAsync) {
         finish(platform::net::httpClient().send(request), address);

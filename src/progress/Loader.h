@@ -72,6 +72,8 @@ public:
     uint64_t requestId;      // the asynchronous request under way; 0 when none
     LoaderDelegate* delegate; // not retained
     bool isAsync;
+    // The largest body this loader takes; 0 for kMaxBodyBytes.
+    size_t maxBodyBytes;
 
 protected:
     void send(YString* address, const char* method, YData* body, const std::string& authorization);

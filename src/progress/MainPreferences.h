@@ -146,6 +146,10 @@ public:
     // A count whose digest fails is repaired to 0 and saved first.
     int getSPCount();
     int getHintsCount();
+    // An unlimited stock is shown as the infinity mark and never spent. No gift, purchase or key
+    // of the save data makes one unlimited, so both answer no here.
+    virtual bool isSPUnlim();
+    virtual bool isHintsUnlim();
     // Saves; a negative change never takes a stock below 0 and marks it as spent on this install.
     void alterSPCount(int delta);
     void alterHintsCount(int delta);

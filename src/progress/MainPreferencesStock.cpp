@@ -134,6 +134,16 @@ int MainPreferences::getHintsCount()
     return checkedCount(key("PREFS_HINTS_COUNT"), key("PREFS_HINTS_COUNT_HASH"));
 }
 
+bool MainPreferences::isSPUnlim()
+{
+    return false;
+}
+
+bool MainPreferences::isHintsUnlim()
+{
+    return false;
+}
+
 void MainPreferences::alterCount(int delta, YString* countKey, YString* hashKey, YString* usedKey)
 {
     if (!deviceIdUsable())

@@ -20,6 +20,8 @@ namespace {
 
 constexpr int ICONS = 345;
 constexpr float ROW_HEIGHT = 80;
+constexpr float ROW_GAP = 15;
+constexpr float LIST_MARGIN = 20;
 constexpr int VISIBLE_ROWS = 7;
 
 } // namespace
@@ -40,11 +42,36 @@ double AchievementsPopup::shownPercent(int i) const
     return i >= 0 && i < 44 ? percents[i] : 0.0;
 }
 
+HBox* AchievementsPopup::rowAt(int i) const
+{
+    return list && i >= 0 && i < list->childrenCount() ? dynamic_cast<HBox*>(list->getChild(i)) : nullptr;
+}
+
+HBox* AchievementsPopup::makeRow(BaseElement* icon, Text* percent, Text* title, float width)
+{
+    HBox* row = HBox::allocAndAutorelease();
+    row->initWithOffsetAlignHeight(ROW_GAP, VCENTER, ROW_HEIGHT);
+    float used = 0;
+    for (BaseElement* e : {icon, static_cast<BaseElement*>(percent)}) {
+        if (!e)
+            continue;
+        row->addChild(e);
+        used += e->width * e->scaleX + ROW_GAP;
+    }
+    // One line each: a long title is shrunk, never wrapped into the next row.
+    title->scaleToFitWidth(std::max(width - used, 1.0f));
+    row->addChild(title);
+    // The box adds its children at their unscaled widths; the icon and the texts are drawn smaller,
+    // so they are placed again by what is drawn.
+    row->updateChildrenPosition();
+    return row;
+}
+
 AchievementsPopup* AchievementsPopup::init()
 {
     using namespace cloudpopups;
     const auto cached = SocialGamingNetwork::cachedAchievements();
-    VBox* list = VBox::allocAndAutorelease();
+    list = VBox::allocAndAutorelease();
     list->initWithOffsetAlignWidth(0, LEFT, contentWidth());
     const auto& all = Achievement::all();
     for (size_t i = 0; i < all.size() && i < 44; i++) {
@@ -54,27 +81,21 @@ AchievementsPopup* AchievementsPopup::init()
         if (it != cached.end())
             percent = std::max(percent, it->second);
         percents[i] = percent;
-        HBox* row = HBox::allocAndAutorelease();
-        row->initWithOffsetAlignHeight(15, VCENTER, ROW_HEIGHT);
+        Image* icon = nullptr;
         if (a->iconQuad != -1) {
-            Image* icon = Image::createWithQuad(Factory::quad(ICONS, a->iconQuad));
+            icon = Image::createWithQuad(Factory::quad(ICONS, a->iconQuad));
             icon->setScale(0.7f);
-            row->addChild(icon);
         }
         Text* shown = Text::createWithFontandString(FONT, YString::createFromStdString(percentText(percent)));
         shown->scaleToFitWidth(contentWidth() * 0.2f);
-        row->addChild(shown);
-        // One line each: a long title is shrunk, never wrapped into the next row.
         Text* title = Text::createWithFontandString(FONT, play::tableString(a->titleStringId));
-        title->scaleToFitWidth(contentWidth() * 0.5f);
-        row->addChild(title);
-        list->addChild(row);
+        list->addChild(makeRow(icon, shown, title, contentWidth()));
     }
     ScrollableContainer* scroll = ScrollableContainer::allocAndAutorelease();
     scroll->initWithWidthHeightContainer(contentWidth(), ROW_HEIGHT * VISIBLE_ROWS, list);
     VBox* outer = makeBox(20);
     outer->addChild(scroll);
-    finish(this, outer, 1.1f);
+    finishBelowHeader(this, outer, LIST_MARGIN);
     setName(YString::createWithAscii("achievements", -1));
     return this;
 }

@@ -6,7 +6,10 @@
 
 #include "graphics/widgets/VRLPopup.h"
 
+class BaseElement;
+class HBox;
 class Text;
+class VBox;
 
 class AchievementsPopup : public VRLPopup {
 public:
@@ -19,7 +22,13 @@ public:
     static std::string percentText(double percent);
     // The percentage shown for row i (table order).
     double shownPercent(int i) const;
+    // Row i of the list (table order), or null.
+    HBox* rowAt(int i) const;
+    // A row of the list: the icon (or null), the percent and the title side by side, no wider than
+    // `width`; the title is shrunk to what the others leave it.
+    static HBox* makeRow(BaseElement* icon, Text* percent, Text* title, float width);
 
 private:
     double percents[44];
+    VBox* list = nullptr; // inside the scrolling container
 };

@@ -19,14 +19,7 @@ CloudPopup* CloudPopup::init()
     using namespace cloudpopups;
     VBox* outer = makeBox(35);
     Text* text = makeText(116);
-    // A text too wide for the popup is shrunk to fit, and the layout takes its shrunk height.
-    const float real = text->getRealWidth();
-    if (real > contentWidth()) {
-        const float factor = contentWidth() / real;
-        text->scaleX = factor;
-        text->scaleY = factor;
-        text->height *= factor;
-    }
+    shrinkToContentWidth(text);
     VBox* buttons = makeBox(-20);
     buttons->addChild(makeButton(18, BUTTON_ON, this, 1.0f));
     buttons->addChild(makeButton(19, BUTTON_OFF, this, -1.0f));

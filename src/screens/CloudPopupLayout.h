@@ -18,6 +18,9 @@ constexpr int FRAME_ATLAS = 343;
 float contentWidth();
 // String n of the game's table, wrapped at contentWidth(), centred.
 Text* makeText(int stringIndex);
+// A text whose widest line is wider than contentWidth() is scaled down to exactly that width, and
+// its height with it, so that a box lays it out at its shrunk height.
+void shrinkToContentWidth(Text* text);
 // A button of the button atlas with a label of the game's table and no icon; scaleX -1 mirrors
 // its image (not its label).
 Button* makeButton(int labelIndex, int id, ButtonDelegate* delegate, float scaleX);
@@ -25,5 +28,10 @@ VBox* makeBox(float spacing);
 // Frames the popup at frameFactor times the outer box's height, then adds the close button (id 0)
 // and the outer box.
 void finish(VRLPopup* popup, VBox* outer, float frameFactor);
+// For a list: frames the popup so that the outer box stands in the frame's body, `margin` below
+// its header band and above its foot, then adds the close button and the outer box.
+void finishBelowHeader(VRLPopup* popup, VBox* outer, float margin);
+// Height of the frame's header band.
+float headerHeight();
 
 } // namespace cloudpopups

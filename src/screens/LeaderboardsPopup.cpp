@@ -9,6 +9,12 @@
 #include "progress/SocialGamingNetwork.h"
 #include "screens/CloudPopupLayout.h"
 
+namespace {
+
+constexpr float LIST_MARGIN = 20;
+
+} // namespace
+
 LeaderboardsPopup* LeaderboardsPopup::create()
 {
     return allocAndAutorelease()->init();
@@ -28,7 +34,7 @@ LeaderboardsPopup* LeaderboardsPopup::init()
     }
     VBox* outer = makeBox(20);
     outer->addChild(list);
-    finish(this, outer, 1.1f);
+    finishBelowHeader(this, outer, LIST_MARGIN);
     setName(YString::createWithAscii("leaderboards", -1));
 
     if (GameServiceBackend* service = SocialGamingNetwork::backend()) {

@@ -1,9 +1,11 @@
 #include "screens/MainRootController.h"
 
+#include "framework/RateMe.h"
 #include "framework/ResourceLookup.h"
 #include "framework/YString.h"
 #include "framework/native/DateTime.h"
 #include "graphics/app/AppDelegate.h"
+#include "framework/media/SoundMgr.h"
 #include "game/DelayedDispatcher.h"
 #include "game/MapLoaderSeam.h"
 #include "game/YMapPickerController.h"
@@ -12,6 +14,7 @@
 #include "progress/AnalyticsSender.h"
 #include "progress/CloudStorage.h"
 #include "progress/DailyRewardServerConfig.h"
+#include "progress/EventLogger.h"
 #include "progress/FreeSuperpowersChecker.h"
 #include "progress/LocalGameService.h"
 #include "progress/MainCloudAccessor.h"
@@ -26,6 +29,7 @@
 #include "resources/MainResourceMgr.h"
 #include "play/AchievementNotification.h"
 #include "play/GameController.h"
+#include "play/Scheduler.h"
 #include "resources/Packs.h"
 #include "resources/YMapLoader.h"
 #include "screens/CloudPopup.h"
@@ -39,6 +43,9 @@
 
 namespace {
 
+// The main menu's music.
+constexpr int kMenuMusic = 29;
+
 void setPushSource(const char* source)
 {
     if (MainPreferences* preferences = dynamic_cast<MainPreferences*>(prefs))
@@ -47,9 +54,15 @@ void setPushSource(const char* source)
 
 } // namespace
 
+MainRootController* MainRootController::instance = nullptr;
+
 MainRootController* MainRootController::initWithParent(ViewController* newParent)
 {
     RootController::initWithParent(newParent);
+    instance = this;
+    // From here on every event of the game carries the common properties.
+    EventLogger::setShared(rootEventLogger());
+    installTrackingTimeout = kInstallTrackingTimeout;
     // The start-up screen's own pictures are there before it is made; a run straight into a
     // level never shows it.
     if (!levelRun.active) {
@@ -89,6 +102,15 @@ MainRootController* MainRootController::initWithParent(ViewController* newParent
 
 void MainRootController::dealloc()
 {
+    if (instance == this) {
+        instance = nullptr;
+        EventLogger::setShared(nullptr);
+    }
+    if (installLoader) {
+        // Released, the loader gives its request up: no answer reaches a freed root.
+        installLoader->delegate = nullptr;
+        releaseAndClear(installLoader);
+    }
     if (MainCloudAccessor* cloud = dynamic_cast<MainCloudAccessor*>(CloudAccessor::sharedInstance())) {
         cloud->setScreens(nullptr);
         CloudAccessor::setup(nullptr);
@@ -105,6 +127,7 @@ void MainRootController::dealloc()
 
 bool MainRootController::performTick(float dt)
 {
+    Scheduler::instance().update(dt);
     if (delayedDispatcher)
         delayedDispatcher->update(dt);
     AnalyticsSender::shared().update();
@@ -121,11 +144,14 @@ void MainRootController::activate()
     RootController::activate();
     if (MainPreferences* preferences = MainPreferences::shared()) {
         preferences->incrementIntForKey(YString::createWithAscii("PREFS_SESSION_COUNT", -1));
-        // The cohort is the week of the first launch.
+        // The cohort is the week of the first launch, counted from the game's own epoch so that
+        // the same week of two years never falls into one cohort.
         if (preferences->getTimesPlayed() == 1)
-            preferences->setCohort(YNative::DateTime::isoWeekAt(preferences->nowMSec() / 1000.0));
+            preferences->setCohort(YNative::DateTime::numberOfWeekAt(preferences->nowMSec() / 1000.0));
     }
     ServerConfigManager::instance()->fetchDataFromServer(true);
+    // A new version asks for a rating afresh, at every chance.
+    initReviewRequest(-1);
     if (levelRun.active) {
         startLevelRun();
     } else {
@@ -258,11 +284,25 @@ bool MainRootController::showAgeGateIfDue()
 void MainRootController::ageGateFinished()
 {
     updatePushToken();
+    initMenuController();
+}
+
+void MainRootController::initMenuController()
+{
+    if (!getChild(ROOT_CHILD_MENU)) {
+        MenuHostController* menu = MenuHostController::alloc();
+        menu->initWithParent(this);
+        addChildwithID(menu, ROOT_CHILD_MENU);
+        menu->release();
+    }
     activateChild(ROOT_CHILD_MENU);
+    if (SoundMgr* sounds = ::soundMgr)
+        sounds->play(kMenuMusic, 0, 1.0f);
 }
 
 void MainRootController::setupTracking()
 {
+    trackInstall();
     PeriodicalUpdateDispatcher* updates = PeriodicalUpdateDispatcher::sharedInstance();
     if (updates->registerForPeriodicalUpdates(FreeSuperpowersChecker::sharedInstance()))
         updates->checkForUpdate();
@@ -286,7 +326,7 @@ void MainRootController::onChildDeactivated(int id)
         if (showAgeGateIfDue())
             return;
         startupFinished();
-        activateChild(ROOT_CHILD_MENU);
+        initMenuController();
         return;
     }
     if (id == ROOT_CHILD_COPPA) {
@@ -357,9 +397,31 @@ void MainRootController::onChildDeactivated(int id)
 
 void MainRootController::suspendGame()
 {
+    ViewController* active = activeChild();
+    if (active && active == getChild(ROOT_CHILD_MENU)) {
+        if (SoundMgr* sounds = ::soundMgr)
+            sounds->stopAllSounds();
+    }
+    // A level paused or over already shows what the player needs; pressing pause again would
+    // stack a second pause menu on it.
     GameController* game = getGameController();
-    if (game && activeChild() == game && game->isPlaying())
+    if (game && active == game && game->isPlaying() && !game->isGamePaused())
         game->onButtonPressed(GAME_BUTTON_PAUSE_SILENT);
+}
+
+void MainRootController::resumeGame()
+{
+    ViewController* menu = getChild(ROOT_CHILD_MENU);
+    if (menu && activeChild() == menu) {
+        // The cartoons screen (the menu's child 0) has its own sound.
+        ViewController* cartoons = menu->getChild(0);
+        const bool cartoonsOpen = cartoons && menu->activeChild() == cartoons;
+        if (!cartoonsOpen) {
+            if (SoundMgr* sounds = ::soundMgr)
+                sounds->play(kMenuMusic, 0, 1.0f);
+        }
+    }
+    // No ad network here ever owes the game a resume: a paused level waits for the player.
 }
 
 void MainRootController::setupTransition(MainViewTransition transition)

@@ -12,9 +12,12 @@
 #include "graphics/app/RootController.h"
 #include "graphics/app/TransitionDelegate.h"
 #include "progress/CloudAccessor.h"
+#include "progress/Loader.h"
 #include "screens/LevelRun.h"
 
 class DelayedDispatcher;
+class EventLogger;
+class YDictionary;
 class GameController;
 class YMapPickerController;
 class YFileMapLoader;
@@ -26,9 +29,18 @@ enum MainViewTransition {
     MAIN_VIEW_TRANSITION_CROSSFADE = 3,
 };
 
-class MainRootController : public RootController, public TransitionDelegate, public CloudScreens {
+class MainRootController : public RootController,
+                           public TransitionDelegate,
+                           public CloudScreens,
+                           public LoaderDelegate {
 public:
     Y_OBJECT_ALLOC(MainRootController)
+
+    // The root of the process, from its creation to its end; null before and after.
+    static MainRootController* instance;
+    // The install-tracking request's time-out and the largest answer it takes.
+    static constexpr float kInstallTrackingTimeout = 15.0f;
+    static constexpr size_t kInstallTrackingMaxAnswer = 64u << 10;
 
     enum {
         ROOT_CHILD_STARTUP = 0,
@@ -50,8 +62,27 @@ public:
     void transitionFinished() override {}
     // The game screen ended: its exit code picks the next map, a restart or the end of the run.
     void onChildDeactivated(int id) override;
-    // Losing the window during play pauses the level.
+    // The window lost focus: the menu falls silent, a level being played is paused (one paused
+    // or over is left alone).
     void suspendGame() override;
+    // The window is back: the menu's music plays again unless the cartoons screen is open; a
+    // paused level waits for the player.
+    void resumeGame() override;
+
+    // Opens an external link; a link that cannot be opened (refused, or the opener did not start)
+    // shows the no-browser alert at once.
+    static void openUrl(YString* url);
+    // The no-browser alert (a dispatcher callback).
+    static void showBrowserOffNotification(void* target, YObject* param);
+
+    // The analytics entry point of the game: the event with the common properties, once to each
+    // client its mask selects (bit 0 the first, bit 1 the second).
+    static void logEvent(YString* name, int mask);
+    static void logEventWithParams(YString* name, YDictionary* params, int mask);
+    // Puts the common properties into `params`, replacing what it held under their names.
+    static void addCommonProperties(YDictionary* params);
+    // What the root installs as the shared EventLogger while it lives.
+    static EventLogger* rootEventLogger();
 
     void setupTransition(MainViewTransition transition);
     // The application was opened from a local notification (or one arrived while it ran).
@@ -68,10 +99,21 @@ public:
     // The gate answered: the push token is posted again (an unregistering one under 13), then
     // the menu host.
     void ageGateFinished();
-    // Asks the push client for the installation's token.
+    // The install-tracking request, the pushed-gift checks and the push client's registration.
     virtual void setupTracking();
     // Posts the push registration when a token is stored.
     virtual void updatePushToken();
+    // Once per install: a GET of INSTALL_TRACKING_URL with the device's tracking parameters,
+    // answered on the main thread. Dormant without an address; an address that may not carry
+    // the player's data is refused (said once on stderr).
+    virtual void trackInstall();
+    // The install-tracking answer: a good one for this address marks the install tracked and
+    // saves at once; anything else changes nothing, and the next start asks again.
+    void loaderFinished(YData* data, YString* url, bool ok) override;
+    // The configured install-tracking address, "" when none.
+    static std::string installTrackingAddress();
+    // Makes the menu child 2 and shows it with its music.
+    void initMenuController();
 
     // CloudScreens: the popups go into the current view.
     bool isMenuActive() override;
@@ -87,6 +129,10 @@ public:
     int levelRunExitStatus;
 
     DelayedDispatcher* delayedDispatcher;
+    // The install-tracking request under way, or null.
+    Loader* installLoader; // retained
+    // Seconds the install-tracking request may take (tests shorten it).
+    float installTrackingTimeout;
     // The map loader of the levels: made with the game screen, null before the first level. The
     // level elements reach it through the map loader seam.
     YFileMapLoader* mapLoader; // retained

@@ -17,23 +17,12 @@
 
 namespace {
 
-// A candy on one rope over the creature, a star on its fall line.
-const char* const ROPE_MAP = "<level><layer><map width=\"320\" height=\"480\"/>"
-                             "<target targetType=\"basic\" x=\"100\" y=\"400\"/>"
-                             "<candy candyNumber=\"first\" x=\"218\" y=\"100\"/>"
-                             "<grab x=\"218\" y=\"40\" radius=\"-1\" length=\"60\" candyNumber=\"first\"/>"
-                             "<star x=\"190\" y=\"250\"/></layer></level>";
-
 class CloudProgram : public testsupport::BundleProgramTest {
 protected:
     static void SetUpTestSuite()
     {
         BundleProgramTest::SetUpTestSuite();
-        std::filesystem::create_directories(bundle->file("maps"));
-        testsupport::writeFile(bundle->file("maps/sortedlist.xml"),
-                               "<maps><pack id=\"0\"><level short=\"0_01.xml\"/><level short=\"0_02.xml\"/></pack></maps>");
-        testsupport::writeFile(bundle->file("maps/0_01.xml"), ROPE_MAP);
-        testsupport::writeFile(bundle->file("maps/0_02.xml"), ROPE_MAP);
+        addRopePack();
     }
 
     // Runs the program on the bundle and `profile` to its end; gives stdout. Taps need drawn

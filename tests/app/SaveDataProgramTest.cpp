@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <random>
 #include <regex>
@@ -16,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/native/DateTime.h"
 #include "platform/storage/UserDefaults.h"
 #include "resources/FixtureBundle.h"
 #include "support/BundleProgramTest.h"
@@ -24,13 +26,6 @@
 
 namespace {
 
-// A candy on one rope over the creature, a star on its fall line (the bundle's creature: its
-// mouth lies 211 to 261 px right of it and 146 px below).
-const char* const ROPE_MAP = "<level><layer><map width=\"320\" height=\"480\"/>"
-                             "<target targetType=\"basic\" x=\"100\" y=\"400\"/>"
-                             "<candy candyNumber=\"first\" x=\"218\" y=\"100\"/>"
-                             "<grab x=\"218\" y=\"40\" radius=\"-1\" length=\"60\" candyNumber=\"first\"/>"
-                             "<star x=\"190\" y=\"250\"/></layer></level>";
 // Across the rope. Level 2 of a pack, whose creature waits from the first frame: on level 1 its
 // appearance keeps the candy from being decided in a headless run.
 const char* const CUT = "200 down 300 140\n201 move 600 140\n202 up 600 140\n";
@@ -40,11 +35,7 @@ protected:
     static void SetUpTestSuite()
     {
         BundleProgramTest::SetUpTestSuite();
-        std::filesystem::create_directories(bundle->file("maps"));
-        testsupport::writeFile(bundle->file("maps/sortedlist.xml"),
-                               "<maps><pack id=\"0\"><level short=\"0_01.xml\"/><level short=\"0_02.xml\"/></pack></maps>");
-        testsupport::writeFile(bundle->file("maps/0_01.xml"), ROPE_MAP);
-        testsupport::writeFile(bundle->file("maps/0_02.xml"), ROPE_MAP);
+        addRopePack();
         testsupport::writeFile(bundle->file("cut.txt"), CUT);
     }
 
@@ -148,8 +139,11 @@ TEST_F(SaveDataProgram, TheFirstLaunchIsTracedOnceAndRecordedForItsClient)
     std::smatch cohort;
     const std::string firstSave = save();
     ASSERT_TRUE(std::regex_search(firstSave, cohort, std::regex("\ni PREFS_COHORT_ID ([0-9]+)\n"))) << firstSave;
-    EXPECT_GE(std::stoi(cohort[1]), 1);
-    EXPECT_LE(std::stoi(cohort[1]), 53);
+    // Weeks since the game's epoch (31 December 2012): a run across midnight of a week's end may
+    // see the next one.
+    const int week = YNative::DateTime::numberOfWeekAt(static_cast<double>(std::time(nullptr)));
+    EXPECT_GE(std::stoi(cohort[1]), week - 1);
+    EXPECT_LE(std::stoi(cohort[1]), week);
     EXPECT_TRUE(has(firstSave, "i PREFS_COHORT_ID_VALID 1"));
     const std::string second = run({"--trace", "--frames", "3"});
     EXPECT_EQ(std::string::npos, second.find("event LAUNCH_FIRST_TIME")) << second;

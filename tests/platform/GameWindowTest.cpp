@@ -88,6 +88,40 @@ TEST_F(GameWindowTest, PictureSizeIsTheDrawableAtLaunch)
     EXPECT_EQ(640, window->geometry().drawableWidth);
 }
 
+TEST_F(GameWindowTest, F11AndAltEnterSwitchFullScreenBothWays)
+{
+    auto key = [](SDL_Keycode sym, Uint16 mod, Uint8 repeat) {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        e.key.keysym.mod = mod;
+        e.key.repeat = repeat;
+        return e;
+    };
+    struct Case {
+        const char* what;
+        SDL_Event event;
+        bool switches;
+    };
+    const Case cases[] = {
+        {"F11", key(SDLK_F11, KMOD_NONE, 0), true},
+        {"Alt+Enter", key(SDLK_RETURN, KMOD_LALT, 0), true},
+        {"right Alt+keypad Enter", key(SDLK_KP_ENTER, KMOD_RALT, 0), true},
+        {"Enter alone", key(SDLK_RETURN, KMOD_NONE, 0), false},
+        {"a held F11 repeating", key(SDLK_F11, KMOD_NONE, 1), false},
+        {"Escape", key(SDLK_ESCAPE, KMOD_NONE, 0), false},
+    };
+    for (const Case& c : cases) {
+        for (int round = 0; round < 2; ++round) {
+            const bool before = window->isFullscreen();
+            window->handleEvent(c.event, &listener);
+            EXPECT_EQ(window->isFullscreen(), c.switches ? !before : before) << c.what << ", round " << round;
+        }
+    }
+    EXPECT_TRUE(listener.heard.empty()) << "keys are no fingers";
+    EXPECT_EQ(320, window->pixelWidth()) << "the picture keeps its launch size";
+}
+
 TEST(GameWindowSize, TooLargeAWindowShrinksToTheDisplayKeepingItsShape)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);

@@ -13,6 +13,7 @@
 #include "graphics/element/RectangleElement.h"
 #include "graphics/app/View.h"
 #include "graphics/text/Text.h"
+#include "graphics/widgets/Button.h"
 #include "graphics/widgets/ToggleButton.h"
 #include "framework/Touch.h"
 #include "platform/host/Trace.h"
@@ -38,6 +39,8 @@
 #include "support/RecordingGameService.h"
 #include "support/RecordingSoundMgr.h"
 #include "support/SaveDataFixture.h"
+#include "support/UnlimitedStock.h"
+#include "play/ChallengeStatusPopup.h"
 
 using testsupport::S;
 
@@ -521,6 +524,115 @@ TEST_F(GameControllerTest, AWinWithoutSuperpowersCountsForTheActiveChallenge)
     EXPECT_EQ(2, a.value);
 }
 
+// A challenge whose end the test decides.
+struct TimedChallenge : Challenge {
+    bool isExpired() override { return expired; }
+    bool expired = false;
+};
+
+TEST_F(GameControllerTest, TheChallengeButtonShowsOnlyWhileAnActiveChallengeHasNotExpired)
+{
+    TimedChallenge challenge;
+    play(2);
+    EXPECT_EQ(Rewards::sharedRewards()->delegate, static_cast<RewardsDelegate*>(game)) << "the screen hears the layer";
+    struct Case {
+        const char* what;
+        Challenge* active;
+        bool expired;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"none active", nullptr, false, false},
+        {"active", &challenge, false, true},
+        {"active, expired", &challenge, true, false},
+    };
+    for (const Case& c : cases) {
+        challenge.expired = c.expired;
+        Rewards::sharedRewards()->setActiveChallenge(c.active);
+        Rewards::sharedRewards()->delegate->onChallengeUpdated();
+        EXPECT_EQ(game->challengeButton->visible, c.shown) << c.what;
+        EXPECT_EQ(game->challengeButton->getTouchModeValue(YTOUCH_TOUCHABLE), c.shown) << c.what;
+    }
+    Rewards::sharedRewards()->setActiveChallenge(nullptr);
+    game->onButtonPressed(GAME_BUTTON_MENU);
+    EXPECT_EQ(Rewards::sharedRewards()->delegate, nullptr) << "a screen that ended is told nothing";
+
+    // The next level's view line names the button when it shows, so that a touch script can press it.
+    auto viewLine = [this] {
+        for (const std::string& line : trace)
+            if (line.rfind("view game ", 0) == 0)
+                return line;
+        return std::string();
+    };
+    challenge.expired = false;
+    Rewards::sharedRewards()->setActiveChallenge(&challenge);
+    trace.clear();
+    loader->loadMap(0, 3);
+    game->activate();
+    game->update(1.0f / 60);
+    game->update(1.0f / 60);
+    EXPECT_NE(viewLine().find(" 1@"), std::string::npos) << viewLine();
+    Rewards::sharedRewards()->setActiveChallenge(nullptr);
+    trace.clear();
+    loader->loadMap(0, 4);
+    game->activate();
+    game->update(1.0f / 60);
+    game->update(1.0f / 60);
+    EXPECT_EQ(viewLine().find(" 1@"), std::string::npos) << viewLine();
+}
+
+TEST_F(GameControllerTest, TheChallengeButtonShowsTheStatusOverAPausedLevel)
+{
+    play(2);
+    // No challenge: nothing opens and the level goes on.
+    game->onButtonPressed(GAME_BUTTON_CHALLENGE);
+    EXPECT_EQ(game->getChallengePopup(), nullptr);
+    EXPECT_TRUE(game->gameScene->updateable);
+
+    TimedChallenge challenge;
+    Rewards::sharedRewards()->setActiveChallenge(&challenge);
+    game->onButtonPressed(GAME_BUTTON_CHALLENGE);
+    VRLPopup* popup = game->getChallengePopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->delegate, static_cast<VRLPopupDelegate*>(game));
+    EXPECT_FALSE(game->gameScene->updateable);
+    EXPECT_TRUE(game->menuButtonPressed());
+    EXPECT_FALSE(game->isPauseMenuShowing()) << "the menu key leaves the popup alone";
+
+    // The back key closes it; once gone, the level goes on and the button is refreshed.
+    for (int i = 0; i < 10; ++i)
+        game->update(0.1f);
+    game->backButtonPressed();
+    challenge.expired = true;
+    for (int i = 0; i < 10 && game->getChallengePopup(); ++i)
+        game->update(0.1f);
+    EXPECT_EQ(game->getChallengePopup(), nullptr);
+    EXPECT_TRUE(game->gameScene->updateable);
+    EXPECT_FALSE(game->challengeButton->visible);
+    EXPECT_FALSE(game->isPauseMenuShowing());
+    Rewards::sharedRewards()->setActiveChallenge(nullptr);
+}
+
+TEST_F(GameControllerTest, TheRewardsLayerHearsOfEveryLevelEndAndItsInterstitialEndsOne)
+{
+    play(2);
+    game->onButtonPressed(GAME_BUTTON_RESTART);
+    EXPECT_NE(std::find(trace.begin(), trace.end(), "rewards challenge value=0 show=0"), trace.end())
+        << "no challenge active: the layer is asked for one";
+
+    // Its interstitial hidden: over a level that ended behind it, the screen ends; else the level resumes.
+    play(2);
+    game->pauseScene();
+    game->onHideChallengeInterstitial();
+    EXPECT_TRUE(game->gameScene->updateable);
+    EXPECT_EQ(exits(), 0);
+    game->state = GAME_EXIT_LOST;
+    game->challengeInterstitialPending = true;
+    game->onHideChallengeInterstitial();
+    EXPECT_FALSE(game->challengeInterstitialPending);
+    EXPECT_TRUE(exited(GAME_EXIT_LOST));
+}
+
 } // namespace
 // --- superpowers, hints and recorded solutions ---
 
@@ -577,6 +689,35 @@ TEST_F(GameControllerHintsTest, ASuperpowerPressSpendsOneOrNothingWhenTheSceneRe
     pressSuperpowers();
     EXPECT_EQ(game->gameScene->superpowers, 0);
     EXPECT_FALSE(game->superpowersButton->on());
+}
+
+TEST_F(GameControllerHintsTest, AnUnlimitedStockShowsTheInfinityMarksAndIsNeverSpent)
+{
+    preferences->release();
+    preferences = testsupport::UnlimitedStock::alloc()->init();
+    giveSolution(2);
+    play(2);
+    auto shown = [this](const char* name) { return game->hud()->getChildWithName(S(name))->isEnabled(); };
+    EXPECT_TRUE(shown("infSp"));
+    EXPECT_FALSE(shown("superpowersText"));
+    EXPECT_TRUE(shown("infHints"));
+    EXPECT_FALSE(shown("hintsText"));
+    EXPECT_FALSE(shown("checkHint"));
+
+    // An empty count does not stop either press, and neither spends.
+    game->gameScene->inputLocked = false;
+    pressSuperpowers();
+    EXPECT_NE(game->gameScene->superpowers, 0);
+    EXPECT_EQ(preferences->getSPCount(), 0);
+    EXPECT_EQ(preferences->getSPUsedCount(), 1) << "the use still counts";
+    EXPECT_TRUE(shown("infSp"));
+    game->onButtonPressed(GAME_BUTTON_HINT);
+    EXPECT_TRUE(game->isHintReplay);
+    EXPECT_EQ(preferences->getHintsCount(), 0);
+    EXPECT_EQ(preferences->getHintsUsedCount(), 0);
+    // Once the level's hint is paid for (here: taken), its tick stands in place of the mark.
+    EXPECT_TRUE(shown("checkHint"));
+    EXPECT_FALSE(shown("infHints"));
 }
 
 TEST_F(GameControllerHintsTest, AHintIsPaidOnceAndReloadsTheLevelAsAReplay)
@@ -741,10 +882,21 @@ public:
         made++;
         return RectangleElement::create();
     }
+    BaseElement* createPauseCurtainBanner(PromoBannerDelegate* delegate) override
+    {
+        if (!curtain)
+            return nullptr;
+        curtainDelegate = delegate;
+        madeCurtain = RectangleElement::create();
+        return madeCurtain;
+    }
     int bannerId(BaseBanner*) override { return 41; }
     YString* bannerLink(BaseBanner*) override { return link ? S(link) : nullptr; }
     const char* link = nullptr;
     int made = 0;
+    bool curtain = false;
+    BaseElement* madeCurtain = nullptr;
+    PromoBannerDelegate* curtainDelegate = nullptr;
 };
 
 class GameControllerLinksTest : public GameControllerHintsTest {
@@ -831,6 +983,25 @@ TEST_F(GameControllerLinksTest, LinksOpenOnlyWhatTheOpenerTakes)
     game->interstitialActionPressed(nullptr);
     EXPECT_EQ(game->state, GAME_EXIT_CARTOONS);
     EXPECT_TRUE(exited(GAME_EXIT_CARTOONS));
+}
+
+TEST_F(GameControllerLinksTest, ThePauseMenuHangsThePromotionsCurtainBanner)
+{
+    auto common = [](GameController* g) { return g->pauseBackground()->getChildWithName(S("commonContainer")); };
+    EXPECT_EQ(common(game)->childrenCount(), 1) << "built before the promotion came: no curtain";
+    promotion.curtain = true;
+    GameController* other = GameController::alloc();
+    other->initWithParentAndPack(nullptr, 0);
+    ASSERT_EQ(common(other)->childrenCount(), 2);
+    EXPECT_EQ(common(other)->getChild(1), promotion.madeCurtain);
+    EXPECT_EQ(promotion.curtainDelegate, static_cast<PromoBannerDelegate*>(other));
+    // The curtain opening and closing moves the menu's buttons down and back up.
+    BaseElement* main = common(other)->getChildWithName(S("mainContainer"));
+    other->promoBannerOpen();
+    EXPECT_TRUE(main->isTimelineAtIndexPlaying(0));
+    other->promoBannerClose();
+    EXPECT_TRUE(main->isTimelineAtIndexPlaying(1));
+    other->release();
 }
 
 TEST_F(GameControllerLinksTest, AdEventsReportLevelAndPackPlusTwo)

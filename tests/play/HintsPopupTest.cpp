@@ -5,6 +5,7 @@
 #include "graphics/widgets/VBox.h"
 #include "play/HintsPopup.h"
 #include "support/SaveDataFixture.h"
+#include "support/UnlimitedStock.h"
 
 namespace {
 
@@ -54,6 +55,16 @@ TEST_F(HintsOffer, AnEmptyStockGetsNoSecondOfferButItCounts)
     EXPECT_EQ(HintsPopup::showCounter, 1);
     preferences->alterHintsCount(3);
     EXPECT_EQ(restarts(0, 1, 10).back(), HintsPopup::TYPE_FROM_STOCK);
+}
+
+TEST_F(HintsOffer, UnlimitedHintsAnswerTheFirstOfferWithNothingButUseItUp)
+{
+    preferences->release();
+    preferences = testsupport::UnlimitedStock::alloc()->init();
+    EXPECT_EQ(restarts(0, 2, 4).back(), 0);
+    EXPECT_EQ(HintsPopup::showCounter, 1) << "it counts as the run's first offer";
+    EXPECT_TRUE(preferences->getBooleanForKey(S("PREFS_FREE_HINTS_GIFT"))) << "and the gift is made";
+    EXPECT_EQ(preferences->getHintsCount(), 0);
 }
 
 TEST_F(HintsOffer, AResetLetsTheGiftComeAgainButNotPastTwoOffersARun)

@@ -263,6 +263,55 @@ TEST_F(CloudProgress, TheStockIsRestoredOnlyFromThisDevicesRecordWhenNothingWasS
     }
 }
 
+// A record under the old install id (the same text as the current one here) whose superpower
+// digest is of the old form gets the current form for its count; the hint entries stay as written.
+TEST_F(CloudProgress, ARecordUnderTheOldInstallIdGetsTheCurrentDigestForm)
+{
+    const std::string id = Device::getOldUniqueApplicationID()->asUtf8();
+    ASSERT_EQ(Device::getUniqueApplicationID()->asUtf8(), id);
+    auto oldDigest = [this](int n) { return getMD5Str(preferences->oldSpStringForValue(n))->asUtf8(); };
+    ASSERT_NE(oldDigest(4), digestFor(4, false)->asUtf8()) << "the two forms must differ for the case to mean anything";
+    struct Case {
+        const char* what;
+        int count;
+        std::string digest;
+        std::string expectDigest;
+    };
+    const Case cases[] = {
+        {"old form: rewritten", 4, oldDigest(4), digestFor(4, false)->asUtf8()},
+        {"current form: kept", 4, digestFor(4, false)->asUtf8(), digestFor(4, false)->asUtf8()},
+        {"old form of another count: kept", 4, oldDigest(5), oldDigest(5)},
+        {"count 0: kept", 0, oldDigest(0), oldDigest(0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        otherDeviceWrites("SUPERPOWERS_PREFS", {{id + "/PREFS_SUPERPOWERS_COUNT", CloudValue::ofInteger(c.count)},
+                                                {id + "/PREFS_SUPERPOWERS_COUNT_HASH", CloudValue::ofText(c.digest)},
+                                                {id + "/PREFS_HINTS_COUNT", CloudValue::ofInteger(2)},
+                                                {id + "/PREFS_HINTS_COUNT_HASH", CloudValue::ofText("hints-as-written")}});
+        YDictionary* record = accessor->tryToRestoreOldPurchases();
+        ASSERT_NE(record, nullptr);
+        ASSERT_NE(record->stringForKey(S("PREFS_SUPERPOWERS_COUNT_HASH")), nullptr);
+        EXPECT_EQ(c.expectDigest, record->stringForKey(S("PREFS_SUPERPOWERS_COUNT_HASH"))->asUtf8());
+        EXPECT_EQ(c.count, at(record, "PREFS_SUPERPOWERS_COUNT"));
+        EXPECT_EQ(2, at(record, "PREFS_HINTS_COUNT"));
+        ASSERT_NE(record->stringForKey(S("PREFS_HINTS_COUNT_HASH")), nullptr);
+        EXPECT_EQ("hints-as-written", record->stringForKey(S("PREFS_HINTS_COUNT_HASH"))->asUtf8());
+    }
+    // Only what the file holds is migrated: the stored stock is not touched by the look-up.
+    EXPECT_EQ(0, preferences->getSPCount());
+}
+
+TEST_F(CloudProgress, NoRecordUnderTheOldInstallIdGivesNothingToRestore)
+{
+    EXPECT_EQ(accessor->tryToRestoreOldPurchases(), nullptr);
+    otherDeviceWrites("SUPERPOWERS_PREFS", {{"another-install/PREFS_SUPERPOWERS_COUNT", CloudValue::ofInteger(5)}});
+    EXPECT_EQ(accessor->tryToRestoreOldPurchases(), nullptr);
+    accessor->tryToRestorePurchases();
+    EXPECT_EQ(0, preferences->getSPCount());
+    EXPECT_FALSE(preferences->getBooleanForKey(S("PREFS_SUPERPOWERS_USED")));
+}
+
 TEST_F(CloudProgress, TheStockRecordKeepsTheOtherInstallsRecords)
 {
     cloudOn();

@@ -12,6 +12,7 @@
 #include "scene/GameScene.h"
 #include "screens/MainRootController.h"
 #include "support/MapLoaderDoubles.h"
+#include "support/RecordingSoundMgr.h"
 #include "support/SaveDataFixture.h"
 
 using testsupport::S;
@@ -117,6 +118,27 @@ TEST_F(LevelRunRoutesTest, LosingTheWindowDuringPlayPausesTheLevel)
     EXPECT_FALSE(game->gameScene->updateable);
     root->resume();
     EXPECT_TRUE(game->isPauseMenuShowing()) << "the pause menu waits for the player";
+}
+
+TEST_F(LevelRunRoutesTest, LosingTheWindowOnAPausedOrFinishedLevelPressesNothing)
+{
+    loader->loadMap(0, 0);
+    root->activateChild(MainRootController::ROOT_CHILD_GAME);
+    game->update(1.0f / 60);
+    game->onButtonPressed(GAME_BUTTON_PAUSE);
+    ASSERT_TRUE(game->isGamePaused());
+    testsupport::SoundScope sound;
+    root->suspend();
+    root->resume();
+    EXPECT_TRUE(sound.sounds->calls.empty()) << "paused: no second pause";
+    EXPECT_TRUE(game->isPauseMenuShowing());
+
+    game->onButtonPressed(GAME_BUTTON_RESUME);
+    game->state = GAME_EXIT_LEVEL_DONE; // the result panel is up
+    sound.sounds->calls.clear();
+    root->suspend();
+    EXPECT_TRUE(sound.sounds->calls.empty()) << "over: nothing to pause";
+    EXPECT_FALSE(game->isPauseMenuShowing());
 }
 
 } // namespace

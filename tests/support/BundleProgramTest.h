@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "resources/FixtureBundle.h"
@@ -36,6 +37,24 @@ protected:
         struct stat info = {};
         if (stat(binary.c_str(), &info) != 0)
             GTEST_SKIP() << "the wumpet program is not built at " << binary;
+    }
+
+    // A pack of two levels, both one candy on one rope over the creature with a star on its fall
+    // line (the bundle's creature: its mouth lies 211 to 261 px right of it and 146 px below).
+    // Level 2 suits touch scripts: on a pack's first level the creature's appearance keeps the
+    // candy undecided in a headless run.
+    static void addRopePack()
+    {
+        std::filesystem::create_directories(bundle->file("maps"));
+        writeFile(bundle->file("maps/sortedlist.xml"),
+                  "<maps><pack id=\"0\"><level short=\"0_01.xml\"/><level short=\"0_02.xml\"/></pack></maps>");
+        const char* const map = "<level><layer><map width=\"320\" height=\"480\"/>"
+                                "<target targetType=\"basic\" x=\"100\" y=\"400\"/>"
+                                "<candy candyNumber=\"first\" x=\"218\" y=\"100\"/>"
+                                "<grab x=\"218\" y=\"40\" radius=\"-1\" length=\"60\" candyNumber=\"first\"/>"
+                                "<star x=\"190\" y=\"250\"/></layer></level>";
+        writeFile(bundle->file("maps/0_01.xml"), map);
+        writeFile(bundle->file("maps/0_02.xml"), map);
     }
 
     static inline TempDir* bundle = nullptr;

@@ -14,6 +14,7 @@
 
 #include "platform/net/PercentEncoding.h"
 #include "platform/storage/AtomicFile.h"
+#include "platform/storage/LineFields.h"
 #include "platform/storage/Paths.h"
 
 namespace platform {
@@ -23,29 +24,9 @@ namespace {
 
 const char HEADER[] = "wumpet-cloud 1";
 
-bool plain(unsigned char c)
-{
-    return c > 0x20 && c < 0x7f && c != '%';
-}
-
-std::string encode(const std::string& text)
-{
-    return net::percentEncode(text, plain);
-}
-
-template <class T> std::string shortest(T value)
-{
-    char buffer[64];
-    std::to_chars_result r = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, r.ptr);
-}
-
-template <class T> bool parseWhole(const std::string& text, T& value)
-{
-    const char* end = text.data() + text.size();
-    std::from_chars_result r = std::from_chars(text.data(), end, value);
-    return r.ec == std::errc() && r.ptr == end;
-}
+using fields::encode;
+using fields::parseWhole;
+using fields::shortest;
 
 bool parseHeader(const std::string& line, CloudStamp& stamp)
 {

@@ -85,7 +85,7 @@ bool isWebAddress(const std::string& url)
         schemeLength = 8;
     else
         return false;
-    if (url.size() == schemeLength)
+    if (url.size() == schemeLength || url.size() > kMaxWebAddressBytes)
         return false;
     for (unsigned char c : url) {
         if (c <= 0x20 || c == 0x7f)

@@ -36,7 +36,12 @@ Launcher& launcher();
 // Puts `fake` in place (not owned); null goes back to posix_spawnp.
 void setLauncher(Launcher* fake);
 
-// "http://" or "https://" (in any case) followed by something, with no space or control character.
+// Longer addresses are refused: no link of the game comes near it, and a browser's command line
+// is no place for megabytes from a feed.
+constexpr size_t kMaxWebAddressBytes = 8192;
+
+// "http://" or "https://" (in any case) followed by something, with no space or control character,
+// at most kMaxWebAddressBytes long.
 bool isWebAddress(const std::string& url);
 // True when the opener was started for a web address; false, and nothing started, otherwise.
 bool openWebAddress(const std::string& url);

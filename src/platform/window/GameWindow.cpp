@@ -75,6 +75,17 @@ bool GameWindow::makeCurrent()
     return SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_)) == 0;
 }
 
+bool GameWindow::isFullscreen() const
+{
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+void GameWindow::toggleFullscreen()
+{
+    if (SDL_SetWindowFullscreen(window_, isFullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        std::fprintf(stderr, "window: cannot switch full screen: %s\n", SDL_GetError());
+}
+
 WindowGeometry GameWindow::geometry() const
 {
     WindowGeometry g{};
@@ -118,6 +129,13 @@ bool GameWindow::handleEvent(const SDL_Event& e, PointerListener* listener)
             deliver(listener, PointerPhase::Cancelled, kMouse, lastMouseX_, lastMouseY_);
         }
         break;
+    case SDL_KEYDOWN: {
+        const SDL_Keycode key = e.key.keysym.sym;
+        const bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
+        if (!e.key.repeat && (key == SDLK_F11 || (enter && (e.key.keysym.mod & KMOD_ALT))))
+            toggleFullscreen();
+        break;
+    }
     case SDL_FINGERDOWN:
     case SDL_FINGERMOTION:
     case SDL_FINGERUP: {

@@ -40,6 +40,11 @@ public:
     // Translates one event; exposed so that tests can feed events without a queue.
     bool handleEvent(const SDL_Event& event, PointerListener* listener);
 
+    // F11 and Alt+Enter switch between the window and full screen (the desktop's size, so the
+    // picture stays letterboxed at its launch size).
+    void toggleFullscreen();
+    bool isFullscreen() const;
+
     WindowGeometry geometry() const;
     SDL_Window* sdlWindow() const { return window_; }
 

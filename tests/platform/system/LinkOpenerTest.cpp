@@ -36,6 +36,16 @@ TEST_F(LinkOpener, EverythingElseIsRefusedWithoutStartingAnything)
     EXPECT_TRUE(launcher.calls.empty());
 }
 
+TEST_F(LinkOpener, AnAddressLongerThanTheCapIsRefused)
+{
+    const std::string start = "https://example.com/";
+    const std::string longest = start + std::string(sys::kMaxWebAddressBytes - start.size(), 'a');
+    EXPECT_TRUE(sys::openWebAddress(longest));
+    EXPECT_FALSE(sys::openWebAddress(longest + "a"));
+    EXPECT_FALSE(sys::openWebAddress(start + std::string(100 * 1024, 'a')));
+    EXPECT_EQ(1u, launcher.calls.size());
+}
+
 TEST(SpawnLauncher, StartsProgramsFromThePathAndReportsMissingOnes)
 {
     sys::SpawnLauncher real;
