@@ -7,9 +7,12 @@
 #include <GLES2/gl2.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "graphics/Shaders.h"
+#include "graphics/YGLBatch.h"
 #include "graphics/app/View.h"
 #include "graphics/widgets/CroppedImage.h"
 #include "platform/host/BundleDir.h"
@@ -56,6 +59,26 @@ public:
     float percent = 0;
 };
 
+// A launch without a GL context earlier in this process leaves the built-in programs unbuilt, and
+// they are built once: built again here, in this canvas's context.
+template <class S, class Init> void rebuild(S* shader, Init init)
+{
+    if (shader->isUsable())
+        return;
+    std::free(shader->vertexSource);
+    std::free(shader->fragmentSource);
+    init(shader);
+}
+
+void rebuildShaders()
+{
+    rebuild(SolidShader::instance(), [](SolidShader* s) { s->init(); });
+    rebuild(ColoredShader::instance(), [](ColoredShader* s) { s->init(); });
+    rebuild(TexturedShader::instance(false), [](TexturedShader* s) { s->initWith(false); });
+    rebuild(TexturedShader::instance(true), [](TexturedShader* s) { s->initWith(true); });
+    rebuild(ColoredTexturedShader::instance(), [](ColoredTexturedShader* s) { s->init(); });
+}
+
 class StartupScreens : public ::testing::Test {
 protected:
     void SetUp() override
@@ -64,6 +87,7 @@ protected:
         if (stat((bundle + "/atlases.xml").c_str(), &info) != 0)
             GTEST_SKIP() << "no built bundle in " << bundle << ": make it with `cmake --build <build> --target bundle`";
         ASSERT_TRUE(gl) << "expected a headless GL ES 2.0 canvas";
+        rebuildShaders();
         // The game's own font configurations, as the launch sets them, for the panel's texts.
         MainSettings::alloc()->init()->release();
         previousBundle = platform::bundleDir();
@@ -100,6 +124,12 @@ protected:
     }
     std::vector<uint8_t> draw()
     {
+        // Into this canvas, whatever frame buffer an earlier test left bound.
+        glBindFramebuffer(GL_FRAMEBUFFER, gl.canvas()->viewFramebuffer);
+        glViewport(0, 0, W, H);
+        // A frame starts from the default projection and colour, whatever an earlier test left.
+        YGLBatch::clearStack();
+        YGLBatch::setDefaultProjectionAndColor();
         gl.clear(0, 0, 0, 1);
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -136,32 +166,29 @@ TEST_F(StartupScreens, TheFlaskFillsFromTheBottomThenTheSplashOrThePanel)
     sheet.add(empty, "Start-up at 0 %: the empty flask, centred on white from corner to corner");
 
     ASSERT_NE(nullptr, screen->fillBar);
-    const float flaskHeight = screen->fillBar->height * screen->fillBar->scaleY;
-    const float flaskWidth = screen->fillBar->width * screen->fillBar->scaleX;
     step(50);
     const std::vector<uint8_t> half = draw();
     step(100);
     const std::vector<uint8_t> full = draw();
 
-    // Rows a few pixels off the middle, across the flask: the lower half shows the full flask,
-    // the upper half the empty one, and the two differ somewhere in each half.
-    const int top = static_cast<int>(H / 2 - flaskHeight / 2);
-    const int bottom = static_cast<int>(H / 2 + flaskHeight / 2);
-    const int left = static_cast<int>(W / 2 - flaskWidth / 2);
-    const int right = static_cast<int>(W / 2 + flaskWidth / 2);
+    // The flask is centred, so the 50 % line is the screen's middle row. Wherever the full and
+    // the empty flask differ, the rows below the middle show the full one and those above it the
+    // empty one; and they differ on both sides of it.
     int upperDiffers = 0;
     int lowerDiffers = 0;
-    for (int y = top; y < bottom; ++y) {
-        if (y < H / 2 - 2) {
-            EXPECT_TRUE(sameRow(half, empty, y, left, right)) << "row " << y << " of the upper half";
-            upperDiffers += !sameRow(empty, full, y, left, right);
-        } else if (y > H / 2 + 2) {
-            EXPECT_TRUE(sameRow(half, full, y, left, right)) << "row " << y << " of the lower half";
-            lowerDiffers += !sameRow(empty, full, y, left, right);
+    for (int y = 0; y < H; ++y) {
+        if (std::abs(y - H / 2) <= 2 || sameRow(empty, full, y, 0, W))
+            continue;
+        if (y < H / 2) {
+            ++upperDiffers;
+            EXPECT_TRUE(sameRow(half, empty, y, 0, W)) << "row " << y << " of the upper half";
+        } else {
+            ++lowerDiffers;
+            EXPECT_TRUE(sameRow(half, full, y, 0, W)) << "row " << y << " of the lower half";
         }
     }
-    EXPECT_GT(upperDiffers, 0) << "the full and empty flasks look the same in the upper half";
-    EXPECT_GT(lowerDiffers, 0) << "the full and empty flasks look the same in the lower half";
+    EXPECT_GT(upperDiffers, 0) << "the full and empty flasks look the same above the middle";
+    EXPECT_GT(lowerDiffers, 0) << "the full and empty flasks look the same below the middle";
     sheet.add(half, "50 %: the lower half of the flask full, the upper half still empty");
     sheet.add(full, "100 %: the whole flask full, held 0.5 s before the splash");
 
