@@ -181,29 +181,38 @@ TEST_F(Levels, EachPackUsesWhatItLoadsAndTeachesOneThingAtATime)
         EXPECT_EQ(pack.first <= 8 ? 5 : 0, pack.second) << "snowflakes in pack " << pack.first;
 }
 
-// Every level's feed in data/maps/feeds through `wumpet --level`, and the solver's effort per
-// level: the last three of a pack take more finding than the first three.
-TEST_F(Levels, EveryFeedWinsWithThreeStarsThroughTheProgram)
+// A feed's "# frames" and "# effort" lines; frames 0 when the feed says none.
+struct FeedFigures {
+    int frames = 0, effort = -1;
+};
+
+std::string feedPath(int pack, int level)
 {
-    testsupport::TempDir profile;
+    char name[32];
+    std::snprintf(name, sizeof name, "%d_%02d.txt", pack - 1, level);
+    return SOURCES + "/feeds/" + name;
+}
+
+FeedFigures feedFigures(const std::string& feed)
+{
+    FeedFigures f;
+    std::ifstream in(feed);
+    for (std::string line; std::getline(in, line);) {
+        std::sscanf(line.c_str(), "# frames %d", &f.frames);
+        std::sscanf(line.c_str(), "# effort %d", &f.effort);
+    }
+    return f;
+}
+
+// The solver's effort per level, read from the feeds: the last three of a pack take more finding
+// than the first three.
+TEST_F(Levels, EachPackGetsHarderByTheSolversEffort)
+{
     std::map<int, std::vector<int>> effort;
     for (const Level& l : levels()) {
-        char name[32];
-        std::snprintf(name, sizeof name, "%d_%02d.txt", l.pack - 1, l.level);
-        const std::string feed = SOURCES + "/feeds/" + name;
+        const std::string feed = feedPath(l.pack, l.level);
         ASSERT_TRUE(fs::exists(feed)) << label(l) << " has no feed " << feed;
-        int frames = 0, nodes = -1;
-        std::ifstream in(feed);
-        for (std::string line; std::getline(in, line);) {
-            std::sscanf(line.c_str(), "# frames %d", &frames);
-            std::sscanf(line.c_str(), "# effort %d", &nodes);
-        }
-        ASSERT_GT(frames, 0) << feed << " says no frame count";
-        effort[l.pack].push_back(nodes);
-        const ProgramRun r = run(std::string(WUMPET_PROGRAM) + " --data " + BUNDLE + " --profile " + profile.path() +
-                                 " --headless --fixed-dt --no-draw --frames " + std::to_string(frames) + " --level " +
-                                 label(l) + " --touches " + feed);
-        EXPECT_EQ(0u, lastLine(r.out).find("level " + label(l) + " won stars 3 ")) << lastLine(r.out) << r.err;
+        effort[l.pack].push_back(feedFigures(feed).effort);
     }
     for (const auto& pack : effort) {
         const std::vector<int>& e = pack.second;
@@ -218,12 +227,47 @@ TEST_F(Levels, EveryFeedWinsWithThreeStarsThroughTheProgram)
     }
 }
 
-TEST_F(Levels, EveryLevelShipsASolutionThatReplaysToTheFeedsWin)
+// One pack's levels played through the program. Each pack is a test of its own (and a CTest test
+// of its own, see tests/CMakeLists.txt): a level takes seconds, so the packs run side by side.
+class LevelPack : public Levels, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override
+    {
+        Levels::SetUp();
+        if (IsSkipped())
+            return;
+        for (const Level& l : levels())
+            if (l.pack == GetParam())
+                pack_.push_back(l);
+        if (pack_.empty())
+            GTEST_SKIP() << "pack " << GetParam() << " is not in the bundle";
+    }
+
+    std::vector<Level> pack_;
+};
+
+// Every level's feed in data/maps/feeds through `wumpet --level`.
+TEST_P(LevelPack, EveryFeedWinsWithThreeStarsThroughTheProgram)
+{
+    testsupport::TempDir profile;
+    for (const Level& l : pack_) {
+        const std::string feed = feedPath(l.pack, l.level);
+        ASSERT_TRUE(fs::exists(feed)) << label(l) << " has no feed " << feed;
+        const int frames = feedFigures(feed).frames;
+        ASSERT_GT(frames, 0) << feed << " says no frame count";
+        const ProgramRun r = run(std::string(WUMPET_PROGRAM) + " --data " + BUNDLE + " --profile " + profile.path() +
+                                 " --headless --fixed-dt --no-draw --frames " + std::to_string(frames) + " --level " +
+                                 label(l) + " --touches " + feed);
+        EXPECT_EQ(0u, lastLine(r.out).find("level " + label(l) + " won stars 3 ")) << lastLine(r.out) << r.err;
+    }
+}
+
+TEST_P(LevelPack, EveryLevelShipsASolutionThatReplaysToTheFeedsWin)
 {
     HintMap hints;
     ASSERT_TRUE(HintsFile::loadFile(MAPS + "/hints.bin", hints).complete);
     testsupport::TempDir profile;
-    for (const Level& l : levels()) {
+    for (const Level& l : pack_) {
         auto it = hints.find({static_cast<unsigned>(l.pack - 1), static_cast<unsigned>(l.level - 1)});
         ASSERT_NE(it, hints.end()) << label(l) << " has no solution in maps/hints.bin";
         EXPECT_FALSE(it->second.replayEvents.empty()) << label(l);
@@ -238,6 +282,10 @@ TEST_F(Levels, EveryLevelShipsASolutionThatReplaysToTheFeedsWin)
         EXPECT_EQ(0u, lastLine(r.out).find("level " + label(l) + " won stars 3 ")) << lastLine(r.out) << r.err;
     }
 }
+
+// Named Packs/LevelPack.CASE/PackN: tests/CMakeLists.txt selects a pack by that name.
+INSTANTIATE_TEST_SUITE_P(Packs, LevelPack, ::testing::Range(1, 13),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Pack" + std::to_string(info.param); });
 
 TEST_F(Levels, TheSolverWinsEachPacksFirstLevelTheSameWayEveryTime)
 {
