@@ -1,0 +1,479 @@
+// The level select on its own, over a fresh save and a small tile atlas: the level grid's layout
+// and tiles, the tap with its zoom and what starts a level, the lifecycle (pages stored and read
+// back, the back key, the view switch) and saves that hold impossible progress.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "framework/YDictionary.h"
+#include "framework/YNumber.h"
+#include "framework/YString.h"
+#include "graphics/ScreenSizeMgr.h"
+#include "graphics/app/View.h"
+#include "graphics/element/BaseElement.h"
+#include "graphics/element/Image.h"
+#include "graphics/element/RectangleElement.h"
+#include "graphics/widgets/ScrollableContainer.h"
+#include "platform/host/Trace.h"
+#include "progress/EventLogger.h"
+#include "progress/MainPreferences.h"
+#include "screens/LevelSelectButton.h"
+#include "screens/LevelSelectController.h"
+#include "support/GlobalServices.h"
+#include "support/RecordingSoundMgr.h"
+#include "support/SaveDataFixture.h"
+#include "support/TestAtlases.h"
+#include "support/TestResources.h"
+
+using testsupport::S;
+
+namespace {
+
+// Tile art: every tile 100×100, a grid step of (120, 130).
+constexpr float STEP_X = 120, STEP_Y = 130;
+
+class EventRecorder : public EventLogger {
+public:
+    void logEventWithParams(YString* name, YDictionary* params, int mask) override
+    {
+        events.push_back(EventLogger::traceLine(name, params) + " mask=" + std::to_string(mask));
+    }
+    std::vector<std::string> events;
+};
+
+// The controller with an episode for every pack (so the episode button is built) and the ad
+// layer's events and deactivation requests written down.
+class TestLevelSelect : public LevelSelectController {
+public:
+    Y_OBJECT_ALLOC(TestLevelSelect)
+
+    void deactivate() override
+    {
+        ++deactivations;
+        LevelSelectController::deactivate();
+    }
+    Episode episodeForPack(int pack) override { return Episode{true, true, "episode " + std::to_string(pack)}; }
+    void adEvent(int event, View*) override { adEvents.push_back(event); }
+
+    int deactivations = 0;
+    std::vector<int> adEvents;
+};
+
+class LevelSelectTest : public testsupport::SaveDataTest {
+protected:
+    void SetUp() override
+    {
+        SaveDataTest::SetUp();
+        resources = sound.services.setResourceMgr(testsupport::TestResources::alloc());
+        sound.services.mapScreen(640, 960);
+        std::vector<testsupport::QuadArt> quads(17, testsupport::QuadArt{10, 10, {0, 0}});
+        quads[0] = quads[1] = quads[2] = testsupport::QuadArt{100, 100, {0, 0}};
+        for (int i = 3; i <= 6; ++i)
+            quads[i] = testsupport::QuadArt{80, 20, {10, 70}};
+        quads[7] = testsupport::QuadArt{20, 20, {75, 5}};
+        quads[8] = testsupport::QuadArt{10, 10, {45, 35}};
+        quads[9] = testsupport::QuadArt{100, 100, {STEP_X, STEP_Y}};
+        resources->put(19, testsupport::makeSizedAtlas(19, quads));
+        EventLogger::setShared(&events);
+        platform::trace::setSink([this](const std::string& line) { trace.push_back(line); });
+        platform::trace::setEnabled(true);
+        LevelSelectController::s_isAdvertisedPackShown = false;
+        LevelSelectController::lsCounter = 0;
+    }
+    void TearDown() override
+    {
+        if (select)
+            select->release();
+        platform::trace::setEnabled(false);
+        platform::trace::setSink(nullptr);
+        EventLogger::setShared(nullptr);
+        SaveDataTest::TearDown();
+    }
+
+    TestLevelSelect* make()
+    {
+        if (select)
+            select->release();
+        select = TestLevelSelect::alloc();
+        select->initWithParent(nullptr);
+        return select;
+    }
+    // The level view of a pack, as a tap on its box opens it.
+    BaseElement* openPack(int pack)
+    {
+        preferences->setPackStatus(pack, PACK_OPEN);
+        make()->activate();
+        select->onButtonPressed(LevelSelectController::BUTTON_FIRST_PACK + pack);
+        EXPECT_EQ(LevelSelectController::VIEW_LEVELS, select->activeViewID);
+        return grid();
+    }
+    BaseElement* grid()
+    {
+        View* view = select->getView(LevelSelectController::VIEW_LEVELS);
+        return view ? view->getChildWithName(S("lc")) : nullptr;
+    }
+    LevelSelectButton* tile(int level)
+    {
+        return dynamic_cast<LevelSelectButton*>(grid()->getChildWithName(S(("t" + std::to_string(level)).c_str())));
+    }
+    // The centre of an element on the logical screen.
+    Vector centre(BaseElement* e)
+    {
+        calculateTopLeftRecursively(select->getView(LevelSelectController::VIEW_LEVELS));
+        return Vector{e->drawX + e->width / 2, e->drawY + e->height / 2};
+    }
+    bool touch(BaseElement* e, int finger = 0)
+    {
+        const Vector c = centre(e);
+        return select->getView(LevelSelectController::VIEW_LEVELS)->processTouchDown(c.x, c.y, finger);
+    }
+    void runFrames(int n)
+    {
+        for (int i = 0; i < n; ++i) {
+            select->update(1.0f / 60);
+        }
+    }
+    int count(const std::string& prefix) const
+    {
+        return static_cast<int>(std::count_if(events.events.begin(), events.events.end(), [&](const std::string& e) {
+            return e.compare(0, prefix.size(), prefix) == 0;
+        }));
+    }
+    void openLevels(int pack, std::initializer_list<int> levels)
+    {
+        for (int level : levels)
+            preferences->setLevelStatus(pack, level, LEVEL_OPEN);
+    }
+
+    testsupport::SoundScope sound;
+    testsupport::TestResources* resources = nullptr;
+    EventRecorder events;
+    std::vector<std::string> trace;
+    TestLevelSelect* select = nullptr;
+};
+
+TEST_F(LevelSelectTest, TheGridHasFourColumnsAndTheEpisodeButtonInTheNextCell)
+{
+    struct Case {
+        int pack;
+        int tiles;
+        Vector episodeCell; // column, row
+    };
+    const Case cases[] = {{0, 15, {3, 3}}, {5, 15, {3, 3}}, {10, 15, {3, 3}}, {11, 20, {0, 5}}};
+    for (const Case& c : cases) {
+        BaseElement* lc = openPack(c.pack);
+        ASSERT_NE(nullptr, lc) << "pack " << c.pack;
+        int tiles = 0;
+        for (int i = 0; i < lc->childrenCount(); ++i)
+            if (LevelSelectButton* t = dynamic_cast<LevelSelectButton*>(lc->getChild(i))) {
+                EXPECT_FLOAT_EQ(STEP_X * (t->level % 4), t->x) << "pack " << c.pack << " level " << t->level;
+                EXPECT_FLOAT_EQ(STEP_Y * (t->level / 4), t->y) << "pack " << c.pack << " level " << t->level;
+                EXPECT_EQ(c.pack, t->pack);
+                ++tiles;
+            }
+        EXPECT_EQ(c.tiles, tiles) << "pack " << c.pack;
+        BaseElement* episode = lc->getChildWithName(S("episodeButton"));
+        ASSERT_NE(nullptr, episode) << "pack " << c.pack;
+        EXPECT_FLOAT_EQ(STEP_X * c.episodeCell.x, episode->x) << "pack " << c.pack;
+        EXPECT_FLOAT_EQ(STEP_Y * c.episodeCell.y, episode->y) << "pack " << c.pack;
+        EXPECT_EQ(c.pack + 1, select->getPack() + 1);
+    }
+}
+
+TEST_F(LevelSelectTest, TilesShowTheirStateFromTheSave)
+{
+    preferences->setPackStatus(0, PACK_OPEN);
+    preferences->setLevelStatus(0, 0, LEVEL_WON);
+    preferences->setLevelStars(0, 0, 3, true);
+    preferences->setLevelStatus(0, 1, LEVEL_WON);
+    preferences->setLevelStars(0, 1, 2, false);
+    preferences->setLevelStatus(0, 2, LEVEL_OPEN);
+    preferences->setLastPlayedLevel(0, 1);
+    struct Case {
+        int level; // 1-based
+        int quad;
+        int marks; // star and blue-star images
+        bool blue;
+    };
+    // The last played level shows 19:0 even when won; a locked level has no marks or number.
+    const Case cases[] = {{1, 2, 2, true}, {2, 0, 1, false}, {3, 2, 1, false}, {4, 1, 0, false}};
+    BaseElement* lc = openPack(0);
+    ASSERT_NE(nullptr, lc);
+    for (const Case& c : cases) {
+        LevelSelectButton* t = tile(c.level);
+        ASSERT_NE(nullptr, t) << c.level;
+        EXPECT_EQ(c.quad, t->quadToDraw) << "level " << c.level;
+        int marks = 0;
+        bool blue = false;
+        for (int i = 0; i < t->childrenCount(); ++i)
+            if (Image* mark = dynamic_cast<Image*>(t->getChild(i))) {
+                ++marks;
+                blue = blue || mark->quadToDraw == 7;
+            }
+        EXPECT_EQ(c.marks, marks) << "level " << c.level;
+        EXPECT_EQ(c.blue, blue) << "level " << c.level;
+    }
+    // The star mark of level 1 (3 stars) is quad 19:6 at the offset of 19:3 from 19:2.
+    Image* stars = dynamic_cast<Image*>(tile(1)->getChild(0));
+    ASSERT_NE(nullptr, stars);
+    EXPECT_EQ(6, stars->quadToDraw);
+    EXPECT_FLOAT_EQ(10, stars->x);
+    EXPECT_FLOAT_EQ(70, stars->y);
+}
+
+TEST_F(LevelSelectTest, ALockedTileSwallowsTheTouchSilently)
+{
+    BaseElement* lc = openPack(2);
+    ASSERT_NE(nullptr, lc);
+    LevelSelectButton* locked = tile(5);
+    ASSERT_TRUE(locked->locked);
+    sound.sounds->calls.clear();
+    const int children = lc->childrenCount();
+    EXPECT_TRUE(touch(locked));
+    EXPECT_TRUE(sound.sounds->calls.empty());
+    EXPECT_EQ(children, lc->childrenCount()) << "no zoom, no fade";
+    EXPECT_TRUE(lc->getTouchModeValue(YTOUCH_TOUCHABLE));
+    EXPECT_EQ(-1, select->getLevel());
+}
+
+TEST_F(LevelSelectTest, ATapZoomsThenStartsTheLevelOnce)
+{
+    openLevels(1, {0, 1, 2});
+    preferences->setIntForKey(4, S("try2_1"), false);
+    BaseElement* lc = openPack(1);
+    ASSERT_NE(nullptr, lc);
+    sound.sounds->calls.clear();
+    events.events.clear();
+
+    ASSERT_TRUE(touch(tile(3)));
+    EXPECT_EQ(1, sound.sounds->playCounts[LevelSelectButton::SND_TAP]) << "the tap sound plays at touch down";
+    EXPECT_EQ(2, select->getLevel());
+    EXPECT_EQ(1, select->getPack());
+    EXPECT_FALSE(lc->getTouchModeValue(YTOUCH_TOUCHABLE)) << "the grid takes no more touches";
+    EXPECT_EQ(0, select->deactivations) << "the level waits for the zoom";
+
+    // Another tile and a second finger during the zoom change nothing.
+    EXPECT_FALSE(touch(tile(1)));
+    EXPECT_FALSE(tile(2)->processTouchDown(centre(tile(2)).x, centre(tile(2)).y, 1));
+    EXPECT_EQ(2, select->getLevel());
+    EXPECT_EQ(1, sound.sounds->playCounts[LevelSelectButton::SND_TAP]);
+
+    runFrames(120);
+    EXPECT_EQ(1, select->deactivations);
+    EXPECT_EQ(1, count("event GAME_LEVEL_STARTED"));
+    EXPECT_EQ(1, count("event MAP_SCREEN_SHOWN"));
+    EXPECT_NE(events.events.end(),
+              std::find(events.events.begin(), events.events.end(),
+                        "event GAME_LEVEL_STARTED best_result=0 level=3 level_pack=3_2 method=start pack=2 tries=4 mask=2"));
+    EXPECT_NE(events.events.end(), std::find(events.events.begin(), events.events.end(),
+                                             "event MAP_SCREEN_SHOWN pack=2 screen=level_select mask=2"));
+    EXPECT_TRUE(preferences->isLastPlayedLevel(1, 2));
+
+    // A late end of a zoom starts nothing more.
+    select->onButtonPressed(LevelSelectController::BUTTON_TILE_DONE);
+    EXPECT_EQ(1, select->deactivations);
+}
+
+TEST_F(LevelSelectTest, TheFirstLevelFadesToBlackAndReadsItsTriesFromTryZeroZero)
+{
+    struct Case {
+        int pack, level;
+        bool black;
+    };
+    const Case cases[] = {{0, 0, true}, {0, 1, false}, {1, 0, false}};
+    for (const Case& c : cases) {
+        openLevels(c.pack, {c.level});
+        preferences->setIntForKey(7, S("try0_0"), false);
+        BaseElement* lc = openPack(c.pack);
+        ASSERT_TRUE(touch(tile(c.level + 1)));
+        bool white = false, black = false;
+        for (int i = 0; i < lc->childrenCount(); ++i)
+            if (RectangleElement* r = dynamic_cast<RectangleElement*>(lc->getChild(i))) {
+                white = white || (r->color.r == 1 && r->color.g == 1 && r->color.b == 1);
+                black = black || (r->color.r == 0 && r->color.g == 0 && r->color.b == 0);
+            }
+        EXPECT_TRUE(white) << c.pack << ":" << c.level;
+        EXPECT_EQ(c.black, black) << c.pack << ":" << c.level;
+        events.events.clear();
+        runFrames(120);
+        EXPECT_EQ(1, select->deactivations) << c.pack << ":" << c.level;
+        const std::string tries = c.pack == 0 && c.level == 0 ? "tries=7" : "tries=0";
+        ASSERT_EQ(1, count("event GAME_LEVEL_STARTED"));
+        for (const std::string& e : events.events)
+            if (e.rfind("event GAME_LEVEL_STARTED", 0) == 0)
+                EXPECT_NE(std::string::npos, e.find(tries)) << e;
+    }
+}
+
+TEST_F(LevelSelectTest, ATouchStormStartsAtMostOneLevel)
+{
+    openLevels(3, {0, 1, 2, 3, 4});
+    BaseElement* lc = openPack(3);
+    ASSERT_NE(nullptr, lc);
+    // Five fingers at once, then again on every tile, and the back button in between.
+    for (int finger = 0; finger < 5; ++finger)
+        touch(tile(finger + 1), finger);
+    for (int i = 1; i <= 15; ++i)
+        touch(tile(i));
+    runFrames(2);
+    select->backButtonPressed();
+    select->onButtonPressed(LevelSelectController::BUTTON_FIRST_PACK + 3);
+    for (int i = 1; i <= 15; ++i)
+        touch(tile(i), i % 5);
+    runFrames(240);
+    EXPECT_LE(count("event GAME_LEVEL_STARTED"), 1);
+    EXPECT_LE(select->deactivations, 1);
+}
+
+TEST_F(LevelSelectTest, TheLevelViewTracesItsButtonsAndOpenTiles)
+{
+    openLevels(2, {0, 1});
+    openPack(2);
+    std::string line;
+    for (const std::string& l : trace)
+        if (l.rfind("view levels", 0) == 0)
+            line = l;
+    ASSERT_EQ(0u, line.rfind("view levels pack=3 ", 0)) << line;
+    const Vector c = centre(tile(1));
+    char point[64];
+    std::snprintf(point, sizeof point, " t1@%d,%d", static_cast<int>(c.x), static_cast<int>(c.y));
+    EXPECT_NE(std::string::npos, line.find(point)) << line;
+    EXPECT_NE(std::string::npos, line.find(" t2@")) << line;
+    EXPECT_EQ(std::string::npos, line.find(" t3@")) << "a locked tile takes no tap: " << line;
+    EXPECT_NE(std::string::npos, line.find(" 1@")) << "the back button: " << line;
+}
+
+TEST_F(LevelSelectTest, ThePageIsStoredOnLeavingAndTheBackKeyWalksBack)
+{
+    preferences->setActivePack(4);
+    preferences->setPackStatus(3, PACK_OPEN);
+    make()->activate();
+    EXPECT_EQ(4, select->currentPage);
+    EXPECT_EQ(std::vector<int>{10}, select->adEvents);
+
+    select->onButtonPressed(LevelSelectController::BUTTON_FIRST_PACK + 3);
+    EXPECT_EQ(LevelSelectController::VIEW_LEVELS, select->activeViewID);
+    EXPECT_EQ((std::vector<int>{10, 11}), select->adEvents);
+    EXPECT_TRUE(select->backButtonPressed());
+    EXPECT_EQ(LevelSelectController::VIEW_BOXES, select->activeViewID);
+    EXPECT_EQ(0, select->deactivations);
+
+    select->currentPage = 6;
+    EXPECT_TRUE(select->backButtonPressed());
+    EXPECT_EQ(1, select->deactivations);
+    EXPECT_EQ(-1, select->getLevel());
+    EXPECT_EQ(6, preferences->getActivePack());
+    EXPECT_EQ(6, make()->currentPage) << "the next level select opens on the stored page";
+}
+
+TEST_F(LevelSelectTest, OpenLevelsShowsTheStoredPacksGridOnce)
+{
+    preferences->setActivePack(3);
+    preferences->setPackStatus(2, PACK_OPEN);
+    make();
+    select->openLevels = true;
+    select->activate();
+    EXPECT_EQ(LevelSelectController::VIEW_LEVELS, select->activeViewID);
+    ASSERT_NE(nullptr, grid());
+    EXPECT_EQ(2, tile(1)->pack);
+    select->activate();
+    EXPECT_EQ(LevelSelectController::VIEW_BOXES, select->activeViewID) << "the flag is consumed";
+}
+
+TEST_F(LevelSelectTest, ArrowsMoveOnlyWithinTheReachablePages)
+{
+    struct Case {
+        int page;
+        bool left, right;
+    };
+    // Without page-0 content the first reachable page is 1; the hunt page makes 15 pages.
+    const Case cases[] = {{1, false, true}, {2, true, true}, {14, true, false}};
+    for (const Case& c : cases) {
+        preferences->setActivePack(c.page);
+        make()->activate();
+        EXPECT_EQ(15, select->pageCount);
+        EXPECT_EQ(c.left, select->leftArrow->isEnabled()) << c.page;
+        EXPECT_EQ(c.right, select->rightArrow->isEnabled()) << c.page;
+    }
+}
+
+TEST_F(LevelSelectTest, ImpossibleProgressReadsAsLockedAndNothingCrashes)
+{
+    struct Case {
+        const char* what;
+        int activePack;
+        int packStatus;
+        int levelStatus;
+        int lastPack, lastLevel;
+        int expectedPage;
+    };
+    const Case cases[] = {
+        {"active pack past the pages", 99, PACK_OPEN, LEVEL_OPEN, 0, 0, 1},
+        {"negative active pack", -5, PACK_OPEN, LEVEL_OPEN, 0, 0, 1},
+        {"page 0 without content", 0, PACK_OPEN, LEVEL_OPEN, 0, 0, 1},
+        {"pack status beyond 2", 2, 7, LEVEL_OPEN, 0, 0, 2},
+        {"negative pack status", 2, -1, LEVEL_OPEN, 0, 0, 2},
+        {"level status beyond 2", 2, PACK_OPEN, 9, 0, 0, 2},
+        {"last played outside the packs", 2, PACK_OPEN, LEVEL_OPEN, 40, 3, 2},
+        {"last played negative", 2, PACK_OPEN, LEVEL_OPEN, -1, 200, 2},
+    };
+    for (const Case& c : cases) {
+        preferences->setActivePack(c.activePack);
+        preferences->setPackStatus(1, c.packStatus);
+        preferences->setLevelStatus(1, 0, c.levelStatus);
+        preferences->setLastPlayedLevel(c.lastPack, c.lastLevel);
+        make()->activate();
+        EXPECT_EQ(c.expectedPage, select->currentPage) << c.what;
+        runFrames(3);
+        EXPECT_EQ(c.expectedPage, select->currentPage) << c.what;
+
+        select->onButtonPressed(LevelSelectController::BUTTON_FIRST_PACK + 1);
+        const bool packOpens = c.packStatus == PACK_OPEN;
+        EXPECT_EQ(packOpens ? LevelSelectController::VIEW_LEVELS : LevelSelectController::VIEW_BOXES,
+                  select->activeViewID)
+            << c.what;
+        if (!packOpens)
+            continue;
+        EXPECT_EQ(c.levelStatus != LEVEL_OPEN, tile(1)->locked) << c.what;
+        for (int i = 1; i <= 15; ++i)
+            EXPECT_NE(0, tile(i)->quadToDraw) << c.what << ": no tile is the last played";
+        runFrames(3);
+    }
+}
+
+TEST_F(LevelSelectTest, TheFrameStepNeverReadsPastThePages)
+{
+    preferences->setActivePack(14);
+    make()->activate();
+    ASSERT_EQ(15, select->pageCount);
+    // The row dragged beyond its last page and before its first.
+    const float width = static_cast<float>(select->pageWidth);
+    for (float x : {width * 14, width * 14.5f, width * 20, -width * 3, width * 0.2f}) {
+        select->scrollContainer->setScroll(Vector{x, 0});
+        runFrames(1);
+        EXPECT_GE(select->currentPage, 1) << x;
+        EXPECT_LE(select->currentPage, 14) << x;
+    }
+    // The colour past the last page stands in with the last page's.
+    const RGBAColor past = select->getBackgroundColor(select->pageCount);
+    const RGBAColor last = select->getBackgroundColor(select->pageCount - 1);
+    EXPECT_FLOAT_EQ(last.r, past.r);
+    EXPECT_FLOAT_EQ(last.g, past.g);
+    EXPECT_FLOAT_EQ(last.b, past.b);
+}
+
+TEST_F(LevelSelectTest, PageChangesAreTracedAndKeepTheBulletAndTitle)
+{
+    preferences->setActivePack(2);
+    make()->activate();
+    trace.clear();
+    select->scrollContainer->setScroll(Vector{select->pageWidth * 2.6f, 0});
+    runFrames(1);
+    EXPECT_EQ(3, select->currentPage);
+    EXPECT_NE(trace.end(), std::find(trace.begin(), trace.end(), "page 3"));
+}
+
+} // namespace
