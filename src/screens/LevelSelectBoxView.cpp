@@ -207,7 +207,6 @@ void LevelSelectController::stepBoxView(float)
     if (!scrollContainer || pageWidth <= 0)
         return;
     Vector scroll = scrollContainer->getScroll();
-    float position = std::fabs((scroll.x + pageWidth) / pageWidth);
     const float limit = showBoxesAtStart ? 0.0f : static_cast<float>(pageWidth);
     if (std::isnan(scroll.x) || std::isnan(scroll.y) || scroll.x < limit) {
         scroll.x = std::isnan(scroll.x) ? limit : std::fmax(scroll.x, limit);
@@ -215,6 +214,8 @@ void LevelSelectController::stepBoxView(float)
             scroll.y = 0;
         scrollContainer->setScroll(scroll);
     }
+    // Read after the pull-back: a row dragged left of its first page must not land on page 0.
+    float position = std::fabs((scroll.x + pageWidth) / pageWidth);
     if (std::isnan(position))
         position = static_cast<float>(firstReachablePage() + 1);
     // Every page index read here stays within the row, whatever the container reports.

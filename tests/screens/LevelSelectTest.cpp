@@ -16,6 +16,7 @@
 #include "graphics/element/BaseElement.h"
 #include "graphics/element/Image.h"
 #include "graphics/element/RectangleElement.h"
+#include "graphics/widgets/Button.h"
 #include "graphics/widgets/ScrollableContainer.h"
 #include "platform/host/Trace.h"
 #include "progress/EventLogger.h"
@@ -122,7 +123,11 @@ protected:
     // The centre of an element on the logical screen.
     Vector centre(BaseElement* e)
     {
-        calculateTopLeftRecursively(select->getView(LevelSelectController::VIEW_LEVELS));
+        std::vector<BaseElement*> chain;
+        for (BaseElement* p = e; p; p = p->parent)
+            chain.push_back(p);
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+            calculateTopLeft(*it);
         return Vector{e->drawX + e->width / 2, e->drawY + e->height / 2};
     }
     bool touch(BaseElement* e, int finger = 0)
