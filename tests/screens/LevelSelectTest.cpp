@@ -12,6 +12,7 @@
 #include "framework/YNumber.h"
 #include "framework/YString.h"
 #include "graphics/ScreenSizeMgr.h"
+#include "graphics/animation/FlashAnimation.h"
 #include "graphics/app/View.h"
 #include "graphics/element/BaseElement.h"
 #include "graphics/element/Image.h"
@@ -27,6 +28,7 @@
 #include "support/RecordingSoundMgr.h"
 #include "support/SaveDataFixture.h"
 #include "support/TestAtlases.h"
+#include "support/TestElementTrees.h"
 #include "support/TestResources.h"
 
 using testsupport::S;
@@ -280,6 +282,36 @@ TEST_F(LevelSelectTest, ATapZoomsThenStartsTheLevelOnce)
     // A late end of a zoom starts nothing more.
     select->onButtonPressed(LevelSelectController::BUTTON_TILE_DONE);
     EXPECT_EQ(1, select->deactivations);
+}
+
+TEST_F(LevelSelectTest, TheScreenTurnsWhiteInTheZoomsLastTenthAndTheLevelStartsAtItsEnd)
+{
+    // A zoom of 0.5 s: clear until 0.4 s, white at 0.5 s, the level started then and not before.
+    testsupport::TreeDef zoom;
+    zoom.sceneLengths = {0.5f};
+    zoom.parts = {testsupport::PartDef{"ring", RGBAColor{1, 0, 0, 1}, Rectangle{0, 0, 10, 10}, {0}}};
+    resources->add(LevelSelectButton::RES_ZOOM, RES_TYPE_ELEMENT, testsupport::buildElementTree(zoom));
+    openLevels(4, {0, 1});
+    BaseElement* lc = openPack(4);
+    ASSERT_TRUE(touch(tile(2)));
+    RectangleElement* white = nullptr;
+    for (int i = 0; i < lc->childrenCount() && !white; ++i)
+        white = dynamic_cast<RectangleElement*>(lc->getChild(i));
+    ASSERT_NE(nullptr, white);
+    EXPECT_NE(nullptr, dynamic_cast<FlashAnimation*>(lc->getChild(lc->childrenCount() - 1)))
+        << "the zoom is drawn over the white";
+
+    runFrames(21); // 0.35 s
+    EXPECT_FLOAT_EQ(0, white->color.a);
+    EXPECT_EQ(0, select->deactivations);
+    runFrames(6); // 0.45 s
+    EXPECT_GT(white->color.a, 0.2f);
+    EXPECT_LT(white->color.a, 0.8f);
+    EXPECT_EQ(0, select->deactivations);
+    runFrames(6); // 0.55 s
+    EXPECT_FLOAT_EQ(1, white->color.a);
+    EXPECT_EQ(1, select->deactivations);
+    EXPECT_EQ(1, count("event GAME_LEVEL_STARTED"));
 }
 
 TEST_F(LevelSelectTest, TheFirstLevelFadesToBlackAndReadsItsTriesFromTryZeroZero)
