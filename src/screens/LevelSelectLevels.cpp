@@ -68,6 +68,8 @@ void LevelSelectController::createPackView(int pack, int page)
 {
     if (getView(VIEW_LEVELS))
         deleteView(VIEW_LEVELS);
+    // The pack whose grid shows, also when the menu asked for the grid directly.
+    chosenPack = pack;
     View* view = View::alloc()->initFullscreen();
     addViewwithID(view, VIEW_LEVELS);
     view->release();

@@ -60,9 +60,15 @@ public:
     }
     Episode episodeForPack(int pack) override { return Episode{true, true, "episode " + std::to_string(pack)}; }
     void adEvent(int event, View*) override { adEvents.push_back(event); }
+    bool showCantUnlockPopup(int page) override
+    {
+        cantUnlockPages.push_back(page);
+        return true;
+    }
 
     int deactivations = 0;
     std::vector<int> adEvents;
+    std::vector<int> cantUnlockPages;
 };
 
 class LevelSelectTest : public testsupport::SaveDataTest {
@@ -406,6 +412,45 @@ TEST_F(LevelSelectTest, ThePageIsStoredOnLeavingAndTheBackKeyWalksBack)
     EXPECT_EQ(6, make()->currentPage) << "the next level select opens on the stored page";
 }
 
+TEST_F(LevelSelectTest, AfterAPacksLastLevelTheRowMovesOnAndOffersTheLockedNextPack)
+{
+    struct Case {
+        const char* what;
+        int page;
+        int stars;         // three-star levels in pack 1
+        bool nextLocked;   // the next page's pack
+        std::vector<int> popups;
+    };
+    // The next page's pack needs 50 stars (page 3, pack 3).
+    const Case cases[] = {
+        {"locked and short of stars", 2, 15, true, {3}},
+        {"enough stars", 2, 15, true, {}},
+        {"next pack open", 2, 5, false, {}},
+        {"the last pack page", 12, 5, true, {}},
+    };
+    for (const Case& c : cases) {
+        const int levels = std::string(c.what) == "enough stars" ? 17 : c.stars;
+        for (int level = 0; level < 20; ++level) {
+            const int pack = level < 15 ? 0 : 1;
+            preferences->setLevelStatus(pack, level % 15, level < levels ? LEVEL_WON : LEVEL_OPEN);
+            preferences->setLevelStars(pack, level % 15, level < levels ? 3 : 0, false);
+        }
+        const int nextPack = c.page; // page p + 1 shows pack p
+        if (nextPack < MainPreferences::PACKS_COUNT)
+            preferences->setPackStatus(nextPack, c.nextLocked ? PACK_LOCKED : PACK_OPEN);
+        preferences->setActivePack(c.page);
+        preferences->setScrollToNextPack(true);
+        make()->activate();
+        EXPECT_FALSE(preferences->getScrollToNextPack()) << c.what << ": the request is taken";
+        select->update(1.0f / 60);
+        EXPECT_EQ(std::min(c.page + 1, select->pageCount - 1), select->scrollContainer->targetScrollPoint) << c.what;
+        EXPECT_FLOAT_EQ(0.8f, select->scrollContainer->moveMultiplier) << c.what;
+        EXPECT_EQ(c.popups, select->cantUnlockPages) << c.what;
+        select->update(1.0f / 60);
+        EXPECT_EQ(c.popups, select->cantUnlockPages) << c.what << ": once";
+    }
+}
+
 TEST_F(LevelSelectTest, OpenLevelsShowsTheStoredPacksGridOnce)
 {
     preferences->setActivePack(3);
@@ -416,6 +461,9 @@ TEST_F(LevelSelectTest, OpenLevelsShowsTheStoredPacksGridOnce)
     EXPECT_EQ(LevelSelectController::VIEW_LEVELS, select->activeViewID);
     ASSERT_NE(nullptr, grid());
     EXPECT_EQ(2, tile(1)->pack);
+    EXPECT_NE(trace.end(), std::find_if(trace.begin(), trace.end(), [](const std::string& l) {
+                  return l.rfind("view levels pack=3 ", 0) == 0;
+              }));
     select->activate();
     EXPECT_EQ(LevelSelectController::VIEW_BOXES, select->activeViewID) << "the flag is consumed";
 }
