@@ -194,12 +194,71 @@ void LevelSelectController::createView()
     rightArrow = createArrowForView(view, q(11, 9), BUTTON_RIGHT, this);
     leftArrow = createArrowForView(view, q(11, 10), BUTTON_LEFT, this);
     Factory::createBackButtonForView(view, BUTTON_BOXES_BACK, this);
+    if (Text* stars = createStarsCounter())
+        view->addChild(stars);
+    createHudButtonsForView(view);
     updateState();
     scrollableContainerreachedScrollPoint(scrollContainer, currentPage);
 
     BaseElement* boom = BaseElement::create();
     boom->setName(YString::createWithAscii("boomContainer", -1));
     view->addChild(boom);
+}
+
+Text* LevelSelectController::createStarsCounter()
+{
+    MainPreferences* preferences = MainPreferences::shared();
+    const int stars = preferences ? preferences->getTotalCollectedStars() : 0;
+    const std::string label = std::to_string(stars) + "/555";
+    Text* counter = Text::createWithFontandString(BIG_FONT, YString::createWithAscii(label.c_str(), -1));
+    if (!counter)
+        return nullptr;
+    counter->anchor = RIGHT | VCENTER;
+    counter->setAlignment(RIGHT);
+    counter->setPos(getQuadOffset(q(11, 8)));
+    ScreenSizeMgr::attach(counter, ATTACH_RIGHT | ATTACH_TOP);
+    Image* star = Image::createWithQuad(q(11, 7));
+    star->anchor = RIGHT | VCENTER;
+    star->parentAnchor = LEFT | VCENTER;
+    star->setPos(getRelativeQuadOffsetEx(q(11, 8), LEFT | VCENTER, q(11, 7), RIGHT | VCENTER));
+    counter->addChild(star);
+    return counter;
+}
+
+void LevelSelectController::createHudButtonsForView(View* view)
+{
+    struct Counter {
+        const char* text;
+        int place;
+        const char* infinite;
+        int infiniteQuad;
+    };
+    const Counter counters[] = {{"superpowersText", 7, "infSp", 9}, {"hintsText", 6, "infHint", 8}};
+    for (const Counter& c : counters) {
+        if (Text* text = Text::createWithFontandString(BIG_FONT, YString::createWithAscii("", -1))) {
+            text->setName(YString::createWithAscii(c.text, -1));
+            text->anchor = CENTER;
+            text->setAlignment(HCENTER);
+            text->color = RGBAColor{1, 1, 1, 0.7f};
+            text->setPos(getQuadOffset(q(348, c.place)));
+            ScreenSizeMgr::attach(text, ATTACH_LEFT | ATTACH_TOP);
+            view->addChild(text);
+        }
+        Image* infinite = Image::createWithQuad(q(348, c.infiniteQuad));
+        infinite->setName(YString::createWithAscii(c.infinite, -1));
+        infinite->setPos(getQuadOffset(q(348, c.infiniteQuad)));
+        infinite->setEnabled(false);
+        ScreenSizeMgr::attach(infinite, ATTACH_LEFT | ATTACH_TOP);
+        view->addChild(infinite);
+    }
+    updateSPCounter(view, false);
+    updateHintsCounter(view, false);
+
+    Button* challenge = Factory::createButton(348, q(348, 11), q(348, 12), BUTTON_CHALLENGE, this, true, 1);
+    challenge->setName(YString::createWithAscii("challengeButton", -1));
+    ScreenSizeMgr::attach(challenge, ATTACH_LEFT | ATTACH_TOP);
+    view->addChild(challenge);
+    updateChallengeButton(view);
 }
 
 void LevelSelectController::stepBoxView(float)
@@ -268,6 +327,9 @@ void LevelSelectController::traceBoxes()
     line += taptrace::buttons(leftArrow);
     line += taptrace::buttons(rightArrow);
     line += taptrace::buttons(view->getChildWithName(YString::createWithAscii("backButton", -1)));
+    BaseElement* challenge = view->getChildWithName(YString::createWithAscii("challengeButton", -1));
+    if (challenge && challenge->visible)
+        line += taptrace::buttons(challenge);
     const int pack = currentPage - BOXES_AT_START;
     if (pack >= 0 && pack < MainPreferences::PACKS_COUNT && scrollContainer) {
         // The pack's touch area, placed as it will be once the row rests on the page.

@@ -109,6 +109,10 @@ public:
     void createPackView(int pack, int page);
     // The grid of the pack's tiles and its episode button: a container named "lc".
     BaseElement* createLevels(int pack);
+    // "stars/555" at the top right with its star icon; the count may pass 555 with blue stars.
+    Text* createStarsCounter();
+    // The superpower and hint counters and the challenge button (20).
+    void createHudButtonsForView(View* view);
     // Page colour: the hunt and coming-soon pages take the last two entries whatever their number.
     RGBAColor getBackgroundColor(int page) const;
     int getBackgroundId(int page) const;

@@ -13,6 +13,7 @@
 #include "graphics/app/View.h"
 #include "graphics/element/Image.h"
 #include "graphics/element/QuadPlacement.h"
+#include "graphics/text/Text.h"
 #include "graphics/timeline/Timeline.h"
 #include "graphics/widgets/ScrollableContainer.h"
 #include "graphics/widgets/TapTrace.h"
@@ -92,7 +93,10 @@ void LevelSelectController::createPackView(int pack, int page)
     view->addChild(decoration);
 
     view->addChild(createLevels(pack));
+    if (Text* stars = createStarsCounter())
+        view->addChild(stars);
     Factory::createBackButtonForView(view, BUTTON_LEVELS_BACK, this);
+    createHudButtonsForView(view);
 }
 
 BaseElement* LevelSelectController::createLevels(int pack)
@@ -142,12 +146,19 @@ void LevelSelectController::traceLevels(int pack)
     if (!view)
         return;
     std::string line = "view levels pack=" + std::to_string(pack + 1);
-    line += taptrace::buttons(view);
-    if (BaseElement* grid = view->getChildWithName(text("lc")))
+    line += taptrace::buttons(view->getChildWithName(text("backButton")));
+    BaseElement* challenge = view->getChildWithName(text("challengeButton"));
+    if (challenge && challenge->visible)
+        line += taptrace::buttons(challenge);
+    if (BaseElement* grid = view->getChildWithName(text("lc"))) {
+        BaseElement* episode = grid->getChildWithName(text("episodeButton"));
+        if (episode && episode->getTouchModeValue(YTOUCH_TOUCHABLE))
+            line += taptrace::buttons(episode);
         for (int i = 0; i < grid->childrenCount(); ++i)
             if (LevelSelectButton* tile = dynamic_cast<LevelSelectButton*>(grid->getChild(i)))
                 if (!tile->locked)
                     line += " t" + std::to_string(tile->level + 1) + taptrace::tapPoint(tile);
+    }
     platform::trace::line(line);
 }
 

@@ -387,6 +387,13 @@ TEST_F(LevelSelectTest, TheLevelViewTracesItsButtonsAndOpenTiles)
     EXPECT_NE(std::string::npos, line.find(" t2@")) << line;
     EXPECT_EQ(std::string::npos, line.find(" t3@")) << "a locked tile takes no tap: " << line;
     EXPECT_NE(std::string::npos, line.find(" 1@")) << "the back button: " << line;
+    EXPECT_NE(std::string::npos, line.find(" 24@")) << "pack 3's episode: " << line;
+    EXPECT_EQ(std::string::npos, line.find(" 20@")) << "no challenge, no button: " << line;
+    BaseElement* challenge =
+        select->getView(LevelSelectController::VIEW_LEVELS)->getChildWithName(S("challengeButton"));
+    ASSERT_NE(nullptr, challenge);
+    EXPECT_FALSE(challenge->visible);
+    EXPECT_FALSE(challenge->getTouchModeValue(YTOUCH_TOUCHABLE));
 }
 
 TEST_F(LevelSelectTest, ThePageIsStoredOnLeavingAndTheBackKeyWalksBack)
