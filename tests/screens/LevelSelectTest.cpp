@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -20,6 +21,9 @@
 #include "graphics/widgets/Button.h"
 #include "graphics/widgets/ScrollableContainer.h"
 #include "platform/host/Trace.h"
+#include "platform/system/Alerts.h"
+#include "platform/system/LinkOpener.h"
+#include "platform/system/RecordingLauncher.h"
 #include "progress/EventLogger.h"
 #include "progress/MainPreferences.h"
 #include "screens/LevelSelectButton.h"
@@ -456,6 +460,48 @@ TEST_F(LevelSelectTest, AfterAPacksLastLevelTheRowMovesOnAndOffersTheLockedNextP
         select->update(1.0f / 60);
         EXPECT_EQ(c.popups, select->cantUnlockPages) << c.what << ": once";
     }
+}
+
+TEST_F(LevelSelectTest, SocialButtonsOpenOnlyConfiguredWebAddresses)
+{
+    testsupport::RecordingLauncher launcher;
+    platform::system::setLauncher(&launcher);
+    struct Case {
+        int button;
+        const char* address; // null: not configured
+        bool opened;
+    };
+    const Case cases[] = {
+        {LevelSelectController::BUTTON_SOCIAL_1, "https://example.org/group", true},
+        {LevelSelectController::BUTTON_SOCIAL_2, "http://example.org/feed", true},
+        {LevelSelectController::BUTTON_SOCIAL_1, "javascript:alert(1)", false},
+        {LevelSelectController::BUTTON_SOCIAL_2, "file:///etc/passwd", false},
+        {LevelSelectController::BUTTON_SOCIAL_1, "lk:app:12a", false},
+        {LevelSelectController::BUTTON_SOCIAL_2, nullptr, false},
+    };
+    make()->activate();
+    for (const Case& c : cases) {
+        const char* variable =
+            c.button == LevelSelectController::BUTTON_SOCIAL_1 ? "WUMPET_SOCIAL_PAGE_1_URL" : "WUMPET_SOCIAL_PAGE_2_URL";
+        if (c.address)
+            setenv(variable, c.address, 1);
+        else
+            unsetenv(variable);
+        launcher.calls.clear();
+        platform::system::Alerts::clear();
+        events.events.clear();
+        select->onButtonPressed(c.button);
+        const std::string what = c.address ? c.address : "(not set)";
+        EXPECT_EQ(c.opened ? 1u : 0u, launcher.calls.size()) << what;
+        EXPECT_EQ(c.opened ? 0u : 1u, platform::system::Alerts::pending().size()) << what << ": the failure alert";
+        ASSERT_EQ(1u, events.events.size()) << what;
+        EXPECT_EQ(c.button == LevelSelectController::BUTTON_SOCIAL_1 ? "event BOXSEL_FACEBOOK_PRESSED mask=7"
+                                                                     : "event BOXSEL_TWITTER_PRESSED mask=7",
+                  events.events[0]);
+        unsetenv(variable);
+    }
+    platform::system::Alerts::clear();
+    platform::system::setLauncher(nullptr);
 }
 
 TEST_F(LevelSelectTest, OpenLevelsShowsTheStoredPacksGridOnce)
