@@ -19,6 +19,7 @@
 #include "graphics/element/Image.h"
 #include "graphics/element/RectangleElement.h"
 #include "graphics/widgets/Button.h"
+#include "graphics/timeline/Timeline.h"
 #include "graphics/widgets/ScrollableContainer.h"
 #include "platform/host/Trace.h"
 #include "platform/system/Alerts.h"
@@ -502,6 +503,65 @@ TEST_F(LevelSelectTest, SocialButtonsOpenOnlyConfiguredWebAddresses)
     }
     platform::system::Alerts::clear();
     platform::system::setLauncher(nullptr);
+}
+
+TEST_F(LevelSelectTest, ObtainingTheHatRebuildsTheRowWithoutTheHuntPage)
+{
+    preferences->setActivePack(5);
+    make()->activate();
+    ASSERT_EQ(15, select->pageCount);
+    preferences->setActivePack(7);
+    preferences->setThemeHatBought(true);
+    select->update(1.0f / 60);
+    EXPECT_EQ(14, select->pageCount);
+    EXPECT_EQ(1, select->pagesAfterPacks);
+    EXPECT_EQ(7, select->currentPage) << "rebuilt on the stored page";
+    EXPECT_EQ(select->getView(LevelSelectController::VIEW_BOXES), select->activeView()) << "the row still shows";
+    EXPECT_EQ(select->getBackgroundId(13), (13 << 16) | 14) << "the coming-soon page is 13";
+    const RGBAColor soon = select->getBackgroundColor(13);
+    EXPECT_FLOAT_EQ(180 / 255.0f, soon.r);
+    EXPECT_FLOAT_EQ(1, soon.g);
+    EXPECT_FLOAT_EQ(1, soon.b);
+    select->update(1.0f / 60);
+    EXPECT_EQ(14, select->pageCount);
+}
+
+TEST_F(LevelSelectTest, TheLockIsRemovedAndTheBurstGoesIntoTheBoomContainer)
+{
+    make()->activate();
+    View* view = select->getView(LevelSelectController::VIEW_BOXES);
+    BaseElement* boom = view->getChildWithName(S("boomContainer"));
+    ASSERT_NE(nullptr, boom);
+    struct Case {
+        const char* name;
+        bool removed;
+        int particles;
+    };
+    const Case cases[] = {{"lock", true, 0}, {"particlesContainer", false, 1}, {"other", false, 0}};
+    for (const Case& c : cases) {
+        BaseElement* element = BaseElement::create();
+        element->setName(S(c.name));
+        element->passTransformationsToChildren = true;
+        view->addChild(element);
+        Timeline* t = Timeline::createWithMaxKeyFramesOnTrack(2);
+        element->addTimeline(t);
+        const int before = boom->childrenCount();
+        select->timelineFinished(t);
+        EXPECT_EQ(c.removed, element->removeOnNextUpdate) << c.name;
+        EXPECT_EQ(c.particles, boom->childrenCount() - before) << c.name;
+        if (c.particles)
+            EXPECT_FALSE(element->passTransformationsToChildren) << c.name;
+    }
+    // Without a boom container (the grid's view) nothing happens.
+    preferences->setPackStatus(0, PACK_OPEN);
+    select->onButtonPressed(LevelSelectController::BUTTON_FIRST_PACK);
+    BaseElement* element = BaseElement::create();
+    element->setName(S("particlesContainer"));
+    select->activeView()->addChild(element);
+    Timeline* t = Timeline::createWithMaxKeyFramesOnTrack(2);
+    element->addTimeline(t);
+    select->timelineFinished(t);
+    runFrames(2);
 }
 
 TEST_F(LevelSelectTest, OpenLevelsShowsTheStoredPacksGridOnce)
