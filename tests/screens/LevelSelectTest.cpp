@@ -21,6 +21,7 @@
 #include "graphics/widgets/Button.h"
 #include "graphics/timeline/Timeline.h"
 #include "graphics/widgets/ScrollableContainer.h"
+#include "graphics/widgets/VRLPopup.h"
 #include "platform/host/Trace.h"
 #include "platform/system/Alerts.h"
 #include "platform/system/LinkOpener.h"
@@ -562,6 +563,25 @@ TEST_F(LevelSelectTest, TheLockIsRemovedAndTheBurstGoesIntoTheBoomContainer)
     element->addTimeline(t);
     select->timelineFinished(t);
     runFrames(2);
+}
+
+TEST_F(LevelSelectTest, TheBackKeyClosesOnlyTheTopPopup)
+{
+    for (const char* name : {"cantUnlockPopup", "popup", "result_popup"}) {
+        make()->activate();
+        VRLPopup* popup = VRLPopup::alloc()->initWithHeight(300);
+        popup->setName(S(name));
+        popup->showPopupInView(select->activeView());
+        popup->release();
+        runFrames(60);
+        EXPECT_TRUE(select->backButtonPressed());
+        EXPECT_EQ(0, select->deactivations) << name << ": only the popup closes";
+        EXPECT_EQ(LevelSelectController::VIEW_BOXES, select->activeViewID) << name;
+        runFrames(120);
+        EXPECT_EQ(nullptr, select->activeView()->getChildWithName(S(name))) << name << " has gone";
+        EXPECT_TRUE(select->backButtonPressed());
+        EXPECT_EQ(1, select->deactivations) << name << ": then the key leaves";
+    }
 }
 
 TEST_F(LevelSelectTest, OpenLevelsShowsTheStoredPacksGridOnce)
