@@ -66,6 +66,7 @@ public:
     }
     Episode episodeForPack(int pack) override { return Episode{true, true, "episode " + std::to_string(pack)}; }
     void adEvent(int event, View*) override { adEvents.push_back(event); }
+    void openCartoons(int pack) override { cartoons.push_back(pack); }
     bool showCantUnlockPopup(int page) override
     {
         cantUnlockPages.push_back(page);
@@ -75,6 +76,7 @@ public:
     int deactivations = 0;
     std::vector<int> adEvents;
     std::vector<int> cantUnlockPages;
+    std::vector<int> cartoons;
 };
 
 class LevelSelectTest : public testsupport::SaveDataTest {
@@ -582,6 +584,59 @@ TEST_F(LevelSelectTest, TheBackKeyClosesOnlyTheTopPopup)
         EXPECT_TRUE(select->backButtonPressed());
         EXPECT_EQ(1, select->deactivations) << name << ": then the key leaves";
     }
+}
+
+TEST_F(LevelSelectTest, EveryButtonButTheTileClicksOnceBeforeItsAction)
+{
+    preferences->setActivePack(4);
+    preferences->setPackStatus(3, PACK_LOCKED);
+    make()->activate();
+    struct Case {
+        int id;
+        int clicks;
+    };
+    const Case cases[] = {{0, 0}, {3, 1}, {4, 1}, {8, 1}, {20, 1}, {21, 1}, {27, 1}, {36, 1}, {99, 1}};
+    for (const Case& c : cases) {
+        sound.sounds->playCounts.clear();
+        select->onButtonPressed(c.id);
+        EXPECT_EQ(c.clicks, sound.sounds->playCounts[359] + sound.sounds->playCounts[360]) << c.id;
+    }
+    // The locked pack 3 (button 8) offers the popup for the page on screen instead of its grid.
+    EXPECT_EQ(std::vector<int>{4}, select->cantUnlockPages);
+    EXPECT_EQ(LevelSelectController::VIEW_BOXES, select->activeViewID);
+    // Episode 27 is pack 5's; 36 the cartoons of every pack.
+    EXPECT_EQ((std::vector<int>{5, -1}), select->cartoons);
+    EXPECT_EQ(1, count("event LEVSEL_CARTOON_PRESSED box_id=5 mask=7"));
+    EXPECT_EQ(1, count("event BOXSEL_YOUTUBE_PRESSED mask=7"));
+}
+
+TEST_F(LevelSelectTest, TheBoxRowTracesItsButtonsAndThePackOnScreen)
+{
+    // Pack cards 400×400 at (120, 240) of the design screen.
+    resources->put(16, testsupport::makeSizedAtlas(16, std::vector<testsupport::QuadArt>(
+                                                           6, testsupport::QuadArt{400, 400, {120, 240}})));
+    preferences->setActivePack(4);
+    make()->activate();
+    std::string line;
+    for (const std::string& l : trace)
+        if (l.rfind("view boxes", 0) == 0)
+            line = l;
+    EXPECT_NE(std::string::npos, line.find(" 8@320,440")) << "the card's centre on screen: " << line;
+    EXPECT_NE(std::string::npos, line.find(" 3@")) << line;
+    EXPECT_NE(std::string::npos, line.find(" 4@")) << line;
+    EXPECT_NE(std::string::npos, line.find(" 2@")) << line;
+    EXPECT_NE(std::string::npos, line.find(" 8@")) << "pack 4's card, id 5 + 3: " << line;
+    EXPECT_EQ(std::string::npos, line.find(" 9@")) << "only the page on screen: " << line;
+
+    // A tap there opens the pack's grid.
+    preferences->setPackStatus(3, PACK_OPEN);
+    View* boxes = select->getView(LevelSelectController::VIEW_BOXES);
+    boxes->processTouchDown(320, 440, 0);
+    runFrames(1);
+    boxes->processTouchUp(320, 440, 0);
+    runFrames(30);
+    EXPECT_EQ(LevelSelectController::VIEW_LEVELS, select->activeViewID);
+    EXPECT_EQ(3, select->getPack());
 }
 
 TEST_F(LevelSelectTest, OpenLevelsShowsTheStoredPacksGridOnce)
