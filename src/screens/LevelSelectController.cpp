@@ -1,13 +1,11 @@
 #include "screens/LevelSelectController.h"
 
 #include <cmath>
-#include <cstdlib>
-#include <sstream>
 
 #include "framework/YDictionary.h"
-#include "framework/YNumber.h"
 #include "framework/YString.h"
 #include "framework/media/SoundMgr.h"
+#include "framework/native/ApplicationFunctionality.h"
 #include "game/AdEvents.h"
 #include "game/effects/RewardParticles.h"
 #include "graphics/ScreenSizeMgr.h"
@@ -19,11 +17,9 @@
 #include "graphics/widgets/Button.h"
 #include "graphics/widgets/ScrollableContainer.h"
 #include "graphics/widgets/VRLPopup.h"
-#include "framework/native/ApplicationFunctionality.h"
 #include "platform/host/Trace.h"
 #include "platform/system/Configuration.h"
 #include "play/AchievementNotification.h"
-#include "play/ChallengeStatusPopup.h"
 #include "play/ResultPopup.h"
 #include "progress/Challenge.h"
 #include "progress/EventLogger.h"

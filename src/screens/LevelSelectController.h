@@ -26,6 +26,7 @@ class MaskedImage;
 class ScrollableContainer;
 class Text;
 class View;
+class YDictionary;
 class YString;
 
 class LevelSelectController : public ViewController,
@@ -199,7 +200,7 @@ protected:
 
 private:
     void startChosenLevel();
-    void logEvent(const char* name, class YDictionary* params, int mask);
+    void logEvent(const char* name, YDictionary* params, int mask);
     // The page the row can show, from a stored value that may be anything.
     int clampPage(int page) const;
 
