@@ -353,9 +353,11 @@ TEST_F(LevelSelectTest, TheFirstLevelFadesToBlackAndReadsItsTriesFromTryZeroZero
         EXPECT_EQ(1, select->deactivations) << c.pack << ":" << c.level;
         const std::string tries = c.pack == 0 && c.level == 0 ? "tries=7" : "tries=0";
         ASSERT_EQ(1, count("event GAME_LEVEL_STARTED"));
-        for (const std::string& e : events.events)
-            if (e.rfind("event GAME_LEVEL_STARTED", 0) == 0)
+        for (const std::string& e : events.events) {
+            if (e.rfind("event GAME_LEVEL_STARTED", 0) == 0) {
                 EXPECT_NE(std::string::npos, e.find(tries)) << e;
+            }
+        }
     }
 }
 
@@ -552,8 +554,9 @@ TEST_F(LevelSelectTest, TheLockIsRemovedAndTheBurstGoesIntoTheBoomContainer)
         select->timelineFinished(t);
         EXPECT_EQ(c.removed, element->removeOnNextUpdate) << c.name;
         EXPECT_EQ(c.particles, boom->childrenCount() - before) << c.name;
-        if (c.particles)
+        if (c.particles) {
             EXPECT_FALSE(element->passTransformationsToChildren) << c.name;
+        }
     }
     // Without a boom container (the grid's view) nothing happens.
     preferences->setPackStatus(0, PACK_OPEN);
