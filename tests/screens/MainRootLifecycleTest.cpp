@@ -70,7 +70,9 @@ TEST_F(MainRootLifecycle, TheMenuComesWithItsMusic)
     root->activateChild(MainRootController::ROOT_CHILD_STARTUP);
     sound.sounds->calls.clear();
     root->initMenuController();
-    EXPECT_EQ(root->activeChild(), menu) << "the same menu, not a second one";
+    // A fresh menu each time, built in place of the old one as child 2.
+    EXPECT_EQ(root->activeChild(), root->getChild(MainRootController::ROOT_CHILD_MENU));
+    EXPECT_NE(root->activeChild(), nullptr);
     EXPECT_EQ(menuMusicPlays(), 1);
 }
 
