@@ -1,5 +1,6 @@
 #include "screens/PackLocks.h"
 
+#include <cmath>
 #include <string>
 
 #include "framework/YDictionary.h"
@@ -48,13 +49,6 @@ bool hasName(BaseElement* e, const char* name)
     return e && e->name && e->name->isEqualToString(key(name));
 }
 
-// A saved status outside the three known ones is read as locked.
-int readPackStatus(MainPreferences* preferences, int pack)
-{
-    const int status = preferences->getPackStatus(pack);
-    return status == PACK_OPEN || status == PACK_UNREVEALED ? status : PACK_LOCKED;
-}
-
 Text* numberText(int n)
 {
     return Text::createWithFontStringAlignandWidth(RES_ID_BIG_FONT, YString::createFromStdString(std::to_string(n)),
@@ -62,6 +56,14 @@ Text* numberText(int n)
 }
 
 } // namespace
+
+int savedPackStatus(MainPreferences* preferences, int pack)
+{
+    if (!preferences)
+        return PACK_LOCKED;
+    const int status = preferences->getPackStatus(pack);
+    return status == PACK_OPEN || status == PACK_UNREVEALED ? status : PACK_LOCKED;
+}
 
 int packIconQuad(int pack)
 {
@@ -94,7 +96,7 @@ int promotePacksByStars(MainPreferences* preferences)
     for (int pack = 0; pack < MainPreferences::PACKS_COUNT; ++pack) {
         if (MainPreferences::PACK_UNLOCK_VALUES[pack] > stars)
             continue;
-        if (readPackStatus(preferences, pack) == PACK_LOCKED) {
+        if (savedPackStatus(preferences, pack) == PACK_LOCKED) {
             preferences->setPackStatus(pack, PACK_UNREVEALED);
             emitUnlockPackEvent(pack);
             ++promoted;
@@ -159,7 +161,9 @@ BaseElement* createLock(int pack, TimelineDelegate* delegate)
     label->addChild(number);
 
     // The label's art is made for three digits as wide as "190": a wider number shifts the pair.
-    const int d = static_cast<int>(number->width - numberText(190)->width);
+    // Both widths carry the layout's extra 0.1: without the nudge a 10-pixel difference comes
+    // out as 9.99999 and cuts to 9.
+    const int d = static_cast<int>(std::floor(number->width - numberText(190)->width + 0.01f));
     if (d >= 1) {
         number->x -= static_cast<float>(d);
         star->x -= static_cast<float>(d);
@@ -171,8 +175,10 @@ MaskedImage* addPackLockDisplay(BaseElement* element, int pack, int status, int 
                                 TimelineDelegate* delegate)
 {
     const int icon = packIconQuad(pack);
-    if (!element || icon == -1 || (status != PACK_LOCKED && status != PACK_UNREVEALED))
+    if (!element || icon == -1 || status == PACK_OPEN)
         return nullptr;
+    if (status != PACK_UNREVEALED)
+        status = PACK_LOCKED;
     const bool promoPack = pack >= 10;
     MaskedImage* half = nullptr;
     if (status == PACK_LOCKED) {
@@ -218,7 +224,7 @@ bool handleLockedPackPress(int pack, View* view, int currentPage, VRLPopupDelega
     MainPreferences* preferences = MainPreferences::shared();
     if (!preferences || pack < 0 || pack >= MainPreferences::PACKS_COUNT)
         return false;
-    if (readPackStatus(preferences, pack) != PACK_LOCKED)
+    if (savedPackStatus(preferences, pack) != PACK_LOCKED)
         return false;
     showCantUnlockPopupInView(view, currentPage, popupDelegate);
     return true;

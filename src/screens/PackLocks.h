@@ -27,6 +27,9 @@ constexpr int LOCK_PARTICLES_COUNT = 30;
 // The quad of pack p's icon on its page: 16:p, 17:p-6 or 18:p-10; -1 outside the packs.
 int packIconQuad(int pack);
 
+// The pack's status as the box view reads it: a saved value outside 0 to 2 counts as locked.
+int savedPackStatus(MainPreferences* preferences, int pack);
+
 // "MAP_PACK_UNLOCKED" with method "stars" and the pack counted from 1.
 void emitUnlockPackEvent(int pack);
 
@@ -47,7 +50,7 @@ BaseElement* createLock(int pack, TimelineDelegate* delegate);
 // Adds what a pack's page element shows for its status, on top of the icon that is the element's
 // child 0 (a MaskedImage of packIconQuad): for a locked pack the fill display (the icon cut at the
 // fill line, its upper part half transparent, the marker) and the lock; for an unrevealed one the
-// lock alone. Packs 10 and 11 keep these hidden (their promo box shows instead). minPackHeight is
+// lock alone; nothing for an open one (any other value counts as locked). Packs 10 and 11 keep these hidden (their promo box shows instead). minPackHeight is
 // the box view's getMinPackHeight. Returns the half-transparent icon, or null.
 MaskedImage* addPackLockDisplay(BaseElement* element, int pack, int status, int stars, int minPackHeight,
                                 TimelineDelegate* delegate);
