@@ -4,6 +4,7 @@
 
 #include "framework/ApplicationSettings.h"
 #include "framework/YDictionary.h"
+#include "framework/YNumber.h"
 #include "framework/YString.h"
 #include "framework/native/ApplicationFunctionality.h"
 #include "game/elements/Wumpet.h"
@@ -232,6 +233,27 @@ void MoreGamesSwitcher::switchBanners(View* view, ScrollableContainer* pages)
     }
     if (providerList && providerList->isEnabled() && sources.providerShown)
         sources.providerShown();
+}
+
+void moreGamesPageShown(MoreGamesSwitcher* switcher, View* view, ScrollableContainer* pages,
+                        const std::function<std::string(int)>& gameName)
+{
+    if (!switcher)
+        return;
+    MoreGamesElement* active = switcher->getActiveElement();
+    EventLogger* log = EventLogger::shared();
+    if (active && log) {
+        for (int id : active->bannerIds) {
+            YDictionary* params = YDictionary::dictionary();
+            params->setObjectforKey(YNumber::numberWithInt(id), key("banner_id"));
+            params->setObjectforKey(key("moregames"), key("ad_type"));
+            params->setObjectforKey(YNumber::numberWithBool(false), key("forced"));
+            params->setObjectforKey(key("boxsel"), key("location"));
+            params->setObjectforKey(utf8(gameName ? gameName(id) : std::string()), key("game_name"));
+            log->logEventWithParams(key("ADS_AD_SHOWN"), params, 7);
+        }
+    }
+    switcher->switchBanners(view, pages);
 }
 
 bool hasMoreGamesContent(const MoreGamesSources& sources)

@@ -106,6 +106,11 @@ private:
     MoreGamesElement* makeList(View* view, ScrollableContainer* pages, int type);
 };
 
+// The row has come to page 0: "ADS_AD_SHOWN" for each banner of the active list, in its order,
+// then the switch. gameName gives a banner's text ("" when unknown). Nothing without a switcher.
+void moreGamesPageShown(MoreGamesSwitcher* switcher, View* view, ScrollableContainer* pages,
+                        const std::function<std::string(int)>& gameName);
+
 // Whether page 0 has a list to show at all.
 bool hasMoreGamesContent(const MoreGamesSources& sources);
 // Fills page 0's element with the switcher and returns it; without content returns null and keeps

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/YDictionary.h"
+#include "framework/YNumber.h"
 #include "framework/YString.h"
 #include "game/elements/Wumpet.h"
 #include "graphics/animation/FlashAnimation.h"
@@ -44,9 +46,17 @@ public:
 
 class EventNames : public EventLogger {
 public:
-    void logEventWithParams(YString* name, YDictionary*, int mask) override
+    void logEventWithParams(YString* name, YDictionary* params, int mask) override
     {
-        events.push_back(name->asUtf8() + " mask=" + std::to_string(mask));
+        std::string line = name->asUtf8();
+        for (const char* k : {"banner_id", "game_name"}) {
+            YObject* o = params ? params->objectForKey(S(k)) : nullptr;
+            if (YString* s = dynamic_cast<YString*>(o))
+                line += std::string(" ") + k + "=" + s->asUtf8();
+            else if (YNumber* n = dynamic_cast<YNumber*>(o))
+                line += std::string(" ") + k + "=" + std::to_string(n->int64Value());
+        }
+        events.push_back(line + " mask=" + std::to_string(mask));
     }
     std::vector<std::string> events;
 };
@@ -276,6 +286,20 @@ TEST_F(SpecialPages, TheMoreGamesSwitcherShowsTheFeedOnTheFirstLaunchOnly)
     EXPECT_EQ("21,22", s->getActiveElement()->getBannerIdsString());
     EXPECT_FALSE(s->feedList->isEnabled());
     EXPECT_EQ(1, shown) << "the provider hears its list was shown";
+}
+
+TEST_F(SpecialPages, ComingToPageZeroReportsEachBannerOfTheActiveListInOrder)
+{
+    MoreGamesSources feed;
+    feed.feedBanners = {3, 7};
+    MoreGamesSwitcher* s = MoreGamesSwitcher::allocAndAutorelease()->init(view, feed, nullptr);
+    moreGamesPageShown(s, view, nullptr, [](int id) { return id == 3 ? std::string("rope") : std::string(); });
+    EXPECT_EQ((std::vector<std::string>{"ADS_AD_SHOWN banner_id=3 game_name=rope mask=7",
+                                        "ADS_AD_SHOWN banner_id=7 game_name= mask=7"}),
+              log.events);
+    log.events.clear();
+    moreGamesPageShown(nullptr, view, nullptr, nullptr);
+    EXPECT_TRUE(log.events.empty()) << "no list, nothing to report";
 }
 
 TEST_F(SpecialPages, WithoutContentPageZeroIsOutOfReach)
