@@ -167,9 +167,9 @@ void createSponsorshipBanner(BaseElement* element, const SponsorshipPage& sponso
             log->logEventWithParams(key("BOXSEL_SPONSORBANNER_PRESSED"), YDictionary::dictionary(), 7);
         play::playClick();
     });
-    banner->addChild(button);
-
     holder->addChild(banner);
+    // It hangs from the holder's bottom edge, under the banner.
+    holder->addChild(button);
     holder->setSize(size);
     holder->y += 150;
     element->addChild(holder);

@@ -360,7 +360,7 @@ TEST_F(SpecialPages, TheSponsorButtonOpensOnlyWebAndStoreLinks)
         EXPECT_FLOAT_EQ(150, holder->y);
         BaseElement* banner = holder->getChild(0);
         EXPECT_FLOAT_EQ(200, banner->width) << "no banner picture: the blank";
-        Button* button = dynamic_cast<Button*>(banner->getChild(0));
+        Button* button = dynamic_cast<Button*>(holder->getChild(1));
         ASSERT_NE(nullptr, button);
         for (auto& handler : button->pressHandlers)
             (*handler)(button);
