@@ -179,8 +179,9 @@ TEST_F(PackLocks, ThresholdsPromoteLockedPacksOnceAndOpenTheirFirstLevel)
             const bool reached = p < c.promotedUpTo;
             EXPECT_EQ(reached ? PACK_UNREVEALED : PACK_LOCKED, preferences->getPackStatus(p))
                 << c.stars << " stars, pack " << p + 1;
-            if (reached)
+            if (reached) {
                 EXPECT_NE(LEVEL_LOCKED, preferences->getLevelStatus(p, 0)) << c.stars << " stars, pack " << p + 1;
+            }
         }
         EXPECT_EQ(static_cast<size_t>(c.promotedUpTo - 1), log.lines.size()) << c.stars << " stars";
     }
@@ -267,12 +268,14 @@ TEST_F(PackLocks, WhatEachStatusAddsToThePage)
         BaseElement* lock = find(element, "lock");
         const std::string what = "pack " + std::to_string(c.pack + 1) + " status " + std::to_string(c.status);
         EXPECT_EQ(c.lock, lock != nullptr) << what;
-        if (lock)
+        if (lock) {
             EXPECT_EQ(c.lockVisible, lock->visible) << what;
+        }
         EXPECT_EQ(c.marker, find(element, "progress") != nullptr) << what;
         EXPECT_EQ(c.half, halfIcon != nullptr) << what;
-        if (c.pack >= 10 && halfIcon)
+        if (c.pack >= 10 && halfIcon) {
             EXPECT_FALSE(halfIcon->visible) << what << ": the promo box shows instead";
+        }
     }
 }
 
