@@ -101,7 +101,9 @@ int promotePacksByStars(MainPreferences* preferences)
             emitUnlockPackEvent(pack);
             ++promoted;
         }
-        if (preferences->getLevelStatus(pack, 0) == LEVEL_LOCKED)
+        // A first level saved with an unknown status counts as locked, like a pack.
+        const int first = preferences->getLevelStatus(pack, 0);
+        if (first != LEVEL_OPEN && first != LEVEL_WON)
             preferences->setLevelStatus(pack, 0, LEVEL_OPEN);
     }
     return promoted;

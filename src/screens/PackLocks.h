@@ -34,8 +34,8 @@ int savedPackStatus(MainPreferences* preferences, int pack);
 void emitUnlockPackEvent(int pack);
 
 // Every pack whose threshold the total stars reach: a locked one becomes unrevealed (and the event
-// is logged), a locked first level opens. Nothing is saved here. A stored status outside 0 to 2
-// counts as locked. Returns how many packs were promoted.
+// is logged), a locked first level opens. Nothing is saved here. A stored pack or level status
+// outside 0 to 2 counts as locked. Returns how many packs were promoted.
 int promotePacksByStars(MainPreferences* preferences);
 
 // The threshold part of the fill line: stars / threshold held within [0.15, 0.85] so that a

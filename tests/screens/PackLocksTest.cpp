@@ -208,9 +208,11 @@ TEST_F(PackLocks, ImpossibleSavedStatusesReadAsLockedAndStillPromote)
     winStars(15);
     preferences->setPackStatus(1, 7);
     preferences->setPackStatus(2, -3);
+    preferences->setLevelStatus(1, 0, 9);
     EXPECT_EQ(PACK_LOCKED, savedPackStatus(preferences, 1));
     EXPECT_EQ(1, promotePacksByStars(preferences));
     EXPECT_EQ(PACK_UNREVEALED, preferences->getPackStatus(1));
+    EXPECT_EQ(LEVEL_OPEN, preferences->getLevelStatus(1, 0)) << "an unknown first-level status opens too";
     BaseElement* element = page(2, preferences->getPackStatus(2));
     EXPECT_NE(nullptr, find(element, "lock")) << "pack 3's page shows the locked display";
     EXPECT_NE(nullptr, find(element, "progress"));
