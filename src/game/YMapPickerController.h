@@ -38,6 +38,7 @@ public:
     // Shows the view, built on first use.
     void activate() override;
     void dealloc() override;
+    const char* screenName() override { return "mappicker"; }
 
     // --- its own operations, in order ---
 

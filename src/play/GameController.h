@@ -90,6 +90,7 @@ public:
     virtual void deactivate(bool stopEffects);
     void deactivate() override { deactivate(false); }
     void update(float dt) override;
+    const char* screenName() override { return "game"; }
 
     // --- the map and the level ---
     void xmlLoaderFinished(XMLNode* map, YString* url, bool ok) override;

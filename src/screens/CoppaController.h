@@ -26,6 +26,7 @@ public:
     // The OK button is dimmed while no age is in the centre row.
     void update(float dt) override;
     void onButtonPressed(int id) override;
+    const char* screenName() override { return "agegate"; }
 
     Button* okButton;
     Button* linkButton;

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <iostream>
+#include <limits>
 
 #include "framework/ProblemReport.h"
 #include "framework/YAutoReleasePool.h"
@@ -23,7 +24,7 @@
 #include "play/GameController.h"
 #include "screens/MainApplication.h"
 #include "screens/MainRootController.h"
-#include "screens/MenuHostController.h"
+#include "screens/MenuController.h"
 
 namespace {
 
@@ -184,7 +185,10 @@ bool MainAppDelegate::levelRunEnded(int& status)
 
 void MainAppDelegate::applyLaunchOptions(const platform::ProgramOptions& options)
 {
-    MenuHostController::showOnActivation = options.show;
+    MenuController::showOnActivation = options.show;
+    // A fixed step waits for every answer anyway: the hand-over waits for the configuration's.
+    if (MainRootController* root = gameRoot(); root && options.fixedDt)
+        root->configWaitLimit = std::numeric_limits<double>::infinity();
     MainPreferences* preferences = MainPreferences::shared();
     if (options.cloud.empty() || !preferences)
         return;

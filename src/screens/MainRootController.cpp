@@ -1,6 +1,9 @@
 #include "screens/MainRootController.h"
 
 #include "framework/RateMe.h"
+#include <chrono>
+#include <limits>
+
 #include "framework/ResourceLookup.h"
 #include "framework/YString.h"
 #include "framework/native/DateTime.h"
@@ -34,10 +37,11 @@
 #include "resources/YMapLoader.h"
 #include "screens/CloudPopup.h"
 #include "screens/CoppaController.h"
-#include "screens/MenuHostController.h"
+#include "screens/MenuController.h"
 #include "screens/RestoreStatusPopup.h"
 #include "screens/AchievementsPopup.h"
 #include "screens/LeaderboardsPopup.h"
+#include "screens/MainAbstractLoadingController.h"
 #include "screens/OutsideMapLoader.h"
 #include "screens/StartupController.h"
 
@@ -63,14 +67,23 @@ MainRootController* MainRootController::initWithParent(ViewController* newParent
     // From here on every event of the game carries the common properties.
     EventLogger::setShared(rootEventLogger());
     installTrackingTimeout = kInstallTrackingTimeout;
+    // The start-up screen's own pictures are there before it is made; a run straight into a
+    // level never shows it.
+    if (!levelRun.active) {
+        if (ResourceMgr* resources = dynamic_cast<ResourceMgr*>(resourceMgr)) {
+            resources->initLoading();
+            resources->loadPack(PACK_STARTUP);
+            resources->loadImmediately(true);
+        }
+    }
     StartupController* startup = StartupController::alloc();
     startup->initWithParent(this);
     addChildwithID(startup, ROOT_CHILD_STARTUP);
     startup->release();
-    MenuHostController* menu = MenuHostController::alloc();
-    menu->initWithParent(this);
-    addChildwithID(menu, ROOT_CHILD_MENU);
-    menu->release();
+    if (!wallClock)
+        wallClock = [] {
+            return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        };
     delayedDispatcher = DelayedDispatcher::alloc()->init();
     MainCloudAccessor* cloud = MainCloudAccessor::alloc()->init();
     cloud->setScreens(this);
@@ -88,6 +101,15 @@ MainRootController* MainRootController::initWithParent(ViewController* newParent
     SocialGamingNetwork::achievementsViewOpener = [] { AchievementsPopup::create()->showPopupInCurrentView(); };
     SocialGamingNetwork::leaderboardsViewOpener = [] { LeaderboardsPopup::create()->showPopupInCurrentView(); };
     SocialGamingNetwork::setup(std::make_unique<LocalGameService>());
+    // A gift of the rewards network shows at once in the counters on screen.
+    Rewards::sharedRewards()->refreshCounters = [this] {
+        if (GameController* game = getGameController(); game && activeChild() == game) {
+            game->updateSpCounter(true);
+            game->updateHintsCounter(true);
+        } else if (MenuController* menu = dynamic_cast<MenuController*>(getChild(ROOT_CHILD_MENU))) {
+            menu->refreshCounters();
+        }
+    };
     return this;
 }
 
@@ -107,18 +129,21 @@ void MainRootController::dealloc()
         CloudAccessor::setup(nullptr);
     }
     releaseAndClear(delayedDispatcher);
+    Rewards::sharedRewards()->refreshCounters = nullptr;
     SocialGamingNetwork::cleanUp();
     AchievementNotification::cleanUp();
-    if (mapLoader && levelMapLoader() == mapLoader)
-        setLevelMapLoader(nullptr);
-    // The host only points at the loader; the picker holds its own reference.
-    releaseAndClear(mapLoader);
+    // The seam only points at the loader; the picker holds its own reference.
+    releaseMapLoader();
     RootController::dealloc();
 }
 
 bool MainRootController::performTick(float dt)
 {
     Scheduler::instance().update(dt);
+    if (waitingForConfig() && configWaitOver()) {
+        configWaitStart = -1;
+        handOver();
+    }
     if (delayedDispatcher)
         delayedDispatcher->update(dt);
     AnalyticsSender::shared().update();
@@ -243,6 +268,41 @@ void MainRootController::restartLevel()
     game->onRestart();
 }
 
+void MainRootController::setPromoServices(std::unique_ptr<PromoServices> services)
+{
+    promoServices = services ? std::move(services) : std::make_unique<PromoServices>();
+}
+
+bool MainRootController::configWaitOver()
+{
+    if (!ServerConfigManager::instance()->loader)
+        return true;
+    return wallClock() - configWaitStart >= configWaitLimit;
+}
+
+void MainRootController::handOver()
+{
+    if (showAgeGateIfDue())
+        return;
+    startupFinished();
+    promo()->requestOutsideProvider(5);
+    initMenuController();
+}
+
+void MainRootController::initMenuController()
+{
+    deleteChild(ROOT_CHILD_MENU);
+    ViewController* menu = newMenuController();
+    addChildwithID(menu, ROOT_CHILD_MENU);
+    activateChild(ROOT_CHILD_MENU);
+    playMenuMusic();
+    if (MenuEntry* entry = menuEntry())
+        entry->logMainMenuShowEvent();
+    menu->release();
+    promo()->setupAdSystem();
+    promo()->pushSegmentationData();
+}
+
 void MainRootController::startupFinished()
 {
     MainPreferences* preferences = MainPreferences::shared();
@@ -263,12 +323,12 @@ bool MainRootController::showAgeGateIfDue()
         resources->loadPack(PACK_COMMON);
         resources->loadImmediately(true);
     }
-    deleteChild(ROOT_CHILD_COPPA);
+    deleteChild(ROOT_CHILD_AGE_GATE);
     CoppaController* gate = CoppaController::alloc();
     gate->initWithParent(this);
-    addChildwithID(gate, ROOT_CHILD_COPPA);
+    addChildwithID(gate, ROOT_CHILD_AGE_GATE);
     gate->release();
-    activateChild(ROOT_CHILD_COPPA);
+    activateChild(ROOT_CHILD_AGE_GATE);
     return true;
 }
 
@@ -276,19 +336,6 @@ void MainRootController::ageGateFinished()
 {
     updatePushToken();
     initMenuController();
-}
-
-void MainRootController::initMenuController()
-{
-    if (!getChild(ROOT_CHILD_MENU)) {
-        MenuHostController* menu = MenuHostController::alloc();
-        menu->initWithParent(this);
-        addChildwithID(menu, ROOT_CHILD_MENU);
-        menu->release();
-    }
-    activateChild(ROOT_CHILD_MENU);
-    if (SoundMgr* sounds = ::soundMgr)
-        sounds->play(kMenuMusic, 0, 1.0f);
 }
 
 void MainRootController::setupTracking()
@@ -308,84 +355,11 @@ void MainRootController::updatePushToken()
         PushHandler::sendPushRegistrationData();
 }
 
-void MainRootController::onChildDeactivated(int id)
-{
-    RootController::onChildDeactivated(id);
-    if (id == ROOT_CHILD_STARTUP && !levelRun.active) {
-        if (showAgeGateIfDue())
-            return;
-        startupFinished();
-        initMenuController();
-        return;
-    }
-    if (id == ROOT_CHILD_COPPA) {
-        ageGateFinished();
-        return;
-    }
-    GameController* game = getGameController();
-    if (id != ROOT_CHILD_GAME || !game) {
-        if (id == ROOT_CHILD_MAP_PICKER && game)
-            activateChild(ROOT_CHILD_GAME);
-        return;
-    }
-    YMapPickerController* picker = mapPicker();
-    switch (game->state) {
-    case GAME_EXIT_MENU:
-    case GAME_EXIT_BOX_SELECT:
-    case GAME_EXIT_CARTOONS:
-        // The menu side is not part of a level run: the run ends there.
-        endLevelRun(0);
-        return;
-    case GAME_EXIT_PLAYING:
-        // Only a map that failed ends the screen while playing; nothing asks for it again.
-        endLevelRun(game->mapFailed ? 1 : 0);
-        return;
-    case GAME_EXIT_MAP_PICKER:
-        activateChild(ROOT_CHILD_MAP_PICKER);
-        return;
-    case GAME_EXIT_NEXT_MAP:
-        activateChild(ROOT_CHILD_GAME);
-        if (picker)
-            picker->loadNextMap();
-        return;
-    case GAME_EXIT_LEVEL_DONE: {
-        if (levelRun.fromFile) {
-            // A map file has no next level: next plays it again.
-            if (picker)
-                picker->reloadMap();
-            activateChild(ROOT_CHILD_GAME);
-            game->onNewLevel();
-            return;
-        }
-        YMapLoader* levels = game->loader();
-        const int pack = levels ? levels->getCurrentPack() : 0;
-        const int level = levels ? levels->getCurrentLevel() : 0;
-        const int lastLevel = pack == 11 ? 19 : 14;
-        // A bundle whose list holds fewer levels ends the pack at its last one.
-        const int lastInList = levels ? levels->getLevelsCount(pack) - 1 : level;
-        if (level != lastLevel && level < lastInList && picker) {
-            picker->loadNextMap();
-            activateChild(ROOT_CHILD_GAME);
-        } else {
-            endLevelRun(0);
-        }
-        return;
-    }
-    case GAME_EXIT_LOST:
-        setViewTransitionDelay(0.3f);
-        setViewTransition(VIEW_TRANSITION_FADE_WHITE);
-        restartLevel();
-        return;
-    default:
-        setViewTransitionDelay(0.1f);
-        setViewTransition(VIEW_TRANSITION_NONE);
-        restartLevel();
-        return;
-    }
-}
-
 void MainRootController::suspendGame()
 {
+    MainAbstractLoadingController* loading = loadingController();
+    if (loading && activeChild() == loading && loading->loadingTarget == LOADING_TARGET_GAME)
+        pauseGameOnStart = true;
     ViewController* active = activeChild();
     if (active && active == getChild(ROOT_CHILD_MENU)) {
         if (SoundMgr* sounds = ::soundMgr)
@@ -474,6 +448,6 @@ void MainRootController::showRestoreStatusPopup(bool ok)
 
 void MainRootController::markLevelSelectForRebuild()
 {
-    if (MenuHostController* menu = dynamic_cast<MenuHostController*>(getChild(ROOT_CHILD_MENU)))
+    if (MenuController* menu = dynamic_cast<MenuController*>(getChild(ROOT_CHILD_MENU)))
         menu->rebuildLevelSelect = true;
 }

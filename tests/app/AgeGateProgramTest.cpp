@@ -24,6 +24,8 @@ protected:
                                        bundle->path() + " --profile " + profile.path() +
                                        " --headless --fixed-dt --no-draw --trace " + extra);
     }
+    // `n` frames after the start-up screen has handed over.
+    static std::string frames(int n) { return "--frames " + std::to_string(n + testsupport::STARTUP_FRAMES); }
     std::string save() const { return testsupport::readFile(profile.file("userdefaults.txt")); }
 
     testsupport::TempDir profile;
@@ -32,7 +34,7 @@ protected:
 
 TEST_F(AgeGateProgram, AnOkWithoutAnAgeStoresNothingAndTheGateComesBack)
 {
-    testsupport::ProgramRun first = run("en_US.UTF-8", "--frames 5");
+    testsupport::ProgramRun first = run("en_US.UTF-8", frames(5));
     ASSERT_EQ(0, first.exit) << first.err;
     EXPECT_NE(std::string::npos, first.out.find("screen agegate\n")) << first.out;
     EXPECT_NE(std::string::npos, first.out.find("event LAUNCH_COPPA_SHOWN")) << first.out;
@@ -43,22 +45,24 @@ TEST_F(AgeGateProgram, AnOkWithoutAnAgeStoresNothingAndTheGateComesBack)
 
     // The roller starts on a row without an age: the tap on OK leaves the gate where it is.
     const std::string feed = scratch.file("ok.txt");
-    std::ofstream(feed) << "8 down " << ok[1] << " " << ok[2] << "\n9 up " << ok[1] << " " << ok[2] << "\n";
-    testsupport::ProgramRun tapped = run("en_US.UTF-8", "--frames 20 --touches " + feed);
+    const int at = testsupport::STARTUP_FRAMES + 8;
+    std::ofstream(feed) << at << " down " << ok[1] << " " << ok[2] << "\n" << at + 1 << " up " << ok[1] << " " << ok[2]
+                        << "\n";
+    testsupport::ProgramRun tapped = run("en_US.UTF-8", frames(20) + " --touches " + feed);
     ASSERT_EQ(0, tapped.exit) << tapped.err;
     EXPECT_NE(std::string::npos, tapped.out.find("screen agegate\n")) << tapped.out;
     EXPECT_EQ(std::string::npos, tapped.out.find("screen menu")) << tapped.out;
     EXPECT_EQ(std::string::npos, save().find("PREFS_COPPA_SHOWED 1")) << save();
     EXPECT_EQ(std::string::npos, save().find("PREFS_USER_AGE")) << save();
 
-    testsupport::ProgramRun again = run("en_US.UTF-8", "--frames 5");
+    testsupport::ProgramRun again = run("en_US.UTF-8", frames(5));
     ASSERT_EQ(0, again.exit) << again.err;
     EXPECT_NE(std::string::npos, again.out.find("screen agegate\n")) << again.out;
 }
 
 TEST_F(AgeGateProgram, NoGateOutsideTheRegionsThatAskForIt)
 {
-    testsupport::ProgramRun r = run("C.UTF-8", "--frames 5");
+    testsupport::ProgramRun r = run("C.UTF-8", frames(5));
     ASSERT_EQ(0, r.exit) << r.err;
     EXPECT_EQ(std::string::npos, r.out.find("agegate")) << r.out;
     EXPECT_NE(std::string::npos, r.out.find("screen menu\n")) << r.out;

@@ -1,9 +1,12 @@
 // The command line's stand-in for the rewards network: --challenge offers a challenge at start-up,
-// which is stored and restored by the next launch; a bad offer is a usage error.
+// which is stored and restored by the next launch; a bad offer is a usage error; --show challenge
+// opens its status over the menu, whose cancel button removes it from the save.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,46 @@ TEST_F(ChallengeProgram, AnOfferIsStoredAndRestoredAtTheNextStart)
     // A challenge is active and undecided: the network is not asked again.
     EXPECT_EQ(std::string::npos, second.out.find("rewards ")) << second.out;
     EXPECT_NE(std::string::npos, save().find("\ni CURRENT_CHALLENGE 5\n"));
+}
+
+// Over the bundle the build made, drawn: the popup's buttons need their art to be tapped.
+TEST_F(ChallengeProgram, TheStatusOverTheMenuCancelsTheChallenge)
+{
+    const std::string built = WUMPET_BUILT_BUNDLE;
+    struct stat info = {};
+    if (stat((built + "/strings.xml").c_str(), &info) != 0)
+        GTEST_SKIP() << "no built bundle in " << built << ": make it with `cmake --build <build> --target bundle`";
+    const std::string common =
+        binary + " --data " + built + " --profile " + profile.path() + " --headless --fixed-dt --trace ";
+    // Frames counted from the menu's arrival.
+    auto frames = [](int after) {
+        return "--frames " + std::to_string(testsupport::BUILT_STARTUP_FRAMES + after) + " ";
+    };
+    const std::string offer = "--challenge Walkthrough_INPACK_ANYSTARS_TIME_Challenge:2099-12-31";
+    ASSERT_EQ(0, testsupport::runCommand(common + frames(5) + offer).exit);
+    ASSERT_NE(std::string::npos, save().find("\ni CURRENT_CHALLENGE 5\n")) << save();
+
+    testsupport::ProgramRun shown = testsupport::runCommand(common + frames(60) + "--show challenge");
+    ASSERT_EQ(0, shown.exit) << shown.err;
+    std::smatch cancel;
+    ASSERT_TRUE(std::regex_search(shown.out, cancel,
+                                  std::regex("\npopup ChallengeStatusPopup 3@[0-9]+,[0-9]+ 2@([0-9]+),([0-9]+)")))
+        << shown.out;
+    EXPECT_NE(std::string::npos, save().find("\ni CURRENT_CHALLENGE 5\n")) << "showing changes nothing";
+
+    const std::string feed = profile.file("cancel.txt");
+    const std::string point = std::string(cancel[1]) + " " + std::string(cancel[2]);
+    const int tap = testsupport::BUILT_STARTUP_FRAMES + 50;
+    std::ofstream(feed) << tap << " down " << point << "\n" << tap + 1 << " up " << point << "\n";
+    testsupport::ProgramRun tapped =
+        testsupport::runCommand(common + frames(100) + "--show challenge --touches " + feed);
+    ASSERT_EQ(0, tapped.exit) << tapped.err;
+    EXPECT_NE(std::string::npos, tapped.out.find("popup ChallengeStatusPopup closed\n")) << tapped.out;
+    EXPECT_EQ(std::string::npos, save().find("CURRENT_CHALLENGE")) << save();
+
+    // None active: nothing opens.
+    testsupport::ProgramRun none = testsupport::runCommand(common + frames(60) + "--show challenge");
+    EXPECT_EQ(std::string::npos, none.out.find("ChallengeStatusPopup")) << none.out;
 }
 
 TEST_F(ChallengeProgram, ABadOfferIsAUsageError)

@@ -1,4 +1,4 @@
-// The built program on the menu side and the cloud folder: a normal launch reaches the menu host,
+// The built program on the menu side and the cloud folder: a normal launch reaches the menu,
 // and --cloud switches cloud saving for the profile. Over the fixture bundle.
 #include <gtest/gtest.h>
 
@@ -51,9 +51,9 @@ protected:
     testsupport::TempDir scratch;
 };
 
-TEST_F(CloudProgram, ANormalLaunchHandsOverToTheMenuHost)
+TEST_F(CloudProgram, ANormalLaunchHandsOverToTheMenu)
 {
-    const std::string out = run(profileA, {"--trace", "--frames", "5"});
+    const std::string out = run(profileA, {"--trace", "--frames", std::to_string(testsupport::STARTUP_FRAMES + 5)});
     EXPECT_TRUE(has(out, "screen menu")) << out;
 
     const std::string level = run(profileA, {"--trace", "--frames", "5", "--level", "1:1"});
@@ -95,8 +95,9 @@ TEST_F(CloudProgram, TwoProfilesOnOneCloudFolderActAsTwoDevices)
     ASSERT_TRUE(std::regex_search(a, std::regex("level 1:1 won stars"))) << a;
     ASSERT_TRUE(has(testsupport::readFile(cloud.file("GAME_PROGRESS")), "i PREFS_STATUS__0_0 2"));
 
+    const int start = testsupport::BUILT_STARTUP_FRAMES;
     // B, a new device, finds progress in the cloud and is offered to switch cloud saving on.
-    const std::string first = play(profileB, {"--trace", "--frames", "90"}, false);
+    const std::string first = play(profileB, {"--trace", "--frames", std::to_string(start + 90)}, false);
     EXPECT_TRUE(has(first, "screen menu")) << first;
     std::smatch offer;
     ASSERT_TRUE(std::regex_search(first, offer,
@@ -105,10 +106,10 @@ TEST_F(CloudProgram, TwoProfilesOnOneCloudFolderActAsTwoDevices)
     EXPECT_FALSE(has(save(profileB), "i PREFS_STATUS__0_0 2")) << "nothing taken before the answer";
 
     // B again: a tap on button 1 switches it on and brings the level in.
-    const std::string tap = "80 down " + offer[1].str() + " " + offer[2].str() + "\n81 up " + offer[1].str() + " " +
-                            offer[2].str() + "\n";
+    const std::string tap = std::to_string(start + 80) + " down " + offer[1].str() + " " + offer[2].str() + "\n" +
+                            std::to_string(start + 81) + " up " + offer[1].str() + " " + offer[2].str() + "\n";
     testsupport::writeFile(scratch.file("tap.txt"), tap);
-    const std::string second = play(profileB, {"--trace", "--frames", "140", "--touches", scratch.file("tap.txt")}, true);
+    const std::string second = play(profileB, {"--trace", "--frames", std::to_string(start + 140), "--touches", scratch.file("tap.txt")}, true);
     EXPECT_TRUE(has(second, "popup cloudPopup closed")) << second;
     const std::string saved = save(profileB);
     EXPECT_TRUE(has(saved, "i PREFS_STATUS__0_0 2")) << saved;

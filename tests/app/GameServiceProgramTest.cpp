@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "resources/FixtureBundle.h"
+#include "support/BundleProgramTest.h"
 #include "support/ProgramProcess.h"
 #include "support/TempDir.h"
 
@@ -43,8 +44,8 @@ TEST_F(GameServiceProgram, ShowOpensEachPopupOverTheMenu)
     testsupport::TempDir bundle;
     fixture::copyBundle(fixture::sharedBundle(), bundle.path());
     for (const char* name : {"achievements", "leaderboards"}) {
-        const std::string out = run(bundle.path(), {"--trace", "--frames", "60", "--show", name});
-        EXPECT_TRUE(std::regex_search(out, std::regex(std::string("screen menu\npopup ") + name + " 0@[0-9]+,[0-9]+\n")))
+        const std::string out = run(bundle.path(), {"--trace", "--frames", std::to_string(testsupport::STARTUP_FRAMES + 60), "--show", name});
+        EXPECT_TRUE(std::regex_search(out, std::regex(std::string("screen menu\n(view title[^\n]*\n)?popup ") + name + " 0@[0-9]+,[0-9]+\n")))
             << out;
     }
     EXPECT_NE("", testsupport::readFile(profile.file("gameservice.txt"))) << "the sign-in reported every pack";

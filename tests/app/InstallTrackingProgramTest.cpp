@@ -28,12 +28,14 @@ protected:
     }
     void TearDown() override { unsetenv("WUMPET_INSTALL_TRACKING_URL"); }
 
-    // A locale without the age gate, so that the start-up screen hands over straight away.
+    // A locale without the age gate, so that the start-up screen hands over to the menu; 30 frames
+    // after that.
     void run()
     {
-        const testsupport::ProgramRun r =
-            testsupport::runCommand("env -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 " + binary + " --data " + bundle->path() +
-                                    " --profile " + profile.path() + " --headless --fixed-dt --no-draw --frames 30");
+        const testsupport::ProgramRun r = testsupport::runCommand(
+            "env -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 " + binary + " --data " + bundle->path() + " --profile " +
+            profile.path() + " --headless --fixed-dt --no-draw --frames " +
+            std::to_string(testsupport::STARTUP_FRAMES + 30));
         EXPECT_EQ(0, r.exit) << r.err;
     }
 

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -55,12 +56,15 @@ protected:
             unsetenv(name);
     }
 
-    // Runs the program to its end; its stdout.
+    // Runs the program to its end, `frames` after the start-up screen; its stdout.
     std::string run(int frames, std::vector<std::string> more = {})
     {
         const std::string out = scratch.file("out.txt");
-        std::vector<std::string> args = {"--data",     bundle->path(), "--profile", profile.path(), "--headless",
-                                         "--fixed-dt", "--no-draw",    "--trace",   "--frames",     std::to_string(frames)};
+        std::vector<std::string> args = {"--data",     data,      "--profile", profile.path(), "--headless",
+                                         "--fixed-dt", "--trace", "--frames",  std::to_string(startup + frames)};
+        // Taps find what the last frame drew where it drew it.
+        if (!draw)
+            args.push_back("--no-draw");
         args.insert(args.end(), more.begin(), more.end());
         EXPECT_EQ(0, testsupport::finishProgram(testsupport::startProgram(binary, args, out)));
         return testsupport::readFile(out);
@@ -89,9 +93,16 @@ protected:
     testsupport::TempDir scratch;
     LocalHttpServer server;
     Reply config;
+    std::string data = bundle ? bundle->path() : "";
+    bool draw = false;
+    // The frames before the menu comes.
+    int startup = testsupport::STARTUP_FRAMES;
 };
 
 // "popup freeSuperpowersPopup 1@X,Y" in a run's trace: its tap point, or "" without the line.
+// A frame after the start-up screen by which the gift popup has scaled in and takes taps.
+constexpr int kClaimFrame = 100;
+
 std::string giftTap(const std::string& out)
 {
     std::smatch found;
@@ -100,8 +111,6 @@ std::string giftTap(const std::string& out)
     return std::string(found[1]) + " " + std::string(found[2]);
 }
 
-// The claim itself is the popup's own test: the menu host loads no art yet, so its button has no
-// size to tap here.
 TEST_F(OnlineServicesProgram, TheFirstStartAsksEveryServiceAndTheNextSendsTheMarkBackAndOffersTheGift)
 {
     // The first start asks for the configuration and the country, registers for pushes, and keeps
@@ -129,6 +138,35 @@ TEST_F(OnlineServicesProgram, TheFirstStartAsksEveryServiceAndTheNextSendsTheMar
         << later.back().target;
     EXPECT_EQ(tap, giftTap(second)) << second;
     EXPECT_EQ(3, save().integerForKey("PREFS_FREE_SP_PENDING_AMOUNT")) << "the same gift was taken in twice";
+}
+
+TEST_F(OnlineServicesProgram, ATapOnThePushedGiftAddsItToTheSavedStockOnce)
+{
+    // The popup's button needs its art to be tapped: over the bundle the build made, drawn.
+    data = WUMPET_BUILT_BUNDLE;
+    draw = true;
+    startup = testsupport::BUILT_STARTUP_FRAMES;
+    struct stat info = {};
+    if (stat((data + "/maps/sortedlist.xml").c_str(), &info) != 0)
+        GTEST_SKIP() << "no built bundle in " << data << ": make it with `cmake --build <build> --target bundle`";
+    const std::string first = run(60);
+    const std::string tap = giftTap(first);
+    ASSERT_NE("", tap) << first;
+    const int before = save().integerForKey("PREFS_SUPERPOWERS_COUNT");
+
+    // The second start offers it again; a tap on its button takes it.
+    const std::string script = scratch.file("claim.txt");
+    const int frame = startup + kClaimFrame;
+    std::ofstream(script) << frame << " down " << tap << "\n" << frame + 1 << " up " << tap << "\n";
+    const std::string second = run(kClaimFrame + 40, {"--touches", script});
+    EXPECT_EQ(tap, giftTap(second)) << second;
+    EXPECT_NE(std::string::npos, second.find("event PRESSCR_FREE_SP_ADDED")) << second;
+    EXPECT_EQ(before + 3, save().integerForKey("PREFS_SUPERPOWERS_COUNT"));
+
+    // The third start shows no popup: the same configuration gives nothing again.
+    const std::string third = run(60);
+    EXPECT_EQ("", giftTap(third)) << third;
+    EXPECT_EQ(before + 3, save().integerForKey("PREFS_SUPERPOWERS_COUNT"));
 }
 
 TEST_F(OnlineServicesProgram, TheAnalyticsLinesArePostedWithEachClientsCredential)

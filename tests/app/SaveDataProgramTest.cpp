@@ -168,15 +168,15 @@ TEST_F(SaveDataProgram, TheFirstLaunchIsTracedOnceAndRecordedForItsClient)
 
 TEST_F(SaveDataProgram, AnEditedStockReadsZeroAtTheNextStartAndIsSaved)
 {
-    run({"--frames", "3"});
+    run({"--frames", std::to_string(testsupport::STARTUP_FRAMES + 3)});
     std::string text = save();
-    // The first run's gift of two superpowers.
+    // The first run's gift, given on the menu of two superpowers.
     const std::string line = "i PREFS_SUPERPOWERS_COUNT 2\n";
     const size_t at = text.find(line);
     ASSERT_NE(std::string::npos, at) << text;
     text.replace(at, line.size(), "i PREFS_SUPERPOWERS_COUNT 99\n");
     ASSERT_TRUE(testsupport::writeFile(profile.file("userdefaults.txt"), text));
-    run({"--frames", "3"});
+    run({"--frames", std::to_string(testsupport::STARTUP_FRAMES + 3)});
     EXPECT_TRUE(has(save(), "i PREFS_SUPERPOWERS_COUNT 0"));
 }
 

@@ -269,7 +269,7 @@ TEST_F(AgeGateTest, TheRootShowsTheGateWhenDueThenGoesOnToTheMenu)
         CountingRoot* root = CountingRoot::alloc();
         root->initWithParent(nullptr);
         root->onChildDeactivated(MainRootController::ROOT_CHILD_STARTUP);
-        auto* shown = dynamic_cast<CoppaController*>(root->getChild(MainRootController::ROOT_CHILD_COPPA));
+        auto* shown = dynamic_cast<CoppaController*>(root->getChild(MainRootController::ROOT_CHILD_AGE_GATE));
         if (c.answered) {
             EXPECT_EQ(nullptr, shown);
             EXPECT_EQ(1, root->trackingSetUps);

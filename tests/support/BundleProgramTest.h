@@ -13,6 +13,12 @@
 
 namespace testsupport {
 
+// The frames the start-up screen takes over the fixture bundle (the full flask held 0.5 s, then a
+// splash of 0.5 s) before the next screen, the menu or the age gate, has come.
+constexpr int STARTUP_FRAMES = 60;
+// The same over the bundle the build makes, whose splash lasts 2.4 s.
+constexpr int BUILT_STARTUP_FRAMES = 180;
+
 class BundleProgramTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()

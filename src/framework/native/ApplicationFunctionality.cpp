@@ -6,6 +6,7 @@
 #include "framework/YBuildConfig.h"
 #include "framework/YString.h"
 #include "platform/Digits.h"
+#include "platform/host/TerminationSignal.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/Pasteboards.h"
 #include "platform/system/Alerts.h"
@@ -69,7 +70,10 @@ void showPopup(YString* title, YString* message, bool stripStars)
               {"OK"}, false, nullptr);
 }
 
-void exit() {}
+void exit(int status)
+{
+    platform::requestExit(status);
+}
 
 bool openURL(YString* url)
 {

@@ -15,7 +15,9 @@ namespace ApplicationFunctionality {
 
 // One "OK" button; with stripStars every "*" is first removed from both texts.
 void showPopup(YString* title, YString* message, bool stripStars);
-void exit();
+// Ends the program as closing its window does (the game saved, the application told it terminates)
+// after the current frame; the program then exits with `status`.
+void exit(int status = 0);
 // "lk:app:<digits>" opens that application's store page (true); other "lk:app:" links are refused.
 // Web addresses go to the desktop's opener; anything else is refused (false).
 bool openURL(YString* url);

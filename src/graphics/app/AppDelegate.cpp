@@ -194,6 +194,8 @@ void AppDelegate::update()
         const bool skip = root->performTick(dt);
         if (!skip && !noDraw_)
             root->performDraw();
+        else if (!skip)
+            root->performUndrawnFrame();
     }
     YAutoReleasePool::instance()->performAutorelease();
     // Textures released on the loader thread left their GL names for this thread to delete.

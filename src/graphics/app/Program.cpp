@@ -231,6 +231,9 @@ int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory
         // Ending after the last frame ends the application as closing its window does.
         if (!host->terminated())
             delegate->applicationWillTerminate();
+        // The game's own Quit asked for its status (a failed load ends with 1).
+        if (result == PROGRAM_EXIT_OK && platform::requestedExitStatus() != 0)
+            result = platform::requestedExitStatus();
         if (options.levelRun()) {
             std::string line;
             if (delegate->levelRunStatus(line)) {

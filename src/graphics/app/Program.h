@@ -3,8 +3,9 @@
 // window, or a headless surface), launches the application through its delegate and runs the
 // frame loop at the frame-rate setting, each tick after the events that came since the last one.
 // The loop sleeps until the next frame is due; with --fixed-dt and no window it runs the frames
-// back to back. The run ends when the window is closed, on SIGTERM or SIGINT, or after --frames
-// frames; the application is told that it terminates in every case.
+// back to back. The run ends when the window is closed, on SIGTERM or SIGINT, when the game asks
+// to end (with its exit status), or after --frames frames; the application is told that it
+// terminates in every case.
 #include <functional>
 #include <memory>
 

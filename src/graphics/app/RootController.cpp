@@ -30,6 +30,8 @@ void RootController::dealloc()
 
 void RootController::onControllerViewHide(ViewController* c, View* view)
 {
+    if (holdTransitionSource)
+        return;
     releaseAndClear(fromView);
     releaseAndClear(fromController);
     releaseAndClear(toView);

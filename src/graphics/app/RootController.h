@@ -66,6 +66,9 @@ public:
     virtual void drawViewTransition();
 
     void performDraw();
+    // A frame that is not painted (--no-draw): the transition still advances and ends as if drawn,
+    // so that what waits for its end (touches, loading) goes on.
+    void performUndrawnFrame();
 
     // --- fields, in order ---
 
@@ -82,6 +85,9 @@ public:
     bool suspended;
     int32_t transitionPhase; // 0 started, 1 running, 2 second half just reached, 3 running after it
     TransitionDelegate* transitionDelegate; // not retained
+    // While set, a view being hidden does not become the source of a new transition: the running
+    // one keeps its source, and with none running the next view shows at once.
+    bool holdTransitionSource;
 
 protected:
     bool inTransition() const { return transitionTimeLeft != 0; }

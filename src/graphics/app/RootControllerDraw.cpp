@@ -72,6 +72,18 @@ void RootController::performDraw()
         canvas->swapBuffers();
 }
 
+void RootController::performUndrawnFrame()
+{
+    if (suspended || !currentController || !currentController->activeView() || transitionTimeLeft == 0)
+        return;
+    // The midpoint the drawing of a fade notes.
+    if ((viewTransition == VIEW_TRANSITION_FADE_BLACK || viewTransition == VIEW_TRANSITION_FADE_WHITE) &&
+        transitionPhase == 1 && viewTransitionDelay - transitionTimeLeft >= 0.5 * viewTransitionDelay)
+        transitionPhase = 2;
+    if (transitionTimeLeft <= 0)
+        finishTransition();
+}
+
 void RootController::finishTransition()
 {
     transitionTimeLeft = 0;

@@ -79,6 +79,9 @@ public:
     virtual bool checkNoChildrenActive();
     virtual void hideActiveView();
     virtual void deactivateActiveChild();
+    // The name `--trace` gives the screen this controller is ("menu", "game"); empty for a
+    // controller that is no screen of its own.
+    virtual const char* screenName() { return ""; }
 
     // --- plain operations ---
 

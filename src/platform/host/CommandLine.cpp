@@ -157,8 +157,8 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv)
                 return fail("--challenge wants NAME:YYYY-MM-DD, a name and a date of the calendar, not \"" + value +
                             "\"");
         } else if (flag == "--show") {
-            if (value != "achievements" && value != "leaderboards")
-                return fail("--show wants achievements or leaderboards, not \"" + value + "\"");
+            if (value != "achievements" && value != "leaderboards" && value != "challenge")
+                return fail("--show wants achievements, leaderboards or challenge, not \"" + value + "\"");
             o.show = value;
         } else if (flag == "--frames") {
             long frames = 0;
@@ -247,8 +247,9 @@ std::string usageText()
            "  --challenge NAME:YYYY-MM-DD\n"
            "                     offer the challenge NAME ending on that date at start-up, as the\n"
            "                     rewards network would (a date already past starts nothing)\n"
-           "  --show achievements|leaderboards\n"
-           "                     open the achievements or the leaderboards over the menu\n"
+           "  --show achievements|leaderboards|challenge\n"
+           "                     open the achievements, the leaderboards or the active challenge's\n"
+           "                     status over the menu\n"
            "  --record           with --level or --map: record the level's touches as its solution;\n"
            "                     the win writes every solution to hints.bin of the save folder\n"
            "  --record-positions as --record, and the candies' positions at every step too\n"

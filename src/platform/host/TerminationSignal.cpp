@@ -6,6 +6,7 @@ namespace platform {
 namespace {
 
 volatile std::sig_atomic_t g_requested = 0;
+int g_exitStatus = 0; // main thread only
 
 extern "C" void onTerminationSignal(int signal)
 {
@@ -46,6 +47,19 @@ bool terminationRequested()
 void setTerminationRequested(bool requested)
 {
     g_requested = requested ? 1 : 0;
+    if (!requested)
+        g_exitStatus = 0;
+}
+
+void requestExit(int status)
+{
+    g_exitStatus = status;
+    g_requested = 1;
+}
+
+int requestedExitStatus()
+{
+    return g_exitStatus;
 }
 
 } // namespace platform

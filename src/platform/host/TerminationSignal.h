@@ -7,7 +7,12 @@ namespace platform {
 
 void installTerminationHandlers();
 bool terminationRequested();
-// Raises the flag as a signal would (tests), or lowers it.
+// Raises the flag as a signal would (tests), or lowers it; lowering it forgets a requested status.
 void setTerminationRequested(bool requested);
+// The game's own way out (a Quit button): raises the flag as a signal does, and the program then
+// exits with `status` once it has saved.
+void requestExit(int status);
+// The status given to requestExit; 0 when the game asked for none.
+int requestedExitStatus();
 
 } // namespace platform

@@ -12,7 +12,14 @@ void setEnabled(bool enabled);
 bool enabled();
 // Says `text` as one line when tracing is on; nothing otherwise.
 void line(const std::string& text);
-// Tests take the lines instead of stdout; an empty sink gives them back to stdout.
+// `screen NAME`, unless the last screen line said the same name. A `screen …` line given to line()
+// counts as said too, and is itself dropped when it repeats the last one: a user sees a change of
+// screen once, whoever reports it.
+void screen(const std::string& name);
+// How many screen lines have been said so far.
+unsigned long screenCount();
+// Tests take the lines instead of stdout; an empty sink gives them back to stdout. Either way the
+// last screen said is forgotten.
 void setSink(std::function<void(const std::string&)> sink);
 
 } // namespace trace

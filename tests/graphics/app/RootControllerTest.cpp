@@ -235,6 +235,59 @@ TEST_F(RootControllerTest, TheSameViewHiddenAndShownAgainStartsCoveredAndClears)
     }
 }
 
+TEST_F(RootControllerTest, UndrawnFramesRunATransitionToItsEndAsDrawnOnesDo)
+{
+    for (int kind : {VIEW_TRANSITION_FADE_WHITE, VIEW_TRANSITION_CROSSFADE}) {
+        SCOPED_TRACE(kind);
+        std::vector<double> drawn, undrawn;
+        for (bool draw : {true, false}) {
+            ViewController* c = showingA();
+            frame();
+            CountingTransitionDelegate delegate;
+            root->transitionDelegate = &delegate;
+            root->setViewTransition(kind);
+            c->showView(1);
+            std::vector<double>& left = draw ? drawn : undrawn;
+            for (int i = 0; i < 40 && root->transitionTimeLeft != 0; ++i) {
+                if (!root->performTick(1.0f / 60.0f)) {
+                    if (draw)
+                        root->performDraw();
+                    else
+                        root->performUndrawnFrame();
+                }
+                left.push_back(root->transitionTimeLeft);
+            }
+            EXPECT_EQ(0, root->transitionTimeLeft);
+            EXPECT_EQ(1, delegate.finished);
+            root->transitionDelegate = nullptr;
+        }
+        EXPECT_EQ(drawn, undrawn);
+    }
+}
+
+TEST_F(RootControllerTest, WhileTheSourceIsHeldAViewHiddenStartsNoNewTransition)
+{
+    ViewController* c = showingA();
+    RecordingView* third = RecordingView::create(&log, "c");
+    c->addViewwithID(third, 2);
+    root->setViewTransition(VIEW_TRANSITION_FADE_WHITE);
+    c->showView(1);
+    ASSERT_EQ(a, root->fromView);
+    frame();
+    const double left = root->transitionTimeLeft;
+    root->holdTransitionSource = true;
+    c->showView(2);
+    EXPECT_EQ(a, root->fromView) << "the running transition keeps its source";
+    EXPECT_EQ(third, root->toView) << "and runs to the view shown last";
+    EXPECT_EQ(left, root->transitionTimeLeft);
+    while (root->transitionTimeLeft != 0)
+        frame();
+    c->showView(1);
+    EXPECT_EQ(0, root->transitionTimeLeft) << "with none running, the next view shows at once";
+    EXPECT_EQ("b draw", frameLog());
+    root->holdTransitionSource = false;
+}
+
 TEST_F(RootControllerTest, AViewHiddenWithNothingShownLeavesNothingToDrawUntilOneIsShown)
 {
     ViewController* c = showingA();

@@ -79,6 +79,7 @@ TEST(CommandLine, StraightIntoALevelOrAMapWithTheHeadlessRunsFlags)
     EXPECT_TRUE(parse({"--trace", "--headless"}).options.trace);
     EXPECT_EQ("on", parse({"--cloud", "on", "--level", "1:1"}).options.cloud);
     EXPECT_EQ("leaderboards", parse({"--show", "leaderboards"}).options.show);
+    EXPECT_EQ("challenge", parse({"--show", "challenge"}).options.show);
     EXPECT_EQ("off", parse({"--cloud=off"}).options.cloud);
 
     r = parse({"--check-map", "a.xml", "b/c.xml", "-dash.xml"});
@@ -124,7 +125,7 @@ TEST(CommandLine, BadFlagsAreRefusedWithAReason)
         {{"--map="}, "--map needs a non-empty value"},
         {{"--cloud", "yes"}, "--cloud wants on or off, not \"yes\""},
         {{"--cloud"}, "--cloud needs a value"},
-        {{"--show", "settings"}, "--show wants achievements or leaderboards, not \"settings\""},
+        {{"--show", "settings"}, "--show wants achievements, leaderboards or challenge, not \"settings\""},
         {{"--level", "1"}, "--level wants PACK:LEVEL, two whole numbers from 1, not \"1\""},
         {{"--level", "0:3"}, "--level wants PACK:LEVEL, two whole numbers from 1, not \"0:3\""},
         {{"--level", "2:-1"}, "--level wants PACK:LEVEL, two whole numbers from 1, not \"2:-1\""},

@@ -55,3 +55,19 @@ TEST(TerminationSignal, TheFirstSignalRaisesTheFlagTheSecondEndsTheProgramAtOnce
 }
 
 } // namespace
+
+namespace {
+
+TEST(TerminationSignal, TheGamesOwnExitRaisesTheFlagWithItsStatusAndLoweringForgetsIt)
+{
+    platform::setTerminationRequested(false);
+    EXPECT_EQ(0, platform::requestedExitStatus());
+    platform::requestExit(1);
+    EXPECT_TRUE(platform::terminationRequested());
+    EXPECT_EQ(1, platform::requestedExitStatus());
+    platform::setTerminationRequested(false);
+    EXPECT_FALSE(platform::terminationRequested());
+    EXPECT_EQ(0, platform::requestedExitStatus()) << "a later run would end with the old status";
+}
+
+} // namespace

@@ -49,3 +49,21 @@ TEST(Trace, LinesFromSeveralThreadsStayWhole)
     for (const std::string& text : capture.lines)
         EXPECT_EQ(0u, text.rfind("event T", 0)) << text;
 }
+
+TEST(Trace, AScreenIsNamedOnceUntilAnotherIs)
+{
+    TraceCapture capture;
+    platform::trace::setEnabled(true);
+    platform::trace::screen("startup");
+    platform::trace::screen("startup");
+    platform::trace::line("screen menu");
+    platform::trace::screen("menu");
+    platform::trace::line("popup cloudPopup 0@1,2");
+    platform::trace::screen("menu");
+    platform::trace::screen("");
+    platform::trace::line("screen game");
+    platform::trace::line("screen game");
+    const std::vector<std::string> expected = {"screen startup", "screen menu", "popup cloudPopup 0@1,2",
+                                               "screen game"};
+    EXPECT_EQ(expected, capture.lines);
+}

@@ -1,0 +1,161 @@
+// BM_ColdStartToMenu: from the launch (MainAppDelegate on a headless 640×960 canvas, the built
+// bundle, a fresh profile without the age gate) to the main menu's first frame drawn, the menu and
+// common packs loaded. The start-up screen's hold and splash are timed by design, so it is told to
+// quit as soon as its batch is complete; frames run back to back at the fixed step. Each start is
+// a new process, the way the game starts. Counters: the shares of the launch with the start-up
+// pack, of the menu and common batch, and of the frames up to the menu's.
+#include <benchmark/benchmark.h>
+
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <GLES2/gl2.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "framework/ResourceLookup.h"
+#include "graphics/app/Application.h"
+#include "graphics/app/RootController.h"
+#include "platform/gl/GLSurface.h"
+#include "platform/host/BundleDir.h"
+#include "platform/storage/Paths.h"
+#include "platform/storage/UserDefaults.h"
+#include "resources/ResourceMgr.h"
+#include "screens/MainAppDelegate.h"
+#include "screens/MainRootController.h"
+#include "screens/StartupController.h"
+
+namespace {
+
+const std::string BUNDLE = WUMPET_BUILT_BUNDLE;
+
+using Clock = std::chrono::steady_clock;
+
+struct Shares {
+    double launch = 0; // the launch with the start-up pack
+    double batch = 0;  // the menu and common batch, to the first frame that sees it complete
+    double menu = 0;   // from the start-up screen's quit to the menu's first frame drawn
+    bool ok = false;
+};
+
+double seconds(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
+
+// In the child process: one start, timed.
+Shares startOnce(const std::string& profile)
+{
+    Shares s;
+    platform::setBundleDir(BUNDLE);
+    platform::storage::setProfileDir(profile);
+    platform::storage::UserDefaults::resetStandard();
+    const Clock::time_point start = Clock::now();
+    std::unique_ptr<platform::GLSurface> surface = platform::createHeadlessSurface(640, 960, 1.0f);
+    if (!surface)
+        return s;
+    MainAppDelegate delegate;
+    delegate.setScreen(surface.get());
+    delegate.setFixedDt(true);
+    if (!delegate.didFinishLaunching())
+        return s;
+    delegate.applicationDidBecomeActive();
+    // The start-up pack has loaded with the root; the menu's batch runs from here.
+    const Clock::time_point launched = Clock::now();
+    Clock::time_point loaded = launched;
+    bool quitting = false;
+    for (int frame = 0; frame < 3000; ++frame) {
+        delegate.update();
+        RootController* root = Application::root;
+        if (!root)
+            return s;
+        ViewController* menu = root->getChild(MainRootController::ROOT_CHILD_MENU);
+        if (menu && root->activeChild() == menu) {
+            delegate.update(); // the menu's first frame
+            glFinish();
+            const Clock::time_point drawn = Clock::now();
+            s.launch = seconds(start, launched);
+            s.batch = seconds(launched, loaded);
+            s.menu = seconds(loaded, drawn);
+            s.ok = true;
+            return s;
+        }
+        StartupController* startup =
+            dynamic_cast<StartupController*>(root->getChild(MainRootController::ROOT_CHILD_STARTUP));
+        ResourceMgr* resources = dynamic_cast<ResourceMgr*>(resourceMgr);
+        if (!quitting && startup && resources && resources->isAllLoaded()) {
+            loaded = Clock::now();
+            quitting = true;
+            startup->quit();
+        }
+    }
+    return s;
+}
+
+void BM_ColdStartToMenu(benchmark::State& state)
+{
+    if (!std::filesystem::exists(BUNDLE + "/atlases.xml")) {
+        state.SkipWithError(("no bundle in " + BUNDLE + ": build the target bundle").c_str());
+        return;
+    }
+    Shares total;
+    int failures = 0;
+    for (auto _ : state) {
+        char folder[] = "/tmp/wumpet-tomenu-XXXXXX";
+        if (!mkdtemp(folder)) {
+            state.SkipWithError("no scratch profile folder");
+            return;
+        }
+        int fds[2];
+        if (pipe(fds) != 0) {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            close(fds[0]);
+            // No age gate in this locale, and no sound card.
+            setenv("LANG", "C.UTF-8", 1);
+            unsetenv("LC_ALL");
+            unsetenv("LC_MESSAGES");
+            setenv("ALSOFT_DRIVERS", "null", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            const Shares s = startOnce(folder);
+            const ssize_t written = write(fds[1], &s, sizeof s);
+            _exit(written == static_cast<ssize_t>(sizeof s) ? 0 : 1);
+        }
+        close(fds[1]);
+        Shares s;
+        const bool read = ::read(fds[0], &s, sizeof s) == static_cast<ssize_t>(sizeof s);
+        close(fds[0]);
+        int status = 0;
+        waitpid(child, &status, 0);
+        std::filesystem::remove_all(folder);
+        if (!read || !s.ok) {
+            ++failures;
+            state.SetIterationTime(0);
+            continue;
+        }
+        state.SetIterationTime(s.launch + s.batch + s.menu);
+        total.launch += s.launch;
+        total.batch += s.batch;
+        total.menu += s.menu;
+    }
+    if (failures) {
+        state.SkipWithError("the game did not reach its menu");
+        return;
+    }
+    const double n = double(std::max<int64_t>(state.iterations(), 1));
+    state.counters["launch_startup_ms"] = 1000.0 * total.launch / n;
+    state.counters["menu_common_batch_ms"] = 1000.0 * total.batch / n;
+    state.counters["to_menu_frame_ms"] = 1000.0 * total.menu / n;
+}
+BENCHMARK(BM_ColdStartToMenu)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,27 @@
+#pragma once
+// PromoServices: what the screens ask of the promotion subsystem (banners, the ad layer, cross
+// promotion and the outside ad provider). The screens own the interface and the promotion library,
+// which lies above them, installs the real one in the root controller; until it does, the default answers nothing: no
+// banner system, no ads, no promotion.
+class YObject;
+
+class PromoServices {
+public:
+    virtual ~PromoServices() = default;
+
+    // The banner systems of every location are registered with the banner manager.
+    virtual void registerBannerSystems() {}
+    // The banner feed is fetched again.
+    virtual void fetchXml() {}
+    // An event of the ad layer (`MainAdSystem::adEvent`): 16 back on the menu from a child,
+    // 17 suspended, 18 resumed.
+    virtual void adEvent(int event, YObject* data) {}
+    // The game's ad policy becomes the ad layer's logic (`AdSystem::setup`).
+    virtual void setupAdSystem() {}
+    // The banner feed's segmentation data (age, push state) is sent.
+    virtual void pushSegmentationData() {}
+    // The cross-promotion check after the start-up screen and each level started from the menu.
+    virtual void checkCrossPromotion() {}
+    // The outside ad provider's request for `location`.
+    virtual void requestOutsideProvider(int location) {}
+};

@@ -1,0 +1,191 @@
+// The main menu through the program: its title view says where its buttons take taps, play on a
+// fresh game goes straight into the first level, and a daily gift that a local configuration
+// server announces is shown before the menu; its grant survives a kill right after the tap, and
+// the same period is not offered again. Over the fixture bundle, headless, with a fixed step.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/storage/UserDefaults.h"
+#include "resources/FixtureBundle.h"
+#include "support/BundleProgramTest.h"
+#include "support/LocalHttpServer.h"
+#include "support/ProgramProcess.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using testsupport::LocalHttpServer;
+
+const char* const kConfigPath = "/config-server/xml-config";
+const char* const kLists = "<vrl_wendrift_daily_gift><small_gift><gift type=\"superpower\" amount=\"2\"/></small_gift>"
+                           "<big_gift><gift type=\"superpower\" amount=\"2\"/></big_gift></vrl_wendrift_daily_gift>";
+
+std::string configWith(const char* ticket, int periods)
+{
+    return std::string("<config><gift_period time_ticket=\"") + ticket + "\" periods_passed=\"" +
+           std::to_string(periods) + "\"/>" + kLists + "</config>";
+}
+
+// "ID@X,Y" of a traced view or popup line: "X Y", or "" when the line or the id is missing.
+std::string tapPoint(const std::string& out, const std::string& linePrefix, int id)
+{
+    std::smatch line;
+    if (!std::regex_search(out, line, std::regex("\n" + linePrefix + "( [^\n]*)\n")))
+        return "";
+    std::smatch point;
+    const std::string rest = line[1];
+    if (!std::regex_search(rest, point, std::regex(" " + std::to_string(id) + "@(-?[0-9]+),(-?[0-9]+)")))
+        return "";
+    return std::string(point[1]) + " " + std::string(point[2]);
+}
+
+// A frame after the start-up screen by which the gift screen's four boxes take taps.
+constexpr int kBoxesFrame = 240;
+
+bool has(const std::string& text, const std::string& line)
+{
+    return ("\n" + text).find("\n" + line + "\n") != std::string::npos;
+}
+
+class MenuProgram : public testsupport::BundleProgramTest {
+protected:
+    void SetUp() override
+    {
+        BundleProgramTest::SetUp();
+        if (IsSkipped())
+            return;
+        // No age gate: a locale whose region does not ask for it.
+        setenv("LANG", "C.UTF-8", 1);
+        unsetenv("LC_ALL");
+        unsetenv("LC_MESSAGES");
+        config = configWith("t1", 3);
+        server.on(kConfigPath, [this](const LocalHttpServer::Request&) {
+            LocalHttpServer::Reply reply;
+            reply.body = config;
+            return reply;
+        });
+    }
+    void TearDown() override { unsetenv("WUMPET_CONFIG_SERVER"); }
+
+    std::vector<std::string> args(int frames, const std::string& touches = "")
+    {
+        std::vector<std::string> a = {"--data",     data,      "--profile", profile.path(), "--headless",
+                                      "--fixed-dt", "--trace", "--frames",  std::to_string(startup + frames)};
+        if (!touches.empty()) {
+            const std::string script = scratch.file("touches.txt");
+            std::ofstream(script) << touches;
+            a.push_back("--touches");
+            a.push_back(script);
+        }
+        return a;
+    }
+    std::string run(int frames, const std::string& touches = "")
+    {
+        const std::string out = scratch.file("out.txt");
+        EXPECT_EQ(0, testsupport::finishProgram(testsupport::startProgram(binary, args(frames, touches), out)));
+        return testsupport::readFile(out);
+    }
+    // Frames are counted from the menu's arrival, after the start-up screen.
+    std::string tap(int frame, const std::string& point) const
+    {
+        frame += startup;
+        return std::to_string(frame) + " down " + point + "\n" + std::to_string(frame + 1) + " up " + point + "\n";
+    }
+    platform::storage::UserDefaults save() const
+    {
+        return platform::storage::UserDefaults(profile.file("userdefaults.txt"));
+    }
+    std::string savedText(const char* key) const
+    {
+        std::string value = "<none>";
+        save().stringForKey(key, value);
+        return value;
+    }
+
+    testsupport::TempDir profile;
+    testsupport::TempDir scratch;
+    LocalHttpServer server;
+    std::string config;
+    std::string data = bundle ? bundle->path() : "";
+    int startup = testsupport::STARTUP_FRAMES;
+};
+
+TEST_F(MenuProgram, TheTitleViewTakesTapsAndPlayOnAFreshGameStartsTheFirstLevel)
+{
+    // The buttons need their art to be tapped: over the bundle the build made.
+    data = WUMPET_BUILT_BUNDLE;
+    startup = testsupport::BUILT_STARTUP_FRAMES;
+    struct stat info = {};
+    if (stat((data + "/maps/sortedlist.xml").c_str(), &info) != 0)
+        GTEST_SKIP() << "no built bundle in " << data << ": make it with `cmake --build <build> --target bundle`";
+    const std::string first = run(30);
+    ASSERT_TRUE(has(first, "screen menu")) << first;
+    EXPECT_TRUE(std::regex_search(first, std::regex("\nview title 0@[0-9]+,[0-9]+ 1@[0-9]+,[0-9]+ 3@[0-9]+,[0-9]+\n")))
+        << first;
+    EXPECT_EQ(std::string::npos, first.find("screen game")) << first;
+    const std::string play = tapPoint(first, "view title", 0);
+    ASSERT_NE("", play) << first;
+
+    // Through the loading screen, whose count takes its seconds.
+    const std::string second = run(600, tap(20, play));
+    const size_t menu = second.find("screen menu\n");
+    const size_t game = second.find("screen game\n");
+    ASSERT_NE(std::string::npos, game) << second;
+    EXPECT_LT(menu, second.find("screen loading\n")) << second;
+    EXPECT_LT(second.find("screen loading\n"), game) << second;
+}
+
+TEST_F(MenuProgram, ADailyGiftGrantedBeforeAKillIsKeptAndNotOfferedAgain)
+{
+    setenv("WUMPET_CONFIG_SERVER", server.url("").c_str(), 1);
+    // The first document names a ticket of three periods: no gift, the ticket kept.
+    const std::string first = run(10);
+    EXPECT_FALSE(has(first, "screen dailygift")) << first;
+    EXPECT_TRUE(has(first, "screen menu")) << first;
+    EXPECT_EQ("t1", savedText("DAILY_SPIN_TICKET"));
+
+    // A new ticket of one period: the gift screen comes before the menu.
+    config = configWith("t2", 1);
+    const std::string second = run(kBoxesFrame + 5);
+    ASSERT_TRUE(has(second, "screen dailygift")) << second;
+    EXPECT_FALSE(has(second, "screen menu")) << second;
+    const std::string box = tapPoint(second, "view dailygift", 0);
+    ASSERT_NE("", box) << second;
+    const int before = save().integerForKey("PREFS_SUPERPOWERS_COUNT");
+
+    // A tap on box 0, and the program killed as soon as it says the grant.
+    const std::string out = scratch.file("killed.txt");
+    const pid_t pid = testsupport::startProgram(binary, args(100000, tap(kBoxesFrame + 5, box)), out);
+    std::string said;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (said.find("event DAILYGIFT_GIFT_TAKEN") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        said = testsupport::readFile(out);
+    }
+    kill(pid, SIGKILL);
+    testsupport::finishProgram(pid);
+    said = testsupport::readFile(out);
+    ASSERT_NE(std::string::npos, said.find("event DAILYGIFT_GIFT_TAKEN value=2 what=sp")) << said;
+    EXPECT_EQ(std::string::npos, said.find("screen menu")) << "killed only after the gift screen closed";
+    EXPECT_EQ(before + 2, save().integerForKey("PREFS_SUPERPOWERS_COUNT"));
+    EXPECT_EQ("t2", savedText("DAILY_SPIN_TICKET"));
+
+    // The same period is not offered again.
+    const std::string next = run(10);
+    EXPECT_FALSE(has(next, "screen dailygift")) << next;
+    EXPECT_TRUE(has(next, "screen menu")) << next;
+}
+
+} // namespace

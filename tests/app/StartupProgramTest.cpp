@@ -1,0 +1,112 @@
+// The start-up screen through the program: the flask hands over to the menu, the same run twice
+// traces the same, a bundle lacking the menu's art stops on the failure panel (Escape quits with
+// status 1), and a tap counts only once the splash plays.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <regex>
+#include <string>
+
+#include "support/BundleProgramTest.h"
+#include "support/ProgramProcess.h"
+#include "support/TempDir.h"
+
+namespace {
+
+// The screen and popup lines of a trace, in order.
+std::string screensAndPopups(const std::string& out)
+{
+    std::string kept;
+    std::regex line("(screen|popup) [^\n]*\n");
+    for (auto it = std::sregex_iterator(out.begin(), out.end(), line); it != std::sregex_iterator(); ++it)
+        kept += it->str();
+    return kept;
+}
+
+class StartupProgram : public testsupport::BundleProgramTest {
+protected:
+    // A fresh profile each time; no age gate in this locale. Taps on buttons need drawn frames.
+    testsupport::ProgramRun run(const std::string& data, const std::string& extra, bool draw = false)
+    {
+        testsupport::TempDir profile;
+        return testsupport::runCommand("env -u LC_ALL -u LC_MESSAGES LANG=C.UTF-8 " + binary + " --data " + data +
+                                       " --profile " + profile.path() + " --headless --fixed-dt --trace " +
+                                       (draw ? "" : "--no-draw ") + extra);
+    }
+    std::string script(const std::string& lines)
+    {
+        const std::string path = scratch.file("touches.txt");
+        std::ofstream(path) << lines;
+        return path;
+    }
+    // The bundle without the main menu's background.
+    std::string brokenBundle()
+    {
+        fixture::copyBundle(bundle->path(), broken.path());
+        EXPECT_EQ(0, std::remove(broken.file("menu_main_640_960.raw").c_str()));
+        return broken.path();
+    }
+
+    testsupport::TempDir scratch;
+    testsupport::TempDir broken;
+};
+
+TEST_F(StartupProgram, TheFlaskHandsOverToTheMenuAndTheSameRunTracesTheSame)
+{
+    const testsupport::ProgramRun first = run(bundle->path(), "--frames 400");
+    ASSERT_EQ(0, first.exit) << first.err;
+    EXPECT_EQ("screen startup\nscreen menu\n", screensAndPopups(first.out)) << first.out;
+
+    const testsupport::ProgramRun second = run(bundle->path(), "--frames 400");
+    ASSERT_EQ(0, second.exit) << second.err;
+    // The time since the last session is the clock's, not the run's.
+    const std::regex clock("time_offline=\\d+");
+    EXPECT_EQ(std::regex_replace(first.out, clock, "time_offline=T"), std::regex_replace(second.out, clock, "time_offline=T"));
+}
+
+TEST_F(StartupProgram, ABundleLackingTheMenuArtStopsOnTheFailurePanel)
+{
+    const std::string data = brokenBundle();
+    const testsupport::ProgramRun waiting = run(data, "--frames 400");
+    ASSERT_EQ(0, waiting.exit) << waiting.err;
+    const std::string seen = screensAndPopups(waiting.out);
+    EXPECT_TRUE(std::regex_match(seen, std::regex("screen startup\npopup loadfailed 0@\\d+,\\d+\n"))) << waiting.out;
+    EXPECT_NE(std::string::npos, waiting.err.find("menu_main_640_960.raw")) << waiting.err;
+
+    // Escape quits at once: the program ends long before its frames are up, with status 1.
+    const testsupport::ProgramRun quit = run(data, "--frames 100000 --touches " + script("20 key escape\n"));
+    EXPECT_EQ(1, quit.exit) << quit.err;
+    EXPECT_NE(std::string::npos, quit.err.find("menu_main_640_960.raw")) << quit.err;
+    EXPECT_EQ(std::string::npos, quit.out.find("screen menu")) << quit.out;
+}
+
+TEST_F(StartupProgram, TheQuitButtonEndsTheProgramWithStatusOne)
+{
+    const std::string data = brokenBundle();
+    const testsupport::ProgramRun shown = run(data, "--frames 10");
+    std::smatch quit;
+    ASSERT_TRUE(std::regex_search(shown.out, quit, std::regex("popup loadfailed 0@(\\d+),(\\d+)"))) << shown.out;
+    const std::string x = quit[1], y = quit[2];
+    const testsupport::ProgramRun tapped =
+        run(data, "--frames 100000 --touches " + script("20 down " + x + " " + y + "\n21 up " + x + " " + y + "\n"),
+            true);
+    EXPECT_EQ(1, tapped.exit) << tapped.err;
+}
+
+TEST_F(StartupProgram, ATapCountsOnlyOnceTheSplashPlays)
+{
+    // Frame 5 is still loading (the full flask is held 0.5 s); frame 34 is early in the splash.
+    const std::string taps = "5 down 320 480\n6 up 320 480\n34 down 320 480\n35 up 320 480\n";
+    const testsupport::ProgramRun loadingTap =
+        run(bundle->path(), "--frames 58 --touches " + script("5 down 320 480\n6 up 320 480\n"));
+    EXPECT_EQ("screen startup\n", screensAndPopups(loadingTap.out)) << "the tap while loading changes nothing";
+    const testsupport::ProgramRun untouched = run(bundle->path(), "--frames 58");
+    ASSERT_EQ("screen startup\n", screensAndPopups(untouched.out)) << "the splash still plays at frame 58";
+    const testsupport::ProgramRun splashTap = run(bundle->path(), "--frames 58 --touches " + script(taps));
+    ASSERT_EQ(0, splashTap.exit) << splashTap.err;
+    EXPECT_EQ("screen startup\nscreen menu\n", screensAndPopups(splashTap.out))
+        << "the tap in the splash ends it long before it would end by itself";
+}
+
+} // namespace

@@ -1,0 +1,211 @@
+// The start-up screen as a player sees it, drawn at 640×960 over the built bundle's own flask and
+// splash, kept in one contact sheet (build/tests/screens_root.png) for a reviewer: the flask at
+// 0 %, 50 % and 100 %, the splash midway, and the failure panel naming its file. At 50 % the
+// pixels are checked too: the lower half of the flask is the full one, the upper half the empty.
+#include <gtest/gtest.h>
+
+#include <GLES2/gl2.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "graphics/Shaders.h"
+#include "graphics/YGLBatch.h"
+#include "graphics/app/View.h"
+#include "graphics/widgets/CroppedImage.h"
+#include "platform/host/BundleDir.h"
+#include "resources/MainResourceMgr.h"
+#include "resources/Packs.h"
+#include "screens/LoadFailedPanel.h"
+#include "screens/MainSettings.h"
+#include "screens/StartupController.h"
+#include "support/ContactSheet.h"
+#include "support/GlobalServices.h"
+#include "support/HeadlessGL.h"
+
+namespace {
+
+constexpr int W = 640;
+constexpr int H = 960;
+constexpr float DT = 1.0f / 60;
+
+// The built bundle's manager, frozen once the start-up pack is in: the screen's own batch loads
+// nothing, and its percentage is the test's.
+class FrozenLoader : public MainResourceMgr {
+public:
+    Y_OBJECT_ALLOC(FrozenLoader)
+
+    void initLoading() override
+    {
+        if (!frozen)
+            MainResourceMgr::initLoading();
+    }
+    void loadPack(const int* list) override
+    {
+        if (!frozen)
+            MainResourceMgr::loadPack(list);
+    }
+    void loadAsync() override
+    {
+        if (!frozen)
+            MainResourceMgr::loadAsync();
+    }
+    float getPercentLoaded() override { return frozen ? percent : MainResourceMgr::getPercentLoaded(); }
+    bool isAllLoaded() override { return frozen ? percent >= 100 : MainResourceMgr::isAllLoaded(); }
+
+    bool frozen = false;
+    float percent = 0;
+};
+
+// A launch without a GL context earlier in this process leaves the built-in programs unbuilt, and
+// they are built once: built again here, in this canvas's context.
+template <class S, class Init> void rebuild(S* shader, Init init)
+{
+    if (shader->isUsable())
+        return;
+    std::free(shader->vertexSource);
+    std::free(shader->fragmentSource);
+    init(shader);
+}
+
+void rebuildShaders()
+{
+    rebuild(SolidShader::instance(), [](SolidShader* s) { s->init(); });
+    rebuild(ColoredShader::instance(), [](ColoredShader* s) { s->init(); });
+    rebuild(TexturedShader::instance(false), [](TexturedShader* s) { s->initWith(false); });
+    rebuild(TexturedShader::instance(true), [](TexturedShader* s) { s->initWith(true); });
+    rebuild(ColoredTexturedShader::instance(), [](ColoredTexturedShader* s) { s->init(); });
+}
+
+class StartupScreens : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        struct stat info = {};
+        if (stat((bundle + "/atlases.xml").c_str(), &info) != 0)
+            GTEST_SKIP() << "no built bundle in " << bundle << ": make it with `cmake --build <build> --target bundle`";
+        ASSERT_TRUE(gl) << "expected a headless GL ES 2.0 canvas";
+        rebuildShaders();
+        // The game's own font configurations, as the launch sets them, for the panel's texts.
+        MainSettings::alloc()->init()->release();
+        previousBundle = platform::bundleDir();
+        platform::setBundleDir(bundle);
+        loader = services.setResourceMgr(FrozenLoader::alloc());
+        loader->init();
+        loader->initLoading();
+        loader->loadPack(PACK_STARTUP);
+        loader->loadImmediately(true);
+        ASSERT_TRUE(loader->isAllLoaded()) << "the built bundle's start-up pack did not load";
+        loader->frozen = true;
+    }
+    void TearDown() override
+    {
+        if (screen)
+            screen->release();
+        services.setResourceMgr(nullptr);
+        if (!previousBundle.empty())
+            platform::setBundleDir(previousBundle);
+        glDisable(GL_BLEND);
+        glDisable(GL_SCISSOR_TEST);
+    }
+    void start()
+    {
+        screen = StartupController::alloc();
+        screen->initWithParent(nullptr);
+        screen->activate();
+    }
+    void step(float percent, int frames = 1)
+    {
+        loader->percent = percent;
+        for (int i = 0; i < frames; ++i)
+            screen->update(DT);
+    }
+    std::vector<uint8_t> draw()
+    {
+        // Into this canvas, whatever frame buffer an earlier test left bound.
+        glBindFramebuffer(GL_FRAMEBUFFER, gl.canvas()->viewFramebuffer);
+        glViewport(0, 0, W, H);
+        // A frame starts from the default projection and colour, whatever an earlier test left.
+        YGLBatch::clearStack();
+        YGLBatch::setDefaultProjectionAndColor();
+        gl.clear(0, 0, 0, 1);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        screen->getView(StartupController::VIEW_STARTUP)->draw();
+        glDisable(GL_SCISSOR_TEST);
+        return gl.frame();
+    }
+    static bool sameRow(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int y, int left, int right)
+    {
+        for (int x = left; x < right; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                const size_t i = (static_cast<size_t>(y) * W + x) * 4 + c;
+                if (std::abs(int(a[i]) - int(b[i])) > 2)
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    const std::string bundle = WUMPET_BUILT_BUNDLE;
+    std::string previousBundle;
+    testsupport::HeadlessCanvas gl{W, H};
+    testsupport::GlobalServices services;
+    FrozenLoader* loader = nullptr;
+    StartupController* screen = nullptr;
+};
+
+TEST_F(StartupScreens, TheFlaskFillsFromTheBottomThenTheSplashOrThePanel)
+{
+    testsupport::ContactSheet sheet(W, H, 3);
+    start();
+    step(0);
+    const std::vector<uint8_t> empty = draw();
+    sheet.add(empty, "Start-up at 0 %: the empty flask, centred on white from corner to corner");
+
+    ASSERT_NE(nullptr, screen->fillBar);
+    step(50);
+    const std::vector<uint8_t> half = draw();
+    step(100);
+    const std::vector<uint8_t> full = draw();
+
+    // The flask is centred, so the 50 % line is the screen's middle row. Wherever the full and
+    // the empty flask differ, the rows below the middle show the full one and those above it the
+    // empty one; and they differ on both sides of it.
+    int upperDiffers = 0;
+    int lowerDiffers = 0;
+    for (int y = 0; y < H; ++y) {
+        if (std::abs(y - H / 2) <= 2 || sameRow(empty, full, y, 0, W))
+            continue;
+        if (y < H / 2) {
+            ++upperDiffers;
+            EXPECT_TRUE(sameRow(half, empty, y, 0, W)) << "row " << y << " of the upper half";
+        } else {
+            ++lowerDiffers;
+            EXPECT_TRUE(sameRow(half, full, y, 0, W)) << "row " << y << " of the lower half";
+        }
+    }
+    EXPECT_GT(upperDiffers, 0) << "the full and empty flasks look the same above the middle";
+    EXPECT_GT(lowerDiffers, 0) << "the full and empty flasks look the same below the middle";
+    sheet.add(half, "50 %: the lower half of the flask full, the upper half still empty");
+    sheet.add(full, "100 %: the whole flask full, held 0.5 s before the splash");
+
+    step(100, 30); // the hold ends and the splash starts
+    ASSERT_NE(nullptr, screen->splash);
+    step(100, 72); // 1.2 s into the splash
+    sheet.add(draw(), "The splash midway (1.2 s of 2.4 s): the maker's logo animating on white");
+
+    screen->release();
+    start();
+    step(30);
+    LoadFailedPanel* panel = LoadFailedPanel::createWithFailures(
+        {ResourceFailure{7, "menu_main_640_960.raw", "file is missing or empty", false}});
+    panel->showInView(screen->getView(StartupController::VIEW_STARTUP));
+    sheet.add(draw(), "The failure panel: names menu_main_640_960.raw and why, 1 file failed, a Quit button");
+
+    ASSERT_TRUE(sheet.write(WUMPET_TEST_OUTPUT_DIR "/screens_root.png"));
+}
+
+} // namespace
