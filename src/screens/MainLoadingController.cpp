@@ -5,8 +5,8 @@
 #include "framework/ResourceLookup.h"
 #include "graphics/app/View.h"
 #include "resources/ResourceMgr.h"
-#include "screens/MainRootController.h"
 #include "screens/LoadFailedPanel.h"
+#include "screens/MainRootController.h"
 
 namespace {
 

@@ -10,7 +10,6 @@ public:
     // The ad layer's events the screens report.
     enum {
         AD_EVENT_LOADING_SHOWN = 0,
-        AD_EVENT_BACK_ON_MENU = 16,
         AD_EVENT_SUSPENDED = 17,
         AD_EVENT_RESUMED = 18,
     };
