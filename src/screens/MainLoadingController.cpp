@@ -6,6 +6,7 @@
 #include "graphics/app/View.h"
 #include "resources/ResourceMgr.h"
 #include "screens/LoadFailedPanel.h"
+#include "screens/MainRootController.h"
 
 namespace {
 
@@ -31,6 +32,9 @@ void MainLoadingController::activate()
         releaseAndClear(failurePanel);
     }
     MainAbstractLoadingController::activate();
+    // The ad layer may put its own layer over the loading screen.
+    if (MainRootController* root = dynamic_cast<MainRootController*>(parent))
+        root->promo()->adEvent(PromoServices::AD_EVENT_LOADING_SHOWN, getView(VIEW_LOADING));
 }
 
 void MainLoadingController::dealloc()

@@ -140,8 +140,8 @@ void MainRootController::dealloc()
 bool MainRootController::performTick(float dt)
 {
     Scheduler::instance().update(dt);
-    if (waitingForConfig() && configWaitOver()) {
-        configWaitStart = -1;
+    if (handOverPending && configWaitOver()) {
+        handOverPending = false;
         handOver();
     }
     if (delayedDispatcher)
@@ -165,6 +165,7 @@ void MainRootController::activate()
         if (preferences->getTimesPlayed() == 1)
             preferences->setCohort(YNative::DateTime::numberOfWeekAt(preferences->nowMSec() / 1000.0));
     }
+    promo()->registerBannerSystems();
     ServerConfigManager::instance()->fetchDataFromServer(true);
     // A new version asks for a rating afresh, at every chance.
     initReviewRequest(-1);
@@ -273,6 +274,13 @@ void MainRootController::setPromoServices(std::unique_ptr<PromoServices> service
     promoServices = services ? std::move(services) : std::make_unique<PromoServices>();
 }
 
+bool MainRootController::startupMayEnd()
+{
+    if (configWaitStart < 0)
+        configWaitStart = wallClock();
+    return configWaitOver();
+}
+
 bool MainRootController::configWaitOver()
 {
     if (!ServerConfigManager::instance()->loader)
@@ -370,6 +378,7 @@ void MainRootController::suspendGame()
     GameController* game = getGameController();
     if (game && active == game && game->isPlaying() && !game->isGamePaused())
         game->onButtonPressed(GAME_BUTTON_PAUSE_SILENT);
+    promo()->adEvent(PromoServices::AD_EVENT_SUSPENDED, nullptr);
 }
 
 void MainRootController::resumeGame()
@@ -385,6 +394,8 @@ void MainRootController::resumeGame()
         }
     }
     // No ad network here ever owes the game a resume: a paused level waits for the player.
+    promo()->adEvent(PromoServices::AD_EVENT_RESUMED, nullptr);
+    promo()->fetchXml();
 }
 
 void MainRootController::setupTransition(MainViewTransition transition)

@@ -163,8 +163,12 @@ public:
     double configWaitLimit = 2.0;
     // Seconds on a monotonic clock; tests set their own.
     std::function<double()> wallClock;
-    // True while the hand-over waits.
-    bool waitingForConfig() const { return configWaitStart >= 0; }
+    // True while the hand-over waits (the start-up screen gone).
+    bool waitingForConfig() const { return handOverPending; }
+    // Asked by the start-up screen once it is done, each frame until true: it stays on screen
+    // while the first configuration fetch may still hold the hand-over. The wait starts with the
+    // first question.
+    bool startupMayEnd();
 
     // The game screen of a level run, or null.
     GameController* getGameController();
@@ -225,6 +229,7 @@ private:
     bool configWaitOver();
     std::unique_ptr<PromoServices> promoServices = std::make_unique<PromoServices>();
     double configWaitStart = -1;
+    bool handOverPending = false;
 
     // The challenge of an earlier run is restored and decided, then the start-up offer is made.
     void startChallenges();

@@ -84,12 +84,13 @@ void MainRootController::startupEnded()
             canvas->initFPSMeterWithFont(font);
     }
     // The menu acts on what the first configuration brings (a gift due): its fetch may hold the
-    // hand-over a little.
-    configWaitStart = wallClock();
-    if (configWaitOver()) {
-        configWaitStart = -1;
+    // hand-over a little. The start-up screen has usually waited for it already, on screen.
+    if (configWaitStart < 0)
+        configWaitStart = wallClock();
+    if (configWaitOver())
         handOver();
-    }
+    else
+        handOverPending = true;
     checkCrossPromotion();
 }
 

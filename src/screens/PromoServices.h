@@ -7,14 +7,21 @@ class YObject;
 
 class PromoServices {
 public:
+    // The ad layer's events the screens report.
+    enum {
+        AD_EVENT_LOADING_SHOWN = 0,
+        AD_EVENT_SUSPENDED = 17,
+        AD_EVENT_RESUMED = 18,
+    };
+
     virtual ~PromoServices() = default;
 
     // The banner systems of every location are registered with the banner manager.
     virtual void registerBannerSystems() {}
     // The banner feed is fetched again.
     virtual void fetchXml() {}
-    // An event of the ad layer (`MainAdSystem::adEvent`): 16 back on the menu from a child,
-    // 17 suspended, 18 resumed.
+    // An event of the ad layer (`MainAdSystem::adEvent`): 0 the loading screen shown (with its
+    // view), 16 back on the menu from a child, 17 suspended, 18 resumed.
     virtual void adEvent(int event, YObject* data) {}
     // The game's ad policy becomes the ad layer's logic (`AdSystem::setup`).
     virtual void setupAdSystem() {}

@@ -20,6 +20,7 @@
 #include "resources/MainResourceMgr.h"
 #include "resources/Packs.h"
 #include "screens/LoadFailedPanel.h"
+#include "screens/MainRootController.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ StartupController* StartupController::initWithParent(ViewController* newParent)
     }
     splash = nullptr;
     failurePanel = nullptr;
+    waitingForHandOver = false;
     state = STARTUP_LOADING;
     soundDelay = 0;
     fullTime = 0;
@@ -115,6 +117,10 @@ void StartupController::activate()
 void StartupController::update(float dt)
 {
     ViewController::update(dt);
+    if (waitingForHandOver) {
+        endWhenRootReady();
+        return;
+    }
     if (fillBar && !failurePanel) {
         ResourceMgr* resources = manager();
         // Short of complete for good: the flask would never fill.
@@ -200,8 +206,18 @@ void StartupController::quit()
         sounds->stopAllSounds();
     // Ended before the bubbles: they must not start over the next screen.
     soundDelay = 0;
-    deactivate();
     state = STARTUP_FINISHED;
+    endWhenRootReady();
+}
+
+void StartupController::endWhenRootReady()
+{
+    // While the root's hand-over still waits for the first configuration, this screen stays up:
+    // gone, it would leave the window with nothing new to draw.
+    MainRootController* root = dynamic_cast<MainRootController*>(parent);
+    waitingForHandOver = root && !root->startupMayEnd();
+    if (!waitingForHandOver)
+        deactivate();
 }
 
 bool StartupController::showFailurePanel()

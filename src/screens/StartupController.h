@@ -39,7 +39,8 @@ public:
     void onButtonPressed(int id) override;
     // Quits through the failure panel when it shows; otherwise ignored.
     bool backButtonPressed() override;
-    // Loads the age gate's pack at once when the gate is due, then ends the screen (once).
+    // Loads the age gate's pack at once when the gate is due, then ends the screen (once), as
+    // soon as the root's hand-over may go on.
     void quit();
 
     CroppedImage* fillBar; // in the view; null once the flask has been shown full
@@ -49,9 +50,12 @@ public:
     float soundDelay;
     float fullTime;
     LoadFailedPanel* failurePanel; // in the view while a failed batch is shown
+    // Finished, still on screen while the root waits for the first configuration.
+    bool waitingForHandOver;
 
 private:
     void startSplash();
+    void endWhenRootReady();
     // False when there is nothing to name.
     bool showFailurePanel();
     View* view();

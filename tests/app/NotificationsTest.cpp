@@ -141,30 +141,4 @@ TEST_F(NotificationsTest, AnOpenedPushNotificationIsLoggedWithoutWhatItSays)
     EXPECT_EQ("server", pushSource());
 }
 
-TEST(MainRootController, ScreenChangesChooseTheirTransition)
-{
-    struct Case {
-        int asked;
-        int transition;
-        float delay;
-    };
-    const Case cases[] = {
-        {MAIN_VIEW_TRANSITION_NONE, VIEW_TRANSITION_NONE, 0.1f},
-        {MAIN_VIEW_TRANSITION_FADE_WHITE, VIEW_TRANSITION_FADE_WHITE, 0.3f},
-        {MAIN_VIEW_TRANSITION_FADE_BLACK, VIEW_TRANSITION_FADE_BLACK, 0.3f},
-        {MAIN_VIEW_TRANSITION_CROSSFADE, VIEW_TRANSITION_CROSSFADE, 0.3f},
-        {4, VIEW_TRANSITION_SLIDE_UP, 2.0f}, // unknown: nothing changes
-    };
-    MainRootController* root = MainRootController::alloc();
-    root->initWithParent(nullptr);
-    for (const Case& k : cases) {
-        root->setViewTransition(VIEW_TRANSITION_SLIDE_UP);
-        root->setViewTransitionDelay(2.0f);
-        root->setupTransition(static_cast<MainViewTransition>(k.asked));
-        EXPECT_EQ(k.transition, root->viewTransition) << "asked " << k.asked;
-        EXPECT_EQ(static_cast<double>(k.delay), root->viewTransitionDelay) << "asked " << k.asked;
-    }
-    root->release();
-}
-
 } // namespace

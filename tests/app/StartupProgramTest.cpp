@@ -1,6 +1,7 @@
 // The start-up screen through the program: the flask hands over to the menu, the same run twice
-// traces the same, a bundle lacking the menu's art stops on the failure panel (Escape quits with
-// status 1), and a tap counts only once the splash plays.
+// traces the same, a bundle lacking the menu's art, with a texture cut short or with an atlas
+// table that does not parse stops on the failure panel (Escape quits with status 1), and a tap
+// counts only once the splash plays.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -79,6 +80,34 @@ TEST_F(StartupProgram, ABundleLackingTheMenuArtStopsOnTheFailurePanel)
     EXPECT_EQ(1, quit.exit) << quit.err;
     EXPECT_NE(std::string::npos, quit.err.find("menu_main_640_960.raw")) << quit.err;
     EXPECT_EQ(std::string::npos, quit.out.find("screen menu")) << quit.out;
+}
+
+TEST_F(StartupProgram, ATruncatedTextureOrAnUnreadableAtlasTableStopsOnTheFailurePanel)
+{
+    struct Case {
+        const char* what;
+        const char* file;
+        std::string content;
+    };
+    const Case cases[] = {
+        {"the menu's background cut short", "menu_main_640_960.raw", "RAW"},
+        {"an atlas table that does not parse", "atlases.xml", "<atlases><atlas file=\"menu_main"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::TempDir data;
+        fixture::copyBundle(bundle->path(), data.path());
+        std::ofstream(data.file(c.file), std::ios::binary | std::ios::trunc) << c.content;
+        const testsupport::ProgramRun waiting = run(data.path(), "--frames 400");
+        ASSERT_EQ(0, waiting.exit) << waiting.err;
+        const std::string seen = screensAndPopups(waiting.out);
+        EXPECT_TRUE(std::regex_match(seen, std::regex("screen startup\npopup loadfailed 0@\\d+,\\d+\n"))) << waiting.out;
+        EXPECT_EQ(std::string::npos, waiting.out.find("screen menu")) << waiting.out;
+        EXPECT_NE(std::string::npos, waiting.err.find(c.file)) << waiting.err;
+
+        const testsupport::ProgramRun quit = run(data.path(), "--frames 100000 --touches " + script("20 key escape\n"));
+        EXPECT_EQ(1, quit.exit) << quit.err;
+    }
 }
 
 TEST_F(StartupProgram, TheQuitButtonEndsTheProgramWithStatusOne)

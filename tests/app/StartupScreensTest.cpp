@@ -1,14 +1,19 @@
-// The start-up screen as a player sees it, drawn at 640×960 over the built bundle's own flask and
-// splash, kept in one contact sheet (build/tests/screens_root.png) for a reviewer: the flask at
-// 0 %, 50 % and 100 %, the splash midway, and the failure panel naming its file. At 50 % the
-// pixels are checked too: the lower half of the flask is the full one, the upper half the empty.
+// The root's screens as a player sees them, drawn over the built bundle's own art and kept in one
+// contact sheet (build/tests/screens_root.png) for a reviewer: the start-up flask at 0 %, 50 % and
+// 100 %, the splash midway, the failure panel naming its file; the loading screen coming in,
+// counting at 50 % and going out; the menu's frame at 640×960 and 768×1024, and the loading
+// screen letterboxed at 768×1024. Pixels are checked where a look could miss it: at 50 % the
+// lower half of the flask is the full one and the upper half the empty; the loading jar moves
+// with the load; on the letterboxed screen the white backdrop reaches every corner.
 #include <gtest/gtest.h>
 
 #include <GLES2/gl2.h>
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "graphics/Shaders.h"
@@ -19,7 +24,9 @@
 #include "resources/MainResourceMgr.h"
 #include "resources/Packs.h"
 #include "screens/LoadFailedPanel.h"
+#include "screens/MainAbstractLoadingController.h"
 #include "screens/MainSettings.h"
+#include "screens/MenuController.h"
 #include "screens/StartupController.h"
 #include "support/ContactSheet.h"
 #include "support/GlobalServices.h"
@@ -57,6 +64,14 @@ public:
 
     bool frozen = false;
     float percent = 0;
+};
+
+// The loading screen with its percentage set by the test.
+class ScriptedLoading : public MainAbstractLoadingController {
+public:
+    Y_OBJECT_ALLOC(ScriptedLoading)
+    float percent = 0;
+    float getPercentLoaded() override { return percent; }
 };
 
 // A launch without a GL context earlier in this process leaves the built-in programs unbuilt, and
@@ -122,20 +137,22 @@ protected:
         for (int i = 0; i < frames; ++i)
             screen->update(DT);
     }
-    std::vector<uint8_t> draw()
+    std::vector<uint8_t> draw() { return draw(gl, screen->getView(StartupController::VIEW_STARTUP)); }
+    static std::vector<uint8_t> draw(testsupport::HeadlessCanvas& canvas, View* view)
     {
         // Into this canvas, whatever frame buffer an earlier test left bound.
-        glBindFramebuffer(GL_FRAMEBUFFER, gl.canvas()->viewFramebuffer);
-        glViewport(0, 0, W, H);
+        glBindFramebuffer(GL_FRAMEBUFFER, canvas.canvas()->viewFramebuffer);
+        glViewport(0, 0, canvas.width(), canvas.height());
         // A frame starts from the default projection and colour, whatever an earlier test left.
         YGLBatch::clearStack();
         YGLBatch::setDefaultProjectionAndColor();
-        gl.clear(0, 0, 0, 1);
+        canvas.clear(0, 0, 0, 1);
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        screen->getView(StartupController::VIEW_STARTUP)->draw();
+        view->draw();
         glDisable(GL_SCISSOR_TEST);
-        return gl.frame();
+        glDisable(GL_BLEND);
+        return canvas.frame();
     }
     static bool sameRow(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int y, int left, int right)
     {
@@ -149,6 +166,55 @@ protected:
         return true;
     }
 
+    static void run(ScriptedLoading* loading, float seconds)
+    {
+        for (int i = 0; i < static_cast<int>(seconds / DT + 0.5f); ++i)
+            loading->update(DT);
+    }
+    static bool white(const std::vector<uint8_t>& rgba, int width, int x, int y)
+    {
+        const size_t i = (static_cast<size_t>(y) * width + x) * 4;
+        return rgba[i] > 250 && rgba[i + 1] > 250 && rgba[i + 2] > 250;
+    }
+    // The loading screen's three parts, the count checked to move with the load.
+    void loadingFrames(testsupport::ContactSheet& sheet)
+    {
+        ScriptedLoading* loading = ScriptedLoading::alloc();
+        loading->initWithParent(nullptr);
+        loading->activate();
+        View* view = loading->getView(MainAbstractLoadingController::VIEW_LOADING);
+        run(loading, 0.25f);
+        sheet.add(draw(gl, view), "Loading, coming in (0.25 s): the jar rises, \"Loading...\" fades in");
+        run(loading, 0.3f);
+        EXPECT_TRUE(loading->counting);
+        const std::vector<uint8_t> none = draw(gl, view);
+        loading->percent = 50;
+        run(loading, DT);
+        const std::vector<uint8_t> half = draw(gl, view);
+        EXPECT_NE(none, half) << "the jar fills as the load goes on";
+        sheet.add(half, "Loading, counting at 50 %: the jar half full of sweets");
+        loading->percent = 100;
+        run(loading, DT + 0.25f);
+        sheet.add(draw(gl, view), "Loading, going out (0.25 s): the jar full, leaving upwards; the text fades out");
+        loading->release();
+    }
+    // The menu's title view as it first shows, before any of its duties.
+    static void menuFrame(testsupport::ContactSheet& sheet, testsupport::HeadlessCanvas& canvas, const char* caption)
+    {
+        MenuController* menu = MenuController::alloc();
+        menu->initWithParent(nullptr);
+        const std::vector<uint8_t> frame = draw(canvas, menu->getView(MenuController::VIEW_TITLE));
+        menu->release();
+        // The frame is cleared to black: the background must cover it to the corners.
+        const int w = canvas.width();
+        const int h = canvas.height();
+        for (auto [x, y] : {std::pair<int, int>{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1}}) {
+            const size_t i = (static_cast<size_t>(y) * w + x) * 4;
+            EXPECT_GT(frame[i] + frame[i + 1] + frame[i + 2], 60) << "menu corner " << x << "," << y << " at " << w;
+        }
+        sheet.add(frame, canvas.width(), canvas.height(), caption);
+    }
+
     const std::string bundle = WUMPET_BUILT_BUNDLE;
     std::string previousBundle;
     testsupport::HeadlessCanvas gl{W, H};
@@ -157,7 +223,7 @@ protected:
     StartupController* screen = nullptr;
 };
 
-TEST_F(StartupScreens, TheFlaskFillsFromTheBottomThenTheSplashOrThePanel)
+TEST_F(StartupScreens, TheFlaskTheLoadingScreenAndTheMenusFrameInOneSheet)
 {
     testsupport::ContactSheet sheet(W, H, 3);
     start();
@@ -204,6 +270,43 @@ TEST_F(StartupScreens, TheFlaskFillsFromTheBottomThenTheSplashOrThePanel)
         {ResourceFailure{7, "menu_main_640_960.raw", "file is missing or empty", false}});
     panel->showInView(screen->getView(StartupController::VIEW_STARTUP));
     sheet.add(draw(), "The failure panel: names menu_main_640_960.raw and why, 1 file failed, a Quit button");
+
+    // The menu side's art, loaded as the start-up screen's batch would.
+    loader->frozen = false;
+    loader->initLoading();
+    loader->loadPack(PACK_MENU);
+    loader->loadPack(PACK_COMMON);
+    loader->loadImmediately(true);
+    ASSERT_TRUE(loader->isAllLoaded()) << "the built bundle's menu and common packs did not load";
+    loadingFrames(sheet);
+    menuFrame(sheet, gl, "The menu's frame at 640×960: background, title, play, settings and cartoons buttons");
+
+    {
+        // A letterboxed screen, its own canvas and art.
+        testsupport::HeadlessCanvas wide(768, 1024);
+        ASSERT_TRUE(wide) << "expected a headless GL ES 2.0 canvas";
+        testsupport::GlobalServices wideServices;
+        MainResourceMgr* resources = wideServices.setResourceMgr(MainResourceMgr::alloc());
+        resources->init();
+        resources->initLoading();
+        resources->loadPack(PACK_MENU);
+        resources->loadPack(PACK_COMMON);
+        resources->loadImmediately(true);
+        ASSERT_TRUE(resources->isAllLoaded());
+        menuFrame(sheet, wide, "The menu's frame at 768×1024: the background fills the screen past the design area");
+
+        ScriptedLoading* loading = ScriptedLoading::alloc();
+        loading->initWithParent(nullptr);
+        loading->activate();
+        run(loading, 0.6f);
+        loading->percent = 50;
+        run(loading, DT);
+        const std::vector<uint8_t> boxed = draw(wide, loading->getView(MainAbstractLoadingController::VIEW_LOADING));
+        loading->release();
+        for (auto [x, y] : {std::pair<int, int>{0, 0}, {767, 0}, {0, 1023}, {767, 1023}})
+            EXPECT_TRUE(white(boxed, 768, x, y)) << "corner " << x << "," << y;
+        sheet.add(boxed, 768, 1024, "Loading at 768×1024, letterboxed: the white backdrop reaches every corner");
+    }
 
     ASSERT_TRUE(sheet.write(WUMPET_TEST_OUTPUT_DIR "/screens_root.png"));
 }

@@ -1,13 +1,18 @@
 // The window going and coming back (focus lost and regained) on the menu side: the menu falls
-// silent and its music comes back, except over the cartoons screen.
+// silent and its music comes back, except over the cartoons screen; the promotion services hear
+// of both and of the loading screen shown.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "graphics/app/View.h"
 #include "graphics/app/ViewController.h"
+#include "screens/MainAbstractLoadingController.h"
 #include "screens/MainRootController.h"
+#include "screens/PromoServices.h"
 #include "support/RecordingSoundMgr.h"
 #include "support/SaveDataFixture.h"
 #include "support/TestResources.h"
@@ -74,6 +79,39 @@ TEST_F(MainRootLifecycle, TheMenuComesWithItsMusic)
     EXPECT_EQ(root->activeChild(), root->getChild(MainRootController::ROOT_CHILD_MENU));
     EXPECT_NE(root->activeChild(), nullptr);
     EXPECT_EQ(menuMusicPlays(), 1);
+}
+
+class RecordingPromo : public PromoServices {
+public:
+    explicit RecordingPromo(std::vector<std::string>& log) : log(log) {}
+    void fetchXml() override { log.push_back("feed"); }
+    void adEvent(int event, YObject* data) override
+    {
+        log.push_back("ad " + std::to_string(event));
+        lastData = data;
+    }
+    std::vector<std::string>& log;
+    YObject* lastData = nullptr;
+};
+
+TEST_F(MainRootLifecycle, ThePromotionServicesHearOfSuspendResumeAndTheLoadingScreen)
+{
+    std::vector<std::string> log;
+    auto owned = std::make_unique<RecordingPromo>(log);
+    RecordingPromo* promo = owned.get();
+    root->setPromoServices(std::move(owned));
+    root->suspend();
+    root->resume();
+    EXPECT_EQ((std::vector<std::string>{"ad 17", "ad 18", "feed"}), log);
+
+    log.clear();
+    root->recreateLoadingController();
+    root->activateChild(MainRootController::ROOT_CHILD_LOADING);
+    MainAbstractLoadingController* loading = root->loadingController();
+    ASSERT_NE(nullptr, loading);
+    EXPECT_EQ((std::vector<std::string>{"ad 0"}), log);
+    EXPECT_EQ(static_cast<YObject*>(loading->getView(MainAbstractLoadingController::VIEW_LOADING)), promo->lastData);
+    root->setPromoServices(nullptr);
 }
 
 } // namespace

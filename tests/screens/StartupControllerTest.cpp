@@ -1,7 +1,8 @@
 // The start-up screen over a loader whose percentage the test sets: the flask follows it, a full
 // flask is held half a second before the splash, the bubbles come 0.3 s into the splash, a tap
 // counts only in the splash and ends the screen once, the age gate's pack loads at once when the
-// gate is due, and a missing flask brings up the failure panel without loading anything.
+// gate is due, a missing flask brings up the failure panel without loading anything, and a
+// finished screen stays up while the root's hand-over waits for the first configuration.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -15,10 +16,13 @@
 #include "graphics/widgets/CroppedImage.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/UserDefaults.h"
+#include "progress/Loader.h"
 #include "progress/MainPreferences.h"
+#include "progress/ServerConfigManager.h"
 #include "resources/MainResourceMgr.h"
 #include "resources/Packs.h"
 #include "screens/LoadFailedPanel.h"
+#include "screens/MainRootController.h"
 #include "screens/StartupController.h"
 #include "support/GlobalServices.h"
 #include "support/RecordingSoundMgr.h"
@@ -257,6 +261,54 @@ TEST_F(StartupControllerTest, AMissingFlaskShowsTheFailurePanelAtOnceAndLoadsNot
     screen->onButtonPressed(0);
     EXPECT_EQ(0, screen->deactivations);
     EXPECT_EQ(StartupController::STARTUP_LOADING, screen->state);
+}
+
+TEST_F(StartupControllerTest, AFinishedScreenStaysUpWhileTheHandOverWaitsForTheConfiguration)
+{
+    ServerConfigManager* config = ServerConfigManager::instance();
+    struct Case {
+        const char* what;
+        bool answers; // else the wall clock runs out
+    };
+    for (const Case& c : {Case{"answered", true}, Case{"silent", false}}) {
+        SCOPED_TRACE(c.what);
+        double now = 100.0;
+        MainRootController* root = MainRootController::alloc();
+        root->initWithParent(nullptr);
+        root->wallClock = [&now] { return now; };
+        // The first fetch under way, as the root's activation starts it.
+        Loader* fetch = Loader::alloc();
+        fetch->init();
+        config->loader = fetch;
+
+        loader->percent = 100;
+        screen = CountingStartup::alloc();
+        screen->initWithParent(root);
+        screen->activate();
+        step(4);
+        screen->onButtonPressed(0); // the splash tapped away
+        EXPECT_EQ(StartupController::STARTUP_FINISHED, screen->state);
+        EXPECT_EQ(0, screen->deactivations) << "the flask's screen stays while nothing could replace it";
+        now += 1.9;
+        step();
+        EXPECT_EQ(0, screen->deactivations);
+        screen->onButtonPressed(0);
+        EXPECT_EQ(0, screen->deactivations) << "a tap while waiting changes nothing";
+
+        if (c.answers)
+            releaseAndClear(config->loader);
+        else
+            now += 0.1;
+        step();
+        EXPECT_EQ(1, screen->deactivations);
+        step(5);
+        EXPECT_EQ(1, screen->deactivations) << "ended once";
+
+        releaseAndClear(config->loader);
+        screen->release();
+        screen = nullptr;
+        root->release();
+    }
 }
 
 } // namespace

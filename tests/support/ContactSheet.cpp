@@ -1,5 +1,6 @@
 #include "support/ContactSheet.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -69,7 +70,12 @@ ContactSheet::ContactSheet(int frameWidth, int frameHeight, int columns, int shr
 
 void ContactSheet::add(const std::vector<uint8_t>& rgba, const std::string& caption)
 {
-    frames_.push_back(Frame{rgba, caption});
+    add(rgba, frameWidth_, frameHeight_, caption);
+}
+
+void ContactSheet::add(const std::vector<uint8_t>& rgba, int width, int height, const std::string& caption)
+{
+    frames_.push_back(Frame{rgba, width, height, caption});
 }
 
 bool ContactSheet::write(const std::string& path) const
@@ -91,20 +97,38 @@ bool ContactSheet::write(const std::string& path) const
         const Frame& f = frames_[n];
         const int left = GAP + static_cast<int>(n % columns_) * (cellW + GAP);
         const int top = GAP + static_cast<int>(n / columns_) * (cellH + CAPTION_HEIGHT + GAP);
-        if (f.rgba.size() >= static_cast<size_t>(frameWidth_) * frameHeight_ * 4) {
-            // The average of each shrink × shrink block.
-            for (int y = 0; y < cellH; ++y) {
-                for (int x = 0; x < cellW; ++x) {
+        if (f.width > 0 && f.height > 0 && f.rgba.size() >= static_cast<size_t>(f.width) * f.height * 4) {
+            // Fitted into the cell; each sheet pixel is the average of the frame's block under it.
+            const double scale = std::min(double(cellW) / f.width, double(cellH) / f.height);
+            const int w = std::max(1, static_cast<int>(f.width * scale));
+            const int h = std::max(1, static_cast<int>(f.height * scale));
+            const int x0 = left + (cellW - w) / 2;
+            const int y0 = top + (cellH - h) / 2;
+            for (int y = 0; y < h; ++y) {
+                const int sy0 = y * f.height / h;
+                const int sy1 = std::max(sy0 + 1, (y + 1) * f.height / h);
+                for (int x = 0; x < w; ++x) {
+                    const int sx0 = x * f.width / w;
+                    const int sx1 = std::max(sx0 + 1, (x + 1) * f.width / w);
                     for (int c = 0; c < 3; ++c) {
                         int sum = 0;
-                        for (int dy = 0; dy < shrink_; ++dy)
-                            for (int dx = 0; dx < shrink_; ++dx)
-                                sum += f.rgba[(static_cast<size_t>(y * shrink_ + dy) * frameWidth_ + x * shrink_ + dx) * 4 + c];
-                        sheet[(static_cast<size_t>(top + y) * width + left + x) * 4 + c] =
-                            static_cast<uint8_t>(sum / (shrink_ * shrink_));
+                        for (int sy = sy0; sy < sy1; ++sy)
+                            for (int sx = sx0; sx < sx1; ++sx)
+                                sum += f.rgba[(static_cast<size_t>(sy) * f.width + sx) * 4 + c];
+                        sheet[(static_cast<size_t>(y0 + y) * width + x0 + x) * 4 + c] =
+                            static_cast<uint8_t>(sum / ((sy1 - sy0) * (sx1 - sx0)));
                     }
                 }
             }
+            // A grey line just outside the frame: a white screen on the white sheet keeps its edges.
+            for (int x = x0 - 1; x <= x0 + w; ++x)
+                for (int y : {y0 - 1, y0 + h})
+                    for (int c = 0; c < 3; ++c)
+                        sheet[(static_cast<size_t>(y) * width + x) * 4 + c] = 160;
+            for (int y = y0 - 1; y <= y0 + h; ++y)
+                for (int x : {x0 - 1, x0 + w})
+                    for (int c = 0; c < 3; ++c)
+                        sheet[(static_cast<size_t>(y) * width + x) * 4 + c] = 160;
         }
         if (font)
             drawCaption(*font, page, left, top + cellH + 4, cellW, f.caption);

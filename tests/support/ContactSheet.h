@@ -14,12 +14,16 @@ public:
 
     // RGBA pixels, top row first, as the canvas reads them back.
     void add(const std::vector<uint8_t>& rgba, const std::string& caption);
+    // A frame of another size, shrunk to fit the same cell (centred, its shape kept).
+    void add(const std::vector<uint8_t>& rgba, int width, int height, const std::string& caption);
     // False, with the reason on stderr, when there is no frame or the file cannot be written.
     bool write(const std::string& path) const;
 
 private:
     struct Frame {
         std::vector<uint8_t> rgba;
+        int width;
+        int height;
         std::string caption;
     };
     int frameWidth_;
