@@ -14,6 +14,7 @@
 #include "framework/YString.h"
 #include "framework/native/ApplicationFunctionality.h"
 #include "graphics/app/Application.h"
+#include "graphics/YGLBatch.h"
 #include "graphics/app/View.h"
 #include "graphics/element/Image.h"
 #include "framework/Touch.h"
@@ -25,6 +26,7 @@
 #include "graphics/widgets/ScrollableContainer.h"
 #include "graphics/widgets/ToggleButton.h"
 #include "platform/host/Trace.h"
+#include "platform/system/BundleInfo.h"
 #include "platform/window/Wheel.h"
 #include "progress/CloudStorage.h"
 #include "progress/MainPreferences.h"
@@ -100,6 +102,7 @@ protected:
         layout[2] = testsupport::QuadArt{100, 60, {100, 120}};
         layout[8] = testsupport::QuadArt{400, 10, {120, 500}};
         layout[9] = testsupport::QuadArt{400, 10, {120, 100}};
+        layout[4] = testsupport::QuadArt{100, 1200, {0, 0}}; // the credits' last picture: taller than the window
         layout[21] = testsupport::QuadArt{20, 20, {180, 125}};
         layout[25] = testsupport::QuadArt{80, 80, {100, 200}};
         layout[26] = testsupport::QuadArt{80, 80, {400, 200}};
@@ -258,7 +261,8 @@ TEST_F(Settings, Flag1008PicksRussianEverywhereAndRebuildsTheSettingsView)
 
     frames(1);
     EXPECT_EQ(nullptr, settings->getView(1)) << "the language view goes on the next frame";
-    EXPECT_EQ((std::vector<std::string>{"view settings", "view language", "language ru", "view settings"}),
+    EXPECT_EQ((std::vector<std::string>{"screen settings", "view settings", "view language", "language ru",
+                                        "view settings"}),
               [&] {
                   std::vector<std::string> heads;
                   for (const std::string& line : trace)
@@ -313,10 +317,8 @@ TEST_F(Settings, HatSwitchOnlyWithTheHatOrExactlyFortySnowflakes)
     };
     for (const Case& c : cases) {
         preferences->setThemeHatBought(c.bought);
-        for (int level = 0; level < 20; ++level)
-            preferences->setLevelSnowflakes(0, level, 0);
-        for (int n = c.snowflakes, level = 0; n > 0; n -= 2, ++level)
-            preferences->setLevelSnowflakes(0, level, n >= 2 ? 2 : 1);
+        for (int i = 0; i < 40; ++i)
+            preferences->setLevelSnowflakes(i / 10, i % 10, i < c.snowflakes ? 1 : 0);
         ASSERT_EQ(c.snowflakes, preferences->getTotalCollectedSnowflakes()) << c.name;
         if (preferences->isThemeHatOn() != c.hatOn)
             preferences->toggleThemeHat();
@@ -372,11 +374,11 @@ TEST_F(Settings, ResetFiresOnlyAfterThreeSecondsHeldAndReleasedOnTheButton)
         BaseElement* confirm = named(2, "resetConfirmButton");
         ASSERT_NE(nullptr, confirm) << c.name;
         const Vector at = centre(confirm);
-        View* view = settings->activeView();
-        ASSERT_TRUE(view->processTouchDown(at.x, at.y, 0)) << c.name;
+        confirm->touchMatrix = matrixIdentity(); // as an undistorted draw leaves it
+        ASSERT_TRUE(confirm->processTouchDown(at.x, at.y, 0)) << c.name;
         const int steps = static_cast<int>(c.held * 20.0f + 0.5f);
         frames(steps, 0.05f);
-        view->processTouchUp(c.releasedOn ? at.x : -500.0f, at.y, 0);
+        confirm->processTouchUp(c.releasedOn ? at.x : -500.0f, at.y, 0);
 
         EXPECT_EQ(c.resets ? LEVEL_LOCKED : LEVEL_WON, preferences->getLevelStatus(0, 5)) << c.name;
         EXPECT_EQ(c.resets ? 0 : 5, stored().integerForKey("PREFS_LAST_PLAYED_LEVEL")) << c.name << ": saved at once";
@@ -475,12 +477,14 @@ TEST_F(Settings, CreditsFollowTheMouseWheel)
 
 TEST_F(Settings, CreditsVersionLineIsVersionAndBuild)
 {
+    const std::string version = platform::system::BundleInfo::shortVersion();
+    const std::string build = platform::system::BundleInfo::buildVersion();
+    platform::system::BundleInfo::setVersion("2.4.1", "377");
     open()->onButtonPressed(SettingsController::BUTTON_CREDITS);
-    auto* version = dynamic_cast<Text*>(named(3, "version"));
-    ASSERT_NE(nullptr, version);
-    const std::string expected = YNative::ApplicationFunctionality::getVersion(true)->asUtf8();
-    EXPECT_EQ(expected, version->getString()->asUtf8());
-    EXPECT_NE(std::string::npos, expected.find(" (")) << expected;
+    platform::system::BundleInfo::setVersion(version, build);
+    auto* versionText = dynamic_cast<Text*>(named(3, "version"));
+    ASSERT_NE(nullptr, versionText);
+    EXPECT_EQ("2.4.1 (377)", versionText->getString()->asUtf8());
 }
 
 TEST_F(Settings, ProgressViewCloudButtonFollowsTheCloud)
