@@ -388,12 +388,12 @@ void SettingsController::onButtonPressed(int id)
         break;
     // The desktop's game service is local and always at hand: its views are the game's own popups.
     case BUTTON_LEADERBOARDS:
-        if (LeaderboardsPopup* popup = LeaderboardsPopup::create())
-            popup->showPopupInCurrentView();
+        if (LeaderboardsPopup* popup = LeaderboardsPopup::create(); popup && activeView())
+            popup->showPopupInView(activeView());
         break;
     case BUTTON_ACHIEVEMENTS:
-        if (AchievementsPopup* popup = AchievementsPopup::create())
-            popup->showPopupInCurrentView();
+        if (AchievementsPopup* popup = AchievementsPopup::create(); popup && activeView())
+            popup->showPopupInView(activeView());
         break;
     case BUTTON_HAT:
         if (MainPreferences* preferences = MainPreferences::shared())

@@ -30,10 +30,14 @@
 #include "platform/window/Wheel.h"
 #include "progress/CloudStorage.h"
 #include "progress/MainPreferences.h"
+#include "progress/SocialGamingNetwork.h"
+#include "screens/AchievementsPopup.h"
 #include "screens/LanguageChangedDelegate.h"
+#include "screens/LeaderboardsPopup.h"
 #include "screens/MainSettings.h"
 #include "screens/SettingsController.h"
 #include "support/GlobalServices.h"
+#include "support/RecordingGameService.h"
 #include "support/RecordingSoundMgr.h"
 #include "support/SaveDataFixture.h"
 #include "support/TestAtlases.h"
@@ -519,6 +523,53 @@ TEST_F(Settings, ProgressViewCloudButtonFollowsTheCloud)
             EXPECT_NE(texts.end(), std::find(texts.begin(), texts.end(), c.text)) << c.text;
         }
     }
+}
+
+TEST_F(Settings, GameServiceButtonsShowWhenSignedInAndOpenTheGamesOwnViews)
+{
+    ASSERT_FALSE(SocialGamingNetwork::isPlayerLoggedIn());
+    open();
+    EXPECT_FALSE(named(0, "btn_achievements")->visible);
+    EXPECT_FALSE(named(0, "btn_leadboards")->visible);
+    const float signedOutMusic = named(0, "musicButton")->y;
+    const float signedOutMiddle = named(0, "middle")->y;
+
+    testsupport::AchievementRecord record;
+    ASSERT_TRUE(SocialGamingNetwork::isPlayerLoggedIn());
+    open();
+    EXPECT_TRUE(named(0, "btn_achievements")->visible);
+    EXPECT_TRUE(named(0, "btn_leadboards")->visible);
+    EXPECT_FLOAT_EQ(signedOutMusic - 40.0f, named(0, "musicButton")->y) << "signed out, the switches move down";
+    EXPECT_FLOAT_EQ(signedOutMiddle - 40.0f, named(0, "middle")->y);
+
+    struct Case {
+        int button;
+        std::function<bool(BaseElement*)> isPopup;
+    };
+    const Case cases[] = {
+        {SettingsController::BUTTON_ACHIEVEMENTS, [](BaseElement* e) { return dynamic_cast<AchievementsPopup*>(e); }},
+        {SettingsController::BUTTON_LEADERBOARDS, [](BaseElement* e) { return dynamic_cast<LeaderboardsPopup*>(e); }},
+    };
+    for (const Case& c : cases) {
+        open()->onButtonPressed(c.button);
+        View* view = settings->activeView();
+        bool shown = false;
+        for (int i = 0; i < view->childrenCount(); ++i)
+            shown = shown || c.isPopup(view->getChild(i));
+        EXPECT_TRUE(shown) << "button " << c.button;
+    }
+}
+
+TEST_F(Settings, RestoreViewWithoutCloudMetadataOffersNothing)
+{
+    resources->putString((363 << 16) | 123, "nothing saved in the cloud");
+    open()->onButtonPressed(SettingsController::BUTTON_PROGRESS);
+    settings->onButtonPressed(SettingsController::BUTTON_RESTORE_VIEW);
+    ASSERT_EQ(SettingsController::VIEW_RESTORE, settings->activeViewID);
+    auto* status = dynamic_cast<Text*>(named(6, "metaData"));
+    ASSERT_NE(nullptr, status);
+    EXPECT_EQ("nothing saved in the cloud", status->getString()->asUtf8());
+    EXPECT_EQ(nullptr, named(6, "restoreProgress"));
 }
 
 TEST_F(Settings, EachViewSaysItsButtonsOnceItTakesTaps)
