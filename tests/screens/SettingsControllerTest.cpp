@@ -461,11 +461,11 @@ TEST_F(Settings, CreditsScrollAtThirtyPixelsASecondUntilTheEndOrATouch)
 TEST_F(Settings, CreditsFollowTheMouseWheel)
 {
     resources->putString((363 << 16) | 22, std::string(4000, 'x').c_str());
-    platform::wheel::take();
+    platform::wheel::add(3.0f); // turned on another screen
     open()->onButtonPressed(SettingsController::BUTTON_CREDITS);
     ScrollableContainer* credits = settings->creditsContainer;
     frames(1, 1.0f);
-    ASSERT_NEAR(30.0f, credits->getScroll().y, 0.01f);
+    ASSERT_NEAR(30.0f, credits->getScroll().y, 0.01f) << "earlier notches neither scroll nor stop the credits";
 
     platform::wheel::add(-1.0f); // towards the player: further down
     frames(1, 1.0f);
@@ -581,6 +581,8 @@ TEST_F(Settings, EachViewSaysItsButtonsOnceItTakesTaps)
     const std::string line = traced("view settings")[0];
     for (const char* id : {" 0@", " 3@", " 4@", " 5@", " 13@", " 6@"})
         EXPECT_NE(std::string::npos, line.find(id)) << line;
+    for (const char* id : {" 19@", " 20@"})
+        EXPECT_EQ(std::string::npos, line.find(id)) << line << ": hidden buttons take no taps";
 
     settings->onButtonPressed(SettingsController::BUTTON_PROGRESS);
     frames(1);
