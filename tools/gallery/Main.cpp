@@ -6,7 +6,8 @@
 //   level_NN.png     a level of each pack put together: background, support, the pack's creature,
 //                    a candy on two ropes from hooks, stars and the HUD;
 //   menu.png         the main menu; popup.png a popup over a level;
-//   levelselect.png  every page of the level select's box view, its background with its card.
+//   levelselect.png  every page of the level select's box view, its background with its card;
+//   settings.png     the settings view.
 // Exit 0 when every page is written, 1 when something could not be loaded or written, 2 for a bad
 // option.
 #include <GLES2/gl2.h>
@@ -31,6 +32,8 @@
 #include "graphics/animation/FlashAnimation.h"
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/YGLBatch.h"
+#include "graphics/app/Application.h"
+#include "graphics/app/View.h"
 #include "graphics/element/BaseElement.h"
 #include "graphics/element/Image.h"
 #include "graphics/text/Font.h"
@@ -40,6 +43,8 @@
 #include "resources/Catalogue.h"
 #include "resources/MainResourceMgr.h"
 #include "resources/Packs.h"
+#include "screens/MainSettings.h"
+#include "screens/SettingsController.h"
 
 namespace fs = std::filesystem;
 
@@ -430,6 +435,31 @@ bool drawLevelSelect(Gallery& g)
     return g.finish("levelselect.png", "the level select's pages: rows 13, 16, 17, 18");
 }
 
+// The settings view as a first run shows it, laid out by the game's own controller.
+bool drawSettings(Gallery& g)
+{
+    MainSettings* appSettings = nullptr;
+    if (!Application::appSettings) {
+        appSettings = MainSettings::alloc()->init();
+        Application::appSettings = appSettings;
+    }
+    SettingsController* settings = SettingsController::alloc();
+    settings->initWithParent(nullptr);
+    settings->showView(SettingsController::VIEW_SETTINGS);
+    settings->update(0);
+    g.begin(0);
+    if (View* view = settings->getView(SettingsController::VIEW_SETTINGS))
+        view->draw();
+    const bool ok = g.finish("settings.png", "the settings view: rows 10, 8, 339, 340 and 351");
+    settings->release();
+    if (appSettings) {
+        Application::appSettings = nullptr;
+        appSettings->release();
+    }
+    YAutoReleasePool::instance()->performAutorelease();
+    return ok;
+}
+
 int usage(const char* why)
 {
     std::fprintf(stderr, "gallery: %s\nusage: gallery --data DIR --size WxH --out DIR\n", why);
@@ -488,6 +518,7 @@ int main(int argc, char** argv)
     }
     ok = g.finish("menu.png", "the main menu: rows 9, 7 and 20") && ok;
     ok = drawLevelSelect(g) && ok;
+    ok = drawSettings(g) && ok;
     g.free({PACK_MENU});
 
     for (int pack = 0; pack < LEVEL_PACKS_COUNT; ++pack) {

@@ -1,4 +1,5 @@
 #include "platform/window/GameWindow.h"
+#include "platform/window/Wheel.h"
 
 #include <SDL.h>
 
@@ -164,6 +165,10 @@ bool GameWindow::handleEvent(const SDL_Event& e, PointerListener* listener)
         lastMouseX_ = static_cast<float>(e.motion.x);
         lastMouseY_ = static_cast<float>(e.motion.y);
         deliver(listener, PointerPhase::Moved, kMouse, lastMouseX_, lastMouseY_);
+        break;
+    case SDL_MOUSEWHEEL:
+        if (e.wheel.which != SDL_TOUCH_MOUSEID)
+            wheel::add(static_cast<float>(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y));
         break;
     case SDL_MOUSEBUTTONUP:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseDown_)
