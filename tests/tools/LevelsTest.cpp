@@ -78,6 +78,8 @@ const std::map<int, std::set<std::string>> PACK_KINDS = {
          "movinghook", "bomb", "bouncer2", "water"}},
     {4, {"rope", "star", "autohook", "bubble", "chain", "snowflake", "blue", "ancestor", "pump", "spike1", "spike2",
          "spike3", "pauseswitch", "movinghook", "bomb", "bouncer2", "water", "rocket", "wings", "spike4"}},
+    {5, {"rope", "star", "autohook", "bubble", "chain", "axe", "snowflake", "blue", "ancestor", "pump", "spike1",
+         "spike2", "spike4", "movinghook", "bouncer2", "water", "rocket", "wings", "sock", "shield"}},
 };
 
 class Levels : public ::testing::Test {
