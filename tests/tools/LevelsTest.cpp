@@ -80,6 +80,9 @@ const std::map<int, std::set<std::string>> PACK_KINDS = {
          "spike3", "pauseswitch", "movinghook", "bomb", "bouncer2", "water", "rocket", "wings", "spike4"}},
     {5, {"rope", "star", "autohook", "bubble", "chain", "axe", "snowflake", "blue", "ancestor", "pump", "spike1",
          "spike2", "spike4", "movinghook", "bouncer2", "water", "rocket", "wings", "sock", "shield"}},
+    {6, {"rope", "star", "autohook", "bubble", "chain", "axe", "snowflake", "blue", "ancestor", "pump", "spike2",
+         "spike3", "spike4", "pauseswitch", "movinghook", "bomb", "bouncer1", "bouncer2", "water", "rocket", "sock",
+         "clock", "snail"}},
 };
 
 class Levels : public ::testing::Test {

@@ -18,9 +18,11 @@
 #include "framework/YAutoReleasePool.h"
 #include "framework/YString.h"
 #include "game/elements/Candy.h"
+#include "game/gadgets/Clock.h"
 #include "game/elements/Grab.h"
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Pump.h"
+#include "graphics/element/Image.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/app/Application.h"
@@ -319,6 +321,34 @@ std::vector<Action> choices(int frame, GameScene* scene)
     for (int i = 0; i < scene->magnetSwitchers->count(); i++)
         if (GameObject* s = scene->magnetSwitchers->objectAtIndex(i))
             out.push_back(tap(frame, Vector{s->x, s->y}, "magnet switch " + std::to_string(i)));
+    for (int i = 0; i < scene->clocks->count(); i++) {
+        ::Clock* c = scene->clocks->objectAtIndex(i);
+        if (!c || !c->hand)
+            continue;
+        // A finger put down where the hand points, then led round the face: the hand follows it
+        // without a jump, 30 degrees a frame (the scene turns it at most 160 a step).
+        const float r = std::min(c->width, c->height) * 0.3f;
+        const float from = c->hand->rotation;
+        const auto at = [&](float degrees) {
+            const float rad = degrees * float(M_PI) / 180.0f;
+            return Vector{c->x + r * std::sin(rad), c->y - r * std::cos(rad)};
+        };
+        for (int turn : {90, 180, 360, -90, -180, -360}) {
+            const int steps = std::abs(turn) / 30;
+            Action a;
+            a.frame = frame;
+            a.span = steps + 2;
+            a.what = "turn clock " + std::to_string(i) + " by " + std::to_string(turn);
+            a.touches.push_back({frame, 0, at(from).x, at(from).y});
+            for (int k = 1; k <= steps; k++) {
+                const Vector p = at(from + float(turn) * float(k) / float(steps));
+                a.touches.push_back({frame + k, 1, p.x, p.y});
+            }
+            const Vector end = at(from + float(turn));
+            a.touches.push_back({frame + steps + 2, 2, end.x, end.y});
+            out.push_back(a);
+        }
+    }
     for (int i = 0; i < scene->grabs->count(); i++) {
         Grab* g = scene->grabs->objectAtIndex(i);
         if (!g || g->moveLength <= 0)
