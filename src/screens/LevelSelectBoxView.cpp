@@ -240,7 +240,9 @@ void LevelSelectController::createView()
         holder = idle->childrenCount() > 0 ? idle->getChild(0) : nullptr;
     }
     if (holder) {
+        // Its own picture is hidden; the cards under it show with their own colour.
         holder->color = RGBAColor{1, 1, 1, 0};
+        holder->passColorToChildren = false;
         holder->setSize(getQuadSize(q(16, 0)));
     } else {
         holder = BaseElement::create();

@@ -313,6 +313,15 @@ bool LevelSelectController::pageKeyPressed(int direction)
     for (const char* name : {"popup", "result_popup", "cantUnlockPopup"})
         if (view && view->getChildWithName(key(name)))
             return true;
+    // Presses quicker than the row's travel count from where it is heading, not where it is.
+    if (scrollContainer && scrollContainer->movingToScrollPoint) {
+        const int target = scrollContainer->targetScrollPoint + (direction < 0 ? -1 : 1);
+        if (target >= firstReachablePage() && target < pageCount) {
+            play::playClick();
+            scrollContainer->moveToScrollPointmoveMultiplier(target, 1.0f);
+        }
+        return true;
+    }
     Button* arrow = direction < 0 ? leftArrow : rightArrow;
     if (arrow && arrow->visible && arrow->getTouchModeValue(YTOUCH_TOUCHABLE))
         onButtonPressed(direction < 0 ? BUTTON_LEFT : BUTTON_RIGHT);

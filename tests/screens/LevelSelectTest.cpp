@@ -892,6 +892,16 @@ TEST_F(LevelSelectTest, ArrowKeysAndTheWheelTurnPagesOnlyWhereTheArrowsWould)
         runFrames(90);
         EXPECT_EQ(c.page, select->currentPage) << "after " << c.direction;
     }
+    // Presses quicker than the travel each count a page.
+    for (int i = 0; i < 3; ++i) {
+        select->pageKeyPressed(1);
+        runFrames(2);
+    }
+    runFrames(120);
+    EXPECT_EQ(4, select->currentPage);
+    select->scrollContainer->placeToScrollPoint(1);
+    runFrames(2);
+    ASSERT_EQ(1, select->currentPage);
     // A popup over the row keeps the keys from the arrows.
     select->realCantUnlock = true;
     preferences->setPackStatus(1, PACK_LOCKED);
