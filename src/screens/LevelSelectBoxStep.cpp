@@ -103,6 +103,10 @@ void LevelSelectController::stepBoxView(float dt)
     if (p + 1 < pageCount)
         if (Image* background = pageRecords[p + 1].background)
             background->color = RGBAColor{f, f, f, f};
+    // Full-screen pictures cost the most to draw: only the pair's, and only where they show.
+    for (int i = 0; i < pageCount; ++i)
+        if (Image* background = pageRecords[i].background)
+            background->visible = (i == p || i == p + 1) && background->color.a > 0;
 
     int n = static_cast<int>(std::round(position)) - 1;
     n = std::max(firstReachablePage(), std::min(n, pageCount - 1));
