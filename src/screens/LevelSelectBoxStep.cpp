@@ -20,6 +20,8 @@
 #include "progress/EventLogger.h"
 #include "screens/LevelSelectController.h"
 #include "screens/PackElement.h"
+#include "screens/PackLocks.h"
+#include "progress/MainPreferences.h"
 #include "screens/PackPromoElement.h"
 
 namespace {
@@ -179,6 +181,10 @@ void LevelSelectController::changePack(int oldPage, int newPage)
 
 void LevelSelectController::scrollableContainerreachedScrollPoint(ScrollableContainer*, int page)
 {
+    MainPreferences* preferences = MainPreferences::shared();
+    if (preferences && page >= BOXES_AT_START && page <= PACK_PAGES_END && pageRecords &&
+        savedPackStatus(preferences, page - BOXES_AT_START) == 2)
+        revealPack(pageRecords[page].element, page - BOXES_AT_START, this);
     const bool special = page == 0 || page > PACK_PAGES_END;
     if (special) {
         YDictionary* params = YDictionary::create();

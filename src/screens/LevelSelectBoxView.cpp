@@ -30,6 +30,7 @@
 #include "progress/MainPreferences.h"
 #include "resources/ElementScenes.h"
 #include "screens/PackElement.h"
+#include "screens/PackLocks.h"
 #include "screens/PackPromoElement.h"
 #include "screens/LevelSelectController.h"
 
@@ -74,6 +75,14 @@ Button* createArrowForView(View* view, int quad, int id, ButtonDelegate* delegat
 }
 
 } // namespace
+
+int getMinPackHeight()
+{
+    int height = static_cast<int>(getQuadSize(q(16, 0)).y);
+    for (int p = 0; p < MainPreferences::PACKS_COUNT; ++p)
+        height = std::min(height, static_cast<int>(getQuadSize(iconQuad(p)).y));
+    return height;
+}
 
 bool LevelSelectController::shouldShowSnowflakePage()
 {
@@ -130,6 +139,8 @@ void LevelSelectController::createView()
     addViewwithID(view, VIEW_BOXES);
     view->release();
 
+    if (MainPreferences* preferences = MainPreferences::shared())
+        promotePacksByStars(preferences);
     const bool hunt = shouldShowSnowflakePage();
     pageCount = hunt ? 15 : 14;
     pagesAfterPacks = hunt ? 2 : 1;
@@ -305,6 +316,7 @@ void LevelSelectController::createPack(int pack, int page, BaseElement* parent)
     element->setSize(getQuadSize(icon));
     element->passColorToChildren = true;
     pageRecords[page].halfIcon = nullptr;
+    const int status = preferences ? savedPackStatus(preferences, pack) : 0;
     if (pack >= 10) {
         // Packs 10 and 11 show their plain picture; their lock art is the promo box.
         if (masked)
@@ -312,6 +324,17 @@ void LevelSelectController::createPack(int pack, int page, BaseElement* parent)
         Image* plain = Image::createWithQuad(icon);
         plain->anchor = plain->parentAnchor = LEFT | TOP;
         element->addChild(plain);
+    }
+    if (status != 1) {
+        const int stars = preferences ? preferences->getTotalCollectedStars() : 0;
+        pageRecords[page].halfIcon = addPackLockDisplay(element, pack, status, stars, getMinPackHeight(), this);
+    }
+    if (status == 0 && pack >= 10) {
+        PackPromoElement* promo = PackPromoElement::create(pack == 10 ? PackPromoElement::PROMO_SHOP_FUTURE
+                                                                      : PackPromoElement::PROMO_SHOP_PARADOX);
+        promo->pressHandler = [this, pack]() { return handleLockedPackPress(pack, activeView(), currentPage, this); };
+        element->addChild(promo);
+        (pack == 10 ? promoPack10 : promoPack11) = promo;
     }
     if (preferences && preferences->isPackPerfect(pack)) {
         Image* badge = Image::createWithQuad(q(16, 8));

@@ -31,6 +31,9 @@ class View;
 class YDictionary;
 class YString;
 
+// The smallest height of the pack icons, capped by the first icon's: the fill display's scale.
+int getMinPackHeight();
+
 class LevelSelectController : public ViewController,
                               public VRLPopupDelegate,
                               public ButtonDelegate,

@@ -954,4 +954,29 @@ TEST_F(LevelSelectTest, TheHeadUpCountersShowTheStockInBothViews)
     }
 }
 
+TEST_F(LevelSelectTest, StarsOpenAPackOnceAndItsPageRevealsIt)
+{
+    // 51 stars: pack 1 all at 3, levels 1-2 of pack 2 at 3; pack 3 needs 50.
+    preferences->setPackStatus(1, PACK_OPEN);
+    for (int level = 0; level < 15; ++level) {
+        preferences->setLevelStatus(0, level, LEVEL_WON);
+        preferences->setLevelStars(0, level, 3, false);
+    }
+    for (int level = 0; level < 2; ++level) {
+        preferences->setLevelStatus(1, level, LEVEL_WON);
+        preferences->setLevelStars(1, level, 3, false);
+    }
+    preferences->setActivePack(2);
+    make()->activate();
+    EXPECT_EQ(1, count("event MAP_PACK_UNLOCKED"));
+    EXPECT_EQ(2, preferences->getPackStatus(2)) << "unlocked, not yet revealed";
+    select->pageKeyPressed(1);
+    runFrames(120);
+    ASSERT_EQ(3, select->currentPage);
+    EXPECT_EQ(PACK_OPEN, preferences->getPackStatus(2)) << "the page came up: the pack is open";
+    runFrames(120);
+    make()->activate();
+    EXPECT_EQ(1, count("event MAP_PACK_UNLOCKED")) << "building again logs nothing more";
+}
+
 } // namespace
