@@ -15,7 +15,6 @@
 #include "graphics/widgets/BulletBar.h"
 #include "graphics/widgets/MaskedImage.h"
 #include "graphics/widgets/ScrollableContainer.h"
-#include "math/MoveVariable.h"
 #include "platform/host/Trace.h"
 #include "progress/EventLogger.h"
 #include "screens/LevelSelectController.h"
@@ -23,6 +22,7 @@
 #include "screens/PackLocks.h"
 #include "progress/MainPreferences.h"
 #include "screens/PackPromoElement.h"
+#include "screens/SpecialPages.h"
 
 namespace {
 
@@ -141,24 +141,17 @@ void LevelSelectController::stepBoxView(float dt)
             half->color.a = HALF_TRANSPARENT.a * alpha;
     }
 
-    if (comingSoonElement) {
-        const int comingSoonPage = pageCount - 1;
-        const bool idle = comingSoonElement->getCurrentTimelinesCount() == 0;
-        if (f == 0) {
-            if (p == comingSoonPage && idle && comingSoonLatch < 1) {
-                moveVariableToTarget(&comingSoonLatch, 1, 1, 1);
-                if (comingSoonLatch >= 1)
-                    comingSoonElement->playTimeline(0);
-            }
-        } else if (comingSoonElement->color.a == 1 && idle) {
-            comingSoonLatch = 0;
-            comingSoonElement->playTimeline(1);
-        }
-    }
+    if (comingSoonElement)
+        levelselect::updateComingSoonBubble(comingSoonElement, comingSoonLatch, f == 0, p == pageCount - 1);
 }
 
 void LevelSelectController::changePack(int oldPage, int newPage)
 {
+    // The banners' names come with the more-games system; until then they are reported unnamed.
+    if (newPage <= 0)
+        if (auto* switcher = dynamic_cast<levelselect::MoreGamesSwitcher*>(moreGamesSwitcher))
+            levelselect::moreGamesPageShown(switcher, getView(VIEW_BOXES), scrollContainer,
+                                            [](int) { return std::string(); });
     // One turn at a time: a change while the rays still turn adds nothing.
     if (raysContainer && raysContainer->getCurrentTimelinesCount() == 0) {
         if (raysContainer->getTimelinesCount() > 0)

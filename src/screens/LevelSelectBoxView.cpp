@@ -32,6 +32,7 @@
 #include "screens/PackElement.h"
 #include "screens/PackLocks.h"
 #include "screens/PackPromoElement.h"
+#include "screens/SpecialPages.h"
 #include "screens/LevelSelectController.h"
 
 namespace {
@@ -262,11 +263,24 @@ void LevelSelectController::createView()
         view->addChild(holder);
     }
     // Special pages get an element of their own; their content is laid in by the special pages.
-    view->addChild(createPackElement(0));
+    // Page 0: the more-games list, while the promotion seam has none to give, is left without
+    // content, and the row then cannot reach page 0.
+    BaseElement* pageZero = createPackElement(0);
+    view->addChild(pageZero);
+    moreGamesSwitcher = levelselect::createMoreGames(pageZero, view, scrollContainer, levelselect::MoreGamesSources());
     for (int p = 0; p < MainPreferences::PACKS_COUNT; ++p)
         createPack(p, p + BOXES_AT_START, holder);
-    for (int page = PACK_PAGES_END + 1; page < pageCount; ++page)
-        view->addChild(createPackElement(page));
+    if (hunt) {
+        BaseElement* huntPage = createPackElement(13);
+        levelselect::createSnowflakeHunt(huntPage);
+        view->addChild(huntPage);
+    }
+    BaseElement* comingSoon = createPackElement(pageCount - 1);
+    const levelselect::ComingSoonPage soon = levelselect::createComingSoon(comingSoon, this);
+    comingSoonObjects = soon.objects;
+    comingSoonElement = soon.bubble;
+    comingSoonLatch = 0;
+    view->addChild(comingSoon);
 
     if (pageTitle)
         view->addChild(pageTitle);

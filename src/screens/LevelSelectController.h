@@ -161,7 +161,7 @@ public:
     BaseElement* promoPack11;
     PackPromoElement* advertisedPackPromo; // null: none (pack 11 open)
     bool showResultPopup;
-    BaseElement* moreGamesSwitcher;   // page-0 switcher, not built yet
+    BaseElement* moreGamesSwitcher;   // page-0 switcher (a MoreGamesSwitcher), null without content
     bool openLevels;
 
     // --- statics ---

@@ -199,6 +199,15 @@ TEST_F(LevelSelectScreens, PagesGridsAndPopups)
     open(12);
     sheet.add(draw(), "Page 12 (pack 12) at rest");
 
+    // 39 snowflakes, three a level over pack 1's first 13 levels: the hunt page is one short.
+    for (int level = 0; level < 13; ++level)
+        preferences->setLevelSnowflakes(0, level, 3);
+    open(13);
+    sheet.add(draw(), "The snowflake hunt page at 39/40");
+    open(14);
+    run(120);
+    sheet.add(draw(), "The coming-soon page, its bubble up once the row rests there");
+
     open(1);
     select->onButtonPressed(LevelSelectController::BUTTON_FIRST_PACK);
     run(30);
