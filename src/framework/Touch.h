@@ -50,4 +50,6 @@ public:
     virtual bool touchesCancelledwithEvent(YSet<YUITouch>* touches, YUIEvent* event) = 0;
     virtual bool backButtonPressed() = 0;
     virtual bool menuButtonPressed() = 0;
+    // The desktop's Left/Right keys and wheel notches: -1 back a step, +1 on. False: not taken.
+    virtual bool pageKeyPressed(int direction) { return false; }
 };

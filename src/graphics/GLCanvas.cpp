@@ -149,6 +149,12 @@ int GLCanvas::slotOf(const platform::PointerId& id) const
     return -1;
 }
 
+void GLCanvas::pageKeyPressed(int direction)
+{
+    if (userInteractionEnabled && touchDelegate)
+        touchDelegate->pageKeyPressed(direction);
+}
+
 int GLCanvas::takeSlot(const platform::PointerId& id)
 {
     int free = -1;

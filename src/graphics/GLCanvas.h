@@ -58,6 +58,7 @@ public:
     void pointersChanged(platform::PointerPhase phase, const platform::Pointer* pointers, int count) override;
     // To the touch delegate (the root), which hands it to the screen that is current.
     void backKeyPressed() override;
+    void pageKeyPressed(int direction) override;
 
     void setTouchDelegate(TouchDelegate* delegate) { touchDelegate = delegate; }
     // Off: no touches at all. Multiple touch off: a finger that comes down while another is down

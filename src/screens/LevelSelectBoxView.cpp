@@ -1,17 +1,21 @@
-// View 0 of the level select, as far as the controller's life needs it: the page backgrounds, the
-// scrolling row with one scroll point and one pack touch area per page, the bullets, the title,
-// the arrows and the back button; the frame step keeps the row within its pages and changes the
-// page. The pack elements, locks, special pages, counters and backdrop come with the box view.
+// View 0 of the level select: the page backgrounds, the turning tinted backdrop, the scrolling
+// row with one scroll point and one pack touch area per page, the page elements hung from the
+// idle animation, the bullets, the title, the arrows, the back button, the counters, the
+// challenge button and the advertised-pack promo. Its frame step is LevelSelectBoxStep.cpp.
+#include <algorithm>
 #include <cmath>
 
 #include "framework/Device.h"
 #include "framework/YString.h"
 #include "game/elements/Wumpet.h"
 #include "graphics/ScreenSizeMgr.h"
+#include "graphics/animation/FlashAnimation.h"
 #include "graphics/app/View.h"
 #include "graphics/element/Image.h"
 #include "graphics/element/QuadPlacement.h"
 #include "graphics/text/Text.h"
+#include "graphics/timeline/Timeline.h"
+#include "graphics/widgets/MaskedImage.h"
 #include "graphics/widgets/BulletBar.h"
 #include "graphics/widgets/Button.h"
 #include "graphics/widgets/ScrollableContainer.h"
@@ -20,7 +24,15 @@
 #include "platform/host/Trace.h"
 #include "play/Factory.h"
 #include "play/PlayHelpers.h"
+#include "framework/YDictionary.h"
+#include "framework/YNumber.h"
+#include "progress/EventLogger.h"
 #include "progress/MainPreferences.h"
+#include "resources/ElementScenes.h"
+#include "screens/PackElement.h"
+#include "screens/PackLocks.h"
+#include "screens/PackPromoElement.h"
+#include "screens/SpecialPages.h"
 #include "screens/LevelSelectController.h"
 
 namespace {
@@ -64,6 +76,14 @@ Button* createArrowForView(View* view, int quad, int id, ButtonDelegate* delegat
 }
 
 } // namespace
+
+int getMinPackHeight()
+{
+    int height = static_cast<int>(getQuadSize(q(16, 0)).y);
+    for (int p = 0; p < MainPreferences::PACKS_COUNT; ++p)
+        height = std::min(height, static_cast<int>(getQuadSize(iconQuad(p)).y));
+    return height;
+}
 
 bool LevelSelectController::shouldShowSnowflakePage()
 {
@@ -120,6 +140,8 @@ void LevelSelectController::createView()
     addViewwithID(view, VIEW_BOXES);
     view->release();
 
+    if (MainPreferences* preferences = MainPreferences::shared())
+        promotePacksByStars(preferences);
     const bool hunt = shouldShowSnowflakePage();
     pageCount = hunt ? 15 : 14;
     pagesAfterPacks = hunt ? 2 : 1;
@@ -128,6 +150,8 @@ void LevelSelectController::createView()
     showBoxesAtStart = false;
     currentPage = clampPage(currentPage);
 
+    for (int i = 0; i < MAX_PAGES; ++i)
+        pageRecords[i] = PageRecord{nullptr, nullptr, nullptr};
     for (int i = 0; i < pageCount; ++i) {
         Image* background = Image::createWithQuad(getBackgroundId(i));
         background->premultiplyColor = false;
@@ -138,8 +162,36 @@ void LevelSelectController::createView()
         background->scaleX *= 1.04f;
         background->scaleY *= 1.04f;
         view->addChild(background);
-        pageRecords[i] = PageRecord{background, nullptr, nullptr};
+        pageRecords[i].background = background;
     }
+
+    // The backdrop turns for ever; the tinted image inside it follows the scroll (frame step).
+    const Vector backdropSize = getQuadSize(q(11, 0));
+    raysContainer = BaseElement::create();
+    raysContainer->setSize(backdropSize);
+    setElementPositionWithQuadCenter(raysContainer, q(11, 0));
+    view->addChild(raysContainer);
+    BaseElement* turning = BaseElement::create();
+    turning->setSize(backdropSize);
+    turning->parentAnchor = LEFT | TOP;
+    Timeline* spin = Timeline::createWithMaxKeyFramesOnTrack(2);
+    spin->addKeyFrame(makeRotationKeyFrame(0, TRANSITION_LINEAR, 0));
+    spin->addKeyFrame(makeRotationKeyFrame(10.0f, TRANSITION_LINEAR, 359));
+    spin->setTimelineLoopType(LOOP_REPLAY);
+    turning->addAndPlayTimeline(spin);
+    raysContainer->addChild(turning);
+    tintedImage = Image::createWithQuad(q(11, 0));
+    setElementPositionWithQuadCenter(tintedImage, q(11, 0));
+    tintedImage->color = getBackgroundColor(currentPage);
+    tintedImage->premultiplyColor = false;
+    if (ScreenSizeMgr::SCREEN.y > 0)
+        tintedImage->setScale(ScreenSizeMgr::FULL_SCREEN.y * 1.4285714f / ScreenSizeMgr::SCREEN.y);
+    Timeline* follow = Timeline::createWithMaxKeyFramesOnTrack(2);
+    follow->addKeyFrame(makeRotationKeyFrame(0, TRANSITION_LINEAR, 0));
+    follow->addKeyFrame(makeRotationKeyFrame(10.0f, TRANSITION_EASE_IN_OUT, 359));
+    follow->setTimelineLoopType(LOOP_REPLAY);
+    tintedImage->addTimeline(follow);
+    turning->addChild(tintedImage);
 
     const float spacing = getRelativeQuadOffset(q(11, 5), q(11, 6)).x - getQuadSize(q(11, 5)).x;
     bulletBar = BulletBar::alloc()->init(11, q(11, 6), q(11, 5), spacing, pageCount);
@@ -189,6 +241,47 @@ void LevelSelectController::createView()
     scrollContainer->setScroll(Vector{static_cast<float>(pageWidth * currentPage), 0});
     view->addChild(scrollContainer);
 
+    // Every pack element hangs from the idle animation's first child; without it (art missing)
+    // a plain holder in the same place keeps the pages.
+    BaseElement* holder = nullptr;
+    if (FlashAnimation* idle = FlashAnimation::createWithRes(24)) {
+        idle->setTimelineLoopType(FX_PACK_IDLE_ANI_SCENE1, LOOP_REPLAY);
+        idle->playTimeline(FX_PACK_IDLE_ANI_SCENE1);
+        setElementPositionWithQuadCenter(idle, q(16, 0));
+        view->addChild(idle);
+        holder = idle->childrenCount() > 0 ? idle->getChild(0) : nullptr;
+    }
+    if (holder) {
+        // Its own picture is hidden; the cards under it show with their own colour.
+        holder->color = RGBAColor{1, 1, 1, 0};
+        holder->passColorToChildren = false;
+        holder->setSize(getQuadSize(q(16, 0)));
+    } else {
+        holder = BaseElement::create();
+        holder->setSize(getQuadSize(q(16, 0)));
+        setElementPositionWithQuadCenter(holder, q(16, 0));
+        view->addChild(holder);
+    }
+    // Special pages get an element of their own; their content is laid in by the special pages.
+    // Page 0: the more-games list, while the promotion seam has none to give, is left without
+    // content, and the row then cannot reach page 0.
+    BaseElement* pageZero = createPackElement(0);
+    view->addChild(pageZero);
+    moreGamesSwitcher = levelselect::createMoreGames(pageZero, view, scrollContainer, levelselect::MoreGamesSources());
+    for (int p = 0; p < MainPreferences::PACKS_COUNT; ++p)
+        createPack(p, p + BOXES_AT_START, holder);
+    if (hunt) {
+        BaseElement* huntPage = createPackElement(13);
+        levelselect::createSnowflakeHunt(huntPage);
+        view->addChild(huntPage);
+    }
+    BaseElement* comingSoon = createPackElement(pageCount - 1);
+    const levelselect::ComingSoonPage soon = levelselect::createComingSoon(comingSoon, this);
+    comingSoonObjects = soon.objects;
+    comingSoonElement = soon.bubble;
+    comingSoonLatch = 0;
+    view->addChild(comingSoon);
+
     if (pageTitle)
         view->addChild(pageTitle);
     rightArrow = createArrowForView(view, q(11, 9), BUTTON_RIGHT, this);
@@ -203,6 +296,127 @@ void LevelSelectController::createView()
     BaseElement* boom = BaseElement::create();
     boom->setName(YString::createWithAscii("boomContainer", -1));
     view->addChild(boom);
+
+    advertisedPackPromo = nullptr;
+    MainPreferences* preferences = MainPreferences::shared();
+    if (!preferences || preferences->getPackStatus(MainPreferences::PACKS_COUNT - 1) != 1) {
+        advertisedPackPromo = PackPromoElement::create(PackPromoElement::PROMO_ADVERTISED_PACK);
+        advertisedPackPromo->pressHandler = [this]() {
+            advertisedPackPromo->setEnabled(false);
+            YDictionary* params = YDictionary::create();
+            params->setObjectforKey(YNumber::numberWithInt(currentPage), YString::createWithAscii("box_id", -1));
+            if (EventLogger* logger = EventLogger::shared())
+                logger->logEventWithParams(YString::createWithAscii("BOXSEL_SPACESHIP_PRESSED", -1), params, 7);
+            if (currentPage == PACK_PAGES_END)
+                return false;
+            if (scrollContainer)
+                scrollContainer->moveToScrollPointmoveMultiplier(PACK_PAGES_END, 0.5f);
+            return true;
+        };
+        view->addChild(advertisedPackPromo);
+    }
+}
+
+void LevelSelectController::createPack(int pack, int page, BaseElement* parent)
+{
+    MainPreferences* preferences = MainPreferences::shared();
+    const int icon = iconQuad(pack);
+    PackElement* element = PackElement::create();
+    MaskedImage* masked = MaskedImage::createWithResIDQuad(icon >> 16, icon);
+    if (masked) {
+        masked->parentAnchor = LEFT | TOP;
+        element->addChild(masked);
+    }
+    element->setSize(getQuadSize(icon));
+    element->passColorToChildren = true;
+    pageRecords[page].halfIcon = nullptr;
+    const int status = preferences ? savedPackStatus(preferences, pack) : 0;
+    if (pack >= 10) {
+        // Packs 10 and 11 show their plain picture; their lock art is the promo box.
+        if (masked)
+            masked->visible = false;
+        Image* plain = Image::createWithQuad(icon);
+        plain->anchor = plain->parentAnchor = LEFT | TOP;
+        element->addChild(plain);
+    }
+    if (status != 1) {
+        const int stars = preferences ? preferences->getTotalCollectedStars() : 0;
+        pageRecords[page].halfIcon = addPackLockDisplay(element, pack, status, stars, getMinPackHeight(), this);
+    }
+    if (status == 0 && pack >= 10) {
+        PackPromoElement* promo = PackPromoElement::create(pack == 10 ? PackPromoElement::PROMO_SHOP_FUTURE
+                                                                      : PackPromoElement::PROMO_SHOP_PARADOX);
+        promo->pressHandler = [this, pack]() { return handleLockedPackPress(pack, activeView(), currentPage, this); };
+        element->addChild(promo);
+        (pack == 10 ? promoPack10 : promoPack11) = promo;
+    }
+    if (preferences && preferences->isPackPerfect(pack)) {
+        Image* badge = Image::createWithQuad(q(16, 8));
+        badge->parentAnchor = LEFT | TOP;
+        badge->setPos(getRelativeQuadOffset(icon, q(16, 8)));
+        element->addChild(badge);
+    }
+    pageRecords[page].element = element;
+    parent->addChild(element);
+    element->updateable = false;
+    element->visible = page == currentPage;
+    element->anchor = element->parentAnchor = CENTER;
+    if (pack == 9) {
+        Image* ribbon = Image::createWithQuad(q(351, 9));
+        ribbon->anchor = ribbon->parentAnchor = RIGHT | TOP;
+        ribbon->x -= ribbon->width / 2;
+        YString* label = play::tableString(209);
+        if (Text* text = Text::createWithFontStringAlignandWidth(BIG_FONT, label ? label->toUppercase() : label,
+                                                                 HCENTER, -1)) {
+            text->anchor = CENTER;
+            text->scaleToFitWidth(getQuadSize(q(351, 11)).x * 1.15f);
+            setElementPositionWithRelativeQuadOffsetEx(text, q(351, 9), CENTER, q(351, 11), CENTER);
+            text->scaleX = std::min(text->scaleX, 0.53f);
+            text->scaleY = std::min(text->scaleY, 0.53f);
+            ribbon->addChild(text);
+        }
+        element->addChild(ribbon);
+    }
+    createPackTimelines(page, element, 5);
+}
+
+BaseElement* LevelSelectController::createPackElement(int page)
+{
+    PackElement* element = PackElement::create();
+    element->updateable = false;
+    if (page != currentPage) {
+        element->visible = false;
+        element->setTouchMode(YTOUCH_TOUCHABLE, false);
+    }
+    element->setSize(ScreenSizeMgr::SCREEN);
+    element->anchor = element->parentAnchor = CENTER;
+    pageRecords[page].element = element;
+    createPackTimelines(page, element, 6);
+    return element;
+}
+
+void LevelSelectController::createPackTimelines(int page, BaseElement* element, int mask)
+{
+    Timeline* t = Timeline::createWithMaxKeyFramesOnTrack(7);
+    if (mask & 1) {
+        const float turns[] = {0, -180, -90, 0, 90, 180, 180};
+        for (int i = 0; i < 7; ++i)
+            t->addKeyFrame(makeRotationKeyFrame(i == 0 ? 0 : 0.2f, TRANSITION_LINEAR, turns[i]));
+    }
+    if (mask & 2) {
+        const float sizes[] = {0, 0.25f, 0.65f, 1, 0.65f, 0.25f, 0};
+        for (int i = 0; i < 7; ++i)
+            t->addKeyFrame(makeScaleKeyFrame(i == 0 ? 0 : 0.2f, TRANSITION_LINEAR, Vector{sizes[i], sizes[i]}));
+    }
+    if (mask & 4) {
+        const float delays[] = {0, 0.2f, 0.4f, 0.4f, 0.2f};
+        const float alphas[] = {0, 0, 1, 0, 0};
+        for (int i = 0; i < 5; ++i)
+            t->addKeyFrame(makeColorKeyFrame(delays[i], TRANSITION_LINEAR, RGBAColor{1, 1, 1, alphas[i]}));
+    }
+    element->addAndPlayTimeline(t);
+    if (PackElement* pack = dynamic_cast<PackElement*>(pageRecords[page].element))
+        pack->update(0, t->length / 2);
 }
 
 Text* LevelSelectController::createStarsCounter()
@@ -260,61 +474,6 @@ void LevelSelectController::createHudButtonsForView(View* view)
     view->addChild(challenge);
     updateChallengeButton(view);
 }
-
-void LevelSelectController::stepBoxView(float)
-{
-    if (!scrollContainer || pageWidth <= 0)
-        return;
-    Vector scroll = scrollContainer->getScroll();
-    const float limit = showBoxesAtStart ? 0.0f : static_cast<float>(pageWidth);
-    if (std::isnan(scroll.x) || std::isnan(scroll.y) || scroll.x < limit) {
-        scroll.x = std::isnan(scroll.x) ? limit : std::fmax(scroll.x, limit);
-        if (std::isnan(scroll.y))
-            scroll.y = 0;
-        scrollContainer->setScroll(scroll);
-    }
-    // Read after the pull-back: a row dragged left of its first page must not land on page 0.
-    float position = std::fabs((scroll.x + pageWidth) / pageWidth);
-    if (std::isnan(position))
-        position = static_cast<float>(firstReachablePage() + 1);
-    // Every page index read here stays within the row, whatever the container reports.
-    int page = static_cast<int>(std::floor(position)) - 1;
-    if (page < 0)
-        page = 0;
-    if (page > pageCount - 1)
-        page = pageCount - 1;
-    const float f = std::fmin(std::fmax(position - 1 - static_cast<float>(page), 0.0f), 1.0f);
-    if (Image* background = pageRecords[page].background)
-        background->color = RGBAColor{1 - f, 1 - f, 1 - f, 1 - f};
-    if (page + 1 < pageCount)
-        if (Image* background = pageRecords[page + 1].background)
-            background->color = RGBAColor{f, f, f, f};
-
-    int n = static_cast<int>(std::round(position)) - 1;
-    if (n < 0)
-        n = 0;
-    if (n > pageCount - 1)
-        n = pageCount - 1;
-    if (n != currentPage)
-        changePack(currentPage, n);
-}
-
-void LevelSelectController::changePack(int, int newPage)
-{
-    currentPage = newPage;
-    if (bulletBar)
-        bulletBar->setActiveBullet(newPage);
-    updateState();
-    platform::trace::line("page " + std::to_string(newPage));
-}
-
-void LevelSelectController::scrollableContainerreachedScrollPoint(ScrollableContainer*, int page)
-{
-    if (!s_isAdvertisedPackShown && page == PACK_PAGES_END)
-        s_isAdvertisedPackShown = true;
-}
-
-void LevelSelectController::scrollableContainerchangedTargetScrollPoint(ScrollableContainer*, int) {}
 
 void LevelSelectController::traceBoxes()
 {

@@ -1,8 +1,11 @@
 #include "screens/LevelSelectController.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "framework/YDictionary.h"
+#include "framework/RateMe.h"
+#include "framework/YBuildConfig.h"
 #include "framework/YString.h"
 #include "framework/media/SoundMgr.h"
 #include "framework/native/ApplicationFunctionality.h"
@@ -20,10 +23,15 @@
 #include "platform/host/Trace.h"
 #include "platform/system/Configuration.h"
 #include "play/AchievementNotification.h"
+#include "play/ChallengeStatusPopup.h"
+#include "play/PlayHelpers.h"
 #include "play/ResultPopup.h"
 #include "progress/Challenge.h"
 #include "progress/EventLogger.h"
 #include "progress/MainPreferences.h"
+#include "screens/CantUnlockPopup.h"
+#include "screens/PackPromoElement.h"
+#include "screens/StockCounters.h"
 
 namespace {
 
@@ -204,13 +212,20 @@ void LevelSelectController::update(float dt)
 
 bool LevelSelectController::shouldShowAdvertisedPackBanner(float dt)
 {
-    if (s_isAdvertisedPackShown || !advertisedPackPromo || !advertisedPackPromo->isEnabled())
+    if (s_isAdvertisedPackShown || !advertisedPackPromo || advertisedPackPromo->isPlayingDelayedAppear() ||
+        advertisedPackPromo->isTemporaryDisabled())
         return false;
     advertisedPackBannerDelay -= dt;
     if (advertisedPackBannerDelay > 0)
         return false;
     advertisedPackBannerDelay = 0;
     return currentPage < PACK_PAGES_END;
+}
+
+void LevelSelectController::playAdvertisedPackPromo()
+{
+    if (advertisedPackPromo)
+        advertisedPackPromo->playDelayedAppear();
 }
 
 // --- deactivation, children ---
@@ -255,29 +270,61 @@ void LevelSelectController::hackBuggyScrollableContainer()
 
 // --- popups ---
 
-void LevelSelectController::popupClosed(VRLPopup*) {}
+void LevelSelectController::popupClosed(VRLPopup* popup)
+{
+    if (popup && popup->name && popup->name->isEqualToString(key(ChallengeStatusPopup::elementName)))
+        updateChallengeButton(activeView());
+    else
+        offerReviewAfterPopup(popup);
+}
 
 void LevelSelectController::popupClosePressed(VRLPopup*) {}
 
-bool LevelSelectController::showCantUnlockPopup(int)
+bool LevelSelectController::showCantUnlockPopup(int page)
 {
-    return false;
+    return showCantUnlockPopupInView(activeView(), page, this);
+}
+
+void LevelSelectController::updateSPCounter(View* view, bool animate)
+{
+    ::updateSPCounter(view, animate);
+}
+
+void LevelSelectController::updateHintsCounter(View* view, bool animate)
+{
+    ::updateHintsCounter(view, animate);
 }
 
 // --- the back key ---
 
 bool LevelSelectController::backButtonPressed()
 {
+    if (!hideLevelSelectPopup(activeView()))
+        onButtonPressed(activeViewID == VIEW_LEVELS ? BUTTON_LEVELS_BACK : BUTTON_BOXES_BACK);
+    return true;
+}
+
+bool LevelSelectController::pageKeyPressed(int direction)
+{
+    if (activeViewID != VIEW_BOXES || direction == 0)
+        return false;
+    // A popup covers the arrows: the keys reach no further than a finger would.
     View* view = activeView();
-    if (view) {
-        for (const char* name : {"popup", "result_popup", "cantUnlockPopup"}) {
-            if (VRLPopup* popup = dynamic_cast<VRLPopup*>(view->getChildWithName(key(name)))) {
-                popup->hidePopup();
-                return true;
-            }
+    for (const char* name : {"popup", "result_popup", "cantUnlockPopup"})
+        if (view && view->getChildWithName(key(name)))
+            return true;
+    // Presses quicker than the row's travel count from where it is heading, not where it is.
+    if (scrollContainer && scrollContainer->movingToScrollPoint) {
+        const int target = scrollContainer->targetScrollPoint + (direction < 0 ? -1 : 1);
+        if (target >= firstReachablePage() && target < pageCount) {
+            play::playClick();
+            scrollContainer->moveToScrollPointmoveMultiplier(target, 1.0f);
         }
+        return true;
     }
-    onButtonPressed(activeViewID == VIEW_LEVELS ? BUTTON_LEVELS_BACK : BUTTON_BOXES_BACK);
+    Button* arrow = direction < 0 ? leftArrow : rightArrow;
+    if (arrow && arrow->visible && arrow->getTouchModeValue(YTOUCH_TOUCHABLE))
+        onButtonPressed(direction < 0 ? BUTTON_LEFT : BUTTON_RIGHT);
     return true;
 }
 
@@ -289,7 +336,9 @@ void LevelSelectController::timelineFinished(Timeline* timeline)
     const std::string name = element && element->name ? element->name->asUtf8() : std::string();
     if (name == "lock") {
         element->removeOnNextUpdate = true;
-        // The rate-me prompt goes with the lock's reveal, which comes with the locks.
+        if (std::strcmp(YBuildConfig::market, "none") != 0 && currentPage % 2 == 0 && reviewRequestShouldShow())
+            doReviewRequest(play::tableString(41), play::tableString(42), play::tableString(104),
+                            play::tableString(18), play::tableString(105), [](int) {});
     } else if (name == "particlesContainer") {
         View* view = activeView();
         BaseElement* boom = view ? view->getChildWithName(key("boomContainer")) : nullptr;

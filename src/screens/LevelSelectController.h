@@ -6,7 +6,8 @@
 // either means the player left without choosing a level. Main thread only.
 //
 //   LevelSelectController.cpp  creation, activation, views, frame update, back key, timelines
-//   LevelSelectBoxView.cpp     the least of view 0 the lifecycle needs: pages, bullets, arrows
+//   LevelSelectBoxView.cpp     view 0: pages, pack elements, backdrop, bullets, arrows, counters
+//   LevelSelectBoxStep.cpp     view 0's frame step, the page change and the scroll callbacks
 //   LevelSelectLevels.cpp      view 1, the level grid and the button handler
 #include <string>
 
@@ -23,11 +24,15 @@ class BulletBar;
 class Button;
 class Image;
 class MaskedImage;
+class PackPromoElement;
 class ScrollableContainer;
 class Text;
 class View;
 class YDictionary;
 class YString;
+
+// The smallest height of the pack icons, capped by the first icon's: the fill display's scale.
+int getMinPackHeight();
 
 class LevelSelectController : public ViewController,
                               public VRLPopupDelegate,
@@ -122,6 +127,8 @@ public:
     static bool shouldShowSnowflakePage();
     // The first page the row can rest on (page 0 only when it has content).
     int firstReachablePage() const { return showBoxesAtStart ? 0 : BOXES_AT_START; }
+    // Left/Right keys (direction -1/+1) and wheel notches: buttons 3 and 4 on view 0 when enabled.
+    bool pageKeyPressed(int direction) override;
 
     // Box pages: the tile's zoom ended or a tile was chosen.
     void setChosen(int pack, int level)
@@ -152,9 +159,9 @@ public:
     Image* comingSoonElement;
     BaseElement* promoPack10;
     BaseElement* promoPack11;
-    BaseElement* advertisedPackPromo; // null: none (pack 11 open, or not built yet)
+    PackPromoElement* advertisedPackPromo; // null: none (pack 11 open)
     bool showResultPopup;
-    BaseElement* moreGamesSwitcher;   // page-0 switcher, not built yet
+    BaseElement* moreGamesSwitcher;   // page-0 switcher (a MoreGamesSwitcher), null without content
     bool openLevels;
 
     // --- statics ---
@@ -175,13 +182,21 @@ protected:
     virtual void stepBoxView(float dt);
     // The page change: page number, bullets, arrows and title.
     virtual void changePack(int oldPage, int newPage);
-    // The can't-unlock popup for a page; true when it showed. The popup itself comes later.
+    // The can't-unlock popup for a page over the active view; true when it showed.
     virtual bool showCantUnlockPopup(int page);
-    // Counters of the head-up display; the counters come later.
-    virtual void updateSPCounter(View* view, bool animate) {}
-    virtual void updateHintsCounter(View* view, bool animate) {}
+    // Counters of the head-up display.
+    virtual void updateSPCounter(View* view, bool animate);
+    virtual void updateHintsCounter(View* view, bool animate);
     // The advertised-pack promo starts its delayed appearance.
-    virtual void playAdvertisedPackPromo() {}
+    virtual void playAdvertisedPackPromo();
+
+    // Page content: a pack's element (icon, badge, ribbon) under `parent`, a special page's element.
+    void createPack(int pack, int page, BaseElement* parent);
+    BaseElement* createPackElement(int page);
+    // The page element's entrance and exit (mask bits: 1 rotation, 2 scale, 4 colour), left at rest.
+    void createPackTimelines(int page, BaseElement* element, int mask);
+    // The row's scroll, page position plus 1 and its whole part; pulls the row back within its pages.
+    void getScrollingData(Vector& scroll, float& position, int& index);
 
     // --- seams to the promotion systems; the defaults stand in until they exist ---
     // The view switch tells the ad layer (10: box view, 11: level view).

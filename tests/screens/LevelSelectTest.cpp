@@ -19,6 +19,7 @@
 #include "graphics/element/Image.h"
 #include "graphics/element/RectangleElement.h"
 #include "graphics/widgets/Button.h"
+#include "graphics/text/Text.h"
 #include "graphics/timeline/Timeline.h"
 #include "graphics/widgets/ScrollableContainer.h"
 #include "graphics/widgets/VRLPopup.h"
@@ -70,8 +71,18 @@ public:
     bool showCantUnlockPopup(int page) override
     {
         cantUnlockPages.push_back(page);
-        return true;
+        return realCantUnlock ? LevelSelectController::showCantUnlockPopup(page) : true;
     }
+    void playAdvertisedPackPromo() override
+    {
+        ++promoPlays;
+        LevelSelectController::playAdvertisedPackPromo();
+    }
+    using LevelSelectController::changePack;
+    using LevelSelectController::stepBoxView;
+
+    bool realCantUnlock = false;
+    int promoPlays = 0;
 
     int deactivations = 0;
     std::vector<int> adEvents;
@@ -99,6 +110,7 @@ protected:
         platform::trace::setEnabled(true);
         LevelSelectController::s_isAdvertisedPackShown = false;
         LevelSelectController::lsCounter = 0;
+        LevelSelectController::advertisedPackBannerDelay = 5.0f;
     }
     void TearDown() override
     {
@@ -750,6 +762,221 @@ TEST_F(LevelSelectTest, PageChangesAreTracedAndKeepTheBulletAndTitle)
     runFrames(1);
     EXPECT_EQ(3, select->currentPage);
     EXPECT_NE(trace.end(), std::find(trace.begin(), trace.end(), "page 3"));
+}
+
+// The time a page element's entrance-and-exit timeline stands at.
+float pageTime(LevelSelectController* select, int page)
+{
+    BaseElement* element = select->pageRecords[page].element;
+    Timeline* t = element ? element->getTimeline(0) : nullptr;
+    return t ? t->time : -1;
+}
+
+TEST_F(LevelSelectTest, TheFrameStepPlacesThePageElementsByTheScroll)
+{
+    preferences->setActivePack(5);
+    make()->activate();
+    const float width = static_cast<float>(select->pageWidth);
+    struct Case {
+        float scroll; // in pages
+        float left, right; // times of pages 5 and 6
+        float fade;        // page 6's background, page 5's the rest
+        int current;
+    };
+    // Halfway, 6.5 rounds to 7: the page changes at the middle of the move.
+    const Case cases[] = {{5, 0.6f, 0.001f, 0, 5}, {5.5f, 0.9f, 0.3f, 0.5f, 6}};
+    for (const Case& c : cases) {
+        select->scrollContainer->setScroll(Vector{width * c.scroll, 0});
+        select->stepBoxView(1.0f / 60);
+        EXPECT_NEAR(c.left, pageTime(select, 5), 1e-4) << c.scroll;
+        EXPECT_NEAR(c.right, pageTime(select, 6), 1e-4) << c.scroll;
+        EXPECT_EQ(c.current, select->currentPage) << c.scroll;
+        const RGBAColor five = select->pageRecords[5].background->color;
+        const RGBAColor six = select->pageRecords[6].background->color;
+        EXPECT_FLOAT_EQ(1 - c.fade, five.r) << c.scroll;
+        EXPECT_FLOAT_EQ(1 - c.fade, five.a) << c.scroll;
+        EXPECT_FLOAT_EQ(c.fade, six.r) << c.scroll;
+        EXPECT_FLOAT_EQ(c.fade, six.a) << c.scroll;
+        for (int page = 0; page < select->pageCount; ++page) {
+            BaseElement* element = select->pageRecords[page].element;
+            ASSERT_NE(nullptr, element) << page;
+            EXPECT_EQ(page == 5 || page == 6, element->visible) << c.scroll << " page " << page;
+            EXPECT_EQ(page == 5, element->getTouchModeValue(YTOUCH_TOUCHABLE)) << c.scroll << " page " << page;
+        }
+    }
+    // At rest the backdrop carries page 5's colour, unturned.
+    select->scrollContainer->setScroll(Vector{width * 5, 0});
+    select->stepBoxView(1.0f / 60);
+    const RGBAColor tint = select->tintedImage->color;
+    const RGBAColor expected = LevelSelectController::bgrColors[5];
+    EXPECT_FLOAT_EQ(expected.r, tint.r);
+    EXPECT_FLOAT_EQ(expected.g, tint.g);
+    EXPECT_FLOAT_EQ(expected.b, tint.b);
+    EXPECT_NEAR(0, select->tintedImage->rotation, 1e-3);
+    // Halfway the tint is the mean of both pages' and the backdrop has turned half its ease.
+    select->scrollContainer->setScroll(Vector{width * 5.5f, 0});
+    select->stepBoxView(1.0f / 60);
+    const RGBAColor six = LevelSelectController::bgrColors[6];
+    EXPECT_NEAR((expected.g + six.g) / 2, select->tintedImage->color.g, 1e-5);
+    EXPECT_NEAR(179.5f, select->tintedImage->rotation, 0.5f);
+}
+
+TEST_F(LevelSelectTest, ThePageChangeTurnsTheRaysOnceAtATime)
+{
+    preferences->setActivePack(3);
+    make()->activate();
+    BaseElement* rays = select->raysContainer;
+    ASSERT_NE(nullptr, rays);
+    auto turnFor = [&](float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5f); ++i)
+            rays->update(1.0f / 60);
+    };
+    const float start = rays->rotation;
+    select->changePack(3, 4);
+    turnFor(0.5f);
+    EXPECT_NEAR(1.1f, rays->scaleX, 1e-3) << "the rays swell halfway";
+    select->changePack(4, 5); // still turning: adds nothing
+    turnFor(0.6f);
+    EXPECT_NEAR(start + 150, rays->rotation, 1e-3);
+    EXPECT_NEAR(1, rays->scaleX, 1e-3);
+    select->changePack(5, 4);
+    turnFor(1.1f);
+    EXPECT_NEAR(start, rays->rotation, 1e-3) << "moving back turns the other way";
+}
+
+TEST_F(LevelSelectTest, TheAdvertisedPackPromoWaitsFiveSecondsAndNeverComesOnOrPastPageTwelve)
+{
+    struct Case {
+        const char* what;
+        int page;
+        bool packElevenOpen;
+        bool plays;
+    };
+    const Case cases[] = {
+        {"page 5", 5, false, true},
+        {"page 12 marks it shown", 12, false, false},
+        {"the hunt page", 13, false, false},
+        {"pack 11 already open", 5, true, false},
+    };
+    for (const Case& c : cases) {
+        LevelSelectController::s_isAdvertisedPackShown = false;
+        LevelSelectController::advertisedPackBannerDelay = 5.0f;
+        preferences->setActivePack(c.page);
+        preferences->setPackStatus(11, c.packElevenOpen ? PACK_OPEN : PACK_LOCKED);
+        make()->activate();
+        EXPECT_EQ(c.packElevenOpen, select->advertisedPackPromo == nullptr) << c.what;
+        runFrames(290);
+        EXPECT_EQ(0, select->promoPlays) << c.what << ": not before 5 s";
+        runFrames(20);
+        EXPECT_EQ(c.plays, select->promoPlays > 0) << c.what;
+    }
+    // Once page 12 was reached, a later level select on page 5 never plays it either.
+    preferences->setActivePack(5);
+    make()->activate();
+    runFrames(400);
+    EXPECT_EQ(0, select->promoPlays);
+}
+
+TEST_F(LevelSelectTest, ArrowKeysAndTheWheelTurnPagesOnlyWhereTheArrowsWould)
+{
+    preferences->setActivePack(2);
+    make()->activate();
+    struct Case {
+        int direction;
+        int page; // where the row comes to rest
+    };
+    // Page 1 is the first reachable page without page-0 content: a further step left goes nowhere.
+    const Case cases[] = {{1, 3}, {-1, 2}, {-1, 1}, {-1, 1}};
+    for (const Case& c : cases) {
+        EXPECT_TRUE(select->pageKeyPressed(c.direction));
+        runFrames(90);
+        EXPECT_EQ(c.page, select->currentPage) << "after " << c.direction;
+    }
+    // Presses quicker than the travel each count a page.
+    for (int i = 0; i < 3; ++i) {
+        select->pageKeyPressed(1);
+        runFrames(2);
+    }
+    runFrames(120);
+    EXPECT_EQ(4, select->currentPage);
+    select->scrollContainer->placeToScrollPoint(1);
+    runFrames(2);
+    ASSERT_EQ(1, select->currentPage);
+    // A popup over the row keeps the keys from the arrows.
+    select->realCantUnlock = true;
+    preferences->setPackStatus(1, PACK_LOCKED);
+    ASSERT_TRUE(select->showCantUnlockPopup(2));
+    EXPECT_TRUE(select->pageKeyPressed(1));
+    runFrames(90);
+    EXPECT_EQ(1, select->currentPage);
+    // The level view has no row to turn.
+    openPack(0);
+    EXPECT_FALSE(select->pageKeyPressed(1));
+}
+
+TEST_F(LevelSelectTest, TheCantUnlockPopupShowsOverTheRowAndTheBackKeyClosesOnlyIt)
+{
+    preferences->setActivePack(2);
+    preferences->setPackStatus(1, PACK_LOCKED);
+    for (int level = 0; level < 4; ++level) {
+        preferences->setLevelStatus(0, level, LEVEL_WON);
+        preferences->setLevelStars(0, level, level < 3 ? 3 : 1, false);
+    }
+    ASSERT_EQ(10, preferences->getTotalCollectedStars());
+    make()->activate();
+    select->realCantUnlock = true;
+    EXPECT_TRUE(select->showCantUnlockPopup(2));
+    EXPECT_FALSE(select->showCantUnlockPopup(2)) << "one at a time";
+    EXPECT_EQ(1, count("event BOXSEL_STARKEY_SHOWN"));
+    EXPECT_NE(nullptr, select->activeView()->getChildWithName(S("cantUnlockPopup")));
+    runFrames(60);
+    EXPECT_TRUE(select->backButtonPressed());
+    runFrames(120);
+    EXPECT_EQ(nullptr, select->activeView()->getChildWithName(S("cantUnlockPopup")));
+    EXPECT_EQ(0, select->deactivations);
+}
+
+TEST_F(LevelSelectTest, TheHeadUpCountersShowTheStockInBothViews)
+{
+    preferences->alterSPCount(150 - preferences->getSPCount());
+    preferences->setActivePack(1);
+    make()->activate();
+    for (int id : {LevelSelectController::VIEW_BOXES, LevelSelectController::VIEW_LEVELS}) {
+        if (id == LevelSelectController::VIEW_LEVELS)
+            openPack(0);
+        Text* counter = dynamic_cast<Text*>(select->getView(id)->getChildWithName(S("superpowersText")));
+        ASSERT_NE(nullptr, counter) << id;
+        EXPECT_FLOAT_EQ(0.42f, counter->scaleX) << id;
+        EXPECT_TRUE(counter->isEnabled()) << id;
+        BaseElement* infinity = select->getView(id)->getChildWithName(S("infSp"));
+        ASSERT_NE(nullptr, infinity) << id;
+        EXPECT_FALSE(infinity->isEnabled()) << id;
+    }
+}
+
+TEST_F(LevelSelectTest, StarsOpenAPackOnceAndItsPageRevealsIt)
+{
+    // 51 stars: pack 1 all at 3, levels 1-2 of pack 2 at 3; pack 3 needs 50.
+    preferences->setPackStatus(1, PACK_OPEN);
+    for (int level = 0; level < 15; ++level) {
+        preferences->setLevelStatus(0, level, LEVEL_WON);
+        preferences->setLevelStars(0, level, 3, false);
+    }
+    for (int level = 0; level < 2; ++level) {
+        preferences->setLevelStatus(1, level, LEVEL_WON);
+        preferences->setLevelStars(1, level, 3, false);
+    }
+    preferences->setActivePack(2);
+    make()->activate();
+    EXPECT_EQ(1, count("event MAP_PACK_UNLOCKED"));
+    EXPECT_EQ(2, preferences->getPackStatus(2)) << "unlocked, not yet revealed";
+    select->pageKeyPressed(1);
+    runFrames(120);
+    ASSERT_EQ(3, select->currentPage);
+    EXPECT_EQ(PACK_OPEN, preferences->getPackStatus(2)) << "the page came up: the pack is open";
+    runFrames(120);
+    make()->activate();
+    EXPECT_EQ(1, count("event MAP_PACK_UNLOCKED")) << "building again logs nothing more";
 }
 
 } // namespace

@@ -100,6 +100,13 @@ bool RootController::backButtonPressed()
     return currentController && currentController->backButtonPressed();
 }
 
+bool RootController::pageKeyPressed(int direction)
+{
+    if (suspended || inTransition())
+        return true;
+    return currentController && currentController->pageKeyPressed(direction);
+}
+
 bool RootController::menuButtonPressed()
 {
     if (suspended || inTransition())

@@ -38,6 +38,7 @@ public:
     bool touchesCancelledwithEvent(YSet<YUITouch>* touches, YUIEvent* event) override;
     bool backButtonPressed() override;
     bool menuButtonPressed() override;
+    bool pageKeyPressed(int direction) override;
     RootController* initWithParent(ViewController* parent) override;
     void dealloc() override;
 

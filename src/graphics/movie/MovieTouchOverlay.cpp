@@ -124,6 +124,11 @@ bool MovieTouchOverlay::backButtonPressed()
     return behind_ ? behind_->backButtonPressed() : false;
 }
 
+bool MovieTouchOverlay::pageKeyPressed(int direction)
+{
+    return behind_ ? behind_->pageKeyPressed(direction) : false;
+}
+
 bool MovieTouchOverlay::menuButtonPressed()
 {
     return behind_ ? behind_->menuButtonPressed() : false;

@@ -30,6 +30,7 @@ public:
     // Keys are not touches: they go to the delegate behind.
     bool backButtonPressed() override;
     bool menuButtonPressed() override;
+    bool pageKeyPressed(int direction) override;
 
 private:
     enum class Phase { Moved, Ended, Cancelled };

@@ -76,11 +76,12 @@ bool parseTouchScript(const std::string& text, std::vector<ScriptedTouch>& touch
                 error = where + "the frame \"" + f[0] + "\" is not a whole number from 0 up";
                 return false;
             }
-            if (f.size() != 3 || f[2] != "escape") {
-                error = where + "expected FRAME key escape, the only key a script presses";
+            if (f.size() != 3 || (f[2] != "escape" && f[2] != "left" && f[2] != "right")) {
+                error = where + "expected FRAME key escape|left|right, the keys a script presses";
                 return false;
             }
-            k.backKey = true;
+            k.backKey = f[2] == "escape";
+            k.pageKey = f[2] == "left" ? -1 : f[2] == "right" ? 1 : 0;
             parsed.push_back(k);
             continue;
         }
@@ -157,6 +158,10 @@ void TouchScriptPlayer::play(int frame, PointerListener* listener, float pixelsP
             continue;
         if (t.backKey) {
             listener->backKeyPressed();
+            continue;
+        }
+        if (t.pageKey != 0) {
+            listener->pageKeyPressed(t.pageKey);
             continue;
         }
         const Pointer p{PointerId{kScriptDevice, t.finger}, t.x / scale, t.y / scale};

@@ -1,8 +1,8 @@
 #pragma once
 // A script of timed touches for runs without a player: one touch event a line,
 //   FRAME down|move|up X Y [FINGER]
-// or a press of the back key,
-//   FRAME key escape
+// or a press of a key (escape is the back key; left and right turn pages),
+//   FRAME key escape|left|right
 // FRAME counts the program's frames from 0 (the event reaches the game just before that frame),
 // X and Y are pixels of the physical screen from its top left corner, FINGER names one finger
 // (0 when left out) so that several can be down at once. Fields are separated by blanks or commas;
@@ -22,6 +22,7 @@ struct ScriptedTouch {
     float y;
     int finger;
     bool backKey; // a back-key press instead of a touch
+    int pageKey;  // -1 or 1: a Left or Right key press instead of a touch
 };
 
 // False with a one-line reason naming the line when the text is not a valid script; the

@@ -24,6 +24,17 @@ protected:
                        (e.key.keysym.scancode == SDL_SCANCODE_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK)) {
                 if (pointers)
                     pointers->backKeyPressed();
+            } else if (e.type == SDL_KEYDOWN &&
+                       (e.key.keysym.scancode == SDL_SCANCODE_LEFT || e.key.keysym.scancode == SDL_SCANCODE_RIGHT)) {
+                if (pointers)
+                    pointers->pageKeyPressed(e.key.keysym.scancode == SDL_SCANCODE_LEFT ? -1 : 1);
+            } else if (e.type == SDL_MOUSEWHEEL) {
+                // A notch away from the player (or to the right) turns one page on.
+                int notches = e.wheel.x != 0 ? e.wheel.x : -e.wheel.y;
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED)
+                    notches = -notches;
+                for (int i = 0; pointers && i < (notches < 0 ? -notches : notches); ++i)
+                    pointers->pageKeyPressed(notches < 0 ? -1 : 1);
             } else if (e.type == SDL_WINDOWEVENT) {
                 switch (e.window.event) {
                 case SDL_WINDOWEVENT_FOCUS_LOST:

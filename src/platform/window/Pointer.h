@@ -27,6 +27,8 @@ public:
     virtual void pointersChanged(PointerPhase phase, const Pointer* pointers, int count) = 0;
     // The phone's back key: Escape (or the back key SDL reports) on the desktop.
     virtual void backKeyPressed() {}
+    // Left/Right arrow keys and mouse-wheel notches: -1 for a step back, +1 for a step on.
+    virtual void pageKeyPressed(int direction) {}
 };
 
 } // namespace platform

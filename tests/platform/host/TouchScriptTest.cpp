@@ -22,6 +22,7 @@ public:
         }
     }
     void backKeyPressed() override { lines.push_back("back"); }
+    void pageKeyPressed(int direction) override { lines.push_back("page " + std::to_string(direction)); }
     std::vector<std::string> lines;
 };
 
@@ -60,8 +61,8 @@ TEST(TouchScript, BadLinesAreRefusedWithTheirLineNumber)
         {"1 down 2 nan", "line 1: the position \"2 nan\" is not two numbers of pixels"},
         {"1 down 2 1e300", "line 1: the position \"2 1e300\" is not two numbers of pixels"},
         {"1 down 2 3 -1", "line 1: the finger \"-1\" is not a whole number from 0 up"},
-        {"0 down 1 1\n4 key enter", "line 2: expected FRAME key escape, the only key a script presses"},
-        {"4 key", "line 1: expected FRAME key escape, the only key a script presses"},
+        {"0 down 1 1\n4 key enter", "line 2: expected FRAME key escape|left|right, the keys a script presses"},
+        {"4 key", "line 1: expected FRAME key escape|left|right, the keys a script presses"},
         {"x key escape", "line 1: the frame \"x\" is not a whole number from 0 up"},
     };
     for (const auto& c : cases) {
@@ -90,7 +91,7 @@ TEST(TouchScript, ThePlayerHandsOnEachFramesEventsInPoints)
 {
     std::vector<ScriptedTouch> touches;
     std::string error;
-    ASSERT_TRUE(platform::parseTouchScript("0 down 20 40\n2 move 30 40\n2 down 8 8 1\n4 key escape\n5 up 30 40\n",
+    ASSERT_TRUE(platform::parseTouchScript("0 down 20 40\n2 move 30 40\n2 down 8 8 1\n4 key escape\n4 key right\n4 key left\n5 up 30 40\n",
                                            touches, error));
     platform::TouchScriptPlayer player(touches);
     Heard heard;
@@ -106,7 +107,7 @@ TEST(TouchScript, ThePlayerHandsOnEachFramesEventsInPoints)
     EXPECT_FALSE(player.finished());
     heard.lines.clear();
     player.play(4, &heard, 2.0f);
-    EXPECT_EQ(std::vector<std::string>{"back"}, heard.lines);
+    EXPECT_EQ((std::vector<std::string>{"back", "page 1", "page -1"}), heard.lines);
     player.play(5, &heard, 2.0f);
     EXPECT_TRUE(player.finished());
 }
