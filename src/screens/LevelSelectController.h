@@ -168,6 +168,11 @@ public:
     // Seconds before the advertised-pack promo first plays; once per process.
     static float advertisedPackBannerDelay;
 
+    // Counters of the head-up display (the menu's gift popups refresh them); the counters come
+    // later.
+    virtual void updateSPCounter(View* view, bool animate) {}
+    virtual void updateHintsCounter(View* view, bool animate) {}
+
 protected:
     // Builds view 0 (the row of pages) and registers it.
     virtual void createView();
@@ -177,9 +182,6 @@ protected:
     virtual void changePack(int oldPage, int newPage);
     // The can't-unlock popup for a page; true when it showed. The popup itself comes later.
     virtual bool showCantUnlockPopup(int page);
-    // Counters of the head-up display; the counters come later.
-    virtual void updateSPCounter(View* view, bool animate) {}
-    virtual void updateHintsCounter(View* view, bool animate) {}
     // The advertised-pack promo starts its delayed appearance.
     virtual void playAdvertisedPackPromo() {}
 
