@@ -380,11 +380,13 @@ void MenuController::onChildDeactivated(int id)
         levelSelectEnded();
         break;
     case CHILD_SETTINGS:
+        platform::trace::screen(screenName());
         deleteChild(CHILD_SETTINGS);
         logMainMenuShowEvent();
         rebuildLevelSelect = true;
         break;
     case CHILD_CARTOONS:
+        platform::trace::screen(screenName());
         deleteChild(CHILD_CARTOONS);
         logMainMenuShowEvent();
         if (soundMgr)
@@ -402,6 +404,7 @@ void MenuController::levelSelectEnded()
     const int level = levelSelect ? levelSelect->getLevel() : -1;
     if (pack == -1 || level == -1) {
         // The back key.
+        platform::trace::screen(screenName());
         logMainMenuShowEvent();
         return;
     }
