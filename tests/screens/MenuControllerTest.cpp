@@ -31,6 +31,7 @@
 #include "support/RecordingSoundMgr.h"
 #include "support/SaveDataFixture.h"
 #include "support/TestResources.h"
+#include "progress/EventLogger.h"
 #include "graphics/animation/FlashAnimation.h"
 #include "graphics/timeline/Timeline.h"
 #include "math/Pcg32.h"
@@ -290,6 +291,10 @@ TEST_F(MainMenu, PlayOnAFreshGamePlaysTheIntroThenTheFirstLevelAndOtherwiseOpens
             continue;
         }
         EXPECT_FALSE(m.menu->touchesEnabled) << "no taps on the way out";
+        // More presses in the same frame: one action.
+        m.menu->onButtonPressed(MenuController::BUTTON_PLAY);
+        m.menu->onButtonPressed(MenuController::BUTTON_SETTINGS);
+        EXPECT_EQ(1, m.menu->getView(0)->childrenCount() - 7) << "one white cover and one fade";
         ASSERT_NE(nullptr, m.cover());
         EXPECT_TRUE(sameColour(RGBAColor{0, 0, 0, 0}, m.cover()->color)) << "the fade starts from clear black";
         EXPECT_TRUE(movies->played.empty()) << "the film waits for the fade";
@@ -772,6 +777,32 @@ TEST_F(MenuWithPromo, ReturnsRebuildTheLevelSelectAfterSettingsAndRestartMusicAf
     m->menu->MenuController::showLevelSelect(false, false);
     EXPECT_EQ(-1, m->menu->levelSelect->getPack()) << "a new level select";
     EXPECT_EQ(m->menu->levelSelect, m->menu->getChild(MenuController::CHILD_LEVEL_SELECT));
+}
+
+class EventRecorder : public EventLogger {
+public:
+    void logEventWithParams(YString* name, YDictionary* params, int mask) override
+    {
+        events.push_back(EventLogger::traceLine(name, params) + " mask=" + std::to_string(mask));
+    }
+    std::vector<std::string> events;
+};
+
+TEST_F(MenuWithPromo, TheInterstitialReportsNameTheLastPlayedLevelAndPackFromTwo)
+{
+    EventRecorder events;
+    EventLogger* before = EventLogger::shared();
+    EventLogger::setShared(&events);
+    preferences->setIntForKey((3 << 8) | 4, YString::createWithAscii("PREFS_LAST_PLAYED_LEVEL", -1), false);
+    m->menu->interstitialOpened(12);
+    // A link of the game's own opens inside it; the report follows.
+    m->menu->interstitialActionPressed(12, YString::createWithAscii("lk:cartoons", -1));
+    EventLogger::setShared(before);
+    const std::vector<std::string> expected = {
+        "event ADS_AD_SHOWN ad_type=interstitial banner_id=12 forced=true level=6 location=mmenu pack=5 mask=7",
+        "event ADS_AD_PRESSED ad_type=interstitial banner_id=12 forced=true level=6 location=mmenu pack=5 mask=7"};
+    EXPECT_EQ(expected, events.events);
+    EXPECT_NE(nullptr, m->menu->getChild(MenuController::CHILD_CARTOONS));
 }
 
 } // namespace
