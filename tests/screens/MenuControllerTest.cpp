@@ -31,6 +31,7 @@
 #include "support/RecordingSoundMgr.h"
 #include "support/SaveDataFixture.h"
 #include "support/TestResources.h"
+#include "platform/system/Alerts.h"
 #include "progress/EventLogger.h"
 #include "graphics/animation/FlashAnimation.h"
 #include "graphics/timeline/Timeline.h"
@@ -803,6 +804,37 @@ TEST_F(MenuWithPromo, TheInterstitialReportsNameTheLastPlayedLevelAndPackFromTwo
         "event ADS_AD_PRESSED ad_type=interstitial banner_id=12 forced=true level=6 location=mmenu pack=5 mask=7"};
     EXPECT_EQ(expected, events.events);
     EXPECT_NE(nullptr, m->menu->getChild(MenuController::CHILD_CARTOONS));
+}
+
+TEST_F(MenuWithPromo, InternalLinksOpenTheStoreOnlyForDigitIdsAndTheCartoonsByName)
+{
+    struct Case {
+        const char* link;
+        const char* store; // the alert's message, "" none
+        bool cartoons;
+    };
+    const Case cases[] = {{"lk:app:12345", "Application 12345", false},
+                          {"lk:app:12;x", "", false},
+                          {"lk:app:../x", "", false},
+                          {"lk:app:", "", false},
+                          {"lk:cartoons", "", true},
+                          {"lk:cartoonsx", "", false},
+                          {"http://example.com", "", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.link);
+        platform::system::Alerts::clear();
+        fresh();
+        m->menu->openInternalLink(YString::createWithAscii(c.link, -1));
+        const std::vector<platform::system::Alert> alerts = platform::system::Alerts::pending();
+        if (*c.store) {
+            ASSERT_EQ(1u, alerts.size());
+            EXPECT_EQ(c.store, alerts[0].message);
+        } else {
+            EXPECT_TRUE(alerts.empty());
+        }
+        EXPECT_EQ(c.cartoons, m->menu->getChild(MenuController::CHILD_CARTOONS) != nullptr);
+    }
+    platform::system::Alerts::clear();
 }
 
 } // namespace
