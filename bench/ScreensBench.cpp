@@ -4,6 +4,8 @@
 // quit as soon as its batch is complete; frames run back to back at the fixed step. Each start is
 // a new process, the way the game starts. Counters: the shares of the launch with the start-up
 // pack, of the menu and common batch, and of the frames up to the menu's.
+// BM_MenuFrame: one frame (tick, draw, glFinish) of the title view at 640×960 once it has run a
+// second (the rays turning, the logo playing, the curtain promo's place), over the same start.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -39,6 +41,7 @@ struct Shares {
     double launch = 0; // the launch with the start-up pack
     double batch = 0;  // the menu and common batch, to the first frame that sees it complete
     double menu = 0;   // from the start-up screen's quit to the menu's first frame drawn
+    double frame = 0;  // one title view frame, on average
     bool ok = false;
 };
 
@@ -47,8 +50,11 @@ double seconds(Clock::time_point from, Clock::time_point to)
     return std::chrono::duration<double>(to - from).count();
 }
 
-// In the child process: one start, timed.
-Shares startOnce(const std::string& profile)
+constexpr int SETTLE_FRAMES = 60;
+constexpr int TIMED_FRAMES = 120;
+
+// In the child process: one start, timed; with menuFrames, the title view's frames after it too.
+Shares startOnce(const std::string& profile, bool menuFrames)
 {
     Shares s;
     platform::setBundleDir(BUNDLE);
@@ -82,6 +88,17 @@ Shares startOnce(const std::string& profile)
             s.batch = seconds(launched, loaded);
             s.menu = seconds(loaded, drawn);
             s.ok = true;
+            if (menuFrames) {
+                for (int i = 0; i < SETTLE_FRAMES; ++i)
+                    delegate.update();
+                glFinish();
+                const Clock::time_point from = Clock::now();
+                for (int i = 0; i < TIMED_FRAMES; ++i) {
+                    delegate.update();
+                    glFinish();
+                }
+                s.frame = seconds(from, Clock::now()) / TIMED_FRAMES;
+            }
             return s;
         }
         StartupController* startup =
@@ -95,6 +112,56 @@ Shares startOnce(const std::string& profile)
     }
     return s;
 }
+
+// One start in a new process on a new profile; false when it did not reach the menu.
+bool startInChild(Shares& s, bool menuFrames)
+{
+    char folder[] = "/tmp/wumpet-tomenu-XXXXXX";
+    if (!mkdtemp(folder))
+        return false;
+    int fds[2];
+    if (pipe(fds) != 0) {
+        std::filesystem::remove_all(folder);
+        return false;
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        // No age gate in this locale, and no sound card.
+        setenv("LANG", "C.UTF-8", 1);
+        unsetenv("LC_ALL");
+        unsetenv("LC_MESSAGES");
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        const Shares mine = startOnce(folder, menuFrames);
+        const ssize_t written = write(fds[1], &mine, sizeof mine);
+        _exit(written == static_cast<ssize_t>(sizeof mine) ? 0 : 1);
+    }
+    close(fds[1]);
+    const bool read = ::read(fds[0], &s, sizeof s) == static_cast<ssize_t>(sizeof s);
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    std::filesystem::remove_all(folder);
+    return read && s.ok;
+}
+
+void BM_MenuFrame(benchmark::State& state)
+{
+    if (!std::filesystem::exists(BUNDLE + "/atlases.xml")) {
+        state.SkipWithError(("no bundle in " + BUNDLE + ": build the target bundle").c_str());
+        return;
+    }
+    for (auto _ : state) {
+        Shares s;
+        if (!startInChild(s, true)) {
+            state.SkipWithError("the game did not reach its menu");
+            return;
+        }
+        state.SetIterationTime(s.frame);
+    }
+}
+BENCHMARK(BM_MenuFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 void BM_ColdStartToMenu(benchmark::State& state)
 {
@@ -124,7 +191,7 @@ void BM_ColdStartToMenu(benchmark::State& state)
             unsetenv("LC_MESSAGES");
             setenv("ALSOFT_DRIVERS", "null", 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
-            const Shares s = startOnce(folder);
+            const Shares s = startOnce(folder, false);
             const ssize_t written = write(fds[1], &s, sizeof s);
             _exit(written == static_cast<ssize_t>(sizeof s) ? 0 : 1);
         }

@@ -175,6 +175,10 @@ public:
     // Seconds before the advertised-pack promo first plays; once per process.
     static float advertisedPackBannerDelay;
 
+    // Counters of the head-up display (the menu's gift popups refresh them).
+    virtual void updateSPCounter(View* view, bool animate);
+    virtual void updateHintsCounter(View* view, bool animate);
+
 protected:
     // Builds view 0 (the row of pages) and registers it.
     virtual void createView();
@@ -184,9 +188,6 @@ protected:
     virtual void changePack(int oldPage, int newPage);
     // The can't-unlock popup for a page over the active view; true when it showed.
     virtual bool showCantUnlockPopup(int page);
-    // Counters of the head-up display.
-    virtual void updateSPCounter(View* view, bool animate);
-    virtual void updateHintsCounter(View* view, bool animate);
     // The advertised-pack promo starts its delayed appearance.
     virtual void playAdvertisedPackPromo();
 

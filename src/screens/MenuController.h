@@ -3,23 +3,47 @@
 // screen (or the age gate) hands over. It shows the title view with its play, settings and
 // cartoons buttons, and runs the menu's duties each time it becomes active, one named call each:
 // the daily gift screen, the first-run gift, achievement banners, the cloud offer and merge, and
-// the gift checks. Play on a fresh game ends the menu at once so that the root starts the first
-// level; the level select, settings and cartoons screens come with later work.
+// the gift checks. Play on a fresh game plays the intro film and ends the menu so that the root
+// starts the first level; otherwise it opens the level select (child 2).
 #include <string>
 
+#include "framework/media/MovieMgr.h"
 #include "graphics/app/ViewController.h"
+#include "graphics/timeline/TimelineDelegate.h"
 #include "graphics/widgets/ButtonDelegate.h"
+#include "graphics/widgets/VRLPopupDelegate.h"
+#include "math/Pcg32.h"
+#include "math/ValueTypes.h"
 #include "screens/MenuEntry.h"
 
+class BaseElement;
 class Button;
+class FlashAnimation;
 class Image;
+class LevelSelectController;
+class RectangleElement;
 
-class MenuController : public ViewController, public ButtonDelegate, public MenuEntry {
+class MenuController : public ViewController,
+                       public MovieMgrDelegate,
+                       public ButtonDelegate,
+                       public TimelineDelegate,
+                       public VRLPopupDelegate,
+                       public MenuEntry {
 public:
     Y_OBJECT_ALLOC(MenuController)
 
     enum { VIEW_TITLE = 0, VIEW_DAILY_GIFT = 1 };
-    enum { BUTTON_PLAY = 0, BUTTON_SETTINGS = 1, BUTTON_CARTOONS = 3 };
+    enum {
+        BUTTON_PLAY = 0,
+        BUTTON_SETTINGS = 1,
+        BUTTON_CARTOONS = 3,
+        BUTTON_EXIT = 4,
+        BUTTON_STAY = 5,
+        BUTTON_WATCH_CARTOONS = 6,
+        BUTTON_SIGN_IN = 8,
+    };
+    enum { CHILD_CARTOONS = 0, CHILD_SETTINGS = 1, CHILD_LEVEL_SELECT = 2 };
+    enum { MOVIE_INTRO = 333, MOVIE_OUTRO = 334 };
 
     // The title view (elements 1 to 5) as view 0.
     MenuController* initWithParent(ViewController* parent) override;
@@ -29,16 +53,52 @@ public:
     void deactivate() override;
     // The first frame that draws the title view says its buttons under --trace.
     void update(float dt) override;
+    // The title view's entry checks run each time it shows.
+    void showView(int id) override;
+    // Through a black fade, the achievement banners held meanwhile.
+    void activateChild(int id) override;
+    void onChildDeactivated(int id) override;
+    // The first rule that applies: a popup, the open curtain promo, the interstitial, the restore
+    // popups, then the exit confirmation.
+    bool backButtonPressed() override;
     void onButtonPressed(int id) override;
+    // The logo's idle loop.
+    void timelineFinished(Timeline* timeline) override;
+    void popupClosed(VRLPopup* popup) override;
+    void moviePlaybackFinished(YString* url) override;
     const char* screenName() override { return "menu"; }
 
-    // MenuEntry. The level select, the cartoons screen and the curtain promo come later: until
-    // then the title view stays.
+    // MenuEntry.
     void showLevelSelect(bool playEnding, bool openLevels) override;
-    void showCartoonController() override {}
+    // The cartoons screen comes with the promotion subsystem; until then the seam's stand-in.
+    void showCartoonController() override;
     // Nothing: the menu sends no event of its own when it shows.
     void logMainMenuShowEvent() override {}
-    void recreateBanner() override {}
+    // The curtain promo of the main menu, from the promotion services, as view 0's last element.
+    void recreateBanner() override;
+
+    // "lk:app:<digits>" opens the store page, "lk:cartoons" the cartoons screen.
+    virtual void openInternalLink(YString* link);
+    void recreateLevelSelect();
+    void updateSocialGaming();
+    void scorerSignedIn();
+    void scorerSignedOut();
+    // A movie over the screen: fadeColour covers the screen (in 0.3 s when animate), the movie
+    // plays, and 1.5 s into it the cover takes endColour.
+    void playWithFadeView(int movie, bool animate, RGBAColor fadeColour, RGBAColor endColour);
+    void showExitConfirmPopup();
+    void tryShowInterstitial();
+    void tryToShowNewCartoonPopup();
+    void showNewCartoonPopup();
+    // The episode count of the feed is stored; true while the new-cartoon popup waits to show.
+    static bool shouldShowNewCartoonPopup();
+    static bool shouldShowNewCartoonPopup(int episodes);
+
+    // House interstitial reports ("ADS_AD_SHOWN", "ADS_AD_PRESSED") and its buttons' sounds.
+    void interstitialOpened(int bannerId);
+    void interstitialClosed();
+    void interstitialActionPressed(int bannerId, YString* url);
+    void interstitialCancelPressed();
     // The visible stock counters show the stock again (a gift came in).
     virtual void refreshCounters() {}
 
@@ -46,8 +106,21 @@ public:
     // once, until the screens that have these buttons come.
     static std::string showOnActivation;
 
-    // The level select is built again the next time it shows (progress came from the cloud).
+    // The level select is built again the next time it shows (settings closed, a gift or restore
+    // popup, progress from the cloud).
     bool rebuildLevelSelect;
+    // Process-wide: the house interstitial is tried on the first title view only.
+    static bool menuInterstitialShown;
+
+    LevelSelectController* levelSelect; // also child 2
+    RectangleElement* fadeView;         // not retained; the cover around a movie
+    Button* signInButton;               // not retained; only where sign-in is needed
+    Button* signedInButton;             // not retained
+    BaseElement* rays;                  // not retained
+    FlashAnimation* logo;               // not retained
+    BaseElement* banner;                // not retained; the curtain promo, or null
+    // The logo's pauses between its animations.
+    Pcg32 logoDraw{27};
 
     Image* background;   // not retained
     Image* topImage;     // not retained
@@ -59,19 +132,25 @@ private:
     bool tapsTraced;
 
 protected:
+    void dealloc() override;
+    // A new settings screen for child 1, retained; null leaves the settings button silent (tests).
+    virtual ViewController* createSettings();
+    void showSettings();
+    // The level select closed: back to the title, or the chosen level (the intro before 1-1).
+    void levelSelectEnded();
+    // The first run's two superpowers, and the restore offer when the cloud holds progress.
+    void firstRun();
+    void reportInterstitial(const char* name, int bannerId);
+    void buildRaysAndLogo(View* view);
+    void buildSignInButtons(View* view);
     // The main menu's duties on activation, in their order.
     virtual void onActivate();
     // Banners that waited while the view changed go on.
     void continueAchievementQueue();
     // The offer to switch cloud saving on, then the merge with the cloud applied.
     void updateCloud();
-    // On a first run, the offer to restore progress the cloud's metadata announces; the desktop's
-    // cloud folder has no metadata, so it never shows here.
-    void offerRestore();
     // Pushed gifts and periodic checks.
     void checkForGifts();
-    // The two superpowers of a first run, once.
-    void giveFirstRunGift();
     // The daily gift screen as view 1 when the configuration says a gift is due; true when shown.
     bool tryToShowDailyRewardScreen();
     // The gift screen has finished: its period is honoured, and the menu comes back.

@@ -3,6 +3,8 @@
 // promotion and the outside ad provider). The screens own the interface and the promotion library,
 // which lies above them, installs the real one in the root controller; until it does, the default answers nothing: no
 // banner system, no ads, no promotion.
+class BaseElement;
+class ViewController;
 class YObject;
 
 class PromoServices {
@@ -31,4 +33,23 @@ public:
     virtual void checkCrossPromotion() {}
     // The outside ad provider's request for `location`.
     virtual void requestOutsideProvider(int location) {}
+
+    // The curtain promo of a location (0 the main menu), an element for the menu's view, or null
+    // while there is none.
+    virtual BaseElement* createCurtainPromo(int location) { return nullptr; }
+    // An open curtain is closed (its own toggle); false when it was closed already.
+    virtual bool closeCurtainIfOpen(BaseElement* promo) { return false; }
+    // The house interstitial of a location: the banner system's play sessions between shows (0
+    // while there is no system), the levels to win before the first, and the element of the
+    // banner to show now (it names itself "interstitial"), or null.
+    virtual int interstitialSessions(int location) { return 0; }
+    virtual int interstitialAfterLevels(int location) { return 0; }
+    virtual BaseElement* createInterstitial(int location) { return nullptr; }
+    // The interstitial's close button.
+    virtual void closeInterstitial(BaseElement* interstitial) {}
+    // The cartoons screen of a pack (-1 none): a stand-in until the promotion subsystem brings it.
+    virtual ViewController* createCartoonsScreen(ViewController* parent, int pack) { return nullptr; }
+    // The cartoon episodes of the feed, and whether one is not watched yet.
+    virtual int episodeCount() { return 0; }
+    virtual bool isThereUnwatchedEpisode() { return false; }
 };

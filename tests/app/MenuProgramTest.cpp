@@ -1,7 +1,8 @@
 // The main menu through the program: its title view says where its buttons take taps, play on a
-// fresh game goes straight into the first level, and a daily gift that a local configuration
-// server announces is shown before the menu; its grant survives a kill right after the tap, and
-// the same period is not offered again. Over the fixture bundle, headless, with a fixed step.
+// fresh game plays the intro and then the first level, the back key asks whether to leave and
+// the exit button ends the program, the level select comes and goes, and a daily gift that a
+// local configuration server announces is shown before the menu; its grant survives a kill right
+// after the tap, and the same period is not offered again. Headless, with a fixed step.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -121,7 +122,7 @@ protected:
     int startup = testsupport::STARTUP_FRAMES;
 };
 
-TEST_F(MenuProgram, TheTitleViewTakesTapsAndPlayOnAFreshGameStartsTheFirstLevel)
+TEST_F(MenuProgram, TheTitleViewSaysWhereItsButtonsTakeTaps)
 {
     // The buttons need their art to be tapped: over the bundle the build made.
     data = WUMPET_BUILT_BUNDLE;
@@ -134,16 +135,7 @@ TEST_F(MenuProgram, TheTitleViewTakesTapsAndPlayOnAFreshGameStartsTheFirstLevel)
     EXPECT_TRUE(std::regex_search(first, std::regex("\nview title 0@[0-9]+,[0-9]+ 1@[0-9]+,[0-9]+ 3@[0-9]+,[0-9]+\n")))
         << first;
     EXPECT_EQ(std::string::npos, first.find("screen game")) << first;
-    const std::string play = tapPoint(first, "view title", 0);
-    ASSERT_NE("", play) << first;
-
-    // Through the loading screen, whose count takes its seconds.
-    const std::string second = run(600, tap(20, play));
-    const size_t menu = second.find("screen menu\n");
-    const size_t game = second.find("screen game\n");
-    ASSERT_NE(std::string::npos, game) << second;
-    EXPECT_LT(menu, second.find("screen loading\n")) << second;
-    EXPECT_LT(second.find("screen loading\n"), game) << second;
+    // Play itself: BuiltMenuProgram below.
 }
 
 TEST_F(MenuProgram, ADailyGiftGrantedBeforeAKillIsKeptAndNotOfferedAgain)
@@ -186,6 +178,105 @@ TEST_F(MenuProgram, ADailyGiftGrantedBeforeAKillIsKeptAndNotOfferedAgain)
     const std::string next = run(10);
     EXPECT_FALSE(has(next, "screen dailygift")) << next;
     EXPECT_TRUE(has(next, "screen menu")) << next;
+}
+
+// The menu's runs over the bundle the build made: its art places the buttons, its films play.
+class BuiltMenuProgram : public MenuProgram {
+protected:
+    void SetUp() override
+    {
+        MenuProgram::SetUp();
+        if (IsSkipped())
+            return;
+        data = WUMPET_BUILT_BUNDLE;
+        startup = testsupport::BUILT_STARTUP_FRAMES;
+        struct stat info = {};
+        if (stat((data + "/maps/sortedlist.xml").c_str(), &info) != 0)
+            GTEST_SKIP() << "no built bundle in " << data << ": make it with `cmake --build <build> --target bundle`";
+    }
+    // The lines said, in their order, each found after the one before.
+    static void expectInOrder(const std::string& out, const std::vector<std::string>& lines)
+    {
+        size_t at = 0;
+        for (const std::string& line : lines) {
+            const size_t found = ("\n" + out).find("\n" + line, at);
+            ASSERT_NE(std::string::npos, found) << "missing or out of order: " << line << "\n" << out;
+            at = found + line.size();
+        }
+    }
+    std::string key(int frame) const { return std::to_string(startup + frame) + " key escape\n"; }
+};
+
+TEST_F(BuiltMenuProgram, PlayOnAFreshProfilePlaysTheIntroThenTheFirstLevel)
+{
+    const std::string first = run(30);
+    const std::string play = tapPoint(first, "view title", 0);
+    ASSERT_NE("", play) << first;
+    // The intro lasts 20 s: its end, the loading screen and the game within 30 s.
+    const std::string out = run(20 + 1800, tap(20, play));
+    expectInOrder(out, {"screen menu", "view title", "movie intro", "movie intro finished", "screen loading",
+                        "screen game"});
+    EXPECT_EQ(std::string::npos, out.find("screen levelselect")) << out;
+}
+
+TEST_F(BuiltMenuProgram, EscapeAsksWhetherToLeaveAndTheExitButtonEndsTheProgram)
+{
+    const std::string first = run(80, key(20));
+    const std::string exit = tapPoint(first, "popup exit_confirm_popup", 4);
+    ASSERT_NE("", exit) << first;
+    // Far more frames than the run needs: the exit button ends it.
+    const pid_t pid = testsupport::startProgram(binary, args(1000000, key(20) + key(80) + key(140) + tap(200, exit)),
+                                                scratch.file("exit.txt"));
+    EXPECT_EQ(0, testsupport::finishProgram(pid));
+    const std::string out = testsupport::readFile(scratch.file("exit.txt"));
+    expectInOrder(out, {"screen menu", "popup exit_confirm_popup 4@", "popup exit_confirm_popup closed",
+                        "popup exit_confirm_popup 4@"});
+    EXPECT_TRUE(has(out, "popup exit_confirm_popup closed")) << out;
+}
+
+// A profile whose first level is won and second open: play opens the level select.
+class PastTheFirstLevel : public BuiltMenuProgram {
+protected:
+    void SetUp() override
+    {
+        BuiltMenuProgram::SetUp();
+        if (IsSkipped())
+            return;
+        first = run(30);
+        platform::storage::UserDefaults defaults = save();
+        defaults.setInteger("PREFS_STATUS__0_0", 2);
+        defaults.setInteger("PREFS_STATUS__0_1", 1);
+        ASSERT_TRUE(defaults.synchronize());
+    }
+    std::string first;
+};
+
+TEST_F(PastTheFirstLevel, PlayOpensTheLevelSelectWhoseLevelViewEscapesBackToTheMenu)
+{
+    const std::string play = tapPoint(first, "view title", 0);
+    ASSERT_NE("", play) << first;
+    const std::string boxes = run(100, tap(20, play));
+    const std::string card = tapPoint(boxes, "view boxes", 5);
+    ASSERT_NE("", card) << boxes;
+    const std::string out = run(400, tap(20, play) + tap(100, card) + key(200) + key(280));
+    expectInOrder(out, {"screen menu", "screen levelselect", "view boxes", "view levels pack=1", "view boxes",
+                        "screen menu"});
+    EXPECT_EQ(std::string::npos, out.find("movie intro")) << out;
+}
+
+TEST_F(PastTheFirstLevel, ALevelTileOfTheLevelSelectStartsThatLevel)
+{
+    const std::string play = tapPoint(first, "view title", 0);
+    const std::string boxes = run(100, tap(20, play));
+    const std::string card = tapPoint(boxes, "view boxes", 5);
+    ASSERT_NE("", card) << boxes;
+    const std::string levels = run(200, tap(20, play) + tap(100, card));
+    std::smatch tile;
+    ASSERT_TRUE(std::regex_search(levels, tile, std::regex(" t2@(-?[0-9]+),(-?[0-9]+)"))) << levels;
+    const std::string out = run(700, tap(20, play) + tap(100, card) + tap(200, std::string(tile[1]) + " " +
+                                                                                  std::string(tile[2])));
+    expectInOrder(out, {"screen levelselect", "view levels pack=1", "screen loading", "screen game"});
+    EXPECT_EQ(std::string::npos, out.find("movie intro")) << out;
 }
 
 } // namespace
