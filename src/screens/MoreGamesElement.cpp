@@ -13,6 +13,8 @@
 #include "graphics/app/Application.h"
 #include "graphics/element/Image.h"
 #include "graphics/text/Text.h"
+#include "graphics/timeline/KeyFrame.h"
+#include "graphics/timeline/Timeline.h"
 #include "graphics/texture/FileTexture2D.h"
 #include "graphics/widgets/Button.h"
 #include "graphics/widgets/VBox.h"
@@ -300,6 +302,7 @@ BaseElement* MoreGamesElement::getVisualItemForBannerBottleQuad(YString* text, I
     image->parentAnchor = CENTER;
     picture->addChild(image);
     frame->addChild(picture);
+    addBubbles(picture);
 
     Image* bottle = artQuad(bottleQuad);
     bottle->scaleX = 1.1f;
@@ -314,6 +317,77 @@ BaseElement* MoreGamesElement::getVisualItemForBannerBottleQuad(YString* text, I
     bottle->y = (centreAt.y + centre.h / 2) - (ownAt.y + own.h / 2);
     picture->addChild(bottle);
     return frame;
+}
+
+void MoreGamesElement::addBubbles(BaseElement* picture)
+{
+    const float px = picture->x;
+    const float py = picture->y;
+    const float w = picture->width;
+    const float h = picture->height;
+    for (int b = 0; b < BUBBLES; b++) {
+        BaseElement* wobble = BaseElement::create();
+        wobble->anchor = HCENTER | BOTTOM;
+        wobble->parentAnchor = HCENTER | BOTTOM;
+        BaseElement* path = BaseElement::create();
+        path->anchor = HCENTER | BOTTOM;
+        path->parentAnchor = HCENTER | BOTTOM;
+        Image* bubble = artQuad(QUAD_BUBBLE);
+        bubble->setScale(0.45f);
+        bubble->anchor = CENTER;
+        bubble->parentAnchor = CENTER;
+        for (int v = 0; v < RISE_VARIANTS; v++) {
+            const float t = (r(71) + 30) * 1.3f / 100;
+            const float startX = px - w / 2 - 10 + w * (r(41) + 30) / 100;
+            const float startY = py - h * (r(21) + 5) / 100;
+            const float endY = py - h + h * (r(26) + 25) / 100;
+            Timeline* rise = Timeline::createWithMaxKeyFramesOnTrack(2);
+            rise->addKeyFrame(makePositionKeyFrame(0, TRANSITION_LINEAR, Vector{startX, startY}));
+            rise->addKeyFrame(makePositionKeyFrame(t, TRANSITION_LINEAR, Vector{startX, endY}));
+            rise->addKeyFrame(makeScaleKeyFrame(0, TRANSITION_LINEAR, Vector{0.7f, 0.7f}));
+            rise->addKeyFrame(makeScaleKeyFrame(t, TRANSITION_LINEAR, Vector{1.4f, 1.4f}));
+            rise->delegate = this;
+            path->addTimeline(rise);
+
+            Timeline* fade = Timeline::createWithMaxKeyFramesOnTrack(4);
+            fade->addKeyFrame(makeColorKeyFrame(0, TRANSITION_LINEAR, RGBAColor{1, 1, 1, 0}));
+            fade->addKeyFrame(makeColorKeyFrame(0.2f * t, TRANSITION_LINEAR, RGBAColor{1, 1, 1, 1}));
+            fade->addKeyFrame(makeColorKeyFrame(0.6f * t, TRANSITION_LINEAR, RGBAColor{1, 1, 1, 1}));
+            fade->addKeyFrame(makeColorKeyFrame(0.2f * t, TRANSITION_LINEAR, RGBAColor{1, 1, 1, 0}));
+            bubble->addTimeline(fade);
+        }
+        // A sideways sway, for as long as the list lives.
+        const float swing = w * 0.15f * (r(41) + 30) / 100;
+        const float quarter = (r(41) + 60) * 0.8f / 100;
+        Timeline* sway = Timeline::createWithMaxKeyFramesOnTrack(5);
+        sway->addKeyFrame(makePositionKeyFrame(0, TRANSITION_LINEAR, Vector{0, 0}));
+        sway->addKeyFrame(makePositionKeyFrame(quarter, TRANSITION_EASE_OUT, Vector{swing, 0}));
+        sway->addKeyFrame(makePositionKeyFrame(quarter, TRANSITION_EASE_IN, Vector{0, 0}));
+        sway->addKeyFrame(makePositionKeyFrame(quarter, TRANSITION_EASE_OUT, Vector{-swing, 0}));
+        sway->addKeyFrame(makePositionKeyFrame(quarter, TRANSITION_EASE_IN, Vector{0, 0}));
+        sway->setTimelineLoopType(LOOP_REPLAY);
+        wobble->addTimeline(sway);
+
+        path->addChild(bubble);
+        wobble->addChild(path);
+        picture->addChild(wobble);
+        path->playTimeline(0);
+        bubble->playTimeline(0);
+        wobble->playTimeline(0);
+    }
+}
+
+void MoreGamesElement::timelineFinished(Timeline* timeline)
+{
+    BaseElement* path = timeline ? timeline->element : nullptr;
+    if (!path || path->childrenCount() == 0)
+        return;
+    const int v = r(RISE_VARIANTS);
+    path->playTimeline(v);
+    if (BaseElement* bubble = path->getChild(0)) {
+        bubble->stopAllTimelines();
+        bubble->playTimeline(v);
+    }
 }
 
 void MoreGamesElement::onButtonPressed(int buttonId)

@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "graphics/element/BaseElement.h"
+#include "graphics/timeline/TimelineDelegate.h"
 #include "graphics/widgets/ButtonDelegate.h"
+#include "math/Pcg32.h"
 
 class Image;
 class MoreGamesScrollableContainer;
@@ -26,7 +28,7 @@ struct MoreGamesBanner {
     std::string image; // the downloaded picture's file: no picture, no entry
 };
 
-class MoreGamesElement : public BaseElement, public ButtonDelegate {
+class MoreGamesElement : public BaseElement, public ButtonDelegate, public TimelineDelegate {
 public:
     Y_OBJECT_ALLOC(MoreGamesElement)
 
@@ -58,9 +60,14 @@ public:
                                               BaseElement* pages, bool fromFeed);
     void dealloc() override;
     void onButtonPressed(int buttonId) override;
+    // A bubble reached the top: it rises again along one of its five ways, picked at random.
+    void timelineFinished(Timeline* timeline) override;
 
     // "3,7"; empty without banners.
     std::string getBannerIdsString() const;
+
+    static constexpr int BUBBLES = 5;      // per entry
+    static constexpr int RISE_VARIANTS = 5; // timelines of each bubble
 
     // The bottle style of the banner at `index` of the source list, skipped banners counted.
     static int bottleQuadFor(int index) { return QUAD_BOTTLE_FIRST + index % 3; }
@@ -76,6 +83,7 @@ public:
     std::map<int, YString*> links;                  // button id → link, retained
     bool fromFeed = true;
     std::vector<MoreGamesBanner> banners; // the source, in order
+    Pcg32 random{0x6d6f7265}; // the bubbles' draws
 
 protected:
     // The banner's picture; null when its file is missing or does not decode.
@@ -86,4 +94,7 @@ private:
     void fillBoxWithBanners(VBox* target);
     BaseElement* createBannerElement(const MoreGamesBanner& banner, int index, int buttonId);
     BaseElement* getVisualItemForBannerBottleQuad(YString* text, Image* image, int bottleQuad);
+    void addBubbles(BaseElement* picture);
+    // Uniform in 0..n-1.
+    int r(int n) { return static_cast<int>(random.uniform(static_cast<uint32_t>(n))); }
 };

@@ -10,6 +10,7 @@
 #include "framework/YString.h"
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/element/Image.h"
+#include "graphics/timeline/Timeline.h"
 #include "graphics/widgets/Button.h"
 #include "graphics/widgets/VBox.h"
 #include "platform/system/Alerts.h"
@@ -152,6 +153,45 @@ TEST_F(MoreGamesList, BottleStylesFollowTheSourceIndexSkippedBannersCounted)
 
     MoreGamesElement* provider = make({banner(1, "there"), banner(2, "there")}, false);
     EXPECT_EQ("257,258", provider->idList->asUtf8()) << "the provider's ids are moved past the feed's";
+}
+
+TEST_F(MoreGamesList, FiveBubblesRiseInEachPictureAndRiseAgainWhenDone)
+{
+    MoreGamesElement* list = make({banner(1, "there")});
+    Button* entry = dynamic_cast<Button*>(list->box->getChild(1));
+    ASSERT_NE(nullptr, entry);
+    BaseElement* frame = entry->getChild(0);
+    BaseElement* picture = frame->getChild(frame->childrenCount() - 1);
+    // The picture, five bubbles, the bottle on top.
+    ASSERT_EQ(2 + MoreGamesElement::BUBBLES, picture->childrenCount());
+    for (int b = 1; b <= MoreGamesElement::BUBBLES; b++) {
+        BaseElement* wobble = picture->getChild(b);
+        ASSERT_EQ(1, wobble->getTimelinesCount());
+        EXPECT_EQ(TIMELINE_PLAYING, wobble->getTimeline(0)->state);
+        BaseElement* path = wobble->getChild(0);
+        BaseElement* bubble = path->getChild(0);
+        ASSERT_EQ(MoreGamesElement::RISE_VARIANTS, path->getTimelinesCount());
+        ASSERT_EQ(MoreGamesElement::RISE_VARIANTS, bubble->getTimelinesCount());
+        EXPECT_EQ(list, path->getTimeline(0)->delegate);
+        EXPECT_EQ(TIMELINE_PLAYING, path->getTimeline(0)->state);
+        EXPECT_EQ(TIMELINE_PLAYING, bubble->getTimeline(0)->state);
+    }
+
+    // Risen: one way again, the path and the bubble's fade on the same one.
+    BaseElement* path = picture->getChild(1)->getChild(0);
+    BaseElement* bubble = path->getChild(0);
+    for (int round = 0; round < 8; round++) {
+        path->getTimeline(0)->stopTimeline();
+        list->timelineFinished(path->getTimeline(0));
+        int playing = -1;
+        for (int v = 0; v < MoreGamesElement::RISE_VARIANTS; v++)
+            if (bubble->getTimeline(v)->state == TIMELINE_PLAYING) {
+                EXPECT_EQ(-1, playing) << "one fade at a time";
+                playing = v;
+            }
+        ASSERT_NE(-1, playing);
+        EXPECT_EQ(TIMELINE_PLAYING, path->getTimeline(playing)->state);
+    }
 }
 
 TEST_F(MoreGamesList, AListTallerThanItsViewGetsItsEdges)
