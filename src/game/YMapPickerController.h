@@ -68,8 +68,11 @@ public:
     YArray<MapPickerElement>* buttons;    // retained
     Text* titleText;                      // in the view
 
-private:
+protected:
+    // The selection and the title that shows it.
     void setTitle(YString* name);
+
+private:
 
     YString* selection; // retained
 };

@@ -9,6 +9,7 @@
 #include "framework/media/SoundMgr.h"
 #include "game/MapLoaderSeam.h"
 #include "game/YMapPickerController.h"
+#include "screens/MapPickerController.h"
 #include "graphics/GLCanvas.h"
 #include "graphics/app/Application.h"
 #include "graphics/text/FontGeneric.h"
@@ -361,7 +362,7 @@ void MainRootController::startGame()
     mapLoader = newMapLoader(game);
     setLevelMapLoader(mapLoader);
     game->mapLoader = mapLoader;
-    YMapPickerController* picker = YMapPickerController::alloc();
+    YMapPickerController* picker = MapPickerController::alloc();
     picker->initWithParentAndLoaderAndFont(this, mapLoader, RES_ID_BIG_FONT);
     addChildwithID(picker, ROOT_CHILD_MAP_PICKER);
     picker->release();

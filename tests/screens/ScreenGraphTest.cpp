@@ -13,6 +13,7 @@
 #include "platform/host/Trace.h"
 #include "play/GameController.h"
 #include "screens/MainAbstractLoadingController.h"
+#include "screens/MapPickerController.h"
 #include "screens/MenuEntry.h"
 #include "ScreenGraphSupport.h"
 #include "support/GlobalServices.h"
@@ -470,6 +471,8 @@ TEST_F(ScreenGraphTest, TraceNamesEachScreenOnceAsTheCurrentChildChanges)
     endGame(GAME_EXIT_RESTART);
     root->endTransition();
     endGame(GAME_EXIT_MAP_PICKER);
+    EXPECT_NE(nullptr, dynamic_cast<MapPickerController*>(root->getChild(MainRootController::ROOT_CHILD_MAP_PICKER)))
+        << "the game's own picker, which lists the maps when shown";
     root->getChild(MainRootController::ROOT_CHILD_MAP_PICKER)->deactivateImmediately();
     root->endTransition();
     endGame(GAME_EXIT_MENU);
