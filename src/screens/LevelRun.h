@@ -17,6 +17,10 @@ struct LevelRun {
     bool hint = false;
     bool followHint = false;
     std::string hintsFile;
+    // --check-solutions: lookups of resources the run did not load are noted, the superpower
+    // tutorial counts as seen (a player asking for a hint has passed it) and the run ends once
+    // the level is decided.
+    bool checking = false;
 };
 
 // --challenge NAME:YYYY-MM-DD: the offer the root hands to the challenges once at start-up, after

@@ -40,6 +40,9 @@ struct ProgramOptions {
     bool hint = false;
     bool followHint = false;
     std::string hints;
+    // --check-solutions: every level's recorded solution replayed; with a level run, that run is
+    // one of the check's.
+    bool checkSolutions = false;
 
     // A run straight into one level (--map or --level).
     bool levelRun() const { return !map.empty() || !level.empty(); }
