@@ -103,6 +103,7 @@ int prepare(const platform::ProgramOptions& options, LevelRun& run)
     run.followHint = options.followHint;
     run.hintsFile = options.hints;
     run.checking = options.checkSolutions;
+    run.strictResources = options.checkSolutions || options.strictResources;
     // A replay of nothing would wait for a player forever: said now, before any window.
     if (run.hint && !run.fromFile) {
         HintMap hints;

@@ -181,7 +181,7 @@ void MainRootController::startLevelRun()
             resources->loadOptionalResForPack(PACK_GAME_OPTIONAL, levelRun.pack);
         resources->loadImmediately(true);
         // From here the level may look up only what was just loaded (and what the launch had).
-        if (levelRun.checking)
+        if (levelRun.strictResources)
             resources->setStrict(true);
     }
     if (levelRun.checking)
