@@ -49,7 +49,7 @@ std::string digestProblem(YFileMapLoader* loader, int pack, int level)
     YString* name = loader->getMapName(pack, level);
     YData* map = name ? loader->getMap(name) : nullptr;
     if (!map)
-        return "its map is missing from the bundle";
+        return "its map maps/" + (name ? name->asUtf8() : std::string("?")) + " is missing from the bundle";
     if (!expected[0])
         return "it has no map digest";
     const std::string digest = getMD5(map)->asUtf8();
