@@ -4,6 +4,7 @@
 // on copies of it with one fault each. Skips while the bundle has no maps.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -316,6 +317,55 @@ TEST_F(LevelChecks, TheContactSheetNamesALevelThatUsesAnotherPacksGadget)
         << r.err;
     EXPECT_EQ(std::string::npos, r.err.find("level 1-01")) << r.err;
     EXPECT_EQ(std::string::npos, r.err.find("could not be drawn")) << r.err;
+}
+
+// The same seed finds the same feed however many processes search; --solution records that feed
+// through the game screen, and the recording replays to the same three stars.
+TEST_F(LevelChecks, TheSolverAnswersAlikeOnAnyNumberOfJobsAndRecordsItsFeed)
+{
+    testsupport::TempDir out;
+    std::string feeds[2];
+    const int jobs[2] = {1, 3};
+    for (int k = 0; k < 2; k++) {
+        const std::string feed = out.file("feed" + std::to_string(k) + ".txt");
+        const ProgramRun r = testsupport::runCommand(
+            "timeout 120 " + std::string(WUMPET_LEVELSOLVER) + " --data " + BUNDLE + " --level 2:1 --seed 7 --budget 60 --jobs " +
+            std::to_string(jobs[k]) + " --out " + feed + (k == 1 ? " --solution " + out.file("0_01.txt") : ""));
+        ASSERT_EQ(0, r.exit) << r.out << r.err;
+        feeds[k] = testsupport::readFile(feed);
+    }
+    EXPECT_EQ(feeds[0], feeds[1]);
+
+    LevelHint hint;
+    std::string error;
+    ASSERT_TRUE(HintsText::read(testsupport::readFile(out.file("0_01.txt")), hint, error)) << error;
+    EXPECT_FALSE(hint.hasCandyRecords);
+    HintMap hints;
+    hints[{1u, 0u}] = hint;
+    const std::vector<unsigned char> bytes = HintsFile::write(hints);
+    testsupport::writeFile(out.file("hints.bin"), std::string(bytes.begin(), bytes.end()));
+    const ProgramRun replay = testsupport::runCommand(
+        "timeout 120 " + program() + " --data " + BUNDLE + " --profile " + out.file("profile") + " --level 2:1 --hints " +
+        out.file("hints.bin") + " --hint --follow-hint --headless --fixed-dt --no-draw --frames 3000");
+    EXPECT_EQ(0u, lines(replay.out).back().find("level 2:1 won stars 3 ")) << replay.out << replay.err;
+}
+
+// No feed within the budget: said, exit 1, and the search ends on time.
+TEST_F(LevelChecks, TheSolverKeepsToItsBudget)
+{
+    const Level& last = levels_.back();
+    testsupport::TempDir out;
+    const auto start = std::chrono::steady_clock::now();
+    const ProgramRun r = testsupport::runCommand(std::string(WUMPET_LEVELSOLVER) + " --data " + BUNDLE +
+                                                 " --level " + last.label() + " --budget 1 --out " +
+                                                 out.file("feed.txt"));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (r.exit == 0)
+        GTEST_SKIP() << last.label() << " was solved within a second";
+    EXPECT_EQ(1, r.exit) << r.err;
+    EXPECT_NE(std::string::npos, r.out.find("levelsolver: no feed reaches 3 stars within 1 s")) << r.out;
+    EXPECT_FALSE(fs::exists(out.file("feed.txt")));
+    EXPECT_LT(seconds, 2.0);
 }
 
 } // namespace

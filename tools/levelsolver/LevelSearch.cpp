@@ -19,6 +19,8 @@
 
 #include "framework/YAutoReleasePool.h"
 #include "framework/YString.h"
+#include "framework/media/SoundMgr.h"
+#include "framework/media/SoundMgrImpl.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/Wumpet.h"
@@ -405,6 +407,8 @@ struct Search {
             }
             if (pid == 0) {
                 close(pipeEnds[0]);
+                if (auto* sound = dynamic_cast<SoundMgrImpl*>(soundMgr))
+                    sound->goSilent();
                 for (size_t k = size_t(w); k < kids.size(); k += size_t(options.jobs)) {
                     if (!timeLeft())
                         break;
@@ -780,7 +784,8 @@ bool recordFeed(const std::string& data, int pack, int level, const std::string&
     TempProfile profile;
     const std::string label = std::to_string(pack) + ":" + std::to_string(level);
     platform::ProgramOptions o = levelOptions(data, profile.path, pack, level, label, map);
-    o.frames = frames;
+    // The game screen writes the recording once the win's animation ends, after the decision.
+    o.frames = frames + 600;
     o.touches = feedPath;
     o.record = true;
     ProgramHooks hooks;
