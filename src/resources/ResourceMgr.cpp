@@ -1,6 +1,7 @@
 // ResourceMgr: the table by id, batches and the loader thread, variants and scales.
 #include "resources/ResourceMgr.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -17,6 +18,9 @@
 
 namespace {
 // The process's manager is the one a frame waits for.
+// hasResource's lookups on this thread, which strict mode does not note.
+thread_local int probing = 0;
+
 void waitForSharedBatch()
 {
     if (ResourceMgr* manager = dynamic_cast<ResourceMgr*>(resourceMgr))
@@ -84,14 +88,41 @@ bool ResourceMgr::hasResource(int id)
 {
     if (id < 0 || id >= tableCount())
         return false;
-    return getResource(id) != nullptr;
+    // A probe before a use: strict mode counts the use, not the question.
+    probing++;
+    const bool found = getResource(id) != nullptr;
+    probing--;
+    return found;
 }
 
 YObject* ResourceMgr::getResource(int id)
 {
     if (id < 0 || id >= tableSize)
         return nullptr;
-    return resources[id].load(std::memory_order_acquire);
+    YObject* object = resources[id].load(std::memory_order_acquire);
+    if (!object && probing == 0 && strict.load(std::memory_order_acquire) && isCatalogueId(id))
+        noteStrictMiss(id);
+    return object;
+}
+
+void ResourceMgr::setStrict(bool on)
+{
+    std::lock_guard<std::mutex> hold(strictLock);
+    misses.clear();
+    strict.store(on, std::memory_order_release);
+}
+
+std::vector<int> ResourceMgr::strictMisses() const
+{
+    std::lock_guard<std::mutex> hold(strictLock);
+    return misses;
+}
+
+void ResourceMgr::noteStrictMiss(int id)
+{
+    std::lock_guard<std::mutex> hold(strictLock);
+    if (std::find(misses.begin(), misses.end(), id) == misses.end())
+        misses.push_back(id);
 }
 
 int ResourceMgr::getResourceID(YObject* object)

@@ -22,6 +22,7 @@
 //   ResourceMgrLoaders.cpp  one loader per type, the bundle's files
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,14 @@ public:
     int tableCount() const;
     int catalogueSize() const { return resCount; }
 
+    // Strict mode, for checks that a level needs nothing beyond what its run loaded: from here
+    // on, every getResource of a catalogue id whose slot is empty is noted (hasResource, a probe,
+    // is not). Switching it on clears the notes.
+    void setStrict(bool on);
+    bool isStrict() const { return strict.load(std::memory_order_acquire); }
+    // The ids looked up while not loaded, each once, in the order first asked for.
+    std::vector<int> strictMisses() const;
+
     ResourceMgrDelegate* delegate; // not retained
 
 protected:
@@ -160,6 +169,13 @@ protected:
 
     // Written by the thread that runs the batch; read once the batch has ended.
     std::vector<ResourceFailure> failures;
+
+private:
+    void noteStrictMiss(int id);
+
+    std::atomic<bool> strict{false};
+    mutable std::mutex strictLock;
+    std::vector<int> misses; // under strictLock
 };
 
 // The loader thread's routine; `manager` is the ResourceMgr whose queue it loads.

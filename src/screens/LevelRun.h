@@ -17,6 +17,11 @@ struct LevelRun {
     bool hint = false;
     bool followHint = false;
     std::string hintsFile;
+    // --check-solutions: the superpower tutorial counts as seen (a player asking for a hint has
+    // passed it) and the run ends once the level is decided.
+    bool checking = false;
+    // Lookups of resources the run did not load are noted (ResourceMgr's strict mode).
+    bool strictResources = false;
 };
 
 // --challenge NAME:YYYY-MM-DD: the offer the root hands to the challenges once at start-up, after

@@ -103,6 +103,8 @@ int prepare(const platform::ProgramOptions& options, LevelRun& run)
     run.hint = options.hint;
     run.followHint = options.followHint;
     run.hintsFile = options.hints;
+    run.checking = options.checkSolutions;
+    run.strictResources = options.checkSolutions || options.strictResources;
     // A replay of nothing would wait for a player forever: said now, before any window.
     if (run.hint && !run.fromFile) {
         HintMap hints;
@@ -177,6 +179,14 @@ bool MainAppDelegate::levelRunStatus(std::string& line)
 bool MainAppDelegate::levelRunEnded(int& status)
 {
     MainRootController* root = gameRoot();
+    if (levelRun_.active && levelRun_.checking && root) {
+        // The check wants how the level ended, not the panels after it.
+        GameController* game = root->getGameController();
+        if (game && game->gameScene && game->levelHeld && game->gameScene->decidedStep != 0) {
+            status = game->mapFailed ? 1 : 0;
+            return true;
+        }
+    }
     if (!levelRun_.active || !root || !root->levelRunEnded)
         return false;
     status = root->levelRunExitStatus;

@@ -21,6 +21,12 @@ public:
 
     // The level maps' linter: every file checked as the scene would load it.
     int checkMaps(const std::vector<std::string>& files) override;
+    // Every level of "sortedlist.xml" replayed from "maps/hints.bin" as --hint --follow-hint
+    // plays it, each with its level run's resources only; "P:L won stars S time T frames N" (or
+    // "lost at T", "playing", "not played") a level, then "solutions: K/N won with 3 stars". A
+    // map digest that differs from mapsHashes, or a lookup of a resource the run did not load, is
+    // named on stderr. 0 when every level wins with 3 stars and nothing is named.
+    int checkSolutions(const platform::ProgramOptions& options) override;
     // --map FILE: a file that cannot be read is a usage error (2); --level PACK:LEVEL: a level the
     // bundle's lists lack or whose map file is missing too. A map the check refuses: its errors
     // on stderr as the linter says them, exit 1.

@@ -206,7 +206,14 @@ void MainRootController::startLevelRun()
         else
             resources->loadOptionalResForPack(PACK_GAME_OPTIONAL, levelRun.pack);
         resources->loadImmediately(true);
+        // From here the level may look up only what was just loaded (and what the launch had).
+        if (levelRun.strictResources)
+            resources->setStrict(true);
     }
+    if (levelRun.checking)
+        if (MainPreferences* preferences = MainPreferences::shared())
+            preferences->setBooleanForKey(true, YString::createWithAscii("PREFS_SUPERPOWERS_TUTORIAL_SHOWN", -1),
+                                          true);
     // Asked to end while the batch loaded: it stopped short, and the frame loop ends next.
     if (platform::terminationRequested())
         return;

@@ -3,8 +3,10 @@
 // "maps/sortedlist.xml" drawn by the program as `wumpet --level P:L` shows its first frame (its
 // pack's resources loaded as the level run loads them), scaled to a tile of 128 × 192, 15 to a row
 // in pack and level order, "P-LL" under each. Prints "FILE.png: N levels, WxH".
-// Exit 0 when the sheet is written, 1 when a level could not be drawn or the page not written, 2
-// for a bad option.
+// A level that looks up a resource its level run did not load is drawn all the same and named on
+// stderr with the resource.
+// Exit 0 when the sheet is written, 1 when a level could not be drawn, looked up a resource its
+// pack does not load or the page not written, 2 for a bad option.
 #include <unistd.h>
 
 #include <cairo.h>
@@ -23,6 +25,7 @@
 #include "graphics/app/Application.h"
 #include "graphics/app/Program.h"
 #include "platform/host/BundleDir.h"
+#include "resources/ResourceMgr.h"
 #include "resources/YFileMapLoader.h"
 #include "screens/MainAppDelegate.h"
 
@@ -62,8 +65,10 @@ std::vector<Level> levelsOf(const std::string& data)
     return levels;
 }
 
-// The level's first frame, RGBA rows from the top; empty when it could not be drawn.
-std::vector<uint8_t> firstFrame(const std::string& data, const std::string& profile, const Level& l)
+// The level's first frame, RGBA rows from the top; empty when it could not be drawn. `strays`
+// gets the resources it looked up that were not loaded, "ID (FILE)".
+std::vector<uint8_t> firstFrame(const std::string& data, const std::string& profile, const Level& l,
+                                std::vector<std::string>& strays)
 {
     platform::ProgramOptions o;
     o.headless = true;
@@ -76,11 +81,19 @@ std::vector<uint8_t> firstFrame(const std::string& data, const std::string& prof
     o.level = std::to_string(l.pack) + ":" + std::to_string(l.level);
     o.levelPack = l.pack;
     o.levelIndex = l.level;
+    o.strictResources = true;
     std::vector<uint8_t> frame;
     ProgramHooks hooks;
-    hooks.beforeExit = [&frame](AppDelegate& delegate) {
+    hooks.beforeExit = [&frame, &strays](AppDelegate& delegate) {
         if (GLCanvas* canvas = Application::sharedCanvas())
             frame = canvas->readFrame();
+        if (auto* resources = dynamic_cast<ResourceMgr*>(resourceMgr)) {
+            for (int id : resources->strictMisses()) {
+                YString* file = resources->getResPath(id);
+                strays.push_back(std::to_string(id) + " (" + (file ? file->asUtf8() : std::string("?")) + ")");
+            }
+            resources->setStrict(false);
+        }
         if (delegate.getApplication())
             delegate.getApplication()->finalRelease();
     };
@@ -144,7 +157,13 @@ int main(int argc, char** argv)
         const int x = int(i % COLUMNS) * TILE_W, y = int(i / COLUMNS) * (TILE_H + LABEL_H);
         char label[16];
         std::snprintf(label, sizeof label, "%d-%02d", l.pack, l.level);
-        const std::vector<uint8_t> frame = firstFrame(data, profile, l);
+        std::vector<std::string> strays;
+        const std::vector<uint8_t> frame = firstFrame(data, profile, l, strays);
+        for (const std::string& stray : strays) {
+            std::fprintf(stderr, "levelsheet: level %s looks up resource %s, which its pack does not load\n", label,
+                         stray.c_str());
+            all = false;
+        }
         if (frame.empty()) {
             std::fprintf(stderr, "levelsheet: level %s could not be drawn\n", label);
             all = false;

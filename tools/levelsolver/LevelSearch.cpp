@@ -1,5 +1,6 @@
 #include "LevelSearch.h"
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,12 +12,15 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <vector>
 
 #include "framework/YAutoReleasePool.h"
 #include "framework/YString.h"
+#include "framework/media/SoundMgr.h"
+#include "framework/media/SoundMgrImpl.h"
 #include "game/elements/Candy.h"
 #include "game/gadgets/Clock.h"
 #include "game/elements/Grab.h"
@@ -30,6 +34,8 @@
 #include "math/Geometry.h"
 #include "scene/GameScene.h"
 #include "play/GameController.h"
+#include "play/HintsFile.h"
+#include "play/HintsText.h"
 #include "scene/GameScreenDelegate.h"
 #include "game/DelayedDispatcher.h"
 #include "screens/MainAppDelegate.h"
@@ -398,6 +404,70 @@ struct Search {
 
     bool good(const Node& n) const { return n.outcome.won && n.outcome.stars >= options.stars; }
 
+    Node scored(std::vector<Action> actions, const Outcome& outcome)
+    {
+        Node n;
+        n.actions = std::move(actions);
+        n.outcome = outcome;
+        n.score = score(n.outcome, n.actions.empty() ? 0 : n.actions.back().frame);
+        nodes++;
+        return n;
+    }
+
+    // The outcomes of every feed of `kids`, played by `options.jobs` forked copies of this process
+    // (each plays every jobs-th feed). An entry stays empty when its copy ran out of time or died.
+    std::vector<std::optional<Outcome>> playAll(const std::vector<std::vector<Action>>& kids)
+    {
+        struct Record {
+            int index;
+            Outcome outcome;
+        };
+        std::vector<std::optional<Outcome>> out(kids.size());
+        std::vector<std::pair<pid_t, int>> workers;
+        std::fflush(nullptr);
+        for (int w = 0; w < options.jobs && size_t(w) < kids.size(); w++) {
+            int pipeEnds[2];
+            if (pipe(pipeEnds) != 0)
+                break;
+            const pid_t pid = fork();
+            if (pid < 0) {
+                close(pipeEnds[0]);
+                close(pipeEnds[1]);
+                break;
+            }
+            if (pid == 0) {
+                close(pipeEnds[0]);
+                if (auto* sound = dynamic_cast<SoundMgrImpl*>(soundMgr))
+                    sound->goSilent();
+                for (size_t k = size_t(w); k < kids.size(); k += size_t(options.jobs)) {
+                    if (!timeLeft())
+                        break;
+                    Record r{int(k), level->play(flatten(kids[k]), HORIZON)};
+                    if (write(pipeEnds[1], &r, sizeof r) != ssize_t(sizeof r))
+                        break;
+                }
+                // The copy leaves no trace: no destructor of the program runs in it.
+                _exit(0);
+            }
+            close(pipeEnds[1]);
+            workers.emplace_back(pid, pipeEnds[0]);
+        }
+        for (const auto& [pid, from] : workers) {
+            Record r;
+            while (read(from, &r, sizeof r) == ssize_t(sizeof r))
+                if (r.index >= 0 && size_t(r.index) < out.size())
+                    out[size_t(r.index)] = r.outcome;
+            close(from);
+            int status = 0;
+            waitpid(pid, &status, 0);
+        }
+        // No copy could be made: this process plays them.
+        if (workers.empty())
+            for (size_t k = 0; k < kids.size() && timeLeft(); k++)
+                out[k] = level->play(flatten(kids[k]), HORIZON);
+        return out;
+    }
+
     // The children of a node: one more action at each point of the coarse grid after its last.
     std::vector<std::vector<Action>> expand(const Node& node)
     {
@@ -486,10 +556,16 @@ struct Search {
                 std::stable_sort(kids.begin(), kids.end(), [](const auto& a, const auto& b) {
                     return a.back().frame < b.back().frame;
                 });
-                for (auto& kid : kids) {
+                std::vector<std::optional<Outcome>> played;
+                if (options.jobs > 1)
+                    played = playAll(kids);
+                for (size_t k = 0; k < kids.size(); k++) {
                     if (!timeLeft())
                         break;
-                    Node n = evaluate(std::move(kid));
+                    // Taken in the same order as one process takes them, so the answer is its.
+                    if (options.jobs > 1 && !played[k])
+                        break;
+                    Node n = options.jobs > 1 ? scored(std::move(kids[k]), *played[k]) : evaluate(std::move(kids[k]));
                     if (n.score > best.score)
                         best = n;
                     next.push_back(std::move(n));
@@ -725,6 +801,45 @@ Replay replayFeed(const std::string& data, int pack, int level, const std::strin
     if (!r.ran)
         r.line = "the level could not be played (exit " + std::to_string(exit) + ")";
     return r;
+}
+
+bool recordFeed(const std::string& data, int pack, int level, const std::string& feedPath, const std::string& map,
+                std::string& text, std::string& why)
+{
+    int frames = 3600;
+    std::ifstream in(feedPath);
+    for (std::string line; std::getline(in, line);)
+        if (std::sscanf(line.c_str(), "# frames %d", &frames) == 1)
+            break;
+    TempProfile profile;
+    const std::string label = std::to_string(pack) + ":" + std::to_string(level);
+    platform::ProgramOptions o = levelOptions(data, profile.path, pack, level, label, map);
+    // The game screen writes the recording once the win's animation ends, after the decision.
+    o.frames = frames + 600;
+    o.touches = feedPath;
+    o.record = true;
+    ProgramHooks hooks;
+    std::string saved;
+    hooks.beforeExit = [&saved](AppDelegate& delegate) {
+        saved = HintsFile::getHintsStorageDir() + "hints.bin";
+        if (delegate.getApplication())
+            delegate.getApplication()->finalRelease();
+    };
+    int exit = 0;
+    {
+        QuietStdout quiet;
+        exit = runProgram(o, [] { return std::make_unique<MainAppDelegate>(); }, hooks);
+    }
+    HintMap hints;
+    if (!saved.empty() && fs::exists(saved))
+        HintsFile::loadFile(saved, hints);
+    auto it = hints.find({unsigned(pack - 1), unsigned(level - 1)});
+    if (it == hints.end() || it->second.touches.empty()) {
+        why = "the recording run saved no solution (exit " + std::to_string(exit) + ")";
+        return false;
+    }
+    text = HintsText::write(it->second);
+    return true;
 }
 
 } // namespace levelsolver

@@ -13,6 +13,9 @@ struct SearchOptions {
     int stars = 3;
     double budgetSeconds = 60;
     uint32_t seed = 1;
+    // Processes that play a step's candidate feeds side by side; the answer is the one a single
+    // process finds.
+    int jobs = 1;
 };
 
 struct SearchResult {
@@ -56,5 +59,10 @@ struct Replay {
 // With `map`, the map file instead of the level.
 Replay replayFeed(const std::string& data, int pack, int level, const std::string& feedPath,
                   const std::string& map = "");
+
+// The feed played through the program with --record; `text` is the recorded solution in the text
+// form of data/maps/solutions. False, with `why`, when the run recorded no win.
+bool recordFeed(const std::string& data, int pack, int level, const std::string& feedPath, const std::string& map,
+                std::string& text, std::string& why);
 
 } // namespace levelsolver

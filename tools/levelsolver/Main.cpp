@@ -1,11 +1,13 @@
-// levelsolver --data DIR (--level P:L | --map FILE) [--stars N] [--budget SECONDS] [--seed S]
-//             --out FEED
+// levelsolver --data DIR (--level P:L | --map FILE) [--stars N] [--budget SECONDS] [--jobs N]
+//             [--seed S] --out FEED [--solution FILE]
 // levelsolver --data DIR --verify FEEDS_DIR
 // Finds a touch feed that wins a level: the level is played in this process as `wumpet --level`
 // plays it, headless and without drawing, and the search tries cuts, taps and drags at chosen
 // frames. The feed is written in the --touches format, in the program's frames. --verify plays
 // every feed of a folder (P_LL.txt) through the program and lists the levels that no longer win
-// with their stars.
+// with their stars. --jobs plays the candidates of each step in that many processes, to the same
+// answer. --solution records the feed through the game screen (`wumpet --record`) and writes the
+// recorded solution in the text form of data/maps/solutions.
 // Exit 0 when a feed was found (every feed still wins), 1 when none was within the budget (a level
 // no longer wins), 2 for a bad option or a map that fails its check.
 #include <algorithm>
@@ -28,7 +30,7 @@ int usage(const std::string& why)
     std::fprintf(stderr,
                  "levelsolver: %s\n"
                  "usage: levelsolver --data DIR (--level P:L | --map FILE) [--stars N] [--budget SECONDS]\n"
-                 "                   [--seed S] --out FEED\n"
+                 "                   [--jobs N] [--seed S] --out FEED [--solution FILE]\n"
                  "       levelsolver --data DIR --verify FEEDS_DIR\n",
                  why.c_str());
     return 2;
@@ -103,7 +105,7 @@ int verify(const std::string& data, const std::string& dir)
 int main(int argc, char** argv)
 {
     levelsolver::SearchOptions options;
-    std::string data, level, map, out, verifyDir;
+    std::string data, level, map, out, verifyDir, solution;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc)
@@ -118,6 +120,12 @@ int main(int argc, char** argv)
             map = value;
         } else if (arg == "--out") {
             out = value;
+        } else if (arg == "--solution") {
+            solution = value;
+        } else if (arg == "--jobs") {
+            if (!wholeNumber(value, 1, 64, n))
+                return usage("--jobs takes 1 to 64");
+            options.jobs = int(n);
         } else if (arg == "--verify") {
             verifyDir = value;
         } else if (arg == "--stars") {
@@ -147,6 +155,9 @@ int main(int argc, char** argv)
         return usage("one of --level and --map is required");
     if (out.empty())
         return usage("--out is required");
+    // A solution is kept under its level's place in the bundle; a loose map file has none.
+    if (!solution.empty() && level.empty())
+        return usage("--solution needs --level");
 
     levelsolver::SearchResult result;
     const int ran = levelsolver::solve(data, level, map, options, result);
@@ -169,6 +180,16 @@ int main(int argc, char** argv)
         const levelsolver::Replay r = levelsolver::replayFeed(data, pack, lvl, out, map);
         if (r.won && r.stars == result.stars && r.time == result.time) {
             std::printf("%s: %s\n", out.c_str(), result.best.c_str());
+            if (!solution.empty()) {
+                std::string text, why;
+                if (!levelsolver::recordFeed(data, pack, lvl, out, map, text, why)) {
+                    std::fprintf(stderr, "levelsolver: %s\n", why.c_str());
+                    return 1;
+                }
+                if (!writeText(solution, text))
+                    return 2;
+                std::printf("%s: recorded\n", solution.c_str());
+            }
             return 0;
         }
     }

@@ -75,6 +75,8 @@ void SoundMgrImpl::initSources()
 void SoundMgrImpl::play(int id, int loop, float volume)
 {
     const int type = resourceType(id);
+    if (noAudio)
+        return;
     if (type == RES_TYPE_MUSIC) {
         // A new music does not replace one that is playing, nor sound over another application's.
         if (device->sourceState(channels[MUSIC_CHANNEL].source) == audio::SourceState::Playing)

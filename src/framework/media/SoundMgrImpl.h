@@ -50,6 +50,9 @@ public:
 
     const Channel& channel(int index) const { return channels[index]; }
     bool isNoAudio() const { return noAudio; }
+    // From here on nothing reaches the audio device: for a forked copy of the process (the level
+    // solver's workers), which has none of the device's threads and may find its locks held.
+    void goSilent() { noAudio = true; }
     bool isSuspended() const { return suspended; }
 
 private:

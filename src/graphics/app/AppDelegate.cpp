@@ -113,6 +113,12 @@ int AppDelegate::checkMaps(const std::vector<std::string>& files)
     return 1;
 }
 
+int AppDelegate::checkSolutions(const platform::ProgramOptions&)
+{
+    std::fprintf(stderr, "wumpet: this program has no level solutions to check\n");
+    return 1;
+}
+
 int AppDelegate::prepareChallenge(const platform::ProgramOptions& options)
 {
     std::fprintf(stderr, "wumpet: this program has no challenges\n");

@@ -76,6 +76,9 @@ public:
     // The game's check of level map files (--check-map), its verdicts on stdout; 0 when every
     // file passes. Nothing is launched. This one knows no maps.
     virtual int checkMaps(const std::vector<std::string>& files);
+    // --check-solutions: every level's recorded solution replayed on the bundle of --data, a line
+    // a level on stdout; 0 when all hold, 1 when not. This one knows no levels.
+    virtual int checkSolutions(const platform::ProgramOptions& options);
     // Before the launch of a run straight into one level (--map, --level): checks what the options
     // name and keeps the level for the launch; 0 to go on, else the program's exit code with the
     // reason said on stderr. This one knows no levels.

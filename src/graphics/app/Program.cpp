@@ -105,6 +105,8 @@ int programMain(int argc, const char* const* argv, const AppDelegateFactory& mak
             return runDataCheck(parsed.options, makeDelegate);
         if (!parsed.options.checkMaps.empty())
             return runMapCheck(parsed.options, makeDelegate);
+        if (parsed.options.checkSolutions)
+            return runSolutionCheck(parsed.options, makeDelegate);
         platform::installTerminationHandlers();
         return runProgram(parsed.options, makeDelegate);
     });
@@ -128,6 +130,17 @@ int runMapCheck(const platform::ProgramOptions& options, const AppDelegateFactor
 {
     std::unique_ptr<AppDelegate> delegate = makeDelegate();
     return delegate->checkMaps(options.checkMaps) == 0 ? PROGRAM_EXIT_OK : PROGRAM_EXIT_FAILED;
+}
+
+int runSolutionCheck(const platform::ProgramOptions& options, const AppDelegateFactory& makeDelegate)
+{
+    if (!options.data.empty() && !isDirectory(options.data))
+        return usageError("the data folder " + options.data + " does not exist");
+    std::unique_ptr<AppDelegate> delegate = makeDelegate();
+    const int result = delegate->checkSolutions(options);
+    delegate.reset();
+    audio::AudioDevice::closeDefault();
+    return result == 0 ? PROGRAM_EXIT_OK : PROGRAM_EXIT_FAILED;
 }
 
 int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory& makeDelegate,

@@ -36,6 +36,9 @@ int programMain(int argc, const char* const* argv, const AppDelegateFactory& mak
 int runDataCheck(const platform::ProgramOptions& options, const AppDelegateFactory& makeDelegate);
 // --check-map: the delegate's check of the map files; 0 when all pass, else 1.
 int runMapCheck(const platform::ProgramOptions& options, const AppDelegateFactory& makeDelegate);
+// --check-solutions: the delegate's replay of every level's solution; 0 when all hold, else 1, 2
+// for a missing data folder.
+int runSolutionCheck(const platform::ProgramOptions& options, const AppDelegateFactory& makeDelegate);
 int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory& makeDelegate,
                const ProgramHooks& hooks = ProgramHooks());
 // Runs body; an exception that comes out of it is reported on stderr with its type and message,

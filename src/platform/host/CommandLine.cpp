@@ -131,6 +131,8 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv)
             if (value.empty())
                 return fail("--hints needs a non-empty value");
             o.hints = value;
+        } else if (flag == "--check-solutions") {
+            o.checkSolutions = true;
         } else if (flag == "--check-data") {
             o.checkData = true;
         } else if (flag == "--check-map") {
@@ -192,6 +194,12 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv)
                                  !o.screenshot.empty() || !o.touches.empty() || !o.profile.empty() || !o.data.empty() ||
                                  o.levelRun() || !o.cloud.empty()))
         return fail("--check-map takes only map files");
+    // The solution check runs its own headless levels from the bundle.
+    if (o.checkSolutions && (o.checkData || !o.checkMaps.empty() || o.headless || o.frames >= 0 || o.fixedDt ||
+                             o.noDraw || o.trace || !o.screenshot.empty() || !o.touches.empty() ||
+                             !o.profile.empty() || o.levelRun() || !o.cloud.empty() || !o.challenge.empty() ||
+                             !o.show.empty() || o.record || o.hint || o.followHint || !o.hints.empty()))
+        return fail("--check-solutions takes only --data");
     // A window shows what is drawn; a screenshot would be of nothing.
     if (o.noDraw && !o.headless)
         return fail("--no-draw needs --headless");
@@ -257,6 +265,11 @@ std::string usageText()
            "                     (exit 2 when it has none); nothing is spent or written\n"
            "  --follow-hint      with --hint: answer each of the replay's targets a frame after it shows\n"
            "  --hints FILE       read the solutions from FILE instead of the game's data\n"
+           "  --check-solutions  replay every level's recorded solution headless, without drawing, on\n"
+           "                     a save of its own, each level with only its pack's resources; a\n"
+           "                     line a level, then \"solutions: K/N won with 3 stars\" (with --data\n"
+           "                     only; exit 0 when every level wins with 3 stars, its map digest\n"
+           "                     matches and it looks up nothing its pack did not load, else 1)\n"
            "  --check-map FILE...\n"
            "                     check level map files, without a window: \"FILE: ok (N elements)\"\n"
            "                     or one \"FILE:LINE: error: reason\" per error, and warnings (exit 0\n"

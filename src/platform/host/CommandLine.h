@@ -40,6 +40,12 @@ struct ProgramOptions {
     bool hint = false;
     bool followHint = false;
     std::string hints;
+    // --check-solutions: every level's recorded solution replayed; with a level run, that run is
+    // one of the check's.
+    bool checkSolutions = false;
+    // Not a flag: tools that run a level (the contact sheet) have lookups of resources the level
+    // run did not load noted, as --check-solutions does.
+    bool strictResources = false;
 
     // A run straight into one level (--map or --level).
     bool levelRun() const { return !map.empty() || !level.empty(); }

@@ -1,0 +1,101 @@
+// BM_ReplayAllSolutions: every level of the built bundle replayed from "maps/hints.bin" through the
+// game screen without drawing, as `wumpet --check-solutions` does, in one process. The launch and
+// the pack loading of each level run are outside the timed part; the frames from the first to the
+// decision are inside. Counters: realtime_ratio (frames × 1/60 s over their wall time) and
+// step_us (the mean wall time of a frame).
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/YAutoReleasePool.h"
+#include "framework/YString.h"
+#include "graphics/app/Application.h"
+#include "graphics/app/Program.h"
+#include "platform/host/BundleDir.h"
+#include "resources/YFileMapLoader.h"
+#include "screens/MainAppDelegate.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<std::pair<int, int>> bundleLevels()
+{
+    std::vector<std::pair<int, int>> levels;
+    platform::setBundleDir(WUMPET_BUILT_BUNDLE);
+    YFileMapLoader* loader =
+        YFileMapLoader::createWithProjectAndDelegate(YString::createWithAscii("wendrift", -1), nullptr);
+    for (int pack = 0; pack < 12; pack++)
+        for (int level = 0; level < loader->getLevelsCount(pack); level++)
+            levels.emplace_back(pack, level);
+    YAutoReleasePool::instance()->performAutorelease();
+    return levels;
+}
+
+void BM_ReplayAllSolutions(benchmark::State& state)
+{
+    const std::vector<std::pair<int, int>> levels = bundleLevels();
+    if (levels.empty()) {
+        state.SkipWithError("the built bundle has no levels");
+        return;
+    }
+    char made[] = "/tmp/wumpet-bench.XXXXXX";
+    const std::string profile = mkdtemp(made) ? made : "/tmp";
+    long frames = 0;
+    double seconds = 0;
+    for (auto _ : state) {
+        for (const auto& [pack, level] : levels) {
+            state.PauseTiming();
+            platform::ProgramOptions o;
+            o.headless = o.fixedDt = o.noDraw = true;
+            o.frames = 7200;
+            o.data = WUMPET_BUILT_BUNDLE;
+            o.profile = profile;
+            o.level = std::to_string(pack + 1) + ":" + std::to_string(level + 1);
+            o.levelPack = pack + 1;
+            o.levelIndex = level + 1;
+            o.hint = o.followHint = o.checkSolutions = true;
+            Clock::time_point first;
+            ProgramHooks hooks;
+            hooks.beforeFrame = [&](AppDelegate&, int frame) {
+                if (frame == 0) {
+                    state.ResumeTiming();
+                    first = Clock::now();
+                }
+                frames++;
+            };
+            hooks.beforeExit = [&](AppDelegate& delegate) {
+                seconds += std::chrono::duration<double>(Clock::now() - first).count();
+                state.PauseTiming();
+                if (delegate.getApplication())
+                    delegate.getApplication()->finalRelease();
+            };
+            std::fflush(stdout);
+            const int saved = dup(1);
+            if (FILE* null = std::fopen("/dev/null", "w")) {
+                dup2(fileno(null), 1);
+                std::fclose(null);
+            }
+            runProgram(o, [] { return std::make_unique<MainAppDelegate>(); }, hooks);
+            std::fflush(stdout);
+            dup2(saved, 1);
+            close(saved);
+            state.ResumeTiming();
+        }
+    }
+    state.counters["levels"] = double(levels.size());
+    state.counters["realtime_ratio"] = seconds > 0 ? double(frames) / 60.0 / seconds : 0;
+    state.counters["step_us"] = frames > 0 ? seconds / double(frames) * 1e6 : 0;
+}
+
+BENCHMARK(BM_ReplayAllSolutions)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+} // namespace
+
+BENCHMARK_MAIN();
