@@ -42,6 +42,7 @@
 #include "screens/AchievementsPopup.h"
 #include "screens/LeaderboardsPopup.h"
 #include "screens/MainAbstractLoadingController.h"
+#include "screens/MapPickerController.h"
 #include "screens/OutsideMapLoader.h"
 #include "screens/StartupController.h"
 
@@ -232,7 +233,7 @@ void MainRootController::startLevelRun()
     addChildwithID(game, ROOT_CHILD_GAME);
     game->release();
 
-    YMapPickerController* picker = YMapPickerController::alloc();
+    YMapPickerController* picker = MapPickerController::alloc();
     picker->initWithParentAndLoaderAndFont(this, mapLoader, RES_ID_BIG_FONT);
     addChildwithID(picker, ROOT_CHILD_MAP_PICKER);
     picker->release();
