@@ -76,16 +76,7 @@ void BM_ReplayAllSolutions(benchmark::State& state)
                 if (delegate.getApplication())
                     delegate.getApplication()->finalRelease();
             };
-            std::fflush(stdout);
-            const int saved = dup(1);
-            if (FILE* null = std::fopen("/dev/null", "w")) {
-                dup2(fileno(null), 1);
-                std::fclose(null);
-            }
-            runProgram(o, [] { return std::make_unique<MainAppDelegate>(); }, hooks);
-            std::fflush(stdout);
-            dup2(saved, 1);
-            close(saved);
+            MainAppDelegate::runSilently(o, hooks);
             state.ResumeTiming();
         }
     }

@@ -1,7 +1,11 @@
 #pragma once
 // The game's platform glue: it makes the MainApplication and hands push and local notifications to
 // the game's classes.
+#include <string>
+#include <vector>
+
 #include "graphics/app/AppDelegate.h"
+#include "graphics/app/Program.h"
 #include "screens/LevelRun.h"
 
 class MainAppDelegate : public AppDelegate {
@@ -18,6 +22,13 @@ public:
 
     // Two lower-case hexadecimal digits a byte, high digit first.
     static std::string hexToken(const std::vector<uint8_t>& token);
+
+    // The game run in this process with its stdout silenced: a tool's own report is what it
+    // prints, not the runs' last lines. Gives runProgram's exit status.
+    static int runSilently(const platform::ProgramOptions& options, const ProgramHooks& hooks);
+    // The resources looked up but not loaded since the resource manager went strict, as
+    // "ID (FILE)"; strict mode ends.
+    static std::vector<std::string> takeStrictMisses();
 
     // The level maps' linter: every file checked as the scene would load it.
     int checkMaps(const std::vector<std::string>& files) override;

@@ -88,33 +88,45 @@ Verdict playLevel(const platform::ProgramOptions& base, const std::string& profi
             v.stars = scene->starsCollected;
             v.time = scene->decidedTime;
         }
-        if (auto* resources = dynamic_cast<ResourceMgr*>(resourceMgr)) {
-            for (int id : resources->strictMisses()) {
-                YString* file = resources->getResPath(id);
-                v.strays.push_back(std::to_string(id) + " (" + (file ? file->asUtf8() : std::string("?")) + ")");
-            }
-            resources->setStrict(false);
-        }
+        v.strays = MainAppDelegate::takeStrictMisses();
         if (delegate.getApplication())
             delegate.getApplication()->finalRelease();
     };
-    // The runs' own last lines are not the check's to say.
+    MainAppDelegate::runSilently(o, hooks);
+    return v;
+}
+
+} // namespace
+
+int MainAppDelegate::runSilently(const platform::ProgramOptions& options, const ProgramHooks& hooks)
+{
     std::fflush(stdout);
     const int saved = dup(1);
     if (FILE* null = std::fopen("/dev/null", "w")) {
         dup2(fileno(null), 1);
         std::fclose(null);
     }
-    runProgram(o, [] { return std::make_unique<MainAppDelegate>(); }, hooks);
+    const int exit = runProgram(options, [] { return std::make_unique<MainAppDelegate>(); }, hooks);
     std::fflush(stdout);
     if (saved >= 0) {
         dup2(saved, 1);
         close(saved);
     }
-    return v;
+    return exit;
 }
 
-} // namespace
+std::vector<std::string> MainAppDelegate::takeStrictMisses()
+{
+    std::vector<std::string> misses;
+    if (auto* resources = dynamic_cast<ResourceMgr*>(resourceMgr)) {
+        for (int id : resources->strictMisses()) {
+            YString* file = resources->getResPath(id);
+            misses.push_back(std::to_string(id) + " (" + (file ? file->asUtf8() : std::string("?")) + ")");
+        }
+        resources->setStrict(false);
+    }
+    return misses;
+}
 
 int MainAppDelegate::checkSolutions(const platform::ProgramOptions& options)
 {

@@ -87,27 +87,12 @@ std::vector<uint8_t> firstFrame(const std::string& data, const std::string& prof
     hooks.beforeExit = [&frame, &strays](AppDelegate& delegate) {
         if (GLCanvas* canvas = Application::sharedCanvas())
             frame = canvas->readFrame();
-        if (auto* resources = dynamic_cast<ResourceMgr*>(resourceMgr)) {
-            for (int id : resources->strictMisses()) {
-                YString* file = resources->getResPath(id);
-                strays.push_back(std::to_string(id) + " (" + (file ? file->asUtf8() : std::string("?")) + ")");
-            }
-            resources->setStrict(false);
-        }
+        strays = MainAppDelegate::takeStrictMisses();
         if (delegate.getApplication())
             delegate.getApplication()->finalRelease();
     };
     // The program's own last line is not the sheet's to say.
-    std::fflush(stdout);
-    const int saved = dup(1);
-    if (FILE* null = std::fopen("/dev/null", "w")) {
-        dup2(fileno(null), 1);
-        std::fclose(null);
-    }
-    const int exit = runProgram(o, [] { return std::make_unique<MainAppDelegate>(); }, hooks);
-    std::fflush(stdout);
-    dup2(saved, 1);
-    close(saved);
+    const int exit = MainAppDelegate::runSilently(o, hooks);
     if (exit != 0 || frame.size() != size_t(SCREEN_W) * SCREEN_H * 4)
         frame.clear();
     return frame;
