@@ -83,6 +83,9 @@ const std::map<int, std::set<std::string>> PACK_KINDS = {
     {6, {"rope", "star", "autohook", "bubble", "chain", "axe", "snowflake", "blue", "ancestor", "pump", "spike2",
          "spike3", "spike4", "pauseswitch", "movinghook", "bomb", "bouncer1", "bouncer2", "water", "rocket", "sock",
          "clock", "snail"}},
+    {7, {"rope", "star", "autohook", "bubble", "chain", "axe", "snowflake", "blue", "ancestor", "pump", "pauseswitch",
+         "movinghook", "bomb", "bouncer1", "bouncer2", "water", "rocket", "wings", "sock", "clock", "snail", "disco",
+         "laser"}},
 };
 
 class Levels : public ::testing::Test {
