@@ -234,6 +234,25 @@ TEST_F(BuiltMenuProgram, EscapeAsksWhetherToLeaveAndTheExitButtonEndsTheProgram)
     EXPECT_TRUE(has(out, "popup exit_confirm_popup closed")) << out;
 }
 
+TEST_F(BuiltMenuProgram, TheLanguageChosenInTheSettingsIsSavedAndEscapeLeadsBackToTheMenu)
+{
+    // Each tap point read from the view the run before reached.
+    const std::string title = run(30);
+    const std::string settings = tapPoint(title, "view title", 1);
+    ASSERT_NE("", settings) << title;
+    const std::string inSettings = run(100, tap(20, settings));
+    const std::string language = tapPoint(inSettings, "view settings", 5);
+    ASSERT_NE("", language) << inSettings;
+    const std::string inLanguage = run(180, tap(20, settings) + tap(100, language));
+    const std::string ru = tapPoint(inLanguage, "view language", 1008);
+    ASSERT_NE("", ru) << inLanguage;
+
+    const std::string out = run(420, tap(20, settings) + tap(100, language) + tap(180, ru) + key(260) + key(340));
+    expectInOrder(out, {"screen menu", "screen settings", "view settings ", "view language ", "language ru",
+                        "view settings ", "screen menu"});
+    EXPECT_EQ("ru", savedText("PREFS_LOCALE"));
+}
+
 // A profile whose first level is won and second open: play opens the level select.
 class PastTheFirstLevel : public BuiltMenuProgram {
 protected:

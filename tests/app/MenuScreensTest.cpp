@@ -1,0 +1,212 @@
+// The menu and its settings screen as a player sees them, drawn over the built bundle's own art
+// and kept in one contact sheet (build/tests/screens_menu.png) for a reviewer: the title view, the
+// exit confirmation, each settings view, and the menu on a 768×1024 screen.
+#include <gtest/gtest.h>
+
+#include <GLES2/gl2.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "framework/Preferences.h"
+#include "framework/YString.h"
+#include "graphics/Shaders.h"
+#include "graphics/YGLBatch.h"
+#include "graphics/app/Application.h"
+#include "graphics/app/View.h"
+#include "graphics/widgets/ScrollableContainer.h"
+#include "platform/host/BundleDir.h"
+#include "resources/MainResourceMgr.h"
+#include "resources/Packs.h"
+#include "screens/MainSettings.h"
+#include "screens/MenuController.h"
+#include "screens/SettingsController.h"
+#include "support/ContactSheet.h"
+#include "support/GlobalServices.h"
+#include "support/HeadlessGL.h"
+#include "support/SaveDataFixture.h"
+
+namespace {
+
+constexpr int W = 640;
+constexpr int H = 960;
+constexpr float DT = 1.0f / 60;
+
+// A launch without a GL context earlier in this process leaves the built-in programs unbuilt, and
+// they are built once: built again here, in this canvas's context.
+template <class S, class Init> void rebuild(S* shader, Init init)
+{
+    if (shader->isUsable())
+        return;
+    std::free(shader->vertexSource);
+    std::free(shader->fragmentSource);
+    init(shader);
+}
+
+void rebuildShaders()
+{
+    rebuild(SolidShader::instance(), [](SolidShader* s) { s->init(); });
+    rebuild(ColoredShader::instance(), [](ColoredShader* s) { s->init(); });
+    rebuild(TexturedShader::instance(false), [](TexturedShader* s) { s->initWith(false); });
+    rebuild(TexturedShader::instance(true), [](TexturedShader* s) { s->initWith(true); });
+    rebuild(ColoredTexturedShader::instance(), [](ColoredTexturedShader* s) { s->init(); });
+}
+
+std::vector<uint8_t> draw(testsupport::HeadlessCanvas& canvas, View* view)
+{
+    // Into this canvas, whatever frame buffer an earlier test left bound.
+    glBindFramebuffer(GL_FRAMEBUFFER, canvas.canvas()->viewFramebuffer);
+    glViewport(0, 0, canvas.width(), canvas.height());
+    YGLBatch::clearStack();
+    YGLBatch::setDefaultProjectionAndColor();
+    canvas.clear(0, 0, 0, 1);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    view->draw();
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    return canvas.frame();
+}
+
+MainResourceMgr* loadMenuArt(testsupport::GlobalServices& services)
+{
+    MainResourceMgr* resources = services.setResourceMgr(MainResourceMgr::alloc());
+    resources->init();
+    resources->initLoading();
+    resources->loadPack(PACK_STARTUP);
+    resources->loadPack(PACK_MENU);
+    resources->loadPack(PACK_COMMON);
+    resources->loadImmediately(true);
+    return resources;
+}
+
+class MenuScreens : public testsupport::SaveDataTest {
+protected:
+    void SetUp() override
+    {
+        struct stat info = {};
+        if (stat((bundle + "/atlases.xml").c_str(), &info) != 0)
+            GTEST_SKIP() << "no built bundle in " << bundle << ": make it with `cmake --build <build> --target bundle`";
+        SaveDataTest::SetUp();
+        ASSERT_TRUE(gl) << "expected a headless GL ES 2.0 canvas";
+        rebuildShaders();
+        // The game's own settings, as the launch installs them: fonts and the languages offered.
+        previousAppSettings = Application::appSettings;
+        Application::appSettings = MainSettings::alloc()->init();
+        previousBundle = platform::bundleDir();
+        platform::setBundleDir(bundle);
+        ASSERT_TRUE(loadMenuArt(services)->isAllLoaded()) << "the built bundle's menu packs did not load";
+    }
+    void TearDown() override
+    {
+        if (IsSkipped())
+            return;
+        if (!previousBundle.empty())
+            platform::setBundleDir(previousBundle);
+        releaseAndClear(Application::appSettings);
+        Application::appSettings = previousAppSettings;
+        glDisable(GL_BLEND);
+        glDisable(GL_SCISSOR_TEST);
+        SaveDataTest::TearDown();
+    }
+    template <class C> static void frames(C* controller, float seconds)
+    {
+        for (int i = 0; i < static_cast<int>(seconds / DT + 0.5f); ++i)
+            controller->update(DT);
+    }
+    // The settings view shown, after its way in.
+    void addSettingsView(testsupport::ContactSheet& sheet, SettingsController* settings, int id,
+                         const std::string& caption)
+    {
+        ASSERT_EQ(id, settings->activeViewID) << caption;
+        frames(settings, 1.0f);
+        sheet.add(draw(gl, settings->activeView()), caption);
+    }
+
+    const std::string bundle = WUMPET_BUILT_BUNDLE;
+    std::string previousBundle;
+    ApplicationSettings* previousAppSettings = nullptr;
+    testsupport::HeadlessCanvas gl{W, H};
+    testsupport::GlobalServices services;
+};
+
+TEST_F(MenuScreens, TheTitleTheExitConfirmationAndEachSettingsViewInOneSheet)
+{
+    testsupport::ContactSheet sheet(W, H, 4);
+
+    MenuController* menu = MenuController::alloc();
+    menu->initWithParent(nullptr);
+    // Shown without the title view's entry checks: no gifts or popups over it.
+    menu->ViewController::showView(MenuController::VIEW_TITLE);
+    View* title = menu->getView(MenuController::VIEW_TITLE);
+    frames(menu, 1.0f);
+    sheet.add(draw(gl, title), "The title view: rays, logo, play, settings and cartoons buttons");
+    menu->showExitConfirmPopup();
+    frames(menu, 1.0f);
+    sheet.add(draw(gl, title), "The exit confirmation over the title view: exit and stay");
+    menu->release();
+
+    // The stored locale is the one the language view checks.
+    preferences->setStringForKey(testsupport::S("ru"), PREFS_LOCALE, false);
+    SettingsController* settings = SettingsController::alloc();
+    settings->initWithParent(nullptr);
+    settings->activate();
+    addSettingsView(sheet, settings, SettingsController::VIEW_SETTINGS,
+                    "Settings: music, sound, language, progress, credits");
+    settings->onButtonPressed(SettingsController::BUTTON_LANGUAGE);
+    addSettingsView(sheet, settings, SettingsController::VIEW_LANGUAGE,
+                    "Language: de fr it / es nl br / ko ja ru / en, the check mark on ru");
+    settings->onButtonPressed(SettingsController::BUTTON_BACK_SETTINGS);
+    settings->onButtonPressed(SettingsController::BUTTON_PROGRESS);
+    addSettingsView(sheet, settings, SettingsController::VIEW_PROGRESS,
+                    "Progress: reset and the cloud button (off)");
+    settings->onButtonPressed(SettingsController::BUTTON_RESET);
+    addSettingsView(sheet, settings, SettingsController::VIEW_RESET,
+                    "Reset: the button to press and hold 3 s, and cancel");
+    settings->onButtonPressed(SettingsController::BUTTON_BACK_PROGRESS);
+    settings->onButtonPressed(SettingsController::BUTTON_CLOUD);
+    addSettingsView(sheet, settings, SettingsController::VIEW_CLOUD, "Cloud: the offer, yes and no");
+    settings->onButtonPressed(SettingsController::BUTTON_BACK_PROGRESS);
+    settings->onButtonPressed(SettingsController::BUTTON_RESTORE_VIEW);
+    addSettingsView(sheet, settings, SettingsController::VIEW_RESTORE,
+                    "Restore without cloud metadata: nothing to restore");
+    settings->onButtonPressed(SettingsController::BUTTON_BACK_PROGRESS);
+    settings->onButtonPressed(SettingsController::BUTTON_BACK_SETTINGS);
+    settings->onButtonPressed(SettingsController::BUTTON_CREDITS);
+    ASSERT_EQ(SettingsController::VIEW_CREDITS, settings->activeViewID);
+    ASSERT_NE(nullptr, settings->creditsContainer);
+    // Scrolling by themselves until halfway down.
+    const float half = settings->creditsContainer->getMaxScroll().y / 2;
+    ASSERT_GT(half, 0) << "the credits fit their window: nothing scrolls";
+    for (int i = 0; i < 60 * 600 && settings->creditsContainer->getScroll().y < half; ++i)
+        settings->update(DT);
+    EXPECT_GE(settings->creditsContainer->getScroll().y, half);
+    sheet.add(draw(gl, settings->activeView()), "Credits halfway, scrolling by themselves");
+    settings->release();
+
+    {
+        // A taller screen, its own canvas and art.
+        testsupport::HeadlessCanvas wide(768, 1024);
+        ASSERT_TRUE(wide) << "expected a headless GL ES 2.0 canvas";
+        testsupport::GlobalServices wideServices;
+        ASSERT_TRUE(loadMenuArt(wideServices)->isAllLoaded());
+        MenuController* wideMenu = MenuController::alloc();
+        wideMenu->initWithParent(nullptr);
+        frames(wideMenu, 1.0f);
+        const std::vector<uint8_t> frame = draw(wide, wideMenu->getView(MenuController::VIEW_TITLE));
+        wideMenu->release();
+        // Cleared to black: the background must cover it to the corners.
+        for (auto [x, y] : {std::pair<int, int>{0, 0}, {767, 0}, {0, 1023}, {767, 1023}}) {
+            const size_t i = (static_cast<size_t>(y) * 768 + x) * 4;
+            EXPECT_GT(frame[i] + frame[i + 1] + frame[i + 2], 60) << "corner " << x << "," << y;
+        }
+        sheet.add(frame, 768, 1024, "The menu at 768×1024: background and top image reach the edges");
+    }
+
+    ASSERT_TRUE(sheet.write(WUMPET_TEST_OUTPUT_DIR "/screens_menu.png"));
+}
+
+} // namespace
