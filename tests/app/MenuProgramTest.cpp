@@ -357,4 +357,17 @@ TEST_F(FiftyOneStars, SwipingToPackThreeOpensItsGridAndItsFirstTileStartsTheLeve
     EXPECT_EQ(0, count(grid + out, "MAP_PACK_UNLOCKED")) << out;
 }
 
+TEST_F(FiftyOneStars, TheRightKeyTurnsToPackFourWhoseCardSaysTheStarsItStillNeeds)
+{
+    const std::string keys = tap(20, play) + pageKey(100, "right") + pageKey(160, "right") + pageKey(220, "right");
+    const std::string boxes = run(100, tap(20, play));
+    const std::string card = tapPoint(boxes, "view boxes", 5);
+    ASSERT_NE("", card) << boxes;
+    const std::string out = run(450, keys + tap(350, card));
+    // The popup and its event come together after the turn, in either order.
+    expectInOrder(out, {"screen levelselect", "page 4", "popup cantUnlockPopup"});
+    expectInOrder(out, {"page 4", "event BOXSEL_STARKEY_SHOWN"});
+    EXPECT_EQ(std::string::npos, out.find("view levels pack=4")) << out;
+}
+
 } // namespace
