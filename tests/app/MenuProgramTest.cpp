@@ -298,4 +298,95 @@ TEST_F(PastTheFirstLevel, ALevelTileOfTheLevelSelectStartsThatLevel)
     EXPECT_EQ(std::string::npos, out.find("movie intro")) << out;
 }
 
+// 51 stars: pack 1 all at three stars, levels 1-2 of pack 2 at three, pack 3 (50 stars) still locked
+// in the save, so the level select opens it by its threshold.
+class FiftyOneStars : public BuiltMenuProgram {
+protected:
+    void SetUp() override
+    {
+        BuiltMenuProgram::SetUp();
+        if (IsSkipped())
+            return;
+        first = run(30);
+        platform::storage::UserDefaults defaults = save();
+        const int threeStars = 2 | 4 | 8;
+        for (int level = 0; level < 15; level++) {
+            defaults.setInteger(levelKey(0, level).c_str(), 2);
+            defaults.setInteger(("PREFS_STARS_" + suffix(0, level)).c_str(), threeStars);
+        }
+        for (int level = 0; level < 2; level++) {
+            defaults.setInteger(levelKey(1, level).c_str(), 2);
+            defaults.setInteger(("PREFS_STARS_" + suffix(1, level)).c_str(), threeStars);
+        }
+        defaults.setInteger(levelKey(1, 2).c_str(), 1);
+        defaults.setInteger("PREFS_PACK_STATUS__1", 1);
+        defaults.setInteger("PREFS_PACK_STATUS__2", 0);
+        ASSERT_TRUE(defaults.synchronize());
+        play = tapPoint(first, "view title", 0);
+        ASSERT_NE("", play) << first;
+    }
+    static std::string suffix(int pack, int level) { return "_" + std::to_string(pack) + "_" + std::to_string(level); }
+    static std::string levelKey(int pack, int level) { return "PREFS_STATUS_" + suffix(pack, level); }
+    // A quick drag from right to left: the row turns one page on.
+    std::string swipeLeft(int frame) const
+    {
+        frame += startup;
+        std::string s;
+        const int xs[] = {520, 420, 300, 180, 120};
+        s += std::to_string(frame) + " down 520 480\n";
+        for (int i = 1; i < 5; i++)
+            s += std::to_string(frame + i) + " move " + std::to_string(xs[i]) + " 480\n";
+        s += std::to_string(frame + 5) + " up 120 480\n";
+        return s;
+    }
+    std::string pageKey(int frame, const char* which) const
+    {
+        return std::to_string(startup + frame) + " key " + which + "\n";
+    }
+    static int count(const std::string& out, const std::string& text)
+    {
+        int n = 0;
+        for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1))
+            n++;
+        return n;
+    }
+    std::string first;
+    std::string play;
+};
+
+TEST_F(FiftyOneStars, SwipingToPackThreeOpensItsGridAndItsFirstTileStartsTheLevel)
+{
+    // The card's place on screen is the same on every page: read on page 1.
+    const std::string boxes = run(100, tap(20, play));
+    const std::string card = tapPoint(boxes, "view boxes", 5);
+    ASSERT_NE("", card) << boxes;
+    // The first opening promotes pack 3 by its threshold and saves it: later runs log nothing more.
+    EXPECT_EQ(1, count(boxes, "event MAP_PACK_UNLOCKED method=stars pack=3")) << boxes;
+    const std::string grid = run(400, tap(20, play) + swipeLeft(100) + swipeLeft(170) + tap(300, card));
+    std::smatch t1;
+    ASSERT_TRUE(std::regex_search(grid, t1, std::regex("\nview levels pack=3 [^\n]* t1@(-?[0-9]+),(-?[0-9]+)")))
+        << grid;
+    const std::string out = run(900, tap(20, play) + swipeLeft(100) + swipeLeft(170) + tap(300, card) +
+                                         tap(400, std::string(t1[1]) + " " + std::string(t1[2])));
+    expectInOrder(out, {"screen levelselect", "page 2", "page 3", "view levels pack=3", "event GAME_LEVEL_STARTED",
+                        "screen loading", "screen game"});
+    EXPECT_TRUE(std::regex_search(out, std::regex("\nevent GAME_LEVEL_STARTED [^\n]*level=1 level_pack=1_3 "
+                                                  "method=start pack=3[ \n]")))
+        << out;
+    EXPECT_EQ(0, count(grid + out, "MAP_PACK_UNLOCKED")) << out;
+}
+
+TEST_F(FiftyOneStars, TheRightKeyTurnsToPackFourWhoseCardSaysTheStarsItStillNeeds)
+{
+    const std::string keys = tap(20, play) + pageKey(100, "right") + pageKey(160, "right") + pageKey(220, "right");
+    const std::string boxes = run(100, tap(20, play));
+    const std::string card = tapPoint(boxes, "view boxes", 5);
+    ASSERT_NE("", card) << boxes;
+    const std::string out = run(450, keys + tap(350, card));
+    // The popup and its event come together after the turn, in either order.
+    expectInOrder(out, {"screen levelselect", "page 4", "popup cantUnlockPopup"});
+    expectInOrder(out, {"page 4", "event BOXSEL_STARKEY_SHOWN"});
+    EXPECT_EQ(std::string::npos, out.find("view levels pack=4")) << out;
+}
+
 } // namespace
