@@ -86,6 +86,9 @@ const std::map<int, std::set<std::string>> PACK_KINDS = {
     {7, {"rope", "star", "autohook", "bubble", "chain", "axe", "snowflake", "blue", "ancestor", "pump", "pauseswitch",
          "movinghook", "bomb", "bouncer1", "bouncer2", "water", "rocket", "wings", "sock", "clock", "snail", "disco",
          "laser"}},
+    {8, {"rope", "star", "autohook", "bubble", "chain", "axe", "snowflake", "blue", "ancestor", "pump", "spike2",
+         "spike3", "pauseswitch", "movinghook", "bomb", "bouncer1", "bouncer2", "water", "rocket", "sock", "clock",
+         "snail", "lasso"}},
 };
 
 class Levels : public ::testing::Test {

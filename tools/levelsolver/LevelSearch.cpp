@@ -317,6 +317,10 @@ std::vector<Action> choices(int frame, GameScene* scene)
         ConstraintedPoint* p = candy ? scene->getCandyMatPoint(candy->candyIndex) : nullptr;
         if (p && candy->bubble)
             out.push_back(tap(frame, p->pos, "pop bubble of candy " + std::to_string(i)));
+        // A tap on either candy of a lasso level ties the two together while no rope joins them.
+        else if (p && scene->hasLasso && (candy->candyIndex == 0 || candy->candyIndex == 1) && !candy->teleportSock &&
+                 !(scene->connectingRope && scene->connectingRope->cut == -1))
+            out.push_back(tap(frame, p->pos, "throw the lasso from candy " + std::to_string(i)));
     }
     for (int i = 0; i < scene->pumps->count(); i++)
         if (Pump* p = scene->pumps->objectAtIndex(i))
