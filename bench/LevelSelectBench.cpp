@@ -24,37 +24,18 @@
 #include "screens/LevelSelectController.h"
 #include "support/GlobalServices.h"
 #include "support/HeadlessGL.h"
+
+#include "MenuArtScreen.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/UserDefaults.h"
 
 namespace {
 
-const std::string BUNDLE = WUMPET_BUILT_BUNDLE;
-
-struct LevelSelectScreen {
-    testsupport::HeadlessCanvas gl{640, 960};
-    testsupport::GlobalServices services;
-    std::string profile;
-    MainPreferences* preferences = nullptr;
-    MainResourceMgr* manager = nullptr;
+struct LevelSelectScreen : MenuArtScreen {
     LevelSelectController* select = nullptr;
 
     explicit LevelSelectScreen(bool grid)
     {
-        services.mapScreen(640, 960);
-        platform::setBundleDir(BUNDLE);
-        char folder[] = "/tmp/wumpet-bench-XXXXXX";
-        profile = mkdtemp(folder) ? folder : "/tmp";
-        platform::storage::setProfileDir(profile);
-        platform::storage::UserDefaults::resetStandard();
-        preferences = MainPreferences::alloc()->init();
-        manager = services.setResourceMgr(MainResourceMgr::alloc()->init());
-        manager->initLoading();
-        manager->loadPack(PACK_MENU);
-        manager->loadPack(PACK_COMMON);
-        manager->loadAsync();
-        while (!manager->isBatchFinished())
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
         // Pack 12 open with a mix of tile states.
         for (int pack = 0; pack < MainPreferences::PACKS_COUNT; ++pack)
             preferences->setPackStatus(pack, PACK_OPEN);
@@ -72,35 +53,15 @@ struct LevelSelectScreen {
             select->onButtonPressed(LevelSelectController::BUTTON_FIRST_PACK + 11);
         YAutoReleasePool::instance()->performAutorelease();
     }
-    ~LevelSelectScreen()
-    {
-        select->release();
-        preferences->release();
-        platform::storage::UserDefaults::resetStandard();
-        platform::storage::setProfileDir("");
-        platform::setBundleDir("");
-        std::error_code ignored;
-        std::filesystem::remove_all(profile, ignored);
-        YAutoReleasePool::instance()->performAutorelease();
-    }
+    ~LevelSelectScreen() { select->release(); }
 
-    void frame()
-    {
-        select->update(1.0f / 60);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        if (View* view = select->activeView())
-            view->draw();
-        gl.canvas()->swapBuffers();
-        // llvmpipe renders asynchronously: a frame counts once its pixels exist.
-        glFinish();
-    }
+    void frame() { MenuArtScreen::frame(select); }
 };
 
 void BM_LevelSelectFrame(benchmark::State& state)
 {
-    if (!std::filesystem::exists(BUNDLE + "/atlases.xml")) {
-        state.SkipWithError(("no bundle in " + BUNDLE + ": build the target bundle").c_str());
+    if (!MenuArtScreen::bundleBuilt()) {
+        state.SkipWithError(("no bundle in " + MENU_ART_BUNDLE + ": build the target bundle").c_str());
         return;
     }
     const bool grid = state.range(0) == 1;

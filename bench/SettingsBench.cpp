@@ -28,35 +28,16 @@
 #include "support/GlobalServices.h"
 #include "support/HeadlessGL.h"
 
+#include "MenuArtScreen.h"
+
 namespace {
 
-const std::string BUNDLE = WUMPET_BUILT_BUNDLE;
-
-struct SettingsScreen {
-    testsupport::HeadlessCanvas gl{640, 960};
-    testsupport::GlobalServices services;
-    std::string profile;
-    MainPreferences* preferences = nullptr;
-    MainResourceMgr* manager = nullptr;
+struct SettingsScreen : MenuArtScreen {
     SettingsController* settings = nullptr;
 
     SettingsScreen()
     {
-        services.mapScreen(640, 960);
-        platform::setBundleDir(BUNDLE);
-        char folder[] = "/tmp/wumpet-bench-XXXXXX";
-        profile = mkdtemp(folder) ? folder : "/tmp";
-        platform::storage::setProfileDir(profile);
-        platform::storage::UserDefaults::resetStandard();
-        preferences = MainPreferences::alloc()->init();
         Application::appSettings = MainSettings::alloc()->init();
-        manager = services.setResourceMgr(MainResourceMgr::alloc()->init());
-        manager->initLoading();
-        manager->loadPack(PACK_MENU);
-        manager->loadPack(PACK_COMMON);
-        manager->loadAsync();
-        while (!manager->isBatchFinished())
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
         settings = SettingsController::alloc();
         settings->initWithParent(nullptr);
         settings->activate();
@@ -66,33 +47,16 @@ struct SettingsScreen {
     ~SettingsScreen()
     {
         settings->release();
-        preferences->release();
         releaseAndClear(Application::appSettings);
-        platform::storage::UserDefaults::resetStandard();
-        platform::storage::setProfileDir("");
-        platform::setBundleDir("");
-        std::error_code ignored;
-        std::filesystem::remove_all(profile, ignored);
-        YAutoReleasePool::instance()->performAutorelease();
     }
 
-    void frame()
-    {
-        settings->update(1.0f / 60);
-        glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT);
-        if (View* view = settings->activeView())
-            view->draw();
-        gl.canvas()->swapBuffers();
-        // llvmpipe renders asynchronously: a frame counts once its pixels exist.
-        glFinish();
-    }
+    void frame() { MenuArtScreen::frame(settings); }
 };
 
 void BM_SettingsFrame(benchmark::State& state)
 {
-    if (!std::filesystem::exists(BUNDLE + "/atlases.xml")) {
-        state.SkipWithError(("no bundle in " + BUNDLE + ": build the target bundle").c_str());
+    if (!MenuArtScreen::bundleBuilt()) {
+        state.SkipWithError(("no bundle in " + MENU_ART_BUNDLE + ": build the target bundle").c_str());
         return;
     }
     SettingsScreen screen;
