@@ -27,6 +27,7 @@
 #include "support/ContactSheet.h"
 #include "support/GlobalServices.h"
 #include "support/HeadlessGL.h"
+#include "support/ShaderRebuild.h"
 #include "support/SaveDataFixture.h"
 
 namespace {
@@ -34,26 +35,6 @@ namespace {
 constexpr int W = 640;
 constexpr int H = 960;
 constexpr float DT = 1.0f / 60;
-
-// A launch without a GL context earlier in this process leaves the built-in programs unbuilt, and
-// they are built once: built again here, in this canvas's context.
-template <class S, class Init> void rebuild(S* shader, Init init)
-{
-    if (shader->isUsable())
-        return;
-    std::free(shader->vertexSource);
-    std::free(shader->fragmentSource);
-    init(shader);
-}
-
-void rebuildShaders()
-{
-    rebuild(SolidShader::instance(), [](SolidShader* s) { s->init(); });
-    rebuild(ColoredShader::instance(), [](ColoredShader* s) { s->init(); });
-    rebuild(TexturedShader::instance(false), [](TexturedShader* s) { s->initWith(false); });
-    rebuild(TexturedShader::instance(true), [](TexturedShader* s) { s->initWith(true); });
-    rebuild(ColoredTexturedShader::instance(), [](ColoredTexturedShader* s) { s->init(); });
-}
 
 std::vector<uint8_t> draw(testsupport::HeadlessCanvas& canvas, View* view)
 {
@@ -92,7 +73,7 @@ protected:
             GTEST_SKIP() << "no built bundle in " << bundle << ": make it with `cmake --build <build> --target bundle`";
         SaveDataTest::SetUp();
         ASSERT_TRUE(gl) << "expected a headless GL ES 2.0 canvas";
-        rebuildShaders();
+        testsupport::rebuildShaders();
         // The game's own settings, as the launch installs them: fonts and the languages offered.
         previousAppSettings = Application::appSettings;
         Application::appSettings = MainSettings::alloc()->init();

@@ -31,6 +31,7 @@
 #include "support/ContactSheet.h"
 #include "support/GlobalServices.h"
 #include "support/HeadlessGL.h"
+#include "support/ShaderRebuild.h"
 
 namespace {
 
@@ -74,26 +75,6 @@ public:
     float getPercentLoaded() override { return percent; }
 };
 
-// A launch without a GL context earlier in this process leaves the built-in programs unbuilt, and
-// they are built once: built again here, in this canvas's context.
-template <class S, class Init> void rebuild(S* shader, Init init)
-{
-    if (shader->isUsable())
-        return;
-    std::free(shader->vertexSource);
-    std::free(shader->fragmentSource);
-    init(shader);
-}
-
-void rebuildShaders()
-{
-    rebuild(SolidShader::instance(), [](SolidShader* s) { s->init(); });
-    rebuild(ColoredShader::instance(), [](ColoredShader* s) { s->init(); });
-    rebuild(TexturedShader::instance(false), [](TexturedShader* s) { s->initWith(false); });
-    rebuild(TexturedShader::instance(true), [](TexturedShader* s) { s->initWith(true); });
-    rebuild(ColoredTexturedShader::instance(), [](ColoredTexturedShader* s) { s->init(); });
-}
-
 class StartupScreens : public ::testing::Test {
 protected:
     void SetUp() override
@@ -102,7 +83,7 @@ protected:
         if (stat((bundle + "/atlases.xml").c_str(), &info) != 0)
             GTEST_SKIP() << "no built bundle in " << bundle << ": make it with `cmake --build <build> --target bundle`";
         ASSERT_TRUE(gl) << "expected a headless GL ES 2.0 canvas";
-        rebuildShaders();
+        testsupport::rebuildShaders();
         // The game's own font configurations, as the launch sets them, for the panel's texts.
         MainSettings::alloc()->init()->release();
         previousBundle = platform::bundleDir();
