@@ -172,37 +172,8 @@ void BM_ColdStartToMenu(benchmark::State& state)
     Shares total;
     int failures = 0;
     for (auto _ : state) {
-        char folder[] = "/tmp/wumpet-tomenu-XXXXXX";
-        if (!mkdtemp(folder)) {
-            state.SkipWithError("no scratch profile folder");
-            return;
-        }
-        int fds[2];
-        if (pipe(fds) != 0) {
-            state.SkipWithError("no pipe");
-            return;
-        }
-        const pid_t child = fork();
-        if (child == 0) {
-            close(fds[0]);
-            // No age gate in this locale, and no sound card.
-            setenv("LANG", "C.UTF-8", 1);
-            unsetenv("LC_ALL");
-            unsetenv("LC_MESSAGES");
-            setenv("ALSOFT_DRIVERS", "null", 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            const Shares s = startOnce(folder, false);
-            const ssize_t written = write(fds[1], &s, sizeof s);
-            _exit(written == static_cast<ssize_t>(sizeof s) ? 0 : 1);
-        }
-        close(fds[1]);
         Shares s;
-        const bool read = ::read(fds[0], &s, sizeof s) == static_cast<ssize_t>(sizeof s);
-        close(fds[0]);
-        int status = 0;
-        waitpid(child, &status, 0);
-        std::filesystem::remove_all(folder);
-        if (!read || !s.ok) {
+        if (!startInChild(s, false)) {
             ++failures;
             state.SetIterationTime(0);
             continue;
