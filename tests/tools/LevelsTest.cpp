@@ -118,15 +118,19 @@ TEST_F(Levels, TheListsNameEveryMapOncePackByPack)
     std::map<int, std::vector<std::string>> packs;
     for (const auto& entry : sorted)
         packs[entry.first].push_back(entry.second);
+    // Packs are written side by side: until the last level lands a pack may be short or still
+    // missing. The whole game is twelve whole packs, 0 to 11.
+    const bool whole = sorted.size() == 185;
     int expectedPack = 0;
     for (const auto& pack : packs) {
-        EXPECT_EQ(expectedPack++, pack.first) << "packs run from 0 without a gap, and no developers' pack";
-        // The pack being authored, always the list's last, may be short until its last level lands.
+        EXPECT_TRUE(pack.first >= 0 && pack.first < 12) << "pack " << pack.first << ": no developers' pack";
+        if (whole)
+            EXPECT_EQ(expectedPack++, pack.first) << "packs run from 0 without a gap";
         const size_t full = pack.first == 11 ? 20u : 15u;
-        if (pack.first == packs.rbegin()->first)
-            ASSERT_LE(pack.second.size(), full) << "pack " << pack.first;
-        else
+        if (whole)
             ASSERT_EQ(full, pack.second.size()) << "pack " << pack.first;
+        else
+            ASSERT_LE(pack.second.size(), full) << "pack " << pack.first;
         for (size_t k = 0; k < pack.second.size(); k++) {
             char name[32];
             std::snprintf(name, sizeof name, "%d_%02zu.xml", pack.first, k + 1);
