@@ -67,8 +67,9 @@ public:
     virtual void drawViewTransition();
 
     void performDraw();
-    // A frame that is not painted (--no-draw): the transition still advances and ends as if drawn,
-    // so that what waits for its end (touches, loading) goes on.
+    // A frame that is not painted (--no-draw): the view is laid out as a draw would lay it out, so
+    // that its buttons take touches, and a transition still advances and ends as if drawn, so that
+    // what waits for its end (touches, loading) goes on.
     void performUndrawnFrame();
 
     // --- fields, in order ---

@@ -74,8 +74,13 @@ void RootController::performDraw()
 
 void RootController::performUndrawnFrame()
 {
-    if (suspended || !currentController || !currentController->activeView() || transitionTimeLeft == 0)
+    if (suspended || !currentController || !currentController->activeView())
         return;
+    // Buttons find a touch through where the last draw put them: lay the view out as a draw would.
+    if (transitionTimeLeft == 0) {
+        currentController->activeView()->layOutUndrawn();
+        return;
+    }
     // The midpoint the drawing of a fade notes.
     if ((viewTransition == VIEW_TRANSITION_FADE_BLACK || viewTransition == VIEW_TRANSITION_FADE_WHITE) &&
         transitionPhase == 1 && viewTransitionDelay - transitionTimeLeft >= 0.5 * viewTransitionDelay)

@@ -93,6 +93,9 @@ public:
     // preDraw(), own content at drawX/drawY, postDraw().
     virtual void draw();
     virtual void postDraw();
+    // What a draw works out for touches, without painting: every visible element's top-left and,
+    // for those that take touches themselves, the matrix their hit test maps through.
+    void layOutUndrawn();
     virtual void update(float dt);
 
     // Depth-first, children in index order.

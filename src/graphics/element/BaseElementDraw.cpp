@@ -158,3 +158,24 @@ void BaseElement::draw()
     preDraw();
     postDraw();
 }
+
+void BaseElement::layOutUndrawn()
+{
+    calculateTopLeft(this);
+    const bool pushed = hasTransform();
+    if (pushed)
+        YGLBatch::applyAndPushMatrix(transformMatrix());
+    if (touchMode & YTOUCH_SELF)
+        touchMatrix = YGLBatch::getMatrix();
+    const bool transformChildren = passTransformationsToChildren;
+    if (pushed && !transformChildren)
+        YGLBatch::popMatrix();
+    const int n = children->count();
+    for (int i = 0; i < n; i++) {
+        BaseElement* child = children->objectAtIndex(i);
+        if (child && child->visible)
+            child->layOutUndrawn();
+    }
+    if (pushed && transformChildren)
+        YGLBatch::popMatrix();
+}

@@ -183,4 +183,48 @@ TEST_F(ElementTransform, TouchMatrixIsCapturedOnlyWithSelfTouch)
         EXPECT_EQ(0, v) << "an element without YTOUCH_SELF keeps an all-zero touch matrix";
 }
 
+// A run without painting lays the tree out as a draw does, so a button finds its touches: the same
+// top-left and touch matrix, through a scaled parent that passes its transform on or not, and
+// nothing for what is hidden.
+TEST_F(ElementTransform, AnUndrawnLayoutPlacesAndMapsTouchesAsADrawDoes)
+{
+    for (bool pass : {true, false}) {
+        BaseElement* fresh[2] = {};
+        BaseElement* drawn[2] = {};
+        for (int k = 0; k < 2; k++) {
+            RecordingElement* parent = RecordingElement::create();
+            parent->x = 40;
+            parent->y = 30;
+            parent->width = 200;
+            parent->height = 100;
+            parent->scaleX = parent->scaleY = 2;
+            parent->passTransformationsToChildren = pass;
+            RecordingElement* button = RecordingElement::create();
+            button->touchMode |= YTOUCH_SELF;
+            button->x = 10;
+            button->y = 5;
+            button->parentAnchor = TOP | RIGHT;
+            button->anchor = CENTER;
+            button->width = button->height = 20;
+            parent->addChild(button);
+            RecordingElement* hidden = RecordingElement::create();
+            hidden->touchMode |= YTOUCH_SELF;
+            hidden->visible = false;
+            parent->addChild(hidden);
+            if (k == 0)
+                parent->draw();
+            else
+                parent->layOutUndrawn();
+            drawn[k] = button;
+            fresh[k] = hidden;
+        }
+        EXPECT_EQ(drawn[0]->drawX, drawn[1]->drawX) << "pass " << pass;
+        EXPECT_EQ(drawn[0]->drawY, drawn[1]->drawY) << "pass " << pass;
+        for (int i = 0; i < 9; i++)
+            EXPECT_FLOAT_EQ(drawn[0]->touchMatrix.m[i], drawn[1]->touchMatrix.m[i]) << "pass " << pass << " " << i;
+        for (float v : fresh[1]->touchMatrix.m)
+            EXPECT_EQ(0, v) << "a hidden element is not laid out";
+    }
+}
+
 } // namespace
