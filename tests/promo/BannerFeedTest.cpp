@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <map>
+#include <memory>
+#include <algorithm>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -213,8 +215,10 @@ TEST_F(BannerFeed, TheAgeGoesOnlyOverHttpsOrToThisMachine)
                  {"http://127.0.0.2:9", false}, {"http://feed.example.test", false}};
     RecordingClient client;
     platform::net::setHttpClient(&client);
+    std::vector<std::unique_ptr<BannerSystemManager>> managers;
     for (const Case& c : cases) {
-        BannerSystemManager m;
+        managers.emplace_back(new BannerSystemManager());
+        BannerSystemManager& m = *managers.back();
         m.bannerHost = c.host;
         m.hostsSet = true;
         m.init();
@@ -225,6 +229,8 @@ TEST_F(BannerFeed, TheAgeGoesOnlyOverHttpsOrToThisMachine)
     }
     platform::net::answerQueue().waitForAnswers();
     platform::net::answerQueue().deliver();
+    platform::net::answerQueue().shutdown();
+    managers.clear();
     platform::net::setHttpClient(nullptr);
     // The https request went through the loaders with its caps.
     bool seen = false;

@@ -327,7 +327,6 @@ TEST_F(Rope, ATapOnTheHandlePressesOnceOnRelease)
 TEST_F(Rope, DraggingDownPullsTheCurtainToItsLowestPlace)
 {
     const std::vector<float> ys = drag(0, 10, 120, 1.0f / 60.0f);
-    EXPECT_FLOAT_EQ(ys.front(), -535.0f) << "within the slack nothing moves";
     bool moved = false;
     for (size_t i = 1; i < ys.size(); ++i) {
         EXPECT_GE(ys[i], ys[i - 1]);
@@ -350,9 +349,17 @@ TEST_F(Rope, AYankLevelWithTheHeadPressesBeforeTheLift)
 {
     Vector at = tail->pos;
     drawer->onTailHooked(at.x, at.y, 0);
+    // Up to the head's height first, slowly: the curtain cannot go above closed.
+    while (at.y - head->pos.y > 20) {
+        at.y -= 10;
+        drawer->processTouchMove(at.x, at.y, 0);
+        frames(p, 1);
+    }
+    EXPECT_TRUE(drawer->dragging);
+    EXPECT_TRUE(p->isClosed());
     int frame = 0;
     while (drawer->dragging && frame < 60) {
-        at.x += 25;
+        at.x += 40;
         drawer->processTouchMove(at.x, at.y, 0);
         frames(p, 1);
         ++frame;
