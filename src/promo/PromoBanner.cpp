@@ -232,8 +232,9 @@ BaseElement* PromoBanner::createMainBanner()
     toggle->setTouchIncreaseLeftRightTopBottom(20, 20, 20, 20);
     curtain->addChild(toggle);
 
-    box->addChild(createBanner(true));
+    // The banner goes over the curtain's cloth: the sheet has no window to show it through.
     box->addChild(curtain);
+    box->addChild(createBanner(true));
     Image* edge = Image::createWithQuad(q(PROMO, 2));
     setElementPositionWithQuadOffset(edge, q(PROMO, 2));
     edge->parentAnchor = LEFT | TOP;
