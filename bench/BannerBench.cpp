@@ -1,6 +1,10 @@
-// What the menu asks the curtain system on every press: canChangeBanner, hasBannersToShow and
-// getCurrentBanner, over ten banners whose 640×400 pictures are on disk. One iteration is one round
-// of the three; the pictures were judged when written, so no round decodes one.
+// BM_CurtainQueries: what the menu asks the curtain system on every press: canChangeBanner,
+// hasBannersToShow and getCurrentBanner, over ten banners whose 640×400 pictures are on disk. One
+// iteration is one round of the three; the pictures were judged when written, so no round decodes
+// one.
+// BM_CurtainOpenFrame: one frame (update, draw, glFinish) of a view holding the open curtain on the
+// default art, its dimmer and rope, over the built bundle's menu art at 640×960; the main menu's
+// frame with the curtain open costs the menu's own frame (BM_MenuFrame) plus this.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -15,7 +19,10 @@
 #include "framework/native/FileManager.h"
 #include "platform/gl/FrameCapture.h"
 #include "platform/storage/Paths.h"
+#include "graphics/app/View.h"
 #include "promo/CurtainBannerSystem.h"
+#include "promo/PromoBanner.h"
+#include "MenuArtScreen.h"
 
 namespace {
 
@@ -58,6 +65,44 @@ void BM_CurtainQueries(benchmark::State& state)
     YNative::FileManager::removePath(folder);
 }
 BENCHMARK(BM_CurtainQueries)->Unit(benchmark::kMicrosecond);
+
+void BM_CurtainOpenFrame(benchmark::State& state)
+{
+    if (!MenuArtScreen::bundleBuilt()) {
+        state.SkipWithError(("no bundle in " + MENU_ART_BUNDLE + ": build the target bundle").c_str());
+        return;
+    }
+    MenuArtScreen screen;
+    if (!screen.gl) {
+        state.SkipWithError("no headless canvas");
+        return;
+    }
+    CurtainBannerSystem* system = CurtainBannerSystem::alloc()->initWithLocation(BANNER_LOCATION_MAIN_MENU);
+    View* view = View::alloc()->init();
+    PromoBanner* promo = PromoBanner::alloc()->initWithSystem(system, BANNER_LOCATION_MAIN_MENU);
+    promo->showBanner();
+    view->addChild(promo);
+    promo->togglePromo();
+    const auto frame = [&] {
+        view->update(1.0f / 60);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        view->draw();
+        screen.gl.canvas()->swapBuffers();
+        glFinish();
+    };
+    for (int i = 0; i < 60; ++i)
+        frame();
+    if (promo->isClosed() || promo->getContainer()->y != 0)
+        state.SkipWithError("the curtain did not open");
+    for (auto _ : state)
+        frame();
+    promo->release();
+    view->release();
+    system->release();
+    YAutoReleasePool::instance()->performAutorelease();
+}
+BENCHMARK(BM_CurtainOpenFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
