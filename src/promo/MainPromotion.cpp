@@ -55,6 +55,12 @@ void MainPromoServices::fetchXml()
         BannerSystemManager::sharedInstance()->fetchXml();
 }
 
+void MainPromoServices::onNewSession()
+{
+    if (registered)
+        BannerSystemManager::sharedInstance()->onNewSession();
+}
+
 void MainPromoServices::pushSegmentationData()
 {
     if (pushSent)

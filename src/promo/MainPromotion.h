@@ -14,6 +14,7 @@ public:
 
     void registerBannerSystems() override;
     void fetchXml() override;
+    void onNewSession() override;
     void pushSegmentationData() override;
     BaseElement* createCurtainPromo(int location) override;
     bool closeCurtainIfOpen(BaseElement* promo) override;

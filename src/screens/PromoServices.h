@@ -38,6 +38,8 @@ public:
     virtual void registerBannerSystems() {}
     // The banner feed is fetched again.
     virtual void fetchXml() {}
+    // A new play session began: the banner systems forget what they showed once per session.
+    virtual void onNewSession() {}
     // An event of the ad layer (`MainAdSystem::adEvent`): 0 the loading screen shown (with its
     // view), 16 back on the menu from a child, 17 suspended, 18 resumed.
     virtual void adEvent(int event, YObject* data) {}
