@@ -245,9 +245,10 @@ void BannerSystemManager::readCache()
         }
         storePendingRemoval({});
     }
-    // Whether each picture is one was decided when it was written, in an earlier process.
+    // Whether each picture is one was decided when it was written, in an earlier process: decided
+    // again off this thread while the game starts.
     for (int id : storedImages)
-        BaseBanner::judgeImageFile(id);
+        BaseBanner::judgeImageFileLater(id);
     recacheAll();
     saveXmlHash();
     platform::trace::line("feed banners cached banners=" + std::to_string(storedImages.size()));
@@ -527,9 +528,9 @@ void BannerSystemManager::loaderFinished(YData* data, YString* url, bool ok)
         if (!YNative::FileManager::write(data, S(path), false)) {
             failure = "network";
         } else {
-            // Decided once, now, so that showing the banner never decodes it to ask; a file that
-            // is no banner picture stays, and its banner is skipped when it would show.
-            BaseBanner::judgeImageFile(id);
+            // Decided once, off this thread, so that showing the banner never decodes it to ask;
+            // a file that is no banner picture stays, and its banner is skipped when it would show.
+            BaseBanner::judgeImageFileLater(id);
         }
     }
     if (!failure.empty()) {

@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <memory>
+#include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "framework/native/ApplicationFunctionality.h"
 #include "framework/native/FileManager.h"
 #include "framework/native/ImageChecker.h"
+#include "framework/native/Threads.h"
 #include "framework/YData.h"
 #include "graphics/app/Application.h"
 #include "graphics/element/Image.h"
@@ -29,11 +33,36 @@ YString* S(const char* text)
     return YString::createWithAscii(text, -1);
 }
 
+enum Verdict { NOT_A_PICTURE, PICTURE, PENDING };
+
 std::mutex verdictMutex;
-std::map<int, bool>& verdicts()
+std::condition_variable verdictGiven;
+std::map<int, Verdict>& verdicts()
 {
-    static std::map<int, bool> table;
+    static std::map<int, Verdict> table;
     return table;
+}
+
+struct Judgement {
+    int imageId;
+    std::string path; // taken on the main thread: the caches folder is asked there only
+};
+
+bool isBannerPicture(const std::string& path)
+{
+    std::vector<unsigned char> bytes;
+    if (!YNative::FileManager::readWholeFile(path, bytes) || bytes.empty())
+        return false;
+    YData* data = YData::dataWithBytes(bytes.data(), static_cast<int>(bytes.size()));
+    return YNative::ImageChecker::isImage(data, YNative::ImageChecker::IMAGE_USE_BANNER);
+}
+
+void* judgeTask(void* arg)
+{
+    YNative::Threads::YThread guard;
+    std::unique_ptr<Judgement> judgement(static_cast<Judgement*>(arg));
+    BaseBanner::setImageVerdict(judgement->imageId, isBannerPicture(judgement->path));
+    return nullptr;
 }
 
 std::string textOf(YString* s)
@@ -153,8 +182,11 @@ YString* BaseBanner::getString() const
 
 void BaseBanner::setImageVerdict(int imageId, bool isPicture)
 {
-    std::lock_guard<std::mutex> lock(verdictMutex);
-    verdicts()[imageId] = isPicture;
+    {
+        std::lock_guard<std::mutex> lock(verdictMutex);
+        verdicts()[imageId] = isPicture ? PICTURE : NOT_A_PICTURE;
+    }
+    verdictGiven.notify_all();
 }
 
 void BaseBanner::forgetImageVerdict(int imageId)
@@ -171,19 +203,31 @@ void BaseBanner::forgetImageVerdicts()
 
 bool BaseBanner::imageVerdict(int imageId)
 {
-    std::lock_guard<std::mutex> lock(verdictMutex);
+    std::unique_lock<std::mutex> lock(verdictMutex);
     auto found = verdicts().find(imageId);
-    return found != verdicts().end() && found->second;
+    while (found != verdicts().end() && found->second == PENDING) {
+        verdictGiven.wait(lock);
+        found = verdicts().find(imageId);
+    }
+    return found != verdicts().end() && found->second == PICTURE;
+}
+
+void BaseBanner::judgeImageFileLater(int imageId)
+{
+    {
+        std::lock_guard<std::mutex> lock(verdictMutex);
+        verdicts()[imageId] = PENDING;
+    }
+    Judgement* judgement = new Judgement{imageId, getImagePath(imageId)};
+    if (YNative::Threads::launchTask(judgeTask, judgement) != 0) {
+        delete judgement;
+        judgeImageFile(imageId);
+    }
 }
 
 bool BaseBanner::judgeImageFile(int imageId)
 {
-    std::vector<unsigned char> bytes;
-    bool picture = false;
-    if (YNative::FileManager::readWholeFile(getImagePath(imageId), bytes) && !bytes.empty()) {
-        YData* data = YData::dataWithBytes(bytes.data(), static_cast<int>(bytes.size()));
-        picture = YNative::ImageChecker::isImage(data, YNative::ImageChecker::IMAGE_USE_BANNER);
-    }
+    const bool picture = isBannerPicture(getImagePath(imageId));
     setImageVerdict(imageId, picture);
     return picture;
 }

@@ -62,9 +62,11 @@ public:
     // Every verdict, as when the process starts.
     static void forgetImageVerdicts();
     static bool imageVerdict(int imageId);
-    // Decodes the file's header and picture (not on the main thread during play) and keeps the
-    // verdict; returns it.
+    // Decodes the file's header and picture and keeps the verdict; returns it.
     static bool judgeImageFile(int imageId);
+    // The same on a worker thread: until it has spoken, asking for the verdict waits for it (a
+    // decode already under way, never the network).
+    static void judgeImageFileLater(int imageId);
 
     int id = 0;
     int imageId = 0;

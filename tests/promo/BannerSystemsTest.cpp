@@ -104,6 +104,19 @@ TEST_F(BannerSystems, OnlyAPictureWrittenAsOneMakesABannerValid)
     EXPECT_FALSE(menu->bannerAt(0)->checkValid());
 }
 
+TEST_F(BannerSystems, AVerdictGivenOnAWorkerIsWaitedForWhenAsked)
+{
+    const std::string png = pngBytes(640, 400, dir.file("scratch.png"));
+    const std::string text = "not a picture at all";
+    YNative::FileManager::writeAtomically(BaseBanner::getImagePath(1), png.data(), png.size());
+    YNative::FileManager::writeAtomically(BaseBanner::getImagePath(2), text.data(), text.size());
+    BaseBanner::judgeImageFileLater(1);
+    BaseBanner::judgeImageFileLater(2);
+    EXPECT_TRUE(BaseBanner::imageVerdict(1));
+    EXPECT_FALSE(BaseBanner::imageVerdict(2));
+    EXPECT_FALSE(BaseBanner::imageVerdict(3)) << "never judged";
+}
+
 TEST_F(BannerSystems, APictureLargerThanABannerIsRefused)
 {
     writeImage(1, pngBytes(2049, 8, dir.file("wide.png")));
