@@ -396,6 +396,21 @@ TEST_F(Rope, TheDimmerFollowsTheCurtain)
     EXPECT_FLOAT_EQ(dimmer->color.a, 0.7f);
 }
 
+TEST_F(Rope, ATapOnTheDimmerClosesOnlyTheFullyOpenCurtain)
+{
+    Processing* dimmer = drawer->fadeElement;
+    p->togglePromo();
+    frames(p, 10, 0.02f); // still moving
+    EXPECT_TRUE(dimmer->processTouchDown(320, 900, 0)) << "swallowed";
+    EXPECT_FALSE(p->isClosed());
+    frames(p, 20, 0.02f);
+    ASSERT_FLOAT_EQ(y(p), 0.0f);
+    EXPECT_FALSE(dimmer->processTouchDown(320, 900, 1)) << "a second finger";
+    EXPECT_FALSE(p->isClosed());
+    EXPECT_TRUE(dimmer->processTouchDown(320, 900, 0));
+    EXPECT_TRUE(p->isClosed());
+}
+
 TEST_F(Rope, TheSameScriptGivesTheSamePlacesAtAnyFrameRate)
 {
     const std::vector<float> slow = drag(0, 12, 40, 1.0f / 30.0f);
