@@ -117,6 +117,7 @@ void Loader::finish(const platform::net::HttpResponse& response, YString* addres
 {
     // The delegate may release this loader or start its next request on it.
     retain();
+    answered(response);
     YString* answeredUrl = address ? YString::stringWithString(address) : nullptr;
     bool ok = response.ok && response.status == 200;
     YData* data = response.ok ? YData::dataWithBytes(response.body.data(), static_cast<int>(response.body.size()))

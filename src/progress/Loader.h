@@ -76,6 +76,8 @@ public:
     size_t maxBodyBytes;
 
 protected:
+    // Every answer (or its absence) as it came, before the delegate hears of it.
+    virtual void answered(const platform::net::HttpResponse& response) {}
     void send(YString* address, const char* method, YData* body, const std::string& authorization);
     void finish(const platform::net::HttpResponse& response, YString* address);
     void cancelRequest();

@@ -120,6 +120,9 @@ void MainApplication::applicationDidBecomeActive(YUIApplication* application)
     if (!resignedActive) {
         if (MainPreferences* preferences = gamePreferences())
             preferences->startSession();
+        // A forced curtain banner may open once again in the new play session.
+        if (MainRootController* main = dynamic_cast<MainRootController*>(root))
+            main->promo()->onNewSession();
         // Back in the foreground (or just launched): the configuration may have changed meanwhile.
         ServerConfigManager::instance()->fetchDataFromServer(true);
     }

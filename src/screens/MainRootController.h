@@ -227,7 +227,7 @@ private:
     void handOver();
     // The first configuration fetch answered or the wait is over: the hand-over goes on.
     bool configWaitOver();
-    std::unique_ptr<PromoServices> promoServices = std::make_unique<PromoServices>();
+    std::unique_ptr<PromoServices> promoServices = PromoServices::create(this);
     double configWaitStart = -1;
     bool handOverPending = false;
 

@@ -3,7 +3,10 @@
 // promotion and the outside ad provider). The screens own the interface and the promotion library,
 // which lies above them, installs the real one in the root controller; until it does, the default answers nothing: no
 // banner system, no ads, no promotion.
+#include <memory>
+
 class BaseElement;
+class MainRootController;
 class ViewController;
 class YObject;
 
@@ -18,10 +21,25 @@ public:
 
     virtual ~PromoServices() = default;
 
+    using Factory = std::unique_ptr<PromoServices> (*)(MainRootController* root);
+    // The program installs the promotion library's own before the root controller exists; each
+    // root controller then makes its services with it (the default when none was installed).
+    static Factory& factory()
+    {
+        static Factory installed = nullptr;
+        return installed;
+    }
+    static std::unique_ptr<PromoServices> create(MainRootController* root)
+    {
+        return factory() ? factory()(root) : std::make_unique<PromoServices>();
+    }
+
     // The banner systems of every location are registered with the banner manager.
     virtual void registerBannerSystems() {}
     // The banner feed is fetched again.
     virtual void fetchXml() {}
+    // A new play session began: the banner systems forget what they showed once per session.
+    virtual void onNewSession() {}
     // An event of the ad layer (`MainAdSystem::adEvent`): 0 the loading screen shown (with its
     // view), 16 back on the menu from a child, 17 suspended, 18 resumed.
     virtual void adEvent(int event, YObject* data) {}

@@ -3,10 +3,12 @@
 
 #include "graphics/app/Program.h"
 #include "platform/system/BundleInfo.h"
+#include "promo/MainPromotion.h"
 #include "screens/MainAppDelegate.h"
 
 int main(int argc, char** argv)
 {
     platform::system::BundleInfo::setVersion(WUMPET_VERSION, "");
+    installPromotion();
     return programMain(argc, argv, [] { return std::unique_ptr<AppDelegate>(new MainAppDelegate()); });
 }

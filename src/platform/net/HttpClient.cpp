@@ -137,6 +137,7 @@ HttpResponse CurlHttpClient::send(const HttpRequest& request)
         const long left = millisecondsLeft(deadline);
         if (left <= 0) {
             response.error = "timed out";
+            response.timedOut = true;
             break;
         }
         curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
@@ -157,6 +158,8 @@ HttpResponse CurlHttpClient::send(const HttpRequest& request)
             response.error = sink.overCap ? "the answer is larger than " + std::to_string(request.maxBodyBytes) + " bytes"
                              : errorText[0]  ? errorText
                                              : curl_easy_strerror(code);
+            response.tooLarge = sink.overCap;
+            response.timedOut = code == CURLE_OPERATION_TIMEDOUT;
             response.body.clear();
             break;
         }
@@ -168,6 +171,9 @@ HttpResponse CurlHttpClient::send(const HttpRequest& request)
             response.ok = true;
             response.status = status;
             response.url = url;
+            char* type = nullptr;
+            if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
+                response.contentType = type;
             break;
         }
         const std::string target = location;

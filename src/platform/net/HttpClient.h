@@ -41,6 +41,9 @@ struct HttpResponse {
     std::string url;  // where the final answer came from
     std::string body; // the final answer's body only
     std::string error; // why no answer came
+    std::string contentType; // the final answer's "Content-Type", as sent; empty when none
+    bool timedOut = false;   // no answer: the time-out ran out
+    bool tooLarge = false;   // no answer: the body grew past the cap
 };
 
 class HttpClient {

@@ -1,0 +1,39 @@
+#pragma once
+// The promotion library behind the seams the screens and the game screen own: the banner systems'
+// registration, the feed's refreshes, the push segmentation and the curtain promo of the main menu
+// (PromoServices) and of the pause menu (GamePromotion). The program installs both at its start.
+#include "play/GamePromotion.h"
+#include "screens/PromoServices.h"
+
+class MainRootController;
+
+class MainPromoServices : public PromoServices {
+public:
+    explicit MainPromoServices(MainRootController* root);
+    ~MainPromoServices() override;
+
+    void registerBannerSystems() override;
+    void fetchXml() override;
+    void onNewSession() override;
+    void pushSegmentationData() override;
+    BaseElement* createCurtainPromo(int location) override;
+    bool closeCurtainIfOpen(BaseElement* promo) override;
+
+private:
+    class MenuLinks;
+    MainRootController* root; // not owned: it owns this
+    MenuLinks* links;
+    bool registered = false;
+    bool pushSent = false;
+};
+
+class MainGamePromotion : public GamePromotion {
+public:
+    BaseElement* createPauseCurtainBanner(PromoBannerDelegate* delegate) override;
+    int bannerId(BaseBanner* banner) override;
+    YString* bannerLink(BaseBanner* banner) override;
+    YString* bannerText(BaseBanner* banner) override;
+};
+
+// Puts both in place for the program; called once by its entry.
+void installPromotion();

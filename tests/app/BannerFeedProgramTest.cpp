@@ -1,0 +1,158 @@
+// The program against a local banner feed over three launches of one profile: a picture that fails
+// keeps the new configuration out, the next launch asks again from scratch and takes it, and the
+// third asks with its hash, hears of no change and opens the forced banner on the main menu.
+// Without a feed nothing is asked.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "platform/gl/FrameCapture.h"
+#include "support/BundleProgramTest.h"
+#include "support/LocalHttpServer.h"
+#include "support/ProgramProcess.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using testsupport::LocalHttpServer;
+using Reply = LocalHttpServer::Reply;
+
+const char* const kFeed =
+    "<config><response>change</response><hash>abc123</hash>"
+    "<banner id=\"7\" weight=\"1\" image_id=\"1\" type=\"curtain\" location=\"main_menu,pause_menu\">"
+    "<url>https://example.test/7</url><text><en>Play it</en></text></banner>"
+    "<banner id=\"8\" weight=\"1\" image_id=\"2\" type=\"curtain\" location=\"main_menu\">"
+    "<url>lk:app:123</url></banner>"
+    "<banner id=\"9\" weight=\"1\" image_id=\"3\" type=\"curtain\" location=\"main_menu\">"
+    "<url>https://example.test/9</url></banner>"
+    "<forceshow id=\"1\">8</forceshow></config>";
+
+std::vector<std::string> linesStarting(const std::string& out, const std::vector<std::string>& prefixes)
+{
+    std::vector<std::string> found;
+    size_t start = 0;
+    while (start < out.size()) {
+        size_t end = out.find('\n', start);
+        if (end == std::string::npos)
+            end = out.size();
+        const std::string line = out.substr(start, end - start);
+        for (const std::string& prefix : prefixes)
+            if (line.rfind(prefix, 0) == 0)
+                found.push_back(line);
+        start = end + 1;
+    }
+    return found;
+}
+
+std::string queryValue(const std::string& target, const std::string& key)
+{
+    const std::string mark = (target.find("?" + key + "=") != std::string::npos ? "?" : "&") + key + "=";
+    const size_t at = target.find(mark);
+    if (at == std::string::npos)
+        return "<none>";
+    const size_t from = at + mark.size();
+    return target.substr(from, target.find('&', from) - from);
+}
+
+class BannerFeedProgram : public testsupport::BundleProgramTest {
+protected:
+    void SetUp() override
+    {
+        BundleProgramTest::SetUp();
+        if (IsSkipped())
+            return;
+        std::vector<uint8_t> rgba(640u * 400u * 4u, 170);
+        platform::writeFramePNG(scratch.file("banner.png"), 640, 400, rgba.data());
+        png = testsupport::readFile(scratch.file("banner.png"));
+        server.on("/feeder/csp", [](const LocalHttpServer::Request& request) {
+            Reply reply;
+            reply.body = queryValue(request.target, "hash") == "abc123"
+                             ? "<config><response>nochange</response></config>"
+                             : kFeed;
+            return reply;
+        });
+        server.on("/feeder/images", [this](const LocalHttpServer::Request& request) {
+            std::lock_guard<std::mutex> lock(mutex);
+            Reply reply;
+            if (launch == 1 && queryValue(request.target, "id") == "2") {
+                reply.status = 500;
+                reply.body = "oops";
+                reply.contentType = "text/plain";
+                return reply;
+            }
+            reply.body = png;
+            reply.contentType = "image/png";
+            return reply;
+        });
+        server.on("/feeder/geo", Reply{200, "de", "text/plain"});
+    }
+    void TearDown() override { unsetenv("WUMPET_BANNER_SERVER"); }
+
+    std::string run(int frames, std::vector<std::string> more = {})
+    {
+        const std::string out = scratch.file("out.txt");
+        std::vector<std::string> args = {"--data",     data,      "--profile", profile.path(), "--headless",
+                                         "--fixed-dt", "--trace", "--frames",  std::to_string(frames)};
+        args.insert(args.end(), more.begin(), more.end());
+        EXPECT_EQ(0, testsupport::finishProgram(testsupport::startProgram(binary, args, out)));
+        return testsupport::readFile(out);
+    }
+    std::vector<std::string> feedTargets()
+    {
+        std::vector<std::string> found;
+        for (const auto& request : server.requests())
+            if (request.path == "/feeder/csp")
+                found.push_back(request.target);
+        return found;
+    }
+
+    LocalHttpServer server;
+    testsupport::TempDir profile;
+    testsupport::TempDir scratch;
+    std::string data = bundle->path();
+    std::string png;
+    std::mutex mutex;
+    int launch = 1;
+};
+
+TEST_F(BannerFeedProgram, ThreeLaunchesFetchRetryAndOpenTheForcedBanner)
+{
+    setenv("WUMPET_BANNER_SERVER", server.url("").c_str(), 1);
+    const std::vector<std::string> watched = {"feed ", "promo "};
+    const int frames = testsupport::STARTUP_FRAMES + 120;
+    EXPECT_EQ(linesStarting(run(frames), watched), (std::vector<std::string>{"feed banners image 2 failed status=500"}));
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        launch = 2;
+    }
+    EXPECT_EQ(linesStarting(run(frames), watched),
+              (std::vector<std::string>{"feed banners change banners=3 images=3"}));
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        launch = 3;
+    }
+    EXPECT_EQ(linesStarting(run(frames), watched),
+              (std::vector<std::string>{"feed banners cached banners=3", "feed banners unchanged",
+                                        "promo curtain open banner=8 forced=true location=mmenu"}));
+    const std::vector<std::string> targets = feedTargets();
+    ASSERT_EQ(targets.size(), 3u);
+    EXPECT_EQ(queryValue(targets[0], "hash"), "0");
+    EXPECT_EQ(queryValue(targets[1], "hash"), "0");
+    EXPECT_EQ(queryValue(targets[2], "hash"), "abc123");
+    EXPECT_EQ(targets[2].substr(targets[2].size() - 13), "&sister_apps=");
+}
+
+TEST_F(BannerFeedProgram, WithoutAFeedNothingIsAskedAndNothingSaid)
+{
+    unsetenv("WUMPET_BANNER_SERVER");
+    const std::string out = run(testsupport::STARTUP_FRAMES + 120);
+    EXPECT_NE(out.find("screen menu"), std::string::npos);
+    EXPECT_EQ(linesStarting(out, {"feed ", "promo "}), std::vector<std::string>{});
+    EXPECT_TRUE(server.requests().empty());
+}
+
+} // namespace

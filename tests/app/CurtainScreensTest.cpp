@@ -1,0 +1,169 @@
+// The curtain promo over the main menu as a player sees it, drawn with the built bundle's art and
+// kept in one contact sheet (build/tests/screens_curtain.png) for a reviewer: closed with its rope
+// and handle, open on a house banner, and open on its own art when there is no banner.
+#include <gtest/gtest.h>
+
+#include <GLES2/gl2.h>
+#include <sys/stat.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/XMLDocument.h"
+#include "framework/YData.h"
+#include "framework/YString.h"
+#include "framework/native/FileManager.h"
+#include "graphics/YGLBatch.h"
+#include "graphics/app/Application.h"
+#include "graphics/app/View.h"
+#include "platform/gl/FrameCapture.h"
+#include "platform/host/BundleDir.h"
+#include "promo/CurtainBannerSystem.h"
+#include "promo/PromoBanner.h"
+#include "resources/MainResourceMgr.h"
+#include "resources/Packs.h"
+#include "screens/MainSettings.h"
+#include "screens/MenuController.h"
+#include "support/ContactSheet.h"
+#include "support/GlobalServices.h"
+#include "support/HeadlessGL.h"
+#include "support/SaveDataFixture.h"
+#include "support/ShaderRebuild.h"
+
+namespace {
+
+constexpr int W = 640;
+constexpr int H = 960;
+constexpr float DT = 1.0f / 60;
+
+std::vector<uint8_t> draw(testsupport::HeadlessCanvas& canvas, View* view)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, canvas.canvas()->viewFramebuffer);
+    glViewport(0, 0, canvas.width(), canvas.height());
+    YGLBatch::clearStack();
+    YGLBatch::setDefaultProjectionAndColor();
+    canvas.clear(0, 0, 0, 1);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    view->draw();
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    return canvas.frame();
+}
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb at(const std::vector<uint8_t>& frame, int x, int y)
+{
+    const size_t i = (static_cast<size_t>(y) * W + x) * 4;
+    return Rgb{frame[i], frame[i + 1], frame[i + 2]};
+}
+
+bool near(Rgb a, Rgb b)
+{
+    return std::abs(a.r - b.r) < 12 && std::abs(a.g - b.g) < 12 && std::abs(a.b - b.b) < 12;
+}
+
+class CurtainScreens : public testsupport::SaveDataTest {
+protected:
+    void SetUp() override
+    {
+        struct stat info = {};
+        if (stat((bundle + "/atlases.xml").c_str(), &info) != 0)
+            GTEST_SKIP() << "no built bundle in " << bundle << ": make it with `cmake --build <build> --target bundle`";
+        SaveDataTest::SetUp();
+        ASSERT_TRUE(gl) << "expected a headless GL ES 2.0 canvas";
+        testsupport::rebuildShaders();
+        services.mapScreen(W, H);
+        previousAppSettings = Application::appSettings;
+        Application::appSettings = MainSettings::alloc()->init();
+        previousBundle = platform::bundleDir();
+        platform::setBundleDir(bundle);
+        MainResourceMgr* resources = services.setResourceMgr(MainResourceMgr::alloc());
+        resources->init();
+        resources->initLoading();
+        resources->loadPack(PACK_STARTUP);
+        resources->loadPack(PACK_MENU);
+        resources->loadPack(PACK_COMMON);
+        resources->loadImmediately(true);
+        ASSERT_TRUE(resources->isAllLoaded()) << "the built bundle's menu packs did not load";
+    }
+    void TearDown() override
+    {
+        if (IsSkipped())
+            return;
+        if (!previousBundle.empty())
+            platform::setBundleDir(previousBundle);
+        releaseAndClear(Application::appSettings);
+        Application::appSettings = previousAppSettings;
+        SaveDataTest::TearDown();
+    }
+    // Drawn every frame, as the game does: the rope hangs from where the curtain was drawn.
+    void frames(MenuController* menu, View* view, float seconds)
+    {
+        for (int i = 0; i < static_cast<int>(seconds / DT + 0.5f); ++i) {
+            menu->update(DT);
+            draw(gl, view);
+        }
+    }
+
+    const std::string bundle = WUMPET_BUILT_BUNDLE;
+    std::string previousBundle;
+    ApplicationSettings* previousAppSettings = nullptr;
+    testsupport::HeadlessCanvas gl{W, H};
+    testsupport::GlobalServices services;
+};
+
+TEST_F(CurtainScreens, ClosedOpenOnABannerAndOpenOnItsOwnArt)
+{
+    testsupport::ContactSheet sheet(W, H, 3);
+    // Banner 7's picture: one colour, easy to find on screen.
+    const Rgb colour{200, 60, 90};
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < 640 * 400; ++i)
+        rgba.insert(rgba.end(), {static_cast<uint8_t>(colour.r), static_cast<uint8_t>(colour.g),
+                                 static_cast<uint8_t>(colour.b), 255});
+    ASSERT_TRUE(platform::writeFramePNG(BaseBanner::getImagePath(7), 640, 400, rgba.data()));
+    BaseBanner::judgeImageFile(7);
+    const std::string xml = "<config><response>change</response><banner id=\"7\" weight=\"1\" image_id=\"7\" "
+                            "type=\"curtain\" location=\"main_menu\"><url>https://example.test/</url>"
+                            "<text><en>Play it</en></text></banner></config>";
+    XMLDocument* document = XMLDocument::create();
+    document->parseData(YData::dataWithBytes(xml.data(), static_cast<int>(xml.size())));
+
+    MenuController* menu = MenuController::alloc();
+    menu->initWithParent(nullptr);
+    menu->ViewController::showView(MenuController::VIEW_TITLE);
+    View* title = menu->getView(MenuController::VIEW_TITLE);
+
+    for (bool withBanner : {true, false}) {
+        CurtainBannerSystem* system = CurtainBannerSystem::alloc()->initWithLocation(BANNER_LOCATION_MAIN_MENU);
+        if (withBanner)
+            system->cacheWithXMLNode(document->root);
+        PromoBanner* promo = PromoBanner::alloc()->initWithSystem(system, BANNER_LOCATION_MAIN_MENU);
+        promo->showBanner();
+        title->addChild(promo);
+        frames(menu, title, 1.0f);
+        if (withBanner) {
+            const std::vector<uint8_t> closed = draw(gl, title);
+            EXPECT_FALSE(near(at(closed, 320, 300), colour)) << "closed: the banner is out of sight";
+            sheet.add(closed, "Closed: the curtain's edge, its toggle and the rope's handle at the top");
+        }
+        promo->togglePromo();
+        frames(menu, title, 1.0f);
+        EXPECT_EQ(promo->shownBannerId(), withBanner ? 7 : -1);
+        const std::vector<uint8_t> open = draw(gl, title);
+        EXPECT_EQ(near(at(open, 320, 200), colour), withBanner);
+        sheet.add(open, withBanner ? "Open on banner 7 with its text button, the arrows off (one banner)"
+                                   : "Open on the curtain's own art and its store button (no banner)");
+        title->removeChild(promo);
+        promo->release();
+        system->release();
+    }
+    menu->release();
+    ASSERT_TRUE(sheet.write(WUMPET_TEST_OUTPUT_DIR "/screens_curtain.png"));
+}
+
+} // namespace
