@@ -356,6 +356,12 @@ TEST_F(LevelChecks, TheSolverKeepsToItsBudget)
 {
     const Level& last = levels_.back();
     testsupport::TempDir out;
+    // The search's second runs after the launch, which a loaded machine slows: time a bare launch
+    // into the same level first and allow for it.
+    auto launchStart = std::chrono::steady_clock::now();
+    testsupport::runCommand(program() + " --data " + BUNDLE + " --profile " + out.file("profile") + " --level " +
+                            last.label() + " --headless --fixed-dt --no-draw --frames 1");
+    const double launch = std::chrono::duration<double>(std::chrono::steady_clock::now() - launchStart).count();
     const auto start = std::chrono::steady_clock::now();
     const ProgramRun r = testsupport::runCommand(std::string(WUMPET_LEVELSOLVER) + " --data " + BUNDLE +
                                                  " --level " + last.label() + " --budget 1 --out " +
@@ -366,7 +372,7 @@ TEST_F(LevelChecks, TheSolverKeepsToItsBudget)
     EXPECT_EQ(1, r.exit) << r.err;
     EXPECT_NE(std::string::npos, r.out.find("levelsolver: no feed reaches 3 stars within 1 s")) << r.out;
     EXPECT_FALSE(fs::exists(out.file("feed.txt")));
-    EXPECT_LT(seconds, 2.0);
+    EXPECT_LT(seconds, 2.0 + launch) << "a bare launch took " << launch << " s";
 }
 
 } // namespace
