@@ -453,7 +453,7 @@ void SettingsController::createSettingsView()
         ToggleButton* hat = Factory::createToggleButton(BUTTON_SMALL, quad(BUTTON_SMALL, 6), quad(BUTTON_SMALL, 7),
                                                         quad(BUTTON_SMALL, 16), BUTTON_HAT, this, Vector{nan, nan});
         hat->setName(ascii("hatButton"));
-        hat->setAnchors(CENTER);
+        hat->anchor = CENTER;
         setElementPositionWithQuadOffset(hat, quad(MENU_BUTTONS, 7));
         view->addChild(hat);
         ScreenSizeMgr::attach(hat, ATTACH_RIGHT | ATTACH_BOTTOM);
