@@ -899,10 +899,12 @@ void MenuController::continueAchievementQueue()
     AchievementNotification::continueQueue();
     const std::string show = showOnActivation;
     showOnActivation.clear();
-    if (show == "achievements") {
-        SocialGamingNetwork::showAchievementsView();
-    } else if (show == "leaderboards") {
-        SocialGamingNetwork::showLeaderboardsView();
+    if (show == "achievements" || show == "leaderboards") {
+        // The settings' game-service buttons, pressed as a player would.
+        showSettings();
+        if (auto* settings = dynamic_cast<SettingsController*>(getChild(CHILD_SETTINGS)))
+            settings->onButtonPressed(show == "achievements" ? SettingsController::BUTTON_ACHIEVEMENTS
+                                                             : SettingsController::BUTTON_LEADERBOARDS);
     } else if (show == "challenge") {
         Rewards* rewards = Rewards::sharedRewards();
         rewards->checkChallenge();
