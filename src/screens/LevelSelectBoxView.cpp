@@ -11,9 +11,11 @@
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/animation/FlashAnimation.h"
 #include "graphics/app/View.h"
+#include "graphics/element/ActionNames.h"
 #include "graphics/element/Image.h"
 #include "graphics/element/QuadPlacement.h"
 #include "graphics/text/Text.h"
+#include "graphics/timeline/Action.h"
 #include "graphics/timeline/Timeline.h"
 #include "graphics/widgets/MaskedImage.h"
 #include "graphics/widgets/BulletBar.h"
@@ -71,6 +73,19 @@ Button* createArrowForView(View* view, int quad, int id, ButtonDelegate* delegat
         ScreenSizeMgr::attach(button, ATTACH_RIGHT);
         button->setTouchIncreaseLeftRightTopBottom(10, 20, 20, 20);
     }
+    // 0 fades the arrow in, 1 fades it out and leaves it disabled.
+    Timeline* show = Timeline::createWithMaxKeyFramesOnTrack(2);
+    show->addKeyFrame(makeColorKeyFrame(0, TRANSITION_EASE_IN, RGBAColor{1, 1, 1, 0}));
+    show->addKeyFrame(makeColorKeyFrame(0.5f, TRANSITION_EASE_IN, RGBAColor{1, 1, 1, 1}));
+    show->addKeyFrame(makeSingleAction(button, ACTION_SET_ENABLED, 1, 1, 0));
+    show->addKeyFrame(makeSingleAction(button, ACTION_SET_ENABLED, 1, 1, 0.5f));
+    button->addTimelinewithID(show, 0);
+    Timeline* hide = Timeline::createWithMaxKeyFramesOnTrack(2);
+    hide->addKeyFrame(makeColorKeyFrame(0, TRANSITION_EASE_IN, RGBAColor{1, 1, 1, 1}));
+    hide->addKeyFrame(makeColorKeyFrame(0.5f, TRANSITION_EASE_IN, RGBAColor{1, 1, 1, 0}));
+    hide->addKeyFrame(makeSingleAction(button, ACTION_SET_ENABLED, 1, 1, 0));
+    hide->addKeyFrame(makeSingleAction(button, ACTION_SET_ENABLED, 0, 0, 0.5f));
+    button->addTimelinewithID(hide, 1);
     view->addChild(button);
     return button;
 }
@@ -347,6 +362,10 @@ void LevelSelectController::createPack(int pack, int page, BaseElement* parent)
         PackPromoElement* promo = PackPromoElement::create(pack == 10 ? PackPromoElement::PROMO_SHOP_FUTURE
                                                                       : PackPromoElement::PROMO_SHOP_PARADOX);
         promo->pressHandler = [this, pack]() { return handleLockedPackPress(pack, activeView(), currentPage, this); };
+        // The box covers the card, its animation centred with it.
+        promo->anchor = promo->parentAnchor = CENTER;
+        if (promo->mainAnimation)
+            promo->mainAnimation->parentAnchor = CENTER;
         element->addChild(promo);
         (pack == 10 ? promoPack10 : promoPack11) = promo;
     }

@@ -13,7 +13,6 @@
 #include "framework/YNumber.h"
 #include "framework/YString.h"
 #include "progress/Challenge.h"
-#include "progress/CloudAccessor.h"
 #include "progress/MainPreferences.h"
 #include "progress/PushHandler.h"
 #include "platform/host/CommandLine.h"
@@ -25,6 +24,7 @@
 #include "screens/MainApplication.h"
 #include "screens/MainRootController.h"
 #include "screens/MenuController.h"
+#include "screens/SettingsController.h"
 
 namespace {
 
@@ -199,16 +199,10 @@ void MainAppDelegate::applyLaunchOptions(const platform::ProgramOptions& options
     // A fixed step waits for every answer anyway: the hand-over waits for the configuration's.
     if (MainRootController* root = gameRoot(); root && options.fixedDt)
         root->configWaitLimit = std::numeric_limits<double>::infinity();
-    MainPreferences* preferences = MainPreferences::shared();
-    if (options.cloud.empty() || !preferences)
-        return;
-    const bool on = options.cloud == "on";
-    preferences->setBooleanForKey(on, YString::createWithAscii("PREFS_CLOUD_STORAGE_ON", -1), true);
-    CloudAccessor* cloud = CloudAccessor::sharedInstance();
-    if (on && cloud) {
-        cloud->updateProgress(true);
-        cloud->updatePurchases();
-    }
+    // The settings' cloud buttons, pressed before anything is shown: a level started from the
+    // command line sees the switch too.
+    if (!options.cloud.empty())
+        SettingsController::switchCloudStorage(options.cloud == "on");
 }
 
 std::string MainAppDelegate::hexToken(const std::vector<uint8_t>& token)

@@ -44,6 +44,7 @@
 #include "resources/ResourceMgr.h"
 #include "screens/LevelSelectController.h"
 #include "screens/FreeSuperpowersPopup.h"
+#include "screens/CartoonsStandIn.h"
 #include "screens/MainRootController.h"
 #include "screens/RestorePopup.h"
 #include "screens/SettingsController.h"
@@ -562,8 +563,9 @@ void MenuController::showCartoonController()
 {
     MainRootController* root = dynamic_cast<MainRootController*>(parent);
     ViewController* cartoons = root ? root->promo()->createCartoonsScreen(this, -1) : nullptr;
+    // Until the promotion services have a cartoons screen, an empty one says where it would be.
     if (!cartoons)
-        return;
+        cartoons = CartoonsStandIn::alloc()->initWithParent(this);
     addChildwithID(cartoons, CHILD_CARTOONS);
     cartoons->release();
     activateChild(CHILD_CARTOONS);
@@ -899,10 +901,12 @@ void MenuController::continueAchievementQueue()
     AchievementNotification::continueQueue();
     const std::string show = showOnActivation;
     showOnActivation.clear();
-    if (show == "achievements") {
-        SocialGamingNetwork::showAchievementsView();
-    } else if (show == "leaderboards") {
-        SocialGamingNetwork::showLeaderboardsView();
+    if (show == "achievements" || show == "leaderboards") {
+        // The settings' game-service buttons, pressed as a player would.
+        showSettings();
+        if (auto* settings = dynamic_cast<SettingsController*>(getChild(CHILD_SETTINGS)))
+            settings->onButtonPressed(show == "achievements" ? SettingsController::BUTTON_ACHIEVEMENTS
+                                                             : SettingsController::BUTTON_LEADERBOARDS);
     } else if (show == "challenge") {
         Rewards* rewards = Rewards::sharedRewards();
         rewards->checkChallenge();

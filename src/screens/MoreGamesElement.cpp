@@ -10,7 +10,6 @@
 #include "framework/YString.h"
 #include "framework/native/ApplicationFunctionality.h"
 #include "graphics/ScreenSizeMgr.h"
-#include "graphics/app/Application.h"
 #include "graphics/element/Image.h"
 #include "graphics/text/Text.h"
 #include "graphics/timeline/KeyFrame.h"
@@ -42,10 +41,10 @@ YString* key(const char* text)
     return YString::createWithAscii(text, -1);
 }
 
+// The lookup every image is made through, so the layout measures the art it draws.
 Texture2D* artTexture()
 {
-    ResourceLookup* resources = Application::sharedResourceMgr();
-    return resources ? dynamic_cast<Texture2D*>(resources->getResource(ART)) : nullptr;
+    return ::resourceMgr ? dynamic_cast<Texture2D*>(::resourceMgr->getResource(ART)) : nullptr;
 }
 
 // A missing quad measures nothing, so the layout still holds without the art.
@@ -181,7 +180,7 @@ void MoreGamesElement::composeBanner()
         }
     }
 
-    ResourceLookup* resources = Application::sharedResourceMgr();
+    ResourceLookup* resources = ::resourceMgr;
     YString* titleText =
         resources ? resources->getString((STRINGS << 16) | (fromFeed ? TITLE_FEED : TITLE_PROVIDER)) : nullptr;
     Text* title = Text::createWithFontStringAlignandWidth(FONT, titleText, HCENTER, -1);

@@ -55,7 +55,8 @@ void PackPromoElement::createPackContent()
     overlayAnimation = FlashAnimation::createWithScenes(RES_PARADOX_PACK, FX_PARADOX_PACK_PARADOX_APPEAR);
     BaseElement* paradox = mainAnimation->getChildWithName(FX_PARADOX_PACK__paradox);
     if (overlayAnimation && paradox) {
-        overlayAnimation->anchor = CENTER;
+        // Centred on the part it swirls in, wherever the element is put.
+        overlayAnimation->anchor = overlayAnimation->parentAnchor = CENTER;
         if (BaseElement* spiral = overlayAnimation->getChildWithName(FX_PARADOX_PACK_spiral_5))
             spiral->blendingMode = BLENDING_ADDITIVE_PREMULTIPLIED;
         paradox->addChild(overlayAnimation);
@@ -81,7 +82,7 @@ void PackPromoElement::createShopParadoxContent()
     BaseElement* paradox = mainAnimation->getChildWithName(FX_PARADOX_PACK__paradox);
     if (spiralIdle && paradox) {
         spiralIdle->setTimelineLoopType(FX_PARADOX_PACK_PARADOX_IDLE, LOOP_REPLAY);
-        spiralIdle->anchor = CENTER;
+        spiralIdle->anchor = spiralIdle->parentAnchor = CENTER;
         if (BaseElement* spiral = spiralIdle->getChildWithName(FX_PARADOX_PACK_spiral_5))
             spiral->blendingMode = BLENDING_ADDITIVE_PREMULTIPLIED;
         paradox->addChild(spiralIdle);

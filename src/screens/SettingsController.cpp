@@ -377,17 +377,8 @@ void SettingsController::onButtonPressed(int id)
         openView(VIEW_CLOUD);
         break;
     case BUTTON_CLOUD_ON:
-        if (prefs)
-            prefs->setBooleanForKey(true, ascii("PREFS_CLOUD_STORAGE_ON"), false);
-        if (CloudAccessor* cloud = CloudAccessor::sharedInstance()) {
-            cloud->updateProgress(true);
-            cloud->updatePurchases();
-        }
-        openView(VIEW_PROGRESS);
-        break;
     case BUTTON_CLOUD_OFF:
-        if (prefs)
-            prefs->setBooleanForKey(false, ascii("PREFS_CLOUD_STORAGE_ON"), false);
+        switchCloudStorage(id == BUTTON_CLOUD_ON);
         openView(VIEW_PROGRESS);
         break;
     case BUTTON_RESTORE_VIEW:
@@ -417,6 +408,18 @@ void SettingsController::onButtonPressed(int id)
         if (id >= BUTTON_FLAG_0 && id < BUTTON_FLAG_0 + static_cast<int>(langOrder().size()))
             chooseLanguage(id - BUTTON_FLAG_0);
         break;
+    }
+}
+
+void SettingsController::switchCloudStorage(bool on)
+{
+    if (prefs)
+        prefs->setBooleanForKey(on, ascii("PREFS_CLOUD_STORAGE_ON"), false);
+    if (!on)
+        return;
+    if (CloudAccessor* cloud = CloudAccessor::sharedInstance()) {
+        cloud->updateProgress(true);
+        cloud->updatePurchases();
     }
 }
 
@@ -453,7 +456,7 @@ void SettingsController::createSettingsView()
         ToggleButton* hat = Factory::createToggleButton(BUTTON_SMALL, quad(BUTTON_SMALL, 6), quad(BUTTON_SMALL, 7),
                                                         quad(BUTTON_SMALL, 16), BUTTON_HAT, this, Vector{nan, nan});
         hat->setName(ascii("hatButton"));
-        hat->setAnchors(CENTER);
+        hat->anchor = CENTER;
         setElementPositionWithQuadOffset(hat, quad(MENU_BUTTONS, 7));
         view->addChild(hat);
         ScreenSizeMgr::attach(hat, ATTACH_RIGHT | ATTACH_BOTTOM);

@@ -67,6 +67,9 @@ public:
     // The order for a list of supported codes: the others in list order, then "ru" and "en"
     // placed so that they end the last row.
     static std::vector<int> buildLangOrder(const std::vector<std::string>& supported);
+    // What the cloud view's buttons 15 (on) and 16 (off) do before going back: the switch, and
+    // when on, the progress and the stock written to the cloud at once. Also `--cloud`'s.
+    static void switchCloudStorage(bool on);
 
     SettingsController* initWithParent(ViewController* parent) override;
     void activate() override;

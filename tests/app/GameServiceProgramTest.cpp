@@ -39,13 +39,16 @@ protected:
     testsupport::TempDir scratch;
 };
 
-TEST_F(GameServiceProgram, ShowOpensEachPopupOverTheMenu)
+TEST_F(GameServiceProgram, ShowPressesTheSettingsGameServiceButtons)
 {
     testsupport::TempDir bundle;
     fixture::copyBundle(fixture::sharedBundle(), bundle.path());
     for (const char* name : {"achievements", "leaderboards"}) {
         const std::string out = run(bundle.path(), {"--trace", "--frames", std::to_string(testsupport::STARTUP_FRAMES + 60), "--show", name});
-        EXPECT_TRUE(std::regex_search(out, std::regex(std::string("screen menu\n(view title[^\n]*\n)?popup ") + name + " 0@[0-9]+,[0-9]+\n")))
+        // The settings open and their game-service button is pressed.
+        EXPECT_TRUE(std::regex_search(out, std::regex(std::string("screen menu\n(view title[^\n]*\n)?screen settings\n"
+                                                                  "(view settings[^\n]*\n)?popup ") +
+                                                      name + " 0@[0-9]+,[0-9]+\n")))
             << out;
     }
     EXPECT_NE("", testsupport::readFile(profile.file("gameservice.txt"))) << "the sign-in reported every pack";

@@ -1,6 +1,7 @@
 // The level select as a player sees it, drawn at 640×960 over the built bundle's menu art and kept
-// in one contact sheet (build/tests/screens_levelselect.png) for a reviewer: pages of the row, the
-// halfway frame of a move, two level grids and the three can't-unlock popups. Where the picture is
+// in one contact sheet (build/tests/screens_levelselect.png) for a reviewer: pages of the row, a
+// locked pack and its reveal, the halfway frame of a move, two level grids and the three
+// can't-unlock popups. Where the picture is
 // the result the pixels are checked: the backdrop at rest on page 5 carries page 5's tint, and
 // what shows behind page 1 is pack 1's scene.
 #include <gtest/gtest.h>
@@ -71,10 +72,7 @@ protected:
             preferences->setLevelStatus(0, level, LEVEL_WON);
             preferences->setLevelStars(0, level, 3, level == 2);
         }
-        for (int level = 0; level < 2; ++level) {
-            preferences->setLevelStatus(1, level, LEVEL_WON);
-            preferences->setLevelStars(1, level, 3, false);
-        }
+        winPackTwoStart(3);
         preferences->setLevelStatus(1, 2, LEVEL_OPEN);
         preferences->setLastPlayedLevel(0, 6);
         LevelSelectController::s_isAdvertisedPackShown = false;
@@ -98,7 +96,15 @@ protected:
         glDisable(GL_SCISSOR_TEST);
     }
 
-    void open(int page)
+    void winPackTwoStart(int stars)
+    {
+        for (int level = 0; level < 2; ++level) {
+            preferences->setLevelStatus(1, level, LEVEL_WON);
+            preferences->clearLevelStars(1, level);
+            preferences->setLevelStars(1, level, stars, false);
+        }
+    }
+    void open(int page, int frames = 30)
     {
         if (select)
             select->release();
@@ -106,7 +112,7 @@ protected:
         select = LevelSelectController::alloc();
         select->initWithParent(nullptr);
         select->activate();
-        run(30);
+        run(frames);
     }
     void run(int frames)
     {
@@ -172,6 +178,27 @@ TEST_F(LevelSelectScreens, PagesGridsAndPopups)
             differ += std::abs(int(at(pageOne, 2, y)[c]) - int(at(sceneAlone, 2, y)[c])) > 3;
     EXPECT_EQ(0, differ) << "page 1's background is not pack 1's scene";
 
+    // 23 stars of pack 3's 50: pack 1's levels 1-7 at 3 (a blue star among them), 8 at 1, the
+    // rest and pack 2's at none.
+    winPackTwoStart(0);
+    for (int level = 7; level < 15; ++level) {
+        preferences->clearLevelStars(0, level);
+        preferences->setLevelStars(0, level, level == 7 ? 1 : 0, false);
+    }
+    ASSERT_EQ(23, preferences->getTotalCollectedStars());
+    preferences->setPackStatus(2, PACK_LOCKED);
+    open(3);
+    sheet.add(draw(), "Page 3 locked at 23/50: the colour up to just under the middle, 50 on the lock");
+    winPackTwoStart(3);
+    for (int level = 7; level < 15; ++level)
+        preferences->setLevelStars(0, level, 3, false);
+
+    // Back at 51: building the row promotes pack 3, and resting on its page breaks the lock.
+    open(3, 0);
+    ASSERT_EQ(PACK_OPEN, preferences->getPackStatus(2)) << "reaching the page reveals the pack";
+    run(27);
+    sheet.add(draw(), "Page 3 mid-reveal, 0.45 s in: the lock flies apart, the burst under way");
+
     open(5);
     // Only the backdrop, at rest: wherever its art shows, the colour is page 5's tint.
     const std::vector<uint8_t> backdrop = drawAlone(select->tintedImage);
@@ -197,7 +224,8 @@ TEST_F(LevelSelectScreens, PagesGridsAndPopups)
     sheet.add(draw(), "Halfway between pages 5 and 6: both cards half turned, both scenes half faded");
 
     open(12);
-    sheet.add(draw(), "Page 12 (pack 12) at rest");
+    ASSERT_NE(nullptr, select->promoPack11);
+    sheet.add(draw(), "Page 12 at rest: pack 12 locked, its promo box over the card");
 
     // 39 snowflakes, three a level over pack 1's first 13 levels: the hunt page is one short.
     for (int level = 0; level < 13; ++level)

@@ -1,6 +1,7 @@
 // The menu and its settings screen as a player sees them, drawn over the built bundle's own art
 // and kept in one contact sheet (build/tests/screens_menu.png) for a reviewer: the title view, the
-// exit confirmation, each settings view, and the menu on a 768×1024 screen.
+// exit confirmation, the new-cartoon popup, each settings view (with and without the hat switch),
+// the more-games page with three games, and the menu on a 768×1024 screen.
 #include <gtest/gtest.h>
 
 #include <GLES2/gl2.h>
@@ -16,13 +17,17 @@
 #include "graphics/Shaders.h"
 #include "graphics/YGLBatch.h"
 #include "graphics/app/Application.h"
+#include "graphics/ScreenSizeMgr.h"
 #include "graphics/app/View.h"
+#include "graphics/element/Image.h"
 #include "graphics/widgets/ScrollableContainer.h"
 #include "platform/host/BundleDir.h"
 #include "resources/MainResourceMgr.h"
+#include "play/Factory.h"
 #include "resources/Packs.h"
 #include "screens/MainSettings.h"
 #include "screens/MenuController.h"
+#include "screens/MoreGamesElement.h"
 #include "screens/SettingsController.h"
 #include "support/ContactSheet.h"
 #include "support/GlobalServices.h"
@@ -51,6 +56,18 @@ std::vector<uint8_t> draw(testsupport::HeadlessCanvas& canvas, View* view)
     glDisable(GL_BLEND);
     return canvas.frame();
 }
+
+// A feed's list whose pictures are pack cards of the menu's art, no files read.
+class CardList : public MoreGamesElement {
+public:
+    Y_OBJECT_ALLOC(CardList)
+
+protected:
+    Image* bannerImage(const MoreGamesBanner& banner) override
+    {
+        return Image::createWithQuad(Factory::quad(16, banner.id % 6));
+    }
+};
 
 MainResourceMgr* loadMenuArt(testsupport::GlobalServices& services)
 {
@@ -130,6 +147,15 @@ TEST_F(MenuScreens, TheTitleTheExitConfirmationAndEachSettingsViewInOneSheet)
     sheet.add(draw(gl, title), "The exit confirmation over the title view: exit and stay");
     menu->release();
 
+    MenuController* cartoons = MenuController::alloc();
+    cartoons->initWithParent(nullptr);
+    cartoons->ViewController::showView(MenuController::VIEW_TITLE);
+    cartoons->showNewCartoonPopup();
+    frames(cartoons, 1.0f);
+    ASSERT_NE(nullptr, cartoons->activeView()->getChildWithName(testsupport::S("cartoon_popup")));
+    sheet.add(draw(gl, cartoons->activeView()), "The new-cartoon popup over the title view: watch");
+    cartoons->release();
+
     // The stored locale is the one the language view checks.
     preferences->setStringForKey(testsupport::S("ru"), PREFS_LOCALE, false);
     SettingsController* settings = SettingsController::alloc();
@@ -137,6 +163,20 @@ TEST_F(MenuScreens, TheTitleTheExitConfirmationAndEachSettingsViewInOneSheet)
     settings->activate();
     addSettingsView(sheet, settings, SettingsController::VIEW_SETTINGS,
                     "Settings: music, sound, language, progress, credits");
+    {
+        // The hat owned: its switch at the bottom right, turned off here.
+        preferences->setThemeHatBought(true);
+        if (preferences->isThemeHatOn())
+            preferences->toggleThemeHat();
+        SettingsController* hat = SettingsController::alloc();
+        hat->initWithParent(nullptr);
+        hat->activate();
+        ASSERT_NE(nullptr, hat->activeView()->getChildWithName(testsupport::S("hatButton")));
+        addSettingsView(sheet, hat, SettingsController::VIEW_SETTINGS,
+                        "Settings with the hat owned: the hat switch, off");
+        hat->release();
+        preferences->setThemeHatBought(false);
+    }
     settings->onButtonPressed(SettingsController::BUTTON_LANGUAGE);
     addSettingsView(sheet, settings, SettingsController::VIEW_LANGUAGE,
                     "Language: de fr it / es nl br / ko ja ru / en, the check mark on ru");
@@ -167,6 +207,35 @@ TEST_F(MenuScreens, TheTitleTheExitConfirmationAndEachSettingsViewInOneSheet)
     EXPECT_GE(settings->creditsContainer->getScroll().y, half);
     sheet.add(draw(gl, settings->activeView()), "Credits halfway, scrolling by themselves");
     settings->release();
+
+    {
+        // The level select's first page as a feed with three games fills it: its background and
+        // the list; the pictures stand in with pack cards.
+        services.mapScreen(W, H);
+        View* page = View::alloc()->initFullscreen();
+        Image* background = Image::createWithQuad(Factory::quad(13, 0));
+        background->setAnchors(CENTER);
+        ScreenSizeMgr::attach(background, ATTACH_SCALE_SELF_TO_FULLSCREEN_X | ATTACH_SCALE_SELF_TO_FULLSCREEN_Y);
+        page->addChild(background);
+        BaseElement* element = BaseElement::create();
+        element->setSize(ScreenSizeMgr::SCREEN);
+        element->setAnchors(CENTER);
+        page->addChild(element);
+        std::vector<MoreGamesBanner> games;
+        const char* names[] = {"Rope Rescue", "Candy Clouds", "Moon Hopper"};
+        for (int i = 0; i < 3; ++i)
+            games.push_back(MoreGamesBanner{10 + i, names[i], "https://example.org/game" + std::to_string(i),
+                                            "card " + std::to_string(i)});
+        CardList* list = CardList::alloc();
+        list->initWithBanners(nullptr, games, element, true);
+        element->addChild(list);
+        list->release();
+        EXPECT_EQ("10,11,12", list->idList ? list->idList->asUtf8() : std::string());
+        for (int i = 0; i < static_cast<int>(1.0f / DT); ++i)
+            page->update(DT);
+        sheet.add(draw(gl, page), "The more-games page with three games: bottles, names, bubbles");
+        page->release();
+    }
 
     {
         // A taller screen, its own canvas and art.

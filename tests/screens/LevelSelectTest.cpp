@@ -688,6 +688,29 @@ TEST_F(LevelSelectTest, ArrowsMoveOnlyWithinTheReachablePages)
     }
 }
 
+TEST_F(LevelSelectTest, EachArrowFadesOutDisabledAndBackInEnabledByItsTimelines)
+{
+    preferences->setActivePack(2);
+    make()->activate();
+    for (Button* arrow : {select->leftArrow, select->rightArrow}) {
+        ASSERT_TRUE(arrow->isEnabled());
+        arrow->playTimeline(1);
+        arrow->update(0.25f);
+        EXPECT_TRUE(arrow->isEnabled());
+        EXPECT_NEAR(0.75f, arrow->color.a, 0.01f) << "eased in: a quarter of the fade at half the time";
+        arrow->update(0.3f);
+        EXPECT_FALSE(arrow->isEnabled()) << "hidden and untouchable once faded out";
+        EXPECT_FLOAT_EQ(0.0f, arrow->color.a);
+
+        arrow->playTimeline(0);
+        arrow->update(0.01f);
+        EXPECT_TRUE(arrow->isEnabled()) << "the way in takes taps from its start";
+        arrow->update(0.6f);
+        EXPECT_FLOAT_EQ(1.0f, arrow->color.a);
+        EXPECT_TRUE(arrow->isEnabled());
+    }
+}
+
 TEST_F(LevelSelectTest, ImpossibleProgressReadsAsLockedAndNothingCrashes)
 {
     struct Case {

@@ -17,6 +17,7 @@
 #include "graphics/YGLBatch.h"
 #include "graphics/app/View.h"
 #include "graphics/element/Image.h"
+#include "graphics/element/QuadPlacement.h"
 #include "framework/Touch.h"
 #include "framework/YSet.h"
 #include "play/Factory.h"
@@ -329,8 +330,14 @@ TEST_F(Settings, HatSwitchOnlyWithTheHatOrExactlyFortySnowflakes)
         open();
         auto* hat = dynamic_cast<ToggleButton*>(named(0, "hatButton"));
         EXPECT_EQ(c.shown, hat != nullptr) << c.name;
-        if (hat)
-            EXPECT_EQ(!c.hatOn, hat->on()) << c.name << ": a hat turned off starts in the off look";
+        if (!hat)
+            continue;
+        EXPECT_EQ(!c.hatOn, hat->on()) << c.name << ": a hat turned off starts in the off look";
+        // Centred on its place on the screen, not on the view's centre.
+        calculateTopLeft(hat);
+        const Vector place = getQuadOffset((351 << 16) | 7);
+        EXPECT_FLOAT_EQ(place.x, hat->drawX + hat->width / 2) << c.name;
+        EXPECT_FLOAT_EQ(place.y, hat->drawY + hat->height / 2) << c.name;
     }
 }
 

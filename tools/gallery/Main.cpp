@@ -7,7 +7,7 @@
 //                    a candy on two ropes from hooks, stars and the HUD;
 //   menu.png         the main menu; popup.png a popup over a level;
 //   levelselect.png  every page of the level select's box view, its background with its card;
-//   settings.png     the settings view.
+//   settings.png     the settings view; moregames.png the more-games page with three games.
 // Exit 0 when every page is written, 1 when something could not be loaded or written, 2 for a bad
 // option.
 #include <GLES2/gl2.h>
@@ -44,6 +44,7 @@
 #include "resources/MainResourceMgr.h"
 #include "resources/Packs.h"
 #include "screens/MainSettings.h"
+#include "screens/MoreGamesElement.h"
 #include "screens/SettingsController.h"
 
 namespace fs = std::filesystem;
@@ -460,6 +461,46 @@ bool drawSettings(Gallery& g)
     return ok;
 }
 
+// A feed's list whose games show pack cards for pictures: no downloaded files here.
+class CardList : public MoreGamesElement {
+public:
+    Y_OBJECT_ALLOC(CardList)
+
+protected:
+    Image* bannerImage(const MoreGamesBanner& banner) override { return Image::createWithQuad((16 << 16) | banner.id % 6); }
+};
+
+// The level select's first page as a feed of three games fills it, laid out by the game's own
+// list: page 0's background, the bottles, the frames, the names.
+bool drawMoreGames(Gallery& g)
+{
+    View* page = View::alloc()->initFullscreen();
+    Image* background = Image::createWithQuad(13 << 16);
+    background->setAnchors(CENTER);
+    ScreenSizeMgr::attach(background, ATTACH_SCALE_SELF_TO_FULLSCREEN_X | ATTACH_SCALE_SELF_TO_FULLSCREEN_Y);
+    page->addChild(background);
+    BaseElement* element = BaseElement::create();
+    element->setSize(ScreenSizeMgr::SCREEN);
+    element->setAnchors(CENTER);
+    page->addChild(element);
+    std::vector<MoreGamesBanner> games;
+    const char* names[] = {"Rope Rescue", "Candy Clouds", "Moon Hopper"};
+    for (int i = 0; i < 3; ++i)
+        games.push_back(MoreGamesBanner{i, names[i], "https://example.org/", "card"});
+    CardList* list = CardList::alloc();
+    list->initWithBanners(nullptr, games, element, true);
+    element->addChild(list);
+    list->release();
+    page->update(0);
+    g.begin(0);
+    page->draw();
+    const bool ok = g.finish("moregames.png", "the more-games page: rows 13 and 12");
+    ScreenSizeMgr::detach(background);
+    page->release();
+    YAutoReleasePool::instance()->performAutorelease();
+    return ok;
+}
+
 int usage(const char* why)
 {
     std::fprintf(stderr, "gallery: %s\nusage: gallery --data DIR --size WxH --out DIR\n", why);
@@ -519,6 +560,7 @@ int main(int argc, char** argv)
     ok = g.finish("menu.png", "the main menu: rows 9, 7 and 20") && ok;
     ok = drawLevelSelect(g) && ok;
     ok = drawSettings(g) && ok;
+    ok = drawMoreGames(g) && ok;
     g.free({PACK_MENU});
 
     for (int pack = 0; pack < LEVEL_PACKS_COUNT; ++pack) {
