@@ -89,6 +89,9 @@ const std::map<int, std::set<std::string>> PACK_KINDS = {
     {8, {"rope", "star", "autohook", "bubble", "chain", "axe", "snowflake", "blue", "ancestor", "pump", "spike2",
          "spike3", "pauseswitch", "movinghook", "bomb", "bouncer1", "bouncer2", "water", "rocket", "sock", "clock",
          "snail", "lasso"}},
+    {12, {"rope", "star", "autohook", "bubble", "chain", "axe", "blue", "ancestor", "pump", "spike4", "pauseswitch",
+          "movinghook", "bomb", "bouncer1", "bouncer2", "water", "rocket", "wings", "sock", "clock", "snail", "disco",
+          "laser", "lasso", "fan", "magnet", "flyingsupport"}},
 };
 
 class Levels : public ::testing::Test {
