@@ -92,6 +92,9 @@ const std::map<int, std::set<std::string>> PACK_KINDS = {
     {10, {"rope", "star", "autohook", "bubble", "chain", "axe", "blue", "ancestor", "pump", "spike1", "spike2",
           "movinghook", "bomb", "bouncer1", "bouncer2", "water", "rocket", "sock", "snail", "disco", "laser",
           "magnet"}},
+    {12, {"rope", "star", "autohook", "bubble", "chain", "axe", "blue", "ancestor", "pump", "spike4", "pauseswitch",
+          "movinghook", "bomb", "bouncer1", "bouncer2", "water", "rocket", "wings", "sock", "clock", "snail", "disco",
+          "laser", "lasso", "fan", "magnet", "flyingsupport"}},
 };
 
 class Levels : public ::testing::Test {
