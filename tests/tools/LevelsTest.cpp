@@ -89,6 +89,8 @@ const std::map<int, std::set<std::string>> PACK_KINDS = {
     {8, {"rope", "star", "autohook", "bubble", "chain", "axe", "snowflake", "blue", "ancestor", "pump", "spike2",
          "spike3", "pauseswitch", "movinghook", "bomb", "bouncer1", "bouncer2", "water", "rocket", "sock", "clock",
          "snail", "lasso"}},
+    {9, {"rope", "star", "autohook", "bubble", "chain", "axe", "blue", "ancestor", "pump", "spike1", "pauseswitch",
+         "movinghook", "bomb", "bouncer1", "water", "rocket", "wings", "sock", "clock", "snail", "fan"}},
     {10, {"rope", "star", "autohook", "bubble", "chain", "axe", "blue", "ancestor", "pump", "spike1", "spike2",
           "movinghook", "bomb", "bouncer1", "bouncer2", "water", "rocket", "sock", "snail", "disco", "laser",
           "magnet"}},

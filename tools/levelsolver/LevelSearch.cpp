@@ -23,6 +23,7 @@
 #include "framework/media/SoundMgrImpl.h"
 #include "game/elements/Candy.h"
 #include "game/gadgets/Clock.h"
+#include "game/gadgets/Fan.h"
 #include "game/elements/Grab.h"
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Pump.h"
@@ -258,8 +259,18 @@ bool crosses(Vector a, Vector b, Bungee* rope)
     return false;
 }
 
-// A short swipe across `rope` that touches no other rope, or nothing.
-bool cutAcross(Bungee* rope, const std::vector<Bungee*>& all, Vector& from, Vector& to)
+// Whether a finger put down at `p` would be taken by a fan (the scene offers it to fans first).
+bool inAnyFan(GameScene* scene, Vector p)
+{
+    for (int i = 0; scene->fans && i < scene->fans->count(); i++)
+        if (Fan* f = scene->fans->objectAtIndex(i); f && f->intersect(p.x, p.y))
+            return true;
+    return false;
+}
+
+// A short swipe across `rope` that touches no other rope, or nothing. A swipe that would start in
+// a fan's air turns the fan instead of cutting, so none does.
+bool cutAcross(GameScene* scene, Bungee* rope, const std::vector<Bungee*>& all, Vector& from, Vector& to)
 {
     const int n = rope->parts ? rope->parts->count() : 0;
     if (n < 2)
@@ -280,7 +291,7 @@ bool cutAcross(Bungee* rope, const std::vector<Bungee*>& all, Vector& from, Vect
         const Vector mid{(p.x + q.x) / 2, (p.y + q.y) / 2};
         from = Vector{mid.x - dy * HALF_SWIPE, mid.y + dx * HALF_SWIPE};
         to = Vector{mid.x + dy * HALF_SWIPE, mid.y - dx * HALF_SWIPE};
-        bool clear = true;
+        bool clear = !inAnyFan(scene, from);
         for (Bungee* other : all)
             if (other != rope && crosses(from, to, other))
                 clear = false;
@@ -309,7 +320,7 @@ std::vector<Action> choices(int frame, GameScene* scene)
     }
     for (size_t r = 0; r < ropes.size(); r++) {
         Vector from, to;
-        if (!names[r].empty() && cutAcross(ropes[r], ropes, from, to))
+        if (!names[r].empty() && cutAcross(scene, ropes[r], ropes, from, to))
             out.push_back(swipe(frame, from, to, names[r]));
     }
     for (int i = 0; i < scene->candies->count(); i++) {
@@ -331,6 +342,17 @@ std::vector<Action> choices(int frame, GameScene* scene)
     for (int i = 0; i < scene->magnetSwitchers->count(); i++)
         if (GameObject* s = scene->magnetSwitchers->objectAtIndex(i))
             out.push_back(tap(frame, Vector{s->x, s->y}, "magnet switch " + std::to_string(i)));
+    // A tap in a fan's air, a little way out from the fan, turns it a quarter clockwise.
+    for (int i = 0; scene->fans && i < scene->fans->count(); i++) {
+        Fan* f = scene->fans->objectAtIndex(i);
+        if (!f || f->touchIndex != -1)
+            continue;
+        const float rad = (f->rotation - 90.0f) * float(M_PI) / 180.0f;
+        const float reach = std::min(float(f->length) * 0.5f, 50.0f);
+        const Vector at{f->x + f->rotationCenterX + reach * std::cos(rad),
+                        f->y + f->rotationCenterY + reach * std::sin(rad)};
+        out.push_back(tap(frame, at, "turn fan " + std::to_string(i)));
+    }
     for (int i = 0; i < scene->clocks->count(); i++) {
         ::Clock* c = scene->clocks->objectAtIndex(i);
         if (!c || !c->hand)
