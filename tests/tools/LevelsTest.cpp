@@ -89,6 +89,9 @@ const std::map<int, std::set<std::string>> PACK_KINDS = {
     {8, {"rope", "star", "autohook", "bubble", "chain", "axe", "snowflake", "blue", "ancestor", "pump", "spike2",
          "spike3", "pauseswitch", "movinghook", "bomb", "bouncer1", "bouncer2", "water", "rocket", "sock", "clock",
          "snail", "lasso"}},
+    {11, {"rope", "star", "autohook", "bubble", "chain", "axe", "blue", "ancestor", "pump", "spike1", "pauseswitch",
+          "movinghook", "bomb", "bouncer1", "bouncer2", "water", "rocket", "sock", "clock", "snail", "disco", "laser",
+          "flyingsupport"}},
 };
 
 class Levels : public ::testing::Test {
