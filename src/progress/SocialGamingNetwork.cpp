@@ -181,7 +181,9 @@ bool reportPercent(const std::string& id, double percent, bool saveCache)
     const double after = std::max(object, before);
     client->cached[id] = after;
     object = after;
-    if (saveCache)
+    // Reports repeat every frame for some achievements (the flying support's distance): a cache
+    // that did not change is not written again.
+    if (saveCache && after != before)
         client->saveCached();
     if (!shouldSend)
         return false;

@@ -3,6 +3,9 @@
 
 #include <dirent.h>
 
+#include <cstdio>
+#include <fstream>
+
 #include "framework/Device.h"
 #include "progress/Achievement.h"
 #include "progress/LocalGameService.h"
@@ -175,6 +178,21 @@ TEST_F(GameService, DamagedArchivesReadAsEmptyAndAreWrittenWhole)
         EXPECT_EQ(0u, now.rfind("wumpet-achievements 1\n", 0)) << c.what;
         EXPECT_NE(std::string::npos, now.find("\nend\n")) << c.what;
     }
+}
+
+// Some achievements are reported every frame (the flying support's distance): only a rise is
+// written to the cache file.
+TEST_F(GameService, TheCacheIsWrittenOnlyWhenItRises)
+{
+    const std::string cached = SocialGamingNetwork::cachedArchivePath();
+    SocialGamingNetwork::reportAchievementPercent(ID, 40);
+    ASSERT_NE(std::string::npos, testsupport::readFile(cached).find(ID));
+    std::remove(cached.c_str());
+    SocialGamingNetwork::reportAchievementPercent(ID, 40);
+    SocialGamingNetwork::reportAchievementPercent(ID, 30);
+    EXPECT_FALSE(std::ifstream(cached).good()) << "nothing rose, nothing written";
+    SocialGamingNetwork::reportAchievementPercent(ID, 50);
+    EXPECT_NE(std::string::npos, testsupport::readFile(cached).find("\t50\n"));
 }
 
 TEST_F(GameService, TheLocalServiceKeepsTheHighestAndAnswersAtTheNextFrame)

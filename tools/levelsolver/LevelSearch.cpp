@@ -422,7 +422,9 @@ struct Search {
     {
         Node n;
         n.actions = std::move(actions);
-        n.outcome = level->play(flatten(n.actions), HORIZON);
+        // A long try (a flying creature's first flight writes its achievement a hundred times)
+        // stops when the budget runs out, not after it.
+        n.outcome = level->play(flatten(n.actions), HORIZON, [this](int, GameScene*) { return timeLeft(); });
         n.score = score(n.outcome, n.actions.empty() ? 0 : n.actions.back().frame);
         nodes++;
         return n;
