@@ -147,7 +147,7 @@ public:
         if (promo->isClosed())
             element->y = s * PromoBanner::kClosedY;
     }
-    void onElementDetached(BaseElement*) override { delete this; }
+    void onElementDetached(BaseElement*) override {}
 
 private:
     PromoBanner* promo;
@@ -196,6 +196,10 @@ void PromoBanner::dealloc()
         job.reset();
     }
     handle = nullptr;
+    // The box may outlive this element if someone else holds it: it must not call a listener
+    // that is gone.
+    if (container)
+        ScreenSizeMgr::detach(container);
     if (system && system->delegate == this)
         system->delegate = nullptr;
     BaseElement::dealloc();
@@ -330,7 +334,8 @@ BaseElement* PromoBanner::createMainBanner()
 
     box->setSizeToChildrenBounds();
     box->setRotationCenter(Vector{-box->width / 2.0f, -box->height / 2.0f});
-    ScreenSizeMgr::attach(box, new PromoBannerListener(this, curtainWidth));
+    boxListener.reset(new PromoBannerListener(this, curtainWidth));
+    ScreenSizeMgr::attach(box, boxListener.get());
     box->y = s * kClosedY;
     return box;
 }
@@ -404,6 +409,8 @@ BaseElement* PromoBanner::bannerElement(BaseBanner* banner, Texture2D* picture)
 void PromoBanner::showBanner()
 {
     if (container) {
+        // Its listener is replaced below.
+        ScreenSizeMgr::detach(container);
         removeChild(container);
         container = nullptr;
     }

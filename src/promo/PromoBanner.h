@@ -12,6 +12,7 @@
 #include <string>
 #include <thread>
 
+#include "graphics/ScreenSizeMgr.h"
 #include "graphics/element/BaseElement.h"
 #include "graphics/timeline/TimelineDelegate.h"
 #include "graphics/widgets/ButtonDelegate.h"
@@ -109,6 +110,9 @@ private:
     int shownId = -1;
     int currentId = -1; // the banner the reports name
     float curtainWidth = 640.0f;
+    // Scales the curtain's box with the screen. Owned here, not by the screen manager, whose
+    // tables may be emptied (tests, the end of the program) before the box goes.
+    std::unique_ptr<ScreenSizeMgr::Listener> boxListener;
 
     std::atomic<bool> skipping{false};
     std::shared_ptr<SkipJob> job;
