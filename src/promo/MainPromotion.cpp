@@ -2,9 +2,13 @@
 
 #include <memory>
 
+#include "framework/AdSystem.h"
 #include "framework/YString.h"
+#include "game/AdEvents.h"
 #include "promo/BannerSystemManager.h"
 #include "promo/CurtainBannerSystem.h"
+#include "promo/InterstitialBannerSystem.h"
+#include "promo/MainAdSystem.h"
 #include "promo/PromoBanner.h"
 #include "screens/MainRootController.h"
 #include "screens/MenuController.h"
@@ -25,7 +29,10 @@ private:
     MainRootController* root;
 };
 
-MainPromoServices::MainPromoServices(MainRootController* owner) : root(owner), links(new MenuLinks(owner)) {}
+MainPromoServices::MainPromoServices(MainRootController* owner) : root(owner), links(new MenuLinks(owner))
+{
+    MainAdSystem::init();
+}
 
 MainPromoServices::~MainPromoServices()
 {
@@ -47,6 +54,45 @@ void MainPromoServices::registerBannerSystems()
         manager->addBannerSystem(system);
         system->release();
     }
+    for (BannerSystemLocation location : {BANNER_LOCATION_AFTER_LOAD, BANNER_LOCATION_BETWEEN_LEVELS}) {
+        if (manager->getBannerSystem(BANNER_SYSTEM_INTERSTITIAL, location))
+            continue;
+        InterstitialBannerSystem* system = InterstitialBannerSystem::alloc()->initWithLocation(location);
+        manager->addBannerSystem(system);
+        system->release();
+    }
+}
+
+void MainPromoServices::adEvent(int event, YObject*)
+{
+    MainAdSystem::adEvent(event, nullptr);
+}
+
+void MainPromoServices::setupAdSystem()
+{
+    AdSystem::setup(new MainAdLogic());
+}
+
+namespace {
+
+InterstitialBannerSystem* interstitials(int location)
+{
+    return dynamic_cast<InterstitialBannerSystem*>(
+        BannerSystemManager::sharedInstance()->getBannerSystem(BANNER_SYSTEM_INTERSTITIAL, location));
+}
+
+} // namespace
+
+int MainPromoServices::interstitialSessions(int location)
+{
+    InterstitialBannerSystem* system = registered ? interstitials(location) : nullptr;
+    return system ? system->getInterstitialSessions() : 0;
+}
+
+int MainPromoServices::interstitialAfterLevels(int location)
+{
+    InterstitialBannerSystem* system = registered ? interstitials(location) : nullptr;
+    return system ? system->showCrossPromoAfter : 0;
 }
 
 void MainPromoServices::fetchXml()
@@ -134,5 +180,7 @@ void installPromotion()
 {
     static MainGamePromotion gamePromotion;
     GamePromotion::install(&gamePromotion);
+    // The scene's and screens' events reach the ad layer.
+    setAdEventHandler([](int event) { return MainAdSystem::adEvent(event, nullptr); });
     PromoServices::factory() = makeServices;
 }

@@ -18,6 +18,10 @@ public:
     void pushSegmentationData() override;
     BaseElement* createCurtainPromo(int location) override;
     bool closeCurtainIfOpen(BaseElement* promo) override;
+    void adEvent(int event, YObject* data) override;
+    void setupAdSystem() override;
+    int interstitialSessions(int location) override;
+    int interstitialAfterLevels(int location) override;
 
 private:
     class MenuLinks;
