@@ -27,6 +27,9 @@ public:
     // The ad policy's between-levels event.
     void raiseLevelEventCount();
 
+    // The choice alone, counting nothing: the heaviest banner on the first pick, a weighted draw
+    // after it; null when no banner has weight.
+    BaseBanner* pick();
     // Shows of one banner ("KEY_INTERSTITIAL_TIMES_SHOWN_<id>_1").
     int timesShown(int bannerId) const;
 
@@ -48,6 +51,5 @@ public:
     static int s_showsThisSession;
 
 private:
-    BaseBanner* pick();
     void trace(const char* what) const;
 };

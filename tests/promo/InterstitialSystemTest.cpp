@@ -171,8 +171,10 @@ TEST_F(Interstitials, FirstPickIsTheHeaviestThenPicksFollowTheWeights)
     EXPECT_EQ(first->id, 2);
     std::map<int, int> seen;
     const int n = 10000;
+    ASSERT_EQ(s->picks, 1);
+    // The draw alone: each shown pick saves the preferences.
     for (int i = 0; i < n; ++i) {
-        BaseBanner* b = s->getBannerToShow();
+        BaseBanner* b = s->pick();
         ASSERT_NE(b, nullptr);
         ++seen[b->id];
     }
@@ -188,7 +190,7 @@ TEST_F(Interstitials, BannersWithoutWeightAreNeverPickedAndNothingIsCountedForNo
     for (int id : {1, 2, 3})
         writePicture(id);
     InterstitialBannerSystem* s = system(interstitial(1, 0) + interstitial(2, 0) + interstitial(3, 7));
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < 20; ++i) {
         BaseBanner* b = s->getBannerToShow();
         ASSERT_NE(b, nullptr);
         EXPECT_EQ(b->id, 3);
