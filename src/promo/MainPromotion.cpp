@@ -5,8 +5,12 @@
 #include "framework/AdSystem.h"
 #include "framework/YString.h"
 #include "game/AdEvents.h"
+#include "graphics/widgets/Button.h"
+#include "play/Factory.h"
+#include "progress/MainPreferences.h"
 #include "promo/BannerSystemManager.h"
 #include "promo/CurtainBannerSystem.h"
+#include "promo/InterstitialBanner.h"
 #include "promo/InterstitialBannerSystem.h"
 #include "promo/MainAdSystem.h"
 #include "promo/PromoBanner.h"
@@ -29,7 +33,48 @@ private:
     MainRootController* root;
 };
 
-MainPromoServices::MainPromoServices(MainRootController* owner) : root(owner), links(new MenuLinks(owner))
+// The main menu's house interstitial reports to the menu, which keeps the analytics and sounds.
+class MainPromoServices::MenuInterstitial : public InterstitialBannerDelegate {
+public:
+    explicit MenuInterstitial(MainRootController* root) : root(root) {}
+    void interstitialOpened(BaseBanner* banner) override
+    {
+        if (MenuController* m = menu())
+            m->interstitialOpened(banner ? banner->id : -1);
+    }
+    void interstitialClosed(BaseBanner*) override
+    {
+        if (MenuController* m = menu())
+            m->interstitialClosed();
+    }
+    void interstitialActionPressed(BaseBanner* banner) override
+    {
+        if (MenuController* m = menu())
+            m->interstitialActionPressed(banner ? banner->id : -1, banner ? banner->url : nullptr);
+    }
+    void interstitialCancelPressed(BaseBanner*) override
+    {
+        if (MenuController* m = menu())
+            m->interstitialCancelPressed();
+    }
+    BaseElement* provideActionButton(BaseBanner* banner) override
+    {
+        return ::Factory::createIconAndTextButton(339, ::Factory::quad(339, 0), ::Factory::quad(339, 1), -1,
+                                                banner ? banner->getString() : nullptr, 353, -1, nullptr, false, 1.0f,
+                                                -1, -1);
+    }
+    BaseElement* provideCloseButton(BaseBanner*) override
+    {
+        return ::Factory::createButton(343, ::Factory::quad(343, 10), ::Factory::quad(343, 10), -1, nullptr, false, 1.0f);
+    }
+
+private:
+    MenuController* menu() { return dynamic_cast<MenuController*>(root->getChild(MainRootController::ROOT_CHILD_MENU)); }
+    MainRootController* root;
+};
+
+MainPromoServices::MainPromoServices(MainRootController* owner)
+    : root(owner), links(new MenuLinks(owner)), menuInterstitial(new MenuInterstitial(owner))
 {
     MainAdSystem::init();
 }
@@ -37,6 +82,7 @@ MainPromoServices::MainPromoServices(MainRootController* owner) : root(owner), l
 MainPromoServices::~MainPromoServices()
 {
     delete links;
+    delete menuInterstitial;
 }
 
 void MainPromoServices::registerBannerSystems()
@@ -87,6 +133,21 @@ int MainPromoServices::interstitialSessions(int location)
 {
     InterstitialBannerSystem* system = registered ? interstitials(location) : nullptr;
     return system ? system->getInterstitialSessions() : 0;
+}
+
+BaseElement* MainPromoServices::createInterstitial(int location)
+{
+    InterstitialBannerSystem* system = registered ? interstitials(location) : nullptr;
+    BaseBanner* banner = system ? system->getBannerToShow() : nullptr;
+    if (!banner)
+        return nullptr;
+    return InterstitialBanner::allocAndAutorelease()->initWithBannerAndDelegate(banner, menuInterstitial);
+}
+
+void MainPromoServices::closeInterstitial(BaseElement* interstitial)
+{
+    if (auto* view = dynamic_cast<InterstitialBanner*>(interstitial))
+        view->close();
 }
 
 int MainPromoServices::interstitialAfterLevels(int location)
@@ -150,6 +211,19 @@ BaseElement* MainGamePromotion::createPauseCurtainBanner(PromoBannerDelegate* de
     if (PromoBanner::canBeForceShownOnPauseScreen())
         promo->togglePromo();
     return promo;
+}
+
+BaseElement* MainGamePromotion::createInterstitial(InterstitialBannerDelegate* delegate)
+{
+    auto* system = dynamic_cast<InterstitialBannerSystem*>(
+        BannerSystemManager::sharedInstance()->getBannerSystem(BANNER_SYSTEM_INTERSTITIAL, BANNER_LOCATION_BETWEEN_LEVELS));
+    MainPreferences* preferences = MainPreferences::shared();
+    if (!system || (preferences && preferences->getTotalLevelsWon() < system->showCrossPromoAfter))
+        return nullptr;
+    BaseBanner* banner = system->getGameBannerToShow();
+    if (!banner)
+        return nullptr;
+    return InterstitialBanner::allocAndAutorelease()->initWithBannerAndDelegate(banner, delegate);
 }
 
 int MainGamePromotion::bannerId(BaseBanner* banner)

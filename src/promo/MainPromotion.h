@@ -22,11 +22,15 @@ public:
     void setupAdSystem() override;
     int interstitialSessions(int location) override;
     int interstitialAfterLevels(int location) override;
+    BaseElement* createInterstitial(int location) override;
+    void closeInterstitial(BaseElement* interstitial) override;
 
 private:
     class MenuLinks;
+    class MenuInterstitial;
     MainRootController* root; // not owned: it owns this
     MenuLinks* links;
+    MenuInterstitial* menuInterstitial;
     bool registered = false;
     bool pushSent = false;
 };
@@ -34,6 +38,7 @@ private:
 class MainGamePromotion : public GamePromotion {
 public:
     BaseElement* createPauseCurtainBanner(PromoBannerDelegate* delegate) override;
+    BaseElement* createInterstitial(InterstitialBannerDelegate* delegate) override;
     int bannerId(BaseBanner* banner) override;
     YString* bannerLink(BaseBanner* banner) override;
     YString* bannerText(BaseBanner* banner) override;
