@@ -13,6 +13,7 @@
 #include "promo/InterstitialBanner.h"
 #include "promo/InterstitialBannerSystem.h"
 #include "promo/MainAdSystem.h"
+#include "promo/MoreGamesAndSponsorship.h"
 #include "promo/PromoBanner.h"
 #include "screens/MainRootController.h"
 #include "screens/MenuController.h"
@@ -104,6 +105,16 @@ void MainPromoServices::registerBannerSystems()
         if (manager->getBannerSystem(BANNER_SYSTEM_INTERSTITIAL, location))
             continue;
         InterstitialBannerSystem* system = InterstitialBannerSystem::alloc()->initWithLocation(location);
+        manager->addBannerSystem(system);
+        system->release();
+    }
+    if (!manager->getBannerSystem(BANNER_SYSTEM_MORE_GAMES, BANNER_LOCATION_MAIN_MENU)) {
+        MoreGamesBannerSystem* system = MoreGamesBannerSystem::alloc()->initWithLocation(BANNER_LOCATION_MAIN_MENU);
+        manager->addBannerSystem(system);
+        system->release();
+    }
+    if (!manager->getBannerSystem(BANNER_SYSTEM_SPONSORSHIP, BANNER_LOCATION_SPONSORSHIP)) {
+        SponsorshipSystem* system = SponsorshipSystem::alloc()->init();
         manager->addBannerSystem(system);
         system->release();
     }
