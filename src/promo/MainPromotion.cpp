@@ -10,6 +10,7 @@
 #include "progress/MainPreferences.h"
 #include "promo/BannerSystemManager.h"
 #include "promo/CurtainBannerSystem.h"
+#include "promo/HouseVideo.h"
 #include "promo/InterstitialBanner.h"
 #include "promo/InterstitialBannerSystem.h"
 #include "promo/MainAdSystem.h"
@@ -265,6 +266,7 @@ void installPromotion()
 {
     static MainGamePromotion gamePromotion;
     GamePromotion::install(&gamePromotion);
+    installRewardedVideo();
     // The scene's and screens' events reach the ad layer.
     setAdEventHandler([](int event) { return MainAdSystem::adEvent(event, nullptr); });
     PromoServices::factory() = makeServices;

@@ -15,11 +15,13 @@ namespace {
 
 bool g_clockSet = false;
 double g_clock = 0.0;
+// Kept apart from the start so that many small steps add up without losing precision.
+double g_clockOffset = 0.0;
 
 double nowExact()
 {
     if (g_clockSet)
-        return g_clock;
+        return g_clock + g_clockOffset;
     struct timeval tv;
     gettimeofday(&tv, nullptr);
     return static_cast<double>(tv.tv_sec) + tv.tv_usec / 1e6;
@@ -51,7 +53,7 @@ double getAsDouble()
 double getAsDoubleMSec()
 {
     if (g_clockSet)
-        return g_clock * 1000.0;
+        return (g_clock + g_clockOffset) * 1000.0;
     struct timeval tv;
     gettimeofday(&tv, nullptr);
     return static_cast<double>(tv.tv_sec) * 1000.0 + tv.tv_usec / 1000.0;
@@ -145,13 +147,14 @@ bool localFieldsAt(double seconds, struct tm& fields)
 void setClock(double seconds)
 {
     g_clock = seconds;
+    g_clockOffset = 0.0;
     g_clockSet = true;
 }
 
 void advanceClock(double seconds)
 {
     if (g_clockSet && seconds > 0.0)
-        g_clock += seconds;
+        g_clockOffset += seconds;
 }
 
 void clearClock()
