@@ -183,10 +183,9 @@ BaseBanner* InterstitialBannerSystem::pick()
 
 BaseBanner* InterstitialBannerSystem::getBannerToShow()
 {
-    if (count() == 0) {
-        trace("none empty");
+    // A feed without interstitials is the usual case: nothing to say.
+    if (count() == 0)
         return nullptr;
-    }
     recalculateShowCounts();
     if (const char* reason = blockedBy()) {
         trace((std::string("none ") + reason).c_str());

@@ -10,6 +10,7 @@
 #include "progress/MainPreferences.h"
 #include "promo/BannerSystemManager.h"
 #include "promo/CurtainBannerSystem.h"
+#include "promo/CrossPromotion.h"
 #include "promo/HouseVideo.h"
 #include "promo/InterstitialBanner.h"
 #include "promo/InterstitialBannerSystem.h"
@@ -119,6 +120,11 @@ void MainPromoServices::registerBannerSystems()
         manager->addBannerSystem(system);
         system->release();
     }
+}
+
+void MainPromoServices::checkCrossPromotion()
+{
+    PromoLoader::checkOnce();
 }
 
 void MainPromoServices::adEvent(int event, YObject*)

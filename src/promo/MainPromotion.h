@@ -19,6 +19,7 @@ public:
     BaseElement* createCurtainPromo(int location) override;
     bool closeCurtainIfOpen(BaseElement* promo) override;
     void adEvent(int event, YObject* data) override;
+    void checkCrossPromotion() override;
     void setupAdSystem() override;
     int interstitialSessions(int location) override;
     int interstitialAfterLevels(int location) override;

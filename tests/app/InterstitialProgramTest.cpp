@@ -93,3 +93,53 @@ TEST_F(InterstitialProgram, ShownInTheSecondLaunchAndCappedInTheThird)
 }
 
 } // namespace
+
+namespace {
+
+class CrossPromoProgram : public testsupport::BundleProgramTest {
+protected:
+    void SetUp() override
+    {
+        BundleProgramTest::SetUp();
+        if (IsSkipped())
+            return;
+        server.on("/promo.xml", Reply{200,
+                                      "<promo><available>1</available><date>1400000000</date>"
+                                      "<url>https://example.test/vrl2</url><title><en>The sequel</en></title></promo>",
+                                      "text/xml"});
+        setenv("WUMPET_CROSS_PROMO_URL", server.url("/promo.xml").c_str(), 1);
+    }
+    void TearDown() override { unsetenv("WUMPET_CROSS_PROMO_URL"); }
+    std::string run(const std::string& now)
+    {
+        const std::string out = scratch.file("out.txt");
+        std::vector<std::string> args = {"--data",     bundle->path(), "--profile", profile.path(), "--headless",
+                                         "--fixed-dt", "--no-draw",    "--trace",   "--frames",
+                                         std::to_string(testsupport::STARTUP_FRAMES + 30), "--now", now};
+        EXPECT_EQ(0, testsupport::finishProgram(testsupport::startProgram(binary, args, out)));
+        return testsupport::readFile(out);
+    }
+    size_t asked()
+    {
+        size_t n = 0;
+        for (const auto& request : server.requests())
+            n += request.path == "/promo.xml";
+        return n;
+    }
+
+    LocalHttpServer server;
+    testsupport::TempDir profile;
+    testsupport::TempDir scratch;
+};
+
+TEST_F(CrossPromoProgram, AskedInsideTheWindowOnlyOnce)
+{
+    const std::string inside = run("2014-06-01T12:00:00");
+    EXPECT_EQ(asked(), 1u);
+    EXPECT_NE(inside.find("promo crosspromo stored\n"), std::string::npos) << inside;
+    const std::string after = run("2015-06-01T12:00:00");
+    EXPECT_EQ(asked(), 1u);
+    EXPECT_NE(after.find("promo crosspromo dormant window\n"), std::string::npos) << after;
+}
+
+} // namespace
