@@ -4,10 +4,12 @@
 // fetch, display, and four answers); `RewardedVideoAdapter` puts it behind the game's
 // `RewardedVideoManager` and judges a showing as watched after 15 s of the program's clock.
 // Main thread only.
+#include <cstddef>
 #include <functional>
 #include <string>
 
 #include "framework/media/MovieMgr.h"
+#include "progress/Loader.h"
 #include "progress/RewardedVideo.h"
 
 class HouseVideoClientDelegate {
@@ -19,14 +21,27 @@ public:
     virtual void videoClosed() = 0;
 };
 
-class HouseVideoClient : public MovieMgrDelegate {
+class HouseVideoClient : public MovieMgrDelegate, public LoaderDelegate {
 public:
     static constexpr double kFilmMinSeconds = 15.0;
+    static constexpr size_t kFilmMaxBytes = 64u << 20;
+    static constexpr float kTimeoutSeconds = 120.0f;
 
+    HouseVideoClient();
+    ~HouseVideoClient() override;
     void setDelegate(HouseVideoClientDelegate* d) { delegate = d; }
     bool isReady() const { return !film.empty(); }
-    // The bundle's intro film (row 333). The answer comes at once.
+    // With no address, the bundle's intro film (row 333), answered at once. Else the film kept in
+    // the caches folder for that address, or a download of it (answered at a later frame).
     void fetch();
+    // The downloaded film's place: "rewardedvideo.mp4" in the caches folder.
+    static std::string cachedFilmPath();
+    // Why a downloaded film is refused ("notmp4", "short", "unreadable"), or "" when it will do.
+    static std::string judgeFilm(const std::string& bytes, const std::string& path);
+    // REWARDED_VIDEO_URL unless a test sets its own.
+    std::string address;
+    bool addressSet = false;
+    void loaderFinished(YData* data, YString* url, bool ok) override;
     // False when nothing is fetched or the player refused the film.
     bool display();
 
@@ -38,9 +53,12 @@ public:
     void moviePlaybackFinished(YString* name) override;
 
 private:
+    class FilmLoader;
     HouseVideoClientDelegate* delegate = nullptr; // not owned
     std::string film;
+    bool filmIsFile = false;
     bool showing = false;
+    FilmLoader* loader = nullptr; // retained while a download runs
 };
 
 class RewardedVideoAdapter : public RewardedVideoBackend, public HouseVideoClientDelegate {
