@@ -2,21 +2,32 @@
 
 namespace {
 
-std::function<void(int)>& sink()
+std::function<bool(int)>& sink()
 {
-    static std::function<void(int)> current;
+    static std::function<bool(int)> current;
     return current;
 }
 
 } // namespace
 
-void reportAdEvent(int event)
+bool reportAdEvent(int event)
 {
-    if (sink())
-        sink()(event);
+    return sink() ? sink()(event) : false;
 }
 
 void setAdEventSink(std::function<void(int)> newSink)
 {
-    sink() = std::move(newSink);
+    if (!newSink) {
+        sink() = nullptr;
+        return;
+    }
+    sink() = [s = std::move(newSink)](int event) {
+        s(event);
+        return false;
+    };
+}
+
+void setAdEventHandler(std::function<bool(int)> handler)
+{
+    sink() = std::move(handler);
 }

@@ -2,13 +2,13 @@
 
 #include <cstdio>
 
+#include "framework/AdSystem.h"
 #include "framework/Preferences.h"
 #include "framework/YDictionary.h"
 #include "framework/YNumber.h"
 #include "framework/YSet.h"
 #include "framework/YString.h"
 #include "framework/media/SoundMgr.h"
-#include "game/AdEvents.h"
 #include "game/DelayedDispatcher.h"
 #include "game/MapLoaderSeam.h"
 #include "game/elements/Laser.h"
@@ -597,7 +597,7 @@ void GameController::adInterstitialEvent()
         challengeInterstitialPending = true;
         return;
     }
-    reportAdEvent(4);
+    AdSystem::event(AD_SYSTEM_EVENT_BETWEEN_LEVELS);
     if (!rewards->isChallengeActive())
         rewards->event(key("challenge"), false);
     else

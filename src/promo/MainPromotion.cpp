@@ -2,9 +2,20 @@
 
 #include <memory>
 
+#include "framework/AdSystem.h"
 #include "framework/YString.h"
+#include "game/AdEvents.h"
+#include "graphics/widgets/Button.h"
+#include "play/Factory.h"
+#include "progress/MainPreferences.h"
 #include "promo/BannerSystemManager.h"
 #include "promo/CurtainBannerSystem.h"
+#include "promo/CrossPromotion.h"
+#include "promo/HouseVideo.h"
+#include "promo/InterstitialBanner.h"
+#include "promo/InterstitialBannerSystem.h"
+#include "promo/MainAdSystem.h"
+#include "promo/MoreGamesAndSponsorship.h"
 #include "promo/PromoBanner.h"
 #include "screens/MainRootController.h"
 #include "screens/MenuController.h"
@@ -25,11 +36,56 @@ private:
     MainRootController* root;
 };
 
-MainPromoServices::MainPromoServices(MainRootController* owner) : root(owner), links(new MenuLinks(owner)) {}
+// The main menu's house interstitial reports to the menu, which keeps the analytics and sounds.
+class MainPromoServices::MenuInterstitial : public InterstitialBannerDelegate {
+public:
+    explicit MenuInterstitial(MainRootController* root) : root(root) {}
+    void interstitialOpened(BaseBanner* banner) override
+    {
+        if (MenuController* m = menu())
+            m->interstitialOpened(banner ? banner->id : -1);
+    }
+    void interstitialClosed(BaseBanner*) override
+    {
+        if (MenuController* m = menu())
+            m->interstitialClosed();
+    }
+    void interstitialActionPressed(BaseBanner* banner) override
+    {
+        if (MenuController* m = menu())
+            m->interstitialActionPressed(banner ? banner->id : -1, banner ? banner->url : nullptr);
+    }
+    void interstitialCancelPressed(BaseBanner*) override
+    {
+        if (MenuController* m = menu())
+            m->interstitialCancelPressed();
+    }
+    BaseElement* provideActionButton(BaseBanner* banner) override
+    {
+        return ::Factory::createIconAndTextButton(339, ::Factory::quad(339, 0), ::Factory::quad(339, 1), -1,
+                                                banner ? banner->getString() : nullptr, 353, -1, nullptr, false, 1.0f,
+                                                -1, -1);
+    }
+    BaseElement* provideCloseButton(BaseBanner*) override
+    {
+        return ::Factory::createButton(343, ::Factory::quad(343, 10), ::Factory::quad(343, 10), -1, nullptr, false, 1.0f);
+    }
+
+private:
+    MenuController* menu() { return dynamic_cast<MenuController*>(root->getChild(MainRootController::ROOT_CHILD_MENU)); }
+    MainRootController* root;
+};
+
+MainPromoServices::MainPromoServices(MainRootController* owner)
+    : root(owner), links(new MenuLinks(owner)), menuInterstitial(new MenuInterstitial(owner))
+{
+    MainAdSystem::init();
+}
 
 MainPromoServices::~MainPromoServices()
 {
     delete links;
+    delete menuInterstitial;
 }
 
 void MainPromoServices::registerBannerSystems()
@@ -47,6 +103,75 @@ void MainPromoServices::registerBannerSystems()
         manager->addBannerSystem(system);
         system->release();
     }
+    for (BannerSystemLocation location : {BANNER_LOCATION_AFTER_LOAD, BANNER_LOCATION_BETWEEN_LEVELS}) {
+        if (manager->getBannerSystem(BANNER_SYSTEM_INTERSTITIAL, location))
+            continue;
+        InterstitialBannerSystem* system = InterstitialBannerSystem::alloc()->initWithLocation(location);
+        manager->addBannerSystem(system);
+        system->release();
+    }
+    if (!manager->getBannerSystem(BANNER_SYSTEM_MORE_GAMES, BANNER_LOCATION_MAIN_MENU)) {
+        MoreGamesBannerSystem* system = MoreGamesBannerSystem::alloc()->initWithLocation(BANNER_LOCATION_MAIN_MENU);
+        manager->addBannerSystem(system);
+        system->release();
+    }
+    if (!manager->getBannerSystem(BANNER_SYSTEM_SPONSORSHIP, BANNER_LOCATION_SPONSORSHIP)) {
+        SponsorshipSystem* system = SponsorshipSystem::alloc()->init();
+        manager->addBannerSystem(system);
+        system->release();
+    }
+}
+
+void MainPromoServices::checkCrossPromotion()
+{
+    PromoLoader::checkOnce();
+}
+
+void MainPromoServices::adEvent(int event, YObject*)
+{
+    MainAdSystem::adEvent(event, nullptr);
+}
+
+void MainPromoServices::setupAdSystem()
+{
+    AdSystem::setup(new MainAdLogic());
+}
+
+namespace {
+
+InterstitialBannerSystem* interstitials(int location)
+{
+    return dynamic_cast<InterstitialBannerSystem*>(
+        BannerSystemManager::sharedInstance()->getBannerSystem(BANNER_SYSTEM_INTERSTITIAL, location));
+}
+
+} // namespace
+
+int MainPromoServices::interstitialSessions(int location)
+{
+    InterstitialBannerSystem* system = registered ? interstitials(location) : nullptr;
+    return system ? system->getInterstitialSessions() : 0;
+}
+
+BaseElement* MainPromoServices::createInterstitial(int location)
+{
+    InterstitialBannerSystem* system = registered ? interstitials(location) : nullptr;
+    BaseBanner* banner = system ? system->getBannerToShow() : nullptr;
+    if (!banner)
+        return nullptr;
+    return InterstitialBanner::allocAndAutorelease()->initWithBannerAndDelegate(banner, menuInterstitial);
+}
+
+void MainPromoServices::closeInterstitial(BaseElement* interstitial)
+{
+    if (auto* view = dynamic_cast<InterstitialBanner*>(interstitial))
+        view->close();
+}
+
+int MainPromoServices::interstitialAfterLevels(int location)
+{
+    InterstitialBannerSystem* system = registered ? interstitials(location) : nullptr;
+    return system ? system->showCrossPromoAfter : 0;
 }
 
 void MainPromoServices::fetchXml()
@@ -106,6 +231,19 @@ BaseElement* MainGamePromotion::createPauseCurtainBanner(PromoBannerDelegate* de
     return promo;
 }
 
+BaseElement* MainGamePromotion::createInterstitial(InterstitialBannerDelegate* delegate)
+{
+    auto* system = dynamic_cast<InterstitialBannerSystem*>(
+        BannerSystemManager::sharedInstance()->getBannerSystem(BANNER_SYSTEM_INTERSTITIAL, BANNER_LOCATION_BETWEEN_LEVELS));
+    MainPreferences* preferences = MainPreferences::shared();
+    if (!system || (preferences && preferences->getTotalLevelsWon() < system->showCrossPromoAfter))
+        return nullptr;
+    BaseBanner* banner = system->getGameBannerToShow();
+    if (!banner)
+        return nullptr;
+    return InterstitialBanner::allocAndAutorelease()->initWithBannerAndDelegate(banner, delegate);
+}
+
 int MainGamePromotion::bannerId(BaseBanner* banner)
 {
     return banner ? banner->id : -1;
@@ -134,5 +272,8 @@ void installPromotion()
 {
     static MainGamePromotion gamePromotion;
     GamePromotion::install(&gamePromotion);
+    installRewardedVideo();
+    // The scene's and screens' events reach the ad layer.
+    setAdEventHandler([](int event) { return MainAdSystem::adEvent(event, nullptr); });
     PromoServices::factory() = makeServices;
 }

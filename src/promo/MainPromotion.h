@@ -18,11 +18,20 @@ public:
     void pushSegmentationData() override;
     BaseElement* createCurtainPromo(int location) override;
     bool closeCurtainIfOpen(BaseElement* promo) override;
+    void adEvent(int event, YObject* data) override;
+    void checkCrossPromotion() override;
+    void setupAdSystem() override;
+    int interstitialSessions(int location) override;
+    int interstitialAfterLevels(int location) override;
+    BaseElement* createInterstitial(int location) override;
+    void closeInterstitial(BaseElement* interstitial) override;
 
 private:
     class MenuLinks;
+    class MenuInterstitial;
     MainRootController* root; // not owned: it owns this
     MenuLinks* links;
+    MenuInterstitial* menuInterstitial;
     bool registered = false;
     bool pushSent = false;
 };
@@ -30,6 +39,7 @@ private:
 class MainGamePromotion : public GamePromotion {
 public:
     BaseElement* createPauseCurtainBanner(PromoBannerDelegate* delegate) override;
+    BaseElement* createInterstitial(InterstitialBannerDelegate* delegate) override;
     int bannerId(BaseBanner* banner) override;
     YString* bannerLink(BaseBanner* banner) override;
     YString* bannerText(BaseBanner* banner) override;

@@ -29,3 +29,9 @@ void MovieMgr::playURL(YString* name)
     if (view)
         view->playURL(name ? name->asUtf8() : std::string());
 }
+
+void MovieMgr::playFile(const std::string& path)
+{
+    if (view)
+        view->playFile(path);
+}

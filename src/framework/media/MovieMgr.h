@@ -1,6 +1,8 @@
 #pragma once
 // The movie manager the game calls: plays a full-window movie over the game (the intro and outro
 // films) and tells its delegate when the movie is over, however it ended. Main thread only.
+#include <string>
+
 #include "framework/YObject.h"
 
 class YString;
@@ -21,6 +23,8 @@ public:
     void dealloc() override;
 
     virtual void playURL(YString* name);
+    // A film file by its full path, never a web address.
+    virtual void playFile(const std::string& path);
 
     iMovieMgr* getView() const { return view; }
 

@@ -33,13 +33,22 @@ bool iMovieMgr::otherAudioPlaying()
 void iMovieMgr::playURL(const std::string& name)
 {
     MovieHost* host = MovieHost::shared();
+    const bool web = name.compare(0, 4, "http") == 0;
+    start(name, web ? name : (host ? host->pathForResource(name) : std::string()), web);
+}
+
+void iMovieMgr::playFile(const std::string& path)
+{
+    start(path, path, false);
+}
+
+void iMovieMgr::start(const std::string& name, const std::string& address, bool web)
+{
+    MovieHost* host = MovieHost::shared();
     _url = name;
     if (useFadeView && host)
         host->showBackdrop();
     dismissed = false;
-
-    const bool web = name.compare(0, 4, "http") == 0;
-    std::string address = web ? name : (host ? host->pathForResource(name) : std::string());
 
     if (soundMgr)
         soundMgr->stopAllSounds();

@@ -18,6 +18,8 @@ public:
 
     // A name beginning with "http" is a web address, any other a film of the bundle.
     void playURL(const std::string& name);
+    // A film file by its full path (a film the game keeps in its caches folder).
+    void playFile(const std::string& path);
     // A touch on the overlay: ends the movie, with a fade when fadeOnDismiss is set. Once only.
     void dismiss();
     // Stops the player and handles the finish at once.
@@ -41,6 +43,7 @@ public:
     MovieMgr* wrapper = nullptr;
 
 private:
+    void start(const std::string& name, const std::string& address, bool web);
     void addTouchOverlay();
     void clearMoviePlayer();
     void finish(std::string name);

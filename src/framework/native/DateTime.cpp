@@ -13,8 +13,15 @@ namespace DateTime {
 
 namespace {
 
+bool g_clockSet = false;
+double g_clock = 0.0;
+// Kept apart from the start so that many small steps add up without losing precision.
+double g_clockOffset = 0.0;
+
 double nowExact()
 {
+    if (g_clockSet)
+        return g_clock + g_clockOffset;
     struct timeval tv;
     gettimeofday(&tv, nullptr);
     return static_cast<double>(tv.tv_sec) + tv.tv_usec / 1e6;
@@ -45,6 +52,8 @@ double getAsDouble()
 
 double getAsDoubleMSec()
 {
+    if (g_clockSet)
+        return (g_clock + g_clockOffset) * 1000.0;
     struct timeval tv;
     gettimeofday(&tv, nullptr);
     return static_cast<double>(tv.tv_sec) * 1000.0 + tv.tv_usec / 1000.0;
@@ -128,6 +137,34 @@ int getCurrentMonth()
 int getCurrentDay()
 {
     return nowFields().tm_mday;
+}
+
+bool localFieldsAt(double seconds, struct tm& fields)
+{
+    return localFields(seconds, fields);
+}
+
+void setClock(double seconds)
+{
+    g_clock = seconds;
+    g_clockOffset = 0.0;
+    g_clockSet = true;
+}
+
+void advanceClock(double seconds)
+{
+    if (g_clockSet && seconds > 0.0)
+        g_clockOffset += seconds;
+}
+
+void clearClock()
+{
+    g_clockSet = false;
+}
+
+bool clockIsSet()
+{
+    return g_clockSet;
 }
 
 } // namespace DateTime

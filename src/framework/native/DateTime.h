@@ -2,6 +2,7 @@
 // Wall-clock time and the local dates sent with analytics events. Times are seconds since 1970 UTC
 // unless a name says milliseconds; dates are in the local time zone and the Gregorian calendar.
 class YString;
+struct tm;
 
 namespace YNative {
 namespace DateTime {
@@ -25,6 +26,16 @@ int numberOfWeekAt(double now);
 // ISO 8601 week of the local date of that moment, 1 to 53; 0 for a moment the calendar cannot hold.
 int isoWeekAt(double seconds);
 int getCurrentMonth();
+// Local calendar fields of a moment (false for one the calendar cannot hold).
+bool localFieldsAt(double seconds, struct tm& fields);
+
+// The program's clock: once set (`--now`), "now" starts at that moment and moves only when the
+// frame loop advances it, so runs and tests meet the same dates.
+void setClock(double seconds);
+void advanceClock(double seconds);
+// Back to the system clock.
+void clearClock();
+bool clockIsSet();
 int getCurrentDay();
 
 } // namespace DateTime

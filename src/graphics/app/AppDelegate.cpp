@@ -9,6 +9,7 @@
 #include "framework/YBuildConfig.h"
 #include "framework/app/YTimer.h"
 #include "framework/media/MovieMgr.h"
+#include "framework/native/DateTime.h"
 #include "framework/media/iMovieMgr.h"
 #include "framework/native/ApplicationFunctionality.h"
 #include "framework/YString.h"
@@ -195,6 +196,8 @@ void AppDelegate::update()
     float dt = previous == -1 ? 0.0f : static_cast<float>(now - previous);
     if (fixedDt_)
         dt = kFixedDt;
+    // A clock set by --now follows the frames: exactly 1/60 s a frame under a fixed step.
+    YNative::DateTime::advanceClock(fixedDt_ ? 1.0 / 60.0 : static_cast<double>(dt));
     MovieScreen::updateShared(dt);
     if (RootController* root = Application::sharedRootController()) {
         const bool skip = root->performTick(dt);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "framework/YBuildConfig.h"
+#include "framework/native/DateTime.h"
 #include "framework/native/Threads.h"
 #include "graphics/GLCanvas.h"
 #include "graphics/app/Application.h"
@@ -199,6 +200,8 @@ int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory
 
     delegate->setScreen(host->surface());
     delegate->setFixedDt(options.fixedDt);
+    if (options.hasNow)
+        YNative::DateTime::setClock(options.now);
     delegate->setNoDraw(options.noDraw);
     int result = PROGRAM_EXIT_OK;
     if (!delegate->didFinishLaunching()) {

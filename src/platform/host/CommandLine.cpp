@@ -1,8 +1,10 @@
 #include "platform/host/CommandLine.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 namespace platform {
 namespace {
@@ -60,6 +62,37 @@ bool parseChallenge(const std::string& text, std::string& name, int& year, int& 
     return true;
 }
 
+// "YYYY-MM-DDTHH:MM:SS" in local time, each field checked against the calendar.
+bool parseNow(const std::string& text, double& seconds)
+{
+    int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0;
+    char tail = 0;
+    if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
+        text[16] != ':')
+        return false;
+    for (size_t i : {0, 1, 2, 3, 5, 6, 8, 9, 11, 12, 14, 15, 17, 18})
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &y, &mo, &d, &h, &mi, &s, &tail) != 6)
+        return false;
+    if (y < 1970 || mo < 1 || mo > 12 || d < 1 || d > 31 || h > 23 || mi > 59 || s > 59)
+        return false;
+    struct tm fields = {};
+    fields.tm_year = y - 1900;
+    fields.tm_mon = mo - 1;
+    fields.tm_mday = d;
+    fields.tm_hour = h;
+    fields.tm_min = mi;
+    fields.tm_sec = s;
+    fields.tm_isdst = -1;
+    const std::time_t t = std::mktime(&fields);
+    // mktime moves 31 February on to March: such a date is none.
+    if (t == static_cast<std::time_t>(-1) || fields.tm_mday != d || fields.tm_mon != mo - 1)
+        return false;
+    seconds = static_cast<double>(t);
+    return true;
+}
+
 bool parseSize(const std::string& text, int& width, int& height)
 {
     const size_t x = text.find_first_of("xX");
@@ -97,7 +130,7 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv)
         const bool takesValue = flag == "--frames" || flag == "--screenshot" || flag == "--size" ||
                                 flag == "--touches" || flag == "--profile" || flag == "--data" || flag == "--map" ||
                                 flag == "--level" || flag == "--cloud" || flag == "--challenge" ||
-                                flag == "--show" || flag == "--hints";
+                                flag == "--show" || flag == "--hints" || flag == "--now";
         if (takesValue && !hasInlineValue) {
             if (i + 1 >= argc)
                 return fail(flag + " needs a value");
@@ -158,6 +191,10 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv)
             if (!parseChallenge(value, o.challenge, o.challengeYear, o.challengeMonth, o.challengeDay))
                 return fail("--challenge wants NAME:YYYY-MM-DD, a name and a date of the calendar, not \"" + value +
                             "\"");
+        } else if (flag == "--now") {
+            if (!parseNow(value, o.now))
+                return fail("--now wants YYYY-MM-DDTHH:MM:SS, a local date and time, not \"" + value + "\"");
+            o.hasNow = true;
         } else if (flag == "--show") {
             if (value != "achievements" && value != "leaderboards" && value != "challenge")
                 return fail("--show wants achievements, leaderboards or challenge, not \"" + value + "\"");
@@ -255,6 +292,9 @@ std::string usageText()
            "  --challenge NAME:YYYY-MM-DD\n"
            "                     offer the challenge NAME ending on that date at start-up, as the\n"
            "                     rewards network would (a date already past starts nothing)\n"
+           "  --now YYYY-MM-DDTHH:MM:SS\n"
+           "                     start the game's clock at that local time; it then moves on with\n"
+           "                     the frames (1/60 s a frame with --fixed-dt)\n"
            "  --show achievements|leaderboards|challenge\n"
            "                     open the achievements, the leaderboards or the active challenge's\n"
            "                     status over the menu\n"

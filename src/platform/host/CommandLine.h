@@ -32,6 +32,8 @@ struct ProgramOptions {
     int challengeYear = 0;
     int challengeMonth = 0;
     int challengeDay = 0;
+    bool hasNow = false; // --now YYYY-MM-DDTHH:MM:SS, local time
+    double now = 0.0;    // seconds since 1970
     std::string show;                   // --show achievements|leaderboards: opened over the menu; "" none
     // Recorded solutions, with a level run: record the level's touches (and the candies'
     // positions), replay its solution, answer the replay's targets, read solutions from a file.

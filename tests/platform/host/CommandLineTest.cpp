@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,21 @@ TEST(CommandLine, NoFlagsOpenTheWindowAtTheDesignSize)
     EXPECT_EQ(-1, r.options.frames);
     EXPECT_EQ(640, r.options.width);
     EXPECT_EQ(960, r.options.height);
+}
+
+TEST(CommandLine, NowIsALocalTime)
+{
+    const CommandLineResult r = parse({"--now", "2014-02-01T00:00:01"});
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(r.options.hasNow);
+    struct tm f = {};
+    f.tm_year = 114;
+    f.tm_mon = 1;
+    f.tm_mday = 1;
+    f.tm_sec = 1;
+    f.tm_isdst = -1;
+    EXPECT_EQ(static_cast<double>(std::mktime(&f)), r.options.now);
+    EXPECT_FALSE(parse({}).options.hasNow);
 }
 
 TEST(CommandLine, EveryFlagTakesItsValueSeparatelyOrAfterAnEqualsSign)
@@ -126,6 +142,10 @@ TEST(CommandLine, BadFlagsAreRefusedWithAReason)
         {{"--cloud", "yes"}, "--cloud wants on or off, not \"yes\""},
         {{"--cloud"}, "--cloud needs a value"},
         {{"--show", "settings"}, "--show wants achievements, leaderboards or challenge, not \"settings\""},
+        {{"--now", "2014-02-30T00:00:00"}, "--now wants YYYY-MM-DDTHH:MM:SS, a local date and time, not \"2014-02-30T00:00:00\""},
+        {{"--now", "2014-06-01 12:00:00"}, "--now wants YYYY-MM-DDTHH:MM:SS, a local date and time, not \"2014-06-01 12:00:00\""},
+        {{"--now", "2014-06-01T24:00:00"}, "--now wants YYYY-MM-DDTHH:MM:SS, a local date and time, not \"2014-06-01T24:00:00\""},
+        {{"--now", "2014-6-01T12:00:000"}, "--now wants YYYY-MM-DDTHH:MM:SS, a local date and time, not \"2014-6-01T12:00:000\""},
         {{"--level", "1"}, "--level wants PACK:LEVEL, two whole numbers from 1, not \"1\""},
         {{"--level", "0:3"}, "--level wants PACK:LEVEL, two whole numbers from 1, not \"0:3\""},
         {{"--level", "2:-1"}, "--level wants PACK:LEVEL, two whole numbers from 1, not \"2:-1\""},
