@@ -490,18 +490,20 @@ void EpisodeListManager::xmlLoaderFinished(XMLNode* root, YString* url, bool ok)
     loader = nullptr;
     std::string failure;
     std::string body;
+    if (!startsWith(textOf(url), feedBase()))
+        failure = "address";
     if (!finished) {
-        failure = "network";
+        if (failure.empty())
+            failure = "network";
     } else {
         finished->xmlDelegate = nullptr;
         body = finished->body;
-        failure = failureOf(finished->transferOk, finished->status, finished->type, finished->timedOut,
-                            finished->tooLarge, false);
+        if (failure.empty())
+            failure = failureOf(finished->transferOk, finished->status, finished->type, finished->timedOut,
+                                finished->tooLarge, false);
         // This call comes from the loader itself: it goes once the call is over.
         finished->autorelease();
     }
-    if (failure.empty() && !startsWith(textOf(url), feedBase()))
-        failure = "address";
     if (failure.empty() && (!ok || !root))
         failure = "xml";
     if (failure.empty()) {
