@@ -5,6 +5,7 @@
 #include "framework/YString.h"
 #include "promo/BannerSystemManager.h"
 #include "promo/CurtainBannerSystem.h"
+#include "promo/EpisodeListManager.h"
 #include "promo/PromoBanner.h"
 #include "screens/MainRootController.h"
 #include "screens/MenuController.h"
@@ -87,6 +88,31 @@ bool MainPromoServices::closeCurtainIfOpen(BaseElement* element)
     if (!promo || promo->isClosed())
         return false;
     promo->togglePromo();
+    return true;
+}
+
+int MainPromoServices::episodeCount()
+{
+    return static_cast<int>(EpisodeListManager::sharedELM()->episodes().size());
+}
+
+bool MainPromoServices::isThereUnwatchedEpisode()
+{
+    return EpisodeListManager::isThereUnwatchedEpisode();
+}
+
+void MainPromoServices::fetchEpisodes()
+{
+    EpisodeListManager::sharedELM()->startFetching();
+}
+
+bool MainPromoServices::episodeForPack(int pack, bool& available, std::string& title)
+{
+    Episode* episode = EpisodeListManager::sharedELM()->getEpisodeForPack(pack);
+    if (!episode)
+        return false;
+    available = episode->isAvailable();
+    title = episode->getLocalizedString()->asUtf8();
     return true;
 }
 

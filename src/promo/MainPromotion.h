@@ -18,6 +18,10 @@ public:
     void pushSegmentationData() override;
     BaseElement* createCurtainPromo(int location) override;
     bool closeCurtainIfOpen(BaseElement* promo) override;
+    int episodeCount() override;
+    bool isThereUnwatchedEpisode() override;
+    void fetchEpisodes() override;
+    bool episodeForPack(int pack, bool& available, std::string& title) override;
 
 private:
     class MenuLinks;
