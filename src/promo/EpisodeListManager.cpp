@@ -23,6 +23,7 @@
 #include "platform/net/PercentEncoding.h"
 #include "platform/net/ServiceAddress.h"
 #include "progress/MainPreferences.h"
+#include "resources/ResourceMgr.h"
 #include "promo/BaseBanner.h"
 
 namespace {
@@ -274,6 +275,26 @@ std::string Episode::getFilmName() const
     if (!isWebAddress(url))
         return std::string();
     return filmPrefix() + textOf(getMD5Str(S(url))) + ".mp4";
+}
+
+EpisodeFilm Episode::filmSource() const
+{
+    EpisodeFilm film;
+    if (url == "film:333" || url == "film:334") {
+        ResourceMgr* resources = dynamic_cast<ResourceMgr*>(resourceMgr);
+        YString* path = resources ? resources->getResPath(url == "film:333" ? 333 : 334) : nullptr;
+        if (path && path->length() > 0) {
+            film.kind = EpisodeFilm::BUNDLE;
+            film.path = path->asUtf8();
+        }
+        return film;
+    }
+    platform::net::WebAddress address;
+    if (isWebAddress(url) && platform::net::parseWebAddress(url, address)) {
+        film.kind = EpisodeFilm::WEB;
+        film.path = EpisodeListManager::getEpisodeListStorageDir() + getFilmName();
+    }
+    return film;
 }
 
 YString* Episode::getUrlPath()

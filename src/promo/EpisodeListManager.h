@@ -19,6 +19,17 @@ class YData;
 class YString;
 template <class T> class YArray;
 
+// Where an episode's film comes from on the desktop.
+struct EpisodeFilm {
+    enum Kind {
+        REFUSED, // any other address: nothing is opened or read
+        BUNDLE,  // "film:333" or "film:334": a film of the game's bundle
+        WEB,     // an http or https address of an MP4 film, downloaded into the caches
+    };
+    Kind kind = REFUSED;
+    std::string path; // the bundle's file, or where the download goes
+};
+
 class Episode : public BatchLoader::Chunk {
 public:
     Y_OBJECT_ALLOC(Episode)
@@ -64,6 +75,7 @@ public:
     // The downloaded film of a web address: "episodefilm_" + MD5 of the address + ".mp4"; empty for
     // any other address.
     std::string getFilmName() const;
+    EpisodeFilm filmSource() const;
 
     const std::string& idText() const { return id; }
     const std::string& urlText() const { return url; }

@@ -13,6 +13,7 @@
 #include "platform/net/PercentEncoding.h"
 #include "promo/EpisodeListManager.h"
 #include "promo/PromoFixture.h"
+#include "resources/ResourceMgr.h"
 #include "support/LocalHttpServer.h"
 
 using namespace promotest;
@@ -246,6 +247,55 @@ TEST_F(EpisodeFeed, AHostileIdNeverReachesAFileNameOrAddress)
     EXPECT_EQ(film.size(), std::string("episodefilm_").size() + 32 + 4);
     EXPECT_EQ(film.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_."), std::string::npos) << film;
     EXPECT_EQ(Episode::createWithNode(parse(episode("x", "1", "", "film:334")), "")->getFilmName(), "");
+}
+
+// The bundle's two films under names of their own.
+class FilmPaths : public ResourceMgr {
+public:
+    Y_OBJECT_ALLOC(FilmPaths)
+    YString* getResPath(int id) override
+    {
+        return id == 333 ? S("intro.mp4") : id == 334 ? S("outro.mp4") : nullptr;
+    }
+};
+
+TEST_F(EpisodeFeed, FilmAddressesAreBundleFilmsOrWebFilmsAndNothingElse)
+{
+    services.setResourceMgr(FilmPaths::alloc());
+    struct Case {
+        std::string url;
+        EpisodeFilm::Kind kind;
+        std::string path; // "<cache>" for the download's place
+    } cases[] = {
+        {"film:334", EpisodeFilm::BUNDLE, "outro.mp4"},
+        {"film:333", EpisodeFilm::BUNDLE, "intro.mp4"},
+        {"http://v.test/a.mp4", EpisodeFilm::WEB, "<cache>"},
+        {"HTTPS://v.test/a.mp4?x=1", EpisodeFilm::WEB, "<cache>"},
+        {"film:12", EpisodeFilm::REFUSED, ""},
+        {"film:../x", EpisodeFilm::REFUSED, ""},
+        {"film:3340", EpisodeFilm::REFUSED, ""},
+        {"javascript:alert(1)", EpisodeFilm::REFUSED, ""},
+        {"file:///etc/passwd", EpisodeFilm::REFUSED, ""},
+        {"ftp://v.test/a.mp4", EpisodeFilm::REFUSED, ""},
+        {"http://", EpisodeFilm::REFUSED, ""},
+        {"http://v.test/a b", EpisodeFilm::REFUSED, ""},
+    };
+    for (const Case& c : cases) {
+        XMLNode* node = parse("<e id=\"x\" number=\"1\" image_id=\"\" url=\"\"><t/></e>");
+        node->setAttribute(S("url"), S(c.url));
+        Episode* e = Episode::createWithNode(node, "");
+        ASSERT_NE(e, nullptr);
+        const EpisodeFilm film = e->filmSource();
+        EXPECT_EQ(film.kind, c.kind) << c.url;
+        EXPECT_EQ(film.path, c.path == "<cache>" ? storage() + e->getFilmName() : c.path) << c.url;
+        if (c.kind != EpisodeFilm::WEB) {
+            EXPECT_FALSE(e->play()) << "only web addresses reach the link opener: " << c.url;
+        }
+    }
+    // Without the bundle's resources the bundle films are refused too.
+    services.setResourceMgr(nullptr);
+    EXPECT_EQ(Episode::createWithNode(parse(episode("x", "1", "", "film:334")), "")->filmSource().kind,
+              EpisodeFilm::REFUSED);
 }
 
 TEST_F(EpisodeFeed, TheThumbnailSizeFollowsTheResolution)
