@@ -36,6 +36,7 @@ const char* YBuildConfig::REWARDED_VIDEO_SITE_ID = "";
 const char* YBuildConfig::PUSH_SERVER = "";
 const char* YBuildConfig::CONFIG_SERVER = "";
 const char* YBuildConfig::BANNER_SERVER = "";
+const char* YBuildConfig::EPISODES_SERVER = "";
 const char* YBuildConfig::RATE_LINK = "";
 
 const char* const YBuildConfig::ACHIEVEMENT_PREFIX = "grp.";
@@ -63,6 +64,7 @@ void YBuildConfig::loadServiceSettings()
     PUSH_SERVER = configured("PUSH_SERVER");
     CONFIG_SERVER = configured("CONFIG_SERVER");
     BANNER_SERVER = configured("BANNER_SERVER");
+    EPISODES_SERVER = configured("EPISODES_SERVER");
     RATE_LINK = configured("RATE_LINK", "https://apps.apple.com/app/id%1?action=write-review");
 }
 

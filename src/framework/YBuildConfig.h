@@ -28,6 +28,7 @@ public:
     static const char* PUSH_SERVER;               // PUSH_SERVER: base address of the push server
     static const char* CONFIG_SERVER;             // CONFIG_SERVER: base address of the remote configuration
     static const char* BANNER_SERVER;             // BANNER_SERVER: base address of the banner feed
+    static const char* EPISODES_SERVER;           // EPISODES_SERVER: base address of the cartoon episode feed
     // RATE_LINK: the web page where the player rates the game, "%1" standing for the store id.
     static const char* RATE_LINK;
 

@@ -16,6 +16,7 @@
 #include "promo/InterstitialBannerSystem.h"
 #include "promo/MainAdSystem.h"
 #include "promo/MoreGamesAndSponsorship.h"
+#include "promo/EpisodeListManager.h"
 #include "promo/PromoBanner.h"
 #include "screens/MainRootController.h"
 #include "screens/MenuController.h"
@@ -212,6 +213,31 @@ bool MainPromoServices::closeCurtainIfOpen(BaseElement* element)
     if (!promo || promo->isClosed())
         return false;
     promo->togglePromo();
+    return true;
+}
+
+int MainPromoServices::episodeCount()
+{
+    return static_cast<int>(EpisodeListManager::sharedELM()->episodes().size());
+}
+
+bool MainPromoServices::isThereUnwatchedEpisode()
+{
+    return EpisodeListManager::isThereUnwatchedEpisode();
+}
+
+void MainPromoServices::fetchEpisodes()
+{
+    EpisodeListManager::sharedELM()->startFetching();
+}
+
+bool MainPromoServices::episodeForPack(int pack, bool& available, std::string& title)
+{
+    Episode* episode = EpisodeListManager::sharedELM()->getEpisodeForPack(pack);
+    if (!episode)
+        return false;
+    available = episode->isAvailable();
+    title = episode->getLocalizedString()->asUtf8();
     return true;
 }
 

@@ -25,6 +25,10 @@ public:
     int interstitialAfterLevels(int location) override;
     BaseElement* createInterstitial(int location) override;
     void closeInterstitial(BaseElement* interstitial) override;
+    int episodeCount() override;
+    bool isThereUnwatchedEpisode() override;
+    void fetchEpisodes() override;
+    bool episodeForPack(int pack, bool& available, std::string& title) override;
 
 private:
     class MenuLinks;

@@ -12,6 +12,7 @@
 #include "game/AdEvents.h"
 #include "game/effects/RewardParticles.h"
 #include "graphics/ScreenSizeMgr.h"
+#include "graphics/app/Application.h"
 #include "graphics/app/View.h"
 #include "graphics/element/Image.h"
 #include "graphics/text/Text.h"
@@ -30,6 +31,7 @@
 #include "progress/EventLogger.h"
 #include "progress/MainPreferences.h"
 #include "screens/CantUnlockPopup.h"
+#include "screens/MainRootController.h"
 #include "screens/PackPromoElement.h"
 #include "screens/StockCounters.h"
 
@@ -151,9 +153,39 @@ void LevelSelectController::adEvent(int event, View*)
     reportAdEvent(event);
 }
 
-LevelSelectController::Episode LevelSelectController::episodeForPack(int)
+namespace {
+
+PromoServices* rootPromo()
 {
-    return Episode{false, false, std::string()};
+    MainRootController* root = dynamic_cast<MainRootController*>(Application::sharedRootController());
+    return root ? root->promo() : nullptr;
+}
+
+} // namespace
+
+void LevelSelectController::startEpisodeFetching()
+{
+    if (PromoServices* promo = rootPromo())
+        promo->fetchEpisodes();
+}
+
+LevelSelectController::Episode LevelSelectController::episodeForPack(int pack)
+{
+    Episode episode{false, false, std::string()};
+    if (PromoServices* promo = rootPromo())
+        episode.exists = promo->episodeForPack(pack, episode.available, episode.title);
+    return episode;
+}
+
+void LevelSelectController::openCartoons(int pack)
+{
+    PromoServices* promo = rootPromo();
+    ViewController* cartoons = promo ? promo->createCartoonsScreen(this, pack) : nullptr;
+    if (!cartoons)
+        return;
+    addChildwithID(cartoons, CHILD_CARTOONS);
+    cartoons->release();
+    activateChild(CHILD_CARTOONS);
 }
 
 std::string LevelSelectController::socialAddress(int button)

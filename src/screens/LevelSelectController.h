@@ -202,10 +202,10 @@ protected:
     // --- seams to the promotion systems; the defaults stand in until they exist ---
     // The view switch tells the ad layer (10: box view, 11: level view).
     virtual void adEvent(int event, View* view);
-    virtual void startEpisodeFetching() {}
+    virtual void startEpisodeFetching();
     virtual Episode episodeForPack(int pack);
-    // The cartoons screen as child 0 (pack -1: every episode); none until the cartoons come.
-    virtual void openCartoons(int pack) {}
+    // The cartoons screen as child 0 (pack -1: every episode).
+    virtual void openCartoons(int pack);
     // An address from configuration; the empty text when not set.
     virtual std::string socialAddress(int button);
     virtual bool openURL(const std::string& url);

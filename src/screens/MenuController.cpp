@@ -193,6 +193,8 @@ MenuController* MenuController::initWithParent(ViewController* newParent)
         buildSignInButtons(view);
     banner = nullptr;
     recreateBanner();
+    if (MainRootController* root = dynamic_cast<MainRootController*>(parent))
+        root->promo()->fetchEpisodes();
     return this;
 }
 

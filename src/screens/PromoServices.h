@@ -4,6 +4,7 @@
 // which lies above them, installs the real one in the root controller; until it does, the default answers nothing: no
 // banner system, no ads, no promotion.
 #include <memory>
+#include <string>
 
 class BaseElement;
 class MainRootController;
@@ -70,4 +71,8 @@ public:
     // The cartoon episodes of the feed, and whether one is not watched yet.
     virtual int episodeCount() { return 0; }
     virtual bool isThereUnwatchedEpisode() { return false; }
+    // The episode feed is fetched again (a fetch under way is left alone).
+    virtual void fetchEpisodes() {}
+    // A pack's episode: false when it has none; else whether it can be played, and its title.
+    virtual bool episodeForPack(int pack, bool& available, std::string& title) { return false; }
 };

@@ -122,7 +122,7 @@ protected:
 TEST_F(BannerFeedProgram, ThreeLaunchesFetchRetryAndOpenTheForcedBanner)
 {
     setenv("WUMPET_BANNER_SERVER", server.url("").c_str(), 1);
-    const std::vector<std::string> watched = {"feed ", "promo "};
+    const std::vector<std::string> watched = {"feed banners ", "promo "};
     const int frames = testsupport::STARTUP_FRAMES + 120;
     EXPECT_EQ(linesStarting(run(frames), watched), (std::vector<std::string>{"feed banners image 2 failed status=500"}));
     {
@@ -151,7 +151,7 @@ TEST_F(BannerFeedProgram, WithoutAFeedNothingIsAskedAndNothingSaid)
     unsetenv("WUMPET_BANNER_SERVER");
     const std::string out = run(testsupport::STARTUP_FRAMES + 120);
     EXPECT_NE(out.find("screen menu"), std::string::npos);
-    EXPECT_EQ(linesStarting(out, {"feed ", "promo "}), std::vector<std::string>{});
+    EXPECT_EQ(linesStarting(out, {"feed banners ", "promo "}), std::vector<std::string>{});
     EXPECT_TRUE(server.requests().empty());
 }
 
