@@ -24,28 +24,20 @@ YAutoReleasePool::~YAutoReleasePool()
     clearPool(true);
 }
 
-YAutoReleasePool::Node** YAutoReleasePool::getRootNodePtr()
-{
-    return head_.cell();
-}
-
 YObject* YAutoReleasePool::addToAutorelease(YObject* object)
 {
-    Node** head = getRootNodePtr();
-    *head = new Node{object, *head};
+    pending_.cell()->push_back(object);
     return object;
 }
 
 void YAutoReleasePool::clearPool(bool release)
 {
-    Node** head = getRootNodePtr();
-    // A dealloc run here may autorelease more objects; they land on the front of the list and are
-    // released by this same loop, since it always takes the current head.
-    while (*head) {
-        Node* node = *head;
-        *head = node->next;
-        YObject* object = node->object;
-        delete node;
+    std::vector<YObject*>& pending = *pending_.cell();
+    // A dealloc run here may autorelease more objects; they land on the top of the stack and are
+    // released by this same loop, since it always takes the newest entry.
+    while (!pending.empty()) {
+        YObject* object = pending.back();
+        pending.pop_back();
         if (release && object)
             object->release();
     }
@@ -53,10 +45,7 @@ void YAutoReleasePool::clearPool(bool release)
 
 int YAutoReleasePool::pendingCount()
 {
-    int n = 0;
-    for (Node* node = *getRootNodePtr(); node; node = node->next)
-        ++n;
-    return n;
+    return static_cast<int>(pending_.cell()->size());
 }
 
 // Lets the test runner drain between tests without depending on the framework.

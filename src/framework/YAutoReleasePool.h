@@ -1,20 +1,16 @@
 #pragma once
 // Per-thread list of pending releases. The main thread drains it after every frame, the resource
 // loader after every resource, and a worker thread when it ends (through its YThread guard).
+#include <vector>
+
 #include "framework/ThreadLocal.h"
 
 class YObject;
 
 class YAutoReleasePool {
 public:
-    struct Node {
-        YObject* object;
-        Node* next;
-    };
-
     static YAutoReleasePool* instance();
 
-    Node** getRootNodePtr();
     YObject* addToAutorelease(YObject* object);
     // Empties this thread's list; objects are released (newest first) only when `release` is true.
     void clearPool(bool release);
@@ -27,5 +23,6 @@ public:
 
 private:
     YAutoReleasePool() = default;
-    utility::threadlocal<Node*> head_;
+    // A stack that keeps its capacity: a frame's autoreleases allocate nothing once it has grown.
+    utility::threadlocal<std::vector<YObject*>> pending_;
 };

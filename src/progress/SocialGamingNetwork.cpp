@@ -79,10 +79,10 @@ Percents readArchive(const std::string& path)
     return percents;
 }
 
-void writeArchive(const std::string& path, const Percents& percents)
+bool writeArchive(const std::string& path, const Percents& percents)
 {
     if (path.empty())
-        return;
+        return false;
     std::string text = std::string(ARCHIVE_HEADER) + "\n";
     char number[40];
     for (const auto& [id, percent] : percents) {
@@ -93,8 +93,11 @@ void writeArchive(const std::string& path, const Percents& percents)
     }
     text += "end\n";
     platform::storage::makeDirs(platform::storage::documentsDir());
-    if (!platform::storage::writeFileAtomically(path, text))
+    if (!platform::storage::writeFileAtomically(path, text)) {
         std::fprintf(stderr, "achievements: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
 }
 
 struct Client {
@@ -104,6 +107,7 @@ struct Client {
     Percents achievements;               // the service's view, with what we reported since
     Percents cached;                     // highest percent reported per achievement
     Percents stored;                     // failed reports, resent at the next sign-in
+    bool cachedUnsaved = true;           // the cached archive may differ from `cached`
     std::deque<std::string> queue;       // first = in flight
     unsigned generation = 0;             // a sign-in or sign-out makes older answers stale
 
@@ -116,7 +120,7 @@ struct Client {
     std::string storedPath() const { return archivePath("storedAchievements2_"); }
     std::string cachedPath() const { return archivePath("cachedAchievements_"); }
     void saveStored() { writeArchive(storedPath(), stored); }
-    void saveCached() { writeArchive(cachedPath(), cached); }
+    void saveCached() { cachedUnsaved = !writeArchive(cachedPath(), cached); }
 };
 
 std::shared_ptr<Client> instance;
@@ -179,11 +183,12 @@ bool reportPercent(const std::string& id, double percent, bool saveCache)
     auto cachedIt = client->cached.find(id);
     const double before = cachedIt == client->cached.end() ? 0.0 : cachedIt->second;
     const double after = std::max(object, before);
+    const bool cacheChanged = cachedIt == client->cached.end() || after != before;
     client->cached[id] = after;
     object = after;
-    // Reports repeat every frame for some achievements (the flying support's distance): a cache
-    // that did not change is not written again.
-    if (saveCache && after != before)
+    // A finished achievement is reported again at every count, the flying support's distance
+    // every frame: rewriting the same archive would cost a synced write each time.
+    if (saveCache && (cacheChanged || client->cachedUnsaved))
         client->saveCached();
     if (!shouldSend)
         return false;
@@ -221,6 +226,7 @@ void signedIn(const std::shared_ptr<Client>& client, bool ok, const std::string&
     client->achievements.clear();
     client->stored.clear();
     client->cached.clear();
+    client->cachedUnsaved = true;
     client->isLoggedIn = ok;
     if (!ok)
         return;

@@ -109,6 +109,46 @@ TEST(AutoReleasePool, DrainReleasesNewestFirst)
     EXPECT_EQ((std::vector<int>{3, 2, 1}), log) << "expected the last autoreleased object to go first";
 }
 
+// Autoreleases its child when it goes, as an element's dealloc can.
+class ParentProbe : public OrderProbe {
+public:
+    Y_OBJECT_ALLOC(ParentProbe)
+    OrderProbe* child = nullptr;
+    void dealloc() override
+    {
+        if (child)
+            child->autorelease();
+        OrderProbe::dealloc();
+    }
+};
+
+TEST(AutoReleasePool, WhatADeallocAutoreleasesGoesInTheSameDrainBeforeOlderEntries)
+{
+    std::vector<int> log;
+    OrderProbe* older = OrderProbe::alloc();
+    older->log = &log;
+    older->id = 1;
+    older->autorelease();
+    // Many entries, each adding one more while the drain runs.
+    for (int id = 2; id <= 200; ++id) {
+        ParentProbe* p = ParentProbe::alloc();
+        p->log = &log;
+        p->id = id;
+        p->child = OrderProbe::alloc();
+        p->child->log = &log;
+        p->child->id = 1000 + id;
+        p->autorelease();
+    }
+    YAutoReleasePool::instance()->performAutorelease();
+    EXPECT_EQ(0, YAutoReleasePool::instance()->pendingCount());
+    ASSERT_EQ(399u, log.size());
+    EXPECT_EQ(200, log[0]);
+    EXPECT_EQ(1200, log[1]) << "a child autoreleased in a dealloc goes next";
+    EXPECT_EQ(2, log[396]);
+    EXPECT_EQ(1002, log[397]);
+    EXPECT_EQ(1, log[398]) << "the oldest entry goes last";
+}
+
 TEST(AutoReleasePool, ClearWithoutReleaseLeavesCountsAlone)
 {
     int deallocs = 0;

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -77,6 +79,32 @@ TEST_F(GameService, AReportNeverLowersWhatTheServiceIsTold)
     EXPECT_FALSE(SocialGamingNetwork::reportAchievementPercent(other, 100));
     service().pump();
     EXPECT_EQ((std::vector<double>{60, 60, 100}), service().sentFor(other)) << "the third report sends nothing";
+}
+
+TEST_F(GameService, TheCachedArchiveIsRewrittenOnlyWhenItWouldChangeOrLastFailed)
+{
+    const std::string cached = SocialGamingNetwork::cachedArchivePath();
+    SocialGamingNetwork::reportAchievementPercent(ID, 100);
+    service().pump();
+    ASSERT_NE(std::string::npos, testsupport::readFile(cached).find(ID));
+
+    // The same 100 again would write the same archive.
+    ASSERT_EQ(0, unlink(cached.c_str()));
+    SocialGamingNetwork::reportAchievementPercent(ID, 100);
+    service().pump();
+    EXPECT_NE(0, access(cached.c_str(), F_OK)) << "rewritten though nothing changed";
+
+    // A write that fails is made again at the next report, changed or not.
+    ASSERT_EQ(0, mkdir(cached.c_str(), 0700));
+    const std::string other = "grp.com.korvo.wumpet.acPaused200";
+    SocialGamingNetwork::reportAchievementPercent(other, 40);
+    service().pump();
+    ASSERT_EQ(0, rmdir(cached.c_str()));
+    SocialGamingNetwork::reportAchievementPercent(ID, 100);
+    service().pump();
+    const std::string text = testsupport::readFile(cached);
+    EXPECT_NE(std::string::npos, text.find(ID));
+    EXPECT_NE(std::string::npos, text.find(other + "\t40\n"));
 }
 
 TEST_F(GameService, TheSecondReportWaitsForTheFirstsAnswer)

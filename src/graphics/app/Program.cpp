@@ -11,6 +11,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "framework/YAutoReleasePool.h"
 #include "framework/YBuildConfig.h"
 #include "framework/native/DateTime.h"
 #include "framework/native/Threads.h"
@@ -210,6 +211,8 @@ int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory
         delegate->applyLaunchOptions(options);
         // The platform makes a launched application active at once.
         delegate->applicationDidBecomeActive();
+        // The launch's turn of the run loop ends here: what loading let go is freed before frame 0.
+        YAutoReleasePool::instance()->performAutorelease();
 
         platform::TouchScriptPlayer touches(std::move(script));
         platform::FrameClock* clock = delegate->clock();
