@@ -189,12 +189,23 @@ bool replacesWithOpaqueSource(GLint src, GLint dst)
     return (src == GL_ONE || src == GL_SRC_ALPHA) && (dst == GL_ZERO || dst == GL_ONE_MINUS_SRC_ALPHA);
 }
 
+// Blending that, for an opaque texture in a colour of alpha 1, only copies the source: such a
+// draw goes without it, the same pixels, and the software rasteriser fills unblended pictures
+// several times faster.
+bool blendOnlyCopies(const GLStateSnapshot& s, unsigned texture, bool opaqueColors)
+{
+    const GLint* f = s.blendFactors;
+    return s.blend && opaqueColors && isOpaqueTexture(texture) && replacesWithOpaqueSource(f[0], f[1]) &&
+           replacesWithOpaqueSource(f[2], f[3]);
+}
+
 // The open quad batch: main thread only, like all drawing. The arrays keep their capacity.
 struct PendingQuads {
     int depth = 0;
     unsigned texture = NO_TEXTURE_NAME;
     Matrix3x3 projection{};
     GLStateSnapshot state;
+    bool opaqueColors = true; // every quad's colour has alpha 1
     std::vector<Vector> vertices;
     std::vector<Vector> texels;
     std::vector<RGBAColor> colors;
@@ -208,9 +219,12 @@ void bindColoredTextured(DrawCall& call, ColoredTexturedShader* s, const Vector*
 void drawPendingQuads()
 {
     const GLStateSnapshot now = currentGLState();
-    const bool restore = !(now == pending.state);
+    GLStateSnapshot wanted = pending.state;
+    if (blendOnlyCopies(wanted, pending.texture, pending.opaqueColors))
+        wanted.blend = GL_FALSE;
+    const bool restore = !(now == wanted);
     if (restore)
-        applyGLState(pending.state);
+        applyGLState(wanted);
     ColoredTexturedShader* s = ColoredTexturedShader::instance();
     DrawCall call(s, s->transformUniform, pending.projection);
     bindColoredTextured(call, s, pending.vertices.data(), pending.colors.data(), pending.texels.data(),
@@ -284,6 +298,7 @@ bool addToQuadBatch(const Vector* points, const Vector* texels, unsigned texture
     pending.texture = texture;
     pending.state = state;
     pending.projection = projection;
+    pending.opaqueColors = pending.opaqueColors && color.a == 1.0f;
     for (int i = 0; i < 6; ++i) {
         pending.vertices.push_back(matrixTransformPoint(m, points[i]));
         pending.texels.push_back(texels[i]);
@@ -350,6 +365,7 @@ void flushQuadBatch()
     if (pending.vertices.empty())
         return;
     drawPendingQuads();
+    pending.opaqueColors = true;
     pending.vertices.clear();
     pending.texels.clear();
     pending.colors.clear();
@@ -442,6 +458,9 @@ void drawTexturedPolygon(const Vector* points, const Vector* texels, int count, 
     // A mask's draw has effects beyond its colour.
     if (!mask && leavesFrameAsItWas(color))
         return;
+    const bool unblended = color.a == 1.0f && isOpaqueTexture(texture) && blendOnlyCopies(currentGLState(), texture, true);
+    if (unblended)
+        glDisable(GL_BLEND);
     TexturedShader* s = TexturedShader::instance(mask);
     DrawCall call(s, s->transformUniform);
     call.array(s->positionAttribute, 2, points);
@@ -449,6 +468,8 @@ void drawTexturedPolygon(const Vector* points, const Vector* texels, int count, 
     call.color(s->colorUniform, color);
     call.texture(s->textureUniform, texture);
     call.draw(mode, count);
+    if (unblended)
+        glEnable(GL_BLEND);
 }
 
 void drawGLColorAtQuad(const GLQuad2D& quad, bool filled)

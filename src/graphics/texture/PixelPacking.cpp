@@ -118,4 +118,34 @@ std::unique_ptr<unsigned char[]> mergeAlpha(const unsigned char* rgba, const uin
     return out;
 }
 
+bool isOpaque(const unsigned char* pixels, size_t count, int format)
+{
+    if (!pixels)
+        return false;
+    switch (format) {
+    case PIXEL_FORMAT_RGBA8888:
+        for (size_t i = 0; i < count; ++i) {
+            if (pixels[4 * i + 3] != 0xff)
+                return false;
+        }
+        return true;
+    case PIXEL_FORMAT_RGB565:
+        return true;
+    case PIXEL_FORMAT_RGBA4444:
+    case PIXEL_FORMAT_RGBA5551: {
+        // Alpha sits in the lowest bits of each 16-bit value.
+        const uint16_t mask = format == PIXEL_FORMAT_RGBA4444 ? 0xf : 0x1;
+        for (size_t i = 0; i < count; ++i) {
+            uint16_t v;
+            std::memcpy(&v, pixels + 2 * i, sizeof v);
+            if ((v & mask) != mask)
+                return false;
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
 } // namespace PixelPacking

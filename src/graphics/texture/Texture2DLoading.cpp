@@ -242,8 +242,8 @@ void Texture2D::generateGLTexture()
         const GLenum* up = UPLOAD[pixelFormat];
         glTexImage2D(GL_TEXTURE_2D, 0, GLint(up[0]), width, height, 0, up[0], up[1], pixels);
     }
-    // RGB 565 has no alpha; its padding is opaque black too.
-    noteTextureOpacity(name, pixelFormat == PIXEL_FORMAT_RGB565 && pixels);
+    // Padding included: filtering at a picture's edge reads it. RGB 565 pads with opaque black.
+    noteTextureOpacity(name, PixelPacking::isOpaque(pixels, size_t(width) * size_t(height), pixelFormat));
     if (packedRows)
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     freePixels();
