@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+struct AlphaCells;
+
 namespace PixelPacking {
 
 // A pixel value holds alpha in bits 24-31, red 16-23, green 8-15, blue 0-7.
@@ -28,5 +30,9 @@ std::unique_ptr<unsigned char[]> mergeAlpha(const unsigned char* rgba, const uin
 // Whether every one of the `count` pixels of `format` (0 to 3) has full alpha; false for the
 // other formats. Stops at the first pixel that lets anything through.
 bool isOpaque(const unsigned char* pixels, size_t count, int format);
+
+// The alpha cells (see AlphaCells in graphics/Drawing.h) of RGBA 8888 pixels at the padded size;
+// kinds empty for another format.
+void alphaCells(const unsigned char* pixels, int width, int height, int format, int side, AlphaCells& out);
 
 } // namespace PixelPacking

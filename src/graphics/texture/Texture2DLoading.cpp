@@ -243,7 +243,14 @@ void Texture2D::generateGLTexture()
         glTexImage2D(GL_TEXTURE_2D, 0, GLint(up[0]), width, height, 0, up[0], up[1], pixels);
     }
     // Padding included: filtering at a picture's edge reads it. RGB 565 pads with opaque black.
-    noteTextureOpacity(name, PixelPacking::isOpaque(pixels, size_t(width) * size_t(height), pixelFormat));
+    const bool opaque = PixelPacking::isOpaque(pixels, size_t(width) * size_t(height), pixelFormat);
+    noteTextureOpacity(name, opaque);
+    // Pictures large enough to cover much of the screen, and not opaque throughout.
+    if (!opaque && width >= 256 && height >= 256) {
+        AlphaCells cells;
+        PixelPacking::alphaCells(pixels, width, height, pixelFormat, 32, cells);
+        noteTextureAlphaCells(name, std::move(cells));
+    }
     if (packedRows)
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     freePixels();
