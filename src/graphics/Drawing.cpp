@@ -592,8 +592,22 @@ bool drawByAlphaCells(const GLQuad2D& texels, const GLQuad2D& quad, unsigned tex
         return false;
     const float u0 = texels.x0 * float(cells->width), u1 = texels.x1 * float(cells->width);
     const float v0 = texels.y0 * float(cells->height), v1 = texels.y1 * float(cells->height);
-    constexpr float kLargeTexels = 128.0f * 128.0f;
-    if (std::fabs((u1 - u0) * (v1 - v0)) < kLargeTexels)
+    // Only unturned: the pieces of a turned quad meet at points that lie on each other's edges
+    // only nearly, and the pixels along such seams would be drawn twice or not at all.
+    const Matrix3x3 m = YGLBatch::getMatrix();
+    if (m.m[1] != 0.0f || m.m[3] != 0.0f)
+        return false;
+    // Large on the screen, magnified or not: the pixels are what cost.
+    const Matrix3x3 toScreen = YGLBatch::getGLMatrix();
+    const Vector corner = matrixTransformPoint(toScreen, Vector{quad.x0, quad.y0});
+    const Vector right = matrixTransformPoint(toScreen, Vector{quad.x1, quad.y0});
+    const Vector below = matrixTransformPoint(toScreen, Vector{quad.x0, quad.y1});
+    const float ax = right.x - corner.x, ay = right.y - corner.y, dx = below.x - corner.x, dy = below.y - corner.y;
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const float pixels = std::fabs(ax * dy - ay * dx) * 0.25f * float(viewport[2]) * float(viewport[3]);
+    constexpr float kLargePixels = 128.0f * 128.0f;
+    if (!(pixels >= kLargePixels))
         return false;
     const GLStateSnapshot state = currentGLState();
     const GLint* f = state.blendFactors;

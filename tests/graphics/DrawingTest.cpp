@@ -476,11 +476,14 @@ TEST_F(DrawingTest, DrawsThatLeaveTheFrameAsItWasAreSkipped)
     glDisable(GL_BLEND);
 }
 
-// A large picture with clear, opaque and see-through parts, linearly filtered, scaled and turned:
-// drawn by its alpha cells (clear ones left out, opaque ones unblended) it gives the frame it gives
-// drawn whole, in a few calls.
-TEST_F(DrawingTest, PicturesDrawnByAlphaCellsLookAsWhenDrawnWhole)
+// A large picture with clear, opaque and see-through parts, linearly filtered, scaled and
+// flipped: drawn by its alpha cells (clear ones left out, opaque ones unblended) it gives the
+// frame it gives drawn whole, in a few calls. A turned one is drawn whole. On a canvas big enough
+// for the picture to count as large.
+TEST(DrawingCells, PicturesDrawnByAlphaCellsLookAsWhenDrawnWhole)
 {
+    testsupport::HeadlessCanvas gl(320, 480);
+    ASSERT_TRUE(gl) << "expected a headless GL ES 2.0 canvas";
     const int side = 256;
     std::vector<uint8_t> rgba(size_t(side * side * 4), 0);
     for (int y = 0; y < side; ++y) {
@@ -506,11 +509,13 @@ TEST_F(DrawingTest, PicturesDrawnByAlphaCellsLookAsWhenDrawnWhole)
         GLenum src, dst;
         RGBAColor colour;
         int calls; // drawn by cells
+        float angle = 0;
     } cases[] = {
         {"premultiplied", GL_ONE, GL_ONE_MINUS_SRC_ALPHA, {1, 1, 1, 1}, 2},
         {"straight alpha", GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, {1, 1, 1, 1}, 2},
         {"faded: the opaque part blends too", GL_ONE, GL_ONE_MINUS_SRC_ALPHA, {0.5f, 0.5f, 0.5f, 0.5f}, 1},
         {"additive: only the clear part is left out", GL_SRC_ALPHA, GL_ONE, {1, 1, 1, 1}, 1},
+        {"turned: drawn whole", GL_ONE, GL_ONE_MINUS_SRC_ALPHA, {1, 1, 1, 1}, 1, 0.4f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -520,9 +525,10 @@ TEST_F(DrawingTest, PicturesDrawnByAlphaCellsLookAsWhenDrawnWhole)
             glBlendFunc(c.src, c.dst);
             YGLBatch::pushMatrix();
             YGLBatch::applyTranslate(330, 420);
-            YGLBatch::applyRotate(0.4f);
+            YGLBatch::applyRotate(c.angle);
+            YGLBatch::applyScale(-1, 1.1f);
             YGLBatch::applyAndPushColor(c.colour);
-            drawGLTextureQuadAtQuad(GLQuad2D{0.1f, 0, 1, 0.9f}, GLQuad2D{-300, -350, 330, 420}, picture, false);
+            drawGLTextureQuadAtQuad(GLQuad2D{0.1f, 0, 1, 0.9f}, GLQuad2D{-300, -350, 301, 420}, picture, false);
             YGLBatch::popColor();
             YGLBatch::popMatrix();
         };

@@ -245,10 +245,11 @@ void Texture2D::generateGLTexture()
     // Padding included: filtering at a picture's edge reads it. RGB 565 pads with opaque black.
     const bool opaque = PixelPacking::isOpaque(pixels, size_t(width) * size_t(height), pixelFormat);
     noteTextureOpacity(name, opaque);
-    // Pictures large enough to cover much of the screen, and not opaque throughout.
-    if (!opaque && width >= 256 && height >= 256) {
+    // Pictures that may be drawn large and are not opaque throughout; finer cells for the
+    // smaller ones, which are drawn magnified if large at all.
+    if (!opaque && width >= 64 && height >= 64) {
         AlphaCells cells;
-        PixelPacking::alphaCells(pixels, width, height, pixelFormat, 32, cells);
+        PixelPacking::alphaCells(pixels, width, height, pixelFormat, width >= 512 && height >= 512 ? 32 : 16, cells);
         noteTextureAlphaCells(name, std::move(cells));
     }
     if (packedRows)
