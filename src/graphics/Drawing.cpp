@@ -189,12 +189,35 @@ bool replacesWithOpaqueSource(GLint src, GLint dst)
     return (src == GL_ONE || src == GL_SRC_ALPHA) && (dst == GL_ZERO || dst == GL_ONE_MINUS_SRC_ALPHA);
 }
 
+// Blending that, for an opaque texture in a colour of alpha 1, only copies the source: such a
+// draw goes without it, the same pixels, and the software rasteriser fills unblended pictures
+// several times faster.
+bool blendOnlyCopies(const GLStateSnapshot& s, unsigned texture, bool opaqueColors)
+{
+    const GLint* f = s.blendFactors;
+    return s.blend && opaqueColors && isOpaqueTexture(texture) && replacesWithOpaqueSource(f[0], f[1]) &&
+           replacesWithOpaqueSource(f[2], f[3]);
+}
+
+// Alpha cells of the large textures that are not opaque throughout, by GL name.
+std::vector<std::pair<unsigned, AlphaCells>> textureCells;
+
+const AlphaCells* cellsOf(unsigned name)
+{
+    for (const auto& entry : textureCells) {
+        if (entry.first == name)
+            return &entry.second;
+    }
+    return nullptr;
+}
+
 // The open quad batch: main thread only, like all drawing. The arrays keep their capacity.
 struct PendingQuads {
     int depth = 0;
     unsigned texture = NO_TEXTURE_NAME;
     Matrix3x3 projection{};
     GLStateSnapshot state;
+    bool opaqueColors = true; // every quad's colour has alpha 1
     std::vector<Vector> vertices;
     std::vector<Vector> texels;
     std::vector<RGBAColor> colors;
@@ -208,9 +231,12 @@ void bindColoredTextured(DrawCall& call, ColoredTexturedShader* s, const Vector*
 void drawPendingQuads()
 {
     const GLStateSnapshot now = currentGLState();
-    const bool restore = !(now == pending.state);
+    GLStateSnapshot wanted = pending.state;
+    if (blendOnlyCopies(wanted, pending.texture, pending.opaqueColors))
+        wanted.blend = GL_FALSE;
+    const bool restore = !(now == wanted);
     if (restore)
-        applyGLState(pending.state);
+        applyGLState(wanted);
     ColoredTexturedShader* s = ColoredTexturedShader::instance();
     DrawCall call(s, s->transformUniform, pending.projection);
     bindColoredTextured(call, s, pending.vertices.data(), pending.colors.data(), pending.texels.data(),
@@ -284,6 +310,7 @@ bool addToQuadBatch(const Vector* points, const Vector* texels, unsigned texture
     pending.texture = texture;
     pending.state = state;
     pending.projection = projection;
+    pending.opaqueColors = pending.opaqueColors && color.a == 1.0f;
     for (int i = 0; i < 6; ++i) {
         pending.vertices.push_back(matrixTransformPoint(m, points[i]));
         pending.texels.push_back(texels[i]);
@@ -350,13 +377,28 @@ void flushQuadBatch()
     if (pending.vertices.empty())
         return;
     drawPendingQuads();
+    pending.opaqueColors = true;
     pending.vertices.clear();
     pending.texels.clear();
     pending.colors.clear();
 }
 
+void noteTextureAlphaCells(unsigned name, AlphaCells cells)
+{
+    for (size_t i = 0; i < textureCells.size(); ++i) {
+        if (textureCells[i].first == name) {
+            textureCells.erase(textureCells.begin() + long(i));
+            break;
+        }
+    }
+    if (!cells.kinds.empty())
+        textureCells.emplace_back(name, std::move(cells));
+}
+
 void noteTextureOpacity(unsigned name, bool opaque)
 {
+    if (!opaque)
+        noteTextureAlphaCells(name, AlphaCells());
     const auto at = std::lower_bound(opaqueTextures.begin(), opaqueTextures.end(), name);
     const bool listed = at != opaqueTextures.end() && *at == name;
     if (opaque && !listed)
@@ -442,6 +484,9 @@ void drawTexturedPolygon(const Vector* points, const Vector* texels, int count, 
     // A mask's draw has effects beyond its colour.
     if (!mask && leavesFrameAsItWas(color))
         return;
+    const bool unblended = color.a == 1.0f && isOpaqueTexture(texture) && blendOnlyCopies(currentGLState(), texture, true);
+    if (unblended)
+        glDisable(GL_BLEND);
     TexturedShader* s = TexturedShader::instance(mask);
     DrawCall call(s, s->transformUniform);
     call.array(s->positionAttribute, 2, points);
@@ -449,6 +494,8 @@ void drawTexturedPolygon(const Vector* points, const Vector* texels, int count, 
     call.color(s->colorUniform, color);
     call.texture(s->textureUniform, texture);
     call.draw(mode, count);
+    if (unblended)
+        glEnable(GL_BLEND);
 }
 
 void drawGLColorAtQuad(const GLQuad2D& quad, bool filled)
@@ -494,6 +541,146 @@ void calcCircle(float cx, float cy, float rx, float ry, int count, Vector* out)
     }
 }
 
+namespace {
+
+// Triangles of one texture in the colour on top, under the GL state as it is.
+void drawTexturedTriangles(const std::vector<Vector>& points, const std::vector<Vector>& texels, unsigned texture)
+{
+    if (points.empty())
+        return;
+    TexturedShader* s = TexturedShader::instance(false);
+    DrawCall call(s, s->transformUniform);
+    call.array(s->positionAttribute, 2, points.data());
+    call.array(s->texCoordAttribute, 2, texels.data());
+    call.color(s->colorUniform, YGLBatch::getColor());
+    call.texture(s->textureUniform, texture);
+    call.draw(GL_TRIANGLES, static_cast<int>(points.size()));
+}
+
+// Where along one side of a quad the texture's cell boundaries fall: parameters from 0 to 1, and
+// the cell each piece lies in.
+void cellBoundaries(float t0, float t1, int side, int cells, std::vector<float>& at, std::vector<int>& cell)
+{
+    at.assign(1, 0.0f);
+    cell.clear();
+    const float low = std::min(t0, t1), high = std::max(t0, t1);
+    const int first = std::clamp(int(std::floor(low / float(side))), 0, cells - 1);
+    const int last = std::clamp(int(std::ceil(high / float(side))) - 1, first, cells - 1);
+    std::vector<float> inner;
+    for (int c = first + 1; c <= last; ++c)
+        inner.push_back((float(c * side) - t0) / (t1 - t0));
+    if (t1 < t0)
+        std::reverse(inner.begin(), inner.end());
+    for (float p : inner) {
+        if (p > at.back() && p < 1.0f)
+            at.push_back(p);
+    }
+    at.push_back(1.0f);
+    for (size_t i = 0; i + 1 < at.size(); ++i) {
+        const float middle = t0 + 0.5f * (at[i] + at[i + 1]) * (t1 - t0);
+        cell.push_back(std::clamp(int(std::floor(middle / float(side))), 0, cells - 1));
+    }
+}
+
+// A large quad of a texture with alpha cells: its clear cells left out where blending would keep
+// the frame, its opaque cells drawn without blending where blending would only copy them, the
+// rest as usual. False when that gains nothing, and the quad is drawn the ordinary way.
+bool drawByAlphaCells(const GLQuad2D& texels, const GLQuad2D& quad, unsigned texture)
+{
+    const AlphaCells* cells = cellsOf(texture);
+    if (!cells)
+        return false;
+    const float u0 = texels.x0 * float(cells->width), u1 = texels.x1 * float(cells->width);
+    const float v0 = texels.y0 * float(cells->height), v1 = texels.y1 * float(cells->height);
+    // Only unturned: the pieces of a turned quad meet at points that lie on each other's edges
+    // only nearly, and the pixels along such seams would be drawn twice or not at all.
+    const Matrix3x3 m = YGLBatch::getMatrix();
+    if (m.m[1] != 0.0f || m.m[3] != 0.0f)
+        return false;
+    // Large on the screen, magnified or not: the pixels are what cost.
+    const Matrix3x3 toScreen = YGLBatch::getGLMatrix();
+    const Vector corner = matrixTransformPoint(toScreen, Vector{quad.x0, quad.y0});
+    const Vector right = matrixTransformPoint(toScreen, Vector{quad.x1, quad.y0});
+    const Vector below = matrixTransformPoint(toScreen, Vector{quad.x0, quad.y1});
+    const float ax = right.x - corner.x, ay = right.y - corner.y, dx = below.x - corner.x, dy = below.y - corner.y;
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const float pixels = std::fabs(ax * dy - ay * dx) * 0.25f * float(viewport[2]) * float(viewport[3]);
+    constexpr float kLargePixels = 128.0f * 128.0f;
+    if (!(pixels >= kLargePixels))
+        return false;
+    const GLStateSnapshot state = currentGLState();
+    const GLint* f = state.blendFactors;
+    if (!state.blend || state.depth || state.stencil)
+        return false;
+    const RGBAColor color = YGLBatch::getColor();
+    if (color.a == 0.0f)
+        return false;
+    const bool skipClear = keepsFrame(GLenum(f[1])) && keepsFrame(GLenum(f[3]));
+    const bool unblendOpaque =
+        color.a == 1.0f && replacesWithOpaqueSource(f[0], f[1]) && replacesWithOpaqueSource(f[2], f[3]);
+    if (!skipClear && !unblendOpaque)
+        return false;
+
+    static std::vector<float> xs, ys;
+    static std::vector<int> columns, rows;
+    cellBoundaries(u0, u1, cells->side, cells->columns, xs, columns);
+    cellBoundaries(v0, v1, cells->side, cells->rows, ys, rows);
+    // Ends exactly as given, so that the outline is the quad's own.
+    auto px = [&](size_t i) { return i == 0 ? quad.x0 : i + 1 == xs.size() ? quad.x1 : quad.x0 + xs[i] * (quad.x1 - quad.x0); };
+    auto py = [&](size_t j) { return j == 0 ? quad.y0 : j + 1 == ys.size() ? quad.y1 : quad.y0 + ys[j] * (quad.y1 - quad.y0); };
+    auto tx = [&](size_t i) { return i == 0 ? texels.x0 : i + 1 == xs.size() ? texels.x1 : texels.x0 + xs[i] * (texels.x1 - texels.x0); };
+    auto ty = [&](size_t j) { return j == 0 ? texels.y0 : j + 1 == ys.size() ? texels.y1 : texels.y0 + ys[j] * (texels.y1 - texels.y0); };
+
+    static std::vector<Vector> opaquePoints, opaqueTexels, blendedPoints, blendedTexels;
+    opaquePoints.clear();
+    opaqueTexels.clear();
+    blendedPoints.clear();
+    blendedTexels.clear();
+    bool gains = false;
+    for (size_t j = 0; j + 1 < ys.size(); ++j) {
+        // Runs of one treatment along the row go as one rectangle.
+        size_t i = 0;
+        while (i + 1 < xs.size()) {
+            auto treatment = [&](size_t k) {
+                const uint8_t kind = cells->kinds[size_t(rows[j]) * size_t(cells->columns) + size_t(columns[k])];
+                if (kind == AlphaCells::CLEAR && skipClear)
+                    return 0;
+                return kind == AlphaCells::OPAQUE && unblendOpaque ? 2 : 1;
+            };
+            const int kind = treatment(i);
+            size_t end = i + 1;
+            while (end + 1 < xs.size() && treatment(end) == kind)
+                ++end;
+            if (kind != 1)
+                gains = true;
+            if (kind != 0) {
+                std::vector<Vector>& points = kind == 2 ? opaquePoints : blendedPoints;
+                std::vector<Vector>& coords = kind == 2 ? opaqueTexels : blendedTexels;
+                const float x0 = px(i), x1 = px(end), y0 = py(j), y1 = py(j + 1);
+                const float s0 = tx(i), s1 = tx(end), t0 = ty(j), t1 = ty(j + 1);
+                const Vector corners[6] = {{x1, y0}, {x0, y0}, {x1, y1}, {x0, y0}, {x0, y1}, {x1, y1}};
+                const Vector at[6] = {{s1, t0}, {s0, t0}, {s1, t1}, {s0, t0}, {s0, t1}, {s1, t1}};
+                points.insert(points.end(), corners, corners + 6);
+                coords.insert(coords.end(), at, at + 6);
+            }
+            i = end;
+        }
+    }
+    if (!gains)
+        return false;
+    flushQuadBatch();
+    drawTexturedTriangles(blendedPoints, blendedTexels, texture);
+    if (!opaquePoints.empty()) {
+        glDisable(GL_BLEND);
+        drawTexturedTriangles(opaquePoints, opaqueTexels, texture);
+        glEnable(GL_BLEND);
+    }
+    return true;
+}
+
+} // namespace
+
 void drawGLTextureQuadAtQuad(const GLQuad2D& texels, const GLQuad2D& quad, unsigned texture, bool mask)
 {
     const Vector points[6] = {{quad.x1, quad.y0}, {quad.x0, quad.y0}, {quad.x1, quad.y1},
@@ -501,6 +688,8 @@ void drawGLTextureQuadAtQuad(const GLQuad2D& texels, const GLQuad2D& quad, unsig
     const Vector coords[6] = {{texels.x1, texels.y0}, {texels.x0, texels.y0}, {texels.x1, texels.y1},
                               {texels.x0, texels.y0}, {texels.x0, texels.y1}, {texels.x1, texels.y1}};
     if (!batchDrawModeOn) {
+        if (!mask && drawByAlphaCells(texels, quad, texture))
+            return;
         if (mask || !addToQuadBatch(points, coords, texture))
             drawTexturedPolygon(points, coords, 6, GL_TRIANGLES, texture, mask);
         return;

@@ -59,6 +59,17 @@ void flushQuadBatch();
 // later covers is then dropped. Told at upload and at deletion, on the GL thread.
 void noteTextureOpacity(unsigned name, bool opaque);
 
+// A texture's texels by square cells of `side` texels, row by row: each cell's kind counts the
+// texels that filtering inside it can reach (one texel around it too).
+struct AlphaCells {
+    enum Kind : uint8_t { CLEAR = 0, MIXED = 1, OPAQUE = 2 }; // clear: every byte zero
+    int side = 0, columns = 0, rows = 0, width = 0, height = 0;
+    std::vector<uint8_t> kinds;
+};
+// Noted at upload for the textures large enough to gain: a large quad of such a texture leaves
+// out its clear cells and draws its opaque ones without blending. Empty cells forget the name.
+void noteTextureAlphaCells(unsigned name, AlphaCells cells);
+
 // The single-texture batch: quads are transformed on the CPU as they come and drawn in one call
 // at the finish, with the texture of the last quad added and projection × the matrix on top then.
 void startBatchSingleTextureDrawing();

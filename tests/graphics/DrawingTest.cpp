@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
 #include "graphics/Drawing.h"
 #include "graphics/YGLBatch.h"
+#include "graphics/texture/PixelPacking.h"
+#include "graphics/texture/Texture2DPixelFormat.h"
 #include "support/CanvasTest.h"
 
 namespace {
@@ -470,6 +474,85 @@ TEST_F(DrawingTest, DrawsThatLeaveTheFrameAsItWasAreSkipped)
         expectPixel(c.after, 30, 30, 2);
     }
     glDisable(GL_BLEND);
+}
+
+// A large picture with clear, opaque and see-through parts, linearly filtered, scaled and
+// flipped: drawn by its alpha cells (clear ones left out, opaque ones unblended) it gives the
+// frame it gives drawn whole, in a few calls. A turned one is drawn whole. On a canvas big enough
+// for the picture to count as large.
+TEST(DrawingCells, PicturesDrawnByAlphaCellsLookAsWhenDrawnWhole)
+{
+    testsupport::HeadlessCanvas gl(320, 480);
+    ASSERT_TRUE(gl) << "expected a headless GL ES 2.0 canvas";
+    const int side = 256;
+    std::vector<uint8_t> rgba(size_t(side * side * 4), 0);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            uint8_t* p = &rgba[size_t((y * side + x) * 4)];
+            if (x >= 64 && x < 192 && y >= 32) { // opaque, with a pattern that filtering shows
+                p[0] = uint8_t(x * 7), p[1] = uint8_t(y * 3), p[2] = uint8_t((x ^ y) & 0xff), p[3] = 255;
+            } else if (x >= 192) { // see-through, premultiplied
+                p[0] = 60, p[1] = 0, p[2] = uint8_t(y / 4), p[3] = 100;
+            }
+        }
+    }
+    GLuint picture = testsupport::makeTexture(side, side, rgba.data());
+    glBindTexture(GL_TEXTURE_2D, picture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    AlphaCells cells;
+    PixelPacking::alphaCells(rgba.data(), side, side, PIXEL_FORMAT_RGBA8888, 32, cells);
+
+    struct Case {
+        const char* name;
+        GLenum src, dst;
+        RGBAColor colour;
+        int calls; // drawn by cells
+        float angle = 0;
+    } cases[] = {
+        {"premultiplied", GL_ONE, GL_ONE_MINUS_SRC_ALPHA, {1, 1, 1, 1}, 2},
+        {"straight alpha", GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, {1, 1, 1, 1}, 2},
+        {"faded: the opaque part blends too", GL_ONE, GL_ONE_MINUS_SRC_ALPHA, {0.5f, 0.5f, 0.5f, 0.5f}, 1},
+        {"additive: only the clear part is left out", GL_SRC_ALPHA, GL_ONE, {1, 1, 1, 1}, 1},
+        {"turned: drawn whole", GL_ONE, GL_ONE_MINUS_SRC_ALPHA, {1, 1, 1, 1}, 1, 0.4f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto scene = [&] {
+            gl.clear(0.2f, 0.5f, 0.3f, 1);
+            glEnable(GL_BLEND);
+            glBlendFunc(c.src, c.dst);
+            YGLBatch::pushMatrix();
+            YGLBatch::applyTranslate(330, 420);
+            YGLBatch::applyRotate(c.angle);
+            YGLBatch::applyScale(-1, 1.1f);
+            YGLBatch::applyAndPushColor(c.colour);
+            drawGLTextureQuadAtQuad(GLQuad2D{0.1f, 0, 1, 0.9f}, GLQuad2D{-300, -350, 301, 420}, picture, false);
+            YGLBatch::popColor();
+            YGLBatch::popMatrix();
+        };
+        scene();
+        const std::vector<uint8_t> whole = gl.frame();
+        noteTextureAlphaCells(picture, cells);
+        testsupport::GLCallCounter calls;
+        scene();
+        EXPECT_EQ(c.calls, calls.draws());
+        EXPECT_TRUE(glIsEnabled(GL_BLEND)) << "blending is given back";
+        const std::vector<uint8_t> byCells = gl.frame();
+        noteTextureAlphaCells(picture, AlphaCells());
+        ASSERT_EQ(whole.size(), byCells.size());
+        int worst = 0;
+        size_t differing = 0;
+        for (size_t k = 0; k < whole.size(); ++k) {
+            const int d = std::abs(int(whole[k]) - int(byCells[k]));
+            worst = std::max(worst, d);
+            differing += d != 0;
+        }
+        EXPECT_LE(worst, 1) << differing << " of " << whole.size() << " bytes differ";
+    }
+    glDisable(GL_BLEND);
+    glDeleteTextures(1, &picture);
 }
 
 } // namespace

@@ -364,11 +364,18 @@ TEST_F(SceneDrawing, EachLayerBlendsAsItsArtIsMade)
     };
     // The solid trail leaves the last texture bound without sampling it.
     const GLuint solid = SolidShader::instance()->program;
+    // A large picture's opaque parts may go unblended (the same pixels), in a draw of their own
+    // under the same factors; its see-through parts still blend.
     for (const Case& c : cases) {
         const auto draws = log.drawsWith(textureOf(c.texture));
         ASSERT_FALSE(draws.empty()) << c.what << " drawn";
-        for (const auto& d : draws)
-            EXPECT_TRUE(d.program == solid || sameBlend(d, c.blend)) << c.what << ": " << describeBlends(draws);
+        int blended = 0;
+        for (const auto& d : draws) {
+            EXPECT_TRUE(d.program == solid || (d.src == c.blend[0] && d.dst == c.blend[1]))
+                << c.what << ": " << describeBlends(draws);
+            blended += d.program == solid || sameBlend(d, c.blend);
+        }
+        EXPECT_GT(blended, 0) << c.what << ": " << describeBlends(draws);
     }
 
     // The ropes, strips of coloured vertices, come with the grabs: straight.

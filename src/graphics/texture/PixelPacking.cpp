@@ -1,7 +1,9 @@
 #include "graphics/texture/PixelPacking.h"
 
+#include <algorithm>
 #include <cstring>
 
+#include "graphics/Drawing.h"
 #include "graphics/texture/Texture2DPixelFormat.h"
 
 namespace PixelPacking {
@@ -116,6 +118,81 @@ std::unique_ptr<unsigned char[]> mergeAlpha(const unsigned char* rgba, const uin
         }
     }
     return out;
+}
+
+void alphaCells(const unsigned char* pixels, int width, int height, int format, int side, AlphaCells& out)
+{
+    out = AlphaCells();
+    if (!pixels || format != PIXEL_FORMAT_RGBA8888 || side <= 0 || width <= 0 || height <= 0)
+        return;
+    out.side = side;
+    out.width = width;
+    out.height = height;
+    out.columns = (width + side - 1) / side;
+    out.rows = (height + side - 1) / side;
+    // Each texel row's kinds per cell first (one word per texel), then cells take their rows.
+    const size_t columns = size_t(out.columns);
+    std::vector<uint8_t> anyVisible(columns * size_t(height)), allOpaque(columns * size_t(height));
+    for (int y = 0; y < height; ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(pixels) + size_t(y) * size_t(width);
+        for (int c = 0; c < out.columns; ++c) {
+            const int from = std::max(0, c * side - 1), to = std::min(width, (c + 1) * side + 1);
+            uint32_t orAll = 0, andAlpha = 0xffffffffu;
+            for (int x = from; x < to; ++x) {
+                uint32_t v;
+                std::memcpy(&v, row + x, sizeof v);
+                orAll |= v;
+                andAlpha &= v;
+            }
+            uint8_t alphaAnd;
+            std::memcpy(&alphaAnd, reinterpret_cast<const unsigned char*>(&andAlpha) + 3, 1);
+            anyVisible[size_t(y) * columns + size_t(c)] = orAll != 0;
+            allOpaque[size_t(y) * columns + size_t(c)] = alphaAnd == 0xff;
+        }
+    }
+    out.kinds.resize(columns * size_t(out.rows));
+    for (int r = 0; r < out.rows; ++r) {
+        const int from = std::max(0, r * side - 1), to = std::min(height, (r + 1) * side + 1);
+        for (int c = 0; c < out.columns; ++c) {
+            bool visible = false, opaque = true;
+            for (int y = from; y < to; ++y) {
+                visible = visible || anyVisible[size_t(y) * columns + size_t(c)];
+                opaque = opaque && allOpaque[size_t(y) * columns + size_t(c)];
+            }
+            out.kinds[size_t(r) * columns + size_t(c)] =
+                opaque ? AlphaCells::OPAQUE : visible ? AlphaCells::MIXED : AlphaCells::CLEAR;
+        }
+    }
+}
+
+bool isOpaque(const unsigned char* pixels, size_t count, int format)
+{
+    if (!pixels)
+        return false;
+    switch (format) {
+    case PIXEL_FORMAT_RGBA8888:
+        for (size_t i = 0; i < count; ++i) {
+            if (pixels[4 * i + 3] != 0xff)
+                return false;
+        }
+        return true;
+    case PIXEL_FORMAT_RGB565:
+        return true;
+    case PIXEL_FORMAT_RGBA4444:
+    case PIXEL_FORMAT_RGBA5551: {
+        // Alpha sits in the lowest bits of each 16-bit value.
+        const uint16_t mask = format == PIXEL_FORMAT_RGBA4444 ? 0xf : 0x1;
+        for (size_t i = 0; i < count; ++i) {
+            uint16_t v;
+            std::memcpy(&v, pixels + 2 * i, sizeof v);
+            if ((v & mask) != mask)
+                return false;
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 } // namespace PixelPacking

@@ -1,8 +1,11 @@
 #pragma once
 // Turning decoded pixels into the buffer a texture uploads: premultiplied, packed into the
 // texture's format, padded to even sizes with transparent black.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+
+struct AlphaCells;
 
 namespace PixelPacking {
 
@@ -23,5 +26,13 @@ std::unique_ptr<unsigned char[]> pad(const unsigned char* data, int w, int h, in
 // Alpha is the companion pixel's lowest byte; the colour is scaled by it only where the companion
 // pixel's whole value is at most 254.
 std::unique_ptr<unsigned char[]> mergeAlpha(const unsigned char* rgba, const uint32_t* alpha, int w, int h);
+
+// Whether every one of the `count` pixels of `format` (0 to 3) has full alpha; false for the
+// other formats. Stops at the first pixel that lets anything through.
+bool isOpaque(const unsigned char* pixels, size_t count, int format);
+
+// The alpha cells (see AlphaCells in graphics/Drawing.h) of RGBA 8888 pixels at the padded size;
+// kinds empty for another format.
+void alphaCells(const unsigned char* pixels, int width, int height, int format, int side, AlphaCells& out);
 
 } // namespace PixelPacking

@@ -242,8 +242,16 @@ void Texture2D::generateGLTexture()
         const GLenum* up = UPLOAD[pixelFormat];
         glTexImage2D(GL_TEXTURE_2D, 0, GLint(up[0]), width, height, 0, up[0], up[1], pixels);
     }
-    // RGB 565 has no alpha; its padding is opaque black too.
-    noteTextureOpacity(name, pixelFormat == PIXEL_FORMAT_RGB565 && pixels);
+    // Padding included: filtering at a picture's edge reads it. RGB 565 pads with opaque black.
+    const bool opaque = PixelPacking::isOpaque(pixels, size_t(width) * size_t(height), pixelFormat);
+    noteTextureOpacity(name, opaque);
+    // Pictures that may be drawn large and are not opaque throughout; finer cells for the
+    // smaller ones, which are drawn magnified if large at all.
+    if (!opaque && width >= 64 && height >= 64) {
+        AlphaCells cells;
+        PixelPacking::alphaCells(pixels, width, height, pixelFormat, width >= 512 && height >= 512 ? 32 : 16, cells);
+        noteTextureAlphaCells(name, std::move(cells));
+    }
     if (packedRows)
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     freePixels();

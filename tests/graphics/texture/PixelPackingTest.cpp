@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
+#include "graphics/Drawing.h"
 #include "graphics/texture/PixelPacking.h"
 #include "graphics/texture/Texture2DPixelFormat.h"
 
@@ -98,6 +100,66 @@ TEST(PixelPacking, CompanionAlphaScalesColourOnlyWhereRedGreenAndAlphaAreZero)
     EXPECT_EQ(0, std::memcmp(row0, out.get(), sizeof row0));
     for (int i = 16; i < 32; ++i)
         EXPECT_EQ(0, out[i]) << "padding row byte " << i;
+}
+
+TEST(PixelPacking, OpaqueOnlyWhenEveryPixelHasFullAlpha)
+{
+    const unsigned char rgbaOpaque[8] = {1, 2, 3, 255, 0, 0, 0, 255};
+    const unsigned char rgbaLastSeeThrough[8] = {1, 2, 3, 255, 0, 0, 0, 254};
+    const uint16_t full4444[2] = {0x123f, 0x000f}, half4444[2] = {0x123f, 0x0007};
+    const uint16_t full5551[2] = {0x0001, 0xffff}, clear5551[2] = {0x0001, 0xfffe};
+    const uint16_t any565[2] = {0, 0};
+    const unsigned char bytes[2] = {255, 255};
+    struct Case {
+        const char* name;
+        const void* pixels;
+        int format;
+        bool opaque;
+    } cases[] = {
+        {"RGBA 8888, all 255", rgbaOpaque, PIXEL_FORMAT_RGBA8888, true},
+        {"RGBA 8888, last 254", rgbaLastSeeThrough, PIXEL_FORMAT_RGBA8888, false},
+        {"RGBA 4444, alpha 15", full4444, PIXEL_FORMAT_RGBA4444, true},
+        {"RGBA 4444, alpha 7", half4444, PIXEL_FORMAT_RGBA4444, false},
+        {"RGBA 5551, alpha bit set", full5551, PIXEL_FORMAT_RGBA5551, true},
+        {"RGBA 5551, alpha bit clear", clear5551, PIXEL_FORMAT_RGBA5551, false},
+        {"RGB 565 has no alpha", any565, PIXEL_FORMAT_RGB565, true},
+        {"one byte per pixel", bytes, PIXEL_FORMAT_8BIT, false},
+        {"no pixels", nullptr, PIXEL_FORMAT_RGB565, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.opaque, PixelPacking::isOpaque(static_cast<const unsigned char*>(c.pixels), 2, c.format)) << c.name;
+}
+
+// Cells of 4 texels over 12×8: the kind counts one texel beyond the cell, which filtering reaches.
+TEST(PixelPacking, AlphaCellsCountTheTexelsAroundThemToo)
+{
+    const int w = 12, h = 8;
+    std::vector<uint32_t> pixels(size_t(w * h), 0xff808080u); // opaque grey
+    auto set = [&](int x, int y, uint32_t v) { pixels[size_t(y * w + x)] = v; };
+    for (int y = 0; y < 4; ++y)
+        for (int x = 8; x < 12; ++x)
+            set(x, y, 0); // top right cell clear
+    set(7, 0, 0x80404040u); // half alpha just left of it: its own cell and the clear one see it
+    set(0, 7, 0x00000000u); // clear texel at the bottom left corner
+    AlphaCells cells;
+    PixelPacking::alphaCells(reinterpret_cast<const unsigned char*>(pixels.data()), w, h, PIXEL_FORMAT_RGBA8888, 4,
+                             cells);
+    ASSERT_EQ(3, cells.columns);
+    ASSERT_EQ(2, cells.rows);
+    // Row 0: the first cell opaque; the second has the half texel and touches the clear cell; the
+    // clear cell sees the half texel across its edge.
+    // Row 1: the first cell holds the clear corner; the second is opaque but for the clear cell
+    // above its right neighbour; the third reaches up into the clear cell.
+    const std::vector<uint8_t> expected = {AlphaCells::OPAQUE, AlphaCells::MIXED, AlphaCells::MIXED,
+                                           AlphaCells::MIXED,  AlphaCells::MIXED, AlphaCells::MIXED};
+    EXPECT_EQ(expected, cells.kinds);
+
+    std::vector<uint32_t> clear(size_t(w * h), 0);
+    PixelPacking::alphaCells(reinterpret_cast<const unsigned char*>(clear.data()), w, h, PIXEL_FORMAT_RGBA8888, 4,
+                             cells);
+    EXPECT_EQ(std::vector<uint8_t>(6, AlphaCells::CLEAR), cells.kinds);
+    PixelPacking::alphaCells(reinterpret_cast<const unsigned char*>(clear.data()), w, h, PIXEL_FORMAT_RGB565, 4, cells);
+    EXPECT_TRUE(cells.kinds.empty()) << "only RGBA 8888 has cells";
 }
 
 } // namespace
