@@ -42,10 +42,19 @@ std::map<int, Verdict>& verdicts()
     static std::map<int, Verdict> table;
     return table;
 }
+// The judgement each pending verdict waits for: one that comes back after the picture was judged
+// again, or forgotten, must not overwrite the newer verdict.
+std::map<int, unsigned>& pendingTickets()
+{
+    static std::map<int, unsigned> table;
+    return table;
+}
+unsigned lastTicket = 0;
 
 struct Judgement {
     int imageId;
     std::string path; // taken on the main thread: the caches folder is asked there only
+    unsigned ticket;
 };
 
 bool isBannerPicture(const std::string& path)
@@ -61,7 +70,16 @@ void* judgeTask(void* arg)
 {
     YNative::Threads::YThread guard;
     std::unique_ptr<Judgement> judgement(static_cast<Judgement*>(arg));
-    BaseBanner::setImageVerdict(judgement->imageId, isBannerPicture(judgement->path));
+    const bool picture = isBannerPicture(judgement->path);
+    {
+        std::lock_guard<std::mutex> lock(verdictMutex);
+        auto ticket = pendingTickets().find(judgement->imageId);
+        if (ticket == pendingTickets().end() || ticket->second != judgement->ticket)
+            return nullptr;
+        pendingTickets().erase(ticket);
+        verdicts()[judgement->imageId] = picture ? PICTURE : NOT_A_PICTURE;
+    }
+    verdictGiven.notify_all();
     return nullptr;
 }
 
@@ -185,20 +203,29 @@ void BaseBanner::setImageVerdict(int imageId, bool isPicture)
     {
         std::lock_guard<std::mutex> lock(verdictMutex);
         verdicts()[imageId] = isPicture ? PICTURE : NOT_A_PICTURE;
+        pendingTickets().erase(imageId);
     }
     verdictGiven.notify_all();
 }
 
 void BaseBanner::forgetImageVerdict(int imageId)
 {
-    std::lock_guard<std::mutex> lock(verdictMutex);
-    verdicts().erase(imageId);
+    {
+        std::lock_guard<std::mutex> lock(verdictMutex);
+        verdicts().erase(imageId);
+        pendingTickets().erase(imageId);
+    }
+    verdictGiven.notify_all();
 }
 
 void BaseBanner::forgetImageVerdicts()
 {
-    std::lock_guard<std::mutex> lock(verdictMutex);
-    verdicts().clear();
+    {
+        std::lock_guard<std::mutex> lock(verdictMutex);
+        verdicts().clear();
+        pendingTickets().clear();
+    }
+    verdictGiven.notify_all();
 }
 
 bool BaseBanner::imageVerdict(int imageId)
@@ -214,11 +241,14 @@ bool BaseBanner::imageVerdict(int imageId)
 
 void BaseBanner::judgeImageFileLater(int imageId)
 {
+    unsigned ticket;
     {
         std::lock_guard<std::mutex> lock(verdictMutex);
         verdicts()[imageId] = PENDING;
+        ticket = ++lastTicket;
+        pendingTickets()[imageId] = ticket;
     }
-    Judgement* judgement = new Judgement{imageId, getImagePath(imageId)};
+    Judgement* judgement = new Judgement{imageId, getImagePath(imageId), ticket};
     if (YNative::Threads::launchTask(judgeTask, judgement) != 0) {
         delete judgement;
         judgeImageFile(imageId);

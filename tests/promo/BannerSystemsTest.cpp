@@ -117,6 +117,31 @@ TEST_F(BannerSystems, AVerdictGivenOnAWorkerIsWaitedForWhenAsked)
     EXPECT_FALSE(BaseBanner::imageVerdict(3)) << "never judged";
 }
 
+// A judgement still on its way when the picture is judged again, or forgotten (a new feed, a new
+// test), is dropped when it comes back: it must not overwrite the newer verdict.
+TEST_F(BannerSystems, AJudgementThatComesBackLateLeavesTheNewerVerdict)
+{
+    const std::string png = pngBytes(640, 400, dir.file("scratch.png"));
+    const std::string text = "not a picture at all";
+    YNative::FileManager::writeAtomically(BaseBanner::getImagePath(6), png.data(), png.size());
+    for (int round = 0; round < 20; round++) {
+        YNative::FileManager::writeAtomically(BaseBanner::getImagePath(5), text.data(), text.size());
+        BaseBanner::judgeImageFileLater(5);
+        YNative::FileManager::writeAtomically(BaseBanner::getImagePath(5), png.data(), png.size());
+        BaseBanner::judgeImageFile(5);
+        BaseBanner::judgeImageFileLater(6);
+        BaseBanner::forgetImageVerdict(6);
+    }
+    // Later judgements of another picture give the workers time to come back.
+    YNative::FileManager::writeAtomically(BaseBanner::getImagePath(7), png.data(), png.size());
+    for (int round = 0; round < 20; round++) {
+        BaseBanner::judgeImageFileLater(7);
+        EXPECT_TRUE(BaseBanner::imageVerdict(7));
+    }
+    EXPECT_TRUE(BaseBanner::imageVerdict(5));
+    EXPECT_FALSE(BaseBanner::imageVerdict(6)) << "forgotten while it was judged";
+}
+
 TEST_F(BannerSystems, APictureLargerThanABannerIsRefused)
 {
     writeImage(1, pngBytes(2049, 8, dir.file("wide.png")));
