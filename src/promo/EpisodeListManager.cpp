@@ -19,12 +19,19 @@
 #include "framework/native/ImageChecker.h"
 #include "graphics/app/Application.h"
 #include "platform/host/Trace.h"
+#include "promo/FeedReplies.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/PercentEncoding.h"
 #include "platform/net/ServiceAddress.h"
 #include "progress/MainPreferences.h"
 #include "resources/ResourceMgr.h"
 #include "promo/BaseBanner.h"
+
+using feedreplies::feedTypeAccepted;
+using feedreplies::imageTypeAccepted;
+using feedreplies::isLoopback;
+using feedreplies::mediaType;
+using feedreplies::oneWord;
 
 namespace {
 
@@ -62,52 +69,13 @@ bool isWebAddress(const std::string& url)
     return startsWith(lower, "http://") || startsWith(lower, "https://");
 }
 
-bool isLoopback(const std::string& url)
-{
-    platform::net::WebAddress address;
-    return platform::net::parseWebAddress(url, address) &&
-           (address.host == "127.0.0.1" || address.host == "::1" || address.host == "localhost");
-}
-
-// The media type alone, lower case: "text/html" of "text/html; charset=utf-8".
-std::string mediaType(const std::string& contentType)
-{
-    std::string type = contentType.substr(0, contentType.find(';'));
-    type.erase(std::remove_if(type.begin(), type.end(), [](char c) { return c == ' ' || c == '\t'; }), type.end());
-    std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
-    return type;
-}
-
-bool feedTypeAccepted(const std::string& type)
-{
-    const auto endsWith = [&](const std::string& tail) {
-        return type.size() >= tail.size() && type.compare(type.size() - tail.size(), tail.size(), tail) == 0;
-    };
-    return type.empty() || type == "text/xml" || type == "application/xml" || endsWith("+xml") ||
-           type == "text/plain" || type == "application/octet-stream";
-}
-
-bool thumbnailTypeAccepted(const std::string& type)
-{
-    return type.empty() || type == "image/png" || type == "image/jpeg" || type == "application/octet-stream";
-}
-
-// The type as one word for a trace line.
-std::string oneWord(const std::string& type)
-{
-    std::string word;
-    for (char c : type)
-        word += (c > ' ' && c < 127) ? c : '_';
-    return word.empty() ? "none" : word;
-}
-
 std::string failureOf(bool ok, long status, const std::string& type, bool timedOut, bool tooLarge, bool image)
 {
     if (!ok)
         return timedOut ? "timeout" : tooLarge ? "too-large" : "network";
     if (status != 200)
         return "status=" + std::to_string(status);
-    if (image ? !thumbnailTypeAccepted(type) : !feedTypeAccepted(type))
+    if (image ? !imageTypeAccepted(type) : !feedTypeAccepted(type))
         return "type=" + oneWord(type);
     return std::string();
 }

@@ -14,6 +14,9 @@
 #include "platform/net/ServiceAddress.h"
 #include "platform/system/Configuration.h"
 #include "resources/ResourceMgr.h"
+#include "promo/FeedReplies.h"
+
+using feedreplies::mediaType;
 
 // Keeps what the transfer itself said, for the reason of a failure.
 class HouseVideoClient::FilmLoader : public Loader {
@@ -84,16 +87,6 @@ bool fileExists(const std::string& path)
         return true;
     }
     return false;
-}
-
-std::string mediaType(const std::string& contentType)
-{
-    std::string type = contentType.substr(0, contentType.find(';'));
-    while (!type.empty() && type.back() == ' ')
-        type.pop_back();
-    for (char& c : type)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return type;
 }
 
 } // namespace
