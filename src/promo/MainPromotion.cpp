@@ -270,6 +270,26 @@ BaseElement* MainGamePromotion::createInterstitial(InterstitialBannerDelegate* d
     return InterstitialBanner::allocAndAutorelease()->initWithBannerAndDelegate(banner, delegate);
 }
 
+BaseElement* MainGamePromotion::createCrossPromoView(PromoViewDelegate* delegate, Vector creature)
+{
+    auto* system = dynamic_cast<InterstitialBannerSystem*>(
+        BannerSystemManager::sharedInstance()->getBannerSystem(BANNER_SYSTEM_INTERSTITIAL, BANNER_LOCATION_BETWEEN_LEVELS));
+    if (!system || !PromoView::shouldShow() || !system->canShow())
+        return nullptr;
+    PromoView* view = PromoView::createWithParameters(creature, delegate);
+    InterstitialBannerSystem::incrementShowsThisSession();
+    return view;
+}
+
+bool MainGamePromotion::closeCrossPromoView(BaseElement* view)
+{
+    auto* promo = dynamic_cast<PromoView*>(view);
+    if (!promo)
+        return false;
+    promo->close();
+    return true;
+}
+
 int MainGamePromotion::bannerId(BaseBanner* banner)
 {
     return banner ? banner->id : -1;

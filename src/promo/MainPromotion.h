@@ -44,6 +44,8 @@ class MainGamePromotion : public GamePromotion {
 public:
     BaseElement* createPauseCurtainBanner(PromoBannerDelegate* delegate) override;
     BaseElement* createInterstitial(InterstitialBannerDelegate* delegate) override;
+    BaseElement* createCrossPromoView(PromoViewDelegate* delegate, Vector creature) override;
+    bool closeCrossPromoView(BaseElement* view) override;
     int bannerId(BaseBanner* banner) override;
     YString* bannerLink(BaseBanner* banner) override;
     YString* bannerText(BaseBanner* banner) override;
