@@ -29,6 +29,10 @@ public:
     bool isThereUnwatchedEpisode() override;
     void fetchEpisodes() override;
     bool episodeForPack(int pack, bool& available, std::string& title) override;
+    void moreGamesBanners(std::vector<MoreGamesBanner>& out) override;
+    bool outsideHasBanners() override;
+    void outsideShown() override;
+    bool sponsorshipPage(levelselect::SponsorshipPage& page) override;
 
 private:
     class MenuLinks;
