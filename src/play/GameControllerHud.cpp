@@ -649,6 +649,10 @@ bool GameController::menuButtonPressed()
     View* view = activeView();
     if (view && view->getChildWithName(key("interstitial")))
         return true;
+    if (BaseElement* promo = view ? view->getChildWithName(key("promoView")) : nullptr) {
+        GamePromotion::shared()->closeCrossPromoView(promo);
+        return true;
+    }
     if (view && view->getChildWithName(key("hints_popup")))
         return true;
     if (getChallengePopup() || resultScreen->isEnabled())
@@ -662,6 +666,10 @@ bool GameController::backButtonPressed()
     View* view = activeView();
     if (VRLPopup* challenge = getChallengePopup()) {
         challenge->hidePopup();
+        return true;
+    }
+    if (BaseElement* promo = view ? view->getChildWithName(key("promoView")) : nullptr) {
+        GamePromotion::shared()->closeCrossPromoView(promo);
         return true;
     }
     if (VRLPopup* offer = view ? dynamic_cast<VRLPopup*>(view->getChildWithName(key("hints_popup"))) : nullptr) {

@@ -29,6 +29,8 @@ public:
     // The cross-promotion view for the creature at `creature`, or null when it should not show;
     // a view made counts as shown this session.
     virtual BaseElement* createCrossPromoView(PromoViewDelegate* delegate, Vector creature) { return nullptr; }
+    // Closes a view made above; false for anything else.
+    virtual bool closeCrossPromoView(BaseElement* view) { return false; }
     // A banner's id (−1: none), its link and its button text.
     virtual int bannerId(BaseBanner* banner) { return -1; }
     virtual YString* bannerLink(BaseBanner* banner) { return nullptr; }

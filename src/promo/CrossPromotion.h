@@ -7,8 +7,13 @@
 #include <string>
 
 #include "framework/YObject.h"
+#include "graphics/element/BaseElement.h"
+#include "graphics/widgets/ButtonDelegate.h"
 #include "resources/XMLDomLoaderDelegate.h"
 
+class BlackoutElement;
+class Image;
+class PromoViewDelegate;
 class XMLDomLoader;
 class XMLNode;
 
@@ -39,8 +44,35 @@ private:
     XMLDomLoader* loader = nullptr; // retained
 };
 
-class PromoView {
+// The view over a level: the creature wiggles in a spotlight until tapped, then the other game's
+// scene opens with its title, a link button and a close button.
+class PromoView : public BaseElement, public ButtonDelegate {
 public:
+    Y_OBJECT_ALLOC(PromoView)
+
+    enum { BUTTON_CLOSE = 0, BUTTON_LINK = 1 };
+    static constexpr int kResource = 56;
+
+    // Autoreleased; the creature sits at `position`. Tells the delegate it opened.
+    static PromoView* createWithParameters(Vector position, PromoViewDelegate* delegate);
+    void showAd();
+    // Once: tells the delegate, and the view leaves at the next update.
+    void close();
+    void onButtonPressed(int id) override;
+    bool processTouchDown(float x, float y, int touchIndex) override;
+    void update(float dt) override;
+
+    bool opened = false;
+    bool active = false;
+    bool closing = false;
+    BlackoutElement* blackout = nullptr; // child
+    Image* wumpet = nullptr;             // child of the blackout
+    PromoViewDelegate* delegate = nullptr; // not retained
+    BaseElement* anchorPoint = nullptr;  // on the balloon
+    Image* pendulum = nullptr;
+    Image* clouds[4] = {};
+    Image* skylines[4] = {};
+
     static bool isVrl2Installed();
     static bool canShowAd();
     static int daysBeforeRelease();
@@ -48,4 +80,13 @@ public:
     static bool shouldShow();
     // Set when a view is made; a second is never offered in the same process.
     static bool wasShown;
+
+private:
+    PromoView* initWithParameters(Vector position, PromoViewDelegate* delegate);
+    Image* createWumpet(Vector position);
+    Image* createBalloon();
+    void addEnvironmentToElement(BaseElement* parent);
+    void addCloseButtonToElement(BaseElement* parent);
+    Image* balloon = nullptr;
+    bool removeAtNextUpdate = false;
 };

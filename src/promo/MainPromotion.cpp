@@ -20,6 +20,8 @@
 #include "promo/PromoBanner.h"
 #include "screens/MainRootController.h"
 #include "screens/MenuController.h"
+#include "screens/MoreGamesElement.h"
+#include "screens/SpecialPages.h"
 
 // The main menu's curtain sends the game's own links to the menu.
 class MainPromoServices::MenuLinks : public PromoBannerDelegate {
@@ -241,6 +243,52 @@ bool MainPromoServices::episodeForPack(int pack, bool& available, std::string& t
     return true;
 }
 
+void MainPromoServices::moreGamesBanners(std::vector<MoreGamesBanner>& out)
+{
+    auto* system = dynamic_cast<MoreGamesBannerSystem*>(
+        BannerSystemManager::sharedInstance()->getBannerSystem(BANNER_SYSTEM_MORE_GAMES, BANNER_LOCATION_MAIN_MENU));
+    YArray<BaseBanner>* banners = system ? system->banners : nullptr;
+    for (int i = 0; banners && i < banners->count(); ++i) {
+        BaseBanner* banner = banners->objectAtIndex(i);
+        if (!banner)
+            continue;
+        MoreGamesBanner entry;
+        entry.id = banner->id;
+        if (YString* text = banner->getString())
+            entry.text = text->asUtf8();
+        if (banner->url)
+            entry.link = banner->url->asUtf8();
+        // Only a file judged a picture is handed on; the list leaves out entries without one.
+        if (BaseBanner::imageVerdict(banner->imageId))
+            entry.image = banner->getImagePath();
+        out.push_back(entry);
+    }
+}
+
+bool MainPromoServices::outsideHasBanners()
+{
+    return OutsideBannerProvider::sharedInstance()->hasBanners();
+}
+
+void MainPromoServices::outsideShown()
+{
+    OutsideBannerProvider::sharedInstance()->shown();
+}
+
+bool MainPromoServices::sponsorshipPage(levelselect::SponsorshipPage& page)
+{
+    auto* system = dynamic_cast<SponsorshipSystem*>(
+        BannerSystemManager::sharedInstance()->getBannerSystem(BANNER_SYSTEM_SPONSORSHIP, BANNER_LOCATION_SPONSORSHIP));
+    Sponsorship* sponsorship = system ? system->active : nullptr;
+    // Its art comes from its archive, which this platform never loads.
+    if (!sponsorship || !sponsorship->loaded || !sponsorship->hasBoxSelectImages())
+        return false;
+    page.banner = sponsorship->getTexture("box_select_banner.png");
+    page.texts = sponsorship->texts;
+    page.link = sponsorship->url;
+    return true;
+}
+
 BaseElement* MainGamePromotion::createPauseCurtainBanner(PromoBannerDelegate* delegate)
 {
     BaseBannerSystem* system =
@@ -268,6 +316,26 @@ BaseElement* MainGamePromotion::createInterstitial(InterstitialBannerDelegate* d
     if (!banner)
         return nullptr;
     return InterstitialBanner::allocAndAutorelease()->initWithBannerAndDelegate(banner, delegate);
+}
+
+BaseElement* MainGamePromotion::createCrossPromoView(PromoViewDelegate* delegate, Vector creature)
+{
+    auto* system = dynamic_cast<InterstitialBannerSystem*>(
+        BannerSystemManager::sharedInstance()->getBannerSystem(BANNER_SYSTEM_INTERSTITIAL, BANNER_LOCATION_BETWEEN_LEVELS));
+    if (!system || !PromoView::shouldShow() || !system->canShow())
+        return nullptr;
+    PromoView* view = PromoView::createWithParameters(creature, delegate);
+    InterstitialBannerSystem::incrementShowsThisSession();
+    return view;
+}
+
+bool MainGamePromotion::closeCrossPromoView(BaseElement* view)
+{
+    auto* promo = dynamic_cast<PromoView*>(view);
+    if (!promo)
+        return false;
+    promo->close();
+    return true;
 }
 
 int MainGamePromotion::bannerId(BaseBanner* banner)

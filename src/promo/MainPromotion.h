@@ -29,6 +29,10 @@ public:
     bool isThereUnwatchedEpisode() override;
     void fetchEpisodes() override;
     bool episodeForPack(int pack, bool& available, std::string& title) override;
+    void moreGamesBanners(std::vector<MoreGamesBanner>& out) override;
+    bool outsideHasBanners() override;
+    void outsideShown() override;
+    bool sponsorshipPage(levelselect::SponsorshipPage& page) override;
 
 private:
     class MenuLinks;
@@ -44,6 +48,8 @@ class MainGamePromotion : public GamePromotion {
 public:
     BaseElement* createPauseCurtainBanner(PromoBannerDelegate* delegate) override;
     BaseElement* createInterstitial(InterstitialBannerDelegate* delegate) override;
+    BaseElement* createCrossPromoView(PromoViewDelegate* delegate, Vector creature) override;
+    bool closeCrossPromoView(BaseElement* view) override;
     int bannerId(BaseBanner* banner) override;
     YString* bannerLink(BaseBanner* banner) override;
     YString* bannerText(BaseBanner* banner) override;

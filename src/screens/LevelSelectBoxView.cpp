@@ -30,6 +30,9 @@
 #include "framework/YNumber.h"
 #include "progress/EventLogger.h"
 #include "progress/MainPreferences.h"
+#include "graphics/app/Application.h"
+#include "screens/MainRootController.h"
+#include "screens/PromoServices.h"
 #include "resources/ElementScenes.h"
 #include "screens/PackElement.h"
 #include "screens/PackLocks.h"
@@ -88,6 +91,32 @@ Button* createArrowForView(View* view, int quad, int id, ButtonDelegate* delegat
     button->addTimelinewithID(hide, 1);
     view->addChild(button);
     return button;
+}
+
+// Page 0's lists from the promotion systems; nothing while the root has none.
+levelselect::MoreGamesSources pageZeroSources(PromoServices* promo)
+{
+    levelselect::MoreGamesSources sources;
+    if (!promo)
+        return sources;
+    promo->moreGamesBanners(sources.feedEntries);
+    // Entries without a picture are not listed; with none listed the page has no feed content.
+    for (const MoreGamesBanner& banner : sources.feedEntries)
+        if (!banner.image.empty())
+            sources.feedBanners.push_back(banner.id);
+    if (sources.feedBanners.empty())
+        sources.feedEntries.clear();
+    sources.providerHasBanners = [promo] { return promo->outsideHasBanners(); };
+    sources.providerShown = [promo] { promo->outsideShown(); };
+    if (MainPreferences* preferences = MainPreferences::shared())
+        sources.timesPlayed = preferences->getTimesPlayed();
+    return sources;
+}
+
+PromoServices* rootPromoServices()
+{
+    MainRootController* root = dynamic_cast<MainRootController*>(Application::sharedRootController());
+    return root ? root->promo() : nullptr;
 }
 
 } // namespace
@@ -278,11 +307,17 @@ void LevelSelectController::createView()
         view->addChild(holder);
     }
     // Special pages get an element of their own; their content is laid in by the special pages.
-    // Page 0: the more-games list, while the promotion seam has none to give, is left without
-    // content, and the row then cannot reach page 0.
+    // Page 0: the sponsorship, else the more-games lists; without content the row cannot reach it.
     BaseElement* pageZero = createPackElement(0);
     view->addChild(pageZero);
-    moreGamesSwitcher = levelselect::createMoreGames(pageZero, view, scrollContainer, levelselect::MoreGamesSources());
+    PromoServices* promo = rootPromoServices();
+    levelselect::SponsorshipPage sponsorship;
+    if (promo && promo->sponsorshipPage(sponsorship)) {
+        levelselect::createSponsorshipBanner(pageZero, sponsorship);
+        moreGamesSwitcher = nullptr;
+    } else {
+        moreGamesSwitcher = levelselect::createMoreGames(pageZero, view, scrollContainer, pageZeroSources(promo));
+    }
     for (int p = 0; p < MainPreferences::PACKS_COUNT; ++p)
         createPack(p, p + BOXES_AT_START, holder);
     if (hunt) {

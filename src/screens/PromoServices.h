@@ -5,11 +5,16 @@
 // banner system, no ads, no promotion.
 #include <memory>
 #include <string>
+#include <vector>
 
 class BaseElement;
 class MainRootController;
 class ViewController;
 class YObject;
+struct MoreGamesBanner;
+namespace levelselect {
+struct SponsorshipPage;
+}
 
 class PromoServices {
 public:
@@ -75,4 +80,11 @@ public:
     virtual void fetchEpisodes() {}
     // A pack's episode: false when it has none; else whether it can be played, and its title.
     virtual bool episodeForPack(int pack, bool& available, std::string& title) { return false; }
+    // The level select's page 0: the feed's more-games banners in list order (those without a
+    // picture included: the list skips them), the outside provider's state, and the active
+    // sponsorship's page when it has its art (false: none).
+    virtual void moreGamesBanners(std::vector<MoreGamesBanner>& out) {}
+    virtual bool outsideHasBanners() { return false; }
+    virtual void outsideShown() {}
+    virtual bool sponsorshipPage(levelselect::SponsorshipPage& page) { return false; }
 };

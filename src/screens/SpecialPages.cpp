@@ -189,6 +189,12 @@ void MoreGamesSwitcher::dealloc()
 
 MoreGamesElement* MoreGamesSwitcher::makeList(View* view, ScrollableContainer* pages, int type)
 {
+    if (type == MoreGamesElement::LIST_FEED && !sources.feedEntries.empty()) {
+        MoreGamesElement* list =
+            MoreGamesElement::allocAndAutorelease()->initWithBanners(view, sources.feedEntries, pages, true);
+        addChild(list);
+        return list;
+    }
     MoreGamesElement* list = MoreGamesElement::allocAndAutorelease()->initWithParams(
         view, type == MoreGamesElement::LIST_PROVIDER ? sources.providerBanners : sources.feedBanners, pages, type);
     addChild(list);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "graphics/element/BaseElement.h"
+#include "screens/MoreGamesElement.h"
 
 class ButtonDelegate;
 class Image;
@@ -78,6 +79,7 @@ struct MoreGamesSources {
     std::function<void()> providerShown;
     std::vector<int> providerBanners;
     std::vector<int> feedBanners; // the in-house feed's banners to show
+    std::vector<MoreGamesBanner> feedEntries; // their text, link and picture, when known
     int timesPlayed = 1;          // the launch count
     bool hasProviderBanners() const { return providerHasBanners && providerHasBanners(); }
 };

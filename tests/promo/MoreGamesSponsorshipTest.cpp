@@ -8,6 +8,9 @@
 
 #include "game/SponsorshipArt.h"
 #include "promo/BannerSystemManager.h"
+#include "promo/MainPromotion.h"
+#include "screens/MoreGamesElement.h"
+#include "screens/SpecialPages.h"
 #include "promo/MoreGamesAndSponsorship.h"
 #include "promo/PromoFixture.h"
 
@@ -85,6 +88,44 @@ TEST_F(MoreGamesSponsorship, TheFirstWholeSponsorshipBecomesActive)
 
     s->cacheWithXMLNode(parse(feed("")));
     EXPECT_EQ(logicError([] { Sponsorship::getInstance(); }), "there is no active sponsorship");
+}
+
+TEST_F(MoreGamesSponsorship, PageZeroGetsTheListInWeightOrderWithPicturesOnlyWhereOnDisk)
+{
+    BannerSystemManager* manager = BannerSystemManager::sharedInstance();
+    auto* s = dynamic_cast<MoreGamesBannerSystem*>(
+        manager->getBannerSystem(BANNER_SYSTEM_MORE_GAMES, BANNER_LOCATION_MAIN_MENU));
+    if (!s) {
+        s = MoreGamesBannerSystem::alloc()->initWithLocation(BANNER_LOCATION_MAIN_MENU);
+        manager->addBannerSystem(s);
+        s->release();
+    }
+    writePicture(21);
+    writePicture(23);
+    s->cacheWithXMLNode(parse(feed(banner(10, 3, 21, "main_menu", "more_games", "<en>Ten</en>") +
+                                   banner(11, 1, 22, "main_menu", "more_games", "<en>Eleven</en>") +
+                                   banner(12, 2, 23, "main_menu", "more_games"))));
+    MainPromoServices services(nullptr);
+    std::vector<MoreGamesBanner> entries;
+    services.moreGamesBanners(entries);
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[0].id, 11);
+    EXPECT_EQ(entries[0].text, "Eleven");
+    EXPECT_EQ(entries[0].link, "http://example.test/11");
+    EXPECT_EQ(entries[0].image, "") << "no picture on disk: the list leaves it out";
+    EXPECT_EQ(entries[1].id, 12);
+    EXPECT_EQ(entries[1].image, BaseBanner::getImagePath(23));
+    EXPECT_EQ(entries[2].id, 10);
+    EXPECT_EQ(entries[2].text, "Ten");
+
+    EXPECT_FALSE(services.outsideHasBanners());
+    levelselect::SponsorshipPage page;
+    EXPECT_FALSE(services.sponsorshipPage(page)) << "a sponsorship's art is never loaded here";
+
+    s->cacheWithXMLNode(parse(feed("")));
+    entries.clear();
+    services.moreGamesBanners(entries);
+    EXPECT_TRUE(entries.empty());
 }
 
 } // namespace
