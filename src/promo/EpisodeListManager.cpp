@@ -18,6 +18,9 @@
 #include "framework/native/FileManager.h"
 #include "framework/native/ImageChecker.h"
 #include "graphics/app/Application.h"
+#include "graphics/element/Image.h"
+#include "graphics/texture/FileTexture2D.h"
+#include "graphics/texture/Texture2D.h"
 #include "platform/host/Trace.h"
 #include "promo/FeedReplies.h"
 #include "platform/net/HttpClient.h"
@@ -236,6 +239,30 @@ YString* Episode::getImageName()
 YString* Episode::getImagePath()
 {
     return S(EpisodeListManager::getEpisodeListStorageDir() + "episodeimage_" + std::to_string(imageId));
+}
+
+Image* Episode::getImage()
+{
+    if (imageId == -1)
+        return nullptr;
+    YString* path = getImagePath();
+    std::vector<unsigned char> bytes;
+    if (!YNative::FileManager::readWholeFile(path->asUtf8(), bytes) || bytes.empty())
+        return nullptr;
+    // The cache may have been damaged since the download was checked.
+    YData* data = YData::dataWithBytes(bytes.data(), static_cast<int>(bytes.size()));
+    if (!YNative::ImageChecker::isImage(data, YNative::ImageChecker::IMAGE_USE_THUMBNAIL))
+        return nullptr;
+    Texture2D::setDefaultAlphaPixelFormat(static_cast<Texture2DPixelFormat>(0));
+    FileTexture2D* texture = FileTexture2D::alloc();
+    Texture2D* made = texture->initWithBytesAndPath(reinterpret_cast<const char*>(bytes.data()),
+                                                    static_cast<int>(bytes.size()), path, false);
+    Texture2D::setDefaultAlphaPixelFormat(static_cast<Texture2DPixelFormat>(0));
+    if (!made)
+        return nullptr;
+    Image* image = Image::create(made);
+    made->release();
+    return image;
 }
 
 std::string Episode::getFilmName() const

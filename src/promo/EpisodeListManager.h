@@ -14,6 +14,7 @@
 #include "progress/XMLDomLoader.h"
 #include "resources/XMLDomLoaderDelegate.h"
 
+class Image;
 class XMLNode;
 class YData;
 class YString;
@@ -64,6 +65,9 @@ public:
     bool play();
     bool isAvailable() const { return !url.empty(); }
     YString* getLocalizedString();
+    // The thumbnail as an autoreleased Image; null without one, or when the file is missing or is
+    // no picture the thumbnail check accepts.
+    Image* getImage();
     YString* getImageName();
     YString* getImagePath();
     bool isDownloaded() const { return imageId == -1 || downloaded; }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "framework/YString.h"
+#include "graphics/element/Image.h"
 #include "platform/host/Trace.h"
 #include "platform/net/PercentEncoding.h"
 #include "promo/EpisodeListManager.h"
@@ -467,6 +468,28 @@ TEST_F(EpisodeFeed, ThumbnailsLandOnceAndBadOnesAreRefused)
     ASSERT_EQ(thumbnails.size(), before + 6);
     for (size_t i = before; i < thumbnails.size(); ++i)
         EXPECT_NE(valueOf(thumbnails[i].target, "id"), "4");
+}
+
+TEST_F(EpisodeFeed, ThumbnailImagesComeOnlyFromGoodPictures)
+{
+    imageReplies["5"].body = "not a picture at all";
+    imageReplies["5"].contentType = "image/png";
+    feedReply(episodes(episode("a", "4", "4", "http://v.test/4") + episode("b", "1", "", "http://v.test/1") +
+                       episode("c", "5", "5", "http://v.test/5") + episode("d", "6", "6", "http://v.test/6")));
+    EpisodeListManager& m = launch();
+    fetch();
+    Image* image = m.getEpisode(4)->getImage();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->width, 84);
+    EXPECT_EQ(image->height, 64);
+    EXPECT_EQ(m.getEpisode(1)->getImage(), nullptr) << "no thumbnail";
+    EXPECT_EQ(m.getEpisode(5)->getImage(), nullptr) << "refused download";
+
+    // A cached file damaged after its download is no picture.
+    testsupport::writeFile(storage() + "episodeimage_6", png.substr(0, 20));
+    EXPECT_EQ(m.getEpisode(6)->getImage(), nullptr);
+    testsupport::writeFile(storage() + "episodeimage_6", "");
+    EXPECT_EQ(m.getEpisode(6)->getImage(), nullptr);
 }
 
 TEST_F(EpisodeFeed, AnAcceptedListDeletesTheFilesOfEpisodesItDropped)
