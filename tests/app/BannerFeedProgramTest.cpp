@@ -20,6 +20,7 @@ namespace {
 
 using testsupport::LocalHttpServer;
 using Reply = LocalHttpServer::Reply;
+using testsupport::linesStarting;
 
 const char* const kFeed =
     "<config><response>change</response><hash>abc123</hash>"
@@ -30,23 +31,6 @@ const char* const kFeed =
     "<banner id=\"9\" weight=\"1\" image_id=\"3\" type=\"curtain\" location=\"main_menu\">"
     "<url>https://example.test/9</url></banner>"
     "<forceshow id=\"1\">8</forceshow></config>";
-
-std::vector<std::string> linesStarting(const std::string& out, const std::vector<std::string>& prefixes)
-{
-    std::vector<std::string> found;
-    size_t start = 0;
-    while (start < out.size()) {
-        size_t end = out.find('\n', start);
-        if (end == std::string::npos)
-            end = out.size();
-        const std::string line = out.substr(start, end - start);
-        for (const std::string& prefix : prefixes)
-            if (line.rfind(prefix, 0) == 0)
-                found.push_back(line);
-        start = end + 1;
-    }
-    return found;
-}
 
 std::string queryValue(const std::string& target, const std::string& key)
 {

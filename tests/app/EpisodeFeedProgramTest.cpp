@@ -39,18 +39,7 @@ Reply reply(const std::string& body, const std::string& type = "text/xml")
 
 std::vector<std::string> feedLines(const std::string& out)
 {
-    std::vector<std::string> found;
-    size_t start = 0;
-    while (start < out.size()) {
-        size_t end = out.find('\n', start);
-        if (end == std::string::npos)
-            end = out.size();
-        const std::string line = out.substr(start, end - start);
-        if (line.rfind("feed episodes", 0) == 0)
-            found.push_back(line);
-        start = end + 1;
-    }
-    return found;
+    return testsupport::linesStarting(out, {"feed episodes"});
 }
 
 class EpisodeFeedProgram : public testsupport::BundleProgramTest {

@@ -17,29 +17,13 @@ namespace {
 
 using testsupport::LocalHttpServer;
 using Reply = LocalHttpServer::Reply;
+using testsupport::linesStarting;
 
 const char* const kFeed =
     "<config><response>change</response><hash>int1</hash>"
     "<bms_game_parameter_interstitials_max_per_lifetime>1</bms_game_parameter_interstitials_max_per_lifetime>"
     "<banner id=\"5\" weight=\"1\" image_id=\"1\" type=\"interstitial\" location=\"after_load\">"
     "<url>https://example.test/5</url><text><en>Play it</en></text></banner></config>";
-
-std::vector<std::string> linesStarting(const std::string& out, const std::vector<std::string>& prefixes)
-{
-    std::vector<std::string> found;
-    size_t start = 0;
-    while (start < out.size()) {
-        size_t end = out.find('\n', start);
-        if (end == std::string::npos)
-            end = out.size();
-        const std::string line = out.substr(start, end - start);
-        for (const std::string& prefix : prefixes)
-            if (line.rfind(prefix, 0) == 0)
-                found.push_back(line);
-        start = end + 1;
-    }
-    return found;
-}
 
 class InterstitialProgram : public testsupport::BundleProgramTest {
 protected:

@@ -59,4 +59,21 @@ ProgramRun runCommand(const std::string& command)
     return r;
 }
 
+std::vector<std::string> linesStarting(const std::string& out, const std::vector<std::string>& prefixes)
+{
+    std::vector<std::string> found;
+    size_t start = 0;
+    while (start < out.size()) {
+        size_t end = out.find('\n', start);
+        if (end == std::string::npos)
+            end = out.size();
+        const std::string line = out.substr(start, end - start);
+        for (const std::string& prefix : prefixes)
+            if (line.rfind(prefix, 0) == 0)
+                found.push_back(line);
+        start = end + 1;
+    }
+    return found;
+}
+
 } // namespace testsupport

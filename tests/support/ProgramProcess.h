@@ -22,6 +22,9 @@ struct ProgramRun {
     std::string err;
 };
 
+// The lines of a program's output that begin with one of `prefixes`, in their order.
+std::vector<std::string> linesStarting(const std::string& out, const std::vector<std::string>& prefixes);
+
 // Runs a shell command to its end; `exit` is -1 when it could not start or did not exit by itself.
 ProgramRun runCommand(const std::string& command);
 
