@@ -200,8 +200,13 @@ void MainRootController::startLevelRun()
         resources->initLoading();
         resources->loadPack(PACK_COMMON);
         resources->loadPack(PACK_GAME_COMMON);
-        if (const int* own = levelPackList(levelRun.pack))
+        if (levelRun.pack == 11) {
+            // The last pack mixes every pack's gadgets and ancestors, as the menu's way in loads it.
+            for (int p = 0; p < LEVEL_PACKS_COUNT; ++p)
+                resources->loadPack(levelPackList(p));
+        } else if (const int* own = levelPackList(levelRun.pack)) {
             resources->loadPack(own);
+        }
         if (levelRun.fromFile)
             resources->loadPack(PACK_GAME_OPTIONAL);
         else
