@@ -98,6 +98,8 @@ void iMovieMgr::moviePlayerLoadStateChanged(MoviePlayer* sender)
     player->fillWindowTurned();
     player->play();
     addTouchOverlay();
+    if (wrapper && wrapper->delegate)
+        wrapper->delegate->moviePlaybackStarted(YString::createWithUtf8(_url.data(), int(_url.size())));
 }
 
 void iMovieMgr::addTouchOverlay()

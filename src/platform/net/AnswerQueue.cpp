@@ -36,6 +36,30 @@ AnswerQueue::Id AnswerQueue::send(const HttpRequest& request, Answer answer)
     return id;
 }
 
+AnswerQueue::Id AnswerQueue::run(std::function<HttpResponse()> work, Answer answer, long timeoutMs)
+{
+    const Id id = ++lastId_;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        unanswered_[id] = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 30000L);
+    }
+    const bool started = threads_.run([this, id, work] {
+        HttpResponse response = work();
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (unanswered_.erase(id) == 0)
+            return; // cancelled meanwhile
+        queued_.emplace_back(id, std::move(response));
+        arrived_.notify_all();
+    });
+    if (!started) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        unanswered_.erase(id);
+        return 0;
+    }
+    answers_[id] = Waiting{std::move(answer), std::make_shared<std::atomic<bool>>(false)};
+    return id;
+}
+
 void AnswerQueue::cancel(Id id)
 {
     auto it = answers_.find(id);
