@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gl/FrameCapture.h"
 #include "support/BundleProgramTest.h"
+#include "support/FeedProgramTest.h"
 #include "support/LocalHttpServer.h"
 #include "support/ProgramProcess.h"
 #include "support/TempDir.h"
@@ -25,47 +25,21 @@ const char* const kFeed =
     "<banner id=\"5\" weight=\"1\" image_id=\"1\" type=\"interstitial\" location=\"after_load\">"
     "<url>https://example.test/5</url><text><en>Play it</en></text></banner></config>";
 
-class InterstitialProgram : public testsupport::BundleProgramTest {
+class InterstitialProgram : public testsupport::FeedProgramTest {
 protected:
     void SetUp() override
     {
-        BundleProgramTest::SetUp();
+        FeedProgramTest::SetUp();
         if (IsSkipped())
             return;
-        std::vector<uint8_t> rgba(640u * 960u * 4u, 170);
-        platform::writeFramePNG(scratch.file("banner.png"), 640, 960, rgba.data());
-        png = testsupport::readFile(scratch.file("banner.png"));
+        png = picture(640, 960, 170);
         server.on("/feeder/csp", Reply{200, kFeed, "text/xml"});
         server.on("/feeder/images", [this](const LocalHttpServer::Request&) { return Reply{200, png, "image/png"}; });
         server.on("/feeder/geo", Reply{200, "de", "text/plain"});
-        setenv("WUMPET_BANNER_SERVER", server.url("").c_str(), 1);
-    }
-    void TearDown() override { unsetenv("WUMPET_BANNER_SERVER"); }
-
-    std::string run(int frames)
-    {
-        const std::string out = scratch.file("out.txt");
-        std::vector<std::string> args = {"--data",     data,      "--profile", profile.path(), "--headless",
-                                         "--fixed-dt", "--trace", "--frames",  std::to_string(frames)};
-        // Under the sanitizers, LeakSanitizer's own tracer crashes now and then at the end of these
-        // runs on a loaded machine (a fault of the tool, not of the program): the runs skip the
-        // leak check at exit. The promotion's leaks are checked by its own tests.
-        const char* lsan = std::getenv("LSAN_OPTIONS");
-        const std::string saved = lsan ? lsan : "";
-        setenv("LSAN_OPTIONS", (saved + (saved.empty() ? "" : ":") + "leak_check_at_exit=0").c_str(), 1);
-        const int exit = testsupport::finishProgram(testsupport::startProgram(binary, args, out));
-        if (lsan)
-            setenv("LSAN_OPTIONS", saved.c_str(), 1);
-        else
-            unsetenv("LSAN_OPTIONS");
-        EXPECT_EQ(0, exit);
-        return testsupport::readFile(out);
+        pointAt("WUMPET_BANNER_SERVER");
+        skipLeakCheckAtExit = true;
     }
 
-    LocalHttpServer server;
-    testsupport::TempDir profile;
-    testsupport::TempDir scratch;
-    std::string data = bundle->path();
     std::string png;
 };
 
