@@ -1,5 +1,5 @@
 // The main menu through the program: its title view says where its buttons take taps, play on a
-// fresh game plays the intro and then the first level, the back key asks whether to leave and
+// fresh game plays the intro (a tap ends it) and then the first level, the back key asks whether to leave and
 // the exit button ends the program, the level select comes and goes, and a daily gift that a
 // local configuration server announces is shown before the menu; its grant survives a kill right
 // after the tap, and the same period is not offered again. Headless, with a fixed step.
@@ -217,6 +217,17 @@ TEST_F(BuiltMenuProgram, PlayOnAFreshProfilePlaysTheIntroThenTheFirstLevel)
     expectInOrder(out, {"screen menu", "view title", "movie intro", "movie intro finished", "screen loading",
                         "screen game"});
     EXPECT_EQ(std::string::npos, out.find("screen levelselect")) << out;
+}
+
+TEST_F(BuiltMenuProgram, ATapDuringTheIntroEndsItAndTheFirstLevelStarts)
+{
+    const std::string first = run(30);
+    const std::string play = tapPoint(first, "view title", 0);
+    ASSERT_NE("", play) << first;
+    // The film starts within 20 frames of Play and lasts 20 s; the tap comes 1 s after Play, while
+    // the film loads or plays, and the game is on well before the film would have ended.
+    const std::string out = run(20 + 400, tap(20, play) + tap(80, "320 480"));
+    expectInOrder(out, {"movie intro", "movie intro finished", "screen loading", "screen game"});
 }
 
 TEST_F(BuiltMenuProgram, EscapeAsksWhetherToLeaveAndTheExitButtonEndsTheProgram)

@@ -84,6 +84,9 @@ void iMovieMgr::start(const std::string& name, const std::string& address, bool 
     player->setControlsVisible(!controlsHidden);
     listeningForLoadState = true;
     player->addView();
+    // Up while the film loads too: here that takes a while (the decoder reads ahead), and a click
+    // on the black backdrop must end the film rather than reach the screen under it.
+    addTouchOverlay();
     player->prepareToPlay();
 }
 

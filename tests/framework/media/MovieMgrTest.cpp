@@ -263,12 +263,15 @@ TEST_F(MovieMgrTest, ATouchEndsTheMovieWithAFadeAndOnlyOnce)
         const char* name;
         bool fade;
         bool playerReportsOnStop;
+        bool loaded = true;
     };
     const Case cases[] = {
         {"fade, player reports its stop later", true, false},
         {"fade, player reports its stop at once", true, true},
         {"no fade", false, false},
         {"no fade, player reports its stop at once", false, true},
+        {"fade, while the film still loads", true, false, false},
+        {"no fade, while the film still loads", false, false, false},
     };
     for (const Case& c : cases) {
         finishes.names.clear();
@@ -276,7 +279,8 @@ TEST_F(MovieMgrTest, ATouchEndsTheMovieWithAFadeAndOnlyOnce)
         view()->setFadeOnDismiss(c.fade);
         play("intro.mp4");
         FakePlayer* p = host.last();
-        p->load();
+        if (c.loaded)
+            p->load();
 
         host.touch();
         EXPECT_TRUE(view()->isDismissed()) << c.name;
