@@ -27,6 +27,7 @@
 namespace {
 
 using testsupport::LocalHttpServer;
+using testsupport::tapPoint;
 
 const char* const kConfigPath = "/config-server/xml-config";
 const char* const kLists = "<vrl_wendrift_daily_gift><small_gift><gift type=\"superpower\" amount=\"2\"/></small_gift>"
@@ -36,19 +37,6 @@ std::string configWith(const char* ticket, int periods)
 {
     return std::string("<config><gift_period time_ticket=\"") + ticket + "\" periods_passed=\"" +
            std::to_string(periods) + "\"/>" + kLists + "</config>";
-}
-
-// "ID@X,Y" of a traced view or popup line: "X Y", or "" when the line or the id is missing.
-std::string tapPoint(const std::string& out, const std::string& linePrefix, int id)
-{
-    std::smatch line;
-    if (!std::regex_search(out, line, std::regex("\n" + linePrefix + "( [^\n]*)\n")))
-        return "";
-    std::smatch point;
-    const std::string rest = line[1];
-    if (!std::regex_search(rest, point, std::regex(" " + std::to_string(id) + "@(-?[0-9]+),(-?[0-9]+)")))
-        return "";
-    return std::string(point[1]) + " " + std::string(point[2]);
 }
 
 // A frame after the start-up screen by which the gift screen's four boxes take taps.
