@@ -29,19 +29,21 @@ const char* const kFeed =
 
 class InterstitialProgram : public testsupport::FeedProgramTest {
 protected:
+    explicit InterstitialProgram(const char* feed = kFeed) : feed(feed) {}
     void SetUp() override
     {
         FeedProgramTest::SetUp();
         if (IsSkipped())
             return;
         png = picture(640, 960, 170);
-        server.on("/feeder/csp", Reply{200, kFeed, "text/xml"});
+        server.on("/feeder/csp", Reply{200, feed, "text/xml"});
         server.on("/feeder/images", [this](const LocalHttpServer::Request&) { return Reply{200, png, "image/png"}; });
         server.on("/feeder/geo", Reply{200, "de", "text/plain"});
         pointAt("WUMPET_BANNER_SERVER");
         skipLeakCheckAtExit = true;
     }
 
+    const char* feed;
     std::string png;
 };
 
@@ -73,11 +75,12 @@ const char* const kBetweenFeed =
     "<banner id=\"7\" weight=\"1\" image_id=\"1\" type=\"interstitial\" location=\"between_levels\">"
     "<url>https://example.test/7</url><text><en>Play it</en></text></banner></config>";
 
-class BetweenLevelsProgram : public testsupport::FeedProgramTest {
+class BetweenLevelsProgram : public InterstitialProgram {
 protected:
+    BetweenLevelsProgram() : InterstitialProgram(kBetweenFeed) {}
     static void SetUpTestSuite()
     {
-        FeedProgramTest::SetUpTestSuite();
+        InterstitialProgram::SetUpTestSuite();
         // A level whose candy falls beside the creature: lost within a second, then played again.
         std::filesystem::create_directories(bundle->file("maps"));
         testsupport::writeFile(bundle->file("maps/sortedlist.xml"),
@@ -87,20 +90,6 @@ protected:
                                "<target targetType=\"basic\" x=\"100\" y=\"400\"/>"
                                "<candy candyNumber=\"first\" x=\"20\" y=\"100\"/></layer></level>");
     }
-    void SetUp() override
-    {
-        FeedProgramTest::SetUp();
-        if (IsSkipped())
-            return;
-        png = picture(640, 960, 170);
-        server.on("/feeder/csp", Reply{200, kBetweenFeed, "text/xml"});
-        server.on("/feeder/images", [this](const LocalHttpServer::Request&) { return Reply{200, png, "image/png"}; });
-        server.on("/feeder/geo", Reply{200, "de", "text/plain"});
-        pointAt("WUMPET_BANNER_SERVER");
-        skipLeakCheckAtExit = true;
-    }
-
-    std::string png;
 };
 
 TEST_F(BetweenLevelsProgram, ShownOnTheLevelAfterEverySecondLevelEndAndCappedForLife)

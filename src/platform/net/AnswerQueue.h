@@ -49,6 +49,11 @@ public:
     void shutdown();
 
 private:
+    // Registers the answer's place, then `launch` starts the work with what delivers its answer;
+    // 0 when it could not start.
+    Id start(const std::function<bool(std::function<void(HttpResponse&&)>)>& launch, Answer answer, long timeoutMs,
+             std::shared_ptr<std::atomic<bool>> cancel);
+
     struct Waiting {
         Answer answer;
         std::shared_ptr<std::atomic<bool>> cancel;
