@@ -69,6 +69,9 @@ HouseVideoClient::~HouseVideoClient()
     }
     if (check)
         platform::net::answerQueue().cancel(check);
+    // A film still playing reports to no one once its client is gone.
+    if (movieMgr && movieMgr->delegate == this)
+        movieMgr->delegate = nullptr;
 }
 
 std::string HouseVideoClient::cachedFilmPath()
