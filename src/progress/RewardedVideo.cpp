@@ -9,7 +9,7 @@ void RewardedVideoImpl::setAdapter(std::unique_ptr<RewardedVideoBackend> adapter
         this->adapter->initWithAdDelegate(delegate);
 }
 
-bool RewardedVideoImpl::isAvailable()
+bool RewardedVideoImpl::isAvailable() const
 {
     return adapter && adapter->isAvailable();
 }
@@ -42,7 +42,7 @@ RewardedVideoManager::RewardedVideoManager()
 
 RewardedVideoManager::~RewardedVideoManager() = default;
 
-bool RewardedVideoManager::isAvailable()
+bool RewardedVideoManager::isAvailable() const
 {
     return impl->isAvailable();
 }

@@ -39,7 +39,7 @@ public:
     void setAdapter(std::unique_ptr<RewardedVideoBackend> adapter);
     RewardedVideoBackend* getAdapter() const { return adapter.get(); }
 
-    bool isAvailable();
+    bool isAvailable() const;
     void loadAd();
     // With no adapter the delegate hears onVideoFailed at once.
     void showAd();
@@ -58,7 +58,7 @@ public:
 
     RewardedVideoImpl* getImpl() const { return impl.get(); }
 
-    bool isAvailable();
+    bool isAvailable() const;
     void loadAd();
     // Listeners get onVideoFailed when no video can be shown.
     void showAd();
