@@ -11,7 +11,7 @@
 #include "framework/Preferences.h"
 #include "framework/YString.h"
 #include "graphics/app/Application.h"
-#include "graphics/app/Program.h"
+#include "app/Program.h"
 #include "platform/host/BundleDir.h"
 #include "resources/FixtureBundle.h"
 #include "resources/YMapLoader.h"
