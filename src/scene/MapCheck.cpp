@@ -657,6 +657,13 @@ Result check(XMLNode* root)
 
 Result checkData(YData* data)
 {
+    return checkData(data, nullptr);
+}
+
+Result checkData(YData* data, XMLDocument** parsed)
+{
+    if (parsed)
+        *parsed = nullptr;
     if (!data || !data->bytes || data->length <= 0) {
         Result result;
         result.problems.push_back(Problem{0, Severity::Error, "the file is empty"});
@@ -669,6 +676,8 @@ Result checkData(YData* data)
         result.problems.push_back(Problem{document->errorLine, Severity::Error, document->error});
         return result;
     }
+    if (parsed)
+        *parsed = document;
     return check(document->root);
 }
 
