@@ -228,12 +228,15 @@ void MainRootController::startLevelRun()
     game->initWithParentAndPack(this, levelRun.pack);
     OutsideMapLoader* loader = OutsideMapLoader::alloc();
     loader->initWithProjectAndDelegate(YString::createWithAscii("wendrift", -1), game);
-    if (levelRun.fromFile)
+    if (levelRun.fromFile) {
         loader->outsidePath = levelRun.file;
+        loader->outsideMap = levelRun.map;
+    }
     releaseAndClear(mapLoader);
     mapLoader = loader;
     setLevelMapLoader(mapLoader);
     game->mapLoader = mapLoader;
+    game->checkedMap = levelRun.map;
     game->startRun(levelRun.record, levelRun.recordPositions, levelRun.hint, levelRun.followHint, levelRun.hintsFile);
     addChildwithID(game, ROOT_CHILD_GAME);
     game->release();
