@@ -139,6 +139,9 @@ public:
 
     bool tap()
     {
+        // The film player may have been paused behind our back (the application went away).
+        if (state == State::Playing && player->playbackState() != MoviePlayer::PlaybackState::Playing)
+            state = State::Paused;
         if (state == State::Paused) {
             player->play();
             state = State::Playing;

@@ -441,3 +441,16 @@ TEST_F(EpisodePage, WithoutADelegateNothingIsReportedAndNothingBreaks)
     EXPECT_FALSE(proxy->isShown());
     EXPECT_TRUE(recorder.log.empty());
 }
+
+TEST_F(EpisodePage, AFilmPausedWhileTheApplicationWasAwayPlaysAtTheNextTap)
+{
+    proxy->showThumbnail(episode(server.url("/film.mp4")), area);
+    ASSERT_TRUE(until([&] { return !recorder.log.empty(); }));
+    tapPage();
+    EXPECT_EQ(playingSources(), 1u);
+    screen->pauseFilms();
+    EXPECT_EQ(playingSources(), 0u);
+    tapPage();
+    EXPECT_EQ(playingSources(), 1u) << "one tap plays it again";
+    EXPECT_EQ(recorder.log, (Log{"loaded", "watched 3", "started 3", "started 3"}));
+}
