@@ -14,6 +14,7 @@
 #include "graphics/text/Text.h"
 #include "platform/host/Trace.h"
 #include "platform/net/AnswerQueue.h"
+#include "platform/system/LinkOpener.h"
 #include "progress/Loader.h"
 #include "promo/EpisodeListManager.h"
 #include "promo/FeedReplies.h"
@@ -317,6 +318,12 @@ void EpisodePlayerProxy::showThumbnail(Episode* episode, const Rectangle& rectan
     hideThumbnail();
     if (!episode)
         return;
+    // Films of that service only play in the browser: the link opener gets the address (web
+    // addresses only) and the page stays away.
+    if (episode->urlText().find("youku") != std::string::npos && platform::system::isWebAddress(episode->urlText())) {
+        episode->play();
+        return;
+    }
     page = std::make_shared<Page>(this, episode, rectangle);
     std::string reason;
     if (!page->start(reason))
