@@ -52,10 +52,11 @@ class PageView : public BaseElement {
 public:
     Y_OBJECT_ALLOC(PageView)
 
-    static PageView* create(const Rectangle& area)
+    static PageView* create(EpisodePlayerProxy* owner, const Rectangle& area)
     {
         PageView* view = alloc();
         view->init();
+        view->owner = owner;
         view->autorelease();
         view->anchor = view->parentAnchor = LEFT | TOP;
         view->setPos(Vector{area.x, area.y});
@@ -74,8 +75,10 @@ public:
 
     bool processTouchDown(float x, float y, int touchIndex) override
     {
-        return touchIndex < 1 && EpisodePlayerProxy::shared()->tap(x, y);
+        return touchIndex < 1 && owner && owner->tap(x, y);
     }
+
+    EpisodePlayerProxy* owner = nullptr;
 };
 
 } // namespace
@@ -89,7 +92,7 @@ public:
         : owner(owner), episode(episode), value(episode->getNumber() - 1), area(area)
     {
         episode->retain();
-        view = PageView::create(area);
+        view = PageView::create(owner, area);
         view->retain();
     }
 

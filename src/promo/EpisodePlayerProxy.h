@@ -5,7 +5,8 @@
 // What happens to the film reaches the EpisodePlayerDelegate (the cartoons screen).
 //
 // One page at a time. Main thread only; every delegate call is made on the main thread with the
-// proxy's mutex held, and skipped while no delegate is set.
+// proxy's mutex held (so a delegate neither sets nor reads the delegate from inside one), and
+// skipped while no delegate is set.
 #include <cstddef>
 #include <functional>
 #include <memory>
