@@ -388,7 +388,7 @@ void EpisodePlayerProxy::tell(const std::function<void(EpisodePlayerDelegate*)>&
         call(delegate);
 }
 
-void EpisodePlayerProxy::fail(const std::shared_ptr<Page>& failed, const std::string& reason)
+void EpisodePlayerProxy::fail(std::shared_ptr<Page> failed, const std::string& reason)
 {
     pageLine(failed->value, "failed " + reason);
     failed->forget();

@@ -80,7 +80,7 @@ private:
     // Calls the delegate with the mutex held; nothing without one.
     void tell(const std::function<void(EpisodePlayerDelegate*)>& call);
     // Reports the failure of the shown page and hides it; a page hidden already is only cleaned.
-    void fail(const std::shared_ptr<Page>& failed, const std::string& reason);
+    void fail(std::shared_ptr<Page> failed, const std::string& reason);
 
     YNative::Threads::YMutex mutex;
     EpisodePlayerDelegate* delegate = nullptr; // not owned; guarded by mutex
