@@ -4,6 +4,8 @@
 // 1536×2048 (argument: the screen's width). Time per batch, and the bytes of the textures the
 // batch leaves in memory (width × height × bytes per pixel of their GPU format) as a counter.
 // The batches a batch follows are loaded untimed first. Skipped while the bundle is not built.
+// The second argument is the number of workers decoding the batch's pictures ahead of the loader
+// thread (-1: the game's own count).
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
@@ -21,6 +23,7 @@
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/texture/Texture2D.h"
 #include "platform/host/BundleDir.h"
+#include "resources/DecodeAhead.h"
 #include "resources/MainResourceMgr.h"
 #include "resources/Packs.h"
 
@@ -69,6 +72,7 @@ void loadUpTo(benchmark::State& state, Batch batch)
         return;
     }
     const int width = int(state.range(0));
+    DecodeAhead::setWorkerCount(int(state.range(1)));
     const int height = width == 640 ? 960 : 2048;
     platform::setBundleDir(BUNDLE);
     ScreenSizeMgr::PHYSICAL_SCREEN = Vector{float(width), float(height)};
@@ -106,6 +110,7 @@ void loadUpTo(benchmark::State& state, Batch batch)
                                                           benchmark::Counter::kIs1024);
     state.counters["all_threads_cpu_ms"] = 1000.0 * cpu / double(std::max<int64_t>(state.iterations(), 1));
     platform::setBundleDir("");
+    DecodeAhead::setWorkerCount(-1);
 }
 
 void BM_StartupBatch(benchmark::State& state)
@@ -154,9 +159,15 @@ void BM_DecodeRawTextures(benchmark::State& state)
 }
 BENCHMARK(BM_DecodeRawTextures)->Arg(640)->Arg(1536)->Unit(benchmark::kMillisecond);
 
-BENCHMARK(BM_StartupBatch)->Arg(640)->Arg(1536)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_MenuWithCommon)->Arg(640)->Arg(1536)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GameCommonWithLevelPack0)->Arg(640)->Arg(1536)->Unit(benchmark::kMillisecond)->UseRealTime();
+void batchArgs(benchmark::internal::Benchmark* b)
+{
+    for (int width : {640, 1536})
+        for (int workers : {0, -1})
+            b->Args({width, workers});
+}
+BENCHMARK(BM_StartupBatch)->Apply(batchArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MenuWithCommon)->Apply(batchArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GameCommonWithLevelPack0)->Apply(batchArgs)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

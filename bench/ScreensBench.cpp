@@ -4,6 +4,8 @@
 // quit as soon as its batch is complete; frames run back to back at the fixed step. Each start is
 // a new process, the way the game starts. Counters: the shares of the launch with the start-up
 // pack, of the menu and common batch, and of the frames up to the menu's.
+// WUMPET_BENCH_DECODE_WORKERS=n in the environment sets the batch's picture decoding workers (0:
+// the loader thread decodes alone), to compare against the automatic count.
 // BM_MenuFrame: one frame (tick, draw, glFinish) of the title view at 640×960 once it has run a
 // second (the rays turning, the logo playing, the curtain promo's place), over the same start.
 #include <benchmark/benchmark.h>
@@ -26,6 +28,7 @@
 #include "platform/host/BundleDir.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/UserDefaults.h"
+#include "resources/DecodeAhead.h"
 #include "resources/ResourceMgr.h"
 #include "screens/MainAppDelegate.h"
 #include "screens/MainRootController.h"
@@ -57,6 +60,8 @@ constexpr int TIMED_FRAMES = 120;
 Shares startOnce(const std::string& profile, bool menuFrames)
 {
     Shares s;
+    if (const char* workers = getenv("WUMPET_BENCH_DECODE_WORKERS"))
+        DecodeAhead::setWorkerCount(atoi(workers));
     platform::setBundleDir(BUNDLE);
     platform::storage::setProfileDir(profile);
     platform::storage::UserDefaults::resetStandard();

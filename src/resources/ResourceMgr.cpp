@@ -14,6 +14,7 @@
 #include "framework/native/Threads.h"
 #include "graphics/factory/ElementFactory.h"
 #include "platform/host/TerminationSignal.h"
+#include "resources/DecodeAhead.h"
 #include "resources/Strings.h"
 
 namespace {
@@ -25,6 +26,38 @@ void waitForSharedBatch()
 {
     if (ResourceMgr* manager = dynamic_cast<ResourceMgr*>(resourceMgr))
         manager->waitForBatch();
+}
+
+// The picture an image or font id's texture is decoded from, as loadTextureImageInfo will ask
+// for it; false for other ids and for those it refuses before decoding.
+bool pictureOf(ResourceMgr* manager, int id, DecodeAhead::Picture& picture)
+{
+    const ResEntry entry = manager->getResourceEntry(id);
+    if (!entry.file || !entry.info)
+        return false;
+    if (entry.type == RES_TYPE_IMAGE) {
+        const ImageInfo* info = static_cast<const ImageInfo*>(entry.info);
+        if (info->quadsCount > 0 && !info->quads)
+            return false;
+        picture.imageKind = info->imageKind;
+        picture.antialias = info->antialias;
+        picture.pixelFormat = info->pixelFormat;
+    } else if (entry.type == RES_TYPE_FONT) {
+        const FontInfo* info = static_cast<const FontInfo*>(entry.info);
+        if (info->quadsCount > 0 && !info->quads)
+            return false;
+        picture.imageKind = info->imageKind;
+        picture.antialias = info->antialias;
+        picture.pixelFormat = info->pixelFormat;
+    } else {
+        return false;
+    }
+    YString* path = ResourceMgr::getBundlePath(entry.file);
+    if (!path)
+        return false;
+    picture.id = id;
+    picture.path = path->asUtf8();
+    return true;
 }
 } // namespace
 
@@ -211,6 +244,17 @@ void ResourceMgr::loadAsync()
 void ResourceMgr::runBatch(bool uploadNow, bool drainAfterEach)
 {
     const int n = loadQueue->count();
+    // Decoding pictures is most of a batch: workers decode them ahead while this thread makes
+    // every resource in queue order.
+    DecodeAhead ahead;
+    for (int i = 0; i < n; ++i) {
+        YNumber* number = loadQueue->objectAtIndex(i);
+        DecodeAhead::Picture picture;
+        if (number && pictureOf(this, number->intValue(), picture))
+            ahead.add(picture);
+    }
+    ahead.start(DecodeAhead::workerCount());
+    DecodeAhead::Scope aheadScope(&ahead);
     for (int i = 0; i < n; ++i) {
         // The program is asked to end: the rest of the batch is not worth waiting for.
         if (platform::terminationRequested())
@@ -232,6 +276,7 @@ void ResourceMgr::runBatch(bool uploadNow, bool drainAfterEach)
         }
         // The last id: everything else first, then one write that counts it and ends the batch,
         // after which the main thread may free the manager or start the next batch.
+        ahead.finish();
         if (object && delegate)
             delegate->resourceLoaded(id);
         if (delegate)
@@ -239,6 +284,7 @@ void ResourceMgr::runBatch(bool uploadNow, bool drainAfterEach)
         progress.fetch_add((object ? 1 : 0) | BATCH_ENDED, std::memory_order_release);
         return;
     }
+    ahead.finish();
     if (delegate)
         delegate->allLoaded();
     progress.fetch_or(BATCH_ENDED, std::memory_order_release);

@@ -16,7 +16,8 @@
 // batches meanwhile, and starts, queues and frees batches only between batches. Once the batch is
 // complete (isAllLoaded) or has ended with failures (isBatchFinished), the loader thread touches
 // the manager no more. Textures made on the loader thread reach GL at their first draw on the main
-// thread.
+// thread. Either kind of batch has workers decode its pictures ahead (DecodeAhead.h); they touch
+// no manager state and are gone before the batch ends.
 //
 //   ResourceMgr.cpp         the table, batches, the loader thread, variants
 //   ResourceMgrLoaders.cpp  one loader per type, the bundle's files

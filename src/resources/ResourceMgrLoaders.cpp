@@ -21,6 +21,7 @@
 #include "graphics/texture/AtlasInfo.h"
 #include "graphics/texture/Texture2D.h"
 #include "platform/host/BundleDir.h"
+#include "resources/DecodeAhead.h"
 #include "resources/ResourceMgr.h"
 #include "resources/Strings.h"
 
@@ -173,7 +174,21 @@ YObject* ResourceMgr::loadTextureImageInfo(YString* file, const ImageInfo* info,
     else
         Texture2D::setAliasTexParameters();
     Texture2D::setDefaultAlphaPixelFormat(static_cast<Texture2DPixelFormat>(info->pixelFormat));
-    Texture2D* texture = Texture2D::alloc()->initWithPath(path, uploadNow, info, PIXEL_FORMAT_RGBA8888);
+    Texture2D* texture = nullptr;
+    if (DecodeAhead* ahead = DecodeAhead::current()) {
+        DecodeAhead::Picture picture;
+        picture.id = id;
+        picture.path = path->asUtf8();
+        picture.imageKind = info->imageKind;
+        picture.antialias = info->antialias;
+        picture.pixelFormat = info->pixelFormat;
+        texture = ahead->take(picture);
+        // Decoded ahead; the upload stays on this thread, in the batch's order.
+        if (texture && uploadNow && texture->width > 0)
+            texture->generateGLTexture();
+    }
+    if (!texture)
+        texture = Texture2D::alloc()->initWithPath(path, uploadNow, info, PIXEL_FORMAT_RGBA8888);
     Texture2D::setDefaultAlphaPixelFormat(PIXEL_FORMAT_RGBA8888);
     texture->autorelease();
     if (texture->width <= 0 || texture->height <= 0)

@@ -3,8 +3,10 @@
 // These run once under ThreadSanitizer too (a build with -fsanitize=thread).
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <filesystem>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -19,10 +21,13 @@
 #include "graphics/element/BaseElement.h"
 #include "graphics/text/Font.h"
 #include "graphics/texture/Texture2D.h"
+#include "platform/host/BundleDir.h"
+#include "resources/DecodeAhead.h"
 #include "resources/MainResourceMgr.h"
 #include "resources/Packs.h"
 #include "resources/Strings.h"
 #include "support/HeadlessGL.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -36,6 +41,14 @@ std::string describe(YObject* object)
         for (int i = 0; i < t->quadsCount; ++i)
             out << " " << t->quadRects[i].x << "," << t->quadRects[i].y << "," << t->quadRects[i].w << ","
                 << t->quadRects[i].h << "+" << t->quadOffsets[i].x << "," << t->quadOffsets[i].y;
+        if (t->pixels) {
+            // FNV-1a of the pixels the first draw will upload.
+            uint64_t hash = 1469598103934665603ull;
+            const size_t n = size_t(t->width) * size_t(t->height) * size_t(bitsPerPixel(t->pixelFormat)) / 8;
+            for (size_t i = 0; i < n; ++i)
+                hash = (hash ^ t->pixels[i]) * 1099511628211ull;
+            out << " pixels " << std::hex << hash << std::dec << " format " << t->pixelFormat;
+        }
     } else if (Font* f = dynamic_cast<Font*>(object)) {
         out << "font " << f->quadCount << " " << f->charOffset << " " << f->lineOffset << " " << f->spaceWidth;
     } else if (OALSound* s = dynamic_cast<OALSound*>(object)) {
@@ -157,6 +170,59 @@ TEST_F(LoaderThreadTest, WithoutAThreadTheTexturesStillWaitForTheirFirstDraw)
     ASSERT_NE(nullptr, logo);
     EXPECT_EQ(NO_TEXTURE_NAME, logo->glName);
     EXPECT_NE(nullptr, logo->pixels);
+}
+
+TEST_F(LoaderThreadTest, WorkersDecodingAheadChangeNoPixelAndNoFailure)
+{
+    testsupport::TempDir dir;
+    fixture::copyBundle(fixture::sharedBundle(), dir.path());
+    const std::string jpeg = testsupport::readFile(dir.file("menu_halloween_hunt_640_960.jpeg"));
+    testsupport::writeFile(dir.file("menu_halloween_hunt_640_960.jpeg"), jpeg.substr(0, jpeg.size() / 2));
+    testsupport::writeFile(dir.file("menu_player_640_960.png"), "\x89PNG\r\n\x1a\n and then nothing");
+    testsupport::writeFile(dir.file("korvo_logo_640_960.raw"), "\xbd\x07 short");
+    std::filesystem::remove(dir.file("menu_snowflake_hunt_640_960_alpha.png"));
+    platform::setBundleDir(dir.path());
+    const std::vector<const int*> packs = {PACK_STARTUP, PACK_MENU, PACK_COMMON};
+    // What a batch leaves: every id's object and every failure with its reason.
+    auto load = [&](int workers, bool async) {
+        DecodeAhead::setWorkerCount(workers);
+        MainResourceMgr* manager = makeManager();
+        if (async) {
+            manager->loadAsync();
+            // The damaged pictures keep the batch short of complete: it only finishes.
+            manager->waitForBatch();
+        } else {
+            manager->loadImmediately(false);
+        }
+        DecodeAhead::setWorkerCount(-1);
+        EXPECT_TRUE(manager->isBatchFinished());
+        std::map<int, std::string> seen;
+        for (const int* pack : packs)
+            for (const int* id = pack; *id != -1; ++id)
+                seen[*id] = describe(manager->ResourceMgr::getResource(*id));
+        for (const ResourceFailure& f : manager->batchFailures())
+            seen[-1000 - f.id] = f.file + ": " + f.reason + (f.kept ? " (kept)" : "");
+        return seen;
+    };
+    const std::map<int, std::string> alone = load(0, true);
+    EXPECT_EQ(4u, alone.count(-1000 - 2) + alone.count(-1000 - 14) + alone.count(-1000 - 15) + alone.count(-1000 - 22))
+        << "the damaged pictures fail";
+    for (int workers : {1, 3, 8}) {
+        EXPECT_EQ(alone, load(workers, true)) << workers << " workers, on the loader thread";
+        EXPECT_EQ(alone, load(workers, false)) << workers << " workers, on the main thread";
+    }
+
+    // A platform that gives the loader its thread and no more: the loader decodes alone.
+    static std::atomic<int> created;
+    created = 0;
+    YNative::Threads::setThreadCreator(
+        [](pthread_t* thread, const pthread_attr_t* attributes, YNative::Threads::Routine routine, void* arg) {
+            return created++ == 0 ? pthread_create(thread, attributes, routine, arg) : EAGAIN;
+        });
+    const std::map<int, std::string> refused = load(3, true);
+    YNative::Threads::setThreadCreator(nullptr);
+    EXPECT_EQ(alone, refused);
+    EXPECT_EQ(2, created.load()) << "the loader thread, then one worker refused and no more asked for";
 }
 
 } // namespace

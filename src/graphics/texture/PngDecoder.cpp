@@ -115,6 +115,9 @@ bool PngDecoder::inflateImageData(const std::vector<unsigned char>& idat, unsign
 {
     if (!streamReady_ || inflateReset(&stream_) != Z_OK)
         return false;
+    // The image's size ends the data before the stream's checksum is reached, so it is never
+    // checked: computing it over every byte is waste.
+    inflateValidate(&stream_, 0);
     stream_.next_in = const_cast<unsigned char*>(idat.data());
     size_t inLeft = idat.size();
     size_t produced = 0;
@@ -228,39 +231,32 @@ std::unique_ptr<PngImage> PngDecoder::DecodeImage(const unsigned char* data, siz
     image->height = header.height;
     image->pixels.resize(size_t(header.width) * header.height);
     uint32_t* out = image->pixels.data();
+    // One loop per colour type: the type is the same for every pixel.
     for (uint32_t y = 0; y < header.height; ++y) {
         const unsigned char* row = rows.get() + size_t(y) * stride + 1;
-        for (uint32_t x = 0; x < header.width; ++x, ++out) {
-            uint32_t r, g, b, a = 255;
-            switch (header.colourType) {
-            case RGB: // a tRNS chunk is ignored
-                r = row[x * 3];
-                g = row[x * 3 + 1];
-                b = row[x * 3 + 2];
-                break;
-            case RGBA:
-                r = row[x * 4];
-                g = row[x * 4 + 1];
-                b = row[x * 4 + 2];
-                a = row[x * 4 + 3];
-                break;
-            case GREY_ALPHA:
-                r = g = b = row[x * 2];
-                a = row[x * 2 + 1];
-                break;
-            default: {
+        switch (header.colourType) {
+        case RGB: // a tRNS chunk is ignored
+            for (uint32_t x = 0; x < header.width; ++x, row += 3)
+                *out++ = 0xff000000u | uint32_t(row[0]) << 16 | uint32_t(row[1]) << 8 | row[2];
+            break;
+        case RGBA:
+            for (uint32_t x = 0; x < header.width; ++x, row += 4)
+                *out++ = uint32_t(row[3]) << 24 | uint32_t(row[0]) << 16 | uint32_t(row[1]) << 8 | row[2];
+            break;
+        case GREY_ALPHA:
+            for (uint32_t x = 0; x < header.width; ++x, row += 2)
+                *out++ = uint32_t(row[1]) << 24 | uint32_t(row[0]) * 0x010101u;
+            break;
+        default:
+            for (uint32_t x = 0; x < header.width; ++x) {
                 unsigned index = sampleAt(row, x, header.depth);
                 if (index >= paletteEntries)
                     return fail("palette index out of range");
-                r = palette[index * 3];
-                g = palette[index * 3 + 1];
-                b = palette[index * 3 + 2];
-                if (index < trnsLength)
-                    a = trns[index];
-                break;
+                const uint32_t a = index < trnsLength ? trns[index] : 255;
+                *out++ = a << 24 | uint32_t(palette[index * 3]) << 16 | uint32_t(palette[index * 3 + 1]) << 8 |
+                         palette[index * 3 + 2];
             }
-            }
-            *out = a << 24 | r << 16 | g << 8 | b;
+            break;
         }
     }
     return image;

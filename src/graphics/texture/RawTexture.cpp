@@ -1,5 +1,6 @@
 #include "graphics/texture/RawTexture.h"
 
+#include "graphics/texture/Adler32.h"
 #include "platform/ByteOrder.h"
 
 #include <algorithm>
@@ -108,6 +109,32 @@ std::string inflateFailure(const Header& header)
     return "pixel data does not inflate to " + std::to_string(header.imageBytes) + " bytes";
 }
 
+// Byte `offset` of the stream, across its pieces; the caller stays inside it.
+unsigned char streamByte(const Stream& stream, size_t offset)
+{
+    if (offset < stream.firstSize)
+        return stream.first[offset];
+    offset -= stream.firstSize;
+    for (const std::vector<unsigned char>& part : stream.parts) {
+        if (offset < part.size())
+            return part[offset];
+        offset -= part.size();
+    }
+    return 0;
+}
+
+// Whether the stream's adler32 trailer, its last 4 of `consumed` bytes, is the checksum of the
+// `size` inflated bytes at `out`.
+bool trailerMatches(const Stream& stream, size_t consumed, const unsigned char* out, size_t size)
+{
+    if (consumed < 4)
+        return false;
+    uint32_t trailer = 0;
+    for (size_t i = consumed - 4; i < consumed; ++i)
+        trailer = trailer << 8 | streamByte(stream, i);
+    return trailer == adler::update(1, out, size);
+}
+
 // Inflates the stream into the `size` bytes at `out`, in as few calls as its pieces allow (zlib's
 // fast path wants room to write). True only when the stream ends exactly there, as zlib's
 // uncompress would have it.
@@ -116,6 +143,8 @@ bool inflateExactly(const Stream& stream, unsigned char* out, size_t size)
     z_stream z{};
     if (inflateInit(&z) != Z_OK)
         return false;
+    // zlib's own checksum loop is as slow as the inflating: the trailer is checked here instead.
+    inflateValidate(&z, 0);
     size_t nextPart = 0;
     // zlib counts in 32 bits; no piece is near that (the header's sizes are 32 bits).
     z.next_in = const_cast<Bytef*>(stream.first);
@@ -152,6 +181,7 @@ bool inflateExactly(const Stream& stream, unsigned char* out, size_t size)
         z.avail_out = 1;
         ok = fill() && ended && z.avail_out == 1;
     }
+    ok = ok && trailerMatches(stream, size_t(z.total_in), out, size);
     inflateEnd(&z);
     return ok;
 }

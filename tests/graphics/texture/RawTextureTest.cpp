@@ -86,6 +86,26 @@ TEST(RawTexture, TakesTheRestOfTheStreamFromContinuationFilesUntilComplete)
     EXPECT_EQ((std::vector<int>{1, 2}), parts.asked) << "a file is read only while bytes are missing";
 }
 
+TEST(RawTexture, TheChecksumIsCheckedWhereverTheFilesSplitIt)
+{
+    Bytes pixels = noise(40 * 10 * 4, 9);
+    Bytes whole = rawFile(40, 10, 0, pixels);
+    Bytes broken = whole;
+    broken.back() ^= 0x01; // the adler32 trailer's last byte
+    for (size_t fromEnd = 1; fromEnd <= 6; ++fromEnd) {
+        for (const Bytes* file : {&whole, &broken}) {
+            const bool good = file == &whole;
+            Parts parts;
+            parts.files[1] = Bytes(file->end() - long(fromEnd), file->end());
+            Bytes first(file->begin(), file->end() - long(fromEnd));
+            RawImage image;
+            std::string why;
+            EXPECT_EQ(good ? RawTexture::LOADED : RawTexture::TRANSPARENT, readRaw(first, image, why, &parts))
+                << fromEnd << " bytes in the second file, " << (good ? "whole" : "broken") << ": " << why;
+        }
+    }
+}
+
 TEST(RawTexture, AMissingContinuationFileStopsTheLoopAndRefuses)
 {
     Bytes whole = rawFile(40, 10, 0, noise(40 * 10 * 4, 9));
