@@ -114,9 +114,8 @@ std::string HouseVideoClient::judgeFilm(const std::string& bytes, const std::str
     return end + 1e-6 >= kFilmMinSeconds ? "" : "short";
 }
 
-std::string HouseVideoClient::keepFilm(const std::string& bytes)
+std::string HouseVideoClient::keepFilm(const std::string& bytes, const std::string& path)
 {
-    const std::string path = cachedFilmPath();
     const std::string temporary = path + ".part";
     std::string reason;
     FILE* f = std::fopen(temporary.c_str(), "wb");
@@ -200,10 +199,11 @@ void HouseVideoClient::loaderFinished(YData* data, YString* url, bool ok)
     }
     // Reading the whole film takes longer than a frame: it is checked on a thread of its own.
     const std::string address = url ? url->asUtf8() : std::string();
-    auto work = [bytes] {
+    // The profile's folder is read here: its strings belong to the main thread's pool.
+    auto work = [bytes, path = cachedFilmPath()] {
         platform::net::HttpResponse verdict;
         verdict.ok = true;
-        verdict.body = keepFilm(*bytes);
+        verdict.body = keepFilm(*bytes, path);
         return verdict;
     };
     auto answer = [this, address](const platform::net::HttpResponse& verdict) {

@@ -45,9 +45,9 @@ public:
     // Why a downloaded film is refused ("notmp4", "short", "unreadable"), or "" when it will do.
     // Reads the whole film: any thread but the main one.
     static std::string judgeFilm(const std::string& bytes, const std::string& path);
-    // Writes the body to "rewardedvideo.mp4" (a temporary file, then a rename) when judgeFilm
-    // takes it; why not, or "". Any thread but the main one.
-    static std::string keepFilm(const std::string& bytes);
+    // Writes the body to `path` (a temporary file, then a rename) when judgeFilm takes it; why
+    // not, or "". Any thread but the main one, so the path comes from cachedFilmPath() beforehand.
+    static std::string keepFilm(const std::string& bytes, const std::string& path);
     // REWARDED_VIDEO_URL unless a test sets its own.
     std::string address;
     bool addressSet = false;

@@ -106,9 +106,10 @@ TEST_F(TerminationProgram, ASignalDuringTheHeaviestMapEndsTheProgramPromptlyAndS
         std::filesystem::remove_all(scratch.file("profile"));
         const Ending ending = run(1.0, {signal});
         ASSERT_TRUE(ending.ended) << said;
-        // About 0.2 s here; the margin is for a loaded machine or a sanitizer build. A program that
-        // ignores the signal until its load is done takes minutes on a map past the limits.
-        EXPECT_LE(ending.seconds, 5.0);
+        // About 0.2 s here; the margin is for a sanitizer build on a loaded machine (6 s seen). A
+        // program that ignores the signal until its load is done takes minutes on a map past the
+        // limits.
+        EXPECT_LE(ending.seconds, 30.0);
         EXPECT_TRUE(WIFEXITED(ending.status) && WEXITSTATUS(ending.status) == 0) << ending.status << "\n" << said.substr(said.size() > 2000 ? said.size() - 2000 : 0);
         const std::string saved = scratch.file("profile/userdefaults.txt");
         EXPECT_EQ(0u, testsupport::readFile(saved).find("wumpet-defaults 2\n")) << "the save is missing or torn";
