@@ -77,8 +77,12 @@ bool watched(int index)
     return prefs && prefs->getBooleanForKey(watchedKey(index));
 }
 
+// At `at` from the parent's top-left corner (an element without a parent anchor is placed on
+// its own, not in its parent).
 void place(BaseElement* e, Vector at)
 {
+    if (e->parentAnchor == -1)
+        e->parentAnchor = LEFT | TOP;
     e->x = at.x;
     e->y = at.y;
 }
@@ -162,11 +166,11 @@ void CartoonsController::createView()
     view->addChild(background);
 
     BaseElement* top = createFullElementWithLeftPart(q(9));
-    setElementPositionWithQuadOffset(top, q(9));
+    place(top, getQuadOffset(q(9)));
     view->addChild(top);
 
     BaseElement* frame = createFullElementWithLeftPart(q(12));
-    setElementPositionWithQuadOffset(frame, q(12));
+    place(frame, getQuadOffset(q(12)));
     view->addChild(frame);
 
     BaseElement* holder = BaseElement::create();
@@ -179,6 +183,7 @@ void CartoonsController::createView()
     Button* offline = Button::create(offlineUp, offlineUp->clone(), BUTTON_OFFLINE);
     offline->delegate = this;
     offline->setSize(offlineUp->getSize());
+    offline->setAnchors(LEFT | TOP);
     offline->visible = false;
     offline->setTouchMode(YTOUCH_TOUCHABLE, false);
     offline->setName(key(THUMBNAIL_OFFLINE));
@@ -264,6 +269,7 @@ BaseElement* CartoonsController::createCartoonButton(Episode* episode)
 {
     const int number = episode->getNumber();
     Image* selection = Image::createWithQuad(q(2));
+    selection->setAnchors(LEFT | TOP);
     selection->setEnabled(false);
     BaseElement* holder = BaseElement::create();
     holder->setSize(selection->getSize());
