@@ -7,6 +7,8 @@
 // One page at a time. Main thread only; every delegate call is made on the main thread with the
 // proxy's mutex held, and skipped while no delegate is set.
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "framework/native/Threads.h"
@@ -44,8 +46,9 @@ public:
     EpisodePlayerProxy(const EpisodePlayerProxy&) = delete;
     EpisodePlayerProxy& operator=(const EpisodePlayerProxy&) = delete;
 
-    // Shows the episode's film over `rectangle` (logical units of the window, not turned). The
-    // delegate's episode value is the episode's number minus 1. The caller hides any page first.
+    // Shows the episode's film over `rectangle` (logical units of the window, as the game draws
+    // in, not turned). The delegate's episode value is the episode's number minus 1. An address
+    // that is no film of the bundle nor a web address fails at once, inside this call.
     void showThumbnail(Episode* episode, const Rectangle& rectangle);
     // Stops the film, cancels its download; nothing when no page is shown.
     void hideThumbnail();
@@ -53,7 +56,7 @@ public:
 
     // The page's view while shown, null otherwise: black with "Loading video..." until the film is
     // ready, and taps in it play or pause the film. It places itself in window units, so the
-    // screen adds it as the last child of its full-window view and removes it after hiding.
+    // screen adds it as the last child of its full-window view; hiding takes it out again.
     BaseElement* getView();
 
     // Both take the mutex.
@@ -69,7 +72,12 @@ public:
 
 private:
     class Page;
+    // Calls the delegate with the mutex held; nothing without one.
+    void tell(const std::function<void(EpisodePlayerDelegate*)>& call);
+    // Reports the failure of the shown page and hides it; a page hidden already is only cleaned.
+    void fail(const std::shared_ptr<Page>& failed, const std::string& reason);
+
     YNative::Threads::YMutex mutex;
     EpisodePlayerDelegate* delegate = nullptr; // not owned; guarded by mutex
-    Page* page = nullptr;
+    std::shared_ptr<Page> page;
 };
