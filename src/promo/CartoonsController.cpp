@@ -511,8 +511,7 @@ Rectangle CartoonsController::holderRectangle()
         calculateTopLeft(*it);
     const float w = holder->width * scaleX;
     const float h = holder->height * scaleY;
-    return Rectangle{ScreenSizeMgr::SCREEN_OFFSET.x + holder->drawX + (holder->width - w) / 2,
-                     ScreenSizeMgr::SCREEN_OFFSET.y + holder->drawY + (holder->height - h) / 2, w, h};
+    return Rectangle{holder->drawX + (holder->width - w) / 2, holder->drawY + (holder->height - h) / 2, w, h};
 }
 
 void CartoonsController::hidePage()

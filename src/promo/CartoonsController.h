@@ -75,7 +75,7 @@ public:
     void showView(int id) override;
     const char* screenName() override { return "cartoons"; }
 
-    // Where the page goes: the thumbnail holder on screen, in logical units of the window.
+    // Where the page goes: the thumbnail holder as drawn, in the logical units the game draws in.
     Rectangle holderRectangle();
     int getCurrentEpisode() const { return currentEpisode; }
     int getSelected() const { return selected; }

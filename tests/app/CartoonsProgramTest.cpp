@@ -1,6 +1,7 @@
 // The cartoons screen through the program, over the bundle the build made: the menu's cartoons
-// button opens it and says where its buttons take taps, the back button leads to the menu again;
-// with a local feed of three episodes, the one without film gets a button that takes no tap.
+// button opens it and says where its buttons take taps, the built-in episode's film gets ready in
+// the player frame and a tap there plays it, the back button leads to the menu again; with a local
+// feed of three episodes, the one without film gets a button that takes no tap.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -87,7 +88,8 @@ protected:
     }
     static std::vector<std::string> lines(const std::string& out)
     {
-        return testsupport::linesStarting(out, {"screen ", "view cartoons", "event CARTOONSEL", "feed episodes change"});
+        return testsupport::linesStarting(
+            out, {"screen ", "view cartoons", "event CARTOONSEL", "feed episodes change", "video page"});
     }
 
     testsupport::TempDir profile;
@@ -103,13 +105,23 @@ TEST_F(CartoonsProgram, TheMenusCartoonsButtonOpensTheScreenAndItsBackButtonLead
     const std::string cartoons = tapPoint(title, "view title", 3);
     ASSERT_NE("", cartoons) << title;
 
-    const std::string opened = run(120, tap(20, cartoons));
+    // The player frame's middle: (320, 320) of the 640×960 window.
+    const std::string opened = run(200, tap(20, cartoons) + tap(120, "320 320"));
     const std::vector<std::string> said = lines(opened);
-    ASSERT_GE(said.size(), 5u) << opened;
-    EXPECT_EQ("screen cartoons", said[2]);
-    EXPECT_EQ("event CARTOONSEL_SCREEN_SHOWN times_shown=1", said[3]);
+    const std::vector<std::string> expected = {"screen startup",
+                                               "screen menu",
+                                               "screen cartoons",
+                                               "event CARTOONSEL_SCREEN_SHOWN times_shown=1",
+                                               "video page episode=0 loading",
+                                               "view cartoons",
+                                               "video page episode=0 loaded",
+                                               "video page episode=0 playing",
+                                               "event CARTOONSEL_CARTOON_PRESSED cartoon_id=1"};
+    ASSERT_EQ(expected.size(), said.size()) << opened;
+    for (size_t i = 0; i < said.size(); ++i)
+        EXPECT_EQ(0u, said[i].rfind(expected[i], 0)) << said[i];
     // The built-in episode's button and the back button.
-    EXPECT_TRUE(std::regex_match(said[4], std::regex("view cartoons 1001@[0-9]+,[0-9]+ 0@[0-9]+,[0-9]+"))) << said[4];
+    EXPECT_TRUE(std::regex_match(said[5], std::regex("view cartoons 1001@[0-9]+,[0-9]+ 0@[0-9]+,[0-9]+"))) << said[5];
     const std::string back = tapPoint(opened, "view cartoons", 0);
     ASSERT_NE("", back);
 
@@ -133,7 +145,9 @@ TEST_F(CartoonsProgram, AnEpisodeWithoutFilmHasAButtonThatTakesNoTap)
     ASSERT_GE(said.size(), 4u) << out;
     EXPECT_EQ("feed episodes change episodes=3", said[2]);
     EXPECT_EQ("screen cartoons", said[3]);
-    const std::string view = said.back();
+    const std::vector<std::string> views = testsupport::linesStarting(out, {"view cartoons"});
+    ASSERT_EQ(1u, views.size()) << out;
+    const std::string view = views[0];
     EXPECT_TRUE(std::regex_match(view, std::regex("view cartoons 1001@[0-9]+,[0-9]+ 1003@[0-9]+,[0-9]+ 0@[0-9]+,[0-9]+")))
         << view;
 }

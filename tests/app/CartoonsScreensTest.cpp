@@ -180,8 +180,8 @@ TEST_F(CartoonsScreens, APacksEpisodeComesToTheMiddleOfTheStripAndThePageGoesOve
     const Vector size = getQuadSize((22 << 16) | 13);
     ASSERT_GT(size.x, 0);
     const Rectangle r = screen->holderRectangle();
-    EXPECT_NEAR(at.x + ScreenSizeMgr::SCREEN_OFFSET.x, r.x, 0.5f);
-    EXPECT_NEAR(at.y + ScreenSizeMgr::SCREEN_OFFSET.y, r.y, 0.5f);
+    EXPECT_NEAR(at.x, r.x, 0.5f);
+    EXPECT_NEAR(at.y, r.y, 0.5f);
     EXPECT_FLOAT_EQ(size.x, r.w);
     EXPECT_FLOAT_EQ(size.y, r.h);
 

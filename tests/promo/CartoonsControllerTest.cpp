@@ -100,8 +100,9 @@ protected:
     }
     void setStandardList()
     {
-        setList(episode("EP#1_WD_a", 1, "film:334") + episode("EP#2_WD_a", 2, "http://v.test/2.mp4") +
-                episode("EP#3_WD_a", 3, "http://v.test/3.mp4") + episode("EP#4_WD_a", 4, "http://v.test/4.mp4") +
+        // Films of a server that is not there: no frame delivers the answer, the pages keep loading.
+        setList(episode("EP#1_WD_a", 1, "http://127.0.0.1:9/1.mp4") + episode("EP#2_WD_a", 2, "http://127.0.0.1:9/2.mp4") +
+                episode("EP#3_WD_a", 3, "http://127.0.0.1:9/3.mp4") + episode("EP#4_WD_a", 4, "http://127.0.0.1:9/4.mp4") +
                 episode("EP#5_WD_a", 5, ""));
     }
     CartoonsController* open(int pack)
@@ -224,7 +225,7 @@ TEST_F(CartoonsScreen, PressingTheCurrentEpisodeDoesNothingAndOneWithoutFilmOnly
     EXPECT_EQ("Episode 5", title(screen));
     EXPECT_EQ(std::vector<int>{5}, selectedButtons(screen));
     EXPECT_TRUE(offline->visible) << "no page was asked for";
-    EXPECT_FALSE(EpisodePlayerProxy::shared()->isShown());
+    EXPECT_FALSE(EpisodePlayerProxy::shared()->isShown()) << "the page of episode 1 went";
 
     screen->onButtonPressed(CartoonsController::BUTTON_EPISODE + 2);
     EXPECT_EQ(2, screen->getCurrentEpisode());
@@ -296,6 +297,28 @@ TEST_F(CartoonsScreen, ThePagesReportsAreTakenOnePerFrame)
     screen->onButtonPressed(CartoonsController::BUTTON_OFFLINE);
     EXPECT_EQ(1u, sounds->calls.size());
     EXPECT_EQ(1, screen->getCurrentEpisode());
+}
+
+TEST_F(CartoonsScreen, AFilmAddressThePageRefusesShowsTheOfflinePicture)
+{
+    setList(episode("EP#1_WD_a", 1, "javascript:alert(1)") + episode("EP#2_WD_a", 2, "http://127.0.0.1:9/2.mp4"));
+    CartoonsController* screen = open(-1);
+    frames(screen, 0.5f + 2 * DT);
+    ASSERT_EQ(1, screen->getCurrentEpisode());
+    EXPECT_FALSE(EpisodePlayerProxy::shared()->isShown());
+    EXPECT_TRUE(find(screen, "TO")->visible);
+    EXPECT_FALSE(find(screen, "TP")->isEnabled());
+    EXPECT_TRUE(button(screen, 1)->getChildWithName(S("EXM"))->isEnabled()) << "not watched";
+    EXPECT_FALSE(preferences->getBooleanForKey(watchedKey(1)));
+
+    // Another episode's page goes over the holder, inside the screen's view.
+    screen->onButtonPressed(CartoonsController::BUTTON_EPISODE + 2);
+    BaseElement* page = EpisodePlayerProxy::shared()->getView();
+    ASSERT_NE(nullptr, page);
+    EXPECT_EQ(screen->activeView(), page->parent);
+    screen->deactivate();
+    EXPECT_FALSE(EpisodePlayerProxy::shared()->isShown()) << "leaving hides the page";
+    EXPECT_EQ(nullptr, page->parent);
 }
 
 TEST_F(CartoonsScreen, WithNoEpisodesNothingMoves)
