@@ -139,6 +139,9 @@ public:
 
     bool tap()
     {
+        // The film player may have been paused behind our back (the application went away).
+        if (state == State::Playing && player->playbackState() != MoviePlayer::PlaybackState::Playing)
+            state = State::Paused;
         if (state == State::Paused) {
             player->play();
             state = State::Playing;
@@ -230,10 +233,10 @@ private:
         request.timeoutMs = kWholeTransferMs;
         request.connectTimeoutMs = kConnectTimeoutMs;
         request.maxRedirects = Loader::kMaxRedirects;
-        request.maxBodyBytes = kFilmMaxBytes;
+        request.maxBodyBytes = owner->filmMaxBytes;
         request.bodyFile = temporary;
         request.lowSpeedBytes = kLowSpeedBytesPerSecond;
-        request.lowSpeedSeconds = kLowSpeedSeconds;
+        request.lowSpeedSeconds = owner->lowSpeedSeconds;
         std::weak_ptr<Page> weak = shared_from_this();
         transfer = platform::net::answerQueue().send(request, [weak](const platform::net::HttpResponse& response) {
             if (std::shared_ptr<Page> page = weak.lock())

@@ -38,6 +38,10 @@ public:
     static constexpr long kLowSpeedBytesPerSecond = 1024;
     static constexpr long kLowSpeedSeconds = 30;
 
+    // The download's caps; tests set smaller ones.
+    size_t filmMaxBytes = kFilmMaxBytes;
+    long lowSpeedSeconds = kLowSpeedSeconds;
+
     // Created on first use, with no delegate; never destroyed.
     static EpisodePlayerProxy* shared();
 

@@ -1,7 +1,8 @@
 #pragma once
 // The movie player the game's films play in: it runs a film decoded ahead on a worker, keeps the
 // picture due at the film's clock in a texture, and draws it over the finished frame, stretched to
-// the window and, once told, turned by a quarter turn (the films are landscape, the game portrait).
+// the window and, once told, turned by a quarter turn (the films are landscape, the game portrait),
+// or fitted into its view rectangle when it has one.
 // Its sound plays through the films' sound output. The film's clock moves with the frame loop's dt.
 //
 // Main thread only. The MovieScreen that made it updates it every frame tick (the reports to the
