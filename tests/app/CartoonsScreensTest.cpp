@@ -1,7 +1,8 @@
 // The cartoons screen as a player sees it, drawn over the built bundle's menu art and kept in one
 // contact sheet (build/tests/screens_cartoons.png) for a reviewer: ten episodes opened from pack
-// 3's button (scrolled to the middle, selected, thumbnails and placeholders, "new" marks), the
-// offline picture of a page that failed, and the one built-in episode. The strip's start scroll
+// 3's button (scrolled to the middle, selected, thumbnails and placeholders, "new" marks) with the
+// episode's film ready and then playing in the frame, a page loading, the offline picture of a
+// page that failed, and the one built-in episode. The strip's start scroll
 // and the rectangle the page is laid over are checked against the art, and a long title against its
 // placeholder.
 #include <gtest/gtest.h>
@@ -9,7 +10,9 @@
 #include <GLES2/gl2.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cmath>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -22,11 +25,13 @@
 #include "graphics/app/Application.h"
 #include "graphics/app/View.h"
 #include "graphics/element/QuadPlacement.h"
+#include "graphics/movie/MovieScreen.h"
 #include "graphics/text/Text.h"
 #include "platform/gl/FrameCapture.h"
 #include "platform/host/BundleDir.h"
 #include "promo/CartoonsController.h"
 #include "promo/EpisodeListManager.h"
+#include "promo/EpisodePlayerProxy.h"
 #include "resources/MainResourceMgr.h"
 #include "resources/Packs.h"
 #include "screens/MainSettings.h"
@@ -36,6 +41,7 @@
 #include "support/SaveDataFixture.h"
 #include "support/ShaderRebuild.h"
 #include "support/TempDir.h"
+#include "support/TestFilm.h"
 
 namespace {
 
@@ -63,13 +69,14 @@ YString* S(const std::string& text)
     return YString::createFromStdString(text);
 }
 
-// Ten episodes: odd ones have a thumbnail, even ones none (the placeholder), 7 has no film.
+// Ten episodes: odd ones have a thumbnail, even ones none (the placeholder), 7 has no film and
+// 10 an address no film comes from.
 std::string tenEpisodes()
 {
     std::string items;
     for (int n = 1; n <= 10; ++n)
         items += "<e id=\"EP#" + std::to_string(n) + "_WD_x\" number=\"" + std::to_string(n) + "\" image_id=\"" +
-                 (n % 2 == 1 ? std::to_string(40 + n) : "") + "\" url=\"" + (n == 7 ? "" : "http://127.0.0.1:9/" + std::to_string(n) + ".mp4") +
+                 (n % 2 == 1 ? std::to_string(40 + n) : "") + "\" url=\"" + (n == 7 ? "" : n == 10 ? "javascript:alert(1)" : "http://127.0.0.1:9/" + std::to_string(n) + ".mp4") +
                  "\"><text><en>Episode " + std::to_string(n) + ": the candy goes on a trip</en></text></e>";
     return "<episodes update=\"true\"><hash value=\"h\"/><list>" + items + "</list></episodes>";
 }
@@ -215,31 +222,79 @@ TEST_F(CartoonsScreens, APacksEpisodeComesToTheMiddleOfTheStripAndThePageGoesOve
 TEST_F(CartoonsScreens, TheScreenInOneSheet)
 {
     testsupport::ContactSheet sheet(W, H, 3);
+    // The films of the pages are drawn over the frame, as the canvas presents it.
+    testsupport::TempDir filmBundle;
+    MovieScreen films(gl.canvas(), filmBundle.path());
+    MovieHost::setShared(&films);
+    auto shot = [&](CartoonsController* screen) {
+        draw(gl, screen->activeView()); // the strip draws what its last frame laid out
+        glBindFramebuffer(GL_FRAMEBUFFER, gl.canvas()->viewFramebuffer);
+        YGLBatch::clearStack();
+        YGLBatch::setDefaultProjectionAndColor();
+        gl.clear(0, 0, 0, 1);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        screen->activeView()->draw();
+        films.draw();
+        glDisable(GL_SCISSOR_TEST);
+        glDisable(GL_BLEND);
+        return gl.frame();
+    };
+    auto run = [&](CartoonsController* screen, float seconds) {
+        for (int i = 0; i < static_cast<int>(seconds / DT + 0.5f); ++i) {
+            screen->update(DT);
+            films.update(DT);
+        }
+    };
 
     setList(tenEpisodes());
     writeThumbnails();
     preferences->setBooleanForKey(true, S("PREFS_EPISODE_WATCHED_3"), false);
+    // Episode 4's film is in the caches already: stripes of colour that move.
+    testsupport::FilmRecipe recipe;
+    recipe.width = 320;
+    recipe.height = 180;
+    recipe.frames = 20;
+    recipe.pixel = [](int frame, int x, int y) {
+        const int band = ((x + frame * 16) / 40) % 4;
+        const testsupport::Rgb colours[4] = {{230, 60, 60}, {240, 200, 40}, {40, 170, 90}, {50, 90, 220}};
+        return y < 20 ? testsupport::Rgb{20, 20, 20} : colours[band];
+    };
+    std::string why;
+    ASSERT_TRUE(testsupport::writeFilm(manager->getEpisode(4)->filmSource().path, recipe, &why)) << why;
+
     CartoonsController* screen = open(3);
-    frames(screen, 1.0f);
-    // The strip draws what its last frame laid out.
-    draw(gl, screen->activeView());
-    sheet.add(draw(gl, screen->activeView()),
-              "Pack 3: episode 4 selected, in the middle; thumbnails (odd), placeholders (even), "
-              "no new mark on 4 (watched), 7 (no film)");
-    screen->onThumbnailFailed();
-    frames(screen, 0.1f);
-    sheet.add(draw(gl, screen->activeView()), "The page failed: the offline picture in the frame");
+    run(screen, 1.0f);
+    // The film is read off the main thread: frames until it is ready, at most 10 s.
+    BaseElement* spinner = screen->activeView()->getChildWithName(S("TP"));
+    for (int i = 0; i < 2000 && spinner->isEnabled(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        run(screen, DT);
+    }
+    ASSERT_FALSE(spinner->isEnabled()) << "the film did not get ready";
+    sheet.add(shot(screen), "Pack 3: episode 4 in the middle, its film ready; no new mark on 4 (watched) "
+                            "and 7 (no film)");
+    const Rectangle page = screen->holderRectangle();
+    ASSERT_TRUE(EpisodePlayerProxy::shared()->tap(page.x + page.w / 2, page.y + page.h / 2));
+    run(screen, 0.5f);
+    sheet.add(shot(screen), "A tap in the frame plays the film");
+
+    screen->onButtonPressed(CartoonsController::BUTTON_EPISODE + 2);
+    run(screen, 0.2f);
+    sheet.add(shot(screen), "Episode 2 pressed: its film on its way (\"Loading video...\")");
+    screen->onButtonPressed(CartoonsController::BUTTON_EPISODE + 10);
+    run(screen, 0.2f);
+    sheet.add(shot(screen), "Episode 10, whose film address is refused: the offline picture");
     screen->deactivate();
     screen->release();
 
     setList(EpisodeListManager::builtInList());
     CartoonsController* builtIn = open(-1);
-    frames(builtIn, 1.0f);
-    draw(gl, builtIn->activeView());
-    sheet.add(draw(gl, builtIn->activeView()),
-              "The built-in episode only: its placeholder without title, no scroll");
+    run(builtIn, 1.0f);
+    sheet.add(shot(builtIn), "The built-in episode only: its placeholder without title, no scroll");
     builtIn->deactivate();
     builtIn->release();
+    MovieHost::setShared(nullptr);
 
     ASSERT_TRUE(sheet.write(WUMPET_TEST_OUTPUT_DIR "/screens_cartoons.png"));
 }
