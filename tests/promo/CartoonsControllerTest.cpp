@@ -20,6 +20,8 @@
 #include "promo/CartoonsElements.h"
 #include "promo/EpisodeListManager.h"
 #include "promo/EpisodePlayerProxy.h"
+#include "promo/MainPromotion.h"
+#include "promo/CartoonsSelection.h"
 #include "promo/PromoFixture.h"
 #include "support/RecordingSoundMgr.h"
 
@@ -388,6 +390,21 @@ TEST_F(CartoonsScreen, TheBackActionHidesAPopupFirstAndTheSameEpisodeShowsAgainA
     EXPECT_TRUE(screen->backButtonPressed());
     EXPECT_TRUE(screen->backButtonPressed());
     EXPECT_EQ(nullptr, EpisodePlayerProxy::shared()->getDelegate());
+}
+
+TEST_F(CartoonsScreen, ThePromotionServicesMakeItForTheMenuAndForAPack)
+{
+    MainPromoServices promotion(nullptr);
+    EpisodeListManager* shared = EpisodeListManager::sharedELM();
+    for (int pack : {-1, 0, 8}) {
+        SCOPED_TRACE(pack);
+        ViewController* made = promotion.createCartoonsScreen(nullptr, pack);
+        auto* screen = dynamic_cast<CartoonsController*>(made);
+        ASSERT_NE(nullptr, screen);
+        EXPECT_EQ(cartoonPreselection(shared->episodes(), shared->getEpisodeForPack(pack)), screen->getPreselection());
+        EXPECT_EQ(CartoonsController::STATE_INACTIVE, screen->state) << "the caller adds and activates it";
+        made->release();
+    }
 }
 
 } // namespace
