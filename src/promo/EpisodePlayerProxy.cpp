@@ -14,6 +14,7 @@
 #include "graphics/text/Text.h"
 #include "platform/host/Trace.h"
 #include "platform/net/AnswerQueue.h"
+#include "platform/system/LinkOpener.h"
 #include "progress/Loader.h"
 #include "promo/EpisodeListManager.h"
 #include "promo/FeedReplies.h"
@@ -51,10 +52,11 @@ class PageView : public BaseElement {
 public:
     Y_OBJECT_ALLOC(PageView)
 
-    static PageView* create(const Rectangle& area)
+    static PageView* create(EpisodePlayerProxy* owner, const Rectangle& area)
     {
         PageView* view = alloc();
         view->init();
+        view->owner = owner;
         view->autorelease();
         view->anchor = view->parentAnchor = LEFT | TOP;
         view->setPos(Vector{area.x, area.y});
@@ -73,8 +75,10 @@ public:
 
     bool processTouchDown(float x, float y, int touchIndex) override
     {
-        return touchIndex < 1 && EpisodePlayerProxy::shared()->tap(x, y);
+        return touchIndex < 1 && owner && owner->tap(x, y);
     }
+
+    EpisodePlayerProxy* owner = nullptr;
 };
 
 } // namespace
@@ -88,7 +92,7 @@ public:
         : owner(owner), episode(episode), value(episode->getNumber() - 1), area(area)
     {
         episode->retain();
-        view = PageView::create(area);
+        view = PageView::create(owner, area);
         view->retain();
     }
 
@@ -317,6 +321,12 @@ void EpisodePlayerProxy::showThumbnail(Episode* episode, const Rectangle& rectan
     hideThumbnail();
     if (!episode)
         return;
+    // Films of that service only play in the browser: the link opener gets the address (web
+    // addresses only) and the page stays away.
+    if (episode->urlText().find("youku") != std::string::npos && platform::system::isWebAddress(episode->urlText())) {
+        episode->play();
+        return;
+    }
     page = std::make_shared<Page>(this, episode, rectangle);
     std::string reason;
     if (!page->start(reason))
@@ -378,7 +388,7 @@ void EpisodePlayerProxy::tell(const std::function<void(EpisodePlayerDelegate*)>&
         call(delegate);
 }
 
-void EpisodePlayerProxy::fail(const std::shared_ptr<Page>& failed, const std::string& reason)
+void EpisodePlayerProxy::fail(std::shared_ptr<Page> failed, const std::string& reason)
 {
     pageLine(failed->value, "failed " + reason);
     failed->forget();

@@ -5,7 +5,8 @@
 // What happens to the film reaches the EpisodePlayerDelegate (the cartoons screen).
 //
 // One page at a time. Main thread only; every delegate call is made on the main thread with the
-// proxy's mutex held, and skipped while no delegate is set.
+// proxy's mutex held (so a delegate neither sets nor reads the delegate from inside one), and
+// skipped while no delegate is set.
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -79,7 +80,7 @@ private:
     // Calls the delegate with the mutex held; nothing without one.
     void tell(const std::function<void(EpisodePlayerDelegate*)>& call);
     // Reports the failure of the shown page and hides it; a page hidden already is only cleaned.
-    void fail(const std::shared_ptr<Page>& failed, const std::string& reason);
+    void fail(std::shared_ptr<Page> failed, const std::string& reason);
 
     YNative::Threads::YMutex mutex;
     EpisodePlayerDelegate* delegate = nullptr; // not owned; guarded by mutex

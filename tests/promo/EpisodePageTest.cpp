@@ -23,6 +23,7 @@
 #include "platform/net/AnswerQueue.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/UserDefaults.h"
+#include "platform/system/LinkOpener.h"
 #include "promo/EpisodeListManager.h"
 #include "promo/EpisodePlayerProxy.h"
 #include "support/LocalHttpServer.h"
@@ -453,4 +454,31 @@ TEST_F(EpisodePage, AFilmPausedWhileTheApplicationWasAwayPlaysAtTheNextTap)
     tapPage();
     EXPECT_EQ(playingSources(), 1u) << "one tap plays it again";
     EXPECT_EQ(recorder.log, (Log{"loaded", "watched 3", "started 3", "started 3"}));
+}
+
+class Launches : public platform::system::Launcher {
+public:
+    bool spawn(const std::vector<std::string>& argv) override
+    {
+        launched.push_back(argv.back());
+        return true;
+    }
+    std::vector<std::string> launched;
+};
+
+TEST_F(EpisodePage, AFilmOfTheBrowserOnlyServiceGoesToTheLinkOpenerAndNothingElse)
+{
+    Launches launches;
+    platform::system::setLauncher(&launches);
+    proxy->showThumbnail(episode("https://v.youku.test/v_show/id_1.html"), area);
+    EXPECT_FALSE(proxy->isShown());
+    EXPECT_EQ(launches.launched, (std::vector<std::string>{"https://v.youku.test/v_show/id_1.html"}));
+    // Not a web address: refused like any other.
+    proxy->showThumbnail(episode("javascript:youku()"), area);
+    platform::system::setLauncher(nullptr);
+    EXPECT_EQ(launches.launched.size(), 1u);
+    EXPECT_EQ(recorder.log, (Log{"failed"}));
+    EXPECT_EQ(takeLines(), (Log{"video page episode=3 loading", "video page episode=3 failed address"}));
+    frame(0.1f);
+    EXPECT_TRUE(server.requests().empty());
 }
