@@ -392,6 +392,18 @@ TEST_F(CartoonsScreen, TheBackActionHidesAPopupFirstAndTheSameEpisodeShowsAgainA
     EXPECT_EQ(nullptr, EpisodePlayerProxy::shared()->getDelegate());
 }
 
+TEST_F(CartoonsScreen, AfterALaunchFromALocalNotificationItLeavesAtItsFirstFrame)
+{
+    setStandardList();
+    preferences->setLocalNotificationActivated(true);
+    CartoonsController* screen = open(-1);
+    EXPECT_EQ(screen, EpisodePlayerProxy::shared()->getDelegate());
+    frames(screen, 1.0f);
+    EXPECT_EQ(nullptr, EpisodePlayerProxy::shared()->getDelegate()) << "on its way out";
+    EXPECT_EQ(-1, screen->getCurrentEpisode()) << "no page was shown";
+    preferences->setLocalNotificationActivated(false);
+}
+
 TEST_F(CartoonsScreen, ThePromotionServicesMakeItForTheMenuAndForAPack)
 {
     MainPromoServices promotion(nullptr);
