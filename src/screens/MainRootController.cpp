@@ -243,6 +243,10 @@ void MainRootController::startLevelRun()
     addChildwithID(picker, ROOT_CHILD_MAP_PICKER);
     picker->release();
 
+    // Between levels the game asks the ad policy, as after the menu; a map file records nothing
+    // and a solution check plays undisturbed.
+    if (!levelRun.fromFile && !levelRun.checking)
+        promo()->setupAdSystem();
     activateChild(ROOT_CHILD_GAME);
     if (levelRun.fromFile) {
         // As when the picker loads a map: manual mode, the player's progress left alone.

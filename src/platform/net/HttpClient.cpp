@@ -253,17 +253,24 @@ bool RequestThreads::send(HttpClient& client, const HttpRequest& request)
 bool RequestThreads::send(HttpClient& client, const HttpRequest& request, std::function<void(HttpResponse&&)> done)
 {
     initCurlOnce(); // global set-up must not race between workers
-    std::unique_lock<std::mutex> lock(mutex_);
-    joinFinished(lock);
     HttpRequest cancellable = request;
     cancellable.cancel = &cancel_;
+    return run([&client, cancellable, done] {
+        HttpResponse response = client.send(cancellable);
+        if (done)
+            done(std::move(response));
+    });
+}
+
+bool RequestThreads::run(std::function<void()> job)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    joinFinished(lock);
     workers_.emplace_back();
     auto worker = std::prev(workers_.end());
     try {
-        worker->thread = std::thread([this, &client, cancellable, worker, done] {
-            HttpResponse response = client.send(cancellable);
-            if (done)
-                done(std::move(response));
+        worker->thread = std::thread([this, worker, job] {
+            job();
             std::lock_guard<std::mutex> lock(mutex_);
             worker->done = true;
             --running_;

@@ -89,6 +89,9 @@ public:
     bool send(HttpClient& client, const HttpRequest& request);
     // As above, and hands the answer to `done` on the request's own thread.
     bool send(HttpClient& client, const HttpRequest& request, std::function<void(HttpResponse&&)> done);
+    // Any other work on a thread of its own, waited for and joined as a request is (it cannot be
+    // cancelled midway). False when no thread can be had: `job` does not run.
+    bool run(std::function<void()> job);
     // Waits until no request runs, or the time is up; true when none is left. The threads of the
     // requests that have ended are joined before it returns.
     bool waitUntilIdle(long timeoutMs);

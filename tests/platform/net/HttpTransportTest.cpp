@@ -1,11 +1,12 @@
 // What the loaders ask of the transport, against a real server: redirects and their rules, extra
-// headers, a post without a type, the size cap and the time-outs, and answers handed over only
-// when the frame loop asks for them.
+// headers, a post without a type, the size cap and the time-outs, and answers (of requests and of
+// other work off the main thread) handed over only when the frame loop asks for them.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/net/AnswerQueue.h"
@@ -264,6 +265,32 @@ TEST(HttpTransport, AnswersWaitForTheFrameLoopAndACancelDropsThem)
     EXPECT_EQ(std::vector<std::string>{"A"}, heard);
     EXPECT_EQ(0u, queue.pending());
     EXPECT_EQ(0, queue.deliver());
+}
+
+// Work too slow for a frame: done on a thread of its own, answered like a request.
+TEST(HttpTransport, WorkOffTheMainThreadIsAnsweredAtADeliveryAndACancelDropsIt)
+{
+    AnswerQueue queue;
+    const std::thread::id main = std::this_thread::get_id();
+    std::vector<std::string> heard;
+    auto record = [&](const HttpResponse& response) { heard.push_back(response.body); };
+    auto work = [main](const char* body) {
+        return [main, body] {
+            HttpResponse made;
+            made.ok = true;
+            made.body = std::this_thread::get_id() == main ? "on the main thread" : body;
+            return made;
+        };
+    };
+    ASSERT_NE(0u, queue.run(work("kept"), record));
+    const AnswerQueue::Id dropped = queue.run(work("dropped"), record);
+    ASSERT_NE(0u, dropped);
+    ASSERT_TRUE(queue.waitForAnswers());
+    EXPECT_TRUE(heard.empty()) << "answered outside the delivery";
+    queue.cancel(dropped);
+    EXPECT_EQ(1, queue.deliver());
+    EXPECT_EQ(std::vector<std::string>{"kept"}, heard);
+    EXPECT_EQ(0u, queue.pending());
 }
 
 TEST(HttpTransport, AnAnswerThatSendsAgainIsAnsweredAtTheNextDelivery)
