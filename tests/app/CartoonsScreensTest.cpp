@@ -21,7 +21,6 @@
 #include "framework/YString.h"
 #include "framework/native/FileManager.h"
 #include "graphics/ScreenSizeMgr.h"
-#include "graphics/YGLBatch.h"
 #include "graphics/app/Application.h"
 #include "graphics/app/View.h"
 #include "graphics/element/QuadPlacement.h"
@@ -40,6 +39,7 @@
 #include "support/HeadlessGL.h"
 #include "support/SaveDataFixture.h"
 #include "support/ShaderRebuild.h"
+#include "support/screen/ScreenDraw.h"
 #include "support/TempDir.h"
 #include "support/TestFilm.h"
 
@@ -48,21 +48,6 @@ namespace {
 constexpr int W = 640;
 constexpr int H = 960;
 constexpr float DT = 1.0f / 60;
-
-std::vector<uint8_t> draw(testsupport::HeadlessCanvas& canvas, View* view)
-{
-    glBindFramebuffer(GL_FRAMEBUFFER, canvas.canvas()->viewFramebuffer);
-    glViewport(0, 0, canvas.width(), canvas.height());
-    YGLBatch::clearStack();
-    YGLBatch::setDefaultProjectionAndColor();
-    canvas.clear(0, 0, 0, 1);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    view->draw();
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
-    return canvas.frame();
-}
 
 YString* S(const std::string& text)
 {
@@ -227,17 +212,10 @@ TEST_F(CartoonsScreens, TheScreenInOneSheet)
     MovieScreen films(gl.canvas(), filmBundle.path());
     MovieHost::setShared(&films);
     auto shot = [&](CartoonsController* screen) {
-        draw(gl, screen->activeView()); // the strip draws what its last frame laid out
+        testsupport::draw(gl, screen->activeView()); // the strip draws what its last frame laid out
+        testsupport::draw(gl, screen->activeView());
         glBindFramebuffer(GL_FRAMEBUFFER, gl.canvas()->viewFramebuffer);
-        YGLBatch::clearStack();
-        YGLBatch::setDefaultProjectionAndColor();
-        gl.clear(0, 0, 0, 1);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        screen->activeView()->draw();
         films.draw();
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_BLEND);
         return gl.frame();
     };
     auto run = [&](CartoonsController* screen, float seconds) {
@@ -291,7 +269,8 @@ TEST_F(CartoonsScreens, TheScreenInOneSheet)
     setList(EpisodeListManager::builtInList());
     CartoonsController* builtIn = open(-1);
     run(builtIn, 1.0f);
-    sheet.add(shot(builtIn), "The built-in episode only: its placeholder without title, no scroll");
+    sheet.add(shot(builtIn), "The built-in episode only: its placeholder without title, no scroll (this film host "
+                             "has no bundle films: the offline picture)");
     builtIn->deactivate();
     builtIn->release();
     MovieHost::setShared(nullptr);
