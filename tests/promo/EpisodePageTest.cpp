@@ -26,6 +26,8 @@
 #include "platform/system/LinkOpener.h"
 #include "promo/EpisodeListManager.h"
 #include "promo/EpisodePlayerProxy.h"
+#include "resources/ResourceMgr.h"
+#include "support/GlobalServices.h"
 #include "support/LocalHttpServer.h"
 
 using namespace moviescreentest;
@@ -481,4 +483,35 @@ TEST_F(EpisodePage, AFilmOfTheBrowserOnlyServiceGoesToTheLinkOpenerAndNothingEls
     EXPECT_EQ(takeLines(), (Log{"video page episode=3 loading", "video page episode=3 failed address"}));
     frame(0.1f);
     EXPECT_TRUE(server.requests().empty());
+}
+
+// The bundle's ending film under a test's own path.
+class BundleFilms : public ResourceMgr {
+public:
+    Y_OBJECT_ALLOC(BundleFilms)
+    YString* getResPath(int id) override { return id == 334 ? YString::createFromStdString(path) : nullptr; }
+    std::string path;
+};
+
+TEST_F(EpisodePage, ABundleFilmPlaysAtOnceAndIsNeverDeleted)
+{
+    testsupport::GlobalServices services;
+    BundleFilms* films = services.setResourceMgr(BundleFilms::alloc());
+    films->path = bundle.file("outro.mp4");
+    ASSERT_TRUE(testsupport::writeFile(films->path, filmBytes));
+    proxy->showThumbnail(episode("film:334"), area);
+    ASSERT_TRUE(until([&] { return !recorder.log.empty(); }));
+    EXPECT_EQ(recorder.log, (Log{"loaded", "watched 3"}));
+    EXPECT_TRUE(looksLike(RED, at(50, 60)));
+    proxy->hideThumbnail();
+
+    // A broken bundle film fails, and stays where it is.
+    ASSERT_TRUE(testsupport::writeFile(films->path, filmBytes.substr(0, 300)));
+    recorder.log.clear();
+    proxy->showThumbnail(episode("film:334"), area);
+    ASSERT_TRUE(until([&] { return !recorder.log.empty(); }));
+    EXPECT_EQ(recorder.log, (Log{"failed"}));
+    EXPECT_EQ(testsupport::readFile(films->path), filmBytes.substr(0, 300));
+    EXPECT_TRUE(server.requests().empty());
+    EXPECT_TRUE(cacheFiles().empty());
 }
