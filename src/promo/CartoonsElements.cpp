@@ -59,7 +59,13 @@ void EpisodeDownloadWaiter::update(float dt)
     Text* text = Text::createWithFontStringAlignandWidth(SMALL_FONT, title ? title : YString::createWithAscii("", -1),
                                                          2, 1.2f * placeholder->width);
     text->anchor = text->parentAnchor = CENTER;
-    text->setScale(0.75f);
+    // Titles of any length stay inside the placeholder.
+    float scale = 0.75f;
+    if (text->getRealHeight() * scale > placeholder->height && text->getRealHeight() > 0)
+        scale = placeholder->height / text->getRealHeight();
+    if (text->getRealWidth() * scale > placeholder->width && text->getRealWidth() > 0)
+        scale = placeholder->width / text->getRealWidth();
+    text->setScale(scale);
     text->color = RGBAColor{0, 0, 0, 1};
     placeholder->addChild(text);
     addChild(placeholder);

@@ -14,6 +14,7 @@
 #include "framework/YBuildConfig.h"
 #include "framework/YData.h"
 #include "framework/YString.h"
+#include "framework/media/MoviePlayer.h"
 #include "framework/native/ApplicationFunctionality.h"
 #include "framework/native/FileManager.h"
 #include "framework/native/ImageChecker.h"
@@ -281,6 +282,10 @@ EpisodeFilm Episode::filmSource() const
         if (path && path->length() > 0) {
             film.kind = EpisodeFilm::BUNDLE;
             film.path = path->asUtf8();
+            // The catalogue names the file inside the bundle; the film player wants its path.
+            const std::string found = MovieHost::shared() ? MovieHost::shared()->pathForResource(film.path) : "";
+            if (!found.empty())
+                film.path = found;
         }
         return film;
     }

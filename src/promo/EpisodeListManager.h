@@ -28,7 +28,7 @@ struct EpisodeFilm {
         WEB,     // an http or https address of an MP4 film, downloaded into the caches
     };
     Kind kind = REFUSED;
-    std::string path; // the bundle's file, or where the download goes
+    std::string path; // the bundle's file (its path once the film host is there), or the download's
 };
 
 class Episode : public BatchLoader::Chunk {

@@ -9,6 +9,7 @@
 #include "play/Factory.h"
 #include "progress/MainPreferences.h"
 #include "promo/BannerSystemManager.h"
+#include "promo/CartoonsController.h"
 #include "promo/CurtainBannerSystem.h"
 #include "promo/CrossPromotion.h"
 #include "promo/HouseVideo.h"
@@ -216,6 +217,11 @@ bool MainPromoServices::closeCurtainIfOpen(BaseElement* element)
         return false;
     promo->togglePromo();
     return true;
+}
+
+ViewController* MainPromoServices::createCartoonsScreen(ViewController* parent, int pack)
+{
+    return CartoonsController::alloc()->initWithParent(parent, pack);
 }
 
 int MainPromoServices::episodeCount()

@@ -25,6 +25,7 @@ public:
     int interstitialAfterLevels(int location) override;
     BaseElement* createInterstitial(int location) override;
     void closeInterstitial(BaseElement* interstitial) override;
+    ViewController* createCartoonsScreen(ViewController* parent, int pack) override;
     int episodeCount() override;
     bool isThereUnwatchedEpisode() override;
     void fetchEpisodes() override;

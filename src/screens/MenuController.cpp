@@ -44,7 +44,6 @@
 #include "resources/ResourceMgr.h"
 #include "screens/LevelSelectController.h"
 #include "screens/FreeSuperpowersPopup.h"
-#include "screens/CartoonsStandIn.h"
 #include "screens/MainRootController.h"
 #include "screens/RestorePopup.h"
 #include "screens/SettingsController.h"
@@ -565,9 +564,9 @@ void MenuController::showCartoonController()
 {
     MainRootController* root = dynamic_cast<MainRootController*>(parent);
     ViewController* cartoons = root ? root->promo()->createCartoonsScreen(this, -1) : nullptr;
-    // Until the promotion services have a cartoons screen, an empty one says where it would be.
+    // Without the promotion library there is no cartoons screen to open.
     if (!cartoons)
-        cartoons = CartoonsStandIn::alloc()->initWithParent(this);
+        return;
     addChildwithID(cartoons, CHILD_CARTOONS);
     cartoons->release();
     activateChild(CHILD_CARTOONS);

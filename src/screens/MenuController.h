@@ -70,7 +70,7 @@ public:
 
     // MenuEntry.
     void showLevelSelect(bool playEnding, bool openLevels) override;
-    // The cartoons screen comes with the promotion subsystem; until then the seam's stand-in.
+    // The promotion services' cartoons screen as child 0; nothing without one.
     void showCartoonController() override;
     // Nothing: the menu sends no event of its own when it shows.
     void logMainMenuShowEvent() override {}

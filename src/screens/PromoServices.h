@@ -71,7 +71,7 @@ public:
     virtual BaseElement* createInterstitial(int location) { return nullptr; }
     // The interstitial's close button.
     virtual void closeInterstitial(BaseElement* interstitial) {}
-    // The cartoons screen of a pack (-1 none): a stand-in until the promotion subsystem brings it.
+    // The cartoons screen of a pack (-1 none), made but not yet added; null without one.
     virtual ViewController* createCartoonsScreen(ViewController* parent, int pack) { return nullptr; }
     // The cartoon episodes of the feed, and whether one is not watched yet.
     virtual int episodeCount() { return 0; }

@@ -16,7 +16,6 @@
 #include "framework/media/MovieMgr.h"
 #include "graphics/app/Application.h"
 #include "platform/host/Trace.h"
-#include "screens/CartoonsStandIn.h"
 #include "screens/LevelSelectController.h"
 #include "play/DailyRewardScreen.h"
 #include "progress/DailyRewardServerConfig.h"
@@ -783,41 +782,12 @@ TEST_F(MenuWithPromo, ReturnsRebuildTheLevelSelectAfterSettingsAndRestartMusicAf
     EXPECT_EQ(m->menu->levelSelect, m->menu->getChild(MenuController::CHILD_LEVEL_SELECT));
 }
 
-TEST_F(MainMenu, WithoutACartoonsScreenFromThePromotionAnEmptyOneOpensAndTheBackKeyClosesIt)
+TEST_F(MainMenu, WithoutACartoonsScreenFromThePromotionTheLinkOpensNothing)
 {
-    std::vector<std::string> trace;
-    platform::trace::setSink([&trace](const std::string& line) { trace.push_back(line); });
-    platform::trace::setEnabled(true);
-    {
-        MenuUnderRoot m; // the default promotion services: no cartoons screen of their own
-        // The application's root for the scope: screens ask it to be closed.
-        struct RootScope {
-            RootController* saved = Application::root;
-            ~RootScope() { Application::root = saved; }
-        } scope;
-        Application::root = m.root;
-        m.menu->openInternalLink(YString::createWithAscii("lk:cartoons", -1));
-        auto* cartoons = dynamic_cast<CartoonsStandIn*>(m.menu->getChild(MenuController::CHILD_CARTOONS));
-        ASSERT_NE(nullptr, cartoons);
-        for (int i = 0; i < 120; ++i)
-            m.root->performTick(1.0f / 60);
-        ASSERT_GE(trace.size(), 2u);
-        EXPECT_EQ("screen cartoons", trace[trace.size() - 2]);
-        EXPECT_EQ(0u, trace.back().rfind("view cartoons 0@", 0)) << trace.back();
-
-        sounds->calls.clear();
-        const size_t before = trace.size();
-        EXPECT_TRUE(cartoons->backButtonPressed());
-        EXPECT_TRUE(cartoons->backButtonPressed()) << "a second press before it has gone closes it once all the same";
-        for (int i = 0; i < 120; ++i)
-            m.root->performTick(1.0f / 60);
-        EXPECT_EQ(nullptr, m.menu->getChild(MenuController::CHILD_CARTOONS));
-        ASSERT_LT(before, trace.size());
-        EXPECT_EQ("screen menu", trace[before]);
-        EXPECT_EQ("play 29 loop 0 volume 1", sounds->calls.back()) << "the menu music again";
-    }
-    platform::trace::setEnabled(false);
-    platform::trace::setSink(nullptr);
+    MenuUnderRoot m; // the default promotion services: no cartoons screen
+    m.menu->openInternalLink(YString::createWithAscii("lk:cartoons", -1));
+    EXPECT_EQ(nullptr, m.menu->getChild(MenuController::CHILD_CARTOONS));
+    EXPECT_EQ(nullptr, m.menu->activeChild()) << "the menu keeps control";
 }
 
 class EventRecorder : public EventLogger {
