@@ -64,6 +64,8 @@ public:
         RectangleElement* black = RectangleElement::create();
         black->solid = true;
         black->color = RGBAColor{0, 0, 0, 1};
+        // Without a parent anchor the backdrop would sit at the screen's corner, not on the page.
+        black->anchor = black->parentAnchor = LEFT | TOP;
         black->setSize(Vector{area.w, area.h});
         view->addChild(black);
         Text* text = Text::createWithFontandString(kLoadingFont, YString::createWithAscii("Loading video...", -1));
