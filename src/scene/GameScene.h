@@ -7,9 +7,9 @@
 //   GameScene.cpp           creation, clearing, release, sounds, the shared operations
 //   GameSceneLoading.cpp    loadMap, its steps and passes, the mover and tutorial helpers
 //   GameSceneCandies.cpp    candies, disco balls, the lasso and the rope joining two candies
-//   GameSceneElements.cpp   the other kinds of the passes: grabs, stars, switches, gadgets, …
-//   GameSceneGadgets.cpp    bombs, axes, pumps, clocks, fans, rockets, spikes, socks, bouncers
-//   GameSceneEffects.cpp    water, tutorials, the pause switch's waves, hidden stars, lasers
+//   GameSceneElements.cpp   the other kinds of the passes: grabs, stars, gadgets, …
+//   GameSceneGadgets.cpp    bombs, axes, pumps, fans, rockets, spikes, socks, bouncers
+//   GameSceneEffects.cpp    water, tutorials, lasers
 //   GameSceneCreatures.cpp  the basic creature and its ancestor, their supports and movers
 //   GameSceneDraw.cpp       the frame's layers, back to front
 //   GameSceneRockets.cpp    rockets, bombs and axes
@@ -17,19 +17,21 @@
 //   GameSceneUpdate.cpp     the frame: the replay hook around one fixed step
 //   GameSceneStep.cpp       the fixed step: its stages in order, ropes, grabs, contacts
 //   GameSceneStepAir.cpp    the step's water, fans' streams, bubbles, snails and pumps
-//   GameSceneStepTraps.cpp  the step's socks, blue star, spikes, shield triggers, clocks, lasers
+//   GameSceneStepTraps.cpp  the step's socks, spikes, lasers
 //   GameSceneStepWeights.cpp the step's rockets, axes, bombs and bouncers
 //   GameSceneLoss.cpp       candy loss, rope release and the small shared handlers
 //   GameSceneEating.cpp     stars, the creatures' mouths and eating, the late stages
 //   GameSceneWin.cpp        win, loss, the delayed animations and the timeline chains
 //   GameSceneSync.cpp       what drawing sets that the rules read, without drawing
 //   GameSceneDigest.cpp     the digest of the logic state
-//   GameSceneTouches.cpp    fingers on the gadgets, switches and the lasso; the shared operations
-//                           touches start (bubble pops, the magnet, clock-stepped movers, angles)
+//   GameSceneTouches.cpp    fingers on the gadgets and the lasso; the shared operations
+//                           touches start (bubble pops, angles)
 //   GameSceneCutting.cpp    swipes cutting ropes, and the trails they leave
 //   GameSceneSuperpowers.cpp switching superpowers on and off, the frame, the bounce at the edges
 //   GameSceneAnalytics.cpp  the level's analytics parameters, its loss event, the chains' action
 //   GameSceneSPTutorial.cpp the superpower tutorial of a level
+// and one system per gadget kind (ClockSystem, ShieldTriggerSystem, HiddenElementSystem,
+// SwitchSystem, …), each with its own list, stages, touches, drawing and part of the digest.
 #include <cstdint>
 #include <string>
 
@@ -40,7 +42,11 @@
 #include "math/ValueTypes.h"
 #include "game/GameSceneDelegate.h"
 #include "game/gadgets/RocketElementDelegate.h"
+#include "scene/ClockSystem.h"
 #include "scene/FireflyTouchableHint.h"
+#include "scene/HiddenElementSystem.h"
+#include "scene/ShieldTriggerSystem.h"
+#include "scene/SwitchSystem.h"
 
 class AnimationsPool;
 class AntimagnetFlash;
@@ -53,7 +59,6 @@ class Bubble;
 class Bungee;
 class Camera2D;
 class Candy;
-class Clock;
 class ConstraintedPoint;
 class Curtains;
 class DelayedDispatcher;
@@ -63,17 +68,14 @@ class FlashAnimation;
 class GameObject;
 class GameScreenDelegate;
 class Grab;
-class HiddenElement;
 class Image;
 class Laser;
 class LevelHint;
 class Mover;
 class ParticlesSystem;
 class PathDrawer;
-class PauseSwitcherWaves;
 class Pump;
 class Rocket;
-class ShieldTrigger;
 class Snail;
 class Snowflake;
 class Sock;
@@ -252,7 +254,6 @@ public:
     int32_t sceneState; // 0 play, 1 locked, 2 waiting for an old touch to end
     AnimationsPool* lowerAnimations; // child
     AnimationsPool* upperAnimations; // child
-    PauseSwitcherWaves* pauseSwitcherWaves; // retained
     Vector candyPairOffset;
     int32_t chatDirection;
     bool chatPending;
@@ -261,20 +262,16 @@ public:
     float shieldTimers[2];
     int32_t designSpecial;
     bool levelWon;
-    int32_t switchTouch;
     Vector mapSize;
     BaseElement* superpowerLayer; // retained
     bool mapLoaded;
     bool candiesEnabled;
-    bool magnetActive;
-    bool magnetLatched;
     float tiedTogetherWindow;
     AnimationsPool* animations;        // child
     AnimationsPool* overlayAnimations; // retained, not a child
     DelayedDispatcher* dispatcher;        // retained
     DelayedDispatcher* elementDispatcher; // retained
     SuperpowerTip* superpowerTip;         // retained
-    bool blueStarTaken;
     int32_t superpowers;
     float superpowerTimer;
     bool superpowersUsed;
@@ -291,12 +288,8 @@ public:
     YArray<Spike>* spikes;
     YArray<Bouncer>* bouncers;
     YArray<Sock>* socks;
-    YArray<HiddenElement>* hiddenElements;
     GameScreenDelegate* gameController; // weak
     YArray<Bomb>* bombs;
-    YArray<ShieldTrigger>* shieldTriggers;
-    YArray<GameObject>* pauseSwitchers;
-    YArray<Clock>* clocks;
     YArray<Rocket>* rockets;
     YArray<TutorialText>* tutorialTexts;
     YArray<TutorialImage>* backTutorialImages;
@@ -307,7 +300,6 @@ public:
     YArray<Laser>* lasers;
     YArray<Snowflake>* snowflakes;
     YArray<TargetMover>* targetMovers;
-    YArray<GameObject>* magnetSwitchers;
     int32_t shieldedTarget; // -1 none, 0 the basic creature, 1 the ancestor
     Bungee* connectingRope; // retained
     bool connectingRopeBreakable;
@@ -317,9 +309,6 @@ public:
     RGBAColor supportColor;
     bool timeStopped;
     bool drawPaths;
-    bool clockHeld;
-    float clockTurn;
-    bool clockSoundPlaying;
     bool spTutorialActive;
     Wumpet* basicWumpet;  // retained
     Image* basicSupport;  // retained
@@ -404,7 +393,6 @@ public:
     bool canCloseMouth(GameObject* creature);
     // Empties the candy slot for the rest of the level.
     void removeCandyPoint(int slot);
-    void disableMagnetButtons();
     // A bouncer crosses the 80 × 80 square about p.
     bool isPointIntersectBouncer(Vector p);
     // Nothing holds the candy of that point: no uncut grab rope, bubble or rocket.
@@ -485,11 +473,6 @@ public:
     bool handleBubbleTouch(int candy, float x, float y);
     // The burst of a bubble at a point, with its sound.
     void popBubbleAtXY(float x, float y);
-    // Switches the magnet on or off (nothing when it already is).
-    void onMagnetActivated(bool on);
-    // Steps the mover of `object` as a clock turn of `turn` degrees does: 90 degrees a second of
-    // its path, backwards for a negative turn.
-    void handleClockMover(GameObject* object, float turn);
     // Angles in degrees. The turn brought into [-180, 180], ±180 keeping their sign.
     static void recalcCandyRotateDelta(float* delta);
     // `angle` moved by whole turns to the one nearest to `target`.
@@ -549,11 +532,8 @@ protected:
     void stageWaterSplash(float dt);
     void stageFans(float dt, float step);
     void stageSocks(float dt, float step);
-    void stageHiddenElements(float dt, float step);
     // True when a spike broke a candy.
     bool stageSpikes(float dt, float step);
-    void stageShieldTriggers(float dt, float step);
-    void stageClocks(float dt);
     void stageRockets(float dt, float step);
     void stageAxes(float dt, float step);
     void stageBombs(float dt, float step);
@@ -574,14 +554,12 @@ protected:
     void stageConnectingRopeTurn();
     void stageGrabs(float step);
     void stageWings();
-    void stageSwitchers(float dt);
     void stageStars(float step);
     void stagePathDrawers(float dt);
     // Both creature stages end the step when they win the level.
     bool stageBasicCreature(float dt);
     bool stageAncestor(float dt);
     void stageSuperpowerBounce(float step);
-    void stageMagnet(float step);
     void stageAntimagnet(float dt, float step);
     void stageCandyContacts();
     void stageCandies(float dt);
@@ -663,12 +641,9 @@ protected:
     void loadBubble(XMLNode* object);
     void loadSnail(XMLNode* object);
     void loadSnowflake(XMLNode* object);
-    void loadSwitcher(XMLNode* object, bool magnet);
-    void loadShieldTrigger(XMLNode* object);
     void loadBomb(XMLNode* object);
     void loadAxe(XMLNode* object);
     void loadPump(XMLNode* object);
-    void loadClock(XMLNode* object);
     void loadFan(XMLNode* object);
     void loadRocket(XMLNode* object);
     void loadSpike(XMLNode* object);
@@ -679,7 +654,6 @@ protected:
     // `tutorial01` … `tutorial10`: picture `number`.
     void loadTutorialImage(XMLNode* object, int number);
     void loadTutorialText(XMLNode* object);
-    void loadHiddenElement(XMLNode* object);
     void loadLaser(XMLNode* object);
     void makeSuperpowerFlashes();
     // The physics point a rope of held-object slot `slot` holds; null when the level lacks it.
@@ -709,12 +683,6 @@ protected:
     void throwLassoFrom(Candy* candy, Vector w);
     // A move of a finger that owns no gadget: the new trail piece, and the trail's cuts.
     void swipe(Vector w, int touchIndex);
-    // A press of a pause switch: the world paused, or running again.
-    void togglePause(GameObject* switcher);
-    // Every candy in a creature's feed box counts toward the freeze achievement.
-    void checkFeedFreeze();
-    // The parts the pause stops and starts: wings, rockets' engines, bubbles, the magnet's glow.
-    void setPausedElementsRunning(bool running);
 
     // Drawing and gadget handlers: the rockets' rules for one cargo, whatever its kind.
     struct Cargo;
@@ -723,4 +691,23 @@ protected:
     void releaseCargo(Cargo& cargo);
     // The effects of one chain cut at p by the axe.
     void chainCutEffects(Axe* axe, Vector p);
+
+    // systems: traps, switches, weights
+public:
+    ClockSystem& clockSystem() { return clockSystem_; }
+    ShieldTriggerSystem& shieldTriggerSystem() { return shieldTriggerSystem_; }
+    HiddenElementSystem& hiddenElementSystem() { return hiddenElementSystem_; }
+    SwitchSystem& switchSystem() { return switchSystem_; }
+    // Whether a candy took the level's blue star.
+    bool blueStarTaken() const { return hiddenElementSystem_.blueStarTaken(); }
+
+private:
+    friend class ShieldTriggerSystem;
+    friend class HiddenElementSystem;
+    friend class SwitchSystem;
+
+    ClockSystem clockSystem_{*this};
+    ShieldTriggerSystem shieldTriggerSystem_{*this};
+    HiddenElementSystem hiddenElementSystem_{*this};
+    SwitchSystem switchSystem_{*this};
 };

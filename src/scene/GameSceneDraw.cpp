@@ -21,10 +21,7 @@
 #include "game/elements/Bubble.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
-#include "game/elements/HiddenElement.h"
 #include "game/elements/Laser.h"
-#include "game/elements/PauseSwitcherWaves.h"
-#include "game/elements/ShieldTrigger.h"
 #include "game/elements/Snail.h"
 #include "game/elements/Snowflake.h"
 #include "game/elements/Star.h"
@@ -34,7 +31,6 @@
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
 #include "game/gadgets/Bouncer.h"
-#include "game/gadgets/Clock.h"
 #include "game/gadgets/Fan.h"
 #include "game/gadgets/Pump.h"
 #include "game/gadgets/Rocket.h"
@@ -167,16 +163,15 @@ void GameScene::draw()
         if (Grab* g = grabs->objectAtIndex(i); g && !g->kickable)
             g->drawBack();
     premultiplied();
-    drawEach(clocks);
-    drawEach(shieldTriggers);
+    clockSystem_.draw();
+    shieldTriggerSystem_.draw();
     premultiplied();
     drawEach(bubbles);
     drawEach(pumps);
     drawEach(spikes);
     drawEach(bouncers);
     each(socks, [](Sock* s) { withSockRaised(s, [s] { s->draw(); }); });
-    drawEach(pauseSwitchers);
-    drawEach(magnetSwitchers);
+    switchSystem_.draw();
     premultiplied();
     drawIfThere(lowerAnimations);
 
@@ -218,7 +213,7 @@ void GameScene::draw()
 
     // 18 to 22: hidden elements, candies onto their points, the grabs of other things and what
     // hangs from them.
-    drawEach(hiddenElements);
+    hiddenElementSystem_.draw();
     for (int i = 0; candyPoints && i < candyPoints->count(); i++) {
         ConstraintedPoint* p = candyPoints->objectAtIndex(i);
         Candy* c = candies ? candies->objectAtIndex(i) : nullptr;
@@ -335,10 +330,8 @@ void GameScene::draw()
     drawCuts();
     premultiplied();
     drawIfThere(upperAnimations);
-    if (pauseSwitcherWaves && pauseSwitcherWaves->visible) {
-        pauseSwitcherWaves->draw();
+    if (switchSystem_.drawWaves())
         premultiplied();
-    }
     for (int i = 0; tutorialImages && i < tutorialImages->count(); i++)
         drawIfVisible(tutorialImages->objectAtIndex(i));
     if (spTutorialActive)

@@ -1,7 +1,7 @@
 // GameScene: the stages of the step that collect stars, open and close the creatures' mouths, let
-// them eat and decide the win; the superpower and magnet forces; winged candies glued to their
-// partner and kept off bouncers; snowflakes; the creatures' animation clocks, the supports, the
-// tutorial trigger and the creature's glow.
+// them eat and decide the win; the superpower forces; winged candies glued to their partner and
+// kept off bouncers; snowflakes; the creatures' animation clocks, the supports, the tutorial
+// trigger and the creature's glow.
 //
 // A level without an ancestor is won in the step the basic creature eats: no rule waits for, or
 // touches, an ancestor the level does not have.
@@ -52,9 +52,6 @@ constexpr float MOUTH_REACH = 140;
 constexpr float MOUTH_OPEN_TIME = 1.0f;
 constexpr float TIED_TOGETHER_WINDOW = 0.9f;
 constexpr int PREHISTORIC = 5;
-constexpr float MAGNET_PULL = 59.584f;
-constexpr float MAGNET_NEAR_SQUARED = 4225; // 65 px
-constexpr float MAGNET_DAMPING = -0.075f;
 constexpr float ANTIMAGNET_DELAY = 0.3f;
 constexpr float ANTIMAGNET_REACH = 400;
 constexpr float ANTIMAGNET_FALLOFF = 0.0025f;
@@ -149,7 +146,7 @@ void GameScene::playPrehistoric(int scene)
 
 void GameScene::stageStars(float step)
 {
-    const bool noClocks = !clocks || clocks->count() == 0;
+    const bool noClocks = !clockSystem_.drivesMovers();
     for (int i = 0, n = stars ? stars->count() : 0; i < n; i++) {
         Star* star = stars->objectAtIndex(i);
         if (!star)
@@ -297,8 +294,8 @@ bool GameScene::eatCandy(Wumpet* creature, bool* ate, bool ancestor)
         detachActiveSnailsForCandy(slot);
         removeCandyPoint(slot);
         *ate = true;
-        onMagnetActivated(false);
-        disableMagnetButtons();
+        switchSystem_.onMagnetActivated(false);
+        switchSystem_.disableMagnetButtons();
         if (tiedTogetherWindow <= 0) {
             if (hasLasso && connectingRope)
                 tiedTogetherWindow = TIED_TOGETHER_WINDOW;
@@ -404,33 +401,6 @@ void GameScene::stageSuperpowerBounce(float step)
         ConstraintedPoint* p = getCandyMatPoint(k);
         if (c && p && !c->isDisco())
             checkSPBounceForCandy(p, step);
-    }
-}
-
-void GameScene::stageMagnet(float step)
-{
-    ConstraintedPoint* p0 = getCandyMatPoint(0);
-    ConstraintedPoint* p1 = getCandyMatPoint(1);
-    if (!p0 || !p1 || !magnetActive)
-        return;
-    // Coincident candies have no direction to pull in.
-    const Vector u = unit(minus(p1->pos, p0->pos));
-    p0->applyImpulseDelta(times(u, p0->weight * MAGNET_PULL), step);
-    p1->applyImpulseDelta(times(u, -p1->weight * MAGNET_PULL), step);
-    const Vector apart = minus(p1->pos, p0->pos);
-    if (apart.x * apart.x + apart.y * apart.y >= MAGNET_NEAR_SQUARED) {
-        p0->applyImpulseDelta(times(p0->v, MAGNET_DAMPING), step);
-        p1->applyImpulseDelta(times(p1->v, MAGNET_DAMPING), step);
-    }
-    for (int k = 0; k <= 6; k++) {
-        Candy* c = candies->objectAtIndex(k);
-        ConstraintedPoint* p = getCandyMatPoint(k);
-        if (!c || !p)
-            continue;
-        if (c->rocket)
-            p->setForcewithID(times(p->v, -1), 0);
-        else
-            p->deleteForce(0);
     }
 }
 

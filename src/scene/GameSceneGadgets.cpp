@@ -1,5 +1,5 @@
 // GameScene: the gadgets of the third and fourth passes, one creation rule each: bombs and axes
-// (which ropes may hold), pumps, clocks, fans, rockets, spikes, socks and bouncers.
+// (which ropes may hold), pumps, fans, rockets, spikes, socks and bouncers.
 #include "framework/XMLNode.h"
 #include "framework/YString.h"
 #include "graphics/animation/Animation.h"
@@ -9,7 +9,6 @@
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
 #include "game/gadgets/Bouncer.h"
-#include "game/gadgets/Clock.h"
 #include "game/gadgets/Fan.h"
 #include "game/gadgets/Pump.h"
 #include "game/gadgets/Rocket.h"
@@ -89,18 +88,6 @@ void GameScene::loadPump(XMLNode* object)
     pump->showBB = false;
     pumps->addObject(pump);
     calculateTopLeft(pump);
-}
-
-void GameScene::loadClock(XMLNode* object)
-{
-    Clock* clock = Clock::createWithResIDQuad(SET_IMG_OBJ_CLOCK, QUAD(SET_IMG_OBJ_CLOCK, 0));
-    const Vector at = floatPosition(object);
-    clock->x = at.x;
-    clock->y = at.y;
-    clock->update(0, -1);
-    clock->showBB = false;
-    clocks->addObject(clock);
-    calculateTopLeft(clock);
 }
 
 void GameScene::loadFan(XMLNode* object)

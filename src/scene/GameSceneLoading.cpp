@@ -114,7 +114,7 @@ bool GameScene::loadMap(XMLNode* root)
 
 void GameScene::resetLevelValues()
 {
-    clockHeld = false;
+    clockSystem_.reset();
     superpowerDrag = false;
     chatDirection = 0;
     greetingPending = false;
@@ -124,15 +124,13 @@ void GameScene::resetLevelValues()
     ancestorSnoreToggle = false;
     chatPending = false;
     farewellPending = false;
-    clockSoundPlaying = false;
     wingsParticlesActive = false;
     wingsParticles[0] = wingsParticles[1] = nullptr;
     levelWon = false;
-    magnetLatched = false;
     candyPairOffset = Vector{0, 0};
     sceneState = 1;
     shieldedTarget = -1;
-    switchTouch = -1;
+    switchSystem_.reset();
     shieldTimers[0] = shieldTimers[1] = FLT_MAX;
     basicMouthOpen = ancestorMouthOpen = false;
     basicMouthTimer = ancestorMouthTimer = 0;
@@ -149,7 +147,6 @@ void GameScene::resetLevelValues()
     mapLoaded = false;
     drawPaths = false;
     timeStopped = false;
-    magnetActive = false;
     levelTime = 0;
     stepCount = 0;
     starBonus = 0;
@@ -273,11 +270,11 @@ void GameScene::loadPassFour(XMLNode* object, const std::string& tag)
     else if (tag == "star")
         loadStar(object);
     else if (tag == "pauseSwitcher")
-        loadSwitcher(object, false);
+        switchSystem_.load(object, false);
     else if (tag == "p_magnetSwitcher")
-        loadSwitcher(object, true);
+        switchSystem_.load(object, true);
     else if (tag == "clock")
-        loadClock(object);
+        clockSystem_.load(object);
     else if (tag == "fan")
         loadFan(object);
     else if (tag == "rocket")
@@ -293,7 +290,7 @@ void GameScene::loadPassFour(XMLNode* object, const std::string& tag)
     else if (tag == "grab")
         loadGrab(object);
     else if (tag == "hiddenElement")
-        loadHiddenElement(object);
+        hiddenElementSystem_.load(object);
     else if (tag == "tutorialText")
         loadTutorialText(object);
     else if (tag == "bubble")
@@ -309,7 +306,7 @@ void GameScene::loadPassFour(XMLNode* object, const std::string& tag)
 void GameScene::loadPassFive(XMLNode* object, const std::string& tag)
 {
     if (tag == "shieldTrigger")
-        loadShieldTrigger(object);
+        shieldTriggerSystem_.load(object);
 }
 
 void GameScene::finishLoad()

@@ -12,7 +12,6 @@
 #include "game/effects/GadgetParticles.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
-#include "game/elements/PauseSwitcherWaves.h"
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
@@ -116,7 +115,7 @@ void GameScene::handleBounce(Bouncer* bouncer, ConstraintedPoint* point, float s
     if (!bouncer || !point || bouncer->bounceLatch != 0)
         return;
     // While a pause switch holds time, bouncers throw nothing.
-    if (pauseSwitcherWaves && pauseSwitcherWaves->visible)
+    if (switchSystem_.wavesShowing())
         return;
     bouncer->bounceLatch = 1;
     bounceOffSegment(Vector{bouncer->x, bouncer->y}, bouncer->angleRadians, point, step);

@@ -21,7 +21,6 @@
 #include "game/TargetMover.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
-#include "game/elements/PauseSwitcherWaves.h"
 #include "game/elements/Tutorials.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
@@ -85,12 +84,12 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
         return;
     stageFans(dt, step);           // 8
     stageSocks(dt, step);          // 9
-    stageHiddenElements(dt, step); // 10
+    hiddenElementSystem_.stage(dt, step); // 10
     if (stageSpikes(dt, step))     // 11
         return;
-    stageShieldTriggers(dt, step); // 12
-    stageSwitchers(dt);            // 13
-    stageClocks(dt);               // 14
+    shieldTriggerSystem_.stage(dt, step); // 12
+    switchSystem_.stage(dt);       // 13
+    clockSystem_.stage(dt);        // 14
     stageRockets(dt, step);        // 15
     stageAxes(dt, step);           // 16
     stageBombs(dt, step);          // 17
@@ -108,7 +107,7 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
         return;
     stageSuperpowerBounce(step);   // 28
     if (!inputLocked)
-        stageMagnet(step);         // 29
+        switchSystem_.stageMagnet(step); // 29
     stageAntimagnet(dt, step);     // 30
     if (checkCandyPairs)
         stageCandyContacts();      // 31
@@ -159,8 +158,7 @@ void GameScene::stageCutTrails(float dt)
 
 void GameScene::stageDecor(float dt)
 {
-    if (pauseSwitcherWaves && pauseSwitcherWaves->updateable)
-        pauseSwitcherWaves->update(dt);
+    switchSystem_.updateWaves(dt);
     if (overlayAnimations)
         overlayAnimations->update(dt * OVERLAY_SPEED);
     for (int i = 0, n = tutorialTexts ? tutorialTexts->count() : 0; i < n; i++)
@@ -391,15 +389,7 @@ void GameScene::stageWings()
     }
 }
 
-// ---- 13, 24
-
-void GameScene::stageSwitchers(float dt)
-{
-    for (YArray<GameObject>* list : {pauseSwitchers, magnetSwitchers})
-        for (int i = 0, n = list ? list->count() : 0; i < n; i++)
-            if (GameObject* o = list->objectAtIndex(i))
-                o->update(dt, -1);
-}
+// ---- 24
 
 void GameScene::stagePathDrawers(float dt)
 {

@@ -234,7 +234,7 @@ void GameScene::stageBombs(float dt, float step)
 
 void GameScene::stageBouncers(float dt, float step)
 {
-    const bool moversRun = !timeStopped && clocks->count() == 0;
+    const bool moversRun = !timeStopped && !clockSystem_.drivesMovers();
     each(bouncers, [&](Bouncer* b) {
         b->update(step, dt, moversRun);
         if (b->inFanStream)

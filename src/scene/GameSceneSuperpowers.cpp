@@ -16,7 +16,6 @@
 #include "game/effects/BoundsAnimations.h"
 #include "game/effects/SuperpowerTip.h"
 #include "game/elements/Candy.h"
-#include "game/elements/HiddenElement.h"
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Rocket.h"
@@ -187,9 +186,7 @@ void GameScene::activateSuperpowers()
     dim->visible = true;
     dim->playTimeline(FADE_IN);
 
-    for (int i = 0; i < hiddenElements->count(); i++)
-        if (HiddenElement* h = hiddenElements->objectAtIndex(i))
-            h->showBlueStar();
+    hiddenElementSystem_.showBlueStars();
 
     // The creature's hat: a sleeping creature glows first and puts it on later.
     if (basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP)) {
@@ -276,9 +273,7 @@ void GameScene::deactivateSuperpowers()
         return;
     if (BaseElement* dim = superpowerLayer->getChildWithName(DIM_NAME))
         dim->playTimeline(FADE_OUT);
-    for (int i = 0; i < hiddenElements->count(); i++)
-        if (HiddenElement* h = hiddenElements->objectAtIndex(i))
-            h->hideBlueStar();
+    hiddenElementSystem_.hideBlueStars();
     if (basicWumpet)
         basicWumpet->visible = true;
     // The hat stays on until the idle script picks the creature's next animation.

@@ -9,9 +9,7 @@
 #include "game/elements/Bubble.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
-#include "game/elements/HiddenElement.h"
 #include "game/elements/Laser.h"
-#include "game/elements/ShieldTrigger.h"
 #include "game/elements/Snail.h"
 #include "game/elements/Snowflake.h"
 #include "game/elements/Star.h"
@@ -21,7 +19,6 @@
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
 #include "game/gadgets/Bouncer.h"
-#include "game/gadgets/Clock.h"
 #include "game/gadgets/Fan.h"
 #include "game/gadgets/Pump.h"
 #include "game/gadgets/Rocket.h"
@@ -154,18 +151,17 @@ void GameScene::syncDrawState()
     syncList(spikes);
     syncList(bouncers);
     each(socks, [](Sock* s) { withSockRaised(s, [s] { s->syncDrawState(); }); });
-    syncList(hiddenElements);
+    hiddenElementSystem_.syncDrawState();
     syncList(bombs);
-    syncList(shieldTriggers);
-    syncList(pauseSwitchers);
-    syncList(clocks);
+    shieldTriggerSystem_.syncDrawState();
+    switchSystem_.syncDrawState();
+    clockSystem_.syncDrawState();
     syncList(rockets);
     syncList(backTutorialImages);
     syncList(fans);
     syncList(snails);
     syncList(axes);
     syncList(snowflakes);
-    syncList(magnetSwitchers);
     syncList(lasers);
     topLeftOfList(tutorialTexts);
     topLeftOfList(tutorialImages);

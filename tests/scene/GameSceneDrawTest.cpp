@@ -143,7 +143,7 @@ TEST_F(SceneDrawing, EveryKindShowsItsOwnArtWhereItStands)
     // Faded in, as they are a moment into the level.
     s->water->color = RGBAColor{1, 1, 1, 1};
     s->backTutorialImages->objectAtIndex(0)->color = RGBAColor{1, 1, 1, 1};
-    HiddenElement* flower = s->hiddenElements->objectAtIndex(0);
+    HiddenElement* flower = s->hiddenElementSystem().hiddenElements()->objectAtIndex(0);
     flower->showBlueStar();
     flower->update(1, 1, false, true);
     trail(s, {{120, 870}, {250, 870}, {390, 870}, {520, 870}});

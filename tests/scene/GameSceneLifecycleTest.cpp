@@ -15,6 +15,7 @@
 #include "graphics/animation/FlashAnimation.h"
 #include "graphics/element/Image.h"
 #include "scene/SceneFixture.h"
+#include "scene/SystemTestAccess.h"
 
 namespace {
 
@@ -107,8 +108,8 @@ TEST_F(SceneLifecycle, StoppingTheLevelsSounds)
 
     res()->add(329, RES_TYPE_SOUND, YString::createWithAscii("fly", -1));
     res()->add(330, RES_TYPE_SOUND, YString::createWithAscii("idle", -1));
-    scene->magnetActive = true;
-    scene->clockSoundPlaying = true;
+    SwitchSystemTestAccess::setMagnetActive(scene->switchSystem(), true);
+    ClockSystemTestAccess::setSoundPlaying(scene->clockSystem(), true);
     Rocket* rocket = Rocket::createWithResIDQuad(138, 0);
     scene->candies->objectAtIndex(1)->rocket = rocket;
     scene->basicWumpet->currentPack->playTimeline(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP);
@@ -129,7 +130,7 @@ TEST_F(SceneLifecycle, StoppingTheLevelsSounds)
     // While a pause switch holds time nothing starts again.
     scene->timeStopped = true;
     EXPECT_TRUE(soundsOf([scene] { scene->onResume(); }).empty());
-    EXPECT_TRUE(scene->magnetActive);
+    EXPECT_TRUE(scene->switchSystem().magnetActive());
 }
 
 TEST_F(SceneLifecycle, WeightsOnRocketsHaveTheirEnginesStoppedAndStartedToo)

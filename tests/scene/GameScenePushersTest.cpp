@@ -125,11 +125,11 @@ TEST_F(ScenePushers, ABouncerThrowsOncePerContactAndNotWhileTimeIsHeld)
     s->handleBounce(b, second, kStep);
     EXPECT_EQ(before.y, second->pos.y) << "the same bouncer in the same contact";
     b->bounceLatch = 0; // the step clears it when the contact ends
-    s->pauseSwitcherWaves->visible = true;
+    s->switchSystem().waves()->visible = true;
     s->handleBounce(b, second, kStep);
     EXPECT_EQ(before.y, second->pos.y) << "the pause switch's waves show";
     EXPECT_EQ(0, b->bounceLatch);
-    s->pauseSwitcherWaves->visible = false;
+    s->switchSystem().waves()->visible = false;
     s->handleBounce(b, second, kStep);
     EXPECT_NE(before.y, second->pos.y);
     EXPECT_EQ(2, times(calls(), "play 159 loop 0 volume 1"));

@@ -288,7 +288,7 @@ TEST_F(Superpowers, TheCreaturePutsItsHatOnAndASleeperGlowsFirst)
 TEST_F(Superpowers, BlueStarsShowWhileSuperpowersAreOn)
 {
     GameScene* scene = twoCandies({"<hiddenElement x=\"100\" y=\"100\"/>"});
-    HiddenElement* flower = scene->hiddenElements->objectAtIndex(0);
+    HiddenElement* flower = scene->hiddenElementSystem().hiddenElements()->objectAtIndex(0);
     ASSERT_EQ(HIDDEN_STAR_HIDDEN, flower->starState);
     ASSERT_TRUE(scene->toggleSuperpowers());
     EXPECT_EQ(HIDDEN_STAR_SHOWN, flower->starState);
