@@ -122,7 +122,7 @@ void ClockSystem::stage(float dt)
                     handleClockMover(e, turn);
             });
         };
-        moveAll(scene_.spikes);
+        moveAll(scene_.spikeSystem().spikes());
         moveAll(scene_.bouncers);
         moveAll(scene_.stars);
         moveAll(scene_.socks);

@@ -41,7 +41,6 @@
 #include "game/gadgets/Pump.h"
 #include "game/gadgets/Rocket.h"
 #include "game/gadgets/Sock.h"
-#include "game/gadgets/Spike.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "resources/ElementScenes.h"
@@ -337,7 +336,7 @@ void GameScene::makeLists()
     bubbles = YArray<Bubble>::alloc()->init();
     pathDrawers = YArray<PathDrawer>::alloc()->init();
     pumps = YArray<Pump>::alloc()->init();
-    spikes = YArray<Spike>::alloc()->init();
+    spikeSystem_.makeList();
     bouncers = YArray<Bouncer>::alloc()->init();
     socks = YArray<Sock>::alloc()->init();
     hiddenElementSystem_.makeList();
@@ -366,7 +365,7 @@ void GameScene::releaseLists()
     releaseAndClear(bubbles);
     releaseAndClear(pathDrawers);
     releaseAndClear(pumps);
-    releaseAndClear(spikes);
+    spikeSystem_.releaseList();
     releaseAndClear(bouncers);
     releaseAndClear(socks);
     hiddenElementSystem_.releaseList();

@@ -8,16 +8,16 @@
 //   GameSceneLoading.cpp    loadMap, its steps and passes, the mover and tutorial helpers
 //   GameSceneCandies.cpp    candies, disco balls, the lasso and the rope joining two candies
 //   GameSceneElements.cpp   the other kinds of the passes: grabs, stars, gadgets, …
-//   GameSceneGadgets.cpp    bombs, axes, pumps, fans, rockets, spikes, socks, bouncers
+//   GameSceneGadgets.cpp    bombs, axes, pumps, fans, rockets, socks, bouncers
 //   GameSceneEffects.cpp    water, tutorials, lasers
 //   GameSceneCreatures.cpp  the basic creature and its ancestor, their supports and movers
 //   GameSceneDraw.cpp       the frame's layers, back to front
 //   GameSceneRockets.cpp    rockets, bombs and axes
-//   GameScenePushers.cpp    bouncers, spikes, pumps and the creatures' shield
+//   GameScenePushers.cpp    bouncers, pumps and the creatures' shield
 //   GameSceneUpdate.cpp     the frame: the replay hook around one fixed step
 //   GameSceneStep.cpp       the fixed step: its stages in order, ropes, grabs, contacts
 //   GameSceneStepAir.cpp    the step's water, fans' streams, bubbles, snails and pumps
-//   GameSceneStepTraps.cpp  the step's socks, spikes, lasers
+//   GameSceneStepTraps.cpp  the step's socks and lasers
 //   GameSceneStepWeights.cpp the step's rockets, axes, bombs and bouncers
 //   GameSceneLoss.cpp       candy loss, rope release and the small shared handlers
 //   GameSceneEating.cpp     stars, the creatures' mouths and eating, the late stages
@@ -31,7 +31,7 @@
 //   GameSceneAnalytics.cpp  the level's analytics parameters, its loss event, the chains' action
 //   GameSceneSPTutorial.cpp the superpower tutorial of a level
 // and one system per gadget kind (ClockSystem, ShieldTriggerSystem, HiddenElementSystem,
-// SwitchSystem, …), each with its own list, stages, touches, drawing and part of the digest.
+// SwitchSystem, SpikeSystem, …), each with its own list, stages, touches, drawing and part of the digest.
 #include <cstdint>
 #include <string>
 
@@ -46,6 +46,7 @@
 #include "scene/FireflyTouchableHint.h"
 #include "scene/HiddenElementSystem.h"
 #include "scene/ShieldTriggerSystem.h"
+#include "scene/SpikeSystem.h"
 #include "scene/SwitchSystem.h"
 
 class AnimationsPool;
@@ -79,7 +80,6 @@ class Rocket;
 class Snail;
 class Snowflake;
 class Sock;
-class Spike;
 class Star;
 class SuperpowerTip;
 class TargetMover;
@@ -285,7 +285,6 @@ public:
     YArray<Bubble>* bubbles;
     YArray<PathDrawer>* pathDrawers;
     YArray<Pump>* pumps;
-    YArray<Spike>* spikes;
     YArray<Bouncer>* bouncers;
     YArray<Sock>* socks;
     GameScreenDelegate* gameController; // weak
@@ -506,9 +505,8 @@ public:
     // Cuts the chains near the axe, one link a chain.
     void cutTheUnbreakable(Axe* axe);
 
-    // Bouncers, spikes, pumps and the shield.
+    // Bouncers, pumps and the shield.
     void handleBounce(Bouncer* bouncer, ConstraintedPoint* point, float step);
-    void handleSpikeSuperPowerBounce(Spike* spike, ConstraintedPoint* point, float step);
     // One puff: its animation, sound and dirt, and its air on everything loose in front of it.
     void operatePump(Pump* pump, float step);
     // The air of one puff on one point; `object` gives the box tested. Always true.
@@ -532,8 +530,6 @@ protected:
     void stageWaterSplash(float dt);
     void stageFans(float dt, float step);
     void stageSocks(float dt, float step);
-    // True when a spike broke a candy.
-    bool stageSpikes(float dt, float step);
     void stageRockets(float dt, float step);
     void stageAxes(float dt, float step);
     void stageBombs(float dt, float step);
@@ -646,7 +642,6 @@ protected:
     void loadPump(XMLNode* object);
     void loadFan(XMLNode* object);
     void loadRocket(XMLNode* object);
-    void loadSpike(XMLNode* object);
     void loadSock(XMLNode* object);
     void loadBouncer(XMLNode* object);
     // The design's water, as wide as this map.
@@ -698,6 +693,7 @@ public:
     ShieldTriggerSystem& shieldTriggerSystem() { return shieldTriggerSystem_; }
     HiddenElementSystem& hiddenElementSystem() { return hiddenElementSystem_; }
     SwitchSystem& switchSystem() { return switchSystem_; }
+    SpikeSystem& spikeSystem() { return spikeSystem_; }
     // Whether a candy took the level's blue star.
     bool blueStarTaken() const { return hiddenElementSystem_.blueStarTaken(); }
 
@@ -705,9 +701,11 @@ private:
     friend class ShieldTriggerSystem;
     friend class HiddenElementSystem;
     friend class SwitchSystem;
+    friend class SpikeSystem;
 
     ClockSystem clockSystem_{*this};
     ShieldTriggerSystem shieldTriggerSystem_{*this};
     HiddenElementSystem hiddenElementSystem_{*this};
     SwitchSystem switchSystem_{*this};
+    SpikeSystem spikeSystem_{*this};
 };

@@ -23,7 +23,6 @@
 #include "game/gadgets/Pump.h"
 #include "game/gadgets/Rocket.h"
 #include "game/gadgets/Sock.h"
-#include "game/gadgets/Spike.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/FlashAnimation.h"
@@ -168,12 +167,7 @@ std::string GameScene::stateDigest()
     });
     w.list("snowflakes", snowflakes, [&w](Snowflake* s) { w.i(s->collectState); });
     w.list("pumps", pumps, [&w](Pump* p) { w.f(p->touchTimer); });
-    w.list("spikes", spikes, [&w](Spike* s) {
-        w.b(s->bounceLatch);
-        w.i(s->bounceCount);
-        w.f(s->bounceWindow);
-        w.b(s->inFanStream);
-    });
+    spikeSystem_.digest(w);
     w.list("bouncers", bouncers, [&w](Bouncer* b) {
         w.f(b->bounceLatch);
         w.i(b->bounceCount);

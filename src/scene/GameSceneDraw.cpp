@@ -35,7 +35,6 @@
 #include "game/gadgets/Pump.h"
 #include "game/gadgets/Rocket.h"
 #include "game/gadgets/Sock.h"
-#include "game/gadgets/Spike.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/Drawing.h"
@@ -168,7 +167,7 @@ void GameScene::draw()
     premultiplied();
     drawEach(bubbles);
     drawEach(pumps);
-    drawEach(spikes);
+    spikeSystem_.draw();
     drawEach(bouncers);
     each(socks, [](Sock* s) { withSockRaised(s, [s] { s->draw(); }); });
     switchSystem_.draw();

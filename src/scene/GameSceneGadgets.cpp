@@ -1,5 +1,5 @@
 // GameScene: the gadgets of the third and fourth passes, one creation rule each: bombs and axes
-// (which ropes may hold), pumps, fans, rockets, spikes, socks and bouncers.
+// (which ropes may hold), pumps, fans, rockets, socks and bouncers.
 #include "framework/XMLNode.h"
 #include "framework/YString.h"
 #include "graphics/animation/Animation.h"
@@ -13,7 +13,6 @@
 #include "game/gadgets/Pump.h"
 #include "game/gadgets/Rocket.h"
 #include "game/gadgets/Sock.h"
-#include "game/gadgets/Spike.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
@@ -152,20 +151,6 @@ void GameScene::loadRocket(XMLNode* object)
         superpowerLayer->addChild(outline);
     }
     calculateTopLeft(rocket);
-}
-
-void GameScene::loadSpike(XMLNode* object)
-{
-    const Vector at = intPosition(object);
-    // The map check refuses sizes without art, so a spike is always made here.
-    Spike* spike = Spike::createWithPosXYWidthAngle(at.x, at.y, object->intAttr(attr("size")),
-                                                    object->floatAttr(attr("angle")));
-    if (!spike)
-        return;
-    spike->parseMover(object);
-    finishMover(spike->mover, object);
-    spikes->addObject(spike);
-    calculateTopLeft(spike);
 }
 
 void GameScene::loadBouncer(XMLNode* object)

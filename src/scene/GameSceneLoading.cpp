@@ -280,7 +280,7 @@ void GameScene::loadPassFour(XMLNode* object, const std::string& tag)
     else if (tag == "rocket")
         loadRocket(object);
     else if (tag == "spike1" || tag == "spike2" || tag == "spike3" || tag == "spike4")
-        loadSpike(object);
+        spikeSystem_.load(object);
     else if (tag == "sock")
         loadSock(object);
     else if (tag == "snail")

@@ -85,7 +85,7 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
     stageFans(dt, step);           // 8
     stageSocks(dt, step);          // 9
     hiddenElementSystem_.stage(dt, step); // 10
-    if (stageSpikes(dt, step))     // 11
+    if (spikeSystem_.stage(dt, step)) // 11
         return;
     shieldTriggerSystem_.stage(dt, step); // 12
     switchSystem_.stage(dt);       // 13

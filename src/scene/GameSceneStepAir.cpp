@@ -93,7 +93,7 @@ void GameScene::stageFans(float dt, float step)
         if (ancestorWumpet)
             f(ancestorWumpet);
         each(bubbles, f);
-        each(spikes, f);
+        each(spikeSystem_.spikes(), f);
         each(bouncers, f);
         each(socks, f);
         each(bombs, f);

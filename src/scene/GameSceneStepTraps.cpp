@@ -1,6 +1,5 @@
 // GameScene: the stages of the step in which socks send candies, bombs and axes to their partner,
-// and spikes and lasers break candies. Also the cancelling of a teleport whose object leaves the
-// level.
+// and lasers break candies. Also the cancelling of a teleport whose object leaves the level.
 //
 // Walks read a list's count once and its entries by index: breaking a candy empties its slot on
 // the way.
@@ -16,7 +15,6 @@
 #include "game/gadgets/Bomb.h"
 #include "game/gadgets/Bouncer.h"
 #include "game/gadgets/Sock.h"
-#include "game/gadgets/Spike.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/FlashAnimation.h"
 #include "graphics/element/Image.h"
@@ -27,9 +25,11 @@
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
+#include "scene/SegmentRules.h"
 
 using namespace sceneres;
 using namespace scenekit;
+using segmentrules::segmentsMeetSquare;
 
 namespace {
 
@@ -38,16 +38,7 @@ constexpr float SOCK_ENTRY_DIRECTION = 0.5f;
 constexpr float SOCK_COOLDOWN = 0.8f;
 constexpr float SOCK_SEND_DELAY = 0.2f;
 constexpr float SOCK_EXIT_SPEED = 0.9f;
-constexpr float SPIKE_HALF = 10;
 constexpr float LASER_REACH = 32;
-
-// Either of the two segments a0-a1, a2-a3 crosses the square of side 2 × half about p.
-bool segmentsMeetSquare(const Vector* q, Vector p, float half)
-{
-    const float side = 2 * half;
-    return lineInRect(q[0].x, q[0].y, q[1].x, q[1].y, p.x - half, p.y - half, side, side) ||
-           lineInRect(q[2].x, q[2].y, q[3].x, q[3].y, p.x - half, p.y - half, side, side);
-}
 
 // The object's last step, turned into the sock's frame, runs into its mouth. An object at rest
 // runs nowhere.
@@ -150,57 +141,6 @@ void GameScene::stageSocks(float dt, float step)
                 break;
         }
     }
-}
-
-// ---- 11
-
-bool GameScene::stageSpikes(float dt, float step)
-{
-    const bool moversRun = !timeStopped && !clockSystem_.drivesMovers();
-    bool broke = false;
-    for (int i = 0, n = spikes->count(); i < n; i++) {
-        Spike* spike = spikes->objectAtIndex(i);
-        if (!spike)
-            continue;
-        spike->update(step, dt, moversRun);
-        if (spike->inFanStream)
-            continue;
-        if ((superpowers & 1) == 0) {
-            for (int k = 0, m = candies->count(); k < m; k++) {
-                Candy* c = candies->objectAtIndex(k);
-                ConstraintedPoint* p = getCandyMatPoint(k);
-                if (!c || !p || c->teleportSock || c->isDisco() || c->inFanStream ||
-                    !segmentsMeetSquare(spike->collisionQuad, p->pos, SPIKE_HALF))
-                    continue;
-                if (c->bubble)
-                    popCandyBubble(k);
-                breakCandy(k, false, true);
-                broke = true;
-            }
-            for (int k = 0, m = bombs->count(); k < m; k++) {
-                Bomb* b = bombs->objectAtIndex(k);
-                if (b && b->point && !b->exploded && !b->teleportTarget &&
-                    segmentsMeetSquare(spike->collisionQuad, b->point->pos, SPIKE_HALF))
-                    boomBoomBomb(b, step);
-            }
-        } else {
-            auto bounce = [&](ConstraintedPoint* p) {
-                if (segmentsMeetSquare(spike->collisionQuad, p->pos, SPIKE_HALF))
-                    handleSpikeSuperPowerBounce(spike, p, step);
-                else
-                    spike->bounceLatch = false;
-            };
-            for (int k = 0; k < 7; k++)
-                if (ConstraintedPoint* p = getCandyMatPoint(k))
-                    bounce(p);
-            for (int k = 0, m = bombs->count(); k < m; k++) {
-                Bomb* b = bombs->objectAtIndex(k);
-                if (b && b->point && !b->exploded)
-                    bounce(b->point);
-            }
-        }
-    }
-    return broke;
 }
 
 // ---- 44, 46

@@ -23,7 +23,6 @@
 #include "game/gadgets/Pump.h"
 #include "game/gadgets/Rocket.h"
 #include "game/gadgets/Sock.h"
-#include "game/gadgets/Spike.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/element/Image.h"
@@ -148,7 +147,7 @@ void GameScene::syncDrawState()
     syncList(grabs);
     syncList(bubbles);
     syncList(pumps);
-    syncList(spikes);
+    spikeSystem_.syncDrawState();
     syncList(bouncers);
     each(socks, [](Sock* s) { withSockRaised(s, [s] { s->syncDrawState(); }); });
     hiddenElementSystem_.syncDrawState();

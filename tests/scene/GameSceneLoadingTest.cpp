@@ -80,7 +80,7 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
          }},
         {"a spike's position is an int's", {"<spike1 x=\"10.75\" y=\"3\" size=\"2\" angle=\"30\"/>"},
          [](GameScene* s) {
-             Spike* spike = s->spikes->objectAtIndex(0);
+             Spike* spike = s->spikeSystem().spikes()->objectAtIndex(0);
              ASSERT_NE(nullptr, spike);
              EXPECT_FLOAT_EQ(20.0f, spike->x);
              EXPECT_FLOAT_EQ(30.0f, spike->rotation);

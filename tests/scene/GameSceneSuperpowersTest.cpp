@@ -207,10 +207,10 @@ TEST_F(Superpowers, SpikesAndAxesAreOutlinedOnceAPulseWhenTheMapHoldsTenSpikes)
             more.push_back("<spike" + std::to_string(1 + i % 4) + " x=\"" + std::to_string(20 + 25 * i) +
                            "\" y=\"400\" size=\"1\"/>");
         GameScene* scene = twoCandies(more);
-        ASSERT_EQ(count, scene->spikes->count());
+        ASSERT_EQ(count, scene->spikeSystem().spikes()->count());
         ASSERT_TRUE(scene->toggleSuperpowers());
         const int kind = count >= 10 ? 1 : 3;
-        for (GameObject* o : {static_cast<GameObject*>(scene->spikes->objectAtIndex(0)),
+        for (GameObject* o : {static_cast<GameObject*>(scene->spikeSystem().spikes()->objectAtIndex(0)),
                               static_cast<GameObject*>(scene->axes->objectAtIndex(0))}) {
             BaseElement* outline = o->getChildWithName(str("bounds"));
             ASSERT_NE(nullptr, outline);
@@ -218,7 +218,7 @@ TEST_F(Superpowers, SpikesAndAxesAreOutlinedOnceAPulseWhenTheMapHoldsTenSpikes)
             EXPECT_TRUE(outline->isEnabled());
         }
         ASSERT_TRUE(scene->toggleSuperpowers());
-        EXPECT_FALSE(scene->spikes->objectAtIndex(0)->getChildWithName(str("bounds"))->isEnabled());
+        EXPECT_FALSE(scene->spikeSystem().spikes()->objectAtIndex(0)->getChildWithName(str("bounds"))->isEnabled());
         EXPECT_FALSE(scene->axes->objectAtIndex(0)->getChildWithName(str("bounds"))->isEnabled());
     }
 }
