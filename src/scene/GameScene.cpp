@@ -36,7 +36,6 @@
 #include "game/elements/WaterElement.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
-#include "game/gadgets/Bouncer.h"
 #include "game/gadgets/Fan.h"
 #include "game/gadgets/Pump.h"
 #include "game/gadgets/Rocket.h"
@@ -337,7 +336,7 @@ void GameScene::makeLists()
     pathDrawers = YArray<PathDrawer>::alloc()->init();
     pumps = YArray<Pump>::alloc()->init();
     spikeSystem_.makeList();
-    bouncers = YArray<Bouncer>::alloc()->init();
+    bouncerSystem_.makeList();
     socks = YArray<Sock>::alloc()->init();
     hiddenElementSystem_.makeList();
     tutorialTexts = YArray<TutorialText>::alloc()->init();
@@ -366,7 +365,7 @@ void GameScene::releaseLists()
     releaseAndClear(pathDrawers);
     releaseAndClear(pumps);
     spikeSystem_.releaseList();
-    releaseAndClear(bouncers);
+    bouncerSystem_.releaseList();
     releaseAndClear(socks);
     hiddenElementSystem_.releaseList();
     releaseAndClear(tutorialTexts);

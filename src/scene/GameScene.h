@@ -8,17 +8,17 @@
 //   GameSceneLoading.cpp    loadMap, its steps and passes, the mover and tutorial helpers
 //   GameSceneCandies.cpp    candies, disco balls, the lasso and the rope joining two candies
 //   GameSceneElements.cpp   the other kinds of the passes: grabs, stars, gadgets, …
-//   GameSceneGadgets.cpp    bombs, axes, pumps, fans, rockets, socks, bouncers
+//   GameSceneGadgets.cpp    bombs, axes, pumps, fans, rockets, socks
 //   GameSceneEffects.cpp    water, tutorials, lasers
 //   GameSceneCreatures.cpp  the basic creature and its ancestor, their supports and movers
 //   GameSceneDraw.cpp       the frame's layers, back to front
 //   GameSceneRockets.cpp    rockets, bombs and axes
-//   GameScenePushers.cpp    bouncers, pumps and the creatures' shield
+//   GameScenePushers.cpp    pumps and the creatures' shield
 //   GameSceneUpdate.cpp     the frame: the replay hook around one fixed step
 //   GameSceneStep.cpp       the fixed step: its stages in order, ropes, grabs, contacts
 //   GameSceneStepAir.cpp    the step's water, fans' streams, bubbles, snails and pumps
 //   GameSceneStepTraps.cpp  the step's socks and lasers
-//   GameSceneStepWeights.cpp the step's rockets, axes, bombs and bouncers
+//   GameSceneStepWeights.cpp the step's rockets, axes and bombs
 //   GameSceneLoss.cpp       candy loss, rope release and the small shared handlers
 //   GameSceneEating.cpp     stars, the creatures' mouths and eating, the late stages
 //   GameSceneWin.cpp        win, loss, the delayed animations and the timeline chains
@@ -31,7 +31,7 @@
 //   GameSceneAnalytics.cpp  the level's analytics parameters, its loss event, the chains' action
 //   GameSceneSPTutorial.cpp the superpower tutorial of a level
 // and one system per gadget kind (ClockSystem, ShieldTriggerSystem, HiddenElementSystem,
-// SwitchSystem, SpikeSystem, …), each with its own list, stages, touches, drawing and part of the digest.
+// SwitchSystem, SpikeSystem, BouncerSystem, …), each with its own list, stages, touches, drawing and part of the digest.
 #include <cstdint>
 #include <string>
 
@@ -42,6 +42,7 @@
 #include "math/ValueTypes.h"
 #include "game/GameSceneDelegate.h"
 #include "game/gadgets/RocketElementDelegate.h"
+#include "scene/BouncerSystem.h"
 #include "scene/ClockSystem.h"
 #include "scene/FireflyTouchableHint.h"
 #include "scene/HiddenElementSystem.h"
@@ -55,7 +56,6 @@ class Axe;
 class BlackoutElement;
 class Bomb;
 class BounceFlash;
-class Bouncer;
 class Bubble;
 class Bungee;
 class Camera2D;
@@ -285,7 +285,6 @@ public:
     YArray<Bubble>* bubbles;
     YArray<PathDrawer>* pathDrawers;
     YArray<Pump>* pumps;
-    YArray<Bouncer>* bouncers;
     YArray<Sock>* socks;
     GameScreenDelegate* gameController; // weak
     YArray<Bomb>* bombs;
@@ -392,8 +391,6 @@ public:
     bool canCloseMouth(GameObject* creature);
     // Empties the candy slot for the rest of the level.
     void removeCandyPoint(int slot);
-    // A bouncer crosses the 80 × 80 square about p.
-    bool isPointIntersectBouncer(Vector p);
     // Nothing holds the candy of that point: no uncut grab rope, bubble or rocket.
     bool isCandyInFreeFall(ConstraintedPoint* p);
     // The fortieth snowflake of the season gives the creature its hat.
@@ -505,8 +502,7 @@ public:
     // Cuts the chains near the axe, one link a chain.
     void cutTheUnbreakable(Axe* axe);
 
-    // Bouncers, pumps and the shield.
-    void handleBounce(Bouncer* bouncer, ConstraintedPoint* point, float step);
+    // Pumps and the shield.
     // One puff: its animation, sound and dirt, and its air on everything loose in front of it.
     void operatePump(Pump* pump, float step);
     // The air of one puff on one point; `object` gives the box tested. Always true.
@@ -536,7 +532,6 @@ protected:
     void stageBubbles(float dt);
     void stageWater(float dt, float step);
     void stageSnails(float dt);
-    void stageBouncers(float dt, float step);
     void stagePumps(float dt, float step);
     void stageBubbleLift(float step);
     void stageLasers(float dt, float step);
@@ -566,7 +561,6 @@ protected:
     void stageIntegration(float step);
     void stageDispatchers(float dt, float step);
     void stageFingerEffects(float dt);
-    void stageWingedBouncers();
     void stageFreeze();
     void stageSupports(float dt);
     void stageSnowflakes(float dt);
@@ -643,7 +637,6 @@ protected:
     void loadFan(XMLNode* object);
     void loadRocket(XMLNode* object);
     void loadSock(XMLNode* object);
-    void loadBouncer(XMLNode* object);
     // The design's water, as wide as this map.
     void makeWater(XMLNode* root);
     // `tutorial01` … `tutorial10`: picture `number`.
@@ -694,6 +687,7 @@ public:
     HiddenElementSystem& hiddenElementSystem() { return hiddenElementSystem_; }
     SwitchSystem& switchSystem() { return switchSystem_; }
     SpikeSystem& spikeSystem() { return spikeSystem_; }
+    BouncerSystem& bouncerSystem() { return bouncerSystem_; }
     // Whether a candy took the level's blue star.
     bool blueStarTaken() const { return hiddenElementSystem_.blueStarTaken(); }
 
@@ -702,10 +696,12 @@ private:
     friend class HiddenElementSystem;
     friend class SwitchSystem;
     friend class SpikeSystem;
+    friend class BouncerSystem;
 
     ClockSystem clockSystem_{*this};
     ShieldTriggerSystem shieldTriggerSystem_{*this};
     HiddenElementSystem hiddenElementSystem_{*this};
     SwitchSystem switchSystem_{*this};
     SpikeSystem spikeSystem_{*this};
+    BouncerSystem bouncerSystem_{*this};
 };

@@ -18,7 +18,6 @@
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
-#include "game/gadgets/Bouncer.h"
 #include "game/gadgets/Fan.h"
 #include "game/gadgets/Pump.h"
 #include "game/gadgets/Rocket.h"
@@ -168,12 +167,7 @@ std::string GameScene::stateDigest()
     w.list("snowflakes", snowflakes, [&w](Snowflake* s) { w.i(s->collectState); });
     w.list("pumps", pumps, [&w](Pump* p) { w.f(p->touchTimer); });
     spikeSystem_.digest(w);
-    w.list("bouncers", bouncers, [&w](Bouncer* b) {
-        w.f(b->bounceLatch);
-        w.i(b->bounceCount);
-        w.f(b->bounceWindow);
-        w.b(b->inFanStream);
-    });
+    bouncerSystem_.digest(w);
     w.list("socks", socks, [&w](Sock* s) {
         w.f(s->cooldown);
         w.b(s->inFanStream);

@@ -30,7 +30,6 @@
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
-#include "game/gadgets/Bouncer.h"
 #include "game/gadgets/Fan.h"
 #include "game/gadgets/Pump.h"
 #include "game/gadgets/Rocket.h"
@@ -168,7 +167,7 @@ void GameScene::draw()
     drawEach(bubbles);
     drawEach(pumps);
     spikeSystem_.draw();
-    drawEach(bouncers);
+    bouncerSystem_.draw();
     each(socks, [](Sock* s) { withSockRaised(s, [s] { s->draw(); }); });
     switchSystem_.draw();
     premultiplied();

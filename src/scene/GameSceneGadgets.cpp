@@ -1,5 +1,5 @@
 // GameScene: the gadgets of the third and fourth passes, one creation rule each: bombs and axes
-// (which ropes may hold), pumps, fans, rockets, socks and bouncers.
+// (which ropes may hold), pumps, fans, rockets and socks.
 #include "framework/XMLNode.h"
 #include "framework/YString.h"
 #include "graphics/animation/Animation.h"
@@ -8,7 +8,6 @@
 #include "game/Mover.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
-#include "game/gadgets/Bouncer.h"
 #include "game/gadgets/Fan.h"
 #include "game/gadgets/Pump.h"
 #include "game/gadgets/Rocket.h"
@@ -151,20 +150,6 @@ void GameScene::loadRocket(XMLNode* object)
         superpowerLayer->addChild(outline);
     }
     calculateTopLeft(rocket);
-}
-
-void GameScene::loadBouncer(XMLNode* object)
-{
-    const Vector at = intPosition(object);
-    Bouncer* bouncer = Bouncer::createWithPosXYWidthAngle(at.x, at.y, object->intAttr(attr("size")),
-                                                          object->floatAttr(attr("angle")));
-    if (!bouncer)
-        return;
-    bouncer->parseMover(object);
-    finishMover(bouncer->mover, object);
-    bouncer->showBB = false;
-    bouncers->addObject(bouncer);
-    calculateTopLeft(bouncer);
 }
 
 void GameScene::loadSock(XMLNode* object)

@@ -286,7 +286,7 @@ void GameScene::loadPassFour(XMLNode* object, const std::string& tag)
     else if (tag == "snail")
         loadSnail(object);
     else if (tag == "bouncer1" || tag == "bouncer2")
-        loadBouncer(object);
+        bouncerSystem_.load(object);
     else if (tag == "grab")
         loadGrab(object);
     else if (tag == "hiddenElement")

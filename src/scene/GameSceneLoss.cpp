@@ -17,7 +17,6 @@
 #include "game/elements/Snail.h"
 #include "game/elements/Snowflake.h"
 #include "game/elements/Wumpet.h"
-#include "game/gadgets/Bouncer.h"
 #include "game/gadgets/Rocket.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
@@ -43,7 +42,6 @@ namespace {
 constexpr float TOP_MARGIN = 140;
 constexpr float BOTTOM_MARGIN = 200;
 constexpr float MOUTH_REACH = 140;
-constexpr float BOUNCER_SQUARE = 80;
 constexpr int HAT_SNOWFLAKES = 40;
 constexpr float FAST_CONTACT = 1000;
 
@@ -305,21 +303,6 @@ void GameScene::removeCandyPoint(int slot)
         if (m && (m->target == basicWumpet || m->target == ancestorWumpet || m->candyNumber == slot))
             m->setSync(false);
     }
-}
-
-bool GameScene::isPointIntersectBouncer(Vector p)
-{
-    const float half = BOUNCER_SQUARE / 2;
-    for (int i = 0, n = bouncers ? bouncers->count() : 0; i < n; i++) {
-        Bouncer* b = bouncers->objectAtIndex(i);
-        if (!b)
-            continue;
-        const Vector* q = b->collisionQuad;
-        if (lineInRect(q[0].x, q[0].y, q[1].x, q[1].y, p.x - half, p.y - half, BOUNCER_SQUARE, BOUNCER_SQUARE) ||
-            lineInRect(q[2].x, q[2].y, q[3].x, q[3].y, p.x - half, p.y - half, BOUNCER_SQUARE, BOUNCER_SQUARE))
-            return true;
-    }
-    return false;
 }
 
 bool GameScene::isCandyInFreeFall(ConstraintedPoint* p)

@@ -1,5 +1,5 @@
-// GameScene: the gadgets that push a point without holding it (the bouncer, the air pump a tap
-// sets off) and the shield that moves from one creature to the other. The step decides what touches what and calls these once per fixed step.
+// GameScene: the gadget that pushes a point without holding it (the air pump a tap sets off) and
+// the shield that moves from one creature to the other. The step decides what touches what and calls these once per fixed step.
 #include <cmath>
 
 #include "framework/ValueHelpers.h"
@@ -14,7 +14,6 @@
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
-#include "game/gadgets/Bouncer.h"
 #include "game/gadgets/Pump.h"
 #include "game/gadgets/Rocket.h"
 #include "game/physics/Bungee.h"
@@ -27,11 +26,9 @@
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
-#include "scene/SegmentRules.h"
 
 using namespace sceneres;
 using namespace scenekit;
-using segmentrules::bounceOffSegment;
 
 namespace {
 
@@ -84,19 +81,6 @@ void openShield(Image* support)
 }
 
 } // namespace
-
-void GameScene::handleBounce(Bouncer* bouncer, ConstraintedPoint* point, float step)
-{
-    if (!bouncer || !point || bouncer->bounceLatch != 0)
-        return;
-    // While a pause switch holds time, bouncers throw nothing.
-    if (switchSystem_.wavesShowing())
-        return;
-    bouncer->bounceLatch = 1;
-    bounceOffSegment(Vector{bouncer->x, bouncer->y}, bouncer->angleRadians, point, step);
-    bouncer->playTimeline(0);
-    playSound(SET_SND_BOUNCER);
-}
 
 void GameScene::operatePump(Pump* pump, float step)
 {

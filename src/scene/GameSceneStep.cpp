@@ -96,7 +96,7 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
     stageBubbles(dt);              // 18
     stageWater(dt, step);          // 19
     stageSnails(dt);               // 20
-    stageBouncers(dt, step);       // 21
+    bouncerSystem_.stage(dt, step); // 21
     stagePumps(dt, step);          // 22
     stageStars(step);              // 23
     stagePathDrawers(dt);          // 24
@@ -121,7 +121,7 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
     stageIntegration(step);        // 38
     stageDispatchers(dt, step);    // 39
     stageFingerEffects(dt);        // 40
-    stageWingedBouncers();         // 41
+    bouncerSystem_.stageWinged();  // 41
     stageFreeze();                 // 42
     stageSupports(dt);             // 43
     stageLasers(dt, step);         // 44

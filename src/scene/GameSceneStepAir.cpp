@@ -94,7 +94,7 @@ void GameScene::stageFans(float dt, float step)
             f(ancestorWumpet);
         each(bubbles, f);
         each(spikeSystem_.spikes(), f);
-        each(bouncers, f);
+        each(bouncerSystem_.bouncers(), f);
         each(socks, f);
         each(bombs, f);
         each(rockets, f);

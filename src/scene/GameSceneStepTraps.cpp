@@ -13,7 +13,6 @@
 #include "game/elements/Star.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
-#include "game/gadgets/Bouncer.h"
 #include "game/gadgets/Sock.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/FlashAnimation.h"

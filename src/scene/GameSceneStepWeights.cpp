@@ -1,7 +1,6 @@
 // GameScene: the stages of the step in which rockets fly and catch, axes and bombs meet candies,
-// chains and each other and leave the level when they fall off the screen, and bouncers throw
-// candies, bombs and axes back. What the meetings do (catching, exploding, cutting, bouncing) is
-// the handlers'.
+// chains and each other and leave the level when they fall off the screen. What the meetings do
+// (catching, exploding, cutting) is the handlers'.
 //
 // Walks read a list's count once and its entries by index; an axe or bomb that leaves its list
 // here is walked past without skipping the next one.
@@ -10,7 +9,6 @@
 #include "game/elements/Candy.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
-#include "game/gadgets/Bouncer.h"
 #include "game/gadgets/Rocket.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "math/Geometry.h"
@@ -28,11 +26,6 @@ constexpr float BOMB_REACH_SQUARED = 5184;      // 72 px
 constexpr float BOMB_PAIR_REACH_SQUARED = 6400; // 80 px
 constexpr float BUBBLE_LIFT = -35;
 constexpr float BUBBLE_DAMPING = 14;
-constexpr float BOUNCER_HALF = 40;
-constexpr float BOUNCER_WINDOW = 0.5f;
-constexpr int BOUNCER_RESTING_CONTACTS = 2;
-constexpr float BOUNCER_SLIDE = 6;
-constexpr float BOUNCER_SLIDE_SPEED_SQUARED = 360000; // 600 px/s
 
 float squaredDistance(Vector a, Vector b)
 {
@@ -62,31 +55,6 @@ void spendRocket(Rocket* rocket)
         return;
     rocket->state = ROCKET_EXHAUSTED;
     rocket->stopAnimation();
-}
-
-bool touchesBouncer(Bouncer* b, Vector p)
-{
-    const Vector* q = b->collisionQuad;
-    const float side = 2 * BOUNCER_HALF;
-    return lineInRect(q[0].x, q[0].y, q[1].x, q[1].y, p.x - BOUNCER_HALF, p.y - BOUNCER_HALF, side, side) ||
-           lineInRect(q[2].x, q[2].y, q[3].x, q[3].y, p.x - BOUNCER_HALF, p.y - BOUNCER_HALF, side, side);
-}
-
-// Under superpowers, from the fourth contact step within the bouncer's half-second window on, an
-// object that is not already fast slides toward the bouncer's upper end.
-void superpowerSlide(Bouncer* b, ConstraintedPoint* p, float step)
-{
-    if (b->bounceWindow <= 0)
-        b->bounceWindow = BOUNCER_WINDOW;
-    const bool resting = b->bounceCount > BOUNCER_RESTING_CONTACTS;
-    b->bounceCount += 1;
-    if (!resting)
-        return;
-    const Vector a = b->collisionQuad[0];
-    const Vector c = b->collisionQuad[1];
-    const Vector up = a.y <= c.y ? Vector{a.x - c.x, a.y - c.y} : Vector{c.x - a.x, c.y - a.y};
-    if (p->v.x * p->v.x + p->v.y * p->v.y < BOUNCER_SLIDE_SPEED_SQUARED)
-        p->applyImpulseDelta(Vector{up.x * BOUNCER_SLIDE, up.y * BOUNCER_SLIDE}, step);
 }
 
 } // namespace
@@ -228,46 +196,4 @@ void GameScene::stageBombs(float dt, float step)
         }
         bomb->release();
     }
-}
-
-// ---- 21
-
-void GameScene::stageBouncers(float dt, float step)
-{
-    const bool moversRun = !timeStopped && !clockSystem_.drivesMovers();
-    each(bouncers, [&](Bouncer* b) {
-        b->update(step, dt, moversRun);
-        if (b->inFanStream)
-            return;
-        bool touched = false;
-        for (int k = 0, m = candies->count(); k < m; k++) {
-            Candy* c = candies->objectAtIndex(k);
-            ConstraintedPoint* p = getCandyMatPoint(k);
-            if (!c || !p || c->inFanStream || !touchesBouncer(b, p->pos))
-                continue;
-            touched = true;
-            if (timeStopped)
-                continue;
-            if (superpowers != 0)
-                superpowerSlide(b, p, step);
-            // Winged candies are set off bouncers later in the step.
-            if (!c->isDriven)
-                handleBounce(b, p, step);
-        }
-        if (touched)
-            b->bounceLatch = 0;
-        auto weight = [&](ConstraintedPoint* p) {
-            if (!p || !touchesBouncer(b, p->pos))
-                return;
-            if (superpowers != 0)
-                superpowerSlide(b, p, step);
-            handleBounce(b, p, step);
-            b->bounceLatch = 0;
-        };
-        each(bombs, [&](Bomb* bomb) {
-            if (!bomb->exploded)
-                weight(bomb->point);
-        });
-        each(axes, [&](Axe* axe) { weight(axe->point); });
-    });
 }

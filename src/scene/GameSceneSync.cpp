@@ -18,7 +18,6 @@
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
-#include "game/gadgets/Bouncer.h"
 #include "game/gadgets/Fan.h"
 #include "game/gadgets/Pump.h"
 #include "game/gadgets/Rocket.h"
@@ -148,7 +147,7 @@ void GameScene::syncDrawState()
     syncList(bubbles);
     syncList(pumps);
     spikeSystem_.syncDrawState();
-    syncList(bouncers);
+    bouncerSystem_.syncDrawState();
     each(socks, [](Sock* s) { withSockRaised(s, [s] { s->syncDrawState(); }); });
     hiddenElementSystem_.syncDrawState();
     syncList(bombs);
