@@ -113,7 +113,7 @@ void BouncerSystem::stage(float dt, float step)
             if (!bomb->exploded)
                 weight(bomb->point);
         });
-        each(s.axes, [&](Axe* axe) { weight(axe->point); });
+        each(s.axeSystem().axes(), [&](Axe* axe) { weight(axe->point); });
     });
 }
 

@@ -34,7 +34,6 @@
 #include "game/elements/Laser.h"
 #include "game/elements/Tutorials.h"
 #include "game/elements/WaterElement.h"
-#include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
 #include "game/gadgets/Fan.h"
 #include "game/gadgets/Pump.h"
@@ -232,10 +231,7 @@ void GameScene::stopGameSounds()
         if (Bomb* bomb = bombs->objectAtIndex(i))
             if (bomb->rocket)
                 stopSound(SET_SND_ROCKET_FLY, 1);
-    for (int i = 0; axes && i < axes->count(); i++)
-        if (Axe* axe = axes->objectAtIndex(i))
-            if (axe->rocket)
-                stopSound(SET_SND_ROCKET_FLY, 1);
+    axeSystem_.stopSounds();
     clockSystem_.stopSounds();
     stopSound(SET_SND_MONSTER_CHEWING, 1);
     if (FlashAnimation* look = basicWumpet ? basicWumpet->currentPack : nullptr) {
@@ -275,10 +271,7 @@ void GameScene::onResume()
         if (Bomb* bomb = bombs->objectAtIndex(i))
             if (bomb->rocket)
                 playSound(SET_SND_ROCKET_FLY, -1);
-    for (int i = 0; axes && i < axes->count(); i++)
-        if (Axe* axe = axes->objectAtIndex(i))
-            if (axe->rocket)
-                playSound(SET_SND_ROCKET_FLY, -1);
+    axeSystem_.resumeSounds();
     switchSystem_.resumeSounds();
 }
 
@@ -347,7 +340,7 @@ void GameScene::makeLists()
     clockSystem_.makeList();
     rockets = YArray<Rocket>::alloc()->init();
     fans = YArray<Fan>::alloc()->init();
-    axes = YArray<Axe>::alloc()->init();
+    axeSystem_.makeList();
     shieldTriggerSystem_.makeList();
     switchSystem_.makeLists();
     snails = YArray<Snail>::alloc()->init();
@@ -376,7 +369,7 @@ void GameScene::releaseLists()
     clockSystem_.releaseList();
     releaseAndClear(rockets);
     releaseAndClear(fans);
-    releaseAndClear(axes);
+    axeSystem_.releaseList();
     shieldTriggerSystem_.releaseList();
     switchSystem_.releaseLists();
     releaseAndClear(snails);

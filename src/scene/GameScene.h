@@ -8,17 +8,17 @@
 //   GameSceneLoading.cpp    loadMap, its steps and passes, the mover and tutorial helpers
 //   GameSceneCandies.cpp    candies, disco balls, the lasso and the rope joining two candies
 //   GameSceneElements.cpp   the other kinds of the passes: grabs, stars, gadgets, …
-//   GameSceneGadgets.cpp    bombs, axes, pumps, fans, rockets, socks
+//   GameSceneGadgets.cpp    bombs, pumps, fans, rockets, socks
 //   GameSceneEffects.cpp    water, tutorials, lasers
 //   GameSceneCreatures.cpp  the basic creature and its ancestor, their supports and movers
 //   GameSceneDraw.cpp       the frame's layers, back to front
-//   GameSceneRockets.cpp    rockets, bombs and axes
+//   GameSceneRockets.cpp    rockets and bombs
 //   GameScenePushers.cpp    pumps and the creatures' shield
 //   GameSceneUpdate.cpp     the frame: the replay hook around one fixed step
 //   GameSceneStep.cpp       the fixed step: its stages in order, ropes, grabs, contacts
 //   GameSceneStepAir.cpp    the step's water, fans' streams, bubbles, snails and pumps
 //   GameSceneStepTraps.cpp  the step's socks and lasers
-//   GameSceneStepWeights.cpp the step's rockets, axes and bombs
+//   GameSceneStepWeights.cpp the step's rockets and bombs
 //   GameSceneLoss.cpp       candy loss, rope release and the small shared handlers
 //   GameSceneEating.cpp     stars, the creatures' mouths and eating, the late stages
 //   GameSceneWin.cpp        win, loss, the delayed animations and the timeline chains
@@ -31,7 +31,7 @@
 //   GameSceneAnalytics.cpp  the level's analytics parameters, its loss event, the chains' action
 //   GameSceneSPTutorial.cpp the superpower tutorial of a level
 // and one system per gadget kind (ClockSystem, ShieldTriggerSystem, HiddenElementSystem,
-// SwitchSystem, SpikeSystem, BouncerSystem, …), each with its own list, stages, touches, drawing and part of the digest.
+// SwitchSystem, SpikeSystem, BouncerSystem, AxeSystem, …), each with its own list, stages, touches, drawing and part of the digest.
 #include <cstdint>
 #include <string>
 
@@ -42,6 +42,7 @@
 #include "math/ValueTypes.h"
 #include "game/GameSceneDelegate.h"
 #include "game/gadgets/RocketElementDelegate.h"
+#include "scene/AxeSystem.h"
 #include "scene/BouncerSystem.h"
 #include "scene/ClockSystem.h"
 #include "scene/FireflyTouchableHint.h"
@@ -52,7 +53,6 @@
 
 class AnimationsPool;
 class AntimagnetFlash;
-class Axe;
 class BlackoutElement;
 class Bomb;
 class BounceFlash;
@@ -294,7 +294,6 @@ public:
     YArray<BaseElement>* tutorialImages;
     YArray<Fan>* fans;
     YArray<Snail>* snails;
-    YArray<Axe>* axes;
     YArray<Laser>* lasers;
     YArray<Snowflake>* snowflakes;
     YArray<TargetMover>* targetMovers;
@@ -499,8 +498,6 @@ public:
     // The dispatcher's call 0.1 s after an explosion: `bomb` the Bomb, `scene` this scene. A bomb
     // no longer in `bombs` is left alone.
     static void bombFX(void* bomb, YObject* scene);
-    // Cuts the chains near the axe, one link a chain.
-    void cutTheUnbreakable(Axe* axe);
 
     // Pumps and the shield.
     // One puff: its animation, sound and dirt, and its air on everything loose in front of it.
@@ -527,7 +524,6 @@ protected:
     void stageFans(float dt, float step);
     void stageSocks(float dt, float step);
     void stageRockets(float dt, float step);
-    void stageAxes(float dt, float step);
     void stageBombs(float dt, float step);
     void stageBubbles(float dt);
     void stageWater(float dt, float step);
@@ -632,7 +628,6 @@ protected:
     void loadSnail(XMLNode* object);
     void loadSnowflake(XMLNode* object);
     void loadBomb(XMLNode* object);
-    void loadAxe(XMLNode* object);
     void loadPump(XMLNode* object);
     void loadFan(XMLNode* object);
     void loadRocket(XMLNode* object);
@@ -677,8 +672,6 @@ protected:
     void handleRocketCargo(Rocket* rocket, Cargo& cargo, float delta, float step);
     void steerRocketByRope(Rocket* rocket, Bungee* rope, float delta);
     void releaseCargo(Cargo& cargo);
-    // The effects of one chain cut at p by the axe.
-    void chainCutEffects(Axe* axe, Vector p);
 
     // systems: traps, switches, weights
 public:
@@ -688,6 +681,7 @@ public:
     SwitchSystem& switchSystem() { return switchSystem_; }
     SpikeSystem& spikeSystem() { return spikeSystem_; }
     BouncerSystem& bouncerSystem() { return bouncerSystem_; }
+    AxeSystem& axeSystem() { return axeSystem_; }
     // Whether a candy took the level's blue star.
     bool blueStarTaken() const { return hiddenElementSystem_.blueStarTaken(); }
 
@@ -697,6 +691,7 @@ private:
     friend class SwitchSystem;
     friend class SpikeSystem;
     friend class BouncerSystem;
+    friend class AxeSystem;
 
     ClockSystem clockSystem_{*this};
     ShieldTriggerSystem shieldTriggerSystem_{*this};
@@ -704,4 +699,5 @@ private:
     SwitchSystem switchSystem_{*this};
     SpikeSystem spikeSystem_{*this};
     BouncerSystem bouncerSystem_{*this};
+    AxeSystem axeSystem_{*this};
 };

@@ -16,7 +16,6 @@
 #include "game/elements/Snowflake.h"
 #include "game/elements/Star.h"
 #include "game/elements/Wumpet.h"
-#include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
 #include "game/gadgets/Fan.h"
 #include "game/gadgets/Pump.h"
@@ -134,15 +133,7 @@ std::string GameScene::stateDigest()
         w.b(b->rocket != nullptr);
         w.b(b->teleportTarget != nullptr);
     });
-    w.list("axes", axes, [&w](Axe* a) {
-        w.point(a->point);
-        w.f(a->ropeAngle);
-        w.f(a->rotateDelta);
-        w.b(a->followsRope);
-        w.b(a->inBubble);
-        w.b(a->rocket != nullptr);
-        w.b(a->teleportTarget != nullptr);
-    });
+    axeSystem_.digest(w);
     w.list("rockets", rockets, [&w](Rocket* r) {
         w.point(r->point);
         w.f(r->time);

@@ -199,8 +199,8 @@ void GameScene::draw()
             for (int k = 0; bombs && k < bombs->count(); k++)
                 if (Bomb* b = bombs->objectAtIndex(k); b && b->rocket == r)
                     onto(b->point->pos);
-            for (int k = 0; axes && k < axes->count(); k++)
-                if (Axe* a = axes->objectAtIndex(k); a && a->rocket == r)
+            for (int k = 0; axeSystem_.axes() && k < axeSystem_.axes()->count(); k++)
+                if (Axe* a = axeSystem_.axes()->objectAtIndex(k); a && a->rocket == r)
                     onto(a->point->pos);
         }
         if (defer)
@@ -237,9 +237,7 @@ void GameScene::draw()
     for (int i = 0; bombs && i < bombs->count(); i++)
         if (Bomb* b = bombs->objectAtIndex(i); b && !b->teleportTarget)
             b->draw();
-    for (int i = 0; axes && i < axes->count(); i++)
-        if (Axe* a = axes->objectAtIndex(i); a && !a->teleportTarget)
-            a->draw();
+    axeSystem_.draw();
     for (int i = 0; snails && i < snails->count(); i++)
         if (Snail* s = snails->objectAtIndex(i); s && s->candyIndex == -1)
             s->draw();

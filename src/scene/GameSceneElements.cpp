@@ -127,12 +127,7 @@ ConstraintedPoint* GameScene::heldPoint(int slot)
         }
         return point;
     }
-    for (int i = 0; i < axes->count(); i++) {
-        Axe* axe = axes->objectAtIndex(i);
-        if (axe && axe->pointIndex == slot)
-            point = axe->point;
-    }
-    return point;
+    return axeSystem_.heldPoint(slot);
 }
 
 // ---- stars, bubbles, snails, snowflakes

@@ -16,30 +16,20 @@
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
+#include "scene/WeightRules.h"
 
 using namespace sceneres;
 using scenekit::attr;
 using scenekit::ordinal;
 using scenekit::floatPosition;
 using scenekit::intPosition;
+using weightrules::addBubble;
 
 namespace {
 
 constexpr float ROCKET_SCALE = 0.71f;
 constexpr float SOCK_SCALE = 0.7f;
 constexpr float DEFAULT_IMPULSE_FACTOR = 0.6f;
-
-// The hidden bubble a bomb or an axe floats in: child 3.
-void addBubble(GameObject* weight)
-{
-    Animation* bubble = Animation::createWithResID(SET_IMG_OBJ_BUBBLE_FLIGHT);
-    bubble->playTimeline(bubble->addAnimationDelayLoopFirstLast(0.05f, LOOP_REPLAY, QUAD(SET_IMG_OBJ_BUBBLE_FLIGHT, 0),
-                                                                QUAD(SET_IMG_OBJ_BUBBLE_FLIGHT, 12)));
-    bubble->setPos(Vector{0, 0});
-    bubble->setAnchors(CENTER);
-    bubble->visible = false;
-    weight->addChildwithID(bubble, 3);
-}
 
 } // namespace
 
@@ -54,19 +44,6 @@ void GameScene::loadBomb(XMLNode* object)
     bombs->addObject(bomb);
     addBubble(bomb);
     calculateTopLeft(bomb);
-}
-
-void GameScene::loadAxe(XMLNode* object)
-{
-    const Vector at = floatPosition(object);
-    Axe* axe = Axe::createWithParams(SET_IMG_OBJ_AXE, QUAD(SET_IMG_OBJ_AXE, 0), at.x, at.y);
-    axe->update(0, 0, true);
-    axe->showBB = false;
-    const int n = ordinal(object->stringAttr(attr("axeNumber")));
-    axe->pointIndex = 12 + (n < 0 ? 0 : n);
-    axes->addObject(axe);
-    addBubble(axe);
-    calculateTopLeft(axe);
 }
 
 void GameScene::loadPump(XMLNode* object)

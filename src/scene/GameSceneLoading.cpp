@@ -253,7 +253,7 @@ void GameScene::loadPassThree(XMLNode* object, const std::string& tag)
     else if (tag == "bomb")
         loadBomb(object);
     else if (tag == "axe")
-        loadAxe(object);
+        axeSystem_.load(object);
     else if (tag.size() == 10 && tag.compare(0, 8, "tutorial") == 0 && tag[8] >= '0' && tag[8] <= '1' &&
              tag[9] >= '0' && tag[9] <= '9') {
         // The check refuses the numbers without a picture.

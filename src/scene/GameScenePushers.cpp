@@ -111,8 +111,8 @@ void GameScene::operatePump(Pump* pump, float step)
     for (int i = 0; bombs && i < bombs->count(); i++)
         if (Bomb* b = bombs->objectAtIndex(i); b && !b->exploded && b->point)
             handlePumpFlow(pump, b->point, b, step);
-    for (int i = 0; axes && i < axes->count(); i++)
-        if (Axe* a = axes->objectAtIndex(i); a && a->point)
+    for (int i = 0; axeSystem_.axes() && i < axeSystem_.axes()->count(); i++)
+        if (Axe* a = axeSystem_.axes()->objectAtIndex(i); a && a->point)
             handlePumpFlow(pump, a->point, a, step);
     for (int i = 0; grabs && i < grabs->count(); i++) {
         Grab* g = grabs->objectAtIndex(i);

@@ -1,7 +1,7 @@
-// GameScene: rockets, bombs and axes. A rocket catches the candy, bomb or axe its box meets, pulls
-// it to its nozzle, then flies it under thrust until its burn time runs out; a bomb goes off and
-// throws what is near away; an axe cuts the chains it comes close to. The step calls the handlers
-// once per fixed step; the rocket tells the scene when it has shrunk away (exhausted).
+// GameScene: rockets and bombs. A rocket catches the candy, bomb or axe its box meets, pulls it to
+// its nozzle, then flies it under thrust until its burn time runs out; a bomb goes off and throws
+// what is near away. The step calls the handlers once per fixed step; the rocket tells the scene
+// when it has shrunk away (exhausted).
 #include <GLES2/gl2.h>
 
 #include <cfloat>
@@ -31,9 +31,12 @@
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
+#include "scene/WeightRules.h"
 
 using namespace sceneres;
 using namespace scenekit;
+using weightrules::burst;
+using weightrules::oneShot;
 
 namespace {
 
@@ -46,9 +49,6 @@ constexpr float BLAST_REACH = 400.0f;
 constexpr float BLAST_STRENGTH = 1200.0f / 400.0f;
 constexpr float BOMB_FX_DELAY = 0.1f;
 constexpr int BOMB_DEBRIS = 7;
-constexpr float CHAIN_CUT_REACH = 64.0f;
-constexpr int CHAIN_LINKS = 2;
-constexpr int CHAIN_SPARKS = 10;
 
 float degrees(double radians)
 {
@@ -77,31 +77,6 @@ void spend(Rocket* r)
         return;
     r->state = ROCKET_EXHAUSTED;
     r->stopAnimation();
-}
-
-// A one-shot effect of an element file, ended by the pool; null when the file is not loaded.
-FlashAnimation* oneShot(int resource, int scene, AnimationsPool* pool, Vector at)
-{
-    FlashAnimation* fx = FlashAnimation::createWithRes(resource);
-    if (!fx)
-        return nullptr;
-    fx->setTimelineLoopType(scene, LOOP_NONE);
-    fx->anchor = CENTER;
-    fx->x = at.x;
-    fx->y = at.y;
-    fx->setDelegate(pool);
-    fx->playTimeline(scene);
-    pool->addChild(fx);
-    return fx;
-}
-
-void burst(ParticlesSystem* system, AnimationsPool* pool, Vector at, int n)
-{
-    system->delegate = pool;
-    system->x = at.x;
-    system->y = at.y;
-    system->startSystem(n);
-    pool->addChild(system);
 }
 
 } // namespace
@@ -155,8 +130,8 @@ void GameScene::handleRocketAndCandy(Rocket* rocket, float frameDelta, float ste
 
 void GameScene::handleRocketAndAxe(Rocket* rocket, float frameDelta, float step)
 {
-    for (int i = 0; rocket && axes && i < axes->count(); i++) {
-        Axe* axe = axes->objectAtIndex(i);
+    for (int i = 0; rocket && axeSystem_.axes() && i < axeSystem_.axes()->count(); i++) {
+        Axe* axe = axeSystem_.axes()->objectAtIndex(i);
         if (!axe || !axe->point)
             continue;
         Cargo cargo;
@@ -327,8 +302,8 @@ void GameScene::exhausted(Rocket* rocket)
         cargo.carrier = &b->rocket;
         releaseCargo(cargo);
     }
-    for (int i = 0; axes && i < axes->count(); i++) {
-        Axe* a = axes->objectAtIndex(i);
+    for (int i = 0; axeSystem_.axes() && i < axeSystem_.axes()->count(); i++) {
+        Axe* a = axeSystem_.axes()->objectAtIndex(i);
         if (!a || a->rocket != rocket)
             continue;
         Cargo cargo;
@@ -369,8 +344,8 @@ void GameScene::boomBoomBomb(Bomb* bomb, float step)
     for (int i = 0; bombs && i < bombs->count(); i++)
         if (Bomb* other = bombs->objectAtIndex(i); other && other != bomb && !other->exploded && other->point)
             blast(other->point);
-    for (int i = 0; axes && i < axes->count(); i++)
-        if (Axe* a = axes->objectAtIndex(i); a && a->point)
+    for (int i = 0; axeSystem_.axes() && i < axeSystem_.axes()->count(); i++)
+        if (Axe* a = axeSystem_.axes()->objectAtIndex(i); a && a->point)
             blast(a->point);
 
     releaseRopeForTheCandy(bomb->pointIndex, false);
@@ -395,65 +370,4 @@ void GameScene::bombFX(void* bomb, YObject* sceneObject)
         scene->bombs->removeObjectAtIndex(i);
         return;
     }
-}
-
-void GameScene::cutTheUnbreakable(Axe* axe)
-{
-    if (!axe || !axe->point)
-        return;
-    const Vector at = axe->point->pos;
-    for (int i = 0; fans && i < fans->count(); i++)
-        if (Fan* f = fans->objectAtIndex(i); f && f->intersect(at.x, at.y))
-            return;
-
-    auto firstNear = [at](Bungee* rope, int count) {
-        for (int k = 0; k < count; k++) {
-            ConstraintedPoint* p = rope->parts->objectAtIndex(k);
-            if (p && distance(p->pos, at) <= CHAIN_CUT_REACH)
-                return k;
-        }
-        return -1;
-    };
-    auto cut = [this, axe](Bungee* rope, int k) {
-        playSound(SET_SND_CHAIN_CUT);
-        rope->setCut(k);
-        chainsCut++;
-        return rope->parts->objectAtIndex(k)->pos;
-    };
-
-    for (int i = 0; grabs && i < grabs->count(); i++) {
-        Grab* g = grabs->objectAtIndex(i);
-        Bungee* rope = g ? g->rope : nullptr;
-        if (!rope || rope->cut != -1 || !rope->isUnBreakable() || !rope->parts)
-            continue;
-        const int k = firstNear(rope, rope->parts->count());
-        if (k < 0)
-            continue;
-        const Vector p = cut(rope, k);
-        if (g->gun && g->gunCup)
-            g->gunCup->playTimeline(1);
-        chainCutEffects(axe, p);
-    }
-
-    Bungee* rope = connectingRope;
-    if (!rope || connectingRopeBreakable || rope->cut != -1 || !rope->parts || rope->parts->count() < 2)
-        return;
-    // Its last point is the candy's, never cut.
-    const int k = firstNear(rope, rope->parts->count() - 1);
-    if (k >= 0)
-        chainCutEffects(axe, cut(rope, k));
-}
-
-void GameScene::chainCutEffects(Axe* axe, Vector p)
-{
-    const Vector motion{axe->point->pos.x - axe->point->prevPos.x, axe->point->pos.y - axe->point->prevPos.y};
-    const float a = degrees(std::atan2(static_cast<double>(motion.y), static_cast<double>(motion.x)));
-    ChainBreak* links = ChainBreak::alloc()->initWith(a);
-    burst(links, animations, p, CHAIN_LINKS);
-    links->release();
-    if (FlashAnimation* flash = oneShot(SET_FX_CUT_CHAIN, FX_CUT_CHAIN_SCENE1, animations, p))
-        flash->rotation = a;
-    ChainFlashLight* sparks = ChainFlashLight::alloc()->init();
-    burst(sparks, animations, p, CHAIN_SPARKS);
-    sparks->release();
 }

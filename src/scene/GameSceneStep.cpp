@@ -91,7 +91,7 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
     switchSystem_.stage(dt);       // 13
     clockSystem_.stage(dt);        // 14
     stageRockets(dt, step);        // 15
-    stageAxes(dt, step);           // 16
+    axeSystem_.stage(dt, step);    // 16
     stageBombs(dt, step);          // 17
     stageBubbles(dt);              // 18
     stageWater(dt, step);          // 19
@@ -245,8 +245,8 @@ void GameScene::stageGrabs(float step)
         if (Bomb* b = bombs->objectAtIndex(i))
             if (!b->exploded)
                 b->followsRope = false;
-    for (int i = 0, n = axes ? axes->count() : 0; i < n; i++)
-        if (Axe* a = axes->objectAtIndex(i))
+    for (int i = 0, n = axeSystem_.axes() ? axeSystem_.axes()->count() : 0; i < n; i++)
+        if (Axe* a = axeSystem_.axes()->objectAtIndex(i))
             a->followsRope = false;
 
     for (int g = 0, n = grabs->count(); g < n; g++) {
@@ -305,13 +305,13 @@ void GameScene::stageGrabs(float step)
                     tieRope(grab, best, bestIndex, weightReach);
             };
             if (grab->bombsHighPriority) {
-                tryWeights(axes);
+                tryWeights(axeSystem_.axes());
                 tryWeights(bombs);
                 if (!grab->rope)
                     tryCandies();
             } else {
                 tryCandies();
-                tryWeights(axes);
+                tryWeights(axeSystem_.axes());
                 tryWeights(bombs);
             }
         }
@@ -342,8 +342,8 @@ void GameScene::stageGrabs(float step)
             else
                 rope->followLatched = false;
         }
-        for (int k = 0, m = axes->count(); k < m; k++) {
-            Axe* a = axes->objectAtIndex(k);
+        for (int k = 0, m = axeSystem_.axes()->count(); k < m; k++) {
+            Axe* a = axeSystem_.axes()->objectAtIndex(k);
             if (!a || a->point != end)
                 continue;
             if (follows(a->followsRope))
@@ -369,8 +369,8 @@ void GameScene::stageGrabs(float step)
         b->rotation += b->ropeAngle;
         b->ropeAngle *= SPIN_DECAY;
     }
-    for (int k = 0, m = axes->count(); k < m; k++) {
-        Axe* a = axes->objectAtIndex(k);
+    for (int k = 0, m = axeSystem_.axes()->count(); k < m; k++) {
+        Axe* a = axeSystem_.axes()->objectAtIndex(k);
         if (!a || a->followsRope)
             continue;
         a->ropeAngle += a->rotateDelta;
@@ -508,8 +508,8 @@ void GameScene::stageFreeze()
         if (Bomb* b = bombs->objectAtIndex(i))
             if (!b->exploded)
                 freeze(b->point);
-    for (int i = 0, n = axes->count(); i < n; i++)
-        if (Axe* a = axes->objectAtIndex(i))
+    for (int i = 0, n = axeSystem_.axes()->count(); i < n; i++)
+        if (Axe* a = axeSystem_.axes()->objectAtIndex(i))
             freeze(a->point);
 }
 

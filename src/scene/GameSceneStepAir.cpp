@@ -99,7 +99,7 @@ void GameScene::stageFans(float dt, float step)
         each(bombs, f);
         each(rockets, f);
         each(snails, f);
-        each(axes, f);
+        each(axeSystem_.axes(), f);
         each(stars, f);
     };
     visit([](WendriftGameObject* e) { e->inFanStream = false; });
@@ -151,7 +151,7 @@ void GameScene::stageBubbles(float dt)
             if (!bomb->exploded)
                 catchWeight(bomb);
         });
-        each(axes, [&](Axe* axe) { catchWeight(axe); });
+        each(axeSystem_.axes(), [&](Axe* axe) { catchWeight(axe); });
     });
 }
 

@@ -132,8 +132,8 @@ void GameScene::stageSocks(float dt, float step)
             if (enter(b->point, b->pointIndex, b, Bomb::teleport, &b->teleportTarget, &b->teleportSpeed) == 2)
                 break;
         }
-        for (int k = 0, m = axes->count(); k < m; k++) {
-            Axe* a = axes->objectAtIndex(k);
+        for (int k = 0, m = axeSystem_.axes()->count(); k < m; k++) {
+            Axe* a = axeSystem_.axes()->objectAtIndex(k);
             if (!a || !a->point || a->teleportTarget)
                 continue;
             if (enter(a->point, a->pointIndex, a, Axe::teleport, &a->teleportTarget, &a->teleportSpeed) == 2)

@@ -15,30 +15,15 @@
 #include "scene/GameScene.h"
 #include "scene/GameScreenDelegate.h"
 #include "scene/SceneKit.h"
+#include "scene/WeightRules.h"
 
 using namespace scenekit;
+using namespace weightrules;
 
 namespace {
 
-constexpr float AXE_REACH = 64;
-constexpr float AXE_DISCO_REACH = 78.4f;
 constexpr float BOMB_REACH_SQUARED = 5184;      // 72 px
 constexpr float BOMB_PAIR_REACH_SQUARED = 6400; // 80 px
-constexpr float BUBBLE_LIFT = -35;
-constexpr float BUBBLE_DAMPING = 14;
-
-float squaredDistance(Vector a, Vector b)
-{
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    return dx * dx + dy * dy;
-}
-
-// A weight in a bubble floats up, damped by its own speed.
-void liftInBubble(ConstraintedPoint* p, float step)
-{
-    p->applyImpulseDelta(Vector{-p->v.x / BUBBLE_DAMPING, BUBBLE_LIFT - p->v.y / BUBBLE_DAMPING}, step);
-}
 
 // Stops the point where it is: no speed, no pull, no last step.
 void stopDead(ConstraintedPoint* p)
@@ -47,14 +32,6 @@ void stopDead(ConstraintedPoint* p)
     p->a = Vector{0, 0};
     p->posDelta = Vector{0, 0};
     p->prevPos = p->pos;
-}
-
-void spendRocket(Rocket* rocket)
-{
-    if (!rocket)
-        return;
-    rocket->state = ROCKET_EXHAUSTED;
-    rocket->stopAnimation();
 }
 
 } // namespace
@@ -90,54 +67,12 @@ void GameScene::stageRockets(float dt, float step)
                 if (b->rocket == r && b->point)
                     r->point->pos = b->point->pos;
             });
-            each(axes, [&](Axe* a) {
+            each(axeSystem_.axes(), [&](Axe* a) {
                 if (a->rocket == r && a->point)
                     r->point->pos = a->point->pos;
             });
         }
     });
-}
-
-// ---- 16
-
-void GameScene::stageAxes(float dt, float step)
-{
-    for (int i = 0, n = axes->count(); i < n; i++) {
-        Axe* axe = axes->objectAtIndex(i);
-        if (!axe || !axe->point)
-            continue;
-        axe->update(dt, step, !timeStopped);
-        if (axe->inBubble)
-            liftInBubble(axe->point, step);
-        if (axe->inFanStream)
-            continue;
-        for (int k = 0, m = candies->count(); k < m && !axe->teleportTarget; k++) {
-            Candy* c = candies->objectAtIndex(k);
-            ConstraintedPoint* p = getCandyMatPoint(k);
-            if (!c || !p || c->inFanStream)
-                continue;
-            const float reach = c->isDisco() ? AXE_DISCO_REACH : AXE_REACH;
-            const float d = std::sqrt(squaredDistance(p->pos, axe->point->pos));
-            if (!(d <= reach))
-                continue;
-            if (superpowers == 0) {
-                if (!c->isDisco())
-                    breakCandy(k, false, true);
-            } else {
-                handleCandyIntersection(axe->point, p, d, reach);
-            }
-        }
-        if (!axe->teleportTarget)
-            cutTheUnbreakable(axe);
-        if (pointOutOfScreen(axe->point->pos, false) && !axe->teleportTarget && axes->objectAtIndex(i) == axe) {
-            releaseRopeForTheCandy(axe->pointIndex, false);
-            spendRocket(axe->rocket);
-            cancelTeleport(axe);
-            axes->removeObjectAtIndex(i);
-            i--;
-            n--;
-        }
-    }
 }
 
 // ---- 17
@@ -167,8 +102,8 @@ void GameScene::stageBombs(float dt, float step)
                 setOff = true;
             }
         }
-        for (int k = 0, m = axes->count(); k < m && !setOff; k++) {
-            Axe* a = axes->objectAtIndex(k);
+        for (int k = 0, m = axeSystem_.axes()->count(); k < m && !setOff; k++) {
+            Axe* a = axeSystem_.axes()->objectAtIndex(k);
             if (a && a->point && squaredDistance(a->point->pos, bomb->point->pos) < BOMB_REACH_SQUARED) {
                 stopDead(a->point);
                 boomBoomBomb(bomb, step);

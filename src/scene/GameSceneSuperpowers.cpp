@@ -17,7 +17,6 @@
 #include "game/effects/SuperpowerTip.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Wumpet.h"
-#include "game/gadgets/Axe.h"
 #include "game/gadgets/Rocket.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/ScreenSizeMgr.h"
@@ -186,9 +185,7 @@ void GameScene::activateSuperpowers()
 
     const int outline = spikeSystem_.outlinePulses();
     spikeSystem_.showOutlines(outline);
-    for (int i = 0; i < axes->count(); i++)
-        if (Axe* a = axes->objectAtIndex(i))
-            a->playBoundsAnim(outline);
+    axeSystem_.showOutlines(outline);
 
     for (int i = 0; i < candies->count(); i++)
         if (Candy* c = candies->objectAtIndex(i); c && c->isDriven)
@@ -229,9 +226,7 @@ void GameScene::deactivateSuperpowers()
 {
     hideBoundsAnimation();
     spikeSystem_.hideOutlines();
-    for (int i = 0; i < axes->count(); i++)
-        if (Axe* a = axes->objectAtIndex(i))
-            a->stopBoundsAnim();
+    axeSystem_.hideOutlines();
     if (antimagnetFlash)
         antimagnetFlash->setIsActive(false);
     if (superpowerAura)

@@ -87,8 +87,8 @@ void GameScene::syncDrawState()
             if (Bomb* b = bombs->objectAtIndex(k))
                 if (b->rocket == r && b->point)
                     carry(b->point->pos);
-        for (int k = 0; axes && k < axes->count(); k++)
-            if (Axe* a = axes->objectAtIndex(k))
+        for (int k = 0; axeSystem_.axes() && k < axeSystem_.axes()->count(); k++)
+            if (Axe* a = axeSystem_.axes()->objectAtIndex(k))
                 if (a->rocket == r && a->point)
                     carry(a->point->pos);
     }
@@ -110,11 +110,7 @@ void GameScene::syncDrawState()
         if (b && b->point && !b->teleportTarget)
             b->setPos(b->point->pos);
     }
-    for (int i = 0; axes && i < axes->count(); i++) {
-        Axe* a = axes->objectAtIndex(i);
-        if (a && a->point && !a->teleportTarget)
-            a->setPos(a->point->pos);
-    }
+    axeSystem_.placeOnPoints();
 
     // A gun that has not fired faces the candy it holds; a fired gun's cup rides on the candy.
     for (int i = 0; grabs && i < grabs->count(); i++) {
@@ -158,7 +154,7 @@ void GameScene::syncDrawState()
     syncList(backTutorialImages);
     syncList(fans);
     syncList(snails);
-    syncList(axes);
+    axeSystem_.syncDrawState();
     syncList(snowflakes);
     syncList(lasers);
     topLeftOfList(tutorialTexts);
@@ -181,8 +177,8 @@ bool GameScene::rocketLoadInSock(Rocket* r) const
     for (int k = 0; bombs && k < bombs->count(); k++)
         if (Bomb* b = bombs->objectAtIndex(k); b && b->rocket == r && b->teleportTarget)
             return true;
-    for (int k = 0; axes && k < axes->count(); k++)
-        if (Axe* a = axes->objectAtIndex(k); a && a->rocket == r && a->teleportTarget)
+    for (int k = 0; axeSystem_.axes() && k < axeSystem_.axes()->count(); k++)
+        if (Axe* a = axeSystem_.axes()->objectAtIndex(k); a && a->rocket == r && a->teleportTarget)
             return true;
     return false;
 }

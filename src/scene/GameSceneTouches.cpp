@@ -229,17 +229,8 @@ bool GameScene::offerTouchToGadgets(Vector w, float x, float y, int touchIndex)
             return true;
         }
     }
-    for (int i = 0; i < axes->count(); i++) {
-        Axe* axe = axes->objectAtIndex(i);
-        if (axe && axe->inBubble && axe->point && inBox(w, axe->point->pos, BUBBLE_BOX)) {
-            if (BaseElement* picture = axe->getChild(BUBBLE_CHILD))
-                picture->visible = false;
-            axe->inBubble = false;
-            popBubbleAtXY(axe->x, axe->y);
-            acBubblesPopped50->increment(1);
-            return true;
-        }
-    }
+    if (axeSystem_.popBubbleAt(w))
+        return true;
 
     for (int i = 0; i < pumps->count(); i++) {
         Pump* pump = pumps->objectAtIndex(i);

@@ -129,8 +129,8 @@ void GameScene::recordOrForceCandies(LevelHint* hint)
             if (Bomb* b = bombs->objectAtIndex(i))
                 if (b->point)
                     record[b->pointIndex] = b->point->pos;
-        for (int i = 0; axes && i < axes->count(); i++)
-            if (Axe* a = axes->objectAtIndex(i))
+        for (int i = 0; axeSystem_.axes() && i < axeSystem_.axes()->count(); i++)
+            if (Axe* a = axeSystem_.axes()->objectAtIndex(i))
                 if (a->point)
                     record[a->pointIndex] = a->point->pos;
         for (int i = 0; rockets && i < rockets->count(); i++)
@@ -162,8 +162,8 @@ void GameScene::recordOrForceCandies(LevelHint* hint)
                     if (b->pointIndex == slot)
                         force(b->point, entry.second);
         } else if (slot >= FIRST_AXE_SLOT && slot <= FIRST_AXE_SLOT + LAST_SLOT_OF_KIND) {
-            for (int i = 0; axes && i < axes->count(); i++)
-                if (Axe* a = axes->objectAtIndex(i))
+            for (int i = 0; axeSystem_.axes() && i < axeSystem_.axes()->count(); i++)
+                if (Axe* a = axeSystem_.axes()->objectAtIndex(i))
                     if (a->pointIndex == slot)
                         force(a->point, entry.second);
         } else if (slot >= FIRST_ROCKET_SLOT) {

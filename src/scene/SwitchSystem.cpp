@@ -371,7 +371,7 @@ void SwitchSystem::setPausedElementsRunning(bool running)
             stopSound(SET_SND_ROCKET_FLY, 1);
     };
     forEach(scene_.bombs, [&engine](Bomb* bomb) { engine(bomb->rocket); });
-    forEach(scene_.axes, [&engine](Axe* axe) { engine(axe->rocket); });
+    forEach(scene_.axeSystem().axes(), [&engine](Axe* axe) { engine(axe->rocket); });
 
     forEach(scene_.candies, [this, running](Candy* candy) {
         if (candy->bubble)
@@ -383,7 +383,7 @@ void SwitchSystem::setPausedElementsRunning(bool running)
         if (!bomb->exploded)
             setUpdating(bomb->getChild(BUBBLE_CHILD), running);
     });
-    forEach(scene_.axes, [running](Axe* axe) {
+    forEach(scene_.axeSystem().axes(), [running](Axe* axe) {
         if (axe->inBubble)
             setUpdating(axe->getChild(BUBBLE_CHILD), running);
     });

@@ -484,7 +484,7 @@ TEST_F(GadgetStep, OnePointMoversLonelySocksAndSharedNumbersPlayWithoutHarm)
         clock->lastAngle = static_cast<float>(i % 7);
         scene->update(1.0f / 60);
     }
-    EXPECT_EQ(0, scene->axes->count()) << "both fell off the screen and left";
+    EXPECT_EQ(0, scene->axeSystem().axes()->count()) << "both fell off the screen and left";
     EXPECT_EQ(0, scene->bombs->count());
     EXPECT_EQ(SOCK_READY, scene->socks->objectAtIndex(0)->state) << "a lonely sock keeps what falls in";
     EXPECT_EQ(32u, scene->stateDigest().size());

@@ -181,7 +181,7 @@ TEST_F(GadgetWeights, AnAxeBreaksACandyInReachOrUnderSuperpowersPushesItApart)
                               "<axe axeNumber=\"first\" x=\"160\" y=\"20\"/>"});
         s->superpowers = c.superpowers;
         // Both at rest, level, in the middle of the screen; the other candy far off.
-        ConstraintedPoint* axe = s->axes->objectAtIndex(0)->point;
+        ConstraintedPoint* axe = s->axeSystem().axes()->objectAtIndex(0)->point;
         axe->pos = axe->prevPos = Vector{300, 500};
         axe->posDelta = axe->v = Vector{0, 0};
         placeCandy(s, c.slot, Vector{300 + c.distance, 500}, Vector{0, 0});
@@ -332,7 +332,7 @@ TEST_F(GadgetWeights, UnderSuperpowersTheFourthContactStepInHalfASecondSlidesAnO
     GameScene* scene = level({MAP_SIZE, CREATURE, "<bouncer1 x=\"160\" y=\"200\" size=\"1\" angle=\"0\"/>",
                               "<axe axeNumber=\"first\" x=\"20\" y=\"20\"/>"});
     scene->superpowers = 1;
-    ConstraintedPoint* p = scene->axes->objectAtIndex(0)->point;
+    ConstraintedPoint* p = scene->axeSystem().axes()->objectAtIndex(0)->point;
     std::vector<float> slides;
     for (int i = 0; i < 5; i++) {
         p->pos = p->prevPos = Vector{320, 395};

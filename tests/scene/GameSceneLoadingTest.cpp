@@ -124,9 +124,9 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
          [](GameScene* s) {
              EXPECT_EQ(7, s->bombs->objectAtIndex(0)->pointIndex);
              EXPECT_EQ(9, s->bombs->objectAtIndex(1)->pointIndex);
-             EXPECT_EQ(13, s->axes->objectAtIndex(0)->pointIndex);
+             EXPECT_EQ(13, s->axeSystem().axes()->objectAtIndex(0)->pointIndex);
              EXPECT_EQ(s->bombs->objectAtIndex(2)->point, s->grabs->objectAtIndex(0)->rope->tail);
-             EXPECT_EQ(s->axes->objectAtIndex(0)->point, s->grabs->objectAtIndex(1)->rope->tail);
+             EXPECT_EQ(s->axeSystem().axes()->objectAtIndex(0)->point, s->grabs->objectAtIndex(1)->rope->tail);
              EXPECT_EQ(7, s->grabs->objectAtIndex(0)->targetIndex);
              EXPECT_FALSE(s->bombs->objectAtIndex(0)->getChild(3)->visible) << "its bubble, hidden";
          }},

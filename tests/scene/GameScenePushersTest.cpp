@@ -133,7 +133,7 @@ TEST_F(ScenePushers, APuffBlowsWhatIsLooseInFrontOfThePump)
         s->inputLocked = c.levelOver;
         std::vector<ConstraintedPoint*> points = {s->getCandyMatPoint(0), s->getCandyMatPoint(1),
                                                   s->bombs->objectAtIndex(0)->point, s->bombs->objectAtIndex(1)->point,
-                                                  s->axes->objectAtIndex(0)->point,
+                                                  s->axeSystem().axes()->objectAtIndex(0)->point,
                                                   s->grabs->objectAtIndex(0)->rope->head,
                                                   s->grabs->objectAtIndex(1)->rope->head};
         // Where the last frame laid the grabs out: their boxes are tested there.

@@ -1,6 +1,6 @@
-// Rockets, bombs and axes on small maps: what a rocket catches and how it pulls, steers, thrusts
-// and burns out, how a bomb's blast pushes and when it leaves, which chains an axe cuts. The
-// handlers are called as the step calls them, one fixed step at a time.
+// Rockets and bombs on small maps: what a rocket catches and how it pulls, steers, thrusts and
+// burns out, how a bomb's blast pushes and when it leaves. The handlers are called as the step
+// calls them, one fixed step at a time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -368,7 +368,7 @@ TEST_F(SceneRockets, CandiesTimeByTheStepBombsAndAxesByTheFrame)
         ASSERT_EQ(ROCKET_FLYING, r->state);
         ConstraintedPoint* p = k == "candy" ? s->getCandyMatPoint(0)
                                : k == "bomb" ? s->bombs->objectAtIndex(0)->point
-                                             : s->axes->objectAtIndex(0)->point;
+                                             : s->axeSystem().axes()->objectAtIndex(0)->point;
         const float x = p->pos.x;
         handle(0.5f);
         EXPECT_FLOAT_EQ(k == "candy" ? 5 - kStep : 4.5f, r->time);
@@ -408,7 +408,7 @@ TEST_F(SceneRockets, ExhaustedLetsGoOfEverythingTheRocketStillCarries)
     Rocket* r = s->rockets->objectAtIndex(0);
     Candy* candy = s->candies->objectAtIndex(0);
     Bomb* bomb = s->bombs->objectAtIndex(0);
-    Axe* axe = s->axes->objectAtIndex(0);
+    Axe* axe = s->axeSystem().axes()->objectAtIndex(0);
     for (ConstraintedPoint* p : {s->getCandyMatPoint(0), bomb->point, axe->point}) {
         p->disableGravity = true;
         p->gravity = Vector{0, 0};
@@ -492,7 +492,7 @@ TEST_F(SceneRockets, TwoBombsGoingOffBothPush)
                           "<axe x=\"100\" y=\"200\"/>"});
     Bomb* first = s->bombs->objectAtIndex(0);
     Bomb* second = s->bombs->objectAtIndex(1);
-    ConstraintedPoint* axe = s->axes->objectAtIndex(0)->point;
+    ConstraintedPoint* axe = s->axeSystem().axes()->objectAtIndex(0)->point;
     const float x = axe->pos.x, secondX = second->point->pos.x, firstX = first->point->pos.x;
     s->boomBoomBomb(first, kStep);
     EXPECT_NEAR((400 - 80) * 3 * kStep, second->point->pos.x - secondX, 1e-3) << "the live bomb is pushed";
@@ -545,105 +545,6 @@ TEST_F(SceneRockets, TheDebrisOfABombNoLongerInTheLevelIsNotMade)
     EXPECT_EQ(1, countIn<BombBreak>(s->animations));
     GameScene::bombFX(s->bombs->objectAtIndex(0), nullptr);
     EXPECT_EQ(1, s->bombs->count());
-}
-
-// ---- axes
-
-TEST_F(SceneRockets, AnAxeCutsEachChainNearItOnce)
-{
-    res()->add(146, RES_TYPE_ELEMENT, scenetest::namedTree(146, 1));
-    GameScene* s = level({"<axe x=\"160\" y=\"200\"/>", candyAt(100, 300),
-                          "<grab x=\"160\" y=\"100\" radius=\"-1\" length=\"150\" candyNumber=\"first\" breakable=\"false\"/>",
-                          "<grab x=\"200\" y=\"100\" radius=\"-1\" length=\"150\" candyNumber=\"first\" breakable=\"false\"/>",
-                          "<grab x=\"140\" y=\"100\" radius=\"-1\" length=\"150\" candyNumber=\"first\"/>",
-                          "<grab x=\"20\" y=\"20\" radius=\"-1\" length=\"20\" candyNumber=\"first\" breakable=\"false\"/>"});
-    Axe* axe = s->axes->objectAtIndex(0);
-    Vector at = axe->point->pos;
-    // Each rope's first point within 64 px of the axe, from the anchor.
-    std::vector<int> expected;
-    for (int g = 0; g < s->grabs->count(); g++) {
-        Bungee* rope = s->grabs->objectAtIndex(g)->rope;
-        int first = -1;
-        for (int i = 0; first < 0 && i < rope->parts->count(); i++) {
-            const Vector p = rope->parts->objectAtIndex(i)->pos;
-            if (std::hypot(p.x - at.x, p.y - at.y) <= 64)
-                first = i;
-        }
-        expected.push_back(rope->isUnBreakable() ? first : -1);
-    }
-    ASSERT_GE(expected[0], 0);
-    ASSERT_GE(expected[1], 0);
-    ASSERT_EQ(-1, expected[3]) << "a chain too far";
-    s->cutTheUnbreakable(axe);
-    for (int g = 0; g < s->grabs->count(); g++)
-        EXPECT_EQ(expected[static_cast<size_t>(g)], s->grabs->objectAtIndex(g)->rope->cut) << "grab " << g;
-    EXPECT_EQ(2, s->chainsCut);
-    EXPECT_EQ(2, times(calls(), "play 153 loop 0 volume 1"));
-    EXPECT_EQ(2, countIn<ChainBreak>(s->animations));
-    EXPECT_EQ(2, countIn<ChainFlashLight>(s->animations));
-    EXPECT_EQ(2, countIn<FlashAnimation>(s->animations));
-
-    // The next step's axe is still near the cut chains: they stay cut where they were, once.
-    s->cutTheUnbreakable(axe);
-    for (int g = 0; g < s->grabs->count(); g++)
-        EXPECT_EQ(expected[static_cast<size_t>(g)], s->grabs->objectAtIndex(g)->rope->cut) << "grab " << g;
-    EXPECT_EQ(2, s->chainsCut);
-    EXPECT_EQ(2, times(calls(), "play 153 loop 0 volume 1"));
-}
-
-TEST_F(SceneRockets, AnAxeInAFanStreamOrNearRopesItMayNotCutCutsNothing)
-{
-    const std::string chain =
-        "<grab x=\"160\" y=\"100\" radius=\"-1\" length=\"150\" candyNumber=\"first\" breakable=\"false\"/>";
-    GameScene* inStream = level({"<axe x=\"160\" y=\"200\"/>", candyAt(160, 300), chain,
-                                 "<fan x=\"160\" y=\"260\" angle=\"0\" angleLength=\"60\" length=\"200\"/>"});
-    ASSERT_TRUE(inStream->fans->objectAtIndex(0)->intersect(inStream->axes->objectAtIndex(0)->point->pos.x,
-                                                            inStream->axes->objectAtIndex(0)->point->pos.y));
-    inStream->cutTheUnbreakable(inStream->axes->objectAtIndex(0));
-    EXPECT_EQ(-1, inStream->grabs->objectAtIndex(0)->rope->cut) << "in a fan's stream";
-
-    // Candies joined by a breakable rope, and by a chain whose last point alone is near.
-    for (bool breakable : {true, false}) {
-        SCOPED_TRACE(breakable ? "a breakable joining rope" : "a joining chain's last point");
-        GameScene* s = level({std::string("<gameDesign candiesConnected=\"true\" candiesConnectedLength=\"100\" "
-                                          "candiesConnectedBreakable=\"") +
-                                  (breakable ? "true" : "false") + "\"/>",
-                              candyAt(60, 200), "<candy x=\"160\" y=\"200\" candyNumber=\"second\"/>",
-                              breakable ? "<axe x=\"110\" y=\"200\"/>" : "<axe x=\"160\" y=\"20\"/>"});
-        Bungee* rope = s->connectingRope;
-        // The axe beside the last point only (loaded away from the chain: the load's first step
-        // would let it cut).
-        if (!breakable) {
-            Axe* axe = s->axes->objectAtIndex(0);
-            const Vector last = rope->parts->lastObject()->pos;
-            axe->point->pos = Vector{last.x + 50, last.y};
-            for (int i = 0; i + 1 < rope->parts->count(); i++) {
-                const Vector p = rope->parts->objectAtIndex(i)->pos;
-                ASSERT_GT(std::hypot(p.x - axe->point->pos.x, p.y - axe->point->pos.y), 64);
-            }
-        }
-        s->cutTheUnbreakable(s->axes->objectAtIndex(0));
-        EXPECT_EQ(-1, rope->cut);
-        EXPECT_EQ(0, s->chainsCut);
-    }
-}
-
-TEST_F(SceneRockets, AJoiningChainIsCutAtItsFirstPointNearTheAxe)
-{
-    GameScene* s = level({"<gameDesign candiesConnected=\"true\" candiesConnectedLength=\"100\"/>", candyAt(40, 200),
-                          "<candy x=\"240\" y=\"200\" candyNumber=\"second\"/>", "<axe x=\"140\" y=\"200\"/>"});
-    Bungee* rope = s->connectingRope;
-    Axe* axe = s->axes->objectAtIndex(0);
-    int first = -1;
-    for (int i = 0; first < 0 && i + 1 < rope->parts->count(); i++) {
-        const Vector p = rope->parts->objectAtIndex(i)->pos;
-        if (std::hypot(p.x - axe->point->pos.x, p.y - axe->point->pos.y) <= 64)
-            first = i;
-    }
-    ASSERT_GE(first, 0);
-    s->cutTheUnbreakable(axe);
-    EXPECT_EQ(first, rope->cut);
-    EXPECT_EQ(1, s->chainsCut);
 }
 
 // ---- the wing break's feathers

@@ -211,7 +211,7 @@ TEST_F(Superpowers, SpikesAndAxesAreOutlinedOnceAPulseWhenTheMapHoldsTenSpikes)
         ASSERT_TRUE(scene->toggleSuperpowers());
         const int kind = count >= 10 ? 1 : 3;
         for (GameObject* o : {static_cast<GameObject*>(scene->spikeSystem().spikes()->objectAtIndex(0)),
-                              static_cast<GameObject*>(scene->axes->objectAtIndex(0))}) {
+                              static_cast<GameObject*>(scene->axeSystem().axes()->objectAtIndex(0))}) {
             BaseElement* outline = o->getChildWithName(str("bounds"));
             ASSERT_NE(nullptr, outline);
             EXPECT_EQ(kind, outline->childrenCount());
@@ -219,7 +219,7 @@ TEST_F(Superpowers, SpikesAndAxesAreOutlinedOnceAPulseWhenTheMapHoldsTenSpikes)
         }
         ASSERT_TRUE(scene->toggleSuperpowers());
         EXPECT_FALSE(scene->spikeSystem().spikes()->objectAtIndex(0)->getChildWithName(str("bounds"))->isEnabled());
-        EXPECT_FALSE(scene->axes->objectAtIndex(0)->getChildWithName(str("bounds"))->isEnabled());
+        EXPECT_FALSE(scene->axeSystem().axes()->objectAtIndex(0)->getChildWithName(str("bounds"))->isEnabled());
     }
 }
 

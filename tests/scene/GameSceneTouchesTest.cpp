@@ -210,7 +210,7 @@ TEST_F(SceneTouches, TouchingABubbleOnlyPopsIt)
     up(200, 400);
 
     Bomb* bomb = scene->bombs->objectAtIndex(0);
-    Axe* axe = scene->axes->objectAtIndex(0);
+    Axe* axe = scene->axeSystem().axes()->objectAtIndex(0);
     bomb->inBubble = axe->inBubble = true;
     for (GameObject* o : {static_cast<GameObject*>(bomb), static_cast<GameObject*>(axe)})
         o->getChild(3)->visible = true;
