@@ -109,7 +109,7 @@ void BouncerSystem::stage(float dt, float step)
             handleBounce(b, p, step);
             b->bounceLatch = 0;
         };
-        each(s.bombs, [&](Bomb* bomb) {
+        each(s.bombSystem().bombs(), [&](Bomb* bomb) {
             if (!bomb->exploded)
                 weight(bomb->point);
         });

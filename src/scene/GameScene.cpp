@@ -227,10 +227,7 @@ void GameScene::stopGameSounds()
             stopSound(id, 1);
     switchSystem_.stopSounds();
     stopCandySounds();
-    for (int i = 0; bombs && i < bombs->count(); i++)
-        if (Bomb* bomb = bombs->objectAtIndex(i))
-            if (bomb->rocket)
-                stopSound(SET_SND_ROCKET_FLY, 1);
+    bombSystem_.stopSounds();
     axeSystem_.stopSounds();
     clockSystem_.stopSounds();
     stopSound(SET_SND_MONSTER_CHEWING, 1);
@@ -267,10 +264,7 @@ void GameScene::onResume()
                 playSound(SET_SND_ROCKET_FLY, -1);
         }
     }
-    for (int i = 0; bombs && i < bombs->count(); i++)
-        if (Bomb* bomb = bombs->objectAtIndex(i))
-            if (bomb->rocket)
-                playSound(SET_SND_ROCKET_FLY, -1);
+    bombSystem_.resumeSounds();
     axeSystem_.resumeSounds();
     switchSystem_.resumeSounds();
 }
@@ -336,7 +330,7 @@ void GameScene::makeLists()
     backTutorialImages = YArray<TutorialImage>::alloc()->init();
     tutorialImages = YArray<BaseElement>::alloc()->init();
     lasers = YArray<Laser>::alloc()->init();
-    bombs = YArray<Bomb>::alloc()->init();
+    bombSystem_.makeList();
     clockSystem_.makeList();
     rockets = YArray<Rocket>::alloc()->init();
     fans = YArray<Fan>::alloc()->init();
@@ -365,7 +359,7 @@ void GameScene::releaseLists()
     releaseAndClear(backTutorialImages);
     releaseAndClear(tutorialImages);
     releaseAndClear(lasers);
-    releaseAndClear(bombs);
+    bombSystem_.releaseList();
     clockSystem_.releaseList();
     releaseAndClear(rockets);
     releaseAndClear(fans);

@@ -8,17 +8,17 @@
 //   GameSceneLoading.cpp    loadMap, its steps and passes, the mover and tutorial helpers
 //   GameSceneCandies.cpp    candies, disco balls, the lasso and the rope joining two candies
 //   GameSceneElements.cpp   the other kinds of the passes: grabs, stars, gadgets, …
-//   GameSceneGadgets.cpp    bombs, pumps, fans, rockets, socks
+//   GameSceneGadgets.cpp    pumps, fans, rockets, socks
 //   GameSceneEffects.cpp    water, tutorials, lasers
 //   GameSceneCreatures.cpp  the basic creature and its ancestor, their supports and movers
 //   GameSceneDraw.cpp       the frame's layers, back to front
-//   GameSceneRockets.cpp    rockets and bombs
+//   GameSceneRockets.cpp    rockets
 //   GameScenePushers.cpp    pumps and the creatures' shield
 //   GameSceneUpdate.cpp     the frame: the replay hook around one fixed step
 //   GameSceneStep.cpp       the fixed step: its stages in order, ropes, grabs, contacts
 //   GameSceneStepAir.cpp    the step's water, fans' streams, bubbles, snails and pumps
 //   GameSceneStepTraps.cpp  the step's socks and lasers
-//   GameSceneStepWeights.cpp the step's rockets and bombs
+//   GameSceneStepWeights.cpp the step's rockets
 //   GameSceneLoss.cpp       candy loss, rope release and the small shared handlers
 //   GameSceneEating.cpp     stars, the creatures' mouths and eating, the late stages
 //   GameSceneWin.cpp        win, loss, the delayed animations and the timeline chains
@@ -31,7 +31,7 @@
 //   GameSceneAnalytics.cpp  the level's analytics parameters, its loss event, the chains' action
 //   GameSceneSPTutorial.cpp the superpower tutorial of a level
 // and one system per gadget kind (ClockSystem, ShieldTriggerSystem, HiddenElementSystem,
-// SwitchSystem, SpikeSystem, BouncerSystem, AxeSystem, …), each with its own list, stages, touches, drawing and part of the digest.
+// SwitchSystem, SpikeSystem, BouncerSystem, AxeSystem, BombSystem, …), each with its own list, stages, touches, drawing and part of the digest.
 #include <cstdint>
 #include <string>
 
@@ -43,6 +43,7 @@
 #include "game/GameSceneDelegate.h"
 #include "game/gadgets/RocketElementDelegate.h"
 #include "scene/AxeSystem.h"
+#include "scene/BombSystem.h"
 #include "scene/BouncerSystem.h"
 #include "scene/ClockSystem.h"
 #include "scene/FireflyTouchableHint.h"
@@ -54,7 +55,6 @@
 class AnimationsPool;
 class AntimagnetFlash;
 class BlackoutElement;
-class Bomb;
 class BounceFlash;
 class Bubble;
 class Bungee;
@@ -287,7 +287,6 @@ public:
     YArray<Pump>* pumps;
     YArray<Sock>* socks;
     GameScreenDelegate* gameController; // weak
-    YArray<Bomb>* bombs;
     YArray<Rocket>* rockets;
     YArray<TutorialText>* tutorialTexts;
     YArray<TutorialImage>* backTutorialImages;
@@ -492,12 +491,6 @@ public:
     void handleRocketAndCandy(Rocket* rocket, float frameDelta, float step);
     void handleRocketAndAxe(Rocket* rocket, float frameDelta, float step);
     void handleRocketAndBomb(Rocket* rocket, float frameDelta, float step);
-    // The bomb goes off: its flash, a push to everything near, its ropes let go; 0.1 s later its
-    // debris, and it leaves `bombs`.
-    void boomBoomBomb(Bomb* bomb, float step);
-    // The dispatcher's call 0.1 s after an explosion: `bomb` the Bomb, `scene` this scene. A bomb
-    // no longer in `bombs` is left alone.
-    static void bombFX(void* bomb, YObject* scene);
 
     // Pumps and the shield.
     // One puff: its animation, sound and dirt, and its air on everything loose in front of it.
@@ -524,7 +517,6 @@ protected:
     void stageFans(float dt, float step);
     void stageSocks(float dt, float step);
     void stageRockets(float dt, float step);
-    void stageBombs(float dt, float step);
     void stageBubbles(float dt);
     void stageWater(float dt, float step);
     void stageSnails(float dt);
@@ -627,7 +619,6 @@ protected:
     void loadBubble(XMLNode* object);
     void loadSnail(XMLNode* object);
     void loadSnowflake(XMLNode* object);
-    void loadBomb(XMLNode* object);
     void loadPump(XMLNode* object);
     void loadFan(XMLNode* object);
     void loadRocket(XMLNode* object);
@@ -682,6 +673,7 @@ public:
     SpikeSystem& spikeSystem() { return spikeSystem_; }
     BouncerSystem& bouncerSystem() { return bouncerSystem_; }
     AxeSystem& axeSystem() { return axeSystem_; }
+    BombSystem& bombSystem() { return bombSystem_; }
     // Whether a candy took the level's blue star.
     bool blueStarTaken() const { return hiddenElementSystem_.blueStarTaken(); }
 
@@ -692,6 +684,7 @@ private:
     friend class SpikeSystem;
     friend class BouncerSystem;
     friend class AxeSystem;
+    friend class BombSystem;
 
     ClockSystem clockSystem_{*this};
     ShieldTriggerSystem shieldTriggerSystem_{*this};
@@ -700,4 +693,5 @@ private:
     SpikeSystem spikeSystem_{*this};
     BouncerSystem bouncerSystem_{*this};
     AxeSystem axeSystem_{*this};
+    BombSystem bombSystem_{*this};
 };

@@ -16,7 +16,6 @@
 #include "game/elements/Snowflake.h"
 #include "game/elements/Star.h"
 #include "game/elements/Wumpet.h"
-#include "game/gadgets/Bomb.h"
 #include "game/gadgets/Fan.h"
 #include "game/gadgets/Pump.h"
 #include "game/gadgets/Rocket.h"
@@ -124,15 +123,7 @@ std::string GameScene::stateDigest()
     });
     w.tag("connecting rope");
     w.rope(connectingRope);
-    w.list("bombs", bombs, [&w](Bomb* b) {
-        w.point(b->point);
-        w.b(b->exploded);
-        w.f(b->ropeAngle);
-        w.b(b->followsRope);
-        w.b(b->inBubble);
-        w.b(b->rocket != nullptr);
-        w.b(b->teleportTarget != nullptr);
-    });
+    bombSystem_.digest(w);
     axeSystem_.digest(w);
     w.list("rockets", rockets, [&w](Rocket* r) {
         w.point(r->point);

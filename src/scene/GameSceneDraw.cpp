@@ -196,8 +196,8 @@ void GameScene::draw()
                     onto(p->pos);
                 defer = true;
             }
-            for (int k = 0; bombs && k < bombs->count(); k++)
-                if (Bomb* b = bombs->objectAtIndex(k); b && b->rocket == r)
+            for (int k = 0; bombSystem_.bombs() && k < bombSystem_.bombs()->count(); k++)
+                if (Bomb* b = bombSystem_.bombs()->objectAtIndex(k); b && b->rocket == r)
                     onto(b->point->pos);
             for (int k = 0; axeSystem_.axes() && k < axeSystem_.axes()->count(); k++)
                 if (Axe* a = axeSystem_.axes()->objectAtIndex(k); a && a->rocket == r)
@@ -233,10 +233,7 @@ void GameScene::draw()
             g->draw();
     }
     premultiplied();
-    // An exploded bomb shows until its debris replaces it.
-    for (int i = 0; bombs && i < bombs->count(); i++)
-        if (Bomb* b = bombs->objectAtIndex(i); b && !b->teleportTarget)
-            b->draw();
+    bombSystem_.draw();
     axeSystem_.draw();
     for (int i = 0; snails && i < snails->count(); i++)
         if (Snail* s = snails->objectAtIndex(i); s && s->candyIndex == -1)

@@ -117,16 +117,9 @@ ConstraintedPoint* GameScene::heldPoint(int slot)
         return nullptr;
     if (slot <= 6)
         return getCandyMatPoint(slot);
-    // Of several weights of one number the last in map order; a bomb that went off holds nothing.
-    ConstraintedPoint* point = nullptr;
-    if (slot <= 11) {
-        for (int i = 0; i < bombs->count(); i++) {
-            Bomb* bomb = bombs->objectAtIndex(i);
-            if (bomb && bomb->pointIndex == slot && !bomb->exploded)
-                point = bomb->point;
-        }
-        return point;
-    }
+    // Of several weights of one number the last in map order.
+    if (slot <= 11)
+        return bombSystem_.heldPoint(slot);
     return axeSystem_.heldPoint(slot);
 }
 
@@ -211,9 +204,7 @@ void GameScene::finishElements()
     for (int i = 0; i < candies->count(); i++)
         if (Candy* candy = candies->objectAtIndex(i))
             candy->rocket = nullptr;
-    for (int i = 0; i < bombs->count(); i++)
-        if (Bomb* bomb = bombs->objectAtIndex(i))
-            bomb->rocket = nullptr;
+    bombSystem_.dropRockets();
 
     // The shielded creature waits hidden behind its shield.
     Wumpet* shielded = shieldedTarget == 0 ? basicWumpet : shieldedTarget == 1 ? ancestorWumpet : nullptr;

@@ -1,13 +1,11 @@
-// GameScene: the gadgets of the third and fourth passes, one creation rule each: bombs and axes
-// (which ropes may hold), pumps, fans, rockets and socks.
+// GameScene: the gadgets of the fourth pass, one creation rule each: pumps, fans, rockets and
+// socks.
 #include "framework/XMLNode.h"
 #include "framework/YString.h"
 #include "graphics/animation/Animation.h"
 #include "graphics/element/Image.h"
 #include "graphics/element/QuadPlacement.h"
 #include "game/Mover.h"
-#include "game/gadgets/Axe.h"
-#include "game/gadgets/Bomb.h"
 #include "game/gadgets/Fan.h"
 #include "game/gadgets/Pump.h"
 #include "game/gadgets/Rocket.h"
@@ -16,14 +14,12 @@
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
-#include "scene/WeightRules.h"
 
 using namespace sceneres;
 using scenekit::attr;
 using scenekit::ordinal;
 using scenekit::floatPosition;
 using scenekit::intPosition;
-using weightrules::addBubble;
 
 namespace {
 
@@ -32,19 +28,6 @@ constexpr float SOCK_SCALE = 0.7f;
 constexpr float DEFAULT_IMPULSE_FACTOR = 0.6f;
 
 } // namespace
-
-void GameScene::loadBomb(XMLNode* object)
-{
-    const Vector at = floatPosition(object);
-    Bomb* bomb = Bomb::createWithParams(SET_IMG_OBJ_BOMB, 0, at.x, at.y);
-    bomb->update(0, 0, true);
-    bomb->showBB = false;
-    const int n = ordinal(object->stringAttr(attr("bombNumber")));
-    bomb->pointIndex = 7 + (n < 0 ? 0 : n);
-    bombs->addObject(bomb);
-    addBubble(bomb);
-    calculateTopLeft(bomb);
-}
 
 void GameScene::loadPump(XMLNode* object)
 {

@@ -251,7 +251,7 @@ void GameScene::loadPassThree(XMLNode* object, const std::string& tag)
     if (tag == "map")
         mapSize = Vector{2 * object->floatAttr(attr("width")), 2 * object->floatAttr(attr("height"))};
     else if (tag == "bomb")
-        loadBomb(object);
+        bombSystem_.load(object);
     else if (tag == "axe")
         axeSystem_.load(object);
     else if (tag.size() == 10 && tag.compare(0, 8, "tutorial") == 0 && tag[8] >= '0' && tag[8] <= '1' &&

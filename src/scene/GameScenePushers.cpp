@@ -108,8 +108,8 @@ void GameScene::operatePump(Pump* pump, float step)
         if (p && !c->isDriven)
             handlePumpFlow(pump, p, c, step);
     }
-    for (int i = 0; bombs && i < bombs->count(); i++)
-        if (Bomb* b = bombs->objectAtIndex(i); b && !b->exploded && b->point)
+    for (int i = 0; bombSystem_.bombs() && i < bombSystem_.bombs()->count(); i++)
+        if (Bomb* b = bombSystem_.bombs()->objectAtIndex(i); b && !b->exploded && b->point)
             handlePumpFlow(pump, b->point, b, step);
     for (int i = 0; axeSystem_.axes() && i < axeSystem_.axes()->count(); i++)
         if (Axe* a = axeSystem_.axes()->objectAtIndex(i); a && a->point)

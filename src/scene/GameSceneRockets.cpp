@@ -1,7 +1,6 @@
-// GameScene: rockets and bombs. A rocket catches the candy, bomb or axe its box meets, pulls it to
-// its nozzle, then flies it under thrust until its burn time runs out; a bomb goes off and throws
-// what is near away. The step calls the handlers once per fixed step; the rocket tells the scene
-// when it has shrunk away (exhausted).
+// GameScene: rockets. A rocket catches the candy, bomb or axe its box meets, pulls it to its
+// nozzle, then flies it under thrust until its burn time runs out. The step calls the handlers
+// once per fixed step; the rocket tells the scene when it has shrunk away (exhausted).
 #include <GLES2/gl2.h>
 
 #include <cfloat>
@@ -35,6 +34,7 @@
 
 using namespace sceneres;
 using namespace scenekit;
+using weightrules::burnOut;
 using weightrules::burst;
 using weightrules::oneShot;
 
@@ -45,10 +45,6 @@ constexpr int PULL_PASSES = 30;           // extra relaxation passes a step whil
 constexpr float STEER_SPEED = 90.0f;      // degrees/s
 constexpr float BURN_SPEED = 1.0f;        // burn time used a second
 constexpr float NEVER_BURNS_OUT = -1.0f;
-constexpr float BLAST_REACH = 400.0f;
-constexpr float BLAST_STRENGTH = 1200.0f / 400.0f;
-constexpr float BOMB_FX_DELAY = 0.1f;
-constexpr int BOMB_DEBRIS = 7;
 
 float degrees(double radians)
 {
@@ -68,15 +64,6 @@ void restoreGravity(ConstraintedPoint* p)
 {
     p->disableGravity = false;
     p->gravity = Vector{0, MaterialPoint::kGravity * p->weight};
-}
-
-// A rocket that is spent never burns again: spending it twice would stop another rocket's sounds.
-void spend(Rocket* r)
-{
-    if (!r || r->state == ROCKET_EXHAUSTED)
-        return;
-    r->state = ROCKET_EXHAUSTED;
-    r->stopAnimation();
 }
 
 } // namespace
@@ -145,8 +132,8 @@ void GameScene::handleRocketAndAxe(Rocket* rocket, float frameDelta, float step)
 
 void GameScene::handleRocketAndBomb(Rocket* rocket, float frameDelta, float step)
 {
-    for (int i = 0; rocket && bombs && i < bombs->count(); i++) {
-        Bomb* bomb = bombs->objectAtIndex(i);
+    for (int i = 0; rocket && bombSystem_.bombs() && i < bombSystem_.bombs()->count(); i++) {
+        Bomb* bomb = bombSystem_.bombs()->objectAtIndex(i);
         if (!bomb || !bomb->point || bomb->exploded)
             continue;
         Cargo cargo;
@@ -237,7 +224,7 @@ void GameScene::handleRocketCargo(Rocket* r, Cargo& cargo, float delta, float st
         stopDead(p);
     p->disableGravity = true;
     if (*cargo.carrier && *cargo.carrier != r)
-        spend(*cargo.carrier);
+        burnOut(*cargo.carrier);
     playSound(SET_SND_ROCKET_START);
     playSound(SET_SND_ROCKET_FLY, -1);
     *cargo.carrier = r;
@@ -293,8 +280,8 @@ void GameScene::exhausted(Rocket* rocket)
         cargo.carrier = &c->rocket;
         releaseCargo(cargo);
     }
-    for (int i = 0; bombs && i < bombs->count(); i++) {
-        Bomb* b = bombs->objectAtIndex(i);
+    for (int i = 0; bombSystem_.bombs() && i < bombSystem_.bombs()->count(); i++) {
+        Bomb* b = bombSystem_.bombs()->objectAtIndex(i);
         if (!b || b->exploded || b->rocket != rocket)
             continue;
         Cargo cargo;
@@ -310,64 +297,5 @@ void GameScene::exhausted(Rocket* rocket)
         cargo.point = a->point;
         cargo.carrier = &a->rocket;
         releaseCargo(cargo);
-    }
-}
-
-void GameScene::boomBoomBomb(Bomb* bomb, float step)
-{
-    if (!bomb || !bomb->point)
-        return;
-    const Vector at = bomb->point->pos;
-    oneShot(SET_FX_BOMB_EXPLOSION, FX_BOMB_EXPLOSION_SCENE1, animations, at);
-    if (dispatcher)
-        dispatcher->callObjectSelectorParamafterDelay(bomb, bombFX, this, BOMB_FX_DELAY);
-    // The bomb keeps naming its rocket.
-    spend(bomb->rocket);
-    playSound(SET_SND_BOMB_EXPLOSION);
-
-    auto blast = [at, step](ConstraintedPoint* p) {
-        const Vector v{p->pos.x - at.x, p->pos.y - at.y};
-        const float d2 = v.x * v.x + v.y * v.y;
-        // Nothing exactly at the bomb: it has no direction to be thrown in.
-        if (d2 >= BLAST_REACH * BLAST_REACH || d2 == 0)
-            return;
-        const float d = std::sqrt(d2);
-        const float k = BLAST_REACH - d;
-        p->applyImpulseDelta(Vector{k * (v.x / d) * BLAST_STRENGTH, k * (v.y / d) * BLAST_STRENGTH}, step);
-    };
-    for (int i = 0; candies && i < candies->count(); i++) {
-        Candy* c = candies->objectAtIndex(i);
-        ConstraintedPoint* p = c ? getCandyMatPoint(c->candyIndex) : nullptr;
-        if (p && !c->isDriven)
-            blast(p);
-    }
-    for (int i = 0; bombs && i < bombs->count(); i++)
-        if (Bomb* other = bombs->objectAtIndex(i); other && other != bomb && !other->exploded && other->point)
-            blast(other->point);
-    for (int i = 0; axeSystem_.axes() && i < axeSystem_.axes()->count(); i++)
-        if (Axe* a = axeSystem_.axes()->objectAtIndex(i); a && a->point)
-            blast(a->point);
-
-    releaseRopeForTheCandy(bomb->pointIndex, false);
-    bomb->exploded = true;
-    acBombExploded50->increment(1);
-}
-
-void GameScene::bombFX(void* bomb, YObject* sceneObject)
-{
-    GameScene* scene = dynamic_cast<GameScene*>(sceneObject);
-    if (!scene || !scene->bombs)
-        return;
-    // Found by address only: a bomb that has left the list may be gone.
-    for (int i = 0; i < scene->bombs->count(); i++) {
-        Bomb* b = scene->bombs->objectAtIndex(i);
-        if (!b || static_cast<void*>(b) != bomb)
-            continue;
-        BombBreak* debris = BombBreak::alloc()->init();
-        burst(debris, scene->animations, b->point ? b->point->pos : Vector{b->x, b->y}, BOMB_DEBRIS);
-        debris->release();
-        scene->cancelTeleport(b);
-        scene->bombs->removeObjectAtIndex(i);
-        return;
     }
 }

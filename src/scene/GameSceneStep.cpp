@@ -92,7 +92,7 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
     clockSystem_.stage(dt);        // 14
     stageRockets(dt, step);        // 15
     axeSystem_.stage(dt, step);    // 16
-    stageBombs(dt, step);          // 17
+    bombSystem_.stage(dt, step);   // 17
     stageBubbles(dt);              // 18
     stageWater(dt, step);          // 19
     stageSnails(dt);               // 20
@@ -241,8 +241,8 @@ void GameScene::stageGrabs(float step)
 {
     if (!grabs || grabs->count() == 0)
         return;
-    for (int i = 0, n = bombs ? bombs->count() : 0; i < n; i++)
-        if (Bomb* b = bombs->objectAtIndex(i))
+    for (int i = 0, n = bombSystem_.bombs() ? bombSystem_.bombs()->count() : 0; i < n; i++)
+        if (Bomb* b = bombSystem_.bombs()->objectAtIndex(i))
             if (!b->exploded)
                 b->followsRope = false;
     for (int i = 0, n = axeSystem_.axes() ? axeSystem_.axes()->count() : 0; i < n; i++)
@@ -306,13 +306,13 @@ void GameScene::stageGrabs(float step)
             };
             if (grab->bombsHighPriority) {
                 tryWeights(axeSystem_.axes());
-                tryWeights(bombs);
+                tryWeights(bombSystem_.bombs());
                 if (!grab->rope)
                     tryCandies();
             } else {
                 tryCandies();
                 tryWeights(axeSystem_.axes());
-                tryWeights(bombs);
+                tryWeights(bombSystem_.bombs());
             }
         }
 
@@ -333,8 +333,8 @@ void GameScene::stageGrabs(float step)
             else
                 rope->followLatched = false;
         }
-        for (int k = 0, m = bombs->count(); k < m; k++) {
-            Bomb* b = bombs->objectAtIndex(k);
+        for (int k = 0, m = bombSystem_.bombs()->count(); k < m; k++) {
+            Bomb* b = bombSystem_.bombs()->objectAtIndex(k);
             if (!b || b->exploded || b->point != end)
                 continue;
             if (follows(b->followsRope))
@@ -362,8 +362,8 @@ void GameScene::stageGrabs(float step)
         picture->rotation += c->rotateDelta;
         c->rotateDelta *= SPIN_DECAY;
     }
-    for (int k = 0, m = bombs->count(); k < m; k++) {
-        Bomb* b = bombs->objectAtIndex(k);
+    for (int k = 0, m = bombSystem_.bombs()->count(); k < m; k++) {
+        Bomb* b = bombSystem_.bombs()->objectAtIndex(k);
         if (!b || b->exploded || b->followsRope)
             continue;
         b->rotation += b->ropeAngle;
@@ -470,11 +470,7 @@ void GameScene::stageIntegration(float step)
         connectingRope->head->satisfyConstraints();
         connectingRope->tail->satisfyConstraints();
     }
-    for (int i = 0, n = bombs->count(); i < n; i++) {
-        Bomb* b = bombs->objectAtIndex(i);
-        if (b && !b->exploded && b->point)
-            b->point->satisfyConstraints();
-    }
+    bombSystem_.satisfyConstraints();
 }
 
 void GameScene::stageDispatchers(float dt, float step)
@@ -504,8 +500,8 @@ void GameScene::stageFreeze()
     };
     for (int i = 0; i <= 6; i++)
         freeze(getCandyMatPoint(i));
-    for (int i = 0, n = bombs->count(); i < n; i++)
-        if (Bomb* b = bombs->objectAtIndex(i))
+    for (int i = 0, n = bombSystem_.bombs()->count(); i < n; i++)
+        if (Bomb* b = bombSystem_.bombs()->objectAtIndex(i))
             if (!b->exploded)
                 freeze(b->point);
     for (int i = 0, n = axeSystem_.axes()->count(); i < n; i++)

@@ -96,7 +96,7 @@ void GameScene::stageFans(float dt, float step)
         each(spikeSystem_.spikes(), f);
         each(bouncerSystem_.bouncers(), f);
         each(socks, f);
-        each(bombs, f);
+        each(bombSystem_.bombs(), f);
         each(rockets, f);
         each(snails, f);
         each(axeSystem_.axes(), f);
@@ -147,7 +147,7 @@ void GameScene::stageBubbles(float dt)
             w->inBubble = true;
             b->taken = true;
         };
-        each(bombs, [&](Bomb* bomb) {
+        each(bombSystem_.bombs(), [&](Bomb* bomb) {
             if (!bomb->exploded)
                 catchWeight(bomb);
         });
@@ -187,7 +187,7 @@ void GameScene::stageWater(float dt, float step)
         for (int i = 0, n = candies->count(); i < n; i++)
             if (Candy* c = candies->objectAtIndex(i))
                 buoy(getCandyMatPoint(i), c->rocket);
-        each(bombs, [&](Bomb* b) {
+        each(bombSystem_.bombs(), [&](Bomb* b) {
             if (!b->exploded)
                 buoy(b->point, b->rocket);
         });

@@ -125,8 +125,8 @@ void GameScene::stageSocks(float dt, float step)
             if (enter(p, k, c, Candy::teleport, &c->teleportSock, &c->teleportSpeed) == 2)
                 break;
         }
-        for (int k = 0, m = bombs->count(); k < m; k++) {
-            Bomb* b = bombs->objectAtIndex(k);
+        for (int k = 0, m = bombSystem_.bombs()->count(); k < m; k++) {
+            Bomb* b = bombSystem_.bombs()->objectAtIndex(k);
             if (!b || !b->point || b->exploded || b->teleportTarget)
                 continue;
             if (enter(b->point, b->pointIndex, b, Bomb::teleport, &b->teleportTarget, &b->teleportSpeed) == 2)

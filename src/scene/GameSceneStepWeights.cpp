@@ -1,9 +1,5 @@
-// GameScene: the stages of the step in which rockets fly and catch, axes and bombs meet candies,
-// chains and each other and leave the level when they fall off the screen. What the meetings do
-// (catching, exploding, cutting) is the handlers'.
-//
-// Walks read a list's count once and its entries by index; an axe or bomb that leaves its list
-// here is walked past without skipping the next one.
+// GameScene: the stage of the step in which rockets fly and catch. What the catch does is the
+// handlers'.
 #include <cmath>
 
 #include "game/elements/Candy.h"
@@ -15,26 +11,8 @@
 #include "scene/GameScene.h"
 #include "scene/GameScreenDelegate.h"
 #include "scene/SceneKit.h"
-#include "scene/WeightRules.h"
 
 using namespace scenekit;
-using namespace weightrules;
-
-namespace {
-
-constexpr float BOMB_REACH_SQUARED = 5184;      // 72 px
-constexpr float BOMB_PAIR_REACH_SQUARED = 6400; // 80 px
-
-// Stops the point where it is: no speed, no pull, no last step.
-void stopDead(ConstraintedPoint* p)
-{
-    p->v = Vector{0, 0};
-    p->a = Vector{0, 0};
-    p->posDelta = Vector{0, 0};
-    p->prevPos = p->pos;
-}
-
-} // namespace
 
 // ---- 15
 
@@ -63,7 +41,7 @@ void GameScene::stageRockets(float dt, float step)
                 if (c && p && c->rocket == r)
                     r->point->pos = p->pos;
             }
-            each(bombs, [&](Bomb* b) {
+            each(bombSystem_.bombs(), [&](Bomb* b) {
                 if (b->rocket == r && b->point)
                     r->point->pos = b->point->pos;
             });
@@ -73,62 +51,4 @@ void GameScene::stageRockets(float dt, float step)
             });
         }
     });
-}
-
-// ---- 17
-
-void GameScene::stageBombs(float dt, float step)
-{
-    // A replay keeps its bombs: the recorded solution may need one that falls out of sight.
-    const bool replaying = gameController && gameController->isReplaying();
-    for (int i = 0, n = bombs->count(); i < n; i++) {
-        Bomb* bomb = bombs->objectAtIndex(i);
-        if (!bomb || !bomb->point || bomb->exploded)
-            continue;
-        bomb->update(dt, step, !timeStopped);
-        const bool out = pointOutOfScreen(bomb->point->pos, false) && !bomb->teleportTarget && !replaying;
-        if (bomb->inBubble)
-            liftInBubble(bomb->point, step);
-        if (bomb->inFanStream)
-            continue;
-        // The bomb may leave the list while it goes off: keep it for the walk.
-        bomb->retain();
-        bool setOff = false;
-        for (int k = 0, m = candies->count(); k < m && !setOff; k++) {
-            ConstraintedPoint* p = getCandyMatPoint(k);
-            if (p && squaredDistance(p->pos, bomb->point->pos) < BOMB_REACH_SQUARED) {
-                stopDead(p);
-                boomBoomBomb(bomb, step);
-                setOff = true;
-            }
-        }
-        for (int k = 0, m = axeSystem_.axes()->count(); k < m && !setOff; k++) {
-            Axe* a = axeSystem_.axes()->objectAtIndex(k);
-            if (a && a->point && squaredDistance(a->point->pos, bomb->point->pos) < BOMB_REACH_SQUARED) {
-                stopDead(a->point);
-                boomBoomBomb(bomb, step);
-                setOff = true;
-            }
-        }
-        for (int k = 0, m = bombs->count(); k < m && !setOff; k++) {
-            Bomb* other = bombs->objectAtIndex(k);
-            if (!other || other == bomb || !other->point || other->exploded || other->inFanStream ||
-                !(squaredDistance(other->point->pos, bomb->point->pos) < BOMB_PAIR_REACH_SQUARED))
-                continue;
-            other->retain();
-            boomBoomBomb(bomb, step);
-            boomBoomBomb(other, step);
-            other->release();
-            setOff = true;
-        }
-        if (!setOff && out && bombs->objectAtIndex(i) == bomb) {
-            releaseRopeForTheCandy(bomb->pointIndex, false);
-            spendRocket(bomb->rocket);
-            cancelTeleport(bomb);
-            bombs->removeObjectAtIndex(i);
-            i--;
-            n--;
-        }
-        bomb->release();
-    }
 }

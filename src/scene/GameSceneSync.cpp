@@ -83,8 +83,8 @@ void GameScene::syncDrawState()
             if (c && c->rocket == r && p)
                 carry(p->pos);
         }
-        for (int k = 0; bombs && k < bombs->count(); k++)
-            if (Bomb* b = bombs->objectAtIndex(k))
+        for (int k = 0; bombSystem_.bombs() && k < bombSystem_.bombs()->count(); k++)
+            if (Bomb* b = bombSystem_.bombs()->objectAtIndex(k))
                 if (b->rocket == r && b->point)
                     carry(b->point->pos);
         for (int k = 0; axeSystem_.axes() && k < axeSystem_.axes()->count(); k++)
@@ -105,11 +105,7 @@ void GameScene::syncDrawState()
 
     // Bombs and axes are drawn at their points, unless a sock holds them; an exploded bomb shows
     // until its debris comes.
-    for (int i = 0; bombs && i < bombs->count(); i++) {
-        Bomb* b = bombs->objectAtIndex(i);
-        if (b && b->point && !b->teleportTarget)
-            b->setPos(b->point->pos);
-    }
+    bombSystem_.placeOnPoints();
     axeSystem_.placeOnPoints();
 
     // A gun that has not fired faces the candy it holds; a fired gun's cup rides on the candy.
@@ -146,7 +142,7 @@ void GameScene::syncDrawState()
     bouncerSystem_.syncDrawState();
     each(socks, [](Sock* s) { withSockRaised(s, [s] { s->syncDrawState(); }); });
     hiddenElementSystem_.syncDrawState();
-    syncList(bombs);
+    bombSystem_.syncDrawState();
     shieldTriggerSystem_.syncDrawState();
     switchSystem_.syncDrawState();
     clockSystem_.syncDrawState();
@@ -174,8 +170,8 @@ bool GameScene::rocketLoadInSock(Rocket* r) const
     for (int k = 0; candies && k < candies->count(); k++)
         if (Candy* c = candies->objectAtIndex(k); c && c->rocket == r && c->teleportSock)
             return true;
-    for (int k = 0; bombs && k < bombs->count(); k++)
-        if (Bomb* b = bombs->objectAtIndex(k); b && b->rocket == r && b->teleportTarget)
+    for (int k = 0; bombSystem_.bombs() && k < bombSystem_.bombs()->count(); k++)
+        if (Bomb* b = bombSystem_.bombs()->objectAtIndex(k); b && b->rocket == r && b->teleportTarget)
             return true;
     for (int k = 0; axeSystem_.axes() && k < axeSystem_.axes()->count(); k++)
         if (Axe* a = axeSystem_.axes()->objectAtIndex(k); a && a->rocket == r && a->teleportTarget)

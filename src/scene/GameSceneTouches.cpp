@@ -218,17 +218,8 @@ bool GameScene::offerTouchToGadgets(Vector w, float x, float y, int touchIndex)
         }
     }
 
-    for (int i = 0; i < bombs->count(); i++) {
-        Bomb* bomb = bombs->objectAtIndex(i);
-        if (bomb && !bomb->exploded && bomb->inBubble && bomb->point && inBox(w, bomb->point->pos, BUBBLE_BOX)) {
-            if (BaseElement* picture = bomb->getChild(BUBBLE_CHILD))
-                picture->visible = false;
-            bomb->inBubble = false;
-            popBubbleAtXY(bomb->x, bomb->y);
-            acBubblesPopped50->increment(1);
-            return true;
-        }
-    }
+    if (bombSystem_.popBubbleAt(w))
+        return true;
     if (axeSystem_.popBubbleAt(w))
         return true;
 

@@ -106,11 +106,11 @@ bool SpikeSystem::stage(float dt, float step)
                 s.breakCandy(k, false, true);
                 broke = true;
             }
-            for (int k = 0, m = s.bombs->count(); k < m; k++) {
-                Bomb* b = s.bombs->objectAtIndex(k);
+            for (int k = 0, m = s.bombSystem().bombs()->count(); k < m; k++) {
+                Bomb* b = s.bombSystem().bombs()->objectAtIndex(k);
                 if (b && b->point && !b->exploded && !b->teleportTarget &&
                     segmentsMeetSquare(spike->collisionQuad, b->point->pos, SPIKE_HALF))
-                    s.boomBoomBomb(b, step);
+                    s.bombSystem().boomBoomBomb(b, step);
             }
         } else {
             auto bounce = [&](ConstraintedPoint* p) {
@@ -122,8 +122,8 @@ bool SpikeSystem::stage(float dt, float step)
             for (int k = 0; k < 7; k++)
                 if (ConstraintedPoint* p = s.getCandyMatPoint(k))
                     bounce(p);
-            for (int k = 0, m = s.bombs->count(); k < m; k++) {
-                Bomb* b = s.bombs->objectAtIndex(k);
+            for (int k = 0, m = s.bombSystem().bombs()->count(); k < m; k++) {
+                Bomb* b = s.bombSystem().bombs()->objectAtIndex(k);
                 if (b && b->point && !b->exploded)
                     bounce(b->point);
             }

@@ -370,7 +370,7 @@ void SwitchSystem::setPausedElementsRunning(bool running)
         else
             stopSound(SET_SND_ROCKET_FLY, 1);
     };
-    forEach(scene_.bombs, [&engine](Bomb* bomb) { engine(bomb->rocket); });
+    forEach(scene_.bombSystem().bombs(), [&engine](Bomb* bomb) { engine(bomb->rocket); });
     forEach(scene_.axeSystem().axes(), [&engine](Axe* axe) { engine(axe->rocket); });
 
     forEach(scene_.candies, [this, running](Candy* candy) {
@@ -379,7 +379,7 @@ void SwitchSystem::setPausedElementsRunning(bool running)
         if (magnetActive_)
             setUpdating(candy->magnetFx, running);
     });
-    forEach(scene_.bombs, [running](Bomb* bomb) {
+    forEach(scene_.bombSystem().bombs(), [running](Bomb* bomb) {
         if (!bomb->exploded)
             setUpdating(bomb->getChild(BUBBLE_CHILD), running);
     });

@@ -44,6 +44,14 @@ void spendRocket(Rocket* rocket)
     rocket->stopAnimation();
 }
 
+void burnOut(Rocket* rocket)
+{
+    if (!rocket || rocket->state == ROCKET_EXHAUSTED)
+        return;
+    rocket->state = ROCKET_EXHAUSTED;
+    rocket->stopAnimation();
+}
+
 float squaredDistance(Vector a, Vector b)
 {
     const float dx = a.x - b.x;

@@ -19,6 +19,8 @@ void addBubble(GameObject* weight);
 void liftInBubble(ConstraintedPoint* p, float step);
 // The rocket of a weight that leaves the level burns out with it.
 void spendRocket(Rocket* rocket);
+// A rocket that is spent never burns again: spending it twice would stop another rocket's sounds.
+void burnOut(Rocket* rocket);
 float squaredDistance(Vector a, Vector b);
 
 // A one-shot effect of an element file, ended by the pool; null when the file is not loaded.

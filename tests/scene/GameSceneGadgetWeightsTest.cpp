@@ -263,7 +263,7 @@ TEST_F(GadgetWeights, ARocketTakesBombsFirstOnlyWhenAskedAndNothingInAFansStream
         scene->update(1.0f / 60);
         Rocket* r = scene->rockets->objectAtIndex(0);
         EXPECT_EQ(c.candyCaught, scene->candies->objectAtIndex(0)->rocket == r);
-        EXPECT_EQ(c.bombCaught, scene->bombs->objectAtIndex(0)->rocket == r);
+        EXPECT_EQ(c.bombCaught, scene->bombSystem().bombs()->objectAtIndex(0)->rocket == r);
     }
 }
 
@@ -287,12 +287,12 @@ TEST_F(GadgetWeights, BombsWithin80PixelsSetEachOtherOffAndASpikeSetsOneOff)
         std::vector<std::string> objects = {MAP_SIZE, CREATURE};
         objects.insert(objects.end(), c.objects.begin(), c.objects.end());
         GameScene* scene = level(objects);
-        EXPECT_EQ(c.exploded, scene->bombs->objectAtIndex(0)->exploded);
+        EXPECT_EQ(c.exploded, scene->bombSystem().bombs()->objectAtIndex(0)->exploded);
         const bool both = std::string(c.what) != "on a spike" && c.exploded;
-        EXPECT_EQ(both, scene->bombs->objectAtIndex(1)->exploded);
+        EXPECT_EQ(both, scene->bombSystem().bombs()->objectAtIndex(1)->exploded);
         for (int i = 0; i < 10; i++)
             scene->update(1.0f / 60);
-        EXPECT_EQ(c.exploded ? (both ? 0 : 1) : 2, scene->bombs->count()) << "gone a tenth of a second later";
+        EXPECT_EQ(c.exploded ? (both ? 0 : 1) : 2, scene->bombSystem().bombs()->count()) << "gone a tenth of a second later";
     }
 }
 

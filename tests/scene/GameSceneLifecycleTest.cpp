@@ -137,13 +137,13 @@ TEST_F(SceneLifecycle, WeightsOnRocketsHaveTheirEnginesStoppedAndStartedToo)
 {
     GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<bomb x=\"1\" y=\"1\"/>", "<axe x=\"1\" y=\"1\"/>"}));
     Rocket* rocket = Rocket::createWithResIDQuad(138, 0);
-    scene->bombs->objectAtIndex(0)->rocket = rocket;
+    scene->bombSystem().bombs()->objectAtIndex(0)->rocket = rocket;
     scene->axeSystem().axes()->objectAtIndex(0)->rocket = rocket;
     EXPECT_EQ((std::vector<std::string>{"stop 104 count 1", "stop 170 count 1", "stop 170 count 1", "stop 86 count 1"}),
               soundsOf([scene] { scene->stopGameSounds(); }));
     EXPECT_EQ((std::vector<std::string>{"play 170 loop -1 volume 1", "play 170 loop -1 volume 1"}),
               soundsOf([scene] { scene->onResume(); }));
-    scene->bombs->objectAtIndex(0)->rocket = nullptr;
+    scene->bombSystem().bombs()->objectAtIndex(0)->rocket = nullptr;
     scene->axeSystem().axes()->objectAtIndex(0)->rocket = nullptr;
 }
 

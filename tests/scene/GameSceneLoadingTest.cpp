@@ -122,13 +122,13 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
           "<grab x=\"1\" y=\"1\" radius=\"-1\" bombed=\"true\" candyNumber=\"first\"/>",
           "<grab x=\"1\" y=\"1\" radius=\"-1\" axed=\"true\" candyNumber=\"second\"/>"},
          [](GameScene* s) {
-             EXPECT_EQ(7, s->bombs->objectAtIndex(0)->pointIndex);
-             EXPECT_EQ(9, s->bombs->objectAtIndex(1)->pointIndex);
+             EXPECT_EQ(7, s->bombSystem().bombs()->objectAtIndex(0)->pointIndex);
+             EXPECT_EQ(9, s->bombSystem().bombs()->objectAtIndex(1)->pointIndex);
              EXPECT_EQ(13, s->axeSystem().axes()->objectAtIndex(0)->pointIndex);
-             EXPECT_EQ(s->bombs->objectAtIndex(2)->point, s->grabs->objectAtIndex(0)->rope->tail);
+             EXPECT_EQ(s->bombSystem().bombs()->objectAtIndex(2)->point, s->grabs->objectAtIndex(0)->rope->tail);
              EXPECT_EQ(s->axeSystem().axes()->objectAtIndex(0)->point, s->grabs->objectAtIndex(1)->rope->tail);
              EXPECT_EQ(7, s->grabs->objectAtIndex(0)->targetIndex);
-             EXPECT_FALSE(s->bombs->objectAtIndex(0)->getChild(3)->visible) << "its bubble, hidden";
+             EXPECT_FALSE(s->bombSystem().bombs()->objectAtIndex(0)->getChild(3)->visible) << "its bubble, hidden";
          }},
         {"a fan", {"<fan x=\"10\" y=\"20\" angle=\"45\" angleLength=\"120\" length=\"300\"/>", "<clock x=\"5\" y=\"5\"/>"},
          [](GameScene* s) {

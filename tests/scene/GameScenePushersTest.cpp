@@ -129,10 +129,10 @@ TEST_F(ScenePushers, APuffBlowsWhatIsLooseInFrontOfThePump)
         SCOPED_TRACE(c.what);
         GameScene* s = level(objects);
         Pump* pump = s->pumps->objectAtIndex(0);
-        s->bombs->objectAtIndex(1)->exploded = true;
+        s->bombSystem().bombs()->objectAtIndex(1)->exploded = true;
         s->inputLocked = c.levelOver;
         std::vector<ConstraintedPoint*> points = {s->getCandyMatPoint(0), s->getCandyMatPoint(1),
-                                                  s->bombs->objectAtIndex(0)->point, s->bombs->objectAtIndex(1)->point,
+                                                  s->bombSystem().bombs()->objectAtIndex(0)->point, s->bombSystem().bombs()->objectAtIndex(1)->point,
                                                   s->axeSystem().axes()->objectAtIndex(0)->point,
                                                   s->grabs->objectAtIndex(0)->rope->head,
                                                   s->grabs->objectAtIndex(1)->rope->head};

@@ -209,7 +209,7 @@ TEST_F(SceneTouches, TouchingABubbleOnlyPopsIt)
     EXPECT_EQ(1, testsupport::AchievementRecord::steps("acBubblesPopped50"));
     up(200, 400);
 
-    Bomb* bomb = scene->bombs->objectAtIndex(0);
+    Bomb* bomb = scene->bombSystem().bombs()->objectAtIndex(0);
     Axe* axe = scene->axeSystem().axes()->objectAtIndex(0);
     bomb->inBubble = axe->inBubble = true;
     for (GameObject* o : {static_cast<GameObject*>(bomb), static_cast<GameObject*>(axe)})

@@ -109,7 +109,7 @@ TEST_F(SpikeBounces, ASpikeMirrorsTheRocketOfACarriedCandyAndFlashesForCandiesOn
     s->bounceFlash->flashImage->visible = false;
     spike->bounceLatch = false;
     const float heading = r->startRotation;
-    ConstraintedPoint* bomb = s->bombs->objectAtIndex(0)->point;
+    ConstraintedPoint* bomb = s->bombSystem().bombs()->objectAtIndex(0)->point;
     const float y = bomb->pos.y;
     s->spikeSystem().handleSpikeSuperPowerBounce(spike, bomb, kStep);
     EXPECT_NE(y, bomb->pos.y);

@@ -95,7 +95,7 @@ TEST_F(SwitchTouches, PausingStopsTheWingsEnginesAndBubblesAndReadiesTheSocks)
     GameObject* s = scene->switchSystem().pauseSwitchers()->objectAtIndex(0);
     Candy* candy = scene->candies->objectAtIndex(0);
     Sock* sock = scene->socks->objectAtIndex(0);
-    Bomb* bomb = scene->bombs->objectAtIndex(0);
+    Bomb* bomb = scene->bombSystem().bombs()->objectAtIndex(0);
     sock->state = 0;
     Rocket* carrier = Rocket::createWithResIDQuad(SET_IMG_OBJ_ROCKET, 10);
     bomb->rocket = carrier;
