@@ -31,7 +31,8 @@
 //   GameSceneAnalytics.cpp  the level's analytics parameters, its loss event, the chains' action
 //   GameSceneSPTutorial.cpp the superpower tutorial of a level
 // and one system per gadget kind (ClockSystem, ShieldTriggerSystem, HiddenElementSystem,
-// SwitchSystem, SpikeSystem, BouncerSystem, AxeSystem, BombSystem, …), each with its own list, stages, touches, drawing and part of the digest.
+// SwitchSystem, SpikeSystem, BouncerSystem, AxeSystem, BombSystem, …), each with its own list,
+// stages, touches, drawing and part of the digest.
 #include <cstdint>
 #include <string>
 

@@ -99,9 +99,9 @@ TEST_F(AxeCuts, AnAxeInAFanStreamOrNearRopesItMayNotCutCutsNothing)
         "<grab x=\"160\" y=\"100\" radius=\"-1\" length=\"150\" candyNumber=\"first\" breakable=\"false\"/>";
     GameScene* inStream = level({"<axe x=\"160\" y=\"200\"/>", candyAt(160, 300), chain,
                                  "<fan x=\"160\" y=\"260\" angle=\"0\" angleLength=\"60\" length=\"200\"/>"});
-    ASSERT_TRUE(inStream->fans->objectAtIndex(0)->intersect(inStream->axeSystem().axes()->objectAtIndex(0)->point->pos.x,
-                                                            inStream->axeSystem().axes()->objectAtIndex(0)->point->pos.y));
-    inStream->axeSystem().cutTheUnbreakable(inStream->axeSystem().axes()->objectAtIndex(0));
+    Axe* inStreamAxe = inStream->axeSystem().axes()->objectAtIndex(0);
+    ASSERT_TRUE(inStream->fans->objectAtIndex(0)->intersect(inStreamAxe->point->pos.x, inStreamAxe->point->pos.y));
+    inStream->axeSystem().cutTheUnbreakable(inStreamAxe);
     EXPECT_EQ(-1, inStream->grabs->objectAtIndex(0)->rope->cut) << "in a fan's stream";
 
     // Candies joined by a breakable rope, and by a chain whose last point alone is near.

@@ -88,7 +88,8 @@ TEST_F(ClockSteps, AFingerTurningAClockStepsTheMoversOfEveryKindAlongTheirPaths)
                               "<sock x=\"20\" y=\"380\" angle=\"-90\" group=\"1\" path=\"50,0\" moveSpeed=\"40\"/>",
                               "<hiddenElement x=\"20\" y=\"440\" path=\"50,0\" moveSpeed=\"40\"/>",
                               "<spike1 x=\"250\" y=\"200\" size=\"1\" angle=\"0\"/>"});
-    std::vector<GameObject*> movers = {scene->spikeSystem().spikes()->objectAtIndex(0), scene->bouncerSystem().bouncers()->objectAtIndex(0),
+    std::vector<GameObject*> movers = {scene->spikeSystem().spikes()->objectAtIndex(0),
+                                       scene->bouncerSystem().bouncers()->objectAtIndex(0),
                                        scene->stars->objectAtIndex(0), scene->socks->objectAtIndex(0),
                                        scene->hiddenElementSystem().hiddenElements()->objectAtIndex(0)};
     GameObject* still = scene->spikeSystem().spikes()->objectAtIndex(1);
