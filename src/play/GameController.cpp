@@ -510,7 +510,7 @@ void GameController::logLevelEvent(const char* name, const char* field, const ch
         put(params, "result", gameScene->starsCollected);
         put(params, "ropes_cut", gameScene->ropesCut + gameScene->chainsCut);
         put(params, "candies_eaten", gameScene->candiesEaten);
-        put(params, "blue_star", gameScene->blueStarTaken ? 1 : 0);
+        put(params, "blue_star", gameScene->blueStarTaken() ? 1 : 0);
     }
     EventLogger::shared()->logEventWithParams(key(name), params, 2);
 }
@@ -536,7 +536,7 @@ void GameController::onComplete(int stars)
         const int oldScore = preferences->getLevelBestScores(pack, level);
         const int oldStars = preferences->getLevelBestStars(pack, level);
         const ScoreRecord answer =
-            preferences->recordWonLevel(pack, level, stars, s->blueStarTaken, s->score, s->snowflakesCollected,
+            preferences->recordWonLevel(pack, level, stars, s->blueStarTaken(), s->score, s->snowflakesCollected,
                                         s->superpowersUsed, isHintReplay);
         if (answer == ScoreRecord::Recorded && oldScore >= 1)
             resultScreen->resultImproved = true;
@@ -553,7 +553,7 @@ void GameController::onComplete(int stars)
     lastStars = s->starsCollected;
     lastScore = s->score;
     lastTime = s->decidedTime;
-    resultScreen->show(s->superpowersUsed, s->starsCollected, s->blueStarTaken, s->snowflakesCollected != 0, s,
+    resultScreen->show(s->superpowersUsed, s->starsCollected, s->blueStarTaken(), s->snowflakesCollected != 0, s,
                        isHintReplay);
     resultShownSinceActivation = true;
     platform::trace::line("screen result");

@@ -24,7 +24,6 @@
 #include "game/elements/Bubble.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
-#include "game/elements/ShieldTrigger.h"
 #include "game/elements/Snail.h"
 #include "game/elements/Snowflake.h"
 #include "game/elements/Star.h"
@@ -32,20 +31,14 @@
 #include "game/effects/AntimagnetFlash.h"
 #include "game/effects/BounceFlash.h"
 #include "game/effects/SuperpowerTip.h"
-#include "game/elements/HiddenElement.h"
 #include "game/elements/Laser.h"
-#include "game/elements/PauseSwitcherWaves.h"
 #include "game/elements/Tutorials.h"
 #include "game/elements/WaterElement.h"
-#include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
-#include "game/gadgets/Bouncer.h"
-#include "game/gadgets/Clock.h"
 #include "game/gadgets/Fan.h"
 #include "game/gadgets/Pump.h"
 #include "game/gadgets/Rocket.h"
 #include "game/gadgets/Sock.h"
-#include "game/gadgets/Spike.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "resources/ElementScenes.h"
@@ -155,7 +148,7 @@ void GameScene::dealloc()
 {
     releaseLists();
     releaseAndClear(connectingRope);
-    releaseAndClear(pauseSwitcherWaves);
+    switchSystem_.releaseWaves();
     releaseAndClear(water);
     releaseAndClear(antimagnetFlash);
     releaseAndClear(bounceFlash);
@@ -195,7 +188,7 @@ void GameScene::dropLevelElements()
     superpowerLayer->removeAllChildren();
     makeLists();
     releaseAndClear(connectingRope);
-    releaseAndClear(pauseSwitcherWaves);
+    switchSystem_.releaseWaves();
     releaseAndClear(spiralFlash);
     releaseAndClear(farewellEffect);
     releaseAndClear(screenFlash);
@@ -232,19 +225,11 @@ void GameScene::stopGameSounds()
     for (int id : {SET_SND_UFO_FLY, SET_SND_UFO_IDLE})
         if (resourceMgr && resourceMgr->hasResource(id))
             stopSound(id, 1);
-    if (magnetActive)
-        stopSound(SET_SND_MAGNET_IDLE, -1);
+    switchSystem_.stopSounds();
     stopCandySounds();
-    for (int i = 0; bombs && i < bombs->count(); i++)
-        if (Bomb* bomb = bombs->objectAtIndex(i))
-            if (bomb->rocket)
-                stopSound(SET_SND_ROCKET_FLY, 1);
-    for (int i = 0; axes && i < axes->count(); i++)
-        if (Axe* axe = axes->objectAtIndex(i))
-            if (axe->rocket)
-                stopSound(SET_SND_ROCKET_FLY, 1);
-    if (clockSoundPlaying)
-        stopSound(SET_SND_CLOCK_ARROW, 1);
+    bombSystem_.stopSounds();
+    axeSystem_.stopSounds();
+    clockSystem_.stopSounds();
     stopSound(SET_SND_MONSTER_CHEWING, 1);
     if (FlashAnimation* look = basicWumpet ? basicWumpet->currentPack : nullptr) {
         if (look->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP) ||
@@ -279,16 +264,9 @@ void GameScene::onResume()
                 playSound(SET_SND_ROCKET_FLY, -1);
         }
     }
-    for (int i = 0; bombs && i < bombs->count(); i++)
-        if (Bomb* bomb = bombs->objectAtIndex(i))
-            if (bomb->rocket)
-                playSound(SET_SND_ROCKET_FLY, -1);
-    for (int i = 0; axes && i < axes->count(); i++)
-        if (Axe* axe = axes->objectAtIndex(i))
-            if (axe->rocket)
-                playSound(SET_SND_ROCKET_FLY, -1);
-    if (magnetActive)
-        playSound(SET_SND_MAGNET_IDLE, -1);
+    bombSystem_.resumeSounds();
+    axeSystem_.resumeSounds();
+    switchSystem_.resumeSounds();
 }
 
 ConstraintedPoint* GameScene::getCandyMatPoint(int i)
@@ -344,25 +322,24 @@ void GameScene::makeLists()
     bubbles = YArray<Bubble>::alloc()->init();
     pathDrawers = YArray<PathDrawer>::alloc()->init();
     pumps = YArray<Pump>::alloc()->init();
-    spikes = YArray<Spike>::alloc()->init();
-    bouncers = YArray<Bouncer>::alloc()->init();
+    spikeSystem_.makeList();
+    bouncerSystem_.makeList();
     socks = YArray<Sock>::alloc()->init();
-    hiddenElements = YArray<HiddenElement>::alloc()->init();
+    hiddenElementSystem_.makeList();
     tutorialTexts = YArray<TutorialText>::alloc()->init();
     backTutorialImages = YArray<TutorialImage>::alloc()->init();
     tutorialImages = YArray<BaseElement>::alloc()->init();
     lasers = YArray<Laser>::alloc()->init();
-    bombs = YArray<Bomb>::alloc()->init();
-    clocks = YArray<Clock>::alloc()->init();
+    bombSystem_.makeList();
+    clockSystem_.makeList();
     rockets = YArray<Rocket>::alloc()->init();
     fans = YArray<Fan>::alloc()->init();
-    axes = YArray<Axe>::alloc()->init();
-    shieldTriggers = YArray<ShieldTrigger>::alloc()->init();
-    pauseSwitchers = YArray<GameObject>::alloc()->init();
+    axeSystem_.makeList();
+    shieldTriggerSystem_.makeList();
+    switchSystem_.makeLists();
     snails = YArray<Snail>::alloc()->init();
     snowflakes = YArray<Snowflake>::alloc()->init();
     targetMovers = YArray<TargetMover>::alloc()->init();
-    magnetSwitchers = YArray<GameObject>::alloc()->init();
 }
 
 void GameScene::releaseLists()
@@ -374,23 +351,22 @@ void GameScene::releaseLists()
     releaseAndClear(bubbles);
     releaseAndClear(pathDrawers);
     releaseAndClear(pumps);
-    releaseAndClear(spikes);
-    releaseAndClear(bouncers);
+    spikeSystem_.releaseList();
+    bouncerSystem_.releaseList();
     releaseAndClear(socks);
-    releaseAndClear(hiddenElements);
+    hiddenElementSystem_.releaseList();
     releaseAndClear(tutorialTexts);
     releaseAndClear(backTutorialImages);
     releaseAndClear(tutorialImages);
     releaseAndClear(lasers);
-    releaseAndClear(bombs);
-    releaseAndClear(clocks);
+    bombSystem_.releaseList();
+    clockSystem_.releaseList();
     releaseAndClear(rockets);
     releaseAndClear(fans);
-    releaseAndClear(axes);
-    releaseAndClear(shieldTriggers);
-    releaseAndClear(pauseSwitchers);
+    axeSystem_.releaseList();
+    shieldTriggerSystem_.releaseList();
+    switchSystem_.releaseLists();
     releaseAndClear(snails);
     releaseAndClear(snowflakes);
     releaseAndClear(targetMovers);
-    releaseAndClear(magnetSwitchers);
 }

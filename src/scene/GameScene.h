@@ -7,29 +7,32 @@
 //   GameScene.cpp           creation, clearing, release, sounds, the shared operations
 //   GameSceneLoading.cpp    loadMap, its steps and passes, the mover and tutorial helpers
 //   GameSceneCandies.cpp    candies, disco balls, the lasso and the rope joining two candies
-//   GameSceneElements.cpp   the other kinds of the passes: grabs, stars, switches, gadgets, …
-//   GameSceneGadgets.cpp    bombs, axes, pumps, clocks, fans, rockets, spikes, socks, bouncers
-//   GameSceneEffects.cpp    water, tutorials, the pause switch's waves, hidden stars, lasers
+//   GameSceneElements.cpp   the other kinds of the passes: grabs, stars, gadgets, …
+//   GameSceneGadgets.cpp    pumps, fans, rockets, socks
+//   GameSceneEffects.cpp    water, tutorials, lasers
 //   GameSceneCreatures.cpp  the basic creature and its ancestor, their supports and movers
 //   GameSceneDraw.cpp       the frame's layers, back to front
-//   GameSceneRockets.cpp    rockets, bombs and axes
-//   GameScenePushers.cpp    bouncers, spikes, pumps and the creatures' shield
+//   GameSceneRockets.cpp    rockets
+//   GameScenePushers.cpp    pumps and the creatures' shield
 //   GameSceneUpdate.cpp     the frame: the replay hook around one fixed step
 //   GameSceneStep.cpp       the fixed step: its stages in order, ropes, grabs, contacts
 //   GameSceneStepAir.cpp    the step's water, fans' streams, bubbles, snails and pumps
-//   GameSceneStepTraps.cpp  the step's socks, blue star, spikes, shield triggers, clocks, lasers
-//   GameSceneStepWeights.cpp the step's rockets, axes, bombs and bouncers
+//   GameSceneStepTraps.cpp  the step's socks and lasers
+//   GameSceneStepWeights.cpp the step's rockets
 //   GameSceneLoss.cpp       candy loss, rope release and the small shared handlers
 //   GameSceneEating.cpp     stars, the creatures' mouths and eating, the late stages
 //   GameSceneWin.cpp        win, loss, the delayed animations and the timeline chains
 //   GameSceneSync.cpp       what drawing sets that the rules read, without drawing
 //   GameSceneDigest.cpp     the digest of the logic state
-//   GameSceneTouches.cpp    fingers on the gadgets, switches and the lasso; the shared operations
-//                           touches start (bubble pops, the magnet, clock-stepped movers, angles)
+//   GameSceneTouches.cpp    fingers on the gadgets and the lasso; the shared operations
+//                           touches start (bubble pops, angles)
 //   GameSceneCutting.cpp    swipes cutting ropes, and the trails they leave
 //   GameSceneSuperpowers.cpp switching superpowers on and off, the frame, the bounce at the edges
 //   GameSceneAnalytics.cpp  the level's analytics parameters, its loss event, the chains' action
 //   GameSceneSPTutorial.cpp the superpower tutorial of a level
+// and one system per gadget kind (ClockSystem, ShieldTriggerSystem, HiddenElementSystem,
+// SwitchSystem, SpikeSystem, BouncerSystem, AxeSystem, BombSystem, …), each with its own list,
+// stages, touches, drawing and part of the digest.
 #include <cstdint>
 #include <string>
 
@@ -40,20 +43,24 @@
 #include "math/ValueTypes.h"
 #include "game/GameSceneDelegate.h"
 #include "game/gadgets/RocketElementDelegate.h"
+#include "scene/AxeSystem.h"
+#include "scene/BombSystem.h"
+#include "scene/BouncerSystem.h"
+#include "scene/ClockSystem.h"
 #include "scene/FireflyTouchableHint.h"
+#include "scene/HiddenElementSystem.h"
+#include "scene/ShieldTriggerSystem.h"
+#include "scene/SpikeSystem.h"
+#include "scene/SwitchSystem.h"
 
 class AnimationsPool;
 class AntimagnetFlash;
-class Axe;
 class BlackoutElement;
-class Bomb;
 class BounceFlash;
-class Bouncer;
 class Bubble;
 class Bungee;
 class Camera2D;
 class Candy;
-class Clock;
 class ConstraintedPoint;
 class Curtains;
 class DelayedDispatcher;
@@ -63,21 +70,17 @@ class FlashAnimation;
 class GameObject;
 class GameScreenDelegate;
 class Grab;
-class HiddenElement;
 class Image;
 class Laser;
 class LevelHint;
 class Mover;
 class ParticlesSystem;
 class PathDrawer;
-class PauseSwitcherWaves;
 class Pump;
 class Rocket;
-class ShieldTrigger;
 class Snail;
 class Snowflake;
 class Sock;
-class Spike;
 class Star;
 class SuperpowerTip;
 class TargetMover;
@@ -254,7 +257,6 @@ public:
     int32_t sceneState; // 0 play, 1 locked, 2 waiting for an old touch to end
     AnimationsPool* lowerAnimations; // child
     AnimationsPool* upperAnimations; // child
-    PauseSwitcherWaves* pauseSwitcherWaves; // retained
     Vector candyPairOffset;
     int32_t chatDirection;
     bool chatPending;
@@ -263,20 +265,16 @@ public:
     float shieldTimers[2];
     int32_t designSpecial;
     bool levelWon;
-    int32_t switchTouch;
     Vector mapSize;
     BaseElement* superpowerLayer; // retained
     bool mapLoaded;
     bool candiesEnabled;
-    bool magnetActive;
-    bool magnetLatched;
     float tiedTogetherWindow;
     AnimationsPool* animations;        // child
     AnimationsPool* overlayAnimations; // retained, not a child
     DelayedDispatcher* dispatcher;        // retained
     DelayedDispatcher* elementDispatcher; // retained
     SuperpowerTip* superpowerTip;         // retained
-    bool blueStarTaken;
     int32_t superpowers;
     float superpowerTimer;
     bool superpowersUsed;
@@ -290,26 +288,17 @@ public:
     YArray<Bubble>* bubbles;
     YArray<PathDrawer>* pathDrawers;
     YArray<Pump>* pumps;
-    YArray<Spike>* spikes;
-    YArray<Bouncer>* bouncers;
     YArray<Sock>* socks;
-    YArray<HiddenElement>* hiddenElements;
     GameScreenDelegate* gameController; // weak
-    YArray<Bomb>* bombs;
-    YArray<ShieldTrigger>* shieldTriggers;
-    YArray<GameObject>* pauseSwitchers;
-    YArray<Clock>* clocks;
     YArray<Rocket>* rockets;
     YArray<TutorialText>* tutorialTexts;
     YArray<TutorialImage>* backTutorialImages;
     YArray<BaseElement>* tutorialImages;
     YArray<Fan>* fans;
     YArray<Snail>* snails;
-    YArray<Axe>* axes;
     YArray<Laser>* lasers;
     YArray<Snowflake>* snowflakes;
     YArray<TargetMover>* targetMovers;
-    YArray<GameObject>* magnetSwitchers;
     int32_t shieldedTarget; // -1 none, 0 the basic creature, 1 the ancestor
     Bungee* connectingRope; // retained
     bool connectingRopeBreakable;
@@ -319,9 +308,6 @@ public:
     RGBAColor supportColor;
     bool timeStopped;
     bool drawPaths;
-    bool clockHeld;
-    float clockTurn;
-    bool clockSoundPlaying;
     bool spTutorialActive;
     Wumpet* basicWumpet;  // retained
     Image* basicSupport;  // retained
@@ -406,9 +392,6 @@ public:
     bool canCloseMouth(GameObject* creature);
     // Empties the candy slot for the rest of the level.
     void removeCandyPoint(int slot);
-    void disableMagnetButtons();
-    // A bouncer crosses the 80 × 80 square about p.
-    bool isPointIntersectBouncer(Vector p);
     // Nothing holds the candy of that point: no uncut grab rope, bubble or rocket.
     bool isCandyInFreeFall(ConstraintedPoint* p);
     // The fortieth snowflake of the season gives the creature its hat.
@@ -487,11 +470,6 @@ public:
     bool handleBubbleTouch(int candy, float x, float y);
     // The burst of a bubble at a point, with its sound.
     void popBubbleAtXY(float x, float y);
-    // Switches the magnet on or off (nothing when it already is).
-    void onMagnetActivated(bool on);
-    // Steps the mover of `object` as a clock turn of `turn` degrees does: 90 degrees a second of
-    // its path, backwards for a negative turn.
-    void handleClockMover(GameObject* object, float turn);
     // Angles in degrees. The turn brought into [-180, 180], ±180 keeping their sign.
     static void recalcCandyRotateDelta(float* delta);
     // `angle` moved by whole turns to the one nearest to `target`.
@@ -516,18 +494,8 @@ public:
     void handleRocketAndCandy(Rocket* rocket, float frameDelta, float step);
     void handleRocketAndAxe(Rocket* rocket, float frameDelta, float step);
     void handleRocketAndBomb(Rocket* rocket, float frameDelta, float step);
-    // The bomb goes off: its flash, a push to everything near, its ropes let go; 0.1 s later its
-    // debris, and it leaves `bombs`.
-    void boomBoomBomb(Bomb* bomb, float step);
-    // The dispatcher's call 0.1 s after an explosion: `bomb` the Bomb, `scene` this scene. A bomb
-    // no longer in `bombs` is left alone.
-    static void bombFX(void* bomb, YObject* scene);
-    // Cuts the chains near the axe, one link a chain.
-    void cutTheUnbreakable(Axe* axe);
 
-    // Bouncers, spikes, pumps and the shield.
-    void handleBounce(Bouncer* bouncer, ConstraintedPoint* point, float step);
-    void handleSpikeSuperPowerBounce(Spike* spike, ConstraintedPoint* point, float step);
+    // Pumps and the shield.
     // One puff: its animation, sound and dirt, and its air on everything loose in front of it.
     void operatePump(Pump* pump, float step);
     // The air of one puff on one point; `object` gives the box tested. Always true.
@@ -551,18 +519,10 @@ protected:
     void stageWaterSplash(float dt);
     void stageFans(float dt, float step);
     void stageSocks(float dt, float step);
-    void stageHiddenElements(float dt, float step);
-    // True when a spike broke a candy.
-    bool stageSpikes(float dt, float step);
-    void stageShieldTriggers(float dt, float step);
-    void stageClocks(float dt);
     void stageRockets(float dt, float step);
-    void stageAxes(float dt, float step);
-    void stageBombs(float dt, float step);
     void stageBubbles(float dt);
     void stageWater(float dt, float step);
     void stageSnails(float dt);
-    void stageBouncers(float dt, float step);
     void stagePumps(float dt, float step);
     void stageBubbleLift(float step);
     void stageLasers(float dt, float step);
@@ -576,14 +536,12 @@ protected:
     void stageConnectingRopeTurn();
     void stageGrabs(float step);
     void stageWings();
-    void stageSwitchers(float dt);
     void stageStars(float step);
     void stagePathDrawers(float dt);
     // Both creature stages end the step when they win the level.
     bool stageBasicCreature(float dt);
     bool stageAncestor(float dt);
     void stageSuperpowerBounce(float step);
-    void stageMagnet(float step);
     void stageAntimagnet(float dt, float step);
     void stageCandyContacts();
     void stageCandies(float dt);
@@ -594,7 +552,6 @@ protected:
     void stageIntegration(float step);
     void stageDispatchers(float dt, float step);
     void stageFingerEffects(float dt);
-    void stageWingedBouncers();
     void stageFreeze();
     void stageSupports(float dt);
     void stageSnowflakes(float dt);
@@ -665,23 +622,15 @@ protected:
     void loadBubble(XMLNode* object);
     void loadSnail(XMLNode* object);
     void loadSnowflake(XMLNode* object);
-    void loadSwitcher(XMLNode* object, bool magnet);
-    void loadShieldTrigger(XMLNode* object);
-    void loadBomb(XMLNode* object);
-    void loadAxe(XMLNode* object);
     void loadPump(XMLNode* object);
-    void loadClock(XMLNode* object);
     void loadFan(XMLNode* object);
     void loadRocket(XMLNode* object);
-    void loadSpike(XMLNode* object);
     void loadSock(XMLNode* object);
-    void loadBouncer(XMLNode* object);
     // The design's water, as wide as this map.
     void makeWater(XMLNode* root);
     // `tutorial01` … `tutorial10`: picture `number`.
     void loadTutorialImage(XMLNode* object, int number);
     void loadTutorialText(XMLNode* object);
-    void loadHiddenElement(XMLNode* object);
     void loadLaser(XMLNode* object);
     void makeSuperpowerFlashes();
     // The physics point a rope of held-object slot `slot` holds; null when the level lacks it.
@@ -711,18 +660,41 @@ protected:
     void throwLassoFrom(Candy* candy, Vector w);
     // A move of a finger that owns no gadget: the new trail piece, and the trail's cuts.
     void swipe(Vector w, int touchIndex);
-    // A press of a pause switch: the world paused, or running again.
-    void togglePause(GameObject* switcher);
-    // Every candy in a creature's feed box counts toward the freeze achievement.
-    void checkFeedFreeze();
-    // The parts the pause stops and starts: wings, rockets' engines, bubbles, the magnet's glow.
-    void setPausedElementsRunning(bool running);
 
     // Drawing and gadget handlers: the rockets' rules for one cargo, whatever its kind.
     struct Cargo;
     void handleRocketCargo(Rocket* rocket, Cargo& cargo, float delta, float step);
     void steerRocketByRope(Rocket* rocket, Bungee* rope, float delta);
     void releaseCargo(Cargo& cargo);
-    // The effects of one chain cut at p by the axe.
-    void chainCutEffects(Axe* axe, Vector p);
+
+    // systems: traps, switches, weights
+public:
+    ClockSystem& clockSystem() { return clockSystem_; }
+    ShieldTriggerSystem& shieldTriggerSystem() { return shieldTriggerSystem_; }
+    HiddenElementSystem& hiddenElementSystem() { return hiddenElementSystem_; }
+    SwitchSystem& switchSystem() { return switchSystem_; }
+    SpikeSystem& spikeSystem() { return spikeSystem_; }
+    BouncerSystem& bouncerSystem() { return bouncerSystem_; }
+    AxeSystem& axeSystem() { return axeSystem_; }
+    BombSystem& bombSystem() { return bombSystem_; }
+    // Whether a candy took the level's blue star.
+    bool blueStarTaken() const { return hiddenElementSystem_.blueStarTaken(); }
+
+private:
+    friend class ShieldTriggerSystem;
+    friend class HiddenElementSystem;
+    friend class SwitchSystem;
+    friend class SpikeSystem;
+    friend class BouncerSystem;
+    friend class AxeSystem;
+    friend class BombSystem;
+
+    ClockSystem clockSystem_{*this};
+    ShieldTriggerSystem shieldTriggerSystem_{*this};
+    HiddenElementSystem hiddenElementSystem_{*this};
+    SwitchSystem switchSystem_{*this};
+    SpikeSystem spikeSystem_{*this};
+    BouncerSystem bouncerSystem_{*this};
+    AxeSystem axeSystem_{*this};
+    BombSystem bombSystem_{*this};
 };

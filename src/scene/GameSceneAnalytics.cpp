@@ -64,6 +64,6 @@ void GameScene::logLevelLost()
     put(params, "result", starsCollected);
     put(params, "ropes_cut", ropesCut + chainsCut);
     put(params, "candies_eaten", candiesEaten);
-    put(params, "blue_star", blueStarTaken ? 1 : 0);
+    put(params, "blue_star", blueStarTaken() ? 1 : 0);
     EventLogger::shared()->logEventWithParams(key("GAME_LEVEL_COMPLETED"), params, LOSS_EVENT_CHANNELS);
 }

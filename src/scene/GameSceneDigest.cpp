@@ -2,7 +2,6 @@
 // string, floats by their bits, and comes out as its MD5: two runs of a level that played the
 // same have equal digests after every frame, and a digest that differs says the runs parted.
 // Pictures, particles and sounds are left out: they are decoration.
-#include <cstring>
 #include <string>
 
 #include "framework/YString.h"
@@ -12,22 +11,15 @@
 #include "game/elements/Bubble.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
-#include "game/elements/HiddenElement.h"
 #include "game/elements/Laser.h"
-#include "game/elements/ShieldTrigger.h"
 #include "game/elements/Snail.h"
 #include "game/elements/Snowflake.h"
 #include "game/elements/Star.h"
 #include "game/elements/Wumpet.h"
-#include "game/gadgets/Axe.h"
-#include "game/gadgets/Bomb.h"
-#include "game/gadgets/Bouncer.h"
-#include "game/gadgets/Clock.h"
 #include "game/gadgets/Fan.h"
 #include "game/gadgets/Pump.h"
 #include "game/gadgets/Rocket.h"
 #include "game/gadgets/Sock.h"
-#include "game/gadgets/Spike.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/FlashAnimation.h"
@@ -35,143 +27,7 @@
 #include "graphics/timeline/Timeline.h"
 #include "math/MD5.h"
 #include "scene/GameScene.h"
-
-namespace {
-
-class StateWriter {
-public:
-    void f(float v)
-    {
-        uint32_t bits;
-        std::memcpy(&bits, &v, sizeof bits);
-        i(static_cast<int64_t>(bits));
-    }
-    void i(int64_t v) { bytes.append(reinterpret_cast<const char*>(&v), sizeof v); }
-    void b(bool v) { bytes.push_back(v ? 1 : 0); }
-    void v(Vector p)
-    {
-        f(p.x);
-        f(p.y);
-    }
-    // A hole in a list or a missing member.
-    void none() { bytes.push_back('-'); }
-    void tag(const char* name) { bytes.append(name).push_back(0); }
-
-    void point(ConstraintedPoint* p)
-    {
-        if (!p) {
-            none();
-            return;
-        }
-        v(p->pos);
-        v(p->prevPos);
-        v(p->posDelta);
-        v(p->v);
-        v(p->a);
-        v(p->pin);
-        f(p->weight);
-        v(p->gravity);
-        b(p->disableGravity);
-    }
-
-    void element(BaseElement* e)
-    {
-        if (!e) {
-            none();
-            return;
-        }
-        f(e->x);
-        f(e->y);
-        f(e->rotation);
-        f(e->drawX);
-        f(e->drawY);
-        f(e->width);
-        f(e->height);
-        f(e->color.a);
-        b(e->visible);
-        if (GameObject* o = dynamic_cast<GameObject*>(e)) {
-            i(o->state);
-            f(o->bb.x);
-            f(o->bb.y);
-            f(o->bb.w);
-            f(o->bb.h);
-            for (const Vector& c : o->bbCorners)
-                v(c);
-        }
-    }
-
-    // Which timelines of the element run, and how far: the creatures' scenes end in rules.
-    void timelines(BaseElement* e)
-    {
-        YArray<Timeline>* running = e ? e->getCurrentTimelines() : nullptr;
-        const int n = running ? running->count() : 0;
-        i(n);
-        for (int k = 0; k < n; k++) {
-            Timeline* t = running->objectAtIndex(k);
-            i(t ? e->getTimelineIndex(t) : -1);
-            f(t ? t->time : 0);
-        }
-    }
-
-    void rope(Bungee* r)
-    {
-        if (!r) {
-            none();
-            return;
-        }
-        i(r->cut);
-        f(r->cutTime);
-        b(r->cutPending);
-        i(r->stretchLevel);
-        i(r->lineWidth);
-        const int n = r->parts ? r->parts->count() : 0;
-        i(n);
-        for (int k = 0; k < n; k++)
-            point(r->parts->objectAtIndex(k));
-    }
-
-    void dispatcher(DelayedDispatcher* d)
-    {
-        const int n = d && d->dispatches ? d->dispatches->count() : 0;
-        i(n);
-        for (int k = 0; k < n; k++) {
-            Dispatch* call = d->dispatches->objectAtIndex(k);
-            if (!call) {
-                none();
-                continue;
-            }
-            f(call->delay);
-            if (YString* name = dynamic_cast<YString*>(call->param))
-                tag(name->asUtf8().c_str());
-            else
-                b(call->param != nullptr);
-        }
-    }
-
-    template <class T, class F> void list(const char* name, YArray<T>* items, F each)
-    {
-        tag(name);
-        const int n = items ? items->count() : -1;
-        i(n);
-        for (int k = 0; k < n; k++) {
-            T* e = items->objectAtIndex(k);
-            if (!e) {
-                none();
-                continue;
-            }
-            element(e);
-            each(e);
-        }
-    }
-    template <class T> void list(const char* name, YArray<T>* items)
-    {
-        list(name, items, [](T*) {});
-    }
-
-    std::string bytes;
-};
-
-} // namespace
+#include "scene/StateWriter.h"
 
 std::string GameScene::stateDigest()
 {
@@ -194,8 +50,7 @@ std::string GameScene::stateDigest()
     w.f(superpowerTimer);
     w.b(superpowersUsed);
     w.b(spTutorialActive);
-    w.b(magnetActive);
-    w.b(magnetLatched);
+    switchSystem_.digestState(w);
     w.i(starsCollected);
     w.i(snowflakesCollected);
     w.i(score);
@@ -227,10 +82,8 @@ std::string GameScene::stateDigest()
     w.b(replayWaiting);
     w.f(waterLevel);
     w.f(waterSpeed);
-    w.b(blueStarTaken);
-    w.b(clockHeld);
-    w.f(clockTurn);
-    w.b(clockSoundPlaying);
+    hiddenElementSystem_.digestState(w);
+    clockSystem_.digestState(w);
     w.f(shieldTimers[0]);
     w.f(shieldTimers[1]);
 
@@ -270,24 +123,8 @@ std::string GameScene::stateDigest()
     });
     w.tag("connecting rope");
     w.rope(connectingRope);
-    w.list("bombs", bombs, [&w](Bomb* b) {
-        w.point(b->point);
-        w.b(b->exploded);
-        w.f(b->ropeAngle);
-        w.b(b->followsRope);
-        w.b(b->inBubble);
-        w.b(b->rocket != nullptr);
-        w.b(b->teleportTarget != nullptr);
-    });
-    w.list("axes", axes, [&w](Axe* a) {
-        w.point(a->point);
-        w.f(a->ropeAngle);
-        w.f(a->rotateDelta);
-        w.b(a->followsRope);
-        w.b(a->inBubble);
-        w.b(a->rocket != nullptr);
-        w.b(a->teleportTarget != nullptr);
-    });
+    bombSystem_.digest(w);
+    axeSystem_.digest(w);
     w.list("rockets", rockets, [&w](Rocket* r) {
         w.point(r->point);
         w.f(r->time);
@@ -311,35 +148,22 @@ std::string GameScene::stateDigest()
     });
     w.list("snowflakes", snowflakes, [&w](Snowflake* s) { w.i(s->collectState); });
     w.list("pumps", pumps, [&w](Pump* p) { w.f(p->touchTimer); });
-    w.list("spikes", spikes, [&w](Spike* s) {
-        w.b(s->bounceLatch);
-        w.i(s->bounceCount);
-        w.f(s->bounceWindow);
-        w.b(s->inFanStream);
-    });
-    w.list("bouncers", bouncers, [&w](Bouncer* b) {
-        w.f(b->bounceLatch);
-        w.i(b->bounceCount);
-        w.f(b->bounceWindow);
-        w.b(b->inFanStream);
-    });
+    spikeSystem_.digest(w);
+    bouncerSystem_.digest(w);
     w.list("socks", socks, [&w](Sock* s) {
         w.f(s->cooldown);
         w.b(s->inFanStream);
     });
-    w.list("hidden elements", hiddenElements, [&w](HiddenElement* h) { w.i(h->starState); });
-    w.list("shield triggers", shieldTriggers);
-    w.list("pause switchers", pauseSwitchers);
-    w.list("clocks", clocks, [&w](Clock* c) {
-        w.f(c->lastAngle);
-        w.f(c->hand ? c->hand->rotation : 0);
-    });
+    hiddenElementSystem_.digestList(w);
+    shieldTriggerSystem_.digest(w);
+    switchSystem_.digestPauseList(w);
+    clockSystem_.digestList(w);
     w.list("fans", fans, [&w](Fan* f) {
         w.f(f->destAngle);
         w.f(f->startAngle);
     });
     w.list("lasers", lasers);
-    w.list("magnet switchers", magnetSwitchers);
+    switchSystem_.digestMagnetList(w);
     w.list("target movers", targetMovers, [&w](TargetMover* m) {
         w.v(m->shift);
         w.b(m->sync);

@@ -21,10 +21,7 @@
 #include "game/elements/Bubble.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
-#include "game/elements/HiddenElement.h"
 #include "game/elements/Laser.h"
-#include "game/elements/PauseSwitcherWaves.h"
-#include "game/elements/ShieldTrigger.h"
 #include "game/elements/Snail.h"
 #include "game/elements/Snowflake.h"
 #include "game/elements/Star.h"
@@ -33,13 +30,10 @@
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
-#include "game/gadgets/Bouncer.h"
-#include "game/gadgets/Clock.h"
 #include "game/gadgets/Fan.h"
 #include "game/gadgets/Pump.h"
 #include "game/gadgets/Rocket.h"
 #include "game/gadgets/Sock.h"
-#include "game/gadgets/Spike.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/Drawing.h"
@@ -167,16 +161,15 @@ void GameScene::draw()
         if (Grab* g = grabs->objectAtIndex(i); g && !g->kickable)
             g->drawBack();
     premultiplied();
-    drawEach(clocks);
-    drawEach(shieldTriggers);
+    clockSystem_.draw();
+    shieldTriggerSystem_.draw();
     premultiplied();
     drawEach(bubbles);
     drawEach(pumps);
-    drawEach(spikes);
-    drawEach(bouncers);
+    spikeSystem_.draw();
+    bouncerSystem_.draw();
     each(socks, [](Sock* s) { withSockRaised(s, [s] { s->draw(); }); });
-    drawEach(pauseSwitchers);
-    drawEach(magnetSwitchers);
+    switchSystem_.draw();
     premultiplied();
     drawIfThere(lowerAnimations);
 
@@ -203,11 +196,11 @@ void GameScene::draw()
                     onto(p->pos);
                 defer = true;
             }
-            for (int k = 0; bombs && k < bombs->count(); k++)
-                if (Bomb* b = bombs->objectAtIndex(k); b && b->rocket == r)
+            for (int k = 0; bombSystem_.bombs() && k < bombSystem_.bombs()->count(); k++)
+                if (Bomb* b = bombSystem_.bombs()->objectAtIndex(k); b && b->rocket == r)
                     onto(b->point->pos);
-            for (int k = 0; axes && k < axes->count(); k++)
-                if (Axe* a = axes->objectAtIndex(k); a && a->rocket == r)
+            for (int k = 0; axeSystem_.axes() && k < axeSystem_.axes()->count(); k++)
+                if (Axe* a = axeSystem_.axes()->objectAtIndex(k); a && a->rocket == r)
                     onto(a->point->pos);
         }
         if (defer)
@@ -218,7 +211,7 @@ void GameScene::draw()
 
     // 18 to 22: hidden elements, candies onto their points, the grabs of other things and what
     // hangs from them.
-    drawEach(hiddenElements);
+    hiddenElementSystem_.draw();
     for (int i = 0; candyPoints && i < candyPoints->count(); i++) {
         ConstraintedPoint* p = candyPoints->objectAtIndex(i);
         Candy* c = candies ? candies->objectAtIndex(i) : nullptr;
@@ -240,13 +233,8 @@ void GameScene::draw()
             g->draw();
     }
     premultiplied();
-    // An exploded bomb shows until its debris replaces it.
-    for (int i = 0; bombs && i < bombs->count(); i++)
-        if (Bomb* b = bombs->objectAtIndex(i); b && !b->teleportTarget)
-            b->draw();
-    for (int i = 0; axes && i < axes->count(); i++)
-        if (Axe* a = axes->objectAtIndex(i); a && !a->teleportTarget)
-            a->draw();
+    bombSystem_.draw();
+    axeSystem_.draw();
     for (int i = 0; snails && i < snails->count(); i++)
         if (Snail* s = snails->objectAtIndex(i); s && s->candyIndex == -1)
             s->draw();
@@ -335,10 +323,8 @@ void GameScene::draw()
     drawCuts();
     premultiplied();
     drawIfThere(upperAnimations);
-    if (pauseSwitcherWaves && pauseSwitcherWaves->visible) {
-        pauseSwitcherWaves->draw();
+    if (switchSystem_.drawWaves())
         premultiplied();
-    }
     for (int i = 0; tutorialImages && i < tutorialImages->count(); i++)
         drawIfVisible(tutorialImages->objectAtIndex(i));
     if (spTutorialActive)

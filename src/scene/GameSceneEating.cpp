@@ -1,7 +1,7 @@
 // GameScene: the stages of the step that collect stars, open and close the creatures' mouths, let
-// them eat and decide the win; the superpower and magnet forces; winged candies glued to their
-// partner and kept off bouncers; snowflakes; the creatures' animation clocks, the supports, the
-// tutorial trigger and the creature's glow.
+// them eat and decide the win; the superpower forces; winged candies glued to their partner;
+// snowflakes; the creatures' animation clocks, the supports, the tutorial trigger and the
+// creature's glow.
 //
 // A level without an ancestor is won in the step the basic creature eats: no rule waits for, or
 // touches, an ancestor the level does not have.
@@ -21,7 +21,6 @@
 #include "game/elements/Star.h"
 #include "game/elements/Tutorials.h"
 #include "game/elements/Wumpet.h"
-#include "game/gadgets/Bouncer.h"
 #include "game/gadgets/Rocket.h"
 #include "game/Camera2D.h"
 #include "game/physics/Bungee.h"
@@ -52,9 +51,6 @@ constexpr float MOUTH_REACH = 140;
 constexpr float MOUTH_OPEN_TIME = 1.0f;
 constexpr float TIED_TOGETHER_WINDOW = 0.9f;
 constexpr int PREHISTORIC = 5;
-constexpr float MAGNET_PULL = 59.584f;
-constexpr float MAGNET_NEAR_SQUARED = 4225; // 65 px
-constexpr float MAGNET_DAMPING = -0.075f;
 constexpr float ANTIMAGNET_DELAY = 0.3f;
 constexpr float ANTIMAGNET_REACH = 400;
 constexpr float ANTIMAGNET_FALLOFF = 0.0025f;
@@ -62,8 +58,6 @@ constexpr float ANTIMAGNET_STRENGTH = 70;
 constexpr float ANTIMAGNET_MAX_STEP = 6;
 constexpr float SLOWED_ANIMATION = 0.6f;
 constexpr float WING_SLACK = 1.1f;
-constexpr float BOUNCER_SQUARE = 80;
-constexpr float WING_OFF_BOUNCER = 40;
 constexpr float TUTORIAL_TRIGGER_X = 400;
 constexpr float TUTORIAL_TRIGGER_Y = 250;
 constexpr int GLOW_QUAD = 0x320078;
@@ -149,7 +143,7 @@ void GameScene::playPrehistoric(int scene)
 
 void GameScene::stageStars(float step)
 {
-    const bool noClocks = !clocks || clocks->count() == 0;
+    const bool noClocks = !clockSystem_.drivesMovers();
     for (int i = 0, n = stars ? stars->count() : 0; i < n; i++) {
         Star* star = stars->objectAtIndex(i);
         if (!star)
@@ -297,8 +291,8 @@ bool GameScene::eatCandy(Wumpet* creature, bool* ate, bool ancestor)
         detachActiveSnailsForCandy(slot);
         removeCandyPoint(slot);
         *ate = true;
-        onMagnetActivated(false);
-        disableMagnetButtons();
+        switchSystem_.onMagnetActivated(false);
+        switchSystem_.disableMagnetButtons();
         if (tiedTogetherWindow <= 0) {
             if (hasLasso && connectingRope)
                 tiedTogetherWindow = TIED_TOGETHER_WINDOW;
@@ -407,33 +401,6 @@ void GameScene::stageSuperpowerBounce(float step)
     }
 }
 
-void GameScene::stageMagnet(float step)
-{
-    ConstraintedPoint* p0 = getCandyMatPoint(0);
-    ConstraintedPoint* p1 = getCandyMatPoint(1);
-    if (!p0 || !p1 || !magnetActive)
-        return;
-    // Coincident candies have no direction to pull in.
-    const Vector u = unit(minus(p1->pos, p0->pos));
-    p0->applyImpulseDelta(times(u, p0->weight * MAGNET_PULL), step);
-    p1->applyImpulseDelta(times(u, -p1->weight * MAGNET_PULL), step);
-    const Vector apart = minus(p1->pos, p0->pos);
-    if (apart.x * apart.x + apart.y * apart.y >= MAGNET_NEAR_SQUARED) {
-        p0->applyImpulseDelta(times(p0->v, MAGNET_DAMPING), step);
-        p1->applyImpulseDelta(times(p1->v, MAGNET_DAMPING), step);
-    }
-    for (int k = 0; k <= 6; k++) {
-        Candy* c = candies->objectAtIndex(k);
-        ConstraintedPoint* p = getCandyMatPoint(k);
-        if (!c || !p)
-            continue;
-        if (c->rocket)
-            p->setForcewithID(times(p->v, -1), 0);
-        else
-            p->deleteForce(0);
-    }
-}
-
 void GameScene::stageAntimagnet(float dt, float step)
 {
     if ((superpowers & 4) == 0)
@@ -537,7 +504,7 @@ void GameScene::stageWingedGlue()
         }
         if (winged->driveReleased)
             return;
-        if (isPointIntersectBouncer(plus(partner->pos, candyPairOffset)))
+        if (bouncerSystem_.isPointIntersectBouncer(plus(partner->pos, candyPairOffset)))
             candyPairOffset = minus(own->pos, partner->pos);
         else
             own->pos = plus(partner->pos, candyPairOffset);
@@ -558,50 +525,6 @@ void GameScene::stageFingerEffects(float dt)
         superpowerTip->update(dt);
     if (hudStarsLayer)
         hudStarsLayer->update(dt);
-}
-
-void GameScene::stageWingedBouncers()
-{
-    const float half = BOUNCER_SQUARE / 2;
-    for (int k = 0; k <= 6; k++) {
-        Candy* c = candies->objectAtIndex(k);
-        ConstraintedPoint* point = getCandyMatPoint(k);
-        if (!c || !point || !c->isDriven)
-            continue;
-        for (int i = 0, n = bouncers ? bouncers->count() : 0; i < n; i++) {
-            Bouncer* b = bouncers->objectAtIndex(i);
-            if (!b || b->inFanStream)
-                continue;
-            const Vector p = point->pos;
-            const Vector* q = b->collisionQuad;
-            Vector normal;
-            Vector a;
-            Vector e;
-            if (lineInRect(q[0].x, q[0].y, q[1].x, q[1].y, p.x - half, p.y - half, BOUNCER_SQUARE, BOUNCER_SQUARE)) {
-                normal = vectRotate(Vector{0, -1}, b->angleRadians);
-                a = q[0];
-                e = q[1];
-            } else if (lineInRect(q[2].x, q[2].y, q[3].x, q[3].y, p.x - half, p.y - half, BOUNCER_SQUARE,
-                                  BOUNCER_SQUARE)) {
-                normal = vectRotate(Vector{0, 1}, b->angleRadians);
-                a = q[2];
-                e = q[3];
-            } else {
-                continue;
-            }
-            const Vector along = minus(e, a);
-            const float projection = (p.x - a.x) * along.x + (p.y - a.y) * along.y;
-            const float squared = along.x * along.x + along.y * along.y;
-            if (projection < 0 || squared <= 0 || projection / squared > 1)
-                continue;
-            const Vector c0 = plus(a, times(along, projection / squared));
-            const Vector u = unit(minus(p, c0));
-            // Set off on the bouncer's facing side, at rest: winged candies never bounce.
-            point->pos = Vector{c0.x + (normal.x < 0 ? -std::abs(u.x) : std::abs(u.x)) * WING_OFF_BOUNCER,
-                                c0.y + (normal.y < 0 ? -std::abs(u.y) : std::abs(u.y)) * WING_OFF_BOUNCER};
-            point->prevPos = point->pos;
-        }
-    }
 }
 
 void GameScene::stageSupports(float dt)

@@ -1,5 +1,5 @@
 // GameScene: the effect elements of the passes: the water of the design, the tutorial pictures and
-// texts with their fades, the pause switch's waves, the hidden blue star, lasers, and the
+// texts with their fades, the pause switch's waves, lasers, and the
 // superpower flashes made when loading ends.
 #include "framework/ResourceLookup.h"
 #include "framework/XMLNode.h"
@@ -13,7 +13,6 @@
 #include "game/effects/AntimagnetFlash.h"
 #include "game/effects/BounceFlash.h"
 #include "game/elements/Candy.h"
-#include "game/elements/HiddenElement.h"
 #include "game/elements/Laser.h"
 #include "game/elements/PauseSwitcherWaves.h"
 #include "game/elements/Tutorials.h"
@@ -204,21 +203,6 @@ void GameScene::loadTutorialText(XMLNode* object)
     if (special == TUTORIAL_AT_LOAD)
         text->playTimeline(0);
     tutorialTexts->addObject(text);
-}
-
-void GameScene::loadHiddenElement(XMLNode* object)
-{
-    // The flower floats by its own animation: a turn of the map's would fight it.
-    object->attributes()->removeObjectForKey(attr("rotateSpeed"));
-    HiddenElement* flower = HiddenElement::createWithResID(SET_IMG_OBJ_BLUE_STAR);
-    const Vector at = intPosition(object);
-    flower->x = at.x;
-    flower->y = at.y;
-    flower->parseMover(object);
-    finishMover(flower->mover, object);
-    flower->createAnimation();
-    hiddenElements->addObject(flower);
-    calculateTopLeft(flower);
 }
 
 void GameScene::loadLaser(XMLNode* object)

@@ -1,5 +1,5 @@
 // GameScene: the element kinds of the later passes, one creation rule each (grabs and their ropes,
-// stars, bubbles, snails, snowflakes, the pause and magnet switches, shield triggers), and the
+// stars, bubbles, snails, snowflakes, the pause and magnet switches), and the
 // finishing steps of loading that touch the elements made.
 #include <cmath>
 
@@ -13,13 +13,10 @@
 #include "game/elements/Bubble.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
-#include "game/elements/ShieldTrigger.h"
 #include "game/elements/Snail.h"
 #include "game/elements/Snowflake.h"
 #include "game/elements/Star.h"
 #include "game/elements/Wumpet.h"
-#include "game/elements/HiddenElement.h"
-#include "game/elements/PauseSwitcherWaves.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
 #include "game/physics/Bungee.h"
@@ -40,18 +37,11 @@ namespace {
 
 constexpr float ROPE_WIDTH = 4;
 constexpr float KICKED_HEAD_WEIGHT = 0.12f;
-constexpr float SWITCH_TOUCH_MARGIN = 40.0f;
 
 void place(GameObject* o, Vector at)
 {
     o->x = at.x;
     o->y = at.y;
-}
-
-// One element update of time 0, its timelines left as they are.
-void settle(GameObject* o)
-{
-    o->update(0, -1);
 }
 
 } // namespace
@@ -127,22 +117,10 @@ ConstraintedPoint* GameScene::heldPoint(int slot)
         return nullptr;
     if (slot <= 6)
         return getCandyMatPoint(slot);
-    // Of several weights of one number the last in map order; a bomb that went off holds nothing.
-    ConstraintedPoint* point = nullptr;
-    if (slot <= 11) {
-        for (int i = 0; i < bombs->count(); i++) {
-            Bomb* bomb = bombs->objectAtIndex(i);
-            if (bomb && bomb->pointIndex == slot && !bomb->exploded)
-                point = bomb->point;
-        }
-        return point;
-    }
-    for (int i = 0; i < axes->count(); i++) {
-        Axe* axe = axes->objectAtIndex(i);
-        if (axe && axe->pointIndex == slot)
-            point = axe->point;
-    }
-    return point;
+    // Of several weights of one number the last in map order.
+    if (slot <= 11)
+        return bombSystem_.heldPoint(slot);
+    return axeSystem_.heldPoint(slot);
 }
 
 // ---- stars, bubbles, snails, snowflakes
@@ -190,77 +168,6 @@ void GameScene::loadSnowflake(XMLNode* object)
     snowflakes->addObject(Snowflake::createWithAttributes(object->attributes()));
 }
 
-// ---- switches and triggers
-
-void GameScene::loadSwitcher(XMLNode* object, bool magnet)
-{
-    GameObject* button = magnet ? GameObject::createWithResIDQuad(SET_IMG_OBJ_MAGNET_SWITCHER,
-                                                                  QUAD(SET_IMG_OBJ_MAGNET_SWITCHER, 0))
-                                : GameObject::createWithResIDQuad(SET_IMG_OBJ_PAUSE_SWITCHER,
-                                                                  QUAD(SET_IMG_OBJ_PAUSE_SWITCHER, 0));
-    button->anchor = CENTER;
-    button->parentAnchor = LEFT | TOP;
-    place(button, floatPosition(object));
-    settle(button);
-    button->showBB = false;
-
-    if (magnet) {
-        BaseElement* effects = BaseElement::create();
-        effects->setName(attr("magnetFx"));
-        effects->visible = false;
-        effects->setAnchors(CENTER);
-        FlashAnimation* shine = sceneart::element(SET_FX_MAGNET_EFFECT);
-        shine->setName(attr("fxAnim1"));
-        shine->setTimelineLoopType(FX_MAGNET_EFFECT_SHINE, LOOP_REPLAY);
-        shine->blendingMode = BLENDING_ADDITIVE;
-        FlashAnimation* pressed = sceneart::element(SET_FX_MAGNET_EFFECT);
-        pressed->setName(attr("fxAnim2"));
-        pressed->setTimelineLoopType(FX_MAGNET_EFFECT_PRESSED, LOOP_REPLAY);
-        effects->addChild(shine);
-        effects->addChild(pressed);
-        button->addChild(effects);
-        magnetSwitchers->addObject(button);
-        // With a magnet in the level every candy glows when it is on.
-        for (int i = 0; i < candies->count(); i++)
-            if (Candy* candy = candies->objectAtIndex(i))
-                candy->createMagnetFx();
-        return;
-    }
-
-    FlashAnimation* press = sceneart::element(SET_FX_PAUSE_SWITCHER_ANI);
-    press->setTimelineLoopType(FX_PAUSE_SWITCHER_ANI_SCENE1, LOOP_NONE);
-    press->setTimelineLoopType(FX_PAUSE_SWITCHER_ANI_SCENE2, LOOP_NONE);
-    press->anchor = LEFT | TOP;
-    press->parentAnchor = CENTER;
-    press->visible = false;
-    press->blendingMode = BLENDING_ADDITIVE;
-    button->addChildwithID(press, 0);
-    releaseAndClear(pauseSwitcherWaves);
-    pauseSwitcherWaves = PauseSwitcherWaves::alloc()->initWith(this);
-    pauseSwitcherWaves->visible = false;
-    pauseSwitchers->addObject(button);
-    calculateTopLeft(button);
-    // Easier to hit than it looks.
-    button->bb = Rectangle{button->bb.x - SWITCH_TOUCH_MARGIN, button->bb.y - SWITCH_TOUCH_MARGIN,
-                           button->bb.w + 2 * SWITCH_TOUCH_MARGIN, button->bb.h + 2 * SWITCH_TOUCH_MARGIN};
-}
-
-void GameScene::loadShieldTrigger(XMLNode* object)
-{
-    ShieldTrigger* trigger = ShieldTrigger::createWithResIDQuad(SET_IMG_OBJ_SHIELD_TRIGGER,
-                                                                QUAD(SET_IMG_OBJ_SHIELD_TRIGGER, 0));
-    place(trigger, floatPosition(object));
-    settle(trigger);
-    trigger->showBB = false;
-    shieldTriggers->addObject(trigger);
-    shieldedTarget = shieldOnBasic ? 0 : 1;
-    if (trigger->fx) {
-        trigger->fx->playTimeline(FX_SHIELD_TRIGGER_ANI_IDLE);
-        trigger->fx->visible = true;
-    }
-    calculateTopLeft(trigger);
-}
-
 // ---- the finishing steps
 
 void GameScene::finishElements()
@@ -270,7 +177,7 @@ void GameScene::finishElements()
         if (candies->objectAtIndex(i))
             doCandyBlink(i);
 
-    blueStarTaken = false;
+    hiddenElementSystem_.reset();
     setCandiesEnabled(true);
     Candy* first = candies->objectAtIndex(0);
     Candy* second = candies->objectAtIndex(1);
@@ -284,12 +191,8 @@ void GameScene::finishElements()
     }
 
     // Time that a switch or a clock drives keeps the elements on their paths from hovering.
-    if (pauseSwitchers->count() > 0 || clocks->count() > 0) {
-        for (int i = 0; i < hiddenElements->count(); i++) {
-            HiddenElement* flower = hiddenElements->objectAtIndex(i);
-            if (flower && flower->mover)
-                flower->stopTimeline(flower->bounceTimelineId);
-        }
+    if (switchSystem_.drivesTime() || clockSystem_.drivesMovers()) {
+        hiddenElementSystem_.stopHovering();
         for (int i = 0; i < stars->count(); i++) {
             Star* star = stars->objectAtIndex(i);
             if (star && star->mover)
@@ -301,9 +204,7 @@ void GameScene::finishElements()
     for (int i = 0; i < candies->count(); i++)
         if (Candy* candy = candies->objectAtIndex(i))
             candy->rocket = nullptr;
-    for (int i = 0; i < bombs->count(); i++)
-        if (Bomb* bomb = bombs->objectAtIndex(i))
-            bomb->rocket = nullptr;
+    bombSystem_.dropRockets();
 
     // The shielded creature waits hidden behind its shield.
     Wumpet* shielded = shieldedTarget == 0 ? basicWumpet : shieldedTarget == 1 ? ancestorWumpet : nullptr;

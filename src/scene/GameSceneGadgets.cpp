@@ -1,20 +1,15 @@
-// GameScene: the gadgets of the third and fourth passes, one creation rule each: bombs and axes
-// (which ropes may hold), pumps, clocks, fans, rockets, spikes, socks and bouncers.
+// GameScene: the gadgets of the fourth pass, one creation rule each: pumps, fans, rockets and
+// socks.
 #include "framework/XMLNode.h"
 #include "framework/YString.h"
 #include "graphics/animation/Animation.h"
 #include "graphics/element/Image.h"
 #include "graphics/element/QuadPlacement.h"
 #include "game/Mover.h"
-#include "game/gadgets/Axe.h"
-#include "game/gadgets/Bomb.h"
-#include "game/gadgets/Bouncer.h"
-#include "game/gadgets/Clock.h"
 #include "game/gadgets/Fan.h"
 #include "game/gadgets/Pump.h"
 #include "game/gadgets/Rocket.h"
 #include "game/gadgets/Sock.h"
-#include "game/gadgets/Spike.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
@@ -32,45 +27,7 @@ constexpr float ROCKET_SCALE = 0.71f;
 constexpr float SOCK_SCALE = 0.7f;
 constexpr float DEFAULT_IMPULSE_FACTOR = 0.6f;
 
-// The hidden bubble a bomb or an axe floats in: child 3.
-void addBubble(GameObject* weight)
-{
-    Animation* bubble = Animation::createWithResID(SET_IMG_OBJ_BUBBLE_FLIGHT);
-    bubble->playTimeline(bubble->addAnimationDelayLoopFirstLast(0.05f, LOOP_REPLAY, QUAD(SET_IMG_OBJ_BUBBLE_FLIGHT, 0),
-                                                                QUAD(SET_IMG_OBJ_BUBBLE_FLIGHT, 12)));
-    bubble->setPos(Vector{0, 0});
-    bubble->setAnchors(CENTER);
-    bubble->visible = false;
-    weight->addChildwithID(bubble, 3);
-}
-
 } // namespace
-
-void GameScene::loadBomb(XMLNode* object)
-{
-    const Vector at = floatPosition(object);
-    Bomb* bomb = Bomb::createWithParams(SET_IMG_OBJ_BOMB, 0, at.x, at.y);
-    bomb->update(0, 0, true);
-    bomb->showBB = false;
-    const int n = ordinal(object->stringAttr(attr("bombNumber")));
-    bomb->pointIndex = 7 + (n < 0 ? 0 : n);
-    bombs->addObject(bomb);
-    addBubble(bomb);
-    calculateTopLeft(bomb);
-}
-
-void GameScene::loadAxe(XMLNode* object)
-{
-    const Vector at = floatPosition(object);
-    Axe* axe = Axe::createWithParams(SET_IMG_OBJ_AXE, QUAD(SET_IMG_OBJ_AXE, 0), at.x, at.y);
-    axe->update(0, 0, true);
-    axe->showBB = false;
-    const int n = ordinal(object->stringAttr(attr("axeNumber")));
-    axe->pointIndex = 12 + (n < 0 ? 0 : n);
-    axes->addObject(axe);
-    addBubble(axe);
-    calculateTopLeft(axe);
-}
 
 void GameScene::loadPump(XMLNode* object)
 {
@@ -89,18 +46,6 @@ void GameScene::loadPump(XMLNode* object)
     pump->showBB = false;
     pumps->addObject(pump);
     calculateTopLeft(pump);
-}
-
-void GameScene::loadClock(XMLNode* object)
-{
-    Clock* clock = Clock::createWithResIDQuad(SET_IMG_OBJ_CLOCK, QUAD(SET_IMG_OBJ_CLOCK, 0));
-    const Vector at = floatPosition(object);
-    clock->x = at.x;
-    clock->y = at.y;
-    clock->update(0, -1);
-    clock->showBB = false;
-    clocks->addObject(clock);
-    calculateTopLeft(clock);
 }
 
 void GameScene::loadFan(XMLNode* object)
@@ -165,34 +110,6 @@ void GameScene::loadRocket(XMLNode* object)
         superpowerLayer->addChild(outline);
     }
     calculateTopLeft(rocket);
-}
-
-void GameScene::loadSpike(XMLNode* object)
-{
-    const Vector at = intPosition(object);
-    // The map check refuses sizes without art, so a spike is always made here.
-    Spike* spike = Spike::createWithPosXYWidthAngle(at.x, at.y, object->intAttr(attr("size")),
-                                                    object->floatAttr(attr("angle")));
-    if (!spike)
-        return;
-    spike->parseMover(object);
-    finishMover(spike->mover, object);
-    spikes->addObject(spike);
-    calculateTopLeft(spike);
-}
-
-void GameScene::loadBouncer(XMLNode* object)
-{
-    const Vector at = intPosition(object);
-    Bouncer* bouncer = Bouncer::createWithPosXYWidthAngle(at.x, at.y, object->intAttr(attr("size")),
-                                                          object->floatAttr(attr("angle")));
-    if (!bouncer)
-        return;
-    bouncer->parseMover(object);
-    finishMover(bouncer->mover, object);
-    bouncer->showBB = false;
-    bouncers->addObject(bouncer);
-    calculateTopLeft(bouncer);
 }
 
 void GameScene::loadSock(XMLNode* object)

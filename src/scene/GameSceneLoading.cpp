@@ -118,7 +118,7 @@ bool GameScene::loadMap(XMLNode* root, const MapCheck::Result& verdict)
 
 void GameScene::resetLevelValues()
 {
-    clockHeld = false;
+    clockSystem_.reset();
     superpowerDrag = false;
     chatDirection = 0;
     greetingPending = false;
@@ -128,15 +128,13 @@ void GameScene::resetLevelValues()
     ancestorSnoreToggle = false;
     chatPending = false;
     farewellPending = false;
-    clockSoundPlaying = false;
     wingsParticlesActive = false;
     wingsParticles[0] = wingsParticles[1] = nullptr;
     levelWon = false;
-    magnetLatched = false;
     candyPairOffset = Vector{0, 0};
     sceneState = 1;
     shieldedTarget = -1;
-    switchTouch = -1;
+    switchSystem_.reset();
     shieldTimers[0] = shieldTimers[1] = FLT_MAX;
     basicMouthOpen = ancestorMouthOpen = false;
     basicMouthTimer = ancestorMouthTimer = 0;
@@ -153,7 +151,6 @@ void GameScene::resetLevelValues()
     mapLoaded = false;
     drawPaths = false;
     timeStopped = false;
-    magnetActive = false;
     levelTime = 0;
     stepCount = 0;
     starBonus = 0;
@@ -258,9 +255,9 @@ void GameScene::loadPassThree(XMLNode* object, const std::string& tag)
     if (tag == "map")
         mapSize = Vector{2 * object->floatAttr(attr("width")), 2 * object->floatAttr(attr("height"))};
     else if (tag == "bomb")
-        loadBomb(object);
+        bombSystem_.load(object);
     else if (tag == "axe")
-        loadAxe(object);
+        axeSystem_.load(object);
     else if (tag.size() == 10 && tag.compare(0, 8, "tutorial") == 0 && tag[8] >= '0' && tag[8] <= '1' &&
              tag[9] >= '0' && tag[9] <= '9') {
         // The check refuses the numbers without a picture.
@@ -277,27 +274,27 @@ void GameScene::loadPassFour(XMLNode* object, const std::string& tag)
     else if (tag == "star")
         loadStar(object);
     else if (tag == "pauseSwitcher")
-        loadSwitcher(object, false);
+        switchSystem_.load(object, false);
     else if (tag == "p_magnetSwitcher")
-        loadSwitcher(object, true);
+        switchSystem_.load(object, true);
     else if (tag == "clock")
-        loadClock(object);
+        clockSystem_.load(object);
     else if (tag == "fan")
         loadFan(object);
     else if (tag == "rocket")
         loadRocket(object);
     else if (tag == "spike1" || tag == "spike2" || tag == "spike3" || tag == "spike4")
-        loadSpike(object);
+        spikeSystem_.load(object);
     else if (tag == "sock")
         loadSock(object);
     else if (tag == "snail")
         loadSnail(object);
     else if (tag == "bouncer1" || tag == "bouncer2")
-        loadBouncer(object);
+        bouncerSystem_.load(object);
     else if (tag == "grab")
         loadGrab(object);
     else if (tag == "hiddenElement")
-        loadHiddenElement(object);
+        hiddenElementSystem_.load(object);
     else if (tag == "tutorialText")
         loadTutorialText(object);
     else if (tag == "bubble")
@@ -313,7 +310,7 @@ void GameScene::loadPassFour(XMLNode* object, const std::string& tag)
 void GameScene::loadPassFive(XMLNode* object, const std::string& tag)
 {
     if (tag == "shieldTrigger")
-        loadShieldTrigger(object);
+        shieldTriggerSystem_.load(object);
 }
 
 void GameScene::finishLoad()

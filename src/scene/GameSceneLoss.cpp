@@ -17,7 +17,6 @@
 #include "game/elements/Snail.h"
 #include "game/elements/Snowflake.h"
 #include "game/elements/Wumpet.h"
-#include "game/gadgets/Bouncer.h"
 #include "game/gadgets/Rocket.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
@@ -43,9 +42,7 @@ namespace {
 constexpr float TOP_MARGIN = 140;
 constexpr float BOTTOM_MARGIN = 200;
 constexpr float MOUTH_REACH = 140;
-constexpr float BOUNCER_SQUARE = 80;
 constexpr int HAT_SNOWFLAKES = 40;
-constexpr float DISABLED_ALPHA = 0.33f;
 constexpr float FAST_CONTACT = 1000;
 
 // The rope ends where a cut of `rope` next to `point` falls: the tail's segment, or the head's.
@@ -200,8 +197,8 @@ void GameScene::breakCandy(int slot, bool unused, bool withEffects)
         gameLoseIm();
     }
     removeCandyPoint(slot);
-    onMagnetActivated(false);
-    disableMagnetButtons();
+    switchSystem_.onMagnetActivated(false);
+    switchSystem_.disableMagnetButtons();
     candy->release();
 }
 
@@ -228,10 +225,7 @@ void GameScene::popCandyBubble(int slot)
 void GameScene::handleCandyIntersection(ConstraintedPoint* a, ConstraintedPoint* b, float unused, float minDistance)
 {
     // The first contact after the magnet is switched on counts once.
-    if (magnetActive && !magnetLatched) {
-        acMagnetize100->increment(1);
-        magnetLatched = true;
-    }
+    switchSystem_.countMagnetContact();
     const float dx0 = b->pos.x - a->pos.x;
     const float dy0 = b->pos.y - a->pos.y;
     const float d2 = dx0 * dx0 + dy0 * dy0;
@@ -243,7 +237,7 @@ void GameScene::handleCandyIntersection(ConstraintedPoint* a, ConstraintedPoint*
     // Pressing into each other fast enough, they bounce off along the line between them.
     const bool fast = speeds > 0 && overlap >= 2 * (FAST_CONTACT / speeds);
 
-    if (fast && !(magnetActive && isCandyInFreeFall(a) && isCandyInFreeFall(b))) {
+    if (fast && !(switchSystem_.magnetActive() && isCandyInFreeFall(a) && isCandyInFreeFall(b))) {
         const Vector n{dx0 / minDistance, dy0 / minDistance};
         const Vector t{-n.y, n.x};
         const float an = dot(a->v, n), at = dot(a->v, t);
@@ -309,31 +303,6 @@ void GameScene::removeCandyPoint(int slot)
         if (m && (m->target == basicWumpet || m->target == ancestorWumpet || m->candyNumber == slot))
             m->setSync(false);
     }
-}
-
-void GameScene::disableMagnetButtons()
-{
-    for (int i = 0, n = magnetSwitchers ? magnetSwitchers->count() : 0; i < n; i++) {
-        if (GameObject* s = magnetSwitchers->objectAtIndex(i)) {
-            s->color.a = DISABLED_ALPHA;
-            s->setTouchMode(YTOUCH_TOUCHABLE, false);
-        }
-    }
-}
-
-bool GameScene::isPointIntersectBouncer(Vector p)
-{
-    const float half = BOUNCER_SQUARE / 2;
-    for (int i = 0, n = bouncers ? bouncers->count() : 0; i < n; i++) {
-        Bouncer* b = bouncers->objectAtIndex(i);
-        if (!b)
-            continue;
-        const Vector* q = b->collisionQuad;
-        if (lineInRect(q[0].x, q[0].y, q[1].x, q[1].y, p.x - half, p.y - half, BOUNCER_SQUARE, BOUNCER_SQUARE) ||
-            lineInRect(q[2].x, q[2].y, q[3].x, q[3].y, p.x - half, p.y - half, BOUNCER_SQUARE, BOUNCER_SQUARE))
-            return true;
-    }
-    return false;
 }
 
 bool GameScene::isCandyInFreeFall(ConstraintedPoint* p)

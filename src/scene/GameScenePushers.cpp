@@ -1,6 +1,5 @@
-// GameScene: the gadgets that push a point without holding it (the bouncer, the spike while the
-// superpowers are on, the air pump a tap sets off) and the shield that moves from one creature to
-// the other. The step decides what touches what and calls these once per fixed step.
+// GameScene: the gadget that pushes a point without holding it (the air pump a tap sets off) and
+// the shield that moves from one creature to the other. The step decides what touches what and calls these once per fixed step.
 #include <cmath>
 
 #include "framework/ValueHelpers.h"
@@ -12,14 +11,11 @@
 #include "game/effects/GadgetParticles.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
-#include "game/elements/PauseSwitcherWaves.h"
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
-#include "game/gadgets/Bouncer.h"
 #include "game/gadgets/Pump.h"
 #include "game/gadgets/Rocket.h"
-#include "game/gadgets/Spike.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/AnimationsPool.h"
@@ -36,9 +32,6 @@ using namespace scenekit;
 
 namespace {
 
-constexpr float BOUNCE_FACTOR = 40.0f;
-constexpr float MIN_BOUNCE = 600.0f;
-constexpr float FLASH_OFFSET = 32.0f;
 constexpr int PUMP_SOUNDS = 4;
 constexpr float DIRT_DISTANCE = 40.0f;
 constexpr int DIRT_BURST = 5;
@@ -51,28 +44,6 @@ constexpr float FAST_TURN_FROM = 0.000001f;
 constexpr float FAST_TURN_UNTIL = 0.33f;
 // Just below 0, so that a timer that has just been reset never counts as running.
 constexpr float TIMER_RESET = -0.000001f;
-
-// Throws the point back off the element's line, toward the side it came from, and keeps only its
-// motion along the line. Returns that side: -1 from the element's local top, +1 from below.
-int bounceOffSegment(Vector c, double theta, ConstraintedPoint* p, float step)
-{
-    const float dx = p->prevPos.x - p->pos.x, dy = p->prevPos.y - p->pos.y;
-    float m = BOUNCE_FACTOR * std::sqrt(dx * dx + dy * dy);
-    if (!(m > MIN_BOUNCE))
-        m = MIN_BOUNCE;
-    const Vector q = vectRotateAround(p->prevPos, -theta, c.x, c.y);
-    const int side = q.y < c.y ? -1 : 1;
-    const Vector normal = vectForAngle(static_cast<float>(theta)); // (cos, sin)
-    const Vector impulse{static_cast<float>(side) * m * -normal.y, static_cast<float>(side) * m * normal.x};
-
-    Vector pos = vectRotateAround(p->pos, -theta, c.x, c.y);
-    Vector prev = vectRotateAround(p->prevPos, -theta, c.x, c.y);
-    prev.y = pos.y;
-    p->pos = vectRotateAround(pos, theta, c.x, c.y);
-    p->prevPos = vectRotateAround(prev, theta, c.x, c.y);
-    p->applyImpulseDelta(impulse, step);
-    return side;
-}
 
 // The creature's shield: the support's first child when it is the shield's animation (a support
 // without a shield has its shadow there).
@@ -111,47 +82,6 @@ void openShield(Image* support)
 
 } // namespace
 
-void GameScene::handleBounce(Bouncer* bouncer, ConstraintedPoint* point, float step)
-{
-    if (!bouncer || !point || bouncer->bounceLatch != 0)
-        return;
-    // While a pause switch holds time, bouncers throw nothing.
-    if (pauseSwitcherWaves && pauseSwitcherWaves->visible)
-        return;
-    bouncer->bounceLatch = 1;
-    bounceOffSegment(Vector{bouncer->x, bouncer->y}, bouncer->angleRadians, point, step);
-    bouncer->playTimeline(0);
-    playSound(SET_SND_BOUNCER);
-}
-
-void GameScene::handleSpikeSuperPowerBounce(Spike* spike, ConstraintedPoint* point, float step)
-{
-    if (!spike || !point || spike->bounceLatch)
-        return;
-    spike->bounceLatch = true;
-
-    int slot = -1;
-    for (int i = 0; candyPoints && i <= 6; i++)
-        if (candyPoints->objectAtIndex(i) == point)
-            slot = i;
-    Candy* candy = slot >= 0 && candies ? candies->objectAtIndex(slot) : nullptr;
-    // A carried candy comes back with its rocket's heading mirrored about the spike.
-    if (candy && candy->rocket)
-        candy->rocket->startRotation += -2 * (candy->rocket->rotation - spike->rotation);
-
-    const int side = bounceOffSegment(Vector{spike->x, spike->y}, spike->angleRadians, point, step);
-    float angle = -static_cast<float>(spike->angleRadians * 180.0 / M_PI) + 90;
-    if (side == 1)
-        angle += 180;
-    const Vector offset = vectRotate(Vector{FLASH_OFFSET, 0}, -static_cast<double>(angle) * M_PI / 180.0);
-    const Vector at{point->pos.x + offset.x, point->pos.y + offset.y};
-    // The flash plays the bounce sound itself: candies 0 and 1 hear it once, not twice.
-    if ((slot == 0 || slot == 1) && bounceFlash)
-        bounceFlash->flashAtPosAndAngle(slot + 1, at, angle);
-    else
-        playSound(SET_SND_SP_FIELD_BOUNCE);
-}
-
 void GameScene::operatePump(Pump* pump, float step)
 {
     if (!pump)
@@ -178,11 +108,11 @@ void GameScene::operatePump(Pump* pump, float step)
         if (p && !c->isDriven)
             handlePumpFlow(pump, p, c, step);
     }
-    for (int i = 0; bombs && i < bombs->count(); i++)
-        if (Bomb* b = bombs->objectAtIndex(i); b && !b->exploded && b->point)
+    for (int i = 0; bombSystem_.bombs() && i < bombSystem_.bombs()->count(); i++)
+        if (Bomb* b = bombSystem_.bombs()->objectAtIndex(i); b && !b->exploded && b->point)
             handlePumpFlow(pump, b->point, b, step);
-    for (int i = 0; axes && i < axes->count(); i++)
-        if (Axe* a = axes->objectAtIndex(i); a && a->point)
+    for (int i = 0; axeSystem_.axes() && i < axeSystem_.axes()->count(); i++)
+        if (Axe* a = axeSystem_.axes()->objectAtIndex(i); a && a->point)
             handlePumpFlow(pump, a->point, a, step);
     for (int i = 0; grabs && i < grabs->count(); i++) {
         Grab* g = grabs->objectAtIndex(i);

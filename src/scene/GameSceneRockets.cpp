@@ -1,6 +1,5 @@
-// GameScene: rockets, bombs and axes. A rocket catches the candy, bomb or axe its box meets, pulls
-// it to its nozzle, then flies it under thrust until its burn time runs out; a bomb goes off and
-// throws what is near away; an axe cuts the chains it comes close to. The step calls the handlers
+// GameScene: rockets. A rocket catches the candy, bomb or axe its box meets, pulls it to its
+// nozzle, then flies it under thrust until its burn time runs out. The step calls the handlers
 // once per fixed step; the rocket tells the scene when it has shrunk away (exhausted).
 #include <GLES2/gl2.h>
 
@@ -31,9 +30,13 @@
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
+#include "scene/WeightRules.h"
 
 using namespace sceneres;
 using namespace scenekit;
+using weightrules::burnOut;
+using weightrules::burst;
+using weightrules::oneShot;
 
 namespace {
 
@@ -42,13 +45,6 @@ constexpr int PULL_PASSES = 30;           // extra relaxation passes a step whil
 constexpr float STEER_SPEED = 90.0f;      // degrees/s
 constexpr float BURN_SPEED = 1.0f;        // burn time used a second
 constexpr float NEVER_BURNS_OUT = -1.0f;
-constexpr float BLAST_REACH = 400.0f;
-constexpr float BLAST_STRENGTH = 1200.0f / 400.0f;
-constexpr float BOMB_FX_DELAY = 0.1f;
-constexpr int BOMB_DEBRIS = 7;
-constexpr float CHAIN_CUT_REACH = 64.0f;
-constexpr int CHAIN_LINKS = 2;
-constexpr int CHAIN_SPARKS = 10;
 
 float degrees(double radians)
 {
@@ -68,40 +64,6 @@ void restoreGravity(ConstraintedPoint* p)
 {
     p->disableGravity = false;
     p->gravity = Vector{0, MaterialPoint::kGravity * p->weight};
-}
-
-// A rocket that is spent never burns again: spending it twice would stop another rocket's sounds.
-void spend(Rocket* r)
-{
-    if (!r || r->state == ROCKET_EXHAUSTED)
-        return;
-    r->state = ROCKET_EXHAUSTED;
-    r->stopAnimation();
-}
-
-// A one-shot effect of an element file, ended by the pool; null when the file is not loaded.
-FlashAnimation* oneShot(int resource, int scene, AnimationsPool* pool, Vector at)
-{
-    FlashAnimation* fx = FlashAnimation::createWithRes(resource);
-    if (!fx)
-        return nullptr;
-    fx->setTimelineLoopType(scene, LOOP_NONE);
-    fx->anchor = CENTER;
-    fx->x = at.x;
-    fx->y = at.y;
-    fx->setDelegate(pool);
-    fx->playTimeline(scene);
-    pool->addChild(fx);
-    return fx;
-}
-
-void burst(ParticlesSystem* system, AnimationsPool* pool, Vector at, int n)
-{
-    system->delegate = pool;
-    system->x = at.x;
-    system->y = at.y;
-    system->startSystem(n);
-    pool->addChild(system);
 }
 
 } // namespace
@@ -155,8 +117,8 @@ void GameScene::handleRocketAndCandy(Rocket* rocket, float frameDelta, float ste
 
 void GameScene::handleRocketAndAxe(Rocket* rocket, float frameDelta, float step)
 {
-    for (int i = 0; rocket && axes && i < axes->count(); i++) {
-        Axe* axe = axes->objectAtIndex(i);
+    for (int i = 0; rocket && axeSystem_.axes() && i < axeSystem_.axes()->count(); i++) {
+        Axe* axe = axeSystem_.axes()->objectAtIndex(i);
         if (!axe || !axe->point)
             continue;
         Cargo cargo;
@@ -170,8 +132,8 @@ void GameScene::handleRocketAndAxe(Rocket* rocket, float frameDelta, float step)
 
 void GameScene::handleRocketAndBomb(Rocket* rocket, float frameDelta, float step)
 {
-    for (int i = 0; rocket && bombs && i < bombs->count(); i++) {
-        Bomb* bomb = bombs->objectAtIndex(i);
+    for (int i = 0; rocket && bombSystem_.bombs() && i < bombSystem_.bombs()->count(); i++) {
+        Bomb* bomb = bombSystem_.bombs()->objectAtIndex(i);
         if (!bomb || !bomb->point || bomb->exploded)
             continue;
         Cargo cargo;
@@ -262,7 +224,7 @@ void GameScene::handleRocketCargo(Rocket* r, Cargo& cargo, float delta, float st
         stopDead(p);
     p->disableGravity = true;
     if (*cargo.carrier && *cargo.carrier != r)
-        spend(*cargo.carrier);
+        burnOut(*cargo.carrier);
     playSound(SET_SND_ROCKET_START);
     playSound(SET_SND_ROCKET_FLY, -1);
     *cargo.carrier = r;
@@ -318,8 +280,8 @@ void GameScene::exhausted(Rocket* rocket)
         cargo.carrier = &c->rocket;
         releaseCargo(cargo);
     }
-    for (int i = 0; bombs && i < bombs->count(); i++) {
-        Bomb* b = bombs->objectAtIndex(i);
+    for (int i = 0; bombSystem_.bombs() && i < bombSystem_.bombs()->count(); i++) {
+        Bomb* b = bombSystem_.bombs()->objectAtIndex(i);
         if (!b || b->exploded || b->rocket != rocket)
             continue;
         Cargo cargo;
@@ -327,8 +289,8 @@ void GameScene::exhausted(Rocket* rocket)
         cargo.carrier = &b->rocket;
         releaseCargo(cargo);
     }
-    for (int i = 0; axes && i < axes->count(); i++) {
-        Axe* a = axes->objectAtIndex(i);
+    for (int i = 0; axeSystem_.axes() && i < axeSystem_.axes()->count(); i++) {
+        Axe* a = axeSystem_.axes()->objectAtIndex(i);
         if (!a || a->rocket != rocket)
             continue;
         Cargo cargo;
@@ -336,124 +298,4 @@ void GameScene::exhausted(Rocket* rocket)
         cargo.carrier = &a->rocket;
         releaseCargo(cargo);
     }
-}
-
-void GameScene::boomBoomBomb(Bomb* bomb, float step)
-{
-    if (!bomb || !bomb->point)
-        return;
-    const Vector at = bomb->point->pos;
-    oneShot(SET_FX_BOMB_EXPLOSION, FX_BOMB_EXPLOSION_SCENE1, animations, at);
-    if (dispatcher)
-        dispatcher->callObjectSelectorParamafterDelay(bomb, bombFX, this, BOMB_FX_DELAY);
-    // The bomb keeps naming its rocket.
-    spend(bomb->rocket);
-    playSound(SET_SND_BOMB_EXPLOSION);
-
-    auto blast = [at, step](ConstraintedPoint* p) {
-        const Vector v{p->pos.x - at.x, p->pos.y - at.y};
-        const float d2 = v.x * v.x + v.y * v.y;
-        // Nothing exactly at the bomb: it has no direction to be thrown in.
-        if (d2 >= BLAST_REACH * BLAST_REACH || d2 == 0)
-            return;
-        const float d = std::sqrt(d2);
-        const float k = BLAST_REACH - d;
-        p->applyImpulseDelta(Vector{k * (v.x / d) * BLAST_STRENGTH, k * (v.y / d) * BLAST_STRENGTH}, step);
-    };
-    for (int i = 0; candies && i < candies->count(); i++) {
-        Candy* c = candies->objectAtIndex(i);
-        ConstraintedPoint* p = c ? getCandyMatPoint(c->candyIndex) : nullptr;
-        if (p && !c->isDriven)
-            blast(p);
-    }
-    for (int i = 0; bombs && i < bombs->count(); i++)
-        if (Bomb* other = bombs->objectAtIndex(i); other && other != bomb && !other->exploded && other->point)
-            blast(other->point);
-    for (int i = 0; axes && i < axes->count(); i++)
-        if (Axe* a = axes->objectAtIndex(i); a && a->point)
-            blast(a->point);
-
-    releaseRopeForTheCandy(bomb->pointIndex, false);
-    bomb->exploded = true;
-    acBombExploded50->increment(1);
-}
-
-void GameScene::bombFX(void* bomb, YObject* sceneObject)
-{
-    GameScene* scene = dynamic_cast<GameScene*>(sceneObject);
-    if (!scene || !scene->bombs)
-        return;
-    // Found by address only: a bomb that has left the list may be gone.
-    for (int i = 0; i < scene->bombs->count(); i++) {
-        Bomb* b = scene->bombs->objectAtIndex(i);
-        if (!b || static_cast<void*>(b) != bomb)
-            continue;
-        BombBreak* debris = BombBreak::alloc()->init();
-        burst(debris, scene->animations, b->point ? b->point->pos : Vector{b->x, b->y}, BOMB_DEBRIS);
-        debris->release();
-        scene->cancelTeleport(b);
-        scene->bombs->removeObjectAtIndex(i);
-        return;
-    }
-}
-
-void GameScene::cutTheUnbreakable(Axe* axe)
-{
-    if (!axe || !axe->point)
-        return;
-    const Vector at = axe->point->pos;
-    for (int i = 0; fans && i < fans->count(); i++)
-        if (Fan* f = fans->objectAtIndex(i); f && f->intersect(at.x, at.y))
-            return;
-
-    auto firstNear = [at](Bungee* rope, int count) {
-        for (int k = 0; k < count; k++) {
-            ConstraintedPoint* p = rope->parts->objectAtIndex(k);
-            if (p && distance(p->pos, at) <= CHAIN_CUT_REACH)
-                return k;
-        }
-        return -1;
-    };
-    auto cut = [this, axe](Bungee* rope, int k) {
-        playSound(SET_SND_CHAIN_CUT);
-        rope->setCut(k);
-        chainsCut++;
-        return rope->parts->objectAtIndex(k)->pos;
-    };
-
-    for (int i = 0; grabs && i < grabs->count(); i++) {
-        Grab* g = grabs->objectAtIndex(i);
-        Bungee* rope = g ? g->rope : nullptr;
-        if (!rope || rope->cut != -1 || !rope->isUnBreakable() || !rope->parts)
-            continue;
-        const int k = firstNear(rope, rope->parts->count());
-        if (k < 0)
-            continue;
-        const Vector p = cut(rope, k);
-        if (g->gun && g->gunCup)
-            g->gunCup->playTimeline(1);
-        chainCutEffects(axe, p);
-    }
-
-    Bungee* rope = connectingRope;
-    if (!rope || connectingRopeBreakable || rope->cut != -1 || !rope->parts || rope->parts->count() < 2)
-        return;
-    // Its last point is the candy's, never cut.
-    const int k = firstNear(rope, rope->parts->count() - 1);
-    if (k >= 0)
-        chainCutEffects(axe, cut(rope, k));
-}
-
-void GameScene::chainCutEffects(Axe* axe, Vector p)
-{
-    const Vector motion{axe->point->pos.x - axe->point->prevPos.x, axe->point->pos.y - axe->point->prevPos.y};
-    const float a = degrees(std::atan2(static_cast<double>(motion.y), static_cast<double>(motion.x)));
-    ChainBreak* links = ChainBreak::alloc()->initWith(a);
-    burst(links, animations, p, CHAIN_LINKS);
-    links->release();
-    if (FlashAnimation* flash = oneShot(SET_FX_CUT_CHAIN, FX_CUT_CHAIN_SCENE1, animations, p))
-        flash->rotation = a;
-    ChainFlashLight* sparks = ChainFlashLight::alloc()->init();
-    burst(sparks, animations, p, CHAIN_SPARKS);
-    sparks->release();
 }

@@ -21,7 +21,6 @@
 #include "game/TargetMover.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
-#include "game/elements/PauseSwitcherWaves.h"
 #include "game/elements/Tutorials.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
@@ -85,19 +84,19 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
         return;
     stageFans(dt, step);           // 8
     stageSocks(dt, step);          // 9
-    stageHiddenElements(dt, step); // 10
-    if (stageSpikes(dt, step))     // 11
+    hiddenElementSystem_.stage(dt, step); // 10
+    if (spikeSystem_.stage(dt, step)) // 11
         return;
-    stageShieldTriggers(dt, step); // 12
-    stageSwitchers(dt);            // 13
-    stageClocks(dt);               // 14
+    shieldTriggerSystem_.stage(dt, step); // 12
+    switchSystem_.stage(dt);       // 13
+    clockSystem_.stage(dt);        // 14
     stageRockets(dt, step);        // 15
-    stageAxes(dt, step);           // 16
-    stageBombs(dt, step);          // 17
+    axeSystem_.stage(dt, step);    // 16
+    bombSystem_.stage(dt, step);   // 17
     stageBubbles(dt);              // 18
     stageWater(dt, step);          // 19
     stageSnails(dt);               // 20
-    stageBouncers(dt, step);       // 21
+    bouncerSystem_.stage(dt, step); // 21
     stagePumps(dt, step);          // 22
     stageStars(step);              // 23
     stagePathDrawers(dt);          // 24
@@ -108,7 +107,7 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
         return;
     stageSuperpowerBounce(step);   // 28
     if (!inputLocked)
-        stageMagnet(step);         // 29
+        switchSystem_.stageMagnet(step); // 29
     stageAntimagnet(dt, step);     // 30
     if (checkCandyPairs)
         stageCandyContacts();      // 31
@@ -122,7 +121,7 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
     stageIntegration(step);        // 38
     stageDispatchers(dt, step);    // 39
     stageFingerEffects(dt);        // 40
-    stageWingedBouncers();         // 41
+    bouncerSystem_.stageWinged();  // 41
     stageFreeze();                 // 42
     stageSupports(dt);             // 43
     stageLasers(dt, step);         // 44
@@ -159,8 +158,7 @@ void GameScene::stageCutTrails(float dt)
 
 void GameScene::stageDecor(float dt)
 {
-    if (pauseSwitcherWaves && pauseSwitcherWaves->updateable)
-        pauseSwitcherWaves->update(dt);
+    switchSystem_.updateWaves(dt);
     if (overlayAnimations)
         overlayAnimations->update(dt * OVERLAY_SPEED);
     for (int i = 0, n = tutorialTexts ? tutorialTexts->count() : 0; i < n; i++)
@@ -243,12 +241,12 @@ void GameScene::stageGrabs(float step)
 {
     if (!grabs || grabs->count() == 0)
         return;
-    for (int i = 0, n = bombs ? bombs->count() : 0; i < n; i++)
-        if (Bomb* b = bombs->objectAtIndex(i))
+    for (int i = 0, n = bombSystem_.bombs() ? bombSystem_.bombs()->count() : 0; i < n; i++)
+        if (Bomb* b = bombSystem_.bombs()->objectAtIndex(i))
             if (!b->exploded)
                 b->followsRope = false;
-    for (int i = 0, n = axes ? axes->count() : 0; i < n; i++)
-        if (Axe* a = axes->objectAtIndex(i))
+    for (int i = 0, n = axeSystem_.axes() ? axeSystem_.axes()->count() : 0; i < n; i++)
+        if (Axe* a = axeSystem_.axes()->objectAtIndex(i))
             a->followsRope = false;
 
     for (int g = 0, n = grabs->count(); g < n; g++) {
@@ -307,14 +305,14 @@ void GameScene::stageGrabs(float step)
                     tieRope(grab, best, bestIndex, weightReach);
             };
             if (grab->bombsHighPriority) {
-                tryWeights(axes);
-                tryWeights(bombs);
+                tryWeights(axeSystem_.axes());
+                tryWeights(bombSystem_.bombs());
                 if (!grab->rope)
                     tryCandies();
             } else {
                 tryCandies();
-                tryWeights(axes);
-                tryWeights(bombs);
+                tryWeights(axeSystem_.axes());
+                tryWeights(bombSystem_.bombs());
             }
         }
 
@@ -335,8 +333,8 @@ void GameScene::stageGrabs(float step)
             else
                 rope->followLatched = false;
         }
-        for (int k = 0, m = bombs->count(); k < m; k++) {
-            Bomb* b = bombs->objectAtIndex(k);
+        for (int k = 0, m = bombSystem_.bombs()->count(); k < m; k++) {
+            Bomb* b = bombSystem_.bombs()->objectAtIndex(k);
             if (!b || b->exploded || b->point != end)
                 continue;
             if (follows(b->followsRope))
@@ -344,8 +342,8 @@ void GameScene::stageGrabs(float step)
             else
                 rope->followLatched = false;
         }
-        for (int k = 0, m = axes->count(); k < m; k++) {
-            Axe* a = axes->objectAtIndex(k);
+        for (int k = 0, m = axeSystem_.axes()->count(); k < m; k++) {
+            Axe* a = axeSystem_.axes()->objectAtIndex(k);
             if (!a || a->point != end)
                 continue;
             if (follows(a->followsRope))
@@ -364,15 +362,15 @@ void GameScene::stageGrabs(float step)
         picture->rotation += c->rotateDelta;
         c->rotateDelta *= SPIN_DECAY;
     }
-    for (int k = 0, m = bombs->count(); k < m; k++) {
-        Bomb* b = bombs->objectAtIndex(k);
+    for (int k = 0, m = bombSystem_.bombs()->count(); k < m; k++) {
+        Bomb* b = bombSystem_.bombs()->objectAtIndex(k);
         if (!b || b->exploded || b->followsRope)
             continue;
         b->rotation += b->ropeAngle;
         b->ropeAngle *= SPIN_DECAY;
     }
-    for (int k = 0, m = axes->count(); k < m; k++) {
-        Axe* a = axes->objectAtIndex(k);
+    for (int k = 0, m = axeSystem_.axes()->count(); k < m; k++) {
+        Axe* a = axeSystem_.axes()->objectAtIndex(k);
         if (!a || a->followsRope)
             continue;
         a->ropeAngle += a->rotateDelta;
@@ -391,15 +389,7 @@ void GameScene::stageWings()
     }
 }
 
-// ---- 13, 24
-
-void GameScene::stageSwitchers(float dt)
-{
-    for (YArray<GameObject>* list : {pauseSwitchers, magnetSwitchers})
-        for (int i = 0, n = list ? list->count() : 0; i < n; i++)
-            if (GameObject* o = list->objectAtIndex(i))
-                o->update(dt, -1);
-}
+// ---- 24
 
 void GameScene::stagePathDrawers(float dt)
 {
@@ -480,11 +470,7 @@ void GameScene::stageIntegration(float step)
         connectingRope->head->satisfyConstraints();
         connectingRope->tail->satisfyConstraints();
     }
-    for (int i = 0, n = bombs->count(); i < n; i++) {
-        Bomb* b = bombs->objectAtIndex(i);
-        if (b && !b->exploded && b->point)
-            b->point->satisfyConstraints();
-    }
+    bombSystem_.satisfyConstraints();
 }
 
 void GameScene::stageDispatchers(float dt, float step)
@@ -514,12 +500,12 @@ void GameScene::stageFreeze()
     };
     for (int i = 0; i <= 6; i++)
         freeze(getCandyMatPoint(i));
-    for (int i = 0, n = bombs->count(); i < n; i++)
-        if (Bomb* b = bombs->objectAtIndex(i))
+    for (int i = 0, n = bombSystem_.bombs()->count(); i < n; i++)
+        if (Bomb* b = bombSystem_.bombs()->objectAtIndex(i))
             if (!b->exploded)
                 freeze(b->point);
-    for (int i = 0, n = axes->count(); i < n; i++)
-        if (Axe* a = axes->objectAtIndex(i))
+    for (int i = 0, n = axeSystem_.axes()->count(); i < n; i++)
+        if (Axe* a = axeSystem_.axes()->objectAtIndex(i))
             freeze(a->point);
 }
 

@@ -93,13 +93,13 @@ void GameScene::stageFans(float dt, float step)
         if (ancestorWumpet)
             f(ancestorWumpet);
         each(bubbles, f);
-        each(spikes, f);
-        each(bouncers, f);
+        each(spikeSystem_.spikes(), f);
+        each(bouncerSystem_.bouncers(), f);
         each(socks, f);
-        each(bombs, f);
+        each(bombSystem_.bombs(), f);
         each(rockets, f);
         each(snails, f);
-        each(axes, f);
+        each(axeSystem_.axes(), f);
         each(stars, f);
     };
     visit([](WendriftGameObject* e) { e->inFanStream = false; });
@@ -147,11 +147,11 @@ void GameScene::stageBubbles(float dt)
             w->inBubble = true;
             b->taken = true;
         };
-        each(bombs, [&](Bomb* bomb) {
+        each(bombSystem_.bombs(), [&](Bomb* bomb) {
             if (!bomb->exploded)
                 catchWeight(bomb);
         });
-        each(axes, [&](Axe* axe) { catchWeight(axe); });
+        each(axeSystem_.axes(), [&](Axe* axe) { catchWeight(axe); });
     });
 }
 
@@ -187,7 +187,7 @@ void GameScene::stageWater(float dt, float step)
         for (int i = 0, n = candies->count(); i < n; i++)
             if (Candy* c = candies->objectAtIndex(i))
                 buoy(getCandyMatPoint(i), c->rocket);
-        each(bombs, [&](Bomb* b) {
+        each(bombSystem_.bombs(), [&](Bomb* b) {
             if (!b->exploded)
                 buoy(b->point, b->rocket);
         });

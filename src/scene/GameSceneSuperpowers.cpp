@@ -16,11 +16,8 @@
 #include "game/effects/BoundsAnimations.h"
 #include "game/effects/SuperpowerTip.h"
 #include "game/elements/Candy.h"
-#include "game/elements/HiddenElement.h"
 #include "game/elements/Wumpet.h"
-#include "game/gadgets/Axe.h"
 #include "game/gadgets/Rocket.h"
-#include "game/gadgets/Spike.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/animation/FlashAnimation.h"
@@ -60,38 +57,12 @@ constexpr float FRAME_PULSE = 1;
 constexpr float FRAME_SCALE_FROM = 1.1f;
 constexpr float FRAME_SCALE_TO = 0.89f;
 
-// Outlines of many spikes would crowd the field: one pulse each then, else three.
-constexpr int MANY_SPIKES = 10;
-constexpr int OUTLINE_FEW = 1;
-constexpr int OUTLINE_USUAL = 3;
 
 constexpr float ANCESTOR_MARGIN = 15;
 constexpr int TIP_STRING = 130;
 
 enum { FADE_IN = 0, FADE_OUT = 1 };
 enum { PULSE = 0, START = 1 };
-
-// Spike objects of the map, in every layer.
-int spikeObjects(XMLNode* root)
-{
-    if (!root)
-        return 0;
-    int n = 0;
-    YArray<XMLNode>* layers = root->children();
-    for (int i = 0; i < layers->count(); i++) {
-        XMLNode* layer = layers->objectAtIndex(i);
-        YArray<XMLNode>* objects = layer ? layer->children() : nullptr;
-        for (int j = 0; objects && j < objects->count(); j++) {
-            XMLNode* o = objects->objectAtIndex(j);
-            if (!o || !o->name)
-                continue;
-            const std::string tag = o->name->asUtf8();
-            if (tag == "spike1" || tag == "spike2" || tag == "spike3" || tag == "spike4")
-                n++;
-        }
-    }
-    return n;
-}
 
 // The dim overlay over the map with its fade in (timeline 0) and its fade out that hides it.
 RectangleElement* makeDim(Vector size)
@@ -187,9 +158,7 @@ void GameScene::activateSuperpowers()
     dim->visible = true;
     dim->playTimeline(FADE_IN);
 
-    for (int i = 0; i < hiddenElements->count(); i++)
-        if (HiddenElement* h = hiddenElements->objectAtIndex(i))
-            h->showBlueStar();
+    hiddenElementSystem_.showBlueStars();
 
     // The creature's hat: a sleeping creature glows first and puts it on later.
     if (basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP)) {
@@ -214,13 +183,9 @@ void GameScene::activateSuperpowers()
     if (superpowerAura)
         superpowerAura->visible = true;
 
-    const int outline = spikeObjects(mapNode) >= MANY_SPIKES ? OUTLINE_FEW : OUTLINE_USUAL;
-    for (int i = 0; i < spikes->count(); i++)
-        if (Spike* s = spikes->objectAtIndex(i))
-            s->playBoundsAnim(outline);
-    for (int i = 0; i < axes->count(); i++)
-        if (Axe* a = axes->objectAtIndex(i))
-            a->playBoundsAnim(outline);
+    const int outline = spikeSystem_.outlinePulses();
+    spikeSystem_.showOutlines(outline);
+    axeSystem_.showOutlines(outline);
 
     for (int i = 0; i < candies->count(); i++)
         if (Candy* c = candies->objectAtIndex(i); c && c->isDriven)
@@ -260,12 +225,8 @@ void GameScene::activateSuperpowers()
 void GameScene::deactivateSuperpowers()
 {
     hideBoundsAnimation();
-    for (int i = 0; i < spikes->count(); i++)
-        if (Spike* s = spikes->objectAtIndex(i))
-            s->stopBoundsAnim();
-    for (int i = 0; i < axes->count(); i++)
-        if (Axe* a = axes->objectAtIndex(i))
-            a->stopBoundsAnim();
+    spikeSystem_.hideOutlines();
+    axeSystem_.hideOutlines();
     if (antimagnetFlash)
         antimagnetFlash->setIsActive(false);
     if (superpowerAura)
@@ -276,9 +237,7 @@ void GameScene::deactivateSuperpowers()
         return;
     if (BaseElement* dim = superpowerLayer->getChildWithName(DIM_NAME))
         dim->playTimeline(FADE_OUT);
-    for (int i = 0; i < hiddenElements->count(); i++)
-        if (HiddenElement* h = hiddenElements->objectAtIndex(i))
-            h->hideBlueStar();
+    hiddenElementSystem_.hideBlueStars();
     if (basicWumpet)
         basicWumpet->visible = true;
     // The hat stays on until the idle script picks the creature's next animation.

@@ -9,9 +9,7 @@
 #include "game/elements/Bubble.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
-#include "game/elements/HiddenElement.h"
 #include "game/elements/Laser.h"
-#include "game/elements/ShieldTrigger.h"
 #include "game/elements/Snail.h"
 #include "game/elements/Snowflake.h"
 #include "game/elements/Star.h"
@@ -20,13 +18,10 @@
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
-#include "game/gadgets/Bouncer.h"
-#include "game/gadgets/Clock.h"
 #include "game/gadgets/Fan.h"
 #include "game/gadgets/Pump.h"
 #include "game/gadgets/Rocket.h"
 #include "game/gadgets/Sock.h"
-#include "game/gadgets/Spike.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/element/Image.h"
@@ -88,12 +83,12 @@ void GameScene::syncDrawState()
             if (c && c->rocket == r && p)
                 carry(p->pos);
         }
-        for (int k = 0; bombs && k < bombs->count(); k++)
-            if (Bomb* b = bombs->objectAtIndex(k))
+        for (int k = 0; bombSystem_.bombs() && k < bombSystem_.bombs()->count(); k++)
+            if (Bomb* b = bombSystem_.bombs()->objectAtIndex(k))
                 if (b->rocket == r && b->point)
                     carry(b->point->pos);
-        for (int k = 0; axes && k < axes->count(); k++)
-            if (Axe* a = axes->objectAtIndex(k))
+        for (int k = 0; axeSystem_.axes() && k < axeSystem_.axes()->count(); k++)
+            if (Axe* a = axeSystem_.axes()->objectAtIndex(k))
                 if (a->rocket == r && a->point)
                     carry(a->point->pos);
     }
@@ -110,16 +105,8 @@ void GameScene::syncDrawState()
 
     // Bombs and axes are drawn at their points, unless a sock holds them; an exploded bomb shows
     // until its debris comes.
-    for (int i = 0; bombs && i < bombs->count(); i++) {
-        Bomb* b = bombs->objectAtIndex(i);
-        if (b && b->point && !b->teleportTarget)
-            b->setPos(b->point->pos);
-    }
-    for (int i = 0; axes && i < axes->count(); i++) {
-        Axe* a = axes->objectAtIndex(i);
-        if (a && a->point && !a->teleportTarget)
-            a->setPos(a->point->pos);
-    }
+    bombSystem_.placeOnPoints();
+    axeSystem_.placeOnPoints();
 
     // A gun that has not fired faces the candy it holds; a fired gun's cup rides on the candy.
     for (int i = 0; grabs && i < grabs->count(); i++) {
@@ -151,21 +138,20 @@ void GameScene::syncDrawState()
     syncList(grabs);
     syncList(bubbles);
     syncList(pumps);
-    syncList(spikes);
-    syncList(bouncers);
+    spikeSystem_.syncDrawState();
+    bouncerSystem_.syncDrawState();
     each(socks, [](Sock* s) { withSockRaised(s, [s] { s->syncDrawState(); }); });
-    syncList(hiddenElements);
-    syncList(bombs);
-    syncList(shieldTriggers);
-    syncList(pauseSwitchers);
-    syncList(clocks);
+    hiddenElementSystem_.syncDrawState();
+    bombSystem_.syncDrawState();
+    shieldTriggerSystem_.syncDrawState();
+    switchSystem_.syncDrawState();
+    clockSystem_.syncDrawState();
     syncList(rockets);
     syncList(backTutorialImages);
     syncList(fans);
     syncList(snails);
-    syncList(axes);
+    axeSystem_.syncDrawState();
     syncList(snowflakes);
-    syncList(magnetSwitchers);
     syncList(lasers);
     topLeftOfList(tutorialTexts);
     topLeftOfList(tutorialImages);
@@ -184,11 +170,11 @@ bool GameScene::rocketLoadInSock(Rocket* r) const
     for (int k = 0; candies && k < candies->count(); k++)
         if (Candy* c = candies->objectAtIndex(k); c && c->rocket == r && c->teleportSock)
             return true;
-    for (int k = 0; bombs && k < bombs->count(); k++)
-        if (Bomb* b = bombs->objectAtIndex(k); b && b->rocket == r && b->teleportTarget)
+    for (int k = 0; bombSystem_.bombs() && k < bombSystem_.bombs()->count(); k++)
+        if (Bomb* b = bombSystem_.bombs()->objectAtIndex(k); b && b->rocket == r && b->teleportTarget)
             return true;
-    for (int k = 0; axes && k < axes->count(); k++)
-        if (Axe* a = axes->objectAtIndex(k); a && a->rocket == r && a->teleportTarget)
+    for (int k = 0; axeSystem_.axes() && k < axeSystem_.axes()->count(); k++)
+        if (Axe* a = axeSystem_.axes()->objectAtIndex(k); a && a->rocket == r && a->teleportTarget)
             return true;
     return false;
 }

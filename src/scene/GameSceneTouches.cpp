@@ -1,7 +1,7 @@
 // GameScene: the fingers. A touch down is offered to the level's gadgets in a fixed order, and the
 // first that takes it owns it until it lifts; a finger that owns nothing swipes (the cutting is in
-// GameSceneCutting.cpp). Also the operations touches start that other rules share: bubble pops,
-// the magnet, the pause switch, movers stepped by a clock, and the angle helpers.
+// GameSceneCutting.cpp). Also the operations touches start that other rules share: bubble pops and
+// the angle helpers.
 //
 // Points come in scene points; the rules work on world points (the touch plus the camera's
 // position, which never moves in a level, so the two coincide).
@@ -22,14 +22,12 @@
 #include "game/effects/AntimagnetFlash.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
-#include "game/elements/PauseSwitcherWaves.h"
 #include "game/elements/Snail.h"
 #include "game/elements/Tutorials.h"
 #include "game/elements/WaterElement.h"
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
-#include "game/gadgets/Clock.h"
 #include "game/gadgets/Fan.h"
 #include "game/gadgets/Pump.h"
 #include "game/gadgets/Rocket.h"
@@ -68,17 +66,12 @@ constexpr float ROCKET_TAP_TURN = 45.0f;
 constexpr float ROCKET_TAP_TIME = 0.1f;
 // The snail's weight on a candy ends with the tap that frees it.
 constexpr float FREE_WEIGHT = 1.0f;
-// The creature's feed box reaches this far above its box and this much taller.
-constexpr float FEED_BOX_RISE = 52.0f;
-constexpr float FEED_BOX_GROWTH = 32.0f;
 constexpr float BUBBLE_POP_FRAME = 0.05f;
 constexpr int BUBBLE_POP_FRAMES = 11;
 // Superpower mode's bit for the antimagnet finger.
 constexpr int SUPERPOWER_ANTIMAGNET = 4;
 constexpr int CANDY_CHILD_WINGS = CANDY_CHILD_DRIVEN;
 constexpr int BUBBLE_CHILD = 3; // a bomb's and an axe's bubble picture
-// Broken wings' feathers fall at this gravity once a pause ends.
-constexpr float WINGS_FEATHERS_GRAVITY = 75.0f;
 
 // The square of side `size` around c, lower edges in, upper edges out.
 bool inBox(Vector p, Vector c, float size)
@@ -98,18 +91,6 @@ Vector worldPoint(Camera2D* camera, float x, float y)
     return camera ? Vector{x + camera->pos.x, y + camera->pos.y} : Vector{x, y};
 }
 
-// The finger's direction from the element's position, radians.
-float angleFrom(BaseElement* e, Vector w)
-{
-    const Vector c = e->getPos();
-    return static_cast<float>(std::atan2(static_cast<double>(w.y - c.y), static_cast<double>(w.x - c.x)));
-}
-
-YString* named(const char* text)
-{
-    return YString::createWithAscii(text, -1);
-}
-
 void setUpdating(BaseElement* e, bool on)
 {
     if (e)
@@ -121,16 +102,6 @@ template <class T, class F> void forEach(YArray<T>* list, F visit)
     for (int i = 0; list && i < list->count(); i++)
         if (T* e = list->objectAtIndex(i))
             visit(e);
-}
-
-// The point lies in the creature's feed box.
-bool inFeedBox(Wumpet* creature, Vector p)
-{
-    if (!creature)
-        return false;
-    const float left = creature->drawX + creature->bb.x;
-    const float top = creature->drawY + creature->bb.y - FEED_BOX_RISE;
-    return p.x >= left && p.x < left + creature->bb.w && p.y >= top && p.y < top + creature->bb.h + FEED_BOX_GROWTH;
 }
 
 // A tap on a rocket: any turn still running ends where it was going, and a new turn of 45
@@ -247,28 +218,10 @@ bool GameScene::offerTouchToGadgets(Vector w, float x, float y, int touchIndex)
         }
     }
 
-    for (int i = 0; i < bombs->count(); i++) {
-        Bomb* bomb = bombs->objectAtIndex(i);
-        if (bomb && !bomb->exploded && bomb->inBubble && bomb->point && inBox(w, bomb->point->pos, BUBBLE_BOX)) {
-            if (BaseElement* picture = bomb->getChild(BUBBLE_CHILD))
-                picture->visible = false;
-            bomb->inBubble = false;
-            popBubbleAtXY(bomb->x, bomb->y);
-            acBubblesPopped50->increment(1);
-            return true;
-        }
-    }
-    for (int i = 0; i < axes->count(); i++) {
-        Axe* axe = axes->objectAtIndex(i);
-        if (axe && axe->inBubble && axe->point && inBox(w, axe->point->pos, BUBBLE_BOX)) {
-            if (BaseElement* picture = axe->getChild(BUBBLE_CHILD))
-                picture->visible = false;
-            axe->inBubble = false;
-            popBubbleAtXY(axe->x, axe->y);
-            acBubblesPopped50->increment(1);
-            return true;
-        }
-    }
+    if (bombSystem_.popBubbleAt(w))
+        return true;
+    if (axeSystem_.popBubbleAt(w))
+        return true;
 
     for (int i = 0; i < pumps->count(); i++) {
         Pump* pump = pumps->objectAtIndex(i);
@@ -278,16 +231,8 @@ bool GameScene::offerTouchToGadgets(Vector w, float x, float y, int touchIndex)
         }
     }
 
-    for (int i = 0; i < clocks->count(); i++) {
-        Clock* clock = clocks->objectAtIndex(i);
-        if (clock && clock->touchIndex == -1 && pointInObject(w, clock)) {
-            clockHeld = true;
-            clock->lastAngle = angleFrom(clock, w);
-            clockTurn = 0;
-            clock->touchIndex = touchIndex;
-            return true;
-        }
-    }
+    if (clockSystem_.touchDown(w, touchIndex))
+        return true;
 
     for (int i = 0; i < grabs->count(); i++) {
         Grab* grab = grabs->objectAtIndex(i);
@@ -306,17 +251,7 @@ bool GameScene::offerTouchToGadgets(Vector w, float x, float y, int touchIndex)
     }
 
     // A switch acts when the finger lifts; it only remembers which finger went down on it.
-    forEach(pauseSwitchers, [this, w, touchIndex](GameObject* s) {
-        if (pointInObject(w, s))
-            switchTouch = touchIndex;
-    });
-    for (int i = 0; i < magnetSwitchers->count(); i++) {
-        GameObject* s = magnetSwitchers->objectAtIndex(i);
-        if (s && pointInObject(w, s)) {
-            switchTouch = touchIndex;
-            break;
-        }
-    }
+    switchSystem_.touchDown(w, touchIndex);
     return false;
 }
 
@@ -382,15 +317,7 @@ bool GameScene::processTouchMove(float x, float y, int touchIndex)
 
     // A finger that holds a clock turns it wherever it goes, and neither swipes nor leaves a
     // trail: its point only follows it.
-    bool turnsClock = false;
-    if (clockHeld) {
-        forEach(clocks, [&](Clock* clock) {
-            if (clock->touchIndex == touchIndex) {
-                clock->lastAngle = angleFrom(clock, w);
-                turnsClock = true;
-            }
-        });
-    }
+    const bool turnsClock = clockSystem_.touchMove(w, touchIndex);
 
     if (!turnsClock && !inputLocked) {
         const Vector from = touchPos[touchIndex];
@@ -460,18 +387,12 @@ bool GameScene::processTouchUp(float x, float y, int touchIndex)
 
     const Vector w = worldPoint(camera, x, y);
     touchActive[touchIndex] = false;
-    const int pressed = switchTouch;
-    switchTouch = -1;
+    const int pressed = switchSystem_.takeSwitchTouch();
     bool last = true;
     for (bool down : touchActive)
         last = last && !down;
 
-    forEach(clocks, [this, touchIndex](Clock* clock) {
-        if (clock->touchIndex == touchIndex) {
-            clock->touchIndex = -1;
-            clockHeld = false;
-        }
-    });
+    clockSystem_.touchUp(touchIndex);
 
     if (last && sceneState == 2) {
         sceneState = 0;
@@ -519,22 +440,8 @@ bool GameScene::processTouchUp(float x, float y, int touchIndex)
 
     // A switch is pressed by the finger that went down on it and lifts on it, with no other
     // finger lifting in between.
-    if (!inputLocked && pressed == touchIndex) {
-        const Vector down = touchDownPos[touchIndex];
-        auto isPressed = [w, down](GameObject* s) { return pointInObject(w, s) && pointInObject(down, s); };
-        if (!basicAte && !ancestorAte) {
-            forEach(magnetSwitchers, [this, &isPressed](GameObject* s) {
-                if (isPressed(s)) {
-                    magnetLatched = false;
-                    onMagnetActivated(!magnetActive);
-                }
-            });
-        }
-        forEach(pauseSwitchers, [this, &isPressed](GameObject* s) {
-            if (isPressed(s))
-                togglePause(s);
-        });
-    }
+    if (!inputLocked && pressed == touchIndex)
+        switchSystem_.press(w, touchDownPos[touchIndex]);
 
     if (touchIndex == 0 && (superpowers & SUPERPOWER_ANTIMAGNET)) {
         superpowerDrag = false;
@@ -542,175 +449,6 @@ bool GameScene::processTouchUp(float x, float y, int touchIndex)
             antimagnetFlash->setIsActive(false);
     }
     return BaseElement::processTouchUp(x, y, touchIndex);
-}
-
-// ---- the pause switch and the magnet
-
-void GameScene::togglePause(GameObject* switcher)
-{
-    const bool wasStopped = timeStopped;
-    timeStopped = !wasStopped;
-    lowerAnimations->updateable = wasStopped;
-    BaseElement* press = switcher->getChild(0);
-
-    if (!wasStopped) {
-        if (designSpecial == 2) {
-            forEach(tutorialTexts, [](TutorialText* t) {
-                if (t->special == 2)
-                    t->playTimeline(0);
-            });
-            forEach(backTutorialImages, [](TutorialImage* t) {
-                if (t->special == 2)
-                    t->playTimeline(0);
-            });
-            designSpecial = 0;
-        }
-        switcher->setDrawQuad(1);
-        if (press) {
-            press->visible = true;
-            press->stopAllTimelines();
-            press->playTimeline(FX_PAUSE_SWITCHER_ANI_SCENE1);
-        }
-        if (pauseSwitcherWaves) {
-            pauseSwitcherWaves->visible = true;
-            pauseSwitcherWaves->stopAllTimelines();
-            pauseSwitcherWaves->playTimeline(0);
-        }
-        acPaused200->increment(1);
-        playSound(SET_SND_PAUSE_DOWN, 0);
-        checkFeedFreeze();
-        if (wingsParticlesActive) {
-            for (ParticlesSystem* feathers : wingsParticles)
-                setUpdating(feathers, false);
-        }
-        if (FlashAnimation* look = basicWumpet ? basicWumpet->currentPack : nullptr)
-            if (look->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW))
-                stopSound(SET_SND_MONSTER_CHEWING, 1);
-        if (FlashAnimation* look = ancestorWumpet ? ancestorWumpet->currentPack : nullptr)
-            if (ancestorSounds[ANCESTOR_SOUND_CHEW] != -1 &&
-                look->isTimelineAtIndexPlaying(ancestorAnims[ANCESTOR_ANIM_CHEW]))
-                stopSound(ancestorSounds[ANCESTOR_SOUND_CHEW], 1);
-        setPausedElementsRunning(false);
-        forEach(socks, [](Sock* sock) { sock->state = SOCK_READY; });
-        return;
-    }
-
-    switcher->setDrawQuad(0);
-    if (press) {
-        press->stopAllTimelines();
-        press->playTimeline(FX_PAUSE_SWITCHER_ANI_SCENE2);
-    }
-    if (pauseSwitcherWaves) {
-        pauseSwitcherWaves->visible = true;
-        pauseSwitcherWaves->stopAllTimelines();
-        pauseSwitcherWaves->playTimeline(1);
-    }
-    playSound(SET_SND_PAUSE_UP, 0);
-    // The feathers of broken wings fall on from where they hung, slowly.
-    if (wingsParticlesActive) {
-        for (ParticlesSystem* feathers : wingsParticles) {
-            if (!feathers)
-                continue;
-            feathers->updateable = true;
-            feathers->gravity = Vector{0, WINGS_FEATHERS_GRAVITY};
-            for (int i = 0; i < feathers->particleCount; i++)
-                feathers->particles[i].dir = Vector{0, 1};
-        }
-    }
-    setPausedElementsRunning(true);
-}
-
-void GameScene::checkFeedFreeze()
-{
-    forEach(candies, [this](Candy* candy) {
-        ConstraintedPoint* point = getCandyMatPoint(candy->candyIndex);
-        if (!point)
-            return;
-        if (inFeedBox(basicWumpet, point->pos))
-            acFeedFreeze->achieve();
-        if (inFeedBox(ancestorWumpet, point->pos))
-            acFeedFreeze->achieve();
-    });
-}
-
-void GameScene::setPausedElementsRunning(bool running)
-{
-    forEach(candies, [running](Candy* candy) {
-        if (candy->isDriven) {
-            if (running)
-                playSound(SET_SND_SYNCHRO_IDLE, -1);
-            else
-                stopSound(SET_SND_SYNCHRO_IDLE, 1);
-            setUpdating(candy->getChild(CANDY_CHILD_WINGS), running);
-        }
-        if (candy->rocket) {
-            if (running)
-                playSound(SET_SND_ROCKET_FLY, -1);
-            else
-                stopSound(SET_SND_ROCKET_FLY, 1);
-        }
-    });
-    auto engine = [running](Rocket* rocket) {
-        if (!rocket)
-            return;
-        if (running)
-            playSound(SET_SND_ROCKET_FLY, -1);
-        else
-            stopSound(SET_SND_ROCKET_FLY, 1);
-    };
-    forEach(bombs, [&engine](Bomb* bomb) { engine(bomb->rocket); });
-    forEach(axes, [&engine](Axe* axe) { engine(axe->rocket); });
-
-    forEach(candies, [this, running](Candy* candy) {
-        if (candy->bubble)
-            setUpdating(candy->bubbleAnimation, running);
-        if (magnetActive)
-            setUpdating(candy->magnetFx, running);
-    });
-    forEach(bombs, [running](Bomb* bomb) {
-        if (!bomb->exploded)
-            setUpdating(bomb->getChild(BUBBLE_CHILD), running);
-    });
-    forEach(axes, [running](Axe* axe) {
-        if (axe->inBubble)
-            setUpdating(axe->getChild(BUBBLE_CHILD), running);
-    });
-}
-
-void GameScene::onMagnetActivated(bool on)
-{
-    if (magnetActive == on)
-        return;
-    magnetActive = on;
-    if (on) {
-        playSound(SET_SND_MAGNET_ACTIVATED, 0);
-        playSound(SET_SND_MAGNET_IDLE, -1);
-    } else {
-        playSound(SET_SND_MAGNET_DEACTIVATED, 0);
-        stopSound(SET_SND_MAGNET_IDLE, -1);
-    }
-    forEach(candies, [on](Candy* candy) {
-        if ((candy->candyIndex == 0 || candy->candyIndex == 1) && candy->magnetFx)
-            candy->magnetFx->visible = on;
-    });
-    forEach(magnetSwitchers, [on](GameObject* s) {
-        BaseElement* effects = s->getChildWithName(named("magnetFx"));
-        s->setDrawQuad(on ? 1 : 0);
-        if (!effects)
-            return;
-        effects->visible = on;
-        if (!on)
-            return;
-        BaseElement* shine = effects->getChildWithName(named("fxAnim1"));
-        BaseElement* pressed = effects->getChildWithName(named("fxAnim2"));
-        for (BaseElement* e : {shine, pressed})
-            if (e)
-                e->stopAllTimelines();
-        if (shine)
-            shine->playTimeline(FX_MAGNET_EFFECT_SHINE);
-        if (pressed)
-            pressed->playTimeline(FX_MAGNET_EFFECT_PRESSED);
-    });
 }
 
 // ---- bubbles
@@ -742,36 +480,6 @@ void GameScene::popBubbleAtXY(float x, float y)
         t->delegate = animations;
     burst->playTimeline(0);
     animations->addChild(burst);
-}
-
-// ---- movers stepped by a clock
-
-void GameScene::handleClockMover(GameObject* object, float turn)
-{
-    Mover* m = object ? object->mover : nullptr;
-    if (!m || !std::isfinite(turn))
-        return;
-    if (turn >= 0 && m->reverse) {
-        m->setMoveReverse(false);
-        if (m->pathLen > 0)
-            m->targetPoint = m->targetPoint >= m->pathLen - 1 ? 0 : m->targetPoint + 1;
-        m->calculateOffset();
-    } else if (turn < 0 && !m->reverse) {
-        m->setMoveReverse(true);
-        if (m->pathLen > 0)
-            m->targetPoint = m->targetPoint <= 0 ? m->pathLen - 1 : m->targetPoint - 1;
-        m->calculateOffset();
-    }
-    m->update(std::fabs(turn) / 90.0f);
-    // The mover turned its angle forward; backwards it turns as far the other way.
-    if (turn < 0)
-        m->angle += static_cast<double>(2 * turn / 90 * m->rotateSpeed);
-    object->x = m->pos.x;
-    object->y = m->pos.y;
-    if (object->rotatedBB)
-        object->rotateWithBB(static_cast<float>(m->angle));
-    else
-        object->rotation = static_cast<float>(m->angle);
 }
 
 // ---- angles

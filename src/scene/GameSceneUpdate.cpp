@@ -125,12 +125,12 @@ void GameScene::recordOrForceCandies(LevelHint* hint)
         for (int i = 0; candyPoints && i < candyPoints->count() && i <= 6; i++)
             if (ConstraintedPoint* p = candyPoints->objectAtIndex(i))
                 record[i] = p->pos;
-        for (int i = 0; bombs && i < bombs->count(); i++)
-            if (Bomb* b = bombs->objectAtIndex(i))
+        for (int i = 0; bombSystem_.bombs() && i < bombSystem_.bombs()->count(); i++)
+            if (Bomb* b = bombSystem_.bombs()->objectAtIndex(i))
                 if (b->point)
                     record[b->pointIndex] = b->point->pos;
-        for (int i = 0; axes && i < axes->count(); i++)
-            if (Axe* a = axes->objectAtIndex(i))
+        for (int i = 0; axeSystem_.axes() && i < axeSystem_.axes()->count(); i++)
+            if (Axe* a = axeSystem_.axes()->objectAtIndex(i))
                 if (a->point)
                     record[a->pointIndex] = a->point->pos;
         for (int i = 0; rockets && i < rockets->count(); i++)
@@ -157,13 +157,13 @@ void GameScene::recordOrForceCandies(LevelHint* hint)
         if (slot >= 0 && slot < FIRST_BOMB_SLOT) {
             force(getCandyMatPoint(slot), entry.second);
         } else if (slot >= FIRST_BOMB_SLOT && slot <= FIRST_BOMB_SLOT + LAST_SLOT_OF_KIND) {
-            for (int i = 0; bombs && i < bombs->count(); i++)
-                if (Bomb* b = bombs->objectAtIndex(i))
+            for (int i = 0; bombSystem_.bombs() && i < bombSystem_.bombs()->count(); i++)
+                if (Bomb* b = bombSystem_.bombs()->objectAtIndex(i))
                     if (b->pointIndex == slot)
                         force(b->point, entry.second);
         } else if (slot >= FIRST_AXE_SLOT && slot <= FIRST_AXE_SLOT + LAST_SLOT_OF_KIND) {
-            for (int i = 0; axes && i < axes->count(); i++)
-                if (Axe* a = axes->objectAtIndex(i))
+            for (int i = 0; axeSystem_.axes() && i < axeSystem_.axes()->count(); i++)
+                if (Axe* a = axeSystem_.axes()->objectAtIndex(i))
                     if (a->pointIndex == slot)
                         force(a->point, entry.second);
         } else if (slot >= FIRST_ROCKET_SLOT) {

@@ -15,7 +15,6 @@
 #include "game/elements/Bubble.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
-#include "game/elements/PauseSwitcherWaves.h"
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Rocket.h"
 #include "graphics/ScreenSizeMgr.h"
@@ -116,8 +115,7 @@ void GameScene::gameWonIm()
             if (g->moveLength > 0)
                 g->moveTouchIndex = -1;
     levelWon = true;
-    if (pauseSwitcherWaves)
-        pauseSwitcherWaves->setEnabled(false);
+    switchSystem_.disableWaves();
     if (superpowers != 0)
         toggleSuperpowers();
     inputLocked = true;
@@ -515,11 +513,8 @@ void GameScene::timelineFinished(Timeline* timeline)
         owner->removeOnNextUpdate = true;
         return;
     }
-    if (pauseSwitcherWaves && owner == pauseSwitcherWaves) {
-        if (index == 1)
-            pauseSwitcherWaves->visible = false;
+    if (switchSystem_.wavesFinished(owner, index))
         return;
-    }
     if (basicWumpet && owner == basicWumpet->currentPack)
         basicFinished(index);
     else if (ancestorWumpet && owner == ancestorWumpet->currentPack)

@@ -143,7 +143,7 @@ TEST_F(SceneDrawing, EveryKindShowsItsOwnArtWhereItStands)
     // Faded in, as they are a moment into the level.
     s->water->color = RGBAColor{1, 1, 1, 1};
     s->backTutorialImages->objectAtIndex(0)->color = RGBAColor{1, 1, 1, 1};
-    HiddenElement* flower = s->hiddenElements->objectAtIndex(0);
+    HiddenElement* flower = s->hiddenElementSystem().hiddenElements()->objectAtIndex(0);
     flower->showBlueStar();
     flower->update(1, 1, false, true);
     trail(s, {{120, 870}, {250, 870}, {390, 870}, {520, 870}});
@@ -497,8 +497,8 @@ TEST_F(SceneDrawing, AnExplodedBombShowsUntilItsDebrisComes)
 {
     res()->remove(150); // no explosion over it
     GameScene* s = level({"<bomb x=\"160\" y=\"240\"/>"});
-    Bomb* bomb = s->bombs->objectAtIndex(0);
-    s->boomBoomBomb(bomb, 1.0f / 60);
+    Bomb* bomb = s->bombSystem().bombs()->objectAtIndex(0);
+    s->bombSystem().boomBoomBomb(bomb, 1.0f / 60);
     const Vector at{bomb->x, bomb->y};
     drawFrame(s);
     EXPECT_TRUE(pixelNear(art(SET_IMG_OBJ_BOMB, 0), this->at(at.x, at.y))) << "exploded, still drawn";
@@ -527,7 +527,7 @@ TEST_F(SceneDrawing, HolesInTheListsAndMissingElementsAreSkipped)
     // joining rope or effect elements.
     s->tutorialImages->setObjectAt(nullptr, 2);
     s->rockets->setObjectAt(nullptr, 3);
-    s->bombs->setObjectAt(nullptr, 1);
+    s->bombSystem().bombs()->setObjectAt(nullptr, 1);
     s->grabs->setObjectAt(nullptr, 1);
     s->stars->setObjectAt(nullptr, 1);
     s->snails->setObjectAt(nullptr, 1);
@@ -552,7 +552,7 @@ TEST_F(SceneDrawing, ArtThatDidNotLoadIsNotDrawnAndTheRestIs)
         res()->remove(id);
     GameScene* s = level({CREATURE_AT_BOTTOM, "<candy x=\"160\" y=\"240\" candyNumber=\"first\"/>",
                           "<rocket x=\"60\" y=\"100\" angle=\"0\"/>", "<bomb x=\"260\" y=\"100\"/>"});
-    s->boomBoomBomb(s->bombs->objectAtIndex(0), 1.0f / 60);
+    s->bombSystem().boomBoomBomb(s->bombSystem().bombs()->objectAtIndex(0), 1.0f / 60);
     drawFrame(s);
     EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
     EXPECT_TRUE(pixelNear(background(), at(120, 200))) << "no rocket";

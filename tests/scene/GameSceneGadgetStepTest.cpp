@@ -1,7 +1,7 @@
 // The gadgets in the level's step: fixture maps played to their outcome, each showing what one
 // gadget decides (won, lost or still playing, with the stars and the deciding step), every one of
 // them played twice to the same digests; then the gadgets' rules one step at a time: the bubble's
-// box, the socks' entry and readiness, the blue star, the shield trigger and the clock's hand.
+// box and the socks' entry and readiness.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -28,6 +28,7 @@
 #include "graphics/element/Image.h"
 #include "math/MoveVariable.h"
 #include "scene/GadgetStepFixture.h"
+#include "scene/SystemTestAccess.h"
 
 namespace {
 
@@ -154,7 +155,7 @@ TEST_F(GadgetStep, FixtureMapsPlayToTheirOutcome)
             break;
         }
         EXPECT_EQ(f.stars, scene->starsCollected);
-        EXPECT_EQ(f.blueStar, scene->blueStarTaken);
+        EXPECT_EQ(f.blueStar, scene->blueStarTaken());
         if (f.outcome != Outcome::Playing) {
             EXPECT_EQ(scene->decidedStep, scene->stepCount - (run.frames - 1 - run.decidedFrame))
                 << "decided in the update of the frame noted";
@@ -431,96 +432,6 @@ TEST_F(GadgetStep, ASockThatHasSentIsReadyAgainOnlyOnceAnArmedCooldownHasRunOut)
     EXPECT_NEAR(48, frames, 1) << "0.8 s of frames";
 }
 
-TEST_F(GadgetStep, TheBlueStarIsTakenOnlyUnderSuperpowersNearItAndOnceALevel)
-{
-    struct Case {
-        int superpowers;
-        float distance;
-        bool taken;
-    } cases[] = {{1, 30, true}, {1, 75, false}, {0, 0, false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.distance);
-        GameScene* scene = level({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"20\" y=\"20\"/>",
-                                  "<hiddenElement x=\"160\" y=\"100\"/>", "<hiddenElement x=\"160\" y=\"100\"/>"});
-        achievements.clear();
-        HiddenElement* flower = scene->hiddenElements->objectAtIndex(0);
-        ASSERT_NE(nullptr, flower);
-        scene->superpowers = c.superpowers;
-        placeCandy(scene, 0, Vector{flower->x + c.distance, flower->y}, Vector{0, 0});
-        scene->update(1.0f / 60);
-        EXPECT_EQ(c.taken, scene->blueStarTaken);
-        EXPECT_EQ(c.taken, scene->hudStars[3]->visible);
-        EXPECT_EQ(c.taken ? 1 : 0, testsupport::AchievementRecord::steps("acStarsCollected200")) << "one of the two flowers";
-        EXPECT_EQ(c.taken ? HIDDEN_STAR_COLLECTED : c.superpowers ? HIDDEN_STAR_SHOWN : HIDDEN_STAR_HIDDEN,
-                  flower->starState);
-    }
-}
-
-TEST_F(GadgetStep, CandiesEnteringAShieldTriggerTogetherSwitchItOnce)
-{
-    GameScene* scene = level({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"20\" y=\"20\"/>",
-                              "<candy candyNumber=\"second\" x=\"40\" y=\"20\"/>", "<shieldTrigger x=\"160\" y=\"100\"/>"});
-    ShieldTrigger* trigger = scene->shieldTriggers->objectAtIndex(0);
-    auto place = [&](float d0, float d1) {
-        placeCandy(scene, 0, Vector{trigger->x - d0, trigger->y}, Vector{0, 2});
-        placeCandy(scene, 1, Vector{trigger->x + d1, trigger->y}, Vector{0, 2});
-        scene->update(1.0f / 60);
-    };
-    place(20, 39);
-    EXPECT_EQ(1, plays(SET_SND_SHIELD_TRIGGER));
-    EXPECT_TRUE(scene->candies->objectAtIndex(0)->inShieldTrigger);
-    EXPECT_TRUE(scene->candies->objectAtIndex(1)->inShieldTrigger);
-    EXPECT_TRUE(scene->candies->objectAtIndex(0)->getChild(CANDY_CHILD_DOOR)->visible);
-    place(10, 10);
-    EXPECT_EQ(1, plays(SET_SND_SHIELD_TRIGGER)) << "still inside";
-    place(10, 60);
-    place(10, 10);
-    EXPECT_EQ(2, plays(SET_SND_SHIELD_TRIGGER)) << "the second candy left and came back";
-}
-
-TEST_F(GadgetStep, AHeldClocksHandTurnsTheShorterWayAtMost160DegreesAStep)
-{
-    struct Case {
-        float target;
-        float turn;
-    } cases[] = {{100, 100}, {170, 160}, {200, -160}, {300, -60}, {0, 0}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.target);
-        GameScene* scene = level({MAP_SIZE, CREATURE, "<clock x=\"160\" y=\"100\"/>"});
-        Clock* clock = scene->clocks->objectAtIndex(0);
-        clock->hand->rotation = 0;
-        scene->clockHeld = true;
-        // The hand points where the finger is: the finger's direction is 90 degrees behind.
-        clock->lastAngle = static_cast<float>((c.target - 90) * M_PI / 180);
-        scene->update(1.0f / 60);
-        EXPECT_NEAR(c.turn, clock->hand->rotation, 0.01);
-        EXPECT_NEAR(c.turn, scene->clockTurn, 0.01);
-        EXPECT_EQ(c.turn != 0, scene->clockSoundPlaying);
-        scene->clockHeld = false;
-        scene->update(1.0f / 60);
-        EXPECT_FALSE(scene->clockSoundPlaying);
-    }
-}
-
-TEST_F(GadgetStep, WholeTurnsOfTheClockCountInEitherDirection)
-{
-    GameScene* scene = level({MAP_SIZE, CREATURE, "<clock x=\"160\" y=\"100\"/>"});
-    Clock* clock = scene->clocks->objectAtIndex(0);
-    scene->clockHeld = true;
-    auto turnTo = [&](float degrees) {
-        clock->lastAngle = static_cast<float>((degrees - 90) * M_PI / 180);
-        scene->update(1.0f / 60);
-    };
-    for (float a : {120.0f, 240.0f, 0.0f, 120.0f})
-        turnTo(a);
-    EXPECT_EQ(1, testsupport::AchievementRecord::steps("acFullClockCW20"));
-    EXPECT_NEAR(120, scene->clockTurn, 0.01);
-    for (float a : {0.0f, 240.0f, 120.0f, 0.0f, 240.0f})
-        turnTo(a);
-    EXPECT_EQ(1, testsupport::AchievementRecord::steps("acFullClockCCW20"));
-    EXPECT_NEAR(-120, scene->clockTurn, 0.01);
-}
-
 } // namespace
 
 namespace {
@@ -565,58 +476,18 @@ TEST_F(GadgetStep, OnePointMoversLonelySocksAndSharedNumbersPlayWithoutHarm)
                               "<clock x=\"300\" y=\"40\"/>", "<bomb bombNumber=\"first\" x=\"20\" y=\"100\"/>",
                               "<bomb bombNumber=\"first\" x=\"300\" y=\"100\"/>", "<axe axeNumber=\"second\" x=\"40\" y=\"60\"/>",
                               "<axe axeNumber=\"second\" x=\"290\" y=\"60\"/>"});
-    ASSERT_EQ(2, scene->bombs->count());
-    EXPECT_EQ(scene->bombs->objectAtIndex(0)->pointIndex, scene->bombs->objectAtIndex(1)->pointIndex);
-    scene->clockHeld = true;
-    Clock* clock = scene->clocks->objectAtIndex(0);
+    ASSERT_EQ(2, scene->bombSystem().bombs()->count());
+    EXPECT_EQ(scene->bombSystem().bombs()->objectAtIndex(0)->pointIndex, scene->bombSystem().bombs()->objectAtIndex(1)->pointIndex);
+    ClockSystemTestAccess::setHeld(scene->clockSystem(), true);
+    Clock* clock = scene->clockSystem().clocks()->objectAtIndex(0);
     for (int i = 0; i < 400; i++) {
         clock->lastAngle = static_cast<float>(i % 7);
         scene->update(1.0f / 60);
     }
-    EXPECT_EQ(0, scene->axes->count()) << "both fell off the screen and left";
-    EXPECT_EQ(0, scene->bombs->count());
+    EXPECT_EQ(0, scene->axeSystem().axes()->count()) << "both fell off the screen and left";
+    EXPECT_EQ(0, scene->bombSystem().bombs()->count());
     EXPECT_EQ(SOCK_READY, scene->socks->objectAtIndex(0)->state) << "a lonely sock keeps what falls in";
     EXPECT_EQ(32u, scene->stateDigest().size());
-}
-
-} // namespace
-
-namespace {
-
-TEST_F(GadgetStep, AFingerTurningAClockStepsTheMoversOfEveryKindAlongTheirPaths)
-{
-    // A clock at scene (320, 200); each kind with a path 100 px to the right, and a spike without.
-    GameScene* scene = level({MAP_SIZE, CREATURE, "<clock x=\"160\" y=\"100\"/>",
-                              "<spike1 x=\"20\" y=\"200\" size=\"1\" angle=\"0\" path=\"50,0\" moveSpeed=\"40\"/>",
-                              "<bouncer1 x=\"20\" y=\"260\" size=\"1\" angle=\"0\" path=\"50,0\" moveSpeed=\"40\"/>",
-                              "<star x=\"20\" y=\"320\" path=\"50,0\" moveSpeed=\"40\"/>",
-                              "<sock x=\"20\" y=\"380\" angle=\"-90\" group=\"1\" path=\"50,0\" moveSpeed=\"40\"/>",
-                              "<hiddenElement x=\"20\" y=\"440\" path=\"50,0\" moveSpeed=\"40\"/>",
-                              "<spike1 x=\"250\" y=\"200\" size=\"1\" angle=\"0\"/>"});
-    std::vector<GameObject*> movers = {scene->spikes->objectAtIndex(0), scene->bouncers->objectAtIndex(0),
-                                       scene->stars->objectAtIndex(0), scene->socks->objectAtIndex(0),
-                                       scene->hiddenElements->objectAtIndex(0)};
-    GameObject* still = scene->spikes->objectAtIndex(1);
-    std::vector<float> start;
-    for (GameObject* o : movers)
-        start.push_back(o->x);
-    const float stillX = still->x;
-
-    testsupport::SceneRun run(scene, &screen);
-    // Down above the clock's centre (the hand's 0), a quarter-turn right, then back.
-    ASSERT_TRUE(run.setFeed("20 down 320 150\n22 move 420 200\n30 move 320 100\n38 up 320 100\n"));
-    run.run(20);
-    for (size_t k = 0; k < movers.size(); k++)
-        EXPECT_FLOAT_EQ(start[k], movers[k]->x) << "paths wait for the clock: " << k;
-    run.run(3);
-    for (size_t k = 0; k < movers.size(); k++)
-        EXPECT_GT(movers[k]->x, start[k] + 10) << "a quarter-turn is a second of the path: " << k;
-    EXPECT_NEAR(90, scene->clocks->objectAtIndex(0)->hand->rotation, 0.01);
-    run.run(20);
-    for (size_t k = 0; k < movers.size(); k++)
-        EXPECT_NEAR(start[k], movers[k]->x, 0.5) << "turned back, back where they were: " << k;
-    EXPECT_FLOAT_EQ(stillX, still->x);
-    EXPECT_FALSE(scene->clockSoundPlaying) << "let go";
 }
 
 } // namespace
@@ -664,16 +535,16 @@ TEST_F(GadgetStep, ABombOffTheScreenLeavesUnlessAReplayOrAFanHoldsIt)
             objects.push_back("<fan x=\"20\" y=\"470\" angle=\"180\" angleLength=\"60\" length=\"5000\"/>");
         GameScene* scene = level(objects);
         Rocket* rocket = scene->rockets->objectAtIndex(0);
-        scene->bombs->objectAtIndex(0)->rocket = rocket;
+        scene->bombSystem().bombs()->objectAtIndex(0)->rocket = rocket;
         screen.replaying = c.replaying;
         // Two seconds: well off the screen, still in the fan's reach.
         for (int i = 0; i < 120; i++)
             scene->update(1.0f / 60);
         screen.replaying = false;
-        EXPECT_EQ(c.bombsLeft, scene->bombs->count());
+        EXPECT_EQ(c.bombsLeft, scene->bombSystem().bombs()->count());
         EXPECT_EQ(c.bombsLeft ? ROCKET_IDLE : ROCKET_EXHAUSTED, rocket->state) << "its rocket goes with it";
         if (c.bombsLeft)
-            scene->bombs->objectAtIndex(0)->rocket = nullptr;
+            scene->bombSystem().bombs()->objectAtIndex(0)->rocket = nullptr;
     }
 }
 

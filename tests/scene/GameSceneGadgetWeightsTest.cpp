@@ -181,7 +181,7 @@ TEST_F(GadgetWeights, AnAxeBreaksACandyInReachOrUnderSuperpowersPushesItApart)
                               "<axe axeNumber=\"first\" x=\"160\" y=\"20\"/>"});
         s->superpowers = c.superpowers;
         // Both at rest, level, in the middle of the screen; the other candy far off.
-        ConstraintedPoint* axe = s->axes->objectAtIndex(0)->point;
+        ConstraintedPoint* axe = s->axeSystem().axes()->objectAtIndex(0)->point;
         axe->pos = axe->prevPos = Vector{300, 500};
         axe->posDelta = axe->v = Vector{0, 0};
         placeCandy(s, c.slot, Vector{300 + c.distance, 500}, Vector{0, 0});
@@ -263,7 +263,7 @@ TEST_F(GadgetWeights, ARocketTakesBombsFirstOnlyWhenAskedAndNothingInAFansStream
         scene->update(1.0f / 60);
         Rocket* r = scene->rockets->objectAtIndex(0);
         EXPECT_EQ(c.candyCaught, scene->candies->objectAtIndex(0)->rocket == r);
-        EXPECT_EQ(c.bombCaught, scene->bombs->objectAtIndex(0)->rocket == r);
+        EXPECT_EQ(c.bombCaught, scene->bombSystem().bombs()->objectAtIndex(0)->rocket == r);
     }
 }
 
@@ -287,12 +287,12 @@ TEST_F(GadgetWeights, BombsWithin80PixelsSetEachOtherOffAndASpikeSetsOneOff)
         std::vector<std::string> objects = {MAP_SIZE, CREATURE};
         objects.insert(objects.end(), c.objects.begin(), c.objects.end());
         GameScene* scene = level(objects);
-        EXPECT_EQ(c.exploded, scene->bombs->objectAtIndex(0)->exploded);
+        EXPECT_EQ(c.exploded, scene->bombSystem().bombs()->objectAtIndex(0)->exploded);
         const bool both = std::string(c.what) != "on a spike" && c.exploded;
-        EXPECT_EQ(both, scene->bombs->objectAtIndex(1)->exploded);
+        EXPECT_EQ(both, scene->bombSystem().bombs()->objectAtIndex(1)->exploded);
         for (int i = 0; i < 10; i++)
             scene->update(1.0f / 60);
-        EXPECT_EQ(c.exploded ? (both ? 0 : 1) : 2, scene->bombs->count()) << "gone a tenth of a second later";
+        EXPECT_EQ(c.exploded ? (both ? 0 : 1) : 2, scene->bombSystem().bombs()->count()) << "gone a tenth of a second later";
     }
 }
 
@@ -332,7 +332,7 @@ TEST_F(GadgetWeights, UnderSuperpowersTheFourthContactStepInHalfASecondSlidesAnO
     GameScene* scene = level({MAP_SIZE, CREATURE, "<bouncer1 x=\"160\" y=\"200\" size=\"1\" angle=\"0\"/>",
                               "<axe axeNumber=\"first\" x=\"20\" y=\"20\"/>"});
     scene->superpowers = 1;
-    ConstraintedPoint* p = scene->axes->objectAtIndex(0)->point;
+    ConstraintedPoint* p = scene->axeSystem().axes()->objectAtIndex(0)->point;
     std::vector<float> slides;
     for (int i = 0; i < 5; i++) {
         p->pos = p->prevPos = Vector{320, 395};

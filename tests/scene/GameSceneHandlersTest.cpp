@@ -14,6 +14,7 @@
 #include "graphics/ScreenSizeMgr.h"
 #include "progress/MainPreferences.h"
 #include "scene/StepFixture.h"
+#include "scene/SystemTestAccess.h"
 
 namespace {
 
@@ -184,7 +185,7 @@ TEST_F(SceneHandlers, WithTheMagnetOnFreeCandiesKeepTheirSpeedsAndTheFirstMeetin
     scene->grabs->objectAtIndex(0)->rope->setCut(0);
     EXPECT_TRUE(scene->isCandyInFreeFall(b));
 
-    scene->magnetActive = true;
+    SwitchSystemTestAccess::setMagnetActive(scene->switchSystem(), true);
     achievements.clear();
     for (int k = 0; k < 2; k++) {
         a->pos = Vector{100, 100};
@@ -195,19 +196,6 @@ TEST_F(SceneHandlers, WithTheMagnetOnFreeCandiesKeepTheirSpeedsAndTheFirstMeetin
         EXPECT_EQ(500, a->v.x) << "both falling free under the magnet: no bounce";
     }
     EXPECT_EQ(1, testsupport::AchievementRecord::steps("acMagnetize100")) << "once a switching on";
-}
-
-TEST_F(SceneHandlers, TheMagnetPullsCandiesInOnePlaceNowhere)
-{
-    GameScene* scene = loaded(mapOf({MAP_SIZE, "<candy candyNumber=\"first\" x=\"100\" y=\"100\"/>",
-                                     "<candy candyNumber=\"second\" x=\"200\" y=\"100\"/>"}));
-    scene->magnetActive = true;
-    ConstraintedPoint* a = scene->getCandyMatPoint(0);
-    ConstraintedPoint* b = scene->getCandyMatPoint(1);
-    b->pos = a->pos;
-    b->prevPos = a->prevPos;
-    scene->update(1.0f / 60);
-    EXPECT_FALSE(std::isnan(a->pos.x) || std::isnan(b->pos.x));
 }
 
 TEST_F(SceneHandlers, TheAntimagnetPushesNothingAtTheFingersPoint)
@@ -262,7 +250,7 @@ TEST_F(SceneHandlers, BreakingACandyLosesTheLevelButADiscoBallOnlyGoes)
     scene->breakCandy(0, false, true);
     EXPECT_TRUE(scene->inputLocked);
     EXPECT_EQ(scene->stepCount, scene->decidedStep);
-    GameObject* magnet = scene->magnetSwitchers->objectAtIndex(0);
+    GameObject* magnet = scene->switchSystem().magnetSwitchers()->objectAtIndex(0);
     EXPECT_FLOAT_EQ(0.33f, magnet->color.a);
     EXPECT_FALSE(magnet->getTouchModeValue(YTOUCH_TOUCHABLE));
 }

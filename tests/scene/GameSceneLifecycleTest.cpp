@@ -15,6 +15,7 @@
 #include "graphics/animation/FlashAnimation.h"
 #include "graphics/element/Image.h"
 #include "scene/SceneFixture.h"
+#include "scene/SystemTestAccess.h"
 
 namespace {
 
@@ -107,8 +108,8 @@ TEST_F(SceneLifecycle, StoppingTheLevelsSounds)
 
     res()->add(329, RES_TYPE_SOUND, YString::createWithAscii("fly", -1));
     res()->add(330, RES_TYPE_SOUND, YString::createWithAscii("idle", -1));
-    scene->magnetActive = true;
-    scene->clockSoundPlaying = true;
+    SwitchSystemTestAccess::setMagnetActive(scene->switchSystem(), true);
+    ClockSystemTestAccess::setSoundPlaying(scene->clockSystem(), true);
     Rocket* rocket = Rocket::createWithResIDQuad(138, 0);
     scene->candies->objectAtIndex(1)->rocket = rocket;
     scene->basicWumpet->currentPack->playTimeline(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP);
@@ -129,21 +130,21 @@ TEST_F(SceneLifecycle, StoppingTheLevelsSounds)
     // While a pause switch holds time nothing starts again.
     scene->timeStopped = true;
     EXPECT_TRUE(soundsOf([scene] { scene->onResume(); }).empty());
-    EXPECT_TRUE(scene->magnetActive);
+    EXPECT_TRUE(scene->switchSystem().magnetActive());
 }
 
 TEST_F(SceneLifecycle, WeightsOnRocketsHaveTheirEnginesStoppedAndStartedToo)
 {
     GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<bomb x=\"1\" y=\"1\"/>", "<axe x=\"1\" y=\"1\"/>"}));
     Rocket* rocket = Rocket::createWithResIDQuad(138, 0);
-    scene->bombs->objectAtIndex(0)->rocket = rocket;
-    scene->axes->objectAtIndex(0)->rocket = rocket;
+    scene->bombSystem().bombs()->objectAtIndex(0)->rocket = rocket;
+    scene->axeSystem().axes()->objectAtIndex(0)->rocket = rocket;
     EXPECT_EQ((std::vector<std::string>{"stop 104 count 1", "stop 170 count 1", "stop 170 count 1", "stop 86 count 1"}),
               soundsOf([scene] { scene->stopGameSounds(); }));
     EXPECT_EQ((std::vector<std::string>{"play 170 loop -1 volume 1", "play 170 loop -1 volume 1"}),
               soundsOf([scene] { scene->onResume(); }));
-    scene->bombs->objectAtIndex(0)->rocket = nullptr;
-    scene->axes->objectAtIndex(0)->rocket = nullptr;
+    scene->bombSystem().bombs()->objectAtIndex(0)->rocket = nullptr;
+    scene->axeSystem().axes()->objectAtIndex(0)->rocket = nullptr;
 }
 
 TEST_F(SceneLifecycle, ADrivenCandyStartsItsWingsOnlyWhileTheSceneRuns)

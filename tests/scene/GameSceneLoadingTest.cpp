@@ -80,7 +80,7 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
          }},
         {"a spike's position is an int's", {"<spike1 x=\"10.75\" y=\"3\" size=\"2\" angle=\"30\"/>"},
          [](GameScene* s) {
-             Spike* spike = s->spikes->objectAtIndex(0);
+             Spike* spike = s->spikeSystem().spikes()->objectAtIndex(0);
              ASSERT_NE(nullptr, spike);
              EXPECT_FLOAT_EQ(20.0f, spike->x);
              EXPECT_FLOAT_EQ(30.0f, spike->rotation);
@@ -122,13 +122,13 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
           "<grab x=\"1\" y=\"1\" radius=\"-1\" bombed=\"true\" candyNumber=\"first\"/>",
           "<grab x=\"1\" y=\"1\" radius=\"-1\" axed=\"true\" candyNumber=\"second\"/>"},
          [](GameScene* s) {
-             EXPECT_EQ(7, s->bombs->objectAtIndex(0)->pointIndex);
-             EXPECT_EQ(9, s->bombs->objectAtIndex(1)->pointIndex);
-             EXPECT_EQ(13, s->axes->objectAtIndex(0)->pointIndex);
-             EXPECT_EQ(s->bombs->objectAtIndex(2)->point, s->grabs->objectAtIndex(0)->rope->tail);
-             EXPECT_EQ(s->axes->objectAtIndex(0)->point, s->grabs->objectAtIndex(1)->rope->tail);
+             EXPECT_EQ(7, s->bombSystem().bombs()->objectAtIndex(0)->pointIndex);
+             EXPECT_EQ(9, s->bombSystem().bombs()->objectAtIndex(1)->pointIndex);
+             EXPECT_EQ(13, s->axeSystem().axes()->objectAtIndex(0)->pointIndex);
+             EXPECT_EQ(s->bombSystem().bombs()->objectAtIndex(2)->point, s->grabs->objectAtIndex(0)->rope->tail);
+             EXPECT_EQ(s->axeSystem().axes()->objectAtIndex(0)->point, s->grabs->objectAtIndex(1)->rope->tail);
              EXPECT_EQ(7, s->grabs->objectAtIndex(0)->targetIndex);
-             EXPECT_FALSE(s->bombs->objectAtIndex(0)->getChild(3)->visible) << "its bubble, hidden";
+             EXPECT_FALSE(s->bombSystem().bombs()->objectAtIndex(0)->getChild(3)->visible) << "its bubble, hidden";
          }},
         {"a fan", {"<fan x=\"10\" y=\"20\" angle=\"45\" angleLength=\"120\" length=\"300\"/>", "<clock x=\"5\" y=\"5\"/>"},
          [](GameScene* s) {
@@ -136,7 +136,7 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
              EXPECT_FLOAT_EQ(20.0f, fan->x);
              EXPECT_FLOAT_EQ(45.0f, fan->rotation);
              EXPECT_TRUE(fan->rotatedBB);
-             EXPECT_FLOAT_EQ(10.0f, s->clocks->objectAtIndex(0)->x);
+             EXPECT_FLOAT_EQ(10.0f, s->clockSystem().clocks()->objectAtIndex(0)->x);
          }},
         {"water as wide as the map, its top the design's height above the map's bottom",
          {"<gameDesign water=\"40\" waterSpeed=\"3\"/>"},
@@ -153,7 +153,7 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
         {"the hidden star's flower floats by itself: its turn is struck out",
          {"<hiddenElement x=\"10.5\" y=\"20\" path=\"5,5\" rotateSpeed=\"40\"/>"},
          [](GameScene* s) {
-             HiddenElement* flower = s->hiddenElements->objectAtIndex(0);
+             HiddenElement* flower = s->hiddenElementSystem().hiddenElements()->objectAtIndex(0);
              ASSERT_NE(nullptr, flower);
              EXPECT_FLOAT_EQ(20.0f, flower->mover->path[0].x);
              EXPECT_EQ(0.0f, flower->mover->rotateSpeed);
@@ -171,8 +171,8 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
         {"a pause switch brings its waves, hidden",
          {"<pauseSwitcher x=\"10\" y=\"10\"/>"},
          [](GameScene* s) {
-             ASSERT_NE(nullptr, s->pauseSwitcherWaves);
-             EXPECT_FALSE(s->pauseSwitcherWaves->visible);
+             ASSERT_NE(nullptr, s->switchSystem().waves());
+             EXPECT_FALSE(s->switchSystem().waves()->visible);
          }},
         {"the superpowers' flashes and tip wait for their turn", {},
          [](GameScene* s) {
@@ -304,7 +304,7 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
          [](GameScene* s) {
              EXPECT_EQ(0, s->shieldedTarget);
              EXPECT_FALSE(s->basicWumpet->visible);
-             EXPECT_TRUE(s->shieldTriggers->objectAtIndex(0)->fx->isTimelineAtIndexPlaying(FX_SHIELD_TRIGGER_ANI_IDLE));
+             EXPECT_TRUE(s->shieldTriggerSystem().shieldTriggers()->objectAtIndex(0)->fx->isTimelineAtIndexPlaying(FX_SHIELD_TRIGGER_ANI_IDLE));
          }},
         {"without a design the basic creature is shielded", {"<shieldTrigger x=\"1\" y=\"1\"/>"},
          [](GameScene* s) { EXPECT_EQ(0, s->shieldedTarget); }},
@@ -323,16 +323,16 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
          {"<bubble x=\"1\" y=\"1\"/>", "<bubble x=\"2\" y=\"1\"/>", "<pauseSwitcher x=\"100\" y=\"100\"/>"},
          [](GameScene* s) {
              EXPECT_EQ(1, s->bubbles->objectAtIndex(1)->bubbleIndex);
-             Rectangle bb = s->pauseSwitchers->objectAtIndex(0)->bb;
+             Rectangle bb = s->switchSystem().pauseSwitchers()->objectAtIndex(0)->bb;
              EXPECT_FLOAT_EQ(-40.0f, bb.x);
-             EXPECT_NE(nullptr, s->pauseSwitchers->objectAtIndex(0)->getChild(0));
+             EXPECT_NE(nullptr, s->switchSystem().pauseSwitchers()->objectAtIndex(0)->getChild(0));
          }},
         {"a magnet switch gives every candy its glow",
          {"<candy candyNumber=\"first\" x=\"1\" y=\"1\"/>", "<p_magnetSwitcher x=\"100\" y=\"100\"/>"},
          [](GameScene* s) {
-             EXPECT_EQ(1, s->magnetSwitchers->count());
+             EXPECT_EQ(1, s->switchSystem().magnetSwitchers()->count());
              EXPECT_NE(nullptr, s->candies->objectAtIndex(0)->magnetFx);
-             EXPECT_NE(nullptr, s->magnetSwitchers->objectAtIndex(0)->getChildWithName(YString::createWithAscii("magnetFx", -1)));
+             EXPECT_NE(nullptr, s->switchSystem().magnetSwitchers()->objectAtIndex(0)->getChildWithName(YString::createWithAscii("magnetFx", -1)));
          }},
         {"a snowflake", {"<snowflake x=\"10\" y=\"20\"/>"},
          [](GameScene* s) {

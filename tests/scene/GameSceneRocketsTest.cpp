@@ -1,6 +1,6 @@
-// Rockets, bombs and axes on small maps: what a rocket catches and how it pulls, steers, thrusts
-// and burns out, how a bomb's blast pushes and when it leaves, which chains an axe cuts. The
-// handlers are called as the step calls them, one fixed step at a time.
+// Rockets on small maps: what a rocket catches and how it pulls, steers, thrusts and burns out,
+// and the bomb it carries going off. The handlers are called as the step calls them, one fixed
+// step at a time.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -187,7 +187,7 @@ TEST_F(SceneRockets, TheFirstHandlerToCatchWinsAndAFanStreamKeepsCandiesFree)
     Rocket* r = bombsFirst->rockets->objectAtIndex(0);
     bombsFirst->handleRocketAndBomb(r, kStep, kStep);
     bombsFirst->handleRocketAndCandy(r, kStep, kStep);
-    EXPECT_EQ(r, bombsFirst->bombs->objectAtIndex(0)->rocket);
+    EXPECT_EQ(r, bombsFirst->bombSystem().bombs()->objectAtIndex(0)->rocket);
     EXPECT_EQ(nullptr, bombsFirst->candies->objectAtIndex(0)->rocket);
 
     GameScene* candyFirst = level(objects);
@@ -195,7 +195,7 @@ TEST_F(SceneRockets, TheFirstHandlerToCatchWinsAndAFanStreamKeepsCandiesFree)
     candyFirst->handleRocketAndCandy(r, kStep, kStep);
     candyFirst->handleRocketAndBomb(r, kStep, kStep);
     EXPECT_EQ(r, candyFirst->candies->objectAtIndex(0)->rocket);
-    EXPECT_EQ(nullptr, candyFirst->bombs->objectAtIndex(0)->rocket);
+    EXPECT_EQ(nullptr, candyFirst->bombSystem().bombs()->objectAtIndex(0)->rocket);
 
     GameScene* inStream = level(objects);
     r = inStream->rockets->objectAtIndex(0);
@@ -367,8 +367,8 @@ TEST_F(SceneRockets, CandiesTimeByTheStepBombsAndAxesByTheFrame)
         handle(kStep);
         ASSERT_EQ(ROCKET_FLYING, r->state);
         ConstraintedPoint* p = k == "candy" ? s->getCandyMatPoint(0)
-                               : k == "bomb" ? s->bombs->objectAtIndex(0)->point
-                                             : s->axes->objectAtIndex(0)->point;
+                               : k == "bomb" ? s->bombSystem().bombs()->objectAtIndex(0)->point
+                                             : s->axeSystem().axes()->objectAtIndex(0)->point;
         const float x = p->pos.x;
         handle(0.5f);
         EXPECT_FLOAT_EQ(k == "candy" ? 5 - kStep : 4.5f, r->time);
@@ -407,8 +407,8 @@ TEST_F(SceneRockets, ExhaustedLetsGoOfEverythingTheRocketStillCarries)
                           "<axe x=\"250\" y=\"40\"/>"});
     Rocket* r = s->rockets->objectAtIndex(0);
     Candy* candy = s->candies->objectAtIndex(0);
-    Bomb* bomb = s->bombs->objectAtIndex(0);
-    Axe* axe = s->axes->objectAtIndex(0);
+    Bomb* bomb = s->bombSystem().bombs()->objectAtIndex(0);
+    Axe* axe = s->axeSystem().axes()->objectAtIndex(0);
     for (ConstraintedPoint* p : {s->getCandyMatPoint(0), bomb->point, axe->point}) {
         p->disableGravity = true;
         p->gravity = Vector{0, 0};
@@ -454,70 +454,18 @@ TEST_F(SceneRockets, ACandyWhosePointIsGoneIsSkippedAndStillLetGo)
 
 // ---- bombs
 
-TEST_F(SceneRockets, ABlastPushesWhatIsWithin400Pixels)
-{
-    struct Case {
-        const char* what;
-        float distance; // px, to the right of the bomb
-        bool winged;
-        float push;     // strength along the way out
-    };
-    const Case cases[] = {
-        {"399 px away", 399, false, 3},
-        {"400 px away", 400, false, 0},
-        {"300 px away", 300, false, 300},
-        {"a winged candy", 100, true, 0},
-        {"exactly at the bomb: no way out, no push", 0, false, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        GameScene* s = level({"<bomb x=\"20\" y=\"200\"/>",
-                              "<candy x=\"" + std::to_string(20 + c.distance / 2) +
-                                  "\" y=\"200\" candyNumber=\"first\"" + (c.winged ? " isDriven=\"true\"" : "") + "/>"});
-        ConstraintedPoint* p = s->getCandyMatPoint(0);
-        // The load's first step let both fall, each by its weight: level them again.
-        const Vector bomb = s->bombs->objectAtIndex(0)->point->pos;
-        p->pos = p->prevPos = Vector{bomb.x + c.distance, bomb.y};
-        const Vector before = p->pos;
-        s->boomBoomBomb(s->bombs->objectAtIndex(0), kStep);
-        EXPECT_NEAR(c.push * kStep, p->pos.x - before.x, 1e-4);
-        EXPECT_EQ(before.y, p->pos.y);
-        EXPECT_FALSE(std::isnan(p->pos.x));
-    }
-}
-
-TEST_F(SceneRockets, TwoBombsGoingOffBothPush)
-{
-    GameScene* s = level({"<bomb x=\"20\" y=\"200\"/>", "<bomb x=\"60\" y=\"200\" bombNumber=\"second\"/>",
-                          "<axe x=\"100\" y=\"200\"/>"});
-    Bomb* first = s->bombs->objectAtIndex(0);
-    Bomb* second = s->bombs->objectAtIndex(1);
-    ConstraintedPoint* axe = s->axes->objectAtIndex(0)->point;
-    const float x = axe->pos.x, secondX = second->point->pos.x, firstX = first->point->pos.x;
-    s->boomBoomBomb(first, kStep);
-    EXPECT_NEAR((400 - 80) * 3 * kStep, second->point->pos.x - secondX, 1e-3) << "the live bomb is pushed";
-    EXPECT_NEAR((400 - 160) * 3 * kStep, axe->pos.x - x, 1e-3);
-    const float afterFirst = axe->pos.x;
-    const float reach = 400 - (afterFirst - second->point->pos.x);
-    s->boomBoomBomb(second, kStep);
-    EXPECT_EQ(firstX, first->point->pos.x) << "a bomb that went off is not";
-    EXPECT_NEAR(reach * 3 * kStep, axe->pos.x - afterFirst, 1e-3) << "the axe takes the second blast too";
-    EXPECT_EQ(2, testsupport::AchievementRecord::steps("acBombExploded50"));
-    EXPECT_EQ(2, times(calls(), "play 155 loop 0 volume 1"));
-}
-
 TEST_F(SceneRockets, AnExplodedBombStaysATenthOfASecondThenBreaks)
 {
     res()->add(150, RES_TYPE_ELEMENT, scenetest::namedTree(150, 1));
     GameScene* s = level({"<bomb x=\"20\" y=\"200\"/>", rocketAt(20, 200, 0),
                           "<grab x=\"20\" y=\"150\" radius=\"-1\" length=\"50\" candyNumber=\"first\" bombed=\"true\"/>"});
-    Bomb* bomb = s->bombs->objectAtIndex(0);
+    Bomb* bomb = s->bombSystem().bombs()->objectAtIndex(0);
     Rocket* r = s->rockets->objectAtIndex(0);
     Bungee* rope = s->grabs->objectAtIndex(0)->rope;
     ASSERT_NE(nullptr, rope);
     s->handleRocketAndBomb(r, kStep, kStep);
     ASSERT_EQ(r, bomb->rocket);
-    s->boomBoomBomb(bomb, kStep);
+    s->bombSystem().boomBoomBomb(bomb, kStep);
     EXPECT_TRUE(bomb->exploded);
     EXPECT_EQ(ROCKET_EXHAUSTED, r->state) << "its rocket is spent";
     EXPECT_EQ(r, bomb->rocket);
@@ -526,124 +474,12 @@ TEST_F(SceneRockets, AnExplodedBombStaysATenthOfASecondThenBreaks)
     EXPECT_EQ(1, testsupport::AchievementRecord::steps("acBombExploded50"));
 
     s->dispatcher->update(0.09f);
-    EXPECT_EQ(1, s->bombs->count());
+    EXPECT_EQ(1, s->bombSystem().bombs()->count());
     s->dispatcher->update(0.02f);
-    EXPECT_EQ(0, s->bombs->count());
+    EXPECT_EQ(0, s->bombSystem().bombs()->count());
     BombBreak* debris = firstIn<BombBreak>(s->animations);
     ASSERT_NE(nullptr, debris);
     EXPECT_EQ(7, debris->particleCount);
-}
-
-TEST_F(SceneRockets, TheDebrisOfABombNoLongerInTheLevelIsNotMade)
-{
-    GameScene* s = level({"<bomb x=\"20\" y=\"200\"/>", "<bomb x=\"200\" y=\"200\"/>"});
-    Bomb* bomb = s->bombs->objectAtIndex(0);
-    s->boomBoomBomb(bomb, kStep);
-    s->boomBoomBomb(bomb, kStep);
-    s->dispatcher->update(0.2f);
-    EXPECT_EQ(1, s->bombs->count()) << "the second call finds it gone";
-    EXPECT_EQ(1, countIn<BombBreak>(s->animations));
-    GameScene::bombFX(s->bombs->objectAtIndex(0), nullptr);
-    EXPECT_EQ(1, s->bombs->count());
-}
-
-// ---- axes
-
-TEST_F(SceneRockets, AnAxeCutsEachChainNearItOnce)
-{
-    res()->add(146, RES_TYPE_ELEMENT, scenetest::namedTree(146, 1));
-    GameScene* s = level({"<axe x=\"160\" y=\"200\"/>", candyAt(100, 300),
-                          "<grab x=\"160\" y=\"100\" radius=\"-1\" length=\"150\" candyNumber=\"first\" breakable=\"false\"/>",
-                          "<grab x=\"200\" y=\"100\" radius=\"-1\" length=\"150\" candyNumber=\"first\" breakable=\"false\"/>",
-                          "<grab x=\"140\" y=\"100\" radius=\"-1\" length=\"150\" candyNumber=\"first\"/>",
-                          "<grab x=\"20\" y=\"20\" radius=\"-1\" length=\"20\" candyNumber=\"first\" breakable=\"false\"/>"});
-    Axe* axe = s->axes->objectAtIndex(0);
-    Vector at = axe->point->pos;
-    // Each rope's first point within 64 px of the axe, from the anchor.
-    std::vector<int> expected;
-    for (int g = 0; g < s->grabs->count(); g++) {
-        Bungee* rope = s->grabs->objectAtIndex(g)->rope;
-        int first = -1;
-        for (int i = 0; first < 0 && i < rope->parts->count(); i++) {
-            const Vector p = rope->parts->objectAtIndex(i)->pos;
-            if (std::hypot(p.x - at.x, p.y - at.y) <= 64)
-                first = i;
-        }
-        expected.push_back(rope->isUnBreakable() ? first : -1);
-    }
-    ASSERT_GE(expected[0], 0);
-    ASSERT_GE(expected[1], 0);
-    ASSERT_EQ(-1, expected[3]) << "a chain too far";
-    s->cutTheUnbreakable(axe);
-    for (int g = 0; g < s->grabs->count(); g++)
-        EXPECT_EQ(expected[static_cast<size_t>(g)], s->grabs->objectAtIndex(g)->rope->cut) << "grab " << g;
-    EXPECT_EQ(2, s->chainsCut);
-    EXPECT_EQ(2, times(calls(), "play 153 loop 0 volume 1"));
-    EXPECT_EQ(2, countIn<ChainBreak>(s->animations));
-    EXPECT_EQ(2, countIn<ChainFlashLight>(s->animations));
-    EXPECT_EQ(2, countIn<FlashAnimation>(s->animations));
-
-    // The next step's axe is still near the cut chains: they stay cut where they were, once.
-    s->cutTheUnbreakable(axe);
-    for (int g = 0; g < s->grabs->count(); g++)
-        EXPECT_EQ(expected[static_cast<size_t>(g)], s->grabs->objectAtIndex(g)->rope->cut) << "grab " << g;
-    EXPECT_EQ(2, s->chainsCut);
-    EXPECT_EQ(2, times(calls(), "play 153 loop 0 volume 1"));
-}
-
-TEST_F(SceneRockets, AnAxeInAFanStreamOrNearRopesItMayNotCutCutsNothing)
-{
-    const std::string chain =
-        "<grab x=\"160\" y=\"100\" radius=\"-1\" length=\"150\" candyNumber=\"first\" breakable=\"false\"/>";
-    GameScene* inStream = level({"<axe x=\"160\" y=\"200\"/>", candyAt(160, 300), chain,
-                                 "<fan x=\"160\" y=\"260\" angle=\"0\" angleLength=\"60\" length=\"200\"/>"});
-    ASSERT_TRUE(inStream->fans->objectAtIndex(0)->intersect(inStream->axes->objectAtIndex(0)->point->pos.x,
-                                                            inStream->axes->objectAtIndex(0)->point->pos.y));
-    inStream->cutTheUnbreakable(inStream->axes->objectAtIndex(0));
-    EXPECT_EQ(-1, inStream->grabs->objectAtIndex(0)->rope->cut) << "in a fan's stream";
-
-    // Candies joined by a breakable rope, and by a chain whose last point alone is near.
-    for (bool breakable : {true, false}) {
-        SCOPED_TRACE(breakable ? "a breakable joining rope" : "a joining chain's last point");
-        GameScene* s = level({std::string("<gameDesign candiesConnected=\"true\" candiesConnectedLength=\"100\" "
-                                          "candiesConnectedBreakable=\"") +
-                                  (breakable ? "true" : "false") + "\"/>",
-                              candyAt(60, 200), "<candy x=\"160\" y=\"200\" candyNumber=\"second\"/>",
-                              breakable ? "<axe x=\"110\" y=\"200\"/>" : "<axe x=\"160\" y=\"20\"/>"});
-        Bungee* rope = s->connectingRope;
-        // The axe beside the last point only (loaded away from the chain: the load's first step
-        // would let it cut).
-        if (!breakable) {
-            Axe* axe = s->axes->objectAtIndex(0);
-            const Vector last = rope->parts->lastObject()->pos;
-            axe->point->pos = Vector{last.x + 50, last.y};
-            for (int i = 0; i + 1 < rope->parts->count(); i++) {
-                const Vector p = rope->parts->objectAtIndex(i)->pos;
-                ASSERT_GT(std::hypot(p.x - axe->point->pos.x, p.y - axe->point->pos.y), 64);
-            }
-        }
-        s->cutTheUnbreakable(s->axes->objectAtIndex(0));
-        EXPECT_EQ(-1, rope->cut);
-        EXPECT_EQ(0, s->chainsCut);
-    }
-}
-
-TEST_F(SceneRockets, AJoiningChainIsCutAtItsFirstPointNearTheAxe)
-{
-    GameScene* s = level({"<gameDesign candiesConnected=\"true\" candiesConnectedLength=\"100\"/>", candyAt(40, 200),
-                          "<candy x=\"240\" y=\"200\" candyNumber=\"second\"/>", "<axe x=\"140\" y=\"200\"/>"});
-    Bungee* rope = s->connectingRope;
-    Axe* axe = s->axes->objectAtIndex(0);
-    int first = -1;
-    for (int i = 0; first < 0 && i + 1 < rope->parts->count(); i++) {
-        const Vector p = rope->parts->objectAtIndex(i)->pos;
-        if (std::hypot(p.x - axe->point->pos.x, p.y - axe->point->pos.y) <= 64)
-            first = i;
-    }
-    ASSERT_GE(first, 0);
-    s->cutTheUnbreakable(axe);
-    EXPECT_EQ(first, rope->cut);
-    EXPECT_EQ(1, s->chainsCut);
 }
 
 // ---- the wing break's feathers

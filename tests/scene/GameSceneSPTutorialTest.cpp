@@ -21,6 +21,7 @@
 #include "progress/Challenge.h"
 #include "resources/ResourceTestSupport.h"
 #include "scene/StepFixture.h"
+#include "scene/SystemTestAccess.h"
 
 namespace {
 
@@ -302,7 +303,7 @@ TEST_F(LevelAnalytics, ALossLogsTheLevelsCutsAndTheCandiesOfTheWholeVisit)
     ASSERT_TRUE(load(scene, mapOf(candyOverCreature(20))));
     scene->ropesCut = 2;
     scene->chainsCut = 1;
-    scene->blueStarTaken = true;
+    HiddenElementSystemTestAccess::setBlueStarTaken(scene->hiddenElementSystem(), true);
     screen.completedStars = -1;
     testsupport::SceneRun loss(scene, &screen);
     cutRope(scene, 0);

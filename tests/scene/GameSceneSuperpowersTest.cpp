@@ -207,19 +207,19 @@ TEST_F(Superpowers, SpikesAndAxesAreOutlinedOnceAPulseWhenTheMapHoldsTenSpikes)
             more.push_back("<spike" + std::to_string(1 + i % 4) + " x=\"" + std::to_string(20 + 25 * i) +
                            "\" y=\"400\" size=\"1\"/>");
         GameScene* scene = twoCandies(more);
-        ASSERT_EQ(count, scene->spikes->count());
+        ASSERT_EQ(count, scene->spikeSystem().spikes()->count());
         ASSERT_TRUE(scene->toggleSuperpowers());
         const int kind = count >= 10 ? 1 : 3;
-        for (GameObject* o : {static_cast<GameObject*>(scene->spikes->objectAtIndex(0)),
-                              static_cast<GameObject*>(scene->axes->objectAtIndex(0))}) {
+        for (GameObject* o : {static_cast<GameObject*>(scene->spikeSystem().spikes()->objectAtIndex(0)),
+                              static_cast<GameObject*>(scene->axeSystem().axes()->objectAtIndex(0))}) {
             BaseElement* outline = o->getChildWithName(str("bounds"));
             ASSERT_NE(nullptr, outline);
             EXPECT_EQ(kind, outline->childrenCount());
             EXPECT_TRUE(outline->isEnabled());
         }
         ASSERT_TRUE(scene->toggleSuperpowers());
-        EXPECT_FALSE(scene->spikes->objectAtIndex(0)->getChildWithName(str("bounds"))->isEnabled());
-        EXPECT_FALSE(scene->axes->objectAtIndex(0)->getChildWithName(str("bounds"))->isEnabled());
+        EXPECT_FALSE(scene->spikeSystem().spikes()->objectAtIndex(0)->getChildWithName(str("bounds"))->isEnabled());
+        EXPECT_FALSE(scene->axeSystem().axes()->objectAtIndex(0)->getChildWithName(str("bounds"))->isEnabled());
     }
 }
 
@@ -288,7 +288,7 @@ TEST_F(Superpowers, TheCreaturePutsItsHatOnAndASleeperGlowsFirst)
 TEST_F(Superpowers, BlueStarsShowWhileSuperpowersAreOn)
 {
     GameScene* scene = twoCandies({"<hiddenElement x=\"100\" y=\"100\"/>"});
-    HiddenElement* flower = scene->hiddenElements->objectAtIndex(0);
+    HiddenElement* flower = scene->hiddenElementSystem().hiddenElements()->objectAtIndex(0);
     ASSERT_EQ(HIDDEN_STAR_HIDDEN, flower->starState);
     ASSERT_TRUE(scene->toggleSuperpowers());
     EXPECT_EQ(HIDDEN_STAR_SHOWN, flower->starState);

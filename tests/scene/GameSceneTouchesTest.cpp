@@ -1,4 +1,4 @@
-// Fingers on a level: which gadget a touch goes to and what it does there, switches, the firefly
+// Fingers on a level: which gadget a touch goes to and what it does there, the firefly
 // a replay waits behind, touches the scene refuses or swallows, and the angle helpers the rules
 // share.
 #include <gtest/gtest.h>
@@ -209,8 +209,8 @@ TEST_F(SceneTouches, TouchingABubbleOnlyPopsIt)
     EXPECT_EQ(1, testsupport::AchievementRecord::steps("acBubblesPopped50"));
     up(200, 400);
 
-    Bomb* bomb = scene->bombs->objectAtIndex(0);
-    Axe* axe = scene->axes->objectAtIndex(0);
+    Bomb* bomb = scene->bombSystem().bombs()->objectAtIndex(0);
+    Axe* axe = scene->axeSystem().axes()->objectAtIndex(0);
     bomb->inBubble = axe->inBubble = true;
     for (GameObject* o : {static_cast<GameObject*>(bomb), static_cast<GameObject*>(axe)})
         o->getChild(3)->visible = true;
@@ -290,33 +290,6 @@ TEST_F(SceneTouches, APumpTapArmsABlowThatAMovingFingerCancels)
     EXPECT_EQ(0, b->touchTimer) << "every armed pump";
 }
 
-TEST_F(SceneTouches, AFingerOnAClockTurnsItWhereverItGoesAndNeverCuts)
-{
-    level(vMap({"<clock x=\"160\" y=\"350\"/>"}));
-    Clock* clock = scene->clocks->objectAtIndex(0);
-    const Vector c = clock->getPos();
-    const Vector at = boxCentre(clock);
-    scene->clockTurn = 12;
-    EXPECT_TRUE(down(at.x + 20, at.y));
-    EXPECT_TRUE(scene->clockHeld);
-    EXPECT_EQ(0, clock->touchIndex);
-    EXPECT_EQ(0, scene->clockTurn);
-    EXPECT_FLOAT_EQ(static_cast<float>(std::atan2(at.y - c.y, at.x + 20 - c.x)), clock->lastAngle);
-
-    move(40, 300);
-    move(600, 300);
-    EXPECT_FLOAT_EQ(static_cast<float>(std::atan2(300 - c.y, 600 - c.x)), clock->lastAngle);
-    EXPECT_FALSE(isCut(rope(0)));
-    EXPECT_FALSE(isCut(rope(1)));
-    EXPECT_EQ(0, trailLength(0)) << "no trail either";
-    EXPECT_FLOAT_EQ(600, scene->touchPos[0].x) << "the finger's point follows it";
-    EXPECT_FLOAT_EQ(40, scene->prevTouchPos[0].x);
-
-    up(600, 300);
-    EXPECT_EQ(-1, clock->touchIndex);
-    EXPECT_FALSE(scene->clockHeld);
-}
-
 TEST_F(SceneTouches, AGrabSlidesOnItsTrackWithItsRopeHeadAndAWheelKeepsItsFinger)
 {
     // A track of 200 px from x 160; the grab holds the candy.
@@ -354,149 +327,6 @@ TEST_F(SceneTouches, AGrabSlidesOnItsTrackWithItsRopeHeadAndAWheelKeepsItsFinger
     EXPECT_EQ(0, trailLength(1));
     up(100, 100, 1);
     EXPECT_EQ(-1, g->wheelTouchIndex);
-}
-
-TEST_F(SceneTouches, ASwitchIsPressedByOneFingerDownAndUpOnItWithNoOtherLiftBetween)
-{
-    level(vMap({"<pauseSwitcher x=\"60\" y=\"420\"/>"}));
-    GameObject* s = scene->pauseSwitchers->objectAtIndex(0);
-    const Vector at = boxCentre(s);
-
-    down(at.x, at.y);
-    up(600, 900);
-    EXPECT_FALSE(scene->timeStopped) << "lifted off the switch";
-    down(600, 900);
-    up(at.x, at.y);
-    EXPECT_FALSE(scene->timeStopped) << "went down off the switch";
-    down(at.x, at.y, 0);
-    down(600, 900, 1);
-    up(600, 900, 1);
-    up(at.x, at.y, 0);
-    EXPECT_FALSE(scene->timeStopped) << "another finger lifted in between";
-    EXPECT_EQ(-1, scene->switchTouch);
-
-    down(at.x, at.y);
-    EXPECT_EQ(0, scene->switchTouch);
-    up(at.x + 1, at.y + 1);
-    EXPECT_TRUE(scene->timeStopped);
-    EXPECT_EQ(1, plays(SET_SND_PAUSE_DOWN));
-    EXPECT_EQ(1, testsupport::AchievementRecord::steps("acPaused200"));
-    EXPECT_FALSE(scene->lowerAnimations->updateable);
-    EXPECT_TRUE(s->getChild(0)->visible);
-    EXPECT_TRUE(s->getChild(0)->isTimelineAtIndexPlaying(FX_PAUSE_SWITCHER_ANI_SCENE1));
-    EXPECT_TRUE(scene->pauseSwitcherWaves->visible);
-
-    down(at.x, at.y);
-    up(at.x, at.y);
-    EXPECT_FALSE(scene->timeStopped);
-    EXPECT_EQ(1, plays(SET_SND_PAUSE_UP));
-    EXPECT_TRUE(scene->lowerAnimations->updateable);
-    EXPECT_TRUE(s->getChild(0)->isTimelineAtIndexPlaying(FX_PAUSE_SWITCHER_ANI_SCENE2));
-
-    scene->inputLocked = true;
-    down(at.x, at.y);
-    up(at.x, at.y);
-    EXPECT_FALSE(scene->timeStopped) << "not after the end";
-}
-
-TEST_F(SceneTouches, PausingStopsTheWingsEnginesAndBubblesAndReadiesTheSocks)
-{
-    level(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"100\" y=\"200\" isDriven=\"true\"/>",
-                 "<pauseSwitcher x=\"60\" y=\"420\"/>", "<sock x=\"200\" y=\"100\" group=\"1\"/>",
-                 "<bomb x=\"160\" y=\"300\"/>"}));
-    GameObject* s = scene->pauseSwitchers->objectAtIndex(0);
-    Candy* candy = scene->candies->objectAtIndex(0);
-    Sock* sock = scene->socks->objectAtIndex(0);
-    Bomb* bomb = scene->bombs->objectAtIndex(0);
-    sock->state = 0;
-    Rocket* carrier = Rocket::createWithResIDQuad(SET_IMG_OBJ_ROCKET, 10);
-    bomb->rocket = carrier;
-    const Vector at = boxCentre(s);
-    sound.sounds->calls.clear();
-
-    down(at.x, at.y);
-    up(at.x, at.y);
-    EXPECT_EQ(SOCK_READY, sock->state);
-    EXPECT_FALSE(candy->getChild(CANDY_CHILD_DRIVEN)->updateable);
-    EXPECT_FALSE(bomb->getChild(3)->updateable);
-    EXPECT_TRUE(said("stop 156 count 1")) << "the wings";
-    EXPECT_TRUE(said("stop 170 count 1")) << "the rocket carrying the bomb";
-
-    sound.sounds->calls.clear();
-    down(at.x, at.y);
-    up(at.x, at.y);
-    EXPECT_TRUE(candy->getChild(CANDY_CHILD_DRIVEN)->updateable);
-    EXPECT_TRUE(bomb->getChild(3)->updateable);
-    EXPECT_TRUE(said("play 156 loop -1 volume 1"));
-    EXPECT_TRUE(said("play 170 loop -1 volume 1"));
-    bomb->rocket = nullptr;
-
-    // The feathers of broken wings stop with the world and fall on slowly after it.
-    scene->breakWingsForCandy(candy, true);
-    ASSERT_TRUE(scene->wingsParticlesActive);
-    down(at.x, at.y);
-    up(at.x, at.y);
-    for (ParticlesSystem* feathers : scene->wingsParticles)
-        EXPECT_FALSE(feathers->updateable);
-    down(at.x, at.y);
-    up(at.x, at.y);
-    for (ParticlesSystem* feathers : scene->wingsParticles) {
-        EXPECT_TRUE(feathers->updateable);
-        EXPECT_EQ(75, feathers->gravity.y);
-        EXPECT_LT(0, feathers->particleCount);
-        for (int i = 0; i < feathers->particleCount; i++)
-            EXPECT_EQ(1, feathers->particles[i].dir.y) << i;
-    }
-}
-
-TEST_F(SceneTouches, PausingWithACandyInTheCreaturesFeedBoxIsAFeedFreeze)
-{
-    level(vMap({"<pauseSwitcher x=\"60\" y=\"420\"/>"}));
-    const Vector at = boxCentre(scene->pauseSwitchers->objectAtIndex(0));
-    Wumpet* creature = scene->basicWumpet;
-    ConstraintedPoint* candy = scene->getCandyMatPoint(0);
-
-    down(at.x, at.y);
-    up(at.x, at.y);
-    EXPECT_EQ(0, achievements.unlocks("acFeedFreeze")) << "the candy hangs high";
-    down(at.x, at.y);
-    up(at.x, at.y);
-
-    // 50 px above the creature's box is still its feed box.
-    candy->pos = Vector{creature->drawX + creature->bb.x + 1, creature->drawY + creature->bb.y - 50};
-    down(at.x, at.y);
-    up(at.x, at.y);
-    EXPECT_EQ(1, achievements.unlocks("acFeedFreeze"));
-}
-
-TEST_F(SceneTouches, TheMagnetSwitchTogglesUntilACreatureHasEaten)
-{
-    level(vMap({"<p_magnetSwitcher x=\"60\" y=\"420\"/>"}));
-    GameObject* s = scene->magnetSwitchers->objectAtIndex(0);
-    const Vector at = boxCentre(s);
-    scene->magnetLatched = true;
-    down(at.x, at.y);
-    EXPECT_EQ(0, scene->switchTouch);
-    up(at.x, at.y);
-    EXPECT_TRUE(scene->magnetActive);
-    EXPECT_FALSE(scene->magnetLatched);
-    EXPECT_EQ(1, plays(SET_SND_MAGNET_ACTIVATED));
-    EXPECT_EQ(1, sound.sounds->loopsPlaying(SET_SND_MAGNET_IDLE));
-    EXPECT_TRUE(s->getChildWithName(YString::createWithAscii("magnetFx", -1))->visible);
-    EXPECT_TRUE(scene->candies->objectAtIndex(0)->magnetFx->visible);
-
-    down(at.x, at.y);
-    up(at.x, at.y);
-    EXPECT_FALSE(scene->magnetActive);
-    EXPECT_EQ(0, sound.sounds->loopsPlaying(SET_SND_MAGNET_IDLE));
-    EXPECT_EQ(1, plays(302));
-
-    scene->basicAte = true;
-    down(at.x, at.y);
-    up(at.x, at.y);
-    EXPECT_FALSE(scene->magnetActive) << "no magnet after eating";
-    scene->onMagnetActivated(false);
-    EXPECT_EQ(1, plays(302)) << "switching to what it is does nothing";
 }
 
 TEST_F(SceneTouches, LockedTouchesAreSwallowedAndTheLastLiftEndsTheWait)
@@ -635,35 +465,6 @@ TEST_F(SceneTouches, AngleHelpers)
             EXPECT_TRUE(got >= 0 && got <= 180) << "a huge angle still ends";
         }
     }
-}
-
-TEST_F(SceneTouches, AClockTurnStepsAMoverBothWays)
-{
-    level(vMap());
-    GameObject* o = GameObject::createWithResIDQuad(SET_IMG_OBJ_PUMP, 0);
-    Mover* m = Mover::alloc()->initWithPathCapacityMoveSpeedRotateSpeed(3, 100, 90);
-    for (Vector p : {Vector{0, 0}, Vector{100, 0}, Vector{200, 0}})
-        m->addPathPoint(p);
-    m->start();
-    o->setMover(m);
-    m->release();
-
-    scene->handleClockMover(o, 45);
-    EXPECT_FLOAT_EQ(50, o->x) << "half a second of travel";
-    EXPECT_DOUBLE_EQ(45, m->angle);
-    EXPECT_FLOAT_EQ(45, o->rotation);
-
-    scene->handleClockMover(o, -45);
-    EXPECT_TRUE(m->reverse);
-    EXPECT_FLOAT_EQ(0, o->x) << "half a second back";
-    EXPECT_DOUBLE_EQ(0, m->angle) << "turned -45 at rotate speed 90";
-
-    scene->handleClockMover(o, 45);
-    EXPECT_FALSE(m->reverse) << "forward again";
-    o->rotateWithBB(0);
-    scene->handleClockMover(o, 45);
-    EXPECT_FLOAT_EQ(m->angle, o->rotation) << "through the rotated box";
-    EXPECT_TRUE(o->rotatedBB);
 }
 
 } // namespace

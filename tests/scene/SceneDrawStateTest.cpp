@@ -54,7 +54,7 @@ TEST_F(SceneDrawState, AnUpdateLeavesWhatADrawWouldSet)
         EXPECT_EQ(scene->getCandyMatPoint(slot)->pos.x, scene->candies->objectAtIndex(slot)->x);
         EXPECT_EQ(scene->getCandyMatPoint(slot)->pos.y, scene->candies->objectAtIndex(slot)->y);
     }
-    Bomb* bomb = scene->bombs->objectAtIndex(0);
+    Bomb* bomb = scene->bombSystem().bombs()->objectAtIndex(0);
     EXPECT_EQ(bomb->point->pos.y, bomb->y);
     Sock* sock = scene->socks->objectAtIndex(0);
     const float sockY = sock->y;

@@ -336,11 +336,11 @@ std::vector<Action> choices(int frame, GameScene* scene)
     for (int i = 0; i < scene->pumps->count(); i++)
         if (Pump* p = scene->pumps->objectAtIndex(i))
             out.push_back(tap(frame, Vector{p->x, p->y}, "pump " + std::to_string(i)));
-    for (int i = 0; i < scene->pauseSwitchers->count(); i++)
-        if (GameObject* s = scene->pauseSwitchers->objectAtIndex(i))
+    for (int i = 0; i < scene->switchSystem().pauseSwitchers()->count(); i++)
+        if (GameObject* s = scene->switchSystem().pauseSwitchers()->objectAtIndex(i))
             out.push_back(tap(frame, Vector{s->x, s->y}, "pause switch " + std::to_string(i)));
-    for (int i = 0; i < scene->magnetSwitchers->count(); i++)
-        if (GameObject* s = scene->magnetSwitchers->objectAtIndex(i))
+    for (int i = 0; i < scene->switchSystem().magnetSwitchers()->count(); i++)
+        if (GameObject* s = scene->switchSystem().magnetSwitchers()->objectAtIndex(i))
             out.push_back(tap(frame, Vector{s->x, s->y}, "magnet switch " + std::to_string(i)));
     // A tap in a fan's air, a little way out from the fan, turns it a quarter clockwise.
     for (int i = 0; scene->fans && i < scene->fans->count(); i++) {
@@ -353,8 +353,8 @@ std::vector<Action> choices(int frame, GameScene* scene)
                         f->y + f->rotationCenterY + reach * std::sin(rad)};
         out.push_back(tap(frame, at, "turn fan " + std::to_string(i)));
     }
-    for (int i = 0; i < scene->clocks->count(); i++) {
-        ::Clock* c = scene->clocks->objectAtIndex(i);
+    for (int i = 0; i < scene->clockSystem().clocks()->count(); i++) {
+        ::Clock* c = scene->clockSystem().clocks()->objectAtIndex(i);
         if (!c || !c->hand)
             continue;
         // A finger put down where the hand points, then led round the face: the hand follows it

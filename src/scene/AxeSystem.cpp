@@ -1,0 +1,271 @@
+#include "scene/AxeSystem.h"
+
+#include <cmath>
+
+#include "framework/XMLNode.h"
+#include "game/effects/BreakParticles.h"
+#include "game/effects/GadgetParticles.h"
+#include "game/elements/Candy.h"
+#include "game/elements/Grab.h"
+#include "game/gadgets/Axe.h"
+#include "game/gadgets/Fan.h"
+#include "game/gadgets/Rocket.h"
+#include "game/physics/Bungee.h"
+#include "game/physics/ConstraintedPoint.h"
+#include "graphics/animation/AnimationsPool.h"
+#include "graphics/animation/FlashAnimation.h"
+#include "progress/Achievement.h"
+#include "resources/ElementScenes.h"
+#include "scene/GameScene.h"
+#include "scene/SceneIds.h"
+#include "scene/SceneKit.h"
+#include "scene/StateWriter.h"
+#include "scene/WeightRules.h"
+
+using namespace sceneres;
+using namespace scenekit;
+using namespace weightrules;
+
+namespace {
+
+constexpr float AXE_REACH = 64;
+constexpr float AXE_DISCO_REACH = 78.4f;
+constexpr float CHAIN_CUT_REACH = 64.0f;
+constexpr int CHAIN_LINKS = 2;
+constexpr int CHAIN_SPARKS = 10;
+constexpr float BUBBLE_BOX = 120.0f;
+
+} // namespace
+
+void AxeSystem::makeList()
+{
+    releaseList();
+    axes_ = YArray<Axe>::alloc()->init();
+}
+
+void AxeSystem::releaseList()
+{
+    releaseAndClear(axes_);
+}
+
+void AxeSystem::load(XMLNode* object)
+{
+    const Vector at = floatPosition(object);
+    Axe* axe = Axe::createWithParams(SET_IMG_OBJ_AXE, QUAD(SET_IMG_OBJ_AXE, 0), at.x, at.y);
+    axe->update(0, 0, true);
+    axe->showBB = false;
+    const int n = ordinal(object->stringAttr(attr("axeNumber")));
+    axe->pointIndex = 12 + (n < 0 ? 0 : n);
+    axes_->addObject(axe);
+    addBubble(axe);
+    calculateTopLeft(axe);
+}
+
+// ---- 16
+
+void AxeSystem::stage(float dt, float step)
+{
+    GameScene& s = scene_;
+    for (int i = 0, n = axes_->count(); i < n; i++) {
+        Axe* axe = axes_->objectAtIndex(i);
+        if (!axe || !axe->point)
+            continue;
+        axe->update(dt, step, !s.timeStopped);
+        if (axe->inBubble)
+            liftInBubble(axe->point, step);
+        if (axe->inFanStream)
+            continue;
+        for (int k = 0, m = s.candies->count(); k < m && !axe->teleportTarget; k++) {
+            Candy* c = s.candies->objectAtIndex(k);
+            ConstraintedPoint* p = s.getCandyMatPoint(k);
+            if (!c || !p || c->inFanStream)
+                continue;
+            const float reach = c->isDisco() ? AXE_DISCO_REACH : AXE_REACH;
+            const float d = std::sqrt(squaredDistance(p->pos, axe->point->pos));
+            if (!(d <= reach))
+                continue;
+            if (s.superpowers == 0) {
+                if (!c->isDisco())
+                    s.breakCandy(k, false, true);
+            } else {
+                s.handleCandyIntersection(axe->point, p, d, reach);
+            }
+        }
+        if (!axe->teleportTarget)
+            cutTheUnbreakable(axe);
+        if (s.pointOutOfScreen(axe->point->pos, false) && !axe->teleportTarget && axes_->objectAtIndex(i) == axe) {
+            s.releaseRopeForTheCandy(axe->pointIndex, false);
+            spendRocket(axe->rocket);
+            s.cancelTeleport(axe);
+            axes_->removeObjectAtIndex(i);
+            i--;
+            n--;
+        }
+    }
+}
+
+void AxeSystem::cutTheUnbreakable(Axe* axe)
+{
+    if (!axe || !axe->point)
+        return;
+    GameScene& s = scene_;
+    const Vector at = axe->point->pos;
+    for (int i = 0; s.fans && i < s.fans->count(); i++)
+        if (Fan* f = s.fans->objectAtIndex(i); f && f->intersect(at.x, at.y))
+            return;
+
+    auto firstNear = [at](Bungee* rope, int count) {
+        for (int k = 0; k < count; k++) {
+            ConstraintedPoint* p = rope->parts->objectAtIndex(k);
+            if (p && distance(p->pos, at) <= CHAIN_CUT_REACH)
+                return k;
+        }
+        return -1;
+    };
+    auto cut = [&s](Bungee* rope, int k) {
+        playSound(SET_SND_CHAIN_CUT);
+        rope->setCut(k);
+        s.chainsCut++;
+        return rope->parts->objectAtIndex(k)->pos;
+    };
+
+    for (int i = 0; s.grabs && i < s.grabs->count(); i++) {
+        Grab* g = s.grabs->objectAtIndex(i);
+        Bungee* rope = g ? g->rope : nullptr;
+        if (!rope || rope->cut != -1 || !rope->isUnBreakable() || !rope->parts)
+            continue;
+        const int k = firstNear(rope, rope->parts->count());
+        if (k < 0)
+            continue;
+        const Vector p = cut(rope, k);
+        if (g->gun && g->gunCup)
+            g->gunCup->playTimeline(1);
+        chainCutEffects(axe, p);
+    }
+
+    Bungee* rope = s.connectingRope;
+    if (!rope || s.connectingRopeBreakable || rope->cut != -1 || !rope->parts || rope->parts->count() < 2)
+        return;
+    // Its last point is the candy's, never cut.
+    const int k = firstNear(rope, rope->parts->count() - 1);
+    if (k >= 0)
+        chainCutEffects(axe, cut(rope, k));
+}
+
+void AxeSystem::chainCutEffects(Axe* axe, Vector p)
+{
+    AnimationsPool* animations = scene_.animations;
+    const Vector motion{axe->point->pos.x - axe->point->prevPos.x, axe->point->pos.y - axe->point->prevPos.y};
+    const float a = static_cast<float>(std::atan2(static_cast<double>(motion.y), static_cast<double>(motion.x)) *
+                                       180.0 / M_PI);
+    ChainBreak* links = ChainBreak::alloc()->initWith(a);
+    burst(links, animations, p, CHAIN_LINKS);
+    links->release();
+    if (FlashAnimation* flash = oneShot(SET_FX_CUT_CHAIN, FX_CUT_CHAIN_SCENE1, animations, p))
+        flash->rotation = a;
+    ChainFlashLight* sparks = ChainFlashLight::alloc()->init();
+    burst(sparks, animations, p, CHAIN_SPARKS);
+    sparks->release();
+}
+
+// ---- touches, loading's slots
+
+bool AxeSystem::popBubbleAt(Vector w)
+{
+    const float half = BUBBLE_BOX / 2;
+    for (int i = 0; i < axes_->count(); i++) {
+        Axe* axe = axes_->objectAtIndex(i);
+        if (!axe || !axe->inBubble || !axe->point)
+            continue;
+        const Vector c = axe->point->pos;
+        // The square about the axe, lower edges in, upper edges out.
+        if (!(w.x >= c.x - half && w.x < c.x + half && w.y >= c.y - half && w.y < c.y + half))
+            continue;
+        if (BaseElement* picture = axe->getChild(BUBBLE_CHILD))
+            picture->visible = false;
+        axe->inBubble = false;
+        scene_.popBubbleAtXY(axe->x, axe->y);
+        acBubblesPopped50->increment(1);
+        return true;
+    }
+    return false;
+}
+
+ConstraintedPoint* AxeSystem::heldPoint(int slot) const
+{
+    ConstraintedPoint* point = nullptr;
+    for (int i = 0; i < axes_->count(); i++) {
+        Axe* axe = axes_->objectAtIndex(i);
+        if (axe && axe->pointIndex == slot)
+            point = axe->point;
+    }
+    return point;
+}
+
+// ---- superpowers, sounds
+
+void AxeSystem::showOutlines(int pulses)
+{
+    for (int i = 0; i < axes_->count(); i++)
+        if (Axe* a = axes_->objectAtIndex(i))
+            a->playBoundsAnim(pulses);
+}
+
+void AxeSystem::hideOutlines()
+{
+    for (int i = 0; i < axes_->count(); i++)
+        if (Axe* a = axes_->objectAtIndex(i))
+            a->stopBoundsAnim();
+}
+
+void AxeSystem::stopSounds()
+{
+    for (int i = 0; axes_ && i < axes_->count(); i++)
+        if (Axe* axe = axes_->objectAtIndex(i))
+            if (axe->rocket)
+                stopSound(SET_SND_ROCKET_FLY, 1);
+}
+
+void AxeSystem::resumeSounds()
+{
+    for (int i = 0; axes_ && i < axes_->count(); i++)
+        if (Axe* axe = axes_->objectAtIndex(i))
+            if (axe->rocket)
+                playSound(SET_SND_ROCKET_FLY, -1);
+}
+
+// ---- drawing, digest
+
+void AxeSystem::draw()
+{
+    for (int i = 0; axes_ && i < axes_->count(); i++)
+        if (Axe* a = axes_->objectAtIndex(i); a && !a->teleportTarget)
+            a->draw();
+}
+
+void AxeSystem::placeOnPoints()
+{
+    for (int i = 0; axes_ && i < axes_->count(); i++) {
+        Axe* a = axes_->objectAtIndex(i);
+        if (a && a->point && !a->teleportTarget)
+            a->setPos(a->point->pos);
+    }
+}
+
+void AxeSystem::syncDrawState()
+{
+    each(axes_, [](Axe* a) { a->syncDrawState(); });
+}
+
+void AxeSystem::digest(StateWriter& w) const
+{
+    w.list("axes", axes_, [&w](Axe* a) {
+        w.point(a->point);
+        w.f(a->ropeAngle);
+        w.f(a->rotateDelta);
+        w.b(a->followsRope);
+        w.b(a->inBubble);
+        w.b(a->rocket != nullptr);
+        w.b(a->teleportTarget != nullptr);
+    });
+}

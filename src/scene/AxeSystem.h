@@ -1,0 +1,51 @@
+#pragma once
+// The axes of a level: weights a rope may hold that break the candies they reach (throw them back
+// under superpowers) and cut the chains they come close to, one link a chain. An axe that falls
+// off the screen leaves the level.
+#include "framework/YArray.h"
+#include "math/ValueTypes.h"
+
+class Axe;
+class ConstraintedPoint;
+class GameScene;
+class StateWriter;
+class XMLNode;
+
+class AxeSystem {
+public:
+    explicit AxeSystem(GameScene& scene) : scene_(scene) {}
+    AxeSystem(const AxeSystem&) = delete;
+    AxeSystem& operator=(const AxeSystem&) = delete;
+
+    void makeList();
+    void releaseList();
+    void load(XMLNode* object);
+    // The step's stage.
+    void stage(float dt, float step);
+    // Cuts the chains near the axe, one link a chain.
+    void cutTheUnbreakable(Axe* axe);
+    // A touch on an axe in a bubble pops the bubble; true when one did.
+    bool popBubbleAt(Vector w);
+    // The point of the axe of held-object slot `slot`: of several, the last in map order.
+    ConstraintedPoint* heldPoint(int slot) const;
+    // The superpowers' outlines.
+    void showOutlines(int pulses);
+    void hideOutlines();
+    // The engines of rockets carrying axes.
+    void stopSounds();
+    void resumeSounds();
+    void draw();
+    // Axes stand where their points are, unless a sock holds them; then their top-left.
+    void placeOnPoints();
+    void syncDrawState();
+    void digest(StateWriter& w) const;
+
+    YArray<Axe>* axes() const { return axes_; }
+
+private:
+    // The effects of one chain cut at p by the axe.
+    void chainCutEffects(Axe* axe, Vector p);
+
+    GameScene& scene_;
+    YArray<Axe>* axes_ = nullptr;
+};

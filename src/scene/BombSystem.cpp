@@ -1,0 +1,295 @@
+#include "scene/BombSystem.h"
+
+#include <cmath>
+
+#include "framework/XMLNode.h"
+#include "game/DelayedDispatcher.h"
+#include "game/effects/BreakParticles.h"
+#include "game/elements/Candy.h"
+#include "game/gadgets/Axe.h"
+#include "game/gadgets/Bomb.h"
+#include "game/gadgets/Rocket.h"
+#include "game/physics/ConstraintedPoint.h"
+#include "graphics/animation/AnimationsPool.h"
+#include "progress/Achievement.h"
+#include "resources/ElementScenes.h"
+#include "scene/GameScene.h"
+#include "scene/GameScreenDelegate.h"
+#include "scene/SceneIds.h"
+#include "scene/SceneKit.h"
+#include "scene/StateWriter.h"
+#include "scene/WeightRules.h"
+
+using namespace sceneres;
+using namespace scenekit;
+using namespace weightrules;
+
+namespace {
+
+constexpr float BOMB_REACH_SQUARED = 5184;      // 72 px
+constexpr float BOMB_PAIR_REACH_SQUARED = 6400; // 80 px
+constexpr float BLAST_REACH = 400.0f;
+constexpr float BLAST_STRENGTH = 1200.0f / 400.0f;
+constexpr float BOMB_FX_DELAY = 0.1f;
+constexpr int BOMB_DEBRIS = 7;
+constexpr float BUBBLE_BOX = 120.0f;
+
+// Stops the point where it is: no speed, no pull, no last step.
+void stopDead(ConstraintedPoint* p)
+{
+    p->v = Vector{0, 0};
+    p->a = Vector{0, 0};
+    p->posDelta = Vector{0, 0};
+    p->prevPos = p->pos;
+}
+
+} // namespace
+
+void BombSystem::makeList()
+{
+    releaseList();
+    bombs_ = YArray<Bomb>::alloc()->init();
+}
+
+void BombSystem::releaseList()
+{
+    releaseAndClear(bombs_);
+}
+
+void BombSystem::load(XMLNode* object)
+{
+    const Vector at = floatPosition(object);
+    Bomb* bomb = Bomb::createWithParams(SET_IMG_OBJ_BOMB, 0, at.x, at.y);
+    bomb->update(0, 0, true);
+    bomb->showBB = false;
+    const int n = ordinal(object->stringAttr(attr("bombNumber")));
+    bomb->pointIndex = 7 + (n < 0 ? 0 : n);
+    bombs_->addObject(bomb);
+    addBubble(bomb);
+    calculateTopLeft(bomb);
+}
+
+void BombSystem::dropRockets()
+{
+    for (int i = 0; i < bombs_->count(); i++)
+        if (Bomb* bomb = bombs_->objectAtIndex(i))
+            bomb->rocket = nullptr;
+}
+
+// ---- 17
+
+void BombSystem::stage(float dt, float step)
+{
+    GameScene& s = scene_;
+    // A replay keeps its bombs: the recorded solution may need one that falls out of sight.
+    const bool replaying = s.gameController && s.gameController->isReplaying();
+    for (int i = 0, n = bombs_->count(); i < n; i++) {
+        Bomb* bomb = bombs_->objectAtIndex(i);
+        if (!bomb || !bomb->point || bomb->exploded)
+            continue;
+        bomb->update(dt, step, !s.timeStopped);
+        const bool out = s.pointOutOfScreen(bomb->point->pos, false) && !bomb->teleportTarget && !replaying;
+        if (bomb->inBubble)
+            liftInBubble(bomb->point, step);
+        if (bomb->inFanStream)
+            continue;
+        // The bomb may leave the list while it goes off: keep it for the walk.
+        bomb->retain();
+        bool setOff = false;
+        for (int k = 0, m = s.candies->count(); k < m && !setOff; k++) {
+            ConstraintedPoint* p = s.getCandyMatPoint(k);
+            if (p && squaredDistance(p->pos, bomb->point->pos) < BOMB_REACH_SQUARED) {
+                stopDead(p);
+                boomBoomBomb(bomb, step);
+                setOff = true;
+            }
+        }
+        YArray<Axe>* axes = s.axeSystem().axes();
+        for (int k = 0, m = axes->count(); k < m && !setOff; k++) {
+            Axe* a = axes->objectAtIndex(k);
+            if (a && a->point && squaredDistance(a->point->pos, bomb->point->pos) < BOMB_REACH_SQUARED) {
+                stopDead(a->point);
+                boomBoomBomb(bomb, step);
+                setOff = true;
+            }
+        }
+        for (int k = 0, m = bombs_->count(); k < m && !setOff; k++) {
+            Bomb* other = bombs_->objectAtIndex(k);
+            if (!other || other == bomb || !other->point || other->exploded || other->inFanStream ||
+                !(squaredDistance(other->point->pos, bomb->point->pos) < BOMB_PAIR_REACH_SQUARED))
+                continue;
+            other->retain();
+            boomBoomBomb(bomb, step);
+            boomBoomBomb(other, step);
+            other->release();
+            setOff = true;
+        }
+        if (!setOff && out && bombs_->objectAtIndex(i) == bomb) {
+            s.releaseRopeForTheCandy(bomb->pointIndex, false);
+            spendRocket(bomb->rocket);
+            s.cancelTeleport(bomb);
+            bombs_->removeObjectAtIndex(i);
+            i--;
+            n--;
+        }
+        bomb->release();
+    }
+}
+
+void BombSystem::boomBoomBomb(Bomb* bomb, float step)
+{
+    if (!bomb || !bomb->point)
+        return;
+    GameScene& s = scene_;
+    const Vector at = bomb->point->pos;
+    oneShot(SET_FX_BOMB_EXPLOSION, FX_BOMB_EXPLOSION_SCENE1, s.animations, at);
+    if (s.dispatcher)
+        s.dispatcher->callObjectSelectorParamafterDelay(bomb, bombFX, &s, BOMB_FX_DELAY);
+    // The bomb keeps naming its rocket.
+    burnOut(bomb->rocket);
+    playSound(SET_SND_BOMB_EXPLOSION);
+
+    auto blast = [at, step](ConstraintedPoint* p) {
+        const Vector v{p->pos.x - at.x, p->pos.y - at.y};
+        const float d2 = v.x * v.x + v.y * v.y;
+        // Nothing exactly at the bomb: it has no direction to be thrown in.
+        if (d2 >= BLAST_REACH * BLAST_REACH || d2 == 0)
+            return;
+        const float d = std::sqrt(d2);
+        const float k = BLAST_REACH - d;
+        p->applyImpulseDelta(Vector{k * (v.x / d) * BLAST_STRENGTH, k * (v.y / d) * BLAST_STRENGTH}, step);
+    };
+    for (int i = 0; s.candies && i < s.candies->count(); i++) {
+        Candy* c = s.candies->objectAtIndex(i);
+        ConstraintedPoint* p = c ? s.getCandyMatPoint(c->candyIndex) : nullptr;
+        if (p && !c->isDriven)
+            blast(p);
+    }
+    for (int i = 0; bombs_ && i < bombs_->count(); i++)
+        if (Bomb* other = bombs_->objectAtIndex(i); other && other != bomb && !other->exploded && other->point)
+            blast(other->point);
+    YArray<Axe>* axes = s.axeSystem().axes();
+    for (int i = 0; axes && i < axes->count(); i++)
+        if (Axe* a = axes->objectAtIndex(i); a && a->point)
+            blast(a->point);
+
+    s.releaseRopeForTheCandy(bomb->pointIndex, false);
+    bomb->exploded = true;
+    acBombExploded50->increment(1);
+}
+
+void BombSystem::bombFX(void* bomb, YObject* sceneObject)
+{
+    GameScene* scene = dynamic_cast<GameScene*>(sceneObject);
+    YArray<Bomb>* bombs = scene ? scene->bombSystem().bombs() : nullptr;
+    if (!bombs)
+        return;
+    // Found by address only: a bomb that has left the list may be gone.
+    for (int i = 0; i < bombs->count(); i++) {
+        Bomb* b = bombs->objectAtIndex(i);
+        if (!b || static_cast<void*>(b) != bomb)
+            continue;
+        BombBreak* debris = BombBreak::alloc()->init();
+        burst(debris, scene->animations, b->point ? b->point->pos : Vector{b->x, b->y}, BOMB_DEBRIS);
+        debris->release();
+        scene->cancelTeleport(b);
+        bombs->removeObjectAtIndex(i);
+        return;
+    }
+}
+
+// ---- touches, loading's slots, the integration
+
+bool BombSystem::popBubbleAt(Vector w)
+{
+    const float half = BUBBLE_BOX / 2;
+    for (int i = 0; i < bombs_->count(); i++) {
+        Bomb* bomb = bombs_->objectAtIndex(i);
+        if (!bomb || bomb->exploded || !bomb->inBubble || !bomb->point)
+            continue;
+        const Vector c = bomb->point->pos;
+        // The square about the bomb, lower edges in, upper edges out.
+        if (!(w.x >= c.x - half && w.x < c.x + half && w.y >= c.y - half && w.y < c.y + half))
+            continue;
+        if (BaseElement* picture = bomb->getChild(BUBBLE_CHILD))
+            picture->visible = false;
+        bomb->inBubble = false;
+        scene_.popBubbleAtXY(bomb->x, bomb->y);
+        acBubblesPopped50->increment(1);
+        return true;
+    }
+    return false;
+}
+
+ConstraintedPoint* BombSystem::heldPoint(int slot) const
+{
+    // A bomb that went off holds nothing.
+    ConstraintedPoint* point = nullptr;
+    for (int i = 0; i < bombs_->count(); i++) {
+        Bomb* bomb = bombs_->objectAtIndex(i);
+        if (bomb && bomb->pointIndex == slot && !bomb->exploded)
+            point = bomb->point;
+    }
+    return point;
+}
+
+void BombSystem::satisfyConstraints()
+{
+    for (int i = 0, n = bombs_->count(); i < n; i++) {
+        Bomb* b = bombs_->objectAtIndex(i);
+        if (b && !b->exploded && b->point)
+            b->point->satisfyConstraints();
+    }
+}
+
+void BombSystem::stopSounds()
+{
+    for (int i = 0; bombs_ && i < bombs_->count(); i++)
+        if (Bomb* bomb = bombs_->objectAtIndex(i))
+            if (bomb->rocket)
+                stopSound(SET_SND_ROCKET_FLY, 1);
+}
+
+void BombSystem::resumeSounds()
+{
+    for (int i = 0; bombs_ && i < bombs_->count(); i++)
+        if (Bomb* bomb = bombs_->objectAtIndex(i))
+            if (bomb->rocket)
+                playSound(SET_SND_ROCKET_FLY, -1);
+}
+
+// ---- drawing, digest
+
+void BombSystem::draw()
+{
+    for (int i = 0; bombs_ && i < bombs_->count(); i++)
+        if (Bomb* b = bombs_->objectAtIndex(i); b && !b->teleportTarget)
+            b->draw();
+}
+
+void BombSystem::placeOnPoints()
+{
+    for (int i = 0; bombs_ && i < bombs_->count(); i++) {
+        Bomb* b = bombs_->objectAtIndex(i);
+        if (b && b->point && !b->teleportTarget)
+            b->setPos(b->point->pos);
+    }
+}
+
+void BombSystem::syncDrawState()
+{
+    each(bombs_, [](Bomb* b) { b->syncDrawState(); });
+}
+
+void BombSystem::digest(StateWriter& w) const
+{
+    w.list("bombs", bombs_, [&w](Bomb* b) {
+        w.point(b->point);
+        w.b(b->exploded);
+        w.f(b->ropeAngle);
+        w.b(b->followsRope);
+        w.b(b->inBubble);
+        w.b(b->rocket != nullptr);
+        w.b(b->teleportTarget != nullptr);
+    });
+}

@@ -1,0 +1,56 @@
+#pragma once
+// The bombs of a level: weights a rope may hold that go off when a candy, an axe or another bomb
+// comes near (or a spike, under no superpowers), throw what is near away, let go of their ropes
+// and break into debris a tenth of a second later. A bomb that falls off the screen leaves the
+// level, unless a replay may still need it.
+#include "framework/YArray.h"
+#include "math/ValueTypes.h"
+
+class Bomb;
+class ConstraintedPoint;
+class GameScene;
+class StateWriter;
+class XMLNode;
+class YObject;
+
+class BombSystem {
+public:
+    explicit BombSystem(GameScene& scene) : scene_(scene) {}
+    BombSystem(const BombSystem&) = delete;
+    BombSystem& operator=(const BombSystem&) = delete;
+
+    void makeList();
+    void releaseList();
+    void load(XMLNode* object);
+    // Nothing starts the level riding a rocket.
+    void dropRockets();
+    // The step's stage.
+    void stage(float dt, float step);
+    // The bomb goes off: its flash, a push to everything near, its ropes let go; 0.1 s later its
+    // debris, and it leaves the list.
+    void boomBoomBomb(Bomb* bomb, float step);
+    // The dispatcher's call 0.1 s after an explosion: `bomb` the Bomb, `scene` the GameScene. A
+    // bomb no longer in the list is left alone.
+    static void bombFX(void* bomb, YObject* scene);
+    // A touch on a live bomb in a bubble pops the bubble; true when one did.
+    bool popBubbleAt(Vector w);
+    // The point of the live bomb of held-object slot `slot`: of several, the last in map order.
+    ConstraintedPoint* heldPoint(int slot) const;
+    // The live bombs' points keep their constraints (the step's integration).
+    void satisfyConstraints();
+    // The engines of rockets carrying bombs.
+    void stopSounds();
+    void resumeSounds();
+    // An exploded bomb shows until its debris replaces it.
+    void draw();
+    // Bombs stand where their points are, unless a sock holds them; then their top-left.
+    void placeOnPoints();
+    void syncDrawState();
+    void digest(StateWriter& w) const;
+
+    YArray<Bomb>* bombs() const { return bombs_; }
+
+private:
+    GameScene& scene_;
+    YArray<Bomb>* bombs_ = nullptr;
+};

@@ -1,0 +1,38 @@
+#pragma once
+// The bouncers of a level: a candy, bomb or axe that touches one is thrown back the way it came,
+// once per contact; under superpowers what rests on one slides toward its upper end; winged
+// candies are set off a bouncer at rest instead, and never glued onto one.
+#include "framework/YArray.h"
+#include "math/ValueTypes.h"
+
+class Bouncer;
+class ConstraintedPoint;
+class GameScene;
+class StateWriter;
+class XMLNode;
+
+class BouncerSystem {
+public:
+    explicit BouncerSystem(GameScene& scene) : scene_(scene) {}
+    BouncerSystem(const BouncerSystem&) = delete;
+    BouncerSystem& operator=(const BouncerSystem&) = delete;
+
+    void makeList();
+    void releaseList();
+    void load(XMLNode* object);
+    // The step's stage of the bounces, and its later one for winged candies.
+    void stage(float dt, float step);
+    void stageWinged();
+    void handleBounce(Bouncer* bouncer, ConstraintedPoint* point, float step);
+    // A bouncer crosses the 80 × 80 square about p.
+    bool isPointIntersectBouncer(Vector p) const;
+    void draw();
+    void syncDrawState();
+    void digest(StateWriter& w) const;
+
+    YArray<Bouncer>* bouncers() const { return bouncers_; }
+
+private:
+    GameScene& scene_;
+    YArray<Bouncer>* bouncers_ = nullptr;
+};

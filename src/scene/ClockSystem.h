@@ -1,0 +1,60 @@
+#pragma once
+// The clocks of a level: a finger turns a clock's hand, and the turn steps every element on a
+// path (spikes, bouncers, stars, socks, hidden elements) forward or back; while a level has a
+// clock, nothing else moves those elements.
+#include "framework/YArray.h"
+#include "math/ValueTypes.h"
+
+class Clock;
+class GameObject;
+class GameScene;
+class StateWriter;
+class XMLNode;
+
+class ClockSystem {
+public:
+    explicit ClockSystem(GameScene& scene) : scene_(scene) {}
+    ClockSystem(const ClockSystem&) = delete;
+    ClockSystem& operator=(const ClockSystem&) = delete;
+
+    // The list, made anew and empty; let go.
+    void makeList();
+    void releaseList();
+    // A new level starts with no clock held and its sound off.
+    void reset();
+    void load(XMLNode* object);
+
+    // The step's stage: the held clock's hand follows the finger and turns the movers.
+    void stage(float dt);
+    // A finger that goes down on a free clock takes it; true when one did.
+    bool touchDown(Vector w, int touchIndex);
+    // The finger that holds a clock turns it; true when this finger holds one.
+    bool touchMove(Vector w, int touchIndex);
+    void touchUp(int touchIndex);
+    void draw();
+    void syncDrawState();
+    void stopSounds();
+    // The step's own fields, then the list.
+    void digestState(StateWriter& w) const;
+    void digestList(StateWriter& w) const;
+
+    // Steps the mover of `object` as a clock turn of `turn` degrees does: 90 degrees a second of
+    // its path, backwards for a negative turn.
+    void handleClockMover(GameObject* object, float turn);
+
+    // While a level has a clock, its movers step only with the clock's turns.
+    bool drivesMovers() const;
+    YArray<Clock>* clocks() const { return clocks_; }
+    bool held() const { return held_; }
+    float turn() const { return turn_; }
+    bool soundPlaying() const { return soundPlaying_; }
+
+private:
+    friend struct ClockSystemTestAccess;
+
+    GameScene& scene_;
+    YArray<Clock>* clocks_ = nullptr;
+    bool held_ = false;
+    float turn_ = 0;
+    bool soundPlaying_ = false;
+};

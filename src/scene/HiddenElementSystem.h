@@ -1,0 +1,45 @@
+#pragma once
+// The hidden elements of a level: flowers that show the blue star while the superpowers are on; a
+// candy that reaches one then takes the level's blue star, once a level.
+#include "framework/YArray.h"
+
+class GameScene;
+class HiddenElement;
+class StateWriter;
+class XMLNode;
+
+class HiddenElementSystem {
+public:
+    explicit HiddenElementSystem(GameScene& scene) : scene_(scene) {}
+    HiddenElementSystem(const HiddenElementSystem&) = delete;
+    HiddenElementSystem& operator=(const HiddenElementSystem&) = delete;
+
+    void makeList();
+    void releaseList();
+    void load(XMLNode* object);
+    // Loading's end: the level's blue star is still to take.
+    void reset();
+    // Where a switch or a clock drives time, the flowers on paths stop hovering.
+    void stopHovering();
+
+    // The step's stage: the flowers move, and a candy near one under superpowers takes the star.
+    void stage(float dt, float step);
+    // The superpowers going on and off show and hide the stars.
+    void showBlueStars();
+    void hideBlueStars();
+    void draw();
+    void syncDrawState();
+    // The step's own field, then the list.
+    void digestState(StateWriter& w) const;
+    void digestList(StateWriter& w) const;
+
+    YArray<HiddenElement>* hiddenElements() const { return hiddenElements_; }
+    bool blueStarTaken() const { return blueStarTaken_; }
+
+private:
+    friend struct HiddenElementSystemTestAccess;
+
+    GameScene& scene_;
+    YArray<HiddenElement>* hiddenElements_ = nullptr;
+    bool blueStarTaken_ = false;
+};

@@ -1,0 +1,32 @@
+#pragma once
+// The shield triggers of a level: a candy that enters one moves the creatures' shield to the other
+// creature, once for every candies entering together.
+#include "framework/YArray.h"
+
+class GameScene;
+class ShieldTrigger;
+class StateWriter;
+class XMLNode;
+
+class ShieldTriggerSystem {
+public:
+    explicit ShieldTriggerSystem(GameScene& scene) : scene_(scene) {}
+    ShieldTriggerSystem(const ShieldTriggerSystem&) = delete;
+    ShieldTriggerSystem& operator=(const ShieldTriggerSystem&) = delete;
+
+    void makeList();
+    void releaseList();
+    // A level with a trigger shields one creature from the start: the design's choice.
+    void load(XMLNode* object);
+    // The step's stage: the shield's timers run, and candies entering a trigger switch the shield.
+    void stage(float dt, float step);
+    void draw();
+    void syncDrawState();
+    void digest(StateWriter& w) const;
+
+    YArray<ShieldTrigger>* shieldTriggers() const { return shieldTriggers_; }
+
+private:
+    GameScene& scene_;
+    YArray<ShieldTrigger>* shieldTriggers_ = nullptr;
+};

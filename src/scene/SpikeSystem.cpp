@@ -1,0 +1,205 @@
+#include "scene/SpikeSystem.h"
+
+#include <cmath>
+#include <string>
+
+#include "framework/ValueHelpers.h"
+#include "framework/XMLNode.h"
+#include "game/effects/BounceFlash.h"
+#include "game/elements/Candy.h"
+#include "game/gadgets/Bomb.h"
+#include "game/gadgets/Rocket.h"
+#include "game/gadgets/Spike.h"
+#include "game/physics/ConstraintedPoint.h"
+#include "scene/GameScene.h"
+#include "scene/SceneIds.h"
+#include "scene/SceneKit.h"
+#include "scene/SegmentRules.h"
+#include "scene/StateWriter.h"
+
+using namespace sceneres;
+using namespace scenekit;
+using segmentrules::bounceOffSegment;
+using segmentrules::segmentsMeetSquare;
+
+namespace {
+
+constexpr float SPIKE_HALF = 10;
+constexpr float FLASH_OFFSET = 32.0f;
+// Outlines of many spikes would crowd the field: one pulse each then, else three.
+constexpr int MANY_SPIKES = 10;
+constexpr int OUTLINE_FEW = 1;
+constexpr int OUTLINE_USUAL = 3;
+
+// Spike objects of the map, in every layer.
+int spikeObjects(XMLNode* root)
+{
+    if (!root)
+        return 0;
+    int n = 0;
+    YArray<XMLNode>* layers = root->children();
+    for (int i = 0; i < layers->count(); i++) {
+        XMLNode* layer = layers->objectAtIndex(i);
+        YArray<XMLNode>* objects = layer ? layer->children() : nullptr;
+        for (int j = 0; objects && j < objects->count(); j++) {
+            XMLNode* o = objects->objectAtIndex(j);
+            if (!o || !o->name)
+                continue;
+            const std::string tag = o->name->asUtf8();
+            if (tag == "spike1" || tag == "spike2" || tag == "spike3" || tag == "spike4")
+                n++;
+        }
+    }
+    return n;
+}
+
+} // namespace
+
+void SpikeSystem::makeList()
+{
+    releaseList();
+    spikes_ = YArray<Spike>::alloc()->init();
+}
+
+void SpikeSystem::releaseList()
+{
+    releaseAndClear(spikes_);
+}
+
+void SpikeSystem::load(XMLNode* object)
+{
+    const Vector at = intPosition(object);
+    // The map check refuses sizes without art, so a spike is always made here.
+    Spike* spike = Spike::createWithPosXYWidthAngle(at.x, at.y, object->intAttr(attr("size")),
+                                                    object->floatAttr(attr("angle")));
+    if (!spike)
+        return;
+    spike->parseMover(object);
+    scene_.finishMover(spike->mover, object);
+    spikes_->addObject(spike);
+    calculateTopLeft(spike);
+}
+
+// ---- 11
+
+bool SpikeSystem::stage(float dt, float step)
+{
+    GameScene& s = scene_;
+    const bool moversRun = !s.timeStopped && !s.clockSystem().drivesMovers();
+    bool broke = false;
+    for (int i = 0, n = spikes_->count(); i < n; i++) {
+        Spike* spike = spikes_->objectAtIndex(i);
+        if (!spike)
+            continue;
+        spike->update(step, dt, moversRun);
+        if (spike->inFanStream)
+            continue;
+        if ((s.superpowers & 1) == 0) {
+            for (int k = 0, m = s.candies->count(); k < m; k++) {
+                Candy* c = s.candies->objectAtIndex(k);
+                ConstraintedPoint* p = s.getCandyMatPoint(k);
+                if (!c || !p || c->teleportSock || c->isDisco() || c->inFanStream ||
+                    !segmentsMeetSquare(spike->collisionQuad, p->pos, SPIKE_HALF))
+                    continue;
+                if (c->bubble)
+                    s.popCandyBubble(k);
+                s.breakCandy(k, false, true);
+                broke = true;
+            }
+            for (int k = 0, m = s.bombSystem().bombs()->count(); k < m; k++) {
+                Bomb* b = s.bombSystem().bombs()->objectAtIndex(k);
+                if (b && b->point && !b->exploded && !b->teleportTarget &&
+                    segmentsMeetSquare(spike->collisionQuad, b->point->pos, SPIKE_HALF))
+                    s.bombSystem().boomBoomBomb(b, step);
+            }
+        } else {
+            auto bounce = [&](ConstraintedPoint* p) {
+                if (segmentsMeetSquare(spike->collisionQuad, p->pos, SPIKE_HALF))
+                    handleSpikeSuperPowerBounce(spike, p, step);
+                else
+                    spike->bounceLatch = false;
+            };
+            for (int k = 0; k < 7; k++)
+                if (ConstraintedPoint* p = s.getCandyMatPoint(k))
+                    bounce(p);
+            for (int k = 0, m = s.bombSystem().bombs()->count(); k < m; k++) {
+                Bomb* b = s.bombSystem().bombs()->objectAtIndex(k);
+                if (b && b->point && !b->exploded)
+                    bounce(b->point);
+            }
+        }
+    }
+    return broke;
+}
+
+void SpikeSystem::handleSpikeSuperPowerBounce(Spike* spike, ConstraintedPoint* point, float step)
+{
+    if (!spike || !point || spike->bounceLatch)
+        return;
+    spike->bounceLatch = true;
+
+    YArray<ConstraintedPoint>* candyPoints = scene_.candyPoints;
+    int slot = -1;
+    for (int i = 0; candyPoints && i <= 6; i++)
+        if (candyPoints->objectAtIndex(i) == point)
+            slot = i;
+    Candy* candy = slot >= 0 && scene_.candies ? scene_.candies->objectAtIndex(slot) : nullptr;
+    // A carried candy comes back with its rocket's heading mirrored about the spike.
+    if (candy && candy->rocket)
+        candy->rocket->startRotation += -2 * (candy->rocket->rotation - spike->rotation);
+
+    const int side = bounceOffSegment(Vector{spike->x, spike->y}, spike->angleRadians, point, step);
+    float angle = -static_cast<float>(spike->angleRadians * 180.0 / M_PI) + 90;
+    if (side == 1)
+        angle += 180;
+    const Vector offset = vectRotate(Vector{FLASH_OFFSET, 0}, -static_cast<double>(angle) * M_PI / 180.0);
+    const Vector at{point->pos.x + offset.x, point->pos.y + offset.y};
+    // The flash plays the bounce sound itself: candies 0 and 1 hear it once, not twice.
+    if ((slot == 0 || slot == 1) && scene_.bounceFlash)
+        scene_.bounceFlash->flashAtPosAndAngle(slot + 1, at, angle);
+    else
+        playSound(SET_SND_SP_FIELD_BOUNCE);
+}
+
+// ---- the superpowers' outlines
+
+int SpikeSystem::outlinePulses() const
+{
+    return spikeObjects(scene_.mapNode) >= MANY_SPIKES ? OUTLINE_FEW : OUTLINE_USUAL;
+}
+
+void SpikeSystem::showOutlines(int pulses)
+{
+    for (int i = 0; i < spikes_->count(); i++)
+        if (Spike* s = spikes_->objectAtIndex(i))
+            s->playBoundsAnim(pulses);
+}
+
+void SpikeSystem::hideOutlines()
+{
+    for (int i = 0; i < spikes_->count(); i++)
+        if (Spike* s = spikes_->objectAtIndex(i))
+            s->stopBoundsAnim();
+}
+
+// ---- drawing, digest
+
+void SpikeSystem::draw()
+{
+    each(spikes_, [](Spike* s) { s->draw(); });
+}
+
+void SpikeSystem::syncDrawState()
+{
+    each(spikes_, [](Spike* s) { s->syncDrawState(); });
+}
+
+void SpikeSystem::digest(StateWriter& w) const
+{
+    w.list("spikes", spikes_, [&w](Spike* s) {
+        w.b(s->bounceLatch);
+        w.i(s->bounceCount);
+        w.f(s->bounceWindow);
+        w.b(s->inFanStream);
+    });
+}

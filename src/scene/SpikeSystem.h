@@ -1,0 +1,37 @@
+#pragma once
+// The spikes of a level: a candy that touches one breaks and a bomb goes off; while the
+// superpowers are on, they throw candies and bombs back instead, and show their outlines.
+#include "framework/YArray.h"
+
+class ConstraintedPoint;
+class GameScene;
+class Spike;
+class StateWriter;
+class XMLNode;
+
+class SpikeSystem {
+public:
+    explicit SpikeSystem(GameScene& scene) : scene_(scene) {}
+    SpikeSystem(const SpikeSystem&) = delete;
+    SpikeSystem& operator=(const SpikeSystem&) = delete;
+
+    void makeList();
+    void releaseList();
+    void load(XMLNode* object);
+    // The step's stage; true when a spike broke a candy, which ends the step.
+    bool stage(float dt, float step);
+    void handleSpikeSuperPowerBounce(Spike* spike, ConstraintedPoint* point, float step);
+    // How often the superpowers' outlines pulse: once where the map holds many spikes.
+    int outlinePulses() const;
+    void showOutlines(int pulses);
+    void hideOutlines();
+    void draw();
+    void syncDrawState();
+    void digest(StateWriter& w) const;
+
+    YArray<Spike>* spikes() const { return spikes_; }
+
+private:
+    GameScene& scene_;
+    YArray<Spike>* spikes_ = nullptr;
+};

@@ -1,0 +1,119 @@
+// The bomb: its blast pushes what is within 400 px (not winged candies, nothing exactly at it),
+// bombs that went off are not pushed again, and its debris comes only while it is in the level.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "game/DelayedDispatcher.h"
+#include "game/effects/BreakParticles.h"
+#include "game/gadgets/Axe.h"
+#include "game/gadgets/Bomb.h"
+#include "game/physics/ConstraintedPoint.h"
+#include "graphics/animation/AnimationsPool.h"
+#include "progress/Achievement.h"
+#include "support/RecordingGameService.h"
+#include "scene/SceneFixture.h"
+
+namespace {
+
+using scenetest::MAP_SIZE;
+using scenetest::mapOf;
+
+constexpr float kStep = 1.0f / 60.0f;
+
+// Children of a pool of one kind.
+template <class T> int countIn(BaseElement* pool)
+{
+    int n = 0;
+    for (int i = 0; i < pool->childrenCount(); i++)
+        n += dynamic_cast<T*>(pool->getChild(i)) != nullptr;
+    return n;
+}
+
+int times(const std::vector<std::string>& calls, const std::string& call)
+{
+    return static_cast<int>(std::count(calls.begin(), calls.end(), call));
+}
+
+class BombBlasts : public scenetest::SceneRulesTest {
+protected:
+    testsupport::AchievementRecord achievements;
+
+    GameScene* level(const std::vector<std::string>& objects)
+    {
+        std::vector<std::string> all{MAP_SIZE};
+        all.insert(all.end(), objects.begin(), objects.end());
+        return loaded(mapOf(all));
+    }
+    const std::vector<std::string>& calls() { return soundCalls(); }
+};
+
+TEST_F(BombBlasts, ABlastPushesWhatIsWithin400Pixels)
+{
+    struct Case {
+        const char* what;
+        float distance; // px, to the right of the bomb
+        bool winged;
+        float push;     // strength along the way out
+    };
+    const Case cases[] = {
+        {"399 px away", 399, false, 3},
+        {"400 px away", 400, false, 0},
+        {"300 px away", 300, false, 300},
+        {"a winged candy", 100, true, 0},
+        {"exactly at the bomb: no way out, no push", 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameScene* s = level({"<bomb x=\"20\" y=\"200\"/>",
+                              "<candy x=\"" + std::to_string(20 + c.distance / 2) +
+                                  "\" y=\"200\" candyNumber=\"first\"" + (c.winged ? " isDriven=\"true\"" : "") + "/>"});
+        ConstraintedPoint* p = s->getCandyMatPoint(0);
+        // The load's first step let both fall, each by its weight: level them again.
+        const Vector bomb = s->bombSystem().bombs()->objectAtIndex(0)->point->pos;
+        p->pos = p->prevPos = Vector{bomb.x + c.distance, bomb.y};
+        const Vector before = p->pos;
+        s->bombSystem().boomBoomBomb(s->bombSystem().bombs()->objectAtIndex(0), kStep);
+        EXPECT_NEAR(c.push * kStep, p->pos.x - before.x, 1e-4);
+        EXPECT_EQ(before.y, p->pos.y);
+        EXPECT_FALSE(std::isnan(p->pos.x));
+    }
+}
+
+TEST_F(BombBlasts, TwoBombsGoingOffBothPush)
+{
+    GameScene* s = level({"<bomb x=\"20\" y=\"200\"/>", "<bomb x=\"60\" y=\"200\" bombNumber=\"second\"/>",
+                          "<axe x=\"100\" y=\"200\"/>"});
+    Bomb* first = s->bombSystem().bombs()->objectAtIndex(0);
+    Bomb* second = s->bombSystem().bombs()->objectAtIndex(1);
+    ConstraintedPoint* axe = s->axeSystem().axes()->objectAtIndex(0)->point;
+    const float x = axe->pos.x, secondX = second->point->pos.x, firstX = first->point->pos.x;
+    s->bombSystem().boomBoomBomb(first, kStep);
+    EXPECT_NEAR((400 - 80) * 3 * kStep, second->point->pos.x - secondX, 1e-3) << "the live bomb is pushed";
+    EXPECT_NEAR((400 - 160) * 3 * kStep, axe->pos.x - x, 1e-3);
+    const float afterFirst = axe->pos.x;
+    const float reach = 400 - (afterFirst - second->point->pos.x);
+    s->bombSystem().boomBoomBomb(second, kStep);
+    EXPECT_EQ(firstX, first->point->pos.x) << "a bomb that went off is not";
+    EXPECT_NEAR(reach * 3 * kStep, axe->pos.x - afterFirst, 1e-3) << "the axe takes the second blast too";
+    EXPECT_EQ(2, testsupport::AchievementRecord::steps("acBombExploded50"));
+    EXPECT_EQ(2, times(calls(), "play 155 loop 0 volume 1"));
+}
+
+TEST_F(BombBlasts, TheDebrisOfABombNoLongerInTheLevelIsNotMade)
+{
+    GameScene* s = level({"<bomb x=\"20\" y=\"200\"/>", "<bomb x=\"200\" y=\"200\"/>"});
+    Bomb* bomb = s->bombSystem().bombs()->objectAtIndex(0);
+    s->bombSystem().boomBoomBomb(bomb, kStep);
+    s->bombSystem().boomBoomBomb(bomb, kStep);
+    s->dispatcher->update(0.2f);
+    EXPECT_EQ(1, s->bombSystem().bombs()->count()) << "the second call finds it gone";
+    EXPECT_EQ(1, countIn<BombBreak>(s->animations));
+    BombSystem::bombFX(s->bombSystem().bombs()->objectAtIndex(0), nullptr);
+    EXPECT_EQ(1, s->bombSystem().bombs()->count());
+}
+
+} // namespace
