@@ -33,7 +33,6 @@
 #include "game/effects/BounceFlash.h"
 #include "game/effects/SuperpowerTip.h"
 #include "game/elements/HiddenElement.h"
-#include "game/elements/Laser.h"
 #include "game/elements/PauseSwitcherWaves.h"
 #include "game/elements/Tutorials.h"
 #include "game/elements/WaterElement.h"
@@ -48,6 +47,7 @@
 #include "game/gadgets/Spike.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
+#include "resources/YMapLoader.h"
 #include "resources/ElementScenes.h"
 #include "scene/Curtains.h"
 #include "scene/FingerCut.h"
@@ -171,6 +171,7 @@ void GameScene::dealloc()
     releaseAndClear(wumpetGlow);
     releaseAndClear(superpowerAura);
     releaseAndClear(superpowerTip);
+    releaseAndClear(levelLoader);
     releaseCreatures();
     releaseAndClear(camera);
     releaseAndClear(dispatcher);
@@ -270,7 +271,7 @@ void GameScene::onResume()
     // While a pause switch holds time the loops stay off.
     if (timeStopped)
         return;
-    Laser::discoMusicIsPlaying = false;
+    laserSystem.onResume();
     for (int i = 0; candies && i < candies->count(); i++) {
         if (Candy* candy = candies->objectAtIndex(i)) {
             if (candy->isDriven)
@@ -289,6 +290,30 @@ void GameScene::onResume()
                 playSound(SET_SND_ROCKET_FLY, -1);
     if (magnetActive)
         playSound(SET_SND_MAGNET_IDLE, -1);
+}
+
+void GameScene::setMapLoader(YMapLoader* loader)
+{
+    retainInto(levelLoader, loader);
+}
+
+bool GameScene::currentPackAndLevel(int& pack, int& level)
+{
+    if (!levelLoader)
+        return false;
+    pack = levelLoader->getCurrentPack();
+    level = levelLoader->getCurrentLevel();
+    return true;
+}
+
+void GameScene::fadeOutLaserMusic(float dt)
+{
+    laserSystem.fadeOutMusic(dt);
+}
+
+void GameScene::setLaserPauseEnabled(bool paused)
+{
+    laserSystem.setPauseEnabled(paused);
 }
 
 ConstraintedPoint* GameScene::getCandyMatPoint(int i)
@@ -351,7 +376,7 @@ void GameScene::makeLists()
     tutorialTexts = YArray<TutorialText>::alloc()->init();
     backTutorialImages = YArray<TutorialImage>::alloc()->init();
     tutorialImages = YArray<BaseElement>::alloc()->init();
-    lasers = YArray<Laser>::alloc()->init();
+    laserSystem.clear();
     bombs = YArray<Bomb>::alloc()->init();
     clocks = YArray<Clock>::alloc()->init();
     rockets = YArray<Rocket>::alloc()->init();
@@ -381,7 +406,7 @@ void GameScene::releaseLists()
     releaseAndClear(tutorialTexts);
     releaseAndClear(backTutorialImages);
     releaseAndClear(tutorialImages);
-    releaseAndClear(lasers);
+    laserSystem.clear();
     releaseAndClear(bombs);
     releaseAndClear(clocks);
     releaseAndClear(rockets);

@@ -13,7 +13,6 @@
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/HiddenElement.h"
-#include "game/elements/Laser.h"
 #include "game/elements/ShieldTrigger.h"
 #include "game/elements/Snail.h"
 #include "game/elements/Snowflake.h"
@@ -338,7 +337,7 @@ std::string GameScene::stateDigest()
         w.f(f->destAngle);
         w.f(f->startAngle);
     });
-    w.list("lasers", lasers);
+    laserSystem.digest(w);
     w.list("magnet switchers", magnetSwitchers);
     w.list("target movers", targetMovers, [&w](TargetMover* m) {
         w.v(m->shift);
@@ -359,7 +358,7 @@ std::string GameScene::stateDigest()
     w.dispatcher(elementDispatcher);
 
     w.tag("random");
-    LevelRandom stream = LevelRandom::shared();
+    LevelRandom stream = levelRandom;
     w.i(stream.next());
     w.i(stream.next());
 

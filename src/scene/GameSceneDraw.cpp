@@ -22,7 +22,6 @@
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/HiddenElement.h"
-#include "game/elements/Laser.h"
 #include "game/elements/PauseSwitcherWaves.h"
 #include "game/elements/ShieldTrigger.h"
 #include "game/elements/Snail.h"
@@ -317,7 +316,7 @@ void GameScene::draw()
     for (int i = 0; stars && i < stars->count(); i++)
         if (Star* s = stars->objectAtIndex(i); s && !s->inFanStream)
             drawStar(s);
-    drawEach(lasers);
+    laserSystem.draw();
     drawEach(snowflakes);
     for (int i = 0; grabs && i < grabs->count(); i++)
         if (Grab* g = grabs->objectAtIndex(i); g && g->hasSpider)

@@ -1,5 +1,5 @@
 // GameScene: the stages of the step in which socks send candies, bombs and axes to their partner,
-// hidden elements give the blue star, spikes and lasers break candies, shield triggers move the
+// hidden elements give the blue star, spikes break candies, shield triggers move the
 // creatures' shield and clocks turn the movers of the level. Also the cancelling of a teleport
 // whose object leaves the level.
 //
@@ -12,7 +12,6 @@
 #include "game/DelayedDispatcher.h"
 #include "game/elements/Candy.h"
 #include "game/elements/HiddenElement.h"
-#include "game/elements/Laser.h"
 #include "game/elements/ShieldTrigger.h"
 #include "game/elements/Star.h"
 #include "game/gadgets/Axe.h"
@@ -48,7 +47,6 @@ constexpr float SPIKE_HALF = 10;
 constexpr float SHIELD_TRIGGER_REACH = 40;
 constexpr float CLOCK_STEP_LIMIT = 160;
 constexpr float CLOCK_STILL = 0.0001f;
-constexpr float LASER_REACH = 32;
 
 // Either of the two segments a0-a1, a2-a3 crosses the square of side 2 × half about p.
 bool segmentsMeetSquare(const Vector* q, Vector p, float half)
@@ -347,33 +345,3 @@ void GameScene::stageClocks(float dt)
     });
 }
 
-// ---- 44, 46
-
-void GameScene::stageLasers(float dt, float step)
-{
-    Laser::prevDiscoMusicIsPlaying = Laser::discoMusicIsPlaying;
-    Laser::discoMusicIsPlaying = false;
-    laserBrokeCandy = false;
-    each(lasers, [&](Laser* laser) {
-        laser->update(step, dt);
-        if (superpowers != 0)
-            return;
-        for (int k = 0, m = candies->count(); k < m; k++) {
-            Candy* c = candies->objectAtIndex(k);
-            ConstraintedPoint* p = getCandyMatPoint(k);
-            if (!c || !p || c->teleportSock || c->isDisco() || c->inFanStream ||
-                !laser->checkCollision(p->pos, LASER_REACH))
-                continue;
-            if (c->bubble)
-                popCandyBubble(k);
-            breakCandy(k, false, true);
-            laserBrokeCandy = true;
-        }
-    });
-}
-
-bool GameScene::stageLaserSound(float dt)
-{
-    Laser::updateSound(dt);
-    return laserBrokeCandy;
-}

@@ -10,7 +10,6 @@
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/HiddenElement.h"
-#include "game/elements/Laser.h"
 #include "game/elements/ShieldTrigger.h"
 #include "game/elements/Snail.h"
 #include "game/elements/Snowflake.h"
@@ -166,7 +165,7 @@ void GameScene::syncDrawState()
     syncList(axes);
     syncList(snowflakes);
     syncList(magnetSwitchers);
-    syncList(lasers);
+    laserSystem.syncDrawState();
     topLeftOfList(tutorialTexts);
     topLeftOfList(tutorialImages);
     topLeftOfList(pathDrawers);

@@ -9,7 +9,6 @@
 #include "framework/Touch.h"
 #include "framework/YSet.h"
 #include "framework/media/SoundMgr.h"
-#include "game/MapLoaderSeam.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
 #include "game/gadgets/Rocket.h"

@@ -162,9 +162,9 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
          }},
         {"lasers count from 1 and turn back a quarter", {"<laser x=\"1\" y=\"1\" angle=\"30\"/>", "<laser x=\"1\" y=\"1\"/>"},
          [](GameScene* s) {
-             Laser* first = s->lasers->objectAtIndex(0);
+             Laser* first = s->lasers().list()->objectAtIndex(0);
              EXPECT_EQ(1, first->index);
-             EXPECT_EQ(2, s->lasers->objectAtIndex(1)->index);
+             EXPECT_EQ(2, s->lasers().list()->objectAtIndex(1)->index);
              EXPECT_FLOAT_EQ(-60.0f, first->rotation);
              EXPECT_EQ(static_cast<GameSceneDelegate*>(s), first->scene);
          }},
@@ -571,7 +571,7 @@ TEST_F(SceneLoading, AMapLoadedIntoTwoFreshScenesBuildsTheSameLevel)
     };
     GameScene* one = loaded(map);
     // Other draws from the level's stream in between change nothing.
-    LevelRandom::shared().next();
+    one->levelRandom.next();
     GameScene* two = loaded(map);
     EXPECT_EQ(describe(one), describe(two));
     ASSERT_TRUE(load(one, map));

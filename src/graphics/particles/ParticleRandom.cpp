@@ -2,6 +2,7 @@
 
 ParticleRandom& ParticleRandom::decoration()
 {
-    static ParticleRandom stream(0x5eed5eedULL);
+    // One a thread: levels played side by side each seed and draw their own.
+    thread_local ParticleRandom stream(0x5eed5eedULL);
     return stream;
 }

@@ -10,7 +10,7 @@ public:
     // 2u / 2^32 - 1: uniform in [-1, 1).
     double signedUnit() { return 2.0 * next() / 4294967296.0 - 1.0; }
 
-    // The process's decoration stream: each particle system seeds its own generator from it when
-    // it is made. Main thread only.
+    // The calling thread's decoration stream: each particle system seeds its own generator from
+    // it when it is made. The scene seeds it when it loads a level.
     static ParticleRandom& decoration();
 };
