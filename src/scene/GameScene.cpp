@@ -172,6 +172,8 @@ void GameScene::dealloc()
     releaseAndClear(superpowerAura);
     releaseAndClear(superpowerTip);
     releaseAndClear(levelLoader);
+    if (ParticleRandom::bound() == &decorationRandom)
+        ParticleRandom::bind(nullptr);
     releaseCreatures();
     releaseAndClear(camera);
     releaseAndClear(dispatcher);

@@ -40,6 +40,7 @@
 #include "math/ValueTypes.h"
 #include "game/GameSceneDelegate.h"
 #include "game/LevelRandom.h"
+#include "graphics/particles/ParticleRandom.h"
 #include "game/gadgets/RocketElementDelegate.h"
 #include "scene/FireflyTouchableHint.h"
 #include "scene/LaserSystem.h"
@@ -552,6 +553,10 @@ public:
     LevelRandom levelRandom;
     // Which of the three fan sounds plays next, over all the fans.
     uint32_t fanSoundTurn = 0;
+    // The level's decoration stream (particles, sparkles), seeded at each load. Bound on the
+    // loading thread from the load on, and on any thread while the scene steps, takes a touch or
+    // draws.
+    ParticleRandom decorationRandom;
 
     // --- Gadgets in the step ---
 

@@ -178,7 +178,9 @@ void GameScene::buildBasicCreature(XMLNode* object)
 
     const int costumes[Wumpet::PACKS] = {SET_FX_WUMPET_ORIGINAL, SET_FX_WUMPET_HAT, SET_FX_WUMPET_HALLOWEEN_HAT};
     for (int i = 0; i < Wumpet::PACKS; i++) {
-        FlashAnimation* costume = FlashAnimation::createWithResNoClone(costumes[i]);
+        // A copy of the level's own: the creature's timelines step with the level, and its delegate
+        // is this scene, so no two levels may share one.
+        FlashAnimation* costume = FlashAnimation::createWithRes(costumes[i]);
         if (!costume)
             continue;
         costume->stopAllTimelines();

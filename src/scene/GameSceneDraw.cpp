@@ -123,6 +123,7 @@ void drawStar(Star* star)
 
 void GameScene::draw()
 {
+    ParticleRandom::Binding decorations(decorationRandom);
     // The level's many small pictures go out in few draw calls.
     QuadBatchScope batch;
     // 1 to 3: the background, in the camera.

@@ -71,6 +71,8 @@ template <class F> void forEachObject(XMLNode* root, F visit)
 
 bool GameScene::loadMap(XMLNode* root)
 {
+    // Whatever plays on this thread from now on draws its decorations from this level's stream.
+    ParticleRandom::bind(&decorationRandom);
     const MapCheck::Result verdict = MapCheck::check(root);
     if (!verdict.loadable()) {
         for (const MapCheck::Problem& p : verdict.problems) {
@@ -100,7 +102,7 @@ bool GameScene::loadMap(XMLNode* root)
     emptyLevel();
     // The level draws the same numbers on every load.
     levelRandom.seed(LEVEL_SEED);
-    ParticleRandom::decoration().seed(LEVEL_SEED);
+    decorationRandom.seed(LEVEL_SEED);
     levelAncestorLook = mapAncestorLook(root);
     if (!runPasses(root)) {
         // The program is asked to end: nothing half built is left to step or draw.

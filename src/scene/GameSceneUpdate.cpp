@@ -49,6 +49,7 @@ void addOnce(YSet<YUITouch>* set, YUITouch* touch)
 
 void GameScene::update(float dt)
 {
+    ParticleRandom::Binding decorations(decorationRandom);
     if (fixedDelta)
         dt = FIXED_STEP;
     if (curtains)
