@@ -45,6 +45,8 @@ struct ProgramOptions {
     // --check-solutions: every level's recorded solution replayed; with a level run, that run is
     // one of the check's.
     bool checkSolutions = false;
+    // --jobs N: with --check-solutions, the levels played by N processes at once.
+    int jobs = 1;
     // Not a flag: tools that run a level (the contact sheet) have lookups of resources the level
     // run did not load noted, as --check-solutions does.
     bool strictResources = false;
