@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <functional>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,7 +48,34 @@ struct Verdict {
     float time = 0;
     int frames = 0;
     std::vector<std::string> strays; // resources looked up but not loaded, "ID (FILE)"
+    std::vector<std::string> digests; // --digests: "STEP DIGEST" every 60th step, "decided STEP DIGEST"
 };
+
+// The scene's digest every 60th step and once after the deciding step: the frames run at most one
+// step each, so a frame's start sees every step count once.
+struct DigestLog {
+    int lastStep = 0;
+    bool decided = false;
+
+    void note(GameScene* scene, std::vector<std::string>& out)
+    {
+        if (scene->stepCount != lastStep && scene->stepCount % 60 == 0) {
+            lastStep = scene->stepCount;
+            out.push_back(std::to_string(lastStep) + " " + scene->stateDigest());
+        }
+        if (!decided && scene->decidedStep != 0) {
+            decided = true;
+            out.push_back("decided " + std::to_string(scene->decidedStep) + " " + scene->stateDigest());
+        }
+    }
+};
+
+GameScene* playedScene()
+{
+    auto* root = dynamic_cast<MainRootController*>(Application::sharedRootController());
+    GameController* game = root ? root->getGameController() : nullptr;
+    return game && game->gameScene && game->levelHeld && !game->mapFailed ? game->gameScene : nullptr;
+}
 
 // The map's digest against the one the leaderboards trust; "" when they agree.
 std::string digestProblem(YFileMapLoader* loader, int pack, int level)
@@ -82,13 +110,18 @@ Verdict playLevel(const platform::ProgramOptions& base, const std::string& profi
     o.checkSolutions = true;
 
     Verdict v;
+    DigestLog log;
+    const bool digests = !base.digests.empty();
     ProgramHooks hooks;
-    hooks.beforeFrame = [&v](AppDelegate&, int frame) { v.frames = frame + 1; };
-    hooks.beforeExit = [&v](AppDelegate& delegate) {
-        auto* root = dynamic_cast<MainRootController*>(Application::sharedRootController());
-        GameController* game = root ? root->getGameController() : nullptr;
-        if (game && game->gameScene && game->levelHeld && !game->mapFailed) {
-            const GameScene* scene = game->gameScene;
+    hooks.beforeFrame = [&v, &log, digests](AppDelegate&, int frame) {
+        v.frames = frame + 1;
+        if (GameScene* scene = digests ? playedScene() : nullptr)
+            log.note(scene, v.digests);
+    };
+    hooks.beforeExit = [&v, &log, digests](AppDelegate& delegate) {
+        if (GameScene* scene = playedScene()) {
+            if (digests)
+                log.note(scene, v.digests);
             v.played = true;
             v.decided = scene->decidedStep != 0;
             v.won = v.decided && scene->levelWon;
@@ -108,6 +141,7 @@ Verdict playLevel(const platform::ProgramOptions& base, const std::string& profi
 struct LevelReport {
     std::string line;
     std::vector<std::string> errors;
+    std::vector<std::string> digests; // --digests: "P:L STEP DIGEST" lines
     bool three = false;
     bool ok = false;
 };
@@ -135,6 +169,8 @@ LevelReport checkLevel(const platform::ProgramOptions& options, const std::strin
     else
         std::snprintf(line, sizeof line, "%s playing", label.c_str());
     r.line = line;
+    for (const std::string& d : v.digests)
+        r.digests.push_back(label + ' ' + d);
     r.three = v.won && v.stars == 3;
     r.ok = r.three;
     if (!digest.empty()) {
@@ -148,13 +184,17 @@ LevelReport checkLevel(const platform::ProgramOptions& options, const std::strin
     return r;
 }
 
-// A report through a pipe: "index three ok errors", the line, then one line per error.
+// A report through a pipe: "index three ok errors digests", the line, then one line per error and
+// per digest.
 std::string encode(size_t index, const LevelReport& r)
 {
     std::string text = std::to_string(index) + " " + std::to_string(r.three) + " " + std::to_string(r.ok) + " " +
-                       std::to_string(r.errors.size()) + "\n" + r.line + "\n";
+                       std::to_string(r.errors.size()) + " " + std::to_string(r.digests.size()) + "\n" + r.line +
+                       "\n";
     for (const std::string& e : r.errors)
         text += e + "\n";
+    for (const std::string& d : r.digests)
+        text += d + "\n";
     return text;
 }
 
@@ -191,10 +231,10 @@ void decode(std::string& buffer, std::vector<std::unique_ptr<LevelReport>>& repo
             return;
         unsigned long long index = 0;
         int three = 0, ok = 0;
-        size_t errors = 0;
-        if (std::sscanf(lines[0].c_str(), "%llu %d %d %zu", &index, &three, &ok, &errors) != 4)
+        size_t errors = 0, digests = 0;
+        if (std::sscanf(lines[0].c_str(), "%llu %d %d %zu %zu", &index, &three, &ok, &errors, &digests) != 5)
             return;
-        for (size_t k = 0; k <= errors; k++)
+        for (size_t k = 0; k <= errors + digests; k++)
             if (!take())
                 return;
         buffer.erase(0, at);
@@ -204,7 +244,8 @@ void decode(std::string& buffer, std::vector<std::unique_ptr<LevelReport>>& repo
         r->three = three != 0;
         r->ok = ok != 0;
         r->line = lines[1];
-        r->errors.assign(lines.begin() + 2, lines.end());
+        r->errors.assign(lines.begin() + 2, lines.begin() + 2 + long(errors));
+        r->digests.assign(lines.begin() + 2 + long(errors), lines.end());
         reports[index] = std::move(r);
     }
 }
@@ -356,12 +397,23 @@ int MainAppDelegate::checkSolutions(const platform::ProgramOptions& options)
         return 1;
     }
     const std::string profile = made;
+    std::ofstream digestFile;
+    if (!options.digests.empty()) {
+        digestFile.open(options.digests, std::ios::trunc);
+        if (!digestFile) {
+            std::fprintf(stderr, "wumpet: cannot write the digests to %s\n", options.digests.c_str());
+            std::filesystem::remove(profile);
+            return 1;
+        }
+    }
 
     int perfect = 0;
     bool all = true;
     auto say = [&](const LevelReport& r) {
         std::printf("%s\n", r.line.c_str());
         std::fflush(stdout);
+        for (const std::string& d : r.digests)
+            digestFile << d << '\n';
         for (const std::string& e : r.errors)
             std::fprintf(stderr, "%s\n", e.c_str());
         perfect += r.three;
@@ -390,6 +442,10 @@ int MainAppDelegate::checkSolutions(const platform::ProgramOptions& options)
         }
     }
     std::printf("solutions: %d/%zu won with 3 stars\n", perfect, levels.size());
+    if (digestFile.is_open() && !digestFile.flush()) {
+        std::fprintf(stderr, "wumpet: cannot write the digests to %s\n", options.digests.c_str());
+        all = false;
+    }
     std::error_code ec;
     std::filesystem::remove_all(profile, ec);
     platform::setBundleDir("");

@@ -47,6 +47,9 @@ struct ProgramOptions {
     bool checkSolutions = false;
     // --jobs N: with --check-solutions, the levels played by N processes at once.
     int jobs = 1;
+    // --digests FILE: with --check-solutions, each level's scene digest every 60th step and after
+    // the deciding step written to FILE, one "P:L STEP DIGEST" or "P:L decided STEP DIGEST" a line.
+    std::string digests;
     // Not a flag: tools that run a level (the contact sheet) have lookups of resources the level
     // run did not load noted, as --check-solutions does.
     bool strictResources = false;
