@@ -418,6 +418,21 @@ TEST_F(SceneLoading, TheFirstLevelShownWaitsLongerForItsTutorialsThanItsRestarts
         << "a restart: the short lead-in";
 }
 
+TEST_F(SceneLoading, TheLevelsPackFromTheScenesOwnLoaderDecidesTheGrabCircleColour)
+{
+    const std::string map = mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"160\" y=\"200\"/>",
+                                   "<grab x=\"160\" y=\"140\" radius=\"60\" candyNumber=\"first\"/>"});
+    for (int pack : {0, 1, 2, 3, 11}) {
+        playLevel(pack, 4);
+        GameScene* scene = loaded(map, pack);
+        EXPECT_EQ(pack == 0 || pack == 2, scene->grabs->objectAtIndex(0)->darkPack) << "pack " << pack;
+    }
+    GameScene* none = newScene();
+    none->setMapLoader(nullptr);
+    ASSERT_TRUE(load(none, map));
+    EXPECT_FALSE(none->grabs->objectAtIndex(0)->darkPack) << "no level being played";
+}
+
 TEST_F(SceneLoading, ThePassesRunInTheirOrderWhateverTheDocuments)
 {
     // Grabs, creatures and the design before the candies they hold, the size last.
