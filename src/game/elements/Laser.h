@@ -7,8 +7,9 @@
 // per level in the save data (one bit a laser) and counts towards an achievement.
 //
 // The scene resets the disco flag before it updates the lasers of a step and advances the music
-// crossover once after them (LaserMusic::updateSound); the level controller calls setPauseEnabled
-// when it pauses or resumes. The lasers of a level share one LaserMusic, the level's.
+// crossover once after them (LaserMusic::updateSound); the level controller has the music's
+// setPauseEnabled called when it pauses or resumes. The lasers of a level share one LaserMusic,
+// the level's.
 #include "game/WendriftGameObject.h"
 
 class GameSceneDelegate;
@@ -64,6 +65,7 @@ public:
     // Whether the beam, as long as the last step left it, meets the square of side 2r about p.
     bool checkCollision(Vector p, float r);
 
+    // The music the laser lights and silences; null once its level has gone.
     void setMusic(LaserMusic* shared) { music = shared; }
 
     // The bit of the level's value that laser `index` uses: (index - 1) mod 32, never negative.
