@@ -47,12 +47,11 @@ void pictureSize(const Texture2D* texture, float& w, float& h)
 }
 
 // "" when every quad lies inside the picture and a picture of a given size has it.
-std::string atlasAgainstPicture(const Texture2D* texture, const ImageInfo* info)
+std::string atlasAgainstPicture(const Texture2D* texture, const ImageInfo* info, const CatalogueVariant* variant)
 {
     float w = 0, h = 0;
     pictureSize(texture, w, h);
     char text[200];
-    const CatalogueVariant* variant = catalogueVariantOf(info);
     if (variant && variant->pictureWidth > 0 && (w != variant->pictureWidth || h != variant->pictureHeight)) {
         std::snprintf(text, sizeof text, "the picture is %gx%g, the game's design %gx%g", w, h,
                       variant->pictureWidth, variant->pictureHeight);
@@ -162,7 +161,7 @@ YObject* ResourceMgr::loadTextureImageInfo(YString* file, const ImageInfo* info,
         return nullptr;
     }
     if (info->quadsCount > 0 && !info->quads) {
-        const char* why = atlasProblem(info);
+        const char* why = resTable ? resTable->atlasProblem(info) : nullptr;
         reportProblem(name, why ? why : "no atlas numbers");
         return nullptr;
     }
@@ -178,7 +177,8 @@ YObject* ResourceMgr::loadTextureImageInfo(YString* file, const ImageInfo* info,
     texture->autorelease();
     if (texture->width <= 0 || texture->height <= 0)
         return nullptr; // the texture said why
-    const std::string misfit = atlasAgainstPicture(texture, info);
+    const std::string misfit =
+        atlasAgainstPicture(texture, info, resTable ? resTable->catalogueVariantOf(info) : nullptr);
     if (!misfit.empty()) {
         reportProblem(name, misfit);
         return nullptr;
@@ -215,7 +215,7 @@ YObject* ResourceMgr::loadVariableFontInfo(YString* file, const FontInfo* info, 
         return nullptr;
     }
     if (info->quadsCount > 0 && !info->quads && hasBytes(getBundlePath(file))) {
-        const char* why = atlasProblem(info);
+        const char* why = resTable ? resTable->atlasProblem(info) : nullptr;
         reportProblem(nameOf(file), why ? why : "no atlas numbers");
         return nullptr;
     }
