@@ -15,15 +15,15 @@ constexpr float LASER_REACH = 32;
 
 } // namespace
 
-LaserSystem::LaserSystem(GameScene& owner) : scene(owner), lasers(YArray<Laser>::alloc()->init()) {}
+LaserSystem::LaserSystem(GameScene& owner)
+    : scene(owner), music_(LaserMusic::alloc()), lasers(YArray<Laser>::alloc()->init())
+{
+}
 
 LaserSystem::~LaserSystem()
 {
-    // A laser kept alive elsewhere must not reach this level's music once it is gone.
-    for (int i = 0; i < lasers->count(); i++)
-        if (Laser* l = lasers->objectAtIndex(i); l && l->getRetainCount() > 1)
-            l->setMusic(nullptr);
     releaseAndClear(lasers);
+    releaseAndClear(music_);
 }
 
 void LaserSystem::loadLaser(XMLNode* object)
@@ -45,8 +45,8 @@ void LaserSystem::loadLaser(XMLNode* object)
 
 void LaserSystem::stageLasers(float dt, float step)
 {
-    music_.prevDiscoMusicIsPlaying = music_.discoMusicIsPlaying;
-    music_.discoMusicIsPlaying = false;
+    music_->prevDiscoMusicIsPlaying = music_->discoMusicIsPlaying;
+    music_->discoMusicIsPlaying = false;
     laserBrokeCandy = false;
     each(lasers, [&](Laser* laser) {
         laser->update(step, dt);
@@ -69,7 +69,7 @@ void LaserSystem::stageLasers(float dt, float step)
 
 bool LaserSystem::stageLaserSound(float dt)
 {
-    music_.updateSound(dt);
+    music_->updateSound(dt);
     return laserBrokeCandy;
 }
 
@@ -94,14 +94,14 @@ void LaserSystem::clear()
 
 void LaserSystem::fadeOutMusic(float dt)
 {
-    if (music_.discoMusicIsPlaying) {
-        music_.prevDiscoMusicIsPlaying = true;
-        music_.discoMusicIsPlaying = false;
+    if (music_->discoMusicIsPlaying) {
+        music_->prevDiscoMusicIsPlaying = true;
+        music_->discoMusicIsPlaying = false;
     }
-    music_.updateSound(dt);
+    music_->updateSound(dt);
 }
 
 void LaserSystem::setPauseEnabled(bool)
 {
-    music_.setPauseEnabled();
+    music_->setPauseEnabled();
 }

@@ -28,20 +28,20 @@ public:
     void clear();
 
     // A resume: the disco flag is off until a laser lights a ball again.
-    void onResume() { music_.discoMusicIsPlaying = false; }
+    void onResume() { music_->discoMusicIsPlaying = false; }
     // Under the result screen the disco tune fades out.
     void fadeOutMusic(float dt);
     // A pause or resume: the disco loop stops at once.
     void setPauseEnabled(bool paused);
 
     YArray<Laser>* list() const { return lasers; }
-    LaserMusic& music() { return music_; }
+    LaserMusic& music() { return *music_; }
     // A laser broke a candy in this step's laser stage.
     bool brokeCandy() const { return laserBrokeCandy; }
 
 private:
     GameScene& scene;
-    LaserMusic music_;
+    LaserMusic* music_; // retained
     YArray<Laser>* lasers;
     bool laserBrokeCandy = false;
 };

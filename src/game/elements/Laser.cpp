@@ -105,10 +105,10 @@ void setVolume(int id, float volume)
 
 } // namespace
 
-Laser* Laser::create(LaserMusic& music)
+Laser* Laser::create(LaserMusic* music)
 {
     Laser* l = alloc();
-    l->music = &music;
+    l->setMusic(music);
     l->init();
     l->autorelease();
     return l;
@@ -177,7 +177,13 @@ void Laser::dealloc()
         stopSound(SET_SND_DISCO_LOOP, 1);
         music->discoMusicIsPlaying = false;
     }
+    releaseAndClear(music);
     WendriftGameObject::dealloc();
+}
+
+void Laser::setMusic(LaserMusic* shared)
+{
+    retainInto(music, shared);
 }
 
 void Laser::draw()

@@ -16,8 +16,12 @@ class GameSceneDelegate;
 class Image;
 class TiledImage;
 
-// The disco tune's crossover over the game music, one for all the lasers of a level.
-struct LaserMusic {
+// The disco tune's crossover over the game music, one for all the lasers of a level. Each laser
+// retains it, so a laser that outlives its level still has it to stop the loop with.
+class LaserMusic : public YObject {
+public:
+    Y_OBJECT_ALLOC(LaserMusic)
+
     // Advances the crossover between the game music and the disco loop by dt.
     void updateSound(float dt);
     // Silences the disco loop at once, gives the game music its full volume back and forgets
@@ -36,9 +40,9 @@ class Laser : public WendriftGameObject {
 public:
     Y_OBJECT_ALLOC(Laser)
 
-    // Allocated, initialised and autoreleased; `music` is the level's and outlives the laser
-    // (or is taken back with setMusic(nullptr)). A new laser silences it.
-    static Laser* create(LaserMusic& music);
+    // Allocated, initialised and autoreleased; `music` is the level's, retained. A new laser
+    // silences it.
+    static Laser* create(LaserMusic* music);
 
     Laser* init() override;
     void dealloc() override;
@@ -65,8 +69,8 @@ public:
     // Whether the beam, as long as the last step left it, meets the square of side 2r about p.
     bool checkCollision(Vector p, float r);
 
-    // The music the laser lights and silences; null once its level has gone.
-    void setMusic(LaserMusic* shared) { music = shared; }
+    // The music the laser lights and silences, retained.
+    void setMusic(LaserMusic* shared);
 
     // The bit of the level's value that laser `index` uses: (index - 1) mod 32, never negative.
     static int collisionBit(int index);
@@ -84,5 +88,5 @@ public:
     Vector beam; // from the position to the beam's end
 
 private:
-    LaserMusic* music = nullptr; // the level's
+    LaserMusic* music = nullptr; // the level's, retained
 };
