@@ -2,6 +2,8 @@
 # Installs what is missing, builds, and runs every test.
 #   ./test.sh              plain build in build/
 #   ./test.sh --sanitize   AddressSanitizer + UndefinedBehaviorSanitizer build in build-asan/
+#   ./test.sh --tsan       ThreadSanitizer build of the scene's tests in build-tsan/, running the
+#                          levels played side by side on two threads
 set -euo pipefail
 cd "$(dirname "$0")"
 bash scripts/install-deps.sh
@@ -16,6 +18,13 @@ if [ "${1:-}" = "--sanitize" ]; then
   export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
 fi
 jobs=$(nproc)
+if [ "${1:-}" = "--tsan" ]; then
+  cmake -S . -B build-tsan -G Ninja -DWUMPET_TSAN=ON -DWUMPET_BENCH=OFF -DWUMPET_BUNDLE=OFF >/dev/null
+  cmake --build build-tsan -j "$jobs" --target test_scene
+  export ALSOFT_DRIVERS=null SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
+  export TSAN_OPTIONS="halt_on_error=1:exitcode=66"
+  exec build-tsan/tests/test_scene --gtest_brief=1 --gtest_filter='TwoLevels.*'
+fi
 cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$dir" -j "$jobs"
 # Tests render headless and play through OpenAL Soft's null output: nothing needs a display or a sound card.

@@ -20,7 +20,6 @@
 #include "framework/YAutoReleasePool.h"
 #include "framework/YData.h"
 #include "framework/native/FileManager.h"
-#include "game/LevelRandom.h"
 #include "game/MapLoaderSeam.h"
 #include "game/elements/WaterElement.h"
 #include "graphics/Drawing.h"
@@ -121,9 +120,9 @@ struct LevelFrame {
         if (!gl)
             return;
         testsupport::installLevelArt(resources.resources);
-        LevelRandom::shared().seed(1);
         scene = GameScene::alloc();
         scene->initWithPack(0);
+        scene->setMapLoader(loader);
         XMLDocument* document = XMLDocument::create();
         document->parseData(YData::dataWithBytes(xml.data(), static_cast<int>(xml.size())));
         if (!scene->loadMap(document->root)) {

@@ -17,8 +17,6 @@
 #include "framework/XMLDocument.h"
 #include "framework/YAutoReleasePool.h"
 #include "framework/YData.h"
-#include "game/LevelRandom.h"
-#include "game/MapLoaderSeam.h"
 #include "game/ResourceIds.h"
 #include "game/elements/Grab.h"
 #include "game/physics/Bungee.h"
@@ -64,7 +62,7 @@ struct LoadedLevel {
         // Level 2 of its pack: the creature has no appearance to wait for.
         mapLoader = YMapLoader::alloc();
         mapLoader->currentLevel = 1;
-        setLevelMapLoader(mapLoader);
+        scene->setMapLoader(mapLoader);
         const auto start = std::chrono::steady_clock::now();
         ok = scene->loadMap(document->root);
         loadSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -74,7 +72,6 @@ struct LoadedLevel {
     {
         scene->release();
         document->release();
-        setLevelMapLoader(nullptr);
         mapLoader->release();
         YAutoReleasePool::instance()->performAutorelease();
     }

@@ -23,8 +23,6 @@
 #include "framework/YAutoReleasePool.h"
 #include "framework/YData.h"
 #include "framework/native/FileManager.h"
-#include "game/LevelRandom.h"
-#include "game/MapLoaderSeam.h"
 #include "graphics/YGLBatch.h"
 #include "platform/host/BundleDir.h"
 #include "resources/MainResourceMgr.h"
@@ -131,8 +129,6 @@ void BM_EnterLevel(benchmark::State& state)
     YMapLoader* loader = YMapLoader::alloc();
     loader->currentPack = pack;
     loader->currentLevel = 1;
-    YMapLoader* previousLoader = levelMapLoader();
-    setLevelMapLoader(loader);
     ResourceLookup* previous = resourceMgr;
     bool drawn = true;
     double cpu = 0;
@@ -157,9 +153,9 @@ void BM_EnterLevel(benchmark::State& state)
         waitForBatch(manager);
         XMLDocument* document = XMLDocument::create();
         document->parseData(YData::dataWithBytes(xml.data(), int(xml.size())));
-        LevelRandom::shared().seed(1);
         GameScene* scene = GameScene::alloc();
         scene->initWithPack(pack);
+        scene->setMapLoader(loader);
         drawn = drawn && scene->loadMap(document->root);
         YGLBatch::setDefaultProjectionAndColor();
         scene->draw();
@@ -173,7 +169,6 @@ void BM_EnterLevel(benchmark::State& state)
         YAutoReleasePool::instance()->performAutorelease();
         state.ResumeTiming();
     }
-    setLevelMapLoader(previousLoader);
     loader->release();
     platform::setBundleDir("");
     state.counters["all_threads_cpu_ms"] = 1000.0 * cpu / double(std::max<int64_t>(state.iterations(), 1));

@@ -4,6 +4,7 @@
 // Creation: T::alloc() gives a zero-filled object with one reference; an init… operation fills it.
 // Statics named create…/…With… return initialised, autoreleased objects. dealloc() releases what
 // the object holds and ends in YObject::dealloc(), which destroys and frees it.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -33,22 +34,22 @@ public:
     virtual bool isEquals(YObject* other) { return other == this; }
     virtual uintptr_t hash() const { return reinterpret_cast<uintptr_t>(this); }
 
-    void retain() { ++retainCount; }
+    // Atomic: levels played on different threads share the resource manager's textures, fonts
+    // and strings, and each of them retains and releases those.
+    void retain() { retainCount.fetch_add(1, std::memory_order_relaxed); }
     void release()
     {
-        if (retainCount > 1) {
-            --retainCount;
-        } else {
-            retainCount = 0;
+        if (retainCount.fetch_sub(1, std::memory_order_acq_rel) <= 1) {
+            retainCount.store(0, std::memory_order_relaxed);
             dealloc();
         }
     }
     YObject* autorelease();
 
-    uint32_t getRetainCount() const { return retainCount; }
+    uint32_t getRetainCount() const { return retainCount.load(std::memory_order_relaxed); }
 
 protected:
-    uint32_t retainCount;
+    std::atomic<uint32_t> retainCount;
 };
 
 // alloc() and allocAndAutorelease() for a class T derived from YObject.

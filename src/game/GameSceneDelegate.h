@@ -20,4 +20,7 @@ public:
     // The candies by slot: the candy of slot i at index i, a hole where a slot has none; null
     // while the scene has none (lasers read it).
     virtual YArray<Candy>* getCandies() { return nullptr; }
+    // The pack and level being played; false, leaving both alone, while the scene plays none
+    // (lasers read it for their save data).
+    virtual bool currentPackAndLevel(int& pack, int& level) { return false; }
 };

@@ -11,7 +11,6 @@
 #include "framework/media/SoundMgr.h"
 #include "game/DelayedDispatcher.h"
 #include "game/MapLoaderSeam.h"
-#include "game/elements/Laser.h"
 #include "graphics/GLCanvas.h"
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/animation/AnimationsPool.h"
@@ -136,6 +135,8 @@ void GameController::dealloc()
     hints.clear();
     if (gameScene && gameScene->gameController == this)
         gameScene->setGameController(nullptr);
+    if (gameScene)
+        gameScene->setMapLoader(nullptr);
     if (Rewards::sharedRewards()->delegate == this)
         Rewards::sharedRewards()->delegate = nullptr;
     ViewController::dealloc();
@@ -297,6 +298,7 @@ void GameController::loadMap(XMLNode* map)
     const int level = getCurrentLevel();
     const bool sameLevel = lastOutcome != 0 && heldPack == pack && heldLevel == level && !isManualMode() == heldFromList;
     const bool checked = checkedMap && map && map == checkedMap->root();
+    gameScene->setMapLoader(loader());
     if (!(checked ? gameScene->loadMap(map, checkedMap->verdict()) : gameScene->loadMap(map))) {
         YString* name = loader() ? loader()->getCurrentFileName() : nullptr;
         mapFailedToLoad(name ? name->asUtf8() : std::string("(no name)"), "was refused");
@@ -409,11 +411,7 @@ void GameController::update(float dt)
         return;
     }
     if (resultScreen->isEnabled()) {
-        if (Laser::discoMusicIsPlaying) {
-            Laser::prevDiscoMusicIsPlaying = true;
-            Laser::discoMusicIsPlaying = false;
-        }
-        Laser::updateSound(dt);
+        gameScene->fadeOutLaserMusic(dt);
     }
     ViewController::update(dt);
     if (traceHudPending && state == GAME_EXIT_PLAYING) {

@@ -10,7 +10,6 @@
 #include "game/DelayedDispatcher.h"
 #include "game/elements/Grab.h"
 #include "game/effects/AntimagnetFlash.h"
-#include "game/elements/Laser.h"
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/app/Application.h"
 #include "graphics/app/RootController.h"
@@ -348,7 +347,7 @@ void GameController::setHudTouchable(bool touchable)
 
 void GameController::setPauseEnabled(bool on)
 {
-    Laser::setPauseEnabled(on);
+    gameScene->setLaserPauseEnabled(on);
     BaseElement* background = pauseBackground();
     if (background) {
         if (on)

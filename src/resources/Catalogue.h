@@ -1,7 +1,7 @@
 #pragma once
 // The game's resource catalogue as plain data: every resource by id with its name, its type, the
 // files of its variants and what its loader needs. It takes no framework object to read, so the
-// bundle's tools use it as it is. RES_DATA (ResData.h) is the resource manager's form of it.
+// bundle's tools use it as it is. ResData (ResData.h) is a resource manager's form of it.
 //
 // File names are the stem, the resolution suffix ("_640_960", "_768_1024", "_1536_2048") and the
 // extension for pictures, fonts and films, the stem and the extension otherwise. The atlas numbers

@@ -118,7 +118,7 @@ public:
             if (const ElementContract* contract = elementContract(id)) {
                 const std::string misfit = contractMisfit(*contract, dynamic_cast<BaseElement*>(object));
                 if (!misfit.empty()) {
-                    std::fprintf(stderr, "resource %d %s (%s): %s\n", id, RES_DATA[id].name,
+                    std::fprintf(stderr, "resource %d %s (%s): %s\n", id, CATALOGUE[id].name,
                                  manager_->getResPath(id)->asUtf8().c_str(), misfit.c_str());
                     continue;
                 }
@@ -139,7 +139,7 @@ public:
             std::string why = "the film cannot be found";
             if (path && platform::movie::FilmReader::check(path->asUtf8(), why))
                 continue;
-            std::fprintf(stderr, "resource %d %s (%s): %s\n", *id, RES_DATA[*id].name,
+            std::fprintf(stderr, "resource %d %s (%s): %s\n", *id, CATALOGUE[*id].name,
                          file ? file->asUtf8().c_str() : "(no file)", why.c_str());
             loaded_.erase(*id);
         }

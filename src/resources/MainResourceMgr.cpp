@@ -25,21 +25,21 @@ bool listed(const int* list, int id)
 
 // Reads "atlases.xml" into the catalogue; what is wrong with the file as a whole is said here,
 // what is wrong with one atlas when its file loads.
-void readAtlasNumbers()
+void readAtlasNumbers(ResData& resData)
 {
     YData* data = ResourceMgr::getBundleFile(YString::createWithAscii(ATLASES, -1));
     AtlasTable table;
     std::string why;
     if (!readAtlases(data ? data->bytes : nullptr, data ? size_t(data->length) : 0, table, why)) {
         reportProblem(ATLASES, why);
-        installAtlases(nullptr, std::string(ATLASES) + ": " + why);
+        resData.installAtlases(nullptr, std::string(ATLASES) + ": " + why);
         return;
     }
     const std::vector<std::string> stray = strayAtlases(table);
     if (!stray.empty())
         reportProblem(ATLASES, "atlases of files the game has no picture or font of, such as " + stray.front() + " (" +
                                    std::to_string(stray.size()) + " in all)");
-    installAtlases(&table, "");
+    resData.installAtlases(&table, "");
 }
 
 } // namespace
@@ -76,8 +76,8 @@ MainResourceMgr* MainResourceMgr::init()
     Resolution fallbacks[3] = {0, 0, 0};
     currentResolution = resolutionForPixels(pixels, fallbacks);
     setFallbackResolutions(fallbacks, fallbacks[1] == 0 ? 1 : 2);
-    setResList(RES_DATA);
-    readAtlasNumbers();
+    setResData(&resData);
+    readAtlasNumbers(resData);
     return this;
 }
 

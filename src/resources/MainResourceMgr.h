@@ -33,6 +33,8 @@ public:
 private:
     SystemFont* fontWrapper(int id, YObject* bitmapFont);
 
+    // The catalogue with this bundle's atlas numbers.
+    ResData resData;
     std::atomic<SystemFont*> bigFont;
     std::atomic<SystemFont*> smallFont;
     utility::mutex fontLock;

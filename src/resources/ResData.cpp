@@ -1,16 +1,10 @@
 #include "resources/ResData.h"
 
-#include <vector>
-
 #include "framework/YString.h"
 #include "resources/AtlasFile.h"
 
-ResRecord RES_DATA[RES_COUNT];
-
-namespace {
-
 // One picture or font variant: where its info record is, and its atlas numbers when they fit.
-struct AtlasSlot {
+struct ResData::Slot {
     int row;
     const CatalogueVariant* variant;
     ImageInfo* image; // one of the two
@@ -20,102 +14,97 @@ struct AtlasSlot {
     std::string problem;
 };
 
-// Allocated once and never freed, like the strings they point to.
-AtlasSlot* slots = nullptr;
-int slotCount = 0;
-ImageInfo* imageInfos = nullptr;
-int imageInfoCount = 0;
-FontInfo* fontInfos = nullptr;
-int fontInfoCount = 0;
-
-YString* keep(const char* text)
-{
-    return YString::alloc()->initWithUtf8(text, -1);
-}
+namespace {
 
 const char NO_ATLAS_YET[] = "no atlas numbers were read";
 
-// Runs before main: nothing reads the table earlier.
-struct Builder {
-    Builder()
-    {
-        int entries = 0, images = 0, fonts = 0, elements = 0;
-        for (const CatalogueRow& row : CATALOGUE) {
-            entries += row.variantsCount;
-            images += row.type == RES_TYPE_IMAGE ? row.variantsCount : 0;
-            fonts += row.type == RES_TYPE_FONT ? row.variantsCount : 0;
-            elements += row.type == RES_TYPE_ELEMENT ? row.variantsCount : 0;
-        }
-        ResEntry* entry = new ResEntry[entries]();
-        imageInfos = new ImageInfo[images]();
-        fontInfos = new FontInfo[fonts]();
-        ElementInfo* elementInfo = new ElementInfo[elements]();
-        slots = new AtlasSlot[images + fonts]();
+} // namespace
 
-        for (int id = 0; id < RES_COUNT; ++id) {
-            const CatalogueRow& row = CATALOGUE[id];
-            RES_DATA[id] = ResRecord{entry, row.variantsCount, row.name};
-            YString* chars = row.chars ? keep(row.chars) : nullptr;
-            YString* kerning = row.kerning ? keep(row.kerning) : nullptr;
-            for (int v = 0; v < row.variantsCount; ++v, ++entry) {
-                const CatalogueVariant& variant = row.variants[v];
-                *entry = ResEntry{keep(variant.file), row.type, variant.resolution, nullptr};
-                if (row.type == RES_TYPE_IMAGE) {
-                    ImageInfo* info = &imageInfos[imageInfoCount++];
-                    *info = ImageInfo{row.pixelFormat, row.imageKind, row.antialias ? 1 : 0,
-                                      row.useResolutionScale ? 1 : 0, -1, -1, variant.quadsCount, nullptr, nullptr};
-                    entry->info = info;
-                    slots[slotCount++] = AtlasSlot{id, &variant, info, nullptr, {}, {}, NO_ATLAS_YET};
-                } else if (row.type == RES_TYPE_FONT) {
-                    FontInfo* info = &fontInfos[fontInfoCount++];
-                    *info = FontInfo{row.pixelFormat, row.imageKind, row.antialias ? 1 : 0,
-                                     row.useResolutionScale ? 1.0f : 0.0f, row.charOffset, row.lineOffset,
-                                     row.spaceWidth, variant.quadsCount, nullptr, chars, kerning};
-                    entry->info = info;
-                    slots[slotCount++] = AtlasSlot{id, &variant, nullptr, info, {}, {}, NO_ATLAS_YET};
-                } else if (row.type == RES_TYPE_ELEMENT) {
-                    elementInfo->isXml = row.isXml ? 1 : 0;
-                    entry->info = elementInfo++;
-                }
+ResData::ResData()
+{
+    int entries = 0, images = 0, fonts = 0, elements = 0;
+    for (const CatalogueRow& row : CATALOGUE) {
+        entries += row.variantsCount;
+        images += row.type == RES_TYPE_IMAGE ? row.variantsCount : 0;
+        fonts += row.type == RES_TYPE_FONT ? row.variantsCount : 0;
+        elements += row.type == RES_TYPE_ELEMENT ? row.variantsCount : 0;
+    }
+    // Sized once: the records point into these.
+    records_.resize(RES_COUNT);
+    entries_.resize(size_t(entries));
+    images_.resize(size_t(images));
+    fonts_.resize(size_t(fonts));
+    elements_.resize(size_t(elements));
+    slots_.reserve(size_t(images + fonts));
+    auto keep = [this](const char* text) {
+        YString* s = YString::alloc()->initWithUtf8(text, -1);
+        strings_.push_back(s);
+        return s;
+    };
+
+    ResEntry* entry = entries_.data();
+    ImageInfo* image = images_.data();
+    FontInfo* font = fonts_.data();
+    ElementInfo* element = elements_.data();
+    for (int id = 0; id < RES_COUNT; ++id) {
+        const CatalogueRow& row = CATALOGUE[id];
+        records_[size_t(id)] = ResRecord{entry, row.variantsCount, row.name};
+        YString* chars = row.chars ? keep(row.chars) : nullptr;
+        YString* kerning = row.kerning ? keep(row.kerning) : nullptr;
+        for (int v = 0; v < row.variantsCount; ++v, ++entry) {
+            const CatalogueVariant& variant = row.variants[v];
+            *entry = ResEntry{keep(variant.file), row.type, variant.resolution, nullptr};
+            if (row.type == RES_TYPE_IMAGE) {
+                ImageInfo* info = image++;
+                *info = ImageInfo{row.pixelFormat, row.imageKind, row.antialias ? 1 : 0,
+                                  row.useResolutionScale ? 1 : 0, -1, -1, variant.quadsCount, nullptr, nullptr};
+                entry->info = info;
+                slots_.push_back(Slot{id, &variant, info, nullptr, {}, {}, NO_ATLAS_YET});
+            } else if (row.type == RES_TYPE_FONT) {
+                FontInfo* info = font++;
+                *info = FontInfo{row.pixelFormat, row.imageKind, row.antialias ? 1 : 0,
+                                 row.useResolutionScale ? 1.0f : 0.0f, row.charOffset, row.lineOffset,
+                                 row.spaceWidth, variant.quadsCount, nullptr, chars, kerning};
+                entry->info = info;
+                slots_.push_back(Slot{id, &variant, nullptr, info, {}, {}, NO_ATLAS_YET});
+            } else if (row.type == RES_TYPE_ELEMENT) {
+                element->isXml = row.isXml ? 1 : 0;
+                entry->info = element++;
             }
         }
     }
-};
+}
 
-Builder builder;
-
-AtlasSlot* slotOf(const void* info)
+ResData::~ResData()
 {
-    for (int i = 0; info && i < slotCount; ++i) {
-        if (slots[i].image == info || slots[i].font == info)
-            return &slots[i];
+    for (YString* s : strings_)
+        s->release();
+}
+
+const ResData::Slot* ResData::slotOf(const void* info) const
+{
+    for (const Slot& slot : slots_) {
+        if (info && (slot.image == info || slot.font == info))
+            return &slot;
     }
     return nullptr;
 }
 
-void clearAtlas(AtlasSlot& slot, const std::string& why)
+void ResData::installAtlases(const AtlasTable* table, const std::string& why)
 {
-    slot.problem = why;
-    slot.quads.clear();
-    slot.offsets.clear();
-    if (slot.image) {
-        slot.image->quads = nullptr;
-        slot.image->offsets = nullptr;
-        slot.image->preCutWidth = slot.image->preCutHeight = -1;
-    } else {
-        slot.font->quads = nullptr;
-    }
-}
-
-} // namespace
-
-void installAtlases(const AtlasTable* table, const std::string& why)
-{
-    for (int i = 0; i < slotCount; ++i) {
-        AtlasSlot& slot = slots[i];
+    for (Slot& slot : slots_) {
         const Atlas* atlas = table ? table->find(slot.variant->file) : nullptr;
         const std::string problem = table ? checkAtlas(CATALOGUE[slot.row], *slot.variant, atlas) : why;
-        clearAtlas(slot, problem);
+        slot.problem = problem;
+        slot.quads.clear();
+        slot.offsets.clear();
+        if (slot.image) {
+            slot.image->quads = nullptr;
+            slot.image->offsets = nullptr;
+            slot.image->preCutWidth = slot.image->preCutHeight = -1;
+        } else {
+            slot.font->quads = nullptr;
+        }
         if (!problem.empty())
             continue;
         for (const AtlasQuad& q : atlas->quads) {
@@ -136,14 +125,14 @@ void installAtlases(const AtlasTable* table, const std::string& why)
     }
 }
 
-const char* atlasProblem(const void* info)
+const char* ResData::atlasProblem(const void* info) const
 {
-    const AtlasSlot* slot = slotOf(info);
+    const Slot* slot = slotOf(info);
     return slot && !slot->problem.empty() ? slot->problem.c_str() : nullptr;
 }
 
-const CatalogueVariant* catalogueVariantOf(const void* info)
+const CatalogueVariant* ResData::catalogueVariantOf(const void* info) const
 {
-    const AtlasSlot* slot = slotOf(info);
+    const Slot* slot = slotOf(info);
     return slot ? slot->variant : nullptr;
 }

@@ -1,13 +1,14 @@
 #pragma once
-// RES_DATA: the catalogue (Catalogue.h) in the form the resource manager reads: per id a row of
+// ResData: the catalogue (Catalogue.h) in the form a resource manager reads: per id a row of
 // ResEntry variants whose file names are YStrings and whose info records are the loaders'.
 //
-// Built before main and never freed; its strings live for the whole process. The atlas numbers of
-// picture and font variants are put in once from "atlases.xml" (installAtlases), before anything
-// loads; after that the table is read-only and the main thread and the loader thread read it
-// without a lock.
+// Each resource manager builds its own, and puts the atlas numbers of its bundle's picture and font
+// variants in once, from "atlases.xml" (installAtlases), before anything loads; after that the
+// table is read-only and the main thread and the loader thread read it without a lock. No table is
+// shared between managers, so two bundles never write each other's numbers.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "framework/ResEntry.h"
 #include "resources/Catalogue.h"
@@ -44,15 +45,38 @@ struct ResRecord {
     const char* name; // for messages: "SET_IMG_HUD"
 };
 
-extern ResRecord RES_DATA[RES_COUNT];
+class ResData {
+public:
+    // Every row of the catalogue, no atlas numbers yet.
+    ResData();
+    ~ResData();
+    ResData(const ResData&) = delete;
+    ResData& operator=(const ResData&) = delete;
 
-// Puts each picture and font variant's atlas from the table, when it fits the catalogue (see
-// checkAtlas); a variant whose atlas does not fit keeps no quads, and the reason. A null table
-// gives every such variant `why` as its reason.
-void installAtlases(const AtlasTable* table, const std::string& why);
+    // RES_COUNT rows, by id.
+    const ResRecord* records() const { return records_.data(); }
+    const ResRecord& operator[](int id) const { return records_[size_t(id)]; }
 
-// What keeps the variant whose info record this is from having its atlas; null when it has it,
-// or when the record is not one of the catalogue's pictures or fonts.
-const char* atlasProblem(const void* info);
-// The catalogue variant of an info record of RES_DATA; null for any other pointer.
-const CatalogueVariant* catalogueVariantOf(const void* info);
+    // Puts each picture and font variant's atlas from the table, when it fits the catalogue (see
+    // checkAtlas); a variant whose atlas does not fit keeps no quads, and the reason. A null table
+    // gives every such variant `why` as its reason.
+    void installAtlases(const AtlasTable* table, const std::string& why);
+
+    // What keeps the variant whose info record this is from having its atlas; null when it has
+    // it, or when the record is not one of this table's pictures or fonts.
+    const char* atlasProblem(const void* info) const;
+    // The catalogue variant of an info record of this table; null for any other pointer.
+    const CatalogueVariant* catalogueVariantOf(const void* info) const;
+
+private:
+    struct Slot;
+    const Slot* slotOf(const void* info) const;
+
+    std::vector<ResRecord> records_;
+    std::vector<ResEntry> entries_;
+    std::vector<ImageInfo> images_;
+    std::vector<FontInfo> fonts_;
+    std::vector<ElementInfo> elements_;
+    std::vector<Slot> slots_;
+    std::vector<YString*> strings_; // retained
+};

@@ -354,8 +354,15 @@ void ResourceMgr::setFallbackResolutions(const Resolution* list, int count)
     fallbackResolutions = copy;
 }
 
+void ResourceMgr::setResData(const ResData* table)
+{
+    setResList(table ? table->records() : nullptr);
+    resTable = table;
+}
+
 void ResourceMgr::setResList(const ResRecord* list, int count)
 {
+    resTable = nullptr;
     resList = list;
     resCount = list && count > 0 ? count : 0;
     if (resCount != tableSize)

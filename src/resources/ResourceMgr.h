@@ -67,6 +67,9 @@ public:
     // The catalogue: `count` rows (not owned). Only between batches, before anything is loaded
     // from another catalogue.
     virtual void setResList(const ResRecord* list, int count = RES_COUNT);
+    // The catalogue as a table of the manager's own (not owned), which also knows each picture's
+    // and font's atlas: its rows become the list.
+    void setResData(const ResData* table);
     // Starts a new batch: an empty queue, no counts.
     virtual void initLoading();
     // Queues the id for this batch, loaded or not, queued before or not.
@@ -164,6 +167,7 @@ protected:
     bool loaderBatch;
     static constexpr uint64_t BATCH_ENDED = uint64_t(1) << 32;
     const ResRecord* resList;
+    const ResData* resTable; // null for a list of rows alone
     int resCount;
     ElementFactory* elementFactory;
     Resolution* fallbackResolutions; // ends with 0

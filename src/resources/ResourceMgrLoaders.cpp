@@ -48,12 +48,11 @@ void pictureSize(const Texture2D* texture, float& w, float& h)
 }
 
 // "" when every quad lies inside the picture and a picture of a given size has it.
-std::string atlasAgainstPicture(const Texture2D* texture, const ImageInfo* info)
+std::string atlasAgainstPicture(const Texture2D* texture, const ImageInfo* info, const CatalogueVariant* variant)
 {
     float w = 0, h = 0;
     pictureSize(texture, w, h);
     char text[200];
-    const CatalogueVariant* variant = catalogueVariantOf(info);
     if (variant && variant->pictureWidth > 0 && (w != variant->pictureWidth || h != variant->pictureHeight)) {
         std::snprintf(text, sizeof text, "the picture is %gx%g, the game's design %gx%g", w, h,
                       variant->pictureWidth, variant->pictureHeight);
@@ -163,7 +162,7 @@ YObject* ResourceMgr::loadTextureImageInfo(YString* file, const ImageInfo* info,
         return nullptr;
     }
     if (info->quadsCount > 0 && !info->quads) {
-        const char* why = atlasProblem(info);
+        const char* why = resTable ? resTable->atlasProblem(info) : nullptr;
         reportProblem(name, why ? why : "no atlas numbers");
         return nullptr;
     }
@@ -193,7 +192,8 @@ YObject* ResourceMgr::loadTextureImageInfo(YString* file, const ImageInfo* info,
     texture->autorelease();
     if (texture->width <= 0 || texture->height <= 0)
         return nullptr; // the texture said why
-    const std::string misfit = atlasAgainstPicture(texture, info);
+    const std::string misfit =
+        atlasAgainstPicture(texture, info, resTable ? resTable->catalogueVariantOf(info) : nullptr);
     if (!misfit.empty()) {
         reportProblem(name, misfit);
         return nullptr;
@@ -230,7 +230,7 @@ YObject* ResourceMgr::loadVariableFontInfo(YString* file, const FontInfo* info, 
         return nullptr;
     }
     if (info->quadsCount > 0 && !info->quads && hasBytes(getBundlePath(file))) {
-        const char* why = atlasProblem(info);
+        const char* why = resTable ? resTable->atlasProblem(info) : nullptr;
         reportProblem(nameOf(file), why ? why : "no atlas numbers");
         return nullptr;
     }

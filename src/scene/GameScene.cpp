@@ -32,6 +32,8 @@
 #include "game/effects/BounceFlash.h"
 #include "game/effects/SuperpowerTip.h"
 #include "game/elements/Laser.h"
+#include "game/elements/HiddenElement.h"
+#include "game/elements/PauseSwitcherWaves.h"
 #include "game/elements/Tutorials.h"
 #include "game/elements/WaterElement.h"
 #include "game/gadgets/Bomb.h"
@@ -41,6 +43,7 @@
 #include "game/gadgets/Sock.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
+#include "resources/YMapLoader.h"
 #include "resources/ElementScenes.h"
 #include "scene/Curtains.h"
 #include "scene/FingerCut.h"
@@ -164,6 +167,9 @@ void GameScene::dealloc()
     releaseAndClear(wumpetGlow);
     releaseAndClear(superpowerAura);
     releaseAndClear(superpowerTip);
+    releaseAndClear(levelLoader);
+    if (ParticleRandom::bound() == &decorationRandom)
+        ParticleRandom::bind(nullptr);
     releaseCreatures();
     releaseAndClear(camera);
     releaseAndClear(dispatcher);
@@ -255,7 +261,7 @@ void GameScene::onResume()
     // While a pause switch holds time the loops stay off.
     if (timeStopped)
         return;
-    Laser::discoMusicIsPlaying = false;
+    laserSystem.onResume();
     for (int i = 0; candies && i < candies->count(); i++) {
         if (Candy* candy = candies->objectAtIndex(i)) {
             if (candy->isDriven)
@@ -267,6 +273,30 @@ void GameScene::onResume()
     bombSystem_.resumeSounds();
     axeSystem_.resumeSounds();
     switchSystem_.resumeSounds();
+}
+
+void GameScene::setMapLoader(YMapLoader* loader)
+{
+    retainInto(levelLoader, loader);
+}
+
+bool GameScene::currentPackAndLevel(int& pack, int& level)
+{
+    if (!levelLoader)
+        return false;
+    pack = levelLoader->getCurrentPack();
+    level = levelLoader->getCurrentLevel();
+    return true;
+}
+
+void GameScene::fadeOutLaserMusic(float dt)
+{
+    laserSystem.fadeOutMusic(dt);
+}
+
+void GameScene::setLaserPauseEnabled(bool paused)
+{
+    laserSystem.setPauseEnabled(paused);
 }
 
 ConstraintedPoint* GameScene::getCandyMatPoint(int i)
@@ -329,7 +359,7 @@ void GameScene::makeLists()
     tutorialTexts = YArray<TutorialText>::alloc()->init();
     backTutorialImages = YArray<TutorialImage>::alloc()->init();
     tutorialImages = YArray<BaseElement>::alloc()->init();
-    lasers = YArray<Laser>::alloc()->init();
+    laserSystem.clear();
     bombSystem_.makeList();
     clockSystem_.makeList();
     rockets = YArray<Rocket>::alloc()->init();
@@ -358,7 +388,7 @@ void GameScene::releaseLists()
     releaseAndClear(tutorialTexts);
     releaseAndClear(backTutorialImages);
     releaseAndClear(tutorialImages);
-    releaseAndClear(lasers);
+    laserSystem.clear();
     bombSystem_.releaseList();
     clockSystem_.releaseList();
     releaseAndClear(rockets);

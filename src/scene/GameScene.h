@@ -9,7 +9,7 @@
 //   GameSceneCandies.cpp    candies, disco balls, the lasso and the rope joining two candies
 //   GameSceneElements.cpp   the other kinds of the passes: grabs, stars, gadgets, …
 //   GameSceneGadgets.cpp    pumps, fans, rockets, socks
-//   GameSceneEffects.cpp    water, tutorials, lasers
+//   GameSceneEffects.cpp    water, tutorials
 //   GameSceneCreatures.cpp  the basic creature and its ancestor, their supports and movers
 //   GameSceneDraw.cpp       the frame's layers, back to front
 //   GameSceneRockets.cpp    rockets
@@ -17,7 +17,7 @@
 //   GameSceneUpdate.cpp     the frame: the replay hook around one fixed step
 //   GameSceneStep.cpp       the fixed step: its stages in order, ropes, grabs, contacts
 //   GameSceneStepAir.cpp    the step's water, fans' streams, bubbles, snails and pumps
-//   GameSceneStepTraps.cpp  the step's socks and lasers
+//   GameSceneStepTraps.cpp  the step's socks
 //   GameSceneStepWeights.cpp the step's rockets
 //   GameSceneLoss.cpp       candy loss, rope release and the small shared handlers
 //   GameSceneEating.cpp     stars, the creatures' mouths and eating, the late stages
@@ -42,6 +42,8 @@
 #include "graphics/timeline/TimelineDelegate.h"
 #include "math/ValueTypes.h"
 #include "game/GameSceneDelegate.h"
+#include "game/LevelRandom.h"
+#include "graphics/particles/ParticleRandom.h"
 #include "game/gadgets/RocketElementDelegate.h"
 #include "scene/AxeSystem.h"
 #include "scene/BombSystem.h"
@@ -52,6 +54,7 @@
 #include "scene/ShieldTriggerSystem.h"
 #include "scene/SpikeSystem.h"
 #include "scene/SwitchSystem.h"
+#include "scene/LaserSystem.h"
 
 class AnimationsPool;
 class AntimagnetFlash;
@@ -89,6 +92,7 @@ class TutorialText;
 class WaterElement;
 class Wumpet;
 class XMLNode;
+class YMapLoader;
 class YDictionary;
 class YString;
 class YUITouch;
@@ -178,6 +182,13 @@ public:
 
     // The owning game screen (weak).
     void setGameController(GameScreenDelegate* controller) { gameController = controller; }
+    // The map loader of the level this scene plays, retained; its pack and level are the scene's.
+    void setMapLoader(YMapLoader* loader);
+    bool currentPackAndLevel(int& pack, int& level) override;
+    // The lasers' share of the game screen: the disco tune fades out under the result screen, and
+    // a pause silences it at once.
+    void fadeOutLaserMusic(float dt);
+    void setLaserPauseEnabled(bool paused);
     // Builds the level of the map into the scene. A map the check refuses leaves the scene as it
     // was and returns false, its first error said on stderr. A signal to end the program that
     // comes during the build leaves the scene empty, and false is returned without a word.
@@ -216,7 +227,7 @@ public:
     // A candy of slot 0 to 6 at (x, y) with its physics point, into both slot lists.
     Candy* createCandy(float x, float y, int slot, bool isDriven);
     // The lasso ring a candy may wear, turning at a random pace.
-    static Image* createLasso();
+    Image* createLasso();
     // The pack's support under a creature, with its shadow (and pack 4's lid); sets supportColor.
     Image* getSupportForPack(int pack);
     // A mover that carries the creature and its support after candy slot `slot`.
@@ -296,7 +307,6 @@ public:
     YArray<BaseElement>* tutorialImages;
     YArray<Fan>* fans;
     YArray<Snail>* snails;
-    YArray<Laser>* lasers;
     YArray<Snowflake>* snowflakes;
     YArray<TargetMover>* targetMovers;
     int32_t shieldedTarget; // -1 none, 0 the basic creature, 1 the ancestor
@@ -505,10 +515,21 @@ public:
 
     BlackoutElement* spTutorialBlackout; // retained
 
+    // --- The level's own state ---
+
+    // The lasers: their list, their music and their hooks.
+    LaserSystem& lasers() { return laserSystem; }
+    // The stream the level's elements draw from, seeded at each load.
+    LevelRandom levelRandom;
+    // Which of the three fan sounds plays next, over all the fans.
+    uint32_t fanSoundTurn = 0;
+    // The level's decoration stream (particles, sparkles), seeded at each load. Bound on the
+    // loading thread from the load on, and on any thread while the scene steps, takes a touch or
+    // draws.
+    ParticleRandom decorationRandom;
+
     // --- Gadgets in the step ---
 
-    // A laser broke a candy in this step: the step ends after the laser sound.
-    bool laserBrokeCandy;
     // Drops the pending sock teleport of a candy, bomb or axe that leaves the level: the delayed
     // call keeps no reference to it.
     void cancelTeleport(YObject* object);
@@ -525,9 +546,6 @@ protected:
     void stageSnails(float dt);
     void stagePumps(float dt, float step);
     void stageBubbleLift(float step);
-    void stageLasers(float dt, float step);
-    // True when a laser broke a candy in this step's laser stage.
-    bool stageLaserSound(float dt);
 
     // The stages with rules here.
     void stageTimers(float dt, float step);
@@ -631,7 +649,6 @@ protected:
     // `tutorial01` … `tutorial10`: picture `number`.
     void loadTutorialImage(XMLNode* object, int number);
     void loadTutorialText(XMLNode* object);
-    void loadLaser(XMLNode* object);
     void makeSuperpowerFlashes();
     // The physics point a rope of held-object slot `slot` holds; null when the level lacks it.
     ConstraintedPoint* heldPoint(int slot);
@@ -680,6 +697,9 @@ public:
     // Whether a candy took the level's blue star.
     bool blueStarTaken() const { return hiddenElementSystem_.blueStarTaken(); }
 
+    // 0 to bound - 1 from the level's stream.
+    int randomInt(uint32_t bound) { return static_cast<int>(levelRandom.uniform(bound)); }
+
 private:
     friend class ShieldTriggerSystem;
     friend class HiddenElementSystem;
@@ -688,6 +708,7 @@ private:
     friend class BouncerSystem;
     friend class AxeSystem;
     friend class BombSystem;
+    friend class LaserSystem;
 
     ClockSystem clockSystem_{*this};
     ShieldTriggerSystem shieldTriggerSystem_{*this};
@@ -697,4 +718,7 @@ private:
     BouncerSystem bouncerSystem_{*this};
     AxeSystem axeSystem_{*this};
     BombSystem bombSystem_{*this};
+
+    YMapLoader* levelLoader = nullptr; // retained
+    LaserSystem laserSystem{*this};
 };

@@ -6,7 +6,6 @@
 #include "framework/YDictionary.h"
 #include "framework/YNumber.h"
 #include "framework/YString.h"
-#include "game/MapLoaderSeam.h"
 #include "progress/EventLogger.h"
 #include "progress/MainPreferences.h"
 #include "progress/Challenge.h"

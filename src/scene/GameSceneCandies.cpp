@@ -169,7 +169,7 @@ Image* GameScene::createLasso()
     centre(ring);
     centre(inner);
     ring->addChild(inner);
-    const float u = static_cast<float>(LevelRandom::shared().next() / 4294967296.0);
+    const float u = static_cast<float>(levelRandom.next() / 4294967296.0);
     const float period = 2.5f + 3.0f * u;
     inner->playTimeline(inner->addTimeline(turning(0, 360, period)));
     ring->playTimeline(ring->addTimeline(turning(0, -360, 2 * period)));

@@ -10,7 +10,6 @@
 #include "graphics/widgets/TiledImage.h"
 #include "game/DelayedDispatcher.h"
 #include "game/LevelRandom.h"
-#include "game/MapLoaderSeam.h"
 #include "game/TargetMover.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Wumpet.h"
@@ -79,19 +78,6 @@ bool repeatingScene(int scene)
 }
 constexpr int BASIC_SCENES = 28;
 
-int randomInt(uint32_t bound)
-{
-    return static_cast<int>(LevelRandom::shared().uniform(bound));
-}
-
-// The pack and level being played, (0, 0) without a loader.
-void currentLevel(int& pack, int& level)
-{
-    pack = 0;
-    level = 0;
-    currentPackAndLevel(pack, level);
-}
-
 } // namespace
 
 Image* GameScene::getSupportForPack(int pack)
@@ -147,7 +133,7 @@ int GameScene::mapAncestorLook(XMLNode* root)
 {
     int pack = 0;
     int level = 0;
-    currentLevel(pack, level);
+    currentPackAndLevel(pack, level);
     int look = -1;
     YArray<XMLNode>* layers = root->children();
     for (int i = 0; i < layers->count(); i++) {
@@ -180,7 +166,7 @@ void GameScene::buildBasicCreature(XMLNode* object)
 {
     int pack = 0;
     int level = 0;
-    currentLevel(pack, level);
+    currentPackAndLevel(pack, level);
 
     releaseAndClear(basicWumpet);
     basicWumpet = Wumpet::createDefault();
@@ -192,7 +178,9 @@ void GameScene::buildBasicCreature(XMLNode* object)
 
     const int costumes[Wumpet::PACKS] = {SET_FX_WUMPET_ORIGINAL, SET_FX_WUMPET_HAT, SET_FX_WUMPET_HALLOWEEN_HAT};
     for (int i = 0; i < Wumpet::PACKS; i++) {
-        FlashAnimation* costume = FlashAnimation::createWithResNoClone(costumes[i]);
+        // A copy of the level's own: the creature's timelines step with the level, and its delegate
+        // is this scene, so no two levels may share one.
+        FlashAnimation* costume = FlashAnimation::createWithRes(costumes[i]);
         if (!costume)
             continue;
         costume->stopAllTimelines();
@@ -313,7 +301,7 @@ void GameScene::buildAncestor(XMLNode* object)
 {
     int pack = 0;
     int level = 0;
-    currentLevel(pack, level);
+    currentPackAndLevel(pack, level);
     ancestorLook = pack;
     const int chosen = object->intAttr(attr("targetLook"));
     if (pack == 11 && chosen >= 1)

@@ -162,7 +162,7 @@ std::string GameScene::stateDigest()
         w.f(f->destAngle);
         w.f(f->startAngle);
     });
-    w.list("lasers", lasers);
+    laserSystem.digest(w);
     switchSystem_.digestMagnetList(w);
     w.list("target movers", targetMovers, [&w](TargetMover* m) {
         w.v(m->shift);
@@ -183,7 +183,7 @@ std::string GameScene::stateDigest()
     w.dispatcher(elementDispatcher);
 
     w.tag("random");
-    LevelRandom stream = LevelRandom::shared();
+    LevelRandom stream = levelRandom;
     w.i(stream.next());
     w.i(stream.next());
 

@@ -118,6 +118,7 @@ void drawStar(Star* star)
 
 void GameScene::draw()
 {
+    ParticleRandom::Binding decorations(decorationRandom);
     // The level's many small pictures go out in few draw calls.
     QuadBatchScope batch;
     // 1 to 3: the background, in the camera.
@@ -305,7 +306,7 @@ void GameScene::draw()
     for (int i = 0; stars && i < stars->count(); i++)
         if (Star* s = stars->objectAtIndex(i); s && !s->inFanStream)
             drawStar(s);
-    drawEach(lasers);
+    laserSystem.draw();
     drawEach(snowflakes);
     for (int i = 0; grabs && i < grabs->count(); i++)
         if (Grab* g = grabs->objectAtIndex(i); g && g->hasSpider)

@@ -11,7 +11,6 @@
 #include "framework/media/SoundMgr.h"
 #include "game/DelayedDispatcher.h"
 #include "game/LevelRandom.h"
-#include "game/MapLoaderSeam.h"
 #include "game/effects/AntimagnetFlash.h"
 #include "game/effects/BounceFlash.h"
 #include "game/effects/SuperpowerTip.h"
@@ -197,7 +196,7 @@ void GameScene::stageStars(float step)
                     play(SET_SND_MONSTER_EXCITED);
                 }
                 if (ancestorPlaying(ANCESTOR_ANIM_IDLE) && shieldedTarget != 1) {
-                    const float r = static_cast<float>(LevelRandom::shared().uniform(1001));
+                    const float r = static_cast<float>(levelRandom.uniform(1001));
                     dispatcher->callObjectSelectorParamafterDelay(this, playDelayedAnimation,
                                                                   DELAYED_ANIM_WUMPET_ANCESTOR_EXCITED,
                                                                   (3000 + r) / 1000 / 10);

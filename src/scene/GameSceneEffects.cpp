@@ -1,5 +1,5 @@
 // GameScene: the effect elements of the passes: the water of the design, the tutorial pictures and
-// texts with their fades, the pause switch's waves, lasers, and the
+// texts with their fades, the pause switch's waves, and the
 // superpower flashes made when loading ends.
 #include "framework/ResourceLookup.h"
 #include "framework/XMLNode.h"
@@ -8,7 +8,6 @@
 #include "graphics/text/FontGeneric.h"
 #include "graphics/text/Text.h"
 #include "graphics/timeline/Timeline.h"
-#include "game/MapLoaderSeam.h"
 #include "game/Mover.h"
 #include "game/effects/AntimagnetFlash.h"
 #include "game/effects/BounceFlash.h"
@@ -47,14 +46,6 @@ enum {
     TUTORIAL_SUPERPOWER = 4,
     TUTORIAL_POINTER = 5,
 };
-
-int currentLevel()
-{
-    int pack = 0;
-    int level = 0;
-    currentPackAndLevel(pack, level);
-    return level;
-}
 
 // The fade in, hold and fade out of a tutorial, in `colour`: [the first level's wait,] the lead-in,
 // 1 s to `colour`, the hold, 0.5 s out.
@@ -102,7 +93,8 @@ void GameScene::loadTutorialImage(XMLNode* object, int number)
 {
     if (shouldSkipTutorialElement(object))
         return;
-    const int level = currentLevel();
+    int pack = 0, level = 0;
+    currentPackAndLevel(pack, level);
     const bool firstLevel = level == 0 && firstMapLoad;
     TutorialImage* image = TutorialImage::createWithQuad(QUAD(SET_IMG_TUTORIAL_SIGNS, number - 1));
     image->color = CLEAR_WHITE;
@@ -183,7 +175,8 @@ void GameScene::loadTutorialText(XMLNode* object)
 {
     if (shouldSkipTutorialElement(object))
         return;
-    const int level = currentLevel();
+    int pack = 0, level = 0;
+    currentPackAndLevel(pack, level);
     const bool firstLevel = level == 0 && firstMapLoad;
     YObject* font = resourceMgr ? resourceMgr->getResource(SET_FNT_SMALL_FONT) : nullptr;
     TutorialText* text = TutorialText::createWithFont(dynamic_cast<FontGeneric*>(font));
@@ -203,22 +196,6 @@ void GameScene::loadTutorialText(XMLNode* object)
     if (special == TUTORIAL_AT_LOAD)
         text->playTimeline(0);
     tutorialTexts->addObject(text);
-}
-
-void GameScene::loadLaser(XMLNode* object)
-{
-    Laser* laser = Laser::create();
-    laser->setIndex(lasers->count() + 1);
-    const Vector at = floatPosition(object);
-    laser->x = at.x;
-    laser->y = at.y;
-    laser->rotation = object->floatAttr(attr("angle")) - 90;
-    laser->scene = this;
-    laser->updateRotation();
-    lasers->addObject(laser);
-    // The laser's own reading: rotation "angle" - 90.
-    laser->parseMover(object);
-    finishMover(laser->mover, object);
 }
 
 void GameScene::makeSuperpowerFlashes()

@@ -53,6 +53,8 @@ void GameScene::loadGrab(XMLNode* object)
     Grab* grab = Grab::alloc();
     grab->init();
     place(grab, intPosition(object));
+    int pack = -1, level = -1;
+    grab->darkPack = currentPackAndLevel(pack, level) && (pack == 0 || pack == 2);
 
     grab->wheel = object->boolAttr(attr("wheel"));
     grab->gun = object->boolAttr(attr("gun"));
@@ -132,7 +134,7 @@ void GameScene::loadStar(XMLNode* object)
     place(star, floatPosition(object));
     star->parseMover(object);
     finishMover(star->mover, object);
-    star->createAnimations();
+    star->createAnimations(levelRandom);
     star->bb = Rectangle{44, 40, 55, 55};
     star->update(0, 0, true, true);
     star->showBB = false;
@@ -142,7 +144,7 @@ void GameScene::loadStar(XMLNode* object)
 
 void GameScene::loadBubble(XMLNode* object)
 {
-    Bubble* bubble = Bubble::create();
+    Bubble* bubble = Bubble::create(levelRandom);
     bubble->bb = Rectangle{25, 25, 114, 114};
     place(bubble, floatPosition(object));
     bubble->showBB = false;
@@ -153,7 +155,7 @@ void GameScene::loadBubble(XMLNode* object)
 
 void GameScene::loadSnail(XMLNode* object)
 {
-    Snail* snail = Snail::createWithResIDQuad(SET_IMG_OBJ_SNAIL, QUAD(SET_IMG_OBJ_SNAIL, 8));
+    Snail* snail = Snail::createWithResIDQuad(SET_IMG_OBJ_SNAIL, QUAD(SET_IMG_OBJ_SNAIL, 8), levelRandom);
     place(snail, intPosition(object));
     snails->addObject(snail);
     snail->showBB = false;
@@ -163,7 +165,9 @@ void GameScene::loadSnail(XMLNode* object)
 void GameScene::loadSnowflake(XMLNode* object)
 {
     MainPreferences* preferences = dynamic_cast<MainPreferences*>(prefs);
-    if (Snowflake::collectedOnCurrentLevel() || (preferences && preferences->isThemeHatBought()))
+    int pack = 0, level = 0;
+    const bool playing = currentPackAndLevel(pack, level);
+    if ((playing && Snowflake::collectedOnLevel(pack, level)) || (preferences && preferences->isThemeHatBought()))
         return;
     snowflakes->addObject(Snowflake::createWithAttributes(object->attributes()));
 }

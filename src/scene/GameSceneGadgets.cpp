@@ -58,6 +58,7 @@ void GameScene::loadFan(XMLNode* object)
     fan->rotateWithBB(fan->rotation);
     fan->anchor = CENTER;
     fan->showBB = false;
+    fan->soundTurn = &fanSoundTurn;
     fans->addObject(fan);
 }
 

@@ -19,7 +19,6 @@
 #include "framework/Preferences.h"
 #include "game/DelayedDispatcher.h"
 #include "game/GameObject.h"
-#include "game/MapLoaderSeam.h"
 #include "game/LevelRandom.h"
 #include "game/Mover.h"
 #include "game/elements/Wumpet.h"
@@ -77,6 +76,8 @@ bool GameScene::loadMap(XMLNode* root)
 
 bool GameScene::loadMap(XMLNode* root, const MapCheck::Result& verdict)
 {
+    // Whatever plays on this thread from now on draws its decorations from this level's stream.
+    ParticleRandom::bind(&decorationRandom);
     if (!verdict.loadable()) {
         for (const MapCheck::Problem& p : verdict.problems) {
             if (p.severity == MapCheck::Severity::Error) {
@@ -104,8 +105,8 @@ bool GameScene::loadMap(XMLNode* root, const MapCheck::Result& verdict)
     retainInto(mapNode, root);
     emptyLevel();
     // The level draws the same numbers on every load.
-    LevelRandom::shared().seed(LEVEL_SEED);
-    ParticleRandom::decoration().seed(LEVEL_SEED);
+    levelRandom.seed(LEVEL_SEED);
+    decorationRandom.seed(LEVEL_SEED);
     levelAncestorLook = mapAncestorLook(root);
     if (!runPasses(root)) {
         // The program is asked to end: nothing half built is left to step or draw.
@@ -300,7 +301,7 @@ void GameScene::loadPassFour(XMLNode* object, const std::string& tag)
     else if (tag == "bubble")
         loadBubble(object);
     else if (tag == "laser")
-        loadLaser(object);
+        laserSystem.loadLaser(object);
     else if (tag == "snowflake")
         loadSnowflake(object);
     else if (tag == "target")
@@ -338,7 +339,7 @@ void GameScene::finishLoad()
 
     // The level's try counter: "try<level>_<pack>", both from 0. A map picked by name is no level
     // of the player's: its tries would count against whatever level the loader last stood on.
-    YMapLoader* loader = levelMapLoader();
+    YMapLoader* loader = levelLoader;
     if (prefs && loader && !loader->isManualMode()) {
         YString* key = YString::format("try%1_%2", loader->getCurrentLevel(), loader->getCurrentPack());
         prefs->setIntForKey(prefs->getIntForKey(key) + 1, key, false);

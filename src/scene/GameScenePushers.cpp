@@ -87,7 +87,7 @@ void GameScene::operatePump(Pump* pump, float step)
     if (!pump)
         return;
     pump->playTimeline(0);
-    playSound(SET_SND_PUMP1 + static_cast<int>(LevelRandom::shared().uniform(PUMP_SOUNDS)));
+    playSound(SET_SND_PUMP1 + static_cast<int>(levelRandom.uniform(PUMP_SOUNDS)));
 
     const double theta = pump->angleRadians;
     PumpDirt* dirt = PumpDirt::alloc()->initWithRotation(static_cast<float>(theta * 180.0 / M_PI) - 90);

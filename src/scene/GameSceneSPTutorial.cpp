@@ -6,7 +6,6 @@
 
 #include "framework/Preferences.h"
 #include "framework/YString.h"
-#include "game/MapLoaderSeam.h"
 #include "game/elements/Tutorials.h"
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/element/BlackoutElement.h"

@@ -124,9 +124,9 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
     bouncerSystem_.stageWinged();  // 41
     stageFreeze();                 // 42
     stageSupports(dt);             // 43
-    stageLasers(dt, step);         // 44
+    laserSystem.stageLasers(dt, step); // 44
     stageSnowflakes(dt);           // 45
-    if (stageLaserSound(dt))       // 46
+    if (laserSystem.stageLaserSound(dt)) // 46
         return;
     stageTutorialSpecial();        // 47
     stageGlow(dt);                 // 48

@@ -1,5 +1,5 @@
-// GameScene: the stages of the step in which socks send candies, bombs and axes to their partner,
-// and lasers break candies. Also the cancelling of a teleport whose object leaves the level.
+// GameScene: the stages of the step in which socks send candies, bombs and axes to their partner;
+// also the cancelling of a teleport whose object leaves the level.
 //
 // Walks read a list's count once and its entries by index: breaking a candy empties its slot on
 // the way.
@@ -9,7 +9,6 @@
 #include "framework/media/SoundMgr.h"
 #include "game/DelayedDispatcher.h"
 #include "game/elements/Candy.h"
-#include "game/elements/Laser.h"
 #include "game/elements/Star.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
@@ -37,7 +36,6 @@ constexpr float SOCK_ENTRY_DIRECTION = 0.5f;
 constexpr float SOCK_COOLDOWN = 0.8f;
 constexpr float SOCK_SEND_DELAY = 0.2f;
 constexpr float SOCK_EXIT_SPEED = 0.9f;
-constexpr float LASER_REACH = 32;
 
 // The object's last step, turned into the sock's frame, runs into its mouth. An object at rest
 // runs nowhere.
@@ -142,33 +140,3 @@ void GameScene::stageSocks(float dt, float step)
     }
 }
 
-// ---- 44, 46
-
-void GameScene::stageLasers(float dt, float step)
-{
-    Laser::prevDiscoMusicIsPlaying = Laser::discoMusicIsPlaying;
-    Laser::discoMusicIsPlaying = false;
-    laserBrokeCandy = false;
-    each(lasers, [&](Laser* laser) {
-        laser->update(step, dt);
-        if (superpowers != 0)
-            return;
-        for (int k = 0, m = candies->count(); k < m; k++) {
-            Candy* c = candies->objectAtIndex(k);
-            ConstraintedPoint* p = getCandyMatPoint(k);
-            if (!c || !p || c->teleportSock || c->isDisco() || c->inFanStream ||
-                !laser->checkCollision(p->pos, LASER_REACH))
-                continue;
-            if (c->bubble)
-                popCandyBubble(k);
-            breakCandy(k, false, true);
-            laserBrokeCandy = true;
-        }
-    });
-}
-
-bool GameScene::stageLaserSound(float dt)
-{
-    Laser::updateSound(dt);
-    return laserBrokeCandy;
-}

@@ -9,7 +9,6 @@
 #include "game/elements/Bubble.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
-#include "game/elements/Laser.h"
 #include "game/elements/Snail.h"
 #include "game/elements/Snowflake.h"
 #include "game/elements/Star.h"
@@ -152,7 +151,7 @@ void GameScene::syncDrawState()
     syncList(snails);
     axeSystem_.syncDrawState();
     syncList(snowflakes);
-    syncList(lasers);
+    laserSystem.syncDrawState();
     topLeftOfList(tutorialTexts);
     topLeftOfList(tutorialImages);
     topLeftOfList(pathDrawers);

@@ -131,6 +131,7 @@ void tapTurnRocket(Rocket* rocket)
 
 bool GameScene::processTouchDown(float x, float y, int touchIndex)
 {
+    ParticleRandom::Binding decorations(decorationRandom);
     if (!usableTouch(x, y, touchIndex))
         return false;
     // While a replay waits behind a firefly, the first finger answers it and nothing else acts.
@@ -287,6 +288,7 @@ void GameScene::throwLassoFrom(Candy* candy, Vector w)
 
 bool GameScene::processTouchMove(float x, float y, int touchIndex)
 {
+    ParticleRandom::Binding decorations(decorationRandom);
     if (!usableTouch(x, y, touchIndex))
         return false;
     if (fireflyHint && replayWaiting) {
@@ -368,6 +370,7 @@ bool GameScene::processTouchMove(float x, float y, int touchIndex)
 
 bool GameScene::processTouchUp(float x, float y, int touchIndex)
 {
+    ParticleRandom::Binding decorations(decorationRandom);
     if (!usableTouch(x, y, touchIndex))
         return false;
     if (fireflyHint && replayWaiting) {

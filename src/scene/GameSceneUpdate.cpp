@@ -9,7 +9,6 @@
 #include "framework/Touch.h"
 #include "framework/YSet.h"
 #include "framework/media/SoundMgr.h"
-#include "game/MapLoaderSeam.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
 #include "game/gadgets/Rocket.h"
@@ -50,6 +49,7 @@ void addOnce(YSet<YUITouch>* set, YUITouch* touch)
 
 void GameScene::update(float dt)
 {
+    ParticleRandom::Binding decorations(decorationRandom);
     if (fixedDelta)
         dt = FIXED_STEP;
     if (curtains)

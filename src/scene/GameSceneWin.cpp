@@ -11,7 +11,6 @@
 #include "game/AdEvents.h"
 #include "game/DelayedDispatcher.h"
 #include "game/LevelRandom.h"
-#include "game/MapLoaderSeam.h"
 #include "game/elements/Bubble.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
@@ -62,11 +61,6 @@ void stopOne(int id)
 {
     if (soundMgr && id >= 0)
         soundMgr->stop(id, 1);
-}
-
-int randomInt(uint32_t bound)
-{
-    return static_cast<int>(LevelRandom::shared().uniform(bound));
 }
 
 bool named(YObject* param, YString* name)

@@ -1,12 +1,19 @@
 // `wumpet --check-solutions`: every level of the bundle's list played in this process as
 // `wumpet --level P:L --hint --follow-hint --headless --fixed-dt --no-draw` plays it, on a save
-// folder of its own, each with only the resources its level run loads.
+// folder of its own, each with only the resources its level run loads. With --jobs N, N forked
+// copies of this process play every N-th level each, on save folders of their own, and this one
+// writes their lines in level order: a level run uses the process's application, root controller
+// and resource manager, so one process plays one level at a time.
 #include "screens/MainAppDelegate.h"
 
+#include <poll.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -129,6 +136,212 @@ Verdict playLevel(const platform::ProgramOptions& base, const std::string& profi
     return v;
 }
 
+// What the check says about one level: its line, its complaints for stderr, and whether it won
+// with three stars and passed every check.
+struct LevelReport {
+    std::string line;
+    std::vector<std::string> errors;
+    std::vector<std::string> digests; // --digests: "P:L STEP DIGEST" lines
+    bool three = false;
+    bool ok = false;
+};
+
+LevelReport checkLevel(const platform::ProgramOptions& options, const std::string& profile, int pack, int level)
+{
+    const std::string label = std::to_string(pack + 1) + ":" + std::to_string(level + 1);
+    std::string digest;
+    {
+        YFileMapLoader* loader =
+            YFileMapLoader::createWithProjectAndDelegate(YString::createWithAscii("wendrift", -1), nullptr);
+        digest = digestProblem(loader, pack, level);
+        YAutoReleasePool::instance()->performAutorelease();
+    }
+    const Verdict v = playLevel(options, profile, pack, level);
+    LevelReport r;
+    char line[128];
+    if (!v.played)
+        std::snprintf(line, sizeof line, "%s not played", label.c_str());
+    else if (v.won)
+        std::snprintf(line, sizeof line, "%s won stars %d time %.3f frames %d", label.c_str(), v.stars,
+                      double(v.time), v.frames);
+    else if (v.decided)
+        std::snprintf(line, sizeof line, "%s lost at %.3f", label.c_str(), double(v.time));
+    else
+        std::snprintf(line, sizeof line, "%s playing", label.c_str());
+    r.line = line;
+    for (const std::string& d : v.digests)
+        r.digests.push_back(label + ' ' + d);
+    r.three = v.won && v.stars == 3;
+    r.ok = r.three;
+    if (!digest.empty()) {
+        r.errors.push_back("wumpet: level " + label + ": " + digest);
+        r.ok = false;
+    }
+    for (const std::string& stray : v.strays)
+        r.errors.push_back("wumpet: level " + label + " looks up resource " + stray +
+                           ", which its pack does not load");
+    r.ok = r.ok && v.strays.empty();
+    return r;
+}
+
+// A report through a pipe: "index three ok errors digests", the line, then one line per error and
+// per digest.
+std::string encode(size_t index, const LevelReport& r)
+{
+    std::string text = std::to_string(index) + " " + std::to_string(r.three) + " " + std::to_string(r.ok) + " " +
+                       std::to_string(r.errors.size()) + " " + std::to_string(r.digests.size()) + "\n" + r.line +
+                       "\n";
+    for (const std::string& e : r.errors)
+        text += e + "\n";
+    for (const std::string& d : r.digests)
+        text += d + "\n";
+    return text;
+}
+
+bool writeAll(int fd, const std::string& text)
+{
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+// Takes every whole report off the front of `buffer` into `reports`; a report naming a level
+// outside the list is dropped.
+void decode(std::string& buffer, std::vector<std::unique_ptr<LevelReport>>& reports)
+{
+    for (;;) {
+        std::vector<std::string> lines;
+        size_t at = 0;
+        auto take = [&]() {
+            const size_t end = buffer.find('\n', at);
+            if (end == std::string::npos)
+                return false;
+            lines.push_back(buffer.substr(at, end - at));
+            at = end + 1;
+            return true;
+        };
+        if (!take())
+            return;
+        unsigned long long index = 0;
+        int three = 0, ok = 0;
+        size_t errors = 0, digests = 0;
+        if (std::sscanf(lines[0].c_str(), "%llu %d %d %zu %zu", &index, &three, &ok, &errors, &digests) != 5)
+            return;
+        for (size_t k = 0; k <= errors + digests; k++)
+            if (!take())
+                return;
+        buffer.erase(0, at);
+        if (index >= reports.size())
+            continue;
+        auto r = std::make_unique<LevelReport>();
+        r->three = three != 0;
+        r->ok = ok != 0;
+        r->line = lines[1];
+        r->errors.assign(lines.begin() + 2, lines.begin() + 2 + long(errors));
+        r->digests.assign(lines.begin() + 2 + long(errors), lines.end());
+        reports[index] = std::move(r);
+    }
+}
+
+// The levels played by `jobs` forked copies, each on a save folder of its own under `profile`;
+// a level whose copy died before reporting it has no report.
+std::vector<std::unique_ptr<LevelReport>> checkInCopies(const platform::ProgramOptions& options,
+                                                        const std::string& profile,
+                                                        const std::vector<std::pair<int, int>>& levels, int jobs,
+                                                        const std::function<void(size_t, const LevelReport&)>& ready)
+{
+    std::vector<std::unique_ptr<LevelReport>> reports(levels.size());
+    struct Copy {
+        pid_t pid;
+        int fd;
+        std::string buffer;
+    };
+    std::vector<Copy> copies;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    for (int job = 0; job < jobs && size_t(job) < levels.size(); job++) {
+        int fds[2];
+        if (pipe(fds) != 0)
+            break;
+        const pid_t pid = fork();
+        if (pid < 0) {
+            close(fds[0]);
+            close(fds[1]);
+            break;
+        }
+        if (pid == 0) {
+            close(fds[0]);
+            for (const Copy& c : copies)
+                close(c.fd);
+            const std::string own = profile + "/job" + std::to_string(job);
+            std::filesystem::create_directories(own);
+            for (size_t i = size_t(job); i < levels.size(); i += size_t(jobs)) {
+                const LevelReport r = checkLevel(options, own, levels[i].first, levels[i].second);
+                if (!writeAll(fds[1], encode(i, r)))
+                    _exit(1);
+            }
+            close(fds[1]);
+            _exit(0);
+        }
+        close(fds[1]);
+        copies.push_back(Copy{pid, fds[0], {}});
+    }
+    size_t next = 0;
+    auto flush = [&] {
+        while (next < reports.size() && reports[next]) {
+            ready(next, *reports[next]);
+            next++;
+        }
+    };
+    std::vector<pollfd> open;
+    for (const Copy& c : copies)
+        open.push_back(pollfd{c.fd, POLLIN, 0});
+    while (!open.empty()) {
+        if (poll(open.data(), open.size(), -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        for (size_t k = 0; k < open.size();) {
+            if (!open[k].revents) {
+                k++;
+                continue;
+            }
+            Copy* c = nullptr;
+            for (Copy& candidate : copies)
+                if (candidate.fd == open[k].fd)
+                    c = &candidate;
+            char chunk[4096];
+            const ssize_t n = read(open[k].fd, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n > 0) {
+                c->buffer.append(chunk, size_t(n));
+                decode(c->buffer, reports);
+                flush();
+                open[k].revents = 0;
+                k++;
+                continue;
+            }
+            close(open[k].fd);
+            open.erase(open.begin() + long(k));
+        }
+    }
+    for (const Copy& c : copies) {
+        int status = 0;
+        while (waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }
+    return reports;
+}
+
 } // namespace
 
 int MainAppDelegate::runSilently(const platform::ProgramOptions& options, const ProgramHooks& hooks)
@@ -196,42 +409,37 @@ int MainAppDelegate::checkSolutions(const platform::ProgramOptions& options)
 
     int perfect = 0;
     bool all = true;
-    for (const auto& [pack, level] : levels) {
-        const std::string label = std::to_string(pack + 1) + ":" + std::to_string(level + 1);
-        std::string digest;
-        {
-            YFileMapLoader* loader =
-                YFileMapLoader::createWithProjectAndDelegate(YString::createWithAscii("wendrift", -1), nullptr);
-            digest = digestProblem(loader, pack, level);
-            YAutoReleasePool::instance()->performAutorelease();
-        }
-        const Verdict v = playLevel(options, profile, pack, level);
-        char line[128];
-        if (!v.played)
-            std::snprintf(line, sizeof line, "%s not played", label.c_str());
-        else if (v.won)
-            std::snprintf(line, sizeof line, "%s won stars %d time %.3f frames %d", label.c_str(), v.stars,
-                          double(v.time), v.frames);
-        else if (v.decided)
-            std::snprintf(line, sizeof line, "%s lost at %.3f", label.c_str(), double(v.time));
-        else
-            std::snprintf(line, sizeof line, "%s playing", label.c_str());
-        std::printf("%s\n", line);
+    auto say = [&](const LevelReport& r) {
+        std::printf("%s\n", r.line.c_str());
         std::fflush(stdout);
-        for (const std::string& d : v.digests)
-            digestFile << label << ' ' << d << '\n';
-        const bool three = v.won && v.stars == 3;
-        perfect += three;
-        bool ok = three;
-        if (!digest.empty()) {
-            std::fprintf(stderr, "wumpet: level %s: %s\n", label.c_str(), digest.c_str());
-            ok = false;
+        for (const std::string& d : r.digests)
+            digestFile << d << '\n';
+        for (const std::string& e : r.errors)
+            std::fprintf(stderr, "%s\n", e.c_str());
+        perfect += r.three;
+        all = all && r.ok;
+    };
+    if (options.jobs <= 1) {
+        for (const auto& [pack, level] : levels)
+            say(checkLevel(options, profile, pack, level));
+    } else {
+        const auto reports =
+            checkInCopies(options, profile, levels, options.jobs, [&](size_t, const LevelReport& r) { say(r); });
+        // A copy that died leaves its levels unreported: they were not played.
+        bool gap = false;
+        for (size_t i = 0; i < levels.size(); i++) {
+            if (reports[i] && !gap)
+                continue;
+            if (reports[i]) {
+                say(*reports[i]);
+                continue;
+            }
+            gap = true;
+            LevelReport missing;
+            missing.line = std::to_string(levels[i].first + 1) + ":" + std::to_string(levels[i].second + 1) +
+                           " not played";
+            say(missing);
         }
-        for (const std::string& stray : v.strays)
-            std::fprintf(stderr, "wumpet: level %s looks up resource %s, which its pack does not load\n",
-                         label.c_str(), stray.c_str());
-        ok = ok && v.strays.empty();
-        all = all && ok;
     }
     std::printf("solutions: %d/%zu won with 3 stars\n", perfect, levels.size());
     if (digestFile.is_open() && !digestFile.flush()) {

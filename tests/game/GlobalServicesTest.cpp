@@ -45,7 +45,6 @@ TEST(GlobalServices, NestedScopesPutBackWhatWasThereAndReleaseWhatTheyInstalled)
 {
     const GLCallTable realGL = glCalls;
     ResourceLookup* const resourcesBefore = resourceMgr;
-    const Vector gravityBefore = globalGravity;
     int launchDeallocs = 0;
     {
         // What a launch would have set.
@@ -55,7 +54,6 @@ TEST(GlobalServices, NestedScopesPutBackWhatWasThereAndReleaseWhatTheyInstalled)
         MovieMgr* movies = launch.setMovieMgr(Probe<MovieMgr>::make(&launchDeallocs));
         Preferences* preferences = launch.setPrefs(Probe<Preferences>::make(&launchDeallocs));
         launch.mapScreen(768, 1024);
-        launch.setGravity(Vector{0, 1568});
 
         int testDeallocs = 0;
         {
@@ -65,12 +63,10 @@ TEST(GlobalServices, NestedScopesPutBackWhatWasThereAndReleaseWhatTheyInstalled)
             test.setMovieMgr(Probe<MovieMgr>::make(&testDeallocs));
             test.setPrefs(Probe<Preferences>::make(&testDeallocs));
             test.mapScreen(640, 1136, ASPECT_MODE_FILL);
-            test.setGravity(Vector{3600, 0});
             test.setGLCalls(GLCallTable{drawNothing, useNothing, drawNoElements, blendNothing});
             EXPECT_EQ(own, resourceMgr);
             EXPECT_EQ(nullptr, soundMgr);
             EXPECT_EQ(1136.0f, ScreenSizeMgr::PHYSICAL_SCREEN.y);
-            EXPECT_EQ(3600.0f, globalGravity.x);
             EXPECT_EQ(&drawNothing, glCalls.drawArrays);
         }
         EXPECT_EQ(3, testDeallocs) << "what the test installed is released";
@@ -82,8 +78,6 @@ TEST(GlobalServices, NestedScopesPutBackWhatWasThereAndReleaseWhatTheyInstalled)
         EXPECT_EQ(768.0f, ScreenSizeMgr::PHYSICAL_SCREEN.x);
         EXPECT_NEAR(40.0f, ScreenSizeMgr::SCREEN_OFFSET.x, 1e-3) << "the whole mapping comes back";
         EXPECT_EQ(ASPECT_MODE_FIT, ScreenSizeMgr::CURRENT_ASPECT_MODE);
-        EXPECT_EQ(1568.0f, globalGravity.y);
-        EXPECT_EQ(0.0f, globalGravity.x);
         EXPECT_EQ(realGL.drawArrays, glCalls.drawArrays);
         EXPECT_EQ(realGL.useProgram, glCalls.useProgram);
         EXPECT_EQ(realGL.drawElements, glCalls.drawElements);
@@ -91,7 +85,6 @@ TEST(GlobalServices, NestedScopesPutBackWhatWasThereAndReleaseWhatTheyInstalled)
     }
     EXPECT_EQ(4, launchDeallocs);
     EXPECT_EQ(resourcesBefore, resourceMgr);
-    EXPECT_EQ(gravityBefore.y, globalGravity.y);
 }
 
 TEST(GlobalServices, InstallingAgainReleasesTheEarlierObjectAtOnce)

@@ -256,7 +256,8 @@ TEST(Catalogue, FontsDrawTheirCharactersInQuadOrder)
     EXPECT_EQ(4, eAcute) << "É and é come twice each";
     EXPECT_EQ(0, space);
     // The manager's form holds the same characters.
-    const FontInfo* info = static_cast<const FontInfo*>(RES_DATA[353].entries[1].info);
+    const ResData table;
+    const FontInfo* info = static_cast<const FontInfo*>(table[353].entries[1].info);
     EXPECT_TRUE(info->chars->isEqualToString(chars));
     EXPECT_EQ(232, info->quadsCount);
     EXPECT_EQ(0, info->kerning->length());
@@ -264,9 +265,10 @@ TEST(Catalogue, FontsDrawTheirCharactersInQuadOrder)
 
 TEST(Catalogue, ResDataMirrorsTheTable)
 {
+    const ResData table;
     for (int id = 0; id < RES_COUNT; ++id) {
         const CatalogueRow& row = CATALOGUE[id];
-        const ResRecord& record = RES_DATA[id];
+        const ResRecord& record = table[id];
         ASSERT_EQ(row.variantsCount, record.count) << id;
         EXPECT_STREQ(row.name, record.name);
         for (int v = 0; v < record.count; ++v) {

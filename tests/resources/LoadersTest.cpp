@@ -319,7 +319,7 @@ TEST_F(BundleLoadTest, MissingEmptyOrDamagedFilesOfEveryKind)
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(c.kept, object != nullptr) << c.file;
         EXPECT_EQ(object, manager->ResourceMgr::getResource(c.id)) << "the slot holds what the load gave";
-        const std::string prefix = "resource " + std::to_string(c.id) + " " + RES_DATA[c.id].name + " (" +
+        const std::string prefix = "resource " + std::to_string(c.id) + " " + CATALOGUE[c.id].name + " (" +
                                    (c.resourceFile ? c.resourceFile : c.file) + "): ";
         EXPECT_EQ(0u, said.find(prefix)) << said;
         EXPECT_NE(std::string::npos, said.find(c.reason, prefix.size())) << said;

@@ -16,6 +16,13 @@
 
 namespace {
 
+// The catalogue's rows without atlas numbers, for the managers of these tests.
+const ResData& catalogue()
+{
+    static const ResData table;
+    return table;
+}
+
 using restest::str;
 
 // Tells when it goes.
@@ -87,7 +94,7 @@ protected:
     {
         manager = ScriptedMgr::alloc();
         manager->init();
-        manager->setResList(RES_DATA);
+        manager->setResData(&catalogue());
     }
     void TearDown() override { manager->release(); }
 
@@ -301,7 +308,7 @@ TEST_F(ResourceMgrTest, IdsOutsideTheCatalogue)
 
     // The real loader, queued an id it has no row for: the batch fails it, said once.
     ResourceMgr* real = ResourceMgr::alloc()->init();
-    real->setResList(RES_DATA);
+    real->setResData(&catalogue());
     real->initLoading();
     real->addResourceToLoadQueue(368);
     real->addResourceToLoadQueue(-5);
@@ -425,7 +432,7 @@ TEST_F(VariantTest, ScalesAndPaths)
 TEST(ResourceMgrFilms, TheFilmFileForEachResolution)
 {
     ResourceMgr* manager = ResourceMgr::alloc()->init();
-    manager->setResList(RES_DATA);
+    manager->setResData(&catalogue());
     struct Case {
         int current;
         std::vector<Resolution> fallbacks;

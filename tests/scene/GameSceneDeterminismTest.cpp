@@ -75,22 +75,25 @@ TEST_F(SceneDeterminism, UnderTheFixedDeltaTheFramesLengthsChangeNothing)
 TEST_F(SceneDeterminism, EveryLoadSeedsTheLevelsStreamAndDrawingNeverDrawsFromIt)
 {
     GameScene* scene = loaded(mapOf(LEVEL));
-    const LevelRandom afterLoad = LevelRandom::shared();
+    const LevelRandom afterLoad = scene->levelRandom;
     const int countdown = scene->basicIdleCountdown;
-    LevelRandom::shared().next();
+    scene->levelRandom.next();
     GameScene* again = loaded(mapOf(LEVEL));
     EXPECT_EQ(countdown, again->basicIdleCountdown);
     LevelRandom copy = afterLoad;
-    EXPECT_EQ(copy.next(), LevelRandom(LevelRandom::shared()).next());
+    EXPECT_EQ(copy.next(), LevelRandom(again->levelRandom).next());
+    ASSERT_TRUE(load(scene, mapOf(LEVEL)));
+    copy = afterLoad;
+    EXPECT_EQ(copy.next(), LevelRandom(scene->levelRandom).next()) << "a reload seeds it again";
 
     // A chain's tints are drawing's own.
     for (int i = 0; i < 20; i++)
         again->update(1.0f / 60);
-    const LevelRandom beforeDraw = LevelRandom::shared();
+    const LevelRandom beforeDraw = again->levelRandom;
     startFrame();
     again->draw();
     LevelRandom a = beforeDraw;
-    EXPECT_EQ(a.next(), LevelRandom(LevelRandom::shared()).next());
+    EXPECT_EQ(a.next(), LevelRandom(again->levelRandom).next());
 }
 
 } // namespace

@@ -194,10 +194,9 @@ TEST_F(GadgetStep, ALaserThatBreaksTheCandyEndsTheStepAfterItsSound)
 {
     GameScene* scene = level(overCreature({"<laser x=\"10\" y=\"300\" angle=\"90\"/>"}));
     // The disco loop's fade-in (the laser's sound) climbs every step it runs, silently below 0.
-    const float crossOver = Laser::musicCrossOver;
-    const float desired = Laser::desiredMusicCrossOver;
-    Laser::musicCrossOver = -1000;
-    Laser::desiredMusicCrossOver = 1;
+    LaserMusic& music = scene->lasers().music();
+    music.musicCrossOver = -1000;
+    music.desiredMusicCrossOver = 1;
     // The creature's glow, holding, counts down in a later stage.
     ASSERT_NE(nullptr, scene->wumpetGlow);
     scene->wumpetGlow->updateable = true;
@@ -207,21 +206,19 @@ TEST_F(GadgetStep, ALaserThatBreaksTheCandyEndsTheStepAfterItsSound)
     run.at(scenetest::GADGET_CUT_FRAME, [](GameScene* s) { cutRope(s, 0); });
     int brokeAt = -1;
     while (brokeAt < 0 && run.frames < 600) {
-        const float sound = Laser::musicCrossOver;
+        const float sound = music.musicCrossOver;
         const float glow = scene->glowTimer;
         run.frame();
         if (!scene->getCandyMatPoint(0)) {
             brokeAt = run.frames - 1;
-            EXPECT_FLOAT_EQ(sound + 1.0f / 60, Laser::musicCrossOver) << "the laser's sound ran in the breaking step";
+            EXPECT_FLOAT_EQ(sound + 1.0f / 60, music.musicCrossOver) << "the laser's sound ran in the breaking step";
             EXPECT_EQ(glow, scene->glowTimer) << "nothing after it did";
         } else {
             ASSERT_LT(scene->glowTimer, glow) << "frame " << run.frames - 1;
         }
     }
-    Laser::musicCrossOver = crossOver;
-    Laser::desiredMusicCrossOver = desired;
     ASSERT_GE(brokeAt, 0);
-    EXPECT_TRUE(scene->laserBrokeCandy);
+    EXPECT_TRUE(scene->lasers().brokeCandy());
     run.runToResult(600);
     EXPECT_TRUE(run.lost());
 }

@@ -162,9 +162,9 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
          }},
         {"lasers count from 1 and turn back a quarter", {"<laser x=\"1\" y=\"1\" angle=\"30\"/>", "<laser x=\"1\" y=\"1\"/>"},
          [](GameScene* s) {
-             Laser* first = s->lasers->objectAtIndex(0);
+             Laser* first = s->lasers().list()->objectAtIndex(0);
              EXPECT_EQ(1, first->index);
-             EXPECT_EQ(2, s->lasers->objectAtIndex(1)->index);
+             EXPECT_EQ(2, s->lasers().list()->objectAtIndex(1)->index);
              EXPECT_FLOAT_EQ(-60.0f, first->rotation);
              EXPECT_EQ(static_cast<GameSceneDelegate*>(s), first->scene);
          }},
@@ -418,6 +418,21 @@ TEST_F(SceneLoading, TheFirstLevelShownWaitsLongerForItsTutorialsThanItsRestarts
         << "a restart: the short lead-in";
 }
 
+TEST_F(SceneLoading, TheLevelsPackFromTheScenesOwnLoaderDecidesTheGrabCircleColour)
+{
+    const std::string map = mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"160\" y=\"200\"/>",
+                                   "<grab x=\"160\" y=\"140\" radius=\"60\" candyNumber=\"first\"/>"});
+    for (int pack : {0, 1, 2, 3, 11}) {
+        playLevel(pack, 4);
+        GameScene* scene = loaded(map, pack);
+        EXPECT_EQ(pack == 0 || pack == 2, scene->grabs->objectAtIndex(0)->darkPack) << "pack " << pack;
+    }
+    GameScene* none = newScene();
+    none->setMapLoader(nullptr);
+    ASSERT_TRUE(load(none, map));
+    EXPECT_FALSE(none->grabs->objectAtIndex(0)->darkPack) << "no level being played";
+}
+
 TEST_F(SceneLoading, ThePassesRunInTheirOrderWhateverTheDocuments)
 {
     // Grabs, creatures and the design before the candies they hold, the size last.
@@ -571,7 +586,7 @@ TEST_F(SceneLoading, AMapLoadedIntoTwoFreshScenesBuildsTheSameLevel)
     };
     GameScene* one = loaded(map);
     // Other draws from the level's stream in between change nothing.
-    LevelRandom::shared().next();
+    one->levelRandom.next();
     GameScene* two = loaded(map);
     EXPECT_EQ(describe(one), describe(two));
     ASSERT_TRUE(load(one, map));

@@ -169,7 +169,7 @@ TEST_F(ScenePushers, APuffBlowsWhatIsLooseInFrontOfThePump)
 TEST_F(ScenePushers, EachOfTheFourPumpSoundsComesUp)
 {
     GameScene* s = level({"<pump x=\"160\" y=\"400\"/>"});
-    LevelRandom::shared().seed(7);
+    s->levelRandom.seed(7);
     for (int i = 0; i < 100; i++)
         s->operatePump(s->pumps->objectAtIndex(0), kStep);
     std::set<std::string> heard(calls().begin(), calls().end());

@@ -191,7 +191,7 @@ TEST_F(SceneTouches, TouchingABubbleOnlyPopsIt)
                  "<candy candyNumber=\"second\" x=\"220\" y=\"200\"/>", "<bomb x=\"160\" y=\"300\"/>",
                  "<axe x=\"60\" y=\"300\"/>"}));
     Candy* candy = scene->candies->objectAtIndex(0);
-    Bubble* bubble = Bubble::create();
+    Bubble* bubble = Bubble::create(scene->levelRandom);
     scene->bubbles->addObject(bubble);
     candy->bubble = bubble;
     candy->bubbleAnimation->visible = true;

@@ -107,7 +107,7 @@ TEST_F(SceneDrawState, TheDigestTellsRunsApart)
              s->dispatcher->callObjectSelectorParamafterDelay(s, GameScene::playDelayedAnimation,
                                                               GameScene::DELAYED_ANIM_WUMPET_SNOWFLAKE, 1);
          }},
-        {"the random stream", [](GameScene*) { LevelRandom::shared().next(); }},
+        {"the random stream", [](GameScene* s) { s->levelRandom.next(); }},
     };
     for (const auto& change : changes) {
         GameScene* s = loaded(mapOf(BUSY));

@@ -63,6 +63,8 @@ protected:
     {
         levelScope.reset();
         levelScope = std::make_unique<testsupport::MapLoaderScope>(pack, level);
+        for (GameScene* s : scenes)
+            s->setMapLoader(loader());
     }
     YMapLoader* loader() { return levelScope ? levelScope->loader : nullptr; }
 
@@ -72,6 +74,7 @@ protected:
         GameScene* scene = GameScene::alloc();
         scene->initWithPack(pack);
         scene->setGameController(&screen);
+        scene->setMapLoader(loader());
         scenes.push_back(scene);
         return scene;
     }

@@ -1,8 +1,8 @@
 #pragma once
 // The process-wide services a test puts in place, and takes away again when the scope ends: the
-// resource, sound and movie managers, the preferences, the screen mapping, the GL call table and
-// the global gravity. Each is optional: a test installs only what it uses, and everything it
-// installed is put back as it was, last installed first, however the test ends.
+// resource, sound and movie managers, the preferences, the screen mapping and the GL call table.
+// Each is optional: a test installs only what it uses, and everything it installed is put back as
+// it was, last installed first, however the test ends.
 //
 // Header only and inline, so that a test program links only the services it installs.
 #include <cstddef>
@@ -15,7 +15,6 @@
 #include "framework/ResourceLookup.h"
 #include "framework/media/MovieMgr.h"
 #include "framework/media/SoundMgr.h"
-#include "game/physics/MaterialPoint.h"
 #include "graphics/ScreenSizeMgr.h"
 #include "platform/gl/GLCalls.h"
 
@@ -73,7 +72,6 @@ public:
     }
 
     void setGLCalls(const GLCallTable& table) { set(::glCalls, table); }
-    void setGravity(Vector gravity) { set(::globalGravity, gravity); }
 
 private:
     struct Entry {

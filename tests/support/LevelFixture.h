@@ -147,7 +147,7 @@ protected:
     LevelElementTestOn()
     {
         installLevelElements(resources.resources);
-        LevelRandom::shared().seed(1);
+        random.seed(1);
     }
 
     TestResources* res() { return resources.resources; }
@@ -156,6 +156,7 @@ protected:
     ResourceScope resources;
     SoundScope sound;
     TestGameSceneDelegate scene;
+    LevelRandom random; // the level's stream
 };
 
 using LevelElementTest = LevelElementTestOn<>;

@@ -31,13 +31,13 @@ public:
     int getCurrentPack() override
     {
         int pack = 0, level = 0;
-        currentPackAndLevel(pack, level);
+        packAndLevel(pack, level);
         return pack;
     }
     int getCurrentLevel() override
     {
         int pack = 0, level = 0;
-        currentPackAndLevel(pack, level);
+        packAndLevel(pack, level);
         return level;
     }
     void disableHintButton(bool disable) override { calls.push_back(disable ? "hint off" : "hint on"); }
@@ -101,6 +101,13 @@ public:
     std::map<std::pair<int, int>, LevelHint> hints;
 
 private:
+    // The scene's level; before a run has given the screen its scene, the root's.
+    void packAndLevel(int& pack, int& level)
+    {
+        if (!scene || !scene->currentPackAndLevel(pack, level))
+            currentPackAndLevel(pack, level);
+    }
+
     bool pass(YSet<YUITouch>* touches, YUIEvent* event, int phase)
     {
         if (!touches)

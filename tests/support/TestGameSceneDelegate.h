@@ -47,6 +47,20 @@ public:
     }
     int getSuperpowerState() override { return superpowers; }
     YArray<Candy>* getCandies() override { return candies; }
+    bool currentPackAndLevel(int& p, int& l) override
+    {
+        if (pack < 0)
+            return false;
+        p = pack;
+        l = level;
+        return true;
+    }
+    // The level being played, as the scene's map loader would give it.
+    void playLevel(int p, int l)
+    {
+        pack = p;
+        level = l;
+    }
 
     // A candy for the slot in the candy list (its point put at `pos` as by putCandy), with the
     // slot as its index. Retained here.
@@ -66,6 +80,8 @@ public:
     std::vector<std::string> releases;
     int superpowers = 0;
     YArray<Candy>* candies = nullptr;
+    int pack = -1; // -1: no level
+    int level = -1;
 };
 
 } // namespace testsupport

@@ -306,6 +306,33 @@ TEST_F(LevelChecks, TheSolutionCheckNamesEachLevelThatFailsAndHow)
     EXPECT_EQ(std::string::npos, r.err.find("level 1:2")) << r.err;
 }
 
+// With --jobs the copies' lines come out as one process writes them, in level order, and so do
+// the complaints: more copies than levels included.
+TEST_F(LevelChecks, TheSolutionCheckSaysTheSameWhateverItsJobs)
+{
+    const std::string foreign = foreignMap(levels_);
+    if (foreign.empty())
+        GTEST_SKIP() << "no map with a rocket in the bundle";
+    testsupport::TempDir copy;
+    copyBundle(copy, {foreign, levels_[1].file, levels_[2].file}, {"0_03.xml"});
+    auto complaints = [](const std::string& err) {
+        std::vector<std::string> out;
+        for (const std::string& l : lines(err))
+            if (l.rfind("wumpet: level ", 0) == 0)
+                out.push_back(l);
+        return out;
+    };
+    const std::string check = program() + " --check-solutions --data " + copy.path();
+    const ProgramRun one = testsupport::runCommand(check);
+    ASSERT_EQ(1, one.exit) << one.err;
+    for (int jobs : {2, 3, 8}) {
+        const ProgramRun r = testsupport::runCommand(check + " --jobs " + std::to_string(jobs));
+        EXPECT_EQ(one.exit, r.exit) << jobs << " jobs";
+        EXPECT_EQ(one.out, r.out) << jobs << " jobs";
+        EXPECT_EQ(complaints(one.err), complaints(r.err)) << jobs << " jobs";
+    }
+}
+
 TEST_F(LevelChecks, TheSolutionCheckRefusesOtherFlagsAndAMissingFolder)
 {
     EXPECT_EQ(2, testsupport::runCommand(program() + " --check-solutions --headless").exit);

@@ -4,9 +4,10 @@
 #include "game/LevelRandom.h"
 #include "game/ResourceIds.h"
 
-Bubble* Bubble::create()
+Bubble* Bubble::create(LevelRandom& random)
 {
     Bubble* b = alloc();
+    b->backIndex = 1 + static_cast<int>(random.uniform(3));
     b->init();
     b->autorelease();
     return b;
@@ -17,8 +18,7 @@ Bubble* Bubble::init()
     if (!BaseElement::init())
         return this;
     taken = false;
-    const int back = 1 + static_cast<int>(LevelRandom::shared().uniform(3));
-    backImage = Image::createWithQuad((SET_IMG_OBJ_BUBBLE_ATTACHED << 16) | back);
+    backImage = Image::createWithQuad((SET_IMG_OBJ_BUBBLE_ATTACHED << 16) | backIndex);
     bubbleImage = Image::createWithQuad((SET_IMG_OBJ_BUBBLE_ATTACHED << 16) | 0);
     for (Image* image : {backImage, bubbleImage}) {
         image->doRestoreCutTransparency();

@@ -6,15 +6,16 @@
 #include "game/WendriftGameObject.h"
 
 class Image;
+class LevelRandom;
 
 class Bubble : public WendriftGameObject {
 public:
     Y_OBJECT_ALLOC(Bubble)
 
-    // Initialised and autoreleased.
-    static Bubble* create();
+    // Initialised and autoreleased; one of three back images, drawn from the level's stream.
+    static Bubble* create(LevelRandom& random);
 
-    // No texture of its own; one of three back images, drawn from LevelRandom::shared().
+    // No texture of its own; the back image backIndex (1 to 3).
     Bubble* init() override;
     // The bubble unless taken.
     void draw() override;
@@ -25,4 +26,5 @@ public:
     Image* bubbleImage; // child
     bool taken;
     int32_t bubbleIndex; // the bubble's number in map order
+    int32_t backIndex = 1;
 };

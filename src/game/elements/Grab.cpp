@@ -8,7 +8,6 @@
 #include "graphics/Drawing.h"
 #include "graphics/element/Image.h"
 #include "graphics/widgets/HorizontallyTiledImage.h"
-#include "game/MapLoaderSeam.h"
 #include "game/ResourceIds.h"
 #include "game/physics/Bungee.h"
 #include "platform/gl/GLCalls.h"
@@ -231,8 +230,6 @@ void Grab::drawBack()
     }
     // GLES 2.0 has no texturing switch: the solid program draws the circle without a texture.
     if ((radius != -1 || circleFading) && circleVertexCount > 0) {
-        int pack = -1, level = -1;
-        const bool darkPack = currentPackAndLevel(pack, level) && (pack == 0 || pack == 2);
         const RGBAColor colour = darkPack ? RGBAColor{70 / 255.0f, 95 / 255.0f, 168 / 255.0f, 0.6f * circleAlpha}
                                           : RGBAColor{0.2f, 0.5f, 0.9f, 0.4f * circleAlpha};
         drawGrabCircle(this, circleVertexCount, colour);

@@ -81,6 +81,7 @@ public:
     bool kickable;
     bool kicked;
     bool invisible; // nothing drawn, the rope included
+    bool darkPack;  // the level's pack (0 or 2) draws the reach circle darker
     bool bombsHighPriority;
     int32_t targetIndex; // 0-1 candies, 2-6 disco balls, 7-11 bombs, 12-16 axes, -1 none
     bool unbreakable;

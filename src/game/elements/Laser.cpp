@@ -13,7 +13,6 @@
 #include "math/Geometry.h"
 #include "progress/Achievement.h"
 #include "game/GameSceneDelegate.h"
-#include "game/MapLoaderSeam.h"
 #include "game/Mover.h"
 #include "game/ResourceIds.h"
 #include "game/elements/Candy.h"
@@ -51,10 +50,10 @@ float fullLength()
 }
 
 // The level's key, "PREFS_LASER_COLLIDED_" then "_<pack>_<level>"; null while no level is played.
-YString* collisionKey()
+YString* collisionKey(GameSceneDelegate* scene)
 {
     int pack = 0, level = 0;
-    if (!currentPackAndLevel(pack, level))
+    if (!scene || !scene->currentPackAndLevel(pack, level))
         return nullptr;
     char text[96];
     std::snprintf(text, sizeof text, "%s_%d_%d", "PREFS_LASER_COLLIDED_", pack, level);
@@ -106,14 +105,10 @@ void setVolume(int id, float volume)
 
 } // namespace
 
-float Laser::musicCrossOver = SILENT;
-float Laser::desiredMusicCrossOver = SILENT;
-bool Laser::discoMusicIsPlaying = false;
-bool Laser::prevDiscoMusicIsPlaying = false;
-
-Laser* Laser::create()
+Laser* Laser::create(LaserMusic* music)
 {
     Laser* l = alloc();
+    l->setMusic(music);
     l->init();
     l->autorelease();
     return l;
@@ -125,7 +120,8 @@ Laser* Laser::init()
     width = height = 0;
     setAnchors(LEFT | TOP);
     blockerIndex = -1;
-    musicCrossOver = desiredMusicCrossOver = SILENT;
+    if (music)
+        music->musicCrossOver = music->desiredMusicCrossOver = SILENT;
 
     beamUpper = TiledImage::createWithQuad(quad(QUAD_BEAM), false);
     beamUpper->parentAnchor = CENTER;
@@ -170,17 +166,24 @@ Laser* Laser::init()
     emitter->setAnchors(CENTER);
     addChild(emitter);
 
-    discoMusicIsPlaying = false;
+    if (music)
+        music->discoMusicIsPlaying = false;
     return this;
 }
 
 void Laser::dealloc()
 {
-    if (discoMusicIsPlaying) {
+    if (music && music->discoMusicIsPlaying) {
         stopSound(SET_SND_DISCO_LOOP, 1);
-        discoMusicIsPlaying = false;
+        music->discoMusicIsPlaying = false;
     }
+    releaseAndClear(music);
     WendriftGameObject::dealloc();
+}
+
+void Laser::setMusic(LaserMusic* shared)
+{
+    retainInto(music, shared);
 }
 
 void Laser::draw()
@@ -202,14 +205,14 @@ void Laser::setIndex(int newIndex)
 
 void Laser::checkBallCollision()
 {
-    YString* key = collisionKey();
+    YString* key = collisionKey(scene);
     const int value = key && prefs ? prefs->getIntForKey(key) : 0;
     ballCollision = (static_cast<unsigned>(value) >> collisionBit(index)) & 1u;
 }
 
 void Laser::setBallCollision()
 {
-    YString* key = collisionKey();
+    YString* key = collisionKey(scene);
     if (key && prefs) {
         const unsigned value = static_cast<unsigned>(prefs->getIntForKey(key)) | (1u << collisionBit(index));
         prefs->setIntForKey(static_cast<int>(value), key, false);
@@ -303,7 +306,8 @@ void Laser::update(float delta, float animDelta)
 
     Candy* blocker = blockerIndex >= 0 && blockerIndex < candyCount ? candies->objectAtIndex(blockerIndex) : nullptr;
     if (blocker && blocker->isDisco()) {
-        discoMusicIsPlaying = true;
+        if (music)
+            music->discoMusicIsPlaying = true;
         reflection->visible = true;
         reflection->x = hit.x;
         reflection->y = hit.y;
@@ -322,7 +326,7 @@ void Laser::update(float delta, float animDelta)
         playSound(blockerIndex == -1 ? SET_SND_LASER_OFF : SET_SND_LASER_ON, 0, 1.0f);
 }
 
-void Laser::updateSound(float dt)
+void LaserMusic::updateSound(float dt)
 {
     const bool p = prevDiscoMusicIsPlaying, n = discoMusicIsPlaying;
     float& c = musicCrossOver;
@@ -364,7 +368,7 @@ void Laser::updateSound(float dt)
     }
 }
 
-void Laser::setPauseEnabled(bool)
+void LaserMusic::setPauseEnabled()
 {
     discoMusicIsPlaying = false;
     prevDiscoMusicIsPlaying = false;
@@ -373,3 +377,4 @@ void Laser::setPauseEnabled(bool)
     setVolume(SET_SND_MUSIC_GAME, 1.0f);
     desiredMusicCrossOver = musicCrossOver = SILENT;
 }
+

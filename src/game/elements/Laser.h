@@ -7,20 +7,42 @@
 // per level in the save data (one bit a laser) and counts towards an achievement.
 //
 // The scene resets the disco flag before it updates the lasers of a step and advances the music
-// crossover once after them (updateSound); the level controller calls setPauseEnabled when it
-// pauses or resumes. The four statics are shared by the lasers of the level.
+// crossover once after them (LaserMusic::updateSound); the level controller has the music's
+// setPauseEnabled called when it pauses or resumes. The lasers of a level share one LaserMusic,
+// the level's.
 #include "game/WendriftGameObject.h"
 
 class GameSceneDelegate;
 class Image;
 class TiledImage;
 
+// The disco tune's crossover over the game music, one for all the lasers of a level. Each laser
+// retains it, so a laser that outlives its level still has it to stop the loop with.
+class LaserMusic : public YObject {
+public:
+    Y_OBJECT_ALLOC(LaserMusic)
+
+    // Advances the crossover between the game music and the disco loop by dt.
+    void updateSound(float dt);
+    // Silences the disco loop at once, gives the game music its full volume back and forgets
+    // every flag.
+    void setPauseEnabled();
+
+    // Below 0 the disco loop is silent; 0 to 1 its volume (the game music plays at 1 - value).
+    float musicCrossOver = -0.5f;
+    // 1 while the disco loop is wanted, -0.5 while it fades out.
+    float desiredMusicCrossOver = -0.5f;
+    bool discoMusicIsPlaying = false;     // some laser lit a disco ball this step
+    bool prevDiscoMusicIsPlaying = false; // the same, one step before
+};
+
 class Laser : public WendriftGameObject {
 public:
     Y_OBJECT_ALLOC(Laser)
 
-    // Allocated, initialised and autoreleased.
-    static Laser* create();
+    // Allocated, initialised and autoreleased; `music` is the level's, retained. A new laser
+    // silences it.
+    static Laser* create(LaserMusic* music);
 
     Laser* init() override;
     void dealloc() override;
@@ -47,11 +69,8 @@ public:
     // Whether the beam, as long as the last step left it, meets the square of side 2r about p.
     bool checkCollision(Vector p, float r);
 
-    // Advances the crossover between the game music and the disco loop by dt.
-    static void updateSound(float dt);
-    // Silences the disco loop at once, gives the game music its full volume back and forgets
-    // every flag. The argument is not read.
-    static void setPauseEnabled(bool paused);
+    // The music the laser lights and silences, retained.
+    void setMusic(LaserMusic* shared);
 
     // The bit of the level's value that laser `index` uses: (index - 1) mod 32, never negative.
     static int collisionBit(int index);
@@ -68,10 +87,6 @@ public:
     Image* reflection;
     Vector beam; // from the position to the beam's end
 
-    // Below 0 the disco loop is silent; 0 to 1 its volume (the game music plays at 1 - value).
-    static float musicCrossOver;
-    // 1 while the disco loop is wanted, -0.5 while it fades out.
-    static float desiredMusicCrossOver;
-    static bool discoMusicIsPlaying;     // some laser lit a disco ball this step
-    static bool prevDiscoMusicIsPlaying; // the same, one step before
+private:
+    LaserMusic* music = nullptr; // the level's, retained
 };

@@ -61,9 +61,10 @@ void playSound(int id)
 
 } // namespace
 
-Snail* Snail::createWithResIDQuad(int resId, int quadId)
+Snail* Snail::createWithResIDQuad(int resId, int quadId, LevelRandom& random)
 {
     Snail* s = allocAndAutorelease();
+    s->random = &random;
     s->initWithTexture(textureForResource(resId));
     s->setDrawQuad(quadId);
     s->candyIndex = -1;
@@ -71,7 +72,6 @@ Snail* Snail::createWithResIDQuad(int resId, int quadId)
     s->setBBFromQuad(BODY_QUAD);
 
     // Each snail breathes from its own depth and moment.
-    LevelRandom& random = LevelRandom::shared();
     const float depth = static_cast<float>(9 + random.uniform(2)) / 10.0f;
     const float wait = static_cast<float>(random.uniform(7)) / 10.0f;
     Timeline* settle = Timeline::createWithMaxKeyFramesOnTrack(3);
@@ -164,7 +164,7 @@ void Snail::detach()
     if (BaseElement* e = facePartNamed(WAKE_UP))
         e->setEnabled(false);
 
-    const float turn = static_cast<float>(static_cast<int>(LevelRandom::shared().uniform(2 * MAX_TURN + 1)) - MAX_TURN);
+    const float turn = static_cast<float>(static_cast<int>(random->uniform(2 * MAX_TURN + 1)) - MAX_TURN);
     Timeline* fall = Timeline::createWithMaxKeyFramesOnTrack(3);
     fall->addKeyFrame(makePositionKeyFrame(0, TRANSITION_IMMEDIATE, Vector{x, y}));
     fall->addKeyFrame(makePositionKeyFrame(JUMP_TIME, TRANSITION_EASE_OUT, Vector{x, y - JUMP}));

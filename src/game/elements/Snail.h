@@ -9,6 +9,7 @@
 #include "game/WendriftGameObject.h"
 
 class ConstraintedPoint;
+class LevelRandom;
 
 class Snail : public WendriftGameObject, public TimelineDelegate {
 public:
@@ -16,8 +17,8 @@ public:
 
     // The body is quad quadId of resId's texture (the scene passes 139 and quad 8); the face's
     // parts come from the snail atlas. Breathing starts after a random 0 to 0.6 s, drawn with its
-    // depth from LevelRandom::shared(). Autoreleased.
-    static Snail* createWithResIDQuad(int resId, int quadId);
+    // depth from `random`, the level's stream, which the snail keeps for its fall. Autoreleased.
+    static Snail* createWithResIDQuad(int resId, int quadId, LevelRandom& random);
 
     void dealloc() override;
     // The face, then the body over it.
@@ -30,13 +31,14 @@ public:
     // bb from the quad: its offset, rounded, and its size. A quad the texture lacks leaves bb.
     void setBBFromQuad(int quad);
     void attachToPoint(ConstraintedPoint* p);
-    // The jump and the fall, turned by a random -120 to 120 degrees from LevelRandom::shared().
+    // The jump and the fall, turned by a random -120 to 120 degrees.
     void detach();
 
     BaseElement* face;         // retained; drawn before the body
     ConstraintedPoint* point;  // weak; the candy point held
     float rotationOffset;      // between the candy image's rotation and the snail's
     int32_t candyIndex;        // -1 when none
+    LevelRandom* random;       // the level's; outlives the snail
 
 private:
     BaseElement* facePartNamed(YString* name);

@@ -9,7 +9,6 @@
 #include "graphics/element/ActionNames.h"
 #include "graphics/timeline/Timeline.h"
 #include "progress/MainPreferences.h"
-#include "game/MapLoaderSeam.h"
 #include "game/ResourceIds.h"
 #include "game/elements/Wumpet.h"
 
@@ -131,11 +130,10 @@ void Snowflake::collect()
     addChild(effect);
 }
 
-bool Snowflake::collectedOnCurrentLevel()
+bool Snowflake::collectedOnLevel(int pack, int level)
 {
-    int pack = 0, level = 0;
     MainPreferences* p = MainPreferences::shared();
-    if (!p || !currentPackAndLevel(pack, level))
+    if (!p)
         return false;
     return p->getLevelSnowflakes(pack, level) > 0;
 }

@@ -45,8 +45,8 @@ public:
     int getState() const { return collectState; }
     // Hides the idle look and plays the collect effect of the look of this moment.
     void collect();
-    // The save data holds snowflakes for the pack and level being played; false with no level set.
-    static bool collectedOnCurrentLevel();
+    // The save data holds snowflakes for the pack and level; false without save data.
+    static bool collectedOnLevel(int pack, int level);
 
     static constexpr float BOX = 55.0f;
 

@@ -24,9 +24,9 @@ int starQuad(int index)
 }
 
 // 0.0 to 2.0 s in steps of 0.1 s, so that stars neither bob nor spin in step.
-float randomPhase()
+float randomPhase(LevelRandom& random)
 {
-    return static_cast<float>(LevelRandom::shared().uniform(21)) / 10.0f;
+    return static_cast<float>(random.uniform(21)) / 10.0f;
 }
 
 } // namespace
@@ -39,7 +39,7 @@ Star* Star::createWithResID(int resId)
     return s;
 }
 
-void Star::createAnimations()
+void Star::createAnimations(LevelRandom& random)
 {
     if (!std::isfinite(timeout)) {
         std::fprintf(stderr, "Star: timeout %g is refused; the star is not timed\n", timeout);
@@ -80,7 +80,7 @@ void Star::createAnimations()
     bob->setTimelineLoopType(LOOP_REPLAY);
     addTimelinewithID(bob, 0);
     playTimeline(0);
-    Timeline::updateTimeline(bob, randomPhase());
+    Timeline::updateTimeline(bob, randomPhase(random));
 
     Animation* spin = Animation::createWithResID(SET_IMG_STAR_IDLE);
     spin->doRestoreCutTransparency();
@@ -89,7 +89,7 @@ void Star::createAnimations()
     spin->setAnchors(CENTER);
     addChild(spin);
     if (Timeline* turning = spin->getTimeline(id))
-        Timeline::updateTimeline(turning, randomPhase());
+        Timeline::updateTimeline(turning, randomPhase(random));
 }
 
 void Star::updateTimers(float delta)

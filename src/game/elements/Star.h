@@ -5,6 +5,8 @@
 // flags let the scene drive it in order. Main thread only.
 #include "game/WendriftGameObject.h"
 
+class LevelRandom;
+
 class Star : public WendriftGameObject {
 public:
     Y_OBJECT_ALLOC(Star)
@@ -17,8 +19,8 @@ public:
 
     // The bob, the spin and, with a timeout, the ring and the expiry timelines. Call it once the
     // position and timeout are set: the bob swings about the position of this moment. The phases
-    // come from LevelRandom::shared().
-    void createAnimations();
+    // come from the level's stream.
+    void createAnimations(LevelRandom& random);
     // Counts timeLeft down toward 0 while the star is timed.
     void updateTimers(float delta);
     // runTimelines: children and timelines by animDelta (bob, spin, ring); moveAlongPath: the

@@ -7,7 +7,6 @@
 #include "graphics/element/QuadPlacement.h"
 #include "game/ResourceIds.h"
 
-uint32_t Fan::_soundFile = 0;
 
 namespace {
 
@@ -122,9 +121,10 @@ void Fan::setDestAngle(float a)
 
 void Fan::playSound()
 {
+    uint32_t& turn = soundTurn ? *soundTurn : ownSoundTurn;
     if (soundMgr)
-        soundMgr->play(SET_SND_FAN1 + static_cast<int>(_soundFile % 3), 0, 1.0f);
-    _soundFile++;
+        soundMgr->play(SET_SND_FAN1 + static_cast<int>(turn % 3), 0, 1.0f);
+    turn++;
 }
 
 void Fan::update(float delta, float, bool)

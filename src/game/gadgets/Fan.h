@@ -36,7 +36,7 @@ public:
     void endTouch();
     void setDestAngle(float a);
     float getDestAngle() const { return destAngle; }
-    // The next of the three fan sounds, shared by all fans.
+    // The next of the three fan sounds, in turn over the fans that share soundTurn.
     void playSound();
     // Advances the eased turn by delta. The fan turns on while the pause switch holds time:
     // animDelta and timePaused are not read. Hides GameObject's update, which fans never run.
@@ -57,6 +57,8 @@ public:
     float startAngle; // rotation at which the running eased turn began
     bool dragged;     // set by every drag move; suspends the eased turn
 
-    // Picks the next of the three sounds; shared by all fans.
-    static uint32_t _soundFile;
+    // Picks the next of the three sounds: the level's, shared by its fans; the fan's own while
+    // it has none.
+    uint32_t* soundTurn = nullptr;
+    uint32_t ownSoundTurn = 0;
 };

@@ -36,12 +36,8 @@ void ConstraintedPoint::resetAll()
 void ConstraintedPoint::update(float dt)
 {
     Vector force = {0.0f, 0.0f};
-    if (!disableGravity) {
-        if (globalGravity.x != 0.0f || globalGravity.y != 0.0f)
-            force = Vector{globalGravity.x * weight, globalGravity.y * weight};
-        else
-            force = gravity;
-    }
+    if (!disableGravity)
+        force = gravity;
     for (int i = 0; i <= highestForceIndex; ++i) {
         force.x += forces[i].x;
         force.y += forces[i].y;

@@ -1,7 +1,5 @@
 #include "game/physics/MaterialPoint.h"
 
-Vector globalGravity = {0.0f, 0.0f};
-
 MaterialPoint* MaterialPoint::init()
 {
     forces = new Vector[kForceSlots]();

@@ -4,10 +4,6 @@
 #include "math/ValueTypes.h"
 #include "framework/YObject.h"
 
-// Gravity for every point when not (0, 0). Nothing in the game sets it, so each point falls with
-// its own gravity.
-extern Vector globalGravity;
-
 class MaterialPoint : public YObject {
 public:
     static constexpr int kForceSlots = 10;

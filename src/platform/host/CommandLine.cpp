@@ -13,6 +13,8 @@ namespace {
 const int kMaxSide = 16384;
 // About nine years at 60 frames a second.
 const long kMaxFrames = 2000000000L;
+// Far more processes than any machine here has cores.
+const long kMaxJobs = 64;
 
 bool parseWhole(const std::string& text, long low, long high, long& out)
 {
@@ -130,7 +132,8 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv)
         const bool takesValue = flag == "--frames" || flag == "--screenshot" || flag == "--size" ||
                                 flag == "--touches" || flag == "--profile" || flag == "--data" || flag == "--map" ||
                                 flag == "--level" || flag == "--cloud" || flag == "--challenge" ||
-                                flag == "--show" || flag == "--hints" || flag == "--now" || flag == "--digests";
+                                flag == "--show" || flag == "--hints" || flag == "--now" || flag == "--jobs" ||
+                                flag == "--digests";
         if (takesValue && !hasInlineValue) {
             if (i + 1 >= argc)
                 return fail(flag + " needs a value");
@@ -208,6 +211,12 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv)
             if (!parseWhole(value, 0, kMaxFrames, frames))
                 return fail("--frames wants a whole number of frames from 0 up, not \"" + value + "\"");
             o.frames = static_cast<int>(frames);
+        } else if (flag == "--jobs") {
+            long jobs = 0;
+            if (!parseWhole(value, 1, kMaxJobs, jobs))
+                return fail("--jobs wants a whole number of processes from 1 to " + std::to_string(kMaxJobs) +
+                            ", not \"" + value + "\"");
+            o.jobs = static_cast<int>(jobs);
         } else if (flag == "--size") {
             if (!parseSize(value, o.width, o.height))
                 return fail("--size wants WIDTHxHEIGHT in pixels, each from 1 to " + std::to_string(kMaxSide) +
@@ -240,7 +249,9 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv)
                              o.noDraw || o.trace || !o.screenshot.empty() || !o.touches.empty() ||
                              !o.profile.empty() || o.levelRun() || !o.cloud.empty() || !o.challenge.empty() ||
                              !o.show.empty() || o.record || o.hint || o.followHint || !o.hints.empty()))
-        return fail("--check-solutions takes only --data");
+        return fail("--check-solutions takes only --data, --jobs and --digests");
+    if (o.jobs != 1 && !o.checkSolutions)
+        return fail("--jobs goes with --check-solutions");
     if (!o.digests.empty() && !o.checkSolutions)
         return fail("--digests needs --check-solutions");
     // A window shows what is drawn; a screenshot would be of nothing.
@@ -316,6 +327,8 @@ std::string usageText()
            "                     line a level, then \"solutions: K/N won with 3 stars\" (with --data\n"
            "                     only; exit 0 when every level wins with 3 stars, its map digest\n"
            "                     matches and it looks up nothing its pack did not load, else 1)\n"
+           "  --jobs N           with --check-solutions: N levels at once, in N processes; the same\n"
+           "                     lines in the same order\n"
            "  --digests FILE     with --check-solutions: write each level's scene digest every 60th\n"
            "                     step and after its deciding step to FILE\n"
            "  --check-map FILE...\n"

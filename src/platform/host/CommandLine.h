@@ -45,6 +45,8 @@ struct ProgramOptions {
     // --check-solutions: every level's recorded solution replayed; with a level run, that run is
     // one of the check's.
     bool checkSolutions = false;
+    // --jobs N: with --check-solutions, the levels played by N processes at once.
+    int jobs = 1;
     // --digests FILE: with --check-solutions, each level's scene digest every 60th step and after
     // the deciding step written to FILE, one "P:L STEP DIGEST" or "P:L decided STEP DIGEST" a line.
     std::string digests;

@@ -249,10 +249,9 @@ TEST_F(GrabDrawing, TheCircleIsBlueVioletInPacksZeroAndTwoAndLightBlueElsewhere)
     const RGBAColor blue{0.2f, 0.5f, 0.9f, 0.4f};
     const Case cases[] = {{0, violet}, {2, violet}, {1, blue}, {3, blue}, {11, blue}, {-1, blue}};
     for (const Case& c : cases) {
-        std::unique_ptr<testsupport::MapLoaderScope> level;
-        if (c.pack >= 0)
-            level.reset(new testsupport::MapLoaderScope(c.pack, 4));
         Grab* g = loadGrab(320, 480, 200);
+        // As the scene sets it from the level's pack.
+        g->darkPack = c.pack == 0 || c.pack == 2;
         gl.clear(0.5f, 0.5f, 0.5f, 1);
         startFrame();
         g->drawBack();

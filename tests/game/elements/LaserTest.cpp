@@ -44,10 +44,10 @@ int laserSteps()
 template <class Base> class LaserTestOn : public Base {
 protected:
     testsupport::AchievementRecord achievements;
-    LaserTestOn()
-    {
-        Laser::discoMusicIsPlaying = Laser::prevDiscoMusicIsPlaying = false;
-    }
+    ~LaserTestOn() override { music->release(); }
+
+    // The level's music, which its lasers share.
+    LaserMusic* music = LaserMusic::alloc();
 
 
     // A laser as the scene makes it from a map node at (x, y) with "angle" 90 unless given:
@@ -55,12 +55,12 @@ protected:
     Laser* laser(float x, float y, int index = 1, const char* angle = "90", const char* path = nullptr,
                  const char* rotateSpeed = nullptr)
     {
-        Laser* l = Laser::create();
+        Laser* l = Laser::create(music);
+        l->scene = &this->scene;
         l->setIndex(index);
         l->x = x;
         l->y = y;
         l->rotation = std::strtof(angle, nullptr) - 90;
-        l->scene = &this->scene;
         l->updateRotation();
         XMLNode* n = xmlNode({{"angle", angle}});
         if (path)
@@ -89,11 +89,11 @@ protected:
     void step(std::initializer_list<Laser*> lasers, int n = 1)
     {
         for (int i = 0; i < n; i++) {
-            Laser::prevDiscoMusicIsPlaying = Laser::discoMusicIsPlaying;
-            Laser::discoMusicIsPlaying = false;
+            music->prevDiscoMusicIsPlaying = music->discoMusicIsPlaying;
+            music->discoMusicIsPlaying = false;
             for (Laser* l : lasers)
                 l->update(kStep, kStep);
-            Laser::updateSound(kStep);
+            music->updateSound(kStep);
         }
     }
     static float length(Laser* l) { return std::sqrt(l->beam.x * l->beam.x + l->beam.y * l->beam.y); }
@@ -104,7 +104,7 @@ using LaserTest = LaserTestOn<testsupport::EffectsTest>;
 
 TEST_F(LaserTest, ADiscoBallAheadStopsTheBeamAtItsEdge)
 {
-    testsupport::MapLoaderScope level(6, 4);
+    this->scene.playLevel(6, 4);
     testsupport::SaveDataScope save;
     Laser* l = laser(100, 400);
     EXPECT_EQ(l->rotation, 0);
@@ -121,7 +121,7 @@ TEST_F(LaserTest, ADiscoBallAheadStopsTheBeamAtItsEdge)
     EXPECT_EQ(l->reflection->x, 200);
     EXPECT_EQ(l->reflection->y, 0);
     EXPECT_EQ(l->reflection->rotation, 360) << "a ball on the axis keeps 360";
-    EXPECT_TRUE(Laser::discoMusicIsPlaying);
+    EXPECT_TRUE(music->discoMusicIsPlaying);
     EXPECT_EQ(sounds()->plays(SET_SND_LASER_ON), 1);
 
     YString* key = str("PREFS_LASER_COLLIDED__6_4");
@@ -230,7 +230,7 @@ TEST_F(LaserTest, WithSuperpowersACandyStopsTheBeamAndABallBehindStillCounts)
     EXPECT_NEAR(length(l), 68, 1e-3);
     EXPECT_TRUE(l->endRing->visible);
     EXPECT_FALSE(l->reflection->visible);
-    EXPECT_FALSE(Laser::discoMusicIsPlaying);
+    EXPECT_FALSE(music->discoMusicIsPlaying);
     EXPECT_EQ(sounds()->plays(SET_SND_LASER_ON), 1);
     EXPECT_EQ(laserSteps(), 1);
 }
@@ -291,7 +291,7 @@ TEST_F(LaserTest, BitNumbersStayWithinTheLevelsValue)
                          Case{INT_MIN, 31}, Case{INT_MAX, 30}}) {
         EXPECT_EQ(Laser::collisionBit(c.index), c.bit) << "index " << c.index;
     }
-    testsupport::MapLoaderScope level(7, 2);
+    this->scene.playLevel(7, 2);
     testsupport::SaveDataScope save;
     Laser* l = laser(100, 400, 0);
     ball(2, Vector{300, 400});
@@ -341,7 +341,7 @@ TEST_F(LaserTest, TheDiscoLoopWaitsHalfASecondOfLightFadesInAndOut)
     this->scene.points[2]->pos = Vector{300, 900};
     step({l}, 70);
     EXPECT_EQ(sounds()->plays(SET_SND_DISCO_LOOP), 0);
-    EXPECT_EQ(Laser::musicCrossOver, -0.5f) << "the wait starts again from the beginning";
+    EXPECT_EQ(music->musicCrossOver, -0.5f) << "the wait starts again from the beginning";
     this->scene.points[2]->pos = Vector{300, 400};
     step({l}, 20);
     this->scene.points[2]->pos = Vector{300, 900};
@@ -357,7 +357,7 @@ TEST_F(LaserTest, TheDiscoLoopWaitsHalfASecondOfLightFadesInAndOut)
         if (started < 0 && sounds()->plays(SET_SND_DISCO_LOOP) > 0)
             started = i;
         if (started > 0) {
-            EXPECT_NEAR(sounds()->lastVolume(SET_SND_MUSIC_GAME), 1 - Laser::musicCrossOver, 1e-6) << "step " << i;
+            EXPECT_NEAR(sounds()->lastVolume(SET_SND_MUSIC_GAME), 1 - music->musicCrossOver, 1e-6) << "step " << i;
             if (full < 0 && sounds()->loopVolume(SET_SND_DISCO_LOOP) == 1.0f)
                 full = i;
         }
@@ -386,7 +386,7 @@ TEST_F(LaserTest, TheDiscoLoopWaitsHalfASecondOfLightFadesInAndOut)
     EXPECT_LE(music, 1);
     step({l}, 10);
     EXPECT_EQ(sounds()->lastVolume(SET_SND_MUSIC_GAME), music);
-    EXPECT_EQ(Laser::musicCrossOver, -0.5f);
+    EXPECT_EQ(this->music->musicCrossOver, -0.5f);
 }
 
 TEST_F(LaserTest, PauseSilencesTheLoopAndGivesTheMusicBack)
@@ -397,32 +397,33 @@ TEST_F(LaserTest, PauseSilencesTheLoopAndGivesTheMusicBack)
     ASSERT_EQ(sounds()->loopsPlaying(SET_SND_DISCO_LOOP), 1);
 
     // The loop's sound is not loaded in this level: nothing to stop.
-    Laser::setPauseEnabled(true);
+    music->setPauseEnabled();
     EXPECT_EQ(std::count(soundCalls().begin(), soundCalls().end(), "stop 176 count -1"), 0);
     EXPECT_EQ(sounds()->lastVolume(SET_SND_MUSIC_GAME), 1);
-    EXPECT_FALSE(Laser::discoMusicIsPlaying);
-    EXPECT_EQ(Laser::musicCrossOver, -0.5f);
-    EXPECT_EQ(Laser::desiredMusicCrossOver, -0.5f);
+    EXPECT_FALSE(music->discoMusicIsPlaying);
+    EXPECT_EQ(music->musicCrossOver, -0.5f);
+    EXPECT_EQ(music->desiredMusicCrossOver, -0.5f);
 
     YObject* loaded = YObject::alloc();
     this->res()->add(SET_SND_DISCO_LOOP, RES_TYPE_SOUND, loaded);
     loaded->release();
-    Laser::setPauseEnabled(false);
+    music->setPauseEnabled();
     EXPECT_EQ(sounds()->loopsPlaying(SET_SND_DISCO_LOOP), 0);
 }
 
 TEST_F(LaserTest, ALaserLeavingWhileItLightsABallStopsOneLoop)
 {
     Laser* l = Laser::alloc();
+    l->setMusic(music);
     l->init();
     l->scene = &this->scene;
     l->x = 100;
     l->y = 400;
     ball(2, Vector{300, 400});
     step({l});
-    ASSERT_TRUE(Laser::discoMusicIsPlaying);
+    ASSERT_TRUE(music->discoMusicIsPlaying);
     l->release();
-    EXPECT_FALSE(Laser::discoMusicIsPlaying);
+    EXPECT_FALSE(music->discoMusicIsPlaying);
     EXPECT_EQ(soundCalls().back(), "stop 176 count 1");
 }
 

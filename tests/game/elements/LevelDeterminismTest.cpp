@@ -20,7 +20,7 @@ protected:
     // A few seconds of a small level; every value the scene's rules read, one line a step.
     std::string play(uint64_t seed, bool draw)
     {
-        LevelRandom::shared().seed(seed);
+        random.seed(seed);
         std::vector<Star*> stars;
         std::vector<Bubble*> bubbles;
         std::vector<Snail*> snails;
@@ -29,17 +29,17 @@ protected:
             s->setPos(Vector{100.0f + 200 * i, 300});
             s->timeout = 1.5f * (i + 1);
             s->anchor = CENTER;
-            s->createAnimations();
+            s->createAnimations(random);
             s->bb = Rectangle{44, 40, 55, 55};
             s->update(0, 0, true, true);
             stars.push_back(s);
-            Bubble* b = Bubble::create();
+            Bubble* b = Bubble::create(random);
             b->anchor = CENTER;
             b->setPos(Vector{100.0f + 200 * i, 600});
             bubbles.push_back(b);
         }
         for (int i = 0; i < 2; i++) {
-            Snail* s = Snail::createWithResIDQuad(SET_IMG_OBJ_SNAIL, (SET_IMG_OBJ_SNAIL << 16) | 8);
+            Snail* s = Snail::createWithResIDQuad(SET_IMG_OBJ_SNAIL, (SET_IMG_OBJ_SNAIL << 16) | 8, random);
             s->anchor = CENTER;
             s->setPos(Vector{200.0f + 200 * i, 800});
             snails.push_back(s);

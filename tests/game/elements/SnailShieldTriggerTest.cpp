@@ -24,9 +24,9 @@ YString* name(const char* text)
     return YString::createWithUtf8(text, -1);
 }
 
-Snail* loadSnail(float x, float y)
+Snail* loadSnail(LevelRandom& random, float x, float y)
 {
-    Snail* s = Snail::createWithResIDQuad(SNAIL, (SNAIL << 16) | 8);
+    Snail* s = Snail::createWithResIDQuad(SNAIL, (SNAIL << 16) | 8, random);
     s->anchor = CENTER;
     s->setPos(Vector{x, y});
     return s;
@@ -58,8 +58,8 @@ TEST_F(SnailTest, ASleepingSnailStartsBreathingAfterItsOwnPauseAtItsOwnDepth)
         LevelRandom probe(seed);
         const float depth = static_cast<float>(9 + probe.uniform(2)) / 10;
         const int tenths = static_cast<int>(probe.uniform(7));
-        LevelRandom::shared().seed(seed);
-        Snail* s = loadSnail(300, 300);
+        random.seed(seed);
+        Snail* s = loadSnail(random, 300, 300);
         EXPECT_EQ(0, s->state);
         EXPECT_FLOAT_EQ(depth, s->scaleX) << "seed " << seed;
         EXPECT_TRUE(depth == 0.9f || depth == 1.0f);
@@ -76,7 +76,7 @@ TEST_F(SnailTest, ASleepingSnailStartsBreathingAfterItsOwnPauseAtItsOwnDepth)
 
 TEST_F(SnailTest, AttachedItWakesOpensItsEyesAfterAThirdOfASecondAndFollowsThePoint)
 {
-    Snail* s = loadSnail(300, 300);
+    Snail* s = loadSnail(random, 300, 300);
     ConstraintedPoint* candy = scene.putCandy(0, Vector{310, 290});
     s->update(1.0f);
     s->attachToPoint(candy);
@@ -105,11 +105,11 @@ TEST_F(SnailTest, AttachedItWakesOpensItsEyesAfterAThirdOfASecondAndFollowsThePo
 
 TEST_F(SnailTest, DetachedItJumpsAHundredPixelsThenFallsAScreenTurningAndIsGoneAfterTwoPointFourSeconds)
 {
-    Snail* s = loadSnail(300, 400);
+    Snail* s = loadSnail(random, 300, 400);
     s->attachToPoint(scene.putCandy(0, Vector{300, 400}));
     run(s, 0.5f);
     s->rotation = 10;
-    LevelRandom probe = LevelRandom::shared();
+    LevelRandom probe = random;
     const float turn = static_cast<float>(static_cast<int>(probe.uniform(241)) - 120);
     sound.sounds->calls.clear();
     s->detach();
@@ -137,8 +137,8 @@ TEST_F(SnailTest, TheFallTurnsByMinusToPlusOneHundredTwentyDegreesFromTheLevelSt
 {
     float least = 1000, most = -1000;
     for (uint64_t seed = 0; seed < 60; seed++) {
-        LevelRandom::shared().seed(seed);
-        Snail* s = loadSnail(0, 0);
+        random.seed(seed);
+        Snail* s = loadSnail(random, 0, 0);
         s->detach();
         s->update(2.4f);
         least = std::min(least, s->rotation);
@@ -153,7 +153,7 @@ TEST_F(SnailTest, TheFallTurnsByMinusToPlusOneHundredTwentyDegreesFromTheLevelSt
 
 TEST_F(SnailTest, TheBoxComesFromTheBodyQuadAndOtherTimelinesAreIgnored)
 {
-    Snail* s = loadSnail(300, 400);
+    Snail* s = loadSnail(random, 300, 400);
     EXPECT_EQ(0, s->bb.x);
     EXPECT_EQ(40, s->bb.w);
     EXPECT_EQ(40, s->bb.h);
@@ -167,7 +167,7 @@ TEST_F(SnailTest, TheBoxComesFromTheBodyQuadAndOtherTimelinesAreIgnored)
 TEST_F(SnailTest, WithoutItsArtASnailStillSleepsWakesAndFalls)
 {
     res()->remove(SNAIL);
-    Snail* s = loadSnail(300, 400);
+    Snail* s = loadSnail(random, 300, 400);
     s->update(kStep);
     s->attachToPoint(scene.putCandy(1, Vector{0, 0}));
     s->update(0.5f);
@@ -187,7 +187,7 @@ TEST_F(SnailTest, ItsSoundsReachTheSoundManagerAndAMissingOneOrNoneAtAllIsNoHarm
         services.setPrefs(nullptr);
         SoundMgr* mgr = services.setSoundMgr(SoundMgr::alloc())->init();
 
-        Snail* s = loadSnail(300, 400);
+        Snail* s = loadSnail(random, 300, 400);
         s->attachToPoint(scene.putCandy(0, Vector{300, 400}));
         const uint32_t buffer = static_cast<OALSound*>(res()->getResource(SET_SND_SNAIL_IN))->getBuffer();
         int playing = 0;
@@ -205,7 +205,7 @@ TEST_F(SnailTest, ItsSoundsReachTheSoundManagerAndAMissingOneOrNoneAtAllIsNoHarm
 
         testsupport::GlobalServices silence;
         silence.setSoundMgr(nullptr);
-        Snail* quiet = loadSnail(100, 100);
+        Snail* quiet = loadSnail(random, 100, 100);
         quiet->attachToPoint(scene.putCandy(1, Vector{0, 0}));
         quiet->detach();
         EXPECT_EQ(2, quiet->state);
@@ -219,7 +219,7 @@ class SnailDrawing : public testsupport::LevelCanvasTest {};
 
 TEST_F(SnailDrawing, TheBodyIsDrawnOverTheFace)
 {
-    Snail* s = loadSnail(320, 480);
+    Snail* s = loadSnail(random, 320, 480);
     s->update(kStep);
     startFrame();
     s->face->draw();

@@ -175,18 +175,15 @@ TEST_F(SnowflakeTest, WithoutItsElementFileASnowflakeStillCollects)
 
 TEST_F(SnowflakeTest, ALevelWhoseSnowflakeWasTakenIsKnownByItsStoredCount)
 {
-    EXPECT_FALSE(Snowflake::collectedOnCurrentLevel()) << "no save data, no level";
+    EXPECT_FALSE(Snowflake::collectedOnLevel(3, 7)) << "no save data";
     testsupport::SaveDataScope save;
-    EXPECT_FALSE(Snowflake::collectedOnCurrentLevel()) << "no level";
-    testsupport::MapLoaderScope level(3, 7);
-    EXPECT_FALSE(Snowflake::collectedOnCurrentLevel());
+    EXPECT_FALSE(Snowflake::collectedOnLevel(3, 7));
     save.preferences->setLevelSnowflakes(3, 7, 1);
-    EXPECT_TRUE(Snowflake::collectedOnCurrentLevel());
+    EXPECT_TRUE(Snowflake::collectedOnLevel(3, 7));
     save.preferences->setLevelSnowflakes(3, 7, 0);
     save.preferences->setLevelSnowflakes(3, 8, 1);
-    EXPECT_FALSE(Snowflake::collectedOnCurrentLevel()) << "another level's";
-    level.loader->currentPack = 100; // a developer's map list
-    EXPECT_FALSE(Snowflake::collectedOnCurrentLevel());
+    EXPECT_FALSE(Snowflake::collectedOnLevel(3, 7)) << "another level's";
+    EXPECT_FALSE(Snowflake::collectedOnLevel(100, 7)) << "a developer's map list";
 }
 
 class SnowflakeDrawing : public testsupport::LevelCanvasTest {

@@ -20,13 +20,13 @@ constexpr int STAR = SET_IMG_STAR_IDLE;
 constexpr int BUBBLE = SET_IMG_OBJ_BUBBLE_ATTACHED;
 
 // As the scene loads a star: position, timeout, centred, then its animations.
-Star* loadStar(float x, float y, float timeout)
+Star* loadStar(LevelRandom& random, float x, float y, float timeout)
 {
     Star* s = Star::createWithResID(STAR);
     s->setPos(Vector{x, y});
     s->timeout = timeout;
     s->anchor = CENTER;
-    s->createAnimations();
+    s->createAnimations(random);
     s->update(0, 0, true, true);
     return s;
 }
@@ -56,7 +56,7 @@ class StarTest : public testsupport::LevelElementTest {};
 
 TEST_F(StarTest, ATimedStarShowsThirtySevenRingFramesOverItsTimeoutAndExpiresAtZero)
 {
-    Star* s = loadStar(200, 300, 3.7f);
+    Star* s = loadStar(random, 200, 300, 3.7f);
     ASSERT_NE(nullptr, s->countdown);
     EXPECT_FALSE(s->countdown->visible) << "the scene draws the ring itself";
     EXPECT_EQ(3.7f, s->timeLeft);
@@ -79,7 +79,7 @@ TEST_F(StarTest, ATimedStarShowsThirtySevenRingFramesOverItsTimeoutAndExpiresAtZ
 
 TEST_F(StarTest, ExpiryShrinksTheStarInAQuarterSecondAndFadesItsRingInHalfASecond)
 {
-    Star* s = loadStar(200, 300, 2);
+    Star* s = loadStar(random, 200, 300, 2);
     s->playTimeline(1);
     s->countdown->playTimeline(1);
     s->update(kStep, 0.125f, true, true);
@@ -97,7 +97,7 @@ TEST_F(StarTest, AStarWithoutTimeoutHasNoRingAndNeverCountsDown)
 {
     for (float timeout : {0.0f, -2.0f, std::numeric_limits<float>::quiet_NaN()}) {
         testing::internal::CaptureStderr();
-        Star* s = loadStar(200, 300, timeout);
+        Star* s = loadStar(random, 200, 300, timeout);
         testing::internal::GetCapturedStderr();
         EXPECT_EQ(nullptr, s->countdown) << timeout;
         EXPECT_EQ(1, s->childrenCount()) << "the spin only";
@@ -109,7 +109,7 @@ TEST_F(StarTest, AStarWithoutTimeoutHasNoRingAndNeverCountsDown)
 
 TEST_F(StarTest, TheStarBobsThreePixelsUpAndDownEveryTwoSeconds)
 {
-    Star* s = loadStar(200, 300, 0);
+    Star* s = loadStar(random, 200, 300, 0);
     float low = 1e9f, high = -1e9f;
     std::vector<float> first;
     for (int i = 0; i < 240; i++) {
@@ -129,11 +129,11 @@ TEST_F(StarTest, TheStarBobsThreePixelsUpAndDownEveryTwoSeconds)
 
 TEST_F(StarTest, PhasesComeFromTheLevelStreamSameSeedSamePhases)
 {
-    auto phases = [](uint64_t seed) {
-        LevelRandom::shared().seed(seed);
+    auto phases = [this](uint64_t seed) {
+        random.seed(seed);
         std::vector<float> out;
         for (int i = 0; i < 4; i++) {
-            Star* s = loadStar(200, 300, 0);
+            Star* s = loadStar(random, 200, 300, 0);
             out.push_back(s->getTimeline(0)->time);
             out.push_back(spinOf(s)->getTimeline(0)->time);
         }
@@ -152,7 +152,7 @@ TEST_F(StarTest, PhasesComeFromTheLevelStreamSameSeedSamePhases)
 
 TEST_F(StarTest, WithoutTimelinesTheBobSpinAndRingHoldWhileThePathGoesOn)
 {
-    Star* s = loadStar(100, 200, 3);
+    Star* s = loadStar(random, 100, 200, 3);
     s->setMover(straightPath(Vector{100, 200}, Vector{400, 200}, 60));
     const float bobTime = s->getTimeline(0)->time;
     const int spinQuad = spinOf(s)->quadToDraw;
@@ -168,7 +168,7 @@ TEST_F(StarTest, WithoutTimelinesTheBobSpinAndRingHoldWhileThePathGoesOn)
 
 TEST_F(StarTest, WithoutThePathOnlyThePathStops)
 {
-    Star* s = loadStar(100, 200, 0);
+    Star* s = loadStar(random, 100, 200, 0);
     s->setMover(straightPath(Vector{100, 200}, Vector{400, 200}, 60));
     const float bobTime = s->getTimeline(0)->time;
     for (int i = 0; i < 30; i++)
@@ -181,7 +181,7 @@ TEST_F(StarTest, WithoutThePathOnlyThePathStops)
 TEST_F(StarTest, WithoutItsArtAStarStillBobsAndCountsDown)
 {
     res()->remove(STAR);
-    Star* s = loadStar(100, 200, 1);
+    Star* s = loadStar(random, 100, 200, 1);
     EXPECT_EQ(nullptr, s->texture);
     ASSERT_NE(nullptr, s->countdown);
     for (int i = 0; i < 70; i++) {
@@ -197,7 +197,7 @@ class StarDrawing : public testsupport::LevelCanvasTest {};
 
 TEST_F(StarDrawing, TheSpinIsDrawnOverTheStarAndTheRingOnlyWhenTheSceneDrawsIt)
 {
-    Star* s = loadStar(320, 480, 3.7f);
+    Star* s = loadStar(random, 320, 480, 3.7f);
     startFrame();
     s->draw();
     const int spinQuad = spinOf(s)->quadToDraw;
@@ -213,11 +213,11 @@ class BubbleTest : public testsupport::LevelElementTest {};
 
 TEST_F(BubbleTest, TheBackImageIsOneOfThreeChosenByTheLevelStream)
 {
-    auto backs = [](uint64_t seed) {
-        LevelRandom::shared().seed(seed);
+    auto backs = [this](uint64_t seed) {
+        random.seed(seed);
         std::vector<int> quads;
         for (int i = 0; i < 30; i++)
-            quads.push_back(Bubble::create()->backImage->quadToDraw);
+            quads.push_back(Bubble::create(random)->backImage->quadToDraw);
         return quads;
     };
     const std::vector<int> a = backs(3);
@@ -231,7 +231,7 @@ class BubbleDrawing : public testsupport::LevelCanvasTest {};
 
 TEST_F(BubbleDrawing, TheBackDrawsAllLevelAndTheBubbleUntilTaken)
 {
-    Bubble* b = Bubble::create();
+    Bubble* b = Bubble::create(random);
     b->anchor = CENTER;
     b->setPos(Vector{320, 480});
     const int back = b->backImage->quadToDraw;
@@ -253,7 +253,7 @@ TEST_F(BubbleDrawing, TheBackDrawsAllLevelAndTheBubbleUntilTaken)
 TEST_F(BubbleTest, WithoutItsArtABubbleStillWorks)
 {
     res()->remove(BUBBLE);
-    Bubble* b = Bubble::create();
+    Bubble* b = Bubble::create(random);
     EXPECT_EQ(nullptr, b->backImage->texture);
     b->drawBack();
     b->draw();

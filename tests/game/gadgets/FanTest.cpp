@@ -253,12 +253,13 @@ TEST(Fan, TheTurnRunsWhileThePauseSwitchHoldsTime)
     EXPECT_FLOAT_EQ(54 * kStep, f->rotation);
 }
 
-TEST(Fan, TouchesOnAnyFansPlayTheThreeSoundsInTurn)
+TEST(Fan, TouchesOnAnyFansOfALevelPlayTheThreeSoundsInTurn)
 {
     GadgetWorld world;
-    Fan::_soundFile = 0;
+    uint32_t levelTurn = 0;
     Fan* a = fanAt(0, 0);
     Fan* b = fanAt(100, 0);
+    a->soundTurn = b->soundTurn = &levelTurn;
     a->playSound();
     b->playSound();
     a->playSound();

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "game/physics/ConstraintSystem.h"
-#include "support/GlobalServices.h"
 
 namespace {
 
@@ -50,21 +49,6 @@ TEST(MaterialPoint, WithoutGravityAPointKeepsItsVelocity)
         p->update(kStep);
     EXPECT_EQ(20.0f, p->pos.x);
     EXPECT_EQ(5.0f, p->pos.y);
-}
-
-TEST(MaterialPoint, AGlobalGravityReplacesEachPointsOwn)
-{
-    testsupport::GlobalServices services;
-    services.setGravity(Vector{3600, 0});
-    ConstraintedPoint* p = pointAt(0, 0, 4.0f);
-    p->update(kStep);
-    ConstraintedPoint* weightless = pointAt(0, 0);
-    weightless->disableGravity = true;
-    weightless->update(kStep);
-    EXPECT_FLOAT_EQ(3600.0f, p->a.x) << "the global gravity times the weight, divided by the weight";
-    EXPECT_EQ(0.0f, p->a.y) << "the point's own gravity must not be added";
-    EXPECT_FLOAT_EQ(1.0f, p->pos.x);
-    EXPECT_EQ(0.0f, weightless->pos.x) << "a point without gravity feels no global gravity either";
 }
 
 TEST(MaterialPoint, ForcesAddUpAndDivideByTheWeight)

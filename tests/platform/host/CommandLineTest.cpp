@@ -121,6 +121,16 @@ TEST(CommandLine, HintFlagsGoWithALevelRun)
     EXPECT_EQ("p/hints.bin", r.options.hints);
 }
 
+TEST(CommandLine, TheSolutionCheckTakesAProcessCount)
+{
+    EXPECT_EQ(1, parse({"--check-solutions"}).options.jobs);
+    const CommandLineResult r = parse({"--check-solutions", "--jobs", "8", "--data", "d"});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(r.options.checkSolutions);
+    EXPECT_EQ(8, r.options.jobs);
+    EXPECT_EQ(64, parse({"--check-solutions", "--jobs=64"}).options.jobs);
+}
+
 TEST(CommandLine, BadFlagsAreRefusedWithAReason)
 {
     const std::vector<std::pair<std::vector<const char*>, std::string>> cases = {
@@ -176,6 +186,12 @@ TEST(CommandLine, BadFlagsAreRefusedWithAReason)
         {{"--level", "1:1", "--record", "--hint"}, "--record and --hint exclude each other"},
         {{"--level", "1:1", "--follow-hint"}, "--follow-hint needs --hint"},
         {{"--level", "1:1", "--hint=1"}, "--hint takes no value"},
+        {{"--check-solutions", "--jobs", "0"}, "--jobs wants a whole number of processes from 1 to 64, not \"0\""},
+        {{"--check-solutions", "--jobs", "65"}, "--jobs wants a whole number of processes from 1 to 64, not \"65\""},
+        {{"--check-solutions", "--jobs", "two"}, "--jobs wants a whole number of processes from 1 to 64, not \"two\""},
+        {{"--check-solutions", "--jobs"}, "--jobs needs a value"},
+        {{"--jobs", "4"}, "--jobs goes with --check-solutions"},
+        {{"--check-solutions", "--headless"}, "--check-solutions takes only --data, --jobs and --digests"},
     };
     for (const auto& c : cases) {
         const CommandLineResult r = parse(c.first);

@@ -1,7 +1,0 @@
-#include "game/LevelRandom.h"
-
-LevelRandom& LevelRandom::shared()
-{
-    static LevelRandom stream;
-    return stream;
-}
