@@ -21,6 +21,7 @@
 namespace {
 
 using testsupport::LocalHttpServer;
+using testsupport::tapPoint;
 
 const char* const kList =
     "<episodes update=\"true\"><hash value=\"e1\"/><list>"
@@ -29,19 +30,6 @@ const char* const kList =
     "<episode id=\"EP#3_WD&quot;&lt;script&gt;alert(1)&lt;/script&gt;\" number=\"3\" image_id=\"\" "
     "url=\"film:333\"><text><en>Third</en></text></episode>"
     "</list></episodes>";
-
-// "X Y" of button `id` in the first line that begins with `prefix`; "" when missing.
-std::string tapPoint(const std::string& out, const std::string& prefix, int id)
-{
-    std::smatch line;
-    if (!std::regex_search(out, line, std::regex("\n" + prefix + "( [^\n]*)\n")))
-        return "";
-    std::smatch point;
-    const std::string rest = line[1];
-    if (!std::regex_search(rest, point, std::regex(" " + std::to_string(id) + "@(-?[0-9]+),(-?[0-9]+)")))
-        return "";
-    return std::string(point[1]) + " " + std::string(point[2]);
-}
 
 class CartoonsProgram : public testsupport::BundleProgramTest {
 protected:

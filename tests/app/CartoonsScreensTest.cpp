@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <GLES2/gl2.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <cmath>
@@ -21,24 +20,19 @@
 #include "framework/YString.h"
 #include "framework/native/FileManager.h"
 #include "graphics/ScreenSizeMgr.h"
-#include "graphics/app/Application.h"
 #include "graphics/app/View.h"
 #include "graphics/element/QuadPlacement.h"
 #include "graphics/movie/MovieScreen.h"
 #include "graphics/text/Text.h"
 #include "platform/gl/FrameCapture.h"
-#include "platform/host/BundleDir.h"
 #include "promo/CartoonsController.h"
 #include "promo/EpisodeListManager.h"
 #include "promo/EpisodePlayerProxy.h"
-#include "resources/MainResourceMgr.h"
-#include "resources/Packs.h"
-#include "screens/MainSettings.h"
 #include "support/ContactSheet.h"
 #include "support/GlobalServices.h"
 #include "support/HeadlessGL.h"
 #include "support/SaveDataFixture.h"
-#include "support/ShaderRebuild.h"
+#include "support/screen/MenuArtScreenTest.h"
 #include "support/screen/ScreenDraw.h"
 #include "support/TempDir.h"
 #include "support/TestFilm.h"
@@ -66,28 +60,13 @@ std::string tenEpisodes()
     return "<episodes update=\"true\"><hash value=\"h\"/><list>" + items + "</list></episodes>";
 }
 
-class CartoonsScreens : public testsupport::SaveDataTest {
+class CartoonsScreens : public testsupport::MenuArtScreenTest {
 protected:
     void SetUp() override
     {
-        struct stat info = {};
-        if (stat((bundle + "/atlases.xml").c_str(), &info) != 0)
-            GTEST_SKIP() << "no built bundle in " << bundle << ": make it with `cmake --build <build> --target bundle`";
-        SaveDataTest::SetUp();
-        ASSERT_TRUE(gl) << "expected a headless GL ES 2.0 canvas";
-        testsupport::rebuildShaders();
-        previousAppSettings = Application::appSettings;
-        Application::appSettings = MainSettings::alloc()->init();
-        previousBundle = platform::bundleDir();
-        platform::setBundleDir(bundle);
-        MainResourceMgr* resources = services.setResourceMgr(MainResourceMgr::alloc());
-        resources->init();
-        resources->initLoading();
-        resources->loadPack(PACK_STARTUP);
-        resources->loadPack(PACK_MENU);
-        resources->loadPack(PACK_COMMON);
-        resources->loadImmediately(true);
-        ASSERT_TRUE(resources->isAllLoaded()) << "the built bundle's menu packs did not load";
+        MenuArtScreenTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
         EpisodeThumbnails::reset();
     }
     void TearDown() override
@@ -96,13 +75,7 @@ protected:
             return;
         delete manager;
         EpisodeThumbnails::reset();
-        if (!previousBundle.empty())
-            platform::setBundleDir(previousBundle);
-        releaseAndClear(Application::appSettings);
-        Application::appSettings = previousAppSettings;
-        glDisable(GL_BLEND);
-        glDisable(GL_SCISSOR_TEST);
-        SaveDataTest::TearDown();
+        MenuArtScreenTest::TearDown();
     }
     void setList(const std::string& xml)
     {
@@ -144,11 +117,6 @@ protected:
             screen->update(DT);
     }
 
-    const std::string bundle = WUMPET_BUILT_BUNDLE;
-    std::string previousBundle;
-    ApplicationSettings* previousAppSettings = nullptr;
-    testsupport::HeadlessCanvas gl{W, H};
-    testsupport::GlobalServices services;
     EpisodeListManager* manager = nullptr;
 };
 

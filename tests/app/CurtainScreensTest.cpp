@@ -3,8 +3,6 @@
 // and handle, open on a house banner, and open on its own art when there is no banner.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 #include <string>
 #include <vector>
 
@@ -12,22 +10,17 @@
 #include "framework/YData.h"
 #include "framework/YString.h"
 #include "framework/native/FileManager.h"
-#include "graphics/app/Application.h"
 #include "graphics/app/View.h"
 #include "platform/gl/FrameCapture.h"
-#include "platform/host/BundleDir.h"
 #include "promo/CurtainBannerSystem.h"
 #include "promo/PromoBanner.h"
-#include "resources/MainResourceMgr.h"
-#include "resources/Packs.h"
-#include "screens/MainSettings.h"
 #include "screens/MenuController.h"
 #include "support/ContactSheet.h"
 #include "support/GlobalServices.h"
 #include "support/HeadlessGL.h"
+#include "support/screen/MenuArtScreenTest.h"
 #include "support/screen/ScreenDraw.h"
 #include "support/SaveDataFixture.h"
-#include "support/ShaderRebuild.h"
 
 namespace {
 
@@ -50,39 +43,13 @@ bool near(Rgb a, Rgb b)
     return std::abs(a.r - b.r) < 12 && std::abs(a.g - b.g) < 12 && std::abs(a.b - b.b) < 12;
 }
 
-class CurtainScreens : public testsupport::SaveDataTest {
+class CurtainScreens : public testsupport::MenuArtScreenTest {
 protected:
     void SetUp() override
     {
-        struct stat info = {};
-        if (stat((bundle + "/atlases.xml").c_str(), &info) != 0)
-            GTEST_SKIP() << "no built bundle in " << bundle << ": make it with `cmake --build <build> --target bundle`";
-        SaveDataTest::SetUp();
-        ASSERT_TRUE(gl) << "expected a headless GL ES 2.0 canvas";
-        testsupport::rebuildShaders();
+        // Mapped before the art loads, as at launch.
         services.mapScreen(W, H);
-        previousAppSettings = Application::appSettings;
-        Application::appSettings = MainSettings::alloc()->init();
-        previousBundle = platform::bundleDir();
-        platform::setBundleDir(bundle);
-        MainResourceMgr* resources = services.setResourceMgr(MainResourceMgr::alloc());
-        resources->init();
-        resources->initLoading();
-        resources->loadPack(PACK_STARTUP);
-        resources->loadPack(PACK_MENU);
-        resources->loadPack(PACK_COMMON);
-        resources->loadImmediately(true);
-        ASSERT_TRUE(resources->isAllLoaded()) << "the built bundle's menu packs did not load";
-    }
-    void TearDown() override
-    {
-        if (IsSkipped())
-            return;
-        if (!previousBundle.empty())
-            platform::setBundleDir(previousBundle);
-        releaseAndClear(Application::appSettings);
-        Application::appSettings = previousAppSettings;
-        SaveDataTest::TearDown();
+        MenuArtScreenTest::SetUp();
     }
     // Drawn every frame, as the game does: the rope hangs from where the curtain was drawn.
     void frames(MenuController* menu, View* view, float seconds)
@@ -92,12 +59,6 @@ protected:
             draw(gl, view);
         }
     }
-
-    const std::string bundle = WUMPET_BUILT_BUNDLE;
-    std::string previousBundle;
-    ApplicationSettings* previousAppSettings = nullptr;
-    testsupport::HeadlessCanvas gl{W, H};
-    testsupport::GlobalServices services;
 };
 
 TEST_F(CurtainScreens, ClosedOpenOnABannerAndOpenOnItsOwnArt)

@@ -4,9 +4,6 @@
 // the more-games page with three games, and the menu on a 768×1024 screen.
 #include <gtest/gtest.h>
 
-#include <GLES2/gl2.h>
-#include <sys/stat.h>
-
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -14,25 +11,19 @@
 
 #include "framework/Preferences.h"
 #include "framework/YString.h"
-#include "graphics/Shaders.h"
-#include "graphics/app/Application.h"
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/app/View.h"
 #include "graphics/element/Image.h"
 #include "graphics/widgets/ScrollableContainer.h"
-#include "platform/host/BundleDir.h"
-#include "resources/MainResourceMgr.h"
 #include "play/Factory.h"
-#include "resources/Packs.h"
-#include "screens/MainSettings.h"
 #include "screens/MenuController.h"
 #include "screens/MoreGamesElement.h"
 #include "screens/SettingsController.h"
 #include "support/ContactSheet.h"
 #include "support/GlobalServices.h"
 #include "support/HeadlessGL.h"
+#include "support/screen/MenuArtScreenTest.h"
 #include "support/screen/ScreenDraw.h"
-#include "support/ShaderRebuild.h"
 #include "support/SaveDataFixture.h"
 
 namespace {
@@ -53,47 +44,8 @@ protected:
     }
 };
 
-MainResourceMgr* loadMenuArt(testsupport::GlobalServices& services)
-{
-    MainResourceMgr* resources = services.setResourceMgr(MainResourceMgr::alloc());
-    resources->init();
-    resources->initLoading();
-    resources->loadPack(PACK_STARTUP);
-    resources->loadPack(PACK_MENU);
-    resources->loadPack(PACK_COMMON);
-    resources->loadImmediately(true);
-    return resources;
-}
-
-class MenuScreens : public testsupport::SaveDataTest {
+class MenuScreens : public testsupport::MenuArtScreenTest {
 protected:
-    void SetUp() override
-    {
-        struct stat info = {};
-        if (stat((bundle + "/atlases.xml").c_str(), &info) != 0)
-            GTEST_SKIP() << "no built bundle in " << bundle << ": make it with `cmake --build <build> --target bundle`";
-        SaveDataTest::SetUp();
-        ASSERT_TRUE(gl) << "expected a headless GL ES 2.0 canvas";
-        testsupport::rebuildShaders();
-        // The game's own settings, as the launch installs them: fonts and the languages offered.
-        previousAppSettings = Application::appSettings;
-        Application::appSettings = MainSettings::alloc()->init();
-        previousBundle = platform::bundleDir();
-        platform::setBundleDir(bundle);
-        ASSERT_TRUE(loadMenuArt(services)->isAllLoaded()) << "the built bundle's menu packs did not load";
-    }
-    void TearDown() override
-    {
-        if (IsSkipped())
-            return;
-        if (!previousBundle.empty())
-            platform::setBundleDir(previousBundle);
-        releaseAndClear(Application::appSettings);
-        Application::appSettings = previousAppSettings;
-        glDisable(GL_BLEND);
-        glDisable(GL_SCISSOR_TEST);
-        SaveDataTest::TearDown();
-    }
     template <class C> static void frames(C* controller, float seconds)
     {
         for (int i = 0; i < static_cast<int>(seconds / DT + 0.5f); ++i)
@@ -107,12 +59,6 @@ protected:
         frames(settings, 1.0f);
         sheet.add(draw(gl, settings->activeView()), caption);
     }
-
-    const std::string bundle = WUMPET_BUILT_BUNDLE;
-    std::string previousBundle;
-    ApplicationSettings* previousAppSettings = nullptr;
-    testsupport::HeadlessCanvas gl{W, H};
-    testsupport::GlobalServices services;
 };
 
 TEST_F(MenuScreens, TheTitleTheExitConfirmationAndEachSettingsViewInOneSheet)
@@ -226,7 +172,7 @@ TEST_F(MenuScreens, TheTitleTheExitConfirmationAndEachSettingsViewInOneSheet)
         testsupport::HeadlessCanvas wide(768, 1024);
         ASSERT_TRUE(wide) << "expected a headless GL ES 2.0 canvas";
         testsupport::GlobalServices wideServices;
-        ASSERT_TRUE(loadMenuArt(wideServices)->isAllLoaded());
+        ASSERT_TRUE(testsupport::loadMenuArt(wideServices)->isAllLoaded());
         MenuController* wideMenu = MenuController::alloc();
         wideMenu->initWithParent(nullptr);
         frames(wideMenu, 1.0f);

@@ -15,40 +15,19 @@
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/AnimationsPool.h"
 #include "graphics/animation/FlashAnimation.h"
-#include "scene/SceneFixture.h"
+#include "scene/GadgetRulesFixture.h"
 
 namespace {
 
-using scenetest::MAP_SIZE;
-using scenetest::mapOf;
+using scenetest::countIn;
+using scenetest::times;
 
-// Children of a pool of one kind.
-template <class T> int countIn(BaseElement* pool)
-{
-    int n = 0;
-    for (int i = 0; i < pool->childrenCount(); i++)
-        n += dynamic_cast<T*>(pool->getChild(i)) != nullptr;
-    return n;
-}
-
-int times(const std::vector<std::string>& calls, const std::string& call)
-{
-    return static_cast<int>(std::count(calls.begin(), calls.end(), call));
-}
-
-class AxeCuts : public scenetest::SceneRulesTest {
+class AxeCuts : public scenetest::GadgetRulesTest {
 protected:
-    GameScene* level(const std::vector<std::string>& objects)
-    {
-        std::vector<std::string> all{MAP_SIZE};
-        all.insert(all.end(), objects.begin(), objects.end());
-        return loaded(mapOf(all));
-    }
     static std::string candyAt(float x, float y)
     {
         return "<candy x=\"" + std::to_string(x) + "\" y=\"" + std::to_string(y) + "\" candyNumber=\"first\"/>";
     }
-    const std::vector<std::string>& calls() { return soundCalls(); }
 };
 
 TEST_F(AxeCuts, AnAxeCutsEachChainNearItOnce)

@@ -15,40 +15,18 @@
 #include "graphics/animation/AnimationsPool.h"
 #include "progress/Achievement.h"
 #include "support/RecordingGameService.h"
-#include "scene/SceneFixture.h"
+#include "scene/GadgetRulesFixture.h"
 
 namespace {
 
-using scenetest::MAP_SIZE;
-using scenetest::mapOf;
+using scenetest::countIn;
+using scenetest::times;
 
 constexpr float kStep = 1.0f / 60.0f;
 
-// Children of a pool of one kind.
-template <class T> int countIn(BaseElement* pool)
-{
-    int n = 0;
-    for (int i = 0; i < pool->childrenCount(); i++)
-        n += dynamic_cast<T*>(pool->getChild(i)) != nullptr;
-    return n;
-}
-
-int times(const std::vector<std::string>& calls, const std::string& call)
-{
-    return static_cast<int>(std::count(calls.begin(), calls.end(), call));
-}
-
-class BombBlasts : public scenetest::SceneRulesTest {
+class BombBlasts : public scenetest::GadgetRulesTest {
 protected:
     testsupport::AchievementRecord achievements;
-
-    GameScene* level(const std::vector<std::string>& objects)
-    {
-        std::vector<std::string> all{MAP_SIZE};
-        all.insert(all.end(), objects.begin(), objects.end());
-        return loaded(mapOf(all));
-    }
-    const std::vector<std::string>& calls() { return soundCalls(); }
 };
 
 TEST_F(BombBlasts, ABlastPushesWhatIsWithin400Pixels)

@@ -9,28 +9,16 @@
 #include "game/elements/PauseSwitcherWaves.h"
 #include "game/gadgets/Bouncer.h"
 #include "game/physics/ConstraintedPoint.h"
-#include "scene/SceneFixture.h"
+#include "scene/GadgetRulesFixture.h"
 
 namespace {
 
-using scenetest::MAP_SIZE;
-using scenetest::mapOf;
+using scenetest::times;
 
 constexpr float kStep = 1.0f / 60.0f;
 
-int times(const std::vector<std::string>& calls, const std::string& call)
-{
-    return static_cast<int>(std::count(calls.begin(), calls.end(), call));
-}
-
-class BouncerBounces : public scenetest::SceneRulesTest {
+class BouncerBounces : public scenetest::GadgetRulesTest {
 protected:
-    GameScene* level(const std::vector<std::string>& objects)
-    {
-        std::vector<std::string> all{MAP_SIZE};
-        all.insert(all.end(), objects.begin(), objects.end());
-        return loaded(mapOf(all));
-    }
     // A loose point of its own at `pos`, having come from `prev`.
     ConstraintedPoint* point(Vector pos, Vector prev)
     {
@@ -39,7 +27,6 @@ protected:
         p->prevPos = prev;
         return p;
     }
-    const std::vector<std::string>& calls() { return soundCalls(); }
 };
 
 TEST_F(BouncerBounces, ABouncerThrowsBackTheWayThePointCameKeepingItsMotionAlong)

@@ -16,30 +16,15 @@
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/Animation.h"
 #include "graphics/element/Image.h"
-#include "scene/SceneFixture.h"
+#include "scene/GadgetRulesFixture.h"
 
 namespace {
 
-using scenetest::MAP_SIZE;
-using scenetest::mapOf;
+using scenetest::times;
 
 constexpr float kStep = 1.0f / 60.0f;
 
-int times(const std::vector<std::string>& calls, const std::string& call)
-{
-    return static_cast<int>(std::count(calls.begin(), calls.end(), call));
-}
-
-class SpikeBounces : public scenetest::SceneRulesTest {
-protected:
-    GameScene* level(const std::vector<std::string>& objects)
-    {
-        std::vector<std::string> all{MAP_SIZE};
-        all.insert(all.end(), objects.begin(), objects.end());
-        return loaded(mapOf(all));
-    }
-    const std::vector<std::string>& calls() { return soundCalls(); }
-};
+class SpikeBounces : public scenetest::GadgetRulesTest {};
 
 TEST_F(SpikeBounces, ASpikeBouncesOnceAndFlashesOnTheSideTheCandyCameFrom)
 {
