@@ -345,7 +345,7 @@ namespace {
 
 // A strip segment's 8 vertices as the six triangles a triangle strip makes of them, in the
 // strip's own vertex order. The two triangles a strip would lay between segments are clear
-// throughout and left out: they cost the rasteriser as much as the rope itself.
+// throughout and left out: llvmpipe would set up and shade them all the same.
 const uint16_t* stripSegmentIndices(int segments)
 {
     static std::vector<uint16_t> indices;
