@@ -4,10 +4,12 @@
 // the scene's draw, ending in glFinish so that llvmpipe's work counts, of a map of every kind
 // with a dozen ropes and chains, water and five fingers' cut trails (argument 0) and of a map of
 // the creature alone (argument 1), on the tests' level art. Run it with LP_NUM_THREADS=8 and =1:
-// the counters give the frame as a number of full-screen textured quads drawn in the same run.
+// the counters give the frame as a number of full-screen textured quads drawn in the same run, and
+// its CPU time in all threads.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
+#include <time.h>
 
 #include <GLES2/gl2.h>
 
@@ -155,6 +157,15 @@ struct LevelFrame {
     }
 };
 
+// CPU time of the whole process, llvmpipe's threads included: on a machine busy with other work
+// it tells a frame's cost better than the wall clock.
+double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 // Draw calls of one frame, counted through the GL call table.
 int drawCallsSeen = 0;
 void countingDrawArrays(GLenum mode, GLint first, GLsizei count)
@@ -208,11 +219,14 @@ void BM_LevelFrame(benchmark::State& state)
     };
     double frameSeconds = 0;
     double quadSeconds = 0;
+    double cpuSeconds = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpuStart = processCpuSeconds();
         YGLBatch::setDefaultProjectionAndColor();
         frame.scene->draw();
         glFinish();
+        cpuSeconds += processCpuSeconds() - cpuStart;
         frameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
         quadSeconds += quadTime();
@@ -226,6 +240,7 @@ void BM_LevelFrame(benchmark::State& state)
     state.counters["lp_threads"] = threads ? atof(threads) : 0;
     state.counters["full_screen_quads"] = quadSeconds > 0 ? frameSeconds / quadSeconds : 0;
     state.counters["fps"] = frameSeconds > 0 ? double(state.iterations()) / frameSeconds : 0;
+    state.counters["cpu_ms"] = state.iterations() > 0 ? 1000 * cpuSeconds / double(state.iterations()) : 0;
 }
 BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 

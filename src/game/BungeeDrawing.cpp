@@ -341,13 +341,71 @@ bool calculateAntialiasedLineContinued(float x1, float y1, float x2, float y2, f
     return true;
 }
 
+namespace {
+
+// A strip segment's 8 vertices as the six triangles a triangle strip makes of them, in the
+// strip's own vertex order. The two triangles a strip would lay between segments are clear
+// throughout and left out: llvmpipe would set up and shade them all the same.
+const uint16_t* stripSegmentIndices(int segments)
+{
+    static std::vector<uint16_t> indices;
+    const size_t wanted = static_cast<size_t>(std::clamp(segments, 0, kMaxStripSegments)) * 18;
+    for (size_t k = indices.size() / 18; indices.size() < wanted; ++k) {
+        const int base = static_cast<int>(8 * k);
+        for (int i = 0; i < 6; ++i) {
+            const int second = i % 2 ? base + i + 2 : base + i + 1;
+            const int third = i % 2 ? base + i + 1 : base + i + 2;
+            indices.push_back(static_cast<uint16_t>(base + i));
+            indices.push_back(static_cast<uint16_t>(second));
+            indices.push_back(static_cast<uint16_t>(third));
+        }
+    }
+    return indices.data();
+}
+
+// Main thread only, like all drawing: a frame's rope pieces gather here until they are drawn.
+struct RopeStrips {
+    std::vector<Vector> vertices;
+    std::vector<RGBAColor> colours;
+    std::vector<Vector> pieceVertices;
+    std::vector<RGBAColor> pieceColours;
+};
+RopeStrips& ropeStrips()
+{
+    static RopeStrips strips;
+    return strips;
+}
+
+void addStripPiece(Bungee* b, const Vector* points, int count, int segmentsPerPoint)
+{
+    RopeStrips& r = ropeStrips();
+    const int segments = buildBungeeStrip(b, points, count, segmentsPerPoint, r.pieceVertices, r.pieceColours);
+    if (segments < 1)
+        return;
+    r.vertices.insert(r.vertices.end(), r.pieceVertices.begin(), r.pieceVertices.end());
+    r.colours.insert(r.colours.end(), r.pieceColours.begin(), r.pieceColours.end());
+}
+
+// One draw call for all that gathered, in runs of as many segments as 16-bit indices reach.
+void drawGatheredStrips()
+{
+    RopeStrips& r = ropeStrips();
+    const int segments = static_cast<int>(r.vertices.size() / 8);
+    for (int first = 0; first < segments; first += kMaxStripSegments) {
+        const int n = std::min(kMaxStripSegments, segments - first);
+        const size_t at = static_cast<size_t>(first) * 8;
+        drawColoredIndexedTriangles(r.vertices.data() + at, r.colours.data() + at, stripSegmentIndices(n), n * 18);
+    }
+    r.vertices.clear();
+    r.colours.clear();
+}
+
+} // namespace
+
 void drawBungee(Bungee* b, const Vector* points, int count, int segmentsPerPoint)
 {
-    static std::vector<Vector> vertices;
-    static std::vector<RGBAColor> colours;
-    const int segments = buildBungeeStrip(b, points, count, segmentsPerPoint, vertices, colours);
-    if (segments > 0)
-        drawColoredPolygonWOBorder(vertices.data(), colours.data(), segments * 8, 5);
+    addStripPiece(b, points, count, segmentsPerPoint);
+    drawGatheredStrips();
 }
 
 void Bungee::draw()
@@ -367,7 +425,7 @@ void Bungee::draw()
         const Piece& p = pieces[i];
         const Vector* at = positions.data() + p.first;
         if (!unbreakable) {
-            drawBungee(this, at, p.count, 3);
+            addStripPiece(this, at, p.count, 3);
             continue;
         }
         if (p.index == 1 && !tailChainColours.filled && !tailChainColours2.filled) {
@@ -377,6 +435,8 @@ void Bungee::draw()
         }
         drawChain(this, at, p.count, 2, p.index);
     }
+    // Both pieces of a cut rope in one call.
+    drawGatheredStrips();
 }
 
 void Bungee::calculateStretchLevel()

@@ -15,6 +15,9 @@ namespace bungeedraw {
 // A piece never has more links than 16-bit indices reach (4 corners a link).
 constexpr int kMaxLinks = kMaxIndexedQuads;
 
+// A strip's segments drawn in one call at most: 8 vertices a segment, within 16-bit indices.
+constexpr int kMaxStripSegments = 65536 / 8;
+
 // Rope colours on a 0–255 scale.
 constexpr RGBAColor kDarkRopeBrown = {66 / 255.0f, 40 / 255.0f, 24 / 255.0f, 1};
 constexpr RGBAColor kRopeBrown = {99 / 255.0f, 65 / 255.0f, 41 / 255.0f, 1};
@@ -30,8 +33,8 @@ float fadeAlpha(const Bungee* b);
 // piece of one point (or none) leaves the level as it was and gives 0.
 float setStretchLevelForPiece(Bungee* b, const Vector* points, int count);
 
-// The vertices and colours of one piece drawn as a strip: 8 of each per curve segment, for one
-// triangle strip. Sets the stretch level. Returns the number of segments (0: nothing to draw).
+// The vertices and colours of one piece drawn as a strip: 8 of each per curve segment, laid out
+// as a triangle strip. Sets the stretch level. Returns the number of segments (0: nothing to draw).
 int buildBungeeStrip(Bungee* b, const Vector* points, int count, int segmentsPerPoint,
                      std::vector<Vector>& vertices, std::vector<RGBAColor>& colours);
 
@@ -51,7 +54,7 @@ void buildChainLinks(const Image* link, const std::vector<Vector>& samples, bool
 
 } // namespace bungeedraw
 
-// One piece of an ordinary rope as a strip in one draw call; sets the rope's stretchLevel.
+// One piece of an ordinary rope in one draw call; sets the rope's stretchLevel.
 void drawBungee(Bungee* b, const Vector* points, int count, int segmentsPerPoint);
 
 // Writes the 8 vertices and colours of the strip segment (x1, y1)-(x2, y2), size px either side,

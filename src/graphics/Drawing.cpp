@@ -430,6 +430,37 @@ void drawColoredPolygonWOBorder(const Vector* points, const RGBAColor* colors, i
 
 namespace {
 
+// Whether every vertex the indices pick vanishes under the blending (a rope faded out at the end
+// of its cut): llvmpipe would still shade all of it.
+bool indexedColorsVanish(const RGBAColor* colors, const uint16_t* indices, int indexCount)
+{
+    if (indexCount < 1 || colors[indices[0]].a != 0.0f)
+        return false;
+    const GLStateSnapshot state = currentGLState();
+    for (int i = 0; i < indexCount; ++i) {
+        if (!leavesFrameAsItWas(colors[indices[i]], state))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void drawColoredIndexedTriangles(const Vector* points, const RGBAColor* colors, const uint16_t* indices,
+                                 int indexCount)
+{
+    flushQuadBatch();
+    if (indexCount < 1 || indexedColorsVanish(colors, indices, indexCount))
+        return;
+    ColoredShader* s = ColoredShader::instance();
+    DrawCall call(s, s->transformUniform);
+    call.array(s->positionAttribute, 2, points);
+    call.array(s->colorAttribute, 4, colors);
+    call.drawIndexed(GL_TRIANGLES, indices, indexCount);
+}
+
+namespace {
+
 // The coloured, textured shader's vertex arrays and its texture.
 void bindColoredTextured(DrawCall& call, ColoredTexturedShader* s, const Vector* points, const RGBAColor* colors,
                          const Vector* texels, unsigned texture)
@@ -456,6 +487,9 @@ void drawColoredTexturedIndexedTriangles(const Vector* points, const RGBAColor* 
                                          const uint16_t* indices, int indexCount, unsigned texture)
 {
     flushQuadBatch();
+    // The shader multiplies the colour in: a clear one clears every texel.
+    if (indexedColorsVanish(colors, indices, indexCount))
+        return;
     ColoredTexturedShader* s = ColoredTexturedShader::instance();
     DrawCall call(s, s->transformUniform);
     bindColoredTextured(call, s, points, colors, texels, texture);

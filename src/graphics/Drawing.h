@@ -21,9 +21,14 @@ void drawColoredPolygonWOBorder(const Vector* points, const RGBAColor* colors, i
 void drawColoredTexturedPolygonWOBorder(const Vector* points, const RGBAColor* colors, const Vector* texels,
                                         int count, unsigned texture, int mode);
 // Triangles picked from the vertex arrays by indexCount 16-bit indices, in one draw call: many
-// quads of one texture share their corners instead of repeating them.
+// quads of one texture share their corners instead of repeating them. None when every vertex's
+// colour vanishes under the blending.
 void drawColoredTexturedIndexedTriangles(const Vector* points, const RGBAColor* colors, const Vector* texels,
                                          const uint16_t* indices, int indexCount, unsigned texture);
+// Coloured triangles picked from the vertex arrays by indexCount 16-bit indices, in one draw
+// call; none when every vertex's colour vanishes under the blending.
+void drawColoredIndexedTriangles(const Vector* points, const RGBAColor* colors, const uint16_t* indices,
+                                 int indexCount);
 // The index list of `quads` quads whose corners are stored top-left, top-right, bottom-left,
 // bottom-right: 4k, 4k + 1, 4k + 2, 4k + 3, 4k + 2, 4k + 1 for quad k. Shared and kept; valid
 // until the next call. At most 16,384 quads, the most 16-bit indices reach.

@@ -113,7 +113,7 @@ TEST_F(RopeDrawingTest, StretchLevelFollowsTheFirstSegmentDrawnOrNot)
         testsupport::GLCallCounter calls;
         drawn->draw();
         EXPECT_EQ(c.level, drawn->stretchLevel) << "drawn, first segment " << c.first;
-        EXPECT_EQ(1, calls.drawArrays()) << "one strip, one draw call";
+        EXPECT_EQ(1, calls.draws()) << "one rope, one draw call";
 
         Bungee* computed = ropeThrough(across(0, 50, {c.first, 60}));
         computed->stretchLevel = -1;
@@ -138,7 +138,7 @@ TEST_F(RopeDrawingTest, ShortPiecesAndChainsAndTwoPiecesSetTheLevelAsTheyShould)
     const Case cases[] = {
         {"two points: sets the level, draws nothing", 2, false, -1, false, false, 3, 0},
         {"a chain leaves the level", 4, true, -1, false, false, 2, 2},
-        {"cut: the tail piece is drawn last", 5, false, 1, false, false, 1, 2},
+        {"cut: both pieces in one call, the tail's last", 5, false, 1, false, false, 1, 1},
         {"cut, tail hidden: the head's level", 5, false, 1, false, true, 3, 1},
         {"cut, both hidden: unchanged", 5, false, 1, true, true, 2, 0},
         {"tail cut off alone: a one-point piece keeps the head's level", 4, false, 3, false, false, 3, 1},
@@ -217,9 +217,9 @@ TEST_F(RopeDrawingTest, AThreePointStripHasSixSegmentsInBandsYXY)
     Bungee* rope = ropeThrough(across(10, 50, {60, 60}));
     testsupport::GLCallCounter calls;
     rope->draw();
-    EXPECT_EQ(1, calls.drawArrays());
-    EXPECT_EQ(static_cast<GLenum>(GL_TRIANGLE_STRIP), calls.lastMode());
-    EXPECT_EQ(48, calls.lastCount()) << "8 vertices a segment";
+    EXPECT_EQ(1, calls.draws());
+    EXPECT_EQ(static_cast<GLenum>(GL_TRIANGLES), calls.lastMode());
+    EXPECT_EQ(108, calls.lastCount()) << "six triangles a segment";
 }
 
 TEST(AntialiasedLine, SegmentsContinueFromTheEdgeBeforeAndOverlapOnlyWhenOpaque)
@@ -280,6 +280,60 @@ TEST_F(RopeDrawingTest, ARopeGatheredInOnePointDrawsNothing)
     knot->draw();
     EXPECT_EQ(0, calls.draws());
     EXPECT_EQ(0, knot->stretchLevel);
+}
+
+// Both pieces of a cut rope go out in one call of the strip's own triangles, less the two clear
+// ones a strip lays between segments: the frame is the strip's. Faded out, it is not drawn.
+TEST_F(RopeDrawingTest, ACutRopeIsOneCallOfItsStripsTrianglesAndAFadedOneNone)
+{
+    Bungee* rope = ropeThrough(across(30, 300, {80, 80, 80, 80, 80, 80}));
+    rope->lineWidth = 30;
+    rope->setCut(2);
+    rope->removePart(2);
+    rope->cutTime = 1.5f;
+    const std::vector<Vector> points = positions(rope);
+    ASSERT_EQ(8u, points.size()) << "the head piece gained a loose end";
+
+    // The two pieces drawn as strips, one call each.
+    gl.clear(0.2f, 0.4f, 0.6f, 1);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    std::vector<Vector> vertices;
+    std::vector<RGBAColor> colours;
+    int segments = 0;
+    for (int first : {0, 4}) {
+        const int n = buildBungeeStrip(rope, points.data() + first, 4, 3, vertices, colours);
+        ASSERT_GT(n, 0);
+        segments += n;
+        drawColoredPolygonWOBorder(vertices.data(), colours.data(), n * 8, GL_TRIANGLE_STRIP);
+    }
+    const std::vector<uint8_t> strips = gl.frame();
+
+    gl.clear(0.2f, 0.4f, 0.6f, 1);
+    testsupport::GLCallCounter calls;
+    rope->draw();
+    EXPECT_EQ(1, calls.draws());
+    EXPECT_EQ(static_cast<GLenum>(GL_TRIANGLES), calls.lastMode());
+    EXPECT_EQ(18 * segments, calls.lastCount()) << "six triangles a segment";
+    const std::vector<uint8_t> drawn = gl.frame();
+    gl.clear(0.2f, 0.4f, 0.6f, 1);
+    const std::vector<uint8_t> background = gl.frame();
+    ASSERT_EQ(strips.size(), drawn.size());
+    EXPECT_NE(background, drawn) << "the rope shows";
+    // The software rasteriser rounds a clear triangle's blend by one step at times.
+    for (size_t i = 0; i < drawn.size(); ++i)
+        EXPECT_NEAR(strips[i], drawn[i], 1) << "byte " << i;
+
+    rope->cutTime = 0;
+    rope->draw();
+    EXPECT_EQ(1, calls.draws()) << "a rope faded out is not drawn";
+    Bungee* chain = ropeThrough(across(30, 300, {80, 80, 80}));
+    chain->setUnBreakable();
+    chain->setCut(1);
+    chain->removePart(1);
+    chain->cutTime = 0;
+    chain->draw();
+    EXPECT_EQ(1, calls.draws()) << "nor a chain";
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
 TEST_F(RopeDrawingTest, APendingCutIsWhiteAndATakenCutFades)

@@ -378,11 +378,11 @@ TEST_F(SceneDrawing, EachLayerBlendsAsItsArtIsMade)
         EXPECT_GT(blended, 0) << c.what << ": " << describeBlends(draws);
     }
 
-    // The ropes, strips of coloured vertices, come with the grabs: straight.
+    // The ropes, triangles of coloured vertices, come with the grabs: straight.
     const GLuint coloured = ColoredShader::instance()->program;
     int ropeDraws = 0;
     for (const auto& d : log.draws()) {
-        if (d.program == coloured && d.mode == GL_TRIANGLE_STRIP) {
+        if (d.program == coloured && d.mode == GL_TRIANGLES) {
             ropeDraws++;
             EXPECT_TRUE(sameBlend(d, testsupport::STRAIGHT_BLEND));
         }
