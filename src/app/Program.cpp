@@ -159,7 +159,8 @@ int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory
     if (!options.profile.empty()) {
         if (!platform::storage::makeDirs(options.profile))
             return usageError("cannot make the profile folder " + options.profile);
-        platform::storage::setProfileDir(options.profile);
+        // The solution check's save folder is its own temporary one, deleted when it ends.
+        platform::storage::setProfileDir(options.profile, options.checkSolutions);
         platform::storage::UserDefaults::resetStandard();
         YBuildConfig::loadServiceSettings();
     }

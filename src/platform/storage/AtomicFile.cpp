@@ -1,4 +1,5 @@
 #include "platform/storage/AtomicFile.h"
+#include "platform/storage/Paths.h"
 
 #include <cerrno>
 #include <cstring>
@@ -76,7 +77,9 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes, mode
     int fd = mkostemp(temp.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
-    bool ok = fchmod(fd, mode) == 0 && writeAll(fd, bytes, write) && fsync(fd) == 0;
+    // A throwaway profile keeps the rename (no half-written file) but not the flushes.
+    const bool durable = !isInThrowawayProfile(path);
+    bool ok = fchmod(fd, mode) == 0 && writeAll(fd, bytes, write) && (!durable || fsync(fd) == 0);
     int savedErrno = errno;
     if (close(fd) != 0 && ok) {
         ok = false;
@@ -91,7 +94,8 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes, mode
         errno = savedErrno;
         return false;
     }
-    syncFolderOf(path);
+    if (durable)
+        syncFolderOf(path);
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Whole-file replacement that never leaves a half-written file behind: the bytes go to a temporary
 // file in the same folder, which is flushed to the disk and then renamed over the target. When any
-// step fails the temporary file is removed and the previous file stays as it was.
+// step fails the temporary file is removed and the previous file stays as it was. Inside a
+// throwaway profile (Paths.h) nothing is flushed; the replacement stays whole all the same.
 #include <cstddef>
 #include <memory>
 #include <string>

@@ -14,6 +14,7 @@ namespace {
 
 std::mutex profileMutex;
 std::string chosenProfile;
+bool chosenIsThrowaway = false;
 
 std::string homeDir()
 {
@@ -47,10 +48,20 @@ std::string withoutTrailingSlash(std::string dir)
     return dir;
 }
 
-void setProfileDir(const std::string& dir)
+void setProfileDir(const std::string& dir, bool throwaway)
 {
     std::lock_guard<std::mutex> lock(profileMutex);
     chosenProfile = withoutTrailingSlash(dir);
+    chosenIsThrowaway = throwaway && !chosenProfile.empty();
+}
+
+bool isInThrowawayProfile(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(profileMutex);
+    if (!chosenIsThrowaway || chosenProfile == "/")
+        return false;
+    return path.size() > chosenProfile.size() && path.compare(0, chosenProfile.size(), chosenProfile) == 0 &&
+           path[chosenProfile.size()] == '/';
 }
 
 std::string profileDir()

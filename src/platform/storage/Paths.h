@@ -10,7 +10,12 @@ namespace platform {
 namespace storage {
 
 // Chooses the profile folder; an empty text goes back to WUMPET_PROFILE or the XDG folders.
-void setProfileDir(const std::string& dir);
+// A throwaway profile is one deleted when its run ends (the solution check's own folder): its files
+// are still replaced atomically, but never flushed to the disk, since nothing in it has to outlive
+// a crash. Any other profile is durable.
+void setProfileDir(const std::string& dir, bool throwaway = false);
+// True when `path` lies inside the chosen profile folder and that folder is a throwaway one.
+bool isInThrowawayProfile(const std::string& path);
 // The chosen profile folder, else WUMPET_PROFILE, else "".
 std::string profileDir();
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sys/stat.h>
 
 #include "platform/storage/AtomicFile.h"
@@ -7,6 +8,7 @@
 #include "platform/storage/Pasteboards.h"
 #include "platform/storage/Paths.h"
 #include "platform/system/ScopedEnv.h"
+#include "platform/storage/FailingWrite.h"
 #include "support/TempDir.h"
 
 namespace storage = platform::storage;
@@ -115,6 +117,52 @@ TEST(AtomicFile, ReplacesWholeWithTheAskedMode)
     EXPECT_EQ(0600u, st.st_mode & 0777u);
     EXPECT_FALSE(storage::writeFileAtomically(dir.file("missing/f"), "x"));
     EXPECT_FALSE(storage::readWholeFile(dir.file("missing/f"), bytes));
+}
+
+TEST_F(StorageFolders, OnlyFilesInsideAThrowawayProfileSkipTheFlush)
+{
+    struct Case {
+        const char* name;
+        const char* profile;
+        bool throwaway;
+        const char* path;
+        bool skips;
+    };
+    const Case cases[] = {
+        {"inside", "/t/check", true, "/t/check/userdefaults.txt", true},
+        {"nested, trailing slash", "/t/check/", true, "/t/check/Caches/x", true},
+        {"the folder itself", "/t/check", true, "/t/check", false},
+        {"sibling with the same prefix", "/t/check", true, "/t/checkout/x", false},
+        {"outside", "/t/check", true, "/home/p/x", false},
+        {"durable profile", "/t/check", false, "/t/check/x", false},
+        {"root is never throwaway", "/", true, "/x", false},
+        {"no profile", "", true, "/x", false},
+    };
+    for (const Case& c : cases) {
+        storage::setProfileDir(c.profile, c.throwaway);
+        EXPECT_EQ(c.skips, storage::isInThrowawayProfile(c.path)) << c.name;
+    }
+    // Choosing the next profile without the flag makes it durable again.
+    storage::setProfileDir("/t/check");
+    EXPECT_FALSE(storage::isInThrowawayProfile("/t/check/x"));
+}
+
+TEST_F(StorageFolders, AThrowawayProfileStillReplacesFilesWhole)
+{
+    TempDir dir;
+    storage::setProfileDir(dir.path(), true);
+    const std::string path = dir.file("f");
+    ASSERT_TRUE(storage::writeFileAtomically(path, "old"));
+    // A write that fails part-way leaves the previous file and no temporary one.
+    testsupport::writeBudget() = 100;
+    EXPECT_FALSE(storage::writeFileAtomically(path, std::string(1 << 20, 'x'), 0600, testsupport::writeUntilDiskFull));
+    EXPECT_EQ("old", testsupport::readFile(path));
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+        entries += entry.path().filename() == "f" ? 0 : 1;
+    EXPECT_EQ(0, entries);
+    ASSERT_TRUE(storage::writeFileAtomically(path, "new"));
+    EXPECT_EQ("new", testsupport::readFile(path));
 }
 
 } // namespace
