@@ -36,7 +36,6 @@
 #include "game/elements/Laser.h"
 #include "game/elements/PauseSwitcherWaves.h"
 #include "game/elements/Tutorials.h"
-#include "game/elements/WaterElement.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
 #include "game/gadgets/Bouncer.h"
@@ -156,7 +155,7 @@ void GameScene::dealloc()
     releaseLists();
     releaseAndClear(connectingRope);
     releaseAndClear(pauseSwitcherWaves);
-    releaseAndClear(water);
+    water.clear();
     releaseAndClear(antimagnetFlash);
     releaseAndClear(bounceFlash);
     releaseAndClear(overlayAnimations);
@@ -200,7 +199,7 @@ void GameScene::dropLevelElements()
     releaseAndClear(farewellEffect);
     releaseAndClear(screenFlash);
     releaseAndClear(farewellAnimation);
-    releaseAndClear(water);
+    water.clear();
     releaseAndClear(wumpetGlow);
 }
 

@@ -9,14 +9,14 @@
 //   GameSceneCandies.cpp    candies, disco balls, the lasso and the rope joining two candies
 //   GameSceneElements.cpp   the other kinds of the passes: grabs, stars, switches, gadgets, …
 //   GameSceneGadgets.cpp    bombs, axes, pumps, clocks, fans, rockets, spikes, socks, bouncers
-//   GameSceneEffects.cpp    water, tutorials, the pause switch's waves, hidden stars, lasers
+//   GameSceneEffects.cpp    tutorials, the pause switch's waves, hidden stars, lasers
 //   GameSceneCreatures.cpp  the basic creature and its ancestor, their supports and movers
 //   GameSceneDraw.cpp       the frame's layers, back to front
 //   GameSceneRockets.cpp    rockets, bombs and axes
 //   GameScenePushers.cpp    bouncers, spikes, pumps and the creatures' shield
 //   GameSceneUpdate.cpp     the frame: the replay hook around one fixed step
 //   GameSceneStep.cpp       the fixed step: its stages in order, ropes, grabs, contacts
-//   GameSceneStepAir.cpp    the step's water, fans' streams, bubbles, snails and pumps
+//   GameSceneStepAir.cpp    the step's fans' streams, bubbles, snails and pumps
 //   GameSceneStepTraps.cpp  the step's socks, blue star, spikes, shield triggers, clocks, lasers
 //   GameSceneStepWeights.cpp the step's rockets, axes, bombs and bouncers
 //   GameSceneLoss.cpp       candy loss, rope release and the small shared handlers
@@ -41,6 +41,7 @@
 #include "game/GameSceneDelegate.h"
 #include "game/gadgets/RocketElementDelegate.h"
 #include "scene/FireflyTouchableHint.h"
+#include "scene/WaterSystem.h"
 
 class AnimationsPool;
 class AntimagnetFlash;
@@ -83,7 +84,6 @@ class SuperpowerTip;
 class TargetMover;
 class TutorialImage;
 class TutorialText;
-class WaterElement;
 class Wumpet;
 class XMLNode;
 class YDictionary;
@@ -311,9 +311,6 @@ public:
     int32_t shieldedTarget; // -1 none, 0 the basic creature, 1 the ancestor
     Bungee* connectingRope; // retained
     bool connectingRopeBreakable;
-    float waterLevel;
-    float waterSpeed;
-    WaterElement* water; // retained
     RGBAColor supportColor;
     bool timeStopped;
     bool drawPaths;
@@ -546,7 +543,6 @@ public:
 protected:
     // The gadgets' stages (GameSceneStepAir.cpp, GameSceneStepTraps.cpp, GameSceneStepWeights.cpp).
     // Those that can end the step say so.
-    void stageWaterSplash(float dt);
     void stageFans(float dt, float step);
     void stageSocks(float dt, float step);
     void stageHiddenElements(float dt, float step);
@@ -558,7 +554,6 @@ protected:
     void stageAxes(float dt, float step);
     void stageBombs(float dt, float step);
     void stageBubbles(float dt);
-    void stageWater(float dt, float step);
     void stageSnails(float dt);
     void stageBouncers(float dt, float step);
     void stagePumps(float dt, float step);
@@ -674,8 +669,6 @@ protected:
     void loadSpike(XMLNode* object);
     void loadSock(XMLNode* object);
     void loadBouncer(XMLNode* object);
-    // The design's water, as wide as this map.
-    void makeWater(XMLNode* root);
     // `tutorial01` … `tutorial10`: picture `number`.
     void loadTutorialImage(XMLNode* object, int number);
     void loadTutorialText(XMLNode* object);
@@ -723,4 +716,12 @@ protected:
     void releaseCargo(Cargo& cargo);
     // The effects of one chain cut at p by the axe.
     void chainCutEffects(Axe* axe, Vector p);
+
+    // systems: air, socks, rockets
+public:
+    WaterSystem& waterSystem() { return water; }
+
+private:
+    friend class WaterSystem;
+    WaterSystem water{*this};
 };

@@ -29,7 +29,6 @@
 #include "game/elements/Snowflake.h"
 #include "game/elements/Star.h"
 #include "game/elements/Tutorials.h"
-#include "game/elements/WaterElement.h"
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
@@ -141,8 +140,7 @@ void GameScene::draw()
     for (int i = 0; bubbles && i < bubbles->count(); i++)
         if (Bubble* b = bubbles->objectAtIndex(i))
             b->drawBack();
-    if (water)
-        water->drawBack();
+    water.drawBack();
     drawIfVisible(ancestorSupport);
     drawIfVisible(ancestorWumpet);
     whitenCharacter(ancestorWumpet);
@@ -328,8 +326,7 @@ void GameScene::draw()
     }
 
     // 35 to 45: water, effects, trails and the layers over the level.
-    if (water)
-        water->draw();
+    water.draw();
     drawIfThere(animations);
     straight();
     drawCuts();

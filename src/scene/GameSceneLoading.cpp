@@ -25,7 +25,6 @@
 #include "game/elements/Wumpet.h"
 #include "game/effects/SuperpowerTip.h"
 #include "game/elements/PauseSwitcherWaves.h"
-#include "game/elements/WaterElement.h"
 #include "game/PathDrawer.h"
 #include "game/physics/Bungee.h"
 #include "platform/host/TerminationSignal.h"
@@ -182,8 +181,7 @@ void GameScene::emptyLevel()
     hasLasso = false;
 
     // A level builds its own water and creatures: none of the level before stays.
-    waterLevel = 0;
-    waterSpeed = 0;
+    water.reset();
     releaseCreatures();
     candyObjectsMade = 0;
 }
@@ -231,9 +229,7 @@ void GameScene::loadPassTwo(XMLNode* object, const std::string& tag, XMLNode* ro
     if (tag != "gameDesign")
         return;
     designSpecial = object->intAttr(attr("special"));
-    waterLevel = 2 * object->floatAttr(attr("water"));
-    waterSpeed = 2 * object->floatAttr(attr("waterSpeed"));
-    makeWater(root);
+    water.load(object, root);
 
     if (object->boolAttr(attr("candiesConnected")))
         joinCandies(object);

@@ -77,7 +77,7 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
     stageTimers(dt, step);         // 1
     stageCutTrails(dt);            // 2
     stageDecor(dt);                // 3
-    stageWaterSplash(dt);          // 4
+    water.stageSplash(dt);         // 4
     stageConnectingRopeTurn();     // 5
     stageGrabs(step);              // 6
     stageWings();                  // 7
@@ -95,7 +95,7 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
     stageAxes(dt, step);           // 16
     stageBombs(dt, step);          // 17
     stageBubbles(dt);              // 18
-    stageWater(dt, step);          // 19
+    water.stage(dt, step);         // 19
     stageSnails(dt);               // 20
     stageBouncers(dt, step);       // 21
     stagePumps(dt, step);          // 22

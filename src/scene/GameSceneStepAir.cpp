@@ -1,6 +1,6 @@
-// GameScene: the stages of the step that move things by air and water: the water's splash band,
-// the fans' air streams, bubbles catching candies, bombs and axes and lifting them, the sinking
-// water and its buoyancy, snails clinging to candies and the pumps' blow timers.
+// GameScene: the stages of the step that move things by air: the fans' air streams, bubbles
+// catching candies, bombs and axes and lifting them, snails clinging to candies and the pumps'
+// blow timers.
 //
 // What a fan's stream covers is marked anew every step (inFanStream) before any later stage reads
 // it; candies are never marked. Walks read a list's count once and its entries by index.
@@ -10,7 +10,6 @@
 #include "game/elements/Grab.h"
 #include "game/elements/Snail.h"
 #include "game/elements/Star.h"
-#include "game/elements/WaterElement.h"
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
@@ -33,19 +32,6 @@ using namespace scenekit;
 
 namespace {
 
-constexpr int SND_WATER_SPLASH = 154;
-constexpr int SND_ROCKET_IN_WATER = 171;
-constexpr float SPLASH_BAND = 4;
-constexpr float SPLASH_BELOW = 6;
-constexpr float WATER_BOTTOM = -50;
-constexpr float BUOYANCY = -50;
-constexpr float WATER_DAMPING = 14;
-// A rocket-carried object is damped 24 times more and lifted 180 times less.
-constexpr float ROCKET_WATER_DAMPING = WATER_DAMPING * 24;
-constexpr float ROCKET_WATER_LIFT = 180;
-constexpr float WATER_SIDE_MARGIN = 30;
-constexpr float KICKED_GRAB_DAMPING = 80;
-constexpr float KICKED_GRAB_LIFT = -80;
 constexpr float BUBBLE_HALF = 60;
 constexpr float BUBBLE_LIFT = -35;
 constexpr float BUBBLE_DAMPING = 14;
@@ -60,27 +46,6 @@ bool inBubbleBox(Bubble* b, float x, float y)
 }
 
 } // namespace
-
-// ---- 4
-
-void GameScene::stageWaterSplash(float dt)
-{
-    if (!water)
-        return;
-    water->update(dt);
-    const float surface = mapSize.y - waterLevel;
-    each(candies, [&](Candy* c) {
-        if (rectInObject(0, surface - SPLASH_BAND, mapSize.x, surface + SPLASH_BAND, c)) {
-            if (!c->inWater) {
-                water->addWaterParticlesAtXY(c->x, surface + SPLASH_BELOW);
-                playSound(SND_WATER_SPLASH);
-            }
-            c->inWater = true;
-        } else {
-            c->inWater = false;
-        }
-    });
-}
 
 // ---- 8
 
@@ -152,55 +117,6 @@ void GameScene::stageBubbles(float dt)
                 catchWeight(bomb);
         });
         each(axes, [&](Axe* axe) { catchWeight(axe); });
-    });
-}
-
-// ---- 19
-
-void GameScene::stageWater(float dt, float step)
-{
-    if (water && waterLevel > WATER_BOTTOM && waterSpeed > 0) {
-        moveVariableToTarget(&waterLevel, WATER_BOTTOM, waterSpeed, dt);
-        water->y = mapSize.y - waterLevel;
-        water->height = waterLevel > 0 ? waterLevel : 0;
-    }
-    if (waterLevel > 0) {
-        const float surface = mapSize.y - waterLevel;
-        auto buoy = [&](ConstraintedPoint* p, Rocket* carrier) {
-            if (!p || !(p->pos.y > surface) || p->pos.x + WATER_SIDE_MARGIN < 0 ||
-                p->pos.x - WATER_SIDE_MARGIN > mapSize.x)
-                return;
-            float lift = BUOYANCY / p->weight;
-            float damping = WATER_DAMPING;
-            if (carrier) {
-                damping = ROCKET_WATER_DAMPING;
-                lift /= ROCKET_WATER_LIFT;
-                // The water puts a flying rocket out.
-                if (carrier->state == ROCKET_FLYING) {
-                    playSound(SND_ROCKET_IN_WATER);
-                    carrier->state = ROCKET_EXHAUSTED;
-                    carrier->stopAnimation();
-                }
-            }
-            p->applyImpulseDelta(Vector{-p->v.x / damping, lift - p->v.y / damping}, step);
-        };
-        for (int i = 0, n = candies->count(); i < n; i++)
-            if (Candy* c = candies->objectAtIndex(i))
-                buoy(getCandyMatPoint(i), c->rocket);
-        each(bombs, [&](Bomb* b) {
-            if (!b->exploded)
-                buoy(b->point, b->rocket);
-        });
-    }
-    if (!water)
-        return;
-    const float surface = mapSize.y - waterLevel;
-    each(grabs, [&](Grab* g) {
-        if (!g->kickable || !g->kicked || !(g->y > surface) || !g->rope || !g->rope->head)
-            return;
-        ConstraintedPoint* head = g->rope->head;
-        head->applyImpulseDelta(
-            Vector{-head->v.x / KICKED_GRAB_DAMPING, KICKED_GRAB_LIFT - head->v.y / KICKED_GRAB_DAMPING}, step);
     });
 }
 

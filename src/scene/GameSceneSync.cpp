@@ -16,7 +16,6 @@
 #include "game/elements/Snowflake.h"
 #include "game/elements/Star.h"
 #include "game/elements/Tutorials.h"
-#include "game/elements/WaterElement.h"
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
@@ -173,10 +172,10 @@ void GameScene::syncDrawState()
     for (GameObject* e : {static_cast<GameObject*>(basicWumpet), static_cast<GameObject*>(ancestorWumpet)})
         if (e)
             e->syncDrawState();
-    for (BaseElement* e : {static_cast<BaseElement*>(basicSupport), static_cast<BaseElement*>(ancestorSupport),
-                           static_cast<BaseElement*>(water)})
+    for (BaseElement* e : {static_cast<BaseElement*>(basicSupport), static_cast<BaseElement*>(ancestorSupport)})
         if (e)
             calculateTopLeft(e);
+    water.syncDrawState();
 }
 
 bool GameScene::rocketLoadInSock(Rocket* r) const

@@ -25,7 +25,6 @@
 #include "game/elements/PauseSwitcherWaves.h"
 #include "game/elements/Snail.h"
 #include "game/elements/Tutorials.h"
-#include "game/elements/WaterElement.h"
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
@@ -179,9 +178,7 @@ bool GameScene::processTouchDown(float x, float y, int touchIndex)
         touchActive[touchIndex] = true;
         prevTouchPos[touchIndex] = w;
     }
-    // The water splashes under every finger, even one the level does not take yet.
-    if (water)
-        water->addParticlesAtXY(w.x, w.y);
+    water.touch(w);
     if (sceneState != 0 || !mapLoaded)
         return true;
 

@@ -141,7 +141,7 @@ TEST_F(SceneDrawing, EveryKindShowsItsOwnArtWhereItStands)
     restest::LanguageScope language("en");
     GameScene* s = level(EVERY_KIND);
     // Faded in, as they are a moment into the level.
-    s->water->color = RGBAColor{1, 1, 1, 1};
+    s->waterSystem().element()->color = RGBAColor{1, 1, 1, 1};
     s->backTutorialImages->objectAtIndex(0)->color = RGBAColor{1, 1, 1, 1};
     HiddenElement* flower = s->hiddenElements->objectAtIndex(0);
     flower->showBlueStar();
@@ -229,7 +229,7 @@ TEST_F(SceneDrawing, LayersOverlapInTheirOrder)
     };
     auto nothing = [](GameScene*) {};
     auto inFanStream = [](GameScene* s) { s->stars->objectAtIndex(0)->inFanStream = true; };
-    auto waterIn = [](GameScene* s) { s->water->color = RGBAColor{1, 1, 1, 1}; };
+    auto waterIn = [](GameScene* s) { s->waterSystem().element()->color = RGBAColor{1, 1, 1, 1}; };
     auto swiped = [](GameScene* s) { trail(s, {{220, 480}, {290, 480}, {350, 480}, {420, 480}}); };
     const Expect white = is(Pixel{255, 255, 255, 255});
     const std::string candy = "<candy x=\"160\" y=\"240\" candyNumber=\"first\"/>";
@@ -540,7 +540,7 @@ TEST_F(SceneDrawing, HolesInTheListsAndMissingElementsAreSkipped)
     releaseAndClear(s->superpowerAura);
     releaseAndClear(s->curtains);
     ASSERT_EQ(nullptr, s->basicWumpet);
-    ASSERT_EQ(nullptr, s->water);
+    ASSERT_EQ(nullptr, s->waterSystem().element());
     drawFrame(s);
     EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
     EXPECT_TRUE(pixelNear(art(SET_IMG_OBJ_CANDY_01, 2), at(320, 480))) << "the candy in slot 1, none in slot 0";

@@ -14,7 +14,6 @@
 #include "game/elements/Laser.h"
 #include "game/elements/ShieldTrigger.h"
 #include "game/elements/Snail.h"
-#include "game/elements/WaterElement.h"
 #include "game/elements/Star.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bouncer.h"
@@ -36,6 +35,7 @@ using scenetest::CREATURE;
 using scenetest::MAP_SIZE;
 using scenetest::mapOf;
 using scenetest::Outcome;
+using scenetest::overCreature;
 
 const char* const SPIKE_ON_FALL_LINE = "<spike1 x=\"160\" y=\"300\" size=\"1\" angle=\"0\"/>";
 // At scene (200, 600), blowing right, 60 degrees wide and 200 px long: the spike above lies in it.
@@ -60,14 +60,6 @@ struct Fixture {
     const char* feed = ""; // touches, in the --touches format
     bool blueStar = false;
 };
-
-std::vector<std::string> overCreature(const std::vector<std::string>& more)
-{
-    std::vector<std::string> objects = {MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"160\" y=\"200\"/>",
-                                        "<grab x=\"160\" y=\"140\" radius=\"-1\" length=\"30\" candyNumber=\"first\"/>"};
-    objects.insert(objects.end(), more.begin(), more.end());
-    return objects;
-}
 
 const std::vector<Fixture>& fixtures()
 {
@@ -223,29 +215,6 @@ TEST_F(GadgetStep, ALaserThatBreaksTheCandyEndsTheStepAfterItsSound)
     EXPECT_TRUE(scene->laserBrokeCandy);
     run.runToResult(600);
     EXPECT_TRUE(run.lost());
-}
-
-TEST_F(GadgetStep, FloatingWaterHoldsTheCandyAtItsSurfaceAndSinkingWaterGoesOnToItsBottom)
-{
-    GameScene* still = level(overCreature({"<gameDesign water=\"220\"/>"}));
-    testsupport::SceneRun floating(still, &screen);
-    floating.at(scenetest::GADGET_CUT_FRAME, [](GameScene* s) { cutRope(s, 0); });
-    floating.run(600);
-    const float surface = 960 - 440;
-    EXPECT_FLOAT_EQ(440, still->waterLevel) << "without a speed the water stays";
-    EXPECT_NEAR(surface, still->getCandyMatPoint(0)->pos.y, 40);
-    EXPECT_GE(plays(154), 1) << "it splashed in";
-
-    GameScene* sinking = level(overCreature({"<gameDesign water=\"220\" waterSpeed=\"20\"/>"}));
-    testsupport::SceneRun run(sinking, &screen);
-    run.at(scenetest::GADGET_CUT_FRAME, [](GameScene* s) { cutRope(s, 0); });
-    run.runToResult(1200);
-    ASSERT_TRUE(run.won());
-    EXPECT_GT(sinking->waterLevel, 0) << "won while there was still water";
-    run.run(800);
-    EXPECT_FLOAT_EQ(-50, sinking->waterLevel);
-    EXPECT_FLOAT_EQ(0, sinking->water->height);
-    EXPECT_FLOAT_EQ(960 + 50, sinking->water->y);
 }
 
 TEST_F(GadgetStep, TheBubblesBoxTakesItsLowerEdgesAndTheFirstCandyInSlotOrder)
@@ -525,34 +494,6 @@ TEST_F(GadgetStep, WholeTurnsOfTheClockCountInEitherDirection)
 
 namespace {
 
-TEST_F(GadgetStep, ARocketCarriedCandySinksSlowerAndTheWaterPutsItsRocketOut)
-{
-    // Both candies at rest 100 px under the surface: one free, one carried by a flying rocket.
-    const std::vector<std::string> objects = {MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"40\" y=\"20\"/>",
-                                              "<candy candyNumber=\"second\" x=\"280\" y=\"20\"/>",
-                                              "<rocket x=\"300\" y=\"20\" angle=\"0\" impulse=\"100\" time=\"-1\"/>",
-                                              "<gameDesign water=\"200\"/>"};
-    GameScene* scene = level(objects);
-    Rocket* rocket = scene->rockets->objectAtIndex(0);
-    Candy* carried = scene->candies->objectAtIndex(1);
-    carried->rocket = rocket;
-    rocket->state = ROCKET_FLYING;
-    const float depth = 960 - 400 + 100;
-    placeCandy(scene, 0, Vector{80, depth}, Vector{0, 0});
-    placeCandy(scene, 1, Vector{560, depth}, Vector{0, 0});
-    const int putOut = plays(171);
-    scene->update(1.0f / 60);
-    EXPECT_EQ(ROCKET_EXHAUSTED, rocket->state) << "put out at the first step under water";
-    EXPECT_EQ(putOut + 1, plays(171));
-    const float free = scene->getCandyMatPoint(0)->pos.y;
-    const float held = scene->getCandyMatPoint(1)->pos.y;
-    EXPECT_LT(free, depth - 0.5f) << "a free candy rises";
-    // The flying rocket took its candy's gravity; the water lifts it 180 times less: the lift's
-    // step, then the same again as the point's motion.
-    EXPECT_NEAR(depth - 2 * (50.0f / 180) / 60, held, 0.001f);
-    carried->rocket = nullptr;
-}
-
 TEST_F(GadgetStep, OnePointMoversLonelySocksAndSharedNumbersPlayWithoutHarm)
 {
     // Every mover has one point; the sock has no partner; two bombs and two axes share a number.
@@ -675,30 +616,6 @@ TEST_F(GadgetStep, ABombOffTheScreenLeavesUnlessAReplayOrAFanHoldsIt)
         if (c.bombsLeft)
             scene->bombs->objectAtIndex(0)->rocket = nullptr;
     }
-}
-
-} // namespace
-
-namespace {
-
-TEST_F(GadgetStep, WaterLiftsTheRopeHeadOfAKickedGrabUnderItsSurface)
-{
-    // A kicked grab hangs its candy from a free head; only the one under the water floats.
-    auto headRise = [this](bool water, bool kicked) {
-        std::vector<std::string> objects = {MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"60\" y=\"440\"/>",
-                                            std::string("<grab x=\"60\" y=\"400\" radius=\"-1\" length=\"40\" "
-                                                        "candyNumber=\"first\" kickable=\"true\" kicked=\"") +
-                                                (kicked ? "true" : "false") + "\"/>"};
-        if (water)
-            objects.push_back("<gameDesign water=\"200\"/>");
-        GameScene* scene = level(objects);
-        ConstraintedPoint* head = scene->grabs->objectAtIndex(0)->rope->head;
-        const float before = head->pos.y;
-        scene->update(1.0f / 60);
-        return before - head->pos.y;
-    };
-    EXPECT_GT(headRise(true, true), headRise(false, true) + 1) << "80 px/s up, under the water";
-    EXPECT_FLOAT_EQ(headRise(false, false), headRise(true, false)) << "a grab that is not kicked stays";
 }
 
 } // namespace

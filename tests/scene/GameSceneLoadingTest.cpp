@@ -141,15 +141,15 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
         {"water as wide as the map, its top the design's height above the map's bottom",
          {"<gameDesign water=\"40\" waterSpeed=\"3\"/>"},
          [](GameScene* s) {
-             ASSERT_NE(nullptr, s->water);
-             EXPECT_FLOAT_EQ(640.0f, s->water->width);
+             ASSERT_NE(nullptr, s->waterSystem().element());
+             EXPECT_FLOAT_EQ(640.0f, s->waterSystem().element()->width);
              // The load's own first update lets it sink for 0.016 s.
-             EXPECT_FLOAT_EQ(80.0f - 6 * 0.016f, s->water->height);
-             EXPECT_FLOAT_EQ(960.0f - (80.0f - 6 * 0.016f), s->water->y);
-             EXPECT_FLOAT_EQ(6.0f, s->waterSpeed);
+             EXPECT_FLOAT_EQ(80.0f - 6 * 0.016f, s->waterSystem().element()->height);
+             EXPECT_FLOAT_EQ(960.0f - (80.0f - 6 * 0.016f), s->waterSystem().element()->y);
+             EXPECT_FLOAT_EQ(6.0f, s->waterSystem().speed());
          }},
         {"no water without a water height", {"<gameDesign waterSpeed=\"3\"/>"},
-         [](GameScene* s) { EXPECT_EQ(nullptr, s->water); }},
+         [](GameScene* s) { EXPECT_EQ(nullptr, s->waterSystem().element()); }},
         {"the hidden star's flower floats by itself: its turn is struck out",
          {"<hiddenElement x=\"10.5\" y=\"20\" path=\"5,5\" rotateSpeed=\"40\"/>"},
          [](GameScene* s) {
@@ -519,13 +519,13 @@ TEST_F(SceneLoading, ALevelKeepsNothingOfTheCreaturesOrWaterOfTheLevelBefore)
     GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<target targetType=\"special\" x=\"10\" y=\"10\"/>",
                                      "<gameDesign water=\"40\" waterSpeed=\"2\"/>"}));
     EXPECT_NE(nullptr, scene->ancestorWumpet);
-    EXPECT_FLOAT_EQ(80.0f - 4 * 0.016f, scene->waterLevel) << "sunk for the load's first update";
+    EXPECT_FLOAT_EQ(80.0f - 4 * 0.016f, scene->waterSystem().level()) << "sunk for the load's first update";
     ASSERT_TRUE(load(scene, mapOf({"<map width=\"10\" height=\"20\"/>"})));
     EXPECT_EQ(nullptr, scene->basicWumpet);
     EXPECT_EQ(nullptr, scene->ancestorWumpet);
     EXPECT_EQ(nullptr, scene->basicSupport);
-    EXPECT_EQ(0.0f, scene->waterLevel);
-    EXPECT_EQ(0.0f, scene->waterSpeed);
+    EXPECT_EQ(0.0f, scene->waterSystem().level());
+    EXPECT_EQ(0.0f, scene->waterSystem().speed());
     // Without a size of its own a level keeps the size of the one before.
     ASSERT_TRUE(load(scene, mapOf({CREATURE})));
     EXPECT_FLOAT_EQ(20.0f, scene->mapSize.x);

@@ -1,0 +1,151 @@
+#pragma once
+// The byte string the state digest is made of: floats by their bits, whole numbers as 64 bits,
+// lists with their name and count. The scene's core and its gadget systems write their parts of it
+// in one order, so that the digest of a level is the same however its rules are split.
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "framework/YArray.h"
+#include "framework/YString.h"
+#include "game/DelayedDispatcher.h"
+#include "game/GameObject.h"
+#include "game/physics/Bungee.h"
+#include "game/physics/ConstraintedPoint.h"
+#include "graphics/element/BaseElement.h"
+#include "graphics/timeline/Timeline.h"
+#include "math/ValueTypes.h"
+
+class StateWriter {
+public:
+    void f(float v)
+    {
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        i(static_cast<int64_t>(bits));
+    }
+    void i(int64_t v) { bytes.append(reinterpret_cast<const char*>(&v), sizeof v); }
+    void b(bool v) { bytes.push_back(v ? 1 : 0); }
+    void v(Vector p)
+    {
+        f(p.x);
+        f(p.y);
+    }
+    // A hole in a list or a missing member.
+    void none() { bytes.push_back('-'); }
+    void tag(const char* name) { bytes.append(name).push_back(0); }
+
+    void point(ConstraintedPoint* p)
+    {
+        if (!p) {
+            none();
+            return;
+        }
+        v(p->pos);
+        v(p->prevPos);
+        v(p->posDelta);
+        v(p->v);
+        v(p->a);
+        v(p->pin);
+        f(p->weight);
+        v(p->gravity);
+        b(p->disableGravity);
+    }
+
+    void element(BaseElement* e)
+    {
+        if (!e) {
+            none();
+            return;
+        }
+        f(e->x);
+        f(e->y);
+        f(e->rotation);
+        f(e->drawX);
+        f(e->drawY);
+        f(e->width);
+        f(e->height);
+        f(e->color.a);
+        b(e->visible);
+        if (GameObject* o = dynamic_cast<GameObject*>(e)) {
+            i(o->state);
+            f(o->bb.x);
+            f(o->bb.y);
+            f(o->bb.w);
+            f(o->bb.h);
+            for (const Vector& c : o->bbCorners)
+                v(c);
+        }
+    }
+
+    // Which timelines of the element run, and how far: the creatures' scenes end in rules.
+    void timelines(BaseElement* e)
+    {
+        YArray<Timeline>* running = e ? e->getCurrentTimelines() : nullptr;
+        const int n = running ? running->count() : 0;
+        i(n);
+        for (int k = 0; k < n; k++) {
+            Timeline* t = running->objectAtIndex(k);
+            i(t ? e->getTimelineIndex(t) : -1);
+            f(t ? t->time : 0);
+        }
+    }
+
+    void rope(Bungee* r)
+    {
+        if (!r) {
+            none();
+            return;
+        }
+        i(r->cut);
+        f(r->cutTime);
+        b(r->cutPending);
+        i(r->stretchLevel);
+        i(r->lineWidth);
+        const int n = r->parts ? r->parts->count() : 0;
+        i(n);
+        for (int k = 0; k < n; k++)
+            point(r->parts->objectAtIndex(k));
+    }
+
+    void dispatcher(DelayedDispatcher* d)
+    {
+        const int n = d && d->dispatches ? d->dispatches->count() : 0;
+        i(n);
+        for (int k = 0; k < n; k++) {
+            Dispatch* call = d->dispatches->objectAtIndex(k);
+            if (!call) {
+                none();
+                continue;
+            }
+            f(call->delay);
+            if (YString* name = dynamic_cast<YString*>(call->param))
+                tag(name->asUtf8().c_str());
+            else
+                b(call->param != nullptr);
+        }
+    }
+
+    template <class T, class F> void list(const char* name, YArray<T>* items, F each)
+    {
+        tag(name);
+        const int n = items ? items->count() : -1;
+        i(n);
+        for (int k = 0; k < n; k++) {
+            T* e = items->objectAtIndex(k);
+            if (!e) {
+                none();
+                continue;
+            }
+            element(e);
+            each(e);
+        }
+    }
+    template <class T> void list(const char* name, YArray<T>* items)
+    {
+        list(name, items, [](T*) {});
+    }
+
+    std::string bytes;
+};
+
