@@ -41,7 +41,6 @@
 #include "game/gadgets/Bouncer.h"
 #include "game/gadgets/Clock.h"
 #include "game/gadgets/Fan.h"
-#include "game/gadgets/Pump.h"
 #include "game/gadgets/Rocket.h"
 #include "game/gadgets/Sock.h"
 #include "game/gadgets/Spike.h"
@@ -342,7 +341,7 @@ void GameScene::makeLists()
     grabs = YArray<Grab>::alloc()->init();
     bubbles = YArray<Bubble>::alloc()->init();
     pathDrawers = YArray<PathDrawer>::alloc()->init();
-    pumps = YArray<Pump>::alloc()->init();
+    pumps.clear();
     spikes = YArray<Spike>::alloc()->init();
     bouncers = YArray<Bouncer>::alloc()->init();
     socks = YArray<Sock>::alloc()->init();
@@ -372,7 +371,7 @@ void GameScene::releaseLists()
     releaseAndClear(grabs);
     releaseAndClear(bubbles);
     releaseAndClear(pathDrawers);
-    releaseAndClear(pumps);
+    pumps.release();
     releaseAndClear(spikes);
     releaseAndClear(bouncers);
     releaseAndClear(socks);

@@ -8,15 +8,15 @@
 //   GameSceneLoading.cpp    loadMap, its steps and passes, the mover and tutorial helpers
 //   GameSceneCandies.cpp    candies, disco balls, the lasso and the rope joining two candies
 //   GameSceneElements.cpp   the other kinds of the passes: grabs, stars, switches, gadgets, …
-//   GameSceneGadgets.cpp    bombs, axes, pumps, clocks, fans, rockets, spikes, socks, bouncers
+//   GameSceneGadgets.cpp    bombs, axes, clocks, fans, rockets, spikes, socks, bouncers
 //   GameSceneEffects.cpp    tutorials, the pause switch's waves, hidden stars, lasers
 //   GameSceneCreatures.cpp  the basic creature and its ancestor, their supports and movers
 //   GameSceneDraw.cpp       the frame's layers, back to front
 //   GameSceneRockets.cpp    rockets, bombs and axes
-//   GameScenePushers.cpp    bouncers, spikes, pumps and the creatures' shield
+//   GameScenePushers.cpp    bouncers, spikes and the creatures' shield
 //   GameSceneUpdate.cpp     the frame: the replay hook around one fixed step
 //   GameSceneStep.cpp       the fixed step: its stages in order, ropes, grabs, contacts
-//   GameSceneStepAir.cpp    the step's fans' streams, bubbles, snails and pumps
+//   GameSceneStepAir.cpp    the step's fans' streams, bubbles and snails
 //   GameSceneStepTraps.cpp  the step's socks, blue star, spikes, shield triggers, clocks, lasers
 //   GameSceneStepWeights.cpp the step's rockets, axes, bombs and bouncers
 //   GameSceneLoss.cpp       candy loss, rope release and the small shared handlers
@@ -41,6 +41,7 @@
 #include "game/GameSceneDelegate.h"
 #include "game/gadgets/RocketElementDelegate.h"
 #include "scene/FireflyTouchableHint.h"
+#include "scene/PumpSystem.h"
 #include "scene/WaterSystem.h"
 
 class AnimationsPool;
@@ -72,7 +73,6 @@ class Mover;
 class ParticlesSystem;
 class PathDrawer;
 class PauseSwitcherWaves;
-class Pump;
 class Rocket;
 class ShieldTrigger;
 class Snail;
@@ -287,7 +287,6 @@ public:
     YArray<Grab>* grabs;
     YArray<Bubble>* bubbles;
     YArray<PathDrawer>* pathDrawers;
-    YArray<Pump>* pumps;
     YArray<Spike>* spikes;
     YArray<Bouncer>* bouncers;
     YArray<Sock>* socks;
@@ -520,13 +519,9 @@ public:
     // Cuts the chains near the axe, one link a chain.
     void cutTheUnbreakable(Axe* axe);
 
-    // Bouncers, spikes, pumps and the shield.
+    // Bouncers, spikes and the shield.
     void handleBounce(Bouncer* bouncer, ConstraintedPoint* point, float step);
     void handleSpikeSuperPowerBounce(Spike* spike, ConstraintedPoint* point, float step);
-    // One puff: its animation, sound and dirt, and its air on everything loose in front of it.
-    void operatePump(Pump* pump, float step);
-    // The air of one puff on one point; `object` gives the box tested. Always true.
-    bool handlePumpFlow(Pump* pump, ConstraintedPoint* point, GameObject* object, float step);
     // Moves the shield to the other creature.
     void switchWumpetShield();
 
@@ -556,7 +551,6 @@ protected:
     void stageBubbles(float dt);
     void stageSnails(float dt);
     void stageBouncers(float dt, float step);
-    void stagePumps(float dt, float step);
     void stageBubbleLift(float step);
     void stageLasers(float dt, float step);
     // True when a laser broke a candy in this step's laser stage.
@@ -662,7 +656,6 @@ protected:
     void loadShieldTrigger(XMLNode* object);
     void loadBomb(XMLNode* object);
     void loadAxe(XMLNode* object);
-    void loadPump(XMLNode* object);
     void loadClock(XMLNode* object);
     void loadFan(XMLNode* object);
     void loadRocket(XMLNode* object);
@@ -720,8 +713,11 @@ protected:
     // systems: air, socks, rockets
 public:
     WaterSystem& waterSystem() { return water; }
+    PumpSystem& pumpSystem() { return pumps; }
 
 private:
     friend class WaterSystem;
+    friend class PumpSystem;
     WaterSystem water{*this};
+    PumpSystem pumps{*this};
 };

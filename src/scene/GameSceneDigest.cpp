@@ -24,7 +24,6 @@
 #include "game/gadgets/Bouncer.h"
 #include "game/gadgets/Clock.h"
 #include "game/gadgets/Fan.h"
-#include "game/gadgets/Pump.h"
 #include "game/gadgets/Rocket.h"
 #include "game/gadgets/Sock.h"
 #include "game/gadgets/Spike.h"
@@ -173,7 +172,7 @@ std::string GameScene::stateDigest()
         w.f(s->rotationOffset);
     });
     w.list("snowflakes", snowflakes, [&w](Snowflake* s) { w.i(s->collectState); });
-    w.list("pumps", pumps, [&w](Pump* p) { w.f(p->touchTimer); });
+    pumps.digest(w);
     w.list("spikes", spikes, [&w](Spike* s) {
         w.b(s->bounceLatch);
         w.i(s->bounceCount);

@@ -35,7 +35,6 @@
 #include "game/gadgets/Bouncer.h"
 #include "game/gadgets/Clock.h"
 #include "game/gadgets/Fan.h"
-#include "game/gadgets/Pump.h"
 #include "game/gadgets/Rocket.h"
 #include "game/gadgets/Sock.h"
 #include "game/gadgets/Spike.h"
@@ -169,7 +168,7 @@ void GameScene::draw()
     drawEach(shieldTriggers);
     premultiplied();
     drawEach(bubbles);
-    drawEach(pumps);
+    pumps.draw();
     drawEach(spikes);
     drawEach(bouncers);
     each(socks, [](Sock* s) { withSockRaised(s, [s] { s->draw(); }); });

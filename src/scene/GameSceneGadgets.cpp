@@ -11,7 +11,6 @@
 #include "game/gadgets/Bouncer.h"
 #include "game/gadgets/Clock.h"
 #include "game/gadgets/Fan.h"
-#include "game/gadgets/Pump.h"
 #include "game/gadgets/Rocket.h"
 #include "game/gadgets/Sock.h"
 #include "game/gadgets/Spike.h"
@@ -72,24 +71,6 @@ void GameScene::loadAxe(XMLNode* object)
     calculateTopLeft(axe);
 }
 
-void GameScene::loadPump(XMLNode* object)
-{
-    Pump* pump = Pump::createWithResID(SET_IMG_OBJ_PUMP);
-    pump->doRestoreCutTransparency();
-    pump->addAnimationWithIDDelayLoopFirstLast(0, 0.05f, LOOP_NONE, QUAD(SET_IMG_OBJ_PUMP, 0), QUAD(SET_IMG_OBJ_PUMP, 5));
-    pump->bb = Rectangle{188, 190, 114, 114};
-    const Vector at = floatPosition(object);
-    pump->x = at.x;
-    pump->y = at.y;
-    // The pump's own reading: rotation and mover angle "angle" + 90.
-    pump->parseMover(object);
-    finishMover(pump->mover, object);
-    pump->updateRotation();
-    pump->anchor = CENTER;
-    pump->showBB = false;
-    pumps->addObject(pump);
-    calculateTopLeft(pump);
-}
 
 void GameScene::loadClock(XMLNode* object)
 {

@@ -265,7 +265,7 @@ void GameScene::loadPassThree(XMLNode* object, const std::string& tag)
 void GameScene::loadPassFour(XMLNode* object, const std::string& tag)
 {
     if (tag == "pump")
-        loadPump(object);
+        pumps.load(object);
     else if (tag == "star")
         loadStar(object);
     else if (tag == "pauseSwitcher")

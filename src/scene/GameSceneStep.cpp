@@ -98,7 +98,7 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
     water.stage(dt, step);         // 19
     stageSnails(dt);               // 20
     stageBouncers(dt, step);       // 21
-    stagePumps(dt, step);          // 22
+    pumps.stage(dt, step);         // 22
     stageStars(step);              // 23
     stagePathDrawers(dt);          // 24
     stageBubbleLift(step);         // 25

@@ -1,6 +1,5 @@
 // GameScene: the stages of the step that move things by air: the fans' air streams, bubbles
-// catching candies, bombs and axes and lifting them, snails clinging to candies and the pumps'
-// blow timers.
+// catching candies, bombs and axes and lifting them, snails clinging to candies.
 //
 // What a fan's stream covers is marked anew every step (inFanStream) before any later stage reads
 // it; candies are never marked. Walks read a list's count once and its entries by index.
@@ -15,14 +14,12 @@
 #include "game/gadgets/Bomb.h"
 #include "game/gadgets/Bouncer.h"
 #include "game/gadgets/Fan.h"
-#include "game/gadgets/Pump.h"
 #include "game/gadgets/Rocket.h"
 #include "game/gadgets/Sock.h"
 #include "game/gadgets/Spike.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/Animation.h"
-#include "math/MoveVariable.h"
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
@@ -163,17 +160,6 @@ void GameScene::stageSnails(float dt)
             n--;
         }
     }
-}
-
-// ---- 22
-
-void GameScene::stagePumps(float dt, float step)
-{
-    each(pumps, [&](Pump* p) {
-        p->update(step, dt);
-        if (!p->inFanStream && moveVariableToTarget(&p->touchTimer, 0, 1.0f, step))
-            operatePump(p, step);
-    });
 }
 
 // ---- 25

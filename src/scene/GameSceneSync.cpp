@@ -22,7 +22,6 @@
 #include "game/gadgets/Bouncer.h"
 #include "game/gadgets/Clock.h"
 #include "game/gadgets/Fan.h"
-#include "game/gadgets/Pump.h"
 #include "game/gadgets/Rocket.h"
 #include "game/gadgets/Sock.h"
 #include "game/gadgets/Spike.h"
@@ -149,7 +148,7 @@ void GameScene::syncDrawState()
     syncList(candies);
     syncList(grabs);
     syncList(bubbles);
-    syncList(pumps);
+    pumps.syncDrawState();
     syncList(spikes);
     syncList(bouncers);
     each(socks, [](Sock* s) { withSockRaised(s, [s] { s->syncDrawState(); }); });

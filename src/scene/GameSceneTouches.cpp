@@ -30,7 +30,6 @@
 #include "game/gadgets/Bomb.h"
 #include "game/gadgets/Clock.h"
 #include "game/gadgets/Fan.h"
-#include "game/gadgets/Pump.h"
 #include "game/gadgets/Rocket.h"
 #include "game/gadgets/Sock.h"
 #include "game/physics/Bungee.h"
@@ -59,9 +58,6 @@ constexpr float ROCKET_REACH = 80.0f;
 // The lasso's rope is this much shorter than the gap it spans.
 constexpr float LASSO_SLACK = 60.0f;
 constexpr int LASSO_WIDTH = 4;
-constexpr float PUMP_DELAY = 0.05f;
-// A finger on an armed pump that moves farther than this is swiping, not tapping.
-constexpr float PUMP_SLOP = 10.0f;
 constexpr float FAN_TAP_TURN = 90.0f;
 constexpr float ROCKET_TAP_TURN = 45.0f;
 constexpr float ROCKET_TAP_TIME = 0.1f;
@@ -267,13 +263,8 @@ bool GameScene::offerTouchToGadgets(Vector w, float x, float y, int touchIndex)
         }
     }
 
-    for (int i = 0; i < pumps->count(); i++) {
-        Pump* pump = pumps->objectAtIndex(i);
-        if (pump && pointInObject(w, pump)) {
-            pump->touchTimer = PUMP_DELAY;
-            return true;
-        }
-    }
+    if (pumps.touchDown(w))
+        return true;
 
     for (int i = 0; i < clocks->count(); i++) {
         Clock* clock = clocks->objectAtIndex(i);
@@ -390,15 +381,7 @@ bool GameScene::processTouchMove(float x, float y, int touchIndex)
     }
 
     if (!turnsClock && !inputLocked) {
-        const Vector from = touchPos[touchIndex];
-        const float dx = w.x - from.x;
-        const float dy = w.y - from.y;
-        if (dx * dx + dy * dy > PUMP_SLOP * PUMP_SLOP) {
-            forEach(pumps, [](Pump* pump) {
-                if (pump->touchTimer != 0)
-                    pump->touchTimer = 0;
-            });
-        }
+        pumps.touchMove(touchPos[touchIndex], w);
         for (int i = 0; i < grabs->count(); i++) {
             Grab* grab = grabs->objectAtIndex(i);
             if (!grab)

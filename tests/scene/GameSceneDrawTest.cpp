@@ -430,7 +430,7 @@ TEST_F(SceneDrawing, HalfTransparentArtAndFadedElementsBlendWithinOneStep)
     }
     path->update(0);
     const PathDrawer::Dot& far = path->dots[static_cast<size_t>(path->dotCount - 1)];
-    s->pumps->objectAtIndex(0)->color = RGBAColor{1, 1, 1, 0.5f};
+    s->pumpSystem().list()->objectAtIndex(0)->color = RGBAColor{1, 1, 1, 0.5f};
     s->basicSupport->color = RGBAColor{1, 1, 1, 0.5f};
     drawFrame(s);
 

@@ -169,7 +169,7 @@ TEST_F(GadgetStep, ASpikeThatBreaksTheCandyEndsTheStep)
 {
     // The pump's count-down runs after the spikes: it misses the step that broke the candy.
     GameScene* scene = level(overCreature({SPIKE_ON_FALL_LINE, "<pump x=\"20\" y=\"20\" angle=\"0\"/>"}));
-    Pump* pump = scene->pumps->objectAtIndex(0);
+    Pump* pump = scene->pumpSystem().list()->objectAtIndex(0);
     pump->touchTimer = 100;
     testsupport::SceneRun run(scene, &screen);
     run.at(scenetest::GADGET_CUT_FRAME, [](GameScene* s) { cutRope(s, 0); });

@@ -106,7 +106,7 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
         {"a pump and a sock are turned a quarter more than the map says",
          {"<pump x=\"10\" y=\"20\" angle=\"30\" path=\"5,5\"/>", "<sock x=\"10\" y=\"20\" angle=\"30\" group=\"1\" path=\"5,5\"/>"},
          [](GameScene* s) {
-             Pump* pump = s->pumps->objectAtIndex(0);
+             Pump* pump = s->pumpSystem().list()->objectAtIndex(0);
              EXPECT_FLOAT_EQ(120.0f, pump->rotation);
              EXPECT_DOUBLE_EQ(120.0, pump->mover->angle);
              Sock* sock = s->socks->objectAtIndex(0);

@@ -276,8 +276,8 @@ TEST_F(SceneTouches, TheLassoIsThrownBetweenTheCandiesAndTheSameTapFreesASnail)
 TEST_F(SceneTouches, APumpTapArmsABlowThatAMovingFingerCancels)
 {
     level(vMap({"<pump x=\"60\" y=\"400\"/>", "<pump x=\"260\" y=\"400\"/>"}));
-    Pump* a = scene->pumps->objectAtIndex(0);
-    Pump* b = scene->pumps->objectAtIndex(1);
+    Pump* a = scene->pumpSystem().list()->objectAtIndex(0);
+    Pump* b = scene->pumpSystem().list()->objectAtIndex(1);
     const Vector at = boxCentre(a);
     EXPECT_TRUE(down(at.x, at.y));
     EXPECT_FLOAT_EQ(0.05f, a->touchTimer);

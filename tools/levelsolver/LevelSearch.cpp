@@ -333,8 +333,8 @@ std::vector<Action> choices(int frame, GameScene* scene)
                  !(scene->connectingRope && scene->connectingRope->cut == -1))
             out.push_back(tap(frame, p->pos, "throw the lasso from candy " + std::to_string(i)));
     }
-    for (int i = 0; i < scene->pumps->count(); i++)
-        if (Pump* p = scene->pumps->objectAtIndex(i))
+    for (int i = 0; i < scene->pumpSystem().list()->count(); i++)
+        if (Pump* p = scene->pumpSystem().list()->objectAtIndex(i))
             out.push_back(tap(frame, Vector{p->x, p->y}, "pump " + std::to_string(i)));
     for (int i = 0; i < scene->pauseSwitchers->count(); i++)
         if (GameObject* s = scene->pauseSwitchers->objectAtIndex(i))
