@@ -25,7 +25,6 @@
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/ShieldTrigger.h"
-#include "game/elements/Snail.h"
 #include "game/elements/Snowflake.h"
 #include "game/elements/Star.h"
 #include "game/elements/Wumpet.h"
@@ -357,7 +356,7 @@ void GameScene::makeLists()
     axes = YArray<Axe>::alloc()->init();
     shieldTriggers = YArray<ShieldTrigger>::alloc()->init();
     pauseSwitchers = YArray<GameObject>::alloc()->init();
-    snails = YArray<Snail>::alloc()->init();
+    snails.clear();
     snowflakes = YArray<Snowflake>::alloc()->init();
     targetMovers = YArray<TargetMover>::alloc()->init();
     magnetSwitchers = YArray<GameObject>::alloc()->init();
@@ -387,7 +386,7 @@ void GameScene::releaseLists()
     releaseAndClear(axes);
     releaseAndClear(shieldTriggers);
     releaseAndClear(pauseSwitchers);
-    releaseAndClear(snails);
+    snails.release();
     releaseAndClear(snowflakes);
     releaseAndClear(targetMovers);
     releaseAndClear(magnetSwitchers);

@@ -16,7 +16,7 @@
 //   GameScenePushers.cpp    bouncers, spikes and the creatures' shield
 //   GameSceneUpdate.cpp     the frame: the replay hook around one fixed step
 //   GameSceneStep.cpp       the fixed step: its stages in order, ropes, grabs, contacts
-//   GameSceneStepAir.cpp    the step's fans' streams, bubbles and snails
+//   GameSceneStepAir.cpp    the step's fans' streams and bubbles
 //   GameSceneStepTraps.cpp  the step's socks, blue star, spikes, shield triggers, clocks, lasers
 //   GameSceneStepWeights.cpp the step's rockets, axes, bombs and bouncers
 //   GameSceneLoss.cpp       candy loss, rope release and the small shared handlers
@@ -42,6 +42,7 @@
 #include "game/gadgets/RocketElementDelegate.h"
 #include "scene/FireflyTouchableHint.h"
 #include "scene/PumpSystem.h"
+#include "scene/SnailSystem.h"
 #include "scene/WaterSystem.h"
 
 class AnimationsPool;
@@ -75,7 +76,6 @@ class PathDrawer;
 class PauseSwitcherWaves;
 class Rocket;
 class ShieldTrigger;
-class Snail;
 class Snowflake;
 class Sock;
 class Spike;
@@ -301,7 +301,6 @@ public:
     YArray<TutorialImage>* backTutorialImages;
     YArray<BaseElement>* tutorialImages;
     YArray<Fan>* fans;
-    YArray<Snail>* snails;
     YArray<Axe>* axes;
     YArray<Laser>* lasers;
     YArray<Snowflake>* snowflakes;
@@ -395,7 +394,6 @@ public:
     // Pushes two points closer than minDistance apart, bouncing them off each other when they
     // meet fast enough. `unused` has no effect.
     void handleCandyIntersection(ConstraintedPoint* a, ConstraintedPoint* b, float unused, float minDistance);
-    void detachActiveSnailsForCandy(int slot);
     // False while a candy (not a disco ball) is within 140 px of the creature.
     bool canCloseMouth(GameObject* creature);
     // Empties the candy slot for the rest of the level.
@@ -549,7 +547,6 @@ protected:
     void stageAxes(float dt, float step);
     void stageBombs(float dt, float step);
     void stageBubbles(float dt);
-    void stageSnails(float dt);
     void stageBouncers(float dt, float step);
     void stageBubbleLift(float step);
     void stageLasers(float dt, float step);
@@ -650,7 +647,6 @@ protected:
     void loadGrab(XMLNode* object);
     void loadStar(XMLNode* object);
     void loadBubble(XMLNode* object);
-    void loadSnail(XMLNode* object);
     void loadSnowflake(XMLNode* object);
     void loadSwitcher(XMLNode* object, bool magnet);
     void loadShieldTrigger(XMLNode* object);
@@ -714,10 +710,13 @@ protected:
 public:
     WaterSystem& waterSystem() { return water; }
     PumpSystem& pumpSystem() { return pumps; }
+    SnailSystem& snailSystem() { return snails; }
 
 private:
     friend class WaterSystem;
     friend class PumpSystem;
+    friend class SnailSystem;
     WaterSystem water{*this};
     PumpSystem pumps{*this};
+    SnailSystem snails{*this};
 };

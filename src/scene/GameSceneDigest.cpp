@@ -15,7 +15,6 @@
 #include "game/elements/HiddenElement.h"
 #include "game/elements/Laser.h"
 #include "game/elements/ShieldTrigger.h"
-#include "game/elements/Snail.h"
 #include "game/elements/Snowflake.h"
 #include "game/elements/Star.h"
 #include "game/elements/Wumpet.h"
@@ -166,11 +165,7 @@ std::string GameScene::stateDigest()
         w.timelines(s);
     });
     w.list("bubbles", bubbles, [&w](Bubble* b) { w.b(b->taken); });
-    w.list("snails", snails, [&w](Snail* s) {
-        w.b(s->inFanStream);
-        w.i(s->candyIndex);
-        w.f(s->rotationOffset);
-    });
+    snails.digest(w);
     w.list("snowflakes", snowflakes, [&w](Snowflake* s) { w.i(s->collectState); });
     pumps.digest(w);
     w.list("spikes", spikes, [&w](Spike* s) {

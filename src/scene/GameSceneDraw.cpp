@@ -25,7 +25,6 @@
 #include "game/elements/Laser.h"
 #include "game/elements/PauseSwitcherWaves.h"
 #include "game/elements/ShieldTrigger.h"
-#include "game/elements/Snail.h"
 #include "game/elements/Snowflake.h"
 #include "game/elements/Star.h"
 #include "game/elements/Tutorials.h"
@@ -244,9 +243,7 @@ void GameScene::draw()
     for (int i = 0; axes && i < axes->count(); i++)
         if (Axe* a = axes->objectAtIndex(i); a && !a->teleportTarget)
             a->draw();
-    for (int i = 0; snails && i < snails->count(); i++)
-        if (Snail* s = snails->objectAtIndex(i); s && s->candyIndex == -1)
-            s->draw();
+    snails.drawFree();
     for (int i = 0; stars && i < stars->count(); i++)
         if (Star* s = stars->objectAtIndex(i); s && s->inFanStream)
             drawStar(s);
@@ -308,9 +305,7 @@ void GameScene::draw()
         }
     }
     drawIfThere(bounceFlash);
-    for (int i = 0; snails && i < snails->count(); i++)
-        if (Snail* s = snails->objectAtIndex(i); s && s->candyIndex != -1)
-            s->draw();
+    snails.drawOnCandies();
     for (int i = 0; stars && i < stars->count(); i++)
         if (Star* s = stars->objectAtIndex(i); s && !s->inFanStream)
             drawStar(s);

@@ -294,7 +294,7 @@ bool GameScene::eatCandy(Wumpet* creature, bool* ate, bool ancestor)
             popCandyBubble(slot);
         Candy::createEatenCandy(animations, candy, creature->getPos());
         releaseRopeForTheCandy(slot, false);
-        detachActiveSnailsForCandy(slot);
+        snails.detachActiveSnailsForCandy(slot);
         removeCandyPoint(slot);
         *ate = true;
         onMagnetActivated(false);

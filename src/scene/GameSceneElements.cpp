@@ -1,6 +1,6 @@
 // GameScene: the element kinds of the later passes, one creation rule each (grabs and their ropes,
-// stars, bubbles, snails, snowflakes, the pause and magnet switches, shield triggers), and the
-// finishing steps of loading that touch the elements made.
+// stars, bubbles, snowflakes, the pause and magnet switches, shield triggers), and the finishing
+// steps of loading that touch the elements made.
 #include <cmath>
 
 #include "framework/XMLNode.h"
@@ -14,7 +14,6 @@
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/ShieldTrigger.h"
-#include "game/elements/Snail.h"
 #include "game/elements/Snowflake.h"
 #include "game/elements/Star.h"
 #include "game/elements/Wumpet.h"
@@ -145,7 +144,7 @@ ConstraintedPoint* GameScene::heldPoint(int slot)
     return point;
 }
 
-// ---- stars, bubbles, snails, snowflakes
+// ---- stars, bubbles, snowflakes
 
 void GameScene::loadStar(XMLNode* object)
 {
@@ -171,15 +170,6 @@ void GameScene::loadBubble(XMLNode* object)
     bubble->bubbleIndex = bubbles->count();
     bubbles->addObject(bubble);
     calculateTopLeft(bubble);
-}
-
-void GameScene::loadSnail(XMLNode* object)
-{
-    Snail* snail = Snail::createWithResIDQuad(SET_IMG_OBJ_SNAIL, QUAD(SET_IMG_OBJ_SNAIL, 8));
-    place(snail, intPosition(object));
-    snails->addObject(snail);
-    snail->showBB = false;
-    calculateTopLeft(snail);
 }
 
 void GameScene::loadSnowflake(XMLNode* object)

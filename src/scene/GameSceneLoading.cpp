@@ -283,7 +283,7 @@ void GameScene::loadPassFour(XMLNode* object, const std::string& tag)
     else if (tag == "sock")
         loadSock(object);
     else if (tag == "snail")
-        loadSnail(object);
+        snails.load(object);
     else if (tag == "bouncer1" || tag == "bouncer2")
         loadBouncer(object);
     else if (tag == "grab")

@@ -1,7 +1,7 @@
 // GameScene: candy loss, rope release and the small operations the step, the touch rules and the
 // gadget handlers share: when a candy is off the screen, how it breaks and the loss starts, how
-// the ropes on an object let go, wings, bubbles and snails, when a mouth may close, how a candy
-// slot empties, how two candies push apart, free fall, and the snowflake hunt.
+// the ropes on an object let go, wings and bubbles, when a mouth may close, how a candy slot
+// empties, how two candies push apart, free fall, and the snowflake hunt.
 #include <algorithm>
 #include <cmath>
 
@@ -14,7 +14,6 @@
 #include "game/elements/Bubble.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
-#include "game/elements/Snail.h"
 #include "game/elements/Snowflake.h"
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Bouncer.h"
@@ -189,7 +188,7 @@ void GameScene::breakCandy(int slot, bool unused, bool withEffects)
         animations->addChild(pieces);
         playSound(SET_SND_CANDY_BREAK);
     }
-    detachActiveSnailsForCandy(slot);
+    snails.detachActiveSnailsForCandy(slot);
     releaseRopeForTheCandy(slot, false);
     if (Rocket* r = candy->rocket) {
         r->state = ROCKET_EXHAUSTED;
@@ -269,15 +268,6 @@ void GameScene::handleCandyIntersection(ConstraintedPoint* a, ConstraintedPoint*
             p->posDelta = Vector{p->v.x / 60, p->v.y / 60};
             p->prevPos = Vector{p->pos.x - p->posDelta.x, p->pos.y - p->posDelta.y};
         }
-    }
-}
-
-void GameScene::detachActiveSnailsForCandy(int slot)
-{
-    for (int i = 0, n = snails ? snails->count() : 0; i < n; i++) {
-        Snail* s = snails->objectAtIndex(i);
-        if (s && s->state == 1 && s->candyIndex == slot)
-            s->detach();
     }
 }
 

@@ -96,7 +96,7 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
     stageBombs(dt, step);          // 17
     stageBubbles(dt);              // 18
     water.stage(dt, step);         // 19
-    stageSnails(dt);               // 20
+    snails.stage(dt);              // 20
     stageBouncers(dt, step);       // 21
     pumps.stage(dt, step);         // 22
     stageStars(step);              // 23

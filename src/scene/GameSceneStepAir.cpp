@@ -1,5 +1,5 @@
 // GameScene: the stages of the step that move things by air: the fans' air streams, bubbles
-// catching candies, bombs and axes and lifting them, snails clinging to candies.
+// catching candies, bombs and axes and lifting them.
 //
 // What a fan's stream covers is marked anew every step (inFanStream) before any later stage reads
 // it; candies are never marked. Walks read a list's count once and its entries by index.
@@ -33,7 +33,6 @@ constexpr float BUBBLE_HALF = 60;
 constexpr float BUBBLE_LIFT = -35;
 constexpr float BUBBLE_DAMPING = 14;
 constexpr float CANDY_BUBBLE_DAMPING = -1.5f;
-constexpr float SNAIL_WEIGHT = 4.8f;
 constexpr int BUBBLE_PICTURE = 3; // a bomb's or an axe's child
 
 // The bubble's catch box: lower bounds in, upper bounds out.
@@ -60,7 +59,7 @@ void GameScene::stageFans(float dt, float step)
         each(socks, f);
         each(bombs, f);
         each(rockets, f);
-        each(snails, f);
+        each(snails.list(), f);
         each(axes, f);
         each(stars, f);
     };
@@ -115,51 +114,6 @@ void GameScene::stageBubbles(float dt)
         });
         each(axes, [&](Axe* axe) { catchWeight(axe); });
     });
-}
-
-// ---- 20
-
-void GameScene::stageSnails(float dt)
-{
-    for (int i = 0, n = snails ? snails->count() : 0; i < n; i++) {
-        Snail* s = snails->objectAtIndex(i);
-        if (!s)
-            continue;
-        s->update(dt);
-        if (s->inFanStream)
-            continue;
-        if (s->state == 1 && s->candyIndex != -1) {
-            Candy* c = candies->objectAtIndex(s->candyIndex);
-            BaseElement* picture = c ? c->getChild(CANDY_CHILD_FIRST_HALF) : nullptr;
-            if (picture)
-                s->rotation = picture->rotation - s->rotationOffset;
-            // A snail on a candy bursts its bubble.
-            if (c && c->bubble) {
-                c->bubble = nullptr;
-                if (c->bubbleAnimation)
-                    c->bubbleAnimation->visible = false;
-                popBubbleAtXY(s->x, s->y);
-            }
-        }
-        for (int k = 0, m = candies->count(); k < m && s->state == 0; k++) {
-            Candy* c = candies->objectAtIndex(k);
-            ConstraintedPoint* p = getCandyMatPoint(k);
-            if (!c || !p || c->inFanStream || !objectsIntersect(c, s))
-                continue;
-            // The snail takes the candy from any other.
-            detachActiveSnailsForCandy(k);
-            s->candyIndex = k;
-            if (BaseElement* picture = c->getChild(CANDY_CHILD_FIRST_HALF))
-                s->rotationOffset += picture->rotation;
-            s->attachToPoint(p);
-            p->setWeight(p->weight + SNAIL_WEIGHT);
-        }
-        if (s->state == 3) {
-            snails->removeObjectAtIndex(i);
-            i--;
-            n--;
-        }
-    }
 }
 
 // ---- 25

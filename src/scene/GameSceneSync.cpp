@@ -12,7 +12,6 @@
 #include "game/elements/HiddenElement.h"
 #include "game/elements/Laser.h"
 #include "game/elements/ShieldTrigger.h"
-#include "game/elements/Snail.h"
 #include "game/elements/Snowflake.h"
 #include "game/elements/Star.h"
 #include "game/elements/Tutorials.h"
@@ -160,7 +159,7 @@ void GameScene::syncDrawState()
     syncList(rockets);
     syncList(backTutorialImages);
     syncList(fans);
-    syncList(snails);
+    snails.syncDrawState();
     syncList(axes);
     syncList(snowflakes);
     syncList(magnetSwitchers);

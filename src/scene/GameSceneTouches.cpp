@@ -23,7 +23,6 @@
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/PauseSwitcherWaves.h"
-#include "game/elements/Snail.h"
 #include "game/elements/Tutorials.h"
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Axe.h"
@@ -50,7 +49,6 @@ constexpr int TOUCH_SLOTS = 5;
 // Sides of the squares around a point that the rules hit-test.
 constexpr float BUBBLE_BOX = 120.0f;
 constexpr float LASSO_BOX = 120.0f;
-constexpr float SNAIL_BOX = 64.0f;
 constexpr float WHEEL_BOX = 180.0f;
 constexpr float TRACK_BOX = 120.0f;
 // A rocket takes a finger closer than this.
@@ -61,8 +59,6 @@ constexpr int LASSO_WIDTH = 4;
 constexpr float FAN_TAP_TURN = 90.0f;
 constexpr float ROCKET_TAP_TURN = 45.0f;
 constexpr float ROCKET_TAP_TIME = 0.1f;
-// The snail's weight on a candy ends with the tap that frees it.
-constexpr float FREE_WEIGHT = 1.0f;
 // The creature's feed box reaches this far above its box and this much taller.
 constexpr float FEED_BOX_RISE = 52.0f;
 constexpr float FEED_BOX_GROWTH = 32.0f;
@@ -230,14 +226,8 @@ bool GameScene::offerTouchToGadgets(Vector w, float x, float y, int touchIndex)
             continue;
         // Not a take: the same tap may free a snail too.
         throwLassoFrom(candy, w);
-        if (inBox(w, point->pos, SNAIL_BOX) && point->weight > FREE_WEIGHT) {
-            point->setWeight(FREE_WEIGHT);
-            forEach(snails, [candy](Snail* snail) {
-                if (snail->state == 1 && snail->candyIndex == candy->candyIndex)
-                    snail->detach();
-            });
+        if (snails.touchCandy(w, candy, point))
             return true;
-        }
     }
 
     for (int i = 0; i < bombs->count(); i++) {

@@ -131,7 +131,7 @@ void GameScene::gameWonIm()
             r->state = ROCKET_EXHAUSTED;
             r->stopAnimation();
         }
-        detachActiveSnailsForCandy(k);
+        snails.detachActiveSnailsForCandy(k);
     }
 
     // The score, in single precision: dividing by 10 and multiplying again rounds nothing.

@@ -530,7 +530,7 @@ TEST_F(SceneDrawing, HolesInTheListsAndMissingElementsAreSkipped)
     s->bombs->setObjectAt(nullptr, 1);
     s->grabs->setObjectAt(nullptr, 1);
     s->stars->setObjectAt(nullptr, 1);
-    s->snails->setObjectAt(nullptr, 1);
+    s->snailSystem().list()->setObjectAt(nullptr, 1);
     s->bubbles->setObjectAt(nullptr, 1);
     s->pathDrawers->setObjectAt(nullptr, 1);
     s->socks->setObjectAt(nullptr, 1);

@@ -13,7 +13,6 @@
 #include "game/elements/HiddenElement.h"
 #include "game/elements/Laser.h"
 #include "game/elements/ShieldTrigger.h"
-#include "game/elements/Snail.h"
 #include "game/elements/Star.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bouncer.h"
@@ -272,31 +271,6 @@ TEST_F(GadgetStep, ACandyMovesToASecondBubbleAndARocketsLoadOnlySpendsOne)
     EXPECT_EQ(spent + 1, plays(SET_SND_BUBBLE_BREAK));
     EXPECT_EQ(caught, plays(SET_SND_BUBBLE));
     carried->rocket = nullptr;
-}
-
-TEST_F(GadgetStep, ASnailMakesItsCandyHeavierAndASecondSnailTakesItOver)
-{
-    GameScene* scene = level({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"20\" y=\"20\"/>",
-                              "<snail x=\"100\" y=\"100\"/>", "<snail x=\"250\" y=\"100\"/>"});
-    Snail* first = scene->snails->objectAtIndex(0);
-    Snail* second = scene->snails->objectAtIndex(1);
-    first->retain();
-    second->retain();
-    ConstraintedPoint* point = scene->getCandyMatPoint(0);
-    const float weight = point->weight;
-    placeCandy(scene, 0, first->getPos(), Vector{0, 0});
-    scene->update(1.0f / 60);
-    EXPECT_EQ(1, first->state);
-    EXPECT_EQ(0, first->candyIndex);
-    EXPECT_FLOAT_EQ(weight + 4.8f, point->weight);
-
-    placeCandy(scene, 0, second->getPos(), Vector{0, 0});
-    scene->update(1.0f / 60);
-    EXPECT_EQ(2, first->state) << "let go";
-    EXPECT_EQ(1, second->state);
-    EXPECT_EQ(0, second->candyIndex);
-    first->release();
-    second->release();
 }
 
 TEST_F(GadgetStep, ASockSendsTheCandyToItsPartnerAFifthOfASecondLaterAtNineTenthsOfItsSpeed)

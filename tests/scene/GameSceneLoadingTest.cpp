@@ -76,7 +76,7 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
          [](GameScene* s) {
              EXPECT_FLOAT_EQ(20.0f, s->grabs->objectAtIndex(0)->x);
              EXPECT_FLOAT_EQ(6.0f, s->grabs->objectAtIndex(0)->y);
-             EXPECT_FLOAT_EQ(14.0f, s->snails->objectAtIndex(0)->x);
+             EXPECT_FLOAT_EQ(14.0f, s->snailSystem().list()->objectAtIndex(0)->x);
          }},
         {"a spike's position is an int's", {"<spike1 x=\"10.75\" y=\"3\" size=\"2\" angle=\"30\"/>"},
          [](GameScene* s) {
@@ -560,7 +560,7 @@ TEST_F(SceneLoading, AMapLoadedIntoTwoFreshScenesBuildsTheSameLevel)
         for (int i = 0; i < s->stars->count(); i++)
             add("star", s->stars->objectAtIndex(i));
         add("bubble", s->bubbles->objectAtIndex(0));
-        add("snail", s->snails->objectAtIndex(0));
+        add("snail", s->snailSystem().list()->objectAtIndex(0));
         add("creature", s->basicWumpet);
         out += "join " + std::to_string(s->connectingRope->getLength()) + "\n";
         out += "countdowns " + std::to_string(s->basicIdleCountdown) + " " + std::to_string(s->ancestorIdleCountdown) +

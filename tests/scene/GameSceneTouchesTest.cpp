@@ -231,7 +231,7 @@ TEST_F(SceneTouches, TheLassoIsThrownBetweenTheCandiesAndTheSameTapFreesASnail)
     level(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"100\" y=\"200\" lasso=\"true\"/>",
                  "<candy candyNumber=\"second\" x=\"220\" y=\"200\"/>", "<snail x=\"100\" y=\"300\"/>",
                  "<sock x=\"20\" y=\"20\" group=\"1\"/>"}));
-    Snail* snail = scene->snails->objectAtIndex(0);
+    Snail* snail = scene->snailSystem().list()->objectAtIndex(0);
     snail->state = 1;
     snail->candyIndex = 0;
     scene->getCandyMatPoint(0)->setWeight(3);
