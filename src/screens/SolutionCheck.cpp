@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,7 +41,34 @@ struct Verdict {
     float time = 0;
     int frames = 0;
     std::vector<std::string> strays; // resources looked up but not loaded, "ID (FILE)"
+    std::vector<std::string> digests; // --digests: "STEP DIGEST" every 60th step, "decided STEP DIGEST"
 };
+
+// The scene's digest every 60th step and once after the deciding step: the frames run at most one
+// step each, so a frame's start sees every step count once.
+struct DigestLog {
+    int lastStep = 0;
+    bool decided = false;
+
+    void note(GameScene* scene, std::vector<std::string>& out)
+    {
+        if (scene->stepCount != lastStep && scene->stepCount % 60 == 0) {
+            lastStep = scene->stepCount;
+            out.push_back(std::to_string(lastStep) + " " + scene->stateDigest());
+        }
+        if (!decided && scene->decidedStep != 0) {
+            decided = true;
+            out.push_back("decided " + std::to_string(scene->decidedStep) + " " + scene->stateDigest());
+        }
+    }
+};
+
+GameScene* playedScene()
+{
+    auto* root = dynamic_cast<MainRootController*>(Application::sharedRootController());
+    GameController* game = root ? root->getGameController() : nullptr;
+    return game && game->gameScene && game->levelHeld && !game->mapFailed ? game->gameScene : nullptr;
+}
 
 // The map's digest against the one the leaderboards trust; "" when they agree.
 std::string digestProblem(YFileMapLoader* loader, int pack, int level)
@@ -75,13 +103,18 @@ Verdict playLevel(const platform::ProgramOptions& base, const std::string& profi
     o.checkSolutions = true;
 
     Verdict v;
+    DigestLog log;
+    const bool digests = !base.digests.empty();
     ProgramHooks hooks;
-    hooks.beforeFrame = [&v](AppDelegate&, int frame) { v.frames = frame + 1; };
-    hooks.beforeExit = [&v](AppDelegate& delegate) {
-        auto* root = dynamic_cast<MainRootController*>(Application::sharedRootController());
-        GameController* game = root ? root->getGameController() : nullptr;
-        if (game && game->gameScene && game->levelHeld && !game->mapFailed) {
-            const GameScene* scene = game->gameScene;
+    hooks.beforeFrame = [&v, &log, digests](AppDelegate&, int frame) {
+        v.frames = frame + 1;
+        if (GameScene* scene = digests ? playedScene() : nullptr)
+            log.note(scene, v.digests);
+    };
+    hooks.beforeExit = [&v, &log, digests](AppDelegate& delegate) {
+        if (GameScene* scene = playedScene()) {
+            if (digests)
+                log.note(scene, v.digests);
             v.played = true;
             v.decided = scene->decidedStep != 0;
             v.won = v.decided && scene->levelWon;
@@ -151,6 +184,15 @@ int MainAppDelegate::checkSolutions(const platform::ProgramOptions& options)
         return 1;
     }
     const std::string profile = made;
+    std::ofstream digestFile;
+    if (!options.digests.empty()) {
+        digestFile.open(options.digests, std::ios::trunc);
+        if (!digestFile) {
+            std::fprintf(stderr, "wumpet: cannot write the digests to %s\n", options.digests.c_str());
+            std::filesystem::remove(profile);
+            return 1;
+        }
+    }
 
     int perfect = 0;
     bool all = true;
@@ -176,6 +218,8 @@ int MainAppDelegate::checkSolutions(const platform::ProgramOptions& options)
             std::snprintf(line, sizeof line, "%s playing", label.c_str());
         std::printf("%s\n", line);
         std::fflush(stdout);
+        for (const std::string& d : v.digests)
+            digestFile << label << ' ' << d << '\n';
         const bool three = v.won && v.stars == 3;
         perfect += three;
         bool ok = three;
@@ -190,6 +234,10 @@ int MainAppDelegate::checkSolutions(const platform::ProgramOptions& options)
         all = all && ok;
     }
     std::printf("solutions: %d/%zu won with 3 stars\n", perfect, levels.size());
+    if (digestFile.is_open() && !digestFile.flush()) {
+        std::fprintf(stderr, "wumpet: cannot write the digests to %s\n", options.digests.c_str());
+        all = false;
+    }
     std::error_code ec;
     std::filesystem::remove_all(profile, ec);
     platform::setBundleDir("");

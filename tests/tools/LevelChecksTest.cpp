@@ -24,6 +24,7 @@
 #include "progress/LeaderbordManager.h"
 #include "progress/MainPreferences.h"
 #include "resources/YFileMapLoader.h"
+#include "support/GoldenFile.h"
 #include "support/ProgramProcess.h"
 #include "support/TempDir.h"
 
@@ -265,6 +266,19 @@ TEST_F(LevelChecks, TheSolutionCheckWinsEveryLevelWithThreeStars)
         const std::regex ended("level " + label + " won stars 3 score \\d+ time " + times[label]);
         EXPECT_TRUE(std::regex_match(lines(one.out).back(), ended)) << lines(one.out).back() << one.err;
     }
+}
+
+// Every level's solution steps the scene through the same states as when tests/golden/levels.digests
+// was recorded: its digest every 60th step and after the deciding step.
+TEST_F(LevelChecks, EveryLevelsSolutionStepsThroughItsGoldenDigests)
+{
+    testsupport::TempDir out;
+    const ProgramRun r = testsupport::runCommand(program() + " --check-solutions --data " + BUNDLE + " --digests " +
+                                                 out.file("levels.digests"));
+    EXPECT_EQ(0, r.exit) << r.err;
+    const std::string digests = testsupport::readFile(out.file("levels.digests"));
+    ASSERT_FALSE(digests.empty()) << r.err;
+    EXPECT_EQ("", testsupport::goldenProblem("levels.digests", digests));
 }
 
 // One level each: a map that is not its own (another digest, a gadget its pack does not load, a

@@ -130,7 +130,7 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv)
         const bool takesValue = flag == "--frames" || flag == "--screenshot" || flag == "--size" ||
                                 flag == "--touches" || flag == "--profile" || flag == "--data" || flag == "--map" ||
                                 flag == "--level" || flag == "--cloud" || flag == "--challenge" ||
-                                flag == "--show" || flag == "--hints" || flag == "--now";
+                                flag == "--show" || flag == "--hints" || flag == "--now" || flag == "--digests";
         if (takesValue && !hasInlineValue) {
             if (i + 1 >= argc)
                 return fail(flag + " needs a value");
@@ -166,6 +166,10 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv)
             o.hints = value;
         } else if (flag == "--check-solutions") {
             o.checkSolutions = true;
+        } else if (flag == "--digests") {
+            if (value.empty())
+                return fail("--digests needs a non-empty value");
+            o.digests = value;
         } else if (flag == "--check-data") {
             o.checkData = true;
         } else if (flag == "--check-map") {
@@ -237,6 +241,8 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv)
                              !o.profile.empty() || o.levelRun() || !o.cloud.empty() || !o.challenge.empty() ||
                              !o.show.empty() || o.record || o.hint || o.followHint || !o.hints.empty()))
         return fail("--check-solutions takes only --data");
+    if (!o.digests.empty() && !o.checkSolutions)
+        return fail("--digests needs --check-solutions");
     // A window shows what is drawn; a screenshot would be of nothing.
     if (o.noDraw && !o.headless)
         return fail("--no-draw needs --headless");
@@ -310,6 +316,8 @@ std::string usageText()
            "                     line a level, then \"solutions: K/N won with 3 stars\" (with --data\n"
            "                     only; exit 0 when every level wins with 3 stars, its map digest\n"
            "                     matches and it looks up nothing its pack did not load, else 1)\n"
+           "  --digests FILE     with --check-solutions: write each level's scene digest every 60th\n"
+           "                     step and after its deciding step to FILE\n"
            "  --check-map FILE...\n"
            "                     check level map files, without a window: \"FILE: ok (N elements)\"\n"
            "                     or one \"FILE:LINE: error: reason\" per error, and warnings (exit 0\n"

@@ -45,6 +45,9 @@ struct ProgramOptions {
     // --check-solutions: every level's recorded solution replayed; with a level run, that run is
     // one of the check's.
     bool checkSolutions = false;
+    // --digests FILE: with --check-solutions, each level's scene digest every 60th step and after
+    // the deciding step written to FILE, one "P:L STEP DIGEST" or "P:L decided STEP DIGEST" a line.
+    std::string digests;
     // Not a flag: tools that run a level (the contact sheet) have lookups of resources the level
     // run did not load noted, as --check-solutions does.
     bool strictResources = false;

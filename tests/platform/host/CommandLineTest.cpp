@@ -101,6 +101,10 @@ TEST(CommandLine, StraightIntoALevelOrAMapWithTheHeadlessRunsFlags)
     r = parse({"--check-map", "a.xml", "b/c.xml", "-dash.xml"});
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ((std::vector<std::string>{"a.xml", "b/c.xml", "-dash.xml"}), r.options.checkMaps);
+
+    r = parse({"--check-solutions", "--data", "d", "--digests", "out.txt"});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ("out.txt", r.options.digests);
 }
 
 TEST(CommandLine, HintFlagsGoWithALevelRun)
@@ -155,6 +159,9 @@ TEST(CommandLine, BadFlagsAreRefusedWithAReason)
         {{"--check-map", "--headless"}, "--check-map needs at least one map file"},
         {{"--check-map", "a.xml", "--headless"}, "--check-map takes only map files"},
         {{"--check-map", "a.xml", "--map", "b.xml"}, "--check-map takes only map files"},
+        {{"--digests", "d.txt"}, "--digests needs --check-solutions"},
+        {{"--check-solutions", "--digests"}, "--digests needs a value"},
+        {{"--check-solutions", "--digests="}, "--digests needs a non-empty value"},
         {{"--no-draw"}, "--no-draw needs --headless"},
         {{"--no-draw=1", "--headless"}, "--no-draw takes no value"},
         {{"--headless", "--no-draw", "--screenshot", "s.png"}, "--no-draw paints nothing for --screenshot to write"},
