@@ -39,7 +39,6 @@
 #include "game/gadgets/Bomb.h"
 #include "game/gadgets/Bouncer.h"
 #include "game/gadgets/Clock.h"
-#include "game/gadgets/Fan.h"
 #include "game/gadgets/Rocket.h"
 #include "game/gadgets/Sock.h"
 #include "game/gadgets/Spike.h"
@@ -352,7 +351,7 @@ void GameScene::makeLists()
     bombs = YArray<Bomb>::alloc()->init();
     clocks = YArray<Clock>::alloc()->init();
     rockets = YArray<Rocket>::alloc()->init();
-    fans = YArray<Fan>::alloc()->init();
+    fans.clear();
     axes = YArray<Axe>::alloc()->init();
     shieldTriggers = YArray<ShieldTrigger>::alloc()->init();
     pauseSwitchers = YArray<GameObject>::alloc()->init();
@@ -382,7 +381,7 @@ void GameScene::releaseLists()
     releaseAndClear(bombs);
     releaseAndClear(clocks);
     releaseAndClear(rockets);
-    releaseAndClear(fans);
+    fans.release();
     releaseAndClear(axes);
     releaseAndClear(shieldTriggers);
     releaseAndClear(pauseSwitchers);

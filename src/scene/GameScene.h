@@ -8,7 +8,7 @@
 //   GameSceneLoading.cpp    loadMap, its steps and passes, the mover and tutorial helpers
 //   GameSceneCandies.cpp    candies, disco balls, the lasso and the rope joining two candies
 //   GameSceneElements.cpp   the other kinds of the passes: grabs, stars, switches, gadgets, …
-//   GameSceneGadgets.cpp    bombs, axes, clocks, fans, rockets, spikes, socks, bouncers
+//   GameSceneGadgets.cpp    bombs, axes, clocks, rockets, spikes, socks, bouncers
 //   GameSceneEffects.cpp    tutorials, the pause switch's waves, hidden stars, lasers
 //   GameSceneCreatures.cpp  the basic creature and its ancestor, their supports and movers
 //   GameSceneDraw.cpp       the frame's layers, back to front
@@ -16,7 +16,7 @@
 //   GameScenePushers.cpp    bouncers, spikes and the creatures' shield
 //   GameSceneUpdate.cpp     the frame: the replay hook around one fixed step
 //   GameSceneStep.cpp       the fixed step: its stages in order, ropes, grabs, contacts
-//   GameSceneStepAir.cpp    the step's fans' streams and bubbles
+//   GameSceneStepAir.cpp    the step's bubbles
 //   GameSceneStepTraps.cpp  the step's socks, blue star, spikes, shield triggers, clocks, lasers
 //   GameSceneStepWeights.cpp the step's rockets, axes, bombs and bouncers
 //   GameSceneLoss.cpp       candy loss, rope release and the small shared handlers
@@ -41,6 +41,7 @@
 #include "game/GameSceneDelegate.h"
 #include "game/gadgets/RocketElementDelegate.h"
 #include "scene/FireflyTouchableHint.h"
+#include "scene/FanSystem.h"
 #include "scene/PumpSystem.h"
 #include "scene/SnailSystem.h"
 #include "scene/WaterSystem.h"
@@ -60,7 +61,6 @@ class Clock;
 class ConstraintedPoint;
 class Curtains;
 class DelayedDispatcher;
-class Fan;
 class FingerCut;
 class FlashAnimation;
 class GameObject;
@@ -300,7 +300,6 @@ public:
     YArray<TutorialText>* tutorialTexts;
     YArray<TutorialImage>* backTutorialImages;
     YArray<BaseElement>* tutorialImages;
-    YArray<Fan>* fans;
     YArray<Axe>* axes;
     YArray<Laser>* lasers;
     YArray<Snowflake>* snowflakes;
@@ -536,7 +535,8 @@ public:
 protected:
     // The gadgets' stages (GameSceneStepAir.cpp, GameSceneStepTraps.cpp, GameSceneStepWeights.cpp).
     // Those that can end the step say so.
-    void stageFans(float dt, float step);
+    // What the fans' streams cover, after the fans' stage.
+    void markFanStreams();
     void stageSocks(float dt, float step);
     void stageHiddenElements(float dt, float step);
     // True when a spike broke a candy.
@@ -653,7 +653,6 @@ protected:
     void loadBomb(XMLNode* object);
     void loadAxe(XMLNode* object);
     void loadClock(XMLNode* object);
-    void loadFan(XMLNode* object);
     void loadRocket(XMLNode* object);
     void loadSpike(XMLNode* object);
     void loadSock(XMLNode* object);
@@ -709,14 +708,17 @@ protected:
     // systems: air, socks, rockets
 public:
     WaterSystem& waterSystem() { return water; }
+    FanSystem& fanSystem() { return fans; }
     PumpSystem& pumpSystem() { return pumps; }
     SnailSystem& snailSystem() { return snails; }
 
 private:
     friend class WaterSystem;
+    friend class FanSystem;
     friend class PumpSystem;
     friend class SnailSystem;
     WaterSystem water{*this};
+    FanSystem fans{*this};
     PumpSystem pumps{*this};
     SnailSystem snails{*this};
 };

@@ -22,7 +22,6 @@
 #include "game/gadgets/Bomb.h"
 #include "game/gadgets/Bouncer.h"
 #include "game/gadgets/Clock.h"
-#include "game/gadgets/Fan.h"
 #include "game/gadgets/Rocket.h"
 #include "game/gadgets/Sock.h"
 #include "game/gadgets/Spike.h"
@@ -191,10 +190,7 @@ std::string GameScene::stateDigest()
         w.f(c->lastAngle);
         w.f(c->hand ? c->hand->rotation : 0);
     });
-    w.list("fans", fans, [&w](Fan* f) {
-        w.f(f->destAngle);
-        w.f(f->startAngle);
-    });
+    fans.digest(w);
     w.list("lasers", lasers);
     w.list("magnet switchers", magnetSwitchers);
     w.list("target movers", targetMovers, [&w](TargetMover* m) {

@@ -33,7 +33,6 @@
 #include "game/gadgets/Bomb.h"
 #include "game/gadgets/Bouncer.h"
 #include "game/gadgets/Clock.h"
-#include "game/gadgets/Fan.h"
 #include "game/gadgets/Rocket.h"
 #include "game/gadgets/Sock.h"
 #include "game/gadgets/Spike.h"
@@ -276,7 +275,7 @@ void GameScene::draw()
 
     // 24 to 27: fans, the joining rope, the grabs of candies over every rope, rockets flying
     // candies.
-    drawEach(fans);
+    fans.draw();
     if (connectingRope) {
         straight();
         connectingRope->draw();

@@ -10,7 +10,6 @@
 #include "game/gadgets/Bomb.h"
 #include "game/gadgets/Bouncer.h"
 #include "game/gadgets/Clock.h"
-#include "game/gadgets/Fan.h"
 #include "game/gadgets/Rocket.h"
 #include "game/gadgets/Sock.h"
 #include "game/gadgets/Spike.h"
@@ -82,19 +81,6 @@ void GameScene::loadClock(XMLNode* object)
     clock->showBB = false;
     clocks->addObject(clock);
     calculateTopLeft(clock);
-}
-
-void GameScene::loadFan(XMLNode* object)
-{
-    Fan* fan = Fan::createNew(object->floatAttr(attr("angle")), object->floatAttr(attr("angleLength")),
-                              object->floatAttr(attr("length")));
-    const Vector at = floatPosition(object);
-    fan->x = at.x;
-    fan->y = at.y;
-    fan->rotateWithBB(fan->rotation);
-    fan->anchor = CENTER;
-    fan->showBB = false;
-    fans->addObject(fan);
 }
 
 void GameScene::loadRocket(XMLNode* object)

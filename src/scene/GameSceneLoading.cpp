@@ -275,7 +275,7 @@ void GameScene::loadPassFour(XMLNode* object, const std::string& tag)
     else if (tag == "clock")
         loadClock(object);
     else if (tag == "fan")
-        loadFan(object);
+        fans.load(object);
     else if (tag == "rocket")
         loadRocket(object);
     else if (tag == "spike1" || tag == "spike2" || tag == "spike3" || tag == "spike4")

@@ -17,7 +17,6 @@
 #include "game/elements/Grab.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
-#include "game/gadgets/Fan.h"
 #include "game/gadgets/Rocket.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/Constraint.h"
@@ -402,9 +401,8 @@ void GameScene::cutTheUnbreakable(Axe* axe)
     if (!axe || !axe->point)
         return;
     const Vector at = axe->point->pos;
-    for (int i = 0; fans && i < fans->count(); i++)
-        if (Fan* f = fans->objectAtIndex(i); f && f->intersect(at.x, at.y))
-            return;
+    if (fans.fanAt(at.x, at.y))
+        return;
 
     auto firstNear = [at](Bungee* rope, int count) {
         for (int k = 0; k < count; k++) {

@@ -19,13 +19,21 @@
 #include "game/AdEvents.h"
 #include "game/PathDrawer.h"
 #include "game/TargetMover.h"
+#include "game/elements/Bubble.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
+#include "game/elements/Snail.h"
+#include "game/elements/Star.h"
+#include "game/elements/Wumpet.h"
 #include "game/elements/PauseSwitcherWaves.h"
 #include "game/elements/Tutorials.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
+#include "game/gadgets/Bouncer.h"
+#include "game/gadgets/Fan.h"
 #include "game/gadgets/Rocket.h"
+#include "game/gadgets/Sock.h"
+#include "game/gadgets/Spike.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/AnimationsPool.h"
@@ -83,7 +91,8 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
     stageWings();                  // 7
     if (!mapLoaded)
         return;
-    stageFans(dt, step);           // 8
+    fans.stage(dt, step);          // 8
+    markFanStreams();
     stageSocks(dt, step);          // 9
     stageHiddenElements(dt, step); // 10
     if (stageSpikes(dt, step))     // 11
@@ -132,6 +141,35 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
     stageTutorialSpecial();        // 47
     stageGlow(dt);                 // 48
     stageTargetMovers(dt);         // 49
+}
+
+// What a fan's stream covers is marked anew every step (inFanStream) before any later stage reads
+// it; candies are never marked.
+void GameScene::markFanStreams()
+{
+    // The fan-sensitive elements, in the order the cones test them.
+    auto visit = [this](auto f) {
+        if (basicWumpet)
+            f(basicWumpet);
+        if (ancestorWumpet)
+            f(ancestorWumpet);
+        each(bubbles, f);
+        each(spikes, f);
+        each(bouncers, f);
+        each(socks, f);
+        each(bombs, f);
+        each(rockets, f);
+        each(snails.list(), f);
+        each(axes, f);
+        each(stars, f);
+    };
+    visit([](WendriftGameObject* e) { e->inFanStream = false; });
+    each(fans.list(), [&](Fan* fan) {
+        visit([fan](WendriftGameObject* e) {
+            if (fan->intersect(e->x, e->y))
+                e->inFanStream = true;
+        });
+    });
 }
 
 // ---- 1 to 7

@@ -1,22 +1,12 @@
-// GameScene: the stages of the step that move things by air: the fans' air streams, bubbles
-// catching candies, bombs and axes and lifting them.
-//
-// What a fan's stream covers is marked anew every step (inFanStream) before any later stage reads
-// it; candies are never marked. Walks read a list's count once and its entries by index.
+// GameScene: the bubbles of the step: catching candies, bombs and axes, and lifting candies.
+// Walks read a list's count once and its entries by index.
 #include "framework/media/SoundMgr.h"
 #include "game/elements/Bubble.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
-#include "game/elements/Snail.h"
-#include "game/elements/Star.h"
-#include "game/elements/Wumpet.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
-#include "game/gadgets/Bouncer.h"
-#include "game/gadgets/Fan.h"
 #include "game/gadgets/Rocket.h"
-#include "game/gadgets/Sock.h"
-#include "game/gadgets/Spike.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/Animation.h"
@@ -42,36 +32,6 @@ bool inBubbleBox(Bubble* b, float x, float y)
 }
 
 } // namespace
-
-// ---- 8
-
-void GameScene::stageFans(float dt, float step)
-{
-    // The fan-sensitive elements, in the order the cones test them.
-    auto visit = [this](auto f) {
-        if (basicWumpet)
-            f(basicWumpet);
-        if (ancestorWumpet)
-            f(ancestorWumpet);
-        each(bubbles, f);
-        each(spikes, f);
-        each(bouncers, f);
-        each(socks, f);
-        each(bombs, f);
-        each(rockets, f);
-        each(snails.list(), f);
-        each(axes, f);
-        each(stars, f);
-    };
-    visit([](WendriftGameObject* e) { e->inFanStream = false; });
-    each(fans, [&](Fan* fan) {
-        fan->update(step, dt, timeStopped);
-        visit([fan](WendriftGameObject* e) {
-            if (fan->intersect(e->x, e->y))
-                e->inFanStream = true;
-        });
-    });
-}
 
 // ---- 18
 

@@ -20,7 +20,6 @@
 #include "game/gadgets/Bomb.h"
 #include "game/gadgets/Bouncer.h"
 #include "game/gadgets/Clock.h"
-#include "game/gadgets/Fan.h"
 #include "game/gadgets/Rocket.h"
 #include "game/gadgets/Sock.h"
 #include "game/gadgets/Spike.h"
@@ -158,7 +157,7 @@ void GameScene::syncDrawState()
     syncList(clocks);
     syncList(rockets);
     syncList(backTutorialImages);
-    syncList(fans);
+    fans.syncDrawState();
     snails.syncDrawState();
     syncList(axes);
     syncList(snowflakes);

@@ -28,7 +28,6 @@
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
 #include "game/gadgets/Clock.h"
-#include "game/gadgets/Fan.h"
 #include "game/gadgets/Rocket.h"
 #include "game/gadgets/Sock.h"
 #include "game/physics/Bungee.h"
@@ -56,7 +55,6 @@ constexpr float ROCKET_REACH = 80.0f;
 // The lasso's rope is this much shorter than the gap it spans.
 constexpr float LASSO_SLACK = 60.0f;
 constexpr int LASSO_WIDTH = 4;
-constexpr float FAN_TAP_TURN = 90.0f;
 constexpr float ROCKET_TAP_TURN = 45.0f;
 constexpr float ROCKET_TAP_TIME = 0.1f;
 // The creature's feed box reaches this far above its box and this much taller.
@@ -196,15 +194,8 @@ bool GameScene::offerTouchToGadgets(Vector w, float x, float y, int touchIndex)
         }
     }
 
-    for (int i = 0; i < fans->count(); i++) {
-        Fan* fan = fans->objectAtIndex(i);
-        if (fan && fan->touchIndex == -1 && fan->intersect(w.x, w.y)) {
-            fan->handleTouch(w);
-            fan->playSound();
-            fan->touchIndex = touchIndex;
-            return true;
-        }
-    }
+    if (fans.touchDown(w, touchIndex))
+        return true;
 
     for (int i = 0; i < rockets->count(); i++) {
         Rocket* rocket = rockets->objectAtIndex(i);
@@ -350,13 +341,8 @@ bool GameScene::processTouchMove(float x, float y, int touchIndex)
             return true;
         }
     }
-    for (int i = 0; i < fans->count(); i++) {
-        Fan* fan = fans->objectAtIndex(i);
-        if (fan && fan->touchIndex == touchIndex) {
-            fan->handleRotate(w);
-            return true;
-        }
-    }
+    if (fans.touchMove(w, touchIndex))
+        return true;
 
     // A finger that holds a clock turns it wherever it goes, and neither swipes nor leaves a
     // trail: its point only follows it.
@@ -465,20 +451,8 @@ bool GameScene::processTouchUp(float x, float y, int touchIndex)
         return true;
     }
 
-    for (int i = 0; i < fans->count(); i++) {
-        Fan* fan = fans->objectAtIndex(i);
-        if (!fan || fan->touchIndex != touchIndex)
-            continue;
-        if (fan->rotating)
-            fan->handleRotateFinal(w);
-        else
-            fan->setDestAngle(fan->getDestAngle() + FAN_TAP_TURN);
-        acFans100->increment(1);
-        fan->endTouch();
-        fan->touchIndex = -1;
-        fan->rotating = false;
+    if (fans.touchUp(w, touchIndex))
         return true;
-    }
 
     forEach(grabs, [touchIndex](Grab* grab) {
         if (grab->wheelTouchIndex == touchIndex)

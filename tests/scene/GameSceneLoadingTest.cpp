@@ -132,7 +132,7 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
          }},
         {"a fan", {"<fan x=\"10\" y=\"20\" angle=\"45\" angleLength=\"120\" length=\"300\"/>", "<clock x=\"5\" y=\"5\"/>"},
          [](GameScene* s) {
-             Fan* fan = s->fans->objectAtIndex(0);
+             Fan* fan = s->fanSystem().list()->objectAtIndex(0);
              EXPECT_FLOAT_EQ(20.0f, fan->x);
              EXPECT_FLOAT_EQ(45.0f, fan->rotation);
              EXPECT_TRUE(fan->rotatedBB);

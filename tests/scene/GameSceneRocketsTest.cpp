@@ -597,7 +597,7 @@ TEST_F(SceneRockets, AnAxeInAFanStreamOrNearRopesItMayNotCutCutsNothing)
         "<grab x=\"160\" y=\"100\" radius=\"-1\" length=\"150\" candyNumber=\"first\" breakable=\"false\"/>";
     GameScene* inStream = level({"<axe x=\"160\" y=\"200\"/>", candyAt(160, 300), chain,
                                  "<fan x=\"160\" y=\"260\" angle=\"0\" angleLength=\"60\" length=\"200\"/>"});
-    ASSERT_TRUE(inStream->fans->objectAtIndex(0)->intersect(inStream->axes->objectAtIndex(0)->point->pos.x,
+    ASSERT_TRUE(inStream->fanSystem().list()->objectAtIndex(0)->intersect(inStream->axes->objectAtIndex(0)->point->pos.x,
                                                             inStream->axes->objectAtIndex(0)->point->pos.y));
     inStream->cutTheUnbreakable(inStream->axes->objectAtIndex(0));
     EXPECT_EQ(-1, inStream->grabs->objectAtIndex(0)->rope->cut) << "in a fan's stream";

@@ -123,7 +123,7 @@ TEST_F(SceneTouches, AFanComesBeforeARocketAndTurnsByATapOrSnapsAfterADrag)
     // A fan at (320, 600) blowing up, a rotatable rocket 80 px up in its air.
     level(vMap({"<fan x=\"160\" y=\"300\" angle=\"0\" angleLength=\"90\" length=\"200\"/>",
                 "<rocket x=\"160\" y=\"260\" angle=\"180\" isRotatable=\"true\"/>"}));
-    Fan* fan = scene->fans->objectAtIndex(0);
+    Fan* fan = scene->fanSystem().list()->objectAtIndex(0);
     Rocket* rocket = scene->rockets->objectAtIndex(0);
     EXPECT_TRUE(down(320, 520));
     EXPECT_EQ(0, fan->touchIndex);

@@ -262,8 +262,8 @@ bool crosses(Vector a, Vector b, Bungee* rope)
 // Whether a finger put down at `p` would be taken by a fan (the scene offers it to fans first).
 bool inAnyFan(GameScene* scene, Vector p)
 {
-    for (int i = 0; scene->fans && i < scene->fans->count(); i++)
-        if (Fan* f = scene->fans->objectAtIndex(i); f && f->intersect(p.x, p.y))
+    for (int i = 0; scene->fanSystem().list() && i < scene->fanSystem().list()->count(); i++)
+        if (Fan* f = scene->fanSystem().list()->objectAtIndex(i); f && f->intersect(p.x, p.y))
             return true;
     return false;
 }
@@ -343,8 +343,8 @@ std::vector<Action> choices(int frame, GameScene* scene)
         if (GameObject* s = scene->magnetSwitchers->objectAtIndex(i))
             out.push_back(tap(frame, Vector{s->x, s->y}, "magnet switch " + std::to_string(i)));
     // A tap in a fan's air, a little way out from the fan, turns it a quarter clockwise.
-    for (int i = 0; scene->fans && i < scene->fans->count(); i++) {
-        Fan* f = scene->fans->objectAtIndex(i);
+    for (int i = 0; scene->fanSystem().list() && i < scene->fanSystem().list()->count(); i++) {
+        Fan* f = scene->fanSystem().list()->objectAtIndex(i);
         if (!f || f->touchIndex != -1)
             continue;
         const float rad = (f->rotation - 90.0f) * float(M_PI) / 180.0f;
