@@ -21,7 +21,6 @@
 #include "game/GameObject.h"
 #include "game/PathDrawer.h"
 #include "game/TargetMover.h"
-#include "game/elements/Bubble.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/ShieldTrigger.h"
@@ -337,7 +336,7 @@ void GameScene::makeLists()
     candyPoints = YArray<ConstraintedPoint>::alloc()->init();
     candies = YArray<Candy>::alloc()->init();
     grabs = YArray<Grab>::alloc()->init();
-    bubbles = YArray<Bubble>::alloc()->init();
+    bubbles.clear();
     pathDrawers = YArray<PathDrawer>::alloc()->init();
     pumps.clear();
     spikes = YArray<Spike>::alloc()->init();
@@ -367,7 +366,7 @@ void GameScene::releaseLists()
     releaseAndClear(candyPoints);
     releaseAndClear(candies);
     releaseAndClear(grabs);
-    releaseAndClear(bubbles);
+    bubbles.release();
     releaseAndClear(pathDrawers);
     pumps.release();
     releaseAndClear(spikes);

@@ -16,7 +16,6 @@
 //   GameScenePushers.cpp    bouncers, spikes and the creatures' shield
 //   GameSceneUpdate.cpp     the frame: the replay hook around one fixed step
 //   GameSceneStep.cpp       the fixed step: its stages in order, ropes, grabs, contacts
-//   GameSceneStepAir.cpp    the step's bubbles
 //   GameSceneStepTraps.cpp  the step's socks, blue star, spikes, shield triggers, clocks, lasers
 //   GameSceneStepWeights.cpp the step's rockets, axes, bombs and bouncers
 //   GameSceneLoss.cpp       candy loss, rope release and the small shared handlers
@@ -25,7 +24,7 @@
 //   GameSceneSync.cpp       what drawing sets that the rules read, without drawing
 //   GameSceneDigest.cpp     the digest of the logic state
 //   GameSceneTouches.cpp    fingers on the gadgets, switches and the lasso; the shared operations
-//                           touches start (bubble pops, the magnet, clock-stepped movers, angles)
+//                           touches start (the magnet, clock-stepped movers, angles)
 //   GameSceneCutting.cpp    swipes cutting ropes, and the trails they leave
 //   GameSceneSuperpowers.cpp switching superpowers on and off, the frame, the bounce at the edges
 //   GameSceneAnalytics.cpp  the level's analytics parameters, its loss event, the chains' action
@@ -41,6 +40,7 @@
 #include "game/GameSceneDelegate.h"
 #include "game/gadgets/RocketElementDelegate.h"
 #include "scene/FireflyTouchableHint.h"
+#include "scene/BubbleSystem.h"
 #include "scene/FanSystem.h"
 #include "scene/PumpSystem.h"
 #include "scene/SnailSystem.h"
@@ -53,7 +53,6 @@ class BlackoutElement;
 class Bomb;
 class BounceFlash;
 class Bouncer;
-class Bubble;
 class Bungee;
 class Camera2D;
 class Candy;
@@ -285,7 +284,6 @@ public:
     YArray<ConstraintedPoint>* candyPoints;
     YArray<Candy>* candies;
     YArray<Grab>* grabs;
-    YArray<Bubble>* bubbles;
     YArray<PathDrawer>* pathDrawers;
     YArray<Spike>* spikes;
     YArray<Bouncer>* bouncers;
@@ -389,7 +387,6 @@ public:
     // The candy of the slot breaks and the level is lost, unless it is a disco ball. `unused` has
     // no effect.
     void breakCandy(int slot, bool unused, bool withEffects);
-    void popCandyBubble(int slot);
     // Pushes two points closer than minDistance apart, bouncing them off each other when they
     // meet fast enough. `unused` has no effect.
     void handleCandyIntersection(ConstraintedPoint* a, ConstraintedPoint* b, float unused, float minDistance);
@@ -473,11 +470,6 @@ public:
 
     // --- Touches and cutting ---
 
-    // Pops the bubble of candy slot `candy` when the scene point (x, y) lies in the 120 px square
-    // around the candy's point. False for a slot above 6 or one without a point.
-    bool handleBubbleTouch(int candy, float x, float y);
-    // The burst of a bubble at a point, with its sound.
-    void popBubbleAtXY(float x, float y);
     // Switches the magnet on or off (nothing when it already is).
     void onMagnetActivated(bool on);
     // Steps the mover of `object` as a clock turn of `turn` degrees does: 90 degrees a second of
@@ -546,9 +538,7 @@ protected:
     void stageRockets(float dt, float step);
     void stageAxes(float dt, float step);
     void stageBombs(float dt, float step);
-    void stageBubbles(float dt);
     void stageBouncers(float dt, float step);
-    void stageBubbleLift(float step);
     void stageLasers(float dt, float step);
     // True when a laser broke a candy in this step's laser stage.
     bool stageLaserSound(float dt);
@@ -646,7 +636,6 @@ protected:
     void joinCandies(XMLNode* design);
     void loadGrab(XMLNode* object);
     void loadStar(XMLNode* object);
-    void loadBubble(XMLNode* object);
     void loadSnowflake(XMLNode* object);
     void loadSwitcher(XMLNode* object, bool magnet);
     void loadShieldTrigger(XMLNode* object);
@@ -709,16 +698,19 @@ protected:
 public:
     WaterSystem& waterSystem() { return water; }
     FanSystem& fanSystem() { return fans; }
+    BubbleSystem& bubbleSystem() { return bubbles; }
     PumpSystem& pumpSystem() { return pumps; }
     SnailSystem& snailSystem() { return snails; }
 
 private:
     friend class WaterSystem;
     friend class FanSystem;
+    friend class BubbleSystem;
     friend class PumpSystem;
     friend class SnailSystem;
     WaterSystem water{*this};
     FanSystem fans{*this};
+    BubbleSystem bubbles{*this};
     PumpSystem pumps{*this};
     SnailSystem snails{*this};
 };

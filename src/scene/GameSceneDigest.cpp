@@ -9,7 +9,6 @@
 #include "game/DelayedDispatcher.h"
 #include "game/LevelRandom.h"
 #include "game/TargetMover.h"
-#include "game/elements/Bubble.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/HiddenElement.h"
@@ -163,7 +162,7 @@ std::string GameScene::stateDigest()
         w.b(s->inFanStream);
         w.timelines(s);
     });
-    w.list("bubbles", bubbles, [&w](Bubble* b) { w.b(b->taken); });
+    bubbles.digest(w);
     snails.digest(w);
     w.list("snowflakes", snowflakes, [&w](Snowflake* s) { w.i(s->collectState); });
     pumps.digest(w);

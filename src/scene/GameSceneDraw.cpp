@@ -18,7 +18,6 @@
 #include "game/effects/AntimagnetFlash.h"
 #include "game/effects/BounceFlash.h"
 #include "game/effects/SuperpowerTip.h"
-#include "game/elements/Bubble.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/HiddenElement.h"
@@ -134,9 +133,7 @@ void GameScene::draw()
     premultiplied();
     drawIfThere(superpowerLayer);
     premultiplied();
-    for (int i = 0; bubbles && i < bubbles->count(); i++)
-        if (Bubble* b = bubbles->objectAtIndex(i))
-            b->drawBack();
+    bubbles.drawBack();
     water.drawBack();
     drawIfVisible(ancestorSupport);
     drawIfVisible(ancestorWumpet);
@@ -165,7 +162,7 @@ void GameScene::draw()
     drawEach(clocks);
     drawEach(shieldTriggers);
     premultiplied();
-    drawEach(bubbles);
+    bubbles.draw();
     pumps.draw();
     drawEach(spikes);
     drawEach(bouncers);

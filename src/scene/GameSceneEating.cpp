@@ -291,7 +291,7 @@ bool GameScene::eatCandy(Wumpet* creature, bool* ate, bool ancestor)
         if (candy->isDriven)
             breakWingsForCandy(candy, true);
         if (candy->bubble)
-            popCandyBubble(slot);
+            bubbles.popCandyBubble(slot);
         Candy::createEatenCandy(animations, candy, creature->getPos());
         releaseRopeForTheCandy(slot, false);
         snails.detachActiveSnailsForCandy(slot);

@@ -1,6 +1,6 @@
 // GameScene: the element kinds of the later passes, one creation rule each (grabs and their ropes,
-// stars, bubbles, snowflakes, the pause and magnet switches, shield triggers), and the finishing
-// steps of loading that touch the elements made.
+// stars, snowflakes, the pause and magnet switches, shield triggers), and the finishing steps of
+// loading that touch the elements made.
 #include <cmath>
 
 #include "framework/XMLNode.h"
@@ -10,7 +10,6 @@
 #include "graphics/timeline/Timeline.h"
 #include "game/Mover.h"
 #include "game/TargetMover.h"
-#include "game/elements/Bubble.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/ShieldTrigger.h"
@@ -144,7 +143,7 @@ ConstraintedPoint* GameScene::heldPoint(int slot)
     return point;
 }
 
-// ---- stars, bubbles, snowflakes
+// ---- stars, snowflakes
 
 void GameScene::loadStar(XMLNode* object)
 {
@@ -159,17 +158,6 @@ void GameScene::loadStar(XMLNode* object)
     star->showBB = false;
     stars->addObject(star);
     calculateTopLeft(star);
-}
-
-void GameScene::loadBubble(XMLNode* object)
-{
-    Bubble* bubble = Bubble::create();
-    bubble->bb = Rectangle{25, 25, 114, 114};
-    place(bubble, floatPosition(object));
-    bubble->showBB = false;
-    bubble->bubbleIndex = bubbles->count();
-    bubbles->addObject(bubble);
-    calculateTopLeft(bubble);
 }
 
 void GameScene::loadSnowflake(XMLNode* object)

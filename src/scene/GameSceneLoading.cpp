@@ -293,7 +293,7 @@ void GameScene::loadPassFour(XMLNode* object, const std::string& tag)
     else if (tag == "tutorialText")
         loadTutorialText(object);
     else if (tag == "bubble")
-        loadBubble(object);
+        bubbles.load(object);
     else if (tag == "laser")
         loadLaser(object);
     else if (tag == "snowflake")

@@ -1,7 +1,6 @@
 // GameScene: candy loss, rope release and the small operations the step, the touch rules and the
 // gadget handlers share: when a candy is off the screen, how it breaks and the loss starts, how
-// the ropes on an object let go, wings and bubbles, when a mouth may close, how a candy slot
-// empties, how two candies push apart, free fall, and the snowflake hunt.
+// the ropes on an object let go, wings, when a mouth may close, how a candy slot empties, how two candies push apart, free fall, and the snowflake hunt.
 #include <algorithm>
 #include <cmath>
 
@@ -202,26 +201,6 @@ void GameScene::breakCandy(int slot, bool unused, bool withEffects)
     onMagnetActivated(false);
     disableMagnetButtons();
     candy->release();
-}
-
-void GameScene::popCandyBubble(int slot)
-{
-    Candy* candy = slot >= 0 && slot <= 6 && candies ? candies->objectAtIndex(slot) : nullptr;
-    if (!candy)
-        return;
-    candy->bubble = nullptr;
-    if (candy->bubbleAnimation)
-        candy->bubbleAnimation->visible = false;
-    playSound(SET_SND_BUBBLE_BREAK);
-    Animation* burst = Animation::createWithResID(SET_IMG_OBJ_BUBBLE_POP);
-    Timeline* t = burst->addAnimationWithIDDelayLoopFirstLast(0, 0.05f, LOOP_NONE, QUAD(SET_IMG_OBJ_BUBBLE_POP, 0),
-                                                              QUAD(SET_IMG_OBJ_BUBBLE_POP, 10));
-    burst->setAnchors(CENTER);
-    burst->setPos(candy->getPos());
-    if (t)
-        t->delegate = animations;
-    burst->playTimeline(0);
-    animations->addChild(burst);
 }
 
 void GameScene::handleCandyIntersection(ConstraintedPoint* a, ConstraintedPoint* b, float unused, float minDistance)

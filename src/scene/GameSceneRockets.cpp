@@ -249,7 +249,7 @@ void GameScene::handleRocketCargo(Rocket* r, Cargo& cargo, float delta, float st
     if (!mayCatch || !objectsIntersectRotatedWithUnrotated(r, cargo.object))
         return;
     if (cargo.candy && cargo.candy->bubble)
-        popCandyBubble(cargo.candy->candyIndex);
+        bubbles.popCandyBubble(cargo.candy->candyIndex);
     if (r->mover)
         r->mover->pause();
     r->startRotation = r->rotation;

@@ -103,14 +103,14 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
     stageRockets(dt, step);        // 15
     stageAxes(dt, step);           // 16
     stageBombs(dt, step);          // 17
-    stageBubbles(dt);              // 18
+    bubbles.stage(dt);             // 18
     water.stage(dt, step);         // 19
     snails.stage(dt);              // 20
     stageBouncers(dt, step);       // 21
     pumps.stage(dt, step);         // 22
     stageStars(step);              // 23
     stagePathDrawers(dt);          // 24
-    stageBubbleLift(step);         // 25
+    bubbles.stageLift(step);       // 25
     if (!inputLocked && stageBasicCreature(dt)) // 26
         return;
     if (!inputLocked && stageAncestor(dt)) // 27
@@ -153,7 +153,7 @@ void GameScene::markFanStreams()
             f(basicWumpet);
         if (ancestorWumpet)
             f(ancestorWumpet);
-        each(bubbles, f);
+        each(bubbles.list(), f);
         each(spikes, f);
         each(bouncers, f);
         each(socks, f);

@@ -212,7 +212,7 @@ bool GameScene::stageSpikes(float dt, float step)
                     !segmentsMeetSquare(spike->collisionQuad, p->pos, SPIKE_HALF))
                     continue;
                 if (c->bubble)
-                    popCandyBubble(k);
+                    bubbles.popCandyBubble(k);
                 breakCandy(k, false, true);
                 broke = true;
             }
@@ -365,7 +365,7 @@ void GameScene::stageLasers(float dt, float step)
                 !laser->checkCollision(p->pos, LASER_REACH))
                 continue;
             if (c->bubble)
-                popCandyBubble(k);
+                bubbles.popCandyBubble(k);
             breakCandy(k, false, true);
             laserBrokeCandy = true;
         }

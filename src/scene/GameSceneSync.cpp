@@ -6,7 +6,6 @@
 #include <cmath>
 
 #include "game/PathDrawer.h"
-#include "game/elements/Bubble.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/HiddenElement.h"
@@ -145,7 +144,7 @@ void GameScene::syncDrawState()
     syncList(stars);
     syncList(candies);
     syncList(grabs);
-    syncList(bubbles);
+    bubbles.syncDrawState();
     pumps.syncDrawState();
     syncList(spikes);
     syncList(bouncers);

@@ -1,7 +1,7 @@
 // GameScene: the fingers. A touch down is offered to the level's gadgets in a fixed order, and the
 // first that takes it owns it until it lifts; a finger that owns nothing swipes (the cutting is in
-// GameSceneCutting.cpp). Also the operations touches start that other rules share: bubble pops,
-// the magnet, the pause switch, movers stepped by a clock, and the angle helpers.
+// GameSceneCutting.cpp). Also the operations touches start that other rules share: the magnet,
+// the pause switch, movers stepped by a clock, and the angle helpers.
 //
 // Points come in scene points; the rules work on world points (the touch plus the camera's
 // position, which never moves in a level, so the two coincide).
@@ -46,7 +46,6 @@ namespace {
 
 constexpr int TOUCH_SLOTS = 5;
 // Sides of the squares around a point that the rules hit-test.
-constexpr float BUBBLE_BOX = 120.0f;
 constexpr float LASSO_BOX = 120.0f;
 constexpr float WHEEL_BOX = 180.0f;
 constexpr float TRACK_BOX = 120.0f;
@@ -60,8 +59,6 @@ constexpr float ROCKET_TAP_TIME = 0.1f;
 // The creature's feed box reaches this far above its box and this much taller.
 constexpr float FEED_BOX_RISE = 52.0f;
 constexpr float FEED_BOX_GROWTH = 32.0f;
-constexpr float BUBBLE_POP_FRAME = 0.05f;
-constexpr int BUBBLE_POP_FRAMES = 11;
 // Superpower mode's bit for the antimagnet finger.
 constexpr int SUPERPOWER_ANTIMAGNET = 4;
 constexpr int CANDY_CHILD_WINGS = CANDY_CHILD_DRIVEN;
@@ -186,13 +183,8 @@ bool GameScene::processTouchDown(float x, float y, int touchIndex)
 
 bool GameScene::offerTouchToGadgets(Vector w, float x, float y, int touchIndex)
 {
-    for (int i = 0; i < candies->count(); i++) {
-        Candy* candy = candies->objectAtIndex(i);
-        if (candy && candy->bubble && handleBubbleTouch(candy->candyIndex, x, y)) {
-            acBubblesPopped50->increment(1);
-            return true;
-        }
-    }
+    if (bubbles.touchCandies(x, y))
+        return true;
 
     if (fans.touchDown(w, touchIndex))
         return true;
@@ -221,28 +213,8 @@ bool GameScene::offerTouchToGadgets(Vector w, float x, float y, int touchIndex)
             return true;
     }
 
-    for (int i = 0; i < bombs->count(); i++) {
-        Bomb* bomb = bombs->objectAtIndex(i);
-        if (bomb && !bomb->exploded && bomb->inBubble && bomb->point && inBox(w, bomb->point->pos, BUBBLE_BOX)) {
-            if (BaseElement* picture = bomb->getChild(BUBBLE_CHILD))
-                picture->visible = false;
-            bomb->inBubble = false;
-            popBubbleAtXY(bomb->x, bomb->y);
-            acBubblesPopped50->increment(1);
-            return true;
-        }
-    }
-    for (int i = 0; i < axes->count(); i++) {
-        Axe* axe = axes->objectAtIndex(i);
-        if (axe && axe->inBubble && axe->point && inBox(w, axe->point->pos, BUBBLE_BOX)) {
-            if (BaseElement* picture = axe->getChild(BUBBLE_CHILD))
-                picture->visible = false;
-            axe->inBubble = false;
-            popBubbleAtXY(axe->x, axe->y);
-            acBubblesPopped50->increment(1);
-            return true;
-        }
-    }
+    if (bubbles.touchWeights(w))
+        return true;
 
     if (pumps.touchDown(w))
         return true;
@@ -655,37 +627,6 @@ void GameScene::onMagnetActivated(bool on)
         if (pressed)
             pressed->playTimeline(FX_MAGNET_EFFECT_PRESSED);
     });
-}
-
-// ---- bubbles
-
-bool GameScene::handleBubbleTouch(int candy, float x, float y)
-{
-    ConstraintedPoint* point = getCandyMatPoint(candy);
-    if (!point)
-        return false;
-    const Vector w = worldPoint(camera, x, y);
-    if (!inBox(w, point->pos, BUBBLE_BOX))
-        return false;
-    popCandyBubble(candy);
-    return true;
-}
-
-void GameScene::popBubbleAtXY(float x, float y)
-{
-    playSound(SET_SND_BUBBLE_BREAK, 0);
-    Animation* burst = Animation::createWithResID(SET_IMG_OBJ_BUBBLE_POP);
-    burst->doRestoreCutTransparency();
-    burst->x = x;
-    burst->y = y;
-    burst->anchor = CENTER;
-    Timeline* t = burst->addAnimationWithIDDelayLoopFirstLast(0, BUBBLE_POP_FRAME, LOOP_NONE,
-                                                               QUAD(SET_IMG_OBJ_BUBBLE_POP, 0),
-                                                               QUAD(SET_IMG_OBJ_BUBBLE_POP, BUBBLE_POP_FRAMES - 1));
-    if (t)
-        t->delegate = animations;
-    burst->playTimeline(0);
-    animations->addChild(burst);
 }
 
 // ---- movers stepped by a clock

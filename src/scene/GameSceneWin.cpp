@@ -126,7 +126,7 @@ void GameScene::gameWonIm()
         if (!c || c->isDisco())
             continue;
         if (c->bubble)
-            popCandyBubble(k);
+            bubbles.popCandyBubble(k);
         if (Rocket* r = c->rocket) {
             r->state = ROCKET_EXHAUSTED;
             r->stopAnimation();

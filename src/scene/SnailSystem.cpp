@@ -59,7 +59,7 @@ void SnailSystem::stage(float dt)
                 c->bubble = nullptr;
                 if (c->bubbleAnimation)
                     c->bubbleAnimation->visible = false;
-                scene.popBubbleAtXY(s->x, s->y);
+                scene.bubbleSystem().popBubbleAtXY(s->x, s->y);
             }
         }
         for (int k = 0, m = scene.candies->count(); k < m && s->state == 0; k++) {

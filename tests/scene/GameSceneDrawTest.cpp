@@ -152,7 +152,7 @@ TEST_F(SceneDrawing, EveryKindShowsItsOwnArtWhereItStands)
 
     // The bubble's front is half transparent over its back.
     const Pixel front = testsupport::storedTexel(art(SET_IMG_OBJ_BUBBLE_ATTACHED, 0), 0.5f);
-    const Pixel back = art(SET_IMG_OBJ_BUBBLE_ATTACHED, s->bubbles->objectAtIndex(0)->backImage->quadToDraw);
+    const Pixel back = art(SET_IMG_OBJ_BUBBLE_ATTACHED, s->bubbleSystem().list()->objectAtIndex(0)->backImage->quadToDraw);
     struct Case {
         const char* kind;
         float x, y;
@@ -439,7 +439,7 @@ TEST_F(SceneDrawing, HalfTransparentArtAndFadedElementsBlendWithinOneStep)
         return Pixel{byte(c.r * ca + d.r * da), byte(c.g * ca + d.g * da), byte(c.b * ca + d.b * da), 255};
     };
     const Pixel bubbleFront = testsupport::storedTexel(art(SET_IMG_OBJ_BUBBLE_ATTACHED, 0), 0.5f);
-    const Pixel bubbleBack = art(SET_IMG_OBJ_BUBBLE_ATTACHED, s->bubbles->objectAtIndex(0)->backImage->quadToDraw);
+    const Pixel bubbleBack = art(SET_IMG_OBJ_BUBBLE_ATTACHED, s->bubbleSystem().list()->objectAtIndex(0)->backImage->quadToDraw);
     const Pixel dot = testsupport::storedTexel(art(testsupport::LEVEL_ART_POLLEN, 0), 0.5f);
     struct Case {
         const char* what;
@@ -531,7 +531,7 @@ TEST_F(SceneDrawing, HolesInTheListsAndMissingElementsAreSkipped)
     s->grabs->setObjectAt(nullptr, 1);
     s->stars->setObjectAt(nullptr, 1);
     s->snailSystem().list()->setObjectAt(nullptr, 1);
-    s->bubbles->setObjectAt(nullptr, 1);
+    s->bubbleSystem().list()->setObjectAt(nullptr, 1);
     s->pathDrawers->setObjectAt(nullptr, 1);
     s->socks->setObjectAt(nullptr, 1);
     releaseAndClear(s->antimagnetFlash);

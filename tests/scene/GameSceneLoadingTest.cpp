@@ -322,7 +322,7 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
         {"bubbles count in map order, switches are easier to hit than they look",
          {"<bubble x=\"1\" y=\"1\"/>", "<bubble x=\"2\" y=\"1\"/>", "<pauseSwitcher x=\"100\" y=\"100\"/>"},
          [](GameScene* s) {
-             EXPECT_EQ(1, s->bubbles->objectAtIndex(1)->bubbleIndex);
+             EXPECT_EQ(1, s->bubbleSystem().list()->objectAtIndex(1)->bubbleIndex);
              Rectangle bb = s->pauseSwitchers->objectAtIndex(0)->bb;
              EXPECT_FLOAT_EQ(-40.0f, bb.x);
              EXPECT_NE(nullptr, s->pauseSwitchers->objectAtIndex(0)->getChild(0));
@@ -559,7 +559,7 @@ TEST_F(SceneLoading, AMapLoadedIntoTwoFreshScenesBuildsTheSameLevel)
         }
         for (int i = 0; i < s->stars->count(); i++)
             add("star", s->stars->objectAtIndex(i));
-        add("bubble", s->bubbles->objectAtIndex(0));
+        add("bubble", s->bubbleSystem().list()->objectAtIndex(0));
         add("snail", s->snailSystem().list()->objectAtIndex(0));
         add("creature", s->basicWumpet);
         out += "join " + std::to_string(s->connectingRope->getLength()) + "\n";

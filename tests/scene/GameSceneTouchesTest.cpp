@@ -192,7 +192,7 @@ TEST_F(SceneTouches, TouchingABubbleOnlyPopsIt)
                  "<axe x=\"60\" y=\"300\"/>"}));
     Candy* candy = scene->candies->objectAtIndex(0);
     Bubble* bubble = Bubble::create();
-    scene->bubbles->addObject(bubble);
+    scene->bubbleSystem().list()->addObject(bubble);
     candy->bubble = bubble;
     candy->bubbleAnimation->visible = true;
     ConstraintedPoint* point = scene->getCandyMatPoint(0);
