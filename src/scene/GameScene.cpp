@@ -39,7 +39,6 @@
 #include "game/gadgets/Bouncer.h"
 #include "game/gadgets/Clock.h"
 #include "game/gadgets/Rocket.h"
-#include "game/gadgets/Sock.h"
 #include "game/gadgets/Spike.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
@@ -341,7 +340,7 @@ void GameScene::makeLists()
     pumps.clear();
     spikes = YArray<Spike>::alloc()->init();
     bouncers = YArray<Bouncer>::alloc()->init();
-    socks = YArray<Sock>::alloc()->init();
+    socks.clear();
     hiddenElements = YArray<HiddenElement>::alloc()->init();
     tutorialTexts = YArray<TutorialText>::alloc()->init();
     backTutorialImages = YArray<TutorialImage>::alloc()->init();
@@ -371,7 +370,7 @@ void GameScene::releaseLists()
     pumps.release();
     releaseAndClear(spikes);
     releaseAndClear(bouncers);
-    releaseAndClear(socks);
+    socks.release();
     releaseAndClear(hiddenElements);
     releaseAndClear(tutorialTexts);
     releaseAndClear(backTutorialImages);

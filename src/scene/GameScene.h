@@ -8,7 +8,7 @@
 //   GameSceneLoading.cpp    loadMap, its steps and passes, the mover and tutorial helpers
 //   GameSceneCandies.cpp    candies, disco balls, the lasso and the rope joining two candies
 //   GameSceneElements.cpp   the other kinds of the passes: grabs, stars, switches, gadgets, …
-//   GameSceneGadgets.cpp    bombs, axes, clocks, rockets, spikes, socks, bouncers
+//   GameSceneGadgets.cpp    bombs, axes, clocks, rockets, spikes, bouncers
 //   GameSceneEffects.cpp    tutorials, the pause switch's waves, hidden stars, lasers
 //   GameSceneCreatures.cpp  the basic creature and its ancestor, their supports and movers
 //   GameSceneDraw.cpp       the frame's layers, back to front
@@ -16,7 +16,7 @@
 //   GameScenePushers.cpp    bouncers, spikes and the creatures' shield
 //   GameSceneUpdate.cpp     the frame: the replay hook around one fixed step
 //   GameSceneStep.cpp       the fixed step: its stages in order, ropes, grabs, contacts
-//   GameSceneStepTraps.cpp  the step's socks, blue star, spikes, shield triggers, clocks, lasers
+//   GameSceneStepTraps.cpp  the step's blue star, spikes, shield triggers, clocks, lasers
 //   GameSceneStepWeights.cpp the step's rockets, axes, bombs and bouncers
 //   GameSceneLoss.cpp       candy loss, rope release and the small shared handlers
 //   GameSceneEating.cpp     stars, the creatures' mouths and eating, the late stages
@@ -43,6 +43,7 @@
 #include "scene/BubbleSystem.h"
 #include "scene/FanSystem.h"
 #include "scene/PumpSystem.h"
+#include "scene/SockSystem.h"
 #include "scene/SnailSystem.h"
 #include "scene/WaterSystem.h"
 
@@ -76,7 +77,6 @@ class PauseSwitcherWaves;
 class Rocket;
 class ShieldTrigger;
 class Snowflake;
-class Sock;
 class Spike;
 class Star;
 class SuperpowerTip;
@@ -287,7 +287,6 @@ public:
     YArray<PathDrawer>* pathDrawers;
     YArray<Spike>* spikes;
     YArray<Bouncer>* bouncers;
-    YArray<Sock>* socks;
     YArray<HiddenElement>* hiddenElements;
     GameScreenDelegate* gameController; // weak
     YArray<Bomb>* bombs;
@@ -452,8 +451,6 @@ public:
     // their stretch level, and every element, creature and support its top-left. Run at the end
     // of every update, so that a run plays the same painted or not.
     void syncDrawState();
-    // Whether what rocket `r` carries is inside a sock: then the rocket neither follows it nor shows.
-    bool rocketLoadInSock(Rocket* r) const;
     // MD5 (32 lower-case hex digits) of the state the rules read and write: every physics point,
     // each element's position, rotation, top-left and box, the ropes, the step's own members, the
     // pending delayed calls and the level's random stream. Two runs that play the same have the
@@ -520,16 +517,12 @@ public:
 
     // A laser broke a candy in this step: the step ends after the laser sound.
     bool laserBrokeCandy;
-    // Drops the pending sock teleport of a candy, bomb or axe that leaves the level: the delayed
-    // call keeps no reference to it.
-    void cancelTeleport(YObject* object);
 
 protected:
-    // The gadgets' stages (GameSceneStepAir.cpp, GameSceneStepTraps.cpp, GameSceneStepWeights.cpp).
+    // The gadgets' stages (GameSceneStepTraps.cpp, GameSceneStepWeights.cpp).
     // Those that can end the step say so.
     // What the fans' streams cover, after the fans' stage.
     void markFanStreams();
-    void stageSocks(float dt, float step);
     void stageHiddenElements(float dt, float step);
     // True when a spike broke a candy.
     bool stageSpikes(float dt, float step);
@@ -644,7 +637,6 @@ protected:
     void loadClock(XMLNode* object);
     void loadRocket(XMLNode* object);
     void loadSpike(XMLNode* object);
-    void loadSock(XMLNode* object);
     void loadBouncer(XMLNode* object);
     // `tutorial01` … `tutorial10`: picture `number`.
     void loadTutorialImage(XMLNode* object, int number);
@@ -699,6 +691,7 @@ public:
     WaterSystem& waterSystem() { return water; }
     FanSystem& fanSystem() { return fans; }
     BubbleSystem& bubbleSystem() { return bubbles; }
+    SockSystem& sockSystem() { return socks; }
     PumpSystem& pumpSystem() { return pumps; }
     SnailSystem& snailSystem() { return snails; }
 
@@ -706,11 +699,13 @@ private:
     friend class WaterSystem;
     friend class FanSystem;
     friend class BubbleSystem;
+    friend class SockSystem;
     friend class PumpSystem;
     friend class SnailSystem;
     WaterSystem water{*this};
     FanSystem fans{*this};
     BubbleSystem bubbles{*this};
+    SockSystem socks{*this};
     PumpSystem pumps{*this};
     SnailSystem snails{*this};
 };

@@ -22,7 +22,6 @@
 #include "game/gadgets/Bouncer.h"
 #include "game/gadgets/Clock.h"
 #include "game/gadgets/Rocket.h"
-#include "game/gadgets/Sock.h"
 #include "game/gadgets/Spike.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
@@ -178,10 +177,7 @@ std::string GameScene::stateDigest()
         w.f(b->bounceWindow);
         w.b(b->inFanStream);
     });
-    w.list("socks", socks, [&w](Sock* s) {
-        w.f(s->cooldown);
-        w.b(s->inFanStream);
-    });
+    socks.digest(w);
     w.list("hidden elements", hiddenElements, [&w](HiddenElement* h) { w.i(h->starState); });
     w.list("shield triggers", shieldTriggers);
     w.list("pause switchers", pauseSwitchers);

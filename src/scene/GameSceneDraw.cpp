@@ -33,7 +33,6 @@
 #include "game/gadgets/Bouncer.h"
 #include "game/gadgets/Clock.h"
 #include "game/gadgets/Rocket.h"
-#include "game/gadgets/Sock.h"
 #include "game/gadgets/Spike.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
@@ -166,7 +165,7 @@ void GameScene::draw()
     pumps.draw();
     drawEach(spikes);
     drawEach(bouncers);
-    each(socks, [](Sock* s) { withSockRaised(s, [s] { s->draw(); }); });
+    socks.draw();
     drawEach(pauseSwitchers);
     drawEach(magnetSwitchers);
     premultiplied();
@@ -178,7 +177,7 @@ void GameScene::draw()
         Rocket* r = rockets->objectAtIndex(i);
         if (!r)
             continue;
-        if (rocketLoadInSock(r))
+        if (socks.rocketLoadInSock(r))
             continue;
         bool defer = false;
         if (r->state == ROCKET_FLYING) {

@@ -1,5 +1,5 @@
 // GameScene: the gadgets of the third and fourth passes, one creation rule each: bombs and axes
-// (which ropes may hold), pumps, clocks, fans, rockets, spikes, socks and bouncers.
+// (which ropes may hold), clocks, rockets, spikes and bouncers.
 #include "framework/XMLNode.h"
 #include "framework/YString.h"
 #include "graphics/animation/Animation.h"
@@ -11,7 +11,6 @@
 #include "game/gadgets/Bouncer.h"
 #include "game/gadgets/Clock.h"
 #include "game/gadgets/Rocket.h"
-#include "game/gadgets/Sock.h"
 #include "game/gadgets/Spike.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "scene/GameScene.h"
@@ -27,7 +26,6 @@ using scenekit::intPosition;
 namespace {
 
 constexpr float ROCKET_SCALE = 0.71f;
-constexpr float SOCK_SCALE = 0.7f;
 constexpr float DEFAULT_IMPULSE_FACTOR = 0.6f;
 
 // The hidden bubble a bomb or an axe floats in: child 3.
@@ -162,28 +160,3 @@ void GameScene::loadBouncer(XMLNode* object)
     calculateTopLeft(bouncer);
 }
 
-void GameScene::loadSock(XMLNode* object)
-{
-    Sock* sock = Sock::createWithResID(SET_IMG_OBJ_PORTAL);
-    sock->createAnimations();
-    sock->setScale(Vector{SOCK_SCALE, SOCK_SCALE});
-    sock->doRestoreCutTransparency();
-    const Vector at = intPosition(object);
-    sock->x = at.x;
-    sock->y = at.y;
-    sock->group = object->intAttr(attr("group"));
-    sock->rotation = object->floatAttr(attr("angle"));
-    sock->rotationCenterY -= sock->height / 2 - 50;
-    sock->setDrawQuad(QUAD(SET_IMG_OBJ_PORTAL, sock->group == 0 ? 2 : 1));
-    sock->bb = Rectangle{64, 25, 125, 115};
-    sock->state = SOCK_READY;
-    sock->parseMover(object);
-    sock->rotation += 90;
-    if (sock->mover)
-        sock->mover->angle += 90;
-    finishMover(sock->mover, object);
-    sock->showBB = false;
-    sock->updateRotation();
-    socks->addObject(sock);
-    calculateTopLeft(sock);
-}

@@ -281,7 +281,7 @@ void GameScene::loadPassFour(XMLNode* object, const std::string& tag)
     else if (tag == "spike1" || tag == "spike2" || tag == "spike3" || tag == "spike4")
         loadSpike(object);
     else if (tag == "sock")
-        loadSock(object);
+        socks.load(object);
     else if (tag == "snail")
         snails.load(object);
     else if (tag == "bouncer1" || tag == "bouncer2")

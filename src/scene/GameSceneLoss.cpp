@@ -270,7 +270,7 @@ void GameScene::removeCandyPoint(int slot)
 {
     if (slot < 0 || slot > 6 || !candies)
         return;
-    cancelTeleport(candies->objectAtIndex(slot));
+    socks.cancelTeleport(candies->objectAtIndex(slot));
     candies->unsetObjectAtIndex(slot);
     candyPoints->unsetObjectAtIndex(slot);
     for (int i = 0, n = targetMovers ? targetMovers->count() : 0; i < n; i++) {

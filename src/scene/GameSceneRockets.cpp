@@ -390,7 +390,7 @@ void GameScene::bombFX(void* bomb, YObject* sceneObject)
         BombBreak* debris = BombBreak::alloc()->init();
         burst(debris, scene->animations, b->point ? b->point->pos : Vector{b->x, b->y}, BOMB_DEBRIS);
         debris->release();
-        scene->cancelTeleport(b);
+        scene->sockSystem().cancelTeleport(b);
         scene->bombs->removeObjectAtIndex(i);
         return;
     }

@@ -93,7 +93,7 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
         return;
     fans.stage(dt, step);          // 8
     markFanStreams();
-    stageSocks(dt, step);          // 9
+    socks.stage(dt, step);         // 9
     stageHiddenElements(dt, step); // 10
     if (stageSpikes(dt, step))     // 11
         return;
@@ -156,7 +156,7 @@ void GameScene::markFanStreams()
         each(bubbles.list(), f);
         each(spikes, f);
         each(bouncers, f);
-        each(socks, f);
+        each(socks.list(), f);
         each(bombs, f);
         each(rockets, f);
         each(snails.list(), f);

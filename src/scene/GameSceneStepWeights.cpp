@@ -164,7 +164,7 @@ void GameScene::stageAxes(float dt, float step)
         if (pointOutOfScreen(axe->point->pos, false) && !axe->teleportTarget && axes->objectAtIndex(i) == axe) {
             releaseRopeForTheCandy(axe->pointIndex, false);
             spendRocket(axe->rocket);
-            cancelTeleport(axe);
+            socks.cancelTeleport(axe);
             axes->removeObjectAtIndex(i);
             i--;
             n--;
@@ -221,7 +221,7 @@ void GameScene::stageBombs(float dt, float step)
         if (!setOff && out && bombs->objectAtIndex(i) == bomb) {
             releaseRopeForTheCandy(bomb->pointIndex, false);
             spendRocket(bomb->rocket);
-            cancelTeleport(bomb);
+            socks.cancelTeleport(bomb);
             bombs->removeObjectAtIndex(i);
             i--;
             n--;

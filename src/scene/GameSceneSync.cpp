@@ -20,7 +20,6 @@
 #include "game/gadgets/Bouncer.h"
 #include "game/gadgets/Clock.h"
 #include "game/gadgets/Rocket.h"
-#include "game/gadgets/Sock.h"
 #include "game/gadgets/Spike.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
@@ -70,7 +69,7 @@ void GameScene::syncDrawState()
         Rocket* r = rockets->objectAtIndex(i);
         if (!r)
             continue;
-        if (rocketLoadInSock(r) || r->state != ROCKET_FLYING)
+        if (socks.rocketLoadInSock(r) || r->state != ROCKET_FLYING)
             continue;
         auto carry = [r](Vector at) {
             if (r->point)
@@ -148,7 +147,7 @@ void GameScene::syncDrawState()
     pumps.syncDrawState();
     syncList(spikes);
     syncList(bouncers);
-    each(socks, [](Sock* s) { withSockRaised(s, [s] { s->syncDrawState(); }); });
+    socks.syncDrawState();
     syncList(hiddenElements);
     syncList(bombs);
     syncList(shieldTriggers);
@@ -174,16 +173,3 @@ void GameScene::syncDrawState()
     water.syncDrawState();
 }
 
-bool GameScene::rocketLoadInSock(Rocket* r) const
-{
-    for (int k = 0; candies && k < candies->count(); k++)
-        if (Candy* c = candies->objectAtIndex(k); c && c->rocket == r && c->teleportSock)
-            return true;
-    for (int k = 0; bombs && k < bombs->count(); k++)
-        if (Bomb* b = bombs->objectAtIndex(k); b && b->rocket == r && b->teleportTarget)
-            return true;
-    for (int k = 0; axes && k < axes->count(); k++)
-        if (Axe* a = axes->objectAtIndex(k); a && a->rocket == r && a->teleportTarget)
-            return true;
-    return false;
-}

@@ -29,7 +29,6 @@
 #include "game/gadgets/Bomb.h"
 #include "game/gadgets/Clock.h"
 #include "game/gadgets/Rocket.h"
-#include "game/gadgets/Sock.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "progress/Achievement.h"
@@ -507,7 +506,7 @@ void GameScene::togglePause(GameObject* switcher)
                 look->isTimelineAtIndexPlaying(ancestorAnims[ANCESTOR_ANIM_CHEW]))
                 stopSound(ancestorSounds[ANCESTOR_SOUND_CHEW], 1);
         setPausedElementsRunning(false);
-        forEach(socks, [](Sock* sock) { sock->state = SOCK_READY; });
+        socks.readyAll();
         return;
     }
 

@@ -7,6 +7,7 @@
 #include "framework/YArray.h"
 #include "framework/YString.h"
 #include "framework/media/SoundMgr.h"
+#include "math/Geometry.h"
 #include "math/ValueTypes.h"
 
 namespace scenekit {
@@ -49,17 +50,12 @@ inline float distance(Vector a, Vector b)
     return std::sqrt(dx * dx + dy * dy);
 }
 
-// Sock art is drawn this much higher than the sock stands.
-constexpr float SOCK_DRAW_LIFT = 50.0f;
-
-// Runs f with the sock raised to where its art is drawn. The sock's y comes back as it was, not
-// lowered again, so its position stays exact.
-template <class S, class F> void withSockRaised(S* sock, F f)
+// Either of the two segments a0-a1, a2-a3 crosses the square of side 2 × half about p.
+inline bool segmentsMeetSquare(const Vector* q, Vector p, float half)
 {
-    const float y = sock->y;
-    sock->y = y - SOCK_DRAW_LIFT;
-    f();
-    sock->y = y;
+    const float side = 2 * half;
+    return lineInRect(q[0].x, q[0].y, q[1].x, q[1].y, p.x - half, p.y - half, side, side) ||
+           lineInRect(q[2].x, q[2].y, q[3].x, q[3].y, p.x - half, p.y - half, side, side);
 }
 
 // Map reading: an attribute's name as the parser wants it (autoreleased).

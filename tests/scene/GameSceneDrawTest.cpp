@@ -474,7 +474,7 @@ TEST_F(SceneDrawing, WhatASockHoldsOrCandiesDisabledHideIsNotDrawn)
     const Pixel rocket = art(SET_IMG_OBJ_ROCKET, 10);
 
     GameScene* inSock = flying();
-    inSock->candies->objectAtIndex(0)->teleportSock = inSock->socks->objectAtIndex(0);
+    inSock->candies->objectAtIndex(0)->teleportSock = inSock->sockSystem().list()->objectAtIndex(0);
     drawFrame(inSock);
     EXPECT_TRUE(pixelNear(background(), at(320, 480))) << "neither the candy in the sock nor its rocket";
     EXPECT_TRUE(pixelNear(background(), at(380, 480)));
@@ -511,7 +511,7 @@ TEST_F(SceneDrawing, AnExplodedBombShowsUntilItsDebrisComes)
 TEST_F(SceneDrawing, ASockIsDrawnHigherWithoutMovingIt)
 {
     GameScene* s = level({"<sock x=\"40\" y=\"300\" group=\"0\"/>"});
-    Sock* sock = s->socks->objectAtIndex(0);
+    Sock* sock = s->sockSystem().list()->objectAtIndex(0);
     // Values that y - 50 + 50 would not give back.
     for (float y : {600.1f, 0.3f, -7.77f, 1e-4f}) {
         sock->y = y;
@@ -533,7 +533,7 @@ TEST_F(SceneDrawing, HolesInTheListsAndMissingElementsAreSkipped)
     s->snailSystem().list()->setObjectAt(nullptr, 1);
     s->bubbleSystem().list()->setObjectAt(nullptr, 1);
     s->pathDrawers->setObjectAt(nullptr, 1);
-    s->socks->setObjectAt(nullptr, 1);
+    s->sockSystem().list()->setObjectAt(nullptr, 1);
     releaseAndClear(s->antimagnetFlash);
     releaseAndClear(s->bounceFlash);
     releaseAndClear(s->superpowerTip);

@@ -1,7 +1,7 @@
 // The gadgets in the level's step: fixture maps played to their outcome, each showing what one
 // gadget decides (won, lost or still playing, with the stars and the deciding step), every one of
-// them played twice to the same digests; then the gadgets' rules one step at a time: the socks'
-// entry and readiness, the blue star, the shield trigger and the clock's hand.
+// them played twice to the same digests; then the gadgets' rules one step at a time: the blue
+// star, the shield trigger and the clock's hand.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -215,108 +215,6 @@ TEST_F(GadgetStep, ALaserThatBreaksTheCandyEndsTheStepAfterItsSound)
     EXPECT_TRUE(run.lost());
 }
 
-
-TEST_F(GadgetStep, ASockSendsTheCandyToItsPartnerAFifthOfASecondLaterAtNineTenthsOfItsSpeed)
-{
-    GameScene* scene = level({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"60\" y=\"100\"/>",
-                              "<grab x=\"60\" y=\"40\" radius=\"-1\" length=\"30\" candyNumber=\"first\"/>", SOCK_IN,
-                              SOCK_OUT_OVER_CREATURE});
-    Sock* in = scene->socks->objectAtIndex(0);
-    Sock* out = scene->socks->objectAtIndex(1);
-    testsupport::SceneRun run(scene, &screen);
-    run.at(scenetest::GADGET_CUT_FRAME, [](GameScene* s) { cutRope(s, 0); });
-    Candy* candy = scene->candies->objectAtIndex(0);
-    ConstraintedPoint* p = scene->getCandyMatPoint(0);
-    float speedBefore = 0;
-    int sentAt = -1;
-    int arrivedAt = -1;
-    while (arrivedAt < 0 && run.frames < 300) {
-        const float speed = std::sqrt(p->v.x * p->v.x + p->v.y * p->v.y);
-        run.frame();
-        if (sentAt < 0 && candy->teleportSock) {
-            sentAt = run.frames;
-            EXPECT_EQ(out, candy->teleportSock);
-            EXPECT_FLOAT_EQ(speed * 0.9f, candy->teleportSpeed);
-            EXPECT_EQ(SOCK_JUST_ENTERED, in->state);
-            EXPECT_EQ(SOCK_JUST_LEFT, out->state);
-            speedBefore = speed;
-        }
-        if (sentAt >= 0 && !candy->teleportSock)
-            arrivedAt = run.frames;
-    }
-    ASSERT_GE(sentAt, 0);
-    ASSERT_GE(arrivedAt, 0);
-    EXPECT_NEAR(0.2, (arrivedAt - sentAt) / 60.0, 1.5 / 60);
-    EXPECT_NEAR(out->x, p->pos.x, 0.01);
-    EXPECT_NEAR(out->y + 8, p->pos.y, 0.01) << "just out of the partner's mouth, which faces down";
-    EXPECT_NEAR(speedBefore * 0.9f, p->v.y, 0.01);
-    EXPECT_EQ(1, testsupport::AchievementRecord::steps("acHatToHat20"));
-    EXPECT_EQ(1, plays(SET_SND_TELEPORT));
-}
-
-TEST_F(GadgetStep, ASockTakesOnlyWhatMovesIntoItsMouthWhileReady)
-{
-    struct Case {
-        const char* what;
-        Vector d;
-        int state;
-        bool partner;
-        bool sent;
-        int stateAfter;
-        float cooldownAfter;
-    } cases[] = {
-        {"moving in", {0, 5}, SOCK_READY, true, true, SOCK_JUST_ENTERED, 0},
-        {"moving in at 53 degrees off the axis", {4, 3}, SOCK_READY, true, true, SOCK_JUST_ENTERED, 0},
-        {"moving in at 63 degrees off the axis is sideways", {4, 2}, SOCK_READY, true, false, SOCK_READY, 0},
-        {"sideways past a sock that has just sent arms its cooldown", {5, 0}, SOCK_JUST_LEFT, true, false,
-         SOCK_JUST_LEFT, 0.8f},
-        {"at rest on the mouth arms the cooldown too", {0, 0}, SOCK_JUST_LEFT, true, false, SOCK_JUST_LEFT, 0.8f},
-        {"moving into a sock that is not ready", {0, 5}, SOCK_JUST_LEFT, true, false, SOCK_JUST_LEFT, 0},
-        {"moving out of the mouth", {0, -5}, SOCK_READY, true, false, SOCK_READY, 0},
-        {"a sock without a partner keeps it", {0, 5}, SOCK_READY, false, false, SOCK_READY, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::vector<std::string> objects = {MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"20\" y=\"20\"/>",
-                                            "<sock x=\"100\" y=\"100\" angle=\"-90\" group=\"1\"/>"};
-        if (c.partner)
-            objects.push_back("<sock x=\"250\" y=\"100\" angle=\"-90\" group=\"1\"/>");
-        GameScene* scene = level(objects);
-        Sock* sock = scene->socks->objectAtIndex(0);
-        sock->state = c.state;
-        placeCandy(scene, 0, sock->getPos(), c.d);
-        scene->update(1.0f / 60);
-        Candy* candy = scene->candies->objectAtIndex(0);
-        EXPECT_EQ(c.sent, candy->teleportSock != nullptr);
-        EXPECT_EQ(c.stateAfter, sock->state);
-        EXPECT_FLOAT_EQ(c.cooldownAfter, sock->cooldown);
-    }
-}
-
-TEST_F(GadgetStep, ASockThatHasSentIsReadyAgainOnlyOnceAnArmedCooldownHasRunOut)
-{
-    // Nothing in the level to arm it: the sock stays as it is.
-    GameScene* empty = level({MAP_SIZE, CREATURE, "<sock x=\"100\" y=\"100\" angle=\"-90\" group=\"1\"/>"});
-    empty->socks->objectAtIndex(0)->state = SOCK_JUST_LEFT;
-    for (int i = 0; i < 120; i++)
-        empty->update(1.0f / 60);
-    EXPECT_EQ(SOCK_JUST_LEFT, empty->socks->objectAtIndex(0)->state);
-
-    // A candy anywhere that is not going in arms it, and 0.8 s later it is ready.
-    GameScene* scene = level({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"20\" y=\"20\"/>",
-                              "<sock x=\"100\" y=\"100\" angle=\"-90\" group=\"1\"/>"});
-    Sock* sock = scene->socks->objectAtIndex(0);
-    sock->state = SOCK_JUST_LEFT;
-    scene->update(1.0f / 60);
-    EXPECT_FLOAT_EQ(0.8f, sock->cooldown);
-    int frames = 0;
-    while (sock->state != SOCK_READY && frames < 100) {
-        scene->update(1.0f / 60);
-        frames++;
-    }
-    EXPECT_NEAR(48, frames, 1) << "0.8 s of frames";
-}
-
 TEST_F(GadgetStep, TheBlueStarIsTakenOnlyUnderSuperpowersNearItAndOnceALevel)
 {
     struct Case {
@@ -433,7 +331,7 @@ TEST_F(GadgetStep, OnePointMoversLonelySocksAndSharedNumbersPlayWithoutHarm)
     }
     EXPECT_EQ(0, scene->axes->count()) << "both fell off the screen and left";
     EXPECT_EQ(0, scene->bombs->count());
-    EXPECT_EQ(SOCK_READY, scene->socks->objectAtIndex(0)->state) << "a lonely sock keeps what falls in";
+    EXPECT_EQ(SOCK_READY, scene->sockSystem().list()->objectAtIndex(0)->state) << "a lonely sock keeps what falls in";
     EXPECT_EQ(32u, scene->stateDigest().size());
 }
 
@@ -452,7 +350,7 @@ TEST_F(GadgetStep, AFingerTurningAClockStepsTheMoversOfEveryKindAlongTheirPaths)
                               "<hiddenElement x=\"20\" y=\"440\" path=\"50,0\" moveSpeed=\"40\"/>",
                               "<spike1 x=\"250\" y=\"200\" size=\"1\" angle=\"0\"/>"});
     std::vector<GameObject*> movers = {scene->spikes->objectAtIndex(0), scene->bouncers->objectAtIndex(0),
-                                       scene->stars->objectAtIndex(0), scene->socks->objectAtIndex(0),
+                                       scene->stars->objectAtIndex(0), scene->sockSystem().list()->objectAtIndex(0),
                                        scene->hiddenElements->objectAtIndex(0)};
     GameObject* still = scene->spikes->objectAtIndex(1);
     std::vector<float> start;
@@ -480,23 +378,6 @@ TEST_F(GadgetStep, AFingerTurningAClockStepsTheMoversOfEveryKindAlongTheirPaths)
 } // namespace
 
 namespace {
-
-TEST_F(GadgetStep, ACandyLostOnItsWayThroughASockLeavesNoTeleportBehind)
-{
-    GameScene* scene = level({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"20\" y=\"20\"/>",
-                              "<sock x=\"100\" y=\"100\" angle=\"-90\" group=\"1\"/>",
-                              "<sock x=\"250\" y=\"100\" angle=\"-90\" group=\"1\"/>"});
-    const int pending = scene->elementDispatcher->dispatches->count();
-    placeCandy(scene, 0, scene->socks->objectAtIndex(0)->getPos(), Vector{0, 5});
-    scene->update(1.0f / 60);
-    ASSERT_NE(nullptr, scene->candies->objectAtIndex(0)->teleportSock);
-    EXPECT_EQ(pending + 1, scene->elementDispatcher->dispatches->count());
-    scene->breakCandy(0, false, true);
-    EXPECT_EQ(pending, scene->elementDispatcher->dispatches->count()) << "the teleport went with the candy";
-    for (int i = 0; i < 30; i++)
-        scene->update(1.0f / 60);
-    EXPECT_EQ(nullptr, scene->getCandyMatPoint(0));
-}
 
 } // namespace
 

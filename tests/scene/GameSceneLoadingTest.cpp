@@ -109,7 +109,7 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
              Pump* pump = s->pumpSystem().list()->objectAtIndex(0);
              EXPECT_FLOAT_EQ(120.0f, pump->rotation);
              EXPECT_DOUBLE_EQ(120.0, pump->mover->angle);
-             Sock* sock = s->socks->objectAtIndex(0);
+             Sock* sock = s->sockSystem().list()->objectAtIndex(0);
              EXPECT_FLOAT_EQ(120.0f, sock->rotation);
              EXPECT_DOUBLE_EQ(120.0, sock->mover->angle);
              EXPECT_EQ(1, sock->group);

@@ -266,7 +266,7 @@ TEST_F(SceneTouches, TheLassoIsThrownBetweenTheCandiesAndTheSameTapFreesASnail)
 
     Bungee* second = scene->connectingRope;
     second->setCut(1);
-    scene->candies->objectAtIndex(1)->teleportSock = scene->socks->objectAtIndex(0);
+    scene->candies->objectAtIndex(1)->teleportSock = scene->sockSystem().list()->objectAtIndex(0);
     down(200, 400);
     EXPECT_EQ(second, scene->connectingRope) << "not while a candy is on its way through a sock";
     up(200, 400);
@@ -406,7 +406,7 @@ TEST_F(SceneTouches, PausingStopsTheWingsEnginesAndBubblesAndReadiesTheSocks)
                  "<bomb x=\"160\" y=\"300\"/>"}));
     GameObject* s = scene->pauseSwitchers->objectAtIndex(0);
     Candy* candy = scene->candies->objectAtIndex(0);
-    Sock* sock = scene->socks->objectAtIndex(0);
+    Sock* sock = scene->sockSystem().list()->objectAtIndex(0);
     Bomb* bomb = scene->bombs->objectAtIndex(0);
     sock->state = 0;
     Rocket* carrier = Rocket::createWithResIDQuad(SET_IMG_OBJ_ROCKET, 10);
