@@ -696,12 +696,10 @@ public:
     SnailSystem& snailSystem() { return snails; }
 
 private:
+    // Loading's helpers they use: the map's size, the finish of a mover.
     friend class WaterSystem;
-    friend class FanSystem;
-    friend class BubbleSystem;
     friend class SockSystem;
     friend class PumpSystem;
-    friend class SnailSystem;
     WaterSystem water{*this};
     FanSystem fans{*this};
     BubbleSystem bubbles{*this};
