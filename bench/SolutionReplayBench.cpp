@@ -16,7 +16,7 @@
 #include "framework/YAutoReleasePool.h"
 #include "framework/YString.h"
 #include "graphics/app/Application.h"
-#include "graphics/app/Program.h"
+#include "app/Program.h"
 #include "platform/host/BundleDir.h"
 #include "resources/YFileMapLoader.h"
 #include "screens/MainAppDelegate.h"
@@ -45,6 +45,7 @@ void BM_ReplayAllSolutions(benchmark::State& state)
         state.SkipWithError("the built bundle has no levels");
         return;
     }
+    setProgramRunner(runProgram);
     char made[] = "/tmp/wumpet-bench.XXXXXX";
     const std::string profile = mkdtemp(made) ? made : "/tmp";
     long frames = 0;

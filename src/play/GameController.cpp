@@ -39,6 +39,7 @@
 #include "progress/Challenge.h"
 #include "resources/ElementScenes.h"
 #include "resources/YMapLoader.h"
+#include "scene/CheckedMap.h"
 #include "framework/XMLNode.h"
 #include "graphics/widgets/VRLPopup.h"
 #include "scene/Curtains.h"
@@ -295,7 +296,8 @@ void GameController::loadMap(XMLNode* map)
     const int pack = getCurrentPack();
     const int level = getCurrentLevel();
     const bool sameLevel = lastOutcome != 0 && heldPack == pack && heldLevel == level && !isManualMode() == heldFromList;
-    if (!gameScene->loadMap(map)) {
+    const bool checked = checkedMap && map && map == checkedMap->root();
+    if (!(checked ? gameScene->loadMap(map, checkedMap->verdict()) : gameScene->loadMap(map))) {
         YString* name = loader() ? loader()->getCurrentFileName() : nullptr;
         mapFailedToLoad(name ? name->asUtf8() : std::string("(no name)"), "was refused");
         return;

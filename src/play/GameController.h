@@ -7,6 +7,7 @@
 // button dispatcher are in GameControllerHud.cpp. Main thread only.
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +25,7 @@
 class AnimationsPool;
 class BaseElement;
 class Button;
+class CheckedMap;
 class GameScene;
 class RectangleElement;
 class ResultScreen;
@@ -251,6 +253,8 @@ public:
     BaseElement* followedTarget; // weak: only compared
     int32_t followFrames;
     YMapLoader* mapLoader; // weak: the root's
+    // --map: the map the level run read and checked; its document loads without a second check.
+    std::shared_ptr<const CheckedMap> checkedMap;
     bool tearingDown = false;
 
     // The latest decided attempt of the level held, for a run's last line: 0 undecided, 1 won,

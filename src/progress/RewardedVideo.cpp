@@ -1,6 +1,32 @@
 #include "progress/RewardedVideo.h"
 
-#include <algorithm>
+RewardedVideoImpl::~RewardedVideoImpl() = default;
+
+void RewardedVideoImpl::setAdapter(std::unique_ptr<RewardedVideoBackend> adapter)
+{
+    this->adapter = std::move(adapter);
+    if (this->adapter)
+        this->adapter->initWithAdDelegate(delegate);
+}
+
+bool RewardedVideoImpl::isAvailable() const
+{
+    return adapter && adapter->isAvailable();
+}
+
+void RewardedVideoImpl::loadAd()
+{
+    if (adapter)
+        adapter->loadAd();
+}
+
+void RewardedVideoImpl::showAd()
+{
+    if (adapter)
+        adapter->showAd();
+    else if (delegate)
+        delegate->onVideoFailed();
+}
 
 RewardedVideoManager* RewardedVideoManager::instance()
 {
@@ -8,63 +34,40 @@ RewardedVideoManager* RewardedVideoManager::instance()
     return &manager;
 }
 
-bool RewardedVideoManager::isAvailable()
+// The impl reports to the manager through its private VideoAdDelegate side.
+RewardedVideoManager::RewardedVideoManager()
+    : impl(std::make_unique<RewardedVideoImpl>(static_cast<VideoAdDelegate*>(this)))
 {
-    return backend && backend->isAvailable();
+}
+
+RewardedVideoManager::~RewardedVideoManager() = default;
+
+bool RewardedVideoManager::isAvailable() const
+{
+    return impl->isAvailable();
 }
 
 void RewardedVideoManager::loadAd()
 {
-    if (backend)
-        backend->loadAd();
+    impl->loadAd();
 }
 
 void RewardedVideoManager::showAd()
 {
-    if (!backend || !backend->isAvailable() || !backend->showAd())
-        failed();
+    impl->showAd();
 }
 
-void RewardedVideoManager::addDelegate(VideoAdDelegate* delegate, const std::string& name)
+void RewardedVideoManager::onVideoStarted()
 {
-    if (delegate && !hasDelegate(delegate))
-        delegates.emplace_back(name, delegate);
+    forEachDelegate([](VideoAdDelegate* d) { d->onVideoStarted(); });
 }
 
-void RewardedVideoManager::removeDelegate(VideoAdDelegate* delegate)
+void RewardedVideoManager::onVideoFailed()
 {
-    delegates.erase(std::remove_if(delegates.begin(), delegates.end(),
-                                   [delegate](const auto& entry) { return entry.second == delegate; }),
-                    delegates.end());
+    forEachDelegate([](VideoAdDelegate* d) { d->onVideoFailed(); });
 }
 
-bool RewardedVideoManager::hasDelegate(VideoAdDelegate* delegate) const
+void RewardedVideoManager::onVideoFinished(bool watched)
 {
-    return std::any_of(delegates.begin(), delegates.end(),
-                       [delegate](const auto& entry) { return entry.second == delegate; });
-}
-
-// A listener may remove itself (or others) while hearing: each is asked from a copy, and only
-// while it is still listening.
-template <class F> void RewardedVideoManager::tell(F f)
-{
-    const auto listeners = delegates;
-    for (const auto& entry : listeners)
-        if (hasDelegate(entry.second))
-            f(entry.second);
-}
-
-void RewardedVideoManager::started()
-{
-    tell([](VideoAdDelegate* d) { d->onVideoStarted(); });
-}
-
-void RewardedVideoManager::failed()
-{
-    tell([](VideoAdDelegate* d) { d->onVideoFailed(); });
-}
-
-void RewardedVideoManager::finished(bool watched)
-{
-    tell([watched](VideoAdDelegate* d) { d->onVideoFinished(watched); });
+    forEachDelegate([watched](VideoAdDelegate* d) { d->onVideoFinished(watched); });
 }

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdio>
+#include <memory>
 
 #include "framework/Preferences.h"
 #include "framework/YData.h"
@@ -10,6 +11,7 @@
 #include "framework/native/DateTime.h"
 #include "platform/host/Trace.h"
 #include "platform/movie/FilmReader.h"
+#include "platform/net/AnswerQueue.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/ServiceAddress.h"
 #include "platform/system/Configuration.h"
@@ -65,6 +67,11 @@ HouseVideoClient::~HouseVideoClient()
         loader->delegate = nullptr;
         loader->release();
     }
+    if (check)
+        platform::net::answerQueue().cancel(check);
+    // A film still playing reports to no one once its client is gone.
+    if (movieMgr && movieMgr->delegate == this)
+        movieMgr->delegate = nullptr;
 }
 
 std::string HouseVideoClient::cachedFilmPath()
@@ -107,9 +114,28 @@ std::string HouseVideoClient::judgeFilm(const std::string& bytes, const std::str
     return end + 1e-6 >= kFilmMinSeconds ? "" : "short";
 }
 
+std::string HouseVideoClient::keepFilm(const std::string& bytes)
+{
+    const std::string path = cachedFilmPath();
+    const std::string temporary = path + ".part";
+    std::string reason;
+    FILE* f = std::fopen(temporary.c_str(), "wb");
+    const bool written = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (f && std::fclose(f) != 0)
+        reason = "write";
+    if (!written)
+        reason = "write";
+    if (reason.empty())
+        reason = judgeFilm(bytes, temporary);
+    if (reason.empty() && std::rename(temporary.c_str(), path.c_str()) != 0)
+        reason = "write";
+    std::remove(temporary.c_str());
+    return reason;
+}
+
 void HouseVideoClient::fetch()
 {
-    if (loader)
+    if (loader || check)
         return;
     const std::string url = addressSet ? address : platform::system::configValue("REWARDED_VIDEO_URL");
     if (!url.empty()) {
@@ -159,7 +185,8 @@ void HouseVideoClient::loaderFinished(YData* data, YString* url, bool ok)
     if (done)
         done->autorelease();
     std::string reason;
-    const std::string bytes = data ? std::string(reinterpret_cast<const char*>(data->bytes), static_cast<size_t>(data->length)) : "";
+    auto bytes = std::make_shared<const std::string>(
+        data ? std::string(reinterpret_cast<const char*>(data->bytes), static_cast<size_t>(data->length)) : "");
     const std::string type = mediaType(note.contentType);
     if (!note.ok)
         reason = note.tooLarge ? "toolarge" : note.timedOut ? "timeout" : "network";
@@ -167,21 +194,29 @@ void HouseVideoClient::loaderFinished(YData* data, YString* url, bool ok)
         reason = "status=" + std::to_string(note.status);
     else if (!type.empty() && type != "video/mp4" && type != "application/octet-stream")
         reason = "type";
-    const std::string path = cachedFilmPath();
-    const std::string temporary = path + ".part";
-    if (reason.empty()) {
-        FILE* f = std::fopen(temporary.c_str(), "wb");
-        const bool written = f && std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-        if (f && std::fclose(f) != 0)
-            reason = "write";
-        if (!written)
-            reason = "write";
+    if (!reason.empty()) {
+        filmChecked("", reason);
+        return;
     }
-    if (reason.empty())
-        reason = judgeFilm(bytes, temporary);
-    if (reason.empty() && std::rename(temporary.c_str(), path.c_str()) != 0)
-        reason = "write";
-    std::remove(temporary.c_str());
+    // Reading the whole film takes longer than a frame: it is checked on a thread of its own.
+    const std::string address = url ? url->asUtf8() : std::string();
+    auto work = [bytes] {
+        platform::net::HttpResponse verdict;
+        verdict.ok = true;
+        verdict.body = keepFilm(*bytes);
+        return verdict;
+    };
+    auto answer = [this, address](const platform::net::HttpResponse& verdict) {
+        check = 0;
+        filmChecked(address, verdict.body);
+    };
+    check = platform::net::answerQueue().run(work, answer, kCheckSeconds * 1000L);
+    if (!check)
+        filmChecked(address, "nothread");
+}
+
+void HouseVideoClient::filmChecked(const std::string& url, const std::string& reason)
+{
     if (!reason.empty()) {
         film.clear();
         if (delegate)
@@ -189,8 +224,8 @@ void HouseVideoClient::loaderFinished(YData* data, YString* url, bool ok)
         return;
     }
     if (prefs)
-        prefs->setStringForKey(url, sourceKey(), true);
-    film = path;
+        prefs->setStringForKey(YString::createFromStdString(url), sourceKey(), true);
+    film = cachedFilmPath();
     filmIsFile = true;
     if (delegate)
         delegate->videoFetched("download");
@@ -201,15 +236,22 @@ bool HouseVideoClient::display()
     if (film.empty() || showing)
         return false;
     showing = true;
+    onScreen = false;
     // Web addresses never reach the movie manager: only a film of the bundle is played.
     if (film.compare(0, 4, "http") == 0 || !(play ? play(film, this) : playOverGame(film, filmIsFile, this))) {
         showing = false;
         return false;
     }
-    // A film that cannot be played has ended inside the call.
-    if (showing && delegate)
-        delegate->videoOnScreen();
     return true;
+}
+
+void HouseVideoClient::moviePlaybackStarted(YString*)
+{
+    if (!showing || onScreen)
+        return;
+    onScreen = true;
+    if (delegate)
+        delegate->videoOnScreen();
 }
 
 void HouseVideoClient::moviePlaybackFinished(YString*)
@@ -217,6 +259,7 @@ void HouseVideoClient::moviePlaybackFinished(YString*)
     if (!showing)
         return;
     showing = false;
+    onScreen = false;
     if (delegate)
         delegate->videoClosed();
 }
@@ -225,6 +268,12 @@ RewardedVideoAdapter::RewardedVideoAdapter()
 {
     client.setDelegate(this);
     clock = [] { return YNative::DateTime::getAsDoubleMSec() / 1000.0; };
+}
+
+void RewardedVideoAdapter::initWithAdDelegate(VideoAdDelegate* delegate)
+{
+    videoAdDelegate = delegate;
+    onScreen = false;
 }
 
 void RewardedVideoAdapter::loadAd()
@@ -236,9 +285,10 @@ void RewardedVideoAdapter::loadAd()
     client.fetch();
 }
 
-bool RewardedVideoAdapter::showAd()
+void RewardedVideoAdapter::showAd()
 {
-    return client.display();
+    if (!(isAvailable() && client.display()) && videoAdDelegate)
+        videoAdDelegate->onVideoFailed();
 }
 
 void RewardedVideoAdapter::videoFetched(const std::string& source)
@@ -258,7 +308,8 @@ void RewardedVideoAdapter::videoOnScreen()
     onScreen = true;
     shownAt = clock();
     platform::trace::line("video started");
-    RewardedVideoManager::instance()->started();
+    if (videoAdDelegate)
+        videoAdDelegate->onVideoStarted();
 }
 
 void RewardedVideoAdapter::videoClosed()
@@ -266,11 +317,11 @@ void RewardedVideoAdapter::videoClosed()
     const bool watched = onScreen && clock() - shownAt >= kWatchedSeconds - 1e-6;
     onScreen = false;
     platform::trace::line(std::string("video finished watched=") + (watched ? "true" : "false"));
-    RewardedVideoManager::instance()->finished(watched);
+    if (videoAdDelegate)
+        videoAdDelegate->onVideoFinished(watched);
 }
 
 void installRewardedVideo()
 {
-    static RewardedVideoAdapter adapter;
-    RewardedVideoManager::instance()->setBackend(&adapter);
+    RewardedVideoManager::instance()->getImpl()->setAdapter(std::make_unique<RewardedVideoAdapter>());
 }

@@ -6,6 +6,7 @@
 #include "graphics/element/BaseElement.h"
 #include "play/GameController.h"
 #include "progress/PreferenceKeys.h"
+#include "progress/YVirtualCurrencyExtender.h"
 #include "promo/BannerSystemManager.h"
 #include "promo/InterstitialBannerSystem.h"
 #include "screens/MainRootController.h"
@@ -291,7 +292,9 @@ void MainAdLogic::showHouseInterstitial()
         game->interstitialPending = true;
 }
 
-void MainAdLogic::onVideoShown(float)
+void MainAdLogic::onVideoShown(float percent)
 {
-    // No video network calls this here.
+    // A video watched to its end earns one unit.
+    if (percent >= 99.0f)
+        YVirtualCurrencyExtender::earn(1.0, -1);
 }

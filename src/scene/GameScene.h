@@ -178,6 +178,8 @@ public:
     // was and returns false, its first error said on stderr. A signal to end the program that
     // comes during the build leaves the scene empty, and false is returned without a word.
     bool loadMap(XMLNode* root);
+    // The same for a map already checked: its verdict stands for the check.
+    bool loadMap(XMLNode* root, const MapCheck::Result& verdict);
     // Empties the scene after a level: the lists, effects and single elements; the creatures stay,
     // hidden, until the next load.
     void clearScene();

@@ -71,7 +71,11 @@ template <class F> void forEachObject(XMLNode* root, F visit)
 
 bool GameScene::loadMap(XMLNode* root)
 {
-    const MapCheck::Result verdict = MapCheck::check(root);
+    return loadMap(root, MapCheck::check(root));
+}
+
+bool GameScene::loadMap(XMLNode* root, const MapCheck::Result& verdict)
+{
     if (!verdict.loadable()) {
         for (const MapCheck::Problem& p : verdict.problems) {
             if (p.severity == MapCheck::Severity::Error) {

@@ -587,6 +587,11 @@ void Checker::checkGrab(const Object& o)
 {
     const int line = o.node->line;
     grabs_++;
+    // The game's data has no art for these kinds: a level that has one shows a bare grab.
+    for (const char* kind : {"wheel", "gun", "spider"})
+        if (isTrue(o.node, kind))
+            add(line, Severity::Warning,
+                "a " + quoted(o.kind->tag) + " with " + quoted(kind) + " is a kind the game's data has no art for");
     const double radius = number(o.node, "radius");
     const double length = readNumber(attribute(o.node, "length")).whole;
     if (length > MAX_ROPE_LENGTH)
@@ -652,6 +657,13 @@ Result check(XMLNode* root)
 
 Result checkData(YData* data)
 {
+    return checkData(data, nullptr);
+}
+
+Result checkData(YData* data, XMLDocument** parsed)
+{
+    if (parsed)
+        *parsed = nullptr;
     if (!data || !data->bytes || data->length <= 0) {
         Result result;
         result.problems.push_back(Problem{0, Severity::Error, "the file is empty"});
@@ -664,6 +676,8 @@ Result checkData(YData* data)
         result.problems.push_back(Problem{document->errorLine, Severity::Error, document->error});
         return result;
     }
+    if (parsed)
+        *parsed = document;
     return check(document->root);
 }
 

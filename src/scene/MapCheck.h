@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+class XMLDocument;
 class XMLNode;
 class YData;
 
@@ -58,6 +59,8 @@ Result check(XMLNode* root);
 // Parses the bytes and checks them: unreadable, empty or unparsable data is an error at the
 // parser's line.
 Result checkData(YData* data);
+// The same, with the parsed document (autoreleased) in *parsed when the data parsed, else null.
+Result checkData(YData* data, XMLDocument** parsed);
 
 // "FILE:LINE: error: reason", "FILE: error: reason" without a line, "FILE:LINE: warning: reason".
 std::string describe(const std::string& file, const Problem& problem);

@@ -1,12 +1,16 @@
 #pragma once
 // A run straight into one level from the command line (--map FILE, --level PACK:LEVEL): what the
 // delegate checked before the launch and the root controller goes into instead of the menus.
+#include <memory>
 #include <string>
+
+#include "scene/CheckedMap.h"
 
 struct LevelRun {
     bool active = false;
     bool fromFile = false; // --map: the file, anywhere; else a level of the bundle
     std::string file;      // --map's FILE as given
+    std::shared_ptr<const CheckedMap> map; // --map: FILE read, parsed and checked once
     int pack = 0;          // from 0
     int level = 0;         // from 0
     std::string label;     // how the final line names the level: FILE, or PACK:LEVEL as given

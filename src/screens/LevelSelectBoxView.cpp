@@ -93,8 +93,9 @@ Button* createArrowForView(View* view, int quad, int id, ButtonDelegate* delegat
     return button;
 }
 
-// Page 0's lists from the promotion systems; nothing while the root has none.
-levelselect::MoreGamesSources pageZeroSources(PromoServices* promo)
+} // namespace
+
+levelselect::MoreGamesSources levelselect::pageZeroSources(PromoServices* promo)
 {
     levelselect::MoreGamesSources sources;
     if (!promo)
@@ -112,6 +113,8 @@ levelselect::MoreGamesSources pageZeroSources(PromoServices* promo)
         sources.timesPlayed = preferences->getTimesPlayed();
     return sources;
 }
+
+namespace {
 
 PromoServices* rootPromoServices()
 {
@@ -316,7 +319,7 @@ void LevelSelectController::createView()
         levelselect::createSponsorshipBanner(pageZero, sponsorship);
         moreGamesSwitcher = nullptr;
     } else {
-        moreGamesSwitcher = levelselect::createMoreGames(pageZero, view, scrollContainer, pageZeroSources(promo));
+        moreGamesSwitcher = levelselect::createMoreGames(pageZero, view, scrollContainer, levelselect::pageZeroSources(promo));
     }
     for (int p = 0; p < MainPreferences::PACKS_COUNT; ++p)
         createPack(p, p + BOXES_AT_START, holder);

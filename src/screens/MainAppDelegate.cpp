@@ -17,6 +17,7 @@
 #include "progress/PushHandler.h"
 #include "platform/host/CommandLine.h"
 #include "resources/YFileMapLoader.h"
+#include "scene/CheckedMap.h"
 #include "scene/GameScene.h"
 #include "scene/MapCheck.h"
 #include "scene/MapLint.h"
@@ -54,13 +55,8 @@ int MainAppDelegate::checkMaps(const std::vector<std::string>& files)
 namespace {
 
 // The map's errors on stderr as the linter says them; true when the scene would load it.
-bool mapLoads(const std::string& label, YData* data)
+bool mapLoads(const std::string& label, const MapCheck::Result& verdict)
 {
-    MapCheck::Result verdict;
-    {
-        ProblemCollector quiet;
-        verdict = MapCheck::checkData(data);
-    }
     for (const MapCheck::Problem& p : verdict.problems)
         if (p.severity == MapCheck::Severity::Error)
             std::fprintf(stderr, "%s\n", MapCheck::describe(label, p).c_str());
@@ -77,9 +73,11 @@ int prepare(const platform::ProgramOptions& options, LevelRun& run)
             std::fprintf(stderr, "wumpet: %s: %s\n", options.map.c_str(), why.c_str());
             return 2;
         }
-        YData* data = bytes.empty() ? nullptr : YData::dataWithBytes(bytes.data(), static_cast<int>(bytes.size()));
-        if (!mapLoads(options.map, data))
+        // The one reading and check of the file: the level run loads this document.
+        std::shared_ptr<const CheckedMap> map = CheckedMap::fromBytes(bytes);
+        if (!mapLoads(options.map, map->verdict()))
             return 1;
+        run.map = map;
         run.fromFile = true;
         run.file = options.map;
         run.label = options.map;
@@ -95,7 +93,12 @@ int prepare(const platform::ProgramOptions& options, LevelRun& run)
             std::fprintf(stderr, "wumpet: the game's data has no level %s\n", options.level.c_str());
             return 2;
         }
-        if (!mapLoads("maps/" + name->asUtf8(), data))
+        MapCheck::Result verdict;
+        {
+            ProblemCollector quiet;
+            verdict = MapCheck::checkData(data);
+        }
+        if (!mapLoads("maps/" + name->asUtf8(), verdict))
             return 1;
     }
     run.record = options.record;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "graphics/app/AppDelegate.h"
-#include "graphics/app/Program.h"
+#include "graphics/app/ProgramRunner.h"
 #include "screens/LevelRun.h"
 
 class MainAppDelegate : public AppDelegate {
@@ -24,7 +24,7 @@ public:
     static std::string hexToken(const std::vector<uint8_t>& token);
 
     // The game run in this process with its stdout silenced: a tool's own report is what it
-    // prints, not the runs' last lines. Gives runProgram's exit status.
+    // prints, not the runs' last lines. Gives the run loop's exit status.
     static int runSilently(const platform::ProgramOptions& options, const ProgramHooks& hooks);
     // The resources looked up but not loaded since the resource manager went strict, as
     // "ID (FILE)"; strict mode ends.

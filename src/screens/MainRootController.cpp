@@ -228,12 +228,15 @@ void MainRootController::startLevelRun()
     game->initWithParentAndPack(this, levelRun.pack);
     OutsideMapLoader* loader = OutsideMapLoader::alloc();
     loader->initWithProjectAndDelegate(YString::createWithAscii("wendrift", -1), game);
-    if (levelRun.fromFile)
+    if (levelRun.fromFile) {
         loader->outsidePath = levelRun.file;
+        loader->outsideMap = levelRun.map;
+    }
     releaseAndClear(mapLoader);
     mapLoader = loader;
     setLevelMapLoader(mapLoader);
     game->mapLoader = mapLoader;
+    game->checkedMap = levelRun.map;
     game->startRun(levelRun.record, levelRun.recordPositions, levelRun.hint, levelRun.followHint, levelRun.hintsFile);
     addChildwithID(game, ROOT_CHILD_GAME);
     game->release();
@@ -243,6 +246,10 @@ void MainRootController::startLevelRun()
     addChildwithID(picker, ROOT_CHILD_MAP_PICKER);
     picker->release();
 
+    // Between levels the game asks the ad policy, as after the menu; a map file records nothing
+    // and a solution check plays undisturbed.
+    if (!levelRun.fromFile && !levelRun.checking)
+        promo()->setupAdSystem();
     activateChild(ROOT_CHILD_GAME);
     if (levelRun.fromFile) {
         // As when the picker loads a map: manual mode, the player's progress left alone.

@@ -18,7 +18,7 @@
 #include "framework/YData.h"
 #include "framework/YString.h"
 #include "graphics/app/Application.h"
-#include "graphics/app/Program.h"
+#include "graphics/app/ProgramRunner.h"
 #include "platform/host/BundleDir.h"
 #include "platform/host/CommandLine.h"
 #include "play/GameController.h"
@@ -139,7 +139,7 @@ int MainAppDelegate::runSilently(const platform::ProgramOptions& options, const 
         dup2(fileno(null), 1);
         std::fclose(null);
     }
-    const int exit = runProgram(options, [] { return std::make_unique<MainAppDelegate>(); }, hooks);
+    const int exit = runProgramLoop(options, [] { return std::make_unique<MainAppDelegate>(); }, hooks);
     std::fflush(stdout);
     if (saved >= 0) {
         dup2(saved, 1);

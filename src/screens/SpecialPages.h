@@ -16,6 +16,7 @@
 class ButtonDelegate;
 class Image;
 class MoreGamesElement;
+class PromoServices;
 class ScrollableContainer;
 class Texture2D;
 class View;
@@ -83,6 +84,10 @@ struct MoreGamesSources {
     int timesPlayed = 1;          // the launch count
     bool hasProviderBanners() const { return providerHasBanners && providerHasBanners(); }
 };
+
+// Page 0's lists from the promotion systems; none while there are no systems (null). Feed entries
+// without a picture are not listed, and with none listed the feed gives nothing.
+MoreGamesSources pageZeroSources(PromoServices* promo);
 
 // Page 0's switch between the in-house list (shown on the first launch) and the provider's (from
 // the second launch on, when it has banners). At most one list is enabled.

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gl/FrameCapture.h"
 #include "support/BundleProgramTest.h"
+#include "support/FeedProgramTest.h"
 #include "support/LocalHttpServer.h"
 #include "support/ProgramProcess.h"
 #include "support/TempDir.h"
@@ -42,16 +42,14 @@ std::string queryValue(const std::string& target, const std::string& key)
     return target.substr(from, target.find('&', from) - from);
 }
 
-class BannerFeedProgram : public testsupport::BundleProgramTest {
+class BannerFeedProgram : public testsupport::FeedProgramTest {
 protected:
     void SetUp() override
     {
-        BundleProgramTest::SetUp();
+        FeedProgramTest::SetUp();
         if (IsSkipped())
             return;
-        std::vector<uint8_t> rgba(640u * 400u * 4u, 170);
-        platform::writeFramePNG(scratch.file("banner.png"), 640, 400, rgba.data());
-        png = testsupport::readFile(scratch.file("banner.png"));
+        png = picture(640, 400, 170);
         server.on("/feeder/csp", [](const LocalHttpServer::Request& request) {
             Reply reply;
             reply.body = queryValue(request.target, "hash") == "abc123"
@@ -74,17 +72,6 @@ protected:
         });
         server.on("/feeder/geo", Reply{200, "de", "text/plain"});
     }
-    void TearDown() override { unsetenv("WUMPET_BANNER_SERVER"); }
-
-    std::string run(int frames, std::vector<std::string> more = {})
-    {
-        const std::string out = scratch.file("out.txt");
-        std::vector<std::string> args = {"--data",     data,      "--profile", profile.path(), "--headless",
-                                         "--fixed-dt", "--trace", "--frames",  std::to_string(frames)};
-        args.insert(args.end(), more.begin(), more.end());
-        EXPECT_EQ(0, testsupport::finishProgram(testsupport::startProgram(binary, args, out)));
-        return testsupport::readFile(out);
-    }
     std::vector<std::string> feedTargets()
     {
         std::vector<std::string> found;
@@ -94,10 +81,6 @@ protected:
         return found;
     }
 
-    LocalHttpServer server;
-    testsupport::TempDir profile;
-    testsupport::TempDir scratch;
-    std::string data = bundle->path();
     std::string png;
     std::mutex mutex;
     int launch = 1;
@@ -105,7 +88,7 @@ protected:
 
 TEST_F(BannerFeedProgram, ThreeLaunchesFetchRetryAndOpenTheForcedBanner)
 {
-    setenv("WUMPET_BANNER_SERVER", server.url("").c_str(), 1);
+    pointAt("WUMPET_BANNER_SERVER");
     const std::vector<std::string> watched = {"feed banners ", "promo "};
     const int frames = testsupport::STARTUP_FRAMES + 120;
     EXPECT_EQ(linesStarting(run(frames), watched), (std::vector<std::string>{"feed banners image 2 failed status=500"}));

@@ -3,7 +3,6 @@
 // and handle, open on a house banner, and open on its own art when there is no banner.
 #include <gtest/gtest.h>
 
-#include <GLES2/gl2.h>
 #include <sys/stat.h>
 
 #include <string>
@@ -13,7 +12,6 @@
 #include "framework/YData.h"
 #include "framework/YString.h"
 #include "framework/native/FileManager.h"
-#include "graphics/YGLBatch.h"
 #include "graphics/app/Application.h"
 #include "graphics/app/View.h"
 #include "platform/gl/FrameCapture.h"
@@ -27,6 +25,7 @@
 #include "support/ContactSheet.h"
 #include "support/GlobalServices.h"
 #include "support/HeadlessGL.h"
+#include "support/screen/ScreenDraw.h"
 #include "support/SaveDataFixture.h"
 #include "support/ShaderRebuild.h"
 
@@ -35,21 +34,6 @@ namespace {
 constexpr int W = 640;
 constexpr int H = 960;
 constexpr float DT = 1.0f / 60;
-
-std::vector<uint8_t> draw(testsupport::HeadlessCanvas& canvas, View* view)
-{
-    glBindFramebuffer(GL_FRAMEBUFFER, canvas.canvas()->viewFramebuffer);
-    glViewport(0, 0, canvas.width(), canvas.height());
-    YGLBatch::clearStack();
-    YGLBatch::setDefaultProjectionAndColor();
-    canvas.clear(0, 0, 0, 1);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    view->draw();
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
-    return canvas.frame();
-}
 
 struct Rgb {
     int r, g, b;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "graphics/app/Program.h"
+#include "app/Program.h"
 #include "platform/host/BundleDir.h"
 #include "resources/FixtureBundle.h"
 #include "screens/MainAppDelegate.h"

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gl/FrameCapture.h"
 #include "support/BundleProgramTest.h"
+#include "support/FeedProgramTest.h"
 #include "support/LocalHttpServer.h"
 #include "support/ProgramProcess.h"
 #include "support/TempDir.h"
@@ -42,16 +42,14 @@ std::vector<std::string> feedLines(const std::string& out)
     return testsupport::linesStarting(out, {"feed episodes"});
 }
 
-class EpisodeFeedProgram : public testsupport::BundleProgramTest {
+class EpisodeFeedProgram : public testsupport::FeedProgramTest {
 protected:
     void SetUp() override
     {
-        BundleProgramTest::SetUp();
+        FeedProgramTest::SetUp();
         if (IsSkipped())
             return;
-        std::vector<uint8_t> rgba(84u * 64u * 4u, 90);
-        platform::writeFramePNG(scratch.file("thumb.png"), 84, 64, rgba.data());
-        png = testsupport::readFile(scratch.file("thumb.png"));
+        png = picture(84, 64, 90);
         server.on("/feeder/episodes", [this](const LocalHttpServer::Request&) {
             std::lock_guard<std::mutex> lock(mutex);
             return feed;
@@ -60,28 +58,14 @@ protected:
                   [this](const LocalHttpServer::Request&) { return reply(png, "image/png"); });
         setFeed(reply(kList));
     }
-    void TearDown() override { unsetenv("WUMPET_EPISODES_SERVER"); }
-
     void setFeed(const Reply& reply)
     {
         std::lock_guard<std::mutex> lock(mutex);
         feed = reply;
     }
-    std::string run()
-    {
-        const std::string out = scratch.file("out.txt");
-        const std::vector<std::string> args = {"--data",     data,      "--profile", profile.path(),
-                                               "--headless", "--fixed-dt", "--trace", "--frames",
-                                               std::to_string(testsupport::STARTUP_FRAMES + 120)};
-        EXPECT_EQ(0, testsupport::finishProgram(testsupport::startProgram(binary, args, out)));
-        return testsupport::readFile(out);
-    }
+    std::string run() { return FeedProgramTest::run(testsupport::STARTUP_FRAMES + 120); }
     std::string caches() { return profile.path() + "/Caches/"; }
 
-    LocalHttpServer server;
-    testsupport::TempDir profile;
-    testsupport::TempDir scratch;
-    std::string data = bundle->path();
     std::string png;
     std::mutex mutex;
     Reply feed;
@@ -89,7 +73,7 @@ protected:
 
 TEST_F(EpisodeFeedProgram, TheMenuFetchesTheListAndLaterLaunchesKeepIt)
 {
-    setenv("WUMPET_EPISODES_SERVER", server.url("").c_str(), 1);
+    pointAt("WUMPET_EPISODES_SERVER");
     const std::vector<std::string> first = feedLines(run());
     ASSERT_GE(first.size(), 2u);
     EXPECT_EQ(first[0], "feed episodes builtin episodes=1");

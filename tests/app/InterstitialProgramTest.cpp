@@ -1,14 +1,16 @@
 // The house interstitial through the program: a feed with one interstitial after the menu has
 // loaded and a lifetime cap of one. The first launch only stores the feed, the second shows the
-// banner over the menu, the third is stopped by the cap.
+// banner over the menu, the third is stopped by the cap. The same between levels of a level run,
+// at the feed's interval; and the cross-promotion's window.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
-#include "platform/gl/FrameCapture.h"
 #include "support/BundleProgramTest.h"
+#include "support/FeedProgramTest.h"
 #include "support/LocalHttpServer.h"
 #include "support/ProgramProcess.h"
 #include "support/TempDir.h"
@@ -25,47 +27,23 @@ const char* const kFeed =
     "<banner id=\"5\" weight=\"1\" image_id=\"1\" type=\"interstitial\" location=\"after_load\">"
     "<url>https://example.test/5</url><text><en>Play it</en></text></banner></config>";
 
-class InterstitialProgram : public testsupport::BundleProgramTest {
+class InterstitialProgram : public testsupport::FeedProgramTest {
 protected:
+    explicit InterstitialProgram(const char* feed = kFeed) : feed(feed) {}
     void SetUp() override
     {
-        BundleProgramTest::SetUp();
+        FeedProgramTest::SetUp();
         if (IsSkipped())
             return;
-        std::vector<uint8_t> rgba(640u * 960u * 4u, 170);
-        platform::writeFramePNG(scratch.file("banner.png"), 640, 960, rgba.data());
-        png = testsupport::readFile(scratch.file("banner.png"));
-        server.on("/feeder/csp", Reply{200, kFeed, "text/xml"});
+        png = picture(640, 960, 170);
+        server.on("/feeder/csp", Reply{200, feed, "text/xml"});
         server.on("/feeder/images", [this](const LocalHttpServer::Request&) { return Reply{200, png, "image/png"}; });
         server.on("/feeder/geo", Reply{200, "de", "text/plain"});
-        setenv("WUMPET_BANNER_SERVER", server.url("").c_str(), 1);
-    }
-    void TearDown() override { unsetenv("WUMPET_BANNER_SERVER"); }
-
-    std::string run(int frames)
-    {
-        const std::string out = scratch.file("out.txt");
-        std::vector<std::string> args = {"--data",     data,      "--profile", profile.path(), "--headless",
-                                         "--fixed-dt", "--trace", "--frames",  std::to_string(frames)};
-        // Under the sanitizers, LeakSanitizer's own tracer crashes now and then at the end of these
-        // runs on a loaded machine (a fault of the tool, not of the program): the runs skip the
-        // leak check at exit. The promotion's leaks are checked by its own tests.
-        const char* lsan = std::getenv("LSAN_OPTIONS");
-        const std::string saved = lsan ? lsan : "";
-        setenv("LSAN_OPTIONS", (saved + (saved.empty() ? "" : ":") + "leak_check_at_exit=0").c_str(), 1);
-        const int exit = testsupport::finishProgram(testsupport::startProgram(binary, args, out));
-        if (lsan)
-            setenv("LSAN_OPTIONS", saved.c_str(), 1);
-        else
-            unsetenv("LSAN_OPTIONS");
-        EXPECT_EQ(0, exit);
-        return testsupport::readFile(out);
+        pointAt("WUMPET_BANNER_SERVER");
+        skipLeakCheckAtExit = true;
     }
 
-    LocalHttpServer server;
-    testsupport::TempDir profile;
-    testsupport::TempDir scratch;
-    std::string data = bundle->path();
+    const char* feed;
     std::string png;
 };
 
@@ -85,6 +63,58 @@ TEST_F(InterstitialProgram, ShownInTheSecondLaunchAndCappedInTheThird)
     EXPECT_NE(second.find("ad_type=interstitial"), std::string::npos);
     EXPECT_EQ(linesStarting(run(frames), watched),
               (std::vector<std::string>{"promo interstitial none lifetime"}));
+}
+
+// Between levels: every end of a level (a loss restarting it counts too) raises the count, and the
+// house interstitial shows on the next level when the count is a multiple of the feed's interval,
+// within the caps.
+const char* const kBetweenFeed =
+    "<config><response>change</response><hash>btw1</hash>"
+    "<bms_game_parameter_show_cross_promo_interval>2</bms_game_parameter_show_cross_promo_interval>"
+    "<bms_game_parameter_interstitials_max_per_lifetime>1</bms_game_parameter_interstitials_max_per_lifetime>"
+    "<banner id=\"7\" weight=\"1\" image_id=\"1\" type=\"interstitial\" location=\"between_levels\">"
+    "<url>https://example.test/7</url><text><en>Play it</en></text></banner></config>";
+
+class BetweenLevelsProgram : public InterstitialProgram {
+protected:
+    BetweenLevelsProgram() : InterstitialProgram(kBetweenFeed) {}
+    static void SetUpTestSuite()
+    {
+        InterstitialProgram::SetUpTestSuite();
+        // A level whose candy falls beside the creature: lost within a second, then played again.
+        std::filesystem::create_directories(bundle->file("maps"));
+        testsupport::writeFile(bundle->file("maps/sortedlist.xml"),
+                               "<maps><pack id=\"0\"><level short=\"0_01.xml\"/></pack></maps>");
+        testsupport::writeFile(bundle->file("maps/0_01.xml"),
+                               "<level><layer><map width=\"320\" height=\"480\"/>"
+                               "<target targetType=\"basic\" x=\"100\" y=\"400\"/>"
+                               "<candy candyNumber=\"first\" x=\"20\" y=\"100\"/></layer></level>");
+    }
+};
+
+TEST_F(BetweenLevelsProgram, ShownOnTheLevelAfterEverySecondLevelEndAndCappedForLife)
+{
+    const std::vector<std::string> watched = {"game exit", "promo interstitial", "popup interstitial",
+                                              "event ADS_AD_SHOWN"};
+    // The first launch stores the feed and its picture.
+    run(testsupport::STARTUP_FRAMES + 30);
+    // Lost and played again, level after level; the interstitial holds the level where it shows.
+    const std::string second = run(900, {"--level", "1:1", "--no-draw"});
+    const std::vector<std::string> shown = linesStarting(second, watched);
+    ASSERT_EQ(shown.size(), 5u) << second;
+    EXPECT_EQ(shown[0], "game exit 5");
+    EXPECT_EQ(shown[1], "game exit 5") << "nothing after the first level end";
+    EXPECT_EQ(shown[2], "promo interstitial pick banner=7 location=between_levels");
+    EXPECT_EQ(shown[3].rfind("popup interstitial 1@", 0), 0u) << shown[3];
+    EXPECT_EQ(shown[4].rfind("event ADS_AD_SHOWN ", 0), 0u) << shown[4];
+    for (const char* part : {" banner_id=7 ", " ad_type=interstitial ", " location=levwonscr "})
+        EXPECT_NE(shown[4].find(part), std::string::npos) << shown[4];
+
+    // The lifetime's one show is spent: every second level end asks and is refused, nothing shows.
+    const std::vector<std::string> capped = linesStarting(run(900, {"--level", "1:1", "--no-draw"}), watched);
+    ASSERT_GE(capped.size(), 6u);
+    for (size_t i = 0; i < capped.size(); ++i)
+        EXPECT_EQ(capped[i], i % 3 == 2 ? "promo interstitial none lifetime" : "game exit 5") << i;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <regex>
 #include <string>
@@ -11,7 +12,7 @@
 #include "framework/Preferences.h"
 #include "framework/YString.h"
 #include "graphics/app/Application.h"
-#include "graphics/app/Program.h"
+#include "app/Program.h"
 #include "platform/host/BundleDir.h"
 #include "resources/FixtureBundle.h"
 #include "resources/YMapLoader.h"
@@ -85,8 +86,9 @@ protected:
 
     // The program on the command line, with the bundle, a profile of its own and (unless the
     // arguments say otherwise) three headless frames; what the game screen holds is read before the
-    // application goes.
-    LevelRunResult program(std::vector<std::string> args, int frames = 3)
+    // application goes. onFrame runs before each frame's events while the game screen is there.
+    LevelRunResult program(std::vector<std::string> args, int frames = 3,
+                           const std::function<void(GameController*, int)>& onFrame = nullptr)
     {
         std::vector<std::string> all = {"--data", bundle->path(), "--profile", profile.path(), "--headless",
                                         "--frames", std::to_string(frames), "--fixed-dt"};
@@ -99,6 +101,12 @@ protected:
             return run;
         }
         ProgramHooks hooks;
+        if (onFrame)
+            hooks.beforeFrame = [&onFrame](AppDelegate&, int frame) {
+                auto* root = dynamic_cast<MainRootController*>(Application::sharedRootController());
+                if (GameController* host = root ? root->getGameController() : nullptr)
+                    onFrame(host, frame);
+            };
         hooks.beforeExit = [&run](AppDelegate& delegate) {
             auto* root = dynamic_cast<MainRootController*>(Application::sharedRootController());
             if (GameController* host = root ? root->getGameController() : nullptr) {
@@ -163,6 +171,39 @@ TEST_F(LevelRunProgramTest, AMapFileFromAnywhereIsPlayedInManualModeAndRecordsNo
     EXPECT_EQ(800.0f, run.mapSize.x);
     EXPECT_TRUE(run.manualMode);
     EXPECT_EQ(0, run.tries) << "no try is counted against level 1 of pack 1";
+}
+
+// The file is read and checked before the launch, once: a restart loads the same document even
+// after the file has changed or gone.
+TEST_F(LevelRunProgramTest, AMapFileIsReadOnceForTheWholeRun)
+{
+    testsupport::TempDir elsewhere;
+    const std::string file = elsewhere.file("mine.xml");
+    testsupport::writeFile(file, WIDE_MAP);
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"rewritten as a map the check refuses", [&file] { testsupport::writeFile(file, BAD_MAP); }},
+        {"removed", [&file] { std::filesystem::remove(file); }},
+    };
+    for (const auto& c : cases) {
+        testsupport::writeFile(file, WIDE_MAP);
+        int reloads = 0;
+        const LevelRunResult run = program({"--map", file, "--no-draw"}, 6, [&](GameController* host, int frame) {
+            if (frame == 2)
+                c.change();
+            if (frame == 3 && host->mapLoader) {
+                host->mapLoader->reloadMap();
+                reloads++;
+            }
+        });
+        EXPECT_EQ(1, reloads) << c.what;
+        EXPECT_EQ(PROGRAM_EXIT_OK, run.exit) << c.what << ": " << run.err;
+        EXPECT_EQ("level " + file + " playing", lastLine(run.out)) << c.what;
+        EXPECT_EQ(800.0f, run.mapSize.x) << c.what;
+        EXPECT_EQ(std::string::npos, run.err.find("mine.xml")) << c.what << ": " << run.err;
+    }
 }
 
 TEST_F(LevelRunProgramTest, ADecidedLevelEndsWithItsOutcome)

@@ -1,5 +1,5 @@
 // The main menu through the program: its title view says where its buttons take taps, play on a
-// fresh game plays the intro and then the first level, the back key asks whether to leave and
+// fresh game plays the intro (a tap ends it) and then the first level, the back key asks whether to leave and
 // the exit button ends the program, the level select comes and goes, and a daily gift that a
 // local configuration server announces is shown before the menu; its grant survives a kill right
 // after the tap, and the same period is not offered again. Headless, with a fixed step.
@@ -27,6 +27,7 @@
 namespace {
 
 using testsupport::LocalHttpServer;
+using testsupport::tapPoint;
 
 const char* const kConfigPath = "/config-server/xml-config";
 const char* const kLists = "<vrl_wendrift_daily_gift><small_gift><gift type=\"superpower\" amount=\"2\"/></small_gift>"
@@ -36,19 +37,6 @@ std::string configWith(const char* ticket, int periods)
 {
     return std::string("<config><gift_period time_ticket=\"") + ticket + "\" periods_passed=\"" +
            std::to_string(periods) + "\"/>" + kLists + "</config>";
-}
-
-// "ID@X,Y" of a traced view or popup line: "X Y", or "" when the line or the id is missing.
-std::string tapPoint(const std::string& out, const std::string& linePrefix, int id)
-{
-    std::smatch line;
-    if (!std::regex_search(out, line, std::regex("\n" + linePrefix + "( [^\n]*)\n")))
-        return "";
-    std::smatch point;
-    const std::string rest = line[1];
-    if (!std::regex_search(rest, point, std::regex(" " + std::to_string(id) + "@(-?[0-9]+),(-?[0-9]+)")))
-        return "";
-    return std::string(point[1]) + " " + std::string(point[2]);
 }
 
 // A frame after the start-up screen by which the gift screen's four boxes take taps.
@@ -217,6 +205,17 @@ TEST_F(BuiltMenuProgram, PlayOnAFreshProfilePlaysTheIntroThenTheFirstLevel)
     expectInOrder(out, {"screen menu", "view title", "movie intro", "movie intro finished", "screen loading",
                         "screen game"});
     EXPECT_EQ(std::string::npos, out.find("screen levelselect")) << out;
+}
+
+TEST_F(BuiltMenuProgram, ATapDuringTheIntroEndsItAndTheFirstLevelStarts)
+{
+    const std::string first = run(30);
+    const std::string play = tapPoint(first, "view title", 0);
+    ASSERT_NE("", play) << first;
+    // The film starts within 20 frames of Play and lasts 20 s; the tap comes 1 s after Play, while
+    // the film loads or plays, and the game is on well before the film would have ended.
+    const std::string out = run(20 + 400, tap(20, play) + tap(80, "320 480"));
+    expectInOrder(out, {"movie intro", "movie intro finished", "screen loading", "screen game"});
 }
 
 TEST_F(BuiltMenuProgram, EscapeAsksWhetherToLeaveAndTheExitButtonEndsTheProgram)

@@ -15,7 +15,6 @@
 #include "framework/Preferences.h"
 #include "framework/YString.h"
 #include "graphics/Shaders.h"
-#include "graphics/YGLBatch.h"
 #include "graphics/app/Application.h"
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/app/View.h"
@@ -32,6 +31,7 @@
 #include "support/ContactSheet.h"
 #include "support/GlobalServices.h"
 #include "support/HeadlessGL.h"
+#include "support/screen/ScreenDraw.h"
 #include "support/ShaderRebuild.h"
 #include "support/SaveDataFixture.h"
 
@@ -40,22 +40,6 @@ namespace {
 constexpr int W = 640;
 constexpr int H = 960;
 constexpr float DT = 1.0f / 60;
-
-std::vector<uint8_t> draw(testsupport::HeadlessCanvas& canvas, View* view)
-{
-    // Into this canvas, whatever frame buffer an earlier test left bound.
-    glBindFramebuffer(GL_FRAMEBUFFER, canvas.canvas()->viewFramebuffer);
-    glViewport(0, 0, canvas.width(), canvas.height());
-    YGLBatch::clearStack();
-    YGLBatch::setDefaultProjectionAndColor();
-    canvas.clear(0, 0, 0, 1);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    view->draw();
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
-    return canvas.frame();
-}
 
 // A feed's list whose pictures are pack cards of the menu's art, no files read.
 class CardList : public MoreGamesElement {

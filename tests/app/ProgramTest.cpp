@@ -15,7 +15,7 @@
 #include "ShellFixture.h"
 #include "framework/YBuildConfig.h"
 #include "game/DelayedDispatcher.h"
-#include "graphics/app/Program.h"
+#include "app/Program.h"
 #include "platform/host/FrameClock.h"
 #include "support/ProgramProcess.h"
 

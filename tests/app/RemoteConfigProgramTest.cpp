@@ -8,7 +8,7 @@
 #include <string>
 
 #include "framework/YBuildConfig.h"
-#include "graphics/app/Program.h"
+#include "app/Program.h"
 #include "platform/net/HttpClient.h"
 #include "platform/host/CommandLine.h"
 #include "progress/ServerConfigManager.h"

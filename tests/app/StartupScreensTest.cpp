@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "graphics/Shaders.h"
-#include "graphics/YGLBatch.h"
 #include "graphics/app/View.h"
 #include "graphics/widgets/CroppedImage.h"
 #include "platform/host/BundleDir.h"
@@ -31,6 +30,7 @@
 #include "support/ContactSheet.h"
 #include "support/GlobalServices.h"
 #include "support/HeadlessGL.h"
+#include "support/screen/ScreenDraw.h"
 #include "support/ShaderRebuild.h"
 
 namespace {
@@ -118,23 +118,7 @@ protected:
         for (int i = 0; i < frames; ++i)
             screen->update(DT);
     }
-    std::vector<uint8_t> draw() { return draw(gl, screen->getView(StartupController::VIEW_STARTUP)); }
-    static std::vector<uint8_t> draw(testsupport::HeadlessCanvas& canvas, View* view)
-    {
-        // Into this canvas, whatever frame buffer an earlier test left bound.
-        glBindFramebuffer(GL_FRAMEBUFFER, canvas.canvas()->viewFramebuffer);
-        glViewport(0, 0, canvas.width(), canvas.height());
-        // A frame starts from the default projection and colour, whatever an earlier test left.
-        YGLBatch::clearStack();
-        YGLBatch::setDefaultProjectionAndColor();
-        canvas.clear(0, 0, 0, 1);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        view->draw();
-        glDisable(GL_SCISSOR_TEST);
-        glDisable(GL_BLEND);
-        return canvas.frame();
-    }
+    std::vector<uint8_t> draw() { return testsupport::draw(gl, screen->getView(StartupController::VIEW_STARTUP)); }
     static bool sameRow(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int y, int left, int right)
     {
         for (int x = left; x < right; ++x) {
@@ -165,18 +149,18 @@ protected:
         loading->activate();
         View* view = loading->getView(MainAbstractLoadingController::VIEW_LOADING);
         run(loading, 0.25f);
-        sheet.add(draw(gl, view), "Loading, coming in (0.25 s): the jar rises, \"Loading...\" fades in");
+        sheet.add(testsupport::draw(gl, view), "Loading, coming in (0.25 s): the jar rises, \"Loading...\" fades in");
         run(loading, 0.3f);
         EXPECT_TRUE(loading->counting);
-        const std::vector<uint8_t> none = draw(gl, view);
+        const std::vector<uint8_t> none = testsupport::draw(gl, view);
         loading->percent = 50;
         run(loading, DT);
-        const std::vector<uint8_t> half = draw(gl, view);
+        const std::vector<uint8_t> half = testsupport::draw(gl, view);
         EXPECT_NE(none, half) << "the jar fills as the load goes on";
         sheet.add(half, "Loading, counting at 50 %: the jar half full of sweets");
         loading->percent = 100;
         run(loading, DT + 0.25f);
-        sheet.add(draw(gl, view), "Loading, going out (0.25 s): the jar full, leaving upwards; the text fades out");
+        sheet.add(testsupport::draw(gl, view), "Loading, going out (0.25 s): the jar full, leaving upwards; the text fades out");
         loading->release();
     }
     // The menu's title view as it first shows, before any of its duties.
@@ -184,7 +168,7 @@ protected:
     {
         MenuController* menu = MenuController::alloc();
         menu->initWithParent(nullptr);
-        const std::vector<uint8_t> frame = draw(canvas, menu->getView(MenuController::VIEW_TITLE));
+        const std::vector<uint8_t> frame = testsupport::draw(canvas, menu->getView(MenuController::VIEW_TITLE));
         menu->release();
         // The frame is cleared to black: the background must cover it to the corners.
         const int w = canvas.width();
@@ -282,7 +266,7 @@ TEST_F(StartupScreens, TheFlaskTheLoadingScreenAndTheMenusFrameInOneSheet)
         run(loading, 0.6f);
         loading->percent = 50;
         run(loading, DT);
-        const std::vector<uint8_t> boxed = draw(wide, loading->getView(MainAbstractLoadingController::VIEW_LOADING));
+        const std::vector<uint8_t> boxed = testsupport::draw(wide, loading->getView(MainAbstractLoadingController::VIEW_LOADING));
         loading->release();
         for (auto [x, y] : {std::pair<int, int>{0, 0}, {767, 0}, {0, 1023}, {767, 1023}})
             EXPECT_TRUE(white(boxed, 768, x, y)) << "corner " << x << "," << y;

@@ -5,7 +5,7 @@
 #include <SDL.h>
 
 #include "ShellFixture.h"
-#include "graphics/app/Program.h"
+#include "app/Program.h"
 
 namespace {
 

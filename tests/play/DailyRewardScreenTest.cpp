@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,14 +35,15 @@ DailyReward* rewardOf(const std::string& lists)
 // A video network that always has a video and answers a show at once, watched or not.
 class FakeVideos : public RewardedVideoBackend {
 public:
+    void initWithAdDelegate(VideoAdDelegate* d) override { delegate = d; }
     bool isAvailable() override { return true; }
     void loadAd() override {}
-    bool showAd() override
+    void showAd() override
     {
         ++shown;
-        RewardedVideoManager::instance()->finished(watched);
-        return true;
+        delegate->onVideoFinished(watched);
     }
+    VideoAdDelegate* delegate = nullptr;
     bool watched = true;
     int shown = 0;
 };
@@ -60,9 +62,18 @@ protected:
     {
         if (screen)
             screen->release();
-        RewardedVideoManager::instance()->setBackend(nullptr);
+        RewardedVideoManager::instance()->getImpl()->setAdapter(nullptr);
         DailyReward::seedSource = savedSeeds;
         SaveDataTest::TearDown();
+    }
+
+    // The manager's adapter until the test ends.
+    FakeVideos& useFakeVideos()
+    {
+        auto videos = std::make_unique<FakeVideos>();
+        FakeVideos& made = *videos;
+        RewardedVideoManager::instance()->getImpl()->setAdapter(std::move(videos));
+        return made;
     }
 
     bool open(DailyReward* reward)
@@ -176,8 +187,7 @@ TEST_F(DailyRewardScreenTest, APickWithoutVideoRevealsTheOthersInOrderAndCloses)
 
 TEST_F(DailyRewardScreenTest, WatchedVideosGiveFourPicksAndNoReveals)
 {
-    FakeVideos videos;
-    RewardedVideoManager::instance()->setBackend(&videos);
+    FakeVideos& videos = useFakeVideos();
     ASSERT_TRUE(open(rewardOf(ONE_SMALL_ONE_BIG)));
     ASSERT_TRUE(runUntil([&] { return screen->boxesPickable; }));
     const int before = preferences->getSPCount() + preferences->getHintsCount();
@@ -202,8 +212,7 @@ TEST_F(DailyRewardScreenTest, WatchedVideosGiveFourPicksAndNoReveals)
 
 TEST_F(DailyRewardScreenTest, DecliningTheOfferRevealsWithTheLastPicksSequence)
 {
-    FakeVideos videos;
-    RewardedVideoManager::instance()->setBackend(&videos);
+    FakeVideos& videos = useFakeVideos();
     ASSERT_TRUE(open(rewardOf(ONE_SMALL_ONE_BIG)));
     ASSERT_TRUE(runUntil([&] { return screen->boxesPickable; }));
     screen->onButtonPressed(0);
@@ -220,9 +229,8 @@ TEST_F(DailyRewardScreenTest, DecliningTheOfferRevealsWithTheLastPicksSequence)
 
 TEST_F(DailyRewardScreenTest, AFailedVideoAlsoReveals)
 {
-    FakeVideos videos;
+    FakeVideos& videos = useFakeVideos();
     videos.watched = false;
-    RewardedVideoManager::instance()->setBackend(&videos);
     ASSERT_TRUE(open(rewardOf(ONE_SMALL_ONE_BIG)));
     ASSERT_TRUE(runUntil([&] { return screen->boxesPickable; }));
     screen->onButtonPressed(1);

@@ -1,5 +1,6 @@
 // The ad layer: what each screen event does, the full version's silence, the pause and resume
-// bookkeeping, and the between-levels policy that asks for the house interstitial.
+// bookkeeping, the between-levels policy that asks for the house interstitial, and what a video
+// watched to its end earns.
 #include <gtest/gtest.h>
 
 #include <utility>
@@ -7,6 +8,7 @@
 #include "framework/AdSystem.h"
 #include "framework/Device.h"
 #include "framework/Preferences.h"
+#include "progress/YVirtualCurrencyExtender.h"
 #include "promo/BannerSystemManager.h"
 #include "promo/InterstitialBannerSystem.h"
 #include "promo/MainAdSystem.h"
@@ -103,6 +105,21 @@ TEST_F(AdLayer, PauseStatusFollowsTheStoredInterstitialCounter)
     EXPECT_EQ(AdSystem::logic()->adInterstitialStatus(3), 8);
     EXPECT_EQ(AdSystem::logic()->adInterstitialStatus(9), 8);
     EXPECT_EQ(AdSystem::logic()->adBannerStatus(1), 0);
+}
+
+TEST_F(AdLayer, AVideoShownToItsEndEarnsOneUnit)
+{
+    YVirtualCurrencyExtender::clearEarnings();
+    MainAdLogic* policy = logic();
+    for (float percent : {0.0f, 50.0f, 98.99f, 99.0f, 100.0f})
+        policy->onVideoShown(percent);
+    const auto& earned = YVirtualCurrencyExtender::earnings();
+    ASSERT_EQ(earned.size(), 2u) << "only 99 % and more";
+    for (const auto& earning : earned) {
+        EXPECT_EQ(earning.amount, 1.0);
+        EXPECT_EQ(earning.kind, -1);
+    }
+    YVirtualCurrencyExtender::clearEarnings();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,26 +30,31 @@ class HouseVideo : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        adapter.clock = [this] { return now; };
-        adapter.client.bundleFilm = [this] { return film; };
-        adapter.client.play = [this](const std::string& path, MovieMgrDelegate* listener) {
+        auto owned = std::make_unique<RewardedVideoAdapter>();
+        adapter = owned.get();
+        adapter->clock = [this] { return now; };
+        adapter->client.bundleFilm = [this] { return film; };
+        adapter->client.play = [this](const std::string& path, MovieMgrDelegate* listener) {
             played.push_back(path);
             player = listener;
             return playerTakes;
         };
-        RewardedVideoManager::instance()->setBackend(&adapter);
-        RewardedVideoManager::instance()->addDelegate(&first, "first");
-        RewardedVideoManager::instance()->addDelegate(&second, "second");
+        manager()->getImpl()->setAdapter(std::move(owned));
+        manager()->addDelegate(&first, "first");
+        manager()->addDelegate(&second, "second");
     }
     void TearDown() override
     {
-        RewardedVideoManager::instance()->removeDelegate(&first);
-        RewardedVideoManager::instance()->removeDelegate(&second);
-        RewardedVideoManager::instance()->setBackend(nullptr);
+        manager()->removeDelegate(&first);
+        manager()->removeDelegate(&second);
+        manager()->getImpl()->setAdapter(nullptr);
     }
+    static RewardedVideoManager* manager() { return RewardedVideoManager::instance(); }
+    // The player's first picture shows; then the film ends.
+    void picture() { player->moviePlaybackStarted(YString::createWithAscii("film", -1)); }
     void end() { player->moviePlaybackFinished(YString::createWithAscii("film", -1)); }
 
-    RewardedVideoAdapter adapter;
+    RewardedVideoAdapter* adapter = nullptr; // owned by the manager's impl
     std::vector<std::string> log;
     Listener first{log, "first"};
     Listener second{log, "second"};
@@ -59,77 +65,114 @@ protected:
     double now = 1000.0;
 };
 
-TEST_F(HouseVideo, WatchedOnlyAfterFifteenSecondsOnScreen)
+TEST_F(HouseVideo, WatchedOnlyAfterFifteenSecondsFromTheFirstPicture)
 {
     struct Case {
-        double seconds;
+        double loading; // from the show to the first picture
+        double seconds; // from the first picture to the close
         bool watched;
-    } cases[] = {{14.9, false}, {15.0, true}, {20.0, true}, {0.0, false}};
-    RewardedVideoManager::instance()->loadAd();
-    ASSERT_TRUE(RewardedVideoManager::instance()->isAvailable());
+    } cases[] = {{0.0, 14.9, false}, {0.0, 15.0, true}, {0.0, 20.0, true}, {0.0, 0.0, false}, {3.0, 14.9, false}};
+    manager()->loadAd();
+    ASSERT_TRUE(manager()->isAvailable());
     for (const Case& c : cases) {
         log.clear();
-        RewardedVideoManager::instance()->showAd();
+        manager()->showAd();
+        EXPECT_EQ(log, std::vector<std::string>{}) << "nothing is on screen before the first picture";
+        now += c.loading;
+        picture();
+        picture();
         now += c.seconds;
         end();
         const std::string verdict = c.watched ? " watched" : " skipped";
         EXPECT_EQ(log, (std::vector<std::string>{"first started", "second started", "first" + verdict,
                                                  "second" + verdict}))
-            << c.seconds;
+            << c.loading << " + " << c.seconds;
     }
     EXPECT_EQ(played.back(), "films/intro.mp4");
 }
 
-TEST_F(HouseVideo, AFilmThatEndsInsideThePlayCallIsNeverWatched)
+TEST_F(HouseVideo, AFilmThatNeverShowsAPictureIsNeverWatched)
 {
-    adapter.client.play = [this](const std::string&, MovieMgrDelegate* listener) {
+    adapter->loadAd();
+    manager()->showAd();
+    now += 30.0;
+    end();
+    EXPECT_EQ(log, (std::vector<std::string>{"first skipped", "second skipped"})) << "a close without a start";
+    log.clear();
+    adapter->client.play = [this](const std::string&, MovieMgrDelegate* listener) {
         now += 30.0;
         listener->moviePlaybackFinished(YString::createWithAscii("film", -1));
         return true;
     };
-    adapter.loadAd();
-    RewardedVideoManager::instance()->showAd();
-    EXPECT_EQ(log, (std::vector<std::string>{"first skipped", "second skipped"})) << "a close without a start";
+    manager()->showAd();
+    EXPECT_EQ(log, (std::vector<std::string>{"first skipped", "second skipped"})) << "ended inside the play call";
 }
 
 TEST_F(HouseVideo, NothingFetchedOrRefusedTellsEveryListenerOnce)
 {
-    RewardedVideoManager::instance()->showAd();
+    manager()->showAd();
     EXPECT_EQ(log, (std::vector<std::string>{"first failed", "second failed"}));
     log.clear();
-    adapter.loadAd();
+    adapter->loadAd();
     playerTakes = false;
-    RewardedVideoManager::instance()->showAd();
+    manager()->showAd();
     EXPECT_EQ(log, (std::vector<std::string>{"first failed", "second failed"}));
+    log.clear();
+    manager()->getImpl()->setAdapter(nullptr);
+    manager()->showAd();
+    EXPECT_EQ(log, (std::vector<std::string>{"first failed", "second failed"})) << "no adapter at all";
 }
 
 TEST_F(HouseVideo, NoFilmMeansNothingToOfferAndWebAddressesAreNeverPlayed)
 {
     film = "";
-    adapter.loadAd();
-    EXPECT_FALSE(adapter.isAvailable());
+    adapter->loadAd();
+    EXPECT_FALSE(adapter->isAvailable());
     film = "https://example.test/film.mp4";
-    adapter.loadAd();
-    EXPECT_FALSE(adapter.showAd());
+    adapter->loadAd();
+    manager()->showAd();
+    EXPECT_EQ(log, (std::vector<std::string>{"first failed", "second failed"}));
     EXPECT_TRUE(played.empty());
 }
 
 TEST_F(HouseVideo, ASecondLoadWhileLoadingDoesNothing)
 {
-    adapter.loading = true;
-    adapter.loadAd();
-    EXPECT_EQ(adapter.fetches, 0);
-    adapter.loading = false;
-    adapter.loadAd();
-    adapter.loadAd();
-    EXPECT_EQ(adapter.fetches, 2) << "the bundle's film answers at once";
+    adapter->loading = true;
+    adapter->loadAd();
+    EXPECT_EQ(adapter->fetches, 0);
+    adapter->loading = false;
+    adapter->loadAd();
+    adapter->loadAd();
+    EXPECT_EQ(adapter->fetches, 2) << "the bundle's film answers at once";
 }
 
 TEST_F(HouseVideo, ADelegateAddedTwiceIsHeldOnceUnderItsFirstName)
 {
-    RewardedVideoManager::instance()->addDelegate(&first, "again");
-    RewardedVideoManager::instance()->showAd();
+    manager()->addDelegate(&first, "again");
+    manager()->showAd();
     EXPECT_EQ(log, (std::vector<std::string>{"first failed", "second failed"}));
+}
+
+// A listener that leaves while it hears, taking a later one with it: the later one hears nothing.
+TEST_F(HouseVideo, AListenerMayLeaveWhileItHears)
+{
+    struct Leaver : VideoAdDelegate {
+        std::vector<std::string>& log;
+        VideoAdDelegate* alsoRemove;
+        explicit Leaver(std::vector<std::string>& log, VideoAdDelegate* other) : log(log), alsoRemove(other) {}
+        void onVideoFailed() override
+        {
+            log.push_back("leaver failed");
+            RewardedVideoManager::instance()->removeDelegate(this);
+            RewardedVideoManager::instance()->removeDelegate(alsoRemove);
+        }
+    } leaver(log, &first);
+    manager()->removeDelegate(&first);
+    manager()->addDelegate(&leaver, "leaver");
+    manager()->addDelegate(&first, "first");
+    manager()->showAd();
+    EXPECT_EQ(log, (std::vector<std::string>{"second failed", "leaver failed"})) << "first was removed before its turn";
+    EXPECT_FALSE(manager()->hasDelegate(&leaver));
 }
 
 } // namespace
@@ -172,9 +215,10 @@ protected:
         client.addressSet = true;
         client.address = server.url(path);
         client.fetch();
+        frames = 0;
         for (int i = 0; i < 50 && recorder.said.empty(); ++i) {
             platform::net::answerQueue().waitForAnswers();
-            platform::net::answerQueue().deliver();
+            frames += platform::net::answerQueue().deliver() > 0;
         }
         return recorder.said;
     }
@@ -182,12 +226,14 @@ protected:
     testsupport::LocalHttpServer server;
     HouseVideoClient client;
     Recorder recorder;
+    int frames = 0; // frames whose start delivered an answer, until the fetch was answered
 };
 
 TEST_F(FilmDownload, AFilmOfFifteenSecondsIsKeptUntilTheAddressChanges)
 {
     server.on("/a.mp4", testsupport::LocalHttpServer::Reply{200, film(16), "video/mp4"});
     EXPECT_EQ(fetch("/a.mp4"), (std::vector<std::string>{"ready download"}));
+    EXPECT_EQ(frames, 2) << "the film is checked off the main thread, its verdict a frame after the download";
     EXPECT_TRUE(client.isReady());
     EXPECT_EQ(testsupport::readFile(HouseVideoClient::cachedFilmPath()).substr(4, 4), "ftyp");
     EXPECT_EQ(fetch("/a.mp4"), (std::vector<std::string>{"ready download"}));

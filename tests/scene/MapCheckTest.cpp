@@ -257,6 +257,28 @@ TEST(MapCheck, WarnsAboutWhatTheFormatToleratesAndLoadsIt)
         << said(r);
 }
 
+// Wheels, guns and spiders load and play, but the game's data has no art for them: the linter
+// names the kind at the grab's line, so that no level of ours uses one by mistake.
+TEST(MapCheck, AGrabOfAKindWithoutArtWarnsWithItsLine)
+{
+    const MapCheck::Result r = check(level({
+        "<grab x=\"10\" y=\"10\" radius=\"40\" wheel=\"true\"/>",                        // 6
+        "<grab x=\"20\" y=\"10\" radius=\"40\" gun=\"true\" candyNumber=\"first\"/>",   // 7
+        "<grab x=\"30\" y=\"10\" radius=\"40\" spider=\"true\"/>",                       // 8
+        "<grab x=\"40\" y=\"10\" radius=\"40\" wheel=\"false\" spider=\"false\" gun=\"no\"/>", // 9: none of them
+        "<grab x=\"50\" y=\"10\" radius=\"40\" wheel=\"true\" spider=\"true\"/>",       // 10
+    }));
+    EXPECT_TRUE(r.loadable());
+    EXPECT_TRUE(r.ok()) << said(r);
+    EXPECT_EQ("m.xml:6: warning: a \"grab\" with \"wheel\" is a kind the game's data has no art for\n"
+              "m.xml:7: warning: a \"grab\" with \"gun\" is a kind the game's data has no art for\n"
+              "m.xml:8: warning: a \"grab\" with \"spider\" is a kind the game's data has no art for\n"
+              "m.xml:9: warning: \"gun\" is \"no\", which reads false\n"
+              "m.xml:10: warning: a \"grab\" with \"wheel\" is a kind the game's data has no art for\n"
+              "m.xml:10: warning: a \"grab\" with \"spider\" is a kind the game's data has no art for\n",
+              said(r));
+}
+
 TEST(MapCheck, WithoutAMapObjectOnlyTheLinterFails)
 {
     const MapCheck::Result r = check("<level><layer><candy candyNumber=\"first\" x=\"1\" y=\"1\"/></layer></level>");

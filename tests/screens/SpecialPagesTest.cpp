@@ -23,6 +23,7 @@
 #include "platform/system/LinkOpener.h"
 #include "progress/EventLogger.h"
 #include "screens/MoreGamesElement.h"
+#include "screens/PromoServices.h"
 #include "screens/SpecialPages.h"
 #include "support/GlobalServices.h"
 #include "support/SaveDataFixture.h"
@@ -321,6 +322,47 @@ TEST_F(SpecialPages, WithoutContentPageZeroIsOutOfReach)
     open->setScroll(Vector{320, 0});
     open->moveContainerBy(Vector{320, 0});
     EXPECT_FLOAT_EQ(0, open->getScroll().x);
+}
+
+// The promotion as page 0 sees it.
+class PageZeroPromo : public PromoServices {
+public:
+    void moreGamesBanners(std::vector<MoreGamesBanner>& out) override { out = banners; }
+    bool outsideHasBanners() override { return outside; }
+    void outsideShown() override { ++shown; }
+    std::vector<MoreGamesBanner> banners;
+    bool outside = false;
+    int shown = 0;
+};
+
+TEST_F(SpecialPages, PageZeroTakesTheFeedEntriesWithAPictureAndAsksTheProviderEachTime)
+{
+    const MoreGamesSources none = pageZeroSources(nullptr);
+    EXPECT_TRUE(none.feedEntries.empty());
+    EXPECT_FALSE(hasMoreGamesContent(none)) << "no promotion systems: no content";
+
+    PageZeroPromo promo;
+    promo.banners = {{4, "Four", "lk:app:4", "/pictures/4.png"},
+                     {5, "Five", "https://example.test/5", ""},
+                     {6, "Six", "lk:app:6", "/pictures/6.png"}};
+    preferences->setIntForKey(3, S("PREFS_LAUNCHES_COUNT"), false);
+    const MoreGamesSources sources = pageZeroSources(&promo);
+    EXPECT_EQ(sources.feedBanners, (std::vector<int>{4, 6})) << "in feed order, the one without a picture left out";
+    ASSERT_EQ(sources.feedEntries.size(), 3u);
+    EXPECT_EQ(sources.feedEntries[2].text, "Six");
+    EXPECT_EQ(sources.timesPlayed, 3);
+    EXPECT_FALSE(sources.hasProviderBanners());
+    promo.outside = true;
+    EXPECT_TRUE(sources.hasProviderBanners()) << "asked when the page comes, not when it is built";
+    sources.providerShown();
+    EXPECT_EQ(promo.shown, 1);
+
+    promo.outside = false;
+    promo.banners = {{5, "Five", "https://example.test/5", ""}};
+    const MoreGamesSources bare = pageZeroSources(&promo);
+    EXPECT_TRUE(bare.feedEntries.empty());
+    EXPECT_TRUE(bare.feedBanners.empty());
+    EXPECT_FALSE(hasMoreGamesContent(bare)) << "entries without pictures give the page nothing";
 }
 
 TEST_F(SpecialPages, TheSponsorTextFallsBackToEnglish)

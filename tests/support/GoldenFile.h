@@ -1,5 +1,5 @@
 #pragma once
-// Golden files of tests/golden: lines of "KEY... DIGEST" recorded once and compared on every run,
+// Golden files of tests/golden: lines of "KEY... DIGEST" (or "KEY<tab>TEXT") recorded once and compared on every run,
 // so that a rework that changes how anything plays shows at the first step it parts. With
 // WUMPET_REGENERATE_GOLDEN=1 in the environment the file is written anew instead. Header only.
 #include <cstdlib>
@@ -36,12 +36,12 @@ inline std::string goldenProblem(const std::string& name, const std::string& tex
     if (golden == text)
         return "";
 
-    // Each line's last word is its digest; the words before it are its key.
+    // A line is "KEY<tab>VALUE", or its last word is its digest and the words before it its key.
     auto parse = [](const std::string& lines, std::vector<std::string>& order) {
         std::map<std::string, std::string> out;
         std::istringstream in(lines);
         for (std::string line; std::getline(in, line);) {
-            const size_t cut = line.rfind(' ');
+            const size_t cut = line.find('\t') != std::string::npos ? line.find('\t') : line.rfind(' ');
             const std::string key = cut == std::string::npos ? line : line.substr(0, cut);
             order.push_back(key);
             out[key] = cut == std::string::npos ? "" : line.substr(cut + 1);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <regex>
 
 #include "support/TempDir.h"
 
@@ -74,6 +75,18 @@ std::vector<std::string> linesStarting(const std::string& out, const std::vector
         start = end + 1;
     }
     return found;
+}
+
+std::string tapPoint(const std::string& out, const std::string& linePrefix, int id)
+{
+    std::smatch line;
+    if (!std::regex_search(out, line, std::regex("\n" + linePrefix + "( [^\n]*)\n")))
+        return "";
+    std::smatch point;
+    const std::string rest = line[1];
+    if (!std::regex_search(rest, point, std::regex(" " + std::to_string(id) + "@(-?[0-9]+),(-?[0-9]+)")))
+        return "";
+    return std::string(point[1]) + " " + std::string(point[2]);
 }
 
 } // namespace testsupport

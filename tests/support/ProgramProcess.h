@@ -25,6 +25,10 @@ struct ProgramRun {
 // The lines of a program's output that begin with one of `prefixes`, in their order.
 std::vector<std::string> linesStarting(const std::string& out, const std::vector<std::string>& prefixes);
 
+// "ID@X,Y" of the first traced view or popup line that begins with `linePrefix` (after the first
+// line): "X Y", or "" when the line or the id is missing.
+std::string tapPoint(const std::string& out, const std::string& linePrefix, int id);
+
 // Runs a shell command to its end; `exit` is -1 when it could not start or did not exit by itself.
 ProgramRun runCommand(const std::string& command);
 

@@ -2,7 +2,7 @@
 """Fails when a source under src/ includes a header of a higher library.
 
 The libraries, from the bottom: platform, math, framework, graphics, resources, progress, game,
-scene, play, screens, promo. src/platform/app is the program itself and may include anything.
+scene, play, screens, promo, app (the program's run loop and entry, which may include anything).
 A few folders stay below their library's level: the rope physics draws nothing, so replays and
 tools step it without any graphics.
 """
@@ -11,7 +11,7 @@ import re
 import sys
 
 ORDER = ["platform", "math", "framework", "graphics", "resources", "progress", "game", "scene",
-         "play", "screens", "promo"]
+         "play", "screens", "promo", "app"]
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z]+)/([^"]*)"')
 # Folder: (the highest library it may include, its own folder, which it may include too).
 CAPPED = {("game", "physics"): ("framework", "game/physics/")}
@@ -21,7 +21,7 @@ def main(src):
     bad = []
     for root, _, files in os.walk(src):
         rel = os.path.relpath(root, src).split(os.sep)
-        if rel[0] not in ORDER or rel[:2] == ["platform", "app"]:
+        if rel[0] not in ORDER:
             continue
         level = ORDER.index(rel[0])
         cap = CAPPED.get(tuple(rel[:2]))

@@ -23,7 +23,7 @@
 #include "framework/YString.h"
 #include "graphics/GLCanvas.h"
 #include "graphics/app/Application.h"
-#include "graphics/app/Program.h"
+#include "app/Program.h"
 #include "platform/host/BundleDir.h"
 #include "resources/ResourceMgr.h"
 #include "resources/YFileMapLoader.h"
@@ -92,6 +92,7 @@ std::vector<uint8_t> firstFrame(const std::string& data, const std::string& prof
             delegate.getApplication()->finalRelease();
     };
     // The program's own last line is not the sheet's to say.
+    setProgramRunner(runProgram);
     const int exit = MainAppDelegate::runSilently(o, hooks);
     if (exit != 0 || frame.size() != size_t(SCREEN_W) * SCREEN_H * 4)
         frame.clear();

@@ -31,7 +31,7 @@
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/app/Application.h"
-#include "graphics/app/Program.h"
+#include "app/Program.h"
 #include "math/Geometry.h"
 #include "scene/GameScene.h"
 #include "play/GameController.h"

@@ -11,6 +11,8 @@ class iMovieMgr;
 class MovieMgrDelegate {
 public:
     virtual ~MovieMgrDelegate() = default;
+    // The film's first picture is on screen and it plays. Not called for a film that never played.
+    virtual void moviePlaybackStarted(YString* name) {}
     // The name given to playURL. Called once per playURL, also when the movie could not be played.
     virtual void moviePlaybackFinished(YString* name) = 0;
 };

@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "math/ValueTypes.h"
+
 class MoviePlayer;
 
 class MoviePlayerListener {
@@ -51,6 +53,9 @@ public:
     // the films are landscape, the game portrait.
     virtual void fillWindowTurned() = 0;
     virtual void removeView() = 0;
+    // Lays the view over `area` instead of the whole window: logical units of the window, as the
+    // game draws in, not turned; the picture fitted inside keeping its aspect, black around it.
+    virtual void setViewRectangle(const Rectangle& area) {}
     // Fades the view from opaque to transparent and holds it there; movieFadeDidStop follows.
     virtual void fadeOut(float seconds) = 0;
 };

@@ -84,6 +84,9 @@ void iMovieMgr::start(const std::string& name, const std::string& address, bool 
     player->setControlsVisible(!controlsHidden);
     listeningForLoadState = true;
     player->addView();
+    // Up while the film loads too: here that takes a while (the decoder reads ahead), and a click
+    // on the black backdrop must end the film rather than reach the screen under it.
+    addTouchOverlay();
     player->prepareToPlay();
 }
 
@@ -98,6 +101,8 @@ void iMovieMgr::moviePlayerLoadStateChanged(MoviePlayer* sender)
     player->fillWindowTurned();
     player->play();
     addTouchOverlay();
+    if (wrapper && wrapper->delegate)
+        wrapper->delegate->moviePlaybackStarted(YString::createWithUtf8(_url.data(), int(_url.size())));
 }
 
 void iMovieMgr::addTouchOverlay()

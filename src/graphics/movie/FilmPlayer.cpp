@@ -174,6 +174,13 @@ void FilmPlayer::upload()
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, picture_.rgba.data());
 }
 
+void FilmPlayer::setViewRectangle(const Rectangle& area)
+{
+    inRectangle_ = area.w > 0 && area.h > 0;
+    rectangle_ = area;
+    turned_ = false;
+}
+
 void FilmPlayer::draw(const GLQuad2D& window)
 {
     if (!onScreen_)
@@ -187,9 +194,24 @@ void FilmPlayer::draw(const GLQuad2D& window)
     YGLBatch::pushColor();
     // Premultiplied: the faded picture lets the frame below show through.
     YGLBatch::applyColor(RGBAColor{a, a, a, a});
-    const Vector corners[4] = {{window.x0, window.y0}, {window.x1, window.y0}, {window.x0, window.y1},
-                               {window.x1, window.y1}};
-    if (texture_ && texture_->width > 0 && texture_->glName != NO_TEXTURE_NAME) {
+    GLQuad2D area = window;
+    const bool picture = texture_ && texture_->width > 0 && texture_->glName != NO_TEXTURE_NAME;
+    if (inRectangle_) {
+        area = GLQuad2D{rectangle_.x, rectangle_.y, rectangle_.x + rectangle_.w, rectangle_.y + rectangle_.h};
+        const Vector frame[4] = {{area.x0, area.y0}, {area.x1, area.y0}, {area.x0, area.y1}, {area.x1, area.y1}};
+        drawSolidPolygonWOBorder(frame, 4, RGBAColor{0, 0, 0, a}, GL_TRIANGLE_STRIP);
+        if (picture && picture_.width > 0 && picture_.height > 0) {
+            // Fitted inside, aspect kept; the black above shows around it.
+            const float scale = std::min(rectangle_.w / float(picture_.width), rectangle_.h / float(picture_.height));
+            const float w = picture_.width * scale;
+            const float h = picture_.height * scale;
+            const float x = rectangle_.x + (rectangle_.w - w) / 2;
+            const float y = rectangle_.y + (rectangle_.h - h) / 2;
+            area = GLQuad2D{x, y, x + w, y + h};
+        }
+    }
+    const Vector corners[4] = {{area.x0, area.y0}, {area.x1, area.y0}, {area.x0, area.y1}, {area.x1, area.y1}};
+    if (picture) {
         const float s = texture_->maxS;
         const float t = texture_->maxT;
         // Turned a quarter clockwise: the picture's left edge runs along the top of the window,

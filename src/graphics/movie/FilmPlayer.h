@@ -1,7 +1,8 @@
 #pragma once
 // The movie player the game's films play in: it runs a film decoded ahead on a worker, keeps the
 // picture due at the film's clock in a texture, and draws it over the finished frame, stretched to
-// the window and, once told, turned by a quarter turn (the films are landscape, the game portrait).
+// the window and, once told, turned by a quarter turn (the films are landscape, the game portrait),
+// or fitted into its view rectangle when it has one.
 // Its sound plays through the films' sound output. The film's clock moves with the frame loop's dt.
 //
 // Main thread only. The MovieScreen that made it updates it every frame tick (the reports to the
@@ -50,13 +51,15 @@ public:
     void addView() override { onScreen_ = true; }
     void fillWindowTurned() override { turned_ = true; }
     void removeView() override { onScreen_ = false; }
+    void setViewRectangle(const Rectangle& area) override;
     void fadeOut(float seconds) override;
 
     // One frame tick: moves the fade and, while playing, the film's clock on by dt, and reports
     // the load, the end of the fade and the end of the film.
     void update(float dt);
-    // Draws the view into `window` (logical units) with the blend state the screen set: black
-    // until there is a picture, all of it faded by the view's opacity.
+    // Draws the view into `window` (logical units), or into its view rectangle when it has one,
+    // with the blend state the screen set: black until there is a picture, all of it faded by the
+    // view's opacity.
     void draw(const GLQuad2D& window);
 
     bool isOnScreen() const { return onScreen_; }
@@ -86,6 +89,8 @@ private:
 
     bool onScreen_ = false;
     bool turned_ = false;
+    bool inRectangle_ = false;
+    Rectangle rectangle_{0, 0, 0, 0};
     bool fading_ = false;
     bool fadeReported_ = false;
     float fadeSeconds_ = 0;

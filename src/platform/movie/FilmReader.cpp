@@ -42,6 +42,12 @@ void say(const std::string& address, bool web, const std::string& why)
     std::fprintf(stderr, "film: %s: %s\n", web ? "(web address)" : address.c_str(), why.c_str());
 }
 
+bool namedMp4(const std::string& path)
+{
+    static const std::string suffix = ".mp4";
+    return path.size() > suffix.size() && path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
 int interrupted(void* opaque)
 {
     const auto* abort = static_cast<const std::atomic<bool>*>(opaque);
@@ -92,6 +98,10 @@ struct Decoding {
         av->av_dict_set(&options, "protocol_whitelist", web ? "http,https,tcp,tls" : "file", 0);
         if (web)
             av->av_dict_set(&options, "rw_timeout", "15000000", 0); // microseconds
+        else if (namedMp4(address))
+            // Downloaded films are named .mp4: whatever else a server sent (a playlist, a page)
+            // must not reach another demuxer.
+            av->av_dict_set(&options, "format_whitelist", "mov,mp4,m4a,3gp,3g2,mj2", 0);
         const std::string url = web ? address : "file:" + address;
         int rc = av->avformat_open_input(&format, url.c_str(), nullptr, &options);
         av->av_dict_free(&options);

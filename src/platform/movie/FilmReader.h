@@ -3,8 +3,8 @@
 // as 16-bit samples. The FFmpeg types stay inside the .cpp. One thread at a time.
 //
 // A file path is opened as a file and nothing else (FFmpeg would otherwise take "name:" as the
-// name of a protocol); a web address may use http and https only, so a remote playlist cannot
-// point the reader at local files.
+// name of a protocol), and one named ".mp4" is read as an MP4 only; a web address may use http
+// and https only, so a remote playlist cannot point the reader at local files.
 #include <atomic>
 #include <cstdint>
 #include <memory>

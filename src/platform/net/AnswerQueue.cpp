@@ -10,29 +10,49 @@ namespace net {
 
 AnswerQueue::Id AnswerQueue::send(const HttpRequest& request, Answer answer)
 {
-    const Id id = ++lastId_;
     auto cancel = std::make_shared<std::atomic<bool>>(false);
     HttpRequest own = request;
     own.callerCancel = cancel.get();
+    // The flag travels with the thread, so it outlives a cancel that forgets the request.
+    return start(
+        [this, own, cancel](std::function<void(HttpResponse&&)> arrive) {
+            return threads_.send(httpClient(), own, [cancel, arrive](HttpResponse&& response) {
+                arrive(std::move(response));
+            });
+        },
+        std::move(answer), request.timeoutMs, cancel);
+}
+
+AnswerQueue::Id AnswerQueue::run(std::function<HttpResponse()> work, Answer answer, long timeoutMs)
+{
+    return start(
+        [this, work](std::function<void(HttpResponse&&)> arrive) {
+            return threads_.run([work, arrive] { arrive(work()); });
+        },
+        std::move(answer), timeoutMs, std::make_shared<std::atomic<bool>>(false));
+}
+
+AnswerQueue::Id AnswerQueue::start(const std::function<bool(std::function<void(HttpResponse&&)>)>& launch,
+                                   Answer answer, long timeoutMs, std::shared_ptr<std::atomic<bool>> cancel)
+{
+    const Id id = ++lastId_;
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        const long timeoutMs = request.timeoutMs > 0 ? request.timeoutMs : 30000L;
-        unanswered_[id] = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        unanswered_[id] = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 30000L);
     }
-    // The flag travels with the thread, so it outlives a cancel that forgets the request.
-    const bool sent = threads_.send(httpClient(), own, [this, id, cancel](HttpResponse&& response) {
+    const bool started = launch([this, id](HttpResponse&& response) {
         std::lock_guard<std::mutex> lock(mutex_);
         if (unanswered_.erase(id) == 0)
             return; // cancelled meanwhile
         queued_.emplace_back(id, std::move(response));
         arrived_.notify_all();
     });
-    if (!sent) {
+    if (!started) {
         std::lock_guard<std::mutex> lock(mutex_);
         unanswered_.erase(id);
         return 0;
     }
-    answers_[id] = Waiting{std::move(answer), cancel};
+    answers_[id] = Waiting{std::move(answer), std::move(cancel)};
     return id;
 }
 

@@ -31,6 +31,10 @@ public:
     // Main thread. Sends through httpClient() as it is now; 0 when no thread can be had (nothing
     // is sent and `answer` is never called).
     Id send(const HttpRequest& request, Answer answer);
+    // Main thread. Work too slow for a frame: `work` runs on a thread of its own and what it
+    // returns is answered as a request's answer would be (and cancelled the same way). `timeoutMs`
+    // only bounds waitForAnswers. 0 when no thread can be had (`work` does not run).
+    Id run(std::function<HttpResponse()> work, Answer answer, long timeoutMs = 30000);
     // Main thread. Nothing more is heard of the request; an unknown or delivered id is ignored.
     void cancel(Id id);
     // Main thread: calls the answers queued so far, in the order they came; returns how many. An
@@ -45,6 +49,11 @@ public:
     void shutdown();
 
 private:
+    // Registers the answer's place, then `launch` starts the work with what delivers its answer;
+    // 0 when it could not start.
+    Id start(const std::function<bool(std::function<void(HttpResponse&&)>)>& launch, Answer answer, long timeoutMs,
+             std::shared_ptr<std::atomic<bool>> cancel);
+
     struct Waiting {
         Answer answer;
         std::shared_ptr<std::atomic<bool>> cancel;

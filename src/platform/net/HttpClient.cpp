@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cctype>
 #include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <curl/curl.h>
 #include <iterator>
@@ -32,17 +33,29 @@ struct BodySink {
     std::string* body;
     size_t cap;
     bool overCap;
+    FILE* file = nullptr; // the body goes here instead when set
+    size_t written = 0;
+    bool writeFailed = false;
 };
 
 size_t collectBody(char* data, size_t size, size_t count, void* user)
 {
     auto* sink = static_cast<BodySink*>(user);
     const size_t n = size * count;
-    if (sink->body->size() + n > sink->cap) {
+    const size_t had = sink->file ? sink->written : sink->body->size();
+    if (had + n > sink->cap) {
         // Stop at the cap and keep none of it: a half answer is no answer.
         sink->overCap = true;
         sink->body->clear();
         return 0;
+    }
+    if (sink->file) {
+        if (std::fwrite(data, 1, n, sink->file) != n) {
+            sink->writeFailed = true;
+            return 0;
+        }
+        sink->written += n;
+        return n;
     }
     sink->body->append(data, n);
     return n;
@@ -123,6 +136,10 @@ HttpResponse CurlHttpClient::send(const HttpRequest& request)
     curl_easy_setopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
     if (request.connectTimeoutMs > 0)
         curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
+    if (request.lowSpeedBytes > 0 && request.lowSpeedSeconds > 0) {
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, request.lowSpeedBytes);
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, request.lowSpeedSeconds);
+    }
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
@@ -152,12 +169,23 @@ HttpResponse CurlHttpClient::send(const HttpRequest& request)
             curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
         }
         response.body.clear();
+        if (!request.bodyFile.empty()) {
+            if (sink.file)
+                std::fclose(sink.file);
+            sink.written = 0;
+            sink.file = std::fopen(request.bodyFile.c_str(), "wb");
+            if (!sink.file) {
+                response.error = "cannot write the answer's file";
+                break;
+            }
+        }
         errorText[0] = 0;
         const CURLcode code = curl_easy_perform(curl);
         if (code != CURLE_OK) {
-            response.error = sink.overCap ? "the answer is larger than " + std::to_string(request.maxBodyBytes) + " bytes"
-                             : errorText[0]  ? errorText
-                                             : curl_easy_strerror(code);
+            response.error = sink.overCap     ? "the answer is larger than " + std::to_string(request.maxBodyBytes) + " bytes"
+                             : sink.writeFailed ? "cannot write the answer's file"
+                             : errorText[0]     ? errorText
+                                                : curl_easy_strerror(code);
             response.tooLarge = sink.overCap;
             response.timedOut = code == CURLE_OPERATION_TIMEDOUT;
             response.body.clear();
@@ -194,6 +222,12 @@ HttpResponse CurlHttpClient::send(const HttpRequest& request)
     }
     if (!response.ok)
         response.body.clear();
+    if (sink.file && std::fclose(sink.file) != 0 && response.ok) {
+        response = HttpResponse();
+        response.error = "cannot write the answer's file";
+    }
+    if (!request.bodyFile.empty() && !response.ok)
+        std::remove(request.bodyFile.c_str());
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
     return response;
@@ -219,17 +253,24 @@ bool RequestThreads::send(HttpClient& client, const HttpRequest& request)
 bool RequestThreads::send(HttpClient& client, const HttpRequest& request, std::function<void(HttpResponse&&)> done)
 {
     initCurlOnce(); // global set-up must not race between workers
-    std::unique_lock<std::mutex> lock(mutex_);
-    joinFinished(lock);
     HttpRequest cancellable = request;
     cancellable.cancel = &cancel_;
+    return run([&client, cancellable, done] {
+        HttpResponse response = client.send(cancellable);
+        if (done)
+            done(std::move(response));
+    });
+}
+
+bool RequestThreads::run(std::function<void()> job)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    joinFinished(lock);
     workers_.emplace_back();
     auto worker = std::prev(workers_.end());
     try {
-        worker->thread = std::thread([this, &client, cancellable, worker, done] {
-            HttpResponse response = client.send(cancellable);
-            if (done)
-                done(std::move(response));
+        worker->thread = std::thread([this, worker, job] {
+            job();
             std::lock_guard<std::mutex> lock(mutex_);
             worker->done = true;
             --running_;

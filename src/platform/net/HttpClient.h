@@ -29,6 +29,13 @@ struct HttpRequest {
     int maxRedirects = 0;
     // An answer whose body grows past this is dropped: no answer, and its body is not kept.
     size_t maxBodyBytes = 4u << 20;
+    // When set, the body is written to this file as it comes (created afresh for each hop) and
+    // `body` stays empty; the file is removed when no answer comes. Large films need not fit in
+    // memory.
+    std::string bodyFile;
+    // Slower than this many bytes a second for lowSpeedSeconds: the request gives up (timedOut).
+    long lowSpeedBytes = 0;
+    long lowSpeedSeconds = 0;
     // While either is set a running exchange gives up (within about a second): the first belongs
     // to the threads that run it, the second to whoever asked for it.
     const std::atomic<bool>* cancel = nullptr;
@@ -82,6 +89,9 @@ public:
     bool send(HttpClient& client, const HttpRequest& request);
     // As above, and hands the answer to `done` on the request's own thread.
     bool send(HttpClient& client, const HttpRequest& request, std::function<void(HttpResponse&&)> done);
+    // Any other work on a thread of its own, waited for and joined as a request is (it cannot be
+    // cancelled midway). False when no thread can be had: `job` does not run.
+    bool run(std::function<void()> job);
     // Waits until no request runs, or the time is up; true when none is left. The threads of the
     // requests that have ended are joined before it returns.
     bool waitUntilIdle(long timeoutMs);

@@ -127,6 +127,7 @@ public:
 
 class Finishes : public MovieMgrDelegate {
 public:
+    void moviePlaybackStarted(YString* name) override { started.push_back(name->asUtf8()); }
     void moviePlaybackFinished(YString* name) override
     {
         names.push_back(name->asUtf8());
@@ -137,6 +138,7 @@ public:
         }
     }
     std::vector<std::string> names;
+    std::vector<std::string> started;
     MovieMgr* next = nullptr; // starts nextName from inside the callback
     std::string nextName;
 };
@@ -209,6 +211,7 @@ TEST_F(MovieMgrTest, AMovieThatCannotBeOpenedReportsItsFinishOnceAtOnce)
         EXPECT_EQ(1u, finishes.names.size()) << c.name;
     }
     EXPECT_TRUE(host.players.empty());
+    EXPECT_TRUE(finishes.started.empty()) << "a film that never played never started";
 }
 
 TEST_F(MovieMgrTest, AMoviePlaysThroughItsStatesAndReportsItsEndOnce)
@@ -225,12 +228,14 @@ TEST_F(MovieMgrTest, AMoviePlaysThroughItsStatesAndReportsItsEndOnce)
     p->loaded = 0;
     p->listener->moviePlayerLoadStateChanged(p);
     EXPECT_EQ(3u, p->calls.size()) << "still loading: nothing more";
+    EXPECT_TRUE(finishes.started.empty()) << "no picture yet";
 
     p->load();
     EXPECT_EQ((Calls{"no controls", "add view", "prepare", "turn", "play"}), p->calls);
     EXPECT_EQ(Calls{"overlay"}, host.calls);
     p->load();
     EXPECT_EQ(5u, p->calls.size()) << "turned and started once";
+    EXPECT_EQ(Calls{"intro.mp4"}, finishes.started) << "told once, when the first picture is there";
     EXPECT_TRUE(finishes.names.empty());
 
     p->end();
@@ -258,12 +263,15 @@ TEST_F(MovieMgrTest, ATouchEndsTheMovieWithAFadeAndOnlyOnce)
         const char* name;
         bool fade;
         bool playerReportsOnStop;
+        bool loaded = true;
     };
     const Case cases[] = {
         {"fade, player reports its stop later", true, false},
         {"fade, player reports its stop at once", true, true},
         {"no fade", false, false},
         {"no fade, player reports its stop at once", false, true},
+        {"fade, while the film still loads", true, false, false},
+        {"no fade, while the film still loads", false, false, false},
     };
     for (const Case& c : cases) {
         finishes.names.clear();
@@ -271,7 +279,8 @@ TEST_F(MovieMgrTest, ATouchEndsTheMovieWithAFadeAndOnlyOnce)
         view()->setFadeOnDismiss(c.fade);
         play("intro.mp4");
         FakePlayer* p = host.last();
-        p->load();
+        if (c.loaded)
+            p->load();
 
         host.touch();
         EXPECT_TRUE(view()->isDismissed()) << c.name;

@@ -42,7 +42,9 @@ inline ::testing::AssertionResult looksLike(Rgb expected, const Pixel& actual, i
 
 class Finishes : public MovieMgrDelegate {
 public:
+    void moviePlaybackStarted(YString* name) override { started.push_back(name->asUtf8()); }
     void moviePlaybackFinished(YString* name) override { names.push_back(name->asUtf8()); }
+    std::vector<std::string> started;
     std::vector<std::string> names;
 };
 
@@ -106,7 +108,11 @@ protected:
         return name;
     }
 
-    void play(const std::string& name) { movies->playURL(YString::createWithUtf8(name.data(), int(name.size()))); }
+    void play(const std::string& name)
+    {
+        finishes.started.clear();
+        movies->playURL(YString::createWithUtf8(name.data(), int(name.size())));
+    }
 
     // The game draws its frame, then the canvas presents it.
     void drawFrame()
@@ -135,10 +141,10 @@ protected:
         }
     }
 
-    // The film is loaded once it is turned and the touch overlay is up.
+    // The film is loaded once its first picture is on screen and it plays.
     bool settleLoaded()
     {
-        return settle([this] { return screen->isTouchOverlayShown(); });
+        return settle([this] { return !finishes.started.empty(); });
     }
 
     Pixel at(int x, int y) const { return canvas.pixel(x, y); }

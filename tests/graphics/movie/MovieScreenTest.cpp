@@ -96,6 +96,37 @@ TEST_F(MovieScreenTest, ThePictureIsTurnedAQuarterAndStretchedOverTheWholeWindow
     EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
 }
 
+TEST_F(MovieScreenTest, AViewRectangleHoldsThePictureFittedInsideWithBlackAround)
+{
+    testsupport::FilmRecipe recipe;
+    recipe.frames = 3;
+    recipe.pixel = [](int, int x, int) { return x < 32 ? RED : GREEN; };
+    std::shared_ptr<MoviePlayer> player = screen->createPlayer(bundle.file(writeFilm("halves.mp4", recipe)), false);
+    ASSERT_TRUE(player);
+    // A square of 480 logical units at (80, 240): (40, 60)-(160, 180) on the canvas. The 4:3
+    // picture fills its width and 90 pixels of its height, (40, 75)-(160, 165).
+    player->setViewRectangle(Rectangle{80, 240, 480, 480});
+    player->fillWindowTurned();
+    player->setViewRectangle(Rectangle{80, 240, 480, 480});
+    player->addView();
+    player->prepareToPlay();
+    ASSERT_TRUE(settle([&] { return player->loadState() == 1; }));
+    drawFrame();
+
+    const Pixel black{0, 0, 0, 255};
+    EXPECT_TRUE(looksLike(RED, at(60, 120))) << "not turned: the left half is the picture's left";
+    EXPECT_TRUE(looksLike(GREEN, at(140, 120)));
+    EXPECT_TRUE(looksLike(RED, at(45, 78)));
+    EXPECT_TRUE(looksLike(GREEN, at(155, 162)));
+    EXPECT_TRUE(testsupport::pixelNear(black, at(100, 65))) << "above the picture";
+    EXPECT_TRUE(testsupport::pixelNear(black, at(100, 175))) << "below the picture";
+    EXPECT_TRUE(testsupport::pixelNear(GAME, at(100, 40))) << "above the rectangle";
+    EXPECT_TRUE(testsupport::pixelNear(GAME, at(30, 120))) << "left of the rectangle";
+    EXPECT_TRUE(testsupport::pixelNear(GAME, at(170, 120))) << "right of the rectangle";
+    EXPECT_TRUE(testsupport::pixelNear(GAME, at(100, 200))) << "below the rectangle";
+    player->stop();
+}
+
 TEST_F(MovieScreenTest, FilmsThatCannotBePlayedFinishAtOnce)
 {
     testsupport::writeFile(bundle.file("garbage.mp4"), std::string(5000, '\x33'));

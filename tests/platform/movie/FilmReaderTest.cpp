@@ -142,6 +142,25 @@ TEST(FilmReader, ATinyRawStreamIsReadWithoutHarm)
     EXPECT_LT(reads, 100) << "the film ends";
 }
 
+// Downloaded films are kept as .mp4 whatever came: under that name only the MP4 reader may take
+// them, so a raw stream (or a playlist) that another reader would open is refused.
+TEST(FilmReader, AFileNamedMp4IsReadAsAnMp4Only)
+{
+    const unsigned char stream[] = {0x00, 0x00, 0x01, 0xb6, 0x11, 0xc0, 0xa3, 0x00, 0x00, 0x01, 0x00, 0x00,
+                                    0x00, 0x01, 0x20, 0x00, 0x00, 0x00, 0x01, 0xb3, 0x00, 0x10, 0x07};
+    testsupport::TempDir dir;
+    const std::string raw(reinterpret_cast<const char*>(stream), sizeof stream);
+    testsupport::writeFile(dir.file("raw.m4v"), raw);
+    testsupport::writeFile(dir.file("raw.mp4"), raw);
+    EXPECT_TRUE(FilmReader().open(dir.file("raw.m4v"), false));
+    EXPECT_FALSE(FilmReader().open(dir.file("raw.mp4"), false));
+    std::string why;
+    EXPECT_FALSE(FilmReader::check(dir.file("raw.mp4"), why));
+
+    ASSERT_TRUE(testsupport::writeFilm(dir.file("film.mp4"), testsupport::solidColourFilm({{200, 10, 10}}, 10)));
+    EXPECT_TRUE(FilmReader().open(dir.file("film.mp4"), false)) << "a real MP4 still opens";
+}
+
 TEST(FilmReader, ReadsTheWholeSoundTrackAtItsOwnRate)
 {
     testsupport::TempDir dir;

@@ -1,15 +1,18 @@
 // What the loaders ask of the transport, against a real server: redirects and their rules, extra
-// headers, a post without a type, the size cap and the time-outs, and answers handed over only
-// when the frame loop asks for them.
+// headers, a post without a type, the size cap and the time-outs, and answers (of requests and of
+// other work off the main thread) handed over only when the frame loop asks for them.
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/net/AnswerQueue.h"
 #include "platform/net/HttpClient.h"
 #include "support/LocalHttpServer.h"
+#include "support/TempDir.h"
 
 using platform::net::AnswerQueue;
 using platform::net::CurlHttpClient;
@@ -171,6 +174,54 @@ TEST(HttpTransport, ABodyPastTheCapIsNoAnswer)
     EXPECT_TRUE(response.body.empty());
 }
 
+// A body written to a file: the final hop's body only, nothing in memory, and no file left when
+// no answer comes (past the cap, below the speed floor, no server).
+TEST(HttpTransport, ABodyStreamedToAFileIsTheLastHopsAndGoesWithoutAnAnswer)
+{
+    LocalHttpServer server;
+    server.on("/film", document(std::string(100000, 'f')));
+    server.on("/to-film", redirectTo(server.url("/film")));
+    server.on("/big", document(std::string(70000, 'b')));
+    Reply stalled = document("0123456789");
+    stalled.trickleMs = 1500;
+    server.on("/stalled", stalled);
+    testsupport::TempDir dir;
+    const std::string file = dir.file("body.part");
+
+    HttpRequest request = get(server.url("/to-film"));
+    request.bodyFile = file;
+    HttpResponse response = CurlHttpClient().send(request);
+    ASSERT_TRUE(response.ok) << response.error;
+    EXPECT_EQ(200, response.status);
+    EXPECT_TRUE(response.body.empty());
+    EXPECT_EQ(testsupport::readFile(file), std::string(100000, 'f')) << "not the redirect's own body";
+
+    struct Case {
+        std::string path;
+        bool tooLarge, timedOut;
+    } cases[] = {{"/big", true, false}, {"/stalled", false, true}};
+    for (const Case& c : cases) {
+        request = get(server.url(c.path));
+        request.bodyFile = file;
+        request.maxBodyBytes = 64 * 1024;
+        request.lowSpeedBytes = 100;
+        request.lowSpeedSeconds = 1;
+        const auto start = std::chrono::steady_clock::now();
+        response = CurlHttpClient().send(request);
+        EXPECT_FALSE(response.ok) << c.path;
+        EXPECT_EQ(c.tooLarge, response.tooLarge) << c.path;
+        EXPECT_EQ(c.timedOut, response.timedOut) << c.path;
+        EXPECT_LT(secondsSince(start), 5.0) << c.path << ": the speed floor, not the 30 s time-out";
+        EXPECT_FALSE(std::ifstream(file).good()) << c.path << ": no file without an answer";
+    }
+
+    server.stop();
+    request = get(server.url("/film"));
+    request.bodyFile = file;
+    EXPECT_FALSE(CurlHttpClient().send(request).ok);
+    EXPECT_FALSE(std::ifstream(file).good());
+}
+
 // A silent server and one that trickles a byte a second both end at the whole exchange's time-out.
 TEST(HttpTransport, SlowServersEndAtTheTimeOut)
 {
@@ -214,6 +265,32 @@ TEST(HttpTransport, AnswersWaitForTheFrameLoopAndACancelDropsThem)
     EXPECT_EQ(std::vector<std::string>{"A"}, heard);
     EXPECT_EQ(0u, queue.pending());
     EXPECT_EQ(0, queue.deliver());
+}
+
+// Work too slow for a frame: done on a thread of its own, answered like a request.
+TEST(HttpTransport, WorkOffTheMainThreadIsAnsweredAtADeliveryAndACancelDropsIt)
+{
+    AnswerQueue queue;
+    const std::thread::id main = std::this_thread::get_id();
+    std::vector<std::string> heard;
+    auto record = [&](const HttpResponse& response) { heard.push_back(response.body); };
+    auto work = [main](const char* body) {
+        return [main, body] {
+            HttpResponse made;
+            made.ok = true;
+            made.body = std::this_thread::get_id() == main ? "on the main thread" : body;
+            return made;
+        };
+    };
+    ASSERT_NE(0u, queue.run(work("kept"), record));
+    const AnswerQueue::Id dropped = queue.run(work("dropped"), record);
+    ASSERT_NE(0u, dropped);
+    ASSERT_TRUE(queue.waitForAnswers());
+    EXPECT_TRUE(heard.empty()) << "answered outside the delivery";
+    queue.cancel(dropped);
+    EXPECT_EQ(1, queue.deliver());
+    EXPECT_EQ(std::vector<std::string>{"kept"}, heard);
+    EXPECT_EQ(0u, queue.pending());
 }
 
 TEST(HttpTransport, AnAnswerThatSendsAgainIsAnsweredAtTheNextDelivery)

@@ -1,4 +1,4 @@
-#include "graphics/app/Program.h"
+#include "app/Program.h"
 
 #include <cxxabi.h>
 #include <sys/stat.h>
@@ -138,6 +138,8 @@ int runSolutionCheck(const platform::ProgramOptions& options, const AppDelegateF
 {
     if (!options.data.empty() && !isDirectory(options.data))
         return usageError("the data folder " + options.data + " does not exist");
+    // The check plays every level through this loop.
+    setProgramRunner(runProgram);
     std::unique_ptr<AppDelegate> delegate = makeDelegate();
     const int result = delegate->checkSolutions(options);
     delegate.reset();

@@ -1,7 +1,7 @@
 // Entry of the `wumpet` program.
 #include <memory>
 
-#include "graphics/app/Program.h"
+#include "app/Program.h"
 #include "platform/system/BundleInfo.h"
 #include "promo/MainPromotion.h"
 #include "screens/MainAppDelegate.h"

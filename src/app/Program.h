@@ -7,26 +7,8 @@
 // to end (with its exit status), or after --frames frames; the application is told that it
 // terminates in every case.
 #include <functional>
-#include <memory>
 
-#include "graphics/app/AppDelegate.h"
-#include "platform/host/CommandLine.h"
-
-enum ProgramExit {
-    PROGRAM_EXIT_OK = 0,
-    PROGRAM_EXIT_FAILED = 1, // no window or GL context, the screenshot could not be written, a fatal exception
-    PROGRAM_EXIT_USAGE = 2,  // a bad flag, an unreadable touch script, a missing folder
-};
-
-using AppDelegateFactory = std::function<std::unique_ptr<AppDelegate>()>;
-
-struct ProgramHooks {
-    // Before the events of each frame are handled; frames count from 0 (tests push window
-    // events here).
-    std::function<void(AppDelegate& delegate, int frame)> beforeFrame;
-    // After the last frame, while the screen still exists (tests release the application here).
-    std::function<void(AppDelegate& delegate)> beforeExit;
-};
+#include "graphics/app/ProgramRunner.h"
 
 // The whole program: --help and --version, then runProgram, with signals handled and exceptions
 // reported.

@@ -1,0 +1,73 @@
+#pragma once
+// A program suite whose launches fetch from a local feed server (banners, episodes): the server,
+// the profile the launches share, a scratch folder and the pictures the feed serves. Launches run
+// headless at a fixed step and trace what they show.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/gl/FrameCapture.h"
+#include "support/BundleProgramTest.h"
+#include "support/LocalHttpServer.h"
+#include "support/ProgramProcess.h"
+#include "support/TempDir.h"
+
+namespace testsupport {
+
+class FeedProgramTest : public BundleProgramTest {
+protected:
+    void TearDown() override
+    {
+        if (!serverVariable.empty())
+            unsetenv(serverVariable.c_str());
+    }
+
+    // The program finds the server through this environment variable, until the test ends.
+    void pointAt(const std::string& variable)
+    {
+        serverVariable = variable;
+        setenv(variable.c_str(), server.url("").c_str(), 1);
+    }
+    // A PNG picture of width × height pixels of one grey, as a feed serves it.
+    std::string picture(int width, int height, uint8_t grey)
+    {
+        std::vector<uint8_t> rgba(static_cast<size_t>(width) * static_cast<size_t>(height) * 4u, grey);
+        const std::string path = scratch.file("picture.png");
+        platform::writeFramePNG(path, width, height, rgba.data());
+        return readFile(path);
+    }
+    // A launch over the suite's bundle and the shared profile; what it said.
+    std::string run(int frames, const std::vector<std::string>& more = {})
+    {
+        const std::string out = scratch.file("out.txt");
+        std::vector<std::string> args = {"--data",     data,      "--profile", profile.path(), "--headless",
+                                         "--fixed-dt", "--trace", "--frames",  std::to_string(frames)};
+        args.insert(args.end(), more.begin(), more.end());
+        // Under the sanitizers, LeakSanitizer's own tracer crashes now and then at the end of long
+        // runs on a loaded machine (a fault of the tool, not of the program): such runs may skip
+        // the leak check at exit, the promotion's leaks being checked by its own tests.
+        const char* lsan = std::getenv("LSAN_OPTIONS");
+        const std::string saved = lsan ? lsan : "";
+        if (skipLeakCheckAtExit)
+            setenv("LSAN_OPTIONS", (saved + (saved.empty() ? "" : ":") + "leak_check_at_exit=0").c_str(), 1);
+        const int exit = finishProgram(startProgram(binary, args, out));
+        if (lsan)
+            setenv("LSAN_OPTIONS", saved.c_str(), 1);
+        else
+            unsetenv("LSAN_OPTIONS");
+        EXPECT_EQ(0, exit);
+        return readFile(out);
+    }
+
+    LocalHttpServer server;
+    TempDir profile;
+    TempDir scratch;
+    std::string data = bundle ? bundle->path() : "";
+    bool skipLeakCheckAtExit = false;
+
+private:
+    std::string serverVariable;
+};
+
+} // namespace testsupport
