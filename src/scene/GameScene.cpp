@@ -21,10 +21,8 @@
 #include "game/GameObject.h"
 #include "game/PathDrawer.h"
 #include "game/TargetMover.h"
-#include "game/elements/Bubble.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
-#include "game/elements/Snail.h"
 #include "game/elements/Snowflake.h"
 #include "game/elements/Star.h"
 #include "game/elements/Wumpet.h"
@@ -33,12 +31,8 @@
 #include "game/effects/SuperpowerTip.h"
 #include "game/elements/Laser.h"
 #include "game/elements/Tutorials.h"
-#include "game/elements/WaterElement.h"
 #include "game/gadgets/Bomb.h"
-#include "game/gadgets/Fan.h"
-#include "game/gadgets/Pump.h"
 #include "game/gadgets/Rocket.h"
-#include "game/gadgets/Sock.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "resources/ElementScenes.h"
@@ -149,7 +143,7 @@ void GameScene::dealloc()
     releaseLists();
     releaseAndClear(connectingRope);
     switchSystem_.releaseWaves();
-    releaseAndClear(water);
+    water.clear();
     releaseAndClear(antimagnetFlash);
     releaseAndClear(bounceFlash);
     releaseAndClear(overlayAnimations);
@@ -193,7 +187,7 @@ void GameScene::dropLevelElements()
     releaseAndClear(farewellEffect);
     releaseAndClear(screenFlash);
     releaseAndClear(farewellAnimation);
-    releaseAndClear(water);
+    water.clear();
     releaseAndClear(wumpetGlow);
 }
 
@@ -319,12 +313,12 @@ void GameScene::makeLists()
     candyPoints = YArray<ConstraintedPoint>::alloc()->init();
     candies = YArray<Candy>::alloc()->init();
     grabs = YArray<Grab>::alloc()->init();
-    bubbles = YArray<Bubble>::alloc()->init();
+    bubbles.clear();
     pathDrawers = YArray<PathDrawer>::alloc()->init();
-    pumps = YArray<Pump>::alloc()->init();
+    pumps.clear();
     spikeSystem_.makeList();
     bouncerSystem_.makeList();
-    socks = YArray<Sock>::alloc()->init();
+    socks.clear();
     hiddenElementSystem_.makeList();
     tutorialTexts = YArray<TutorialText>::alloc()->init();
     backTutorialImages = YArray<TutorialImage>::alloc()->init();
@@ -333,11 +327,11 @@ void GameScene::makeLists()
     bombSystem_.makeList();
     clockSystem_.makeList();
     rockets = YArray<Rocket>::alloc()->init();
-    fans = YArray<Fan>::alloc()->init();
+    fans.clear();
     axeSystem_.makeList();
     shieldTriggerSystem_.makeList();
     switchSystem_.makeLists();
-    snails = YArray<Snail>::alloc()->init();
+    snails.clear();
     snowflakes = YArray<Snowflake>::alloc()->init();
     targetMovers = YArray<TargetMover>::alloc()->init();
 }
@@ -348,12 +342,12 @@ void GameScene::releaseLists()
     releaseAndClear(candyPoints);
     releaseAndClear(candies);
     releaseAndClear(grabs);
-    releaseAndClear(bubbles);
+    bubbles.release();
     releaseAndClear(pathDrawers);
-    releaseAndClear(pumps);
+    pumps.release();
     spikeSystem_.releaseList();
     bouncerSystem_.releaseList();
-    releaseAndClear(socks);
+    socks.release();
     hiddenElementSystem_.releaseList();
     releaseAndClear(tutorialTexts);
     releaseAndClear(backTutorialImages);
@@ -362,11 +356,11 @@ void GameScene::releaseLists()
     bombSystem_.releaseList();
     clockSystem_.releaseList();
     releaseAndClear(rockets);
-    releaseAndClear(fans);
+    fans.release();
     axeSystem_.releaseList();
     shieldTriggerSystem_.releaseList();
     switchSystem_.releaseLists();
-    releaseAndClear(snails);
+    snails.release();
     releaseAndClear(snowflakes);
     releaseAndClear(targetMovers);
 }
