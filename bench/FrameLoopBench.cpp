@@ -132,8 +132,8 @@ struct LevelFrame {
             scene = nullptr;
             return;
         }
-        if (scene->water)
-            scene->water->color = RGBAColor{1, 1, 1, 1};
+        if (scene->waterSystem().element())
+            scene->waterSystem().element()->color = RGBAColor{1, 1, 1, 1};
         // Swipes of every finger across the level, fresh: eight moves each.
         for (int finger = 0; finger < trails; finger++) {
             for (int k = 0; k < 8; k++) {

@@ -8,7 +8,6 @@
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/gadgets/Axe.h"
-#include "game/gadgets/Fan.h"
 #include "game/gadgets/Rocket.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
@@ -96,7 +95,7 @@ void AxeSystem::stage(float dt, float step)
         if (s.pointOutOfScreen(axe->point->pos, false) && !axe->teleportTarget && axes_->objectAtIndex(i) == axe) {
             s.releaseRopeForTheCandy(axe->pointIndex, false);
             spendRocket(axe->rocket);
-            s.cancelTeleport(axe);
+            s.sockSystem().cancelTeleport(axe);
             axes_->removeObjectAtIndex(i);
             i--;
             n--;
@@ -110,9 +109,8 @@ void AxeSystem::cutTheUnbreakable(Axe* axe)
         return;
     GameScene& s = scene_;
     const Vector at = axe->point->pos;
-    for (int i = 0; s.fans && i < s.fans->count(); i++)
-        if (Fan* f = s.fans->objectAtIndex(i); f && f->intersect(at.x, at.y))
-            return;
+    if (s.fanSystem().fanAt(at.x, at.y))
+        return;
 
     auto firstNear = [at](Bungee* rope, int count) {
         for (int k = 0; k < count; k++) {
@@ -184,7 +182,7 @@ bool AxeSystem::popBubbleAt(Vector w)
         if (BaseElement* picture = axe->getChild(BUBBLE_CHILD))
             picture->visible = false;
         axe->inBubble = false;
-        scene_.popBubbleAtXY(axe->x, axe->y);
+        scene_.bubbleSystem().popBubbleAtXY(axe->x, axe->y);
         acBubblesPopped50->increment(1);
         return true;
     }

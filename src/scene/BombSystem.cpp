@@ -127,7 +127,7 @@ void BombSystem::stage(float dt, float step)
         if (!setOff && out && bombs_->objectAtIndex(i) == bomb) {
             s.releaseRopeForTheCandy(bomb->pointIndex, false);
             spendRocket(bomb->rocket);
-            s.cancelTeleport(bomb);
+            s.sockSystem().cancelTeleport(bomb);
             bombs_->removeObjectAtIndex(i);
             i--;
             n--;
@@ -192,7 +192,7 @@ void BombSystem::bombFX(void* bomb, YObject* sceneObject)
         BombBreak* debris = BombBreak::alloc()->init();
         burst(debris, scene->animations, b->point ? b->point->pos : Vector{b->x, b->y}, BOMB_DEBRIS);
         debris->release();
-        scene->cancelTeleport(b);
+        scene->sockSystem().cancelTeleport(b);
         bombs->removeObjectAtIndex(i);
         return;
     }
@@ -214,7 +214,7 @@ bool BombSystem::popBubbleAt(Vector w)
         if (BaseElement* picture = bomb->getChild(BUBBLE_CHILD))
             picture->visible = false;
         bomb->inBubble = false;
-        scene_.popBubbleAtXY(bomb->x, bomb->y);
+        scene_.bubbleSystem().popBubbleAtXY(bomb->x, bomb->y);
         acBubblesPopped50->increment(1);
         return true;
     }

@@ -21,10 +21,8 @@
 #include "game/GameObject.h"
 #include "game/PathDrawer.h"
 #include "game/TargetMover.h"
-#include "game/elements/Bubble.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
-#include "game/elements/Snail.h"
 #include "game/elements/Snowflake.h"
 #include "game/elements/Star.h"
 #include "game/elements/Wumpet.h"
@@ -35,12 +33,8 @@
 #include "game/elements/HiddenElement.h"
 #include "game/elements/PauseSwitcherWaves.h"
 #include "game/elements/Tutorials.h"
-#include "game/elements/WaterElement.h"
 #include "game/gadgets/Bomb.h"
-#include "game/gadgets/Fan.h"
-#include "game/gadgets/Pump.h"
 #include "game/gadgets/Rocket.h"
-#include "game/gadgets/Sock.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "resources/YMapLoader.h"
@@ -152,7 +146,7 @@ void GameScene::dealloc()
     releaseLists();
     releaseAndClear(connectingRope);
     switchSystem_.releaseWaves();
-    releaseAndClear(water);
+    water.clear();
     releaseAndClear(antimagnetFlash);
     releaseAndClear(bounceFlash);
     releaseAndClear(overlayAnimations);
@@ -199,7 +193,7 @@ void GameScene::dropLevelElements()
     releaseAndClear(farewellEffect);
     releaseAndClear(screenFlash);
     releaseAndClear(farewellAnimation);
-    releaseAndClear(water);
+    water.clear();
     releaseAndClear(wumpetGlow);
 }
 
@@ -349,12 +343,12 @@ void GameScene::makeLists()
     candyPoints = YArray<ConstraintedPoint>::alloc()->init();
     candies = YArray<Candy>::alloc()->init();
     grabs = YArray<Grab>::alloc()->init();
-    bubbles = YArray<Bubble>::alloc()->init();
+    bubbles.clear();
     pathDrawers = YArray<PathDrawer>::alloc()->init();
-    pumps = YArray<Pump>::alloc()->init();
+    pumps.clear();
     spikeSystem_.makeList();
     bouncerSystem_.makeList();
-    socks = YArray<Sock>::alloc()->init();
+    socks.clear();
     hiddenElementSystem_.makeList();
     tutorialTexts = YArray<TutorialText>::alloc()->init();
     backTutorialImages = YArray<TutorialImage>::alloc()->init();
@@ -363,11 +357,11 @@ void GameScene::makeLists()
     bombSystem_.makeList();
     clockSystem_.makeList();
     rockets = YArray<Rocket>::alloc()->init();
-    fans = YArray<Fan>::alloc()->init();
+    fans.clear();
     axeSystem_.makeList();
     shieldTriggerSystem_.makeList();
     switchSystem_.makeLists();
-    snails = YArray<Snail>::alloc()->init();
+    snails.clear();
     snowflakes = YArray<Snowflake>::alloc()->init();
     targetMovers = YArray<TargetMover>::alloc()->init();
 }
@@ -378,12 +372,12 @@ void GameScene::releaseLists()
     releaseAndClear(candyPoints);
     releaseAndClear(candies);
     releaseAndClear(grabs);
-    releaseAndClear(bubbles);
+    bubbles.release();
     releaseAndClear(pathDrawers);
-    releaseAndClear(pumps);
+    pumps.release();
     spikeSystem_.releaseList();
     bouncerSystem_.releaseList();
-    releaseAndClear(socks);
+    socks.release();
     hiddenElementSystem_.releaseList();
     releaseAndClear(tutorialTexts);
     releaseAndClear(backTutorialImages);
@@ -392,11 +386,11 @@ void GameScene::releaseLists()
     bombSystem_.releaseList();
     clockSystem_.releaseList();
     releaseAndClear(rockets);
-    releaseAndClear(fans);
+    fans.release();
     axeSystem_.releaseList();
     shieldTriggerSystem_.releaseList();
     switchSystem_.releaseLists();
-    releaseAndClear(snails);
+    snails.release();
     releaseAndClear(snowflakes);
     releaseAndClear(targetMovers);
 }

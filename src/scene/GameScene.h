@@ -8,16 +8,14 @@
 //   GameSceneLoading.cpp    loadMap, its steps and passes, the mover and tutorial helpers
 //   GameSceneCandies.cpp    candies, disco balls, the lasso and the rope joining two candies
 //   GameSceneElements.cpp   the other kinds of the passes: grabs, stars, gadgets, …
-//   GameSceneGadgets.cpp    pumps, fans, rockets, socks
-//   GameSceneEffects.cpp    water, tutorials
+//   GameSceneGadgets.cpp    rockets
+//   GameSceneEffects.cpp    tutorials
 //   GameSceneCreatures.cpp  the basic creature and its ancestor, their supports and movers
 //   GameSceneDraw.cpp       the frame's layers, back to front
 //   GameSceneRockets.cpp    rockets
-//   GameScenePushers.cpp    pumps and the creatures' shield
+//   GameScenePushers.cpp    the creatures' shield
 //   GameSceneUpdate.cpp     the frame: the replay hook around one fixed step
 //   GameSceneStep.cpp       the fixed step: its stages in order, ropes, grabs, contacts
-//   GameSceneStepAir.cpp    the step's water, fans' streams, bubbles, snails and pumps
-//   GameSceneStepTraps.cpp  the step's socks
 //   GameSceneStepWeights.cpp the step's rockets
 //   GameSceneLoss.cpp       candy loss, rope release and the small shared handlers
 //   GameSceneEating.cpp     stars, the creatures' mouths and eating, the late stages
@@ -25,14 +23,15 @@
 //   GameSceneSync.cpp       what drawing sets that the rules read, without drawing
 //   GameSceneDigest.cpp     the digest of the logic state
 //   GameSceneTouches.cpp    fingers on the gadgets and the lasso; the shared operations
-//                           touches start (bubble pops, angles)
+//                           touches start (angles)
 //   GameSceneCutting.cpp    swipes cutting ropes, and the trails they leave
 //   GameSceneSuperpowers.cpp switching superpowers on and off, the frame, the bounce at the edges
 //   GameSceneAnalytics.cpp  the level's analytics parameters, its loss event, the chains' action
 //   GameSceneSPTutorial.cpp the superpower tutorial of a level
 // and one system per gadget kind (ClockSystem, ShieldTriggerSystem, HiddenElementSystem,
-// SwitchSystem, SpikeSystem, BouncerSystem, AxeSystem, BombSystem, …), each with its own list,
-// stages, touches, drawing and part of the digest.
+// SwitchSystem, SpikeSystem, BouncerSystem, AxeSystem, BombSystem, WaterSystem, FanSystem,
+// BubbleSystem, SockSystem, PumpSystem, SnailSystem, LaserSystem), each with its own list, stages, touches,
+// drawing and part of the digest.
 #include <cstdint>
 #include <string>
 
@@ -48,26 +47,30 @@
 #include "scene/AxeSystem.h"
 #include "scene/BombSystem.h"
 #include "scene/BouncerSystem.h"
+#include "scene/BubbleSystem.h"
 #include "scene/ClockSystem.h"
+#include "scene/FanSystem.h"
 #include "scene/FireflyTouchableHint.h"
 #include "scene/HiddenElementSystem.h"
+#include "scene/PumpSystem.h"
 #include "scene/ShieldTriggerSystem.h"
+#include "scene/SnailSystem.h"
+#include "scene/SockSystem.h"
 #include "scene/SpikeSystem.h"
 #include "scene/SwitchSystem.h"
 #include "scene/LaserSystem.h"
+#include "scene/WaterSystem.h"
 
 class AnimationsPool;
 class AntimagnetFlash;
 class BlackoutElement;
 class BounceFlash;
-class Bubble;
 class Bungee;
 class Camera2D;
 class Candy;
 class ConstraintedPoint;
 class Curtains;
 class DelayedDispatcher;
-class Fan;
 class FingerCut;
 class FlashAnimation;
 class GameObject;
@@ -79,17 +82,13 @@ class LevelHint;
 class Mover;
 class ParticlesSystem;
 class PathDrawer;
-class Pump;
 class Rocket;
-class Snail;
 class Snowflake;
-class Sock;
 class Star;
 class SuperpowerTip;
 class TargetMover;
 class TutorialImage;
 class TutorialText;
-class WaterElement;
 class Wumpet;
 class XMLNode;
 class YMapLoader;
@@ -296,25 +295,17 @@ public:
     YArray<ConstraintedPoint>* candyPoints;
     YArray<Candy>* candies;
     YArray<Grab>* grabs;
-    YArray<Bubble>* bubbles;
     YArray<PathDrawer>* pathDrawers;
-    YArray<Pump>* pumps;
-    YArray<Sock>* socks;
     GameScreenDelegate* gameController; // weak
     YArray<Rocket>* rockets;
     YArray<TutorialText>* tutorialTexts;
     YArray<TutorialImage>* backTutorialImages;
     YArray<BaseElement>* tutorialImages;
-    YArray<Fan>* fans;
-    YArray<Snail>* snails;
     YArray<Snowflake>* snowflakes;
     YArray<TargetMover>* targetMovers;
     int32_t shieldedTarget; // -1 none, 0 the basic creature, 1 the ancestor
     Bungee* connectingRope; // retained
     bool connectingRopeBreakable;
-    float waterLevel;
-    float waterSpeed;
-    WaterElement* water; // retained
     RGBAColor supportColor;
     bool timeStopped;
     bool drawPaths;
@@ -393,11 +384,9 @@ public:
     // The candy of the slot breaks and the level is lost, unless it is a disco ball. `unused` has
     // no effect.
     void breakCandy(int slot, bool unused, bool withEffects);
-    void popCandyBubble(int slot);
     // Pushes two points closer than minDistance apart, bouncing them off each other when they
     // meet fast enough. `unused` has no effect.
     void handleCandyIntersection(ConstraintedPoint* a, ConstraintedPoint* b, float unused, float minDistance);
-    void detachActiveSnailsForCandy(int slot);
     // False while a candy (not a disco ball) is within 140 px of the creature.
     bool canCloseMouth(GameObject* creature);
     // Empties the candy slot for the rest of the level.
@@ -457,8 +446,6 @@ public:
     // their stretch level, and every element, creature and support its top-left. Run at the end
     // of every update, so that a run plays the same painted or not.
     void syncDrawState();
-    // Whether what rocket `r` carries is inside a sock: then the rocket neither follows it nor shows.
-    bool rocketLoadInSock(Rocket* r) const;
     // MD5 (32 lower-case hex digits) of the state the rules read and write: every physics point,
     // each element's position, rotation, top-left and box, the ropes, the step's own members, the
     // pending delayed calls and the level's random stream. Two runs that play the same have the
@@ -475,11 +462,6 @@ public:
 
     // --- Touches and cutting ---
 
-    // Pops the bubble of candy slot `candy` when the scene point (x, y) lies in the 120 px square
-    // around the candy's point. False for a slot above 6 or one without a point.
-    bool handleBubbleTouch(int candy, float x, float y);
-    // The burst of a bubble at a point, with its sound.
-    void popBubbleAtXY(float x, float y);
     // Angles in degrees. The turn brought into [-180, 180], ±180 keeping their sign.
     static void recalcCandyRotateDelta(float* delta);
     // `angle` moved by whole turns to the one nearest to `target`.
@@ -505,11 +487,7 @@ public:
     void handleRocketAndAxe(Rocket* rocket, float frameDelta, float step);
     void handleRocketAndBomb(Rocket* rocket, float frameDelta, float step);
 
-    // Pumps and the shield.
-    // One puff: its animation, sound and dirt, and its air on everything loose in front of it.
-    void operatePump(Pump* pump, float step);
-    // The air of one puff on one point; `object` gives the box tested. Always true.
-    bool handlePumpFlow(Pump* pump, ConstraintedPoint* point, GameObject* object, float step);
+    // The shield.
     // Moves the shield to the other creature.
     void switchWumpetShield();
 
@@ -530,22 +508,13 @@ public:
 
     // --- Gadgets in the step ---
 
-    // Drops the pending sock teleport of a candy, bomb or axe that leaves the level: the delayed
-    // call keeps no reference to it.
-    void cancelTeleport(YObject* object);
 
 protected:
-    // The gadgets' stages (GameSceneStepAir.cpp, GameSceneStepTraps.cpp, GameSceneStepWeights.cpp).
+    // The gadgets' stages left on the scene (GameSceneStepWeights.cpp).
     // Those that can end the step say so.
-    void stageWaterSplash(float dt);
-    void stageFans(float dt, float step);
-    void stageSocks(float dt, float step);
+    // What the fans' streams cover, after the fans' stage.
+    void markFanStreams();
     void stageRockets(float dt, float step);
-    void stageBubbles(float dt);
-    void stageWater(float dt, float step);
-    void stageSnails(float dt);
-    void stagePumps(float dt, float step);
-    void stageBubbleLift(float step);
 
     // The stages with rules here.
     void stageTimers(float dt, float step);
@@ -637,15 +606,8 @@ protected:
     void joinCandies(XMLNode* design);
     void loadGrab(XMLNode* object);
     void loadStar(XMLNode* object);
-    void loadBubble(XMLNode* object);
-    void loadSnail(XMLNode* object);
     void loadSnowflake(XMLNode* object);
-    void loadPump(XMLNode* object);
-    void loadFan(XMLNode* object);
     void loadRocket(XMLNode* object);
-    void loadSock(XMLNode* object);
-    // The design's water, as wide as this map.
-    void makeWater(XMLNode* root);
     // `tutorial01` … `tutorial10`: picture `number`.
     void loadTutorialImage(XMLNode* object, int number);
     void loadTutorialText(XMLNode* object);
@@ -721,4 +683,24 @@ private:
 
     YMapLoader* levelLoader = nullptr; // retained
     LaserSystem laserSystem{*this};
+    // systems: air, socks, rockets
+public:
+    WaterSystem& waterSystem() { return water; }
+    FanSystem& fanSystem() { return fans; }
+    BubbleSystem& bubbleSystem() { return bubbles; }
+    SockSystem& sockSystem() { return socks; }
+    PumpSystem& pumpSystem() { return pumps; }
+    SnailSystem& snailSystem() { return snails; }
+
+private:
+    // Loading's helpers they use: the map's size, the finish of a mover.
+    friend class WaterSystem;
+    friend class SockSystem;
+    friend class PumpSystem;
+    WaterSystem water{*this};
+    FanSystem fans{*this};
+    BubbleSystem bubbles{*this};
+    SockSystem socks{*this};
+    PumpSystem pumps{*this};
+    SnailSystem snails{*this};
 };

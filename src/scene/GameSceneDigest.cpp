@@ -8,18 +8,13 @@
 #include "game/DelayedDispatcher.h"
 #include "game/LevelRandom.h"
 #include "game/TargetMover.h"
-#include "game/elements/Bubble.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/Laser.h"
-#include "game/elements/Snail.h"
 #include "game/elements/Snowflake.h"
 #include "game/elements/Star.h"
 #include "game/elements/Wumpet.h"
-#include "game/gadgets/Fan.h"
-#include "game/gadgets/Pump.h"
 #include "game/gadgets/Rocket.h"
-#include "game/gadgets/Sock.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/FlashAnimation.h"
@@ -80,8 +75,7 @@ std::string GameScene::stateDigest()
     w.f(glowTimer);
     w.v(candyPairOffset);
     w.b(replayWaiting);
-    w.f(waterLevel);
-    w.f(waterSpeed);
+    water.digest(w);
     hiddenElementSystem_.digestState(w);
     clockSystem_.digestState(w);
     w.f(shieldTimers[0]);
@@ -140,28 +134,18 @@ std::string GameScene::stateDigest()
         w.b(s->inFanStream);
         w.timelines(s);
     });
-    w.list("bubbles", bubbles, [&w](Bubble* b) { w.b(b->taken); });
-    w.list("snails", snails, [&w](Snail* s) {
-        w.b(s->inFanStream);
-        w.i(s->candyIndex);
-        w.f(s->rotationOffset);
-    });
+    bubbles.digest(w);
+    snails.digest(w);
     w.list("snowflakes", snowflakes, [&w](Snowflake* s) { w.i(s->collectState); });
-    w.list("pumps", pumps, [&w](Pump* p) { w.f(p->touchTimer); });
+    pumps.digest(w);
     spikeSystem_.digest(w);
     bouncerSystem_.digest(w);
-    w.list("socks", socks, [&w](Sock* s) {
-        w.f(s->cooldown);
-        w.b(s->inFanStream);
-    });
+    socks.digest(w);
     hiddenElementSystem_.digestList(w);
     shieldTriggerSystem_.digest(w);
     switchSystem_.digestPauseList(w);
     clockSystem_.digestList(w);
-    w.list("fans", fans, [&w](Fan* f) {
-        w.f(f->destAngle);
-        w.f(f->startAngle);
-    });
+    fans.digest(w);
     laserSystem.digest(w);
     switchSystem_.digestMagnetList(w);
     w.list("target movers", targetMovers, [&w](TargetMover* m) {

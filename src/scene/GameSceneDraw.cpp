@@ -18,22 +18,16 @@
 #include "game/effects/AntimagnetFlash.h"
 #include "game/effects/BounceFlash.h"
 #include "game/effects/SuperpowerTip.h"
-#include "game/elements/Bubble.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/Laser.h"
-#include "game/elements/Snail.h"
 #include "game/elements/Snowflake.h"
 #include "game/elements/Star.h"
 #include "game/elements/Tutorials.h"
-#include "game/elements/WaterElement.h"
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
-#include "game/gadgets/Fan.h"
-#include "game/gadgets/Pump.h"
 #include "game/gadgets/Rocket.h"
-#include "game/gadgets/Sock.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/Drawing.h"
@@ -133,11 +127,8 @@ void GameScene::draw()
     premultiplied();
     drawIfThere(superpowerLayer);
     premultiplied();
-    for (int i = 0; bubbles && i < bubbles->count(); i++)
-        if (Bubble* b = bubbles->objectAtIndex(i))
-            b->drawBack();
-    if (water)
-        water->drawBack();
+    bubbles.drawBack();
+    water.drawBack();
     drawIfVisible(ancestorSupport);
     drawIfVisible(ancestorWumpet);
     whitenCharacter(ancestorWumpet);
@@ -165,11 +156,11 @@ void GameScene::draw()
     clockSystem_.draw();
     shieldTriggerSystem_.draw();
     premultiplied();
-    drawEach(bubbles);
-    drawEach(pumps);
+    bubbles.draw();
+    pumps.draw();
     spikeSystem_.draw();
     bouncerSystem_.draw();
-    each(socks, [](Sock* s) { withSockRaised(s, [s] { s->draw(); }); });
+    socks.draw();
     switchSystem_.draw();
     premultiplied();
     drawIfThere(lowerAnimations);
@@ -180,7 +171,7 @@ void GameScene::draw()
         Rocket* r = rockets->objectAtIndex(i);
         if (!r)
             continue;
-        if (rocketLoadInSock(r))
+        if (socks.rocketLoadInSock(r))
             continue;
         bool defer = false;
         if (r->state == ROCKET_FLYING) {
@@ -236,9 +227,7 @@ void GameScene::draw()
     premultiplied();
     bombSystem_.draw();
     axeSystem_.draw();
-    for (int i = 0; snails && i < snails->count(); i++)
-        if (Snail* s = snails->objectAtIndex(i); s && s->candyIndex == -1)
-            s->draw();
+    snails.drawFree();
     for (int i = 0; stars && i < stars->count(); i++)
         if (Star* s = stars->objectAtIndex(i); s && s->inFanStream)
             drawStar(s);
@@ -271,7 +260,7 @@ void GameScene::draw()
 
     // 24 to 27: fans, the joining rope, the grabs of candies over every rope, rockets flying
     // candies.
-    drawEach(fans);
+    fans.draw();
     if (connectingRope) {
         straight();
         connectingRope->draw();
@@ -300,9 +289,7 @@ void GameScene::draw()
         }
     }
     drawIfThere(bounceFlash);
-    for (int i = 0; snails && i < snails->count(); i++)
-        if (Snail* s = snails->objectAtIndex(i); s && s->candyIndex != -1)
-            s->draw();
+    snails.drawOnCandies();
     for (int i = 0; stars && i < stars->count(); i++)
         if (Star* s = stars->objectAtIndex(i); s && !s->inFanStream)
             drawStar(s);
@@ -317,8 +304,7 @@ void GameScene::draw()
     }
 
     // 35 to 45: water, effects, trails and the layers over the level.
-    if (water)
-        water->draw();
+    water.draw();
     drawIfThere(animations);
     straight();
     drawCuts();

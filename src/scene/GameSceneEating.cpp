@@ -284,10 +284,10 @@ bool GameScene::eatCandy(Wumpet* creature, bool* ate, bool ancestor)
         if (candy->isDriven)
             breakWingsForCandy(candy, true);
         if (candy->bubble)
-            popCandyBubble(slot);
+            bubbles.popCandyBubble(slot);
         Candy::createEatenCandy(animations, candy, creature->getPos());
         releaseRopeForTheCandy(slot, false);
-        detachActiveSnailsForCandy(slot);
+        snails.detachActiveSnailsForCandy(slot);
         removeCandyPoint(slot);
         *ate = true;
         switchSystem_.onMagnetActivated(false);

@@ -1,6 +1,5 @@
-// GameScene: the effect elements of the passes: the water of the design, the tutorial pictures and
-// texts with their fades, the pause switch's waves, and the
-// superpower flashes made when loading ends.
+// GameScene: the effect elements of the passes: the tutorial pictures and texts with their fades,
+// the pause switch's waves, and the superpower flashes made when loading ends.
 #include "framework/ResourceLookup.h"
 #include "framework/XMLNode.h"
 #include "framework/YDictionary.h"
@@ -15,7 +14,6 @@
 #include "game/elements/Laser.h"
 #include "game/elements/PauseSwitcherWaves.h"
 #include "game/elements/Tutorials.h"
-#include "game/elements/WaterElement.h"
 #include "game/elements/Wumpet.h"
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
@@ -76,18 +74,6 @@ void addPointerShowing(Timeline* t, bool fromStart)
 }
 
 } // namespace
-
-void GameScene::makeWater(XMLNode* root)
-{
-    if (waterLevel == 0)
-        return;
-    // The water is as wide as this level's map, its top the design's height above the bottom.
-    const Vector size = mapSizeOf(root);
-    releaseAndClear(water);
-    water = WaterElement::alloc();
-    water->initWithWidthAndHeight(size.x, waterLevel);
-    water->y = size.y - waterLevel;
-}
 
 void GameScene::loadTutorialImage(XMLNode* object, int number)
 {

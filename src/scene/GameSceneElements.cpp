@@ -1,6 +1,6 @@
 // GameScene: the element kinds of the later passes, one creation rule each (grabs and their ropes,
-// stars, bubbles, snails, snowflakes, the pause and magnet switches), and the
-// finishing steps of loading that touch the elements made.
+// stars, snowflakes, the pause and magnet switches), and the finishing steps of loading that touch
+// the elements made.
 #include <cmath>
 
 #include "framework/XMLNode.h"
@@ -10,10 +10,8 @@
 #include "graphics/timeline/Timeline.h"
 #include "game/Mover.h"
 #include "game/TargetMover.h"
-#include "game/elements/Bubble.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
-#include "game/elements/Snail.h"
 #include "game/elements/Snowflake.h"
 #include "game/elements/Star.h"
 #include "game/elements/Wumpet.h"
@@ -125,7 +123,7 @@ ConstraintedPoint* GameScene::heldPoint(int slot)
     return axeSystem_.heldPoint(slot);
 }
 
-// ---- stars, bubbles, snails, snowflakes
+// ---- stars, snowflakes
 
 void GameScene::loadStar(XMLNode* object)
 {
@@ -140,26 +138,6 @@ void GameScene::loadStar(XMLNode* object)
     star->showBB = false;
     stars->addObject(star);
     calculateTopLeft(star);
-}
-
-void GameScene::loadBubble(XMLNode* object)
-{
-    Bubble* bubble = Bubble::create(levelRandom);
-    bubble->bb = Rectangle{25, 25, 114, 114};
-    place(bubble, floatPosition(object));
-    bubble->showBB = false;
-    bubble->bubbleIndex = bubbles->count();
-    bubbles->addObject(bubble);
-    calculateTopLeft(bubble);
-}
-
-void GameScene::loadSnail(XMLNode* object)
-{
-    Snail* snail = Snail::createWithResIDQuad(SET_IMG_OBJ_SNAIL, QUAD(SET_IMG_OBJ_SNAIL, 8), levelRandom);
-    place(snail, intPosition(object));
-    snails->addObject(snail);
-    snail->showBB = false;
-    calculateTopLeft(snail);
 }
 
 void GameScene::loadSnowflake(XMLNode* object)

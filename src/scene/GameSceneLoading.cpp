@@ -24,7 +24,6 @@
 #include "game/elements/Wumpet.h"
 #include "game/effects/SuperpowerTip.h"
 #include "game/elements/PauseSwitcherWaves.h"
-#include "game/elements/WaterElement.h"
 #include "game/PathDrawer.h"
 #include "game/physics/Bungee.h"
 #include "platform/host/TerminationSignal.h"
@@ -184,8 +183,7 @@ void GameScene::emptyLevel()
     hasLasso = false;
 
     // A level builds its own water and creatures: none of the level before stays.
-    waterLevel = 0;
-    waterSpeed = 0;
+    water.reset();
     releaseCreatures();
     candyObjectsMade = 0;
 }
@@ -233,9 +231,7 @@ void GameScene::loadPassTwo(XMLNode* object, const std::string& tag, XMLNode* ro
     if (tag != "gameDesign")
         return;
     designSpecial = object->intAttr(attr("special"));
-    waterLevel = 2 * object->floatAttr(attr("water"));
-    waterSpeed = 2 * object->floatAttr(attr("waterSpeed"));
-    makeWater(root);
+    water.load(object, root);
 
     if (object->boolAttr(attr("candiesConnected")))
         joinCandies(object);
@@ -271,7 +267,7 @@ void GameScene::loadPassThree(XMLNode* object, const std::string& tag)
 void GameScene::loadPassFour(XMLNode* object, const std::string& tag)
 {
     if (tag == "pump")
-        loadPump(object);
+        pumps.load(object);
     else if (tag == "star")
         loadStar(object);
     else if (tag == "pauseSwitcher")
@@ -281,15 +277,15 @@ void GameScene::loadPassFour(XMLNode* object, const std::string& tag)
     else if (tag == "clock")
         clockSystem_.load(object);
     else if (tag == "fan")
-        loadFan(object);
+        fans.load(object);
     else if (tag == "rocket")
         loadRocket(object);
     else if (tag == "spike1" || tag == "spike2" || tag == "spike3" || tag == "spike4")
         spikeSystem_.load(object);
     else if (tag == "sock")
-        loadSock(object);
+        socks.load(object);
     else if (tag == "snail")
-        loadSnail(object);
+        snails.load(object);
     else if (tag == "bouncer1" || tag == "bouncer2")
         bouncerSystem_.load(object);
     else if (tag == "grab")
@@ -299,7 +295,7 @@ void GameScene::loadPassFour(XMLNode* object, const std::string& tag)
     else if (tag == "tutorialText")
         loadTutorialText(object);
     else if (tag == "bubble")
-        loadBubble(object);
+        bubbles.load(object);
     else if (tag == "laser")
         laserSystem.loadLaser(object);
     else if (tag == "snowflake")

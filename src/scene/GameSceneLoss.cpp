@@ -1,7 +1,6 @@
 // GameScene: candy loss, rope release and the small operations the step, the touch rules and the
 // gadget handlers share: when a candy is off the screen, how it breaks and the loss starts, how
-// the ropes on an object let go, wings, bubbles and snails, when a mouth may close, how a candy
-// slot empties, how two candies push apart, free fall, and the snowflake hunt.
+// the ropes on an object let go, wings, when a mouth may close, how a candy slot empties, how two candies push apart, free fall, and the snowflake hunt.
 #include <algorithm>
 #include <cmath>
 
@@ -14,7 +13,6 @@
 #include "game/elements/Bubble.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
-#include "game/elements/Snail.h"
 #include "game/elements/Snowflake.h"
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Rocket.h"
@@ -186,7 +184,7 @@ void GameScene::breakCandy(int slot, bool unused, bool withEffects)
         animations->addChild(pieces);
         playSound(SET_SND_CANDY_BREAK);
     }
-    detachActiveSnailsForCandy(slot);
+    snails.detachActiveSnailsForCandy(slot);
     releaseRopeForTheCandy(slot, false);
     if (Rocket* r = candy->rocket) {
         r->state = ROCKET_EXHAUSTED;
@@ -200,26 +198,6 @@ void GameScene::breakCandy(int slot, bool unused, bool withEffects)
     switchSystem_.onMagnetActivated(false);
     switchSystem_.disableMagnetButtons();
     candy->release();
-}
-
-void GameScene::popCandyBubble(int slot)
-{
-    Candy* candy = slot >= 0 && slot <= 6 && candies ? candies->objectAtIndex(slot) : nullptr;
-    if (!candy)
-        return;
-    candy->bubble = nullptr;
-    if (candy->bubbleAnimation)
-        candy->bubbleAnimation->visible = false;
-    playSound(SET_SND_BUBBLE_BREAK);
-    Animation* burst = Animation::createWithResID(SET_IMG_OBJ_BUBBLE_POP);
-    Timeline* t = burst->addAnimationWithIDDelayLoopFirstLast(0, 0.05f, LOOP_NONE, QUAD(SET_IMG_OBJ_BUBBLE_POP, 0),
-                                                              QUAD(SET_IMG_OBJ_BUBBLE_POP, 10));
-    burst->setAnchors(CENTER);
-    burst->setPos(candy->getPos());
-    if (t)
-        t->delegate = animations;
-    burst->playTimeline(0);
-    animations->addChild(burst);
 }
 
 void GameScene::handleCandyIntersection(ConstraintedPoint* a, ConstraintedPoint* b, float unused, float minDistance)
@@ -266,15 +244,6 @@ void GameScene::handleCandyIntersection(ConstraintedPoint* a, ConstraintedPoint*
     }
 }
 
-void GameScene::detachActiveSnailsForCandy(int slot)
-{
-    for (int i = 0, n = snails ? snails->count() : 0; i < n; i++) {
-        Snail* s = snails->objectAtIndex(i);
-        if (s && s->state == 1 && s->candyIndex == slot)
-            s->detach();
-    }
-}
-
 bool GameScene::canCloseMouth(GameObject* creature)
 {
     if (!creature)
@@ -295,7 +264,7 @@ void GameScene::removeCandyPoint(int slot)
 {
     if (slot < 0 || slot > 6 || !candies)
         return;
-    cancelTeleport(candies->objectAtIndex(slot));
+    socks.cancelTeleport(candies->objectAtIndex(slot));
     candies->unsetObjectAtIndex(slot);
     candyPoints->unsetObjectAtIndex(slot);
     for (int i = 0, n = targetMovers ? targetMovers->count() : 0; i < n; i++) {

@@ -1,20 +1,17 @@
-// GameScene: the gadget that pushes a point without holding it (the air pump a tap sets off) and
-// the shield that moves from one creature to the other. The step decides what touches what and calls these once per fixed step.
+// GameScene: the shield that moves from one creature to the other. The step decides what touches
+// what and calls this once per fixed step.
 #include <cmath>
 
 #include "framework/ValueHelpers.h"
 #include "framework/YString.h"
 #include "framework/media/SoundMgr.h"
-#include "game/LevelRandom.h"
 #include "game/effects/BounceFlash.h"
 #include "game/effects/BreakParticles.h"
-#include "game/effects/GadgetParticles.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
-#include "game/gadgets/Pump.h"
 #include "game/gadgets/Rocket.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
@@ -32,11 +29,6 @@ using namespace scenekit;
 
 namespace {
 
-constexpr int PUMP_SOUNDS = 4;
-constexpr float DIRT_DISTANCE = 40.0f;
-constexpr int DIRT_BURST = 5;
-constexpr float PUMP_REACH = 290.0f;
-constexpr float PUMP_FORCE = 725.0f;
 constexpr int LEAVES_BURST = 5;
 constexpr float LEAVES_RISE = 30.0f;
 constexpr float LEAVES_AFTER = 1.0f;
@@ -81,69 +73,6 @@ void openShield(Image* support)
 }
 
 } // namespace
-
-void GameScene::operatePump(Pump* pump, float step)
-{
-    if (!pump)
-        return;
-    pump->playTimeline(0);
-    playSound(SET_SND_PUMP1 + static_cast<int>(levelRandom.uniform(PUMP_SOUNDS)));
-
-    const double theta = pump->angleRadians;
-    PumpDirt* dirt = PumpDirt::alloc()->initWithRotation(static_cast<float>(theta * 180.0 / M_PI) - 90);
-    const Vector nozzle = vectRotate(Vector{DIRT_DISTANCE, 0}, theta - M_PI / 2);
-    dirt->delegate = animations;
-    dirt->x = pump->x + nozzle.x;
-    dirt->y = pump->y + nozzle.y;
-    dirt->startSystem(DIRT_BURST);
-    animations->addChild(dirt);
-    dirt->release();
-
-    // Once the level is over the air moves nothing.
-    if (inputLocked)
-        return;
-    for (int i = 0; candies && i < candies->count(); i++) {
-        Candy* c = candies->objectAtIndex(i);
-        ConstraintedPoint* p = c ? getCandyMatPoint(c->candyIndex) : nullptr;
-        if (p && !c->isDriven)
-            handlePumpFlow(pump, p, c, step);
-    }
-    for (int i = 0; bombSystem_.bombs() && i < bombSystem_.bombs()->count(); i++)
-        if (Bomb* b = bombSystem_.bombs()->objectAtIndex(i); b && !b->exploded && b->point)
-            handlePumpFlow(pump, b->point, b, step);
-    for (int i = 0; axeSystem_.axes() && i < axeSystem_.axes()->count(); i++)
-        if (Axe* a = axeSystem_.axes()->objectAtIndex(i); a && a->point)
-            handlePumpFlow(pump, a->point, a, step);
-    for (int i = 0; grabs && i < grabs->count(); i++) {
-        Grab* g = grabs->objectAtIndex(i);
-        if (g && g->rope && g->rope->head && g->kickable && g->kicked)
-            handlePumpFlow(pump, g->rope->head, g, step);
-    }
-}
-
-bool GameScene::handlePumpFlow(Pump* pump, ConstraintedPoint* point, GameObject* object, float step)
-{
-    if (!pump || !point || !object)
-        return true;
-    const float px = pump->x, py = pump->y;
-    if (!rectInObject(px - PUMP_REACH, py - PUMP_REACH, px + PUMP_REACH, py + PUMP_REACH, object))
-        return true;
-    const double theta = pump->angleRadians;
-    Vector q{object->x, object->y};
-    if (theta != 0)
-        q = vectRotateAround(q, -theta, px, py);
-    const double halfPump = static_cast<double>(pump->bb.w) / 2;
-    const double halfW = static_cast<double>(object->bb.w) / 2;
-    const double halfH = static_cast<double>(object->bb.h) / 2;
-    const double x = q.x, y = q.y;
-    const bool inColumn = y < py && x - halfW <= px + halfPump && x + halfW >= px - halfPump && y - halfH <= py &&
-                          y + halfH >= py - PUMP_REACH;
-    if (!inColumn)
-        return true;
-    const float f = std::fabs((PUMP_REACH - (py - q.y)) * PUMP_FORCE / PUMP_REACH);
-    point->applyImpulseDelta(vectRotate(Vector{0, -f}, theta), step);
-    return true;
-}
 
 void GameScene::switchWumpetShield()
 {

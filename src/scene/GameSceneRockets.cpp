@@ -16,7 +16,6 @@
 #include "game/elements/Grab.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
-#include "game/gadgets/Fan.h"
 #include "game/gadgets/Rocket.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/Constraint.h"
@@ -212,7 +211,7 @@ void GameScene::handleRocketCargo(Rocket* r, Cargo& cargo, float delta, float st
     if (!mayCatch || !objectsIntersectRotatedWithUnrotated(r, cargo.object))
         return;
     if (cargo.candy && cargo.candy->bubble)
-        popCandyBubble(cargo.candy->candyIndex);
+        bubbles.popCandyBubble(cargo.candy->candyIndex);
     if (r->mover)
         r->mover->pause();
     r->startRotation = r->rotation;

@@ -19,12 +19,20 @@
 #include "game/AdEvents.h"
 #include "game/PathDrawer.h"
 #include "game/TargetMover.h"
+#include "game/elements/Bubble.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
+#include "game/elements/Snail.h"
+#include "game/elements/Star.h"
+#include "game/elements/Wumpet.h"
 #include "game/elements/Tutorials.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
+#include "game/gadgets/Bouncer.h"
+#include "game/gadgets/Fan.h"
 #include "game/gadgets/Rocket.h"
+#include "game/gadgets/Sock.h"
+#include "game/gadgets/Spike.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/AnimationsPool.h"
@@ -76,14 +84,15 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
     stageTimers(dt, step);         // 1
     stageCutTrails(dt);            // 2
     stageDecor(dt);                // 3
-    stageWaterSplash(dt);          // 4
+    water.stageSplash(dt);         // 4
     stageConnectingRopeTurn();     // 5
     stageGrabs(step);              // 6
     stageWings();                  // 7
     if (!mapLoaded)
         return;
-    stageFans(dt, step);           // 8
-    stageSocks(dt, step);          // 9
+    fans.stage(dt, step);          // 8
+    markFanStreams();
+    socks.stage(dt, step);         // 9
     hiddenElementSystem_.stage(dt, step); // 10
     if (spikeSystem_.stage(dt, step)) // 11
         return;
@@ -93,14 +102,14 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
     stageRockets(dt, step);        // 15
     axeSystem_.stage(dt, step);    // 16
     bombSystem_.stage(dt, step);   // 17
-    stageBubbles(dt);              // 18
-    stageWater(dt, step);          // 19
-    stageSnails(dt);               // 20
+    bubbles.stage(dt);             // 18
+    water.stage(dt, step);         // 19
+    snails.stage(dt);              // 20
     bouncerSystem_.stage(dt, step); // 21
-    stagePumps(dt, step);          // 22
+    pumps.stage(dt, step);         // 22
     stageStars(step);              // 23
     stagePathDrawers(dt);          // 24
-    stageBubbleLift(step);         // 25
+    bubbles.stageLift(step);       // 25
     if (!inputLocked && stageBasicCreature(dt)) // 26
         return;
     if (!inputLocked && stageAncestor(dt)) // 27
@@ -131,6 +140,35 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
     stageTutorialSpecial();        // 47
     stageGlow(dt);                 // 48
     stageTargetMovers(dt);         // 49
+}
+
+// What a fan's stream covers is marked anew every step (inFanStream) before any later stage reads
+// it; candies are never marked.
+void GameScene::markFanStreams()
+{
+    // The fan-sensitive elements, in the order the cones test them.
+    auto visit = [this](auto f) {
+        if (basicWumpet)
+            f(basicWumpet);
+        if (ancestorWumpet)
+            f(ancestorWumpet);
+        each(bubbles.list(), f);
+        each(spikeSystem_.spikes(), f);
+        each(bouncerSystem_.bouncers(), f);
+        each(socks.list(), f);
+        each(bombSystem_.bombs(), f);
+        each(rockets, f);
+        each(snails.list(), f);
+        each(axeSystem_.axes(), f);
+        each(stars, f);
+    };
+    visit([](WendriftGameObject* e) { e->inFanStream = false; });
+    each(fans.list(), [&](Fan* fan) {
+        visit([fan](WendriftGameObject* e) {
+            if (fan->intersect(e->x, e->y))
+                e->inFanStream = true;
+        });
+    });
 }
 
 // ---- 1 to 7

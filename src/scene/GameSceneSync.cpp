@@ -6,21 +6,15 @@
 #include <cmath>
 
 #include "game/PathDrawer.h"
-#include "game/elements/Bubble.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
-#include "game/elements/Snail.h"
 #include "game/elements/Snowflake.h"
 #include "game/elements/Star.h"
 #include "game/elements/Tutorials.h"
-#include "game/elements/WaterElement.h"
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
-#include "game/gadgets/Fan.h"
-#include "game/gadgets/Pump.h"
 #include "game/gadgets/Rocket.h"
-#include "game/gadgets/Sock.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/element/Image.h"
@@ -69,7 +63,7 @@ void GameScene::syncDrawState()
         Rocket* r = rockets->objectAtIndex(i);
         if (!r)
             continue;
-        if (rocketLoadInSock(r) || r->state != ROCKET_FLYING)
+        if (socks.rocketLoadInSock(r) || r->state != ROCKET_FLYING)
             continue;
         auto carry = [r](Vector at) {
             if (r->point)
@@ -135,11 +129,11 @@ void GameScene::syncDrawState()
     syncList(stars);
     syncList(candies);
     syncList(grabs);
-    syncList(bubbles);
-    syncList(pumps);
+    bubbles.syncDrawState();
+    pumps.syncDrawState();
     spikeSystem_.syncDrawState();
     bouncerSystem_.syncDrawState();
-    each(socks, [](Sock* s) { withSockRaised(s, [s] { s->syncDrawState(); }); });
+    socks.syncDrawState();
     hiddenElementSystem_.syncDrawState();
     bombSystem_.syncDrawState();
     shieldTriggerSystem_.syncDrawState();
@@ -147,8 +141,8 @@ void GameScene::syncDrawState()
     clockSystem_.syncDrawState();
     syncList(rockets);
     syncList(backTutorialImages);
-    syncList(fans);
-    syncList(snails);
+    fans.syncDrawState();
+    snails.syncDrawState();
     axeSystem_.syncDrawState();
     syncList(snowflakes);
     laserSystem.syncDrawState();
@@ -158,22 +152,9 @@ void GameScene::syncDrawState()
     for (GameObject* e : {static_cast<GameObject*>(basicWumpet), static_cast<GameObject*>(ancestorWumpet)})
         if (e)
             e->syncDrawState();
-    for (BaseElement* e : {static_cast<BaseElement*>(basicSupport), static_cast<BaseElement*>(ancestorSupport),
-                           static_cast<BaseElement*>(water)})
+    for (BaseElement* e : {static_cast<BaseElement*>(basicSupport), static_cast<BaseElement*>(ancestorSupport)})
         if (e)
             calculateTopLeft(e);
+    water.syncDrawState();
 }
 
-bool GameScene::rocketLoadInSock(Rocket* r) const
-{
-    for (int k = 0; candies && k < candies->count(); k++)
-        if (Candy* c = candies->objectAtIndex(k); c && c->rocket == r && c->teleportSock)
-            return true;
-    for (int k = 0; bombSystem_.bombs() && k < bombSystem_.bombs()->count(); k++)
-        if (Bomb* b = bombSystem_.bombs()->objectAtIndex(k); b && b->rocket == r && b->teleportTarget)
-            return true;
-    for (int k = 0; axeSystem_.axes() && k < axeSystem_.axes()->count(); k++)
-        if (Axe* a = axeSystem_.axes()->objectAtIndex(k); a && a->rocket == r && a->teleportTarget)
-            return true;
-    return false;
-}

@@ -1,7 +1,7 @@
 // GameScene: the fingers. A touch down is offered to the level's gadgets in a fixed order, and the
 // first that takes it owns it until it lifts; a finger that owns nothing swipes (the cutting is in
-// GameSceneCutting.cpp). Also the operations touches start that other rules share: bubble pops and
-// the angle helpers.
+// GameSceneCutting.cpp). Also the operations touches start that other rules share: the angle
+// helpers.
 //
 // Points come in scene points; the rules work on world points (the touch plus the camera's
 // position, which never moves in a level, so the two coincide).
@@ -22,16 +22,11 @@
 #include "game/effects/AntimagnetFlash.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
-#include "game/elements/Snail.h"
 #include "game/elements/Tutorials.h"
-#include "game/elements/WaterElement.h"
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
-#include "game/gadgets/Fan.h"
-#include "game/gadgets/Pump.h"
 #include "game/gadgets/Rocket.h"
-#include "game/gadgets/Sock.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "progress/Achievement.h"
@@ -48,9 +43,7 @@ namespace {
 
 constexpr int TOUCH_SLOTS = 5;
 // Sides of the squares around a point that the rules hit-test.
-constexpr float BUBBLE_BOX = 120.0f;
 constexpr float LASSO_BOX = 120.0f;
-constexpr float SNAIL_BOX = 64.0f;
 constexpr float WHEEL_BOX = 180.0f;
 constexpr float TRACK_BOX = 120.0f;
 // A rocket takes a finger closer than this.
@@ -58,16 +51,8 @@ constexpr float ROCKET_REACH = 80.0f;
 // The lasso's rope is this much shorter than the gap it spans.
 constexpr float LASSO_SLACK = 60.0f;
 constexpr int LASSO_WIDTH = 4;
-constexpr float PUMP_DELAY = 0.05f;
-// A finger on an armed pump that moves farther than this is swiping, not tapping.
-constexpr float PUMP_SLOP = 10.0f;
-constexpr float FAN_TAP_TURN = 90.0f;
 constexpr float ROCKET_TAP_TURN = 45.0f;
 constexpr float ROCKET_TAP_TIME = 0.1f;
-// The snail's weight on a candy ends with the tap that frees it.
-constexpr float FREE_WEIGHT = 1.0f;
-constexpr float BUBBLE_POP_FRAME = 0.05f;
-constexpr int BUBBLE_POP_FRAMES = 11;
 // Superpower mode's bit for the antimagnet finger.
 constexpr int SUPERPOWER_ANTIMAGNET = 4;
 constexpr int CANDY_CHILD_WINGS = CANDY_CHILD_DRIVEN;
@@ -151,9 +136,7 @@ bool GameScene::processTouchDown(float x, float y, int touchIndex)
         touchActive[touchIndex] = true;
         prevTouchPos[touchIndex] = w;
     }
-    // The water splashes under every finger, even one the level does not take yet.
-    if (water)
-        water->addParticlesAtXY(w.x, w.y);
+    water.touch(w);
     if (sceneState != 0 || !mapLoaded)
         return true;
 
@@ -171,23 +154,11 @@ bool GameScene::processTouchDown(float x, float y, int touchIndex)
 
 bool GameScene::offerTouchToGadgets(Vector w, float x, float y, int touchIndex)
 {
-    for (int i = 0; i < candies->count(); i++) {
-        Candy* candy = candies->objectAtIndex(i);
-        if (candy && candy->bubble && handleBubbleTouch(candy->candyIndex, x, y)) {
-            acBubblesPopped50->increment(1);
-            return true;
-        }
-    }
+    if (bubbles.touchCandies(x, y))
+        return true;
 
-    for (int i = 0; i < fans->count(); i++) {
-        Fan* fan = fans->objectAtIndex(i);
-        if (fan && fan->touchIndex == -1 && fan->intersect(w.x, w.y)) {
-            fan->handleTouch(w);
-            fan->playSound();
-            fan->touchIndex = touchIndex;
-            return true;
-        }
-    }
+    if (fans.touchDown(w, touchIndex))
+        return true;
 
     for (int i = 0; i < rockets->count(); i++) {
         Rocket* rocket = rockets->objectAtIndex(i);
@@ -209,14 +180,8 @@ bool GameScene::offerTouchToGadgets(Vector w, float x, float y, int touchIndex)
             continue;
         // Not a take: the same tap may free a snail too.
         throwLassoFrom(candy, w);
-        if (inBox(w, point->pos, SNAIL_BOX) && point->weight > FREE_WEIGHT) {
-            point->setWeight(FREE_WEIGHT);
-            forEach(snails, [candy](Snail* snail) {
-                if (snail->state == 1 && snail->candyIndex == candy->candyIndex)
-                    snail->detach();
-            });
+        if (snails.touchCandy(w, candy, point))
             return true;
-        }
     }
 
     if (bombSystem_.popBubbleAt(w))
@@ -224,13 +189,8 @@ bool GameScene::offerTouchToGadgets(Vector w, float x, float y, int touchIndex)
     if (axeSystem_.popBubbleAt(w))
         return true;
 
-    for (int i = 0; i < pumps->count(); i++) {
-        Pump* pump = pumps->objectAtIndex(i);
-        if (pump && pointInObject(w, pump)) {
-            pump->touchTimer = PUMP_DELAY;
-            return true;
-        }
-    }
+    if (pumps.touchDown(w))
+        return true;
 
     if (clockSystem_.touchDown(w, touchIndex))
         return true;
@@ -309,28 +269,15 @@ bool GameScene::processTouchMove(float x, float y, int touchIndex)
             return true;
         }
     }
-    for (int i = 0; i < fans->count(); i++) {
-        Fan* fan = fans->objectAtIndex(i);
-        if (fan && fan->touchIndex == touchIndex) {
-            fan->handleRotate(w);
-            return true;
-        }
-    }
+    if (fans.touchMove(w, touchIndex))
+        return true;
 
     // A finger that holds a clock turns it wherever it goes, and neither swipes nor leaves a
     // trail: its point only follows it.
     const bool turnsClock = clockSystem_.touchMove(w, touchIndex);
 
     if (!turnsClock && !inputLocked) {
-        const Vector from = touchPos[touchIndex];
-        const float dx = w.x - from.x;
-        const float dy = w.y - from.y;
-        if (dx * dx + dy * dy > PUMP_SLOP * PUMP_SLOP) {
-            forEach(pumps, [](Pump* pump) {
-                if (pump->touchTimer != 0)
-                    pump->touchTimer = 0;
-            });
-        }
+        pumps.touchMove(touchPos[touchIndex], w);
         for (int i = 0; i < grabs->count(); i++) {
             Grab* grab = grabs->objectAtIndex(i);
             if (!grab)
@@ -419,20 +366,8 @@ bool GameScene::processTouchUp(float x, float y, int touchIndex)
         return true;
     }
 
-    for (int i = 0; i < fans->count(); i++) {
-        Fan* fan = fans->objectAtIndex(i);
-        if (!fan || fan->touchIndex != touchIndex)
-            continue;
-        if (fan->rotating)
-            fan->handleRotateFinal(w);
-        else
-            fan->setDestAngle(fan->getDestAngle() + FAN_TAP_TURN);
-        acFans100->increment(1);
-        fan->endTouch();
-        fan->touchIndex = -1;
-        fan->rotating = false;
+    if (fans.touchUp(w, touchIndex))
         return true;
-    }
 
     forEach(grabs, [touchIndex](Grab* grab) {
         if (grab->wheelTouchIndex == touchIndex)
@@ -452,37 +387,6 @@ bool GameScene::processTouchUp(float x, float y, int touchIndex)
             antimagnetFlash->setIsActive(false);
     }
     return BaseElement::processTouchUp(x, y, touchIndex);
-}
-
-// ---- bubbles
-
-bool GameScene::handleBubbleTouch(int candy, float x, float y)
-{
-    ConstraintedPoint* point = getCandyMatPoint(candy);
-    if (!point)
-        return false;
-    const Vector w = worldPoint(camera, x, y);
-    if (!inBox(w, point->pos, BUBBLE_BOX))
-        return false;
-    popCandyBubble(candy);
-    return true;
-}
-
-void GameScene::popBubbleAtXY(float x, float y)
-{
-    playSound(SET_SND_BUBBLE_BREAK, 0);
-    Animation* burst = Animation::createWithResID(SET_IMG_OBJ_BUBBLE_POP);
-    burst->doRestoreCutTransparency();
-    burst->x = x;
-    burst->y = y;
-    burst->anchor = CENTER;
-    Timeline* t = burst->addAnimationWithIDDelayLoopFirstLast(0, BUBBLE_POP_FRAME, LOOP_NONE,
-                                                               QUAD(SET_IMG_OBJ_BUBBLE_POP, 0),
-                                                               QUAD(SET_IMG_OBJ_BUBBLE_POP, BUBBLE_POP_FRAMES - 1));
-    if (t)
-        t->delegate = animations;
-    burst->playTimeline(0);
-    animations->addChild(burst);
 }
 
 // ---- angles

@@ -118,12 +118,12 @@ void GameScene::gameWonIm()
         if (!c || c->isDisco())
             continue;
         if (c->bubble)
-            popCandyBubble(k);
+            bubbles.popCandyBubble(k);
         if (Rocket* r = c->rocket) {
             r->state = ROCKET_EXHAUSTED;
             r->stopAnimation();
         }
-        detachActiveSnailsForCandy(k);
+        snails.detachActiveSnailsForCandy(k);
     }
 
     // The score, in single precision: dividing by 10 and multiplying again rounds nothing.

@@ -60,7 +60,7 @@ void LaserSystem::stageLasers(float dt, float step)
                 !laser->checkCollision(p->pos, LASER_REACH))
                 continue;
             if (c->bubble)
-                scene.popCandyBubble(k);
+                scene.bubbleSystem().popCandyBubble(k);
             scene.breakCandy(k, false, true);
             laserBrokeCandy = true;
         }

@@ -49,19 +49,6 @@ inline float distance(Vector a, Vector b)
     return std::sqrt(dx * dx + dy * dy);
 }
 
-// Sock art is drawn this much higher than the sock stands.
-constexpr float SOCK_DRAW_LIFT = 50.0f;
-
-// Runs f with the sock raised to where its art is drawn. The sock's y comes back as it was, not
-// lowered again, so its position stays exact.
-template <class S, class F> void withSockRaised(S* sock, F f)
-{
-    const float y = sock->y;
-    sock->y = y - SOCK_DRAW_LIFT;
-    f();
-    sock->y = y;
-}
-
 // Map reading: an attribute's name as the parser wants it (autoreleased).
 inline YString* attr(const char* name)
 {

@@ -102,7 +102,7 @@ bool SpikeSystem::stage(float dt, float step)
                     !segmentsMeetSquare(spike->collisionQuad, p->pos, SPIKE_HALF))
                     continue;
                 if (c->bubble)
-                    s.popCandyBubble(k);
+                    s.bubbleSystem().popCandyBubble(k);
                 s.breakCandy(k, false, true);
                 broke = true;
             }

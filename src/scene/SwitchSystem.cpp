@@ -12,7 +12,6 @@
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
 #include "game/gadgets/Rocket.h"
-#include "game/gadgets/Sock.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/AnimationsPool.h"
 #include "graphics/animation/FlashAnimation.h"
@@ -303,7 +302,7 @@ void SwitchSystem::togglePause(GameObject* switcher)
                 look->isTimelineAtIndexPlaying(s.ancestorAnims[ANCESTOR_ANIM_CHEW]))
                 stopSound(s.ancestorSounds[ANCESTOR_SOUND_CHEW], 1);
         setPausedElementsRunning(false);
-        forEach(s.socks, [](Sock* sock) { sock->state = SOCK_READY; });
+        s.sockSystem().readyAll();
         return;
     }
 

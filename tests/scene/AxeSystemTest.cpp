@@ -79,7 +79,8 @@ TEST_F(AxeCuts, AnAxeInAFanStreamOrNearRopesItMayNotCutCutsNothing)
     GameScene* inStream = level({"<axe x=\"160\" y=\"200\"/>", candyAt(160, 300), chain,
                                  "<fan x=\"160\" y=\"260\" angle=\"0\" angleLength=\"60\" length=\"200\"/>"});
     Axe* inStreamAxe = inStream->axeSystem().axes()->objectAtIndex(0);
-    ASSERT_TRUE(inStream->fans->objectAtIndex(0)->intersect(inStreamAxe->point->pos.x, inStreamAxe->point->pos.y));
+    ASSERT_TRUE(inStream->fanSystem().list()->objectAtIndex(0)->intersect(inStreamAxe->point->pos.x,
+                                                                          inStreamAxe->point->pos.y));
     inStream->axeSystem().cutTheUnbreakable(inStreamAxe);
     EXPECT_EQ(-1, inStream->grabs->objectAtIndex(0)->rope->cut) << "in a fan's stream";
 

@@ -17,6 +17,15 @@ constexpr int GADGET_CUT_FRAME = 30;
 
 enum class Outcome { Won, Lost, Playing };
 
+// The candy on a short rope over the creature, and more objects.
+inline std::vector<std::string> overCreature(const std::vector<std::string>& more)
+{
+    std::vector<std::string> objects = {MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"160\" y=\"200\"/>",
+                                        "<grab x=\"160\" y=\"140\" radius=\"-1\" length=\"30\" candyNumber=\"first\"/>"};
+    objects.insert(objects.end(), more.begin(), more.end());
+    return objects;
+}
+
 class GadgetStepTest : public StepTest {
 protected:
     GadgetStepTest()

@@ -141,7 +141,7 @@ TEST_F(SceneDrawing, EveryKindShowsItsOwnArtWhereItStands)
     restest::LanguageScope language("en");
     GameScene* s = level(EVERY_KIND);
     // Faded in, as they are a moment into the level.
-    s->water->color = RGBAColor{1, 1, 1, 1};
+    s->waterSystem().element()->color = RGBAColor{1, 1, 1, 1};
     s->backTutorialImages->objectAtIndex(0)->color = RGBAColor{1, 1, 1, 1};
     HiddenElement* flower = s->hiddenElementSystem().hiddenElements()->objectAtIndex(0);
     flower->showBlueStar();
@@ -152,7 +152,7 @@ TEST_F(SceneDrawing, EveryKindShowsItsOwnArtWhereItStands)
 
     // The bubble's front is half transparent over its back.
     const Pixel front = testsupport::storedTexel(art(SET_IMG_OBJ_BUBBLE_ATTACHED, 0), 0.5f);
-    const Pixel back = art(SET_IMG_OBJ_BUBBLE_ATTACHED, s->bubbles->objectAtIndex(0)->backImage->quadToDraw);
+    const Pixel back = art(SET_IMG_OBJ_BUBBLE_ATTACHED, s->bubbleSystem().list()->objectAtIndex(0)->backImage->quadToDraw);
     struct Case {
         const char* kind;
         float x, y;
@@ -229,7 +229,7 @@ TEST_F(SceneDrawing, LayersOverlapInTheirOrder)
     };
     auto nothing = [](GameScene*) {};
     auto inFanStream = [](GameScene* s) { s->stars->objectAtIndex(0)->inFanStream = true; };
-    auto waterIn = [](GameScene* s) { s->water->color = RGBAColor{1, 1, 1, 1}; };
+    auto waterIn = [](GameScene* s) { s->waterSystem().element()->color = RGBAColor{1, 1, 1, 1}; };
     auto swiped = [](GameScene* s) { trail(s, {{220, 480}, {290, 480}, {350, 480}, {420, 480}}); };
     const Expect white = is(Pixel{255, 255, 255, 255});
     const std::string candy = "<candy x=\"160\" y=\"240\" candyNumber=\"first\"/>";
@@ -430,7 +430,7 @@ TEST_F(SceneDrawing, HalfTransparentArtAndFadedElementsBlendWithinOneStep)
     }
     path->update(0);
     const PathDrawer::Dot& far = path->dots[static_cast<size_t>(path->dotCount - 1)];
-    s->pumps->objectAtIndex(0)->color = RGBAColor{1, 1, 1, 0.5f};
+    s->pumpSystem().list()->objectAtIndex(0)->color = RGBAColor{1, 1, 1, 0.5f};
     s->basicSupport->color = RGBAColor{1, 1, 1, 0.5f};
     drawFrame(s);
 
@@ -439,7 +439,7 @@ TEST_F(SceneDrawing, HalfTransparentArtAndFadedElementsBlendWithinOneStep)
         return Pixel{byte(c.r * ca + d.r * da), byte(c.g * ca + d.g * da), byte(c.b * ca + d.b * da), 255};
     };
     const Pixel bubbleFront = testsupport::storedTexel(art(SET_IMG_OBJ_BUBBLE_ATTACHED, 0), 0.5f);
-    const Pixel bubbleBack = art(SET_IMG_OBJ_BUBBLE_ATTACHED, s->bubbles->objectAtIndex(0)->backImage->quadToDraw);
+    const Pixel bubbleBack = art(SET_IMG_OBJ_BUBBLE_ATTACHED, s->bubbleSystem().list()->objectAtIndex(0)->backImage->quadToDraw);
     const Pixel dot = testsupport::storedTexel(art(testsupport::LEVEL_ART_POLLEN, 0), 0.5f);
     struct Case {
         const char* what;
@@ -474,7 +474,7 @@ TEST_F(SceneDrawing, WhatASockHoldsOrCandiesDisabledHideIsNotDrawn)
     const Pixel rocket = art(SET_IMG_OBJ_ROCKET, 10);
 
     GameScene* inSock = flying();
-    inSock->candies->objectAtIndex(0)->teleportSock = inSock->socks->objectAtIndex(0);
+    inSock->candies->objectAtIndex(0)->teleportSock = inSock->sockSystem().list()->objectAtIndex(0);
     drawFrame(inSock);
     EXPECT_TRUE(pixelNear(background(), at(320, 480))) << "neither the candy in the sock nor its rocket";
     EXPECT_TRUE(pixelNear(background(), at(380, 480)));
@@ -511,7 +511,7 @@ TEST_F(SceneDrawing, AnExplodedBombShowsUntilItsDebrisComes)
 TEST_F(SceneDrawing, ASockIsDrawnHigherWithoutMovingIt)
 {
     GameScene* s = level({"<sock x=\"40\" y=\"300\" group=\"0\"/>"});
-    Sock* sock = s->socks->objectAtIndex(0);
+    Sock* sock = s->sockSystem().list()->objectAtIndex(0);
     // Values that y - 50 + 50 would not give back.
     for (float y : {600.1f, 0.3f, -7.77f, 1e-4f}) {
         sock->y = y;
@@ -530,17 +530,17 @@ TEST_F(SceneDrawing, HolesInTheListsAndMissingElementsAreSkipped)
     s->bombSystem().bombs()->setObjectAt(nullptr, 1);
     s->grabs->setObjectAt(nullptr, 1);
     s->stars->setObjectAt(nullptr, 1);
-    s->snails->setObjectAt(nullptr, 1);
-    s->bubbles->setObjectAt(nullptr, 1);
+    s->snailSystem().list()->setObjectAt(nullptr, 1);
+    s->bubbleSystem().list()->setObjectAt(nullptr, 1);
     s->pathDrawers->setObjectAt(nullptr, 1);
-    s->socks->setObjectAt(nullptr, 1);
+    s->sockSystem().list()->setObjectAt(nullptr, 1);
     releaseAndClear(s->antimagnetFlash);
     releaseAndClear(s->bounceFlash);
     releaseAndClear(s->superpowerTip);
     releaseAndClear(s->superpowerAura);
     releaseAndClear(s->curtains);
     ASSERT_EQ(nullptr, s->basicWumpet);
-    ASSERT_EQ(nullptr, s->water);
+    ASSERT_EQ(nullptr, s->waterSystem().element());
     drawFrame(s);
     EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
     EXPECT_TRUE(pixelNear(art(SET_IMG_OBJ_CANDY_01, 2), at(320, 480))) << "the candy in slot 1, none in slot 0";

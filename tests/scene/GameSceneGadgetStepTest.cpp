@@ -1,7 +1,6 @@
 // The gadgets in the level's step: fixture maps played to their outcome, each showing what one
 // gadget decides (won, lost or still playing, with the stars and the deciding step), every one of
-// them played twice to the same digests; then the gadgets' rules one step at a time: the bubble's
-// box and the socks' entry and readiness.
+// them played twice to the same digests; then the gadgets' rules one step at a time.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,12 +8,9 @@
 #include <vector>
 
 #include "game/DelayedDispatcher.h"
-#include "game/elements/Bubble.h"
 #include "game/elements/HiddenElement.h"
 #include "game/elements/Laser.h"
 #include "game/elements/ShieldTrigger.h"
-#include "game/elements/Snail.h"
-#include "game/elements/WaterElement.h"
 #include "game/elements/Star.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bouncer.h"
@@ -37,6 +33,7 @@ using scenetest::CREATURE;
 using scenetest::MAP_SIZE;
 using scenetest::mapOf;
 using scenetest::Outcome;
+using scenetest::overCreature;
 
 const char* const SPIKE_ON_FALL_LINE = "<spike1 x=\"160\" y=\"300\" size=\"1\" angle=\"0\"/>";
 // At scene (200, 600), blowing right, 60 degrees wide and 200 px long: the spike above lies in it.
@@ -61,14 +58,6 @@ struct Fixture {
     const char* feed = ""; // touches, in the --touches format
     bool blueStar = false;
 };
-
-std::vector<std::string> overCreature(const std::vector<std::string>& more)
-{
-    std::vector<std::string> objects = {MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"160\" y=\"200\"/>",
-                                        "<grab x=\"160\" y=\"140\" radius=\"-1\" length=\"30\" candyNumber=\"first\"/>"};
-    objects.insert(objects.end(), more.begin(), more.end());
-    return objects;
-}
 
 const std::vector<Fixture>& fixtures()
 {
@@ -178,7 +167,7 @@ TEST_F(GadgetStep, ASpikeThatBreaksTheCandyEndsTheStep)
 {
     // The pump's count-down runs after the spikes: it misses the step that broke the candy.
     GameScene* scene = level(overCreature({SPIKE_ON_FALL_LINE, "<pump x=\"20\" y=\"20\" angle=\"0\"/>"}));
-    Pump* pump = scene->pumps->objectAtIndex(0);
+    Pump* pump = scene->pumpSystem().list()->objectAtIndex(0);
     pump->touchTimer = 100;
     testsupport::SceneRun run(scene, &screen);
     run.at(scenetest::GADGET_CUT_FRAME, [](GameScene* s) { cutRope(s, 0); });
@@ -223,243 +212,9 @@ TEST_F(GadgetStep, ALaserThatBreaksTheCandyEndsTheStepAfterItsSound)
     EXPECT_TRUE(run.lost());
 }
 
-TEST_F(GadgetStep, FloatingWaterHoldsTheCandyAtItsSurfaceAndSinkingWaterGoesOnToItsBottom)
-{
-    GameScene* still = level(overCreature({"<gameDesign water=\"220\"/>"}));
-    testsupport::SceneRun floating(still, &screen);
-    floating.at(scenetest::GADGET_CUT_FRAME, [](GameScene* s) { cutRope(s, 0); });
-    floating.run(600);
-    const float surface = 960 - 440;
-    EXPECT_FLOAT_EQ(440, still->waterLevel) << "without a speed the water stays";
-    EXPECT_NEAR(surface, still->getCandyMatPoint(0)->pos.y, 40);
-    EXPECT_GE(plays(154), 1) << "it splashed in";
-
-    GameScene* sinking = level(overCreature({"<gameDesign water=\"220\" waterSpeed=\"20\"/>"}));
-    testsupport::SceneRun run(sinking, &screen);
-    run.at(scenetest::GADGET_CUT_FRAME, [](GameScene* s) { cutRope(s, 0); });
-    run.runToResult(1200);
-    ASSERT_TRUE(run.won());
-    EXPECT_GT(sinking->waterLevel, 0) << "won while there was still water";
-    run.run(800);
-    EXPECT_FLOAT_EQ(-50, sinking->waterLevel);
-    EXPECT_FLOAT_EQ(0, sinking->water->height);
-    EXPECT_FLOAT_EQ(960 + 50, sinking->water->y);
-}
-
-TEST_F(GadgetStep, TheBubblesBoxTakesItsLowerEdgesAndTheFirstCandyInSlotOrder)
-{
-    struct Case {
-        float dx;
-        bool caught;
-    } cases[] = {{-60, true}, {59, true}, {60, false}, {-61, false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.dx);
-        const int before = plays(SET_SND_BUBBLE);
-        // The bubble at scene (320, 200); the candy at its height.
-        GameScene* scene = level({MAP_SIZE, CREATURE, "<bubble x=\"160\" y=\"100\"/>",
-                                  "<candy candyNumber=\"first\" x=\"" + std::to_string(160 + c.dx / 2) + "\" y=\"100\"/>"});
-        Candy* candy = scene->candies->objectAtIndex(0);
-        EXPECT_EQ(c.caught, candy->bubble == scene->bubbles->objectAtIndex(0));
-        EXPECT_EQ(c.caught, scene->bubbles->objectAtIndex(0)->taken);
-        EXPECT_EQ(c.caught ? before + 1 : before, plays(SET_SND_BUBBLE));
-    }
-
-    GameScene* scene = level({MAP_SIZE, CREATURE, "<bubble x=\"160\" y=\"100\"/>",
-                              "<candy candyNumber=\"second\" x=\"155\" y=\"100\"/>",
-                              "<candy candyNumber=\"first\" x=\"165\" y=\"100\"/>"});
-    EXPECT_NE(nullptr, scene->candies->objectAtIndex(0)->bubble);
-    EXPECT_EQ(nullptr, scene->candies->objectAtIndex(1)->bubble) << "one bubble holds one candy";
-}
-
-TEST_F(GadgetStep, ACandyMovesToASecondBubbleAndARocketsLoadOnlySpendsOne)
-{
-    GameScene* scene = level({MAP_SIZE, CREATURE, "<bubble x=\"160\" y=\"100\"/>", "<bubble x=\"60\" y=\"100\"/>",
-                              "<candy candyNumber=\"first\" x=\"160\" y=\"100\"/>",
-                              "<candy candyNumber=\"second\" x=\"260\" y=\"100\"/>",
-                              "<rocket x=\"300\" y=\"20\" angle=\"0\" impulse=\"100\" time=\"-1\"/>"});
-    Bubble* first = scene->bubbles->objectAtIndex(0);
-    Bubble* second = scene->bubbles->objectAtIndex(1);
-    Candy* held = scene->candies->objectAtIndex(0);
-    ASSERT_EQ(first, held->bubble);
-    placeCandy(scene, 0, second->getPos(), Vector{0, 0});
-    scene->update(1.0f / 60);
-    EXPECT_EQ(second, held->bubble) << "the new bubble holds it";
-    EXPECT_TRUE(second->taken);
-
-    // The second candy rides a rocket into a fresh box: no catch, but the bubble is used up.
-    GameScene* other = level({MAP_SIZE, CREATURE, "<bubble x=\"160\" y=\"100\"/>",
-                              "<candy candyNumber=\"first\" x=\"20\" y=\"20\"/>",
-                              "<rocket x=\"300\" y=\"20\" angle=\"0\" impulse=\"100\" time=\"-1\"/>"});
-    Candy* carried = other->candies->objectAtIndex(0);
-    carried->rocket = other->rockets->objectAtIndex(0);
-    const int caught = plays(SET_SND_BUBBLE);
-    const int spent = plays(SET_SND_BUBBLE_BREAK);
-    placeCandy(other, 0, other->bubbles->objectAtIndex(0)->getPos(), Vector{0, 0});
-    other->update(1.0f / 60);
-    EXPECT_EQ(nullptr, carried->bubble);
-    EXPECT_TRUE(other->bubbles->objectAtIndex(0)->taken);
-    EXPECT_EQ(spent + 1, plays(SET_SND_BUBBLE_BREAK));
-    EXPECT_EQ(caught, plays(SET_SND_BUBBLE));
-    carried->rocket = nullptr;
-}
-
-TEST_F(GadgetStep, ASnailMakesItsCandyHeavierAndASecondSnailTakesItOver)
-{
-    GameScene* scene = level({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"20\" y=\"20\"/>",
-                              "<snail x=\"100\" y=\"100\"/>", "<snail x=\"250\" y=\"100\"/>"});
-    Snail* first = scene->snails->objectAtIndex(0);
-    Snail* second = scene->snails->objectAtIndex(1);
-    first->retain();
-    second->retain();
-    ConstraintedPoint* point = scene->getCandyMatPoint(0);
-    const float weight = point->weight;
-    placeCandy(scene, 0, first->getPos(), Vector{0, 0});
-    scene->update(1.0f / 60);
-    EXPECT_EQ(1, first->state);
-    EXPECT_EQ(0, first->candyIndex);
-    EXPECT_FLOAT_EQ(weight + 4.8f, point->weight);
-
-    placeCandy(scene, 0, second->getPos(), Vector{0, 0});
-    scene->update(1.0f / 60);
-    EXPECT_EQ(2, first->state) << "let go";
-    EXPECT_EQ(1, second->state);
-    EXPECT_EQ(0, second->candyIndex);
-    first->release();
-    second->release();
-}
-
-TEST_F(GadgetStep, ASockSendsTheCandyToItsPartnerAFifthOfASecondLaterAtNineTenthsOfItsSpeed)
-{
-    GameScene* scene = level({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"60\" y=\"100\"/>",
-                              "<grab x=\"60\" y=\"40\" radius=\"-1\" length=\"30\" candyNumber=\"first\"/>", SOCK_IN,
-                              SOCK_OUT_OVER_CREATURE});
-    Sock* in = scene->socks->objectAtIndex(0);
-    Sock* out = scene->socks->objectAtIndex(1);
-    testsupport::SceneRun run(scene, &screen);
-    run.at(scenetest::GADGET_CUT_FRAME, [](GameScene* s) { cutRope(s, 0); });
-    Candy* candy = scene->candies->objectAtIndex(0);
-    ConstraintedPoint* p = scene->getCandyMatPoint(0);
-    float speedBefore = 0;
-    int sentAt = -1;
-    int arrivedAt = -1;
-    while (arrivedAt < 0 && run.frames < 300) {
-        const float speed = std::sqrt(p->v.x * p->v.x + p->v.y * p->v.y);
-        run.frame();
-        if (sentAt < 0 && candy->teleportSock) {
-            sentAt = run.frames;
-            EXPECT_EQ(out, candy->teleportSock);
-            EXPECT_FLOAT_EQ(speed * 0.9f, candy->teleportSpeed);
-            EXPECT_EQ(SOCK_JUST_ENTERED, in->state);
-            EXPECT_EQ(SOCK_JUST_LEFT, out->state);
-            speedBefore = speed;
-        }
-        if (sentAt >= 0 && !candy->teleportSock)
-            arrivedAt = run.frames;
-    }
-    ASSERT_GE(sentAt, 0);
-    ASSERT_GE(arrivedAt, 0);
-    EXPECT_NEAR(0.2, (arrivedAt - sentAt) / 60.0, 1.5 / 60);
-    EXPECT_NEAR(out->x, p->pos.x, 0.01);
-    EXPECT_NEAR(out->y + 8, p->pos.y, 0.01) << "just out of the partner's mouth, which faces down";
-    EXPECT_NEAR(speedBefore * 0.9f, p->v.y, 0.01);
-    EXPECT_EQ(1, testsupport::AchievementRecord::steps("acHatToHat20"));
-    EXPECT_EQ(1, plays(SET_SND_TELEPORT));
-}
-
-TEST_F(GadgetStep, ASockTakesOnlyWhatMovesIntoItsMouthWhileReady)
-{
-    struct Case {
-        const char* what;
-        Vector d;
-        int state;
-        bool partner;
-        bool sent;
-        int stateAfter;
-        float cooldownAfter;
-    } cases[] = {
-        {"moving in", {0, 5}, SOCK_READY, true, true, SOCK_JUST_ENTERED, 0},
-        {"moving in at 53 degrees off the axis", {4, 3}, SOCK_READY, true, true, SOCK_JUST_ENTERED, 0},
-        {"moving in at 63 degrees off the axis is sideways", {4, 2}, SOCK_READY, true, false, SOCK_READY, 0},
-        {"sideways past a sock that has just sent arms its cooldown", {5, 0}, SOCK_JUST_LEFT, true, false,
-         SOCK_JUST_LEFT, 0.8f},
-        {"at rest on the mouth arms the cooldown too", {0, 0}, SOCK_JUST_LEFT, true, false, SOCK_JUST_LEFT, 0.8f},
-        {"moving into a sock that is not ready", {0, 5}, SOCK_JUST_LEFT, true, false, SOCK_JUST_LEFT, 0},
-        {"moving out of the mouth", {0, -5}, SOCK_READY, true, false, SOCK_READY, 0},
-        {"a sock without a partner keeps it", {0, 5}, SOCK_READY, false, false, SOCK_READY, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::vector<std::string> objects = {MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"20\" y=\"20\"/>",
-                                            "<sock x=\"100\" y=\"100\" angle=\"-90\" group=\"1\"/>"};
-        if (c.partner)
-            objects.push_back("<sock x=\"250\" y=\"100\" angle=\"-90\" group=\"1\"/>");
-        GameScene* scene = level(objects);
-        Sock* sock = scene->socks->objectAtIndex(0);
-        sock->state = c.state;
-        placeCandy(scene, 0, sock->getPos(), c.d);
-        scene->update(1.0f / 60);
-        Candy* candy = scene->candies->objectAtIndex(0);
-        EXPECT_EQ(c.sent, candy->teleportSock != nullptr);
-        EXPECT_EQ(c.stateAfter, sock->state);
-        EXPECT_FLOAT_EQ(c.cooldownAfter, sock->cooldown);
-    }
-}
-
-TEST_F(GadgetStep, ASockThatHasSentIsReadyAgainOnlyOnceAnArmedCooldownHasRunOut)
-{
-    // Nothing in the level to arm it: the sock stays as it is.
-    GameScene* empty = level({MAP_SIZE, CREATURE, "<sock x=\"100\" y=\"100\" angle=\"-90\" group=\"1\"/>"});
-    empty->socks->objectAtIndex(0)->state = SOCK_JUST_LEFT;
-    for (int i = 0; i < 120; i++)
-        empty->update(1.0f / 60);
-    EXPECT_EQ(SOCK_JUST_LEFT, empty->socks->objectAtIndex(0)->state);
-
-    // A candy anywhere that is not going in arms it, and 0.8 s later it is ready.
-    GameScene* scene = level({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"20\" y=\"20\"/>",
-                              "<sock x=\"100\" y=\"100\" angle=\"-90\" group=\"1\"/>"});
-    Sock* sock = scene->socks->objectAtIndex(0);
-    sock->state = SOCK_JUST_LEFT;
-    scene->update(1.0f / 60);
-    EXPECT_FLOAT_EQ(0.8f, sock->cooldown);
-    int frames = 0;
-    while (sock->state != SOCK_READY && frames < 100) {
-        scene->update(1.0f / 60);
-        frames++;
-    }
-    EXPECT_NEAR(48, frames, 1) << "0.8 s of frames";
-}
-
 } // namespace
 
 namespace {
-
-TEST_F(GadgetStep, ARocketCarriedCandySinksSlowerAndTheWaterPutsItsRocketOut)
-{
-    // Both candies at rest 100 px under the surface: one free, one carried by a flying rocket.
-    const std::vector<std::string> objects = {MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"40\" y=\"20\"/>",
-                                              "<candy candyNumber=\"second\" x=\"280\" y=\"20\"/>",
-                                              "<rocket x=\"300\" y=\"20\" angle=\"0\" impulse=\"100\" time=\"-1\"/>",
-                                              "<gameDesign water=\"200\"/>"};
-    GameScene* scene = level(objects);
-    Rocket* rocket = scene->rockets->objectAtIndex(0);
-    Candy* carried = scene->candies->objectAtIndex(1);
-    carried->rocket = rocket;
-    rocket->state = ROCKET_FLYING;
-    const float depth = 960 - 400 + 100;
-    placeCandy(scene, 0, Vector{80, depth}, Vector{0, 0});
-    placeCandy(scene, 1, Vector{560, depth}, Vector{0, 0});
-    const int putOut = plays(171);
-    scene->update(1.0f / 60);
-    EXPECT_EQ(ROCKET_EXHAUSTED, rocket->state) << "put out at the first step under water";
-    EXPECT_EQ(putOut + 1, plays(171));
-    const float free = scene->getCandyMatPoint(0)->pos.y;
-    const float held = scene->getCandyMatPoint(1)->pos.y;
-    EXPECT_LT(free, depth - 0.5f) << "a free candy rises";
-    // The flying rocket took its candy's gravity; the water lifts it 180 times less: the lift's
-    // step, then the same again as the point's motion.
-    EXPECT_NEAR(depth - 2 * (50.0f / 180) / 60, held, 0.001f);
-    carried->rocket = nullptr;
-}
 
 TEST_F(GadgetStep, OnePointMoversLonelySocksAndSharedNumbersPlayWithoutHarm)
 {
@@ -483,29 +238,8 @@ TEST_F(GadgetStep, OnePointMoversLonelySocksAndSharedNumbersPlayWithoutHarm)
     }
     EXPECT_EQ(0, scene->axeSystem().axes()->count()) << "both fell off the screen and left";
     EXPECT_EQ(0, scene->bombSystem().bombs()->count());
-    EXPECT_EQ(SOCK_READY, scene->socks->objectAtIndex(0)->state) << "a lonely sock keeps what falls in";
+    EXPECT_EQ(SOCK_READY, scene->sockSystem().list()->objectAtIndex(0)->state) << "a lonely sock keeps what falls in";
     EXPECT_EQ(32u, scene->stateDigest().size());
-}
-
-} // namespace
-
-namespace {
-
-TEST_F(GadgetStep, ACandyLostOnItsWayThroughASockLeavesNoTeleportBehind)
-{
-    GameScene* scene = level({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"20\" y=\"20\"/>",
-                              "<sock x=\"100\" y=\"100\" angle=\"-90\" group=\"1\"/>",
-                              "<sock x=\"250\" y=\"100\" angle=\"-90\" group=\"1\"/>"});
-    const int pending = scene->elementDispatcher->dispatches->count();
-    placeCandy(scene, 0, scene->socks->objectAtIndex(0)->getPos(), Vector{0, 5});
-    scene->update(1.0f / 60);
-    ASSERT_NE(nullptr, scene->candies->objectAtIndex(0)->teleportSock);
-    EXPECT_EQ(pending + 1, scene->elementDispatcher->dispatches->count());
-    scene->breakCandy(0, false, true);
-    EXPECT_EQ(pending, scene->elementDispatcher->dispatches->count()) << "the teleport went with the candy";
-    for (int i = 0; i < 30; i++)
-        scene->update(1.0f / 60);
-    EXPECT_EQ(nullptr, scene->getCandyMatPoint(0));
 }
 
 } // namespace
@@ -543,30 +277,6 @@ TEST_F(GadgetStep, ABombOffTheScreenLeavesUnlessAReplayOrAFanHoldsIt)
         if (c.bombsLeft)
             scene->bombSystem().bombs()->objectAtIndex(0)->rocket = nullptr;
     }
-}
-
-} // namespace
-
-namespace {
-
-TEST_F(GadgetStep, WaterLiftsTheRopeHeadOfAKickedGrabUnderItsSurface)
-{
-    // A kicked grab hangs its candy from a free head; only the one under the water floats.
-    auto headRise = [this](bool water, bool kicked) {
-        std::vector<std::string> objects = {MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"60\" y=\"440\"/>",
-                                            std::string("<grab x=\"60\" y=\"400\" radius=\"-1\" length=\"40\" "
-                                                        "candyNumber=\"first\" kickable=\"true\" kicked=\"") +
-                                                (kicked ? "true" : "false") + "\"/>"};
-        if (water)
-            objects.push_back("<gameDesign water=\"200\"/>");
-        GameScene* scene = level(objects);
-        ConstraintedPoint* head = scene->grabs->objectAtIndex(0)->rope->head;
-        const float before = head->pos.y;
-        scene->update(1.0f / 60);
-        return before - head->pos.y;
-    };
-    EXPECT_GT(headRise(true, true), headRise(false, true) + 1) << "80 px/s up, under the water";
-    EXPECT_FLOAT_EQ(headRise(false, false), headRise(true, false)) << "a grab that is not kicked stays";
 }
 
 } // namespace

@@ -107,7 +107,7 @@ protected:
         arm(run, f);
         if (f.tapFrame >= 0) {
             // A tap in the middle of the pump's box.
-            Pump* pump = scene->pumps->objectAtIndex(0);
+            Pump* pump = scene->pumpSystem().list()->objectAtIndex(0);
             const float x = pump->drawX + pump->bb.x + pump->bb.w / 2;
             const float y = pump->drawY + pump->bb.y + pump->bb.h / 2;
             const std::string at = std::to_string(int(x)) + " " + std::to_string(int(y));
@@ -150,7 +150,7 @@ TEST_F(GadgetWeights, EveryFixturePlaysTheSameTwice)
         const auto armed = [&f](testsupport::SceneRun& run) {
             arm(run, f);
             if (f.tapFrame >= 0)
-                run.at(f.tapFrame, [](GameScene* s) { s->pumps->objectAtIndex(0)->touchTimer = 0.05f; });
+                run.at(f.tapFrame, [](GameScene* s) { s->pumpSystem().list()->objectAtIndex(0)->touchTimer = 0.05f; });
         };
         EXPECT_EQ(digestsOf(f.objects, false, armed), digestsOf(f.objects, true, armed));
     }
@@ -294,32 +294,6 @@ TEST_F(GadgetWeights, BombsWithin80PixelsSetEachOtherOffAndASpikeSetsOneOff)
             scene->update(1.0f / 60);
         EXPECT_EQ(c.exploded ? (both ? 0 : 1) : 2, scene->bombSystem().bombs()->count()) << "gone a tenth of a second later";
     }
-}
-
-TEST_F(GadgetWeights, ATappedPumpBlowsAtTheStepItsTwentiethOfASecondRunsOut)
-{
-    GameScene* scene = level({MAP_SIZE, CREATURE, "<pump x=\"20\" y=\"200\" angle=\"0\"/>"});
-    Pump* pump = scene->pumps->objectAtIndex(0);
-    const float x = pump->drawX + pump->bb.x + pump->bb.w / 2;
-    const float y = pump->drawY + pump->bb.y + pump->bb.h / 2;
-    testsupport::SceneRun run(scene, &screen);
-    const std::string at = std::to_string(int(x)) + " " + std::to_string(int(y));
-    ASSERT_TRUE(run.setFeed("5 down " + at + "\n6 up " + at + "\n"));
-    auto puffs = [this] {
-        int n = 0;
-        for (int id = 162; id <= 165; id++)
-            n += plays(id);
-        return n;
-    };
-    run.run(6);
-    EXPECT_FLOAT_EQ(0.05f - 1.0f / 60, pump->touchTimer) << "tapped before frame 5's step";
-    run.run(1);
-    EXPECT_EQ(0, puffs());
-    run.run(1);
-    EXPECT_EQ(1, puffs()) << "three steps of 1/60 s";
-    EXPECT_EQ(0, pump->touchTimer);
-    run.run(30);
-    EXPECT_EQ(1, puffs()) << "a timer at 0 blows nothing more";
 }
 
 } // namespace

@@ -68,7 +68,7 @@ TEST_F(SceneHandlers, ACandyOffTheScreenIsLostUnlessASockIsSendingIt)
                                      "<sock x=\"10\" y=\"10\" group=\"1\"/>"}));
     ConstraintedPoint* p = scene->getCandyMatPoint(0);
     p->pos = Vector{320, 2000};
-    scene->candies->objectAtIndex(0)->teleportSock = scene->socks->objectAtIndex(0);
+    scene->candies->objectAtIndex(0)->teleportSock = scene->sockSystem().list()->objectAtIndex(0);
     scene->checkCandyIsOutOfScreen();
     EXPECT_FALSE(scene->inputLocked);
     EXPECT_NE(nullptr, scene->candies->objectAtIndex(0));

@@ -76,7 +76,7 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
          [](GameScene* s) {
              EXPECT_FLOAT_EQ(20.0f, s->grabs->objectAtIndex(0)->x);
              EXPECT_FLOAT_EQ(6.0f, s->grabs->objectAtIndex(0)->y);
-             EXPECT_FLOAT_EQ(14.0f, s->snails->objectAtIndex(0)->x);
+             EXPECT_FLOAT_EQ(14.0f, s->snailSystem().list()->objectAtIndex(0)->x);
          }},
         {"a spike's position is an int's", {"<spike1 x=\"10.75\" y=\"3\" size=\"2\" angle=\"30\"/>"},
          [](GameScene* s) {
@@ -106,10 +106,10 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
         {"a pump and a sock are turned a quarter more than the map says",
          {"<pump x=\"10\" y=\"20\" angle=\"30\" path=\"5,5\"/>", "<sock x=\"10\" y=\"20\" angle=\"30\" group=\"1\" path=\"5,5\"/>"},
          [](GameScene* s) {
-             Pump* pump = s->pumps->objectAtIndex(0);
+             Pump* pump = s->pumpSystem().list()->objectAtIndex(0);
              EXPECT_FLOAT_EQ(120.0f, pump->rotation);
              EXPECT_DOUBLE_EQ(120.0, pump->mover->angle);
-             Sock* sock = s->socks->objectAtIndex(0);
+             Sock* sock = s->sockSystem().list()->objectAtIndex(0);
              EXPECT_FLOAT_EQ(120.0f, sock->rotation);
              EXPECT_DOUBLE_EQ(120.0, sock->mover->angle);
              EXPECT_EQ(1, sock->group);
@@ -132,7 +132,7 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
          }},
         {"a fan", {"<fan x=\"10\" y=\"20\" angle=\"45\" angleLength=\"120\" length=\"300\"/>", "<clock x=\"5\" y=\"5\"/>"},
          [](GameScene* s) {
-             Fan* fan = s->fans->objectAtIndex(0);
+             Fan* fan = s->fanSystem().list()->objectAtIndex(0);
              EXPECT_FLOAT_EQ(20.0f, fan->x);
              EXPECT_FLOAT_EQ(45.0f, fan->rotation);
              EXPECT_TRUE(fan->rotatedBB);
@@ -141,15 +141,15 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
         {"water as wide as the map, its top the design's height above the map's bottom",
          {"<gameDesign water=\"40\" waterSpeed=\"3\"/>"},
          [](GameScene* s) {
-             ASSERT_NE(nullptr, s->water);
-             EXPECT_FLOAT_EQ(640.0f, s->water->width);
+             ASSERT_NE(nullptr, s->waterSystem().element());
+             EXPECT_FLOAT_EQ(640.0f, s->waterSystem().element()->width);
              // The load's own first update lets it sink for 0.016 s.
-             EXPECT_FLOAT_EQ(80.0f - 6 * 0.016f, s->water->height);
-             EXPECT_FLOAT_EQ(960.0f - (80.0f - 6 * 0.016f), s->water->y);
-             EXPECT_FLOAT_EQ(6.0f, s->waterSpeed);
+             EXPECT_FLOAT_EQ(80.0f - 6 * 0.016f, s->waterSystem().element()->height);
+             EXPECT_FLOAT_EQ(960.0f - (80.0f - 6 * 0.016f), s->waterSystem().element()->y);
+             EXPECT_FLOAT_EQ(6.0f, s->waterSystem().speed());
          }},
         {"no water without a water height", {"<gameDesign waterSpeed=\"3\"/>"},
-         [](GameScene* s) { EXPECT_EQ(nullptr, s->water); }},
+         [](GameScene* s) { EXPECT_EQ(nullptr, s->waterSystem().element()); }},
         {"the hidden star's flower floats by itself: its turn is struck out",
          {"<hiddenElement x=\"10.5\" y=\"20\" path=\"5,5\" rotateSpeed=\"40\"/>"},
          [](GameScene* s) {
@@ -322,7 +322,7 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
         {"bubbles count in map order, switches are easier to hit than they look",
          {"<bubble x=\"1\" y=\"1\"/>", "<bubble x=\"2\" y=\"1\"/>", "<pauseSwitcher x=\"100\" y=\"100\"/>"},
          [](GameScene* s) {
-             EXPECT_EQ(1, s->bubbles->objectAtIndex(1)->bubbleIndex);
+             EXPECT_EQ(1, s->bubbleSystem().list()->objectAtIndex(1)->bubbleIndex);
              Rectangle bb = s->switchSystem().pauseSwitchers()->objectAtIndex(0)->bb;
              EXPECT_FLOAT_EQ(-40.0f, bb.x);
              EXPECT_NE(nullptr, s->switchSystem().pauseSwitchers()->objectAtIndex(0)->getChild(0));
@@ -534,13 +534,13 @@ TEST_F(SceneLoading, ALevelKeepsNothingOfTheCreaturesOrWaterOfTheLevelBefore)
     GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<target targetType=\"special\" x=\"10\" y=\"10\"/>",
                                      "<gameDesign water=\"40\" waterSpeed=\"2\"/>"}));
     EXPECT_NE(nullptr, scene->ancestorWumpet);
-    EXPECT_FLOAT_EQ(80.0f - 4 * 0.016f, scene->waterLevel) << "sunk for the load's first update";
+    EXPECT_FLOAT_EQ(80.0f - 4 * 0.016f, scene->waterSystem().level()) << "sunk for the load's first update";
     ASSERT_TRUE(load(scene, mapOf({"<map width=\"10\" height=\"20\"/>"})));
     EXPECT_EQ(nullptr, scene->basicWumpet);
     EXPECT_EQ(nullptr, scene->ancestorWumpet);
     EXPECT_EQ(nullptr, scene->basicSupport);
-    EXPECT_EQ(0.0f, scene->waterLevel);
-    EXPECT_EQ(0.0f, scene->waterSpeed);
+    EXPECT_EQ(0.0f, scene->waterSystem().level());
+    EXPECT_EQ(0.0f, scene->waterSystem().speed());
     // Without a size of its own a level keeps the size of the one before.
     ASSERT_TRUE(load(scene, mapOf({CREATURE})));
     EXPECT_FLOAT_EQ(20.0f, scene->mapSize.x);
@@ -574,8 +574,8 @@ TEST_F(SceneLoading, AMapLoadedIntoTwoFreshScenesBuildsTheSameLevel)
         }
         for (int i = 0; i < s->stars->count(); i++)
             add("star", s->stars->objectAtIndex(i));
-        add("bubble", s->bubbles->objectAtIndex(0));
-        add("snail", s->snails->objectAtIndex(0));
+        add("bubble", s->bubbleSystem().list()->objectAtIndex(0));
+        add("snail", s->snailSystem().list()->objectAtIndex(0));
         add("creature", s->basicWumpet);
         out += "join " + std::to_string(s->connectingRope->getLength()) + "\n";
         out += "countdowns " + std::to_string(s->basicIdleCountdown) + " " + std::to_string(s->ancestorIdleCountdown) +

@@ -152,7 +152,7 @@ TEST_F(SceneRockets, TheCatchTiesTheCargoStopsItAndStartsTheEngine)
     Rocket* r = s->rockets->objectAtIndex(0);
     Candy* candy = s->candies->objectAtIndex(0);
     ConstraintedPoint* p = s->getCandyMatPoint(0);
-    candy->bubble = s->bubbles->objectAtIndex(0);
+    candy->bubble = s->bubbleSystem().list()->objectAtIndex(0);
     candy->getChild(CANDY_CHILD_FIRST_HALF)->rotation = 25;
     candy->rotateDelta = 7;
     r->touchIndex = 2;

@@ -96,7 +96,7 @@ TEST_F(SuperpowerDrawing, TheTutorialsBlackoutCoversEveryLayerBelowItButItsHole)
         "<tutorial10 x=\"60\" y=\"90\" locale=\"en\" special=\"4\"/>",
     });
     ASSERT_TRUE(s->spTutorialActive);
-    s->water->color = RGBAColor{1, 1, 1, 1};
+    s->waterSystem().element()->color = RGBAColor{1, 1, 1, 1};
     s->backTutorialImages->objectAtIndex(0)->color = RGBAColor{1, 1, 1, 1};
 
     s->spTutorialActive = false;

@@ -123,7 +123,7 @@ TEST_F(SceneTouches, AFanComesBeforeARocketAndTurnsByATapOrSnapsAfterADrag)
     // A fan at (320, 600) blowing up, a rotatable rocket 80 px up in its air.
     level(vMap({"<fan x=\"160\" y=\"300\" angle=\"0\" angleLength=\"90\" length=\"200\"/>",
                 "<rocket x=\"160\" y=\"260\" angle=\"180\" isRotatable=\"true\"/>"}));
-    Fan* fan = scene->fans->objectAtIndex(0);
+    Fan* fan = scene->fanSystem().list()->objectAtIndex(0);
     Rocket* rocket = scene->rockets->objectAtIndex(0);
     EXPECT_TRUE(down(320, 520));
     EXPECT_EQ(0, fan->touchIndex);
@@ -192,7 +192,7 @@ TEST_F(SceneTouches, TouchingABubbleOnlyPopsIt)
                  "<axe x=\"60\" y=\"300\"/>"}));
     Candy* candy = scene->candies->objectAtIndex(0);
     Bubble* bubble = Bubble::create(scene->levelRandom);
-    scene->bubbles->addObject(bubble);
+    scene->bubbleSystem().list()->addObject(bubble);
     candy->bubble = bubble;
     candy->bubbleAnimation->visible = true;
     ConstraintedPoint* point = scene->getCandyMatPoint(0);
@@ -231,7 +231,7 @@ TEST_F(SceneTouches, TheLassoIsThrownBetweenTheCandiesAndTheSameTapFreesASnail)
     level(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"100\" y=\"200\" lasso=\"true\"/>",
                  "<candy candyNumber=\"second\" x=\"220\" y=\"200\"/>", "<snail x=\"100\" y=\"300\"/>",
                  "<sock x=\"20\" y=\"20\" group=\"1\"/>"}));
-    Snail* snail = scene->snails->objectAtIndex(0);
+    Snail* snail = scene->snailSystem().list()->objectAtIndex(0);
     snail->state = 1;
     snail->candyIndex = 0;
     scene->getCandyMatPoint(0)->setWeight(3);
@@ -266,7 +266,7 @@ TEST_F(SceneTouches, TheLassoIsThrownBetweenTheCandiesAndTheSameTapFreesASnail)
 
     Bungee* second = scene->connectingRope;
     second->setCut(1);
-    scene->candies->objectAtIndex(1)->teleportSock = scene->socks->objectAtIndex(0);
+    scene->candies->objectAtIndex(1)->teleportSock = scene->sockSystem().list()->objectAtIndex(0);
     down(200, 400);
     EXPECT_EQ(second, scene->connectingRope) << "not while a candy is on its way through a sock";
     up(200, 400);
@@ -276,8 +276,8 @@ TEST_F(SceneTouches, TheLassoIsThrownBetweenTheCandiesAndTheSameTapFreesASnail)
 TEST_F(SceneTouches, APumpTapArmsABlowThatAMovingFingerCancels)
 {
     level(vMap({"<pump x=\"60\" y=\"400\"/>", "<pump x=\"260\" y=\"400\"/>"}));
-    Pump* a = scene->pumps->objectAtIndex(0);
-    Pump* b = scene->pumps->objectAtIndex(1);
+    Pump* a = scene->pumpSystem().list()->objectAtIndex(0);
+    Pump* b = scene->pumpSystem().list()->objectAtIndex(1);
     const Vector at = boxCentre(a);
     EXPECT_TRUE(down(at.x, at.y));
     EXPECT_FLOAT_EQ(0.05f, a->touchTimer);

@@ -56,7 +56,7 @@ TEST_F(SceneDrawState, AnUpdateLeavesWhatADrawWouldSet)
     }
     Bomb* bomb = scene->bombSystem().bombs()->objectAtIndex(0);
     EXPECT_EQ(bomb->point->pos.y, bomb->y);
-    Sock* sock = scene->socks->objectAtIndex(0);
+    Sock* sock = scene->sockSystem().list()->objectAtIndex(0);
     const float sockY = sock->y;
     const float sockTop = sock->drawY;
 

@@ -94,7 +94,7 @@ TEST_F(SwitchTouches, PausingStopsTheWingsEnginesAndBubblesAndReadiesTheSocks)
                  "<bomb x=\"160\" y=\"300\"/>"}));
     GameObject* s = scene->switchSystem().pauseSwitchers()->objectAtIndex(0);
     Candy* candy = scene->candies->objectAtIndex(0);
-    Sock* sock = scene->socks->objectAtIndex(0);
+    Sock* sock = scene->sockSystem().list()->objectAtIndex(0);
     Bomb* bomb = scene->bombSystem().bombs()->objectAtIndex(0);
     sock->state = 0;
     Rocket* carrier = Rocket::createWithResIDQuad(SET_IMG_OBJ_ROCKET, 10);

@@ -262,8 +262,8 @@ bool crosses(Vector a, Vector b, Bungee* rope)
 // Whether a finger put down at `p` would be taken by a fan (the scene offers it to fans first).
 bool inAnyFan(GameScene* scene, Vector p)
 {
-    for (int i = 0; scene->fans && i < scene->fans->count(); i++)
-        if (Fan* f = scene->fans->objectAtIndex(i); f && f->intersect(p.x, p.y))
+    for (int i = 0; scene->fanSystem().list() && i < scene->fanSystem().list()->count(); i++)
+        if (Fan* f = scene->fanSystem().list()->objectAtIndex(i); f && f->intersect(p.x, p.y))
             return true;
     return false;
 }
@@ -333,8 +333,8 @@ std::vector<Action> choices(int frame, GameScene* scene)
                  !(scene->connectingRope && scene->connectingRope->cut == -1))
             out.push_back(tap(frame, p->pos, "throw the lasso from candy " + std::to_string(i)));
     }
-    for (int i = 0; i < scene->pumps->count(); i++)
-        if (Pump* p = scene->pumps->objectAtIndex(i))
+    for (int i = 0; i < scene->pumpSystem().list()->count(); i++)
+        if (Pump* p = scene->pumpSystem().list()->objectAtIndex(i))
             out.push_back(tap(frame, Vector{p->x, p->y}, "pump " + std::to_string(i)));
     for (int i = 0; i < scene->switchSystem().pauseSwitchers()->count(); i++)
         if (GameObject* s = scene->switchSystem().pauseSwitchers()->objectAtIndex(i))
@@ -343,8 +343,8 @@ std::vector<Action> choices(int frame, GameScene* scene)
         if (GameObject* s = scene->switchSystem().magnetSwitchers()->objectAtIndex(i))
             out.push_back(tap(frame, Vector{s->x, s->y}, "magnet switch " + std::to_string(i)));
     // A tap in a fan's air, a little way out from the fan, turns it a quarter clockwise.
-    for (int i = 0; scene->fans && i < scene->fans->count(); i++) {
-        Fan* f = scene->fans->objectAtIndex(i);
+    for (int i = 0; scene->fanSystem().list() && i < scene->fanSystem().list()->count(); i++) {
+        Fan* f = scene->fanSystem().list()->objectAtIndex(i);
         if (!f || f->touchIndex != -1)
             continue;
         const float rad = (f->rotation - 90.0f) * float(M_PI) / 180.0f;

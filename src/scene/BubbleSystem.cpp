@@ -1,0 +1,217 @@
+// The bubbles. Walks read a list's count once and its entries by index.
+#include "scene/BubbleSystem.h"
+
+#include "framework/media/SoundMgr.h"
+#include "game/Camera2D.h"
+#include "game/elements/Bubble.h"
+#include "game/elements/Candy.h"
+#include "game/gadgets/Axe.h"
+#include "game/gadgets/Bomb.h"
+#include "game/physics/ConstraintedPoint.h"
+#include "graphics/animation/Animation.h"
+#include "graphics/animation/AnimationsPool.h"
+#include "graphics/timeline/Timeline.h"
+#include "progress/Achievement.h"
+#include "scene/GameScene.h"
+#include "scene/SceneIds.h"
+#include "scene/SceneKit.h"
+#include "scene/StateWriter.h"
+
+using namespace sceneres;
+using namespace scenekit;
+
+namespace {
+
+constexpr float BUBBLE_BOX = 120.0f;
+constexpr float BUBBLE_POP_FRAME = 0.05f;
+constexpr int BUBBLE_POP_FRAMES = 11;
+constexpr float BUBBLE_HALF = 60;
+constexpr float BUBBLE_LIFT = -35;
+constexpr float BUBBLE_DAMPING = 14;
+constexpr float CANDY_BUBBLE_DAMPING = -1.5f;
+constexpr int BUBBLE_PICTURE = 3; // a bomb's or an axe's child
+
+// The bubble's catch box: lower bounds in, upper bounds out.
+bool inBubbleBox(Bubble* b, float x, float y)
+{
+    return x >= b->x - BUBBLE_HALF && x < b->x + BUBBLE_HALF && y >= b->y - BUBBLE_HALF && y < b->y + BUBBLE_HALF;
+}
+
+// The square of side `size` around c, lower edges in, upper edges out.
+bool inBox(Vector p, Vector c, float size)
+{
+    const float half = size / 2;
+    return p.x >= c.x - half && p.x < c.x + half && p.y >= c.y - half && p.y < c.y + half;
+}
+
+// The world point of a scene point.
+Vector worldPoint(Camera2D* camera, float x, float y)
+{
+    return camera ? Vector{x + camera->pos.x, y + camera->pos.y} : Vector{x, y};
+}
+
+} // namespace
+
+void BubbleSystem::load(XMLNode* object)
+{
+    Bubble* bubble = Bubble::create(scene.levelRandom);
+    bubble->bb = Rectangle{25, 25, 114, 114};
+    const Vector at = floatPosition(object);
+    bubble->x = at.x;
+    bubble->y = at.y;
+    bubble->showBB = false;
+    bubble->bubbleIndex = bubbles->count();
+    bubbles->addObject(bubble);
+    calculateTopLeft(bubble);
+}
+
+void BubbleSystem::stage(float dt)
+{
+    each(bubbles, [&](Bubble* b) {
+        b->update(dt, -1);
+        if (b->taken || b->inFanStream)
+            return;
+        for (int i = 0, n = scene.candies->count(); i < n && !b->taken; i++) {
+            Candy* c = scene.candies->objectAtIndex(i);
+            if (!c || c->teleportSock || c->inFanStream || !inBubbleBox(b, c->x, c->y))
+                continue;
+            if (c->bubble)
+                popBubbleAtXY(b->x, b->y);
+            if (c->rocket) {
+                // A rocket's load is not caught, but the bubble is spent.
+                playSound(SET_SND_BUBBLE_BREAK);
+            } else {
+                c->bubble = b;
+                if (c->bubbleAnimation)
+                    c->bubbleAnimation->visible = true;
+                playSound(SET_SND_BUBBLE);
+            }
+            b->taken = true;
+        }
+        auto catchWeight = [&](auto* w) {
+            if (b->taken || !w->point || w->teleportTarget || !inBubbleBox(b, w->x, w->y))
+                return;
+            if (w->inBubble)
+                popBubbleAtXY(b->x, b->y);
+            if (BaseElement* picture = w->getChild(BUBBLE_PICTURE))
+                picture->visible = true;
+            w->inBubble = true;
+            b->taken = true;
+        };
+        each(scene.bombSystem().bombs(), [&](Bomb* bomb) {
+            if (!bomb->exploded)
+                catchWeight(bomb);
+        });
+        each(scene.axeSystem().axes(), [&](Axe* axe) { catchWeight(axe); });
+    });
+}
+
+void BubbleSystem::stageLift(float step)
+{
+    for (int i = 0, n = scene.candies->count(); i < n; i++) {
+        Candy* c = scene.candies->objectAtIndex(i);
+        ConstraintedPoint* p = scene.getCandyMatPoint(i);
+        if (!c || !p || !c->bubble || c->isDriven)
+            continue;
+        p->applyImpulseDelta(Vector{(p->v.x / BUBBLE_DAMPING) / CANDY_BUBBLE_DAMPING,
+                                    (p->v.y / BUBBLE_DAMPING) / CANDY_BUBBLE_DAMPING + BUBBLE_LIFT},
+                             step);
+    }
+}
+
+bool BubbleSystem::touchCandies(float x, float y)
+{
+    YArray<Candy>* candies = scene.candies;
+    for (int i = 0; i < candies->count(); i++) {
+        Candy* candy = candies->objectAtIndex(i);
+        if (candy && candy->bubble && handleBubbleTouch(candy->candyIndex, x, y)) {
+            acBubblesPopped50->increment(1);
+            return true;
+        }
+    }
+    return false;
+}
+
+void BubbleSystem::drawBack()
+{
+    for (int i = 0; bubbles && i < bubbles->count(); i++)
+        if (Bubble* b = bubbles->objectAtIndex(i))
+            b->drawBack();
+}
+
+void BubbleSystem::draw()
+{
+    for (int i = 0; bubbles && i < bubbles->count(); i++)
+        if (Bubble* b = bubbles->objectAtIndex(i))
+            b->draw();
+}
+
+void BubbleSystem::syncDrawState()
+{
+    each(bubbles, [](Bubble* b) { b->syncDrawState(); });
+}
+
+void BubbleSystem::digest(StateWriter& w) const
+{
+    w.list("bubbles", bubbles, [&w](Bubble* b) { w.b(b->taken); });
+}
+
+void BubbleSystem::clear()
+{
+    releaseAndClear(bubbles);
+    bubbles = YArray<Bubble>::alloc()->init();
+}
+
+void BubbleSystem::release()
+{
+    releaseAndClear(bubbles);
+}
+
+bool BubbleSystem::handleBubbleTouch(int candy, float x, float y)
+{
+    ConstraintedPoint* point = scene.getCandyMatPoint(candy);
+    if (!point)
+        return false;
+    const Vector w = worldPoint(scene.camera, x, y);
+    if (!inBox(w, point->pos, BUBBLE_BOX))
+        return false;
+    popCandyBubble(candy);
+    return true;
+}
+
+void BubbleSystem::popBubbleAtXY(float x, float y)
+{
+    playSound(SET_SND_BUBBLE_BREAK, 0);
+    Animation* burst = Animation::createWithResID(SET_IMG_OBJ_BUBBLE_POP);
+    burst->doRestoreCutTransparency();
+    burst->x = x;
+    burst->y = y;
+    burst->anchor = CENTER;
+    Timeline* t = burst->addAnimationWithIDDelayLoopFirstLast(0, BUBBLE_POP_FRAME, LOOP_NONE,
+                                                               QUAD(SET_IMG_OBJ_BUBBLE_POP, 0),
+                                                               QUAD(SET_IMG_OBJ_BUBBLE_POP, BUBBLE_POP_FRAMES - 1));
+    if (t)
+        t->delegate = scene.animations;
+    burst->playTimeline(0);
+    scene.animations->addChild(burst);
+}
+
+void BubbleSystem::popCandyBubble(int slot)
+{
+    Candy* candy = slot >= 0 && slot <= 6 && scene.candies ? scene.candies->objectAtIndex(slot) : nullptr;
+    if (!candy)
+        return;
+    candy->bubble = nullptr;
+    if (candy->bubbleAnimation)
+        candy->bubbleAnimation->visible = false;
+    playSound(SET_SND_BUBBLE_BREAK);
+    Animation* burst = Animation::createWithResID(SET_IMG_OBJ_BUBBLE_POP);
+    Timeline* t = burst->addAnimationWithIDDelayLoopFirstLast(0, 0.05f, LOOP_NONE, QUAD(SET_IMG_OBJ_BUBBLE_POP, 0),
+                                                              QUAD(SET_IMG_OBJ_BUBBLE_POP, 10));
+    burst->setAnchors(CENTER);
+    burst->setPos(candy->getPos());
+    if (t)
+        t->delegate = scene.animations;
+    burst->playTimeline(0);
+    scene.animations->addChild(burst);
+}

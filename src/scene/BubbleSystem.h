@@ -1,0 +1,45 @@
+#pragma once
+// The level's bubbles: a bubble catches the first candy, bomb or axe that comes into it and lifts
+// it until a tap pops it.
+#include "framework/YArray.h"
+#include "math/ValueTypes.h"
+
+class Bubble;
+class GameScene;
+class StateWriter;
+class XMLNode;
+
+class BubbleSystem {
+public:
+    explicit BubbleSystem(GameScene& scene) : scene(scene) {}
+
+    void load(XMLNode* object);
+    // Free bubbles catch what comes into their box, unless a fan's stream holds either.
+    void stage(float dt);
+    // Candies in a bubble float up.
+    void stageLift(float step);
+    // A tap on a candy's bubble pops it (scene point x, y); true when one did.
+    bool touchCandies(float x, float y);
+    // The bubbles' backs go behind every gadget, their fronts with the gadgets.
+    void drawBack();
+    void draw();
+    void syncDrawState();
+    void digest(StateWriter& w) const;
+    // The list made anew and empty; release lets it go.
+    void clear();
+    void release();
+
+    // Pops the bubble of candy slot `candy` when the scene point (x, y) lies in the 120 px square
+    // around the candy's point. False for a slot above 6 or one without a point.
+    bool handleBubbleTouch(int candy, float x, float y);
+    // The burst of a bubble at a point, with its sound.
+    void popBubbleAtXY(float x, float y);
+    // The candy of the slot leaves its bubble with a burst; nothing for an empty slot.
+    void popCandyBubble(int slot);
+
+    YArray<Bubble>* list() const { return bubbles; }
+
+private:
+    GameScene& scene;
+    YArray<Bubble>* bubbles = nullptr;
+};

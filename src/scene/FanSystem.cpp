@@ -1,0 +1,119 @@
+// The fans. Walks read a list's entries by index.
+#include "scene/FanSystem.h"
+
+#include "game/gadgets/Fan.h"
+#include "progress/Achievement.h"
+#include "scene/GameScene.h"
+#include "scene/SceneKit.h"
+#include "scene/StateWriter.h"
+
+using namespace scenekit;
+
+namespace {
+
+constexpr float FAN_TAP_TURN = 90.0f;
+
+} // namespace
+
+void FanSystem::load(XMLNode* object)
+{
+    Fan* fan = Fan::createNew(object->floatAttr(attr("angle")), object->floatAttr(attr("angleLength")),
+                              object->floatAttr(attr("length")));
+    const Vector at = floatPosition(object);
+    fan->x = at.x;
+    fan->y = at.y;
+    fan->rotateWithBB(fan->rotation);
+    fan->anchor = CENTER;
+    fan->showBB = false;
+    fan->soundTurn = &scene.fanSoundTurn;
+    fans->addObject(fan);
+}
+
+void FanSystem::stage(float dt, float step)
+{
+    each(fans, [&](Fan* fan) { fan->update(step, dt, scene.timeStopped); });
+}
+
+Fan* FanSystem::fanAt(float x, float y) const
+{
+    for (int i = 0; fans && i < fans->count(); i++)
+        if (Fan* f = fans->objectAtIndex(i); f && f->intersect(x, y))
+            return f;
+    return nullptr;
+}
+
+bool FanSystem::touchDown(Vector w, int touchIndex)
+{
+    for (int i = 0; i < fans->count(); i++) {
+        Fan* fan = fans->objectAtIndex(i);
+        if (fan && fan->touchIndex == -1 && fan->intersect(w.x, w.y)) {
+            fan->handleTouch(w);
+            fan->playSound();
+            fan->touchIndex = touchIndex;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FanSystem::touchMove(Vector w, int touchIndex)
+{
+    for (int i = 0; i < fans->count(); i++) {
+        Fan* fan = fans->objectAtIndex(i);
+        if (fan && fan->touchIndex == touchIndex) {
+            fan->handleRotate(w);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool FanSystem::touchUp(Vector w, int touchIndex)
+{
+    for (int i = 0; i < fans->count(); i++) {
+        Fan* fan = fans->objectAtIndex(i);
+        if (!fan || fan->touchIndex != touchIndex)
+            continue;
+        if (fan->rotating)
+            fan->handleRotateFinal(w);
+        else
+            fan->setDestAngle(fan->getDestAngle() + FAN_TAP_TURN);
+        acFans100->increment(1);
+        fan->endTouch();
+        fan->touchIndex = -1;
+        fan->rotating = false;
+        return true;
+    }
+    return false;
+}
+
+void FanSystem::draw()
+{
+    for (int i = 0; fans && i < fans->count(); i++)
+        if (Fan* f = fans->objectAtIndex(i))
+            f->draw();
+}
+
+void FanSystem::syncDrawState()
+{
+    each(fans, [](Fan* f) { f->syncDrawState(); });
+}
+
+void FanSystem::digest(StateWriter& w) const
+{
+    w.list("fans", fans, [&w](Fan* f) {
+        w.f(f->destAngle);
+        w.f(f->startAngle);
+    });
+}
+
+void FanSystem::clear()
+{
+    releaseAndClear(fans);
+    fans = YArray<Fan>::alloc()->init();
+}
+
+void FanSystem::release()
+{
+    releaseAndClear(fans);
+}

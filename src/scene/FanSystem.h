@@ -1,0 +1,38 @@
+#pragma once
+// The level's fans: a finger turns a fan (a tap a quarter turn), and its cone of air marks what
+// it covers for the later stages (the core's stage table says which kinds the air reaches).
+#include "framework/YArray.h"
+#include "math/ValueTypes.h"
+
+class Fan;
+class GameScene;
+class StateWriter;
+class XMLNode;
+
+class FanSystem {
+public:
+    explicit FanSystem(GameScene& scene) : scene(scene) {}
+
+    void load(XMLNode* object);
+    // The fans turn toward their angle and spin, unless time is stopped.
+    void stage(float dt, float step);
+    // The first fan whose air holds (x, y); null for none.
+    Fan* fanAt(float x, float y) const;
+    // A finger on a free fan takes it; a finger that holds one turns it; the lift of that finger
+    // ends the turn, or turns it a quarter after a tap. True when a fan took the touch.
+    bool touchDown(Vector w, int touchIndex);
+    bool touchMove(Vector w, int touchIndex);
+    bool touchUp(Vector w, int touchIndex);
+    void draw();
+    void syncDrawState();
+    void digest(StateWriter& w) const;
+    // The list made anew and empty; release lets it go.
+    void clear();
+    void release();
+
+    YArray<Fan>* list() const { return fans; }
+
+private:
+    GameScene& scene;
+    YArray<Fan>* fans = nullptr;
+};

@@ -1,0 +1,177 @@
+// The air pumps. Walks read a list's count once and its entries by index.
+#include "scene/PumpSystem.h"
+
+#include <cmath>
+
+#include "framework/ValueHelpers.h"
+#include "game/LevelRandom.h"
+#include "game/effects/GadgetParticles.h"
+#include "game/elements/Candy.h"
+#include "game/elements/Grab.h"
+#include "game/gadgets/Axe.h"
+#include "game/gadgets/Bomb.h"
+#include "game/gadgets/Pump.h"
+#include "game/physics/Bungee.h"
+#include "game/physics/ConstraintedPoint.h"
+#include "graphics/animation/AnimationsPool.h"
+#include "math/MoveVariable.h"
+#include "scene/GameScene.h"
+#include "scene/SceneIds.h"
+#include "scene/SceneKit.h"
+#include "scene/StateWriter.h"
+
+using namespace sceneres;
+using namespace scenekit;
+
+namespace {
+
+constexpr int PUMP_SOUNDS = 4;
+constexpr float DIRT_DISTANCE = 40.0f;
+constexpr int DIRT_BURST = 5;
+constexpr float PUMP_REACH = 290.0f;
+constexpr float PUMP_FORCE = 725.0f;
+constexpr float PUMP_DELAY = 0.05f;
+// A finger on an armed pump that moves farther than this is swiping, not tapping.
+constexpr float PUMP_SLOP = 10.0f;
+
+} // namespace
+
+void PumpSystem::load(XMLNode* object)
+{
+    Pump* pump = Pump::createWithResID(SET_IMG_OBJ_PUMP);
+    pump->doRestoreCutTransparency();
+    pump->addAnimationWithIDDelayLoopFirstLast(0, 0.05f, LOOP_NONE, QUAD(SET_IMG_OBJ_PUMP, 0), QUAD(SET_IMG_OBJ_PUMP, 5));
+    pump->bb = Rectangle{188, 190, 114, 114};
+    const Vector at = floatPosition(object);
+    pump->x = at.x;
+    pump->y = at.y;
+    // The pump's own reading: rotation and mover angle "angle" + 90.
+    pump->parseMover(object);
+    scene.finishMover(pump->mover, object);
+    pump->updateRotation();
+    pump->anchor = CENTER;
+    pump->showBB = false;
+    pumps->addObject(pump);
+    calculateTopLeft(pump);
+}
+
+void PumpSystem::stage(float dt, float step)
+{
+    each(pumps, [&](Pump* p) {
+        p->update(step, dt);
+        if (!p->inFanStream && moveVariableToTarget(&p->touchTimer, 0, 1.0f, step))
+            operatePump(p, step);
+    });
+}
+
+bool PumpSystem::touchDown(Vector w)
+{
+    for (int i = 0; i < pumps->count(); i++) {
+        Pump* pump = pumps->objectAtIndex(i);
+        if (pump && pointInObject(w, pump)) {
+            pump->touchTimer = PUMP_DELAY;
+            return true;
+        }
+    }
+    return false;
+}
+
+void PumpSystem::touchMove(Vector from, Vector to)
+{
+    const float dx = to.x - from.x;
+    const float dy = to.y - from.y;
+    if (!(dx * dx + dy * dy > PUMP_SLOP * PUMP_SLOP))
+        return;
+    for (int i = 0; pumps && i < pumps->count(); i++)
+        if (Pump* pump = pumps->objectAtIndex(i); pump && pump->touchTimer != 0)
+            pump->touchTimer = 0;
+}
+
+void PumpSystem::draw()
+{
+    each(pumps, [](Pump* p) { p->draw(); });
+}
+
+void PumpSystem::syncDrawState()
+{
+    each(pumps, [](Pump* p) { p->syncDrawState(); });
+}
+
+void PumpSystem::digest(StateWriter& w) const
+{
+    w.list("pumps", pumps, [&w](Pump* p) { w.f(p->touchTimer); });
+}
+
+void PumpSystem::clear()
+{
+    releaseAndClear(pumps);
+    pumps = YArray<Pump>::alloc()->init();
+}
+
+void PumpSystem::release()
+{
+    releaseAndClear(pumps);
+}
+
+void PumpSystem::operatePump(Pump* pump, float step)
+{
+    if (!pump)
+        return;
+    pump->playTimeline(0);
+    playSound(SET_SND_PUMP1 + static_cast<int>(scene.levelRandom.uniform(PUMP_SOUNDS)));
+
+    const double theta = pump->angleRadians;
+    PumpDirt* dirt = PumpDirt::alloc()->initWithRotation(static_cast<float>(theta * 180.0 / M_PI) - 90);
+    const Vector nozzle = vectRotate(Vector{DIRT_DISTANCE, 0}, theta - M_PI / 2);
+    dirt->delegate = scene.animations;
+    dirt->x = pump->x + nozzle.x;
+    dirt->y = pump->y + nozzle.y;
+    dirt->startSystem(DIRT_BURST);
+    scene.animations->addChild(dirt);
+    dirt->release();
+
+    // Once the level is over the air moves nothing.
+    if (scene.inputLocked)
+        return;
+    for (int i = 0; scene.candies && i < scene.candies->count(); i++) {
+        Candy* c = scene.candies->objectAtIndex(i);
+        ConstraintedPoint* p = c ? scene.getCandyMatPoint(c->candyIndex) : nullptr;
+        if (p && !c->isDriven)
+            handlePumpFlow(pump, p, c, step);
+    }
+    for (int i = 0; scene.bombSystem().bombs() && i < scene.bombSystem().bombs()->count(); i++)
+        if (Bomb* b = scene.bombSystem().bombs()->objectAtIndex(i); b && !b->exploded && b->point)
+            handlePumpFlow(pump, b->point, b, step);
+    for (int i = 0; scene.axeSystem().axes() && i < scene.axeSystem().axes()->count(); i++)
+        if (Axe* a = scene.axeSystem().axes()->objectAtIndex(i); a && a->point)
+            handlePumpFlow(pump, a->point, a, step);
+    for (int i = 0; scene.grabs && i < scene.grabs->count(); i++) {
+        Grab* g = scene.grabs->objectAtIndex(i);
+        if (g && g->rope && g->rope->head && g->kickable && g->kicked)
+            handlePumpFlow(pump, g->rope->head, g, step);
+    }
+}
+
+bool PumpSystem::handlePumpFlow(Pump* pump, ConstraintedPoint* point, GameObject* object, float step)
+{
+    if (!pump || !point || !object)
+        return true;
+    const float px = pump->x, py = pump->y;
+    if (!rectInObject(px - PUMP_REACH, py - PUMP_REACH, px + PUMP_REACH, py + PUMP_REACH, object))
+        return true;
+    const double theta = pump->angleRadians;
+    Vector q{object->x, object->y};
+    if (theta != 0)
+        q = vectRotateAround(q, -theta, px, py);
+    const double halfPump = static_cast<double>(pump->bb.w) / 2;
+    const double halfW = static_cast<double>(object->bb.w) / 2;
+    const double halfH = static_cast<double>(object->bb.h) / 2;
+    const double x = q.x, y = q.y;
+    const bool inColumn = y < py && x - halfW <= px + halfPump && x + halfW >= px - halfPump && y - halfH <= py &&
+                          y + halfH >= py - PUMP_REACH;
+    if (!inColumn)
+        return true;
+    const float f = std::fabs((PUMP_REACH - (py - q.y)) * PUMP_FORCE / PUMP_REACH);
+    point->applyImpulseDelta(vectRotate(Vector{0, -f}, theta), step);
+    return true;
+}

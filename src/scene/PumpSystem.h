@@ -1,0 +1,42 @@
+#pragma once
+// The level's air pumps: a tap arms a pump, and its puff pushes what is loose in the column of air
+// in front of its nozzle.
+#include "framework/YArray.h"
+#include "math/ValueTypes.h"
+
+class ConstraintedPoint;
+class GameObject;
+class GameScene;
+class Pump;
+class StateWriter;
+class XMLNode;
+
+class PumpSystem {
+public:
+    explicit PumpSystem(GameScene& scene) : scene(scene) {}
+
+    void load(XMLNode* object);
+    // An armed pump puffs when its timer runs out, unless a fan's stream holds it.
+    void stage(float dt, float step);
+    // A finger on a pump arms it; true when one took the finger.
+    bool touchDown(Vector w);
+    // A finger that moves from `from` to `to` farther than a tap disarms every pump.
+    void touchMove(Vector from, Vector to);
+    void draw();
+    void syncDrawState();
+    void digest(StateWriter& w) const;
+    // The list made anew and empty; release lets it go.
+    void clear();
+    void release();
+
+    // One puff: its animation, sound and dirt, and its air on everything loose in front of it.
+    void operatePump(Pump* pump, float step);
+    // The air of one puff on one point; `object` gives the box tested. Always true.
+    bool handlePumpFlow(Pump* pump, ConstraintedPoint* point, GameObject* object, float step);
+
+    YArray<Pump>* list() const { return pumps; }
+
+private:
+    GameScene& scene;
+    YArray<Pump>* pumps = nullptr;
+};

@@ -1,0 +1,141 @@
+// The snails. Walks read a list's count once and its entries by index.
+#include "scene/SnailSystem.h"
+
+#include "game/elements/Candy.h"
+#include "game/elements/Snail.h"
+#include "game/physics/ConstraintedPoint.h"
+#include "graphics/animation/Animation.h"
+#include "scene/GameScene.h"
+#include "scene/SceneIds.h"
+#include "scene/SceneKit.h"
+#include "scene/StateWriter.h"
+
+using namespace sceneres;
+using namespace scenekit;
+
+namespace {
+
+constexpr float SNAIL_WEIGHT = 4.8f;
+constexpr float SNAIL_BOX = 64.0f;
+// The snail's weight on a candy ends with the tap that frees it.
+constexpr float FREE_WEIGHT = 1.0f;
+
+// The square of side `size` around c, lower edges in, upper edges out.
+bool inBox(Vector p, Vector c, float size)
+{
+    const float half = size / 2;
+    return p.x >= c.x - half && p.x < c.x + half && p.y >= c.y - half && p.y < c.y + half;
+}
+
+} // namespace
+
+void SnailSystem::load(XMLNode* object)
+{
+    Snail* snail = Snail::createWithResIDQuad(SET_IMG_OBJ_SNAIL, QUAD(SET_IMG_OBJ_SNAIL, 8), scene.levelRandom);
+    const Vector at = intPosition(object);
+    snail->x = at.x;
+    snail->y = at.y;
+    snails->addObject(snail);
+    snail->showBB = false;
+    calculateTopLeft(snail);
+}
+
+void SnailSystem::stage(float dt)
+{
+    for (int i = 0, n = snails ? snails->count() : 0; i < n; i++) {
+        Snail* s = snails->objectAtIndex(i);
+        if (!s)
+            continue;
+        s->update(dt);
+        if (s->inFanStream)
+            continue;
+        if (s->state == 1 && s->candyIndex != -1) {
+            Candy* c = scene.candies->objectAtIndex(s->candyIndex);
+            BaseElement* picture = c ? c->getChild(CANDY_CHILD_FIRST_HALF) : nullptr;
+            if (picture)
+                s->rotation = picture->rotation - s->rotationOffset;
+            // A snail on a candy bursts its bubble.
+            if (c && c->bubble) {
+                c->bubble = nullptr;
+                if (c->bubbleAnimation)
+                    c->bubbleAnimation->visible = false;
+                scene.bubbleSystem().popBubbleAtXY(s->x, s->y);
+            }
+        }
+        for (int k = 0, m = scene.candies->count(); k < m && s->state == 0; k++) {
+            Candy* c = scene.candies->objectAtIndex(k);
+            ConstraintedPoint* p = scene.getCandyMatPoint(k);
+            if (!c || !p || c->inFanStream || !objectsIntersect(c, s))
+                continue;
+            // The snail takes the candy from any other.
+            detachActiveSnailsForCandy(k);
+            s->candyIndex = k;
+            if (BaseElement* picture = c->getChild(CANDY_CHILD_FIRST_HALF))
+                s->rotationOffset += picture->rotation;
+            s->attachToPoint(p);
+            p->setWeight(p->weight + SNAIL_WEIGHT);
+        }
+        if (s->state == 3) {
+            snails->removeObjectAtIndex(i);
+            i--;
+            n--;
+        }
+    }
+}
+
+bool SnailSystem::touchCandy(Vector w, Candy* candy, ConstraintedPoint* point)
+{
+    if (!inBox(w, point->pos, SNAIL_BOX) || !(point->weight > FREE_WEIGHT))
+        return false;
+    point->setWeight(FREE_WEIGHT);
+    detachActiveSnailsForCandy(candy->candyIndex);
+    return true;
+}
+
+void SnailSystem::drawFree()
+{
+    for (int i = 0; snails && i < snails->count(); i++)
+        if (Snail* s = snails->objectAtIndex(i); s && s->candyIndex == -1)
+            s->draw();
+}
+
+void SnailSystem::drawOnCandies()
+{
+    for (int i = 0; snails && i < snails->count(); i++)
+        if (Snail* s = snails->objectAtIndex(i); s && s->candyIndex != -1)
+            s->draw();
+}
+
+void SnailSystem::syncDrawState()
+{
+    each(snails, [](Snail* s) { s->syncDrawState(); });
+}
+
+void SnailSystem::digest(StateWriter& w) const
+{
+    w.list("snails", snails, [&w](Snail* s) {
+        w.b(s->inFanStream);
+        w.i(s->candyIndex);
+        w.f(s->rotationOffset);
+    });
+}
+
+void SnailSystem::clear()
+{
+    releaseAndClear(snails);
+    snails = YArray<Snail>::alloc()->init();
+}
+
+void SnailSystem::release()
+{
+    releaseAndClear(snails);
+}
+
+void SnailSystem::detachActiveSnailsForCandy(int slot)
+{
+    for (int i = 0, n = snails ? snails->count() : 0; i < n; i++) {
+        Snail* s = snails->objectAtIndex(i);
+        if (s && s->state == 1 && s->candyIndex == slot)
+            s->detach();
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+// The level's snails: a snail that meets a candy clings to it and weighs it down, turns with it
+// and bursts its bubble, until a tap on the candy frees it.
+#include "framework/YArray.h"
+#include "math/ValueTypes.h"
+
+class Candy;
+class ConstraintedPoint;
+class GameScene;
+class Snail;
+class StateWriter;
+class XMLNode;
+
+class SnailSystem {
+public:
+    explicit SnailSystem(GameScene& scene) : scene(scene) {}
+
+    void load(XMLNode* object);
+    void stage(float dt);
+    // A tap near a weighed-down candy frees it of its snails; true when it did.
+    bool touchCandy(Vector w, Candy* candy, ConstraintedPoint* point);
+    // The snails that cling to no candy, drawn under the candies; those on a candy, over them.
+    void drawFree();
+    void drawOnCandies();
+    void syncDrawState();
+    void digest(StateWriter& w) const;
+    // The list made anew and empty; release lets it go.
+    void clear();
+    void release();
+
+    // Every snail on candy slot `slot` lets go.
+    void detachActiveSnailsForCandy(int slot);
+
+    YArray<Snail>* list() const { return snails; }
+
+private:
+    GameScene& scene;
+    YArray<Snail>* snails = nullptr;
+};

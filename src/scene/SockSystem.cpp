@@ -1,0 +1,228 @@
+// The socks. Walks read a list's count once and its entries by index: sending a candy on lets go
+// of its ropes on the way.
+#include "scene/SockSystem.h"
+
+#include <cmath>
+
+#include "framework/ValueHelpers.h"
+#include "game/DelayedDispatcher.h"
+#include "game/Mover.h"
+#include "game/elements/Candy.h"
+#include "game/gadgets/Axe.h"
+#include "game/gadgets/Bomb.h"
+#include "game/gadgets/Clock.h"
+#include "game/gadgets/Rocket.h"
+#include "game/gadgets/Sock.h"
+#include "game/physics/ConstraintedPoint.h"
+#include "graphics/animation/FlashAnimation.h"
+#include "math/Geometry.h"
+#include "math/MoveVariable.h"
+#include "progress/Achievement.h"
+#include "resources/ElementScenes.h"
+#include "scene/GameScene.h"
+#include "scene/SceneIds.h"
+#include "scene/SceneKit.h"
+#include "scene/SegmentRules.h"
+#include "scene/StateWriter.h"
+
+using namespace sceneres;
+using namespace scenekit;
+using segmentrules::segmentsMeetSquare;
+
+namespace {
+
+constexpr float SOCK_SCALE = 0.7f;
+constexpr float SOCK_ENTRY_HALF = 20;
+constexpr float SOCK_ENTRY_DIRECTION = 0.5f;
+constexpr float SOCK_COOLDOWN = 0.8f;
+constexpr float SOCK_SEND_DELAY = 0.2f;
+constexpr float SOCK_EXIT_SPEED = 0.9f;
+// Sock art is drawn this much higher than the sock stands.
+constexpr float SOCK_DRAW_LIFT = 50.0f;
+
+// Runs f with the sock raised to where its art is drawn. The sock's y comes back as it was, not
+// lowered again, so that its position stays exact.
+template <class F> void withSockRaised(Sock* sock, F f)
+{
+    const float y = sock->y;
+    sock->y = y - SOCK_DRAW_LIFT;
+    f();
+    sock->y = y;
+}
+
+// The object's last step, turned into the sock's frame, runs into its mouth. An object at rest
+// runs nowhere.
+bool movesIntoSock(ConstraintedPoint* p, Sock* sock)
+{
+    const Vector d = vectRotate(p->posDelta, -static_cast<double>(sock->rotation) * M_PI / 180.0);
+    const float length = std::sqrt(d.x * d.x + d.y * d.y);
+    return length > 0 && d.y / length >= SOCK_ENTRY_DIRECTION;
+}
+
+Sock* partnerOf(YArray<Sock>* socks, Sock* sock)
+{
+    for (int i = 0, n = socks->count(); i < n; i++) {
+        Sock* other = socks->objectAtIndex(i);
+        if (other && other != sock && other->group == sock->group)
+            return other;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void SockSystem::load(XMLNode* object)
+{
+    Sock* sock = Sock::createWithResID(SET_IMG_OBJ_PORTAL);
+    sock->createAnimations();
+    sock->setScale(Vector{SOCK_SCALE, SOCK_SCALE});
+    sock->doRestoreCutTransparency();
+    const Vector at = intPosition(object);
+    sock->x = at.x;
+    sock->y = at.y;
+    sock->group = object->intAttr(attr("group"));
+    sock->rotation = object->floatAttr(attr("angle"));
+    sock->rotationCenterY -= sock->height / 2 - 50;
+    sock->setDrawQuad(QUAD(SET_IMG_OBJ_PORTAL, sock->group == 0 ? 2 : 1));
+    sock->bb = Rectangle{64, 25, 125, 115};
+    sock->state = SOCK_READY;
+    sock->parseMover(object);
+    sock->rotation += 90;
+    if (sock->mover)
+        sock->mover->angle += 90;
+    scene.finishMover(sock->mover, object);
+    sock->showBB = false;
+    sock->updateRotation();
+    socks->addObject(sock);
+    calculateTopLeft(sock);
+}
+
+void SockSystem::stage(float dt, float step)
+{
+    const bool moversRun = !scene.timeStopped && !scene.clockSystem().drivesMovers();
+    for (int i = 0, n = socks->count(); i < n; i++) {
+        Sock* sock = socks->objectAtIndex(i);
+        if (!sock)
+            continue;
+        sock->update(step, dt, moversRun);
+        if (sock->inFanStream || scene.timeStopped)
+            continue;
+        if (moveVariableToTarget(&sock->cooldown, 0, 1.0f, dt))
+            sock->state = SOCK_READY;
+
+        // 0: not entering, the walk goes on; 1: entering a busy sock; 2: the walk of the kind ends.
+        auto enter = [&](ConstraintedPoint* p, int index, YObject* object, DispatchFunction teleport, Sock** target,
+                         float* speed) {
+            if (!movesIntoSock(p, sock) || !(segmentsMeetSquare(sock->entryQuad, p->pos, SOCK_ENTRY_HALF))) {
+                // Something passing by that is not going in arms the way back to ready.
+                if (sock->state != SOCK_READY && sock->cooldown == 0)
+                    sock->cooldown = SOCK_COOLDOWN;
+                return 0;
+            }
+            if (sock->state != SOCK_READY)
+                return 1;
+            // A sock without a partner keeps what falls in.
+            if (Sock* partner = partnerOf(socks, sock)) {
+                sock->state = SOCK_JUST_ENTERED;
+                partner->state = SOCK_JUST_LEFT;
+                scene.releaseRopeForTheCandy(index, false);
+                *speed = std::sqrt(p->v.x * p->v.x + p->v.y * p->v.y) * SOCK_EXIT_SPEED;
+                *target = partner;
+                if (sock->glow)
+                    sock->glow->playTimeline(FX_PORTAL_GLOW_SCENE1);
+                playSound(SET_SND_TELEPORT);
+                if (scene.elementDispatcher)
+                    scene.elementDispatcher->callObjectSelectorParamafterDelay(static_cast<GameSceneDelegate*>(&scene),
+                                                                         teleport, object, SOCK_SEND_DELAY);
+                if (dynamic_cast<Candy*>(object))
+                    acHatToHat20->increment(1);
+            }
+            return 2;
+        };
+        for (int k = 0, m = scene.candies->count(); k < m; k++) {
+            Candy* c = scene.candies->objectAtIndex(k);
+            ConstraintedPoint* p = scene.getCandyMatPoint(k);
+            if (!c || !p || c->teleportSock || c->inFanStream)
+                continue;
+            if (enter(p, k, c, Candy::teleport, &c->teleportSock, &c->teleportSpeed) == 2)
+                break;
+        }
+        for (int k = 0, m = scene.bombSystem().bombs()->count(); k < m; k++) {
+            Bomb* b = scene.bombSystem().bombs()->objectAtIndex(k);
+            if (!b || !b->point || b->exploded || b->teleportTarget)
+                continue;
+            if (enter(b->point, b->pointIndex, b, Bomb::teleport, &b->teleportTarget, &b->teleportSpeed) == 2)
+                break;
+        }
+        for (int k = 0, m = scene.axeSystem().axes()->count(); k < m; k++) {
+            Axe* a = scene.axeSystem().axes()->objectAtIndex(k);
+            if (!a || !a->point || a->teleportTarget)
+                continue;
+            if (enter(a->point, a->pointIndex, a, Axe::teleport, &a->teleportTarget, &a->teleportSpeed) == 2)
+                break;
+        }
+    }
+}
+
+void SockSystem::readyAll()
+{
+    for (int i = 0; socks && i < socks->count(); i++)
+        if (Sock* sock = socks->objectAtIndex(i))
+            sock->state = SOCK_READY;
+}
+
+void SockSystem::draw()
+{
+    each(socks, [](Sock* s) { withSockRaised(s, [s] { s->draw(); }); });
+}
+
+void SockSystem::syncDrawState()
+{
+    each(socks, [](Sock* s) { withSockRaised(s, [s] { s->syncDrawState(); }); });
+}
+
+void SockSystem::digest(StateWriter& w) const
+{
+    w.list("socks", socks, [&w](Sock* s) {
+        w.f(s->cooldown);
+        w.b(s->inFanStream);
+    });
+}
+
+void SockSystem::clear()
+{
+    releaseAndClear(socks);
+    socks = YArray<Sock>::alloc()->init();
+}
+
+void SockSystem::release()
+{
+    releaseAndClear(socks);
+}
+
+void SockSystem::cancelTeleport(YObject* object)
+{
+    if (!scene.elementDispatcher || !object)
+        return;
+    void* delegate = static_cast<GameSceneDelegate*>(&scene);
+    if (dynamic_cast<Candy*>(object))
+        scene.elementDispatcher->cancelDispatchWithObjectSelectorParam(delegate, Candy::teleport, object);
+    else if (dynamic_cast<Bomb*>(object))
+        scene.elementDispatcher->cancelDispatchWithObjectSelectorParam(delegate, Bomb::teleport, object);
+    else if (dynamic_cast<Axe*>(object))
+        scene.elementDispatcher->cancelDispatchWithObjectSelectorParam(delegate, Axe::teleport, object);
+}
+
+bool SockSystem::rocketLoadInSock(Rocket* r) const
+{
+    for (int k = 0; scene.candies && k < scene.candies->count(); k++)
+        if (Candy* c = scene.candies->objectAtIndex(k); c && c->rocket == r && c->teleportSock)
+            return true;
+    for (int k = 0; scene.bombSystem().bombs() && k < scene.bombSystem().bombs()->count(); k++)
+        if (Bomb* b = scene.bombSystem().bombs()->objectAtIndex(k); b && b->rocket == r && b->teleportTarget)
+            return true;
+    for (int k = 0; scene.axeSystem().axes() && k < scene.axeSystem().axes()->count(); k++)
+        if (Axe* a = scene.axeSystem().axes()->objectAtIndex(k); a && a->rocket == r && a->teleportTarget)
+            return true;
+    return false;
+}

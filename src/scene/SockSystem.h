@@ -1,0 +1,40 @@
+#pragma once
+// The level's socks: what moves into a ready sock's mouth comes out of its partner a fifth of a
+// second later; a sock is ready again once an armed cooldown has run out.
+#include "framework/YArray.h"
+
+class GameScene;
+class Rocket;
+class Sock;
+class StateWriter;
+class XMLNode;
+class YObject;
+
+class SockSystem {
+public:
+    explicit SockSystem(GameScene& scene) : scene(scene) {}
+
+    void load(XMLNode* object);
+    // The socks move and cool down, and send on what enters a ready one.
+    void stage(float dt, float step);
+    // Pausing the level makes every sock ready.
+    void readyAll();
+    void draw();
+    void syncDrawState();
+    void digest(StateWriter& w) const;
+    // The list made anew and empty; release lets it go.
+    void clear();
+    void release();
+
+    // Drops the pending sock teleport of a candy, bomb or axe that leaves the level: the delayed
+    // call keeps no reference to it.
+    void cancelTeleport(YObject* object);
+    // Whether what rocket `r` carries is inside a sock: then the rocket neither follows it nor shows.
+    bool rocketLoadInSock(Rocket* r) const;
+
+    YArray<Sock>* list() const { return socks; }
+
+private:
+    GameScene& scene;
+    YArray<Sock>* socks = nullptr;
+};

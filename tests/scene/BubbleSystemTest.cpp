@@ -1,0 +1,76 @@
+// The bubbles: the catch box and which candy a bubble takes, a candy that moves on to a second
+// bubble, and a rocket's load that only spends one.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/elements/Bubble.h"
+#include "game/gadgets/Rocket.h"
+#include "scene/GadgetStepFixture.h"
+
+namespace {
+
+using namespace sceneres;
+using scenetest::CREATURE;
+using scenetest::MAP_SIZE;
+
+class BubbleSystemTest : public scenetest::GadgetStepTest {};
+
+TEST_F(BubbleSystemTest, TheBubblesBoxTakesItsLowerEdgesAndTheFirstCandyInSlotOrder)
+{
+    struct Case {
+        float dx;
+        bool caught;
+    } cases[] = {{-60, true}, {59, true}, {60, false}, {-61, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dx);
+        const int before = plays(SET_SND_BUBBLE);
+        // The bubble at scene (320, 200); the candy at its height.
+        GameScene* scene = level({MAP_SIZE, CREATURE, "<bubble x=\"160\" y=\"100\"/>",
+                                  "<candy candyNumber=\"first\" x=\"" + std::to_string(160 + c.dx / 2) + "\" y=\"100\"/>"});
+        Candy* candy = scene->candies->objectAtIndex(0);
+        EXPECT_EQ(c.caught, candy->bubble == scene->bubbleSystem().list()->objectAtIndex(0));
+        EXPECT_EQ(c.caught, scene->bubbleSystem().list()->objectAtIndex(0)->taken);
+        EXPECT_EQ(c.caught ? before + 1 : before, plays(SET_SND_BUBBLE));
+    }
+
+    GameScene* scene = level({MAP_SIZE, CREATURE, "<bubble x=\"160\" y=\"100\"/>",
+                              "<candy candyNumber=\"second\" x=\"155\" y=\"100\"/>",
+                              "<candy candyNumber=\"first\" x=\"165\" y=\"100\"/>"});
+    EXPECT_NE(nullptr, scene->candies->objectAtIndex(0)->bubble);
+    EXPECT_EQ(nullptr, scene->candies->objectAtIndex(1)->bubble) << "one bubble holds one candy";
+}
+
+TEST_F(BubbleSystemTest, ACandyMovesToASecondBubbleAndARocketsLoadOnlySpendsOne)
+{
+    GameScene* scene = level({MAP_SIZE, CREATURE, "<bubble x=\"160\" y=\"100\"/>", "<bubble x=\"60\" y=\"100\"/>",
+                              "<candy candyNumber=\"first\" x=\"160\" y=\"100\"/>",
+                              "<candy candyNumber=\"second\" x=\"260\" y=\"100\"/>",
+                              "<rocket x=\"300\" y=\"20\" angle=\"0\" impulse=\"100\" time=\"-1\"/>"});
+    Bubble* first = scene->bubbleSystem().list()->objectAtIndex(0);
+    Bubble* second = scene->bubbleSystem().list()->objectAtIndex(1);
+    Candy* held = scene->candies->objectAtIndex(0);
+    ASSERT_EQ(first, held->bubble);
+    placeCandy(scene, 0, second->getPos(), Vector{0, 0});
+    scene->update(1.0f / 60);
+    EXPECT_EQ(second, held->bubble) << "the new bubble holds it";
+    EXPECT_TRUE(second->taken);
+
+    // The second candy rides a rocket into a fresh box: no catch, but the bubble is used up.
+    GameScene* other = level({MAP_SIZE, CREATURE, "<bubble x=\"160\" y=\"100\"/>",
+                              "<candy candyNumber=\"first\" x=\"20\" y=\"20\"/>",
+                              "<rocket x=\"300\" y=\"20\" angle=\"0\" impulse=\"100\" time=\"-1\"/>"});
+    Candy* carried = other->candies->objectAtIndex(0);
+    carried->rocket = other->rockets->objectAtIndex(0);
+    const int caught = plays(SET_SND_BUBBLE);
+    const int spent = plays(SET_SND_BUBBLE_BREAK);
+    placeCandy(other, 0, other->bubbleSystem().list()->objectAtIndex(0)->getPos(), Vector{0, 0});
+    other->update(1.0f / 60);
+    EXPECT_EQ(nullptr, carried->bubble);
+    EXPECT_TRUE(other->bubbleSystem().list()->objectAtIndex(0)->taken);
+    EXPECT_EQ(spent + 1, plays(SET_SND_BUBBLE_BREAK));
+    EXPECT_EQ(caught, plays(SET_SND_BUBBLE));
+    carried->rocket = nullptr;
+}
+
+} // namespace
