@@ -44,12 +44,6 @@ bool inBox(Vector p, Vector c, float size)
     return p.x >= c.x - half && p.x < c.x + half && p.y >= c.y - half && p.y < c.y + half;
 }
 
-// The world point of a scene point.
-Vector worldPoint(Camera2D* camera, float x, float y)
-{
-    return camera ? Vector{x + camera->pos.x, y + camera->pos.y} : Vector{x, y};
-}
-
 } // namespace
 
 void BubbleSystem::load(XMLNode* object)

@@ -70,25 +70,6 @@ bool usableTouch(float x, float y, int touchIndex)
     return touchIndex >= 0 && touchIndex < TOUCH_SLOTS && std::isfinite(x) && std::isfinite(y);
 }
 
-// The world point of a scene point.
-Vector worldPoint(Camera2D* camera, float x, float y)
-{
-    return camera ? Vector{x + camera->pos.x, y + camera->pos.y} : Vector{x, y};
-}
-
-void setUpdating(BaseElement* e, bool on)
-{
-    if (e)
-        e->updateable = on;
-}
-
-template <class T, class F> void forEach(YArray<T>* list, F visit)
-{
-    for (int i = 0; list && i < list->count(); i++)
-        if (T* e = list->objectAtIndex(i))
-            visit(e);
-}
-
 // A tap on a rocket: any turn still running ends where it was going, and a new turn of 45
 // degrees from there starts.
 void tapTurnRocket(Rocket* rocket)

@@ -7,6 +7,8 @@
 #include "framework/YArray.h"
 #include "framework/YString.h"
 #include "framework/media/SoundMgr.h"
+#include "game/Camera2D.h"
+#include "graphics/element/BaseElement.h"
 #include "math/ValueTypes.h"
 
 namespace scenekit {
@@ -78,6 +80,26 @@ inline Vector floatPosition(XMLNode* o)
 inline Vector intPosition(XMLNode* o)
 {
     return Vector{2.0f * static_cast<float>(o->intAttr(attr("x"))), 2.0f * static_cast<float>(o->intAttr(attr("y")))};
+}
+
+// Walks that re-read the count: a handler may change the list.
+template <class T, class F> void forEach(YArray<T>* list, F visit)
+{
+    for (int i = 0; list && i < list->count(); i++)
+        if (T* e = list->objectAtIndex(i))
+            visit(e);
+}
+
+inline void setUpdating(BaseElement* e, bool on)
+{
+    if (e)
+        e->updateable = on;
+}
+
+// The world point of a scene point.
+inline Vector worldPoint(Camera2D* camera, float x, float y)
+{
+    return camera ? Vector{x + camera->pos.x, y + camera->pos.y} : Vector{x, y};
 }
 
 } // namespace scenekit

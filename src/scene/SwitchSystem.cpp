@@ -48,20 +48,6 @@ YString* named(const char* text)
     return YString::createWithAscii(text, -1);
 }
 
-void setUpdating(BaseElement* e, bool on)
-{
-    if (e)
-        e->updateable = on;
-}
-
-// Walks that re-read the count: a handler may change the list.
-template <class T, class F> void forEach(YArray<T>* list, F visit)
-{
-    for (int i = 0; list && i < list->count(); i++)
-        if (T* e = list->objectAtIndex(i))
-            visit(e);
-}
-
 // The point lies in the creature's feed box.
 bool inFeedBox(Wumpet* creature, Vector p)
 {

@@ -24,6 +24,15 @@ template <class T> int countIn(BaseElement* pool)
     return n;
 }
 
+// The first child of a pool of one kind, or null.
+template <class T> T* firstIn(BaseElement* pool)
+{
+    for (int i = 0; i < pool->childrenCount(); i++)
+        if (T* e = dynamic_cast<T*>(pool->getChild(i)))
+            return e;
+    return nullptr;
+}
+
 class GadgetRulesTest : public SceneRulesTest {
 protected:
     GameScene* level(const std::vector<std::string>& objects)

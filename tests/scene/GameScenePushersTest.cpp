@@ -26,39 +26,21 @@
 #include "graphics/element/Image.h"
 #include "progress/Achievement.h"
 #include "support/RecordingGameService.h"
+#include "scene/GadgetRulesFixture.h"
 #include "scene/SceneFixture.h"
 
 namespace {
 
 using scenetest::MAP_SIZE;
+using scenetest::firstIn;
 using scenetest::mapOf;
+using scenetest::times;
 
 constexpr float kStep = 1.0f / 60.0f;
 
-template <class T> T* firstIn(BaseElement* pool)
-{
-    for (int i = 0; i < pool->childrenCount(); i++)
-        if (T* e = dynamic_cast<T*>(pool->getChild(i)))
-            return e;
-    return nullptr;
-}
-
-int times(const std::vector<std::string>& calls, const std::string& call)
-{
-    return static_cast<int>(std::count(calls.begin(), calls.end(), call));
-}
-
-class ScenePushers : public scenetest::SceneRulesTest {
+class ScenePushers : public scenetest::GadgetRulesTest {
 protected:
     testsupport::AchievementRecord achievements;
-
-    GameScene* level(const std::vector<std::string>& objects)
-    {
-        std::vector<std::string> all{MAP_SIZE};
-        all.insert(all.end(), objects.begin(), objects.end());
-        return loaded(mapOf(all));
-    }
-    const std::vector<std::string>& calls() { return soundCalls(); }
 };
 
 // ---- the shield

@@ -27,40 +27,22 @@
 #include "graphics/animation/FlashAnimation.h"
 #include "progress/Achievement.h"
 #include "support/RecordingGameService.h"
+#include "scene/GadgetRulesFixture.h"
 #include "scene/SceneFixture.h"
 
 namespace {
 
 using scenetest::MAP_SIZE;
+using scenetest::countIn;
+using scenetest::firstIn;
 using scenetest::mapOf;
+using scenetest::times;
 
 constexpr float kStep = 1.0f / 60.0f;
-
-// Children of a pool of one kind.
-template <class T> int countIn(BaseElement* pool)
-{
-    int n = 0;
-    for (int i = 0; i < pool->childrenCount(); i++)
-        n += dynamic_cast<T*>(pool->getChild(i)) != nullptr;
-    return n;
-}
-
-template <class T> T* firstIn(BaseElement* pool)
-{
-    for (int i = 0; i < pool->childrenCount(); i++)
-        if (T* e = dynamic_cast<T*>(pool->getChild(i)))
-            return e;
-    return nullptr;
-}
 
 bool played(const std::vector<std::string>& calls, const std::string& call)
 {
     return std::find(calls.begin(), calls.end(), call) != calls.end();
-}
-
-int times(const std::vector<std::string>& calls, const std::string& call)
-{
-    return static_cast<int>(std::count(calls.begin(), calls.end(), call));
 }
 
 class SceneRockets : public scenetest::SceneRulesTest {

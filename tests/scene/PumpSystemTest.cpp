@@ -17,6 +17,7 @@
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/AnimationsPool.h"
+#include "scene/GadgetRulesFixture.h"
 #include "scene/GadgetStepFixture.h"
 #include "scene/SceneFixture.h"
 
@@ -24,28 +25,12 @@ namespace {
 
 using scenetest::CREATURE;
 using scenetest::MAP_SIZE;
+using scenetest::firstIn;
 using scenetest::mapOf;
 
 constexpr float kStep = 1.0f / 60.0f;
 
-template <class T> T* firstIn(BaseElement* pool)
-{
-    for (int i = 0; i < pool->childrenCount(); i++)
-        if (T* e = dynamic_cast<T*>(pool->getChild(i)))
-            return e;
-    return nullptr;
-}
-
-class PumpSystemTest : public scenetest::SceneRulesTest {
-protected:
-    GameScene* level(const std::vector<std::string>& objects)
-    {
-        std::vector<std::string> all{MAP_SIZE};
-        all.insert(all.end(), objects.begin(), objects.end());
-        return loaded(mapOf(all));
-    }
-    const std::vector<std::string>& calls() { return soundCalls(); }
-};
+class PumpSystemTest : public scenetest::GadgetRulesTest {};
 
 // A pump in the level's step.
 class PumpStep : public scenetest::GadgetStepTest {};
