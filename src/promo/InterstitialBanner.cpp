@@ -11,6 +11,7 @@
 #include "graphics/widgets/TapTrace.h"
 #include "platform/host/Trace.h"
 #include "promo/BaseBanner.h"
+#include "promo/PopupRemoval.h"
 
 InterstitialBanner* InterstitialBanner::initWithBannerAndDelegate(BaseBanner* b, InterstitialBannerDelegate* d)
 {
@@ -141,13 +142,7 @@ void InterstitialBanner::update(float dt)
 {
     if (removeAtNextUpdate) {
         removeAtNextUpdate = false;
-        platform::trace::line("popup interstitial closed");
-        ScreenSizeMgr::detach(this);
-        if (parent) {
-            retain();
-            autorelease();
-            parent->removeChild(this);
-        }
+        promo::removePopup(this, "popup interstitial closed");
         return;
     }
     RectangleElement::update(std::min(dt, kMaxStep));

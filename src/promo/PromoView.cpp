@@ -21,6 +21,7 @@
 #include "play/PromoDelegates.h"
 #include "progress/MainPreferences.h"
 #include "promo/CrossPromotion.h"
+#include "promo/PopupRemoval.h"
 
 namespace {
 
@@ -268,13 +269,7 @@ void PromoView::update(float dt)
 {
     if (removeAtNextUpdate) {
         removeAtNextUpdate = false;
-        platform::trace::line("popup promoView closed");
-        ScreenSizeMgr::detach(this);
-        if (parent) {
-            retain();
-            autorelease();
-            parent->removeChild(this);
-        }
+        promo::removePopup(this, "popup promoView closed");
         return;
     }
     BaseElement::update(dt);
