@@ -10,7 +10,6 @@
 #include "graphics/app/AppDelegate.h"
 #include "framework/media/SoundMgr.h"
 #include "game/DelayedDispatcher.h"
-#include "game/MapLoaderSeam.h"
 #include "game/YMapPickerController.h"
 #include "platform/host/TerminationSignal.h"
 #include "progress/Achievement.h"
@@ -234,7 +233,6 @@ void MainRootController::startLevelRun()
     }
     releaseAndClear(mapLoader);
     mapLoader = loader;
-    setLevelMapLoader(mapLoader);
     game->mapLoader = mapLoader;
     game->checkedMap = levelRun.map;
     game->startRun(levelRun.record, levelRun.recordPositions, levelRun.hint, levelRun.followHint, levelRun.hintsFile);
