@@ -501,7 +501,7 @@ bool GameController::touchesCancelledwithEvent(YSet<YUITouch>* touches, YUIEvent
 
 void GameController::logLevelEvent(const char* name, const char* field, const char* value, bool withResult)
 {
-    YDictionary* params = gameScene->getLevelEventParams(true);
+    YDictionary* params = gameScene->getLevelEventParams();
     params->setObjectforKey(key(value), key(field));
     if (withResult) {
         put(params, "result", gameScene->starsCollected);

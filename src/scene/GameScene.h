@@ -368,8 +368,7 @@ public:
     // measured delta, step the fixed 1/60 s; checkCandyPairs tests candies against each other.
     void simulationStep(float dt, float step, bool checkCandyPairs);
     // While a hint replay waits for the player: only the cut trails fade and the firefly moves.
-    // Takes dt only.
-    void replaySimulationStep(float dt, float stepLength, bool flag);
+    void replaySimulationStep(float dt);
     // While set (the game screen sets it while it records or replays a solution) every frame
     // steps exactly 1/60 s, whatever its dt.
     void setFixedDelta(bool fixed) { fixedDelta = fixed; }
@@ -381,12 +380,11 @@ public:
     // doubled when strict is false or superpower bit 2 is set.
     bool pointOutOfScreen(Vector p, bool strict);
     void breakWingsForCandy(Candy* candy, bool withEffects);
-    // The candy of the slot breaks and the level is lost, unless it is a disco ball. `unused` has
-    // no effect.
-    void breakCandy(int slot, bool unused, bool withEffects);
+    // The candy of the slot breaks and the level is lost, unless it is a disco ball.
+    void breakCandy(int slot, bool withEffects);
     // Pushes two points closer than minDistance apart, bouncing them off each other when they
-    // meet fast enough. `unused` has no effect.
-    void handleCandyIntersection(ConstraintedPoint* a, ConstraintedPoint* b, float unused, float minDistance);
+    // meet fast enough.
+    void handleCandyIntersection(ConstraintedPoint* a, ConstraintedPoint* b, float minDistance);
     // False while a candy (not a disco ball) is within 140 px of the creature.
     bool canCloseMouth(GameObject* creature);
     // Empties the candy slot for the rest of the level.
@@ -425,8 +423,8 @@ public:
     // back inward and, with bit 2 of superpowers, put back at the edge.
     void checkSPBounceForCandy(ConstraintedPoint* p, float step);
     // The level's analytics parameters: "level", "pack", "level_pack", "best_result", "tries".
-    // Autoreleased; the flag has no effect.
-    YDictionary* getLevelEventParams(bool unused);
+    // Autoreleased.
+    YDictionary* getLevelEventParams();
     // At the end of every level: the chains cut go to the active challenge.
     void postLevelAnalytics();
     // The loss event, after the game screen has heard of the loss.

@@ -453,7 +453,7 @@ void GameScene::stageCandyContacts()
             const float dy = pa->pos.y - pb->pos.y;
             const float d2 = dx * dx + dy * dy;
             if (d2 < reach * reach)
-                handleCandyIntersection(pa, pb, d2, reach);
+                handleCandyIntersection(pa, pb, reach);
         }
     }
 }

@@ -226,7 +226,7 @@ void MainRootController::startLevelRun()
     GameController* game = GameController::alloc();
     game->initWithParentAndPack(this, levelRun.pack);
     OutsideMapLoader* loader = OutsideMapLoader::alloc();
-    loader->initWithProjectAndDelegate(YString::createWithAscii("wendrift", -1), game);
+    loader->initWithDelegate(game);
     if (levelRun.fromFile) {
         loader->outsidePath = levelRun.file;
         loader->outsideMap = levelRun.map;

@@ -426,7 +426,7 @@ GameController* MainRootController::newGameController(int pack)
 YMapLoader* MainRootController::newMapLoader(GameController* game)
 {
     YFileMapLoader* loader = YFileMapLoader::alloc();
-    loader->initWithProjectAndDelegate(YString::createWithAscii("wendrift", -1), game);
+    loader->initWithDelegate(game);
     return loader;
 }
 

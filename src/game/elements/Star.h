@@ -14,7 +14,6 @@ public:
     // The texture of resId (the scene passes 41). Autoreleased.
     static Star* createWithResID(int resId);
 
-    void draw() override;
     using FanDriftable::update;
 
     // The bob, the spin and, with a timeout, the ring and the expiry timelines. Call it once the
