@@ -1,22 +1,7 @@
 // GameScene: the stars and snowflakes of the fourth pass, one creation rule each.
-#include <cmath>
-
 #include "framework/XMLNode.h"
-#include "framework/YString.h"
-#include "graphics/animation/FlashAnimation.h"
-#include "graphics/element/ActionNames.h"
-#include "graphics/timeline/Timeline.h"
-#include "game/Mover.h"
-#include "game/TargetMover.h"
-#include "game/elements/Candy.h"
-#include "game/elements/Grab.h"
 #include "game/elements/Snowflake.h"
 #include "game/elements/Star.h"
-#include "game/elements/Wumpet.h"
-#include "game/gadgets/Axe.h"
-#include "game/gadgets/Bomb.h"
-#include "game/physics/Bungee.h"
-#include "game/physics/ConstraintedPoint.h"
 #include "progress/MainPreferences.h"
 #include "scene/GameScene.h"
 #include "scene/SceneArt.h"
