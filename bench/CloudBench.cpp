@@ -140,7 +140,7 @@ void BM_UpdateProgressPhases(benchmark::State& state)
         CloudStorage::Hold hold;
         const auto t0 = Clock::now();
         YDictionary* merged =
-            profile.accessor->mergeProgresses(profile.accessor->getLocalProgress(), CloudStorage::getCloudProgress(), false);
+            profile.accessor->mergeProgresses(profile.accessor->getLocalProgress(), CloudStorage::getCloudProgress());
         const auto t1 = Clock::now();
         CloudStorage::saveProgressInCloud(merged);
         const auto t2 = Clock::now();

@@ -22,7 +22,6 @@
 #include "framework/YAutoReleasePool.h"
 #include "framework/YData.h"
 #include "framework/native/FileManager.h"
-#include "game/MapLoaderSeam.h"
 #include "game/elements/WaterElement.h"
 #include "graphics/Drawing.h"
 #include "graphics/ScreenSizeMgr.h"
@@ -111,14 +110,12 @@ struct LevelFrame {
     testsupport::HeadlessCanvas gl{640, 960};
     testsupport::ResourceScope resources;
     YMapLoader* loader = YMapLoader::alloc();
-    YMapLoader* previousLoader = levelMapLoader();
     GameScene* scene = nullptr;
 
     explicit LevelFrame(const std::string& xml, int trails)
     {
         loader->currentPack = 0;
         loader->currentLevel = 1;
-        setLevelMapLoader(loader);
         if (!gl)
             return;
         testsupport::installLevelArt(resources.resources);
@@ -151,7 +148,6 @@ struct LevelFrame {
     {
         if (scene)
             scene->release();
-        setLevelMapLoader(previousLoader);
         loader->release();
         YAutoReleasePool::instance()->performAutorelease();
     }

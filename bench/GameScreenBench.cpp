@@ -10,7 +10,6 @@
 #include <string>
 
 #include "framework/YAutoReleasePool.h"
-#include "game/MapLoaderSeam.h"
 #include "graphics/GLCanvas.h"
 #include "graphics/app/View.h"
 #include "play/GameController.h"
@@ -38,7 +37,6 @@ struct BusyScreen {
         loader->sortedMaps = "<maps><pack id=\"0\"><level short=\"a.xml\"/><level short=\"busy.xml\"/></pack></maps>";
         loader->maps = {{"busy.xml", testsupport::BUSY_LEVEL}};
         game->mapLoader = loader;
-        setLevelMapLoader(loader);
         // Level 2 of its pack: the creature has no appearance to wait for.
         loader->loadMap(0, 1);
         game->activate();
@@ -47,7 +45,6 @@ struct BusyScreen {
     }
     ~BusyScreen()
     {
-        setLevelMapLoader(nullptr);
         game->release();
         loader->release();
         YAutoReleasePool::instance()->performAutorelease();

@@ -29,8 +29,7 @@ std::vector<std::pair<int, int>> bundleLevels()
 {
     std::vector<std::pair<int, int>> levels;
     platform::setBundleDir(WUMPET_BUILT_BUNDLE);
-    YFileMapLoader* loader =
-        YFileMapLoader::createWithProjectAndDelegate(YString::createWithAscii("wendrift", -1), nullptr);
+    YFileMapLoader* loader = YFileMapLoader::createWithDelegate(nullptr);
     for (int pack = 0; pack < 12; pack++)
         for (int level = 0; level < loader->getLevelsCount(pack); level++)
             levels.emplace_back(pack, level);

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "framework/media/SoundMgr.h"
-#include "game/WendriftGameObject.h"
+#include "game/FanDriftable.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/SoundFader.h"
 #include "graphics/element/Image.h"
@@ -29,7 +29,7 @@ float length(Vector v)
 
 } // namespace
 
-TargetMover* TargetMover::initWithTargetSupportCandyNumber(WendriftGameObject* newTarget, Image* newSupport,
+TargetMover* TargetMover::initWithTargetSupportCandyNumber(FanDriftable* newTarget, Image* newSupport,
                                                            int newCandyNumber)
 {
     BaseElement::init();

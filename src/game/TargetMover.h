@@ -9,7 +9,7 @@
 
 class ConstraintedPoint;
 class Image;
-class WendriftGameObject;
+class FanDriftable;
 
 class TargetMover : public BaseElement {
 public:
@@ -19,7 +19,7 @@ public:
     // nothing about the sound.
     void update(float delta) override;
 
-    virtual TargetMover* initWithTargetSupportCandyNumber(WendriftGameObject* target, Image* support,
+    virtual TargetMover* initWithTargetSupportCandyNumber(FanDriftable* target, Image* support,
                                                           int candyNumber);
 
     // Starts following from the point's position now, with the idle loop. Null detaches.
@@ -34,7 +34,7 @@ public:
     void fadeBetweenSounds(int fadeOut, int fadeIn, float time);
 
     int32_t candyNumber;
-    WendriftGameObject* target; // not retained
+    FanDriftable* target; // not retained
     Image* support;             // not retained
     ConstraintedPoint* candyPoint; // not retained; null until attached
     Vector targetBase;

@@ -10,7 +10,6 @@
 #include "framework/YString.h"
 #include "framework/media/SoundMgr.h"
 #include "game/DelayedDispatcher.h"
-#include "game/MapLoaderSeam.h"
 #include "graphics/GLCanvas.h"
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/animation/AnimationsPool.h"
@@ -146,7 +145,7 @@ YMapLoader* GameController::loader()
 {
     if (tearingDown)
         return nullptr;
-    return mapLoader ? mapLoader : levelMapLoader();
+    return mapLoader;
 }
 
 bool GameController::isManualMode()
@@ -502,7 +501,7 @@ bool GameController::touchesCancelledwithEvent(YSet<YUITouch>* touches, YUIEvent
 
 void GameController::logLevelEvent(const char* name, const char* field, const char* value, bool withResult)
 {
-    YDictionary* params = gameScene->getLevelEventParams(true);
+    YDictionary* params = gameScene->getLevelEventParams();
     params->setObjectforKey(key(value), key(field));
     if (withResult) {
         put(params, "result", gameScene->starsCollected);
@@ -541,7 +540,7 @@ void GameController::onComplete(int stars)
         if (oldStars >= 1 && s->starsCollected > oldStars)
             resultScreen->resultImproved = true;
         mayReport = answer != ScoreRecord::Refused;
-        resultScreen->packUnlocked = ResultScreen::shouldShowUnlockedPack();
+        resultScreen->packUnlocked = ResultScreen::shouldShowUnlockedPack(loader());
         // A decided level reaches the disk before the panel shows, with the pack it opened.
         preferences->savePreferences();
     }

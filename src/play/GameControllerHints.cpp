@@ -96,7 +96,7 @@ void GameController::superpowersPressed()
     }
     if (superpowersButton && superpowersButton->on() && !s->inputLocked && state == GAME_EXIT_PLAYING &&
         s->toggleSuperpowers()) {
-        logWithParams("LEVSCR_SUPERON_PRESSED", s->getLevelEventParams(false));
+        logWithParams("LEVSCR_SUPERON_PRESSED", s->getLevelEventParams());
         superpowersButton->setTouchMode(YTOUCH_TOUCHABLE, false);
         if (!unlimited)
             preferences->alterSPCount(-1);
@@ -147,7 +147,7 @@ void GameController::hintPressed(int id)
     clearRecording();
     MainPreferences* preferences = MainPreferences::shared();
     if (id == GAME_BUTTON_HINT) {
-        logWithParams("LEVSCR_HINTBT_PRESSED", s->getLevelEventParams(false));
+        logWithParams("LEVSCR_HINTBT_PRESSED", s->getLevelEventParams());
     } else {
         YDictionary* params = YDictionary::create();
         if (preferences) {
@@ -190,7 +190,7 @@ void GameController::hintPressed(int id)
     if (superpowersButton)
         superpowersButton->setTouchMode(YTOUCH_TOUCHABLE, false);
     switchOn(hintButton);
-    logWithParams("LEVSCR_HINT_USED", s->getLevelEventParams(false));
+    logWithParams("LEVSCR_HINT_USED", s->getLevelEventParams());
     reportAdEvent(3);
 }
 

@@ -13,7 +13,6 @@
 #include "graphics/widgets/Button.h"
 #include "graphics/widgets/VBox.h"
 #include "platform/host/Trace.h"
-#include "game/MapLoaderSeam.h"
 #include "play/Factory.h"
 #include "play/GameController.h"
 #include "play/PlayHelpers.h"
@@ -101,9 +100,8 @@ void HintsPopup::resetRunState()
 
 YDictionary* HintsPopup::getLevelEventParams()
 {
-    YMapLoader* levels = levelMapLoader();
-    const int pack = levels ? levels->getCurrentPack() : 0;
-    const int level = levels ? levels->getCurrentLevel() : 0;
+    const int pack = controller ? controller->getCurrentPack() : 0;
+    const int level = controller ? controller->getCurrentLevel() : 0;
     YDictionary* params = YDictionary::create();
     params->setObjectforKey(YString::format("%1_%2", pack + 1, level + 1), key("level"));
     return params;

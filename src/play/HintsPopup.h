@@ -25,7 +25,8 @@ public:
     // A fresh program run, for tests.
     static void resetRunState();
     static HintsPopup* createWithType(int type, GameController* controller);
-    static YDictionary* getLevelEventParams();
+    // "level" of the controller's level; "1_1" without a controller.
+    YDictionary* getLevelEventParams();
 
     virtual HintsPopup* initWithType(int type, GameController* controller);
     void showPopupInView(View* view) override;

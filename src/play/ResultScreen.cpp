@@ -9,7 +9,6 @@
 #include "framework/YString.h"
 #include "framework/media/SoundMgr.h"
 #include "game/DelayedDispatcher.h"
-#include "game/MapLoaderSeam.h"
 #include "game/effects/RewardParticles.h"
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/animation/FlashAnimation.h"
@@ -387,9 +386,9 @@ void ResultScreen::show(bool withSuperpowers, int stars, bool blueStar, bool, Ga
 
         // The hint offer, for a level never won with three stars that has a solution to offer.
         if (BaseElement* hints = part(this, "hintsPanel")) {
-            YMapLoader* levels = levelMapLoader();
-            const int pack = levels ? levels->getCurrentPack() : 0;
-            const int level = levels ? levels->getCurrentLevel() : 0;
+            int pack = 0, level = 0;
+            if (scene)
+                scene->currentPackAndLevel(pack, level);
             MainPreferences* preferences = MainPreferences::shared();
             const int best = preferences ? preferences->getLevelBestStars(pack, level) : 0;
             const bool offer = stars <= 2 && best <= 2 && levelHasRecordedSolution(pack, level);
@@ -613,9 +612,8 @@ void ResultScreen::noteHintPanelShown()
     EventLogger::shared()->logEventWithParams(named("CUSTOM_HINTPROMORESULT_SHOWN"), params, 7);
 }
 
-bool ResultScreen::shouldShowUnlockedPack()
+bool ResultScreen::shouldShowUnlockedPack(YMapLoader* levels)
 {
-    YMapLoader* levels = levelMapLoader();
     MainPreferences* preferences = MainPreferences::shared();
     // A map from the picker records nothing, so it opens nothing either.
     if (!levels || levels->isManualMode() || !preferences)

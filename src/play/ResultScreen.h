@@ -16,6 +16,7 @@ class DelayedDispatcher;
 class FlashAnimation;
 class GameScene;
 class Text;
+class YMapLoader;
 
 class ResultScreen : public BaseElement, public TimelineDelegate {
 public:
@@ -38,7 +39,7 @@ public:
     static void noteHintPanelShown();
     // Opens the next pack when the stars won reach its price; once per result. The game screen
     // asks at the win, so the opened pack is saved with it; the panel shows it after counting.
-    static bool shouldShowUnlockedPack();
+    static bool shouldShowUnlockedPack(YMapLoader* levels);
     // The level also has a recorded solution to offer; the game screen answers.
     bool levelHasRecordedSolution(int pack, int level) { return solutionQuery && solutionQuery(pack, level); }
     std::function<bool(int, int)> solutionQuery;

@@ -57,7 +57,7 @@ void CloudAccessor::updateProgress(bool apply)
     YDictionary* result = local;
     if (cloud) {
         processCloudProgress(cloud);
-        result = mergeProgresses(local, cloud, false);
+        result = mergeProgresses(local, cloud);
     }
     CloudStorage::saveProgressInCloud(result);
     tryToRestorePurchases();

@@ -54,7 +54,7 @@ public:
 
     virtual void processCloudProgress(YDictionary* cloud) = 0;
     virtual YDictionary* getLocalProgress() = 0;
-    virtual YDictionary* mergeProgresses(YDictionary* local, YDictionary* cloud, bool flag) = 0;
+    virtual YDictionary* mergeProgresses(YDictionary* local, YDictionary* cloud) = 0;
     virtual void applyProgress(YDictionary* progress) = 0;
     // Under the folder's lock: the local progress merged with the cloud's, written back, the
     // stock restored, and with `apply` the merge applied here. Skipped when the lock cannot be had.

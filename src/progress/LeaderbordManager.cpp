@@ -27,7 +27,7 @@ LeaderbordManager* LeaderbordManager::sharedELM()
 LeaderbordManager* LeaderbordManager::init()
 {
     YFileMapLoader* loader = YFileMapLoader::alloc();
-    loader->initWithProjectAndDelegate(YString::createWithAscii("wendrift", -1), nullptr);
+    loader->initWithDelegate(nullptr);
     setMapLoader(loader);
     loader->release();
     return this;

@@ -169,7 +169,7 @@ YDictionary* MainCloudAccessor::getLocalProgress()
     return local;
 }
 
-YDictionary* MainCloudAccessor::mergeProgresses(YDictionary* localProgress, YDictionary* cloudProgress, bool)
+YDictionary* MainCloudAccessor::mergeProgresses(YDictionary* localProgress, YDictionary* cloudProgress)
 {
     const Numbers local = numbersOf(localProgress);
     const Numbers cloud = numbersOf(cloudProgress);

@@ -21,7 +21,7 @@ public:
 
     void processCloudProgress(YDictionary* cloud) override {}
     YDictionary* getLocalProgress() override;
-    YDictionary* mergeProgresses(YDictionary* local, YDictionary* cloud, bool flag) override;
+    YDictionary* mergeProgresses(YDictionary* local, YDictionary* cloud) override;
     void applyProgress(YDictionary* progress) override;
     void updatePurchases() override;
     void tryToRestorePurchases() override;

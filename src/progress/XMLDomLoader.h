@@ -16,7 +16,6 @@ public:
     XMLDomLoader* init() override;
     void dealloc() override;
     void loadAuth(YString* url, YString* user, YString* password) override;
-    void turnOnCache() override { Loader::turnOnCache(); }
 
     void loaderFinished(YData* data, YString* url, bool ok) override;
     // A missing or empty file answers a null root with `ok` false.

@@ -58,9 +58,6 @@ public:
     void timelineFinished(Timeline* timeline) override;
     void bannerSystemUpdated(bool canChange) override;
     void update(float dt) override;
-    bool processTouchDown(float x, float y, int touchIndex) override { return BaseElement::processTouchDown(x, y, touchIndex); }
-    bool processTouchUp(float x, float y, int touchIndex) override { return BaseElement::processTouchUp(x, y, touchIndex); }
-    bool processTouchMove(float x, float y, int touchIndex) override { return BaseElement::processTouchMove(x, y, touchIndex); }
 
     // The curtain's y, and whether a banner is being built.
     BaseElement* getContainer() const { return container; }

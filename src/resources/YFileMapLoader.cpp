@@ -13,10 +13,10 @@ YData* mapsFile(const std::string& name)
 
 } // namespace
 
-YFileMapLoader* YFileMapLoader::createWithProjectAndDelegate(YString* project, XMLDomLoaderDelegate* delegate)
+YFileMapLoader* YFileMapLoader::createWithDelegate(XMLDomLoaderDelegate* delegate)
 {
     YFileMapLoader* loader = alloc();
-    loader->initWithProjectAndDelegate(project, delegate);
+    loader->initWithDelegate(delegate);
     loader->autorelease();
     return loader;
 }

@@ -8,7 +8,7 @@ public:
     Y_OBJECT_ALLOC(YFileMapLoader)
 
     // Initialised and autoreleased.
-    static YFileMapLoader* createWithProjectAndDelegate(YString* project, XMLDomLoaderDelegate* delegate);
+    static YFileMapLoader* createWithDelegate(XMLDomLoaderDelegate* delegate);
 
     YData* getAllMaps() override;
     YData* getSortedMaps() override;

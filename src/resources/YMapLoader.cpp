@@ -29,13 +29,11 @@ const char* const YMapLoader::mlSortedPackName = "100";
 void YMapLoader::dealloc()
 {
     releaseAndClear(currentFileName);
-    releaseAndClear(project);
     YObject::dealloc();
 }
 
-YMapLoader* YMapLoader::initWithProjectAndDelegate(YString* newProject, XMLDomLoaderDelegate* newDelegate)
+YMapLoader* YMapLoader::initWithDelegate(XMLDomLoaderDelegate* newDelegate)
 {
-    retainInto(project, newProject);
     delegate = newDelegate;
     retainInto(currentFileName, NONE_NAME);
     return this;

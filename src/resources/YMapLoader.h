@@ -27,15 +27,14 @@ public:
     // The pack id that holds the developers' maps: listed, never counted as a pack.
     static const char* const mlSortedPackName; // "100"
 
-    // A loader is made with initWithProjectAndDelegate.
+    // A loader is made with initWithDelegate.
     YMapLoader* init() override { return nullptr; }
     void dealloc() override;
 
     // --- virtual operations, in order ---
 
-    // Keeps the project word (not read), the delegate (not retained, may be null); the current
-    // file name is "none".
-    virtual YMapLoader* initWithProjectAndDelegate(YString* project, XMLDomLoaderDelegate* delegate);
+    // Keeps the delegate (not retained, may be null); the current file name is "none".
+    virtual YMapLoader* initWithDelegate(XMLDomLoaderDelegate* delegate);
     // Parses the data and reports it: (root, current file name, true) when it parses, else
     // (null, current file name, false).
     virtual void loadMap(YData* data);
@@ -73,7 +72,6 @@ public:
 
     // --- fields, in order ---
 
-    YString* project; // retained
     int32_t currentPack;
     int32_t currentLevel;
     YString* currentFileName; // retained

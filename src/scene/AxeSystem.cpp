@@ -85,9 +85,9 @@ void AxeSystem::stage(float dt, float step)
                 continue;
             if (s.superpowers == 0) {
                 if (!c->isDisco())
-                    s.breakCandy(k, false, true);
+                    s.breakCandy(k, true);
             } else {
-                s.handleCandyIntersection(axe->point, p, d, reach);
+                s.handleCandyIntersection(axe->point, p, reach);
             }
         }
         if (!axe->teleportTarget)

@@ -143,7 +143,7 @@ GameScene* GameScene::initWithPack(int pack)
 
 void GameScene::dealloc()
 {
-    releaseLists();
+    LevelBuilder::releaseLists(*this);
     releaseAndClear(connectingRope);
     switchSystem_.releaseWaves();
     water.clear();
@@ -179,29 +179,11 @@ void GameScene::dealloc()
     BaseElement::dealloc();
 }
 
-void GameScene::dropLevelElements()
-{
-    animations->removeAllChildren();
-    overlayAnimations->removeAllChildren();
-    lowerAnimations->removeAllChildren();
-    upperAnimations->removeAllChildren();
-    superpowerLayer->removeAllChildren();
-    makeLists();
-    releaseAndClear(connectingRope);
-    switchSystem_.releaseWaves();
-    releaseAndClear(spiralFlash);
-    releaseAndClear(farewellEffect);
-    releaseAndClear(screenFlash);
-    releaseAndClear(farewellAnimation);
-    water.clear();
-    releaseAndClear(wumpetGlow);
-}
-
 void GameScene::clearScene()
 {
     if (gameController)
         gameController->superPowersActivateHandler = [] {};
-    dropLevelElements();
+    LevelBuilder::dropLevelElements(*this);
     for (BaseElement* e : {static_cast<BaseElement*>(basicWumpet), static_cast<BaseElement*>(ancestorWumpet),
                            static_cast<BaseElement*>(basicSupport), static_cast<BaseElement*>(ancestorSupport)}) {
         if (e) {
@@ -336,61 +318,3 @@ void GameScene::releaseCreatures()
     releaseAndClear(ancestorSupport);
 }
 
-void GameScene::makeLists()
-{
-    releaseLists();
-    stars = YArray<Star>::alloc()->init();
-    candyPoints = YArray<ConstraintedPoint>::alloc()->init();
-    candies = YArray<Candy>::alloc()->init();
-    grabs = YArray<Grab>::alloc()->init();
-    bubbles.clear();
-    pathDrawers = YArray<PathDrawer>::alloc()->init();
-    pumps.clear();
-    spikeSystem_.makeList();
-    bouncerSystem_.makeList();
-    socks.clear();
-    hiddenElementSystem_.makeList();
-    tutorialTexts = YArray<TutorialText>::alloc()->init();
-    backTutorialImages = YArray<TutorialImage>::alloc()->init();
-    tutorialImages = YArray<BaseElement>::alloc()->init();
-    laserSystem.clear();
-    bombSystem_.makeList();
-    clockSystem_.makeList();
-    rockets = YArray<Rocket>::alloc()->init();
-    fans.clear();
-    axeSystem_.makeList();
-    shieldTriggerSystem_.makeList();
-    switchSystem_.makeLists();
-    snails.clear();
-    snowflakes = YArray<Snowflake>::alloc()->init();
-    targetMovers = YArray<TargetMover>::alloc()->init();
-}
-
-void GameScene::releaseLists()
-{
-    releaseAndClear(stars);
-    releaseAndClear(candyPoints);
-    releaseAndClear(candies);
-    releaseAndClear(grabs);
-    bubbles.release();
-    releaseAndClear(pathDrawers);
-    pumps.release();
-    spikeSystem_.releaseList();
-    bouncerSystem_.releaseList();
-    socks.release();
-    hiddenElementSystem_.releaseList();
-    releaseAndClear(tutorialTexts);
-    releaseAndClear(backTutorialImages);
-    releaseAndClear(tutorialImages);
-    laserSystem.clear();
-    bombSystem_.releaseList();
-    clockSystem_.releaseList();
-    releaseAndClear(rockets);
-    fans.release();
-    axeSystem_.releaseList();
-    shieldTriggerSystem_.releaseList();
-    switchSystem_.releaseLists();
-    snails.release();
-    releaseAndClear(snowflakes);
-    releaseAndClear(targetMovers);
-}

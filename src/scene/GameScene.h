@@ -5,9 +5,8 @@
 //
 // The class is split by concern:
 //   GameScene.cpp           creation, clearing, release, sounds, the shared operations
-//   GameSceneLoading.cpp    loadMap, its steps and passes, the mover and tutorial helpers
-//   GameSceneCandies.cpp    candies, disco balls, the lasso and the rope joining two candies
-//   GameSceneElements.cpp   the other kinds of the passes: grabs, stars, gadgets, …
+//   GameSceneLoading.cpp    loadMap (its steps and passes are LevelBuilder's), tutorial helpers
+//   GameSceneElements.cpp   stars and snowflakes of the passes
 //   GameSceneGadgets.cpp    rockets
 //   GameSceneEffects.cpp    tutorials
 //   GameSceneCreatures.cpp  the basic creature and its ancestor, their supports and movers
@@ -52,6 +51,7 @@
 #include "scene/FanSystem.h"
 #include "scene/FireflyTouchableHint.h"
 #include "scene/HiddenElementSystem.h"
+#include "scene/LevelBuilder.h"
 #include "scene/PumpSystem.h"
 #include "scene/ShieldTriggerSystem.h"
 #include "scene/SnailSystem.h"
@@ -218,21 +218,12 @@ public:
 
     // --- supporting operations of loading ---
 
-    // Doubles the path about its first point, in place; fewer than two points are left alone.
-    static void applyLogicResolution(Vector* points, int count);
-    // The dotted trail of the mover's path, closed when the path has three points or more and
-    // closeLoop is set; into pathDrawers.
-    void addPathDrawer(Mover* mover, bool circle, bool closeLoop);
-    // A candy of slot 0 to 6 at (x, y) with its physics point, into both slot lists.
-    Candy* createCandy(float x, float y, int slot, bool isDriven);
-    // The lasso ring a candy may wear, turning at a random pace.
-    Image* createLasso();
     // The pack's support under a creature, with its shadow (and pack 4's lid); sets supportColor.
     Image* getSupportForPack(int pack);
     // A mover that carries the creature and its support after candy slot `slot`.
     void createTargetMover(Wumpet* target, Image* support, int slot);
     // "first" 0, "second" 1, anything else -1.
-    static int candyIndexFromString(YString* word);
+    static int candyIndexFromString(YString* word) { return LevelBuilder::candyIndexFromString(word); }
     // True when the tutorial object is not for the interface language (or names none).
     static bool shouldSkipTutorialElement(XMLNode* node);
 
@@ -368,8 +359,7 @@ public:
     // measured delta, step the fixed 1/60 s; checkCandyPairs tests candies against each other.
     void simulationStep(float dt, float step, bool checkCandyPairs);
     // While a hint replay waits for the player: only the cut trails fade and the firefly moves.
-    // Takes dt only.
-    void replaySimulationStep(float dt, float stepLength, bool flag);
+    void replaySimulationStep(float dt);
     // While set (the game screen sets it while it records or replays a solution) every frame
     // steps exactly 1/60 s, whatever its dt.
     void setFixedDelta(bool fixed) { fixedDelta = fixed; }
@@ -381,12 +371,11 @@ public:
     // doubled when strict is false or superpower bit 2 is set.
     bool pointOutOfScreen(Vector p, bool strict);
     void breakWingsForCandy(Candy* candy, bool withEffects);
-    // The candy of the slot breaks and the level is lost, unless it is a disco ball. `unused` has
-    // no effect.
-    void breakCandy(int slot, bool unused, bool withEffects);
+    // The candy of the slot breaks and the level is lost, unless it is a disco ball.
+    void breakCandy(int slot, bool withEffects);
     // Pushes two points closer than minDistance apart, bouncing them off each other when they
-    // meet fast enough. `unused` has no effect.
-    void handleCandyIntersection(ConstraintedPoint* a, ConstraintedPoint* b, float unused, float minDistance);
+    // meet fast enough.
+    void handleCandyIntersection(ConstraintedPoint* a, ConstraintedPoint* b, float minDistance);
     // False while a candy (not a disco ball) is within 140 px of the creature.
     bool canCloseMouth(GameObject* creature);
     // Empties the candy slot for the rest of the level.
@@ -425,8 +414,8 @@ public:
     // back inward and, with bit 2 of superpowers, put back at the edge.
     void checkSPBounceForCandy(ConstraintedPoint* p, float step);
     // The level's analytics parameters: "level", "pack", "level_pack", "best_result", "tries".
-    // Autoreleased; the flag has no effect.
-    YDictionary* getLevelEventParams(bool unused);
+    // Autoreleased.
+    YDictionary* getLevelEventParams();
     // At the end of every level: the chains cut go to the active challenge.
     void postLevelAnalytics();
     // The loss event, after the game screen has heard of the loss.
@@ -577,34 +566,9 @@ protected:
     void screenFlashAnimation();
 
 
-    // loadMap's steps, in their order.
-    void resetLevelValues();
-    void emptyLevel();
-    // What clearing and emptying a level both take out: the layers' children, the lists, the
-    // joining rope and the level's effects.
-    void dropLevelElements();
-    // False when a signal to end came before every object was built.
-    bool runPasses(XMLNode* root);
-    void finishLoad();
-    // One object of each pass.
-    void loadPassOne(XMLNode* object, const std::string& tag);
-    void loadPassTwo(XMLNode* object, const std::string& tag, XMLNode* root);
-    void loadPassThree(XMLNode* object, const std::string& tag);
-    void loadPassFour(XMLNode* object, const std::string& tag);
-    void loadPassFive(XMLNode* object, const std::string& tag);
-    // The size the map's own `map` object gives, or the current size when it has none.
-    Vector mapSizeOf(XMLNode* root);
-    // Every list of the level, made anew and empty.
-    void makeLists();
-    void releaseLists();
     // Movers of map objects: doubled about their first point, with a trail when drawPaths.
-    void finishMover(Mover* mover, XMLNode* node);
+    void finishMover(Mover* mover, XMLNode* node) { LevelBuilder::finishMover(*this, mover, node); }
     // The kinds of the passes, one creation rule each.
-    void loadCandy(XMLNode* object);
-    void loadDiscoball(XMLNode* object);
-    // The rope of the design's "candiesConnected".
-    void joinCandies(XMLNode* design);
-    void loadGrab(XMLNode* object);
     void loadStar(XMLNode* object);
     void loadSnowflake(XMLNode* object);
     void loadRocket(XMLNode* object);
@@ -612,25 +576,12 @@ protected:
     void loadTutorialImage(XMLNode* object, int number);
     void loadTutorialText(XMLNode* object);
     void makeSuperpowerFlashes();
-    // The physics point a rope of held-object slot `slot` holds; null when the level lacks it.
-    ConstraintedPoint* heldPoint(int slot);
     // The creatures, by "targetType".
     void loadTarget(XMLNode* object);
     void buildBasicCreature(XMLNode* object);
     void buildAncestor(XMLNode* object);
-    // The look this map's own ancestor will have; -1 when the map builds none.
-    int mapAncestorLook(XMLNode* root);
     // The creatures and their supports of the level before, let go.
     void releaseCreatures();
-    // Loading's finishing steps that touch the elements.
-    void finishElements();
-
-    // The shield choice of the design pass: the basic creature's unless a design says otherwise.
-    bool shieldOnBasic;
-    // The look of the ancestor this map builds, known before the creatures are; -1 for none.
-    int32_t levelAncestorLook;
-    // Candies and disco balls made by this load so far.
-    int32_t candyObjectsMade;
 
     // --- Touches and cutting ---
     // Touch down's gadget rules, in their order; true when one took the touch.
@@ -703,4 +654,9 @@ private:
     SockSystem socks{*this};
     PumpSystem pumps{*this};
     SnailSystem snails{*this};
+    // systems: LOAD
+private:
+    // Builds each level loadMap accepts; set while it does.
+    friend class LevelBuilder;
+    const LevelBuilder* levelBuilder_ = nullptr;
 };

@@ -29,7 +29,7 @@ void put(YDictionary* d, const char* name, int value)
 
 } // namespace
 
-YDictionary* GameScene::getLevelEventParams(bool)
+YDictionary* GameScene::getLevelEventParams()
 {
     int pack = 0;
     int level = 0;
@@ -58,7 +58,7 @@ void GameScene::postLevelAnalytics()
 
 void GameScene::logLevelLost()
 {
-    YDictionary* params = getLevelEventParams(false);
+    YDictionary* params = getLevelEventParams();
     params->setObjectforKey(key("fail"), key("reason"));
     put(params, "result", starsCollected);
     put(params, "ropes_cut", ropesCut + chainsCut);

@@ -129,29 +129,6 @@ void GameScene::createTargetMover(Wumpet* target, Image* support, int slot)
     support->passColorToChildren = false;
 }
 
-int GameScene::mapAncestorLook(XMLNode* root)
-{
-    int pack = 0;
-    int level = 0;
-    currentPackAndLevel(pack, level);
-    int look = -1;
-    YArray<XMLNode>* layers = root->children();
-    for (int i = 0; i < layers->count(); i++) {
-        YArray<XMLNode>* objects = layers->objectAtIndex(i) ? layers->objectAtIndex(i)->children() : nullptr;
-        for (int j = 0; objects && j < objects->count(); j++) {
-            XMLNode* o = objects->objectAtIndex(j);
-            YString* type = o && o->name && o->name->asUtf8() == "target" ? o->stringAttr(attr("targetType")) : nullptr;
-            if (!type || type->asUtf8() != "special")
-                continue;
-            look = pack;
-            const int chosen = o->intAttr(attr("targetLook"));
-            if (pack == 11 && chosen >= 1)
-                look = chosen;
-        }
-    }
-    return look;
-}
-
 void GameScene::loadTarget(XMLNode* object)
 {
     YString* type = object->stringAttr(attr("targetType"));
@@ -207,7 +184,7 @@ void GameScene::buildBasicCreature(XMLNode* object)
     basicSupport->setPos(at);
     BaseElement* shadow = basicSupport->getChildWithName(attr("shadow"));
     // Beside the prehistoric ancestor the support sits lower and smaller.
-    const bool besidePrehistoric = levelAncestorLook == PREHISTORIC;
+    const bool besidePrehistoric = levelBuilder_ && levelBuilder_->ancestorLook() == PREHISTORIC;
     if (besidePrehistoric) {
         basicSupport->setScale(0.87f);
         basicSupport->y += 5;

@@ -238,7 +238,7 @@ void GameScene::draw()
         if (!g || !g->gun)
             continue;
         if (!g->gunFired) {
-            ConstraintedPoint* p = heldPoint(g->targetIndex);
+            ConstraintedPoint* p = LevelBuilder::heldPoint(*this, g->targetIndex);
             if (p && g->gunBarrel)
                 g->gunBarrel->rotation = static_cast<float>(
                     std::atan2(static_cast<double>(g->y - p->pos.y), static_cast<double>(g->x - p->pos.x)) * 180.0 /

@@ -77,7 +77,7 @@ void GameScene::checkCandyIsOutOfScreen()
         releaseRopeForTheCandy(i, false);
         if (candy->isDriven)
             breakWingsForCandy(candy, false);
-        breakCandy(i, false, false);
+        breakCandy(i, false);
         inputLocked = true;
     }
 }
@@ -159,7 +159,7 @@ void GameScene::particlesFinished(ParticlesSystem* particles)
         wingsParticlesActive = false;
 }
 
-void GameScene::breakCandy(int slot, bool unused, bool withEffects)
+void GameScene::breakCandy(int slot, bool withEffects)
 {
     Candy* candy = slot >= 0 && slot <= 6 && candies ? candies->objectAtIndex(slot) : nullptr;
     if (!candy)
@@ -200,7 +200,7 @@ void GameScene::breakCandy(int slot, bool unused, bool withEffects)
     candy->release();
 }
 
-void GameScene::handleCandyIntersection(ConstraintedPoint* a, ConstraintedPoint* b, float unused, float minDistance)
+void GameScene::handleCandyIntersection(ConstraintedPoint* a, ConstraintedPoint* b, float minDistance)
 {
     // The first contact after the magnet is switched on counts once.
     switchSystem_.countMagnetContact();

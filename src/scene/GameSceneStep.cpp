@@ -162,9 +162,9 @@ void GameScene::markFanStreams()
         each(axeSystem_.axes(), f);
         each(stars, f);
     };
-    visit([](WendriftGameObject* e) { e->inFanStream = false; });
+    visit([](FanDriftable* e) { e->inFanStream = false; });
     each(fans.list(), [&](Fan* fan) {
-        visit([fan](WendriftGameObject* e) {
+        visit([fan](FanDriftable* e) {
             if (fan->intersect(e->x, e->y))
                 e->inFanStream = true;
         });
@@ -453,7 +453,7 @@ void GameScene::stageCandyContacts()
             const float dy = pa->pos.y - pb->pos.y;
             const float d2 = dx * dx + dy * dy;
             if (d2 < reach * reach)
-                handleCandyIntersection(pa, pb, d2, reach);
+                handleCandyIntersection(pa, pb, reach);
         }
     }
 }

@@ -56,7 +56,7 @@ void GameScene::update(float dt)
         curtains->update(FIXED_STEP);
 
     if (replayWaiting) {
-        replaySimulationStep(dt, FIXED_STEP, true);
+        replaySimulationStep(dt);
     } else {
         LevelHint* hint = levelHint();
         const bool replaying = gameController && !gameController->isRecording() && gameController->isReplaying();
@@ -77,7 +77,7 @@ void GameScene::update(float dt)
     syncDrawState();
 }
 
-void GameScene::replaySimulationStep(float dt, float stepLength, bool flag)
+void GameScene::replaySimulationStep(float dt)
 {
     fadeCutTrails(dt);
     if (fireflyHint)

@@ -61,7 +61,7 @@ void LaserSystem::stageLasers(float dt, float step)
                 continue;
             if (c->bubble)
                 scene.bubbleSystem().popCandyBubble(k);
-            scene.breakCandy(k, false, true);
+            scene.breakCandy(k, true);
             laserBrokeCandy = true;
         }
     });

@@ -33,7 +33,7 @@ void ShieldTriggerSystem::releaseList()
     releaseAndClear(shieldTriggers_);
 }
 
-void ShieldTriggerSystem::load(XMLNode* object)
+void ShieldTriggerSystem::load(XMLNode* object, bool onBasic)
 {
     ShieldTrigger* trigger = ShieldTrigger::createWithResIDQuad(SET_IMG_OBJ_SHIELD_TRIGGER,
                                                                 QUAD(SET_IMG_OBJ_SHIELD_TRIGGER, 0));
@@ -43,7 +43,7 @@ void ShieldTriggerSystem::load(XMLNode* object)
     trigger->update(0, -1);
     trigger->showBB = false;
     shieldTriggers_->addObject(trigger);
-    scene_.shieldedTarget = scene_.shieldOnBasic ? 0 : 1;
+    scene_.shieldedTarget = onBasic ? 0 : 1;
     if (trigger->fx) {
         trigger->fx->playTimeline(FX_SHIELD_TRIGGER_ANI_IDLE);
         trigger->fx->visible = true;

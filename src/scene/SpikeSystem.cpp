@@ -103,7 +103,7 @@ bool SpikeSystem::stage(float dt, float step)
                     continue;
                 if (c->bubble)
                     s.bubbleSystem().popCandyBubble(k);
-                s.breakCandy(k, false, true);
+                s.breakCandy(k, true);
                 broke = true;
             }
             for (int k = 0, m = s.bombSystem().bombs()->count(); k < m; k++) {

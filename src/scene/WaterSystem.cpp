@@ -41,7 +41,7 @@ void WaterSystem::load(XMLNode* design, XMLNode* root)
     if (height == 0)
         return;
     // The water is as wide as this level's map, its top the design's height above the bottom.
-    const Vector size = scene.mapSizeOf(root);
+    const Vector size = LevelBuilder::mapSizeOf(scene, root);
     releaseAndClear(body);
     body = WaterElement::alloc();
     body->initWithWidthAndHeight(size.x, height);

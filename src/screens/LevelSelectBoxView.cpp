@@ -241,7 +241,7 @@ void LevelSelectController::createView()
     turning->addChild(tintedImage);
 
     const float spacing = getRelativeQuadOffset(q(11, 5), q(11, 6)).x - getQuadSize(q(11, 5)).x;
-    bulletBar = BulletBar::alloc()->init(11, q(11, 6), q(11, 5), spacing, pageCount);
+    bulletBar = BulletBar::alloc()->init(q(11, 6), q(11, 5), spacing, pageCount);
     bulletBar->autorelease();
     if (!showBoxesAtStart)
         bulletBar->setIgnoreFirst(1);

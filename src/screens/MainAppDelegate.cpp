@@ -85,8 +85,7 @@ int prepare(const platform::ProgramOptions& options, LevelRun& run)
         run.pack = options.levelPack - 1;
         run.level = options.levelIndex - 1;
         run.label = options.level;
-        YFileMapLoader* loader = YFileMapLoader::createWithProjectAndDelegate(YString::createWithAscii("wendrift", -1),
-                                                                             nullptr);
+        YFileMapLoader* loader = YFileMapLoader::createWithDelegate(nullptr);
         YString* name = loader->getMapName(run.pack, run.level);
         YData* data = name ? loader->getMap(name) : nullptr;
         if (!data) {

@@ -10,7 +10,6 @@
 #include "graphics/app/AppDelegate.h"
 #include "framework/media/SoundMgr.h"
 #include "game/DelayedDispatcher.h"
-#include "game/MapLoaderSeam.h"
 #include "game/YMapPickerController.h"
 #include "platform/host/TerminationSignal.h"
 #include "progress/Achievement.h"
@@ -227,14 +226,13 @@ void MainRootController::startLevelRun()
     GameController* game = GameController::alloc();
     game->initWithParentAndPack(this, levelRun.pack);
     OutsideMapLoader* loader = OutsideMapLoader::alloc();
-    loader->initWithProjectAndDelegate(YString::createWithAscii("wendrift", -1), game);
+    loader->initWithDelegate(game);
     if (levelRun.fromFile) {
         loader->outsidePath = levelRun.file;
         loader->outsideMap = levelRun.map;
     }
     releaseAndClear(mapLoader);
     mapLoader = loader;
-    setLevelMapLoader(mapLoader);
     game->mapLoader = mapLoader;
     game->checkedMap = levelRun.map;
     game->startRun(levelRun.record, levelRun.recordPositions, levelRun.hint, levelRun.followHint, levelRun.hintsFile);

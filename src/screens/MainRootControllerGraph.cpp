@@ -7,7 +7,6 @@
 #include "framework/YAutoReleasePool.h"
 #include "framework/YString.h"
 #include "framework/media/SoundMgr.h"
-#include "game/MapLoaderSeam.h"
 #include "game/YMapPickerController.h"
 #include "screens/MapPickerController.h"
 #include "graphics/GLCanvas.h"
@@ -360,7 +359,6 @@ void MainRootController::startGame()
     game->release();
     releaseMapLoader();
     mapLoader = newMapLoader(game);
-    setLevelMapLoader(mapLoader);
     game->mapLoader = mapLoader;
     YMapPickerController* picker = MapPickerController::alloc();
     picker->initWithParentAndLoaderAndFont(this, mapLoader, RES_ID_BIG_FONT);
@@ -377,8 +375,6 @@ void MainRootController::startGame()
 
 void MainRootController::releaseMapLoader()
 {
-    if (mapLoader && levelMapLoader() == mapLoader)
-        setLevelMapLoader(nullptr);
     releaseAndClear(mapLoader);
 }
 
@@ -430,7 +426,7 @@ GameController* MainRootController::newGameController(int pack)
 YMapLoader* MainRootController::newMapLoader(GameController* game)
 {
     YFileMapLoader* loader = YFileMapLoader::alloc();
-    loader->initWithProjectAndDelegate(YString::createWithAscii("wendrift", -1), game);
+    loader->initWithDelegate(game);
     return loader;
 }
 

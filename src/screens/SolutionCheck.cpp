@@ -151,8 +151,7 @@ LevelReport checkLevel(const platform::ProgramOptions& options, const std::strin
     const std::string label = std::to_string(pack + 1) + ":" + std::to_string(level + 1);
     std::string digest;
     {
-        YFileMapLoader* loader =
-            YFileMapLoader::createWithProjectAndDelegate(YString::createWithAscii("wendrift", -1), nullptr);
+        YFileMapLoader* loader = YFileMapLoader::createWithDelegate(nullptr);
         digest = digestProblem(loader, pack, level);
         YAutoReleasePool::instance()->performAutorelease();
     }
@@ -380,8 +379,7 @@ int MainAppDelegate::checkSolutions(const platform::ProgramOptions& options)
         platform::setBundleDir(options.data);
     std::vector<std::pair<int, int>> levels;
     {
-        YFileMapLoader* loader =
-            YFileMapLoader::createWithProjectAndDelegate(YString::createWithAscii("wendrift", -1), nullptr);
+        YFileMapLoader* loader = YFileMapLoader::createWithDelegate(nullptr);
         for (int pack = 0; pack < 12; pack++)
             for (int level = 0; level < loader->getLevelsCount(pack); level++)
                 levels.emplace_back(pack, level);

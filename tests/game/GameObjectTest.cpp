@@ -11,7 +11,7 @@
 #include "framework/YString.h"
 #include "game/GameObject.h"
 #include "game/Mover.h"
-#include "game/WendriftGameObject.h"
+#include "game/FanDriftable.h"
 #include "graphics/element/ElementFixtures.h"
 #include "graphics/texture/Texture2D.h"
 #include "support/XmlNodes.h"
@@ -333,7 +333,7 @@ TEST(GameObjectUpdate, AnimDeltaRunsTheAnimationsOnTheirOwnClock)
 
 TEST(GameObjectUpdate, AMovingElementIsBoxTestedWhereItWasLastDrawn)
 {
-    WendriftGameObject* o = WendriftGameObject::allocAndAutorelease();
+    FanDriftable* o = FanDriftable::allocAndAutorelease();
     o->initWithTexture(nullptr);
     EXPECT_FALSE(o->inFanStream);
     o->width = o->bb.w = 20;

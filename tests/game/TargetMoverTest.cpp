@@ -10,7 +10,7 @@
 #include "framework/media/SoundMgrImpl.h"
 #include "framework/media/SoundTestSupport.h"
 #include "game/TargetMover.h"
-#include "game/WendriftGameObject.h"
+#include "game/FanDriftable.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/element/Image.h"
 #include "progress/Achievement.h"
@@ -37,7 +37,7 @@ protected:
         services.setPrefs(nullptr);
         mgr = services.setSoundMgr(SoundMgr::alloc())->init();
 
-        creature = WendriftGameObject::allocAndAutorelease();
+        creature = FanDriftable::allocAndAutorelease();
         creature->initWithTexture(nullptr);
         creature->setPos(Vector{100, 200});
         support = Image::create(nullptr);
@@ -75,7 +75,7 @@ protected:
     testsupport::GlobalServices services; // gone before the device and the sound files
     soundtest::TableResources* resources = nullptr;
     SoundMgr* mgr = nullptr;
-    WendriftGameObject* creature = nullptr;
+    FanDriftable* creature = nullptr;
     Image* support = nullptr;
     ConstraintedPoint* candy = nullptr;
     TargetMover* mover = nullptr;

@@ -127,7 +127,7 @@ TEST_F(CloudProgress, TheMergeTakesTheBetterOfEachSide)
                                {"PREFS_SNOWFLAKES__0_2", I(1)},
                                {"PREFS_ACHIEVEMENT__acLasso50", I(40)},
                                {"PREFS_GAME_COMPLETED", I(1)}});
-    YDictionary* merged = accessor->mergeProgresses(local, cloud, false);
+    YDictionary* merged = accessor->mergeProgresses(local, cloud);
 
     const std::vector<std::pair<const char*, int>> expected = {
         {"PREFS_PACK_STATUS__0", 2}, {"PREFS_PACK_STATUS__1", 2}, {"PREFS_PACK_STATUS__2", 1},
@@ -150,7 +150,7 @@ TEST_F(CloudProgress, TheGamesAchievementTableMergesByNameAndAppliesByFullId)
     ASSERT_NE(nullptr, lasso);
     AchievementPreferences::setAchievementPercent(lasso->id(), 37.5);
     YDictionary* merged = game->mergeProgresses(game->getLocalProgress(),
-                                                dict({{"PREFS_ACHIEVEMENT__acLasso50", I(40)}}), false);
+                                                dict({{"PREFS_ACHIEVEMENT__acLasso50", I(40)}}));
     EXPECT_EQ(40, at(merged, "PREFS_ACHIEVEMENT__acLasso50"));
     EXPECT_EQ(0, at(merged, "PREFS_ACHIEVEMENT__acRopesCut500"));
     int achievements = 0;
@@ -171,7 +171,7 @@ TEST_F(CloudProgress, CloudValuesOutsideTheirRangesCountAsMissing)
                                {"PREFS_PACK_STATUS__3", I(-1)},
                                {"PREFS_SNOWFLAKES__0_1", I(41)},
                                {"PREFS_ACHIEVEMENT__acLasso50", I(150)}});
-    YDictionary* merged = accessor->mergeProgresses(local, cloud, false);
+    YDictionary* merged = accessor->mergeProgresses(local, cloud);
     EXPECT_EQ(100, at(merged, "PREFS_SCORES__0_0"));
     EXPECT_EQ(1, at(merged, "PREFS_STATUS__0_1"));
     EXPECT_EQ(0, at(merged, "PREFS_STARS__0_1"));

@@ -222,7 +222,7 @@ TEST(FileMapLoader, ReadsTheListsAndMapsOfTheBundlesMapsFolder)
     platform::setBundleDir(bundle.path());
 
     RecordingDelegate delegate;
-    YFileMapLoader* loader = YFileMapLoader::createWithProjectAndDelegate(str("wendrift"), &delegate);
+    YFileMapLoader* loader = YFileMapLoader::createWithDelegate(&delegate);
     EXPECT_EQ(1, loader->getPacksCount());
     EXPECT_EQ(1, loader->getMapListForAllMaps()->count());
     loader->loadMap(0, 0);

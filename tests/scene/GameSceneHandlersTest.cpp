@@ -134,7 +134,7 @@ TEST_F(SceneHandlers, CandiesMeetingSlowlyPartAndMeetingFastBounce)
     for (const Case& c : cases) {
         ConstraintedPoint* a = point({100, 100}, c.va);
         ConstraintedPoint* b = point({160, 100}, c.vb);
-        scene->handleCandyIntersection(a, b, 3600, 64);
+        scene->handleCandyIntersection(a, b, 64);
         EXPECT_FLOAT_EQ(98, a->pos.x) << "each half the overlap away";
         EXPECT_FLOAT_EQ(162, b->pos.x);
         EXPECT_FLOAT_EQ(100, a->pos.y);
@@ -153,7 +153,7 @@ TEST_F(SceneHandlers, CandiesMeetingSlowlyPartAndMeetingFastBounce)
     // Diagonal: each moves half the overlap along the line.
     ConstraintedPoint* a = point({100, 100}, {0, 0});
     ConstraintedPoint* b = point({130, 140}, {0, 0});
-    scene->handleCandyIntersection(a, b, 2500, 60);
+    scene->handleCandyIntersection(a, b, 60);
     EXPECT_NEAR(100 - 3, a->pos.x, 1e-4);
     EXPECT_NEAR(100 - 4, a->pos.y, 1e-4);
     EXPECT_NEAR(130 + 3, b->pos.x, 1e-4);
@@ -165,7 +165,7 @@ TEST_F(SceneHandlers, CandiesInOnePlacePartAlongXWithoutANan)
     GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE}));
     ConstraintedPoint* a = point({100, 100}, {0, 0});
     ConstraintedPoint* b = point({100, 100}, {0, 0});
-    scene->handleCandyIntersection(a, b, 0, 64);
+    scene->handleCandyIntersection(a, b, 64);
     EXPECT_FLOAT_EQ(68, a->pos.x) << "the first to the left";
     EXPECT_FLOAT_EQ(132, b->pos.x);
     EXPECT_FLOAT_EQ(100, a->pos.y);
@@ -192,7 +192,7 @@ TEST_F(SceneHandlers, WithTheMagnetOnFreeCandiesKeepTheirSpeedsAndTheFirstMeetin
         b->pos = Vector{160, 100};
         a->v = Vector{500, 0};
         b->v = Vector{0, 0};
-        scene->handleCandyIntersection(a, b, 3600, 64);
+        scene->handleCandyIntersection(a, b, 64);
         EXPECT_EQ(500, a->v.x) << "both falling free under the magnet: no bounce";
     }
     EXPECT_EQ(1, testsupport::AchievementRecord::steps("acMagnetize100")) << "once a switching on";
@@ -241,13 +241,13 @@ TEST_F(SceneHandlers, BreakingACandyLosesTheLevelButADiscoBallOnlyGoes)
     GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"100\" y=\"100\"/>",
                                      "<discoball ballNumber=\"first\" x=\"200\" y=\"100\"/>",
                                      "<p_magnetSwitcher x=\"300\" y=\"20\"/>"}));
-    scene->breakCandy(2, false, true);
+    scene->breakCandy(2, true);
     EXPECT_EQ(nullptr, scene->candies->objectAtIndex(2));
     EXPECT_FALSE(scene->inputLocked);
     EXPECT_EQ(1, plays(SET_SND_CANDY_BREAK));
-    scene->breakCandy(7, false, true);
+    scene->breakCandy(7, true);
     EXPECT_EQ(1, plays(SET_SND_CANDY_BREAK)) << "no candy of slot 7";
-    scene->breakCandy(0, false, true);
+    scene->breakCandy(0, true);
     EXPECT_TRUE(scene->inputLocked);
     EXPECT_EQ(scene->stepCount, scene->decidedStep);
     GameObject* magnet = scene->switchSystem().magnetSwitchers()->objectAtIndex(0);

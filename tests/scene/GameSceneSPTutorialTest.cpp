@@ -267,7 +267,7 @@ protected:
     static std::map<std::string, std::string> params(GameScene* s)
     {
         RecordingLog l;
-        l.logEventWithParams(str("params"), s->getLevelEventParams(true), 0);
+        l.logEventWithParams(str("params"), s->getLevelEventParams(), 0);
         return l.events[0].params;
     }
 

@@ -52,6 +52,7 @@ const char* const CREATURE = "<target targetType=\"basic\" x=\"160\" y=\"400\"/>
 
 template <class Base> class SceneTestOn : public Base {
 protected:
+    SceneTestOn() { screen.levels = loader(); }
     ~SceneTestOn() override
     {
         for (GameScene* s : scenes)
@@ -65,6 +66,7 @@ protected:
         levelScope = std::make_unique<testsupport::MapLoaderScope>(pack, level);
         for (GameScene* s : scenes)
             s->setMapLoader(loader());
+        screen.levels = loader();
     }
     YMapLoader* loader() { return levelScope ? levelScope->loader : nullptr; }
 

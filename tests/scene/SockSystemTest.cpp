@@ -134,7 +134,7 @@ TEST_F(SockSystemTest, ACandyLostOnItsWayThroughASockLeavesNoTeleportBehind)
     scene->update(1.0f / 60);
     ASSERT_NE(nullptr, scene->candies->objectAtIndex(0)->teleportSock);
     EXPECT_EQ(pending + 1, scene->elementDispatcher->dispatches->count());
-    scene->breakCandy(0, false, true);
+    scene->breakCandy(0, true);
     EXPECT_EQ(pending, scene->elementDispatcher->dispatches->count()) << "the teleport went with the candy";
     for (int i = 0; i < 30; i++)
         scene->update(1.0f / 60);

@@ -17,7 +17,6 @@
 #include "resources/Catalogue.h"
 #include "resources/YMapLoader.h"
 #include "game/LevelRandom.h"
-#include "game/MapLoaderSeam.h"
 #include "game/ResourceIds.h"
 #include "game/elements/Wumpet.h"
 #include "support/GlobalServices.h"
@@ -61,27 +60,20 @@ private:
     GlobalServices services_;
 };
 
-// The level being played, as the root controller would set it, while the scope lives.
+// A map loader standing on a level, as the root controller's would, while the scope lives; the
+// test hands it to whoever asks for the level (the scene, the game screen).
 class MapLoaderScope {
 public:
-    MapLoaderScope(int pack, int level) : loader(YMapLoader::alloc()), previous_(levelMapLoader())
+    MapLoaderScope(int pack, int level) : loader(YMapLoader::alloc())
     {
         loader->currentPack = pack;
         loader->currentLevel = level;
-        setLevelMapLoader(loader);
     }
-    ~MapLoaderScope()
-    {
-        setLevelMapLoader(previous_);
-        loader->release();
-    }
+    ~MapLoaderScope() { loader->release(); }
     MapLoaderScope(const MapLoaderScope&) = delete;
     MapLoaderScope& operator=(const MapLoaderScope&) = delete;
 
     YMapLoader* const loader;
-
-private:
-    YMapLoader* const previous_;
 };
 
 // Today's date for the seasonal questions while the scope lives; set() changes it.

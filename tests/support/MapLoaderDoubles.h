@@ -38,7 +38,7 @@ public:
     static MemoryMapLoader* make(XMLDomLoaderDelegate* delegate)
     {
         MemoryMapLoader* loader = alloc();
-        loader->initWithProjectAndDelegate(YString::createWithAscii("wendrift", -1), delegate);
+        loader->initWithDelegate(delegate);
         return loader;
     }
 

@@ -13,8 +13,8 @@
 #include "framework/Touch.h"
 #include "framework/YSet.h"
 #include "game/DelayedDispatcher.h"
-#include "game/MapLoaderSeam.h"
 #include "platform/host/TouchScript.h"
+#include "resources/YMapLoader.h"
 #include "scene/GameScene.h"
 #include "scene/GameScreenDelegate.h"
 #include "scene/LevelHint.h"
@@ -99,13 +99,16 @@ public:
     // Touches handed to the scene as "PHASE INDEX X Y", phase 0 to 3, and where they came from.
     std::vector<std::string> touchLog;
     std::map<std::pair<int, int>, LevelHint> hints;
+    YMapLoader* levels = nullptr; // the root's, not owned
 
 private:
     // The scene's level; before a run has given the screen its scene, the root's.
     void packAndLevel(int& pack, int& level)
     {
-        if (!scene || !scene->currentPackAndLevel(pack, level))
-            currentPackAndLevel(pack, level);
+        if ((!scene || !scene->currentPackAndLevel(pack, level)) && levels) {
+            pack = levels->getCurrentPack();
+            level = levels->getCurrentLevel();
+        }
     }
 
     bool pass(YSet<YUITouch>* touches, YUIEvent* event, int phase)

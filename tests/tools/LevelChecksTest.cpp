@@ -154,15 +154,14 @@ TEST_F(LevelChecks, EveryShippedMapMatchesItsDigestAndNoChangedOneDoes)
     map[map.size() / 2] ^= 0x20;
     testsupport::writeFile(copy.file("maps/" + levels_[0].file), map);
     platform::setBundleDir(copy.path());
-    YMapLoader* loader =
-        YFileMapLoader::createWithProjectAndDelegate(YString::createWithAscii("wendrift", -1), nullptr);
+    YMapLoader* loader = YFileMapLoader::createWithDelegate(nullptr);
     board->setMapLoader(loader);
     EXPECT_FALSE(board->isMapValid(levels_[0].pack, levels_[0].level));
     if (levels_.size() > 1) {
         EXPECT_TRUE(board->isMapValid(levels_[1].pack, levels_[1].level));
     }
     platform::setBundleDir(BUNDLE);
-    board->setMapLoader(YFileMapLoader::createWithProjectAndDelegate(YString::createWithAscii("wendrift", -1), nullptr));
+    board->setMapLoader(YFileMapLoader::createWithDelegate(nullptr));
     platform::setBundleDir("");
 }
 

@@ -55,8 +55,7 @@ std::vector<Level> levelsOf(const std::string& data)
 {
     std::vector<Level> levels;
     platform::setBundleDir(data);
-    YFileMapLoader* loader =
-        YFileMapLoader::createWithProjectAndDelegate(YString::createWithAscii("wendrift", -1), nullptr);
+    YFileMapLoader* loader = YFileMapLoader::createWithDelegate(nullptr);
     for (int pack = 0; pack < 12; pack++)
         for (int level = 0; level < loader->getLevelsCount(pack); level++)
             levels.push_back({pack + 1, level + 1});

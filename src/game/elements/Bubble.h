@@ -3,12 +3,12 @@
 // image that stays where the bubble was for the whole level, and the bubble itself, no longer
 // drawn once something is caught. The bubble around a caught candy is the candy's own. Main
 // thread only.
-#include "game/WendriftGameObject.h"
+#include "game/FanDriftable.h"
 
 class Image;
 class LevelRandom;
 
-class Bubble : public WendriftGameObject {
+class Bubble : public FanDriftable {
 public:
     Y_OBJECT_ALLOC(Bubble)
 

@@ -153,7 +153,7 @@ void Candy::dealloc()
 {
     releaseAndClear(bubbleAnimation);
     releaseAndClear(magnetFx);
-    WendriftGameObject::dealloc();
+    FanDriftable::dealloc();
 }
 
 void Candy::createEatenCandy(AnimationsPool* pool, Candy* candy, Vector mouth)

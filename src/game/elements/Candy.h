@@ -4,7 +4,7 @@
 // scene's rules read and write about it (which bubble, sock, rocket or shield trigger acts on it,
 // its spin), and draws two overlays that follow it exactly: the bubble it floats in and the
 // magnet glow. Main thread only.
-#include "game/WendriftGameObject.h"
+#include "game/FanDriftable.h"
 
 class AnimationsPool;
 class Bubble;
@@ -12,7 +12,7 @@ class FlashAnimation;
 class Rocket;
 class Sock;
 
-class Candy : public WendriftGameObject {
+class Candy : public FanDriftable {
 public:
     Y_OBJECT_ALLOC(Candy)
 
@@ -23,7 +23,7 @@ public:
 
     // Timelines and children, then the bubble overlay and the glow.
     void update(float delta) override;
-    using WendriftGameObject::update;
+    using FanDriftable::update;
     // The candy and its children, then the overlays moved onto it.
     void draw() override;
     void dealloc() override;

@@ -178,7 +178,7 @@ void Laser::dealloc()
         music->discoMusicIsPlaying = false;
     }
     releaseAndClear(music);
-    WendriftGameObject::dealloc();
+    FanDriftable::dealloc();
 }
 
 void Laser::setMusic(LaserMusic* shared)
@@ -243,7 +243,7 @@ bool Laser::checkCollision(Vector p, float r)
 
 void Laser::update(float delta, float animDelta)
 {
-    WendriftGameObject::update(delta, animDelta);
+    FanDriftable::update(delta, animDelta);
     updateRotation();
 
     const float tile = getQuadSize(quad(QUAD_BEAM)).x;

@@ -10,7 +10,7 @@
 // crossover once after them (LaserMusic::updateSound); the level controller has the music's
 // setPauseEnabled called when it pauses or resumes. The lasers of a level share one LaserMusic,
 // the level's.
-#include "game/WendriftGameObject.h"
+#include "game/FanDriftable.h"
 
 class GameSceneDelegate;
 class Image;
@@ -36,7 +36,7 @@ public:
     bool prevDiscoMusicIsPlaying = false; // the same, one step before
 };
 
-class Laser : public WendriftGameObject {
+class Laser : public FanDriftable {
 public:
     Y_OBJECT_ALLOC(Laser)
 
@@ -48,7 +48,7 @@ public:
     void dealloc() override;
     // The children only.
     void draw() override;
-    using WendriftGameObject::update;
+    using FanDriftable::update;
     // One simulation step: the mover, the beam's direction, the texture scroll, the stop by a
     // ball (or a candy with the superpowers on), the balls' glow, the beam's length and the
     // sounds of a change.

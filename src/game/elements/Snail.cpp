@@ -116,7 +116,7 @@ Snail* Snail::createWithResIDQuad(int resId, int quadId, LevelRandom& random)
 void Snail::dealloc()
 {
     releaseAndClear(face);
-    WendriftGameObject::dealloc();
+    FanDriftable::dealloc();
 }
 
 void Snail::setBBFromQuad(int quad)

@@ -6,12 +6,12 @@
 //
 // state: 0 asleep, 1 holding a candy, 2 falling, 3 gone. Main thread only.
 #include "graphics/timeline/TimelineDelegate.h"
-#include "game/WendriftGameObject.h"
+#include "game/FanDriftable.h"
 
 class ConstraintedPoint;
 class LevelRandom;
 
-class Snail : public WendriftGameObject, public TimelineDelegate {
+class Snail : public FanDriftable, public TimelineDelegate {
 public:
     Y_OBJECT_ALLOC(Snail)
 
@@ -25,7 +25,7 @@ public:
     void draw() override;
     // Timelines and children, the face, the clung point, then the face follows the body.
     void update(float delta) override;
-    using WendriftGameObject::update;
+    using FanDriftable::update;
     void timelineFinished(Timeline* t) override;
 
     // bb from the quad: its offset, rounded, and its size. A quad the texture lacks leaves bb.

@@ -153,5 +153,5 @@ void Snowflake::dealloc()
     }
     removeAllChildren();
     releaseAndClear(collectDelegates);
-    WendriftGameObject::dealloc();
+    FanDriftable::dealloc();
 }

@@ -5,7 +5,7 @@
 // each time it is needed, so a collection plays in the look of its moment. Main thread only.
 #include "framework/YArray.h"
 #include "graphics/timeline/TimelineDelegate.h"
-#include "game/WendriftGameObject.h"
+#include "game/FanDriftable.h"
 
 class FlashAnimation;
 class Snowflake;
@@ -27,7 +27,7 @@ public:
     Y_OBJECT_ALLOC(HalloweenBatTimelineDelegate)
 };
 
-class Snowflake : public WendriftGameObject {
+class Snowflake : public FanDriftable {
 public:
     Y_OBJECT_ALLOC(Snowflake)
 

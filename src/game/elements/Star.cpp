@@ -106,8 +106,3 @@ void Star::update(float delta, float animDelta, bool moveAlongPath, bool runTime
     if (mover && moveAlongPath)
         followMover(delta);
 }
-
-void Star::draw()
-{
-    GameObject::draw();
-}

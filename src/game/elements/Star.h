@@ -3,19 +3,18 @@
 // carry a timeout shown as an emptying ring, after which the scene lets it shrink away. The scene
 // decides collection and expiry; the star gives its animations, its countdown and an update whose
 // flags let the scene drive it in order. Main thread only.
-#include "game/WendriftGameObject.h"
+#include "game/FanDriftable.h"
 
 class LevelRandom;
 
-class Star : public WendriftGameObject {
+class Star : public FanDriftable {
 public:
     Y_OBJECT_ALLOC(Star)
 
     // The texture of resId (the scene passes 41). Autoreleased.
     static Star* createWithResID(int resId);
 
-    void draw() override;
-    using WendriftGameObject::update;
+    using FanDriftable::update;
 
     // The bob, the spin and, with a timeout, the ring and the expiry timelines. Call it once the
     // position and timeout are set: the bob swings about the position of this moment. The phases

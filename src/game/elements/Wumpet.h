@@ -6,12 +6,12 @@
 //
 // Also answers the seasonal questions: is it the Halloween period, and what the hunt page says.
 // Main thread only.
-#include "game/WendriftGameObject.h"
+#include "game/FanDriftable.h"
 
 class FlashAnimation;
 class YString;
 
-class Wumpet : public WendriftGameObject {
+class Wumpet : public FanDriftable {
 public:
     Y_OBJECT_ALLOC(Wumpet)
 

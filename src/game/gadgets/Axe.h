@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "math/ValueTypes.h"
-#include "game/WendriftGameObject.h"
+#include "game/FanDriftable.h"
 
 class BaseElement;
 class ConstraintedPoint;
@@ -15,7 +15,7 @@ class Rocket;
 class Sock;
 class YObject;
 
-class Axe : public WendriftGameObject {
+class Axe : public FanDriftable {
 public:
     Y_OBJECT_ALLOC(Axe)
 

@@ -4,14 +4,14 @@
 // Main thread only.
 #include <cstdint>
 
-#include "game/WendriftGameObject.h"
+#include "game/FanDriftable.h"
 
 class ConstraintedPoint;
 class Rocket;
 class Sock;
 class YObject;
 
-class Bomb : public WendriftGameObject {
+class Bomb : public FanDriftable {
 public:
     Y_OBJECT_ALLOC(Bomb)
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "math/ValueTypes.h"
-#include "game/WendriftGameObject.h"
+#include "game/FanDriftable.h"
 
-class Bouncer : public WendriftGameObject {
+class Bouncer : public FanDriftable {
 public:
     Y_OBJECT_ALLOC(Bouncer)
 

@@ -5,11 +5,11 @@
 // screen, degrees clockwise. Main thread only.
 #include <cstdint>
 
-#include "game/WendriftGameObject.h"
+#include "game/FanDriftable.h"
 
 class Image;
 
-class Clock : public WendriftGameObject {
+class Clock : public FanDriftable {
 public:
     Y_OBJECT_ALLOC(Clock)
 

@@ -3,9 +3,9 @@
 // in the corridor in front of it. The element keeps its body as a segment across its width,
 // rotated with it, and the timer of a pending puff. Main thread only.
 #include "math/ValueTypes.h"
-#include "game/WendriftGameObject.h"
+#include "game/FanDriftable.h"
 
-class Pump : public WendriftGameObject {
+class Pump : public FanDriftable {
 public:
     Y_OBJECT_ALLOC(Pump)
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "math/ValueTypes.h"
-#include "game/WendriftGameObject.h"
+#include "game/FanDriftable.h"
 #include "graphics/timeline/TimelineDelegate.h"
 
 class Animation;
@@ -34,7 +34,7 @@ enum {
     ROCKET_TIMELINE_SHRINK = 2, // its end reports the rocket spent
 };
 
-class Rocket : public WendriftGameObject, public TimelineDelegate {
+class Rocket : public FanDriftable, public TimelineDelegate {
 public:
     Y_OBJECT_ALLOC(Rocket)
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "math/ValueTypes.h"
-#include "game/WendriftGameObject.h"
+#include "game/FanDriftable.h"
 
 class FlashAnimation;
 class Image;
@@ -18,7 +18,7 @@ enum {
     SOCK_READY = 2,
 };
 
-class Sock : public WendriftGameObject {
+class Sock : public FanDriftable {
 public:
     Y_OBJECT_ALLOC(Sock)
 

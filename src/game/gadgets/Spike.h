@@ -6,12 +6,12 @@
 #include <cstdint>
 
 #include "math/ValueTypes.h"
-#include "game/WendriftGameObject.h"
+#include "game/FanDriftable.h"
 #include "graphics/timeline/TimelineDelegate.h"
 
 class BaseElement;
 
-class Spike : public WendriftGameObject, public TimelineDelegate {
+class Spike : public FanDriftable, public TimelineDelegate {
 public:
     Y_OBJECT_ALLOC(Spike)
 

@@ -4,7 +4,7 @@
 
 #include "graphics/element/Image.h"
 
-BulletBar* BulletBar::init(int, int activeQuad, int inactiveQuad, float s, int n)
+BulletBar* BulletBar::init(int activeQuad, int inactiveQuad, float s, int n)
 {
     BaseElement::init();
     activeBullet = 0;

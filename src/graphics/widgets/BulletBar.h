@@ -9,13 +9,13 @@ class BulletBar : public BaseElement {
 public:
     Y_OBJECT_ALLOC(BulletBar)
 
-    // A bar needs its quads: use the five-argument init.
+    // A bar needs its quads: use the four-argument init.
     BulletBar* init() override { return nullptr; }
     void dealloc() override;
     void draw() override;
 
-    // The first argument is not used. Quads are (resource id << 16) | quad index.
-    virtual BulletBar* init(int unused, int activeQuad, int inactiveQuad, float spacing, int count);
+    // Quads are (resource id << 16) | quad index.
+    virtual BulletBar* init(int activeQuad, int inactiveQuad, float spacing, int count);
     // Scales the bar so that the bullets it shows are w wide; nothing for a bar of no width.
     virtual void scaleToFit(float w);
 

@@ -236,7 +236,7 @@ TEST(BulletBar, LaysOutAndDrawsItsBullets)
     // Active bullet: quad 0, 10 × 12; inactive: quad 1, 10 × 8.
     RecordingTexture* t = RecordingTexture::create(32, 32, {{0, 0, 10, 12}, {10, 0, 10, 8}});
     scope.resources->put(500, t);
-    BulletBar* bar = BulletBar::alloc()->init(0, 500 << 16, (500 << 16) | 1, 4, 5);
+    BulletBar* bar = BulletBar::alloc()->init(500 << 16, (500 << 16) | 1, 4, 5);
     bar->autorelease();
     EXPECT_EQ(66, bar->width);
     EXPECT_EQ(12, bar->height);
@@ -263,7 +263,7 @@ TEST(BulletBar, LaysOutAndDrawsItsBullets)
 TEST(BulletBar, WithoutItsArtItHasNoWidthToScale)
 {
     elementtest::ResourceScope scope; // nothing loaded
-    BulletBar* bar = BulletBar::alloc()->init(0, 500 << 16, (500 << 16) | 1, 0, 1);
+    BulletBar* bar = BulletBar::alloc()->init(500 << 16, (500 << 16) | 1, 0, 1);
     bar->autorelease();
     EXPECT_EQ(0, bar->width);
     bar->scaleToFit(19);

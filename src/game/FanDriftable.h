@@ -4,9 +4,9 @@
 // false.
 #include "game/GameObject.h"
 
-class WendriftGameObject : public GameObject {
+class FanDriftable : public GameObject {
 public:
-    Y_OBJECT_ALLOC(WendriftGameObject)
+    Y_OBJECT_ALLOC(FanDriftable)
 
     bool inFanStream;
 };

@@ -1,0 +1,866 @@
+#include "scene/LevelBuilder.h"
+
+#include <cfloat>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "framework/XMLNode.h"
+#include "framework/YString.h"
+#include "framework/media/SoundMgr.h"
+#include "graphics/animation/Animation.h"
+#include "graphics/animation/AnimationsPool.h"
+#include "graphics/animation/FlashAnimation.h"
+#include "graphics/element/ActionNames.h"
+#include "graphics/element/BlackoutElement.h"
+#include "graphics/element/Image.h"
+#include "graphics/element/QuadPlacement.h"
+#include "graphics/timeline/Action.h"
+#include "graphics/timeline/Timeline.h"
+#include "framework/Preferences.h"
+#include "game/DelayedDispatcher.h"
+#include "game/GameObject.h"
+#include "game/LevelRandom.h"
+#include "game/Mover.h"
+#include "game/PathDrawer.h"
+#include "game/SponsorshipArt.h"
+#include "game/TargetMover.h"
+#include "game/effects/SuperpowerTip.h"
+#include "game/elements/Candy.h"
+#include "game/elements/Grab.h"
+#include "game/elements/Snowflake.h"
+#include "game/elements/Star.h"
+#include "game/elements/Tutorials.h"
+#include "game/elements/Wumpet.h"
+#include "game/gadgets/Rocket.h"
+#include "game/physics/Bungee.h"
+#include "game/physics/ConstraintedPoint.h"
+#include "platform/host/TerminationSignal.h"
+#include "progress/MainPreferences.h"
+#include "resources/ElementScenes.h"
+#include "resources/YMapLoader.h"
+#include "scene/FingerCut.h"
+#include "scene/GameScene.h"
+#include "scene/SceneArt.h"
+#include "scene/SceneIds.h"
+#include "scene/SceneKit.h"
+
+using namespace sceneres;
+using scenekit::attr;
+using scenekit::intPosition;
+using scenekit::ordinal;
+
+namespace {
+
+// The seed of the level's random streams: every load of a map draws the same numbers.
+constexpr uint64_t LEVEL_SEED = 0x5eed;
+
+constexpr float ROPE_WIDTH = 4;
+constexpr float KICKED_HEAD_WEIGHT = 0.12f;
+constexpr float CANDY_SCALE = 0.71f;
+constexpr float CANDY_BOX = 70.0f;
+constexpr float DISCO_SCALE = 1.45f;
+constexpr float DISCO_TURN = 8.0f;
+
+const RGBAColor WHITE{1, 1, 1, 1};
+const RGBAColor CLEAR_WHITE{1, 1, 1, 0};
+
+std::string tagOf(XMLNode* node)
+{
+    return node && node->name ? node->name->asUtf8() : std::string();
+}
+
+// Calls visit(object, tag) for every object of every layer, in document order.
+template <class F> void forEachObject(XMLNode* root, F visit)
+{
+    YArray<XMLNode>* layers = root->children();
+    for (int i = 0; i < layers->count(); i++) {
+        XMLNode* layer = layers->objectAtIndex(i);
+        if (!layer)
+            continue;
+        YArray<XMLNode>* objects = layer->children();
+        for (int j = 0; j < objects->count(); j++)
+            if (XMLNode* object = objects->objectAtIndex(j))
+                visit(object, tagOf(object));
+    }
+}
+
+void place(GameObject* o, Vector at)
+{
+    o->x = at.x;
+    o->y = at.y;
+}
+
+int candyQuad(int quad)
+{
+    return QUAD(SET_IMG_OBJ_CANDY_01, quad);
+}
+
+int discoQuad(int quad)
+{
+    return QUAD(SET_IMG_OBJ_DISCOBALL, quad);
+}
+
+// The sponsor's body and halves when all three of its pictures exist.
+bool sponsorCandy(Candy*& body, Image*& first, Image*& second)
+{
+    try {
+        SponsorshipArt* art = SponsorshipArt::getInstance();
+        if (!art->hasGameplayImages())
+            return false;
+        Texture2D* bodyTexture = art->getTexture(SponsorshipArt::images[2]);
+        Texture2D* firstTexture = art->getTexture(SponsorshipArt::images[1]);
+        Texture2D* secondTexture = art->getTexture(SponsorshipArt::images[0]);
+        if (!bodyTexture || !firstTexture || !secondTexture)
+            return false;
+        body = Candy::create(bodyTexture);
+        first = Image::create(firstTexture);
+        second = Image::create(secondTexture);
+        return true;
+    } catch (const std::logic_error&) {
+        // No sponsorship: the game's own candy.
+        return false;
+    }
+}
+
+// A timeline that turns its element from `from` to `to` degrees in `seconds`, over and over.
+Timeline* turning(float from, float to, float seconds)
+{
+    Timeline* t = Timeline::createWithMaxKeyFramesOnTrack(2);
+    t->addKeyFrame(makeRotationKeyFrame(0, TRANSITION_LINEAR, from));
+    t->addKeyFrame(makeRotationKeyFrame(seconds, TRANSITION_LINEAR, to));
+    t->setTimelineLoopType(LOOP_REPLAY);
+    return t;
+}
+
+void centre(BaseElement* e)
+{
+    e->setAnchors(CENTER);
+}
+
+} // namespace
+
+bool LevelBuilder::build(XMLNode* root)
+{
+    // 1. Nothing scheduled by the level before reaches this one.
+    releaseAndClear(s.dispatcher);
+    releaseAndClear(s.elementDispatcher);
+    s.dispatcher = DelayedDispatcher::alloc()->init();
+    s.elementDispatcher = DelayedDispatcher::alloc()->init();
+    // 2. The level start counts for the session.
+    if (MainPreferences* preferences = dynamic_cast<MainPreferences*>(prefs))
+        preferences->gamesStarted++;
+    // 3. Superpowers still on from the level before go off.
+    if (s.superpowers != 0)
+        s.toggleSuperpowers();
+    resetLevelValues();
+    retainInto(s.mapNode, root);
+    emptyLevel();
+    // The level draws the same numbers on every load.
+    s.levelRandom.seed(LEVEL_SEED);
+    s.decorationRandom.seed(LEVEL_SEED);
+    levelAncestorLook = mapAncestorLook(root);
+    if (!runPasses(root)) {
+        // The program is asked to end: nothing half built is left to step or draw.
+        emptyLevel();
+        return false;
+    }
+    finishLoad();
+    return true;
+}
+
+void LevelBuilder::resetLevelValues()
+{
+    s.clockSystem_.reset();
+    s.superpowerDrag = false;
+    s.chatDirection = 0;
+    s.greetingPending = false;
+    s.ancestorGreetingPending = false;
+    s.sleepAfterHat = false;
+    s.basicSnoreToggle = false;
+    s.ancestorSnoreToggle = false;
+    s.chatPending = false;
+    s.farewellPending = false;
+    s.wingsParticlesActive = false;
+    s.wingsParticles[0] = s.wingsParticles[1] = nullptr;
+    s.levelWon = false;
+    s.candyPairOffset = Vector{0, 0};
+    s.sceneState = 1;
+    s.shieldedTarget = -1;
+    s.switchSystem_.reset();
+    s.shieldTimers[0] = s.shieldTimers[1] = FLT_MAX;
+    s.basicMouthOpen = s.ancestorMouthOpen = false;
+    s.basicMouthTimer = s.ancestorMouthTimer = 0;
+    s.basicAte = s.ancestorAte = false;
+    s.adEventSent = false;
+    s.adEventTimer = 0;
+    s.starsCollected = 0;
+    s.snowflakesCollected = 0;
+    s.ropesCut = 0;
+    s.chainsCut = 0;
+    s.superpowersUsed = false;
+    s.tiedTogetherWindow = 0;
+    s.inputLocked = false;
+    s.mapLoaded = false;
+    s.drawPaths = false;
+    s.timeStopped = false;
+    s.levelTime = 0;
+    s.stepCount = 0;
+    s.starBonus = 0;
+    s.timeBonus = 0;
+    s.decidedStep = 0;
+    s.decidedTime = 0;
+    // Before the design pass the shield is the basic creature's.
+    shieldOnBasic = true;
+}
+
+void LevelBuilder::emptyLevel()
+{
+    dropLevelElements(s);
+    // Trails outlive a cleared level, not a new one.
+    for (YArray<FingerCut>* trail : s.fingerCuts)
+        if (trail)
+            trail->removeAllObjects();
+    s.glowState = 0;
+    releaseAndClear(s.spTutorialBlackout);
+    s.spTutorialActive = false;
+
+    for (int i = 0; i < 4; i++) {
+        if (!s.hudStars[i])
+            continue;
+        s.hudStars[i]->setToInitialStateOfTimeline(FX_HUD_STAR_STARS);
+        s.hudStars[i]->visible = i < 3;
+    }
+    s.starsCollected = 0;
+    s.snowflakesCollected = 0;
+    s.hasLasso = false;
+
+    // A level builds its own water and creatures: none of the level before stays.
+    s.water.reset();
+    s.releaseCreatures();
+    candyObjectsMade = 0;
+}
+
+bool LevelBuilder::runPasses(XMLNode* root)
+{
+    // A signal to end is looked at between objects, so that a large map does not hold the
+    // program past it.
+    bool whole = true;
+    auto pass = [&whole, root](auto load) {
+        forEachObject(root, [&whole, &load](XMLNode* o, const std::string& tag) {
+            whole = whole && !platform::terminationRequested();
+            if (whole)
+                load(o, tag);
+        });
+    };
+    pass([this](XMLNode* o, const std::string& tag) { loadPassOne(o, tag); });
+    pass([this, root](XMLNode* o, const std::string& tag) { loadPassTwo(o, tag, root); });
+    pass([this](XMLNode* o, const std::string& tag) { loadPassThree(o, tag); });
+    pass([this](XMLNode* o, const std::string& tag) { loadPassFour(o, tag); });
+    pass([this](XMLNode* o, const std::string& tag) { loadPassFive(o, tag); });
+    return whole;
+}
+
+void LevelBuilder::loadPassOne(XMLNode* object, const std::string& tag)
+{
+    if (tag == "candy")
+        loadCandy(object);
+    else if (tag == "discoball")
+        loadDiscoball(object);
+}
+
+Vector LevelBuilder::mapSizeOf(const GameScene& scene, XMLNode* root)
+{
+    Vector size = scene.mapSize;
+    forEachObject(root, [&size](XMLNode* o, const std::string& tag) {
+        if (tag == "map")
+            size = Vector{2 * o->floatAttr(attr("width")), 2 * o->floatAttr(attr("height"))};
+    });
+    return size;
+}
+
+void LevelBuilder::loadPassTwo(XMLNode* object, const std::string& tag, XMLNode* root)
+{
+    if (tag != "gameDesign")
+        return;
+    s.designSpecial = object->intAttr(attr("special"));
+    s.water.load(object, root);
+
+    if (object->boolAttr(attr("candiesConnected")))
+        joinCandies(object);
+    YString* shield = object->stringAttr(attr("shieldWumpet"));
+    shieldOnBasic = shield && shield->asUtf8() == "basic";
+    s.drawPaths = object->boolAttr(attr("drawPathForElement"));
+    YString* chat = object->stringAttr(attr("chatAllowedAboutBasicWumpet"));
+    const std::string direction = chat ? chat->asUtf8() : std::string();
+    s.chatDirection = direction == "left"     ? 1
+                      : direction == "right"  ? 2
+                      : direction == "top"    ? 3
+                      : direction == "bottom" ? 4
+                                              : 0;
+}
+
+void LevelBuilder::loadPassThree(XMLNode* object, const std::string& tag)
+{
+    if (tag == "map")
+        s.mapSize = Vector{2 * object->floatAttr(attr("width")), 2 * object->floatAttr(attr("height"))};
+    else if (tag == "bomb")
+        s.bombSystem_.load(object);
+    else if (tag == "axe")
+        s.axeSystem_.load(object);
+    else if (tag.size() == 10 && tag.compare(0, 8, "tutorial") == 0 && tag[8] >= '0' && tag[8] <= '1' &&
+             tag[9] >= '0' && tag[9] <= '9') {
+        // The check refuses the numbers without a picture.
+        const int number = (tag[8] - '0') * 10 + (tag[9] - '0');
+        if (number >= 1 && number <= 10)
+            s.loadTutorialImage(object, number);
+    }
+}
+
+void LevelBuilder::loadPassFour(XMLNode* object, const std::string& tag)
+{
+    if (tag == "pump")
+        s.pumps.load(object);
+    else if (tag == "star")
+        s.loadStar(object);
+    else if (tag == "pauseSwitcher")
+        s.switchSystem_.load(object, false);
+    else if (tag == "p_magnetSwitcher")
+        s.switchSystem_.load(object, true);
+    else if (tag == "clock")
+        s.clockSystem_.load(object);
+    else if (tag == "fan")
+        s.fans.load(object);
+    else if (tag == "rocket")
+        s.loadRocket(object);
+    else if (tag == "spike1" || tag == "spike2" || tag == "spike3" || tag == "spike4")
+        s.spikeSystem_.load(object);
+    else if (tag == "sock")
+        s.socks.load(object);
+    else if (tag == "snail")
+        s.snails.load(object);
+    else if (tag == "bouncer1" || tag == "bouncer2")
+        s.bouncerSystem_.load(object);
+    else if (tag == "grab")
+        loadGrab(object);
+    else if (tag == "hiddenElement")
+        s.hiddenElementSystem_.load(object);
+    else if (tag == "tutorialText")
+        s.loadTutorialText(object);
+    else if (tag == "bubble")
+        s.bubbles.load(object);
+    else if (tag == "laser")
+        s.laserSystem.loadLaser(object);
+    else if (tag == "snowflake")
+        s.loadSnowflake(object);
+    else if (tag == "target")
+        s.loadTarget(object);
+}
+
+void LevelBuilder::loadPassFive(XMLNode* object, const std::string& tag)
+{
+    if (tag == "shieldTrigger")
+        s.shieldTriggerSystem_.load(object, shieldOnBasic);
+}
+
+void LevelBuilder::finishLoad()
+{
+    finishElements();
+
+    // The aura of the creature's superpowers, shown while they are on.
+    releaseAndClear(s.superpowerAura);
+    s.superpowerAura = sceneart::element(SET_FX_SP_AURA);
+    s.superpowerAura->retain();
+    s.superpowerAura->setTimelineLoopType(FX_SP_AURA_CHAR_ANIMATION_SP_IDLE_ACTIVE, LOOP_REPLAY);
+    s.superpowerAura->playTimeline(FX_SP_AURA_CHAR_ANIMATION_SP_IDLE_ACTIVE);
+    s.superpowerAura->setAnchors(CENTER);
+    s.superpowerAura->blendingMode = BLENDING_ADDITIVE;
+    if (s.basicWumpet)
+        s.superpowerAura->setPos(s.basicWumpet->getPos());
+    s.superpowerAura->scaleY = 0.8f;
+    s.makeSuperpowerFlashes();
+    releaseAndClear(s.superpowerTip);
+    s.superpowerTip = SuperpowerTip::alloc()->init();
+
+    s.mapLoaded = true;
+    s.firstMapLoad = false;
+    s.update(0.016f);
+
+    // The level's try counter: "try<level>_<pack>", both from 0. A map picked by name is no level
+    // of the player's: its tries would count against whatever level the loader last stood on.
+    YMapLoader* loader = s.levelLoader;
+    if (prefs && loader && !loader->isManualMode()) {
+        YString* key = YString::format("try%1_%2", loader->getCurrentLevel(), loader->getCurrentPack());
+        prefs->setIntForKey(prefs->getIntForKey(key) + 1, key, false);
+    }
+}
+
+// ---- the lists
+
+void LevelBuilder::makeLists(GameScene& scene)
+{
+    releaseLists(scene);
+    scene.stars = YArray<Star>::alloc()->init();
+    scene.candyPoints = YArray<ConstraintedPoint>::alloc()->init();
+    scene.candies = YArray<Candy>::alloc()->init();
+    scene.grabs = YArray<Grab>::alloc()->init();
+    scene.bubbles.clear();
+    scene.pathDrawers = YArray<PathDrawer>::alloc()->init();
+    scene.pumps.clear();
+    scene.spikeSystem_.makeList();
+    scene.bouncerSystem_.makeList();
+    scene.socks.clear();
+    scene.hiddenElementSystem_.makeList();
+    scene.tutorialTexts = YArray<TutorialText>::alloc()->init();
+    scene.backTutorialImages = YArray<TutorialImage>::alloc()->init();
+    scene.tutorialImages = YArray<BaseElement>::alloc()->init();
+    scene.laserSystem.clear();
+    scene.bombSystem_.makeList();
+    scene.clockSystem_.makeList();
+    scene.rockets = YArray<Rocket>::alloc()->init();
+    scene.fans.clear();
+    scene.axeSystem_.makeList();
+    scene.shieldTriggerSystem_.makeList();
+    scene.switchSystem_.makeLists();
+    scene.snails.clear();
+    scene.snowflakes = YArray<Snowflake>::alloc()->init();
+    scene.targetMovers = YArray<TargetMover>::alloc()->init();
+}
+
+void LevelBuilder::releaseLists(GameScene& scene)
+{
+    releaseAndClear(scene.stars);
+    releaseAndClear(scene.candyPoints);
+    releaseAndClear(scene.candies);
+    releaseAndClear(scene.grabs);
+    scene.bubbles.release();
+    releaseAndClear(scene.pathDrawers);
+    scene.pumps.release();
+    scene.spikeSystem_.releaseList();
+    scene.bouncerSystem_.releaseList();
+    scene.socks.release();
+    scene.hiddenElementSystem_.releaseList();
+    releaseAndClear(scene.tutorialTexts);
+    releaseAndClear(scene.backTutorialImages);
+    releaseAndClear(scene.tutorialImages);
+    scene.laserSystem.clear();
+    scene.bombSystem_.releaseList();
+    scene.clockSystem_.releaseList();
+    releaseAndClear(scene.rockets);
+    scene.fans.release();
+    scene.axeSystem_.releaseList();
+    scene.shieldTriggerSystem_.releaseList();
+    scene.switchSystem_.releaseLists();
+    scene.snails.release();
+    releaseAndClear(scene.snowflakes);
+    releaseAndClear(scene.targetMovers);
+}
+
+void LevelBuilder::dropLevelElements(GameScene& scene)
+{
+    scene.animations->removeAllChildren();
+    scene.overlayAnimations->removeAllChildren();
+    scene.lowerAnimations->removeAllChildren();
+    scene.upperAnimations->removeAllChildren();
+    scene.superpowerLayer->removeAllChildren();
+    makeLists(scene);
+    releaseAndClear(scene.connectingRope);
+    scene.switchSystem_.releaseWaves();
+    releaseAndClear(scene.spiralFlash);
+    releaseAndClear(scene.farewellEffect);
+    releaseAndClear(scene.screenFlash);
+    releaseAndClear(scene.farewellAnimation);
+    scene.water.clear();
+    releaseAndClear(scene.wumpetGlow);
+}
+
+// ---- supporting operations
+
+void LevelBuilder::applyLogicResolution(Vector* points, int count)
+{
+    if (!points || count < 2)
+        return;
+    const Vector first = points[0];
+    for (int i = 1; i < count; i++)
+        points[i] = Vector{first.x + 2 * (points[i].x - first.x), first.y + 2 * (points[i].y - first.y)};
+}
+
+void LevelBuilder::addPathDrawer(GameScene& scene, Mover* mover, bool circle, bool closeLoop)
+{
+    if (!mover || !scene.pathDrawers)
+        return;
+    PathDrawer* drawer = PathDrawer::alloc()->initWith();
+    for (int i = 0; i + 1 < mover->pathLen; i++)
+        drawer->fillPathDrawer(i, i + 1, mover->path[i], mover->path[i + 1]);
+    if (mover->pathLen >= 3 && closeLoop)
+        drawer->fillPathDrawer(0, mover->pathLen - 1, mover->path[0], mover->path[mover->pathLen - 1]);
+    scene.pathDrawers->addObject(drawer);
+    drawer->release();
+}
+
+void LevelBuilder::finishMover(GameScene& scene, Mover* mover, XMLNode* node)
+{
+    if (!mover)
+        return;
+    // Doubling about the first point keeps the direction the mover set off in.
+    applyLogicResolution(mover->path, mover->pathLen);
+    if (scene.drawPaths) {
+        YString* path = node->stringAttr(attr("path"));
+        addPathDrawer(scene, mover, path && path->length() > 0 && path->characterAtIndex(0) == U'R', true);
+    }
+}
+
+int LevelBuilder::candyIndexFromString(YString* word)
+{
+    if (!word)
+        return -1;
+    const std::string w = word->asUtf8();
+    return w == "first" ? 0 : w == "second" ? 1 : -1;
+}
+
+int LevelBuilder::mapAncestorLook(XMLNode* root)
+{
+    int pack = 0;
+    int level = 0;
+    s.currentPackAndLevel(pack, level);
+    int look = -1;
+    YArray<XMLNode>* layers = root->children();
+    for (int i = 0; i < layers->count(); i++) {
+        YArray<XMLNode>* objects = layers->objectAtIndex(i) ? layers->objectAtIndex(i)->children() : nullptr;
+        for (int j = 0; objects && j < objects->count(); j++) {
+            XMLNode* o = objects->objectAtIndex(j);
+            YString* type = o && o->name && o->name->asUtf8() == "target" ? o->stringAttr(attr("targetType")) : nullptr;
+            if (!type || type->asUtf8() != "special")
+                continue;
+            look = pack;
+            const int chosen = o->intAttr(attr("targetLook"));
+            if (pack == 11 && chosen >= 1)
+                look = chosen;
+        }
+    }
+    return look;
+}
+
+// ---- candies
+
+Candy* LevelBuilder::createCandy(float x, float y, int slot, bool isDriven)
+{
+    ConstraintedPoint* point = ConstraintedPoint::alloc();
+    point->init();
+    point->pos = Vector{x, y};
+    point->prevPos = point->pos;
+    s.candyPoints->setObjectAt(point, slot);
+    point->release();
+
+    Candy* candy = nullptr;
+    Image* first = nullptr;
+    Image* second = nullptr;
+    if (!sponsorCandy(candy, first, second)) {
+        candy = Candy::createWithQuad(candyQuad(0));
+        candy->doRestoreCutTransparency();
+        first = Image::createWithQuad(candyQuad(1));
+        first->doRestoreCutTransparency();
+        second = Image::createWithQuad(candyQuad(2));
+        second->doRestoreCutTransparency();
+    }
+    candy->candyIndex = slot;
+    candy->isDriven = isDriven;
+    candy->anchor = CENTER;
+    candy->showBB = false;
+    candy->bb = Rectangle{(candy->width - CANDY_BOX) / 2, (candy->height - CANDY_BOX) / 2, CANDY_BOX, CANDY_BOX};
+    candy->passTransformationsToChildren = true;
+    candy->setScale(Vector{CANDY_SCALE, CANDY_SCALE});
+    candy->x = x;
+    candy->y = y;
+
+    centre(first);
+    centre(second);
+    candy->addChildwithID(first, CANDY_CHILD_FIRST_HALF);
+    candy->addChildwithID(second, CANDY_CHILD_SECOND_HALF);
+
+    // The blink: ten frames, then a last one that fades.
+    Animation* blink = Animation::createWithResID(SET_IMG_OBJ_CANDY_01);
+    blink->addAnimationWithIDDelayLoopFirstLast(0, 0.07f, LOOP_NONE, candyQuad(8), candyQuad(17));
+    if (Timeline* fade = blink->addAnimationWithIDDelayLoopFirstLast(1, 0.3f, LOOP_NONE, candyQuad(18), candyQuad(18))) {
+        fade->addKeyFrame(makeExtendedAction(blink, ACTION_SET_DRAWQUAD, float(candyQuad(18)), 0, 0, 0, 0.3f));
+        fade->addKeyFrame(makeColorKeyFrame(0, TRANSITION_LINEAR, WHITE));
+        fade->addKeyFrame(makeColorKeyFrame(0.2f, TRANSITION_LINEAR, CLEAR_WHITE));
+    }
+    blink->visible = false;
+    centre(blink);
+    blink->setScale(Vector{CANDY_SCALE, CANDY_SCALE});
+    candy->addChildwithID(blink, CANDY_CHILD_BLINK);
+
+    // The wings of a driven candy.
+    Animation* wings = Animation::createWithResID(SET_IMG_OBJ_CANDY_01);
+    wings->playTimeline(wings->addAnimationDelayLoopFirstLast(0.02f, LOOP_REPLAY, candyQuad(21), candyQuad(24)));
+    wings->visible = isDriven;
+    centre(wings);
+    Image* marker = Image::createWithQuad(candyQuad(25));
+    centre(marker);
+    wings->addChild(marker);
+    candy->addChildwithID(wings, CANDY_CHILD_DRIVEN);
+
+    FlashAnimation* door = sceneart::element(SET_FX_CANDY_DOOR_TRIGGER);
+    door->setTimelineLoopType(FX_CANDY_DOOR_TRIGGER_SCENE1, LOOP_NONE);
+    centre(door);
+    door->visible = false;
+    candy->addChildwithID(door, CANDY_CHILD_DOOR);
+
+    s.candies->setObjectAt(candy, slot);
+    if (isDriven && s.updateable && soundMgr)
+        soundMgr->play(SET_SND_SYNCHRO_IDLE, -1, 1.0f);
+
+    // Settled where it stands, still.
+    point->update(0);
+    point->satisfyConstraints();
+    point->v = Vector{0, 0};
+    point->a = Vector{0, 0};
+    calculateTopLeft(candy);
+    return candy;
+}
+
+Image* LevelBuilder::createLasso()
+{
+    Image* ring = Image::createWithQuad(QUAD(SET_IMG_OBJ_LASSO, 0));
+    Image* inner = Image::createWithQuad(QUAD(SET_IMG_OBJ_LASSO, 1));
+    centre(ring);
+    centre(inner);
+    ring->addChild(inner);
+    const float u = static_cast<float>(s.levelRandom.next() / 4294967296.0);
+    const float period = 2.5f + 3.0f * u;
+    inner->playTimeline(inner->addTimeline(turning(0, 360, period)));
+    ring->playTimeline(ring->addTimeline(turning(0, -360, 2 * period)));
+    return ring;
+}
+
+void LevelBuilder::loadCandy(XMLNode* object)
+{
+    const int slot = candyIndexFromString(object->stringAttr(attr("candyNumber")));
+    if (slot < 0)
+        return;
+    Candy* candy = createCandy(2 * object->floatAttr(attr("x")), 2 * object->floatAttr(attr("y")), slot,
+                               object->boolAttr(attr("isDriven")));
+    if (object->boolAttr(attr("lasso"))) {
+        candy->addChild(createLasso());
+        s.hasLasso = true;
+    }
+    candyObjectsMade++;
+    s.ancestorStarted = candyObjectsMade < 3;
+}
+
+void LevelBuilder::loadDiscoball(XMLNode* object)
+{
+    const int ball = candyIndexFromString(object->stringAttr(attr("ballNumber")));
+    if (ball < 0)
+        return;
+    Candy* candy = createCandy(2 * object->floatAttr(attr("x")), 2 * object->floatAttr(attr("y")), 2 + ball,
+                               object->boolAttr(attr("isDriven")));
+
+    Image* glow = Image::createWithQuad(discoQuad(2));
+    glow->blendingMode = BLENDING_PREMULTIPLIED;
+    centre(glow);
+    candy->addChildwithID(glow, CANDY_CHILD_DISCO_GLOW);
+    if (Animation* bubble = candy->bubbleAnimation) {
+        bubble->blendingMode = BLENDING_PREMULTIPLIED;
+        bubble->setScale(Vector{bubble->scaleX * 1.1f, bubble->scaleY * 1.1f});
+    }
+
+    Image* rays = Image::createWithQuad(discoQuad(1));
+    rays->blendingMode = BLENDING_ADDITIVE;
+    rays->playTimeline(rays->addTimeline(turning(0, 360, DISCO_TURN)));
+    candy->addChildwithID(rays, CANDY_CHILD_DISCO_RAYS);
+
+    Image* counterImage = Image::createWithQuad(discoQuad(1));
+    centre(counterImage);
+    counterImage->color = RGBAColor{1, 1, 1, 0.5f};
+    counterImage->blendingMode = BLENDING_ADDITIVE;
+    BaseElement* counterRays = BaseElement::create();
+    counterRays->addChild(counterImage);
+    counterRays->setSizeToChildrenBounds();
+    counterRays->playTimeline(counterRays->addTimeline(turning(0, -360, DISCO_TURN)));
+    candy->addChildwithID(counterRays, CANDY_CHILD_DISCO_COUNTER_RAYS);
+
+    Image* sparkle = Image::createWithQuad(discoQuad(7));
+    sparkle->blendingMode = BLENDING_ADDITIVE;
+    Timeline* pulse = Timeline::createWithMaxKeyFramesOnTrack(5);
+    pulse->addKeyFrame(makeScaleKeyFrame(0, TRANSITION_LINEAR, Vector{1, 1}));
+    pulse->addKeyFrame(makeScaleKeyFrame(0.5f, TRANSITION_LINEAR, Vector{1.5f, 1.5f}));
+    pulse->addKeyFrame(makeScaleKeyFrame(0.5f, TRANSITION_LINEAR, Vector{1, 1}));
+    pulse->addKeyFrame(makeRotationKeyFrame(0, TRANSITION_LINEAR, 0));
+    pulse->addKeyFrame(makeRotationKeyFrame(0.5f, TRANSITION_EASE_OUT, 5));
+    pulse->addKeyFrame(makeRotationKeyFrame(0.5f, TRANSITION_EASE_IN, 10));
+    pulse->addKeyFrame(makeRotationKeyFrame(0.5f, TRANSITION_EASE_OUT, 5));
+    pulse->addKeyFrame(makeRotationKeyFrame(0.5f, TRANSITION_EASE_IN, 0));
+    pulse->setTimelineLoopType(LOOP_REPLAY);
+    sparkle->playTimeline(sparkle->addTimeline(pulse));
+    // Where the atlas puts the sparkle on the ball.
+    const Vector offset = getRelativeQuadOffset(discoQuad(2), discoQuad(7));
+    const Vector glowSize = getQuadSize(discoQuad(2));
+    const Vector sparkleSize = getQuadSize(discoQuad(7));
+    sparkle->x = offset.x - glowSize.x / 2 + sparkleSize.x / 2;
+    sparkle->y = offset.y - glowSize.y / 2 + sparkleSize.y / 2;
+    candy->addChildwithID(sparkle, CANDY_CHILD_DISCO_SPARKLE);
+
+    // They show when the ball's light is on.
+    for (BaseElement* e : {static_cast<BaseElement*>(rays), counterRays, static_cast<BaseElement*>(sparkle)}) {
+        centre(e);
+        e->color = CLEAR_WHITE;
+    }
+    candy->setScale(Vector{DISCO_SCALE * candy->scaleY, DISCO_SCALE * candy->scaleY});
+    candyObjectsMade++;
+    s.ancestorStarted = candyObjectsMade < 3;
+}
+
+void LevelBuilder::joinCandies(XMLNode* design)
+{
+    ConstraintedPoint* first = s.getCandyMatPoint(0);
+    ConstraintedPoint* second = s.getCandyMatPoint(1);
+    // The map check refuses a join of candies the map lacks.
+    if (!first || !second)
+        return;
+    s.connectingRopeBreakable = design->boolAttr(attr("candiesConnectedBreakable"));
+    releaseAndClear(s.connectingRope);
+    s.connectingRope = Bungee::alloc();
+    s.connectingRope->initWithHeadAtXYTailAtTXTYandLength(first, first->pos.x, first->pos.y, second, second->pos.x,
+                                                          second->pos.y,
+                                                          2 * design->floatAttr(attr("candiesConnectedLength")));
+    if (!s.connectingRopeBreakable)
+        s.connectingRope->setUnBreakable();
+    s.connectingRope->lineWidth = ROPE_WIDTH;
+}
+
+// ---- grabs
+
+void LevelBuilder::loadGrab(XMLNode* object)
+{
+    Grab* grab = Grab::alloc();
+    grab->init();
+    place(grab, intPosition(object));
+    int pack = -1, level = -1;
+    grab->darkPack = s.currentPackAndLevel(pack, level) && (pack == 0 || pack == 2);
+
+    grab->wheel = object->boolAttr(attr("wheel"));
+    grab->gun = object->boolAttr(attr("gun"));
+    grab->kickable = object->boolAttr(attr("kickable"));
+    grab->kicked = object->boolAttr(attr("kicked"));
+    grab->invisible = object->boolAttr(attr("invisible"));
+    grab->setSpider(object->boolAttr(attr("spider")));
+    grab->bombsHighPriority = object->boolAttr(attr("bombsHighPriority"));
+    // Absent is breakable; present and anything but "true" is a chain.
+    grab->unbreakable = object->hasAttr(attr("breakable")) && !object->boolAttr(attr("breakable"));
+
+    const int n = ordinal(object->stringAttr(attr("candyNumber")));
+    int slot;
+    if (object->boolAttr(attr("bombed")))
+        slot = n < 0 ? -1 : 7 + n;
+    else if (object->boolAttr(attr("axed")))
+        slot = n < 0 ? -1 : 12 + n;
+    else if (object->boolAttr(attr("disco")))
+        slot = n < 0 ? -1 : 2 + n;
+    else
+        slot = n == 0 || n == 1 ? n : -1;
+    grab->targetIndex = slot;
+
+    const float mapRadius = object->floatAttr(attr("radius"));
+    const float radius = mapRadius == -1 ? -1 : 2 * mapRadius;
+    const float length = 2.0f * static_cast<float>(object->intAttr(attr("length")));
+    const float moveLength = 2 * object->floatAttr(attr("moveLength"));
+    const float moveOffset = 2 * object->floatAttr(attr("moveOffset"));
+    const bool moveVertical = object->boolAttr(attr("moveVertical"));
+
+    ConstraintedPoint* held = heldPoint(s, slot);
+    if (radius == -1 && !grab->gun && held) {
+        Bungee* rope = Bungee::alloc();
+        rope->initWithHeadAtXYTailAtTXTYandLength(nullptr, grab->x, grab->y, held, held->pos.x, held->pos.y, length);
+        rope->lineWidth = ROPE_WIDTH;
+        rope->head->pin = rope->head->pos;
+        grab->setRope(rope);
+        if (grab->unbreakable)
+            rope->setUnBreakable();
+        if (grab->kicked) {
+            rope->head->pin = Vector{-1, -1};
+            rope->head->setWeight(KICKED_HEAD_WEIGHT);
+        }
+        rope->release();
+    }
+    grab->setRadius(radius);
+    grab->setMoveLengthVerticalOffset(moveLength, moveVertical, moveOffset);
+
+    // A gun turns its cup toward what it holds, a bomb or an axe as well as a candy.
+    if (grab->gun && held && grab->gunCup) {
+        const double degrees = std::atan2(static_cast<double>(grab->y - held->pos.y),
+                                          static_cast<double>(grab->x - held->pos.x)) * 180.0 / M_PI;
+        grab->gunCup->rotation = static_cast<float>(degrees);
+    }
+    s.grabs->addObject(grab);
+    grab->release();
+}
+
+ConstraintedPoint* LevelBuilder::heldPoint(GameScene& scene, int slot)
+{
+    if (slot < 0)
+        return nullptr;
+    if (slot <= 6)
+        return scene.getCandyMatPoint(slot);
+    // Of several weights of one number the last in map order.
+    if (slot <= 11)
+        return scene.bombSystem_.heldPoint(slot);
+    return scene.axeSystem_.heldPoint(slot);
+}
+
+// ---- the finishing steps
+
+void LevelBuilder::finishElements()
+{
+    // Every candy blinks as the level opens.
+    for (int i = 0; i < s.candies->count(); i++)
+        if (s.candies->objectAtIndex(i))
+            s.doCandyBlink(i);
+
+    s.hiddenElementSystem_.reset();
+    s.setCandiesEnabled(true);
+    Candy* first = s.candies->objectAtIndex(0);
+    Candy* second = s.candies->objectAtIndex(1);
+    if (first && second) {
+        const Vector p0 = s.getCandyMatPoint(0)->pos;
+        const Vector p1 = s.getCandyMatPoint(1)->pos;
+        if (first->isDriven)
+            s.candyPairOffset = Vector{p0.x - p1.x, p0.y - p1.y};
+        if (second->isDriven)
+            s.candyPairOffset = Vector{p1.x - p0.x, p1.y - p0.y};
+    }
+
+    // Time that a switch or a clock drives keeps the elements on their paths from hovering.
+    if (s.switchSystem_.drivesTime() || s.clockSystem_.drivesMovers()) {
+        s.hiddenElementSystem_.stopHovering();
+        for (int i = 0; i < s.stars->count(); i++) {
+            Star* star = s.stars->objectAtIndex(i);
+            if (star && star->mover)
+                star->stopTimeline(0);
+        }
+    }
+
+    // Nothing starts the level riding a rocket.
+    for (int i = 0; i < s.candies->count(); i++)
+        if (Candy* candy = s.candies->objectAtIndex(i))
+            candy->rocket = nullptr;
+    s.bombSystem_.dropRockets();
+
+    // The shielded creature waits hidden behind its shield.
+    Wumpet* shielded = s.shieldedTarget == 0 ? s.basicWumpet : s.shieldedTarget == 1 ? s.ancestorWumpet : nullptr;
+    Image* shieldedSupport = s.shieldedTarget == 0 ? s.basicSupport : s.shieldedTarget == 1 ? s.ancestorSupport : nullptr;
+    if (shielded) {
+        shielded->visible = false;
+        if (shielded->currentPack)
+            shielded->currentPack->visible = false;
+    }
+    if (BaseElement* shadow = shieldedSupport ? shieldedSupport->getChildWithName(attr("shadow")) : nullptr)
+        shadow->visible = false;
+
+    for (int i = 0; i < s.targetMovers->count(); i++) {
+        TargetMover* mover = s.targetMovers->objectAtIndex(i);
+        if (mover)
+            mover->attachCandyPoint(mover->candyNumber < 7 ? s.getCandyMatPoint(mover->candyNumber) : nullptr);
+    }
+}
