@@ -356,7 +356,7 @@ void GameScene::makeLists()
     laserSystem.clear();
     bombSystem_.makeList();
     clockSystem_.makeList();
-    rockets = YArray<Rocket>::alloc()->init();
+    rocketSystem_.clear();
     fans.clear();
     axeSystem_.makeList();
     shieldTriggerSystem_.makeList();
@@ -385,7 +385,7 @@ void GameScene::releaseLists()
     laserSystem.clear();
     bombSystem_.releaseList();
     clockSystem_.releaseList();
-    releaseAndClear(rockets);
+    rocketSystem_.release();
     fans.release();
     axeSystem_.releaseList();
     shieldTriggerSystem_.releaseList();

@@ -279,7 +279,7 @@ void GameScene::loadPassFour(XMLNode* object, const std::string& tag)
     else if (tag == "fan")
         fans.load(object);
     else if (tag == "rocket")
-        loadRocket(object);
+        rocketSystem_.load(object);
     else if (tag == "spike1" || tag == "spike2" || tag == "spike3" || tag == "spike4")
         spikeSystem_.load(object);
     else if (tag == "sock")

@@ -91,7 +91,7 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
     if (!mapLoaded)
         return;
     fans.stage(dt, step);          // 8
-    markFanStreams();
+    fans.markStreams();
     socks.stage(dt, step);         // 9
     hiddenElementSystem_.stage(dt, step); // 10
     if (spikeSystem_.stage(dt, step)) // 11
@@ -99,7 +99,7 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
     shieldTriggerSystem_.stage(dt, step); // 12
     switchSystem_.stage(dt);       // 13
     clockSystem_.stage(dt);        // 14
-    stageRockets(dt, step);        // 15
+    rocketSystem_.stage(dt, step); // 15
     axeSystem_.stage(dt, step);    // 16
     bombSystem_.stage(dt, step);   // 17
     bubbles.stage(dt);             // 18
@@ -140,35 +140,6 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
     stageTutorialSpecial();        // 47
     stageGlow(dt);                 // 48
     stageTargetMovers(dt);         // 49
-}
-
-// What a fan's stream covers is marked anew every step (inFanStream) before any later stage reads
-// it; candies are never marked.
-void GameScene::markFanStreams()
-{
-    // The fan-sensitive elements, in the order the cones test them.
-    auto visit = [this](auto f) {
-        if (basicWumpet)
-            f(basicWumpet);
-        if (ancestorWumpet)
-            f(ancestorWumpet);
-        each(bubbles.list(), f);
-        each(spikeSystem_.spikes(), f);
-        each(bouncerSystem_.bouncers(), f);
-        each(socks.list(), f);
-        each(bombSystem_.bombs(), f);
-        each(rockets, f);
-        each(snails.list(), f);
-        each(axeSystem_.axes(), f);
-        each(stars, f);
-    };
-    visit([](WendriftGameObject* e) { e->inFanStream = false; });
-    each(fans.list(), [&](Fan* fan) {
-        visit([fan](WendriftGameObject* e) {
-            if (fan->intersect(e->x, e->y))
-                e->inFanStream = true;
-        });
-    });
 }
 
 // ---- 1 to 7
