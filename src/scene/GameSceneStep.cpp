@@ -30,7 +30,6 @@
 #include "game/gadgets/Bomb.h"
 #include "game/gadgets/Bouncer.h"
 #include "game/gadgets/Fan.h"
-#include "game/gadgets/Rocket.h"
 #include "game/gadgets/Sock.h"
 #include "game/gadgets/Spike.h"
 #include "game/physics/Bungee.h"
@@ -237,13 +236,8 @@ void GameScene::tieRope(Grab* grab, ConstraintedPoint* point, int index, float l
 
     // A rocket carrying the candy takes its steering into its heading.
     Candy* candy = index <= 6 && candies ? candies->objectAtIndex(index) : nullptr;
-    if (candy && candy->rocket) {
-        Rocket* r = candy->rocket;
-        r->startRotation += r->steerAngle;
-        r->steerAngle = 0;
-        r->touchIndex = -1;
-        r->rotating = false;
-    }
+    if (candy)
+        RocketSystem::ropeTiedToLoad(candy->rocket);
 }
 
 void GameScene::stageGrabs(float step)

@@ -34,7 +34,6 @@
 
 using namespace sceneres;
 using namespace scenekit;
-using weightrules::burnOut;
 using weightrules::burst;
 using weightrules::oneShot;
 
@@ -298,4 +297,29 @@ void RocketSystem::exhausted(Rocket* rocket)
         cargo.carrier = &a->rocket;
         releaseCargo(cargo);
     }
+}
+
+void RocketSystem::spendRocket(Rocket* rocket)
+{
+    if (!rocket)
+        return;
+    rocket->state = ROCKET_EXHAUSTED;
+    rocket->stopAnimation();
+}
+
+void RocketSystem::burnOut(Rocket* rocket)
+{
+    if (!rocket || rocket->state == ROCKET_EXHAUSTED)
+        return;
+    spendRocket(rocket);
+}
+
+void RocketSystem::ropeTiedToLoad(Rocket* rocket)
+{
+    if (!rocket)
+        return;
+    rocket->startRotation += rocket->steerAngle;
+    rocket->steerAngle = 0;
+    rocket->touchIndex = -1;
+    rocket->rotating = false;
 }

@@ -32,6 +32,13 @@ public:
     void handleRocketAndBomb(Rocket* rocket, float frameDelta, float step);
     // Lets go of whatever the rocket still carries.
     void exhausted(Rocket* rocket);
+    // The rocket of a load that leaves the level burns out with it.
+    static void spendRocket(Rocket* rocket);
+    // A rocket that is spent never burns again: spending it twice would stop another rocket's sounds.
+    static void burnOut(Rocket* rocket);
+    // A rope newly tied to the candy: the rocket carrying it takes its steering into its heading
+    // and lets go of any finger.
+    static void ropeTiedToLoad(Rocket* rocket);
 
     // A finger near an idle rocket that may turn takes it; a finger that holds one turns it; the
     // lift of that finger ends the turn, or turns it 45 degrees after a tap. True when a rocket
