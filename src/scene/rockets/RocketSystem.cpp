@@ -198,6 +198,9 @@ bool RocketSystem::touchUp(Vector w, int touchIndex)
 
 void RocketSystem::draw()
 {
+    // A scene that has loaded nothing yet has no lists.
+    if (!flyingCandies_)
+        return;
     flyingCandies_->removeAllObjects();
     for (int i = 0; rockets_ && i < rockets_->count(); i++) {
         Rocket* r = rockets_->objectAtIndex(i);
