@@ -297,6 +297,29 @@ TEST_F(SceneRockets, OnATautRopeTheRocketTurnsToThrustAcrossIt)
     }
 }
 
+TEST_F(SceneRockets, AnAutoRopeTiedToACarriedCandyTakesTheSteeringIntoTheHeading)
+{
+    // The grab stands far off during the load, and comes to the flying candy afterwards.
+    GameScene* s = flyingCandy("isRotatable=\"true\"", 0, "<grab x=\"300\" y=\"460\" radius=\"20\"/>");
+    Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
+    Grab* g = s->grabs->objectAtIndex(0);
+    ASSERT_EQ(nullptr, g->rope);
+    const Vector at = s->getCandyMatPoint(0)->pos;
+    g->x = at.x;
+    g->y = at.y;
+    r->steerAngle = 30;
+    r->touchIndex = 2;
+    r->rotating = true;
+    const float heading = r->startRotation;
+
+    s->simulationStep(kStep, kStep, false);
+
+    ASSERT_NE(nullptr, g->rope) << "the grab tied its rope to the candy";
+    EXPECT_FLOAT_EQ(heading + 30, r->startRotation);
+    EXPECT_EQ(-1, r->touchIndex) << "the finger lets go";
+    EXPECT_FALSE(r->rotating);
+}
+
 TEST_F(SceneRockets, BurnTimeRunsOutAtOneASecondAndTheCargoFallsAgain)
 {
     struct Case {
