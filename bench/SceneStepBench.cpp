@@ -110,8 +110,8 @@ void BM_SceneStep(benchmark::State& state)
             ropes += g->rope ? 1 : 0;
     state.counters["ropes"] = ropes;
     int flying = 0;
-    for (int i = 0; i < level.scene->rockets->count(); i++)
-        if (Rocket* r = level.scene->rockets->objectAtIndex(i))
+    for (int i = 0; i < level.scene->rocketSystem().rockets()->count(); i++)
+        if (Rocket* r = level.scene->rocketSystem().rockets()->objectAtIndex(i))
             flying += r->state == ROCKET_FLYING ? 1 : 0;
     state.counters["flying rockets"] = flying;
 }

@@ -8,7 +8,6 @@
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/gadgets/Axe.h"
-#include "game/gadgets/Rocket.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/AnimationsPool.h"
@@ -94,7 +93,7 @@ void AxeSystem::stage(float dt, float step)
             cutTheUnbreakable(axe);
         if (s.pointOutOfScreen(axe->point->pos, false) && !axe->teleportTarget && axes_->objectAtIndex(i) == axe) {
             s.releaseRopeForTheCandy(axe->pointIndex, false);
-            spendRocket(axe->rocket);
+            RocketSystem::spendRocket(axe->rocket);
             s.sockSystem().cancelTeleport(axe);
             axes_->removeObjectAtIndex(i);
             i--;

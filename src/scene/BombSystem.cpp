@@ -8,7 +8,6 @@
 #include "game/elements/Candy.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
-#include "game/gadgets/Rocket.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/AnimationsPool.h"
 #include "progress/Achievement.h"
@@ -126,7 +125,7 @@ void BombSystem::stage(float dt, float step)
         }
         if (!setOff && out && bombs_->objectAtIndex(i) == bomb) {
             s.releaseRopeForTheCandy(bomb->pointIndex, false);
-            spendRocket(bomb->rocket);
+            RocketSystem::spendRocket(bomb->rocket);
             s.sockSystem().cancelTeleport(bomb);
             bombs_->removeObjectAtIndex(i);
             i--;
@@ -146,7 +145,7 @@ void BombSystem::boomBoomBomb(Bomb* bomb, float step)
     if (s.dispatcher)
         s.dispatcher->callObjectSelectorParamafterDelay(bomb, bombFX, &s, BOMB_FX_DELAY);
     // The bomb keeps naming its rocket.
-    burnOut(bomb->rocket);
+    RocketSystem::burnOut(bomb->rocket);
     playSound(SET_SND_BOMB_EXPLOSION);
 
     auto blast = [at, step](ConstraintedPoint* p) {

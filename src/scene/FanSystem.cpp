@@ -1,7 +1,17 @@
 // The fans. Walks read a list's entries by index.
 #include "scene/FanSystem.h"
 
+#include "game/elements/Bubble.h"
+#include "game/elements/Snail.h"
+#include "game/elements/Star.h"
+#include "game/elements/Wumpet.h"
+#include "game/gadgets/Axe.h"
+#include "game/gadgets/Bomb.h"
+#include "game/gadgets/Bouncer.h"
 #include "game/gadgets/Fan.h"
+#include "game/gadgets/Rocket.h"
+#include "game/gadgets/Sock.h"
+#include "game/gadgets/Spike.h"
 #include "progress/Achievement.h"
 #include "scene/GameScene.h"
 #include "scene/SceneKit.h"
@@ -32,6 +42,34 @@ void FanSystem::load(XMLNode* object)
 void FanSystem::stage(float dt, float step)
 {
     each(fans, [&](Fan* fan) { fan->update(step, dt, scene.timeStopped); });
+}
+
+// Marked anew every step before any later stage reads it; candies are never marked.
+void FanSystem::markStreams()
+{
+    // The fan-sensitive elements, in the order the cones test them.
+    auto visit = [this](auto f) {
+        if (scene.basicWumpet)
+            f(scene.basicWumpet);
+        if (scene.ancestorWumpet)
+            f(scene.ancestorWumpet);
+        each(scene.bubbleSystem().list(), f);
+        each(scene.spikeSystem().spikes(), f);
+        each(scene.bouncerSystem().bouncers(), f);
+        each(scene.sockSystem().list(), f);
+        each(scene.bombSystem().bombs(), f);
+        each(scene.rocketSystem().rockets(), f);
+        each(scene.snailSystem().list(), f);
+        each(scene.axeSystem().axes(), f);
+        each(scene.stars, f);
+    };
+    visit([](FanDriftable* e) { e->inFanStream = false; });
+    each(fans, [&](Fan* fan) {
+        visit([fan](FanDriftable* e) {
+            if (fan->intersect(e->x, e->y))
+                e->inFanStream = true;
+        });
+    });
 }
 
 Fan* FanSystem::fanAt(float x, float y) const

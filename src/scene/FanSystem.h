@@ -16,6 +16,8 @@ public:
     void load(XMLNode* object);
     // The fans turn toward their angle and spin, unless time is stopped.
     void stage(float dt, float step);
+    // What the fans' air covers (inFanStream), after the fans' stage.
+    void markStreams();
     // The first fan whose air holds (x, y); null for none.
     Fan* fanAt(float x, float y) const;
     // A finger on a free fan takes it; a finger that holds one turns it; the lift of that finger

@@ -7,15 +7,12 @@
 //   GameScene.cpp           creation, clearing, release, sounds, the shared operations
 //   GameSceneLoading.cpp    loadMap (its steps and passes are LevelBuilder's), tutorial helpers
 //   GameSceneElements.cpp   stars and snowflakes of the passes
-//   GameSceneGadgets.cpp    rockets
 //   GameSceneEffects.cpp    tutorials
 //   GameSceneCreatures.cpp  the basic creature and its ancestor, their supports and movers
 //   GameSceneDraw.cpp       the frame's layers, back to front
-//   GameSceneRockets.cpp    rockets
 //   GameScenePushers.cpp    the creatures' shield
 //   GameSceneUpdate.cpp     the frame: the replay hook around one fixed step
 //   GameSceneStep.cpp       the fixed step: its stages in order, ropes, grabs, contacts
-//   GameSceneStepWeights.cpp the step's rockets
 //   GameSceneLoss.cpp       candy loss, rope release and the small shared handlers
 //   GameSceneEating.cpp     stars, the creatures' mouths and eating, the late stages
 //   GameSceneWin.cpp        win, loss, the delayed animations and the timeline chains
@@ -60,6 +57,7 @@
 #include "scene/SwitchSystem.h"
 #include "scene/LaserSystem.h"
 #include "scene/WaterSystem.h"
+#include "scene/rockets/RocketSystem.h"
 
 class AnimationsPool;
 class AntimagnetFlash;
@@ -169,8 +167,8 @@ public:
     // The creatures' idle cycles and their animations' ends, the scripted animations' ends.
     void timelinereachedKeyFramewithIndex(Timeline* timeline, KeyFrame* keyFrame, int index) override;
     void timelineFinished(Timeline* timeline) override;
-    // Lets go of whatever the rocket still carries (GameSceneRockets.cpp).
-    void exhausted(Rocket* rocket) override;
+    // Lets go of whatever the rocket still carries.
+    void exhausted(Rocket* rocket) override { rocketSystem_.exhausted(rocket); }
     // 0 while the superpowers are off.
     int getSuperpowerState() override { return superpowers; }
     YArray<Candy>* getCandies() override { return candies; }
@@ -288,7 +286,6 @@ public:
     YArray<Grab>* grabs;
     YArray<PathDrawer>* pathDrawers;
     GameScreenDelegate* gameController; // weak
-    YArray<Rocket>* rockets;
     YArray<TutorialText>* tutorialTexts;
     YArray<TutorialImage>* backTutorialImages;
     YArray<BaseElement>* tutorialImages;
@@ -469,13 +466,6 @@ public:
 
     // --- Drawing and gadget handlers ---
 
-    // Rockets: the rules of one rocket for every candy, every axe and every live bomb. The candy's
-    // rules time everything by the step; the axe's and the bomb's pull, steer and burn by the
-    // frame's delta and push by the step.
-    void handleRocketAndCandy(Rocket* rocket, float frameDelta, float step);
-    void handleRocketAndAxe(Rocket* rocket, float frameDelta, float step);
-    void handleRocketAndBomb(Rocket* rocket, float frameDelta, float step);
-
     // The shield.
     // Moves the shield to the other creature.
     void switchWumpetShield();
@@ -499,12 +489,6 @@ public:
 
 
 protected:
-    // The gadgets' stages left on the scene (GameSceneStepWeights.cpp).
-    // Those that can end the step say so.
-    // What the fans' streams cover, after the fans' stage.
-    void markFanStreams();
-    void stageRockets(float dt, float step);
-
     // The stages with rules here.
     void stageTimers(float dt, float step);
     void stageCutTrails(float dt);
@@ -571,7 +555,6 @@ protected:
     // The kinds of the passes, one creation rule each.
     void loadStar(XMLNode* object);
     void loadSnowflake(XMLNode* object);
-    void loadRocket(XMLNode* object);
     // `tutorial01` … `tutorial10`: picture `number`.
     void loadTutorialImage(XMLNode* object, int number);
     void loadTutorialText(XMLNode* object);
@@ -590,12 +573,6 @@ protected:
     void throwLassoFrom(Candy* candy, Vector w);
     // A move of a finger that owns no gadget: the new trail piece, and the trail's cuts.
     void swipe(Vector w, int touchIndex);
-
-    // Drawing and gadget handlers: the rockets' rules for one cargo, whatever its kind.
-    struct Cargo;
-    void handleRocketCargo(Rocket* rocket, Cargo& cargo, float delta, float step);
-    void steerRocketByRope(Rocket* rocket, Bungee* rope, float delta);
-    void releaseCargo(Cargo& cargo);
 
     // systems: traps, switches, weights
 public:
@@ -659,4 +636,12 @@ private:
     // Builds each level loadMap accepts; set while it does.
     friend class LevelBuilder;
     const LevelBuilder* levelBuilder_ = nullptr;
+    // systems: ROCK
+public:
+    RocketSystem& rocketSystem() { return rocketSystem_; }
+
+private:
+    // Loading's helper it uses: the finish of a mover.
+    friend class RocketSystem;
+    RocketSystem rocketSystem_{*this};
 };

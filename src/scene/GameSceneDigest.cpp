@@ -14,7 +14,6 @@
 #include "game/elements/Snowflake.h"
 #include "game/elements/Star.h"
 #include "game/elements/Wumpet.h"
-#include "game/gadgets/Rocket.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/FlashAnimation.h"
@@ -119,15 +118,7 @@ std::string GameScene::stateDigest()
     w.rope(connectingRope);
     bombSystem_.digest(w);
     axeSystem_.digest(w);
-    w.list("rockets", rockets, [&w](Rocket* r) {
-        w.point(r->point);
-        w.f(r->time);
-        w.f(r->steerAngle);
-        w.f(r->startRotation);
-        w.f(r->capturedRotation);
-        w.i(r->touchIndex);
-        w.b(r->inFanStream);
-    });
+    rocketSystem_.digest(w);
     w.list("stars", stars, [&w](Star* s) {
         w.b(s->collected);
         w.f(s->timeLeft);

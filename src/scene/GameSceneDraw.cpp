@@ -27,7 +27,6 @@
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
-#include "game/gadgets/Rocket.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/Drawing.h"
@@ -166,40 +165,7 @@ void GameScene::draw()
     drawIfThere(lowerAnimations);
 
     // 17: rockets, those flying a candy kept for above the candy's rope.
-    YArray<Rocket>* deferredRockets = YArray<Rocket>::create();
-    for (int i = 0; rockets && i < rockets->count(); i++) {
-        Rocket* r = rockets->objectAtIndex(i);
-        if (!r)
-            continue;
-        if (socks.rocketLoadInSock(r))
-            continue;
-        bool defer = false;
-        if (r->state == ROCKET_FLYING) {
-            auto onto = [r](Vector at) {
-                r->point->pos = at;
-                r->x = at.x;
-                r->y = at.y;
-            };
-            for (int k = 0; candies && k < candies->count(); k++) {
-                Candy* c = candies->objectAtIndex(k);
-                if (!c || c->rocket != r)
-                    continue;
-                if (ConstraintedPoint* p = getCandyMatPoint(c->candyIndex))
-                    onto(p->pos);
-                defer = true;
-            }
-            for (int k = 0; bombSystem_.bombs() && k < bombSystem_.bombs()->count(); k++)
-                if (Bomb* b = bombSystem_.bombs()->objectAtIndex(k); b && b->rocket == r)
-                    onto(b->point->pos);
-            for (int k = 0; axeSystem_.axes() && k < axeSystem_.axes()->count(); k++)
-                if (Axe* a = axeSystem_.axes()->objectAtIndex(k); a && a->rocket == r)
-                    onto(a->point->pos);
-        }
-        if (defer)
-            deferredRockets->addObject(r);
-        else
-            r->draw();
-    }
+    rocketSystem_.draw();
 
     // 18 to 22: hidden elements, candies onto their points, the grabs of other things and what
     // hangs from them.
@@ -271,7 +237,7 @@ void GameScene::draw()
         if (Grab* g = grabs->objectAtIndex(i); g && !heldByBackGrab(g))
             g->draw();
     premultiplied();
-    drawEach(deferredRockets);
+    rocketSystem_.drawFlyingCandies();
 
     // 28 to 34: candies, then what shows over them.
     if (candiesEnabled) {

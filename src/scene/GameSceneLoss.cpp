@@ -15,7 +15,6 @@
 #include "game/elements/Grab.h"
 #include "game/elements/Snowflake.h"
 #include "game/elements/Wumpet.h"
-#include "game/gadgets/Rocket.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/ScreenSizeMgr.h"
@@ -186,10 +185,7 @@ void GameScene::breakCandy(int slot, bool withEffects)
     }
     snails.detachActiveSnailsForCandy(slot);
     releaseRopeForTheCandy(slot, false);
-    if (Rocket* r = candy->rocket) {
-        r->state = ROCKET_EXHAUSTED;
-        r->stopAnimation();
-    }
+    RocketSystem::spendRocket(candy->rocket);
     if (!inputLocked && !candy->isDisco()) {
         inputLocked = true;
         gameLoseIm();

@@ -30,7 +30,6 @@
 #include "game/gadgets/Bomb.h"
 #include "game/gadgets/Bouncer.h"
 #include "game/gadgets/Fan.h"
-#include "game/gadgets/Rocket.h"
 #include "game/gadgets/Sock.h"
 #include "game/gadgets/Spike.h"
 #include "game/physics/Bungee.h"
@@ -91,7 +90,7 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
     if (!mapLoaded)
         return;
     fans.stage(dt, step);          // 8
-    markFanStreams();
+    fans.markStreams();
     socks.stage(dt, step);         // 9
     hiddenElementSystem_.stage(dt, step); // 10
     if (spikeSystem_.stage(dt, step)) // 11
@@ -99,7 +98,7 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
     shieldTriggerSystem_.stage(dt, step); // 12
     switchSystem_.stage(dt);       // 13
     clockSystem_.stage(dt);        // 14
-    stageRockets(dt, step);        // 15
+    rocketSystem_.stage(dt, step); // 15
     axeSystem_.stage(dt, step);    // 16
     bombSystem_.stage(dt, step);   // 17
     bubbles.stage(dt);             // 18
@@ -140,35 +139,6 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
     stageTutorialSpecial();        // 47
     stageGlow(dt);                 // 48
     stageTargetMovers(dt);         // 49
-}
-
-// What a fan's stream covers is marked anew every step (inFanStream) before any later stage reads
-// it; candies are never marked.
-void GameScene::markFanStreams()
-{
-    // The fan-sensitive elements, in the order the cones test them.
-    auto visit = [this](auto f) {
-        if (basicWumpet)
-            f(basicWumpet);
-        if (ancestorWumpet)
-            f(ancestorWumpet);
-        each(bubbles.list(), f);
-        each(spikeSystem_.spikes(), f);
-        each(bouncerSystem_.bouncers(), f);
-        each(socks.list(), f);
-        each(bombSystem_.bombs(), f);
-        each(rockets, f);
-        each(snails.list(), f);
-        each(axeSystem_.axes(), f);
-        each(stars, f);
-    };
-    visit([](FanDriftable* e) { e->inFanStream = false; });
-    each(fans.list(), [&](Fan* fan) {
-        visit([fan](FanDriftable* e) {
-            if (fan->intersect(e->x, e->y))
-                e->inFanStream = true;
-        });
-    });
 }
 
 // ---- 1 to 7
@@ -266,13 +236,8 @@ void GameScene::tieRope(Grab* grab, ConstraintedPoint* point, int index, float l
 
     // A rocket carrying the candy takes its steering into its heading.
     Candy* candy = index <= 6 && candies ? candies->objectAtIndex(index) : nullptr;
-    if (candy && candy->rocket) {
-        Rocket* r = candy->rocket;
-        r->startRotation += r->steerAngle;
-        r->steerAngle = 0;
-        r->touchIndex = -1;
-        r->rotating = false;
-    }
+    if (candy)
+        RocketSystem::ropeTiedToLoad(candy->rocket);
 }
 
 void GameScene::stageGrabs(float step)

@@ -14,7 +14,6 @@
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
-#include "game/gadgets/Rocket.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/element/Image.h"
@@ -58,33 +57,7 @@ void GameScene::syncDrawState()
         }
     }
 
-    // A flying rocket and its load move together, unless the load is inside a sock.
-    for (int i = 0; rockets && i < rockets->count(); i++) {
-        Rocket* r = rockets->objectAtIndex(i);
-        if (!r)
-            continue;
-        if (socks.rocketLoadInSock(r) || r->state != ROCKET_FLYING)
-            continue;
-        auto carry = [r](Vector at) {
-            if (r->point)
-                r->point->pos = at;
-            r->setPos(at);
-        };
-        for (int k = 0; candies && k < candies->count(); k++) {
-            Candy* c = candies->objectAtIndex(k);
-            ConstraintedPoint* p = getCandyMatPoint(k);
-            if (c && c->rocket == r && p)
-                carry(p->pos);
-        }
-        for (int k = 0; bombSystem_.bombs() && k < bombSystem_.bombs()->count(); k++)
-            if (Bomb* b = bombSystem_.bombs()->objectAtIndex(k))
-                if (b->rocket == r && b->point)
-                    carry(b->point->pos);
-        for (int k = 0; axeSystem_.axes() && k < axeSystem_.axes()->count(); k++)
-            if (Axe* a = axeSystem_.axes()->objectAtIndex(k))
-                if (a->rocket == r && a->point)
-                    carry(a->point->pos);
-    }
+    rocketSystem_.followLoads();
 
     // Candies stand where their points are.
     for (int i = 0; candyPoints && i < candyPoints->count() && i <= 6; i++) {
@@ -139,7 +112,7 @@ void GameScene::syncDrawState()
     shieldTriggerSystem_.syncDrawState();
     switchSystem_.syncDrawState();
     clockSystem_.syncDrawState();
-    syncList(rockets);
+    rocketSystem_.syncDrawState();
     syncList(backTutorialImages);
     fans.syncDrawState();
     snails.syncDrawState();

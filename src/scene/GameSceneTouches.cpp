@@ -26,7 +26,6 @@
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
-#include "game/gadgets/Rocket.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "progress/Achievement.h"
@@ -46,13 +45,9 @@ constexpr int TOUCH_SLOTS = 5;
 constexpr float LASSO_BOX = 120.0f;
 constexpr float WHEEL_BOX = 180.0f;
 constexpr float TRACK_BOX = 120.0f;
-// A rocket takes a finger closer than this.
-constexpr float ROCKET_REACH = 80.0f;
 // The lasso's rope is this much shorter than the gap it spans.
 constexpr float LASSO_SLACK = 60.0f;
 constexpr int LASSO_WIDTH = 4;
-constexpr float ROCKET_TAP_TURN = 45.0f;
-constexpr float ROCKET_TAP_TIME = 0.1f;
 // Superpower mode's bit for the antimagnet finger.
 constexpr int SUPERPOWER_ANTIMAGNET = 4;
 constexpr int CANDY_CHILD_WINGS = CANDY_CHILD_DRIVEN;
@@ -68,27 +63,6 @@ bool inBox(Vector p, Vector c, float size)
 bool usableTouch(float x, float y, int touchIndex)
 {
     return touchIndex >= 0 && touchIndex < TOUCH_SLOTS && std::isfinite(x) && std::isfinite(y);
-}
-
-// A tap on a rocket: any turn still running ends where it was going, and a new turn of 45
-// degrees from there starts.
-void tapTurnRocket(Rocket* rocket)
-{
-    YArray<Timeline>* running = rocket->getCurrentTimelines();
-    Timeline* first = running && running->count() > 0 ? running->objectAtIndex(0) : nullptr;
-    if (first && first->state == TIMELINE_PLAYING) {
-        first->jumpToTrackKeyFrame(TRACK_ROTATION, 1);
-        if (first->state == TIMELINE_PLAYING)
-            first->stopTimeline();
-    }
-    rocket->removeTimeline(ROCKET_TIMELINE_TAP_TURN);
-    Timeline* turn = Timeline::createWithMaxKeyFramesOnTrack(2);
-    turn->addKeyFrame(makeRotationKeyFrame(0, TRANSITION_LINEAR, rocket->rotation));
-    turn->addKeyFrame(makeRotationKeyFrame(ROCKET_TAP_TIME, TRANSITION_LINEAR, rocket->rotation + ROCKET_TAP_TURN));
-    turn->delegate = static_cast<TimelineDelegate*>(rocket);
-    rocket->addTimelinewithID(turn, ROCKET_TIMELINE_TAP_TURN);
-    rocket->playTimeline(ROCKET_TIMELINE_TAP_TURN);
-    rocket->startRotation += ROCKET_TAP_TURN;
 }
 
 } // namespace
@@ -141,18 +115,8 @@ bool GameScene::offerTouchToGadgets(Vector w, float x, float y, int touchIndex)
     if (fans.touchDown(w, touchIndex))
         return true;
 
-    for (int i = 0; i < rockets->count(); i++) {
-        Rocket* rocket = rockets->objectAtIndex(i);
-        if (!rocket || rocket->state != ROCKET_IDLE || !rocket->isRotatable || rocket->touchIndex != -1)
-            continue;
-        const float dx = rocket->x - w.x;
-        const float dy = rocket->y - w.y;
-        if (dx * dx + dy * dy < ROCKET_REACH * ROCKET_REACH) {
-            rocket->handleTouch(w);
-            rocket->touchIndex = touchIndex;
-            return true;
-        }
-    }
+    if (rocketSystem_.touchDown(w, touchIndex))
+        return true;
 
     for (int i = 0; i < candies->count(); i++) {
         Candy* candy = candies->objectAtIndex(i);
@@ -243,13 +207,8 @@ bool GameScene::processTouchMove(float x, float y, int touchIndex)
         return true;
     const Vector w = worldPoint(camera, x, y);
 
-    for (int i = 0; i < rockets->count(); i++) {
-        Rocket* rocket = rockets->objectAtIndex(i);
-        if (rocket && rocket->touchIndex == touchIndex) {
-            rocket->handleRotate(w);
-            return true;
-        }
-    }
+    if (rocketSystem_.touchMove(w, touchIndex))
+        return true;
     if (fans.touchMove(w, touchIndex))
         return true;
 
@@ -334,18 +293,8 @@ bool GameScene::processTouchUp(float x, float y, int touchIndex)
     if (sceneState != 0 || !mapLoaded)
         return true;
 
-    for (int i = 0; i < rockets->count(); i++) {
-        Rocket* rocket = rockets->objectAtIndex(i);
-        if (!rocket || rocket->touchIndex != touchIndex)
-            continue;
-        if (rocket->rotating)
-            rocket->handleRotateFinal(w);
-        else
-            tapTurnRocket(rocket);
-        rocket->rotating = false;
-        rocket->touchIndex = -1;
+    if (rocketSystem_.touchUp(w, touchIndex))
         return true;
-    }
 
     if (fans.touchUp(w, touchIndex))
         return true;

@@ -11,7 +11,6 @@
 #include "framework/media/SoundMgr.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
-#include "game/gadgets/Rocket.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/FlashAnimation.h"
 #include "platform/host/Trace.h"
@@ -133,10 +132,7 @@ void GameScene::recordOrForceCandies(LevelHint* hint)
             if (Axe* a = axeSystem_.axes()->objectAtIndex(i))
                 if (a->point)
                     record[a->pointIndex] = a->point->pos;
-        for (int i = 0; rockets && i < rockets->count(); i++)
-            if (Rocket* r = rockets->objectAtIndex(i))
-                if (r->point)
-                    record[FIRST_ROCKET_SLOT + i] = r->point->pos;
+        rocketSystem_.recordPoints(record, FIRST_ROCKET_SLOT);
         hint->addCandyRecord(record, stepCount);
         return;
     }
@@ -167,12 +163,7 @@ void GameScene::recordOrForceCandies(LevelHint* hint)
                     if (a->pointIndex == slot)
                         force(a->point, entry.second);
         } else if (slot >= FIRST_ROCKET_SLOT) {
-            // A rocket's point is not put at rest.
-            Rocket* r = rockets && slot - FIRST_ROCKET_SLOT < rockets->count()
-                            ? rockets->objectAtIndex(slot - FIRST_ROCKET_SLOT)
-                            : nullptr;
-            if (r && r->point)
-                r->point->pos = entry.second;
+            rocketSystem_.forcePoint(slot, entry.second, FIRST_ROCKET_SLOT);
         }
         // Any other slot names nothing.
     }

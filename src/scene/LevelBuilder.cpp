@@ -332,7 +332,7 @@ void LevelBuilder::loadPassFour(XMLNode* object, const std::string& tag)
     else if (tag == "fan")
         s.fans.load(object);
     else if (tag == "rocket")
-        s.loadRocket(object);
+        s.rocketSystem_.load(object);
     else if (tag == "spike1" || tag == "spike2" || tag == "spike3" || tag == "spike4")
         s.spikeSystem_.load(object);
     else if (tag == "sock")
@@ -417,7 +417,7 @@ void LevelBuilder::makeLists(GameScene& scene)
     scene.laserSystem.clear();
     scene.bombSystem_.makeList();
     scene.clockSystem_.makeList();
-    scene.rockets = YArray<Rocket>::alloc()->init();
+    scene.rocketSystem_.clear();
     scene.fans.clear();
     scene.axeSystem_.makeList();
     scene.shieldTriggerSystem_.makeList();
@@ -446,7 +446,7 @@ void LevelBuilder::releaseLists(GameScene& scene)
     scene.laserSystem.clear();
     scene.bombSystem_.releaseList();
     scene.clockSystem_.releaseList();
-    releaseAndClear(scene.rockets);
+    scene.rocketSystem_.release();
     scene.fans.release();
     scene.axeSystem_.releaseList();
     scene.shieldTriggerSystem_.releaseList();

@@ -1,7 +1,6 @@
 #include "scene/WeightRules.h"
 
 #include "game/GameObject.h"
-#include "game/gadgets/Rocket.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/Animation.h"
 #include "graphics/animation/AnimationsPool.h"
@@ -34,22 +33,6 @@ void addBubble(GameObject* weight)
 void liftInBubble(ConstraintedPoint* p, float step)
 {
     p->applyImpulseDelta(Vector{-p->v.x / BUBBLE_DAMPING, BUBBLE_LIFT - p->v.y / BUBBLE_DAMPING}, step);
-}
-
-void spendRocket(Rocket* rocket)
-{
-    if (!rocket)
-        return;
-    rocket->state = ROCKET_EXHAUSTED;
-    rocket->stopAnimation();
-}
-
-void burnOut(Rocket* rocket)
-{
-    if (!rocket || rocket->state == ROCKET_EXHAUSTED)
-        return;
-    rocket->state = ROCKET_EXHAUSTED;
-    rocket->stopAnimation();
 }
 
 float squaredDistance(Vector a, Vector b)

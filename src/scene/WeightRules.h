@@ -8,7 +8,6 @@ class ConstraintedPoint;
 class FlashAnimation;
 class GameObject;
 class ParticlesSystem;
-class Rocket;
 
 namespace weightrules {
 
@@ -17,10 +16,6 @@ constexpr int BUBBLE_CHILD = 3;
 void addBubble(GameObject* weight);
 // A weight in a bubble floats up, damped by its own speed.
 void liftInBubble(ConstraintedPoint* p, float step);
-// The rocket of a weight that leaves the level burns out with it.
-void spendRocket(Rocket* rocket);
-// A rocket that is spent never burns again: spending it twice would stop another rocket's sounds.
-void burnOut(Rocket* rocket);
 float squaredDistance(Vector a, Vector b);
 
 // A one-shot effect of an element file, ended by the pool; null when the file is not loaded.

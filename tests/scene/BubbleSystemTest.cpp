@@ -61,7 +61,7 @@ TEST_F(BubbleSystemTest, ACandyMovesToASecondBubbleAndARocketsLoadOnlySpendsOne)
                               "<candy candyNumber=\"first\" x=\"20\" y=\"20\"/>",
                               "<rocket x=\"300\" y=\"20\" angle=\"0\" impulse=\"100\" time=\"-1\"/>"});
     Candy* carried = other->candies->objectAtIndex(0);
-    carried->rocket = other->rockets->objectAtIndex(0);
+    carried->rocket = other->rocketSystem().rockets()->objectAtIndex(0);
     const int caught = plays(SET_SND_BUBBLE);
     const int spent = plays(SET_SND_BUBBLE_BREAK);
     placeCandy(other, 0, other->bubbleSystem().list()->objectAtIndex(0)->getPos(), Vector{0, 0});

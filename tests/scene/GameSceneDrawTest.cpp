@@ -255,7 +255,7 @@ TEST_F(SceneDrawing, LayersOverlapInTheirOrder)
          onCandy(0, -10), candyHalf, {320, 400}, is(DRAWN)},
         {"a candy over the rocket carrying it", {candy, "<rocket x=\"100\" y=\"100\" angle=\"0\"/>"},
          [](GameScene* s) {
-             Rocket* r = s->rockets->objectAtIndex(0);
+             Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
              r->state = ROCKET_FLYING;
              s->candies->objectAtIndex(0)->rocket = r;
          },
@@ -465,7 +465,7 @@ TEST_F(SceneDrawing, WhatASockHoldsOrCandiesDisabledHideIsNotDrawn)
                                               "<sock x=\"40\" y=\"400\" group=\"0\"/>"};
     auto flying = [this, &objects]() {
         GameScene* s = level(objects);
-        Rocket* r = s->rockets->objectAtIndex(0);
+        Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
         r->state = ROCKET_FLYING;
         s->candies->objectAtIndex(0)->rocket = r;
         return s;
@@ -526,7 +526,7 @@ TEST_F(SceneDrawing, HolesInTheListsAndMissingElementsAreSkipped)
     // Empty entries in the lists (the candies' first slot is one already); no creature, water,
     // joining rope or effect elements.
     s->tutorialImages->setObjectAt(nullptr, 2);
-    s->rockets->setObjectAt(nullptr, 3);
+    s->rocketSystem().rockets()->setObjectAt(nullptr, 3);
     s->bombSystem().bombs()->setObjectAt(nullptr, 1);
     s->grabs->setObjectAt(nullptr, 1);
     s->stars->setObjectAt(nullptr, 1);
@@ -575,7 +575,7 @@ TEST_F(SceneDrawing, DrawingChangesNothingTheRulesRead)
                     "<grab x=\"80\" y=\"20\" radius=\"-1\" length=\"60\" candyNumber=\"second\" gun=\"true\"/>"});
     auto start = [&] {
         GameScene* s = level(objects);
-        Rocket* r = s->rockets->objectAtIndex(0);
+        Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
         r->state = ROCKET_FLYING;
         s->candies->objectAtIndex(0)->rocket = r;
         return s;

@@ -265,7 +265,7 @@ TEST_F(GadgetStep, ABombOffTheScreenLeavesUnlessAReplayOrAFanHoldsIt)
         if (c.fan)
             objects.push_back("<fan x=\"20\" y=\"470\" angle=\"180\" angleLength=\"60\" length=\"5000\"/>");
         GameScene* scene = level(objects);
-        Rocket* rocket = scene->rockets->objectAtIndex(0);
+        Rocket* rocket = scene->rocketSystem().rockets()->objectAtIndex(0);
         scene->bombSystem().bombs()->objectAtIndex(0)->rocket = rocket;
         screen.replaying = c.replaying;
         // Two seconds: well off the screen, still in the fan's reach.

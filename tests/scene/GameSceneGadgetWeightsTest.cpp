@@ -261,7 +261,7 @@ TEST_F(GadgetWeights, ARocketTakesBombsFirstOnlyWhenAskedAndNothingInAFansStream
             objects.push_back("<fan x=\"160\" y=\"300\" angle=\"0\" angleLength=\"60\" length=\"200\"/>");
         GameScene* scene = level(objects);
         scene->update(1.0f / 60);
-        Rocket* r = scene->rockets->objectAtIndex(0);
+        Rocket* r = scene->rocketSystem().rockets()->objectAtIndex(0);
         EXPECT_EQ(c.candyCaught, scene->candies->objectAtIndex(0)->rocket == r);
         EXPECT_EQ(c.bombCaught, scene->bombSystem().bombs()->objectAtIndex(0)->rocket == r);
     }

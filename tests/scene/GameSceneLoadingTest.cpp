@@ -89,7 +89,7 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
          {"<rocket x=\"10\" y=\"20\" angle=\"30\" impulse=\"5\" impulseFactor=\"0\" time=\"2\" isRotatable=\"true\"/>",
           "<rocket x=\"10\" y=\"20\" impulseFactor=\"0.25\" path=\"RC8\" angle=\"90\"/>"},
          [](GameScene* s) {
-             Rocket* r = s->rockets->objectAtIndex(0);
+             Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
              EXPECT_FLOAT_EQ(-150.0f, r->rotation);
              EXPECT_FLOAT_EQ(-150.0f, r->startRotation);
              EXPECT_FLOAT_EQ(10.0f, r->impulse);
@@ -98,7 +98,7 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
              EXPECT_FLOAT_EQ(20.0f, r->point->pos.x);
              EXPECT_EQ(s, static_cast<GameScene*>(r->delegate));
              EXPECT_EQ(1, s->superpowerLayer->childrenCount()) << "the turning rocket's outline";
-             Rocket* moving = s->rockets->objectAtIndex(1);
+             Rocket* moving = s->rocketSystem().rockets()->objectAtIndex(1);
              EXPECT_FLOAT_EQ(0.25f, moving->impulseFactor);
              ASSERT_NE(nullptr, moving->mover);
              EXPECT_DOUBLE_EQ(-90.0, moving->mover->angle);

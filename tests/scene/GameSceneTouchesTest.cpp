@@ -124,7 +124,7 @@ TEST_F(SceneTouches, AFanComesBeforeARocketAndTurnsByATapOrSnapsAfterADrag)
     level(vMap({"<fan x=\"160\" y=\"300\" angle=\"0\" angleLength=\"90\" length=\"200\"/>",
                 "<rocket x=\"160\" y=\"260\" angle=\"180\" isRotatable=\"true\"/>"}));
     Fan* fan = scene->fanSystem().list()->objectAtIndex(0);
-    Rocket* rocket = scene->rockets->objectAtIndex(0);
+    Rocket* rocket = scene->rocketSystem().rockets()->objectAtIndex(0);
     EXPECT_TRUE(down(320, 520));
     EXPECT_EQ(0, fan->touchIndex);
     EXPECT_EQ(-1, rocket->touchIndex) << "fans first";
@@ -153,7 +153,7 @@ TEST_F(SceneTouches, AFanComesBeforeARocketAndTurnsByATapOrSnapsAfterADrag)
 TEST_F(SceneTouches, ATappedRocketTurnsByAnEighthAndASecondTapFinishesTheFirst)
 {
     level(vMap({"<rocket x=\"160\" y=\"300\" angle=\"180\" isRotatable=\"true\"/>"}));
-    Rocket* rocket = scene->rockets->objectAtIndex(0);
+    Rocket* rocket = scene->rocketSystem().rockets()->objectAtIndex(0);
     const float start = rocket->startRotation;
     ASSERT_FLOAT_EQ(0, rocket->rotation);
 

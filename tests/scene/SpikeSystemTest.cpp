@@ -76,7 +76,7 @@ TEST_F(SpikeBounces, ASpikeMirrorsTheRocketOfACarriedCandyAndFlashesForCandiesOn
                           "<candy x=\"60\" y=\"20\" candyNumber=\"second\"/>", "<bomb x=\"100\" y=\"20\"/>",
                           "<rocket x=\"200\" y=\"20\" angle=\"0\"/>"});
     Spike* spike = s->spikeSystem().spikes()->objectAtIndex(0);
-    Rocket* r = s->rockets->objectAtIndex(0);
+    Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
     r->rotation = 70;
     r->startRotation = 10;
     s->candies->objectAtIndex(0)->rocket = r;

@@ -50,7 +50,7 @@ TEST_F(WaterSystemTest, ARocketCarriedCandySinksSlowerAndTheWaterPutsItsRocketOu
                                               "<rocket x=\"300\" y=\"20\" angle=\"0\" impulse=\"100\" time=\"-1\"/>",
                                               "<gameDesign water=\"200\"/>"};
     GameScene* scene = level(objects);
-    Rocket* rocket = scene->rockets->objectAtIndex(0);
+    Rocket* rocket = scene->rocketSystem().rockets()->objectAtIndex(0);
     Candy* carried = scene->candies->objectAtIndex(1);
     carried->rocket = rocket;
     rocket->state = ROCKET_FLYING;

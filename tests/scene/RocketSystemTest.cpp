@@ -63,8 +63,8 @@ protected:
             all.push_back(o);
         }
         GameScene* s = loaded(mapOf(all));
-        for (int i = 0; i < s->rockets->count(); i++) {
-            Rocket* r = s->rockets->objectAtIndex(i);
+        for (int i = 0; i < s->rocketSystem().rockets()->count(); i++) {
+            Rocket* r = s->rocketSystem().rockets()->objectAtIndex(i);
             r->x -= AWAY;
             r->point->pos.x -= AWAY;
             r->point->prevPos.x -= AWAY;
@@ -93,9 +93,9 @@ protected:
     GameScene* flyingCandy(const std::string& more = "", float angle = 0, const std::string& extra = "")
     {
         GameScene* s = level({rocketAt(160, 240, angle, more), candyAt(160, 240), extra});
-        Rocket* r = s->rockets->objectAtIndex(0);
+        Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
         for (int i = 0; i < 5 && r->state != ROCKET_FLYING; i++)
-            s->handleRocketAndCandy(r, kStep, kStep);
+            s->rocketSystem().handleRocketAndCandy(r, kStep, kStep);
         EXPECT_EQ(ROCKET_FLYING, r->state);
         return s;
     }
@@ -121,8 +121,8 @@ TEST_F(SceneRockets, ARocketCatchesWhatItsTurnedBoxMeets)
         SCOPED_TRACE("angle " + std::to_string(c.angle) + " at (" + std::to_string(c.dx) + ", " +
                      std::to_string(c.dy) + ")");
         GameScene* s = level({rocketAt(160, 240, c.angle), candyAt(160 + c.dx, 240 + c.dy)});
-        Rocket* r = s->rockets->objectAtIndex(0);
-        s->handleRocketAndCandy(r, kStep, kStep);
+        Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
+        s->rocketSystem().handleRocketAndCandy(r, kStep, kStep);
         EXPECT_EQ(c.caught ? ROCKET_CAPTURING : ROCKET_IDLE, r->state);
         EXPECT_EQ(c.caught ? r : nullptr, s->candies->objectAtIndex(0)->rocket);
     }
@@ -131,7 +131,7 @@ TEST_F(SceneRockets, ARocketCatchesWhatItsTurnedBoxMeets)
 TEST_F(SceneRockets, TheCatchTiesTheCargoStopsItAndStartsTheEngine)
 {
     GameScene* s = level({rocketAt(160, 240, 30, "path=\"10,0\""), candyAt(180, 240), "<bubble x=\"180\" y=\"240\"/>"});
-    Rocket* r = s->rockets->objectAtIndex(0);
+    Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
     Candy* candy = s->candies->objectAtIndex(0);
     ConstraintedPoint* p = s->getCandyMatPoint(0);
     candy->bubble = s->bubbleSystem().list()->objectAtIndex(0);
@@ -141,7 +141,7 @@ TEST_F(SceneRockets, TheCatchTiesTheCargoStopsItAndStartsTheEngine)
     p->prevPos = Vector{p->pos.x - 3, p->pos.y - 4};
     const float d = std::hypot(p->pos.x - r->point->pos.x, p->pos.y - r->point->pos.y);
 
-    s->handleRocketAndCandy(r, kStep, kStep);
+    s->rocketSystem().handleRocketAndCandy(r, kStep, kStep);
     EXPECT_EQ(ROCKET_CAPTURING, r->state);
     EXPECT_FLOAT_EQ(d, r->point->restLengthFor(p)) << "tied at the distance it was caught";
     EXPECT_EQ(nullptr, candy->bubble) << "its bubble popped";
@@ -166,23 +166,23 @@ TEST_F(SceneRockets, TheFirstHandlerToCatchWinsAndAFanStreamKeepsCandiesFree)
     const std::vector<std::string> objects = {rocketAt(160, 240, 0), candyAt(180, 240), "<bomb x=\"140\" y=\"240\"/>"};
     // The step calls axes and bombs first for a rocket that wants them first.
     GameScene* bombsFirst = level(objects);
-    Rocket* r = bombsFirst->rockets->objectAtIndex(0);
-    bombsFirst->handleRocketAndBomb(r, kStep, kStep);
-    bombsFirst->handleRocketAndCandy(r, kStep, kStep);
+    Rocket* r = bombsFirst->rocketSystem().rockets()->objectAtIndex(0);
+    bombsFirst->rocketSystem().handleRocketAndBomb(r, kStep, kStep);
+    bombsFirst->rocketSystem().handleRocketAndCandy(r, kStep, kStep);
     EXPECT_EQ(r, bombsFirst->bombSystem().bombs()->objectAtIndex(0)->rocket);
     EXPECT_EQ(nullptr, bombsFirst->candies->objectAtIndex(0)->rocket);
 
     GameScene* candyFirst = level(objects);
-    r = candyFirst->rockets->objectAtIndex(0);
-    candyFirst->handleRocketAndCandy(r, kStep, kStep);
-    candyFirst->handleRocketAndBomb(r, kStep, kStep);
+    r = candyFirst->rocketSystem().rockets()->objectAtIndex(0);
+    candyFirst->rocketSystem().handleRocketAndCandy(r, kStep, kStep);
+    candyFirst->rocketSystem().handleRocketAndBomb(r, kStep, kStep);
     EXPECT_EQ(r, candyFirst->candies->objectAtIndex(0)->rocket);
     EXPECT_EQ(nullptr, candyFirst->bombSystem().bombs()->objectAtIndex(0)->rocket);
 
     GameScene* inStream = level(objects);
-    r = inStream->rockets->objectAtIndex(0);
+    r = inStream->rocketSystem().rockets()->objectAtIndex(0);
     r->inFanStream = true;
-    inStream->handleRocketAndCandy(r, kStep, kStep);
+    inStream->rocketSystem().handleRocketAndCandy(r, kStep, kStep);
     EXPECT_EQ(ROCKET_IDLE, r->state) << "no candy caught in a fan's stream";
 }
 
@@ -191,20 +191,20 @@ TEST_F(SceneRockets, TheFirstHandlerToCatchWinsAndAFanStreamKeepsCandiesFree)
 TEST_F(SceneRockets, TheCargoIsPulledIn400PixelsASecondThenFlies)
 {
     GameScene* s = level({rocketAt(160, 240, 0), candyAt(190, 240)});
-    Rocket* r = s->rockets->objectAtIndex(0);
+    Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
     ConstraintedPoint* p = s->getCandyMatPoint(0);
-    s->handleRocketAndCandy(r, kStep, kStep);
+    s->rocketSystem().handleRocketAndCandy(r, kStep, kStep);
     ASSERT_EQ(ROCKET_CAPTURING, r->state);
     const float caughtAt = r->point->restLengthFor(p);
     EXPECT_NEAR(60, caughtAt, 1) << "tied at the distance it was caught at";
-    s->handleRocketAndCandy(r, kStep, kStep);
+    s->rocketSystem().handleRocketAndCandy(r, kStep, kStep);
     EXPECT_NEAR(caughtAt - 400 * kStep, r->point->restLengthFor(p), 1e-3) << "one step's pull";
 
     int steps = 1;
     while (r->state == ROCKET_CAPTURING && steps < 60) {
         p->update(kStep);
         r->point->update(kStep);
-        s->handleRocketAndCandy(r, kStep, kStep);
+        s->rocketSystem().handleRocketAndCandy(r, kStep, kStep);
         steps++;
     }
     EXPECT_EQ(ROCKET_FLYING, r->state);
@@ -216,10 +216,10 @@ TEST_F(SceneRockets, TheCargoIsPulledIn400PixelsASecondThenFlies)
 TEST_F(SceneRockets, ACargoAlreadyAtTheNozzleHasArrived)
 {
     GameScene* s = level({rocketAt(160, 240, 0), candyAt(160, 240)});
-    Rocket* r = s->rockets->objectAtIndex(0);
-    s->handleRocketAndCandy(r, kStep, kStep);
+    Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
+    s->rocketSystem().handleRocketAndCandy(r, kStep, kStep);
     ASSERT_EQ(ROCKET_CAPTURING, r->state);
-    s->handleRocketAndCandy(r, kStep, kStep);
+    s->rocketSystem().handleRocketAndCandy(r, kStep, kStep);
     EXPECT_EQ(ROCKET_FLYING, r->state) << "a distance of 0 never moves, and pulling would never end";
 }
 
@@ -243,13 +243,13 @@ TEST_F(SceneRockets, ThrustPushesAlongTheMapsAngleWeakerOnATautRope)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GameScene* s = flyingCandy(c.more, c.angle, "<grab x=\"160\" y=\"140\" radius=\"-1\" length=\"100\" candyNumber=\"first\"/>");
-        Rocket* r = s->rockets->objectAtIndex(0);
+        Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
         Bungee* rope = s->grabs->objectAtIndex(0)->rope;
         rope->stretchLevel = c.onTautRope ? 1 : 0;
         ConstraintedPoint* p = s->getCandyMatPoint(0);
         const Vector before = p->pos;
         p->gravity = Vector{0, 1568};
-        s->handleRocketAndCandy(r, kStep, kStep);
+        s->rocketSystem().handleRocketAndCandy(r, kStep, kStep);
         const Vector axis = vectRotate(Vector{-1, 0}, r->angleRadians);
         const float strength = 60 * c.factor; // the map's impulse, twice
         EXPECT_NEAR(axis.x * strength * kStep, p->pos.x - before.x, 1e-4);
@@ -279,13 +279,13 @@ TEST_F(SceneRockets, OnATautRopeTheRocketTurnsToThrustAcrossIt)
         SCOPED_TRACE("angle " + std::to_string(c.angle));
         // The candy hangs straight below its grab.
         GameScene* s = flyingCandy("", c.angle, "<grab x=\"160\" y=\"140\" radius=\"-1\" length=\"100\" candyNumber=\"first\"/>");
-        Rocket* r = s->rockets->objectAtIndex(0);
+        Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
         s->grabs->objectAtIndex(0)->rope->stretchLevel = 1;
         ConstraintedPoint* p = s->getCandyMatPoint(0);
         const Vector hanging = p->pos;
         for (int i = 0; i < 120; i++) {
             p->pos = p->prevPos = hanging;
-            s->handleRocketAndCandy(r, kStep, kStep);
+            s->rocketSystem().handleRocketAndCandy(r, kStep, kStep);
             if (i == 0) {
                 EXPECT_NEAR(c.firstTurn, r->steerAngle > 180 ? r->steerAngle - 360 : r->steerAngle, 1e-3)
                     << "90 degrees a second";
@@ -295,6 +295,29 @@ TEST_F(SceneRockets, OnATautRopeTheRocketTurnsToThrustAcrossIt)
         EXPECT_NEAR(c.thrustX, axis.x, 1e-3) << "horizontal, across the hanging rope";
         EXPECT_NEAR(0, axis.y, 1e-3);
     }
+}
+
+TEST_F(SceneRockets, AnAutoRopeTiedToACarriedCandyTakesTheSteeringIntoTheHeading)
+{
+    // The grab stands far off during the load, and comes to the flying candy afterwards.
+    GameScene* s = flyingCandy("isRotatable=\"true\"", 0, "<grab x=\"300\" y=\"460\" radius=\"20\"/>");
+    Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
+    Grab* g = s->grabs->objectAtIndex(0);
+    ASSERT_EQ(nullptr, g->rope);
+    const Vector at = s->getCandyMatPoint(0)->pos;
+    g->x = at.x;
+    g->y = at.y;
+    r->steerAngle = 30;
+    r->touchIndex = 2;
+    r->rotating = true;
+    const float heading = r->startRotation;
+
+    s->simulationStep(kStep, kStep, false);
+
+    ASSERT_NE(nullptr, g->rope) << "the grab tied its rope to the candy";
+    EXPECT_FLOAT_EQ(heading + 30, r->startRotation);
+    EXPECT_EQ(-1, r->touchIndex) << "the finger lets go";
+    EXPECT_FALSE(r->rotating);
 }
 
 TEST_F(SceneRockets, BurnTimeRunsOutAtOneASecondAndTheCargoFallsAgain)
@@ -308,18 +331,18 @@ TEST_F(SceneRockets, BurnTimeRunsOutAtOneASecondAndTheCargoFallsAgain)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("time ") + c.time);
         GameScene* s = flyingCandy(std::string("time=\"") + c.time + "\"");
-        Rocket* r = s->rockets->objectAtIndex(0);
+        Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
         for (int i = 0; i < c.steps; i++)
-            s->handleRocketAndCandy(r, kStep, kStep);
+            s->rocketSystem().handleRocketAndCandy(r, kStep, kStep);
         EXPECT_NEAR(c.left, r->time, 1e-4);
         EXPECT_EQ(ROCKET_FLYING, r->state);
     }
 
     GameScene* s = flyingCandy("time=\"0.05\"");
-    Rocket* r = s->rockets->objectAtIndex(0);
+    Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
     ConstraintedPoint* p = s->getCandyMatPoint(0);
     for (int i = 0; i < 3; i++)
-        s->handleRocketAndCandy(r, kStep, kStep);
+        s->rocketSystem().handleRocketAndCandy(r, kStep, kStep);
     EXPECT_EQ(ROCKET_EXHAUSTED, r->state);
     EXPECT_EQ(nullptr, s->candies->objectAtIndex(0)->rocket);
     EXPECT_FALSE(p->disableGravity);
@@ -336,14 +359,14 @@ TEST_F(SceneRockets, CandiesTimeByTheStepBombsAndAxesByTheFrame)
         const std::string k = kind;
         GameScene* s = level({rocketAt(160, 240, 0, "time=\"5\""),
                               k == "candy" ? candyAt(160, 240) : "<" + k + " x=\"160\" y=\"240\"/>"});
-        Rocket* r = s->rockets->objectAtIndex(0);
+        Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
         auto handle = [&](float frame) {
             if (k == "candy")
-                s->handleRocketAndCandy(r, frame, kStep);
+                s->rocketSystem().handleRocketAndCandy(r, frame, kStep);
             else if (k == "bomb")
-                s->handleRocketAndBomb(r, frame, kStep);
+                s->rocketSystem().handleRocketAndBomb(r, frame, kStep);
             else
-                s->handleRocketAndAxe(r, frame, kStep);
+                s->rocketSystem().handleRocketAndAxe(r, frame, kStep);
         };
         handle(kStep);
         handle(kStep);
@@ -363,8 +386,8 @@ TEST_F(SceneRockets, CandiesTimeByTheStepBombsAndAxesByTheFrame)
 TEST_F(SceneRockets, ASecondRocketTakesOverAndTheFirstLetsNothingGo)
 {
     GameScene* s = flyingCandy("", 0, rocketAt(190, 240, 0));
-    Rocket* first = s->rockets->objectAtIndex(0);
-    Rocket* second = s->rockets->objectAtIndex(1);
+    Rocket* first = s->rocketSystem().rockets()->objectAtIndex(0);
+    Rocket* second = s->rocketSystem().rockets()->objectAtIndex(1);
     Candy* candy = s->candies->objectAtIndex(0);
     ConstraintedPoint* p = s->getCandyMatPoint(0);
     // The candy flies into the second rocket.
@@ -372,7 +395,7 @@ TEST_F(SceneRockets, ASecondRocketTakesOverAndTheFirstLetsNothingGo)
     calculateTopLeft(candy);
     candy->x = p->pos.x;
     calculateTopLeft(candy);
-    s->handleRocketAndCandy(second, kStep, kStep);
+    s->rocketSystem().handleRocketAndCandy(second, kStep, kStep);
     EXPECT_EQ(ROCKET_CAPTURING, second->state);
     EXPECT_EQ(ROCKET_EXHAUSTED, first->state);
     EXPECT_EQ(second, candy->rocket);
@@ -387,7 +410,7 @@ TEST_F(SceneRockets, ExhaustedLetsGoOfEverythingTheRocketStillCarries)
 {
     GameScene* s = level({rocketAt(160, 240, 0), candyAt(100, 100), "<bomb x=\"40\" y=\"40\"/>",
                           "<axe x=\"250\" y=\"40\"/>"});
-    Rocket* r = s->rockets->objectAtIndex(0);
+    Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
     Candy* candy = s->candies->objectAtIndex(0);
     Bomb* bomb = s->bombSystem().bombs()->objectAtIndex(0);
     Axe* axe = s->axeSystem().axes()->objectAtIndex(0);
@@ -420,15 +443,15 @@ TEST_F(SceneRockets, ExhaustedLetsGoOfEverythingTheRocketStillCarries)
 TEST_F(SceneRockets, ACandyWhosePointIsGoneIsSkippedAndStillLetGo)
 {
     GameScene* s = level({rocketAt(160, 240, 0), candyAt(160, 240)});
-    Rocket* r = s->rockets->objectAtIndex(0);
+    Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
     Candy* candy = s->candies->objectAtIndex(0);
     s->candyPoints->setObjectAt(nullptr, 0);
-    s->handleRocketAndCandy(r, kStep, kStep);
+    s->rocketSystem().handleRocketAndCandy(r, kStep, kStep);
     EXPECT_EQ(ROCKET_IDLE, r->state) << "nothing to catch";
 
     candy->rocket = r;
     r->state = ROCKET_FLYING;
-    s->handleRocketAndCandy(r, kStep, kStep);
+    s->rocketSystem().handleRocketAndCandy(r, kStep, kStep);
     s->exhausted(r);
     EXPECT_EQ(nullptr, candy->rocket);
     EXPECT_TRUE(played(calls(), "stop 170 count 1"));
@@ -442,10 +465,10 @@ TEST_F(SceneRockets, AnExplodedBombStaysATenthOfASecondThenBreaks)
     GameScene* s = level({"<bomb x=\"20\" y=\"200\"/>", rocketAt(20, 200, 0),
                           "<grab x=\"20\" y=\"150\" radius=\"-1\" length=\"50\" candyNumber=\"first\" bombed=\"true\"/>"});
     Bomb* bomb = s->bombSystem().bombs()->objectAtIndex(0);
-    Rocket* r = s->rockets->objectAtIndex(0);
+    Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
     Bungee* rope = s->grabs->objectAtIndex(0)->rope;
     ASSERT_NE(nullptr, rope);
-    s->handleRocketAndBomb(r, kStep, kStep);
+    s->rocketSystem().handleRocketAndBomb(r, kStep, kStep);
     ASSERT_EQ(r, bomb->rocket);
     s->bombSystem().boomBoomBomb(bomb, kStep);
     EXPECT_TRUE(bomb->exploded);

@@ -1,6 +1,6 @@
-// GameScene: rockets. A rocket catches the candy, bomb or axe its box meets, pulls it to its
-// nozzle, then flies it under thrust until its burn time runs out. The step calls the handlers
-// once per fixed step; the rocket tells the scene when it has shrunk away (exhausted).
+// What a rocket does with what it carries. A rocket catches the candy, bomb or axe its box meets,
+// pulls it to its nozzle, then flies it under thrust until its burn time runs out; the step calls
+// the handlers once per fixed step.
 #include <GLES2/gl2.h>
 
 #include <cfloat>
@@ -27,13 +27,13 @@
 #include "math/MoveVariable.h"
 #include "progress/Achievement.h"
 #include "scene/GameScene.h"
+#include "scene/rockets/RocketSystem.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
 #include "scene/WeightRules.h"
 
 using namespace sceneres;
 using namespace scenekit;
-using weightrules::burnOut;
 using weightrules::burst;
 using weightrules::oneShot;
 
@@ -68,7 +68,7 @@ void restoreGravity(ConstraintedPoint* p)
 } // namespace
 
 // What a rocket carries: a candy, a bomb or an axe, seen the same way.
-struct GameScene::Cargo {
+struct RocketSystem::Cargo {
     Candy* candy = nullptr;
     Bomb* bomb = nullptr;
     Axe* axe = nullptr;
@@ -98,11 +98,11 @@ struct GameScene::Cargo {
     }
 };
 
-void GameScene::handleRocketAndCandy(Rocket* rocket, float frameDelta, float step)
+void RocketSystem::handleRocketAndCandy(Rocket* rocket, float frameDelta, float step)
 {
-    for (int i = 0; rocket && candies && i < candies->count(); i++) {
-        Candy* candy = candies->objectAtIndex(i);
-        ConstraintedPoint* point = candy ? getCandyMatPoint(candy->candyIndex) : nullptr;
+    for (int i = 0; rocket && scene.candies && i < scene.candies->count(); i++) {
+        Candy* candy = scene.candies->objectAtIndex(i);
+        ConstraintedPoint* point = candy ? scene.getCandyMatPoint(candy->candyIndex) : nullptr;
         if (!point)
             continue;
         Cargo cargo;
@@ -114,10 +114,10 @@ void GameScene::handleRocketAndCandy(Rocket* rocket, float frameDelta, float ste
     }
 }
 
-void GameScene::handleRocketAndAxe(Rocket* rocket, float frameDelta, float step)
+void RocketSystem::handleRocketAndAxe(Rocket* rocket, float frameDelta, float step)
 {
-    for (int i = 0; rocket && axeSystem_.axes() && i < axeSystem_.axes()->count(); i++) {
-        Axe* axe = axeSystem_.axes()->objectAtIndex(i);
+    for (int i = 0; rocket && scene.axeSystem().axes() && i < scene.axeSystem().axes()->count(); i++) {
+        Axe* axe = scene.axeSystem().axes()->objectAtIndex(i);
         if (!axe || !axe->point)
             continue;
         Cargo cargo;
@@ -129,10 +129,10 @@ void GameScene::handleRocketAndAxe(Rocket* rocket, float frameDelta, float step)
     }
 }
 
-void GameScene::handleRocketAndBomb(Rocket* rocket, float frameDelta, float step)
+void RocketSystem::handleRocketAndBomb(Rocket* rocket, float frameDelta, float step)
 {
-    for (int i = 0; rocket && bombSystem_.bombs() && i < bombSystem_.bombs()->count(); i++) {
-        Bomb* bomb = bombSystem_.bombs()->objectAtIndex(i);
+    for (int i = 0; rocket && scene.bombSystem().bombs() && i < scene.bombSystem().bombs()->count(); i++) {
+        Bomb* bomb = scene.bombSystem().bombs()->objectAtIndex(i);
         if (!bomb || !bomb->point || bomb->exploded)
             continue;
         Cargo cargo;
@@ -144,7 +144,7 @@ void GameScene::handleRocketAndBomb(Rocket* rocket, float frameDelta, float step
     }
 }
 
-void GameScene::handleRocketCargo(Rocket* r, Cargo& cargo, float delta, float step)
+void RocketSystem::handleRocketCargo(Rocket* r, Cargo& cargo, float delta, float step)
 {
     ConstraintedPoint* p = cargo.point;
     float d = distance(p->pos, r->point->pos);
@@ -161,21 +161,21 @@ void GameScene::handleRocketCargo(Rocket* r, Cargo& cargo, float delta, float st
         if (r->state == ROCKET_FLYING) {
             cargo.stopSpin();
             bool held = false;
-            for (int i = 0; grabs && i < grabs->count(); i++) {
-                Grab* g = grabs->objectAtIndex(i);
+            for (int i = 0; scene.grabs && i < scene.grabs->count(); i++) {
+                Grab* g = scene.grabs->objectAtIndex(i);
                 Bungee* rope = g ? g->rope : nullptr;
                 if (rope && rope->tail == p && rope->cut == -1 && rope->stretchLevel > 0) {
                     steerRocketByRope(r, rope, delta);
                     held = true;
                 }
             }
-            if (cargo.candy && connectingRope && connectingRope->cut == -1 && connectingRope->parts &&
-                connectingRope->parts->count() > 0) {
-                ConstraintedPoint* last = connectingRope->parts->lastObject();
-                const int length = connectingRope->getLength();
-                const float span = distance(connectingRope->head->pos, last->pos);
+            Bungee* joining = scene.connectingRope;
+            if (cargo.candy && joining && joining->cut == -1 && joining->parts && joining->parts->count() > 0) {
+                ConstraintedPoint* last = joining->parts->lastObject();
+                const int length = joining->getLength();
+                const float span = distance(joining->head->pos, last->pos);
                 if (std::abs(static_cast<int>(span - static_cast<float>(length))) < length / 4) {
-                    steerRocketByRope(r, connectingRope, delta);
+                    steerRocketByRope(r, joining, delta);
                     held = true;
                 }
             }
@@ -211,7 +211,7 @@ void GameScene::handleRocketCargo(Rocket* r, Cargo& cargo, float delta, float st
     if (!mayCatch || !objectsIntersectRotatedWithUnrotated(r, cargo.object))
         return;
     if (cargo.candy && cargo.candy->bubble)
-        bubbles.popCandyBubble(cargo.candy->candyIndex);
+        scene.bubbleSystem().popCandyBubble(cargo.candy->candyIndex);
     if (r->mover)
         r->mover->pause();
     r->startRotation = r->rotation;
@@ -233,13 +233,13 @@ void GameScene::handleRocketCargo(Rocket* r, Cargo& cargo, float delta, float st
     RocketSparks* sparks = RocketSparks::alloc()->initWith(r->rotation);
     RocketClouds* clouds = RocketClouds::alloc()->initWith(r->rotation);
     for (ParticlesSystem* emitter : {static_cast<ParticlesSystem*>(sparks), static_cast<ParticlesSystem*>(clouds)})
-        burst(emitter, lowerAnimations, Vector{r->x, r->y}, 0);
+        burst(emitter, scene.lowerAnimations, Vector{r->x, r->y}, 0);
     r->setEmitters(sparks, clouds);
     sparks->release();
     clouds->release();
 }
 
-void GameScene::steerRocketByRope(Rocket* r, Bungee* rope, float delta)
+void RocketSystem::steerRocketByRope(Rocket* r, Bungee* rope, float delta)
 {
     ConstraintedPoint* last = rope->parts ? rope->parts->lastObject() : nullptr;
     if (!last || !rope->head)
@@ -251,14 +251,14 @@ void GameScene::steerRocketByRope(Rocket* r, Bungee* rope, float delta)
     const double a2 = std::atan2(-dx, dy);
     const double rotation = static_cast<double>(r->rotation) * M_PI / 180.0;
     r->steerAngle = angleTo0_360(r->steerAngle);
-    const float c1 = nearestAngleToFrom(r->steerAngle, degrees(a1 - rotation));
-    const float c2 = nearestAngleToFrom(r->steerAngle, degrees(a2 - rotation));
+    const float c1 = GameScene::nearestAngleToFrom(r->steerAngle, degrees(a1 - rotation));
+    const float c2 = GameScene::nearestAngleToFrom(r->steerAngle, degrees(a2 - rotation));
     const float target =
-        minAngleBetweenAandB(r->steerAngle, c1) < minAngleBetweenAandB(r->steerAngle, c2) ? c1 : c2;
+        GameScene::minAngleBetweenAandB(r->steerAngle, c1) < GameScene::minAngleBetweenAandB(r->steerAngle, c2) ? c1 : c2;
     moveVariableToTarget(&r->steerAngle, target, STEER_SPEED, delta);
 }
 
-void GameScene::releaseCargo(Cargo& cargo)
+void RocketSystem::releaseCargo(Cargo& cargo)
 {
     *cargo.carrier = nullptr;
     if (cargo.point)
@@ -266,21 +266,21 @@ void GameScene::releaseCargo(Cargo& cargo)
     stopSound(SET_SND_ROCKET_FLY);
 }
 
-void GameScene::exhausted(Rocket* rocket)
+void RocketSystem::exhausted(Rocket* rocket)
 {
     if (!rocket)
         return;
-    for (int i = 0; candies && i < candies->count(); i++) {
-        Candy* c = candies->objectAtIndex(i);
+    for (int i = 0; scene.candies && i < scene.candies->count(); i++) {
+        Candy* c = scene.candies->objectAtIndex(i);
         if (!c || c->rocket != rocket)
             continue;
         Cargo cargo;
-        cargo.point = getCandyMatPoint(c->candyIndex);
+        cargo.point = scene.getCandyMatPoint(c->candyIndex);
         cargo.carrier = &c->rocket;
         releaseCargo(cargo);
     }
-    for (int i = 0; bombSystem_.bombs() && i < bombSystem_.bombs()->count(); i++) {
-        Bomb* b = bombSystem_.bombs()->objectAtIndex(i);
+    for (int i = 0; scene.bombSystem().bombs() && i < scene.bombSystem().bombs()->count(); i++) {
+        Bomb* b = scene.bombSystem().bombs()->objectAtIndex(i);
         if (!b || b->exploded || b->rocket != rocket)
             continue;
         Cargo cargo;
@@ -288,8 +288,8 @@ void GameScene::exhausted(Rocket* rocket)
         cargo.carrier = &b->rocket;
         releaseCargo(cargo);
     }
-    for (int i = 0; axeSystem_.axes() && i < axeSystem_.axes()->count(); i++) {
-        Axe* a = axeSystem_.axes()->objectAtIndex(i);
+    for (int i = 0; scene.axeSystem().axes() && i < scene.axeSystem().axes()->count(); i++) {
+        Axe* a = scene.axeSystem().axes()->objectAtIndex(i);
         if (!a || a->rocket != rocket)
             continue;
         Cargo cargo;
@@ -297,4 +297,29 @@ void GameScene::exhausted(Rocket* rocket)
         cargo.carrier = &a->rocket;
         releaseCargo(cargo);
     }
+}
+
+void RocketSystem::spendRocket(Rocket* rocket)
+{
+    if (!rocket)
+        return;
+    rocket->state = ROCKET_EXHAUSTED;
+    rocket->stopAnimation();
+}
+
+void RocketSystem::burnOut(Rocket* rocket)
+{
+    if (!rocket || rocket->state == ROCKET_EXHAUSTED)
+        return;
+    spendRocket(rocket);
+}
+
+void RocketSystem::ropeTiedToLoad(Rocket* rocket)
+{
+    if (!rocket)
+        return;
+    rocket->startRotation += rocket->steerAngle;
+    rocket->steerAngle = 0;
+    rocket->touchIndex = -1;
+    rocket->rotating = false;
 }

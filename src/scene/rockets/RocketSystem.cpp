@@ -1,0 +1,288 @@
+// The rockets: loading, the step's stage, fingers, drawing and what drawing sets, the digest.
+// What a catch does is RocketCargo.cpp's.
+#include "scene/rockets/RocketSystem.h"
+
+#include "framework/XMLNode.h"
+#include "framework/YString.h"
+#include "game/Mover.h"
+#include "game/elements/Candy.h"
+#include "game/gadgets/Axe.h"
+#include "game/gadgets/Bomb.h"
+#include "game/gadgets/Rocket.h"
+#include "game/physics/ConstraintedPoint.h"
+#include "graphics/animation/Animation.h"
+#include "graphics/element/Image.h"
+#include "graphics/element/QuadPlacement.h"
+#include "graphics/timeline/KeyFrame.h"
+#include "graphics/timeline/Timeline.h"
+#include "scene/GameScene.h"
+#include "scene/SceneIds.h"
+#include "scene/SceneKit.h"
+#include "scene/StateWriter.h"
+
+using namespace sceneres;
+using namespace scenekit;
+
+namespace {
+
+constexpr float ROCKET_SCALE = 0.71f;
+constexpr float DEFAULT_IMPULSE_FACTOR = 0.6f;
+// A rocket takes a finger closer than this.
+constexpr float ROCKET_REACH = 80.0f;
+constexpr float ROCKET_TAP_TURN = 45.0f;
+constexpr float ROCKET_TAP_TIME = 0.1f;
+
+// A tap on a rocket: any turn still running ends where it was going, and a new turn of 45
+// degrees from there starts.
+void tapTurnRocket(Rocket* rocket)
+{
+    YArray<Timeline>* running = rocket->getCurrentTimelines();
+    Timeline* first = running && running->count() > 0 ? running->objectAtIndex(0) : nullptr;
+    if (first && first->state == TIMELINE_PLAYING) {
+        first->jumpToTrackKeyFrame(TRACK_ROTATION, 1);
+        if (first->state == TIMELINE_PLAYING)
+            first->stopTimeline();
+    }
+    rocket->removeTimeline(ROCKET_TIMELINE_TAP_TURN);
+    Timeline* turn = Timeline::createWithMaxKeyFramesOnTrack(2);
+    turn->addKeyFrame(makeRotationKeyFrame(0, TRANSITION_LINEAR, rocket->rotation));
+    turn->addKeyFrame(makeRotationKeyFrame(ROCKET_TAP_TIME, TRANSITION_LINEAR, rocket->rotation + ROCKET_TAP_TURN));
+    turn->delegate = static_cast<TimelineDelegate*>(rocket);
+    rocket->addTimelinewithID(turn, ROCKET_TIMELINE_TAP_TURN);
+    rocket->playTimeline(ROCKET_TIMELINE_TAP_TURN);
+    rocket->startRotation += ROCKET_TAP_TURN;
+}
+
+} // namespace
+
+// Candies by slot, then bombs, then axes: of several loads the last one's point wins.
+template <class F> void RocketSystem::eachLoadPoint(Rocket* r, F f)
+{
+    for (int k = 0; scene.candies && k < scene.candies->count(); k++) {
+        Candy* c = scene.candies->objectAtIndex(k);
+        ConstraintedPoint* p = scene.getCandyMatPoint(k);
+        if (c && c->rocket == r && p)
+            f(p, true);
+    }
+    each(scene.bombSystem().bombs(), [&](Bomb* b) {
+        if (b->rocket == r && b->point)
+            f(b->point, false);
+    });
+    each(scene.axeSystem().axes(), [&](Axe* a) {
+        if (a->rocket == r && a->point)
+            f(a->point, false);
+    });
+}
+
+void RocketSystem::load(XMLNode* object)
+{
+    const int body = QUAD(SET_IMG_OBJ_ROCKET, 10);
+    Rocket* rocket = Rocket::createWithResIDQuad(SET_IMG_OBJ_ROCKET, body);
+    rocket->setScale(Vector{ROCKET_SCALE, ROCKET_SCALE});
+    rocket->doRestoreCutTransparency();
+    rocket->delegate = &scene;
+    // A thin box along the body, on the body's centre.
+    const Vector size = getQuadSize(body);
+    const Vector centre = getQuadCenter(body);
+    const float w = 0.65f * size.x;
+    const float h = 0.05f * size.y;
+    rocket->bb = Rectangle{centre.x - w / 2, centre.y - h / 2, w, h};
+
+    const float angle = object->floatAttr(attr("angle")) - 180;
+    const float factor = object->floatAttr(attr("impulseFactor"));
+    rocket->rotation = angle;
+    rocket->impulse = 2 * object->floatAttr(attr("impulse"));
+    rocket->impulseFactor = factor == 0 ? DEFAULT_IMPULSE_FACTOR : factor;
+    rocket->time = object->floatAttr(attr("time"));
+    rocket->isRotatable = object->boolAttr(attr("isRotatable"));
+    rocket->bombsHighPriority = object->boolAttr(attr("bombsHighPriority"));
+
+    const Vector at = floatPosition(object);
+    rocket->x = at.x;
+    rocket->y = at.y;
+    rocket->parseMover(object);
+    rocket->rotation = angle;
+    if (rocket->mover)
+        rocket->mover->angle = static_cast<double>(angle);
+    scene.finishMover(rocket->mover, object);
+    // The rotation it catches with.
+    rocket->startRotation = angle;
+    rocket->rotateWithBB(rocket->rotation);
+    rocket->updateRotation();
+    rocket->anchor = CENTER;
+    rocket->showBB = false;
+    rockets_->addObject(rocket);
+    rocket->point->pos = at;
+    rocket->point->prevPos = at;
+    if (rocket->isRotatable) {
+        // The superpower outline shows which rockets turn.
+        Image* outline = Image::createWithQuad(QUAD(SET_IMG_OBJ_ROCKET, 0));
+        outline->setAnchors(CENTER);
+        outline->doRestoreCutTransparency();
+        outline->setPos(at);
+        scene.superpowerLayer->addChild(outline);
+    }
+    calculateTopLeft(rocket);
+}
+
+void RocketSystem::stage(float dt, float step)
+{
+    const bool timeStopped = scene.timeStopped;
+    each(rockets_, [&](Rocket* r) {
+        r->update(step, dt, timeStopped);
+        r->updateRotation();
+        if (r->inFanStream) {
+            handleRocketAndCandy(r, dt, step);
+        } else if (!timeStopped) {
+            if (r->bombsHighPriority) {
+                handleRocketAndAxe(r, dt, step);
+                handleRocketAndBomb(r, dt, step);
+                handleRocketAndCandy(r, dt, step);
+            } else {
+                handleRocketAndCandy(r, dt, step);
+                handleRocketAndAxe(r, dt, step);
+                handleRocketAndBomb(r, dt, step);
+            }
+        } else if (r->state == ROCKET_FLYING && r->point) {
+            // Paused: the rocket stays with what it carries.
+            eachLoadPoint(r, [r](ConstraintedPoint* p, bool) { r->point->pos = p->pos; });
+        }
+    });
+}
+
+bool RocketSystem::touchDown(Vector w, int touchIndex)
+{
+    for (int i = 0; i < rockets_->count(); i++) {
+        Rocket* rocket = rockets_->objectAtIndex(i);
+        if (!rocket || rocket->state != ROCKET_IDLE || !rocket->isRotatable || rocket->touchIndex != -1)
+            continue;
+        const float dx = rocket->x - w.x;
+        const float dy = rocket->y - w.y;
+        if (dx * dx + dy * dy < ROCKET_REACH * ROCKET_REACH) {
+            rocket->handleTouch(w);
+            rocket->touchIndex = touchIndex;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool RocketSystem::touchMove(Vector w, int touchIndex)
+{
+    for (int i = 0; i < rockets_->count(); i++) {
+        Rocket* rocket = rockets_->objectAtIndex(i);
+        if (rocket && rocket->touchIndex == touchIndex) {
+            rocket->handleRotate(w);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool RocketSystem::touchUp(Vector w, int touchIndex)
+{
+    for (int i = 0; i < rockets_->count(); i++) {
+        Rocket* rocket = rockets_->objectAtIndex(i);
+        if (!rocket || rocket->touchIndex != touchIndex)
+            continue;
+        if (rocket->rotating)
+            rocket->handleRotateFinal(w);
+        else
+            tapTurnRocket(rocket);
+        rocket->rotating = false;
+        rocket->touchIndex = -1;
+        return true;
+    }
+    return false;
+}
+
+void RocketSystem::draw()
+{
+    // A scene that has loaded nothing yet has no lists.
+    if (!flyingCandies_)
+        return;
+    flyingCandies_->removeAllObjects();
+    for (int i = 0; rockets_ && i < rockets_->count(); i++) {
+        Rocket* r = rockets_->objectAtIndex(i);
+        if (!r || scene.sockSystem().rocketLoadInSock(r))
+            continue;
+        bool defer = false;
+        if (r->state == ROCKET_FLYING) {
+            eachLoadPoint(r, [r, &defer](ConstraintedPoint* p, bool candy) {
+                r->point->pos = p->pos;
+                r->x = p->pos.x;
+                r->y = p->pos.y;
+                defer = defer || candy;
+            });
+        }
+        if (defer)
+            flyingCandies_->addObject(r);
+        else
+            r->draw();
+    }
+}
+
+void RocketSystem::drawFlyingCandies()
+{
+    each(flyingCandies_, [](Rocket* r) { r->draw(); });
+}
+
+void RocketSystem::followLoads()
+{
+    for (int i = 0; rockets_ && i < rockets_->count(); i++) {
+        Rocket* r = rockets_->objectAtIndex(i);
+        if (!r || scene.sockSystem().rocketLoadInSock(r) || r->state != ROCKET_FLYING)
+            continue;
+        eachLoadPoint(r, [r](ConstraintedPoint* p, bool) {
+            if (r->point)
+                r->point->pos = p->pos;
+            r->setPos(p->pos);
+        });
+    }
+}
+
+void RocketSystem::syncDrawState()
+{
+    each(rockets_, [](Rocket* r) { r->syncDrawState(); });
+}
+
+void RocketSystem::digest(StateWriter& w) const
+{
+    w.list("rockets", rockets_, [&w](Rocket* r) {
+        w.point(r->point);
+        w.f(r->time);
+        w.f(r->steerAngle);
+        w.f(r->startRotation);
+        w.f(r->capturedRotation);
+        w.i(r->touchIndex);
+        w.b(r->inFanStream);
+    });
+}
+
+void RocketSystem::recordPoints(LevelHint::CandyRecord& record, int firstSlot) const
+{
+    for (int i = 0; rockets_ && i < rockets_->count(); i++)
+        if (Rocket* r = rockets_->objectAtIndex(i))
+            if (r->point)
+                record[firstSlot + i] = r->point->pos;
+}
+
+void RocketSystem::forcePoint(int slot, Vector at, int firstSlot) const
+{
+    Rocket* r = rockets_ && slot - firstSlot < rockets_->count() ? rockets_->objectAtIndex(slot - firstSlot) : nullptr;
+    if (r && r->point)
+        r->point->pos = at;
+}
+
+void RocketSystem::clear()
+{
+    release();
+    rockets_ = YArray<Rocket>::alloc()->init();
+    flyingCandies_ = YArray<Rocket>::alloc()->init();
+}
+
+void RocketSystem::release()
+{
+    releaseAndClear(rockets_);
+    releaseAndClear(flyingCandies_);
+}
