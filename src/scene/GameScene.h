@@ -52,6 +52,7 @@
 #include "scene/FanSystem.h"
 #include "scene/FireflyTouchableHint.h"
 #include "scene/HiddenElementSystem.h"
+#include "scene/LevelCore.h"
 #include "scene/PumpSystem.h"
 #include "scene/ShieldTriggerSystem.h"
 #include "scene/SnailSystem.h"
@@ -144,7 +145,8 @@ class GameScene : public BaseElement,
                   public RocketElementDelegate,
                   public ParticleSystemDelegate,
                   public FireflyTouchableHintDelegate,
-                  public GameSceneDelegate {
+                  public GameSceneDelegate,
+                  public LevelCore {
 public:
     Y_OBJECT_ALLOC(GameScene)
 
@@ -254,36 +256,12 @@ public:
 
     // --- fields ---
 
-    bool adEventSent;
-    float adEventTimer;
-    bool firstMapLoad;
-    Image* background; // child
-    int32_t ropesCut;
-    int32_t chainsCut;
-    int32_t candiesEaten; // over the whole visit: loading never resets it
-    bool hasLasso;
-    Vector touchPos[5];
-    Vector touchDownPos[5];
     int32_t sceneState; // 0 play, 1 locked, 2 waiting for an old touch to end
-    AnimationsPool* lowerAnimations; // child
-    AnimationsPool* upperAnimations; // child
-    Vector candyPairOffset;
     int32_t chatDirection;
     bool chatPending;
     bool farewellPending;
-    bool wingsParticlesActive;
     float shieldTimers[2];
-    int32_t designSpecial;
-    bool levelWon;
-    Vector mapSize;
     BaseElement* superpowerLayer; // retained
-    bool mapLoaded;
-    bool candiesEnabled;
-    float tiedTogetherWindow;
-    AnimationsPool* animations;        // child
-    AnimationsPool* overlayAnimations; // retained, not a child
-    DelayedDispatcher* dispatcher;        // retained
-    DelayedDispatcher* elementDispatcher; // retained
     SuperpowerTip* superpowerTip;         // retained
     int32_t superpowers;
     float superpowerTimer;
@@ -292,11 +270,6 @@ public:
     bool superpowerDrag;
     BounceFlash* bounceFlash; // retained
     YArray<Star>* stars;
-    YArray<ConstraintedPoint>* candyPoints;
-    YArray<Candy>* candies;
-    YArray<Grab>* grabs;
-    YArray<PathDrawer>* pathDrawers;
-    GameScreenDelegate* gameController; // weak
     YArray<Rocket>* rockets;
     YArray<TutorialText>* tutorialTexts;
     YArray<TutorialImage>* backTutorialImages;
@@ -304,11 +277,7 @@ public:
     YArray<Snowflake>* snowflakes;
     YArray<TargetMover>* targetMovers;
     int32_t shieldedTarget; // -1 none, 0 the basic creature, 1 the ancestor
-    Bungee* connectingRope; // retained
-    bool connectingRopeBreakable;
     RGBAColor supportColor;
-    bool timeStopped;
-    bool drawPaths;
     bool spTutorialActive;
     Wumpet* basicWumpet;  // retained
     Image* basicSupport;  // retained
@@ -339,25 +308,8 @@ public:
     bool ancestorSnoreToggle;
     int32_t ancestorAnims[ANCESTOR_ANIMS];
     int32_t ancestorSounds[ANCESTOR_SOUNDS];
-    float levelTime;
-    int32_t stepCount;
-    float starBonus;
-    float timeBonus;
-    int32_t score;
     int32_t snowflakesCollected;
     int32_t ancestorLook; // loading never resets it
-    float lastStepDelta;
-    bool replayWaiting;
-    Curtains* curtains; // retained
-    YSet<YUITouch>* replayTouchesBegan;     // retained
-    YSet<YUITouch>* replayTouchesMoved;     // retained
-    YSet<YUITouch>* replayTouchesEnded;     // retained
-    YSet<YUITouch>* replayTouchesCancelled; // retained
-    Camera2D* camera; // retained
-    XMLNode* mapNode; // retained
-    bool inputLocked;
-    bool touchActive[5];
-    Vector prevTouchPos[5];
     FlashAnimation* hudStars[4]; // children of hudStarsLayer
     int32_t starsCollected;
     BaseElement* hudStarsLayer; // retained
@@ -452,14 +404,6 @@ public:
     // same digest after every frame; drawing never changes it.
     std::string stateDigest();
 
-    // The step that decided the level (0 while it is undecided) and its levelTime: the win's
-    // when levelWon is set, else the loss's.
-    int32_t decidedStep;
-    float decidedTime;
-    bool fixedDelta;
-    FireflyTouchableHint* fireflyHint;   // retained
-    ParticlesSystem* wingsParticles[2]; // weak: in animations while they run
-
     // --- Touches and cutting ---
 
     // Angles in degrees. The turn brought into [-180, 180], ±180 keeping their sign.
@@ -475,8 +419,6 @@ public:
     void drawCuts();
     // Fades the trails by dt of frame time; a piece lives 0.1 s.
     void fadeCutTrails(float dt);
-
-    YArray<FingerCut>* fingerCuts[5]; // retained; a finger's trail, oldest piece first
 
     // --- Drawing and gadget handlers ---
 
@@ -497,14 +439,6 @@ public:
 
     // The lasers: their list, their music and their hooks.
     LaserSystem& lasers() { return laserSystem; }
-    // The stream the level's elements draw from, seeded at each load.
-    LevelRandom levelRandom;
-    // Which of the three fan sounds plays next, over all the fans.
-    uint32_t fanSoundTurn = 0;
-    // The level's decoration stream (particles, sparkles), seeded at each load. Bound on the
-    // loading thread from the load on, and on any thread while the scene steps, takes a touch or
-    // draws.
-    ParticleRandom decorationRandom;
 
     // --- Gadgets in the step ---
 
@@ -703,4 +637,5 @@ private:
     SockSystem socks{*this};
     PumpSystem pumps{*this};
     SnailSystem snails{*this};
+
 };
