@@ -146,7 +146,7 @@ class GameScene : public BaseElement,
                   public ParticleSystemDelegate,
                   public FireflyTouchableHintDelegate,
                   public GameSceneDelegate,
-                  public LevelCore {
+                  private LevelCore {
 public:
     Y_OBJECT_ALLOC(GameScene)
 
@@ -638,4 +638,18 @@ private:
     PumpSystem pumps{*this};
     SnailSystem snails{*this};
 
+    // systems: CORE
+public:
+    // The level core, to read: the map, the clock, the scores, the ropes and candies, the flags.
+    const LevelCore& core() const { return *this; }
+    // The game screen's resets: no replay waits for the player; no finger is down.
+    void clearReplayWait() { replayWaiting = false; }
+    void clearTouches() { for (bool& down : touchActive) down = false; }
+
+private:
+    friend class ClockSystem;
+    friend class FanSystem;
+    friend class BubbleSystem;
+    friend class SnailSystem;
+    friend struct SceneAccess; // the tests' fixture
 };
