@@ -2,36 +2,7 @@
 // GameScene: the play field of one level. The game screen makes one per visit of a pack and
 // builds every level, restart and next level into it with loadMap; the level's elements, ropes and
 // creatures live in its lists until the next load. Main thread only.
-//
-// The class is split by concern:
-//   GameScene.cpp           creation, clearing, release, sounds, the shared operations
-//   GameSceneLoading.cpp    loadMap, its steps and passes, the mover and tutorial helpers
-//   GameSceneCandies.cpp    candies, disco balls, the lasso and the rope joining two candies
-//   GameSceneElements.cpp   the other kinds of the passes: grabs, stars, gadgets, …
-//   GameSceneGadgets.cpp    rockets
-//   GameSceneEffects.cpp    tutorials
-//   GameSceneCreatures.cpp  the basic creature and its ancestor, their supports and movers
-//   GameSceneDraw.cpp       the frame's layers, back to front
-//   GameSceneRockets.cpp    rockets
-//   GameScenePushers.cpp    the creatures' shield
-//   GameSceneUpdate.cpp     the frame: the replay hook around one fixed step
-//   GameSceneStep.cpp       the fixed step: its stages in order, ropes, grabs, contacts
-//   GameSceneStepWeights.cpp the step's rockets
-//   GameSceneLoss.cpp       candy loss, rope release and the small shared handlers
-//   GameSceneEating.cpp     stars, the creatures' mouths and eating, the late stages
-//   GameSceneWin.cpp        win, loss, the delayed animations and the timeline chains
-//   GameSceneSync.cpp       what drawing sets that the rules read, without drawing
-//   GameSceneDigest.cpp     the digest of the logic state
-//   GameSceneTouches.cpp    fingers on the gadgets and the lasso; the shared operations
-//                           touches start (angles)
-//   GameSceneCutting.cpp    swipes cutting ropes, and the trails they leave
-//   GameSceneSuperpowers.cpp switching superpowers on and off, the frame, the bounce at the edges
-//   GameSceneAnalytics.cpp  the level's analytics parameters, its loss event, the chains' action
-//   GameSceneSPTutorial.cpp the superpower tutorial of a level
-// and one system per gadget kind (ClockSystem, ShieldTriggerSystem, HiddenElementSystem,
-// SwitchSystem, SpikeSystem, BouncerSystem, AxeSystem, BombSystem, WaterSystem, FanSystem,
-// BubbleSystem, SockSystem, PumpSystem, SnailSystem, LaserSystem), each with its own list, stages, touches,
-// drawing and part of the digest.
+// Its files by concern, the level core and the gadget systems: src/scene/README.md.
 #include <cstdint>
 #include <string>
 
@@ -62,17 +33,12 @@
 #include "scene/LaserSystem.h"
 #include "scene/WaterSystem.h"
 
-class AnimationsPool;
 class AntimagnetFlash;
 class BlackoutElement;
 class BounceFlash;
 class Bungee;
-class Camera2D;
 class Candy;
 class ConstraintedPoint;
-class Curtains;
-class DelayedDispatcher;
-class FingerCut;
 class FlashAnimation;
 class GameObject;
 class GameScreenDelegate;
@@ -82,7 +48,6 @@ class Laser;
 class LevelHint;
 class Mover;
 class ParticlesSystem;
-class PathDrawer;
 class Rocket;
 class Snowflake;
 class Star;
@@ -95,25 +60,10 @@ class XMLNode;
 class YMapLoader;
 class YDictionary;
 class YString;
-class YUITouch;
-template <class T> class YSet;
 
 namespace MapCheck {
 struct Result;
 }
-
-// A candy's children by id.
-enum {
-    CANDY_CHILD_FIRST_HALF = 0,
-    CANDY_CHILD_SECOND_HALF = 1,
-    CANDY_CHILD_BLINK = 2,
-    CANDY_CHILD_DRIVEN = 4,
-    CANDY_CHILD_DOOR = 5,
-    CANDY_CHILD_DISCO_GLOW = 6,
-    CANDY_CHILD_DISCO_RAYS = 7,
-    CANDY_CHILD_DISCO_COUNTER_RAYS = 8,
-    CANDY_CHILD_DISCO_SPARKLE = 9,
-};
 
 // The roles of the ancestor's animations (ancestorAnims) and sounds (ancestorSounds).
 enum {
@@ -156,8 +106,7 @@ public:
     GameScene* init() override { return this; }
     void dealloc() override;
     void draw() override;
-    // The frame: the curtains, the hint replay around one fixed step of 1/60 s, then what drawing
-    // would set (syncDrawState).
+    // The curtains, the hint replay around one fixed 1/60 s step, then syncDrawState.
     void update(float dt) override;
     bool processTouchDown(float x, float y, int touchIndex) override;
     bool processTouchUp(float x, float y, int touchIndex) override;
@@ -165,8 +114,7 @@ public:
 
     // --- its own operations ---
 
-    // The background of the pack (pack 0's outside 0 to 11), the effect pools, camera, layers and
-    // the star counter.
+    // The pack's background, the effect pools, camera, layers and the star counter.
     virtual GameScene* initWithPack(int pack);
     // The creatures' idle cycles and their animations' ends, the scripted animations' ends.
     void timelinereachedKeyFramewithIndex(Timeline* timeline, KeyFrame* keyFrame, int index) override;
@@ -186,18 +134,15 @@ public:
     // The map loader of the level this scene plays, retained; its pack and level are the scene's.
     void setMapLoader(YMapLoader* loader);
     bool currentPackAndLevel(int& pack, int& level) override;
-    // The lasers' share of the game screen: the disco tune fades out under the result screen, and
-    // a pause silences it at once.
+    // The disco tune fades under the result screen; a pause silences it at once.
     void fadeOutLaserMusic(float dt);
     void setLaserPauseEnabled(bool paused);
-    // Builds the level of the map into the scene. A map the check refuses leaves the scene as it
-    // was and returns false, its first error said on stderr. A signal to end the program that
-    // comes during the build leaves the scene empty, and false is returned without a word.
+    // False, the scene untouched, for a map the check refuses (first error on stderr); false and
+    // an empty scene when a signal to end came during the build.
     bool loadMap(XMLNode* root);
     // The same for a map already checked: its verdict stands for the check.
     bool loadMap(XMLNode* root, const MapCheck::Result& verdict);
-    // Empties the scene after a level: the lists, effects and single elements; the creatures stay,
-    // hidden, until the next load.
+    // Empties the scene after a level; the creatures stay, hidden, until the next load.
     void clearScene();
     // Pauses or resumes the creatures' movers.
     void setPauseEnabled(bool paused);
@@ -207,13 +152,12 @@ public:
 
     // The physics point of candy slot i (0 to 6); null for any other i or an empty slot.
     ConstraintedPoint* getCandyMatPoint(int i) override;
-    // Cuts every rope that holds object i (candies 0 to 6, bombs 7 to 11, axes 12 to 16) next to
-    // the object, and for candies 0 and 1 the rope joining them; a rope already cut lets go of
-    // that end. With `immediate` the cut ropes vanish at once instead of fading.
+    // Cuts the ropes of object i (candies 0-6, bombs 7-11, axes 12-16) and, for candies 0 and 1,
+    // the joining rope; `immediate` drops them at once instead of fading.
     void releaseRopeForTheCandy(int i, bool immediate) override;
     // Enables or disables candies 0 and 1.
     void setCandiesEnabled(bool enabled);
-    // Plays candy i's blink (timeline 0 of its child 2); i names a candy that exists.
+    // Plays candy i's blink; i names a candy that exists.
     void doCandyBlink(int i);
     // Stops the wings' and the carried rocket's loops of every candy.
     void stopCandySounds();
@@ -316,21 +260,17 @@ public:
 
     // --- Step ---
 
-    // One fixed step of the level's rules (the stages below, in order): dt is the frame's
-    // measured delta, step the fixed 1/60 s; checkCandyPairs tests candies against each other.
+    // One fixed step (the stage table): dt the frame's delta, step the fixed 1/60 s.
     void simulationStep(float dt, float step, bool checkCandyPairs);
-    // While a hint replay waits for the player: only the cut trails fade and the firefly moves.
-    // Takes dt only.
+    // While a hint replay waits for the player: only the trails fade and the firefly moves.
     void replaySimulationStep(float dt, float stepLength, bool flag);
-    // While set (the game screen sets it while it records or replays a solution) every frame
-    // steps exactly 1/60 s, whatever its dt.
+    // Every frame steps exactly 1/60 s while set (recording or replaying a solution).
     void setFixedDelta(bool fixed) { fixedDelta = fixed; }
 
     // Candy loss, rope release and the shared handlers.
     // Breaks the first candy (not a disco ball) found off the screen area, and starts the loss.
     void checkCandyIsOutOfScreen();
-    // Out of the screen area: above -140, below H + 200, left of -W, right of 2W, the margins
-    // doubled when strict is false or superpower bit 2 is set.
+    // Above -140, below H + 200, left of -W, right of 2W; wider margins unless strict.
     bool pointOutOfScreen(Vector p, bool strict);
     void breakWingsForCandy(Candy* candy, bool withEffects);
     // The candy of the slot breaks and the level is lost, unless it is a disco ball. `unused` has
@@ -392,16 +332,11 @@ public:
     // The finger once more at the button, without a map object.
     void showSPFingerAnim();
 
-    // What a draw of the level sets that the rules read, made for every element whether it is
-    // drawn or not, in drawing's order: kicked grabs hang at their rope's head, flying rockets sit
-    // on their load, candies, bombs and axes on their points, guns face their candy, ropes take
-    // their stretch level, and every element, creature and support its top-left. Run at the end
-    // of every update, so that a run plays the same painted or not.
+    // What drawing sets that the rules read, for every element drawn or not, at the end of every
+    // update: a run plays the same painted or not.
     void syncDrawState();
-    // MD5 (32 lower-case hex digits) of the state the rules read and write: every physics point,
-    // each element's position, rotation, top-left and box, the ropes, the step's own members, the
-    // pending delayed calls and the level's random stream. Two runs that play the same have the
-    // same digest after every frame; drawing never changes it.
+    // MD5 (32 lower-case hex digits) of the state the rules read and write; drawing never
+    // changes it.
     std::string stateDigest();
 
     // --- Touches and cutting ---
@@ -412,8 +347,7 @@ public:
     static float nearestAngleToFrom(float target, float angle);
     // The angle between a and b, 0 to 180.
     static float minAngleBetweenAandB(float a, float b);
-    // Cuts every rope the swipe segment from start to end crosses; the number of cuts. With
-    // `immediate` the cut parts go at once instead of after the rope's own delay.
+    // Cuts the ropes the swipe from start to end crosses; the number cut.
     int cutWithLine1OrLine2Immediate(Vector start, Vector end, bool immediate);
     // The five fingers' trails as white ribbons, in world points.
     void drawCuts();

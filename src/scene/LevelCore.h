@@ -3,12 +3,6 @@
 // clock, the level's random streams, the dispatchers, the touch slots, the scores, the map, the
 // effect pools, the camera and the curtains. GameScene keeps it as a private base, so only the
 // scene's own files, its systems (friends of GameScene) and the tests' SceneAccess reach it.
-//
-// GameScene's files by concern: GameScene.cpp (creation, clearing, sounds), GameSceneLoading.cpp
-// (loadMap and its passes), GameSceneStep.cpp (the step's stage table), GameSceneDraw.cpp (the
-// frame's layers), GameSceneSync.cpp (what drawing sets that the rules read), GameSceneDigest.cpp
-// (the digest), GameSceneTouches.cpp and GameSceneCutting.cpp (fingers), and one file pair per
-// gadget kind (<Kind>System), each with its own list, stages, touches, drawing and digest.
 #include <cstdint>
 
 #include "framework/YArray.h"
@@ -33,6 +27,19 @@ class PathDrawer;
 class XMLNode;
 class YUITouch;
 template <class T> class YSet;
+
+// A candy's children by id.
+enum {
+    CANDY_CHILD_FIRST_HALF = 0,
+    CANDY_CHILD_SECOND_HALF = 1,
+    CANDY_CHILD_BLINK = 2,
+    CANDY_CHILD_DRIVEN = 4,
+    CANDY_CHILD_DOOR = 5,
+    CANDY_CHILD_DISCO_GLOW = 6,
+    CANDY_CHILD_DISCO_RAYS = 7,
+    CANDY_CHILD_DISCO_COUNTER_RAYS = 8,
+    CANDY_CHILD_DISCO_SPARKLE = 9,
+};
 
 class LevelCore {
 public:
