@@ -520,8 +520,9 @@ void GameController::onComplete(int stars)
     const int level = getCurrentLevel();
     if (s->core().dispatcher)
         s->core().dispatcher->cancelAllDispatches();
-    resultScreen->setTimeBonusesScore(s->core().levelTime, static_cast<int>(s->core().timeBonus), static_cast<int>(s->core().starBonus),
-                                      s->core().score);
+    const LevelCore& core = s->core();
+    resultScreen->setTimeBonusesScore(core.levelTime, static_cast<int>(core.timeBonus), static_cast<int>(core.starBonus),
+                                      core.score);
     if (recordingHint)
         writeRecordedHints();
     clearRecording();
