@@ -139,7 +139,7 @@ struct LevelFrame {
                 piece->start = Vector{60.0f + 65.0f * static_cast<float>(k), y + 10.0f * static_cast<float>(k % 2)};
                 piece->end = Vector{125.0f + 65.0f * static_cast<float>(k), y + 10.0f * static_cast<float>((k + 1) % 2)};
                 piece->color = RGBAColor{1, 1, 1, 1};
-                scene->fingerCuts[finger]->addObject(piece);
+                scene->core().fingerCuts[finger]->addObject(piece);
             }
         }
         YAutoReleasePool::instance()->performAutorelease();

@@ -15,6 +15,7 @@
 #include "play/GameController.h"
 #include "play/ResultScreen.h"
 #include "scene/GameScene.h"
+#include "scene/SceneAccess.h"
 #include "support/BusyLevel.h"
 #include "support/HeadlessGL.h"
 #include "support/MapLoaderDoubles.h"
@@ -66,10 +67,10 @@ struct BusyScreen {
     {
         GameScene* s = game->gameScene;
         s->starsCollected = 3;
-        s->score = 4766;
-        s->levelTime = 12.345f;
-        s->starBonus = 3000;
-        s->timeBonus = 1765;
+        levelCore(s).score = 4766;
+        levelCore(s).levelTime = 12.345f;
+        levelCore(s).starBonus = 3000;
+        levelCore(s).timeBonus = 1765;
         loader->switchToManualMode(); // nothing is recorded
         game->onComplete(3);
     }

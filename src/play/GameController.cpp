@@ -132,7 +132,7 @@ void GameController::dealloc()
         resetLevel();
     releaseAndClear(pendingMap);
     hints.clear();
-    if (gameScene && gameScene->gameController == this)
+    if (gameScene && gameScene->core().gameController == this)
         gameScene->setGameController(nullptr);
     if (gameScene)
         gameScene->setMapLoader(nullptr);
@@ -263,7 +263,7 @@ void GameController::timelineFinished(Timeline* timeline)
 
 void GameController::addRestartFlashes()
 {
-    AnimationsPool* pool = gameScene->animations;
+    AnimationsPool* pool = gameScene->core().animations;
     if (!pool)
         return;
     const Vector screen = ScreenSizeMgr::SCREEN;
@@ -341,12 +341,12 @@ void GameController::resetLevel()
     updateHintsCounter(false);
     if (BaseElement* shine = hud() ? hud()->getChildWithName(key("buttonIdleShine")) : nullptr)
         shine->visible = false;
-    gameScene->replayWaiting = false;
-    if (gameScene->curtains) {
+    gameScene->clearReplayWait();
+    if (gameScene->core().curtains) {
         if (isHintReplay)
-            gameScene->curtains->show();
+            gameScene->core().curtains->show();
         else
-            gameScene->curtains->hide(false);
+            gameScene->core().curtains->hide(false);
     }
     switchHintToggleOff();
     disableHintButton(false);
@@ -451,11 +451,11 @@ bool GameController::handleTouches(YSet<YUITouch>* touches, YUIEvent* event, int
         LevelHint& hint = hints[{static_cast<unsigned>(getCurrentPack()), static_cast<unsigned>(getCurrentLevel())}];
         for (int i = 0; i < n; ++i)
             if (YUITouch* t = list->objectAtIndex(i))
-                hint.addTouch(gameScene->levelTime, kind, t->x, t->y, t->index);
+                hint.addTouch(gameScene->core().levelTime, kind, t->x, t->y, t->index);
     }
     if (isHintReplay) {
         const bool marked = event && event->synthetic;
-        if (!marked && !(kind != 3 && gameScene->replayWaiting))
+        if (!marked && !(kind != 3 && gameScene->core().replayWaiting))
             return true;
     }
     // Not while the level fades, ends or has just been loaded.
@@ -505,8 +505,8 @@ void GameController::logLevelEvent(const char* name, const char* field, const ch
     params->setObjectforKey(key(value), key(field));
     if (withResult) {
         put(params, "result", gameScene->starsCollected);
-        put(params, "ropes_cut", gameScene->ropesCut + gameScene->chainsCut);
-        put(params, "candies_eaten", gameScene->candiesEaten);
+        put(params, "ropes_cut", gameScene->core().ropesCut + gameScene->core().chainsCut);
+        put(params, "candies_eaten", gameScene->core().candiesEaten);
         put(params, "blue_star", gameScene->blueStarTaken() ? 1 : 0);
     }
     EventLogger::shared()->logEventWithParams(key(name), params, 2);
@@ -517,10 +517,11 @@ void GameController::onComplete(int stars)
     GameScene* s = gameScene;
     const int pack = getCurrentPack();
     const int level = getCurrentLevel();
-    if (s->dispatcher)
-        s->dispatcher->cancelAllDispatches();
-    resultScreen->setTimeBonusesScore(s->levelTime, static_cast<int>(s->timeBonus), static_cast<int>(s->starBonus),
-                                      s->score);
+    if (s->core().dispatcher)
+        s->core().dispatcher->cancelAllDispatches();
+    const LevelCore& core = s->core();
+    resultScreen->setTimeBonusesScore(core.levelTime, static_cast<int>(core.timeBonus), static_cast<int>(core.starBonus),
+                                      core.score);
     if (recordingHint)
         writeRecordedHints();
     clearRecording();
@@ -533,7 +534,7 @@ void GameController::onComplete(int stars)
         const int oldScore = preferences->getLevelBestScores(pack, level);
         const int oldStars = preferences->getLevelBestStars(pack, level);
         const ScoreRecord answer =
-            preferences->recordWonLevel(pack, level, stars, s->blueStarTaken(), s->score, s->snowflakesCollected,
+            preferences->recordWonLevel(pack, level, stars, s->blueStarTaken(), s->core().score, s->snowflakesCollected,
                                         s->superpowersUsed, isHintReplay);
         if (answer == ScoreRecord::Recorded && oldScore >= 1)
             resultScreen->resultImproved = true;
@@ -548,8 +549,8 @@ void GameController::onComplete(int stars)
     state = GAME_EXIT_LEVEL_DONE;
     lastOutcome = 1;
     lastStars = s->starsCollected;
-    lastScore = s->score;
-    lastTime = s->decidedTime;
+    lastScore = s->core().score;
+    lastTime = s->core().decidedTime;
     resultScreen->show(s->superpowersUsed, s->starsCollected, s->blueStarTaken(), s->snowflakesCollected != 0, s,
                        isHintReplay);
     resultShownSinceActivation = true;
@@ -568,8 +569,8 @@ void GameController::onComplete(int stars)
 
 void GameController::onLost()
 {
-    if (gameScene->dispatcher)
-        gameScene->dispatcher->cancelAllDispatches();
+    if (gameScene->core().dispatcher)
+        gameScene->core().dispatcher->cancelAllDispatches();
     state = GAME_EXIT_LOST;
     lastOutcome = 2;
     logLevelEvent("GAME_LEVEL_STARTED", "method", "restart", false);
@@ -642,8 +643,7 @@ void GameController::activate()
     setHudTouchable(true);
     setPauseEnabled(false);
     resultScreen->hide();
-    for (bool& down : gameScene->touchActive)
-        down = false;
+    gameScene->clearTouches();
     if (getCurrentPack() >= 1 && prefs)
         prefs->setBooleanForKey(true, key("PREFS_SHOULD_SCROLL_TO_SNOWFLAKE_AD"), false);
     if (!activatedBefore || resultShownSinceActivation)

@@ -94,7 +94,7 @@ void GameController::superpowersPressed()
         switchOff(superpowersButton);
         return;
     }
-    if (superpowersButton && superpowersButton->on() && !s->inputLocked && state == GAME_EXIT_PLAYING &&
+    if (superpowersButton && superpowersButton->on() && !s->core().inputLocked && state == GAME_EXIT_PLAYING &&
         s->toggleSuperpowers()) {
         logWithParams("LEVSCR_SUPERON_PRESSED", s->getLevelEventParams());
         superpowersButton->setTouchMode(YTOUCH_TOUCHABLE, false);
@@ -116,8 +116,8 @@ void GameController::superpowersPressed()
 void GameController::recordPressed(bool positions)
 {
     isHintReplay = false;
-    if (gameScene->curtains)
-        gameScene->curtains->hide(false);
+    if (gameScene->core().curtains)
+        gameScene->core().curtains->hide(false);
     switchOff(hintButton);
     if (hintButton)
         hintButton->visible = false;
@@ -207,7 +207,7 @@ void GameController::writeRecordedHints()
 void GameController::followHintTarget()
 {
     GameScene* s = gameScene;
-    BaseElement* target = s->replayWaiting ? s->fireflyHint : nullptr;
+    BaseElement* target = s->core().replayWaiting ? s->core().fireflyHint : nullptr;
     if (!target || !isHintReplay || state != GAME_EXIT_PLAYING) {
         followedTarget = nullptr;
         return;
@@ -220,7 +220,7 @@ void GameController::followHintTarget()
     if (followFrames-- > 0)
         return;
     // Answered as a player's finger 0 would, through the same handlers.
-    const FireflyTouchableHint* firefly = s->fireflyHint;
+    const FireflyTouchableHint* firefly = s->core().fireflyHint;
     const bool swipe = firefly->action == TouchableHint::ACTION_SWIPE;
     const float tx = firefly->x;
     const float ty = firefly->y;

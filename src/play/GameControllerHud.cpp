@@ -541,11 +541,10 @@ void GameController::onButtonPressed(int id)
         if (s->antimagnetFlash)
             s->antimagnetFlash->setIsActive(false);
         if (!isHintReplay)
-            for (bool& down : s->touchActive)
-                down = false;
+            s->clearTouches();
         s->onResume();
-        for (int i = 0; s->grabs && i < s->grabs->count(); ++i)
-            if (Grab* grab = s->grabs->objectAtIndex(i))
+        for (int i = 0; s->core().grabs && i < s->core().grabs->count(); ++i)
+            if (Grab* grab = s->core().grabs->objectAtIndex(i))
                 if (grab->moveLength > 0)
                     grab->moveTouchIndex = -1;
         return;
@@ -557,8 +556,8 @@ void GameController::onButtonPressed(int id)
         }
         return;
     case GAME_BUTTON_RESTART:
-        if (s->dispatcher)
-            s->dispatcher->cancelAllDispatches();
+        if (s->core().dispatcher)
+            s->core().dispatcher->cancelAllDispatches();
         stopGameSounds();
         if (soundMgr && soundMgr->isEnabled(1))
             playMusic();
@@ -572,8 +571,8 @@ void GameController::onButtonPressed(int id)
     case GAME_BUTTON_MENU:
         clearRecording();
         isHintReplay = false;
-        if (s->curtains)
-            s->curtains->hide(true);
+        if (s->core().curtains)
+            s->core().curtains->hide(true);
         switchHintToggleOff();
         if (!resultScreen->visible)
             logLevelEvent("GAME_LEVEL_COMPLETED", "reason", "break", true);
@@ -589,8 +588,8 @@ void GameController::onButtonPressed(int id)
     case GAME_BUTTON_NEXT: {
         clearRecording();
         isHintReplay = false;
-        if (s->curtains)
-            s->curtains->hide(true);
+        if (s->core().curtains)
+            s->core().curtains->hide(true);
         switchHintToggleOff();
         updateHintsCounter(false);
         playMusic();
@@ -607,8 +606,8 @@ void GameController::onButtonPressed(int id)
             return;
         clearRecording();
         isHintReplay = false;
-        if (s->curtains)
-            s->curtains->hide(true);
+        if (s->core().curtains)
+            s->core().curtains->hide(true);
         switchHintToggleOff();
         updateHintsCounter(false);
         logLevelEvent("GAME_LEVEL_COMPLETED", "reason", "break", true);

@@ -35,7 +35,7 @@ void FanSystem::load(XMLNode* object)
     fan->rotateWithBB(fan->rotation);
     fan->anchor = CENTER;
     fan->showBB = false;
-    fan->soundTurn = &scene.fanSoundTurn;
+    fan->soundTurn = &soundTurn;
     fans->addObject(fan);
 }
 

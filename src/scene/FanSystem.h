@@ -1,6 +1,8 @@
 #pragma once
 // The level's fans: a finger turns a fan (a tap a quarter turn), and its cone of air marks what
 // it covers for the later stages (the core's stage table says which kinds the air reaches).
+#include <cstdint>
+
 #include "framework/YArray.h"
 #include "math/ValueTypes.h"
 
@@ -37,4 +39,6 @@ public:
 private:
     GameScene& scene;
     YArray<Fan>* fans = nullptr;
+    // Which of the three fan sounds plays next, over all the fans.
+    uint32_t soundTurn = 0;
 };

@@ -2,32 +2,7 @@
 // GameScene: the play field of one level. The game screen makes one per visit of a pack and
 // builds every level, restart and next level into it with loadMap; the level's elements, ropes and
 // creatures live in its lists until the next load. Main thread only.
-//
-// The class is split by concern:
-//   GameScene.cpp           creation, clearing, release, sounds, the shared operations
-//   GameSceneLoading.cpp    loadMap (its steps and passes are LevelBuilder's), tutorial helpers
-//   GameSceneElements.cpp   stars and snowflakes of the passes
-//   GameSceneEffects.cpp    tutorials
-//   GameSceneCreatures.cpp  the basic creature and its ancestor, their supports and movers
-//   GameSceneDraw.cpp       the frame's layers, back to front
-//   GameScenePushers.cpp    the creatures' shield
-//   GameSceneUpdate.cpp     the frame: the replay hook around one fixed step
-//   GameSceneStep.cpp       the fixed step: its stages in order, ropes, grabs, contacts
-//   GameSceneLoss.cpp       candy loss, rope release and the small shared handlers
-//   GameSceneEating.cpp     stars, the creatures' mouths and eating, the late stages
-//   GameSceneWin.cpp        win, loss, the delayed animations and the timeline chains
-//   GameSceneSync.cpp       what drawing sets that the rules read, without drawing
-//   GameSceneDigest.cpp     the digest of the logic state
-//   GameSceneTouches.cpp    fingers on the gadgets and the lasso; the shared operations
-//                           touches start (angles)
-//   GameSceneCutting.cpp    swipes cutting ropes, and the trails they leave
-//   GameSceneSuperpowers.cpp switching superpowers on and off, the frame, the bounce at the edges
-//   GameSceneAnalytics.cpp  the level's analytics parameters, its loss event, the chains' action
-//   GameSceneSPTutorial.cpp the superpower tutorial of a level
-// and one system per gadget kind (ClockSystem, ShieldTriggerSystem, HiddenElementSystem,
-// SwitchSystem, SpikeSystem, BouncerSystem, AxeSystem, BombSystem, WaterSystem, FanSystem,
-// BubbleSystem, SockSystem, PumpSystem, SnailSystem, LaserSystem), each with its own list, stages, touches,
-// drawing and part of the digest.
+// Its files by concern, the level core and the gadget systems: src/scene/README.md.
 #include <cstdint>
 #include <string>
 
@@ -49,6 +24,7 @@
 #include "scene/FireflyTouchableHint.h"
 #include "scene/HiddenElementSystem.h"
 #include "scene/LevelBuilder.h"
+#include "scene/LevelCore.h"
 #include "scene/PumpSystem.h"
 #include "scene/ShieldTriggerSystem.h"
 #include "scene/SnailSystem.h"
@@ -59,17 +35,12 @@
 #include "scene/WaterSystem.h"
 #include "scene/rockets/RocketSystem.h"
 
-class AnimationsPool;
 class AntimagnetFlash;
 class BlackoutElement;
 class BounceFlash;
 class Bungee;
-class Camera2D;
 class Candy;
 class ConstraintedPoint;
-class Curtains;
-class DelayedDispatcher;
-class FingerCut;
 class FlashAnimation;
 class GameObject;
 class GameScreenDelegate;
@@ -79,7 +50,6 @@ class Laser;
 class LevelHint;
 class Mover;
 class ParticlesSystem;
-class PathDrawer;
 class Rocket;
 class Snowflake;
 class Star;
@@ -92,25 +62,10 @@ class XMLNode;
 class YMapLoader;
 class YDictionary;
 class YString;
-class YUITouch;
-template <class T> class YSet;
 
 namespace MapCheck {
 struct Result;
 }
-
-// A candy's children by id.
-enum {
-    CANDY_CHILD_FIRST_HALF = 0,
-    CANDY_CHILD_SECOND_HALF = 1,
-    CANDY_CHILD_BLINK = 2,
-    CANDY_CHILD_DRIVEN = 4,
-    CANDY_CHILD_DOOR = 5,
-    CANDY_CHILD_DISCO_GLOW = 6,
-    CANDY_CHILD_DISCO_RAYS = 7,
-    CANDY_CHILD_DISCO_COUNTER_RAYS = 8,
-    CANDY_CHILD_DISCO_SPARKLE = 9,
-};
 
 // The roles of the ancestor's animations (ancestorAnims) and sounds (ancestorSounds).
 enum {
@@ -142,7 +97,8 @@ class GameScene : public BaseElement,
                   public RocketElementDelegate,
                   public ParticleSystemDelegate,
                   public FireflyTouchableHintDelegate,
-                  public GameSceneDelegate {
+                  public GameSceneDelegate,
+                  private LevelCore {
 public:
     Y_OBJECT_ALLOC(GameScene)
 
@@ -152,8 +108,7 @@ public:
     GameScene* init() override { return this; }
     void dealloc() override;
     void draw() override;
-    // The frame: the curtains, the hint replay around one fixed step of 1/60 s, then what drawing
-    // would set (syncDrawState).
+    // The curtains, the hint replay around one fixed 1/60 s step, then syncDrawState.
     void update(float dt) override;
     bool processTouchDown(float x, float y, int touchIndex) override;
     bool processTouchUp(float x, float y, int touchIndex) override;
@@ -161,8 +116,7 @@ public:
 
     // --- its own operations ---
 
-    // The background of the pack (pack 0's outside 0 to 11), the effect pools, camera, layers and
-    // the star counter.
+    // The pack's background, the effect pools, camera, layers and the star counter.
     virtual GameScene* initWithPack(int pack);
     // The creatures' idle cycles and their animations' ends, the scripted animations' ends.
     void timelinereachedKeyFramewithIndex(Timeline* timeline, KeyFrame* keyFrame, int index) override;
@@ -182,18 +136,15 @@ public:
     // The map loader of the level this scene plays, retained; its pack and level are the scene's.
     void setMapLoader(YMapLoader* loader);
     bool currentPackAndLevel(int& pack, int& level) override;
-    // The lasers' share of the game screen: the disco tune fades out under the result screen, and
-    // a pause silences it at once.
+    // The disco tune fades under the result screen; a pause silences it at once.
     void fadeOutLaserMusic(float dt);
     void setLaserPauseEnabled(bool paused);
-    // Builds the level of the map into the scene. A map the check refuses leaves the scene as it
-    // was and returns false, its first error said on stderr. A signal to end the program that
-    // comes during the build leaves the scene empty, and false is returned without a word.
+    // False, the scene untouched, for a map the check refuses (first error on stderr); false and
+    // an empty scene when a signal to end came during the build.
     bool loadMap(XMLNode* root);
     // The same for a map already checked: its verdict stands for the check.
     bool loadMap(XMLNode* root, const MapCheck::Result& verdict);
-    // Empties the scene after a level: the lists, effects and single elements; the creatures stay,
-    // hidden, until the next load.
+    // Empties the scene after a level; the creatures stay, hidden, until the next load.
     void clearScene();
     // Pauses or resumes the creatures' movers.
     void setPauseEnabled(bool paused);
@@ -203,13 +154,12 @@ public:
 
     // The physics point of candy slot i (0 to 6); null for any other i or an empty slot.
     ConstraintedPoint* getCandyMatPoint(int i) override;
-    // Cuts every rope that holds object i (candies 0 to 6, bombs 7 to 11, axes 12 to 16) next to
-    // the object, and for candies 0 and 1 the rope joining them; a rope already cut lets go of
-    // that end. With `immediate` the cut ropes vanish at once instead of fading.
+    // Cuts the ropes of object i (candies 0-6, bombs 7-11, axes 12-16) and, for candies 0 and 1,
+    // the joining rope; `immediate` drops them at once instead of fading.
     void releaseRopeForTheCandy(int i, bool immediate) override;
     // Enables or disables candies 0 and 1.
     void setCandiesEnabled(bool enabled);
-    // Plays candy i's blink (timeline 0 of its child 2); i names a candy that exists.
+    // Plays candy i's blink; i names a candy that exists.
     void doCandyBlink(int i);
     // Stops the wings' and the carried rocket's loops of every candy.
     void stopCandySounds();
@@ -243,36 +193,12 @@ public:
 
     // --- fields ---
 
-    bool adEventSent;
-    float adEventTimer;
-    bool firstMapLoad;
-    Image* background; // child
-    int32_t ropesCut;
-    int32_t chainsCut;
-    int32_t candiesEaten; // over the whole visit: loading never resets it
-    bool hasLasso;
-    Vector touchPos[5];
-    Vector touchDownPos[5];
     int32_t sceneState; // 0 play, 1 locked, 2 waiting for an old touch to end
-    AnimationsPool* lowerAnimations; // child
-    AnimationsPool* upperAnimations; // child
-    Vector candyPairOffset;
     int32_t chatDirection;
     bool chatPending;
     bool farewellPending;
-    bool wingsParticlesActive;
     float shieldTimers[2];
-    int32_t designSpecial;
-    bool levelWon;
-    Vector mapSize;
     BaseElement* superpowerLayer; // retained
-    bool mapLoaded;
-    bool candiesEnabled;
-    float tiedTogetherWindow;
-    AnimationsPool* animations;        // child
-    AnimationsPool* overlayAnimations; // retained, not a child
-    DelayedDispatcher* dispatcher;        // retained
-    DelayedDispatcher* elementDispatcher; // retained
     SuperpowerTip* superpowerTip;         // retained
     int32_t superpowers;
     float superpowerTimer;
@@ -281,22 +207,13 @@ public:
     bool superpowerDrag;
     BounceFlash* bounceFlash; // retained
     YArray<Star>* stars;
-    YArray<ConstraintedPoint>* candyPoints;
-    YArray<Candy>* candies;
-    YArray<Grab>* grabs;
-    YArray<PathDrawer>* pathDrawers;
-    GameScreenDelegate* gameController; // weak
     YArray<TutorialText>* tutorialTexts;
     YArray<TutorialImage>* backTutorialImages;
     YArray<BaseElement>* tutorialImages;
     YArray<Snowflake>* snowflakes;
     YArray<TargetMover>* targetMovers;
     int32_t shieldedTarget; // -1 none, 0 the basic creature, 1 the ancestor
-    Bungee* connectingRope; // retained
-    bool connectingRopeBreakable;
     RGBAColor supportColor;
-    bool timeStopped;
-    bool drawPaths;
     bool spTutorialActive;
     Wumpet* basicWumpet;  // retained
     Image* basicSupport;  // retained
@@ -327,45 +244,25 @@ public:
     bool ancestorSnoreToggle;
     int32_t ancestorAnims[ANCESTOR_ANIMS];
     int32_t ancestorSounds[ANCESTOR_SOUNDS];
-    float levelTime;
-    int32_t stepCount;
-    float starBonus;
-    float timeBonus;
-    int32_t score;
     int32_t snowflakesCollected;
     int32_t ancestorLook; // loading never resets it
-    float lastStepDelta;
-    bool replayWaiting;
-    Curtains* curtains; // retained
-    YSet<YUITouch>* replayTouchesBegan;     // retained
-    YSet<YUITouch>* replayTouchesMoved;     // retained
-    YSet<YUITouch>* replayTouchesEnded;     // retained
-    YSet<YUITouch>* replayTouchesCancelled; // retained
-    Camera2D* camera; // retained
-    XMLNode* mapNode; // retained
-    bool inputLocked;
-    bool touchActive[5];
-    Vector prevTouchPos[5];
     FlashAnimation* hudStars[4]; // children of hudStarsLayer
     int32_t starsCollected;
     BaseElement* hudStarsLayer; // retained
 
     // --- Step ---
 
-    // One fixed step of the level's rules (the stages below, in order): dt is the frame's
-    // measured delta, step the fixed 1/60 s; checkCandyPairs tests candies against each other.
+    // One fixed step (the stage table): dt the frame's delta, step the fixed 1/60 s.
     void simulationStep(float dt, float step, bool checkCandyPairs);
-    // While a hint replay waits for the player: only the cut trails fade and the firefly moves.
+    // While a hint replay waits for the player: only the trails fade and the firefly moves.
     void replaySimulationStep(float dt);
-    // While set (the game screen sets it while it records or replays a solution) every frame
-    // steps exactly 1/60 s, whatever its dt.
+    // Every frame steps exactly 1/60 s while set (recording or replaying a solution).
     void setFixedDelta(bool fixed) { fixedDelta = fixed; }
 
     // Candy loss, rope release and the shared handlers.
     // Breaks the first candy (not a disco ball) found off the screen area, and starts the loss.
     void checkCandyIsOutOfScreen();
-    // Out of the screen area: above -140, below H + 200, left of -W, right of 2W, the margins
-    // doubled when strict is false or superpower bit 2 is set.
+    // Above -140, below H + 200, left of -W, right of 2W; wider margins unless strict.
     bool pointOutOfScreen(Vector p, bool strict);
     void breakWingsForCandy(Candy* candy, bool withEffects);
     // The candy of the slot breaks and the level is lost, unless it is a disco ball.
@@ -426,25 +323,12 @@ public:
     // The finger once more at the button, without a map object.
     void showSPFingerAnim();
 
-    // What a draw of the level sets that the rules read, made for every element whether it is
-    // drawn or not, in drawing's order: kicked grabs hang at their rope's head, flying rockets sit
-    // on their load, candies, bombs and axes on their points, guns face their candy, ropes take
-    // their stretch level, and every element, creature and support its top-left. Run at the end
-    // of every update, so that a run plays the same painted or not.
+    // What drawing sets that the rules read, for every element drawn or not, at the end of every
+    // update: a run plays the same painted or not.
     void syncDrawState();
-    // MD5 (32 lower-case hex digits) of the state the rules read and write: every physics point,
-    // each element's position, rotation, top-left and box, the ropes, the step's own members, the
-    // pending delayed calls and the level's random stream. Two runs that play the same have the
-    // same digest after every frame; drawing never changes it.
+    // MD5 (32 lower-case hex digits) of the state the rules read and write; drawing never
+    // changes it.
     std::string stateDigest();
-
-    // The step that decided the level (0 while it is undecided) and its levelTime: the win's
-    // when levelWon is set, else the loss's.
-    int32_t decidedStep;
-    float decidedTime;
-    bool fixedDelta;
-    FireflyTouchableHint* fireflyHint;   // retained
-    ParticlesSystem* wingsParticles[2]; // weak: in animations while they run
 
     // --- Touches and cutting ---
 
@@ -454,15 +338,12 @@ public:
     static float nearestAngleToFrom(float target, float angle);
     // The angle between a and b, 0 to 180.
     static float minAngleBetweenAandB(float a, float b);
-    // Cuts every rope the swipe segment from start to end crosses; the number of cuts. With
-    // `immediate` the cut parts go at once instead of after the rope's own delay.
+    // Cuts the ropes the swipe from start to end crosses; the number cut.
     int cutWithLine1OrLine2Immediate(Vector start, Vector end, bool immediate);
     // The five fingers' trails as white ribbons, in world points.
     void drawCuts();
     // Fades the trails by dt of frame time; a piece lives 0.1 s.
     void fadeCutTrails(float dt);
-
-    YArray<FingerCut>* fingerCuts[5]; // retained; a finger's trail, oldest piece first
 
     // --- Drawing and gadget handlers ---
 
@@ -476,14 +357,6 @@ public:
 
     // The lasers: their list, their music and their hooks.
     LaserSystem& lasers() { return laserSystem; }
-    // The stream the level's elements draw from, seeded at each load.
-    LevelRandom levelRandom;
-    // Which of the three fan sounds plays next, over all the fans.
-    uint32_t fanSoundTurn = 0;
-    // The level's decoration stream (particles, sparkles), seeded at each load. Bound on the
-    // loading thread from the load on, and on any thread while the scene steps, takes a touch or
-    // draws.
-    ParticleRandom decorationRandom;
 
     // --- Gadgets in the step ---
 
@@ -644,4 +517,19 @@ private:
     // Loading's helper it uses: the finish of a mover.
     friend class RocketSystem;
     RocketSystem rocketSystem_{*this};
+
+    // systems: CORE
+public:
+    // The level core, to read: the map, the clock, the scores, the ropes and candies, the flags.
+    const LevelCore& core() const { return *this; }
+    // The game screen's resets: no replay waits for the player; no finger is down.
+    void clearReplayWait() { replayWaiting = false; }
+    void clearTouches() { for (bool& down : touchActive) down = false; }
+
+private:
+    friend class ClockSystem;
+    friend class FanSystem;
+    friend class BubbleSystem;
+    friend class SnailSystem;
+    friend struct SceneAccess; // the tests' fixture
 };

@@ -162,11 +162,11 @@ bool MainAppDelegate::levelRunStatus(std::string& line)
     int stars = game->lastStars;
     int score = game->lastScore;
     float time = game->lastTime;
-    if (scene->decidedStep != 0 && !game->mapFailed) {
-        outcome = scene->levelWon ? 1 : 2;
+    if (scene->core().decidedStep != 0 && !game->mapFailed) {
+        outcome = scene->core().levelWon ? 1 : 2;
         stars = scene->starsCollected;
-        score = scene->score;
-        time = scene->decidedTime;
+        score = scene->core().score;
+        time = scene->core().decidedTime;
     }
     if (outcome == 1) {
         char result[96];
@@ -184,7 +184,7 @@ bool MainAppDelegate::levelRunEnded(int& status)
     if (levelRun_.active && levelRun_.checking && root) {
         // The check wants how the level ended, not the panels after it.
         GameController* game = root->getGameController();
-        if (game && game->gameScene && game->levelHeld && game->gameScene->decidedStep != 0) {
+        if (game && game->gameScene && game->levelHeld && game->gameScene->core().decidedStep != 0) {
             status = game->mapFailed ? 1 : 0;
             return true;
         }

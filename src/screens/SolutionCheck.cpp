@@ -59,13 +59,13 @@ struct DigestLog {
 
     void note(GameScene* scene, std::vector<std::string>& out)
     {
-        if (scene->stepCount != lastStep && scene->stepCount % 60 == 0) {
-            lastStep = scene->stepCount;
+        if (scene->core().stepCount != lastStep && scene->core().stepCount % 60 == 0) {
+            lastStep = scene->core().stepCount;
             out.push_back(std::to_string(lastStep) + " " + scene->stateDigest());
         }
-        if (!decided && scene->decidedStep != 0) {
+        if (!decided && scene->core().decidedStep != 0) {
             decided = true;
-            out.push_back("decided " + std::to_string(scene->decidedStep) + " " + scene->stateDigest());
+            out.push_back("decided " + std::to_string(scene->core().decidedStep) + " " + scene->stateDigest());
         }
     }
 };
@@ -123,10 +123,10 @@ Verdict playLevel(const platform::ProgramOptions& base, const std::string& profi
             if (digests)
                 log.note(scene, v.digests);
             v.played = true;
-            v.decided = scene->decidedStep != 0;
-            v.won = v.decided && scene->levelWon;
+            v.decided = scene->core().decidedStep != 0;
+            v.won = v.decided && scene->core().levelWon;
             v.stars = scene->starsCollected;
-            v.time = scene->decidedTime;
+            v.time = scene->core().decidedTime;
         }
         v.strays = MainAppDelegate::takeStrictMisses();
         if (delegate.getApplication())

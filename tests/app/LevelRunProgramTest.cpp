@@ -110,7 +110,7 @@ protected:
         hooks.beforeExit = [&run](AppDelegate& delegate) {
             auto* root = dynamic_cast<MainRootController*>(Application::sharedRootController());
             if (GameController* host = root ? root->getGameController() : nullptr) {
-                run.mapSize = host->gameScene->mapSize;
+                run.mapSize = host->gameScene->core().mapSize;
                 run.manualMode = host->mapLoader->isManualMode();
                 YString* key = YString::format("try%1_%2", host->mapLoader->getCurrentLevel(),
                                                host->mapLoader->getCurrentPack());

@@ -41,6 +41,7 @@
 #include "support/SaveDataFixture.h"
 #include "support/UnlimitedStock.h"
 #include "play/ChallengeStatusPopup.h"
+#include "scene/SceneAccess.h"
 
 using testsupport::S;
 
@@ -122,7 +123,7 @@ protected:
     {
         GameScene* s = game->gameScene;
         s->starsCollected = stars;
-        s->score = 1000 * stars + 500;
+        levelCore(s).score = 1000 * stars + 500;
         s->superpowersUsed = superpowers;
         game->onComplete(stars);
     }
@@ -363,7 +364,7 @@ TEST_F(GameControllerTest, TouchesReachTheSceneOnlyWhileALevelIsPlayed)
         YUITouch* up = YUITouch::createWithXY(160, 300);
         up->index = slot;
         set->release();
-        return game->gameScene->touchActive[slot < 5 ? slot : 0];
+        return levelCore(game->gameScene).touchActive[slot < 5 ? slot : 0];
     };
     loader->loadMap(0, 3);
     game->activate();
@@ -662,7 +663,7 @@ TEST_F(GameControllerHintsTest, ASuperpowerPressSpendsOneOrNothingWhenTheSceneRe
     preferences->alterSPCount(1 - preferences->getSPCount());
     play(2);
     // This fixture's candy leaves the unsized screen at the first step, which locks the level.
-    game->gameScene->inputLocked = false;
+    levelCore(game->gameScene).inputLocked = false;
     pressSuperpowers();
     EXPECT_NE(game->gameScene->superpowers, 0);
     EXPECT_EQ(preferences->getSPCount(), 0);
@@ -677,7 +678,7 @@ TEST_F(GameControllerHintsTest, ASuperpowerPressSpendsOneOrNothingWhenTheSceneRe
     // A level already decided: the scene refuses, the stock stays, the toggle goes off.
     preferences->alterSPCount(3);
     play(3);
-    game->gameScene->inputLocked = true;
+    levelCore(game->gameScene).inputLocked = true;
     pressSuperpowers();
     EXPECT_EQ(game->gameScene->superpowers, 0);
     EXPECT_EQ(preferences->getSPCount(), 3);
@@ -705,7 +706,7 @@ TEST_F(GameControllerHintsTest, AnUnlimitedStockShowsTheInfinityMarksAndIsNeverS
     EXPECT_FALSE(shown("checkHint"));
 
     // An empty count does not stop either press, and neither spends.
-    game->gameScene->inputLocked = false;
+    levelCore(game->gameScene).inputLocked = false;
     pressSuperpowers();
     EXPECT_NE(game->gameScene->superpowers, 0);
     EXPECT_EQ(preferences->getSPCount(), 0);
@@ -742,7 +743,7 @@ TEST_F(GameControllerHintsTest, AHintIsPaidOnceAndReloadsTheLevelAsAReplay)
     game->update(0);
     game->update(10.0f);
     EXPECT_EQ(game->state, GAME_EXIT_PLAYING);
-    EXPECT_TRUE(game->gameScene->curtains->shown());
+    EXPECT_TRUE(levelCore(game->gameScene).curtains->shown());
     EXPECT_NE(std::find(trace.begin(), trace.end(), "hint replay"), trace.end());
 
     // The second hint of the level is free even with no stock; from the result panel it loads at once.

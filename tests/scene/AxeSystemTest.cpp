@@ -16,6 +16,7 @@
 #include "graphics/animation/AnimationsPool.h"
 #include "graphics/animation/FlashAnimation.h"
 #include "scene/GadgetRulesFixture.h"
+#include "scene/SceneAccess.h"
 
 namespace {
 
@@ -42,8 +43,8 @@ TEST_F(AxeCuts, AnAxeCutsEachChainNearItOnce)
     Vector at = axe->point->pos;
     // Each rope's first point within 64 px of the axe, from the anchor.
     std::vector<int> expected;
-    for (int g = 0; g < s->grabs->count(); g++) {
-        Bungee* rope = s->grabs->objectAtIndex(g)->rope;
+    for (int g = 0; g < levelCore(s).grabs->count(); g++) {
+        Bungee* rope = levelCore(s).grabs->objectAtIndex(g)->rope;
         int first = -1;
         for (int i = 0; first < 0 && i < rope->parts->count(); i++) {
             const Vector p = rope->parts->objectAtIndex(i)->pos;
@@ -56,19 +57,19 @@ TEST_F(AxeCuts, AnAxeCutsEachChainNearItOnce)
     ASSERT_GE(expected[1], 0);
     ASSERT_EQ(-1, expected[3]) << "a chain too far";
     s->axeSystem().cutTheUnbreakable(axe);
-    for (int g = 0; g < s->grabs->count(); g++)
-        EXPECT_EQ(expected[static_cast<size_t>(g)], s->grabs->objectAtIndex(g)->rope->cut) << "grab " << g;
-    EXPECT_EQ(2, s->chainsCut);
+    for (int g = 0; g < levelCore(s).grabs->count(); g++)
+        EXPECT_EQ(expected[static_cast<size_t>(g)], levelCore(s).grabs->objectAtIndex(g)->rope->cut) << "grab " << g;
+    EXPECT_EQ(2, levelCore(s).chainsCut);
     EXPECT_EQ(2, times(calls(), "play 153 loop 0 volume 1"));
-    EXPECT_EQ(2, countIn<ChainBreak>(s->animations));
-    EXPECT_EQ(2, countIn<ChainFlashLight>(s->animations));
-    EXPECT_EQ(2, countIn<FlashAnimation>(s->animations));
+    EXPECT_EQ(2, countIn<ChainBreak>(levelCore(s).animations));
+    EXPECT_EQ(2, countIn<ChainFlashLight>(levelCore(s).animations));
+    EXPECT_EQ(2, countIn<FlashAnimation>(levelCore(s).animations));
 
     // The next step's axe is still near the cut chains: they stay cut where they were, once.
     s->axeSystem().cutTheUnbreakable(axe);
-    for (int g = 0; g < s->grabs->count(); g++)
-        EXPECT_EQ(expected[static_cast<size_t>(g)], s->grabs->objectAtIndex(g)->rope->cut) << "grab " << g;
-    EXPECT_EQ(2, s->chainsCut);
+    for (int g = 0; g < levelCore(s).grabs->count(); g++)
+        EXPECT_EQ(expected[static_cast<size_t>(g)], levelCore(s).grabs->objectAtIndex(g)->rope->cut) << "grab " << g;
+    EXPECT_EQ(2, levelCore(s).chainsCut);
     EXPECT_EQ(2, times(calls(), "play 153 loop 0 volume 1"));
 }
 
@@ -82,7 +83,7 @@ TEST_F(AxeCuts, AnAxeInAFanStreamOrNearRopesItMayNotCutCutsNothing)
     ASSERT_TRUE(inStream->fanSystem().list()->objectAtIndex(0)->intersect(inStreamAxe->point->pos.x,
                                                                           inStreamAxe->point->pos.y));
     inStream->axeSystem().cutTheUnbreakable(inStreamAxe);
-    EXPECT_EQ(-1, inStream->grabs->objectAtIndex(0)->rope->cut) << "in a fan's stream";
+    EXPECT_EQ(-1, levelCore(inStream).grabs->objectAtIndex(0)->rope->cut) << "in a fan's stream";
 
     // Candies joined by a breakable rope, and by a chain whose last point alone is near.
     for (bool breakable : {true, false}) {
@@ -92,7 +93,7 @@ TEST_F(AxeCuts, AnAxeInAFanStreamOrNearRopesItMayNotCutCutsNothing)
                                   (breakable ? "true" : "false") + "\"/>",
                               candyAt(60, 200), "<candy x=\"160\" y=\"200\" candyNumber=\"second\"/>",
                               breakable ? "<axe x=\"110\" y=\"200\"/>" : "<axe x=\"160\" y=\"20\"/>"});
-        Bungee* rope = s->connectingRope;
+        Bungee* rope = levelCore(s).connectingRope;
         // The axe beside the last point only (loaded away from the chain: the load's first step
         // would let it cut).
         if (!breakable) {
@@ -106,7 +107,7 @@ TEST_F(AxeCuts, AnAxeInAFanStreamOrNearRopesItMayNotCutCutsNothing)
         }
         s->axeSystem().cutTheUnbreakable(s->axeSystem().axes()->objectAtIndex(0));
         EXPECT_EQ(-1, rope->cut);
-        EXPECT_EQ(0, s->chainsCut);
+        EXPECT_EQ(0, levelCore(s).chainsCut);
     }
 }
 
@@ -114,7 +115,7 @@ TEST_F(AxeCuts, AJoiningChainIsCutAtItsFirstPointNearTheAxe)
 {
     GameScene* s = level({"<gameDesign candiesConnected=\"true\" candiesConnectedLength=\"100\"/>", candyAt(40, 200),
                           "<candy x=\"240\" y=\"200\" candyNumber=\"second\"/>", "<axe x=\"140\" y=\"200\"/>"});
-    Bungee* rope = s->connectingRope;
+    Bungee* rope = levelCore(s).connectingRope;
     Axe* axe = s->axeSystem().axes()->objectAtIndex(0);
     int first = -1;
     for (int i = 0; first < 0 && i + 1 < rope->parts->count(); i++) {
@@ -125,7 +126,7 @@ TEST_F(AxeCuts, AJoiningChainIsCutAtItsFirstPointNearTheAxe)
     ASSERT_GE(first, 0);
     s->axeSystem().cutTheUnbreakable(axe);
     EXPECT_EQ(first, rope->cut);
-    EXPECT_EQ(1, s->chainsCut);
+    EXPECT_EQ(1, levelCore(s).chainsCut);
 }
 
 } // namespace

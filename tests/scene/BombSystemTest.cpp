@@ -16,6 +16,7 @@
 #include "progress/Achievement.h"
 #include "support/RecordingGameService.h"
 #include "scene/GadgetRulesFixture.h"
+#include "scene/SceneAccess.h"
 
 namespace {
 
@@ -87,9 +88,9 @@ TEST_F(BombBlasts, TheDebrisOfABombNoLongerInTheLevelIsNotMade)
     Bomb* bomb = s->bombSystem().bombs()->objectAtIndex(0);
     s->bombSystem().boomBoomBomb(bomb, kStep);
     s->bombSystem().boomBoomBomb(bomb, kStep);
-    s->dispatcher->update(0.2f);
+    levelCore(s).dispatcher->update(0.2f);
     EXPECT_EQ(1, s->bombSystem().bombs()->count()) << "the second call finds it gone";
-    EXPECT_EQ(1, countIn<BombBreak>(s->animations));
+    EXPECT_EQ(1, countIn<BombBreak>(levelCore(s).animations));
     BombSystem::bombFX(s->bombSystem().bombs()->objectAtIndex(0), nullptr);
     EXPECT_EQ(1, s->bombSystem().bombs()->count());
 }

@@ -7,6 +7,7 @@
 #include "game/elements/Bubble.h"
 #include "game/gadgets/Rocket.h"
 #include "scene/GadgetStepFixture.h"
+#include "scene/SceneAccess.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ TEST_F(BubbleSystemTest, TheBubblesBoxTakesItsLowerEdgesAndTheFirstCandyInSlotOr
         // The bubble at scene (320, 200); the candy at its height.
         GameScene* scene = level({MAP_SIZE, CREATURE, "<bubble x=\"160\" y=\"100\"/>",
                                   "<candy candyNumber=\"first\" x=\"" + std::to_string(160 + c.dx / 2) + "\" y=\"100\"/>"});
-        Candy* candy = scene->candies->objectAtIndex(0);
+        Candy* candy = levelCore(scene).candies->objectAtIndex(0);
         EXPECT_EQ(c.caught, candy->bubble == scene->bubbleSystem().list()->objectAtIndex(0));
         EXPECT_EQ(c.caught, scene->bubbleSystem().list()->objectAtIndex(0)->taken);
         EXPECT_EQ(c.caught ? before + 1 : before, plays(SET_SND_BUBBLE));
@@ -37,8 +38,8 @@ TEST_F(BubbleSystemTest, TheBubblesBoxTakesItsLowerEdgesAndTheFirstCandyInSlotOr
     GameScene* scene = level({MAP_SIZE, CREATURE, "<bubble x=\"160\" y=\"100\"/>",
                               "<candy candyNumber=\"second\" x=\"155\" y=\"100\"/>",
                               "<candy candyNumber=\"first\" x=\"165\" y=\"100\"/>"});
-    EXPECT_NE(nullptr, scene->candies->objectAtIndex(0)->bubble);
-    EXPECT_EQ(nullptr, scene->candies->objectAtIndex(1)->bubble) << "one bubble holds one candy";
+    EXPECT_NE(nullptr, levelCore(scene).candies->objectAtIndex(0)->bubble);
+    EXPECT_EQ(nullptr, levelCore(scene).candies->objectAtIndex(1)->bubble) << "one bubble holds one candy";
 }
 
 TEST_F(BubbleSystemTest, ACandyMovesToASecondBubbleAndARocketsLoadOnlySpendsOne)
@@ -49,7 +50,7 @@ TEST_F(BubbleSystemTest, ACandyMovesToASecondBubbleAndARocketsLoadOnlySpendsOne)
                               "<rocket x=\"300\" y=\"20\" angle=\"0\" impulse=\"100\" time=\"-1\"/>"});
     Bubble* first = scene->bubbleSystem().list()->objectAtIndex(0);
     Bubble* second = scene->bubbleSystem().list()->objectAtIndex(1);
-    Candy* held = scene->candies->objectAtIndex(0);
+    Candy* held = levelCore(scene).candies->objectAtIndex(0);
     ASSERT_EQ(first, held->bubble);
     placeCandy(scene, 0, second->getPos(), Vector{0, 0});
     scene->update(1.0f / 60);
@@ -60,7 +61,7 @@ TEST_F(BubbleSystemTest, ACandyMovesToASecondBubbleAndARocketsLoadOnlySpendsOne)
     GameScene* other = level({MAP_SIZE, CREATURE, "<bubble x=\"160\" y=\"100\"/>",
                               "<candy candyNumber=\"first\" x=\"20\" y=\"20\"/>",
                               "<rocket x=\"300\" y=\"20\" angle=\"0\" impulse=\"100\" time=\"-1\"/>"});
-    Candy* carried = other->candies->objectAtIndex(0);
+    Candy* carried = levelCore(other).candies->objectAtIndex(0);
     carried->rocket = other->rocketSystem().rockets()->objectAtIndex(0);
     const int caught = plays(SET_SND_BUBBLE);
     const int spent = plays(SET_SND_BUBBLE_BREAK);

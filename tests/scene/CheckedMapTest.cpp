@@ -7,6 +7,7 @@
 #include "framework/XMLNode.h"
 #include "scene/CheckedMap.h"
 #include "scene/SceneFixture.h"
+#include "scene/SceneAccess.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST_F(CheckedMapLoading, TheSceneLoadsACheckedMapOnItsVerdict)
     const std::shared_ptr<const CheckedMap> map = CheckedMap::fromBytes(mapOf({MAP_SIZE, CREATURE}));
     GameScene* scene = newScene();
     EXPECT_TRUE(scene->loadMap(map->root(), map->verdict()));
-    EXPECT_EQ(map->root(), scene->mapNode);
+    EXPECT_EQ(map->root(), levelCore(scene).mapNode);
 
     // A verdict that refuses stands for the check, whatever the document holds.
     MapCheck::Result refused;

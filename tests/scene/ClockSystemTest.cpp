@@ -17,6 +17,7 @@
 #include "scene/GadgetStepFixture.h"
 #include "scene/SystemTestAccess.h"
 #include "scene/TouchFixture.h"
+#include "scene/SceneAccess.h"
 
 namespace {
 
@@ -134,8 +135,8 @@ TEST_F(ClockTouches, AFingerOnAClockTurnsItWhereverItGoesAndNeverCuts)
     EXPECT_FALSE(isCut(rope(0)));
     EXPECT_FALSE(isCut(rope(1)));
     EXPECT_EQ(0, trailLength(0)) << "no trail either";
-    EXPECT_FLOAT_EQ(600, scene->touchPos[0].x) << "the finger's point follows it";
-    EXPECT_FLOAT_EQ(40, scene->prevTouchPos[0].x);
+    EXPECT_FLOAT_EQ(600, levelCore(scene).touchPos[0].x) << "the finger's point follows it";
+    EXPECT_FLOAT_EQ(40, levelCore(scene).prevTouchPos[0].x);
 
     up(600, 300);
     EXPECT_EQ(-1, clock->touchIndex);

@@ -10,6 +10,7 @@
 #include "scene/StepFixture.h"
 #include "support/LevelArt.h"
 #include "support/LevelFixture.h"
+#include "scene/SceneAccess.h"
 
 namespace scenetest {
 
@@ -94,7 +95,7 @@ protected:
         point->prevPos = Vector{p.x - d.x, p.y - d.y};
         point->posDelta = d;
         point->v = Vector{d.x * 60, d.y * 60};
-        Candy* candy = scene->candies->objectAtIndex(slot);
+        Candy* candy = levelCore(scene).candies->objectAtIndex(slot);
         candy->x = p.x;
         candy->y = p.y;
         // Its box where a draw would put it.

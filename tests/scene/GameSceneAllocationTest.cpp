@@ -8,6 +8,7 @@
 
 #include "scene/StepFixture.h"
 #include "support/CountingNew.h"
+#include "scene/SceneAccess.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ TEST_F(SceneStepAllocation, StepsAfterTheFirstFramesAllocateNothing)
     testsupport::threadAllocations = 0;
     testsupport::countingThread = true;
     int steps = 0;
-    for (; steps < 240 && scene->decidedStep == 0; steps++)
+    for (; steps < 240 && levelCore(scene).decidedStep == 0; steps++)
         scene->update(1.0f / 60);
     testsupport::countingThread = false;
     EXPECT_GT(steps, 60) << "the level ended too soon to show anything";

@@ -13,6 +13,7 @@
 #include "graphics/timeline/Timeline.h"
 #include "resources/ElementScenes.h"
 #include "scene/StepFixture.h"
+#include "scene/SceneAccess.h"
 
 namespace {
 
@@ -55,8 +56,8 @@ protected:
     static std::vector<float> pending(GameScene* s, YObject* param)
     {
         std::vector<float> delays;
-        for (int i = 0; i < s->dispatcher->dispatches->count(); i++) {
-            Dispatch* d = s->dispatcher->dispatches->objectAtIndex(i);
+        for (int i = 0; i < levelCore(s).dispatcher->dispatches->count(); i++) {
+            Dispatch* d = levelCore(s).dispatcher->dispatches->objectAtIndex(i);
             if (d && d->param == param)
                 delays.push_back(d->delay);
         }
@@ -84,7 +85,7 @@ TEST_F(SceneAnimations, ALossFailsTheCreaturesThatAreAwakeAndUnshielded)
         sound.sounds->playCounts.clear();
         c.setUp(scene);
         scene->gameLoseIm();
-        EXPECT_TRUE(scene->inputLocked) << c.what;
+        EXPECT_TRUE(levelCore(scene).inputLocked) << c.what;
         EXPECT_EQ(1, scene->sceneState) << c.what;
         EXPECT_EQ(c.basicFails, basic(scene)->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_FAIL)) << c.what;
         EXPECT_EQ(c.basicFails ? 1 : 0, plays(SET_SND_MONSTER_SAD)) << c.what;
@@ -199,7 +200,7 @@ TEST_F(SceneAnimations, TheCreaturesAnimationsChainIntoOneAnother)
         {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW_TO_SLEEP, nullptr, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP},
         {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW, nullptr, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW_TO_SLEEP},
         {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_CHEW, nullptr, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_CHEW_TO_SLEEP},
-        {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW, [](GameScene* s) { s->levelWon = true; },
+        {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW, [](GameScene* s) { levelCore(s).levelWon = true; },
          FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW},
         {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_MOUTH_CLOSE, nullptr, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_IDLE2},
         {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_IDLE, nullptr, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_IDLE2},
@@ -225,9 +226,9 @@ TEST_F(SceneAnimations, TheCreaturesAnimationsChainIntoOneAnother)
     finish(scene, basic(scene), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_ENVY);
     EXPECT_FALSE(scene->basicMouthOpen);
     finish(scene, basic(scene), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_DISAPPEAR);
-    ASSERT_EQ(1, scene->dispatcher->dispatches->count());
-    EXPECT_EQ(GameScene::gameWon, scene->dispatcher->dispatches->objectAtIndex(0)->function);
-    EXPECT_FLOAT_EQ(2.0f, scene->dispatcher->dispatches->objectAtIndex(0)->delay);
+    ASSERT_EQ(1, levelCore(scene).dispatcher->dispatches->count());
+    EXPECT_EQ(GameScene::gameWon, levelCore(scene).dispatcher->dispatches->objectAtIndex(0)->function);
+    EXPECT_FLOAT_EQ(2.0f, levelCore(scene).dispatcher->dispatches->objectAtIndex(0)->delay);
 }
 
 TEST_F(SceneAnimations, TheAncestorsAnimationsChainIntoOneAnother)
@@ -248,7 +249,7 @@ TEST_F(SceneAnimations, TheAncestorsAnimationsChainIntoOneAnother)
         {ANCESTOR_ANIM_CHEW,
          [](GameScene* s) {
              s->ancestorAte = true;
-             s->levelWon = true;
+             levelCore(s).levelWon = true;
          },
          ANCESTOR_ANIM_CHEW},
     };
@@ -268,7 +269,7 @@ TEST_F(SceneAnimations, TheAppearanceHandsThePlayOverWhenNoOldTouchIsDown)
     for (bool touched : {false, true}) {
         GameScene* scene = level();
         scene->sceneState = 1;
-        scene->touchActive[2] = touched;
+        levelCore(scene).touchActive[2] = touched;
         screen.calls.clear();
         finish(scene, basic(scene), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_APPEAR);
         EXPECT_EQ(touched ? 2 : 0, scene->sceneState);
@@ -300,7 +301,7 @@ TEST_F(SceneAnimations, IdleCyclesCountDownToAGreetingOrAVariation)
     keyFrame(scene, basic(scene), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE);
     EXPECT_TRUE(basic(scene)->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE2) ||
                 basic(scene)->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE3));
-    scene->levelWon = true;
+    levelCore(scene).levelWon = true;
     const int left = scene->basicIdleCountdown;
     keyFrame(scene, basic(scene), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE);
     EXPECT_EQ(left, scene->basicIdleCountdown);

@@ -9,6 +9,7 @@
 #include "graphics/element/Image.h"
 #include "graphics/timeline/Timeline.h"
 #include "scene/SceneFixture.h"
+#include "scene/SceneAccess.h"
 
 namespace {
 
@@ -79,9 +80,9 @@ TEST_F(SceneCreatures, TheFirstLevelOfAVisitHasTheAppearanceOnlyOnItsFirstLoad)
     EXPECT_TRUE(hasPart(scene->farewellAnimation, 70));
     EXPECT_FLOAT_EQ(780.0f, scene->farewellAnimation->y) << "the flash a little above the creature";
     EXPECT_NE(nullptr, scene->farewellEffect);
-    EXPECT_EQ(4, scene->dispatcher->dispatches->count()) << "appear, spiral, flash and sound";
+    EXPECT_EQ(4, levelCore(scene).dispatcher->dispatches->count()) << "appear, spiral, flash and sound";
     EXPECT_EQ(1, scene->sceneState) << "locked until the appearance ends";
-    EXPECT_FALSE(scene->firstMapLoad);
+    EXPECT_FALSE(levelCore(scene).firstMapLoad);
 
     screen.calls.clear();
     screen.hintInUse = true;
@@ -89,7 +90,7 @@ TEST_F(SceneCreatures, TheFirstLevelOfAVisitHasTheAppearanceOnlyOnItsFirstLoad)
     EXPECT_TRUE(screen.calls.empty()) << "a restart has no appearance";
     EXPECT_TRUE(scene->basicWumpet->currentPack->visible);
     EXPECT_EQ(nullptr, scene->farewellAnimation);
-    EXPECT_EQ(0, scene->dispatcher->dispatches->count());
+    EXPECT_EQ(0, levelCore(scene).dispatcher->dispatches->count());
     EXPECT_EQ(0, scene->sceneState);
     EXPECT_FALSE(button->getTouchModeValue(YTOUCH_TOUCHABLE)) << "the superpower waits while a hint plays";
     screen.hintInUse = false;

@@ -11,6 +11,7 @@
 #include "scene/FireflyTouchableHint.h"
 #include "scene/TouchFixture.h"
 #include "support/HeadlessGL.h"
+#include "scene/SceneAccess.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ TEST_F(SceneCutting, SwipesAcrossTheVFromOneFinger)
     for (const Case& c : cases) {
         level(vMap());
         stroke(c.points);
-        EXPECT_EQ(c.cuts, scene->ropesCut) << c.what;
+        EXPECT_EQ(c.cuts, levelCore(scene).ropesCut) << c.what;
         EXPECT_EQ(c.cuts, (isCut(rope(0)) ? 1 : 0) + (isCut(rope(1)) ? 1 : 0)) << c.what;
         EXPECT_EQ(c.cuts, testsupport::AchievementRecord::steps("acRopesCut500")) << c.what;
         EXPECT_EQ(static_cast<int>(c.points.size()) - 1, trailLength(0)) << c.what << ": a piece a move";
@@ -81,7 +82,7 @@ TEST_F(SceneCutting, AnImmediateCutDropsThePartAtOnce)
     EXPECT_EQ(i, left->cut);
     EXPECT_EQ(0.0f, left->cutTime);
     EXPECT_FALSE(q->hasConstraintTo(p));
-    EXPECT_EQ(0, scene->ropesCut) << "only swipes count";
+    EXPECT_EQ(0, levelCore(scene).ropesCut) << "only swipes count";
 }
 
 TEST_F(SceneCutting, TheCandyKeepsTheSegmentsAtItsPointWhenTheSwipePassesRightByIt)
@@ -156,19 +157,19 @@ TEST_F(SceneCutting, StrongRopesGiveWayOnlyToSuperpowersAndAThrownLassoAlways)
         EXPECT_EQ(powers != 0, isCut(rope(0))) << "an unbreakable rope, superpowers " << powers;
 
         level(joined);
-        ASSERT_FALSE(scene->connectingRopeBreakable);
+        ASSERT_FALSE(levelCore(scene).connectingRopeBreakable);
         scene->superpowers = powers;
         stroke({{320, 300}, {320, 500}});
-        EXPECT_EQ(powers != 0, isCut(scene->connectingRope)) << "the map's joining rope, superpowers " << powers;
+        EXPECT_EQ(powers != 0, isCut(levelCore(scene).connectingRope)) << "the map's joining rope, superpowers " << powers;
     }
 
     level(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"100\" y=\"200\" lasso=\"true\"/>",
                  "<candy candyNumber=\"second\" x=\"220\" y=\"200\"/>"}));
     down(200, 400);
     up(200, 400);
-    ASSERT_NE(nullptr, scene->connectingRope) << "the lasso thrown";
+    ASSERT_NE(nullptr, levelCore(scene).connectingRope) << "the lasso thrown";
     stroke({{320, 300}, {320, 500}});
-    EXPECT_TRUE(isCut(scene->connectingRope)) << "a lasso's rope, without superpowers";
+    EXPECT_TRUE(isCut(levelCore(scene).connectingRope)) << "a lasso's rope, without superpowers";
 }
 
 TEST_F(SceneCutting, CrossingTwoSegmentsCutsAGrabsRopeOnceAndTheJoiningRopeTwice)
@@ -184,7 +185,7 @@ TEST_F(SceneCutting, CrossingTwoSegmentsCutsAGrabsRopeOnceAndTheJoiningRopeTwice
                  "<candy candyNumber=\"second\" x=\"250\" y=\"200\"/>",
                  "<gameDesign candiesConnected=\"true\" candiesConnectedLength=\"150\" "
                  "candiesConnectedBreakable=\"true\"/>"}));
-    Bungee* joining = scene->connectingRope;
+    Bungee* joining = levelCore(scene).connectingRope;
     ASSERT_EQ(7, joining->parts->count());
     joining->parts->objectAtIndex(3)->pos.y += 120;
     EXPECT_EQ(2, scene->cutWithLine1OrLine2Immediate(Vector{290, 450}, Vector{370, 450}, false));
@@ -206,16 +207,16 @@ TEST_F(SceneCutting, ACutRopeIsLeftAloneAndACallWithoutCutsReportsNothing)
 TEST_F(SceneCutting, AfterTheEndASwipeLeavesATrailButCutsNothingWhilePausedItCuts)
 {
     level(vMap());
-    scene->inputLocked = true;
+    levelCore(scene).inputLocked = true;
     stroke({{40, 300}, {600, 300}});
     EXPECT_EQ(1, trailLength(0));
     EXPECT_FALSE(isCut(rope(0)));
-    EXPECT_EQ(0, scene->ropesCut);
+    EXPECT_EQ(0, levelCore(scene).ropesCut);
 
     level(vMap());
-    scene->timeStopped = true;
+    levelCore(scene).timeStopped = true;
     stroke({{40, 300}, {600, 300}});
-    EXPECT_EQ(2, scene->ropesCut);
+    EXPECT_EQ(2, levelCore(scene).ropesCut);
 }
 
 TEST_F(SceneCutting, ARopeThatSwingsIntoALivePieceIsCutAtTheFingersNextMove)
@@ -229,7 +230,7 @@ TEST_F(SceneCutting, ARopeThatSwingsIntoALivePieceIsCutAtTheFingersNextMove)
     p->pos = Vector{320, 80};
     move(340, 60); // a new piece clear of everything: the old one cuts
     EXPECT_TRUE(isCut(rope(0)));
-    EXPECT_EQ(1, scene->ropesCut);
+    EXPECT_EQ(1, levelCore(scene).ropesCut);
 }
 
 TEST_F(SceneCutting, AFingerAlongARopesLineButOffTheRopeCutsNothing)
@@ -255,7 +256,7 @@ TEST_F(SceneCutting, AFlyingFireflysFlightIsATrailThatCutsNothing)
     firefly->setDelegate(scene);
     firefly->update(0.1f);
     ASSERT_EQ(1, trailLength(0));
-    const FingerCut* piece = scene->fingerCuts[0]->objectAtIndex(0);
+    const FingerCut* piece = levelCore(scene).fingerCuts[0]->objectAtIndex(0);
     EXPECT_EQ(40, piece->start.x);
     EXPECT_EQ(600, piece->end.x);
     EXPECT_EQ(1, piece->color.a);
@@ -280,7 +281,7 @@ TEST_F(SceneCutting, TrailsLiveATenthOfASecondOfFrameTime)
     move(100, 700, 1);
     EXPECT_EQ(1, trailLength(0)) << "lifting does not clear the trail";
     scene->fadeCutTrails(0.05f);
-    EXPECT_FLOAT_EQ(0.5f, scene->fingerCuts[0]->objectAtIndex(0)->color.a);
+    EXPECT_FLOAT_EQ(0.5f, levelCore(scene).fingerCuts[0]->objectAtIndex(0)->color.a);
     move(160, 700, 1);
     scene->fadeCutTrails(0.05f);
     EXPECT_EQ(0, trailLength(0));
@@ -330,7 +331,7 @@ TEST_F(SceneCutting, TheTrailOnAFullSizeScreen)
     down(100, 600);
     for (float x : {200.0f, 300.0f, 400.0f})
         move(x, 600);
-    scene->fingerCuts[1]->addObject(FingerCut::create()); // a piece that is all zero: no direction
+    levelCore(scene).fingerCuts[1]->addObject(FingerCut::create()); // a piece that is all zero: no direction
 
     testsupport::HeadlessCanvas screen640(640, 960);
     ASSERT_TRUE(screen640);

@@ -8,6 +8,7 @@
 
 #include "game/LevelRandom.h"
 #include "scene/StepFixture.h"
+#include "scene/SceneAccess.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ protected:
             run.frame(dts[size_t(i) % dts.size()]);
             digests.push_back(scene->stateDigest());
         }
-        outcome = scene->decidedStep;
+        outcome = levelCore(scene).decidedStep;
         return digests;
     }
 
@@ -75,25 +76,25 @@ TEST_F(SceneDeterminism, UnderTheFixedDeltaTheFramesLengthsChangeNothing)
 TEST_F(SceneDeterminism, EveryLoadSeedsTheLevelsStreamAndDrawingNeverDrawsFromIt)
 {
     GameScene* scene = loaded(mapOf(LEVEL));
-    const LevelRandom afterLoad = scene->levelRandom;
+    const LevelRandom afterLoad = levelCore(scene).levelRandom;
     const int countdown = scene->basicIdleCountdown;
-    scene->levelRandom.next();
+    levelCore(scene).levelRandom.next();
     GameScene* again = loaded(mapOf(LEVEL));
     EXPECT_EQ(countdown, again->basicIdleCountdown);
     LevelRandom copy = afterLoad;
-    EXPECT_EQ(copy.next(), LevelRandom(again->levelRandom).next());
+    EXPECT_EQ(copy.next(), LevelRandom(levelCore(again).levelRandom).next());
     ASSERT_TRUE(load(scene, mapOf(LEVEL)));
     copy = afterLoad;
-    EXPECT_EQ(copy.next(), LevelRandom(scene->levelRandom).next()) << "a reload seeds it again";
+    EXPECT_EQ(copy.next(), LevelRandom(levelCore(scene).levelRandom).next()) << "a reload seeds it again";
 
     // A chain's tints are drawing's own.
     for (int i = 0; i < 20; i++)
         again->update(1.0f / 60);
-    const LevelRandom beforeDraw = again->levelRandom;
+    const LevelRandom beforeDraw = levelCore(again).levelRandom;
     startFrame();
     again->draw();
     LevelRandom a = beforeDraw;
-    EXPECT_EQ(a.next(), LevelRandom(again->levelRandom).next());
+    EXPECT_EQ(a.next(), LevelRandom(levelCore(again).levelRandom).next());
 }
 
 } // namespace

@@ -41,6 +41,7 @@
 #include "scene/Curtains.h"
 #include "scene/FingerCut.h"
 #include "scene/SceneFixture.h"
+#include "scene/SceneAccess.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ protected:
     static void stopBlinks(GameScene* s)
     {
         for (int i = 0; i <= 6; i++)
-            if (Candy* c = s->candies->objectAtIndex(i))
+            if (Candy* c = levelCore(s).candies->objectAtIndex(i))
                 c->getChild(CANDY_CHILD_BLINK)->stopTimeline(0);
     }
     // A loaded scene, the blinks stopped.
@@ -124,7 +125,7 @@ protected:
             piece->start = points[i - 1];
             piece->end = points[i];
             piece->color = RGBAColor{1, 1, 1, 1};
-            s->fingerCuts[0]->addObject(piece);
+            levelCore(s).fingerCuts[0]->addObject(piece);
         }
     }
     GLuint textureOf(int id)
@@ -257,7 +258,7 @@ TEST_F(SceneDrawing, LayersOverlapInTheirOrder)
          [](GameScene* s) {
              Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
              r->state = ROCKET_FLYING;
-             s->candies->objectAtIndex(0)->rocket = r;
+             levelCore(s).candies->objectAtIndex(0)->rocket = r;
          },
          {320, 480}, candyHalf, {380, 480}, is(art(SET_IMG_OBJ_ROCKET, 10))},
         {"a grab of candy 0 over other grabs", grabsAndFan, nothing, {320, 200}, hook, {296, 200},
@@ -423,7 +424,7 @@ TEST_F(SceneDrawing, HalfTransparentArtAndFadedElementsBlendWithinOneStep)
         "<star x=\"40\" y=\"300\" path=\"120,0\" moveSpeed=\"10\"/>",
     });
     // Every dot at full brightness, three times the dot's size.
-    PathDrawer* path = s->pathDrawers->objectAtIndex(0);
+    PathDrawer* path = levelCore(s).pathDrawers->objectAtIndex(0);
     for (PathDrawer::Dot& d : path->dots) {
         d.scale = d.scaleTarget = d.scaleOther = Vector{3, 3};
         d.alpha = d.alphaTarget = d.alphaOther = 1;
@@ -467,14 +468,14 @@ TEST_F(SceneDrawing, WhatASockHoldsOrCandiesDisabledHideIsNotDrawn)
         GameScene* s = level(objects);
         Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
         r->state = ROCKET_FLYING;
-        s->candies->objectAtIndex(0)->rocket = r;
+        levelCore(s).candies->objectAtIndex(0)->rocket = r;
         return s;
     };
     const Pixel candy = art(SET_IMG_OBJ_CANDY_01, 2);
     const Pixel rocket = art(SET_IMG_OBJ_ROCKET, 10);
 
     GameScene* inSock = flying();
-    inSock->candies->objectAtIndex(0)->teleportSock = inSock->sockSystem().list()->objectAtIndex(0);
+    levelCore(inSock).candies->objectAtIndex(0)->teleportSock = inSock->sockSystem().list()->objectAtIndex(0);
     drawFrame(inSock);
     EXPECT_TRUE(pixelNear(background(), at(320, 480))) << "neither the candy in the sock nor its rocket";
     EXPECT_TRUE(pixelNear(background(), at(380, 480)));
@@ -502,7 +503,7 @@ TEST_F(SceneDrawing, AnExplodedBombShowsUntilItsDebrisComes)
     const Vector at{bomb->x, bomb->y};
     drawFrame(s);
     EXPECT_TRUE(pixelNear(art(SET_IMG_OBJ_BOMB, 0), this->at(at.x, at.y))) << "exploded, still drawn";
-    s->dispatcher->update(0.11f);
+    levelCore(s).dispatcher->update(0.11f);
     gl.clear(0, 0, 0, 1);
     drawFrame(s);
     EXPECT_FALSE(pixelNear(art(SET_IMG_OBJ_BOMB, 0), this->at(at.x, at.y))) << "gone with its debris";
@@ -528,17 +529,17 @@ TEST_F(SceneDrawing, HolesInTheListsAndMissingElementsAreSkipped)
     s->tutorialImages->setObjectAt(nullptr, 2);
     s->rocketSystem().rockets()->setObjectAt(nullptr, 3);
     s->bombSystem().bombs()->setObjectAt(nullptr, 1);
-    s->grabs->setObjectAt(nullptr, 1);
+    levelCore(s).grabs->setObjectAt(nullptr, 1);
     s->stars->setObjectAt(nullptr, 1);
     s->snailSystem().list()->setObjectAt(nullptr, 1);
     s->bubbleSystem().list()->setObjectAt(nullptr, 1);
-    s->pathDrawers->setObjectAt(nullptr, 1);
+    levelCore(s).pathDrawers->setObjectAt(nullptr, 1);
     s->sockSystem().list()->setObjectAt(nullptr, 1);
     releaseAndClear(s->antimagnetFlash);
     releaseAndClear(s->bounceFlash);
     releaseAndClear(s->superpowerTip);
     releaseAndClear(s->superpowerAura);
-    releaseAndClear(s->curtains);
+    releaseAndClear(levelCore(s).curtains);
     ASSERT_EQ(nullptr, s->basicWumpet);
     ASSERT_EQ(nullptr, s->waterSystem().element());
     drawFrame(s);
@@ -577,7 +578,7 @@ TEST_F(SceneDrawing, DrawingChangesNothingTheRulesRead)
         GameScene* s = level(objects);
         Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
         r->state = ROCKET_FLYING;
-        s->candies->objectAtIndex(0)->rocket = r;
+        levelCore(s).candies->objectAtIndex(0)->rocket = r;
         return s;
     };
 

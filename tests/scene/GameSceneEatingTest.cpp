@@ -11,6 +11,7 @@
 #include "progress/Challenge.h"
 #include "resources/ElementScenes.h"
 #include "scene/StepFixture.h"
+#include "scene/SceneAccess.h"
 
 namespace {
 
@@ -99,12 +100,12 @@ TEST_F(SceneEating, ACreatureEatsOneCandyTheFirstInSlotOrder)
     scene->syncDrawState();
     scene->update(1.0f / 60);
     EXPECT_TRUE(scene->basicAte);
-    EXPECT_EQ(nullptr, scene->candies->objectAtIndex(0));
-    EXPECT_NE(nullptr, scene->candies->objectAtIndex(1)) << "one a creature";
-    EXPECT_EQ(0, scene->decidedStep) << "the ancestor has not eaten";
+    EXPECT_EQ(nullptr, levelCore(scene).candies->objectAtIndex(0));
+    EXPECT_NE(nullptr, levelCore(scene).candies->objectAtIndex(1)) << "one a creature";
+    EXPECT_EQ(0, levelCore(scene).decidedStep) << "the ancestor has not eaten";
     EXPECT_TRUE(playing(scene->basicWumpet, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW));
     EXPECT_EQ(1, plays(SET_SND_MONSTER_CHEWING));
-    EXPECT_EQ(1, scene->candiesEaten);
+    EXPECT_EQ(1, levelCore(scene).candiesEaten);
 }
 
 TEST_F(SceneEating, BehindTheShieldOrWithTimeStoppedNothingIsEaten)
@@ -114,12 +115,12 @@ TEST_F(SceneEating, BehindTheShieldOrWithTimeStoppedNothingIsEaten)
         if (shielded)
             scene->shieldedTarget = 0;
         else
-            scene->timeStopped = true;
+            levelCore(scene).timeStopped = true;
         hold(scene, 0, MOUTH);
         scene->syncDrawState();
         scene->update(1.0f / 60);
         EXPECT_FALSE(scene->basicAte) << shielded;
-        EXPECT_NE(nullptr, scene->candies->objectAtIndex(0));
+        EXPECT_NE(nullptr, levelCore(scene).candies->objectAtIndex(0));
         EXPECT_EQ(!shielded, scene->basicMouthOpen) << "with time stopped the mouth still opens";
     }
 }
@@ -152,19 +153,19 @@ TEST_F(SceneEating, AWingedCandyStaysWithItsPartnerUntilItsRopeStretchesATenthOv
                                      "<grab x=\"100\" y=\"140\" radius=\"-1\" length=\"40\" candyNumber=\"first\"/>"}));
     ConstraintedPoint* winged = scene->getCandyMatPoint(0);
     ConstraintedPoint* partner = scene->getCandyMatPoint(1);
-    EXPECT_FLOAT_EQ(-200, scene->candyPairOffset.x);
-    Bungee* rope = scene->grabs->objectAtIndex(0)->rope;
+    EXPECT_FLOAT_EQ(-200, levelCore(scene).candyPairOffset.x);
+    Bungee* rope = levelCore(scene).grabs->objectAtIndex(0)->rope;
     const float reach = (rope->parts->count() - 1) * 60 * 1.1f;
     // The partner falls; the winged candy follows at the offset while its rope allows.
-    for (int i = 0; i < 120 && !scene->candies->objectAtIndex(0)->driveReleased; i++) {
+    for (int i = 0; i < 120 && !levelCore(scene).candies->objectAtIndex(0)->driveReleased; i++) {
         scene->update(1.0f / 60);
-        const Vector q{partner->pos.x + scene->candyPairOffset.x, partner->pos.y + scene->candyPairOffset.y};
-        if (!scene->candies->objectAtIndex(0)->driveReleased) {
+        const Vector q{partner->pos.x + levelCore(scene).candyPairOffset.x, partner->pos.y + levelCore(scene).candyPairOffset.y};
+        if (!levelCore(scene).candies->objectAtIndex(0)->driveReleased) {
             EXPECT_LE(std::hypot(rope->head->pos.x - q.x, rope->head->pos.y - q.y), reach + 40) << i;
         }
     }
-    EXPECT_TRUE(scene->candies->objectAtIndex(0)->driveReleased) << "held back by its rope";
-    EXPECT_FLOAT_EQ(winged->pos.x - partner->pos.x, scene->candyPairOffset.x) << "a new offset from where it was";
+    EXPECT_TRUE(levelCore(scene).candies->objectAtIndex(0)->driveReleased) << "held back by its rope";
+    EXPECT_FLOAT_EQ(winged->pos.x - partner->pos.x, levelCore(scene).candyPairOffset.x) << "a new offset from where it was";
 }
 
 TEST_F(SceneEating, AWingedCandyLeftWithoutItsPartnerFallsByItself)
@@ -172,12 +173,12 @@ TEST_F(SceneEating, AWingedCandyLeftWithoutItsPartnerFallsByItself)
     GameScene* scene = loaded(mapOf({MAP_SIZE, "<candy candyNumber=\"first\" x=\"100\" y=\"200\"/>",
                                      "<candy candyNumber=\"second\" x=\"200\" y=\"200\" isDriven=\"true\"/>"}));
     // Its rope held it back in the last step its partner was there.
-    scene->candies->objectAtIndex(1)->driveReleased = true;
+    levelCore(scene).candies->objectAtIndex(1)->driveReleased = true;
     scene->removeCandyPoint(0);
     const float y = scene->getCandyMatPoint(1)->pos.y;
     scene->update(1.0f / 60);
     scene->update(1.0f / 60);
-    EXPECT_FALSE(scene->candies->objectAtIndex(1)->driveReleased);
+    EXPECT_FALSE(levelCore(scene).candies->objectAtIndex(1)->driveReleased);
     EXPECT_GT(scene->getCandyMatPoint(1)->pos.y, y);
 }
 

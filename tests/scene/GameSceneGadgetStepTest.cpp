@@ -25,6 +25,7 @@
 #include "math/MoveVariable.h"
 #include "scene/GadgetStepFixture.h"
 #include "scene/SystemTestAccess.h"
+#include "scene/SceneAccess.h"
 
 namespace {
 
@@ -139,14 +140,14 @@ TEST_F(GadgetStep, FixtureMapsPlayToTheirOutcome)
             EXPECT_TRUE(screen.lost);
             break;
         case Outcome::Playing:
-            EXPECT_EQ(0, scene->decidedStep);
+            EXPECT_EQ(0, levelCore(scene).decidedStep);
             EXPECT_EQ(-1, run.resultFrame);
             break;
         }
         EXPECT_EQ(f.stars, scene->starsCollected);
         EXPECT_EQ(f.blueStar, scene->blueStarTaken());
         if (f.outcome != Outcome::Playing) {
-            EXPECT_EQ(scene->decidedStep, scene->stepCount - (run.frames - 1 - run.decidedFrame))
+            EXPECT_EQ(levelCore(scene).decidedStep, levelCore(scene).stepCount - (run.frames - 1 - run.decidedFrame))
                 << "decided in the update of the frame noted";
         }
         forgetResult();

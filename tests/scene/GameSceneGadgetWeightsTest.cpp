@@ -15,6 +15,7 @@
 #include "game/gadgets/Pump.h"
 #include "game/gadgets/Rocket.h"
 #include "scene/GadgetStepFixture.h"
+#include "scene/SceneAccess.h"
 
 namespace {
 
@@ -132,12 +133,12 @@ TEST_F(GadgetWeights, FixtureMapsPlayToTheirOutcome)
             EXPECT_TRUE(run.lost());
             break;
         case Outcome::Playing:
-            EXPECT_EQ(0, run.scene->decidedStep);
-            EXPECT_NE(nullptr, run.scene->candies->objectAtIndex(0));
+            EXPECT_EQ(0, levelCore(run.scene).decidedStep);
+            EXPECT_NE(nullptr, levelCore(run.scene).candies->objectAtIndex(0));
             break;
         }
         if (f.outcome != Outcome::Playing) {
-            EXPECT_EQ(run.scene->decidedStep, run.scene->stepCount - (run.frames - 1 - run.decidedFrame));
+            EXPECT_EQ(levelCore(run.scene).decidedStep, levelCore(run.scene).stepCount - (run.frames - 1 - run.decidedFrame));
         }
         forgetResult();
     }
@@ -262,7 +263,7 @@ TEST_F(GadgetWeights, ARocketTakesBombsFirstOnlyWhenAskedAndNothingInAFansStream
         GameScene* scene = level(objects);
         scene->update(1.0f / 60);
         Rocket* r = scene->rocketSystem().rockets()->objectAtIndex(0);
-        EXPECT_EQ(c.candyCaught, scene->candies->objectAtIndex(0)->rocket == r);
+        EXPECT_EQ(c.candyCaught, levelCore(scene).candies->objectAtIndex(0)->rocket == r);
         EXPECT_EQ(c.bombCaught, scene->bombSystem().bombs()->objectAtIndex(0)->rocket == r);
     }
 }

@@ -15,6 +15,7 @@
 #include "progress/MainPreferences.h"
 #include "scene/StepFixture.h"
 #include "scene/SystemTestAccess.h"
+#include "scene/SceneAccess.h"
 
 namespace {
 
@@ -68,18 +69,18 @@ TEST_F(SceneHandlers, ACandyOffTheScreenIsLostUnlessASockIsSendingIt)
                                      "<sock x=\"10\" y=\"10\" group=\"1\"/>"}));
     ConstraintedPoint* p = scene->getCandyMatPoint(0);
     p->pos = Vector{320, 2000};
-    scene->candies->objectAtIndex(0)->teleportSock = scene->sockSystem().list()->objectAtIndex(0);
+    levelCore(scene).candies->objectAtIndex(0)->teleportSock = scene->sockSystem().list()->objectAtIndex(0);
     scene->checkCandyIsOutOfScreen();
-    EXPECT_FALSE(scene->inputLocked);
-    EXPECT_NE(nullptr, scene->candies->objectAtIndex(0));
+    EXPECT_FALSE(levelCore(scene).inputLocked);
+    EXPECT_NE(nullptr, levelCore(scene).candies->objectAtIndex(0));
 
-    scene->candies->objectAtIndex(0)->teleportSock = nullptr;
+    levelCore(scene).candies->objectAtIndex(0)->teleportSock = nullptr;
     scene->checkCandyIsOutOfScreen();
-    EXPECT_TRUE(scene->inputLocked);
-    EXPECT_EQ(nullptr, scene->candies->objectAtIndex(0));
-    EXPECT_EQ(nullptr, scene->candyPoints->objectAtIndex(0));
+    EXPECT_TRUE(levelCore(scene).inputLocked);
+    EXPECT_EQ(nullptr, levelCore(scene).candies->objectAtIndex(0));
+    EXPECT_EQ(nullptr, levelCore(scene).candyPoints->objectAtIndex(0));
     EXPECT_EQ(0, plays(SET_SND_CANDY_BREAK)) << "lost quietly";
-    EXPECT_EQ(scene->stepCount, scene->decidedStep);
+    EXPECT_EQ(levelCore(scene).stepCount, levelCore(scene).decidedStep);
 }
 
 TEST_F(SceneHandlers, ReleasingAnObjectCutsEveryRopeOnIt)
@@ -90,10 +91,10 @@ TEST_F(SceneHandlers, ReleasingAnObjectCutsEveryRopeOnIt)
                                      "<grab x=\"100\" y=\"100\" radius=\"-1\" length=\"100\" candyNumber=\"first\"/>",
                                      "<grab x=\"220\" y=\"100\" radius=\"-1\" length=\"100\" candyNumber=\"second\"/>",
                                      "<gameDesign candiesConnected=\"true\" candiesConnectedLength=\"30\"/>"}));
-    Bungee* a = scene->grabs->objectAtIndex(0)->rope;
-    Bungee* b = scene->grabs->objectAtIndex(1)->rope;
-    Bungee* other = scene->grabs->objectAtIndex(2)->rope;
-    Bungee* joining = scene->connectingRope;
+    Bungee* a = levelCore(scene).grabs->objectAtIndex(0)->rope;
+    Bungee* b = levelCore(scene).grabs->objectAtIndex(1)->rope;
+    Bungee* other = levelCore(scene).grabs->objectAtIndex(2)->rope;
+    Bungee* joining = levelCore(scene).connectingRope;
     b->setCut(0);
     scene->releaseRopeForTheCandy(0, false);
     EXPECT_EQ(a->parts->count() - 2, a->cut) << "next to the candy";
@@ -112,8 +113,8 @@ TEST_F(SceneHandlers, ReleasingAnObjectCutsEveryRopeOnIt)
     EXPECT_EQ(other->parts->count() - 2, other->cut);
     EXPECT_EQ(0.0f, other->cutTime);
     scene->update(1.0f / 60);
-    EXPECT_EQ(nullptr, scene->grabs->objectAtIndex(2)->rope);
-    EXPECT_NE(nullptr, scene->grabs->objectAtIndex(0)->rope) << "the faded one fades on";
+    EXPECT_EQ(nullptr, levelCore(scene).grabs->objectAtIndex(2)->rope);
+    EXPECT_NE(nullptr, levelCore(scene).grabs->objectAtIndex(0)->rope) << "the faded one fades on";
 }
 
 TEST_F(SceneHandlers, CandiesMeetingSlowlyPartAndMeetingFastBounce)
@@ -182,7 +183,7 @@ TEST_F(SceneHandlers, WithTheMagnetOnFreeCandiesKeepTheirSpeedsAndTheFirstMeetin
     EXPECT_TRUE(scene->isCandyInFreeFall(a));
     EXPECT_FALSE(scene->isCandyInFreeFall(b)) << "it hangs";
     EXPECT_FALSE(scene->isCandyInFreeFall(ConstraintedPoint::create())) << "no candy's";
-    scene->grabs->objectAtIndex(0)->rope->setCut(0);
+    levelCore(scene).grabs->objectAtIndex(0)->rope->setCut(0);
     EXPECT_TRUE(scene->isCandyInFreeFall(b));
 
     SwitchSystemTestAccess::setMagnetActive(scene->switchSystem(), true);
@@ -206,9 +207,9 @@ TEST_F(SceneHandlers, TheAntimagnetPushesNothingAtTheFingersPoint)
     scene->superpowers = 4;
     scene->superpowerDrag = true;
     scene->superpowerTimer = 1;
-    scene->touchActive[0] = true;
-    scene->prevTouchPos[0] = scene->getCandyMatPoint(0)->pos;
-    scene->antimagnetFlash->setPos(scene->prevTouchPos[0]);
+    levelCore(scene).touchActive[0] = true;
+    levelCore(scene).prevTouchPos[0] = scene->getCandyMatPoint(0)->pos;
+    scene->antimagnetFlash->setPos(levelCore(scene).prevTouchPos[0]);
     const float before = scene->getCandyMatPoint(1)->pos.x;
     scene->update(1.0f / 60);
     EXPECT_TRUE(scene->antimagnetFlash->isActive);
@@ -220,20 +221,20 @@ TEST_F(SceneHandlers, AWingedCandyLosesItsWings)
 {
     GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"100\" y=\"100\" isDriven=\"true\"/>",
                                      "<candy candyNumber=\"second\" x=\"200\" y=\"100\"/>"}));
-    Candy* candy = scene->candies->objectAtIndex(0);
+    Candy* candy = levelCore(scene).candies->objectAtIndex(0);
     const long stops = std::count(soundCalls().begin(), soundCalls().end(), "stop 156 count 1");
     scene->breakWingsForCandy(candy, true);
     EXPECT_FALSE(candy->isDriven);
     EXPECT_EQ(0.0f, candy->getChild(CANDY_CHILD_DRIVEN)->color.a);
     EXPECT_EQ(stops + 1, std::count(soundCalls().begin(), soundCalls().end(), "stop 156 count 1"));
     EXPECT_EQ(1, plays(SET_SND_SYNCHRO_END));
-    EXPECT_TRUE(scene->wingsParticlesActive);
-    ASSERT_NE(nullptr, scene->wingsParticles[0]);
-    EXPECT_EQ(static_cast<BaseElement*>(scene->animations), scene->wingsParticles[0]->parent);
+    EXPECT_TRUE(levelCore(scene).wingsParticlesActive);
+    ASSERT_NE(nullptr, levelCore(scene).wingsParticles[0]);
+    EXPECT_EQ(static_cast<BaseElement*>(levelCore(scene).animations), levelCore(scene).wingsParticles[0]->parent);
     EXPECT_EQ(1, testsupport::AchievementRecord::steps("acCandyDesyncro10"));
-    scene->particlesFinished(scene->wingsParticles[0]);
-    scene->particlesFinished(scene->wingsParticles[1]);
-    EXPECT_FALSE(scene->wingsParticlesActive);
+    scene->particlesFinished(levelCore(scene).wingsParticles[0]);
+    scene->particlesFinished(levelCore(scene).wingsParticles[1]);
+    EXPECT_FALSE(levelCore(scene).wingsParticlesActive);
 }
 
 TEST_F(SceneHandlers, BreakingACandyLosesTheLevelButADiscoBallOnlyGoes)
@@ -242,14 +243,14 @@ TEST_F(SceneHandlers, BreakingACandyLosesTheLevelButADiscoBallOnlyGoes)
                                      "<discoball ballNumber=\"first\" x=\"200\" y=\"100\"/>",
                                      "<p_magnetSwitcher x=\"300\" y=\"20\"/>"}));
     scene->breakCandy(2, true);
-    EXPECT_EQ(nullptr, scene->candies->objectAtIndex(2));
-    EXPECT_FALSE(scene->inputLocked);
+    EXPECT_EQ(nullptr, levelCore(scene).candies->objectAtIndex(2));
+    EXPECT_FALSE(levelCore(scene).inputLocked);
     EXPECT_EQ(1, plays(SET_SND_CANDY_BREAK));
     scene->breakCandy(7, true);
     EXPECT_EQ(1, plays(SET_SND_CANDY_BREAK)) << "no candy of slot 7";
     scene->breakCandy(0, true);
-    EXPECT_TRUE(scene->inputLocked);
-    EXPECT_EQ(scene->stepCount, scene->decidedStep);
+    EXPECT_TRUE(levelCore(scene).inputLocked);
+    EXPECT_EQ(levelCore(scene).stepCount, levelCore(scene).decidedStep);
     GameObject* magnet = scene->switchSystem().magnetSwitchers()->objectAtIndex(0);
     EXPECT_FLOAT_EQ(0.33f, magnet->color.a);
     EXPECT_FALSE(magnet->getTouchModeValue(YTOUCH_TOUCHABLE));
@@ -269,13 +270,13 @@ TEST_F(SceneHandlers, TheFortiethSnowflakeOfTheSeasonGivesTheHatAtOnce)
         preferences->setLevelSnowflakes(3, 4, 1);
         ASSERT_EQ(1, scene->snowflakes->count());
         scene->snowflakesCollected = 1;
-        const int pending = scene->dispatcher->dispatches->count();
+        const int pending = levelCore(scene).dispatcher->dispatches->count();
         scene->collectSnowflake(scene->snowflakes->objectAtIndex(0));
         EXPECT_EQ(2, scene->snowflakesCollected);
         EXPECT_EQ(2, preferences->getLevelSnowflakes(3, 4));
         EXPECT_TRUE(preferences->isThemeHatBought());
-        ASSERT_EQ(pending + 1, scene->dispatcher->dispatches->count());
-        Dispatch* hat = scene->dispatcher->dispatches->lastObject();
+        ASSERT_EQ(pending + 1, levelCore(scene).dispatcher->dispatches->count());
+        Dispatch* hat = levelCore(scene).dispatcher->dispatches->lastObject();
         EXPECT_FLOAT_EQ(halloween ? 0.1f : 0.5f, hat->delay) << "the season's clock is the test's";
         EXPECT_EQ(GameScene::DELAYED_ANIM_WUMPET_SNOWFLAKE, hat->param);
     }

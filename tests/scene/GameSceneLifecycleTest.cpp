@@ -16,6 +16,7 @@
 #include "graphics/element/Image.h"
 #include "scene/SceneFixture.h"
 #include "scene/SystemTestAccess.h"
+#include "scene/SceneAccess.h"
 
 namespace {
 
@@ -41,10 +42,10 @@ TEST_F(SceneLifecycle, TheBackgroundIsThePacksAndPackZerosOutsideThePacks)
     for (int pack : {0, 5, 11, 12, -1}) {
         GameScene* scene = newScene(pack);
         const int expected = pack >= 0 && pack < 12 ? backgrounds[pack] : 183;
-        EXPECT_EQ(textureForResource(expected), scene->background->texture) << pack;
-        EXPECT_EQ(scene->background, scene->getChild(0)) << "the first child";
-        EXPECT_FALSE(scene->animations->visible) << "the scene draws its pools itself";
-        EXPECT_TRUE(scene->firstMapLoad);
+        EXPECT_EQ(textureForResource(expected), levelCore(scene).background->texture) << pack;
+        EXPECT_EQ(levelCore(scene).background, scene->getChild(0)) << "the first child";
+        EXPECT_FALSE(levelCore(scene).animations->visible) << "the scene draws its pools itself";
+        EXPECT_TRUE(levelCore(scene).firstMapLoad);
         EXPECT_EQ(4, scene->hudStarsLayer->childrenCount());
     }
 }
@@ -58,7 +59,7 @@ TEST_F(SceneLifecycle, ClearingEmptiesTheLevelAndHidesTheCreaturesUntilTheNextLo
     startFrame();
     scene->clearScene();
     EXPECT_EQ(0, scene->stars->count());
-    EXPECT_EQ(0, scene->candies->count());
+    EXPECT_EQ(0, levelCore(scene).candies->count());
     EXPECT_EQ(nullptr, scene->getCandyMatPoint(0));
     for (BaseElement* e : {static_cast<BaseElement*>(scene->basicWumpet), static_cast<BaseElement*>(scene->ancestorWumpet),
                            static_cast<BaseElement*>(scene->basicSupport)})
@@ -84,16 +85,16 @@ TEST_F(SceneLifecycle, CandySlotsAndTheirPoints)
     EXPECT_EQ(nullptr, scene->getCandyMatPoint(3));
     // Past slot 6 is nobody's candy, whatever the list holds there.
     ConstraintedPoint* stray = ConstraintedPoint::create();
-    scene->candyPoints->setObjectAt(stray, 7);
+    levelCore(scene).candyPoints->setObjectAt(stray, 7);
     EXPECT_EQ(nullptr, scene->getCandyMatPoint(7));
     EXPECT_EQ(nullptr, scene->getCandyMatPoint(-1));
 
     scene->setCandiesEnabled(false);
-    EXPECT_FALSE(scene->candies->objectAtIndex(0)->isEnabled());
-    EXPECT_FALSE(scene->candies->objectAtIndex(1)->isEnabled());
-    EXPECT_TRUE(scene->candies->objectAtIndex(2)->isEnabled()) << "only candies 0 and 1";
+    EXPECT_FALSE(levelCore(scene).candies->objectAtIndex(0)->isEnabled());
+    EXPECT_FALSE(levelCore(scene).candies->objectAtIndex(1)->isEnabled());
+    EXPECT_TRUE(levelCore(scene).candies->objectAtIndex(2)->isEnabled()) << "only candies 0 and 1";
     scene->setCandiesEnabled(true);
-    EXPECT_TRUE(scene->candies->objectAtIndex(0)->isEnabled());
+    EXPECT_TRUE(levelCore(scene).candies->objectAtIndex(0)->isEnabled());
 }
 
 TEST_F(SceneLifecycle, StoppingTheLevelsSounds)
@@ -111,7 +112,7 @@ TEST_F(SceneLifecycle, StoppingTheLevelsSounds)
     SwitchSystemTestAccess::setMagnetActive(scene->switchSystem(), true);
     ClockSystemTestAccess::setSoundPlaying(scene->clockSystem(), true);
     Rocket* rocket = Rocket::createWithResIDQuad(138, 0);
-    scene->candies->objectAtIndex(1)->rocket = rocket;
+    levelCore(scene).candies->objectAtIndex(1)->rocket = rocket;
     scene->basicWumpet->currentPack->playTimeline(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP);
     FlashAnimation* ancestor = scene->ancestorWumpet->currentPack;
     ancestor->playTimeline(scene->ancestorAnims[ANCESTOR_ANIM_CHEW]);
@@ -125,10 +126,10 @@ TEST_F(SceneLifecycle, StoppingTheLevelsSounds)
     EXPECT_EQ((std::vector<std::string>{"play 156 loop -1 volume 1", "play 170 loop -1 volume 1",
                                         "play 303 loop -1 volume 1"}),
               soundsOf([scene] { scene->onResume(); }));
-    scene->candies->objectAtIndex(1)->rocket = nullptr;
+    levelCore(scene).candies->objectAtIndex(1)->rocket = nullptr;
 
     // While a pause switch holds time nothing starts again.
-    scene->timeStopped = true;
+    levelCore(scene).timeStopped = true;
     EXPECT_TRUE(soundsOf([scene] { scene->onResume(); }).empty());
     EXPECT_TRUE(scene->switchSystem().magnetActive());
 }

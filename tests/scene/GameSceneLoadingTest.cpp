@@ -42,6 +42,7 @@
 #include "platform/host/TerminationSignal.h"
 #include "resources/ResourceTestSupport.h"
 #include "scene/SceneFixture.h"
+#include "scene/SceneAccess.h"
 
 namespace {
 
@@ -74,8 +75,8 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
          }},
         {"an int position loses it", {"<grab x=\"10.75\" y=\"3.9\"/>", "<snail x=\"7.5\" y=\"1\"/>"},
          [](GameScene* s) {
-             EXPECT_FLOAT_EQ(20.0f, s->grabs->objectAtIndex(0)->x);
-             EXPECT_FLOAT_EQ(6.0f, s->grabs->objectAtIndex(0)->y);
+             EXPECT_FLOAT_EQ(20.0f, levelCore(s).grabs->objectAtIndex(0)->x);
+             EXPECT_FLOAT_EQ(6.0f, levelCore(s).grabs->objectAtIndex(0)->y);
              EXPECT_FLOAT_EQ(14.0f, s->snailSystem().list()->objectAtIndex(0)->x);
          }},
         {"a spike's position is an int's", {"<spike1 x=\"10.75\" y=\"3\" size=\"2\" angle=\"30\"/>"},
@@ -125,9 +126,9 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
              EXPECT_EQ(7, s->bombSystem().bombs()->objectAtIndex(0)->pointIndex);
              EXPECT_EQ(9, s->bombSystem().bombs()->objectAtIndex(1)->pointIndex);
              EXPECT_EQ(13, s->axeSystem().axes()->objectAtIndex(0)->pointIndex);
-             EXPECT_EQ(s->bombSystem().bombs()->objectAtIndex(2)->point, s->grabs->objectAtIndex(0)->rope->tail);
-             EXPECT_EQ(s->axeSystem().axes()->objectAtIndex(0)->point, s->grabs->objectAtIndex(1)->rope->tail);
-             EXPECT_EQ(7, s->grabs->objectAtIndex(0)->targetIndex);
+             EXPECT_EQ(s->bombSystem().bombs()->objectAtIndex(2)->point, levelCore(s).grabs->objectAtIndex(0)->rope->tail);
+             EXPECT_EQ(s->axeSystem().axes()->objectAtIndex(0)->point, levelCore(s).grabs->objectAtIndex(1)->rope->tail);
+             EXPECT_EQ(7, levelCore(s).grabs->objectAtIndex(0)->targetIndex);
              EXPECT_FALSE(s->bombSystem().bombs()->objectAtIndex(0)->getChild(3)->visible) << "its bubble, hidden";
          }},
         {"a fan", {"<fan x=\"10\" y=\"20\" angle=\"45\" angleLength=\"120\" length=\"300\"/>", "<clock x=\"5\" y=\"5\"/>"},
@@ -157,7 +158,7 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
              ASSERT_NE(nullptr, flower);
              EXPECT_FLOAT_EQ(20.0f, flower->mover->path[0].x);
              EXPECT_EQ(0.0f, flower->mover->rotateSpeed);
-             EXPECT_FALSE(s->mapNode->findChildWithTagNameRecursively(YString::createWithAscii("hiddenElement", -1), true)
+             EXPECT_FALSE(levelCore(s).mapNode->findChildWithTagNameRecursively(YString::createWithAscii("hiddenElement", -1), true)
                               ->hasAttr(YString::createWithAscii("rotateSpeed", -1)));
          }},
         {"lasers count from 1 and turn back a quarter", {"<laser x=\"1\" y=\"1\" angle=\"30\"/>", "<laser x=\"1\" y=\"1\"/>"},
@@ -205,7 +206,7 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
          {"<candy candyNumber=\"first\" x=\"10\" y=\"100\"/>", "<candy candyNumber=\"second\" x=\"100\" y=\"100\"/>",
           "<grab x=\"100\" y=\"10\" radius=\"-1\" length=\"40\" candyNumber=\"second\"/>"},
          [](GameScene* s) {
-             Grab* g = s->grabs->objectAtIndex(0);
+             Grab* g = levelCore(s).grabs->objectAtIndex(0);
              ASSERT_NE(nullptr, g->rope);
              EXPECT_EQ(s->getCandyMatPoint(1), g->rope->tail);
              EXPECT_EQ(4, g->rope->lineWidth);
@@ -219,15 +220,15 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
           "<grab x=\"1\" y=\"1\" candyNumber=\"first\"/>"},
          [](GameScene* s) {
              for (int i = 0; i < 2; i++) {
-                 EXPECT_EQ(nullptr, s->grabs->objectAtIndex(i)->rope) << i;
-                 EXPECT_EQ(0.0f, s->grabs->objectAtIndex(i)->radius) << i;
+                 EXPECT_EQ(nullptr, levelCore(s).grabs->objectAtIndex(i)->rope) << i;
+                 EXPECT_EQ(0.0f, levelCore(s).grabs->objectAtIndex(i)->radius) << i;
              }
          }},
         {"a rope made at load that is not to break is a chain, a kicked one hangs free",
          {"<candy candyNumber=\"first\" x=\"10\" y=\"100\"/>",
           "<grab x=\"1\" y=\"1\" radius=\"-1\" length=\"10\" candyNumber=\"first\" breakable=\"no\" kicked=\"true\"/>"},
          [](GameScene* s) {
-             Grab* g = s->grabs->objectAtIndex(0);
+             Grab* g = levelCore(s).grabs->objectAtIndex(0);
              ASSERT_NE(nullptr, g->rope);
              EXPECT_TRUE(g->unbreakable);
              EXPECT_TRUE(g->rope->isUnBreakable());
@@ -237,21 +238,21 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
         {"a gun makes no rope at load",
          {"<candy candyNumber=\"first\" x=\"10\" y=\"100\"/>",
           "<grab x=\"1\" y=\"1\" radius=\"-1\" gun=\"true\" candyNumber=\"first\"/>"},
-         [](GameScene* s) { EXPECT_EQ(nullptr, s->grabs->objectAtIndex(0)->rope); }},
+         [](GameScene* s) { EXPECT_EQ(nullptr, levelCore(s).grabs->objectAtIndex(0)->rope); }},
         {"of two first candies the later one is the level's",
          {"<candy candyNumber=\"first\" x=\"10\" y=\"100\"/>", "<candy candyNumber=\"first\" x=\"50\" y=\"60\"/>"},
          [](GameScene* s) {
-             ASSERT_NE(nullptr, s->candies->objectAtIndex(0));
-             EXPECT_FLOAT_EQ(100.0f, s->candies->objectAtIndex(0)->x);
+             ASSERT_NE(nullptr, levelCore(s).candies->objectAtIndex(0));
+             EXPECT_FLOAT_EQ(100.0f, levelCore(s).candies->objectAtIndex(0)->x);
              EXPECT_FLOAT_EQ(100.0f, s->getCandyMatPoint(0)->pos.x);
-             EXPECT_EQ(nullptr, s->candies->objectAtIndex(1));
+             EXPECT_EQ(nullptr, levelCore(s).candies->objectAtIndex(1));
          }},
         {"a third candy is not made", {"<candy candyNumber=\"third\" x=\"1\" y=\"1\"/>", "<candy x=\"1\" y=\"1\"/>"},
-         [](GameScene* s) { EXPECT_EQ(0, s->candies->count()); }},
+         [](GameScene* s) { EXPECT_EQ(0, levelCore(s).candies->count()); }},
         {"a disco ball takes slot 2 and its look",
          {"<discoball ballNumber=\"first\" x=\"10\" y=\"10\"/>"},
          [](GameScene* s) {
-             Candy* ball = s->candies->objectAtIndex(2);
+             Candy* ball = levelCore(s).candies->objectAtIndex(2);
              ASSERT_NE(nullptr, ball);
              EXPECT_TRUE(ball->isDisco());
              EXPECT_FLOAT_EQ(1.45f * 0.71f, ball->scaleX);
@@ -262,35 +263,35 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
          {"<candy candyNumber=\"first\" x=\"10\" y=\"10\" isDriven=\"true\" lasso=\"true\"/>",
           "<candy candyNumber=\"second\" x=\"30\" y=\"10\"/>"},
          [](GameScene* s) {
-             Candy* c = s->candies->objectAtIndex(0);
+             Candy* c = levelCore(s).candies->objectAtIndex(0);
              for (int id : {CANDY_CHILD_FIRST_HALF, CANDY_CHILD_SECOND_HALF, CANDY_CHILD_BLINK, CANDY_CHILD_DRIVEN,
                             CANDY_CHILD_DOOR})
                  EXPECT_NE(nullptr, c->getChild(id)) << id;
              EXPECT_TRUE(c->getChild(CANDY_CHILD_DRIVEN)->visible);
-             EXPECT_FALSE(s->candies->objectAtIndex(1)->getChild(CANDY_CHILD_DRIVEN)->visible);
-             EXPECT_TRUE(s->hasLasso);
+             EXPECT_FALSE(levelCore(s).candies->objectAtIndex(1)->getChild(CANDY_CHILD_DRIVEN)->visible);
+             EXPECT_TRUE(levelCore(s).hasLasso);
              EXPECT_FLOAT_EQ(0.71f, c->scaleX);
-             EXPECT_FLOAT_EQ(-40.0f, s->candyPairOffset.x) << "the driven candy keeps its place beside the other";
+             EXPECT_FLOAT_EQ(-40.0f, levelCore(s).candyPairOffset.x) << "the driven candy keeps its place beside the other";
          }},
         {"the joined candies' rope: width 4, a chain unless breakable",
          {"<candy candyNumber=\"first\" x=\"10\" y=\"10\"/>", "<candy candyNumber=\"second\" x=\"30\" y=\"10\"/>",
           "<gameDesign candiesConnected=\"true\" candiesConnectedLength=\"15\"/>"},
          [](GameScene* s) {
-             ASSERT_NE(nullptr, s->connectingRope);
-             EXPECT_EQ(s->getCandyMatPoint(0), s->connectingRope->head);
-             EXPECT_EQ(s->getCandyMatPoint(1), s->connectingRope->tail);
-             EXPECT_EQ(4, s->connectingRope->lineWidth);
-             EXPECT_TRUE(s->connectingRope->isUnBreakable());
-             EXPECT_FALSE(s->connectingRopeBreakable);
-             EXPECT_FLOAT_EQ(60 + 30, restLength(s->connectingRope));
+             ASSERT_NE(nullptr, levelCore(s).connectingRope);
+             EXPECT_EQ(s->getCandyMatPoint(0), levelCore(s).connectingRope->head);
+             EXPECT_EQ(s->getCandyMatPoint(1), levelCore(s).connectingRope->tail);
+             EXPECT_EQ(4, levelCore(s).connectingRope->lineWidth);
+             EXPECT_TRUE(levelCore(s).connectingRope->isUnBreakable());
+             EXPECT_FALSE(levelCore(s).connectingRopeBreakable);
+             EXPECT_FLOAT_EQ(60 + 30, restLength(levelCore(s).connectingRope));
          }},
         {"a breakable join",
          {"<candy candyNumber=\"first\" x=\"10\" y=\"10\"/>", "<candy candyNumber=\"second\" x=\"30\" y=\"10\"/>",
           "<gameDesign candiesConnected=\"true\" candiesConnectedBreakable=\"true\"/>"},
          [](GameScene* s) {
-             ASSERT_NE(nullptr, s->connectingRope);
-             EXPECT_FALSE(s->connectingRope->isUnBreakable());
-             EXPECT_TRUE(s->connectingRopeBreakable);
+             ASSERT_NE(nullptr, levelCore(s).connectingRope);
+             EXPECT_FALSE(levelCore(s).connectingRope->isUnBreakable());
+             EXPECT_TRUE(levelCore(s).connectingRopeBreakable);
          }},
         {"a design without shieldWumpet shields the ancestor",
          {"<gameDesign/>", "<shieldTrigger x=\"1\" y=\"1\"/>", "<target targetType=\"special\" x=\"40\" y=\"40\"/>"},
@@ -314,10 +315,10 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
          {"<gameDesign special=\"2\" drawPathForElement=\"true\" chatAllowedAboutBasicWumpet=\"top\"/>",
           "<star x=\"1\" y=\"1\" path=\"5,0,5,5\"/>", "<star x=\"1\" y=\"1\" path=\"RC8\"/>"},
          [](GameScene* s) {
-             EXPECT_EQ(2, s->designSpecial);
-             EXPECT_TRUE(s->drawPaths);
+             EXPECT_EQ(2, levelCore(s).designSpecial);
+             EXPECT_TRUE(levelCore(s).drawPaths);
              EXPECT_EQ(3, s->chatDirection);
-             EXPECT_EQ(2, s->pathDrawers->count()) << "a trail for each mover";
+             EXPECT_EQ(2, levelCore(s).pathDrawers->count()) << "a trail for each mover";
          }},
         {"bubbles count in map order, switches are easier to hit than they look",
          {"<bubble x=\"1\" y=\"1\"/>", "<bubble x=\"2\" y=\"1\"/>", "<pauseSwitcher x=\"100\" y=\"100\"/>"},
@@ -331,7 +332,7 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
          {"<candy candyNumber=\"first\" x=\"1\" y=\"1\"/>", "<p_magnetSwitcher x=\"100\" y=\"100\"/>"},
          [](GameScene* s) {
              EXPECT_EQ(1, s->switchSystem().magnetSwitchers()->count());
-             EXPECT_NE(nullptr, s->candies->objectAtIndex(0)->magnetFx);
+             EXPECT_NE(nullptr, levelCore(s).candies->objectAtIndex(0)->magnetFx);
              EXPECT_NE(nullptr, s->switchSystem().magnetSwitchers()->objectAtIndex(0)->getChildWithName(YString::createWithAscii("magnetFx", -1)));
          }},
         {"a snowflake", {"<snowflake x=\"10\" y=\"20\"/>"},
@@ -425,12 +426,12 @@ TEST_F(SceneLoading, TheLevelsPackFromTheScenesOwnLoaderDecidesTheGrabCircleColo
     for (int pack : {0, 1, 2, 3, 11}) {
         playLevel(pack, 4);
         GameScene* scene = loaded(map, pack);
-        EXPECT_EQ(pack == 0 || pack == 2, scene->grabs->objectAtIndex(0)->darkPack) << "pack " << pack;
+        EXPECT_EQ(pack == 0 || pack == 2, levelCore(scene).grabs->objectAtIndex(0)->darkPack) << "pack " << pack;
     }
     GameScene* none = newScene();
     none->setMapLoader(nullptr);
     ASSERT_TRUE(load(none, map));
-    EXPECT_FALSE(none->grabs->objectAtIndex(0)->darkPack) << "no level being played";
+    EXPECT_FALSE(levelCore(none).grabs->objectAtIndex(0)->darkPack) << "no level being played";
 }
 
 TEST_F(SceneLoading, ThePassesRunInTheirOrderWhateverTheDocuments)
@@ -444,19 +445,19 @@ TEST_F(SceneLoading, ThePassesRunInTheirOrderWhateverTheDocuments)
                               "<candy candyNumber=\"second\" x=\"5\" y=\"5\"/><candy candyNumber=\"first\" x=\"9\" y=\"9\"/>"
                               "<map width=\"100\" height=\"200\"/>"
                               "</second></level>");
-    ASSERT_NE(nullptr, scene->grabs->objectAtIndex(0)->rope);
-    EXPECT_EQ(scene->getCandyMatPoint(1), scene->grabs->objectAtIndex(0)->rope->tail);
-    EXPECT_NE(nullptr, scene->connectingRope);
+    ASSERT_NE(nullptr, levelCore(scene).grabs->objectAtIndex(0)->rope);
+    EXPECT_EQ(scene->getCandyMatPoint(1), levelCore(scene).grabs->objectAtIndex(0)->rope->tail);
+    EXPECT_NE(nullptr, levelCore(scene).connectingRope);
     EXPECT_EQ(scene->getCandyMatPoint(0), scene->targetMovers->objectAtIndex(0)->candyPoint);
-    EXPECT_FLOAT_EQ(200.0f, scene->mapSize.x);
-    EXPECT_FLOAT_EQ(400.0f, scene->mapSize.y);
+    EXPECT_FLOAT_EQ(200.0f, levelCore(scene).mapSize.x);
+    EXPECT_FLOAT_EQ(400.0f, levelCore(scene).mapSize.y);
 }
 
 TEST_F(SceneLoading, ARefusedMapLeavesTheSceneAsItWas)
 {
     GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"1\" y=\"1\"/>",
                                      "<star x=\"100\" y=\"1\"/>"}));
-    XMLNode* kept = scene->mapNode;
+    XMLNode* kept = levelCore(scene).mapNode;
     Wumpet* creature = scene->basicWumpet;
     const int tries = prefs->getIntForKey(YString::createWithAscii("try1_0", -1));
     for (const std::string& bad : {mapOf({MAP_SIZE, "<star x=\"1\" y=\"1\"/>", "<star x=\"1\" y=\"1\"/>",
@@ -466,11 +467,11 @@ TEST_F(SceneLoading, ARefusedMapLeavesTheSceneAsItWas)
         EXPECT_EQ(0u, said.find("GameScene: the map is refused: ")) << said;
         EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
     }
-    EXPECT_EQ(kept, scene->mapNode);
+    EXPECT_EQ(kept, levelCore(scene).mapNode);
     EXPECT_EQ(creature, scene->basicWumpet);
     EXPECT_EQ(1, scene->stars->count());
-    EXPECT_EQ(1, scene->candies->count());
-    EXPECT_TRUE(scene->mapLoaded);
+    EXPECT_EQ(1, levelCore(scene).candies->count());
+    EXPECT_TRUE(levelCore(scene).mapLoaded);
     EXPECT_EQ(tries, prefs->getIntForKey(YString::createWithAscii("try1_0", -1))) << "a refused map is no try";
 }
 
@@ -484,15 +485,15 @@ TEST_F(SceneLoading, ASignalToEndStopsTheLoadAndLeavesNothingHalfBuilt)
     platform::setTerminationRequested(false);
     EXPECT_FALSE(loadedWhileEnding);
     EXPECT_EQ("", said) << "ending is no fault of the map";
-    EXPECT_FALSE(scene->mapLoaded);
-    EXPECT_EQ(0, scene->candies->count());
+    EXPECT_FALSE(levelCore(scene).mapLoaded);
+    EXPECT_EQ(0, levelCore(scene).candies->count());
     EXPECT_EQ(0, scene->stars->count());
-    EXPECT_EQ(0, scene->grabs->count());
+    EXPECT_EQ(0, levelCore(scene).grabs->count());
     EXPECT_EQ(nullptr, scene->basicWumpet);
 
     ASSERT_TRUE(load(scene, map)) << said;
     EXPECT_EQ(1, scene->stars->count());
-    EXPECT_EQ(1, scene->grabs->count());
+    EXPECT_EQ(1, levelCore(scene).grabs->count());
 }
 
 TEST_F(SceneLoading, OneSceneManyLoads)
@@ -504,19 +505,19 @@ TEST_F(SceneLoading, OneSceneManyLoads)
     YString* tries = YString::createWithAscii("try3_2", -1);
     ASSERT_TRUE(load(scene, map));
     Star* firstStar = scene->stars->objectAtIndex(0);
-    Grab* firstGrab = scene->grabs->objectAtIndex(0);
+    Grab* firstGrab = levelCore(scene).grabs->objectAtIndex(0);
     firstStar->retain();
     firstGrab->retain();
-    scene->candiesEaten = 2;
-    scene->ropesCut = 5;
+    levelCore(scene).candiesEaten = 2;
+    levelCore(scene).ropesCut = 5;
     EXPECT_EQ(1, prefs->getIntForKey(tries));
 
     ASSERT_TRUE(load(scene, map));
     EXPECT_NE(firstStar, scene->stars->objectAtIndex(0)) << "a restart makes every element anew";
-    EXPECT_NE(firstGrab, scene->grabs->objectAtIndex(0));
+    EXPECT_NE(firstGrab, levelCore(scene).grabs->objectAtIndex(0));
     EXPECT_EQ(1, scene->stars->count());
-    EXPECT_EQ(2, scene->candiesEaten) << "candies eaten count over the whole visit";
-    EXPECT_EQ(0, scene->ropesCut);
+    EXPECT_EQ(2, levelCore(scene).candiesEaten) << "candies eaten count over the whole visit";
+    EXPECT_EQ(0, levelCore(scene).ropesCut);
     EXPECT_EQ(2, prefs->getIntForKey(tries));
     ASSERT_TRUE(load(scene, map));
     EXPECT_EQ(3, prefs->getIntForKey(tries));
@@ -543,7 +544,7 @@ TEST_F(SceneLoading, ALevelKeepsNothingOfTheCreaturesOrWaterOfTheLevelBefore)
     EXPECT_EQ(0.0f, scene->waterSystem().speed());
     // Without a size of its own a level keeps the size of the one before.
     ASSERT_TRUE(load(scene, mapOf({CREATURE})));
-    EXPECT_FLOAT_EQ(20.0f, scene->mapSize.x);
+    EXPECT_FLOAT_EQ(20.0f, levelCore(scene).mapSize.x);
 }
 
 TEST_F(SceneLoading, AMapLoadedIntoTwoFreshScenesBuildsTheSameLevel)
@@ -564,11 +565,11 @@ TEST_F(SceneLoading, AMapLoadedIntoTwoFreshScenesBuildsTheSameLevel)
             std::snprintf(line, sizeof line, "%s %.9g %.9g %.9g\n", kind, o->x, o->y, o->rotation);
             out += line;
         };
-        for (int i = 0; i < s->candies->count(); i++)
-            if (Candy* c = s->candies->objectAtIndex(i))
+        for (int i = 0; i < levelCore(s).candies->count(); i++)
+            if (Candy* c = levelCore(s).candies->objectAtIndex(i))
                 add("candy", c);
-        for (int i = 0; i < s->grabs->count(); i++) {
-            Grab* g = s->grabs->objectAtIndex(i);
+        for (int i = 0; i < levelCore(s).grabs->count(); i++) {
+            Grab* g = levelCore(s).grabs->objectAtIndex(i);
             add("grab", g);
             out += "rope " + std::to_string(g->rope ? g->rope->getLength() : -1) + "\n";
         }
@@ -577,16 +578,16 @@ TEST_F(SceneLoading, AMapLoadedIntoTwoFreshScenesBuildsTheSameLevel)
         add("bubble", s->bubbleSystem().list()->objectAtIndex(0));
         add("snail", s->snailSystem().list()->objectAtIndex(0));
         add("creature", s->basicWumpet);
-        out += "join " + std::to_string(s->connectingRope->getLength()) + "\n";
+        out += "join " + std::to_string(levelCore(s).connectingRope->getLength()) + "\n";
         out += "countdowns " + std::to_string(s->basicIdleCountdown) + " " + std::to_string(s->ancestorIdleCountdown) +
                " " + std::to_string(s->greetingPending) + "\n";
-        Image* lasso = dynamic_cast<Image*>(s->candies->objectAtIndex(0)->getChild(3));
+        Image* lasso = dynamic_cast<Image*>(levelCore(s).candies->objectAtIndex(0)->getChild(3));
         out += "lasso " + std::to_string(lasso ? lasso->getTimeline(0)->getLength() : -1) + "\n";
         return out;
     };
     GameScene* one = loaded(map);
     // Other draws from the level's stream in between change nothing.
-    one->levelRandom.next();
+    levelCore(one).levelRandom.next();
     GameScene* two = loaded(map);
     EXPECT_EQ(describe(one), describe(two));
     ASSERT_TRUE(load(one, map));

@@ -9,6 +9,7 @@
 #include "graphics/animation/FlashAnimation.h"
 #include "resources/ElementScenes.h"
 #include "scene/StepFixture.h"
+#include "scene/SceneAccess.h"
 
 namespace {
 
@@ -46,11 +47,11 @@ TEST_F(SceneOutcome, ACandyCutOverTheCreatureIsEatenAndTheLevelWon)
     EXPECT_EQ(1, scene->starsCollected);
     EXPECT_EQ(1, screen.completedStars);
     EXPECT_TRUE(scene->basicAte);
-    EXPECT_EQ(nullptr, scene->candies->objectAtIndex(0)) << "eaten";
-    EXPECT_EQ(scene->decidedStep, scene->stepCount - (run.frames - 1 - run.decidedFrame));
-    EXPECT_FLOAT_EQ(scene->decidedStep / 60.0f, scene->decidedTime);
-    EXPECT_EQ(WON_DELAY_STEPS, screen.resultStep - scene->decidedStep) << "2.0 s of the dispatcher's time";
-    EXPECT_EQ(static_cast<int>(std::ceil((30 - scene->decidedTime) * 100 / 10 * 10 + 1000)), scene->score);
+    EXPECT_EQ(nullptr, levelCore(scene).candies->objectAtIndex(0)) << "eaten";
+    EXPECT_EQ(levelCore(scene).decidedStep, levelCore(scene).stepCount - (run.frames - 1 - run.decidedFrame));
+    EXPECT_FLOAT_EQ(levelCore(scene).decidedStep / 60.0f, levelCore(scene).decidedTime);
+    EXPECT_EQ(WON_DELAY_STEPS, screen.resultStep - levelCore(scene).decidedStep) << "2.0 s of the dispatcher's time";
+    EXPECT_EQ(static_cast<int>(std::ceil((30 - levelCore(scene).decidedTime) * 100 / 10 * 10 + 1000)), levelCore(scene).score);
     EXPECT_EQ((std::vector<int>{23}), adEvents) << "the win, before 5 s of play";
     EXPECT_EQ(1, testsupport::AchievementRecord::steps("acStarsCollected200"));
 }
@@ -61,10 +62,10 @@ TEST_F(SceneOutcome, ACandyBesideTheCreatureFallsOffTheScreenAndTheLevelIsLost)
     GameScene* scene = run.scene;
     ASSERT_TRUE(run.lost());
     EXPECT_TRUE(screen.lost);
-    EXPECT_EQ(LOST_DELAY_STEPS, screen.resultStep - scene->decidedStep) << "1.0 s of the dispatcher's time";
-    EXPECT_EQ(nullptr, scene->candies->objectAtIndex(0)) << "broken";
+    EXPECT_EQ(LOST_DELAY_STEPS, screen.resultStep - levelCore(scene).decidedStep) << "1.0 s of the dispatcher's time";
+    EXPECT_EQ(nullptr, levelCore(scene).candies->objectAtIndex(0)) << "broken";
     EXPECT_FALSE(scene->basicAte);
-    EXPECT_EQ(0, scene->score);
+    EXPECT_EQ(0, levelCore(scene).score);
     // The candy broke once its point passed the bottom margin.
     EXPECT_EQ(1, std::count(screen.calls.begin(), screen.calls.end(), "lost"));
 }
@@ -73,9 +74,9 @@ TEST_F(SceneOutcome, WithoutACutTheLevelPlaysOn)
 {
     testsupport::SceneRun run = play(candyOverCreature(), false, 400);
     EXPECT_EQ(-1, run.resultFrame);
-    EXPECT_EQ(0, run.scene->decidedStep);
-    EXPECT_NE(nullptr, run.scene->candies->objectAtIndex(0));
-    EXPECT_FALSE(run.scene->inputLocked);
+    EXPECT_EQ(0, levelCore(run.scene).decidedStep);
+    EXPECT_NE(nullptr, levelCore(run.scene).candies->objectAtIndex(0));
+    EXPECT_FALSE(levelCore(run.scene).inputLocked);
 }
 
 TEST_F(SceneOutcome, WithTheAncestorTheLevelIsWonInTheStepTheSecondCreatureEats)
@@ -97,14 +98,14 @@ TEST_F(SceneOutcome, WithTheAncestorTheLevelIsWonInTheStepTheSecondCreatureEats)
     while (run.resultFrame < 0 && run.frames < 600) {
         run.frame();
         if (basicAteAt < 0 && scene->basicAte)
-            basicAteAt = scene->stepCount;
+            basicAteAt = levelCore(scene).stepCount;
         if (ancestorAteAt < 0 && scene->ancestorAte)
-            ancestorAteAt = scene->stepCount;
+            ancestorAteAt = levelCore(scene).stepCount;
     }
     ASSERT_TRUE(run.won());
     EXPECT_LT(basicAteAt, ancestorAteAt);
-    EXPECT_EQ(ancestorAteAt, scene->decidedStep) << "not before the second has eaten";
-    EXPECT_EQ(2, scene->candiesEaten);
+    EXPECT_EQ(ancestorAteAt, levelCore(scene).decidedStep) << "not before the second has eaten";
+    EXPECT_EQ(2, levelCore(scene).candiesEaten);
     EXPECT_EQ(0, screen.completedStars);
 }
 
@@ -118,7 +119,7 @@ TEST_F(SceneOutcome, WithoutABasicCreatureTheLevelCannotBeWon)
     testsupport::SceneRun run = play(map, true, 400);
     EXPECT_FALSE(run.scene->ancestorAte);
     EXPECT_TRUE(run.lost());
-    EXPECT_FALSE(run.scene->levelWon);
+    EXPECT_FALSE(levelCore(run.scene).levelWon);
 }
 
 TEST_F(SceneOutcome, ADiscoBallIsNeitherEatenNorLost)
@@ -132,9 +133,9 @@ TEST_F(SceneOutcome, ADiscoBallIsNeitherEatenNorLost)
     ConstraintedPoint* ball = scene->getCandyMatPoint(2);
     ASSERT_NE(nullptr, ball) << "not eaten";
     EXPECT_GT(ball->pos.y, 960 + 200) << "well off the screen";
-    EXPECT_EQ(0, scene->decidedStep);
+    EXPECT_EQ(0, levelCore(scene).decidedStep);
     EXPECT_FALSE(scene->basicAte);
-    EXPECT_FALSE(scene->inputLocked);
+    EXPECT_FALSE(levelCore(scene).inputLocked);
 }
 
 TEST_F(SceneOutcome, AStarThatTimesOutFirstLeavesTheWinWithoutIt)
@@ -145,7 +146,7 @@ TEST_F(SceneOutcome, AStarThatTimesOutFirstLeavesTheWinWithoutIt)
     ASSERT_TRUE(run.won());
     EXPECT_EQ(0, run.scene->starsCollected);
     EXPECT_EQ(0, screen.completedStars);
-    EXPECT_EQ(static_cast<int>(std::ceil((30 - run.scene->decidedTime) * 100 / 10 * 10)), run.scene->score);
+    EXPECT_EQ(static_cast<int>(std::ceil((30 - levelCore(run.scene).decidedTime) * 100 / 10 * 10)), levelCore(run.scene).score);
 }
 
 TEST_F(SceneOutcome, TheScoreIsTheStarsAndTheTimeLeftOfThirtySecondsInSinglePrecision)
@@ -166,11 +167,11 @@ TEST_F(SceneOutcome, TheScoreIsTheStarsAndTheTimeLeftOfThirtySecondsInSinglePrec
     for (const Case& c : cases) {
         GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE}));
         scene->starsCollected = c.stars;
-        scene->levelTime = c.time;
+        levelCore(scene).levelTime = c.time;
         scene->gameWonIm();
-        EXPECT_FLOAT_EQ(c.timeBonus, scene->timeBonus) << c.time;
-        EXPECT_EQ(c.score, scene->score) << c.time;
-        EXPECT_FLOAT_EQ(c.time, scene->decidedTime);
+        EXPECT_FLOAT_EQ(c.timeBonus, levelCore(scene).timeBonus) << c.time;
+        EXPECT_EQ(c.score, levelCore(scene).score) << c.time;
+        EXPECT_FLOAT_EQ(c.time, levelCore(scene).decidedTime);
     }
 }
 
@@ -201,23 +202,23 @@ TEST_F(SceneOutcome, APacksLastLevelWaitsForTheFarewell)
             const bool disappear = look->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_DISAPPEAR);
             // The farewell waits no more once the chew has ended.
             if (pending && !scene->farewellPending)
-                chewEnded = scene->stepCount;
+                chewEnded = levelCore(scene).stepCount;
             if (!disappearing && disappear)
-                disappearStarted = scene->stepCount;
+                disappearStarted = levelCore(scene).stepCount;
             if (disappearing && !disappear)
-                disappearEnded = scene->stepCount;
+                disappearEnded = levelCore(scene).stepCount;
             pending = scene->farewellPending;
             disappearing = disappear;
         }
         ASSERT_TRUE(run.won());
         EXPECT_EQ(c.last ? 1 : 0, achievements.unlocks(acBoxCompleted[c.pack]->name));
         if (!c.last) {
-            EXPECT_EQ(WON_DELAY_STEPS, screen.resultStep - scene->decidedStep);
+            EXPECT_EQ(WON_DELAY_STEPS, screen.resultStep - levelCore(scene).decidedStep);
             EXPECT_EQ(-1, disappearStarted);
             continue;
         }
         // The chew was 1 s of its scene at 0.6 of the frames' time.
-        EXPECT_NEAR(100, chewEnded - scene->decidedStep, 1);
+        EXPECT_NEAR(100, chewEnded - levelCore(scene).decidedStep, 1);
         EXPECT_NEAR(18, disappearStarted - chewEnded, 1) << "0.3 s after the chew's end";
         EXPECT_EQ(std::vector<std::string>({"hint off", "superpower off", "complete 1"}),
                   std::vector<std::string>(screen.calls.end() - 3, screen.calls.end()));

@@ -28,6 +28,7 @@
 #include "support/RecordingGameService.h"
 #include "scene/GadgetRulesFixture.h"
 #include "scene/SceneFixture.h"
+#include "scene/SceneAccess.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ TEST_F(SceneShield, AFastSecondSwitchIsAchievedAndLeavesFallAtMostOnceASecond)
         s->shieldedTarget = 0;
         s->shieldTimers[1] = sinceLeaves;
         s->switchWumpetShield();
-        CaesarLeaves* leaves = firstIn<CaesarLeaves>(s->animations);
+        CaesarLeaves* leaves = firstIn<CaesarLeaves>(levelCore(s).animations);
         if (sinceLeaves > 1) {
             ASSERT_NE(nullptr, leaves);
             EXPECT_EQ(5, leaves->particleCount);
@@ -146,7 +147,7 @@ TEST_F(SceneShield, SupportsWithoutAShieldHideNoCreature)
     s->switchWumpetShield();
     EXPECT_TRUE(s->basicWumpet->visible);
     EXPECT_TRUE(s->ancestorWumpet->visible);
-    EXPECT_EQ(nullptr, firstIn<CaesarLeaves>(s->animations)) << "no leaves without a shield";
+    EXPECT_EQ(nullptr, firstIn<CaesarLeaves>(levelCore(s).animations)) << "no leaves without a shield";
 
     GameScene* alone = loaded(mapOf({MAP_SIZE, "<target targetType=\"basic\" x=\"100\" y=\"400\"/>"}));
     alone->shieldedTarget = 0;

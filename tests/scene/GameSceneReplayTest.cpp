@@ -11,6 +11,7 @@
 #include "game/gadgets/Bomb.h"
 #include "scene/LevelHint.h"
 #include "scene/StepFixture.h"
+#include "scene/SceneAccess.h"
 
 namespace {
 
@@ -75,20 +76,20 @@ TEST_F(SceneReplay, TouchesOfNoFingerAndRecordsOfNoElementAreLeftOut)
 {
     LevelHint* hint = replayingLevel();
     GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"10\" y=\"10\"/>"}));
-    const float t = scene->levelTime + 1.0f / 60;
+    const float t = levelCore(scene).levelTime + 1.0f / 60;
     hint->addTouch(t, 0, 1, 1, 5);
     hint->addTouch(t, 0, 1, 1, -1);
     hint->addTouch(t, 0, 7, 8, 4);
     hint->process();
     hint->replayEvents[t] = LevelHint::ReplayEvent{1, 0, 0, {}};
     hint->hasCandyRecords = true;
-    hint->addCandyRecord({{1, {5, 5}}, {9, {5, 5}}, {30, {5, 5}}, {-2, {5, 5}}, {0, {100, 200}}}, scene->stepCount + 1);
+    hint->addCandyRecord({{1, {5, 5}}, {9, {5, 5}}, {30, {5, 5}}, {-2, {5, 5}}, {0, {100, 200}}}, levelCore(scene).stepCount + 1);
     hint->processed = true; // the events set by hand stay
     testsupport::SceneRun run(scene, &screen);
     run.run(2);
     EXPECT_EQ((std::vector<std::string>{"0 4 7 8 replay"}), screen.touchLog);
-    EXPECT_FALSE(scene->replayWaiting) << "an event without points has no firefly to wait behind";
-    EXPECT_EQ(nullptr, scene->fireflyHint);
+    EXPECT_FALSE(levelCore(scene).replayWaiting) << "an event without points has no firefly to wait behind";
+    EXPECT_EQ(nullptr, levelCore(scene).fireflyHint);
     EXPECT_EQ(nullptr, scene->getCandyMatPoint(1));
 }
 
@@ -121,8 +122,8 @@ TEST_F(SceneReplay, CandyRecordsAreKeptWhileRecordingAndForcedWhileReplaying)
     testsupport::SceneRun run(replayed, &screen);
     for (int i = 0; i < 10; i++) {
         run.frame();
-        EXPECT_EQ(100.0f + replayed->stepCount, replayed->getCandyMatPoint(1)->pos.y);
-        EXPECT_EQ(replayed->getCandyMatPoint(0)->pos.y, hint->candyRecord(replayed->stepCount).at(0).y);
+        EXPECT_EQ(100.0f + levelCore(replayed).stepCount, replayed->getCandyMatPoint(1)->pos.y);
+        EXPECT_EQ(replayed->getCandyMatPoint(0)->pos.y, hint->candyRecord(levelCore(replayed).stepCount).at(0).y);
     }
 }
 
@@ -131,7 +132,7 @@ TEST_F(SceneReplay, AReplayEventStopsTheReplayBehindAFirefly)
     LevelHint* hint = replayingLevel();
     GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"10\" y=\"10\" isDriven=\"true\"/>"}));
     // Two events in the window of the next frame: the second firefly stays.
-    const float t1 = scene->levelTime + 1.0f / 60;
+    const float t1 = levelCore(scene).levelTime + 1.0f / 60;
     const float t2 = std::nextafter(t1, 0.0f);
     hint->addTouch(t2, 0, 1, 1, 0);
     hint->addTouch(t1, 0, 2, 2, 1);
@@ -144,27 +145,27 @@ TEST_F(SceneReplay, AReplayEventStopsTheReplayBehindAFirefly)
     hint->processed = true; // the events set by hand stay
     testsupport::SceneRun run(scene, &screen);
     run.frame();
-    ASSERT_TRUE(scene->replayWaiting);
-    ASSERT_NE(nullptr, scene->fireflyHint);
-    EXPECT_EQ(nullptr, scene->fireflyHint->delegate) << "a firefly that does not fly reports nothing";
-    EXPECT_FLOAT_EQ(300, scene->fireflyHint->x);
-    EXPECT_FLOAT_EQ(70, scene->fireflyHint->radius);
-    EXPECT_EQ(TouchableHint::ACTION_TAP, scene->fireflyHint->action);
+    ASSERT_TRUE(levelCore(scene).replayWaiting);
+    ASSERT_NE(nullptr, levelCore(scene).fireflyHint);
+    EXPECT_EQ(nullptr, levelCore(scene).fireflyHint->delegate) << "a firefly that does not fly reports nothing";
+    EXPECT_FLOAT_EQ(300, levelCore(scene).fireflyHint->x);
+    EXPECT_FLOAT_EQ(70, levelCore(scene).fireflyHint->radius);
+    EXPECT_EQ(TouchableHint::ACTION_TAP, levelCore(scene).fireflyHint->action);
     EXPECT_EQ(2, plays(SET_SND_SUPERPOWERS_HINT)) << "the firefly's call for each event";
     EXPECT_EQ(2, std::count(soundCalls().begin(), soundCalls().end(), "stop 156 count 1")) << "the candies hush, twice";
 
     // While it waits the level stands, and the window's touches wait with it.
     const std::string digest = scene->stateDigest();
-    const int step = scene->stepCount;
+    const int step = levelCore(scene).stepCount;
     run.run(5);
-    EXPECT_EQ(step, scene->stepCount);
+    EXPECT_EQ(step, levelCore(scene).stepCount);
     EXPECT_EQ(digest, scene->stateDigest());
     EXPECT_TRUE(screen.touchLog.empty());
 
     // The player's answer (the touch rules clear the flag) lets the replay go on where it stood.
-    scene->replayWaiting = false;
+    levelCore(scene).replayWaiting = false;
     run.frame();
-    EXPECT_EQ(step + 1, scene->stepCount);
+    EXPECT_EQ(step + 1, levelCore(scene).stepCount);
     EXPECT_EQ((std::vector<std::string>{"0 0 1 1 replay", "0 1 2 2 replay"}), screen.touchLog);
     run.run(3);
     ASSERT_EQ(3u, screen.touchLog.size());
@@ -175,18 +176,18 @@ TEST_F(SceneReplay, AFlyingFireflyReportsItsFlightToTheScene)
 {
     LevelHint* hint = replayingLevel();
     GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE}));
-    const float t = scene->levelTime + 1.0f / 60;
+    const float t = levelCore(scene).levelTime + 1.0f / 60;
     hint->addTouch(t, 0, 1, 1, 0);
     hint->process();
     hint->replayEvents[t] = LevelHint::ReplayEvent{1, 4, 0, {{0, 10, 10}, {0.1f, 50, 10}, {0.2f, 50, 60}}};
     testsupport::SceneRun run(scene, &screen);
     run.frame();
-    ASSERT_NE(nullptr, scene->fireflyHint);
-    EXPECT_EQ(scene, static_cast<GameScene*>(scene->fireflyHint->delegate));
-    EXPECT_EQ(TouchableHint::ACTION_SWIPE, scene->fireflyHint->action);
-    EXPECT_EQ(4, scene->fireflyHint->touchIndex);
+    ASSERT_NE(nullptr, levelCore(scene).fireflyHint);
+    EXPECT_EQ(scene, static_cast<GameScene*>(levelCore(scene).fireflyHint->delegate));
+    EXPECT_EQ(TouchableHint::ACTION_SWIPE, levelCore(scene).fireflyHint->action);
+    EXPECT_EQ(4, levelCore(scene).fireflyHint->touchIndex);
     run.run(15);
-    EXPECT_TRUE(scene->replayWaiting) << "it flies while the replay waits";
+    EXPECT_TRUE(levelCore(scene).replayWaiting) << "it flies while the replay waits";
 }
 
 TEST_F(SceneReplay, AReplayOfAWonLevelWinsAtTheSameStep)
@@ -212,8 +213,8 @@ TEST_F(SceneReplay, AReplayOfAWonLevelWinsAtTheSameStep)
     while (second.resultFrame < 0 && second.frames < 400)
         second.frame(second.frames % 2 ? 0.02f : 0.05f);
     ASSERT_TRUE(second.won());
-    EXPECT_EQ(recorded->decidedStep, replayed->decidedStep);
-    EXPECT_EQ(recorded->score, replayed->score);
+    EXPECT_EQ(levelCore(recorded).decidedStep, levelCore(replayed).decidedStep);
+    EXPECT_EQ(levelCore(recorded).score, levelCore(replayed).score);
     EXPECT_EQ(1, screen.completedStars);
 }
 

@@ -22,6 +22,7 @@
 #include "resources/ResourceTestSupport.h"
 #include "scene/StepFixture.h"
 #include "scene/SystemTestAccess.h"
+#include "scene/SceneAccess.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ TEST_F(SPTutorial, ASwipeCutsNothingUntilTheButtonIsPressed)
     GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"100\" y=\"200\"/>",
                                      "<grab x=\"100\" y=\"140\" radius=\"-1\" length=\"60\" candyNumber=\"first\"/>",
                                      FINGER}));
-    Bungee* rope = scene->grabs->objectAtIndex(0)->rope;
+    Bungee* rope = levelCore(scene).grabs->objectAtIndex(0)->rope;
     const std::string swipe = "2 down 150 340\n3 move 200 340\n4 move 250 340\n5 up 250 340\n";
     {
         testsupport::SceneRun run(scene, &screen);
@@ -203,7 +204,7 @@ TEST_F(SPTutorial, TheIntrosEndLeavesTheLevelLockedButTheButtonAnswers)
     playLevel(0, 0);
     GameScene* scene = newScene(0);
     ASSERT_TRUE(load(scene, map()));
-    ASSERT_TRUE(scene->firstMapLoad == false && scene->spTutorialActive);
+    ASSERT_TRUE(levelCore(scene).firstMapLoad == false && scene->spTutorialActive);
     screen.calls.clear();
     scene->timelineFinished(scene->basicWumpet->currentPack->getTimeline(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_APPEAR));
     EXPECT_EQ(1, scene->sceneState);
@@ -301,8 +302,8 @@ TEST_F(LevelAnalytics, ALossLogsTheLevelsCutsAndTheCandiesOfTheWholeVisit)
     // The next level: the candy falls past the creature.
     playLevel(2, 5);
     ASSERT_TRUE(load(scene, mapOf(candyOverCreature(20))));
-    scene->ropesCut = 2;
-    scene->chainsCut = 1;
+    levelCore(scene).ropesCut = 2;
+    levelCore(scene).chainsCut = 1;
     HiddenElementSystemTestAccess::setBlueStarTaken(scene->hiddenElementSystem(), true);
     screen.completedStars = -1;
     testsupport::SceneRun loss(scene, &screen);
@@ -334,7 +335,7 @@ TEST_F(LevelAnalytics, TheChainsCutGoToAnActiveChallengeOnly)
         challenge.actions.clear();
         Rewards::sharedRewards()->setActiveChallenge(c.active ? &challenge : nullptr);
         GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE}));
-        scene->chainsCut = c.chains;
+        levelCore(scene).chainsCut = c.chains;
         scene->postLevelAnalytics();
         ASSERT_EQ(c.sent ? 1u : 0u, challenge.actions.size());
         if (c.sent) {
@@ -351,7 +352,7 @@ TEST_F(LevelAnalytics, ALevelsEndWonOrLostReportsItsChains)
 {
     Rewards::sharedRewards()->setActiveChallenge(&challenge);
     GameScene* scene = loaded(mapOf(candyOverCreature(20)));
-    scene->chainsCut = 2;
+    levelCore(scene).chainsCut = 2;
     testsupport::SceneRun run(scene, &screen);
     cutRope(scene, 0);
     ASSERT_TRUE(run.runToResult(600));

@@ -12,6 +12,7 @@
 #include "graphics/animation/AnimationsPool.h"
 #include "graphics/ScreenSizeMgr.h"
 #include "scene/StepFixture.h"
+#include "scene/SceneAccess.h"
 
 namespace {
 
@@ -34,20 +35,20 @@ protected:
 TEST_F(SceneStep, EveryFrameIsOneStepOfASixtiethWhateverItsLength)
 {
     GameScene* scene = loaded(mapOf(candyOverCreature()));
-    EXPECT_EQ(1, scene->stepCount) << "the load's own step";
+    EXPECT_EQ(1, levelCore(scene).stepCount) << "the load's own step";
     // The mouth timer runs on the frame's time, the level on steps.
     scene->basicMouthOpen = true;
     scene->basicMouthTimer = 1;
     for (float dt : {0.0f, 0.5f, 1.0f / 60})
         scene->update(dt);
-    EXPECT_EQ(4, scene->stepCount);
-    EXPECT_FLOAT_EQ(4.0f / 60, scene->levelTime);
-    EXPECT_FLOAT_EQ(1.0f / 60, scene->lastStepDelta);
+    EXPECT_EQ(4, levelCore(scene).stepCount);
+    EXPECT_FLOAT_EQ(4.0f / 60, levelCore(scene).levelTime);
+    EXPECT_FLOAT_EQ(1.0f / 60, levelCore(scene).lastStepDelta);
     EXPECT_NEAR(1 - 0.5f - 1.0f / 60, scene->basicMouthTimer, 1e-6);
 
     // The delayed calls count the frames' time.
     bool called = false;
-    scene->dispatcher->callObjectSelectorParamafterDelay(&called, [](void* flag, YObject*) { *static_cast<bool*>(flag) = true; },
+    levelCore(scene).dispatcher->callObjectSelectorParamafterDelay(&called, [](void* flag, YObject*) { *static_cast<bool*>(flag) = true; },
                                                          nullptr, 1.0f);
     scene->update(0.6f);
     EXPECT_FALSE(called);
@@ -64,8 +65,8 @@ TEST_F(SceneStep, TheAdEventComesAfterFiveSecondsOfFramesOnce)
         frames++;
     }
     ASSERT_EQ((std::vector<int>{22}), adEvents);
-    EXPECT_GT(scene->adEventTimer, 5.0f);
-    EXPECT_NEAR(2.5f, scene->levelTime, 2.0f / 60) << "at 30 frames a second the level has run half as long";
+    EXPECT_GT(levelCore(scene).adEventTimer, 5.0f);
+    EXPECT_NEAR(2.5f, levelCore(scene).levelTime, 2.0f / 60) << "at 30 frames a second the level has run half as long";
     for (int i = 0; i < 60; i++)
         scene->update(1.0f / 30);
     EXPECT_EQ(1u, adEvents.size());
@@ -76,8 +77,8 @@ TEST_F(SceneStep, WithoutAMapOnlyTheFirstStagesRun)
     GameScene* scene = newScene();
     scene->update(1.0f / 60);
     scene->update(1.0f / 60);
-    EXPECT_EQ(2, scene->stepCount);
-    EXPECT_EQ(0, scene->decidedStep);
+    EXPECT_EQ(2, levelCore(scene).stepCount);
+    EXPECT_EQ(0, levelCore(scene).decidedStep);
 }
 
 TEST_F(SceneStep, TheStepThatWinsEndsThere)
@@ -92,10 +93,10 @@ TEST_F(SceneStep, TheStepThatWinsEndsThere)
     testsupport::SceneRun run(scene, &screen);
     run.at(30, [](GameScene* s) { cutRope(s, 0); });
     Vector before{0, 0};
-    while (scene->decidedStep == 0 && run.frames < 200) {
+    while (levelCore(scene).decidedStep == 0 && run.frames < 200) {
         before = drifting->pos;
         run.frame();
-        if (scene->decidedStep == 0) {
+        if (levelCore(scene).decidedStep == 0) {
             ASSERT_NE(before.x, drifting->pos.x) << "frame " << run.frames;
         }
     }
@@ -114,7 +115,7 @@ TEST_F(SceneStep, StarsComeBeforeEatingAndTheLossIsCheckedBeforeThePointsMove)
     scene->getCandyMatPoint(0)->disableGravity = true;
     scene->syncDrawState();
     scene->update(1.0f / 60);
-    ASSERT_TRUE(scene->levelWon);
+    ASSERT_TRUE(levelCore(scene).levelWon);
     EXPECT_EQ(1, scene->starsCollected);
 
     // A candy crossing the bottom margin in a step is lost in the next one.
@@ -125,10 +126,10 @@ TEST_F(SceneStep, StarsComeBeforeEatingAndTheLossIsCheckedBeforeThePointsMove)
     p->prevPos = Vector{100, bottom - 1.5f};
     scene->update(1.0f / 60);
     EXPECT_GT(p->pos.y, bottom);
-    EXPECT_EQ(0, scene->decidedStep);
+    EXPECT_EQ(0, levelCore(scene).decidedStep);
     scene->update(1.0f / 60);
-    EXPECT_EQ(scene->stepCount, scene->decidedStep);
-    EXPECT_EQ(nullptr, scene->candies->objectAtIndex(0));
+    EXPECT_EQ(levelCore(scene).stepCount, levelCore(scene).decidedStep);
+    EXPECT_EQ(nullptr, levelCore(scene).candies->objectAtIndex(0));
 }
 
 TEST_F(SceneStep, SpinDecaysOnlyInALevelWithGrabs)
@@ -138,7 +139,7 @@ TEST_F(SceneStep, SpinDecaysOnlyInALevelWithGrabs)
         if (withGrab)
             map.push_back("<grab x=\"10\" y=\"10\"/>");
         GameScene* scene = loaded(mapOf(map));
-        Candy* candy = scene->candies->objectAtIndex(0);
+        Candy* candy = levelCore(scene).candies->objectAtIndex(0);
         BaseElement* picture = candy->getChild(CANDY_CHILD_FIRST_HALF);
         const float rotation = picture->rotation;
         candy->rotateDelta = 10;
@@ -160,7 +161,7 @@ TEST_F(SceneStep, AGrabTiesItsOneRopeToACandyWithinItsRadiusAndThirtyTwo)
         placeCandy(scene, 0, Vector{200 + gap, 200});
         scene->update(1.0f / 60);
         for (int g = 0; g < 2; g++) {
-            Grab* grab = scene->grabs->objectAtIndex(g);
+            Grab* grab = levelCore(scene).grabs->objectAtIndex(g);
             if (gap > 132) {
                 EXPECT_EQ(nullptr, grab->rope);
                 continue;
@@ -175,7 +176,7 @@ TEST_F(SceneStep, AGrabTiesItsOneRopeToACandyWithinItsRadiusAndThirtyTwo)
             continue;
         EXPECT_EQ(2, plays(SET_SND_ROPE_GET));
         // A cut rope that has faded is gone, and the grab ties no other.
-        Grab* grab = scene->grabs->objectAtIndex(0);
+        Grab* grab = levelCore(scene).grabs->objectAtIndex(0);
         grab->rope->setCut(0);
         for (int i = 0; i < 130 && grab->rope; i++)
             scene->update(1.0f / 60);
@@ -205,13 +206,13 @@ TEST_F(SceneStep, AGrabTakesTheNearestWeightWithinItsRadiusAndForty)
         std::vector<std::string> map = {MAP_SIZE, "<grab x=\"100\" y=\"100\" radius=\"50\"/>"};
         map.insert(map.end(), c.objects.begin(), c.objects.end());
         GameScene* scene = loaded(mapOf(map));
-        Grab* grab = scene->grabs->objectAtIndex(0);
+        Grab* grab = levelCore(scene).grabs->objectAtIndex(0);
         EXPECT_EQ(c.held, grab->rope ? grab->targetIndex : -1) << c.what;
     }
     // Bombs first: an axe, then a bomb, then candies.
     GameScene* scene = loaded(mapOf({MAP_SIZE, "<grab x=\"100\" y=\"100\" radius=\"50\" bombsHighPriority=\"true\"/>",
                                      "<candy candyNumber=\"first\" x=\"100\" y=\"110\"/>", "<bomb x=\"100\" y=\"160\"/>"}));
-    EXPECT_EQ(7, scene->grabs->objectAtIndex(0)->targetIndex);
+    EXPECT_EQ(7, levelCore(scene).grabs->objectAtIndex(0)->targetIndex);
 }
 
 TEST_F(SceneStep, CandiesTouchWithinTheirRadii)
@@ -255,7 +256,7 @@ TEST_F(SceneStep, AStarThatTimesOutLeavesTheStarsAfterItForTheNextStep)
     const float before = third->timeLeft;
     scene->update(1.0f / 60);
     EXPECT_EQ(2, scene->stars->count());
-    EXPECT_EQ(first->parent, scene->animations) << "it fades away among the effects";
+    EXPECT_EQ(first->parent, levelCore(scene).animations) << "it fades away among the effects";
     EXPECT_EQ(second, scene->stars->objectAtIndex(0)) << "the next one waits";
     scene->update(1.0f / 60);
     EXPECT_EQ(1, scene->stars->count());

@@ -15,6 +15,7 @@
 #include "graphics/element/BlackoutElement.h"
 #include "resources/ResourceTestSupport.h"
 #include "scene/SceneFixture.h"
+#include "scene/SceneAccess.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ protected:
         all.insert(all.end(), objects.begin(), objects.end());
         GameScene* s = loaded(mapOf(all));
         for (int i = 0; i <= 6; i++)
-            if (Candy* c = s->candies->objectAtIndex(i))
+            if (Candy* c = levelCore(s).candies->objectAtIndex(i))
                 c->getChild(CANDY_CHILD_BLINK)->stopTimeline(0);
         return s;
     }

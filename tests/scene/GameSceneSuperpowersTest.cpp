@@ -23,6 +23,7 @@
 #include "graphics/timeline/Timeline.h"
 #include "progress/MainPreferences.h"
 #include "scene/StepFixture.h"
+#include "scene/SceneAccess.h"
 
 namespace {
 
@@ -111,7 +112,7 @@ TEST_F(Superpowers, SwitchingOnIsRefusedOnceTheLevelIsOverAndALostCandyLosesItFi
     scene = twoCandies();
     scene->getCandyMatPoint(0)->pos = Vector{300, 5000};
     EXPECT_FALSE(scene->toggleSuperpowers()) << "the candy off the screen breaks first";
-    EXPECT_TRUE(scene->inputLocked);
+    EXPECT_TRUE(levelCore(scene).inputLocked);
     EXPECT_EQ(nullptr, scene->getCandyMatPoint(0));
 }
 
@@ -230,7 +231,7 @@ TEST_F(Superpowers, SwitchingOnBreaksWingsUnsyncsMoversAndBringsTheAncestorInsid
                                      "<candy candyNumber=\"first\" x=\"100\" y=\"200\" isDriven=\"true\"/>",
                                      "<candy candyNumber=\"second\" x=\"200\" y=\"200\"/>",
                                      "<hiddenElement x=\"100\" y=\"100\"/>"}));
-    ASSERT_TRUE(scene->candies->objectAtIndex(0)->isDriven);
+    ASSERT_TRUE(levelCore(scene).candies->objectAtIndex(0)->isDriven);
     ASSERT_EQ(1, scene->targetMovers->count());
     ASSERT_NE(nullptr, scene->ancestorWumpet);
     const Vector offset{scene->ancestorSupport->x - scene->ancestorWumpet->x,
@@ -238,7 +239,7 @@ TEST_F(Superpowers, SwitchingOnBreaksWingsUnsyncsMoversAndBringsTheAncestorInsid
     scene->targetMovers->objectAtIndex(0)->setSync(true);
 
     ASSERT_TRUE(scene->toggleSuperpowers());
-    EXPECT_FALSE(scene->candies->objectAtIndex(0)->isDriven);
+    EXPECT_FALSE(levelCore(scene).candies->objectAtIndex(0)->isDriven);
     EXPECT_EQ(1, testsupport::AchievementRecord::steps("acCandyDesyncro10"));
     EXPECT_FALSE(scene->targetMovers->objectAtIndex(0)->sync);
     const float m = scene->ancestorWumpet->bb.w + 15;
@@ -437,11 +438,11 @@ TEST_F(EdgeBounce, ACarryingRocketsHeadingIsMirroredAboutTheWall)
         Rocket* rocket = Rocket::createWithResIDQuad(138, 10);
         rocket->rotation = c.rotation;
         rocket->startRotation = 7;
-        scene->candies->objectAtIndex(0)->rocket = rocket;
+        levelCore(scene).candies->objectAtIndex(0)->rocket = rocket;
         ConstraintedPoint* p = candyAt(scene, c.at, Vector{0, 0}, 5);
         scene->checkSPBounceForCandy(p, STEP);
         EXPECT_FLOAT_EQ(7 + c.turn, rocket->startRotation) << c.at.x << ", " << c.at.y;
-        scene->candies->objectAtIndex(0)->rocket = nullptr;
+        levelCore(scene).candies->objectAtIndex(0)->rocket = nullptr;
     }
 }
 

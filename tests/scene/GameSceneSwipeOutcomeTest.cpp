@@ -9,6 +9,7 @@
 
 #include "scene/StepFixture.h"
 #include "scene/TouchFixture.h"
+#include "scene/SceneAccess.h"
 
 namespace {
 
@@ -47,9 +48,9 @@ protected:
         run.runToResult(LIMIT);
         Outcome o;
         o.won = run.won();
-        o.decided = run.scene->decidedStep != 0;
-        o.ropesCut = run.scene->ropesCut;
-        o.decidedStep = run.scene->decidedStep;
+        o.decided = levelCore(run.scene).decidedStep != 0;
+        o.ropesCut = levelCore(run.scene).ropesCut;
+        o.decidedStep = levelCore(run.scene).decidedStep;
         o.digest = run.scene->stateDigest();
         return o;
     }
@@ -119,14 +120,14 @@ TEST_F(SwipeOutcome, ASwipeEndingShortOfARopeCutsNothing)
 {
     GameScene* scene = nullptr;
     testsupport::SceneRun run = start(scene);
-    const float left = ropeXAt(scene->grabs->objectAtIndex(0)->rope, 300);
+    const float left = ropeXAt(levelCore(scene).grabs->objectAtIndex(0)->rope, 300);
     ASSERT_TRUE(std::isfinite(left));
     const std::string end = std::to_string(static_cast<int>(left) - 10);
     const Outcome o = finish(run, "20 down 40 300\n21 move " + end + " 300\n22 up " + end + " 300\n");
     EXPECT_FALSE(o.decided);
     EXPECT_EQ(0, o.ropesCut);
     EXPECT_EQ(-1, run.resultFrame);
-    EXPECT_NE(nullptr, scene->candies->objectAtIndex(0)) << "the candy still hangs";
+    EXPECT_NE(nullptr, levelCore(scene).candies->objectAtIndex(0)) << "the candy still hangs";
 }
 
 } // namespace

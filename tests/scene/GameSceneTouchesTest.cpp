@@ -25,6 +25,7 @@
 #include "graphics/timeline/Timeline.h"
 #include "scene/TouchFixture.h"
 #include "scene/FireflyTouchableHint.h"
+#include "scene/SceneAccess.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST_F(SceneTouches, TouchesOutsideTheFiveSlotsOrOffTheScreenAreRefused)
         EXPECT_FALSE(move(c.x, c.y, c.finger));
         EXPECT_FALSE(up(c.x, c.y, c.finger));
     }
-    for (bool active : scene->touchActive)
+    for (bool active : levelCore(scene).touchActive)
         EXPECT_FALSE(active);
     EXPECT_FALSE(move(300, 300, 2)) << "a finger that is not down";
     EXPECT_EQ(0, trailLength(2));
@@ -90,7 +91,7 @@ TEST_F(SceneTouches, TouchesOutsideTheFiveSlotsOrOffTheScreenAreRefused)
     EXPECT_EQ(0, trailLength(0));
     EXPECT_FALSE(isCut(rope(0)));
     move(600, 300);
-    EXPECT_EQ(2, scene->ropesCut) << "the trail starts where the finger really was";
+    EXPECT_EQ(2, levelCore(scene).ropesCut) << "the trail starts where the finger really was";
 }
 
 TEST_F(SceneTouches, FingersOfTheVOnSeparateSlots)
@@ -101,7 +102,7 @@ TEST_F(SceneTouches, FingersOfTheVOnSeparateSlots)
     down(600, 320, 1);
     move(300, 300, 0);
     move(340, 320, 1);
-    EXPECT_EQ(2, scene->ropesCut);
+    EXPECT_EQ(2, levelCore(scene).ropesCut);
     EXPECT_EQ(1, trailLength(0));
     EXPECT_EQ(1, trailLength(1));
 
@@ -115,7 +116,7 @@ TEST_F(SceneTouches, FingersOfTheVOnSeparateSlots)
     for (int f = 0; f < 4; f++)
         down(20 + 10.0f * f, 900, f);
     stroke({{40, 300}, {600, 300}}, 4);
-    EXPECT_EQ(2, scene->ropesCut);
+    EXPECT_EQ(2, levelCore(scene).ropesCut);
 }
 
 TEST_F(SceneTouches, AFanComesBeforeARocketAndTurnsByATapOrSnapsAfterADrag)
@@ -190,22 +191,22 @@ TEST_F(SceneTouches, TouchingABubbleOnlyPopsIt)
     level(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"100\" y=\"200\" lasso=\"true\"/>",
                  "<candy candyNumber=\"second\" x=\"220\" y=\"200\"/>", "<bomb x=\"160\" y=\"300\"/>",
                  "<axe x=\"60\" y=\"300\"/>"}));
-    Candy* candy = scene->candies->objectAtIndex(0);
-    Bubble* bubble = Bubble::create(scene->levelRandom);
+    Candy* candy = levelCore(scene).candies->objectAtIndex(0);
+    Bubble* bubble = Bubble::create(levelCore(scene).levelRandom);
     scene->bubbleSystem().list()->addObject(bubble);
     candy->bubble = bubble;
     candy->bubbleAnimation->visible = true;
     ConstraintedPoint* point = scene->getCandyMatPoint(0);
     point->setWeight(2);
-    const int pool = scene->animations->childrenCount();
+    const int pool = levelCore(scene).animations->childrenCount();
 
     EXPECT_TRUE(down(200, 400));
     EXPECT_EQ(nullptr, candy->bubble);
     EXPECT_FALSE(candy->bubbleAnimation->visible);
-    EXPECT_EQ(nullptr, scene->connectingRope) << "no lasso";
+    EXPECT_EQ(nullptr, levelCore(scene).connectingRope) << "no lasso";
     EXPECT_FLOAT_EQ(2, point->weight) << "no snail freed";
     EXPECT_EQ(1, plays(SET_SND_BUBBLE_BREAK));
-    EXPECT_EQ(pool + 1, scene->animations->childrenCount()) << "the burst";
+    EXPECT_EQ(pool + 1, levelCore(scene).animations->childrenCount()) << "the burst";
     EXPECT_EQ(1, testsupport::AchievementRecord::steps("acBubblesPopped50"));
     up(200, 400);
 
@@ -237,7 +238,7 @@ TEST_F(SceneTouches, TheLassoIsThrownBetweenTheCandiesAndTheSameTapFreesASnail)
     scene->getCandyMatPoint(0)->setWeight(3);
 
     EXPECT_TRUE(down(230, 420)) << "inside both the lasso's 120 box and the snail's 64 box";
-    Bungee* lasso = scene->connectingRope;
+    Bungee* lasso = levelCore(scene).connectingRope;
     ASSERT_NE(nullptr, lasso);
     EXPECT_EQ(scene->getCandyMatPoint(0), lasso->head);
     EXPECT_EQ(scene->getCandyMatPoint(1), lasso->tail);
@@ -246,7 +247,7 @@ TEST_F(SceneTouches, TheLassoIsThrownBetweenTheCandiesAndTheSameTapFreesASnail)
         rest += lasso->parts->objectAtIndex(i)->restLengthFor(lasso->parts->objectAtIndex(i - 1));
     EXPECT_FLOAT_EQ(240, rest) << "the 240 px gap: 60 less than it, and the rope's own 60";
     EXPECT_EQ(4, lasso->lineWidth);
-    EXPECT_TRUE(scene->connectingRopeBreakable);
+    EXPECT_TRUE(levelCore(scene).connectingRopeBreakable);
     EXPECT_EQ(1, plays(SET_SND_LASSO));
     EXPECT_EQ(1, testsupport::AchievementRecord::steps("acLasso50"));
     EXPECT_FLOAT_EQ(1, scene->getCandyMatPoint(0)->weight);
@@ -256,21 +257,21 @@ TEST_F(SceneTouches, TheLassoIsThrownBetweenTheCandiesAndTheSameTapFreesASnail)
 
     down(470, 430);
     up(470, 430);
-    EXPECT_EQ(lasso, scene->connectingRope) << "no second rope while the first holds";
+    EXPECT_EQ(lasso, levelCore(scene).connectingRope) << "no second rope while the first holds";
     lasso->setCut(1);
     down(250, 400);
     up(250, 400);
-    EXPECT_NE(lasso, scene->connectingRope) << "a new rope for a cut one";
+    EXPECT_NE(lasso, levelCore(scene).connectingRope) << "a new rope for a cut one";
     EXPECT_EQ(2, plays(SET_SND_LASSO));
     lasso->release();
 
-    Bungee* second = scene->connectingRope;
+    Bungee* second = levelCore(scene).connectingRope;
     second->setCut(1);
-    scene->candies->objectAtIndex(1)->teleportSock = scene->sockSystem().list()->objectAtIndex(0);
+    levelCore(scene).candies->objectAtIndex(1)->teleportSock = scene->sockSystem().list()->objectAtIndex(0);
     down(200, 400);
-    EXPECT_EQ(second, scene->connectingRope) << "not while a candy is on its way through a sock";
+    EXPECT_EQ(second, levelCore(scene).connectingRope) << "not while a candy is on its way through a sock";
     up(200, 400);
-    scene->candies->objectAtIndex(1)->teleportSock = nullptr;
+    levelCore(scene).candies->objectAtIndex(1)->teleportSock = nullptr;
 }
 
 TEST_F(SceneTouches, APumpTapArmsABlowThatAMovingFingerCancels)
@@ -301,7 +302,7 @@ TEST_F(SceneTouches, AGrabSlidesOnItsTrackWithItsRopeHeadAndAWheelKeepsItsFinger
     ConstraintedPoint* head = g->rope->head;
     EXPECT_TRUE(down(170, 210));
     EXPECT_EQ(0, g->moveTouchIndex);
-    const Vector before = scene->touchPos[0];
+    const Vector before = levelCore(scene).touchPos[0];
     struct Case {
         float x;
         float expected;
@@ -314,7 +315,7 @@ TEST_F(SceneTouches, AGrabSlidesOnItsTrackWithItsRopeHeadAndAWheelKeepsItsFinger
         EXPECT_FLOAT_EQ(c.expected, head->prevPos.x) << "no velocity";
         EXPECT_FLOAT_EQ(c.expected, head->pin.x) << "held there";
     }
-    EXPECT_FLOAT_EQ(before.x, scene->touchPos[0].x) << "a finger on a grab keeps its point";
+    EXPECT_FLOAT_EQ(before.x, levelCore(scene).touchPos[0].x) << "a finger on a grab keeps its point";
     EXPECT_EQ(0, trailLength(0));
     up(160, 400);
     EXPECT_EQ(-1, g->moveTouchIndex);
@@ -334,20 +335,20 @@ TEST_F(SceneTouches, LockedTouchesAreSwallowedAndTheLastLiftEndsTheWait)
     level(vMap());
     scene->sceneState = 1;
     EXPECT_TRUE(down(40, 300));
-    EXPECT_TRUE(scene->touchActive[0]);
+    EXPECT_TRUE(levelCore(scene).touchActive[0]);
     EXPECT_TRUE(move(600, 300));
     EXPECT_EQ(0, trailLength(0));
     EXPECT_FALSE(isCut(rope(0)));
     EXPECT_TRUE(up(600, 300));
-    EXPECT_FALSE(scene->touchActive[0]);
+    EXPECT_FALSE(levelCore(scene).touchActive[0]);
 
     scene->sceneState = 0;
-    scene->mapLoaded = false;
+    levelCore(scene).mapLoaded = false;
     down(40, 300);
     EXPECT_TRUE(move(600, 300));
-    EXPECT_EQ(0, scene->ropesCut);
+    EXPECT_EQ(0, levelCore(scene).ropesCut);
     up(600, 300);
-    scene->mapLoaded = true;
+    levelCore(scene).mapLoaded = true;
 
     // The appearance ended while two fingers were down.
     BaseElement* button = BaseElement::create();
@@ -357,7 +358,7 @@ TEST_F(SceneTouches, LockedTouchesAreSwallowedAndTheLastLiftEndsTheWait)
     down(40, 320, 1);
     scene->sceneState = 2;
     EXPECT_TRUE(move(600, 300, 0));
-    EXPECT_EQ(0, scene->ropesCut);
+    EXPECT_EQ(0, levelCore(scene).ropesCut);
     EXPECT_TRUE(up(600, 300, 0));
     EXPECT_EQ(2, scene->sceneState) << "a finger is still down";
     EXPECT_TRUE(up(40, 320, 1));
@@ -365,7 +366,7 @@ TEST_F(SceneTouches, LockedTouchesAreSwallowedAndTheLastLiftEndsTheWait)
     EXPECT_TRUE(button->getTouchModeValue(YTOUCH_TOUCHABLE));
     screen.superpowerButton = nullptr;
     stroke({{40, 300}, {600, 300}});
-    EXPECT_EQ(2, scene->ropesCut) << "and the level takes fingers again";
+    EXPECT_EQ(2, levelCore(scene).ropesCut) << "and the level takes fingers again";
 }
 
 TEST_F(SceneTouches, AReplayWaitingBehindAFireflyHearsOnlyTheFirstFinger)
@@ -373,18 +374,18 @@ TEST_F(SceneTouches, AReplayWaitingBehindAFireflyHearsOnlyTheFirstFinger)
     level(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"100\" y=\"200\" isDriven=\"true\"/>",
                  "<grab x=\"20\" y=\"100\" radius=\"-1\" length=\"120\" candyNumber=\"first\"/>"}));
     TestHint* hint = TestHint::alloc();
-    scene->fireflyHint = hint;
+    levelCore(scene).fireflyHint = hint;
     hint->retain();
-    scene->replayWaiting = true;
-    Candy* candy = scene->candies->objectAtIndex(0);
+    levelCore(scene).replayWaiting = true;
+    Candy* candy = levelCore(scene).candies->objectAtIndex(0);
     candy->getChild(CANDY_CHILD_DRIVEN)->updateable = false;
 
     EXPECT_TRUE(down(40, 300, 1));
     EXPECT_EQ(0, hint->asked);
-    EXPECT_FALSE(scene->touchActive[1]) << "swallowed whole";
+    EXPECT_FALSE(levelCore(scene).touchActive[1]) << "swallowed whole";
     EXPECT_TRUE(down(40, 300, 0));
     EXPECT_EQ(1, hint->asked);
-    EXPECT_TRUE(scene->replayWaiting) << "a miss";
+    EXPECT_TRUE(levelCore(scene).replayWaiting) << "a miss";
     EXPECT_TRUE(move(600, 300, 0));
     EXPECT_EQ(1, hint->moves);
     EXPECT_FALSE(isCut(rope(0)));
@@ -395,8 +396,8 @@ TEST_F(SceneTouches, AReplayWaitingBehindAFireflyHearsOnlyTheFirstFinger)
     hint->result = 2;
     sound.sounds->calls.clear();
     EXPECT_TRUE(up(600, 300, 0));
-    EXPECT_EQ(nullptr, scene->fireflyHint);
-    EXPECT_FALSE(scene->replayWaiting);
+    EXPECT_EQ(nullptr, levelCore(scene).fireflyHint);
+    EXPECT_FALSE(levelCore(scene).replayWaiting);
     EXPECT_TRUE(said("play 156 loop -1 volume 1")) << "the wings' loop again";
     EXPECT_TRUE(candy->getChild(CANDY_CHILD_DRIVEN)->updateable);
     EXPECT_EQ(1, hint->getRetainCount()) << "let go";
@@ -405,11 +406,11 @@ TEST_F(SceneTouches, AReplayWaitingBehindAFireflyHearsOnlyTheFirstFinger)
     // A good answer at touch down ends the wait too.
     TestHint* second = TestHint::alloc();
     second->result = 3;
-    scene->fireflyHint = second;
-    scene->replayWaiting = true;
+    levelCore(scene).fireflyHint = second;
+    levelCore(scene).replayWaiting = true;
     EXPECT_TRUE(down(40, 300, 0));
-    EXPECT_FALSE(scene->replayWaiting);
-    EXPECT_EQ(nullptr, scene->fireflyHint);
+    EXPECT_FALSE(levelCore(scene).replayWaiting);
+    EXPECT_EQ(nullptr, levelCore(scene).fireflyHint);
 }
 
 TEST_F(SceneTouches, TheAntimagnetFingerIsTheFirstInSuperpowerMode)
@@ -427,7 +428,7 @@ TEST_F(SceneTouches, TheAntimagnetFingerIsTheFirstInSuperpowerMode)
     up(600, 900, 0);
     EXPECT_FALSE(scene->superpowerDrag);
 
-    scene->inputLocked = true;
+    levelCore(scene).inputLocked = true;
     down(600, 900, 0);
     EXPECT_TRUE(scene->superpowerDrag) << "after the end too";
 }

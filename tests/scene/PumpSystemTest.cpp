@@ -20,6 +20,7 @@
 #include "scene/GadgetRulesFixture.h"
 #include "scene/GadgetStepFixture.h"
 #include "scene/SceneFixture.h"
+#include "scene/SceneAccess.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ TEST_F(PumpSystemTest, APumpBlowsHardestAtItsNozzleAndNothingBesideOrBehind)
         GameScene* s = level({"<pump x=\"160\" y=\"240\" angle=\"" + std::to_string(c.angle) + "\"/>",
                               "<candy x=\"20\" y=\"20\" candyNumber=\"first\"/>"});
         Pump* pump = s->pumpSystem().list()->objectAtIndex(0);
-        Candy* candy = s->candies->objectAtIndex(0);
+        Candy* candy = levelCore(s).candies->objectAtIndex(0);
         ConstraintedPoint* p = s->getCandyMatPoint(0);
         // The air's way and the way across it.
         const Vector along = vectRotate(Vector{0, -1}, pump->angleRadians);
@@ -98,16 +99,16 @@ TEST_F(PumpSystemTest, APuffBlowsWhatIsLooseInFrontOfThePump)
         GameScene* s = level(objects);
         Pump* pump = s->pumpSystem().list()->objectAtIndex(0);
         s->bombSystem().bombs()->objectAtIndex(1)->exploded = true;
-        s->inputLocked = c.levelOver;
+        levelCore(s).inputLocked = c.levelOver;
         std::vector<ConstraintedPoint*> points = {s->getCandyMatPoint(0), s->getCandyMatPoint(1),
                                                   s->bombSystem().bombs()->objectAtIndex(0)->point,
                                                   s->bombSystem().bombs()->objectAtIndex(1)->point,
                                                   s->axeSystem().axes()->objectAtIndex(0)->point,
-                                                  s->grabs->objectAtIndex(0)->rope->head,
-                                                  s->grabs->objectAtIndex(1)->rope->head};
+                                                  levelCore(s).grabs->objectAtIndex(0)->rope->head,
+                                                  levelCore(s).grabs->objectAtIndex(1)->rope->head};
         // Where the last frame laid the grabs out: their boxes are tested there.
-        for (int i = 0; i < s->grabs->count(); i++)
-            calculateTopLeft(s->grabs->objectAtIndex(i));
+        for (int i = 0; i < levelCore(s).grabs->count(); i++)
+            calculateTopLeft(levelCore(s).grabs->objectAtIndex(i));
         std::vector<float> ys;
         for (ConstraintedPoint* p : points)
             ys.push_back(p->pos.y);
@@ -126,7 +127,7 @@ TEST_F(PumpSystemTest, APuffBlowsWhatIsLooseInFrontOfThePump)
         EXPECT_TRUE(sound == "play 162 loop 0 volume 1" || sound == "play 163 loop 0 volume 1" ||
                     sound == "play 164 loop 0 volume 1" || sound == "play 165 loop 0 volume 1")
             << sound;
-        PumpDirt* dirt = firstIn<PumpDirt>(s->animations);
+        PumpDirt* dirt = firstIn<PumpDirt>(levelCore(s).animations);
         ASSERT_NE(nullptr, dirt);
         EXPECT_EQ(5, dirt->particleCount);
         EXPECT_NEAR(pump->x, dirt->x, 1e-3);
@@ -138,7 +139,7 @@ TEST_F(PumpSystemTest, APuffBlowsWhatIsLooseInFrontOfThePump)
 TEST_F(PumpSystemTest, EachOfTheFourPumpSoundsComesUp)
 {
     GameScene* s = level({"<pump x=\"160\" y=\"400\"/>"});
-    s->levelRandom.seed(7);
+    levelCore(s).levelRandom.seed(7);
     for (int i = 0; i < 100; i++)
         s->pumpSystem().operatePump(s->pumpSystem().list()->objectAtIndex(0), kStep);
     std::set<std::string> heard(calls().begin(), calls().end());

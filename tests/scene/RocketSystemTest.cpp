@@ -29,6 +29,7 @@
 #include "support/RecordingGameService.h"
 #include "scene/GadgetRulesFixture.h"
 #include "scene/SceneFixture.h"
+#include "scene/SceneAccess.h"
 
 namespace {
 
@@ -124,7 +125,7 @@ TEST_F(SceneRockets, ARocketCatchesWhatItsTurnedBoxMeets)
         Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
         s->rocketSystem().handleRocketAndCandy(r, kStep, kStep);
         EXPECT_EQ(c.caught ? ROCKET_CAPTURING : ROCKET_IDLE, r->state);
-        EXPECT_EQ(c.caught ? r : nullptr, s->candies->objectAtIndex(0)->rocket);
+        EXPECT_EQ(c.caught ? r : nullptr, levelCore(s).candies->objectAtIndex(0)->rocket);
     }
 }
 
@@ -132,7 +133,7 @@ TEST_F(SceneRockets, TheCatchTiesTheCargoStopsItAndStartsTheEngine)
 {
     GameScene* s = level({rocketAt(160, 240, 30, "path=\"10,0\""), candyAt(180, 240), "<bubble x=\"180\" y=\"240\"/>"});
     Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
-    Candy* candy = s->candies->objectAtIndex(0);
+    Candy* candy = levelCore(s).candies->objectAtIndex(0);
     ConstraintedPoint* p = s->getCandyMatPoint(0);
     candy->bubble = s->bubbleSystem().list()->objectAtIndex(0);
     candy->getChild(CANDY_CHILD_FIRST_HALF)->rotation = 25;
@@ -156,7 +157,7 @@ TEST_F(SceneRockets, TheCatchTiesTheCargoStopsItAndStartsTheEngine)
     EXPECT_EQ(0, p->v.x);
     EXPECT_TRUE(played(calls(), "play 169 loop 0 volume 1"));
     EXPECT_TRUE(played(calls(), "play 170 loop -1 volume 1"));
-    EXPECT_EQ(2, countIn<ParticlesSystem>(s->lowerAnimations)) << "sparks and clouds";
+    EXPECT_EQ(2, countIn<ParticlesSystem>(levelCore(s).lowerAnimations)) << "sparks and clouds";
     EXPECT_NE(nullptr, r->sparks);
     EXPECT_NE(nullptr, r->clouds);
 }
@@ -170,13 +171,13 @@ TEST_F(SceneRockets, TheFirstHandlerToCatchWinsAndAFanStreamKeepsCandiesFree)
     bombsFirst->rocketSystem().handleRocketAndBomb(r, kStep, kStep);
     bombsFirst->rocketSystem().handleRocketAndCandy(r, kStep, kStep);
     EXPECT_EQ(r, bombsFirst->bombSystem().bombs()->objectAtIndex(0)->rocket);
-    EXPECT_EQ(nullptr, bombsFirst->candies->objectAtIndex(0)->rocket);
+    EXPECT_EQ(nullptr, levelCore(bombsFirst).candies->objectAtIndex(0)->rocket);
 
     GameScene* candyFirst = level(objects);
     r = candyFirst->rocketSystem().rockets()->objectAtIndex(0);
     candyFirst->rocketSystem().handleRocketAndCandy(r, kStep, kStep);
     candyFirst->rocketSystem().handleRocketAndBomb(r, kStep, kStep);
-    EXPECT_EQ(r, candyFirst->candies->objectAtIndex(0)->rocket);
+    EXPECT_EQ(r, levelCore(candyFirst).candies->objectAtIndex(0)->rocket);
     EXPECT_EQ(nullptr, candyFirst->bombSystem().bombs()->objectAtIndex(0)->rocket);
 
     GameScene* inStream = level(objects);
@@ -244,7 +245,7 @@ TEST_F(SceneRockets, ThrustPushesAlongTheMapsAngleWeakerOnATautRope)
         SCOPED_TRACE(c.what);
         GameScene* s = flyingCandy(c.more, c.angle, "<grab x=\"160\" y=\"140\" radius=\"-1\" length=\"100\" candyNumber=\"first\"/>");
         Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
-        Bungee* rope = s->grabs->objectAtIndex(0)->rope;
+        Bungee* rope = levelCore(s).grabs->objectAtIndex(0)->rope;
         rope->stretchLevel = c.onTautRope ? 1 : 0;
         ConstraintedPoint* p = s->getCandyMatPoint(0);
         const Vector before = p->pos;
@@ -280,7 +281,7 @@ TEST_F(SceneRockets, OnATautRopeTheRocketTurnsToThrustAcrossIt)
         // The candy hangs straight below its grab.
         GameScene* s = flyingCandy("", c.angle, "<grab x=\"160\" y=\"140\" radius=\"-1\" length=\"100\" candyNumber=\"first\"/>");
         Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
-        s->grabs->objectAtIndex(0)->rope->stretchLevel = 1;
+        levelCore(s).grabs->objectAtIndex(0)->rope->stretchLevel = 1;
         ConstraintedPoint* p = s->getCandyMatPoint(0);
         const Vector hanging = p->pos;
         for (int i = 0; i < 120; i++) {
@@ -302,7 +303,7 @@ TEST_F(SceneRockets, AnAutoRopeTiedToACarriedCandyTakesTheSteeringIntoTheHeading
     // The grab stands far off during the load, and comes to the flying candy afterwards.
     GameScene* s = flyingCandy("isRotatable=\"true\"", 0, "<grab x=\"300\" y=\"460\" radius=\"20\"/>");
     Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
-    Grab* g = s->grabs->objectAtIndex(0);
+    Grab* g = levelCore(s).grabs->objectAtIndex(0);
     ASSERT_EQ(nullptr, g->rope);
     const Vector at = s->getCandyMatPoint(0)->pos;
     g->x = at.x;
@@ -344,7 +345,7 @@ TEST_F(SceneRockets, BurnTimeRunsOutAtOneASecondAndTheCargoFallsAgain)
     for (int i = 0; i < 3; i++)
         s->rocketSystem().handleRocketAndCandy(r, kStep, kStep);
     EXPECT_EQ(ROCKET_EXHAUSTED, r->state);
-    EXPECT_EQ(nullptr, s->candies->objectAtIndex(0)->rocket);
+    EXPECT_EQ(nullptr, levelCore(s).candies->objectAtIndex(0)->rocket);
     EXPECT_FALSE(p->disableGravity);
     EXPECT_FLOAT_EQ(1568 * p->weight, p->gravity.y);
     EXPECT_TRUE(played(calls(), "stop 169 count 1"));
@@ -388,7 +389,7 @@ TEST_F(SceneRockets, ASecondRocketTakesOverAndTheFirstLetsNothingGo)
     GameScene* s = flyingCandy("", 0, rocketAt(190, 240, 0));
     Rocket* first = s->rocketSystem().rockets()->objectAtIndex(0);
     Rocket* second = s->rocketSystem().rockets()->objectAtIndex(1);
-    Candy* candy = s->candies->objectAtIndex(0);
+    Candy* candy = levelCore(s).candies->objectAtIndex(0);
     ConstraintedPoint* p = s->getCandyMatPoint(0);
     // The candy flies into the second rocket.
     p->pos.x += 40;
@@ -411,7 +412,7 @@ TEST_F(SceneRockets, ExhaustedLetsGoOfEverythingTheRocketStillCarries)
     GameScene* s = level({rocketAt(160, 240, 0), candyAt(100, 100), "<bomb x=\"40\" y=\"40\"/>",
                           "<axe x=\"250\" y=\"40\"/>"});
     Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
-    Candy* candy = s->candies->objectAtIndex(0);
+    Candy* candy = levelCore(s).candies->objectAtIndex(0);
     Bomb* bomb = s->bombSystem().bombs()->objectAtIndex(0);
     Axe* axe = s->axeSystem().axes()->objectAtIndex(0);
     for (ConstraintedPoint* p : {s->getCandyMatPoint(0), bomb->point, axe->point}) {
@@ -444,8 +445,8 @@ TEST_F(SceneRockets, ACandyWhosePointIsGoneIsSkippedAndStillLetGo)
 {
     GameScene* s = level({rocketAt(160, 240, 0), candyAt(160, 240)});
     Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
-    Candy* candy = s->candies->objectAtIndex(0);
-    s->candyPoints->setObjectAt(nullptr, 0);
+    Candy* candy = levelCore(s).candies->objectAtIndex(0);
+    levelCore(s).candyPoints->setObjectAt(nullptr, 0);
     s->rocketSystem().handleRocketAndCandy(r, kStep, kStep);
     EXPECT_EQ(ROCKET_IDLE, r->state) << "nothing to catch";
 
@@ -466,7 +467,7 @@ TEST_F(SceneRockets, AnExplodedBombStaysATenthOfASecondThenBreaks)
                           "<grab x=\"20\" y=\"150\" radius=\"-1\" length=\"50\" candyNumber=\"first\" bombed=\"true\"/>"});
     Bomb* bomb = s->bombSystem().bombs()->objectAtIndex(0);
     Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
-    Bungee* rope = s->grabs->objectAtIndex(0)->rope;
+    Bungee* rope = levelCore(s).grabs->objectAtIndex(0)->rope;
     ASSERT_NE(nullptr, rope);
     s->rocketSystem().handleRocketAndBomb(r, kStep, kStep);
     ASSERT_EQ(r, bomb->rocket);
@@ -474,15 +475,15 @@ TEST_F(SceneRockets, AnExplodedBombStaysATenthOfASecondThenBreaks)
     EXPECT_TRUE(bomb->exploded);
     EXPECT_EQ(ROCKET_EXHAUSTED, r->state) << "its rocket is spent";
     EXPECT_EQ(r, bomb->rocket);
-    EXPECT_EQ(1, countIn<FlashAnimation>(s->animations)) << "the explosion";
+    EXPECT_EQ(1, countIn<FlashAnimation>(levelCore(s).animations)) << "the explosion";
     EXPECT_EQ(rope->parts->count() - 2, rope->cut) << "its rope lets go at its last segment";
     EXPECT_EQ(1, testsupport::AchievementRecord::steps("acBombExploded50"));
 
-    s->dispatcher->update(0.09f);
+    levelCore(s).dispatcher->update(0.09f);
     EXPECT_EQ(1, s->bombSystem().bombs()->count());
-    s->dispatcher->update(0.02f);
+    levelCore(s).dispatcher->update(0.02f);
     EXPECT_EQ(0, s->bombSystem().bombs()->count());
-    BombBreak* debris = firstIn<BombBreak>(s->animations);
+    BombBreak* debris = firstIn<BombBreak>(levelCore(s).animations);
     ASSERT_NE(nullptr, debris);
     EXPECT_EQ(7, debris->particleCount);
 }
@@ -494,16 +495,16 @@ TEST_F(SceneRockets, OnlyTheWingBreaksFeathersEndTheirBookkeeping)
     GameScene* s = level({candyAt(100, 100)});
     WingsBreak* left = WingsBreak::alloc()->initWith(-135, 0);
     WingsBreak* other = WingsBreak::alloc()->initWith(-45, 0);
-    s->animations->addChild(left);
-    s->animations->addChild(other);
-    s->wingsParticles[0] = left;
-    s->wingsParticlesActive = true;
+    levelCore(s).animations->addChild(left);
+    levelCore(s).animations->addChild(other);
+    levelCore(s).wingsParticles[0] = left;
+    levelCore(s).wingsParticlesActive = true;
     s->particlesFinished(other);
-    EXPECT_TRUE(s->wingsParticlesActive);
+    EXPECT_TRUE(levelCore(s).wingsParticlesActive);
     s->particlesFinished(left);
-    EXPECT_FALSE(s->wingsParticlesActive);
-    s->animations->update(0);
-    EXPECT_EQ(1, s->animations->childrenCount()) << "the pool lets the feathers go";
+    EXPECT_FALSE(levelCore(s).wingsParticlesActive);
+    levelCore(s).animations->update(0);
+    EXPECT_EQ(1, levelCore(s).animations->childrenCount()) << "the pool lets the feathers go";
     left->release();
     other->release();
 }

@@ -16,6 +16,7 @@
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "scene/SceneFixture.h"
+#include "scene/SceneAccess.h"
 
 namespace {
 
@@ -47,12 +48,12 @@ TEST_F(SceneDrawState, AnUpdateLeavesWhatADrawWouldSet)
     for (int frame = 0; frame < 30; frame++)
         scene->update(1.0f / 60);
 
-    Grab* kicked = scene->grabs->objectAtIndex(1);
+    Grab* kicked = levelCore(scene).grabs->objectAtIndex(1);
     EXPECT_EQ(kicked->rope->head->pos.x, kicked->x) << "a kicked grab hangs at its rope's head";
     EXPECT_EQ(kicked->rope->head->pos.y, kicked->y);
     for (int slot : {0, 1}) {
-        EXPECT_EQ(scene->getCandyMatPoint(slot)->pos.x, scene->candies->objectAtIndex(slot)->x);
-        EXPECT_EQ(scene->getCandyMatPoint(slot)->pos.y, scene->candies->objectAtIndex(slot)->y);
+        EXPECT_EQ(scene->getCandyMatPoint(slot)->pos.x, levelCore(scene).candies->objectAtIndex(slot)->x);
+        EXPECT_EQ(scene->getCandyMatPoint(slot)->pos.y, levelCore(scene).candies->objectAtIndex(slot)->y);
     }
     Bomb* bomb = scene->bombSystem().bombs()->objectAtIndex(0);
     EXPECT_EQ(bomb->point->pos.y, bomb->y);
@@ -101,13 +102,13 @@ TEST_F(SceneDrawState, TheDigestTellsRunsApart)
     const std::vector<std::pair<const char*, std::function<void(GameScene*)>>> changes = {
         {"a candy's point", [](GameScene* s) { s->getCandyMatPoint(1)->prevPos.x += 0.001f; }},
         {"an element's box", [](GameScene* s) { s->stars->objectAtIndex(0)->bb.w += 1; }},
-        {"a rope's cut", [](GameScene* s) { s->grabs->objectAtIndex(0)->rope->setCut(0); }},
+        {"a rope's cut", [](GameScene* s) { levelCore(s).grabs->objectAtIndex(0)->rope->setCut(0); }},
         {"the step's members", [](GameScene* s) { s->basicMouthTimer = 0.5f; }},
         {"a delayed call", [](GameScene* s) {
-             s->dispatcher->callObjectSelectorParamafterDelay(s, GameScene::playDelayedAnimation,
+             levelCore(s).dispatcher->callObjectSelectorParamafterDelay(s, GameScene::playDelayedAnimation,
                                                               GameScene::DELAYED_ANIM_WUMPET_SNOWFLAKE, 1);
          }},
-        {"the random stream", [](GameScene* s) { s->levelRandom.next(); }},
+        {"the random stream", [](GameScene* s) { levelCore(s).levelRandom.next(); }},
     };
     for (const auto& change : changes) {
         GameScene* s = loaded(mapOf(BUSY));

@@ -8,6 +8,7 @@
 
 #include "scene/LevelHint.h"
 #include "scene/SceneFixture.h"
+#include "scene/SceneAccess.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TEST_F(SceneHarness, AFeedReachesTheScreenInItsFrames)
     EXPECT_EQ((std::vector<int>{0, 2, 2, 3}), seenAt) << "each frame's events come before its actions";
     EXPECT_EQ((std::vector<std::string>{"0 0 100 200", "1 1 150 200", "2 0 200 210"}), screen.touchLog);
     EXPECT_EQ(6, run.frames);
-    EXPECT_EQ(7, scene->stepCount) << "the load's own step and one a frame";
+    EXPECT_EQ(7, levelCore(scene).stepCount) << "the load's own step and one a frame";
 }
 
 TEST_F(SceneHarness, WhileRecordingTouchesGoIntoTheLevelsSolution)
@@ -63,7 +64,7 @@ TEST_F(SceneHarness, DuringAReplayOnlyItsTouchesPassOrThePlayersWhileItWaits)
     ASSERT_TRUE(run.setFeed("0 down 10 20\n1 up 10 20\n2 down 30 40\n3 up 30 40\n"));
     run.run(2);
     EXPECT_TRUE(screen.touchLog.empty()) << "the player's own touches wait for the replay";
-    scene->replayWaiting = true;
+    levelCore(scene).replayWaiting = true;
     run.run(2);
     EXPECT_EQ((std::vector<std::string>{"0 0 30 40", "2 0 30 40"}), screen.touchLog);
 }

@@ -4,6 +4,7 @@
 
 #include "game/elements/ShieldTrigger.h"
 #include "scene/GadgetStepFixture.h"
+#include "scene/SceneAccess.h"
 
 namespace {
 
@@ -25,9 +26,9 @@ TEST_F(ShieldTriggerSteps, CandiesEnteringAShieldTriggerTogetherSwitchItOnce)
     };
     place(20, 39);
     EXPECT_EQ(1, plays(SET_SND_SHIELD_TRIGGER));
-    EXPECT_TRUE(scene->candies->objectAtIndex(0)->inShieldTrigger);
-    EXPECT_TRUE(scene->candies->objectAtIndex(1)->inShieldTrigger);
-    EXPECT_TRUE(scene->candies->objectAtIndex(0)->getChild(CANDY_CHILD_DOOR)->visible);
+    EXPECT_TRUE(levelCore(scene).candies->objectAtIndex(0)->inShieldTrigger);
+    EXPECT_TRUE(levelCore(scene).candies->objectAtIndex(1)->inShieldTrigger);
+    EXPECT_TRUE(levelCore(scene).candies->objectAtIndex(0)->getChild(CANDY_CHILD_DOOR)->visible);
     place(10, 10);
     EXPECT_EQ(1, plays(SET_SND_SHIELD_TRIGGER)) << "still inside";
     place(10, 60);

@@ -11,6 +11,7 @@
 #include "game/gadgets/Sock.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "scene/GadgetStepFixture.h"
+#include "scene/SceneAccess.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ TEST_F(SockSystemTest, ASockSendsTheCandyToItsPartnerAFifthOfASecondLaterAtNineT
     Sock* out = scene->sockSystem().list()->objectAtIndex(1);
     testsupport::SceneRun run(scene, &screen);
     run.at(scenetest::GADGET_CUT_FRAME, [](GameScene* s) { cutRope(s, 0); });
-    Candy* candy = scene->candies->objectAtIndex(0);
+    Candy* candy = levelCore(scene).candies->objectAtIndex(0);
     ConstraintedPoint* p = scene->getCandyMatPoint(0);
     float speedBefore = 0;
     int sentAt = -1;
@@ -93,7 +94,7 @@ TEST_F(SockSystemTest, ASockTakesOnlyWhatMovesIntoItsMouthWhileReady)
         sock->state = c.state;
         placeCandy(scene, 0, sock->getPos(), c.d);
         scene->update(1.0f / 60);
-        Candy* candy = scene->candies->objectAtIndex(0);
+        Candy* candy = levelCore(scene).candies->objectAtIndex(0);
         EXPECT_EQ(c.sent, candy->teleportSock != nullptr);
         EXPECT_EQ(c.stateAfter, sock->state);
         EXPECT_FLOAT_EQ(c.cooldownAfter, sock->cooldown);
@@ -129,13 +130,13 @@ TEST_F(SockSystemTest, ACandyLostOnItsWayThroughASockLeavesNoTeleportBehind)
     GameScene* scene = level({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"20\" y=\"20\"/>",
                               "<sock x=\"100\" y=\"100\" angle=\"-90\" group=\"1\"/>",
                               "<sock x=\"250\" y=\"100\" angle=\"-90\" group=\"1\"/>"});
-    const int pending = scene->elementDispatcher->dispatches->count();
+    const int pending = levelCore(scene).elementDispatcher->dispatches->count();
     placeCandy(scene, 0, scene->sockSystem().list()->objectAtIndex(0)->getPos(), Vector{0, 5});
     scene->update(1.0f / 60);
-    ASSERT_NE(nullptr, scene->candies->objectAtIndex(0)->teleportSock);
-    EXPECT_EQ(pending + 1, scene->elementDispatcher->dispatches->count());
+    ASSERT_NE(nullptr, levelCore(scene).candies->objectAtIndex(0)->teleportSock);
+    EXPECT_EQ(pending + 1, levelCore(scene).elementDispatcher->dispatches->count());
     scene->breakCandy(0, true);
-    EXPECT_EQ(pending, scene->elementDispatcher->dispatches->count()) << "the teleport went with the candy";
+    EXPECT_EQ(pending, levelCore(scene).elementDispatcher->dispatches->count()) << "the teleport went with the candy";
     for (int i = 0; i < 30; i++)
         scene->update(1.0f / 60);
     EXPECT_EQ(nullptr, scene->getCandyMatPoint(0));

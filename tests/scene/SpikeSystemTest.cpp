@@ -17,6 +17,7 @@
 #include "graphics/animation/Animation.h"
 #include "graphics/element/Image.h"
 #include "scene/GadgetRulesFixture.h"
+#include "scene/SceneAccess.h"
 
 namespace {
 
@@ -79,12 +80,12 @@ TEST_F(SpikeBounces, ASpikeMirrorsTheRocketOfACarriedCandyAndFlashesForCandiesOn
     Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
     r->rotation = 70;
     r->startRotation = 10;
-    s->candies->objectAtIndex(0)->rocket = r;
+    levelCore(s).candies->objectAtIndex(0)->rocket = r;
     s->spikeSystem().handleSpikeSuperPowerBounce(spike, s->getCandyMatPoint(0), kStep);
     EXPECT_FLOAT_EQ(10 - 2 * (70 - 20), r->startRotation) << "its heading mirrored about the spike";
 
     // Candy 1's flash blinks the second candy.
-    Animation* blink = dynamic_cast<Animation*>(s->candies->objectAtIndex(1)->getChild(CANDY_CHILD_BLINK));
+    Animation* blink = dynamic_cast<Animation*>(levelCore(s).candies->objectAtIndex(1)->getChild(CANDY_CHILD_BLINK));
     blink->stopTimeline(1);
     spike->bounceLatch = false;
     s->spikeSystem().handleSpikeSuperPowerBounce(spike, s->getCandyMatPoint(1), kStep);

@@ -15,6 +15,7 @@
 #include "support/RecordingGameService.h"
 #include "scene/SceneFixture.h"
 #include "scene/SceneIds.h"
+#include "scene/SceneAccess.h"
 
 namespace scenetest {
 
@@ -44,7 +45,7 @@ protected:
     ~StepTest() override { setAdEventSink(nullptr); }
 
     // The rope of grab g cut at its first segment, as a swipe would.
-    static void cutRope(GameScene* scene, int g) { scene->grabs->objectAtIndex(g)->rope->setCut(0); }
+    static void cutRope(GameScene* scene, int g) { levelCore(scene).grabs->objectAtIndex(g)->rope->setCut(0); }
 
     int plays(int id) { return sound.sounds->plays(id); }
 

@@ -18,6 +18,7 @@
 #include "scene/StepFixture.h"
 #include "scene/SystemTestAccess.h"
 #include "scene/TouchFixture.h"
+#include "scene/SceneAccess.h"
 
 namespace {
 
@@ -52,39 +53,39 @@ TEST_F(SwitchTouches, ASwitchIsPressedByOneFingerDownAndUpOnItWithNoOtherLiftBet
 
     down(at.x, at.y);
     up(600, 900);
-    EXPECT_FALSE(scene->timeStopped) << "lifted off the switch";
+    EXPECT_FALSE(levelCore(scene).timeStopped) << "lifted off the switch";
     down(600, 900);
     up(at.x, at.y);
-    EXPECT_FALSE(scene->timeStopped) << "went down off the switch";
+    EXPECT_FALSE(levelCore(scene).timeStopped) << "went down off the switch";
     down(at.x, at.y, 0);
     down(600, 900, 1);
     up(600, 900, 1);
     up(at.x, at.y, 0);
-    EXPECT_FALSE(scene->timeStopped) << "another finger lifted in between";
+    EXPECT_FALSE(levelCore(scene).timeStopped) << "another finger lifted in between";
     EXPECT_EQ(-1, scene->switchSystem().switchTouch());
 
     down(at.x, at.y);
     EXPECT_EQ(0, scene->switchSystem().switchTouch());
     up(at.x + 1, at.y + 1);
-    EXPECT_TRUE(scene->timeStopped);
+    EXPECT_TRUE(levelCore(scene).timeStopped);
     EXPECT_EQ(1, plays(SET_SND_PAUSE_DOWN));
     EXPECT_EQ(1, testsupport::AchievementRecord::steps("acPaused200"));
-    EXPECT_FALSE(scene->lowerAnimations->updateable);
+    EXPECT_FALSE(levelCore(scene).lowerAnimations->updateable);
     EXPECT_TRUE(s->getChild(0)->visible);
     EXPECT_TRUE(s->getChild(0)->isTimelineAtIndexPlaying(FX_PAUSE_SWITCHER_ANI_SCENE1));
     EXPECT_TRUE(scene->switchSystem().waves()->visible);
 
     down(at.x, at.y);
     up(at.x, at.y);
-    EXPECT_FALSE(scene->timeStopped);
+    EXPECT_FALSE(levelCore(scene).timeStopped);
     EXPECT_EQ(1, plays(SET_SND_PAUSE_UP));
-    EXPECT_TRUE(scene->lowerAnimations->updateable);
+    EXPECT_TRUE(levelCore(scene).lowerAnimations->updateable);
     EXPECT_TRUE(s->getChild(0)->isTimelineAtIndexPlaying(FX_PAUSE_SWITCHER_ANI_SCENE2));
 
-    scene->inputLocked = true;
+    levelCore(scene).inputLocked = true;
     down(at.x, at.y);
     up(at.x, at.y);
-    EXPECT_FALSE(scene->timeStopped) << "not after the end";
+    EXPECT_FALSE(levelCore(scene).timeStopped) << "not after the end";
 }
 
 TEST_F(SwitchTouches, PausingStopsTheWingsEnginesAndBubblesAndReadiesTheSocks)
@@ -93,7 +94,7 @@ TEST_F(SwitchTouches, PausingStopsTheWingsEnginesAndBubblesAndReadiesTheSocks)
                  "<pauseSwitcher x=\"60\" y=\"420\"/>", "<sock x=\"200\" y=\"100\" group=\"1\"/>",
                  "<bomb x=\"160\" y=\"300\"/>"}));
     GameObject* s = scene->switchSystem().pauseSwitchers()->objectAtIndex(0);
-    Candy* candy = scene->candies->objectAtIndex(0);
+    Candy* candy = levelCore(scene).candies->objectAtIndex(0);
     Sock* sock = scene->sockSystem().list()->objectAtIndex(0);
     Bomb* bomb = scene->bombSystem().bombs()->objectAtIndex(0);
     sock->state = 0;
@@ -121,14 +122,14 @@ TEST_F(SwitchTouches, PausingStopsTheWingsEnginesAndBubblesAndReadiesTheSocks)
 
     // The feathers of broken wings stop with the world and fall on slowly after it.
     scene->breakWingsForCandy(candy, true);
-    ASSERT_TRUE(scene->wingsParticlesActive);
+    ASSERT_TRUE(levelCore(scene).wingsParticlesActive);
     down(at.x, at.y);
     up(at.x, at.y);
-    for (ParticlesSystem* feathers : scene->wingsParticles)
+    for (ParticlesSystem* feathers : levelCore(scene).wingsParticles)
         EXPECT_FALSE(feathers->updateable);
     down(at.x, at.y);
     up(at.x, at.y);
-    for (ParticlesSystem* feathers : scene->wingsParticles) {
+    for (ParticlesSystem* feathers : levelCore(scene).wingsParticles) {
         EXPECT_TRUE(feathers->updateable);
         EXPECT_EQ(75, feathers->gravity.y);
         EXPECT_LT(0, feathers->particleCount);
@@ -171,7 +172,7 @@ TEST_F(SwitchTouches, TheMagnetSwitchTogglesUntilACreatureHasEaten)
     EXPECT_EQ(1, plays(SET_SND_MAGNET_ACTIVATED));
     EXPECT_EQ(1, sound.sounds->loopsPlaying(SET_SND_MAGNET_IDLE));
     EXPECT_TRUE(s->getChildWithName(YString::createWithAscii("magnetFx", -1))->visible);
-    EXPECT_TRUE(scene->candies->objectAtIndex(0)->magnetFx->visible);
+    EXPECT_TRUE(levelCore(scene).candies->objectAtIndex(0)->magnetFx->visible);
 
     down(at.x, at.y);
     up(at.x, at.y);

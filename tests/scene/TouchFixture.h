@@ -15,6 +15,7 @@
 #include "scene/FingerCut.h"
 #include "scene/SceneFixture.h"
 #include "scene/SceneIds.h"
+#include "scene/SceneAccess.h"
 
 namespace scenetest {
 
@@ -73,7 +74,7 @@ protected:
         up(points.back().x, points.back().y, finger);
     }
 
-    Grab* grab(int i) { return scene->grabs->objectAtIndex(i); }
+    Grab* grab(int i) { return levelCore(scene).grabs->objectAtIndex(i); }
     Bungee* rope(int i) { return grab(i)->rope; }
     bool isCut(Bungee* r) { return r->cut != -1; }
     // A rope as loaded hangs in a zigzag; this lays its points evenly on the line from its head
@@ -91,7 +92,7 @@ protected:
         }
         return r;
     }
-    int trailLength(int finger) { return scene->fingerCuts[finger]->count(); }
+    int trailLength(int finger) { return levelCore(scene).fingerCuts[finger]->count(); }
     int plays(int id) { return sound.sounds->plays(id); }
 
     GameScene* scene = nullptr;

@@ -15,6 +15,7 @@
 #include "resources/YMapLoader.h"
 #include "scene/GadgetStepFixture.h"
 #include "support/GlobalServices.h"
+#include "scene/SceneAccess.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ protected:
     // stream, as loading does on the loading thread: the rope cut below is no call of the scene's.
     static void step(Played& p, const Level& l)
     {
-        ParticleRandom::Binding decorations(p.scene->decorationRandom);
+        ParticleRandom::Binding decorations(levelCore(p.scene).decorationRandom);
         testsupport::SceneRun run(p.scene, &p.screen);
         if (l.cutFrame >= 0)
             run.at(l.cutFrame, [](GameScene* s) { cutRope(s, 0); });
@@ -108,10 +109,10 @@ protected:
         int decided = 0;
         for (int i = 0; i < FRAMES; i++) {
             run.frame();
-            if (p.scene->stepCount % 60 == 0)
-                p.digests.push_back(std::to_string(p.scene->stepCount) + " " + p.scene->stateDigest());
-            if (!decided && p.scene->decidedStep != 0) {
-                decided = p.scene->decidedStep;
+            if (levelCore(p.scene).stepCount % 60 == 0)
+                p.digests.push_back(std::to_string(levelCore(p.scene).stepCount) + " " + p.scene->stateDigest());
+            if (!decided && levelCore(p.scene).decidedStep != 0) {
+                decided = levelCore(p.scene).decidedStep;
                 p.digests.push_back("decided " + std::to_string(decided) + " " + p.scene->stateDigest());
             }
             YAutoReleasePool::instance()->performAutorelease();
@@ -129,7 +130,7 @@ TEST_F(TwoLevels, SteppedSideBySideOnTwoThreadsTheyGiveTheDigestsTheyGiveOneAfte
         load(p, l);
         step(p, l);
         alone.push_back(p.digests);
-        EXPECT_GT(p.scene->decidedStep, 0) << l.what << ": decided within " << FRAMES << " frames";
+        EXPECT_GT(levelCore(p.scene).decidedStep, 0) << l.what << ": decided within " << FRAMES << " frames";
     }
 
     Played first, second;

@@ -10,6 +10,7 @@
 #include "game/gadgets/Rocket.h"
 #include "game/physics/Bungee.h"
 #include "scene/GadgetStepFixture.h"
+#include "scene/SceneAccess.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ TEST_F(WaterSystemTest, ARocketCarriedCandySinksSlowerAndTheWaterPutsItsRocketOu
                                               "<gameDesign water=\"200\"/>"};
     GameScene* scene = level(objects);
     Rocket* rocket = scene->rocketSystem().rockets()->objectAtIndex(0);
-    Candy* carried = scene->candies->objectAtIndex(1);
+    Candy* carried = levelCore(scene).candies->objectAtIndex(1);
     carried->rocket = rocket;
     rocket->state = ROCKET_FLYING;
     const float depth = 960 - 400 + 100;
@@ -81,7 +82,7 @@ TEST_F(WaterSystemTest, WaterLiftsTheRopeHeadOfAKickedGrabUnderItsSurface)
         if (water)
             objects.push_back("<gameDesign water=\"200\"/>");
         GameScene* scene = level(objects);
-        ConstraintedPoint* head = scene->grabs->objectAtIndex(0)->rope->head;
+        ConstraintedPoint* head = levelCore(scene).grabs->objectAtIndex(0)->rope->head;
         const float before = head->pos.y;
         scene->update(1.0f / 60);
         return before - head->pos.y;

@@ -18,6 +18,7 @@
 #include "scene/GameScene.h"
 #include "scene/GameScreenDelegate.h"
 #include "scene/LevelHint.h"
+#include "scene/SceneAccess.h"
 
 namespace testsupport {
 
@@ -53,15 +54,15 @@ public:
     {
         calls.push_back("complete " + std::to_string(stars));
         completedStars = stars;
-        resultStep = scene ? scene->stepCount : -1;
+        resultStep = scene ? levelCore(scene).stepCount : -1;
     }
     void onLost() override
     {
         calls.push_back("lost");
         lost = true;
-        resultStep = scene ? scene->stepCount : -1;
-        if (scene && scene->dispatcher)
-            scene->dispatcher->cancelAllDispatches();
+        resultStep = scene ? levelCore(scene).stepCount : -1;
+        if (scene && levelCore(scene).dispatcher)
+            levelCore(scene).dispatcher->cancelAllDispatches();
     }
     bool isRecording() override { return recording; }
     bool isReplaying() override { return replaying; }
@@ -123,8 +124,8 @@ private:
             if (!t)
                 continue;
             if (hint && scene)
-                hint->addTouch(scene->levelTime, phase, t->x, t->y, t->index);
-            if (replaying && !fromReplay && !(scene && scene->replayWaiting && phase != 3))
+                hint->addTouch(levelCore(scene).levelTime, phase, t->x, t->y, t->index);
+            if (replaying && !fromReplay && !(scene && levelCore(scene).replayWaiting && phase != 3))
                 continue;
             if (!scene || state != STATE_PLAYING || !scene->updateable)
                 continue;
@@ -176,7 +177,7 @@ public:
         for (auto it = range.first; it != range.second; ++it)
             it->second(scene);
         scene->update(dt);
-        if (decidedFrame < 0 && scene->decidedStep != 0)
+        if (decidedFrame < 0 && levelCore(scene).decidedStep != 0)
             decidedFrame = frames;
         if (resultFrame < 0 && (screen->completedStars >= 0 || screen->lost))
             resultFrame = frames;
@@ -195,8 +196,8 @@ public:
         return resultFrame >= 0;
     }
 
-    bool won() const { return scene->decidedStep != 0 && scene->levelWon; }
-    bool lost() const { return scene->decidedStep != 0 && !scene->levelWon; }
+    bool won() const { return levelCore(scene).decidedStep != 0 && levelCore(scene).levelWon; }
+    bool lost() const { return levelCore(scene).decidedStep != 0 && !levelCore(scene).levelWon; }
 
     GameScene* scene;
     RecordingGameScreen* screen;

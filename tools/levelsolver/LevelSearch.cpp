@@ -136,8 +136,8 @@ public:
     void onComplete(int) override {}
     void onLost() override
     {
-        if (scene && scene->dispatcher)
-            scene->dispatcher->cancelAllDispatches();
+        if (scene && scene->core().dispatcher)
+            scene->core().dispatcher->cancelAllDispatches();
     }
     bool isRecording() override { return false; }
     bool isReplaying() override { return false; }
@@ -168,7 +168,7 @@ public:
         GameScene* scene = GameScene::alloc();
         scene->initWithPack(pack_);
         scene->setGameController(&screen_);
-        if (!scene->loadMap(game_->gameScene->mapNode)) {
+        if (!scene->loadMap(game_->gameScene->core().mapNode)) {
             scene->release();
             o.lost = true;
             return o;
@@ -188,19 +188,19 @@ public:
                     scene->processTouchUp(t.x, t.y, 0);
             }
             scene->update(1.0f / 60);
-            for (int i = 0; i < scene->candies->count(); i++) {
-                Candy* candy = scene->candies->objectAtIndex(i);
+            for (int i = 0; i < scene->core().candies->count(); i++) {
+                Candy* candy = scene->core().candies->objectAtIndex(i);
                 ConstraintedPoint* p = candy ? scene->getCandyMatPoint(candy->candyIndex) : nullptr;
                 if (!p)
                     continue;
                 const Vector m = mouthOf(scene);
                 o.closest = std::min(o.closest, float(std::hypot(p->pos.x - m.x, p->pos.y - m.y)));
             }
-            if (scene->decidedStep != 0) {
-                o.won = scene->levelWon;
-                o.lost = !scene->levelWon;
+            if (scene->core().decidedStep != 0) {
+                o.won = scene->core().levelWon;
+                o.lost = !scene->core().levelWon;
                 o.decidedFrame = frame;
-                o.time = scene->decidedTime;
+                o.time = scene->core().decidedTime;
                 break;
             }
         }
@@ -307,30 +307,30 @@ std::vector<Action> choices(int frame, GameScene* scene)
     std::vector<Action> out;
     std::vector<Bungee*> ropes;
     std::vector<std::string> names;
-    for (int i = 0; i < scene->grabs->count(); i++) {
-        Grab* g = scene->grabs->objectAtIndex(i);
+    for (int i = 0; i < scene->core().grabs->count(); i++) {
+        Grab* g = scene->core().grabs->objectAtIndex(i);
         if (g && g->rope && g->rope->cut == -1) {
             ropes.push_back(g->rope);
             names.push_back(g->unbreakable ? "" : "cut rope " + std::to_string(i));
         }
     }
-    if (scene->connectingRope && scene->connectingRope->cut == -1) {
-        ropes.push_back(scene->connectingRope);
-        names.push_back(scene->connectingRopeBreakable ? "cut the candies' rope" : "");
+    if (scene->core().connectingRope && scene->core().connectingRope->cut == -1) {
+        ropes.push_back(scene->core().connectingRope);
+        names.push_back(scene->core().connectingRopeBreakable ? "cut the candies' rope" : "");
     }
     for (size_t r = 0; r < ropes.size(); r++) {
         Vector from, to;
         if (!names[r].empty() && cutAcross(scene, ropes[r], ropes, from, to))
             out.push_back(swipe(frame, from, to, names[r]));
     }
-    for (int i = 0; i < scene->candies->count(); i++) {
-        Candy* candy = scene->candies->objectAtIndex(i);
+    for (int i = 0; i < scene->core().candies->count(); i++) {
+        Candy* candy = scene->core().candies->objectAtIndex(i);
         ConstraintedPoint* p = candy ? scene->getCandyMatPoint(candy->candyIndex) : nullptr;
         if (p && candy->bubble)
             out.push_back(tap(frame, p->pos, "pop bubble of candy " + std::to_string(i)));
         // A tap on either candy of a lasso level ties the two together while no rope joins them.
-        else if (p && scene->hasLasso && (candy->candyIndex == 0 || candy->candyIndex == 1) && !candy->teleportSock &&
-                 !(scene->connectingRope && scene->connectingRope->cut == -1))
+        else if (p && scene->core().hasLasso && (candy->candyIndex == 0 || candy->candyIndex == 1) && !candy->teleportSock &&
+                 !(scene->core().connectingRope && scene->core().connectingRope->cut == -1))
             out.push_back(tap(frame, p->pos, "throw the lasso from candy " + std::to_string(i)));
     }
     for (int i = 0; i < scene->pumpSystem().list()->count(); i++)
@@ -381,8 +381,8 @@ std::vector<Action> choices(int frame, GameScene* scene)
             out.push_back(a);
         }
     }
-    for (int i = 0; i < scene->grabs->count(); i++) {
-        Grab* g = scene->grabs->objectAtIndex(i);
+    for (int i = 0; i < scene->core().grabs->count(); i++) {
+        Grab* g = scene->core().grabs->objectAtIndex(i);
         if (!g || g->moveLength <= 0)
             continue;
         // A drag of the hook along its rail to a quarter mark.
@@ -721,15 +721,15 @@ int solve(const std::string& data, const std::string& levelText, const std::stri
     ProgramHooks hooks;
     hooks.beforeFrame = [&steps](AppDelegate&, int) {
         GameController* game = gameScreen();
-        steps.push_back(game && game->gameScene ? game->gameScene->stepCount : -1);
+        steps.push_back(game && game->gameScene ? game->gameScene->core().stepCount : -1);
     };
     hooks.beforeExit = [&](AppDelegate& delegate) {
         GameController* game = gameScreen();
         if (game && game->gameScene && !game->mapFailed && game->state == GAME_EXIT_PLAYING &&
-            game->gameScene->mapNode) {
+            game->gameScene->core().mapNode) {
             searched = true;
             // The program's frame f runs the level's step f + lead: the launch already ran `lead`.
-            steps.push_back(game->gameScene->stepCount);
+            steps.push_back(game->gameScene->core().stepCount);
             // The game screen may hold the first frame after a load: the count settles after it.
             int lead = steps.size() < 4 ? -1 : steps.back() - int(steps.size() - 1);
             for (size_t f = steps.size() < 4 ? 0 : steps.size() - 4; f < steps.size(); f++)
@@ -759,8 +759,8 @@ int solve(const std::string& data, const std::string& levelText, const std::stri
                     if (frame % 10 != 0)
                         return true;
                     std::string at = std::to_string(frame) + ":";
-                    for (int i = 0; i < scene->candies->count(); i++) {
-                        Candy* candy = scene->candies->objectAtIndex(i);
+                    for (int i = 0; i < scene->core().candies->count(); i++) {
+                        Candy* candy = scene->core().candies->objectAtIndex(i);
                         ConstraintedPoint* p = candy ? scene->getCandyMatPoint(candy->candyIndex) : nullptr;
                         if (p)
                             at += " " + std::to_string(int(p->pos.x / 2)) + "," + std::to_string(int(p->pos.y / 2));
