@@ -25,9 +25,7 @@
 //   GameSceneTouches.cpp    fingers on the gadgets and the lasso; the shared operations
 //                           touches start (angles)
 //   GameSceneCutting.cpp    swipes cutting ropes, and the trails they leave
-//   GameSceneSuperpowers.cpp switching superpowers on and off, the frame, the bounce at the edges
 //   GameSceneAnalytics.cpp  the level's analytics parameters, its loss event, the chains' action
-//   GameSceneSPTutorial.cpp the superpower tutorial of a level
 // and one system per gadget kind (ClockSystem, ShieldTriggerSystem, HiddenElementSystem,
 // SwitchSystem, SpikeSystem, BouncerSystem, AxeSystem, BombSystem, WaterSystem, FanSystem,
 // BubbleSystem, SockSystem, PumpSystem, SnailSystem, LaserSystem), each with its own list, stages, touches,
@@ -57,14 +55,12 @@
 #include "scene/SnailSystem.h"
 #include "scene/SockSystem.h"
 #include "scene/SpikeSystem.h"
+#include "scene/SuperpowerSystem.h"
 #include "scene/SwitchSystem.h"
 #include "scene/LaserSystem.h"
 #include "scene/WaterSystem.h"
 
 class AnimationsPool;
-class AntimagnetFlash;
-class BlackoutElement;
-class BounceFlash;
 class Bungee;
 class Camera2D;
 class Candy;
@@ -85,7 +81,6 @@ class PathDrawer;
 class Rocket;
 class Snowflake;
 class Star;
-class SuperpowerTip;
 class TargetMover;
 class TutorialImage;
 class TutorialText;
@@ -172,7 +167,7 @@ public:
     // Lets go of whatever the rocket still carries (GameSceneRockets.cpp).
     void exhausted(Rocket* rocket) override;
     // 0 while the superpowers are off.
-    int getSuperpowerState() override { return superpowers; }
+    int getSuperpowerState() override { return superpowerSystem_.powers().bits(); }
     YArray<Candy>* getCandies() override { return candies; }
     // The end of the wing-break particles: the effects pool lets them go.
     void particlesFinished(ParticlesSystem* particles) override;
@@ -276,7 +271,6 @@ public:
     int32_t designSpecial;
     bool levelWon;
     Vector mapSize;
-    BaseElement* superpowerLayer; // retained
     bool mapLoaded;
     bool candiesEnabled;
     float tiedTogetherWindow;
@@ -284,13 +278,6 @@ public:
     AnimationsPool* overlayAnimations; // retained, not a child
     DelayedDispatcher* dispatcher;        // retained
     DelayedDispatcher* elementDispatcher; // retained
-    SuperpowerTip* superpowerTip;         // retained
-    int32_t superpowers;
-    float superpowerTimer;
-    bool superpowersUsed;
-    AntimagnetFlash* antimagnetFlash; // retained
-    bool superpowerDrag;
-    BounceFlash* bounceFlash; // retained
     YArray<Star>* stars;
     YArray<ConstraintedPoint>* candyPoints;
     YArray<Candy>* candies;
@@ -309,7 +296,6 @@ public:
     RGBAColor supportColor;
     bool timeStopped;
     bool drawPaths;
-    bool spTutorialActive;
     Wumpet* basicWumpet;  // retained
     Image* basicSupport;  // retained
     bool basicMouthOpen;
@@ -325,7 +311,6 @@ public:
     BaseElement* farewellEffect;       // retained
     BaseElement* screenFlash;          // retained
     BaseElement* wumpetGlow;           // retained
-    FlashAnimation* superpowerAura;    // retained
     int32_t glowState;
     float glowTimer;
     bool ancestorStarted;
@@ -411,19 +396,6 @@ public:
 
     // --- Superpowers and analytics ---
 
-    // Switches superpowers off when they are on, else on when candies 0 and 1 are at least 32 px
-    // inside the map and the level is not over. True when the mode changed.
-    bool toggleSuperpowers();
-    // What switching on and off does to the scene; toggleSuperpowers calls them.
-    void activateSuperpowers();
-    void deactivateSuperpowers();
-    // The pulsing frame along the screen's edges ("bounds" in superpowerLayer); hiding flags it
-    // for removal at the layer's next update.
-    void showBoundsAnimation();
-    void hideBoundsAnimation();
-    // A candy point beyond the map's edges (32 px in, widened by the screen's margins) is thrown
-    // back inward and, with bit 2 of superpowers, put back at the edge.
-    void checkSPBounceForCandy(ConstraintedPoint* p, float step);
     // The level's analytics parameters: "level", "pack", "level_pack", "best_result", "tries".
     // Autoreleased; the flag has no effect.
     YDictionary* getLevelEventParams(bool unused);
@@ -431,14 +403,6 @@ public:
     void postLevelAnalytics();
     // The loss event, after the game screen has heard of the loss.
     void logLevelLost();
-    // The superpower tutorial of a map's picture with "special" 4: the gift once per install, the
-    // blackout, the finger at the button; the level stays locked until superpowers are on.
-    void startSuperPowerTutorial(TutorialImage* image);
-    // The finger taps at the superpower button, `repeats` cycles (0: without end), until the
-    // button is pressed.
-    void animateSuperPowerTutorial(TutorialImage* image, unsigned repeats) const;
-    // The finger once more at the button, without a map object.
-    void showSPFingerAnim();
 
     // What a draw of the level sets that the rules read, made for every element whether it is
     // drawn or not, in drawing's order: kicked grabs hang at their rope's head, flying rockets sit
@@ -491,7 +455,6 @@ public:
     // Moves the shield to the other creature.
     void switchWumpetShield();
 
-    BlackoutElement* spTutorialBlackout; // retained
 
     // --- The level's own state ---
 
@@ -528,8 +491,6 @@ protected:
     // Both creature stages end the step when they win the level.
     bool stageBasicCreature(float dt);
     bool stageAncestor(float dt);
-    void stageSuperpowerBounce(float step);
-    void stageAntimagnet(float dt, float step);
     void stageCandyContacts();
     void stageCandies(float dt);
     void stageConnectingRope(float step);
@@ -611,7 +572,6 @@ protected:
     // `tutorial01` … `tutorial10`: picture `number`.
     void loadTutorialImage(XMLNode* object, int number);
     void loadTutorialText(XMLNode* object);
-    void makeSuperpowerFlashes();
     // The physics point a rope of held-object slot `slot` holds; null when the level lacks it.
     ConstraintedPoint* heldPoint(int slot);
     // The creatures, by "targetType".
@@ -703,4 +663,13 @@ private:
     SockSystem socks{*this};
     PumpSystem pumps{*this};
     SnailSystem snails{*this};
+    // systems: SUPR
+public:
+    SuperpowerSystem& superpowerSystem() { return superpowerSystem_; }
+    // The game screen's superpower button.
+    bool toggleSuperpowers() { return superpowerSystem_.toggleSuperpowers(); }
+
+private:
+    friend class SuperpowerSystem;
+    SuperpowerSystem superpowerSystem_{*this};
 };

@@ -269,7 +269,7 @@ void GameScene::buildBasicCreature(XMLNode* object)
             greetingPending = false;
             basicIdleCountdown = 5 + randomInt(16);
         }
-        if (!spTutorialActive)
+        if (!superpowerSystem_.tutorialActive())
             sceneState = 0;
     }
 

@@ -41,10 +41,7 @@ std::string GameScene::stateDigest()
     w.b(mapLoaded);
     w.b(candiesEnabled);
     w.b(timeStopped);
-    w.i(superpowers);
-    w.f(superpowerTimer);
-    w.b(superpowersUsed);
-    w.b(spTutorialActive);
+    superpowerSystem_.digest(w);
     switchSystem_.digestState(w);
     w.i(starsCollected);
     w.i(snowflakesCollected);

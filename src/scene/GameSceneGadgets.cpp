@@ -70,7 +70,7 @@ void GameScene::loadRocket(XMLNode* object)
         outline->setAnchors(CENTER);
         outline->doRestoreCutTransparency();
         outline->setPos(at);
-        superpowerLayer->addChild(outline);
+        superpowerSystem_.layer()->addChild(outline);
     }
     calculateTopLeft(rocket);
 }

@@ -14,7 +14,6 @@
 #include "graphics/animation/FlashAnimation.h"
 #include "graphics/app/Application.h"
 #include "graphics/element/ActionNames.h"
-#include "graphics/element/BlackoutElement.h"
 #include "graphics/particles/ParticleRandom.h"
 #include "framework/Preferences.h"
 #include "game/DelayedDispatcher.h"
@@ -22,7 +21,6 @@
 #include "game/LevelRandom.h"
 #include "game/Mover.h"
 #include "game/elements/Wumpet.h"
-#include "game/effects/SuperpowerTip.h"
 #include "game/elements/PauseSwitcherWaves.h"
 #include "game/PathDrawer.h"
 #include "game/physics/Bungee.h"
@@ -98,8 +96,7 @@ bool GameScene::loadMap(XMLNode* root, const MapCheck::Result& verdict)
     if (MainPreferences* preferences = dynamic_cast<MainPreferences*>(prefs))
         preferences->gamesStarted++;
     // 3. Superpowers still on from the level before go off.
-    if (superpowers != 0)
-        toggleSuperpowers();
+    superpowerSystem_.switchOff();
     resetLevelValues();
     retainInto(mapNode, root);
     emptyLevel();
@@ -119,7 +116,7 @@ bool GameScene::loadMap(XMLNode* root, const MapCheck::Result& verdict)
 void GameScene::resetLevelValues()
 {
     clockSystem_.reset();
-    superpowerDrag = false;
+    superpowerSystem_.reset();
     chatDirection = 0;
     greetingPending = false;
     ancestorGreetingPending = false;
@@ -145,7 +142,6 @@ void GameScene::resetLevelValues()
     snowflakesCollected = 0;
     ropesCut = 0;
     chainsCut = 0;
-    superpowersUsed = false;
     tiedTogetherWindow = 0;
     inputLocked = false;
     mapLoaded = false;
@@ -169,8 +165,7 @@ void GameScene::emptyLevel()
         if (trail)
             trail->removeAllObjects();
     glowState = 0;
-    releaseAndClear(spTutorialBlackout);
-    spTutorialActive = false;
+    superpowerSystem_.clearTutorial();
 
     for (int i = 0; i < 4; i++) {
         if (!hudStars[i])
@@ -314,20 +309,7 @@ void GameScene::finishLoad()
 {
     finishElements();
 
-    // The aura of the creature's superpowers, shown while they are on.
-    releaseAndClear(superpowerAura);
-    superpowerAura = sceneart::element(SET_FX_SP_AURA);
-    superpowerAura->retain();
-    superpowerAura->setTimelineLoopType(FX_SP_AURA_CHAR_ANIMATION_SP_IDLE_ACTIVE, LOOP_REPLAY);
-    superpowerAura->playTimeline(FX_SP_AURA_CHAR_ANIMATION_SP_IDLE_ACTIVE);
-    superpowerAura->setAnchors(CENTER);
-    superpowerAura->blendingMode = BLENDING_ADDITIVE;
-    if (basicWumpet)
-        superpowerAura->setPos(basicWumpet->getPos());
-    superpowerAura->scaleY = 0.8f;
-    makeSuperpowerFlashes();
-    releaseAndClear(superpowerTip);
-    superpowerTip = SuperpowerTip::alloc()->init();
+    superpowerSystem_.makeEffects();
 
     mapLoaded = true;
     firstMapLoad = false;

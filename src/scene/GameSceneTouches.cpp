@@ -19,7 +19,6 @@
 #include "game/Camera2D.h"
 #include "game/GameObject.h"
 #include "game/Mover.h"
-#include "game/effects/AntimagnetFlash.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/Tutorials.h"
@@ -53,8 +52,6 @@ constexpr float LASSO_SLACK = 60.0f;
 constexpr int LASSO_WIDTH = 4;
 constexpr float ROCKET_TAP_TURN = 45.0f;
 constexpr float ROCKET_TAP_TIME = 0.1f;
-// Superpower mode's bit for the antimagnet finger.
-constexpr int SUPERPOWER_ANTIMAGNET = 4;
 constexpr int CANDY_CHILD_WINGS = CANDY_CHILD_DRIVEN;
 constexpr int BUBBLE_CHILD = 3; // a bomb's and an axe's bubble picture
 
@@ -124,12 +121,7 @@ bool GameScene::processTouchDown(float x, float y, int touchIndex)
     if (!inputLocked && offerTouchToGadgets(w, x, y, touchIndex))
         return true;
 
-    if (touchIndex == 0 && (superpowers & SUPERPOWER_ANTIMAGNET)) {
-        superpowerDrag = true;
-        superpowerTimer = 0;
-        if (antimagnetFlash)
-            antimagnetFlash->visible = true;
-    }
+    superpowerSystem_.touchDown(touchIndex);
     return BaseElement::processTouchDown(x, y, touchIndex);
 }
 
@@ -362,11 +354,7 @@ bool GameScene::processTouchUp(float x, float y, int touchIndex)
     if (!inputLocked && pressed == touchIndex)
         switchSystem_.press(w, touchDownPos[touchIndex]);
 
-    if (touchIndex == 0 && (superpowers & SUPERPOWER_ANTIMAGNET)) {
-        superpowerDrag = false;
-        if (antimagnetFlash)
-            antimagnetFlash->setIsActive(false);
-    }
+    superpowerSystem_.touchUp(touchIndex);
     return BaseElement::processTouchUp(x, y, touchIndex);
 }
 

@@ -13,6 +13,7 @@
 #include "graphics/timeline/Timeline.h"
 #include "resources/ElementScenes.h"
 #include "scene/StepFixture.h"
+#include "scene/SuperpowerSystemTestAccess.h"
 
 namespace {
 
@@ -165,7 +166,7 @@ TEST_F(SceneAnimations, TheDelayedAnimationsByName)
          [](GameScene* s) {
              s->chatPending = true;
              s->chatDirection = 1;
-             s->superpowers = 1;
+             SuperpowerSystemTestAccess::setPowers(s->superpowerSystem(), 1);
          },
          [](GameScene* s) { EXPECT_TRUE(s->chatPending) << "not with superpowers on"; }},
     };

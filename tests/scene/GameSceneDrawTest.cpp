@@ -41,6 +41,7 @@
 #include "scene/Curtains.h"
 #include "scene/FingerCut.h"
 #include "scene/SceneFixture.h"
+#include "scene/SuperpowerSystemTestAccess.h"
 
 namespace {
 
@@ -534,10 +535,7 @@ TEST_F(SceneDrawing, HolesInTheListsAndMissingElementsAreSkipped)
     s->bubbleSystem().list()->setObjectAt(nullptr, 1);
     s->pathDrawers->setObjectAt(nullptr, 1);
     s->sockSystem().list()->setObjectAt(nullptr, 1);
-    releaseAndClear(s->antimagnetFlash);
-    releaseAndClear(s->bounceFlash);
-    releaseAndClear(s->superpowerTip);
-    releaseAndClear(s->superpowerAura);
+    SuperpowerSystemTestAccess::releaseEffects(s->superpowerSystem());
     releaseAndClear(s->curtains);
     ASSERT_EQ(nullptr, s->basicWumpet);
     ASSERT_EQ(nullptr, s->waterSystem().element());

@@ -25,6 +25,7 @@
 #include "math/MoveVariable.h"
 #include "scene/GadgetStepFixture.h"
 #include "scene/SystemTestAccess.h"
+#include "scene/SuperpowerSystemTestAccess.h"
 
 namespace {
 
@@ -108,7 +109,9 @@ protected:
     static void arm(testsupport::SceneRun& run, const Fixture& f)
     {
         const int superpowers = f.superpowers;
-        run.at(0, [superpowers](GameScene* s) { s->superpowers = superpowers; });
+        run.at(0, [superpowers](GameScene* s) {
+            SuperpowerSystemTestAccess::setPowers(s->superpowerSystem(), superpowers);
+        });
         if (f.cutFrame >= 0)
             run.at(f.cutFrame, [](GameScene* s) { cutRope(s, 0); });
         EXPECT_TRUE(run.setFeed(f.feed));

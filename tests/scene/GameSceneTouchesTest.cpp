@@ -25,6 +25,7 @@
 #include "graphics/timeline/Timeline.h"
 #include "scene/TouchFixture.h"
 #include "scene/FireflyTouchableHint.h"
+#include "scene/SuperpowerSystemTestAccess.h"
 
 namespace {
 
@@ -415,21 +416,21 @@ TEST_F(SceneTouches, AReplayWaitingBehindAFireflyHearsOnlyTheFirstFinger)
 TEST_F(SceneTouches, TheAntimagnetFingerIsTheFirstInSuperpowerMode)
 {
     level(vMap());
-    ASSERT_NE(nullptr, scene->antimagnetFlash);
-    scene->superpowers = 4;
-    scene->superpowerTimer = 3;
+    ASSERT_NE(nullptr, scene->superpowerSystem().antimagnetFlash());
+    SuperpowerSystemTestAccess::setPowers(scene->superpowerSystem(), 4);
+    SuperpowerSystemTestAccess::setTimer(scene->superpowerSystem(), 3);
     down(600, 900, 1);
-    EXPECT_FALSE(scene->superpowerDrag) << "only finger 0";
+    EXPECT_FALSE(scene->superpowerSystem().drag()) << "only finger 0";
     down(600, 900, 0);
-    EXPECT_TRUE(scene->superpowerDrag);
-    EXPECT_EQ(0, scene->superpowerTimer);
-    EXPECT_TRUE(scene->antimagnetFlash->visible);
+    EXPECT_TRUE(scene->superpowerSystem().drag());
+    EXPECT_EQ(0, scene->superpowerSystem().timer());
+    EXPECT_TRUE(scene->superpowerSystem().antimagnetFlash()->visible);
     up(600, 900, 0);
-    EXPECT_FALSE(scene->superpowerDrag);
+    EXPECT_FALSE(scene->superpowerSystem().drag());
 
     scene->inputLocked = true;
     down(600, 900, 0);
-    EXPECT_TRUE(scene->superpowerDrag) << "after the end too";
+    EXPECT_TRUE(scene->superpowerSystem().drag()) << "after the end too";
 }
 
 TEST_F(SceneTouches, AngleHelpers)
