@@ -51,6 +51,7 @@
 #include "scene/FireflyTouchableHint.h"
 #include "scene/HiddenElementSystem.h"
 #include "scene/PumpSystem.h"
+#include "scene/SceneState.h"
 #include "scene/ShieldTriggerSystem.h"
 #include "scene/SnailSystem.h"
 #include "scene/SockSystem.h"
@@ -259,7 +260,7 @@ public:
     bool hasLasso;
     Vector touchPos[5];
     Vector touchDownPos[5];
-    int32_t sceneState; // 0 play, 1 locked, 2 waiting for an old touch to end
+    SceneState sceneState;
     AnimationsPool* lowerAnimations; // child
     AnimationsPool* upperAnimations; // child
     Vector candyPairOffset;

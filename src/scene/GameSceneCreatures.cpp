@@ -270,7 +270,7 @@ void GameScene::buildBasicCreature(XMLNode* object)
             basicIdleCountdown = 5 + randomInt(16);
         }
         if (!superpowerSystem_.tutorialActive())
-            sceneState = 0;
+            sceneState = SceneState::Play;
     }
 
     releaseAndClear(wumpetGlow);

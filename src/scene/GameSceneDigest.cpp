@@ -35,7 +35,7 @@ std::string GameScene::stateDigest()
     w.f(adEventTimer);
     w.b(adEventSent);
     w.f(tiedTogetherWindow);
-    w.i(sceneState);
+    w.i(static_cast<int32_t>(sceneState));
     w.b(inputLocked);
     w.b(levelWon);
     w.b(mapLoaded);

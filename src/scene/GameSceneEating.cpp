@@ -293,7 +293,7 @@ bool GameScene::eatCandy(Wumpet* creature, bool* ate, bool ancestor)
 bool GameScene::stageBasicCreature(float dt)
 {
     Wumpet* creature = basicWumpet;
-    if (!creature || basicAte || shieldedTarget == 0 || sceneState != 0 || creature->inFanStream)
+    if (!creature || basicAte || shieldedTarget == 0 || sceneState != SceneState::Play || creature->inFanStream)
         return false;
     mouthRule(creature, &basicMouthOpen, &basicMouthTimer, true, dt);
     if (timeStopped || !eatCandy(creature, &basicAte, false))
@@ -323,7 +323,7 @@ bool GameScene::stageBasicCreature(float dt)
 bool GameScene::stageAncestor(float dt)
 {
     Wumpet* creature = ancestorWumpet;
-    if (!creature || ancestorAte || shieldedTarget == 1 || sceneState != 0 || creature->inFanStream)
+    if (!creature || ancestorAte || shieldedTarget == 1 || sceneState != SceneState::Play || creature->inFanStream)
         return false;
     mouthRule(creature, &ancestorMouthOpen, &ancestorMouthTimer, false, dt);
     if (timeStopped)

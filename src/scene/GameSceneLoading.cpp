@@ -129,7 +129,7 @@ void GameScene::resetLevelValues()
     wingsParticles[0] = wingsParticles[1] = nullptr;
     levelWon = false;
     candyPairOffset = Vector{0, 0};
-    sceneState = 1;
+    sceneState = SceneState::Locked;
     shieldedTarget = -1;
     switchSystem_.reset();
     shieldTimers[0] = shieldTimers[1] = FLT_MAX;

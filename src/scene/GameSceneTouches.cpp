@@ -115,7 +115,7 @@ bool GameScene::processTouchDown(float x, float y, int touchIndex)
         prevTouchPos[touchIndex] = w;
     }
     water.touch(w);
-    if (sceneState != 0 || !mapLoaded)
+    if (sceneState != SceneState::Play || !mapLoaded)
         return true;
 
     if (!inputLocked && offerTouchToGadgets(w, x, y, touchIndex))
@@ -231,7 +231,7 @@ bool GameScene::processTouchMove(float x, float y, int touchIndex)
     }
     if (!touchActive[touchIndex])
         return false;
-    if (sceneState != 0 || !mapLoaded)
+    if (sceneState != SceneState::Play || !mapLoaded)
         return true;
     const Vector w = worldPoint(camera, x, y);
 
@@ -317,13 +317,13 @@ bool GameScene::processTouchUp(float x, float y, int touchIndex)
 
     clockSystem_.touchUp(touchIndex);
 
-    if (last && sceneState == 2) {
-        sceneState = 0;
+    if (last && sceneState == SceneState::WaitingForTouchEnd) {
+        sceneState = SceneState::Play;
         if (BaseElement* button = gameController ? gameController->getSuperpowerButton() : nullptr)
             button->setTouchMode(YTOUCH_TOUCHABLE, true);
         return true;
     }
-    if (sceneState != 0 || !mapLoaded)
+    if (sceneState != SceneState::Play || !mapLoaded)
         return true;
 
     for (int i = 0; i < rockets->count(); i++) {

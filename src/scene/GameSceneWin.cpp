@@ -103,7 +103,7 @@ void addTrack(Timeline* t, Make make, std::initializer_list<std::pair<float, Val
 void GameScene::gameWonIm()
 {
     reportAdEvent(AD_EVENT_WON);
-    sceneState = 1;
+    sceneState = SceneState::Locked;
     for (int i = 0, n = grabs ? grabs->count() : 0; i < n; i++)
         if (Grab* g = grabs->objectAtIndex(i))
             if (g->moveLength > 0)
@@ -158,7 +158,7 @@ void GameScene::gameWon(void* controller, YObject* scene)
 
 void GameScene::gameLoseIm()
 {
-    sceneState = 1;
+    sceneState = SceneState::Locked;
     for (int i = 0, n = grabs ? grabs->count() : 0; i < n; i++)
         if (Grab* g = grabs->objectAtIndex(i))
             if (g->moveLength > 0)
@@ -544,20 +544,20 @@ void GameScene::basicFinished(int scene)
             dispatcher->callObjectSelectorParamafterDelay(this, playDelayedAnimation, DELAYED_ANIM_WUMPET_ORIGINAL_CHAT,
                                                           CHAT_ANSWER_DELAY);
         }
-        if (sceneState == 1 && superpowerSystem_.tutorialActive()) {
+        if (sceneState == SceneState::Locked && superpowerSystem_.tutorialActive()) {
             // The superpower tutorial keeps the level locked until superpowers are on; its button
             // must answer, the hint's stays off.
             if (gameController)
                 gameController->disableSpButton(false);
-        } else if (sceneState == 1) {
+        } else if (sceneState == SceneState::Locked) {
             bool touched = false;
             for (bool down : touchActive)
                 touched = touched || down;
             if (touched) {
                 // The play starts when the touch that was down at the appearance ends.
-                sceneState = 2;
+                sceneState = SceneState::WaitingForTouchEnd;
             } else {
-                sceneState = 0;
+                sceneState = SceneState::Play;
                 if (gameController) {
                     gameController->disableHintButton(false);
                     gameController->disableSpButton(false);

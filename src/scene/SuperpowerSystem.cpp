@@ -37,6 +37,7 @@
 #include "scene/GameScene.h"
 #include "scene/GameScreenDelegate.h"
 #include "scene/SceneIds.h"
+#include "scene/SceneState.h"
 #include "scene/StateWriter.h"
 
 using namespace sceneres;
@@ -332,7 +333,7 @@ void SuperpowerSystem::activateSuperpowers()
     }
 
     if (tutorialActive_) {
-        s.sceneState = 0;
+        s.sceneState = SceneState::Play;
         tutorialActive_ = false;
     }
     used_ = true;

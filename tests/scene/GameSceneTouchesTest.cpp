@@ -333,7 +333,7 @@ TEST_F(SceneTouches, AGrabSlidesOnItsTrackWithItsRopeHeadAndAWheelKeepsItsFinger
 TEST_F(SceneTouches, LockedTouchesAreSwallowedAndTheLastLiftEndsTheWait)
 {
     level(vMap());
-    scene->sceneState = 1;
+    scene->sceneState = SceneState::Locked;
     EXPECT_TRUE(down(40, 300));
     EXPECT_TRUE(scene->touchActive[0]);
     EXPECT_TRUE(move(600, 300));
@@ -342,7 +342,7 @@ TEST_F(SceneTouches, LockedTouchesAreSwallowedAndTheLastLiftEndsTheWait)
     EXPECT_TRUE(up(600, 300));
     EXPECT_FALSE(scene->touchActive[0]);
 
-    scene->sceneState = 0;
+    scene->sceneState = SceneState::Play;
     scene->mapLoaded = false;
     down(40, 300);
     EXPECT_TRUE(move(600, 300));
@@ -356,13 +356,13 @@ TEST_F(SceneTouches, LockedTouchesAreSwallowedAndTheLastLiftEndsTheWait)
     screen.superpowerButton = button;
     down(40, 300, 0);
     down(40, 320, 1);
-    scene->sceneState = 2;
+    scene->sceneState = SceneState::WaitingForTouchEnd;
     EXPECT_TRUE(move(600, 300, 0));
     EXPECT_EQ(0, scene->ropesCut);
     EXPECT_TRUE(up(600, 300, 0));
-    EXPECT_EQ(2, scene->sceneState) << "a finger is still down";
+    EXPECT_EQ(SceneState::WaitingForTouchEnd, scene->sceneState) << "a finger is still down";
     EXPECT_TRUE(up(40, 320, 1));
-    EXPECT_EQ(0, scene->sceneState);
+    EXPECT_EQ(SceneState::Play, scene->sceneState);
     EXPECT_TRUE(button->getTouchModeValue(YTOUCH_TOUCHABLE));
     screen.superpowerButton = nullptr;
     stroke({{40, 300}, {600, 300}});
