@@ -1,5 +1,5 @@
 // GameScene: the effect elements of the passes: the tutorial pictures and texts with their fades,
-// the pause switch's waves, and the superpower flashes made when loading ends.
+// and the pause switch's waves.
 #include "framework/ResourceLookup.h"
 #include "framework/XMLNode.h"
 #include "framework/YDictionary.h"
