@@ -535,7 +535,7 @@ void GameController::onComplete(int stars)
         const int oldStars = preferences->getLevelBestStars(pack, level);
         const ScoreRecord answer =
             preferences->recordWonLevel(pack, level, stars, s->blueStarTaken(), s->core().score, s->snowflakesCollected,
-                                        s->superpowersUsed, isHintReplay);
+                                        s->superpowerSystem().used(), isHintReplay);
         if (answer == ScoreRecord::Recorded && oldScore >= 1)
             resultScreen->resultImproved = true;
         if (oldStars >= 1 && s->starsCollected > oldStars)
@@ -551,19 +551,20 @@ void GameController::onComplete(int stars)
     lastStars = s->starsCollected;
     lastScore = s->core().score;
     lastTime = s->core().decidedTime;
-    resultScreen->show(s->superpowersUsed, s->starsCollected, s->blueStarTaken(), s->snowflakesCollected != 0, s,
-                       isHintReplay);
+    resultScreen->show(s->superpowerSystem().used(), s->starsCollected, s->blueStarTaken(),
+                       s->snowflakesCollected != 0, s, isHintReplay);
     resultShownSinceActivation = true;
     platform::trace::line("screen result");
     s->setEnabled(false);
     s->visible = true;
     setHudTouchable(false);
     // A valid map won without superpowers reports its score, then counts for a challenge.
-    if (mayReport && !s->superpowersUsed) {
+    if (mayReport && !s->superpowerSystem().used()) {
         reportPackLeaderboard(pack, level, s->starsCollected);
         reportChallengeWin(pack, level, s->starsCollected);
     }
-    logLevelEvent("GAME_LEVEL_COMPLETED", "reason", isHintReplay ? "hint" : s->superpowersUsed ? "sp" : "win", true);
+    logLevelEvent("GAME_LEVEL_COMPLETED", "reason",
+                  isHintReplay ? "hint" : s->superpowerSystem().used() ? "sp" : "win", true);
     updateCloudProgress();
 }
 

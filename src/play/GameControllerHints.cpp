@@ -84,7 +84,7 @@ void GameController::deactivateSuperpowers()
 void GameController::superpowersPressed()
 {
     GameScene* s = gameScene;
-    if (s->superpowers != 0)
+    if (s->getSuperpowerState() != 0)
         return;
     MainPreferences* preferences = MainPreferences::shared();
     const int count = preferences ? preferences->getSPCount() : 0;
@@ -108,7 +108,7 @@ void GameController::superpowersPressed()
         if (superPowersActivateHandler)
             superPowersActivateHandler();
     }
-    if (s->superpowers == 0)
+    if (s->getSuperpowerState() == 0)
         switchOff(superpowersButton);
     disableHintButton(true);
 }

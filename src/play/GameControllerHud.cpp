@@ -538,8 +538,8 @@ void GameController::onButtonPressed(int id)
         playMusic();
         play::playClick();
         setPauseEnabled(false);
-        if (s->antimagnetFlash)
-            s->antimagnetFlash->setIsActive(false);
+        if (AntimagnetFlash* flash = s->superpowerSystem().antimagnetFlash())
+            flash->setIsActive(false);
         if (!isHintReplay)
             s->clearTouches();
         s->onResume();

@@ -82,7 +82,7 @@ void AxeSystem::stage(float dt, float step)
             const float d = std::sqrt(squaredDistance(p->pos, axe->point->pos));
             if (!(d <= reach))
                 continue;
-            if (s.superpowers == 0) {
+            if (!s.superpowerSystem().on()) {
                 if (!c->isDisco())
                     s.breakCandy(k, true);
             } else {

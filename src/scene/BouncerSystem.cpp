@@ -93,7 +93,7 @@ void BouncerSystem::stage(float dt, float step)
             touched = true;
             if (s.timeStopped)
                 continue;
-            if (s.superpowers != 0)
+            if (s.superpowerSystem().on())
                 superpowerSlide(b, p, step);
             // Winged candies are set off bouncers later in the step.
             if (!c->isDriven)
@@ -104,7 +104,7 @@ void BouncerSystem::stage(float dt, float step)
         auto weight = [&](ConstraintedPoint* p) {
             if (!p || !segmentsMeetSquare(b->collisionQuad, p->pos, BOUNCER_HALF))
                 return;
-            if (s.superpowers != 0)
+            if (s.superpowerSystem().on())
                 superpowerSlide(b, p, step);
             handleBounce(b, p, step);
             b->bounceLatch = 0;

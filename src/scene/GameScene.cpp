@@ -11,7 +11,6 @@
 #include "graphics/animation/AnimationsPool.h"
 #include "graphics/animation/FlashAnimation.h"
 #include "graphics/element/ActionNames.h"
-#include "graphics/element/BlackoutElement.h"
 #include "graphics/element/Image.h"
 #include "graphics/element/QuadPlacement.h"
 #include "framework/Touch.h"
@@ -26,9 +25,6 @@
 #include "game/elements/Snowflake.h"
 #include "game/elements/Star.h"
 #include "game/elements/Wumpet.h"
-#include "game/effects/AntimagnetFlash.h"
-#include "game/effects/BounceFlash.h"
-#include "game/effects/SuperpowerTip.h"
 #include "game/elements/Laser.h"
 #include "game/elements/HiddenElement.h"
 #include "game/elements/PauseSwitcherWaves.h"
@@ -119,7 +115,7 @@ GameScene* GameScene::initWithPack(int pack)
     upperAnimations = addHiddenPool(this);
 
     camera = Camera2D::alloc()->initWithSpeedandType(7.0f, 1);
-    superpowerLayer = BaseElement::alloc()->init();
+    superpowerSystem_.create();
     hudStarsLayer = BaseElement::alloc()->init();
 
     // The star counter: four stars in a row from the slot of quad 39:7, a quad 6-to-7 step apart.
@@ -147,8 +143,6 @@ void GameScene::dealloc()
     releaseAndClear(connectingRope);
     switchSystem_.releaseWaves();
     water.clear();
-    releaseAndClear(antimagnetFlash);
-    releaseAndClear(bounceFlash);
     releaseAndClear(overlayAnimations);
     releaseAndClear(curtains);
     releaseAndClear(fireflyHint);
@@ -159,8 +153,6 @@ void GameScene::dealloc()
     for (YArray<FingerCut>*& trail : fingerCuts)
         releaseAndClear(trail);
     releaseAndClear(wumpetGlow);
-    releaseAndClear(superpowerAura);
-    releaseAndClear(superpowerTip);
     releaseAndClear(levelLoader);
     if (ParticleRandom::bound() == &decorationRandom)
         ParticleRandom::bind(nullptr);
@@ -168,10 +160,9 @@ void GameScene::dealloc()
     releaseAndClear(camera);
     releaseAndClear(dispatcher);
     releaseAndClear(elementDispatcher);
-    releaseAndClear(superpowerLayer);
+    superpowerSystem_.release();
     releaseAndClear(mapNode);
     releaseAndClear(hudStarsLayer);
-    releaseAndClear(spTutorialBlackout);
     releaseAndClear(farewellAnimation);
     releaseAndClear(spiralFlash);
     releaseAndClear(farewellEffect);

@@ -26,18 +26,17 @@
 #include "scene/LevelBuilder.h"
 #include "scene/LevelCore.h"
 #include "scene/PumpSystem.h"
+#include "scene/SceneState.h"
 #include "scene/ShieldTriggerSystem.h"
 #include "scene/SnailSystem.h"
 #include "scene/SockSystem.h"
 #include "scene/SpikeSystem.h"
+#include "scene/SuperpowerSystem.h"
 #include "scene/SwitchSystem.h"
 #include "scene/LaserSystem.h"
 #include "scene/WaterSystem.h"
 #include "scene/rockets/RocketSystem.h"
 
-class AntimagnetFlash;
-class BlackoutElement;
-class BounceFlash;
 class Bungee;
 class Candy;
 class ConstraintedPoint;
@@ -53,7 +52,6 @@ class ParticlesSystem;
 class Rocket;
 class Snowflake;
 class Star;
-class SuperpowerTip;
 class TargetMover;
 class TutorialImage;
 class TutorialText;
@@ -124,7 +122,7 @@ public:
     // Lets go of whatever the rocket still carries.
     void exhausted(Rocket* rocket) override { rocketSystem_.exhausted(rocket); }
     // 0 while the superpowers are off.
-    int getSuperpowerState() override { return superpowers; }
+    int getSuperpowerState() override { return superpowerSystem_.powers().bits(); }
     YArray<Candy>* getCandies() override { return candies; }
     // The end of the wing-break particles: the effects pool lets them go.
     void particlesFinished(ParticlesSystem* particles) override;
@@ -193,19 +191,11 @@ public:
 
     // --- fields ---
 
-    int32_t sceneState; // 0 play, 1 locked, 2 waiting for an old touch to end
+    SceneState sceneState;
     int32_t chatDirection;
     bool chatPending;
     bool farewellPending;
     float shieldTimers[2];
-    BaseElement* superpowerLayer; // retained
-    SuperpowerTip* superpowerTip;         // retained
-    int32_t superpowers;
-    float superpowerTimer;
-    bool superpowersUsed;
-    AntimagnetFlash* antimagnetFlash; // retained
-    bool superpowerDrag;
-    BounceFlash* bounceFlash; // retained
     YArray<Star>* stars;
     YArray<TutorialText>* tutorialTexts;
     YArray<TutorialImage>* backTutorialImages;
@@ -214,7 +204,6 @@ public:
     YArray<TargetMover>* targetMovers;
     int32_t shieldedTarget; // -1 none, 0 the basic creature, 1 the ancestor
     RGBAColor supportColor;
-    bool spTutorialActive;
     Wumpet* basicWumpet;  // retained
     Image* basicSupport;  // retained
     bool basicMouthOpen;
@@ -230,7 +219,6 @@ public:
     BaseElement* farewellEffect;       // retained
     BaseElement* screenFlash;          // retained
     BaseElement* wumpetGlow;           // retained
-    FlashAnimation* superpowerAura;    // retained
     int32_t glowState;
     float glowTimer;
     bool ancestorStarted;
@@ -294,19 +282,6 @@ public:
 
     // --- Superpowers and analytics ---
 
-    // Switches superpowers off when they are on, else on when candies 0 and 1 are at least 32 px
-    // inside the map and the level is not over. True when the mode changed.
-    bool toggleSuperpowers();
-    // What switching on and off does to the scene; toggleSuperpowers calls them.
-    void activateSuperpowers();
-    void deactivateSuperpowers();
-    // The pulsing frame along the screen's edges ("bounds" in superpowerLayer); hiding flags it
-    // for removal at the layer's next update.
-    void showBoundsAnimation();
-    void hideBoundsAnimation();
-    // A candy point beyond the map's edges (32 px in, widened by the screen's margins) is thrown
-    // back inward and, with bit 2 of superpowers, put back at the edge.
-    void checkSPBounceForCandy(ConstraintedPoint* p, float step);
     // The level's analytics parameters: "level", "pack", "level_pack", "best_result", "tries".
     // Autoreleased.
     YDictionary* getLevelEventParams();
@@ -314,14 +289,6 @@ public:
     void postLevelAnalytics();
     // The loss event, after the game screen has heard of the loss.
     void logLevelLost();
-    // The superpower tutorial of a map's picture with "special" 4: the gift once per install, the
-    // blackout, the finger at the button; the level stays locked until superpowers are on.
-    void startSuperPowerTutorial(TutorialImage* image);
-    // The finger taps at the superpower button, `repeats` cycles (0: without end), until the
-    // button is pressed.
-    void animateSuperPowerTutorial(TutorialImage* image, unsigned repeats) const;
-    // The finger once more at the button, without a map object.
-    void showSPFingerAnim();
 
     // What drawing sets that the rules read, for every element drawn or not, at the end of every
     // update: a run plays the same painted or not.
@@ -351,7 +318,6 @@ public:
     // Moves the shield to the other creature.
     void switchWumpetShield();
 
-    BlackoutElement* spTutorialBlackout; // retained
 
     // --- The level's own state ---
 
@@ -374,8 +340,6 @@ protected:
     // Both creature stages end the step when they win the level.
     bool stageBasicCreature(float dt);
     bool stageAncestor(float dt);
-    void stageSuperpowerBounce(float step);
-    void stageAntimagnet(float dt, float step);
     void stageCandyContacts();
     void stageCandies(float dt);
     void stageConnectingRope(float step);
@@ -431,7 +395,6 @@ protected:
     // `tutorial01` … `tutorial10`: picture `number`.
     void loadTutorialImage(XMLNode* object, int number);
     void loadTutorialText(XMLNode* object);
-    void makeSuperpowerFlashes();
     // The creatures, by "targetType".
     void loadTarget(XMLNode* object);
     void buildBasicCreature(XMLNode* object);
@@ -532,4 +495,13 @@ private:
     friend class BubbleSystem;
     friend class SnailSystem;
     friend struct SceneAccess; // the tests' fixture
+    // systems: SUPR
+public:
+    SuperpowerSystem& superpowerSystem() { return superpowerSystem_; }
+    // The game screen's superpower button.
+    bool toggleSuperpowers() { return superpowerSystem_.toggleSuperpowers(); }
+
+private:
+    friend class SuperpowerSystem;
+    SuperpowerSystem superpowerSystem_{*this};
 };

@@ -246,8 +246,8 @@ void GameScene::buildBasicCreature(XMLNode* object)
             greetingPending = false;
             basicIdleCountdown = 5 + randomInt(16);
         }
-        if (!spTutorialActive)
-            sceneState = 0;
+        if (!superpowerSystem_.tutorialActive())
+            sceneState = SceneState::Play;
     }
 
     releaseAndClear(wumpetGlow);

@@ -34,16 +34,13 @@ std::string GameScene::stateDigest()
     w.f(adEventTimer);
     w.b(adEventSent);
     w.f(tiedTogetherWindow);
-    w.i(sceneState);
+    w.i(static_cast<int32_t>(sceneState));
     w.b(inputLocked);
     w.b(levelWon);
     w.b(mapLoaded);
     w.b(candiesEnabled);
     w.b(timeStopped);
-    w.i(superpowers);
-    w.f(superpowerTimer);
-    w.b(superpowersUsed);
-    w.b(spTutorialActive);
+    superpowerSystem_.digest(w);
     switchSystem_.digestState(w);
     w.i(starsCollected);
     w.i(snowflakesCollected);

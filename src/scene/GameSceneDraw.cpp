@@ -15,9 +15,6 @@
 #include "framework/YArray.h"
 #include "game/Camera2D.h"
 #include "game/PathDrawer.h"
-#include "game/effects/AntimagnetFlash.h"
-#include "game/effects/BounceFlash.h"
-#include "game/effects/SuperpowerTip.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/Laser.h"
@@ -32,7 +29,6 @@
 #include "graphics/Drawing.h"
 #include "graphics/animation/AnimationsPool.h"
 #include "graphics/animation/FlashAnimation.h"
-#include "graphics/element/BlackoutElement.h"
 #include "graphics/element/Image.h"
 #include "graphics/timeline/Timeline.h"
 #include "platform/gl/GLCalls.h"
@@ -124,7 +120,7 @@ void GameScene::draw()
     // 4 to 10: what lies behind every gadget.
     glEnable(GL_BLEND);
     premultiplied();
-    drawIfThere(superpowerLayer);
+    superpowerSystem_.drawLayer();
     premultiplied();
     bubbles.drawBack();
     water.drawBack();
@@ -132,10 +128,9 @@ void GameScene::draw()
     drawIfVisible(ancestorWumpet);
     whitenCharacter(ancestorWumpet);
     drawIfVisible(basicSupport);
-    drawIfVisible(antimagnetFlash);
+    superpowerSystem_.drawAntimagnetFlash();
     drawIfVisible(spiralFlash);
-    if (superpowerAura && antimagnetFlash && antimagnetFlash->isActive)
-        superpowerAura->draw();
+    superpowerSystem_.drawAura();
     premultiplied();
     drawIfVisible(basicWumpet);
     drawIfVisible(farewellAnimation);
@@ -254,7 +249,7 @@ void GameScene::draw()
             }
         }
     }
-    drawIfThere(bounceFlash);
+    superpowerSystem_.drawBounceFlash();
     snails.drawOnCandies();
     for (int i = 0; stars && i < stars->count(); i++)
         if (Star* s = stars->objectAtIndex(i); s && !s->inFanStream)
@@ -264,10 +259,7 @@ void GameScene::draw()
     for (int i = 0; grabs && i < grabs->count(); i++)
         if (Grab* g = grabs->objectAtIndex(i); g && g->hasSpider)
             g->drawSpider();
-    if (antimagnetFlash && antimagnetFlash->visible) {
-        antimagnetFlash->drawWaves();
-        antimagnetFlash->drawFadingWaves();
-    }
+    superpowerSystem_.drawWaves();
 
     // 35 to 45: water, effects, trails and the layers over the level.
     water.draw();
@@ -280,9 +272,7 @@ void GameScene::draw()
         premultiplied();
     for (int i = 0; tutorialImages && i < tutorialImages->count(); i++)
         drawIfVisible(tutorialImages->objectAtIndex(i));
-    if (spTutorialActive)
-        drawIfThere(spTutorialBlackout);
-    drawIfThere(superpowerTip);
+    superpowerSystem_.drawTutorialAndTip();
     drawIfThere(overlayAnimations);
     drawIfVisible(farewellEffect);
     if (curtains)

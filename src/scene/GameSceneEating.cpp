@@ -11,9 +11,6 @@
 #include "framework/media/SoundMgr.h"
 #include "game/DelayedDispatcher.h"
 #include "game/LevelRandom.h"
-#include "game/effects/AntimagnetFlash.h"
-#include "game/effects/BounceFlash.h"
-#include "game/effects/SuperpowerTip.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/Snowflake.h"
@@ -50,11 +47,6 @@ constexpr float MOUTH_REACH = 140;
 constexpr float MOUTH_OPEN_TIME = 1.0f;
 constexpr float TIED_TOGETHER_WINDOW = 0.9f;
 constexpr int PREHISTORIC = 5;
-constexpr float ANTIMAGNET_DELAY = 0.3f;
-constexpr float ANTIMAGNET_REACH = 400;
-constexpr float ANTIMAGNET_FALLOFF = 0.0025f;
-constexpr float ANTIMAGNET_STRENGTH = 70;
-constexpr float ANTIMAGNET_MAX_STEP = 6;
 constexpr float SLOWED_ANIMATION = 0.6f;
 constexpr float WING_SLACK = 1.1f;
 constexpr float TUTORIAL_TRIGGER_X = 400;
@@ -77,18 +69,6 @@ Vector minus(Vector a, Vector b)
 Vector plus(Vector a, Vector b)
 {
     return Vector{a.x + b.x, a.y + b.y};
-}
-
-Vector times(Vector a, float k)
-{
-    return Vector{a.x * k, a.y * k};
-}
-
-// The unit vector of v; (0, 0) for a zero vector, which so pushes nothing.
-Vector unit(Vector v)
-{
-    const float l = length(v);
-    return l > 0 ? Vector{v.x / l, v.y / l} : Vector{0, 0};
 }
 
 bool anyPlaying(FlashAnimation* look, std::initializer_list<int> scenes)
@@ -191,7 +171,7 @@ void GameScene::stageStars(float step)
             if (candy->isDriven)
                 acFlyStars20->increment(1);
             if (!timeStopped) {
-                if (basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE) && superpowers == 0 && shieldedTarget != 0) {
+                if (basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE) && !superpowerSystem_.on() && shieldedTarget != 0) {
                     playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_EXCITED);
                     play(SET_SND_MONSTER_EXCITED);
                 }
@@ -227,7 +207,7 @@ void GameScene::mouthRule(Wumpet* creature, bool* mouthOpen, float* mouthTimer, 
         ConstraintedPoint* p = getCandyMatPoint(k);
         near = p && length(minus(p->pos, creature->getPos())) < MOUTH_REACH;
     }
-    const bool superpowered = basic && superpowers > 0;
+    const bool superpowered = basic && superpowerSystem_.on();
     if (!*mouthOpen && !chatPending && !chatting && near) {
         *mouthOpen = true;
         creature->visible = true;
@@ -313,7 +293,7 @@ bool GameScene::eatCandy(Wumpet* creature, bool* ate, bool ancestor)
 bool GameScene::stageBasicCreature(float dt)
 {
     Wumpet* creature = basicWumpet;
-    if (!creature || basicAte || shieldedTarget == 0 || sceneState != 0 || creature->inFanStream)
+    if (!creature || basicAte || shieldedTarget == 0 || sceneState != SceneState::Play || creature->inFanStream)
         return false;
     mouthRule(creature, &basicMouthOpen, &basicMouthTimer, true, dt);
     if (timeStopped || !eatCandy(creature, &basicAte, false))
@@ -326,7 +306,7 @@ bool GameScene::stageBasicCreature(float dt)
             !ancestorPlaying(ANCESTOR_ANIM_CHEW_TO_SLEEP) && !ancestorMouthOpen)
             playPrehistoric(FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_HUNGRY);
     }
-    playBasic(superpowers > 0 ? FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_CHEW : FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW);
+    playBasic(superpowerSystem_.on() ? FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_CHEW : FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW);
     play(SET_SND_MONSTER_CHEWING);
     for (int k = 0, n = candies->count(); k < n; k++) {
         Candy* c = candies->objectAtIndex(k);
@@ -343,7 +323,7 @@ bool GameScene::stageBasicCreature(float dt)
 bool GameScene::stageAncestor(float dt)
 {
     Wumpet* creature = ancestorWumpet;
-    if (!creature || ancestorAte || shieldedTarget == 1 || sceneState != 0 || creature->inFanStream)
+    if (!creature || ancestorAte || shieldedTarget == 1 || sceneState != SceneState::Play || creature->inFanStream)
         return false;
     mouthRule(creature, &ancestorMouthOpen, &ancestorMouthTimer, false, dt);
     if (timeStopped)
@@ -359,7 +339,7 @@ bool GameScene::stageAncestor(float dt)
             !anyPlaying(basicWumpet->currentPack,
                         {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW,
                          FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW_TO_SLEEP}) &&
-            superpowers == 0 && !basicMouthOpen)
+            !superpowerSystem_.on() && !basicMouthOpen)
             playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_ENVY);
     }
 
@@ -384,55 +364,6 @@ bool GameScene::stageAncestor(float dt)
         return true;
     }
     return false;
-}
-
-// ---- 28 to 30, the superpowers and the magnet
-
-void GameScene::stageSuperpowerBounce(float step)
-{
-    if ((superpowers & 1) == 0)
-        return;
-    for (int k = 0; k <= 6; k++) {
-        Candy* c = candies->objectAtIndex(k);
-        ConstraintedPoint* p = getCandyMatPoint(k);
-        if (c && p && !c->isDisco())
-            checkSPBounceForCandy(p, step);
-    }
-}
-
-void GameScene::stageAntimagnet(float dt, float step)
-{
-    if ((superpowers & 4) == 0)
-        return;
-    superpowerTimer += dt;
-    if (!touchActive[0] || !superpowerDrag)
-        return;
-    if (antimagnetFlash && !antimagnetFlash->isActive)
-        antimagnetFlash->setIsActive(true);
-    if (superpowerTimer > ANTIMAGNET_DELAY && antimagnetFlash) {
-        const Vector finger = plus(prevTouchPos[0], camera ? camera->pos : Vector{0, 0});
-        const Vector flash = antimagnetFlash->getPos();
-        for (int k = 0; k <= 6; k++) {
-            ConstraintedPoint* p = getCandyMatPoint(k);
-            if (!p)
-                continue;
-            const float d = length(minus(p->pos, flash));
-            if (d > ANTIMAGNET_REACH)
-                continue;
-            // A candy at the finger's point has no direction to be pushed in.
-            const Vector u = unit(minus(p->pos, finger));
-            p->applyImpulseDelta(times(u, (1 - ANTIMAGNET_FALLOFF * d) * ANTIMAGNET_STRENGTH), step);
-        }
-    }
-    for (int k = 0; k <= 6; k++) {
-        ConstraintedPoint* p = getCandyMatPoint(k);
-        if (!p || p->prevPos.x == ConstraintedPoint::kUnset)
-            continue;
-        const Vector moved = minus(p->pos, p->prevPos);
-        const float l = length(moved);
-        if (l > ANTIMAGNET_MAX_STEP)
-            p->pos = plus(p->prevPos, times(moved, ANTIMAGNET_MAX_STEP / l));
-    }
 }
 
 // ---- 34, 36, 40, 41, 43
@@ -514,22 +445,15 @@ void GameScene::stageWingedGlue()
 
 void GameScene::stageFingerEffects(float dt)
 {
-    if (touchActive[0] && antimagnetFlash)
-        antimagnetFlash->setPos(plus(prevTouchPos[0], camera ? camera->pos : Vector{0, 0}));
-    if (antimagnetFlash && antimagnetFlash->updateable)
-        antimagnetFlash->update(dt);
-    if (bounceFlash)
-        bounceFlash->update(dt);
-    if (superpowerTip)
-        superpowerTip->update(dt);
+    superpowerSystem_.stageFlashes(dt);
     if (hudStarsLayer)
         hudStarsLayer->update(dt);
 }
 
 void GameScene::stageSupports(float dt)
 {
-    for (BaseElement* e : {static_cast<BaseElement*>(superpowerAura), static_cast<BaseElement*>(basicSupport),
-                           static_cast<BaseElement*>(ancestorSupport)})
+    superpowerSystem_.updateAura(dt);
+    for (BaseElement* e : {static_cast<BaseElement*>(basicSupport), static_cast<BaseElement*>(ancestorSupport)})
         if (e)
             e->update(dt);
 }

@@ -1,5 +1,5 @@
 // GameScene: the effect elements of the passes: the tutorial pictures and texts with their fades,
-// the pause switch's waves, and the superpower flashes made when loading ends.
+// and the pause switch's waves.
 #include "framework/ResourceLookup.h"
 #include "framework/XMLNode.h"
 #include "framework/YDictionary.h"
@@ -8,8 +8,6 @@
 #include "graphics/text/Text.h"
 #include "graphics/timeline/Timeline.h"
 #include "game/Mover.h"
-#include "game/effects/AntimagnetFlash.h"
-#include "game/effects/BounceFlash.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Laser.h"
 #include "game/elements/PauseSwitcherWaves.h"
@@ -118,7 +116,7 @@ void GameScene::loadTutorialImage(XMLNode* object, int number)
         break;
     }
     case TUTORIAL_SUPERPOWER:
-        startSuperPowerTutorial(image);
+        superpowerSystem_.startSuperPowerTutorial(image);
         break;
     case TUTORIAL_SWIPE: {
         Timeline* t = Timeline::createWithMaxKeyFramesOnTrack(14);
@@ -182,18 +180,4 @@ void GameScene::loadTutorialText(XMLNode* object)
     if (special == TUTORIAL_AT_LOAD)
         text->playTimeline(0);
     tutorialTexts->addObject(text);
-}
-
-void GameScene::makeSuperpowerFlashes()
-{
-    const Vector caster = basicWumpet ? basicWumpet->getPos() : Vector{0, 0};
-    releaseAndClear(antimagnetFlash);
-    antimagnetFlash = AntimagnetFlash::alloc()->initWithCasterPosAndPulsePos(caster, Vector{-1, -1});
-    antimagnetFlash->visible = false;
-    Candy* first = candies->objectAtIndex(0);
-    Candy* second = candies->objectAtIndex(1);
-    Animation* firstBlink = first ? dynamic_cast<Animation*>(first->getChild(CANDY_CHILD_BLINK)) : nullptr;
-    Animation* secondBlink = second ? dynamic_cast<Animation*>(second->getChild(CANDY_CHILD_BLINK)) : nullptr;
-    releaseAndClear(bounceFlash);
-    bounceFlash = BounceFlash::alloc()->initWithCandyBlinkAndTIndex(firstBlink, secondBlink, 1);
 }

@@ -57,7 +57,7 @@ void cutNextTo(Bungee* rope, bool atTail, bool immediately)
 
 bool GameScene::pointOutOfScreen(Vector p, bool strict)
 {
-    const float m = strict && (superpowers & 4) == 0 ? 1.0f : 2.0f;
+    const float m = strict && !superpowerSystem_.has(Superpower::Antimagnet) ? 1.0f : 2.0f;
     const float w = ScreenSizeMgr::SCREEN.x;
     const float h = ScreenSizeMgr::SCREEN.y;
     return p.y < -TOP_MARGIN * m || p.y > h + BOTTOM_MARGIN * m || p.x < -w * m || p.x > w + w * m;

@@ -5,7 +5,6 @@
 #include "framework/ValueHelpers.h"
 #include "framework/YString.h"
 #include "framework/media/SoundMgr.h"
-#include "game/effects/BounceFlash.h"
 #include "game/effects/BreakParticles.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"

@@ -113,10 +113,10 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
         return;
     if (!inputLocked && stageAncestor(dt)) // 27
         return;
-    stageSuperpowerBounce(step);   // 28
+    superpowerSystem_.stageSuperpowerBounce(step); // 28
     if (!inputLocked)
         switchSystem_.stageMagnet(step); // 29
-    stageAntimagnet(dt, step);     // 30
+    superpowerSystem_.stageAntimagnet(dt, step); // 30
     if (checkCandyPairs)
         stageCandyContacts();      // 31
     stageCandies(dt);              // 32
@@ -449,8 +449,7 @@ void GameScene::stageConnectingRope(float step)
 
 void GameScene::stageLayers(float dt)
 {
-    if (superpowerLayer)
-        superpowerLayer->update(dt);
+    superpowerSystem_.stageLayer(dt);
     BaseElement::update(dt);
 }
 

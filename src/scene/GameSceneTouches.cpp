@@ -19,7 +19,6 @@
 #include "game/Camera2D.h"
 #include "game/GameObject.h"
 #include "game/Mover.h"
-#include "game/effects/AntimagnetFlash.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/Tutorials.h"
@@ -48,8 +47,6 @@ constexpr float TRACK_BOX = 120.0f;
 // The lasso's rope is this much shorter than the gap it spans.
 constexpr float LASSO_SLACK = 60.0f;
 constexpr int LASSO_WIDTH = 4;
-// Superpower mode's bit for the antimagnet finger.
-constexpr int SUPERPOWER_ANTIMAGNET = 4;
 constexpr int CANDY_CHILD_WINGS = CANDY_CHILD_DRIVEN;
 constexpr int BUBBLE_CHILD = 3; // a bomb's and an axe's bubble picture
 
@@ -92,18 +89,13 @@ bool GameScene::processTouchDown(float x, float y, int touchIndex)
         prevTouchPos[touchIndex] = w;
     }
     water.touch(w);
-    if (sceneState != 0 || !mapLoaded)
+    if (sceneState != SceneState::Play || !mapLoaded)
         return true;
 
     if (!inputLocked && offerTouchToGadgets(w, x, y, touchIndex))
         return true;
 
-    if (touchIndex == 0 && (superpowers & SUPERPOWER_ANTIMAGNET)) {
-        superpowerDrag = true;
-        superpowerTimer = 0;
-        if (antimagnetFlash)
-            antimagnetFlash->visible = true;
-    }
+    superpowerSystem_.touchDown(touchIndex);
     return BaseElement::processTouchDown(x, y, touchIndex);
 }
 
@@ -203,7 +195,7 @@ bool GameScene::processTouchMove(float x, float y, int touchIndex)
     }
     if (!touchActive[touchIndex])
         return false;
-    if (sceneState != 0 || !mapLoaded)
+    if (sceneState != SceneState::Play || !mapLoaded)
         return true;
     const Vector w = worldPoint(camera, x, y);
 
@@ -284,13 +276,13 @@ bool GameScene::processTouchUp(float x, float y, int touchIndex)
 
     clockSystem_.touchUp(touchIndex);
 
-    if (last && sceneState == 2) {
-        sceneState = 0;
+    if (last && sceneState == SceneState::WaitingForTouchEnd) {
+        sceneState = SceneState::Play;
         if (BaseElement* button = gameController ? gameController->getSuperpowerButton() : nullptr)
             button->setTouchMode(YTOUCH_TOUCHABLE, true);
         return true;
     }
-    if (sceneState != 0 || !mapLoaded)
+    if (sceneState != SceneState::Play || !mapLoaded)
         return true;
 
     if (rocketSystem_.touchUp(w, touchIndex))
@@ -311,11 +303,7 @@ bool GameScene::processTouchUp(float x, float y, int touchIndex)
     if (!inputLocked && pressed == touchIndex)
         switchSystem_.press(w, touchDownPos[touchIndex]);
 
-    if (touchIndex == 0 && (superpowers & SUPERPOWER_ANTIMAGNET)) {
-        superpowerDrag = false;
-        if (antimagnetFlash)
-            antimagnetFlash->setIsActive(false);
-    }
+    superpowerSystem_.touchUp(touchIndex);
     return BaseElement::processTouchUp(x, y, touchIndex);
 }
 

@@ -103,15 +103,14 @@ void addTrack(Timeline* t, Make make, std::initializer_list<std::pair<float, Val
 void GameScene::gameWonIm()
 {
     reportAdEvent(AD_EVENT_WON);
-    sceneState = 1;
+    sceneState = SceneState::Locked;
     for (int i = 0, n = grabs ? grabs->count() : 0; i < n; i++)
         if (Grab* g = grabs->objectAtIndex(i))
             if (g->moveLength > 0)
                 g->moveTouchIndex = -1;
     levelWon = true;
     switchSystem_.disableWaves();
-    if (superpowers != 0)
-        toggleSuperpowers();
+    superpowerSystem_.switchOff();
     inputLocked = true;
     for (int k = 0, n = candies ? candies->count() : 0; k < n; k++) {
         Candy* c = candies->objectAtIndex(k);
@@ -159,13 +158,12 @@ void GameScene::gameWon(void* controller, YObject* scene)
 
 void GameScene::gameLoseIm()
 {
-    sceneState = 1;
+    sceneState = SceneState::Locked;
     for (int i = 0, n = grabs ? grabs->count() : 0; i < n; i++)
         if (Grab* g = grabs->objectAtIndex(i))
             if (g->moveLength > 0)
                 g->moveTouchIndex = -1;
-    if (superpowers != 0)
-        toggleSuperpowers();
+    superpowerSystem_.switchOff();
     inputLocked = true;
     decidedStep = stepCount;
     decidedTime = levelTime;
@@ -228,7 +226,7 @@ void GameScene::playDelayedAnimation(void* target, YObject* name)
             play(s->ancestorSounds[ANCESTOR_SOUND_EXCITED]);
         }
     } else if (named(name, DELAYED_ANIM_WUMPET_ANCESTOR_CHAT)) {
-        if (s->superpowers == 0 && s->chatPending && s->ancestorPlaying(ANCESTOR_ANIM_IDLE)) {
+        if (!s->superpowerSystem().on() && s->chatPending && s->ancestorPlaying(ANCESTOR_ANIM_IDLE)) {
             s->chatPending = false;
             s->playAncestor(ANCESTOR_ANIM_CHAT);
             play(s->ancestorSounds[ANCESTOR_SOUND_CHAT]);
@@ -239,7 +237,7 @@ void GameScene::playDelayedAnimation(void* target, YObject* name)
             s->basicWumpet->setAnimationPack(Wumpet::getAnimationPackId());
     } else if (named(name, DELAYED_ANIM_WUMPET_ORIGINAL_CHAT)) {
         const int chat = chatScene(s->chatDirection);
-        if (s->superpowers == 0 && s->chatPending && s->basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE) &&
+        if (!s->superpowerSystem().on() && s->chatPending && s->basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE) &&
             chat >= 0) {
             s->chatPending = false;
             s->playBasic(chat);
@@ -383,7 +381,7 @@ void GameScene::basicKeyFrame(int scene)
     case FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP2:
         basicIdleCountdown -= 1;
         if (basicIdleCountdown == 0) {
-            if (superpowers > 0) {
+            if (superpowerSystem_.on()) {
                 playBasic(basicAte ? FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP2 : FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_IDLE);
             } else if (greetingPending) {
                 greetingPending = false;
@@ -392,7 +390,7 @@ void GameScene::basicKeyFrame(int scene)
                 const bool ancestorBusy = ancestorPlaying(ANCESTOR_ANIM_CHEW) || ancestorPlaying(ANCESTOR_ANIM_SLEEP) ||
                                           ancestorPlaying(ANCESTOR_ANIM_MOUTH_OPEN) ||
                                           ancestorPlaying(ANCESTOR_ANIM_MOUTH_CLOSE);
-                const bool chatAllowed = chatDirection != 0 && superpowers == 0 && !chatPending && !ancestorBusy &&
+                const bool chatAllowed = chatDirection != 0 && !superpowerSystem_.on() && !chatPending && !ancestorBusy &&
                                          !ancestorMouthOpen;
                 const int r = randomInt(chatAllowed ? 3 : 2);
                 if (r == 2) {
@@ -452,7 +450,7 @@ void GameScene::ancestorKeyFrame(int scene)
                     basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW) || basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP) ||
                     basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_MOUTH_OPEN) ||
                     basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_MOUTH_CLOSE);
-                const int choices = chatDirection == 0 || superpowers != 0 || chatPending || basicBusy
+                const int choices = chatDirection == 0 || superpowerSystem_.on() || chatPending || basicBusy
                                         ? 1
                                         : 2 - (basicMouthOpen ? 1 : 0);
                 const int r = randomInt(choices);
@@ -546,20 +544,20 @@ void GameScene::basicFinished(int scene)
             dispatcher->callObjectSelectorParamafterDelay(this, playDelayedAnimation, DELAYED_ANIM_WUMPET_ORIGINAL_CHAT,
                                                           CHAT_ANSWER_DELAY);
         }
-        if (sceneState == 1 && spTutorialActive) {
+        if (sceneState == SceneState::Locked && superpowerSystem_.tutorialActive()) {
             // The superpower tutorial keeps the level locked until superpowers are on; its button
             // must answer, the hint's stays off.
             if (gameController)
                 gameController->disableSpButton(false);
-        } else if (sceneState == 1) {
+        } else if (sceneState == SceneState::Locked) {
             bool touched = false;
             for (bool down : touchActive)
                 touched = touched || down;
             if (touched) {
                 // The play starts when the touch that was down at the appearance ends.
-                sceneState = 2;
+                sceneState = SceneState::WaitingForTouchEnd;
             } else {
-                sceneState = 0;
+                sceneState = SceneState::Play;
                 if (gameController) {
                     gameController->disableHintButton(false);
                     gameController->disableSpButton(false);

@@ -74,7 +74,7 @@ void HiddenElementSystem::stage(float dt, float step)
         for (int k = 0, m = candies->count(); k < m && !blueStarTaken_; k++) {
             Candy* c = candies->objectAtIndex(k);
             ConstraintedPoint* p = scene_.getCandyMatPoint(k);
-            if (!c || !p || c->isDisco() || scene_.superpowers == 0 || c->teleportSock ||
+            if (!c || !p || c->isDisco() || !scene_.superpowerSystem().on() || c->teleportSock ||
                 !(distance(p->pos, h->getPos()) <= BLUE_STAR_REACH))
                 continue;
             if (FlashAnimation* star = scene_.hudStars[HUD_BLUE_STAR]) {
@@ -87,7 +87,7 @@ void HiddenElementSystem::stage(float dt, float step)
             if (c->isDriven)
                 acFlyStars20->increment(1);
         }
-        if (scene_.superpowers != 0)
+        if (scene_.superpowerSystem().on())
             h->showBlueStar();
         else
             h->hideBlueStar();

@@ -50,7 +50,7 @@ void LaserSystem::stageLasers(float dt, float step)
     laserBrokeCandy = false;
     each(lasers, [&](Laser* laser) {
         laser->update(step, dt);
-        if (scene.superpowers != 0)
+        if (scene.superpowerSystem().on())
             return;
         YArray<Candy>* candies = scene.candies;
         for (int k = 0, m = candies->count(); k < m; k++) {

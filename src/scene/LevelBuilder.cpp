@@ -151,8 +151,7 @@ bool LevelBuilder::build(XMLNode* root)
     if (MainPreferences* preferences = dynamic_cast<MainPreferences*>(prefs))
         preferences->gamesStarted++;
     // 3. Superpowers still on from the level before go off.
-    if (s.superpowers != 0)
-        s.toggleSuperpowers();
+    s.superpowerSystem_.switchOff();
     resetLevelValues();
     retainInto(s.mapNode, root);
     emptyLevel();
@@ -172,7 +171,7 @@ bool LevelBuilder::build(XMLNode* root)
 void LevelBuilder::resetLevelValues()
 {
     s.clockSystem_.reset();
-    s.superpowerDrag = false;
+    s.superpowerSystem_.reset();
     s.chatDirection = 0;
     s.greetingPending = false;
     s.ancestorGreetingPending = false;
@@ -185,7 +184,7 @@ void LevelBuilder::resetLevelValues()
     s.wingsParticles[0] = s.wingsParticles[1] = nullptr;
     s.levelWon = false;
     s.candyPairOffset = Vector{0, 0};
-    s.sceneState = 1;
+    s.sceneState = SceneState::Locked;
     s.shieldedTarget = -1;
     s.switchSystem_.reset();
     s.shieldTimers[0] = s.shieldTimers[1] = FLT_MAX;
@@ -198,7 +197,6 @@ void LevelBuilder::resetLevelValues()
     s.snowflakesCollected = 0;
     s.ropesCut = 0;
     s.chainsCut = 0;
-    s.superpowersUsed = false;
     s.tiedTogetherWindow = 0;
     s.inputLocked = false;
     s.mapLoaded = false;
@@ -222,8 +220,7 @@ void LevelBuilder::emptyLevel()
         if (trail)
             trail->removeAllObjects();
     s.glowState = 0;
-    releaseAndClear(s.spTutorialBlackout);
-    s.spTutorialActive = false;
+    s.superpowerSystem_.clearTutorial();
 
     for (int i = 0; i < 4; i++) {
         if (!s.hudStars[i])
@@ -367,20 +364,7 @@ void LevelBuilder::finishLoad()
 {
     finishElements();
 
-    // The aura of the creature's superpowers, shown while they are on.
-    releaseAndClear(s.superpowerAura);
-    s.superpowerAura = sceneart::element(SET_FX_SP_AURA);
-    s.superpowerAura->retain();
-    s.superpowerAura->setTimelineLoopType(FX_SP_AURA_CHAR_ANIMATION_SP_IDLE_ACTIVE, LOOP_REPLAY);
-    s.superpowerAura->playTimeline(FX_SP_AURA_CHAR_ANIMATION_SP_IDLE_ACTIVE);
-    s.superpowerAura->setAnchors(CENTER);
-    s.superpowerAura->blendingMode = BLENDING_ADDITIVE;
-    if (s.basicWumpet)
-        s.superpowerAura->setPos(s.basicWumpet->getPos());
-    s.superpowerAura->scaleY = 0.8f;
-    s.makeSuperpowerFlashes();
-    releaseAndClear(s.superpowerTip);
-    s.superpowerTip = SuperpowerTip::alloc()->init();
+    s.superpowerSystem_.makeEffects();
 
     s.mapLoaded = true;
     s.firstMapLoad = false;
@@ -462,7 +446,7 @@ void LevelBuilder::dropLevelElements(GameScene& scene)
     scene.overlayAnimations->removeAllChildren();
     scene.lowerAnimations->removeAllChildren();
     scene.upperAnimations->removeAllChildren();
-    scene.superpowerLayer->removeAllChildren();
+    scene.superpowerSystem_.clearLayer();
     makeLists(scene);
     releaseAndClear(scene.connectingRope);
     scene.switchSystem_.releaseWaves();

@@ -94,7 +94,7 @@ bool SpikeSystem::stage(float dt, float step)
         spike->update(step, dt, moversRun);
         if (spike->inFanStream)
             continue;
-        if ((s.superpowers & 1) == 0) {
+        if (!s.superpowerSystem().has(Superpower::EdgeBounce)) {
             for (int k = 0, m = s.candies->count(); k < m; k++) {
                 Candy* c = s.candies->objectAtIndex(k);
                 ConstraintedPoint* p = s.getCandyMatPoint(k);
@@ -155,8 +155,8 @@ void SpikeSystem::handleSpikeSuperPowerBounce(Spike* spike, ConstraintedPoint* p
     const Vector offset = vectRotate(Vector{FLASH_OFFSET, 0}, -static_cast<double>(angle) * M_PI / 180.0);
     const Vector at{point->pos.x + offset.x, point->pos.y + offset.y};
     // The flash plays the bounce sound itself: candies 0 and 1 hear it once, not twice.
-    if ((slot == 0 || slot == 1) && scene_.bounceFlash)
-        scene_.bounceFlash->flashAtPosAndAngle(slot + 1, at, angle);
+    if ((slot == 0 || slot == 1) && scene_.superpowerSystem().bounceFlash())
+        scene_.superpowerSystem().bounceFlash()->flashAtPosAndAngle(slot + 1, at, angle);
     else
         playSound(SET_SND_SP_FIELD_BOUNCE);
 }

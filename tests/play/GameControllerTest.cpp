@@ -42,6 +42,7 @@
 #include "support/UnlimitedStock.h"
 #include "play/ChallengeStatusPopup.h"
 #include "scene/SceneAccess.h"
+#include "scene/SuperpowerSystemTestAccess.h"
 
 using testsupport::S;
 
@@ -124,7 +125,7 @@ protected:
         GameScene* s = game->gameScene;
         s->starsCollected = stars;
         levelCore(s).score = 1000 * stars + 500;
-        s->superpowersUsed = superpowers;
+        SuperpowerSystemTestAccess::setUsed(s->superpowerSystem(), superpowers);
         game->onComplete(stars);
     }
     int storedInt(const char* key) { return stored().integerForKey(key); }
@@ -665,7 +666,7 @@ TEST_F(GameControllerHintsTest, ASuperpowerPressSpendsOneOrNothingWhenTheSceneRe
     // This fixture's candy leaves the unsized screen at the first step, which locks the level.
     levelCore(game->gameScene).inputLocked = false;
     pressSuperpowers();
-    EXPECT_NE(game->gameScene->superpowers, 0);
+    EXPECT_NE(game->gameScene->getSuperpowerState(), 0);
     EXPECT_EQ(preferences->getSPCount(), 0);
     EXPECT_EQ(hudText("superpowersText"), "");
     EXPECT_FLOAT_EQ(game->hud()->getChildWithName(S("superpowersText"))->scaleX, 0.5f);
@@ -680,7 +681,7 @@ TEST_F(GameControllerHintsTest, ASuperpowerPressSpendsOneOrNothingWhenTheSceneRe
     play(3);
     levelCore(game->gameScene).inputLocked = true;
     pressSuperpowers();
-    EXPECT_EQ(game->gameScene->superpowers, 0);
+    EXPECT_EQ(game->gameScene->getSuperpowerState(), 0);
     EXPECT_EQ(preferences->getSPCount(), 3);
     EXPECT_FALSE(game->superpowersButton->on());
 
@@ -688,7 +689,7 @@ TEST_F(GameControllerHintsTest, ASuperpowerPressSpendsOneOrNothingWhenTheSceneRe
     preferences->alterSPCount(-3);
     play(4);
     pressSuperpowers();
-    EXPECT_EQ(game->gameScene->superpowers, 0);
+    EXPECT_EQ(game->gameScene->getSuperpowerState(), 0);
     EXPECT_FALSE(game->superpowersButton->on());
 }
 
@@ -708,7 +709,7 @@ TEST_F(GameControllerHintsTest, AnUnlimitedStockShowsTheInfinityMarksAndIsNeverS
     // An empty count does not stop either press, and neither spends.
     levelCore(game->gameScene).inputLocked = false;
     pressSuperpowers();
-    EXPECT_NE(game->gameScene->superpowers, 0);
+    EXPECT_NE(game->gameScene->getSuperpowerState(), 0);
     EXPECT_EQ(preferences->getSPCount(), 0);
     EXPECT_EQ(preferences->getSPUsedCount(), 1) << "the use still counts";
     EXPECT_TRUE(shown("infSp"));

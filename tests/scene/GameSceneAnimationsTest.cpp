@@ -14,6 +14,7 @@
 #include "resources/ElementScenes.h"
 #include "scene/StepFixture.h"
 #include "scene/SceneAccess.h"
+#include "scene/SuperpowerSystemTestAccess.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ TEST_F(SceneAnimations, ALossFailsTheCreaturesThatAreAwakeAndUnshielded)
         c.setUp(scene);
         scene->gameLoseIm();
         EXPECT_TRUE(levelCore(scene).inputLocked) << c.what;
-        EXPECT_EQ(1, scene->sceneState) << c.what;
+        EXPECT_EQ(SceneState::Locked, scene->sceneState) << c.what;
         EXPECT_EQ(c.basicFails, basic(scene)->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_FAIL)) << c.what;
         EXPECT_EQ(c.basicFails ? 1 : 0, plays(SET_SND_MONSTER_SAD)) << c.what;
         const std::vector<float> fail = pending(scene, GameScene::DELAYED_ANIM_WUMPET_ANCESTOR_FAIL);
@@ -166,7 +167,7 @@ TEST_F(SceneAnimations, TheDelayedAnimationsByName)
          [](GameScene* s) {
              s->chatPending = true;
              s->chatDirection = 1;
-             s->superpowers = 1;
+             SuperpowerSystemTestAccess::setPowers(s->superpowerSystem(), 1);
          },
          [](GameScene* s) { EXPECT_TRUE(s->chatPending) << "not with superpowers on"; }},
     };
@@ -268,11 +269,11 @@ TEST_F(SceneAnimations, TheAppearanceHandsThePlayOverWhenNoOldTouchIsDown)
 {
     for (bool touched : {false, true}) {
         GameScene* scene = level();
-        scene->sceneState = 1;
+        scene->sceneState = SceneState::Locked;
         levelCore(scene).touchActive[2] = touched;
         screen.calls.clear();
         finish(scene, basic(scene), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_APPEAR);
-        EXPECT_EQ(touched ? 2 : 0, scene->sceneState);
+        EXPECT_EQ(touched ? SceneState::WaitingForTouchEnd : SceneState::Play, scene->sceneState);
         const std::vector<std::string> buttonsOn = {"hint on", "superpower on"};
         EXPECT_EQ(touched ? std::vector<std::string>() : buttonsOn, screen.calls);
         EXPECT_TRUE(scene->chatPending) << "the ancestor greets the creature";

@@ -12,6 +12,7 @@
 #include "scene/TouchFixture.h"
 #include "support/HeadlessGL.h"
 #include "scene/SceneAccess.h"
+#include "scene/SuperpowerSystemTestAccess.h"
 
 namespace {
 
@@ -152,13 +153,13 @@ TEST_F(SceneCutting, StrongRopesGiveWayOnlyToSuperpowersAndAThrownLassoAlways)
     for (int powers : {0, 5}) {
         level(unbreakable);
         ASSERT_TRUE(rope(0)->isUnBreakable());
-        scene->superpowers = powers;
+        SuperpowerSystemTestAccess::setPowers(scene->superpowerSystem(), powers);
         stroke({{40, 300}, {300, 300}});
         EXPECT_EQ(powers != 0, isCut(rope(0))) << "an unbreakable rope, superpowers " << powers;
 
         level(joined);
         ASSERT_FALSE(levelCore(scene).connectingRopeBreakable);
-        scene->superpowers = powers;
+        SuperpowerSystemTestAccess::setPowers(scene->superpowerSystem(), powers);
         stroke({{320, 300}, {320, 500}});
         EXPECT_EQ(powers != 0, isCut(levelCore(scene).connectingRope)) << "the map's joining rope, superpowers " << powers;
     }

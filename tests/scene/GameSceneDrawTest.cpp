@@ -42,6 +42,7 @@
 #include "scene/FingerCut.h"
 #include "scene/SceneFixture.h"
 #include "scene/SceneAccess.h"
+#include "scene/SuperpowerSystemTestAccess.h"
 
 namespace {
 
@@ -535,10 +536,7 @@ TEST_F(SceneDrawing, HolesInTheListsAndMissingElementsAreSkipped)
     s->bubbleSystem().list()->setObjectAt(nullptr, 1);
     levelCore(s).pathDrawers->setObjectAt(nullptr, 1);
     s->sockSystem().list()->setObjectAt(nullptr, 1);
-    releaseAndClear(s->antimagnetFlash);
-    releaseAndClear(s->bounceFlash);
-    releaseAndClear(s->superpowerTip);
-    releaseAndClear(s->superpowerAura);
+    SuperpowerSystemTestAccess::releaseEffects(s->superpowerSystem());
     releaseAndClear(levelCore(s).curtains);
     ASSERT_EQ(nullptr, s->basicWumpet);
     ASSERT_EQ(nullptr, s->waterSystem().element());

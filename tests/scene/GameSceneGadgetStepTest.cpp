@@ -26,6 +26,7 @@
 #include "scene/GadgetStepFixture.h"
 #include "scene/SystemTestAccess.h"
 #include "scene/SceneAccess.h"
+#include "scene/SuperpowerSystemTestAccess.h"
 
 namespace {
 
@@ -109,7 +110,9 @@ protected:
     static void arm(testsupport::SceneRun& run, const Fixture& f)
     {
         const int superpowers = f.superpowers;
-        run.at(0, [superpowers](GameScene* s) { s->superpowers = superpowers; });
+        run.at(0, [superpowers](GameScene* s) {
+            SuperpowerSystemTestAccess::setPowers(s->superpowerSystem(), superpowers);
+        });
         if (f.cutFrame >= 0)
             run.at(f.cutFrame, [](GameScene* s) { cutRope(s, 0); });
         EXPECT_TRUE(run.setFeed(f.feed));

@@ -16,6 +16,7 @@
 #include "game/gadgets/Rocket.h"
 #include "scene/GadgetStepFixture.h"
 #include "scene/SceneAccess.h"
+#include "scene/SuperpowerSystemTestAccess.h"
 
 namespace {
 
@@ -94,7 +95,9 @@ protected:
     static void arm(testsupport::SceneRun& run, const Fixture& f)
     {
         const int superpowers = f.superpowers;
-        run.at(0, [superpowers](GameScene* s) { s->superpowers = superpowers; });
+        run.at(0, [superpowers](GameScene* s) {
+            SuperpowerSystemTestAccess::setPowers(s->superpowerSystem(), superpowers);
+        });
         if (f.cutFrame >= 0) {
             const int g = f.cutGrab;
             run.at(f.cutFrame, [g](GameScene* s) { cutRope(s, g); });
@@ -180,7 +183,7 @@ TEST_F(GadgetWeights, AnAxeBreaksACandyInReachOrUnderSuperpowersPushesItApart)
         GameScene* s = level({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"20\" y=\"20\"/>",
                               "<discoball ballNumber=\"first\" x=\"300\" y=\"20\"/>",
                               "<axe axeNumber=\"first\" x=\"160\" y=\"20\"/>"});
-        s->superpowers = c.superpowers;
+        SuperpowerSystemTestAccess::setPowers(s->superpowerSystem(), c.superpowers);
         // Both at rest, level, in the middle of the screen; the other candy far off.
         ConstraintedPoint* axe = s->axeSystem().axes()->objectAtIndex(0)->point;
         axe->pos = axe->prevPos = Vector{300, 500};
@@ -306,7 +309,7 @@ TEST_F(GadgetWeights, UnderSuperpowersTheFourthContactStepInHalfASecondSlidesAnO
     // An axe held at rest on a flat bouncer, 93 px long, whose upper end is its left end.
     GameScene* scene = level({MAP_SIZE, CREATURE, "<bouncer1 x=\"160\" y=\"200\" size=\"1\" angle=\"0\"/>",
                               "<axe axeNumber=\"first\" x=\"20\" y=\"20\"/>"});
-    scene->superpowers = 1;
+    SuperpowerSystemTestAccess::setPowers(scene->superpowerSystem(), 1);
     ConstraintedPoint* p = scene->axeSystem().axes()->objectAtIndex(0)->point;
     std::vector<float> slides;
     for (int i = 0; i < 5; i++) {

@@ -16,6 +16,7 @@
 #include "scene/StepFixture.h"
 #include "scene/SystemTestAccess.h"
 #include "scene/SceneAccess.h"
+#include "scene/SuperpowerSystemTestAccess.h"
 
 namespace {
 
@@ -55,10 +56,10 @@ TEST_F(SceneHandlers, TheScreenAreaAndItsMargins)
         {{2 * w + 0.01f, 0}, true, false}, {{3 * w + 0.01f, 0}, true, true},
     };
     for (const Case& c : cases) {
-        scene->superpowers = 0;
+        SuperpowerSystemTestAccess::setPowers(scene->superpowerSystem(), 0);
         EXPECT_EQ(c.out, scene->pointOutOfScreen(c.p, true)) << c.p.x << ", " << c.p.y;
         EXPECT_EQ(c.outX2, scene->pointOutOfScreen(c.p, false)) << c.p.x << ", " << c.p.y;
-        scene->superpowers = 4;
+        SuperpowerSystemTestAccess::setPowers(scene->superpowerSystem(), 4);
         EXPECT_EQ(c.outX2, scene->pointOutOfScreen(c.p, true)) << "superpower bit 2 " << c.p.x << ", " << c.p.y;
     }
 }
@@ -203,16 +204,16 @@ TEST_F(SceneHandlers, TheAntimagnetPushesNothingAtTheFingersPoint)
 {
     GameScene* scene = loaded(mapOf({MAP_SIZE, "<candy candyNumber=\"first\" x=\"100\" y=\"100\"/>",
                                      "<candy candyNumber=\"second\" x=\"200\" y=\"100\"/>"}));
-    ASSERT_NE(nullptr, scene->antimagnetFlash);
-    scene->superpowers = 4;
-    scene->superpowerDrag = true;
-    scene->superpowerTimer = 1;
+    ASSERT_NE(nullptr, scene->superpowerSystem().antimagnetFlash());
+    SuperpowerSystemTestAccess::setPowers(scene->superpowerSystem(), 4);
+    SuperpowerSystemTestAccess::setDrag(scene->superpowerSystem(), true);
+    SuperpowerSystemTestAccess::setTimer(scene->superpowerSystem(), 1);
     levelCore(scene).touchActive[0] = true;
     levelCore(scene).prevTouchPos[0] = scene->getCandyMatPoint(0)->pos;
-    scene->antimagnetFlash->setPos(levelCore(scene).prevTouchPos[0]);
+    scene->superpowerSystem().antimagnetFlash()->setPos(levelCore(scene).prevTouchPos[0]);
     const float before = scene->getCandyMatPoint(1)->pos.x;
     scene->update(1.0f / 60);
-    EXPECT_TRUE(scene->antimagnetFlash->isActive);
+    EXPECT_TRUE(scene->superpowerSystem().antimagnetFlash()->isActive);
     EXPECT_FALSE(std::isnan(scene->getCandyMatPoint(0)->pos.x));
     EXPECT_GT(scene->getCandyMatPoint(1)->pos.x, before) << "the other is pushed away from the finger";
 }

@@ -98,7 +98,7 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
              EXPECT_FLOAT_EQ(2.0f, r->time);
              EXPECT_FLOAT_EQ(20.0f, r->point->pos.x);
              EXPECT_EQ(s, static_cast<GameScene*>(r->delegate));
-             EXPECT_EQ(1, s->superpowerLayer->childrenCount()) << "the turning rocket's outline";
+             EXPECT_EQ(1, s->superpowerSystem().layer()->childrenCount()) << "the turning rocket's outline";
              Rocket* moving = s->rocketSystem().rockets()->objectAtIndex(1);
              EXPECT_FLOAT_EQ(0.25f, moving->impulseFactor);
              ASSERT_NE(nullptr, moving->mover);
@@ -177,12 +177,12 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
          }},
         {"the superpowers' flashes and tip wait for their turn", {},
          [](GameScene* s) {
-             ASSERT_NE(nullptr, s->antimagnetFlash);
-             EXPECT_FALSE(s->antimagnetFlash->visible);
-             EXPECT_FLOAT_EQ(320.0f, s->antimagnetFlash->casterPos.x) << "at the creature";
-             EXPECT_NE(nullptr, s->bounceFlash);
-             EXPECT_NE(nullptr, s->superpowerTip);
-             EXPECT_NE(nullptr, s->superpowerAura);
+             ASSERT_NE(nullptr, s->superpowerSystem().antimagnetFlash());
+             EXPECT_FALSE(s->superpowerSystem().antimagnetFlash()->visible);
+             EXPECT_FLOAT_EQ(320.0f, s->superpowerSystem().antimagnetFlash()->casterPos.x) << "at the creature";
+             EXPECT_NE(nullptr, s->superpowerSystem().bounceFlash());
+             EXPECT_NE(nullptr, s->superpowerSystem().tip());
+             EXPECT_NE(nullptr, s->superpowerSystem().aura());
          }},
         {"a circle path is doubled about its first point", {"<star x=\"100\" y=\"100\" path=\"RC40\"/>"},
          [](GameScene* s) {

@@ -26,6 +26,7 @@
 #include "scene/TouchFixture.h"
 #include "scene/FireflyTouchableHint.h"
 #include "scene/SceneAccess.h"
+#include "scene/SuperpowerSystemTestAccess.h"
 
 namespace {
 
@@ -333,7 +334,7 @@ TEST_F(SceneTouches, AGrabSlidesOnItsTrackWithItsRopeHeadAndAWheelKeepsItsFinger
 TEST_F(SceneTouches, LockedTouchesAreSwallowedAndTheLastLiftEndsTheWait)
 {
     level(vMap());
-    scene->sceneState = 1;
+    scene->sceneState = SceneState::Locked;
     EXPECT_TRUE(down(40, 300));
     EXPECT_TRUE(levelCore(scene).touchActive[0]);
     EXPECT_TRUE(move(600, 300));
@@ -342,7 +343,7 @@ TEST_F(SceneTouches, LockedTouchesAreSwallowedAndTheLastLiftEndsTheWait)
     EXPECT_TRUE(up(600, 300));
     EXPECT_FALSE(levelCore(scene).touchActive[0]);
 
-    scene->sceneState = 0;
+    scene->sceneState = SceneState::Play;
     levelCore(scene).mapLoaded = false;
     down(40, 300);
     EXPECT_TRUE(move(600, 300));
@@ -356,13 +357,13 @@ TEST_F(SceneTouches, LockedTouchesAreSwallowedAndTheLastLiftEndsTheWait)
     screen.superpowerButton = button;
     down(40, 300, 0);
     down(40, 320, 1);
-    scene->sceneState = 2;
+    scene->sceneState = SceneState::WaitingForTouchEnd;
     EXPECT_TRUE(move(600, 300, 0));
     EXPECT_EQ(0, levelCore(scene).ropesCut);
     EXPECT_TRUE(up(600, 300, 0));
-    EXPECT_EQ(2, scene->sceneState) << "a finger is still down";
+    EXPECT_EQ(SceneState::WaitingForTouchEnd, scene->sceneState) << "a finger is still down";
     EXPECT_TRUE(up(40, 320, 1));
-    EXPECT_EQ(0, scene->sceneState);
+    EXPECT_EQ(SceneState::Play, scene->sceneState);
     EXPECT_TRUE(button->getTouchModeValue(YTOUCH_TOUCHABLE));
     screen.superpowerButton = nullptr;
     stroke({{40, 300}, {600, 300}});
@@ -416,21 +417,21 @@ TEST_F(SceneTouches, AReplayWaitingBehindAFireflyHearsOnlyTheFirstFinger)
 TEST_F(SceneTouches, TheAntimagnetFingerIsTheFirstInSuperpowerMode)
 {
     level(vMap());
-    ASSERT_NE(nullptr, scene->antimagnetFlash);
-    scene->superpowers = 4;
-    scene->superpowerTimer = 3;
+    ASSERT_NE(nullptr, scene->superpowerSystem().antimagnetFlash());
+    SuperpowerSystemTestAccess::setPowers(scene->superpowerSystem(), 4);
+    SuperpowerSystemTestAccess::setTimer(scene->superpowerSystem(), 3);
     down(600, 900, 1);
-    EXPECT_FALSE(scene->superpowerDrag) << "only finger 0";
+    EXPECT_FALSE(scene->superpowerSystem().drag()) << "only finger 0";
     down(600, 900, 0);
-    EXPECT_TRUE(scene->superpowerDrag);
-    EXPECT_EQ(0, scene->superpowerTimer);
-    EXPECT_TRUE(scene->antimagnetFlash->visible);
+    EXPECT_TRUE(scene->superpowerSystem().drag());
+    EXPECT_EQ(0, scene->superpowerSystem().timer());
+    EXPECT_TRUE(scene->superpowerSystem().antimagnetFlash()->visible);
     up(600, 900, 0);
-    EXPECT_FALSE(scene->superpowerDrag);
+    EXPECT_FALSE(scene->superpowerSystem().drag());
 
     levelCore(scene).inputLocked = true;
     down(600, 900, 0);
-    EXPECT_TRUE(scene->superpowerDrag) << "after the end too";
+    EXPECT_TRUE(scene->superpowerSystem().drag()) << "after the end too";
 }
 
 TEST_F(SceneTouches, AngleHelpers)

@@ -11,6 +11,7 @@
 #include "scene/GadgetStepFixture.h"
 #include "support/BusyLevel.h"
 #include "support/GoldenFile.h"
+#include "scene/SuperpowerSystemTestAccess.h"
 
 namespace {
 
@@ -122,7 +123,9 @@ protected:
         testsupport::SceneRun run(scene, &screen);
         if (f) {
             const int superpowers = f->superpowers;
-            run.at(0, [superpowers](GameScene* s) { s->superpowers = superpowers; });
+            run.at(0, [superpowers](GameScene* s) {
+                SuperpowerSystemTestAccess::setPowers(s->superpowerSystem(), superpowers);
+            });
             for (const auto& [frame, grab] : f->cuts) {
                 const int g = grab;
                 run.at(frame, [g](GameScene* s) { cutRope(s, g); });

@@ -4,6 +4,7 @@
 #include "game/elements/HiddenElement.h"
 #include "graphics/animation/FlashAnimation.h"
 #include "scene/GadgetStepFixture.h"
+#include "scene/SuperpowerSystemTestAccess.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ TEST_F(HiddenElementSteps, TheBlueStarIsTakenOnlyUnderSuperpowersNearItAndOnceAL
         achievements.clear();
         HiddenElement* flower = scene->hiddenElementSystem().hiddenElements()->objectAtIndex(0);
         ASSERT_NE(nullptr, flower);
-        scene->superpowers = c.superpowers;
+        SuperpowerSystemTestAccess::setPowers(scene->superpowerSystem(), c.superpowers);
         placeCandy(scene, 0, Vector{flower->x + c.distance, flower->y}, Vector{0, 0});
         scene->update(1.0f / 60);
         EXPECT_EQ(c.taken, scene->blueStarTaken());

@@ -56,7 +56,7 @@ TEST_F(SpikeBounces, ASpikeBouncesOnceAndFlashesOnTheSideTheCandyCameFrom)
         EXPECT_NEAR(spike->x + side.x + thrown.x, p->pos.x, 1e-3);
         EXPECT_NEAR(spike->y + side.y + thrown.y, p->pos.y, 1e-3);
 
-        Image* flash = s->bounceFlash->flashImage;
+        Image* flash = s->superpowerSystem().bounceFlash()->flashImage;
         ASSERT_TRUE(flash->visible);
         const Vector off = vectRotate(Vector{32, 0}, -c.flashAngle * M_PI / 180);
         EXPECT_NEAR(p->pos.x + off.x, flash->x, 1e-3);
@@ -92,14 +92,14 @@ TEST_F(SpikeBounces, ASpikeMirrorsTheRocketOfACarriedCandyAndFlashesForCandiesOn
     EXPECT_TRUE(blink->isTimelineAtIndexPlaying(1));
 
     // A bomb's point: the bounce and its sound, no flash, no rocket turned.
-    s->bounceFlash->flashImage->visible = false;
+    s->superpowerSystem().bounceFlash()->flashImage->visible = false;
     spike->bounceLatch = false;
     const float heading = r->startRotation;
     ConstraintedPoint* bomb = s->bombSystem().bombs()->objectAtIndex(0)->point;
     const float y = bomb->pos.y;
     s->spikeSystem().handleSpikeSuperPowerBounce(spike, bomb, kStep);
     EXPECT_NE(y, bomb->pos.y);
-    EXPECT_FALSE(s->bounceFlash->flashImage->visible);
+    EXPECT_FALSE(s->superpowerSystem().bounceFlash()->flashImage->visible);
     EXPECT_EQ(heading, r->startRotation);
     EXPECT_EQ(3, times(calls(), "play 102 loop 0 volume 1"));
 }

@@ -120,7 +120,7 @@ void RocketSystem::load(XMLNode* object)
         outline->setAnchors(CENTER);
         outline->doRestoreCutTransparency();
         outline->setPos(at);
-        scene.superpowerLayer->addChild(outline);
+        scene.superpowerSystem_.layer()->addChild(outline);
     }
     calculateTopLeft(rocket);
 }

@@ -24,6 +24,7 @@
 #include "progress/MainPreferences.h"
 #include "scene/StepFixture.h"
 #include "scene/SceneAccess.h"
+#include "scene/SuperpowerSystemTestAccess.h"
 
 namespace {
 
@@ -53,7 +54,10 @@ protected:
         objects.insert(objects.end(), more.begin(), more.end());
         return loaded(mapOf(objects));
     }
-    static BaseElement* child(GameScene* s, const char* name) { return s->superpowerLayer->getChildWithName(str(name)); }
+    static BaseElement* child(GameScene* s, const char* name)
+    {
+        return s->superpowerSystem().layer()->getChildWithName(str(name));
+    }
     static FlashAnimation* basic(GameScene* s) { return s->basicWumpet->currentPack; }
     static void playOnly(GameScene* s, int scene)
     {
@@ -94,8 +98,8 @@ TEST_F(Superpowers, SwitchingOnWantsCandiesZeroAndOneInsideTheMargin)
         p->pos = p->prevPos = c.at;
         const int sounds = plays(SET_SND_SP_FIELD);
         EXPECT_EQ(c.on, scene->toggleSuperpowers());
-        EXPECT_EQ(c.on ? 5 : 0, scene->superpowers);
-        EXPECT_EQ(c.on, scene->superpowersUsed);
+        EXPECT_EQ(c.on ? 5 : 0, scene->getSuperpowerState());
+        EXPECT_EQ(c.on, scene->superpowerSystem().used());
         EXPECT_EQ(c.on ? 1 : 0, plays(SET_SND_SP_FIELD) - sounds);
         EXPECT_EQ(c.on ? 1 : 0, screenCalls("hud superpowers on"));
         screen.calls.clear();
@@ -107,7 +111,7 @@ TEST_F(Superpowers, SwitchingOnIsRefusedOnceTheLevelIsOverAndALostCandyLosesItFi
     GameScene* scene = twoCandies();
     scene->gameLoseIm();
     EXPECT_FALSE(scene->toggleSuperpowers());
-    EXPECT_EQ(0, scene->superpowers);
+    EXPECT_EQ(0, scene->getSuperpowerState());
 
     scene = twoCandies();
     scene->getCandyMatPoint(0)->pos = Vector{300, 5000};
@@ -127,7 +131,7 @@ TEST_F(Superpowers, TheDimOverlayFadesInAndOutAndIsMadeOnce)
     EXPECT_FLOAT_EQ(960.0f, dim->height);
     EXPECT_TRUE(dim->visible);
     EXPECT_FLOAT_EQ(0.0f, dim->color.a) << "it starts clear";
-    scene->superpowerLayer->update(0.3f);
+    scene->superpowerSystem().layer()->update(0.3f);
     EXPECT_NEAR(45.0f / 255, dim->color.r, 1e-6);
     EXPECT_NEAR(2.0f / 255, dim->color.g, 1e-6);
     EXPECT_NEAR(43.0f / 255, dim->color.b, 1e-6);
@@ -135,17 +139,18 @@ TEST_F(Superpowers, TheDimOverlayFadesInAndOutAndIsMadeOnce)
 
     ASSERT_TRUE(scene->toggleSuperpowers());
     EXPECT_TRUE(dim->visible) << "it fades out first";
-    scene->superpowerLayer->update(0.15f);
+    scene->superpowerSystem().layer()->update(0.15f);
     EXPECT_NEAR(0.1f, dim->color.a, 1e-3);
     EXPECT_TRUE(dim->visible);
-    scene->superpowerLayer->update(0.16f);
+    scene->superpowerSystem().layer()->update(0.16f);
     EXPECT_FALSE(dim->visible);
 
     ASSERT_TRUE(scene->toggleSuperpowers());
     EXPECT_EQ(dim, child(scene, "dim")) << "the second switch-on reuses it";
     int dims = 0;
-    for (int i = 0; i < scene->superpowerLayer->childrenCount(); i++)
-        if (BaseElement* e = scene->superpowerLayer->getChild(i); e && e->name && e->name->asUtf8() == "dim")
+    for (int i = 0; i < scene->superpowerSystem().layer()->childrenCount(); i++)
+        if (BaseElement* e = scene->superpowerSystem().layer()->getChild(i);
+            e && e->name && e->name->asUtf8() == "dim")
             dims++;
     EXPECT_EQ(1, dims);
     EXPECT_TRUE(dim->visible);
@@ -175,18 +180,18 @@ TEST_F(Superpowers, TheFramePulsesSixTimesASecondAndGoesAtTheNextUpdate)
         return n;
     };
     EXPECT_EQ(1, pulsing());
-    scene->superpowerLayer->update(0.1f);
+    scene->superpowerSystem().layer()->update(0.1f);
     EXPECT_EQ(1, pulsing());
-    scene->superpowerLayer->update(0.1f);
+    scene->superpowerSystem().layer()->update(0.1f);
     EXPECT_EQ(2, pulsing());
-    scene->superpowerLayer->update(0.7f);
+    scene->superpowerSystem().layer()->update(0.7f);
     EXPECT_EQ(6, pulsing());
-    scene->superpowerLayer->update(2.0f);
+    scene->superpowerSystem().layer()->update(2.0f);
     EXPECT_EQ(6, pulsing()) << "the pulse repeats";
 
     ASSERT_TRUE(scene->toggleSuperpowers());
     EXPECT_EQ(bounds, child(scene, "bounds")) << "until the layer's next update";
-    scene->superpowerLayer->update(0.01f);
+    scene->superpowerSystem().layer()->update(0.01f);
     EXPECT_EQ(nullptr, child(scene, "bounds"));
 }
 
@@ -195,7 +200,7 @@ TEST_F(Superpowers, AFrameSwitchedOnAndOffTwiceBeforeAnUpdateLeavesNone)
     GameScene* scene = twoCandies();
     for (int k = 0; k < 4; k++)
         ASSERT_TRUE(scene->toggleSuperpowers());
-    scene->superpowerLayer->update(0.01f);
+    scene->superpowerSystem().layer()->update(0.01f);
     EXPECT_EQ(nullptr, child(scene, "bounds"));
 }
 
@@ -247,7 +252,7 @@ TEST_F(Superpowers, SwitchingOnBreaksWingsUnsyncsMoversAndBringsTheAncestorInsid
     EXPECT_FLOAT_EQ(ScreenSizeMgr::SCREEN.y - m, scene->ancestorWumpet->y);
     EXPECT_FLOAT_EQ(scene->ancestorWumpet->x + offset.x, scene->ancestorSupport->x) << "the support comes along";
     EXPECT_FLOAT_EQ(scene->ancestorWumpet->y + offset.y, scene->ancestorSupport->y);
-    EXPECT_TRUE(scene->superpowerAura->visible);
+    EXPECT_TRUE(scene->superpowerSystem().aura()->visible);
 }
 
 TEST_F(Superpowers, TheCreaturePutsItsHatOnAndASleeperGlowsFirst)
@@ -280,7 +285,7 @@ TEST_F(Superpowers, TheCreaturePutsItsHatOnAndASleeperGlowsFirst)
         EXPECT_TRUE(scene->basicWumpet->visible);
         EXPECT_GE(scene->basicIdleCountdown, 5);
         EXPECT_LE(scene->basicIdleCountdown, 20);
-        EXPECT_FALSE(scene->superpowerAura->visible);
+        EXPECT_FALSE(scene->superpowerSystem().aura()->visible);
         EXPECT_EQ(1, screenCalls("hud superpowers off"));
         screen.calls.clear();
     }
@@ -300,14 +305,14 @@ TEST_F(Superpowers, BlueStarsShowWhileSuperpowersAreOn)
 TEST_F(Superpowers, TheTipShowsOnTheFirstSwitchOnOfTheInstallOnly)
 {
     GameScene* scene = twoCandies();
-    ASSERT_FALSE(scene->superpowerTip->isEnabled());
+    ASSERT_FALSE(scene->superpowerSystem().tip()->isEnabled());
     ASSERT_TRUE(scene->toggleSuperpowers());
-    EXPECT_TRUE(scene->superpowerTip->isEnabled());
+    EXPECT_TRUE(scene->superpowerSystem().tip()->isEnabled());
     EXPECT_TRUE(prefs->getBooleanForKey(str("PREFS_SUPERPOWERS_USED")));
 
     GameScene* later = twoCandies();
     ASSERT_TRUE(later->toggleSuperpowers());
-    EXPECT_FALSE(later->superpowerTip->isEnabled()) << "a later level of the same install";
+    EXPECT_FALSE(later->superpowerSystem().tip()->isEnabled()) << "a later level of the same install";
 }
 
 TEST_F(Superpowers, LoadingALevelSwitchesThemOff)
@@ -315,9 +320,9 @@ TEST_F(Superpowers, LoadingALevelSwitchesThemOff)
     GameScene* scene = twoCandies();
     ASSERT_TRUE(scene->toggleSuperpowers());
     ASSERT_TRUE(load(scene, mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"100\" y=\"200\"/>"})));
-    EXPECT_EQ(0, scene->superpowers);
+    EXPECT_EQ(0, scene->getSuperpowerState());
     EXPECT_EQ(1, screenCalls("hud superpowers off"));
-    EXPECT_FALSE(scene->superpowersUsed);
+    EXPECT_FALSE(scene->superpowerSystem().used());
     EXPECT_EQ(nullptr, child(scene, "bounds"));
 }
 
@@ -330,7 +335,7 @@ protected:
     ConstraintedPoint* candyAt(GameScene* scene, Vector at, Vector move, int bits = 5)
     {
         EXPECT_TRUE(scene->toggleSuperpowers());
-        scene->superpowers = bits;
+        SuperpowerSystemTestAccess::setPowers(scene->superpowerSystem(), bits);
         ConstraintedPoint* p = scene->getCandyMatPoint(0);
         p->pos = at;
         p->prevPos = Vector{at.x - move.x, at.y - move.y};
@@ -347,19 +352,19 @@ TEST_F(EdgeBounce, ACandyLeavingTheLeftEdgeIsPushedRightAndPutBack)
         GameScene* scene = twoCandies();
         const float left = 32 - ScreenSizeMgr::SCREEN_OFFSET.x;
         ConstraintedPoint* p = candyAt(scene, Vector{left - 10, 500}, move, 1);
-        scene->checkSPBounceForCandy(p, STEP);
+        scene->superpowerSystem().checkSPBounceForCandy(p, STEP);
         const float strength = std::max(600.0f, 40 * std::sqrt(move.x * move.x + move.y * move.y));
         EXPECT_NEAR(left - 10, p->prevPos.x, 1e-3) << "no motion across the wall";
         EXPECT_NEAR(strength * STEP, p->pos.x - p->prevPos.x, 1e-3) << "pushed right";
         EXPECT_NEAR(500 - move.y, p->prevPos.y, 1e-3) << "the motion along the wall stays";
 
         p = candyAt(scene, Vector{left - 15, 500}, move, 5);
-        scene->checkSPBounceForCandy(p, STEP);
+        scene->superpowerSystem().checkSPBounceForCandy(p, STEP);
         EXPECT_NEAR(std::max(left, left - 15 + strength * STEP), p->pos.x, 1e-3) << "never left beyond the edge";
-        ASSERT_NE(nullptr, scene->bounceFlash->flashImage);
-        EXPECT_FLOAT_EQ(left, scene->bounceFlash->flashImage->x);
-        EXPECT_FLOAT_EQ(500, scene->bounceFlash->flashImage->y);
-        EXPECT_FLOAT_EQ(90 - 0, scene->bounceFlash->flashImage->rotation) << "angle 0";
+        ASSERT_NE(nullptr, scene->superpowerSystem().bounceFlash()->flashImage);
+        EXPECT_FLOAT_EQ(left, scene->superpowerSystem().bounceFlash()->flashImage->x);
+        EXPECT_FLOAT_EQ(500, scene->superpowerSystem().bounceFlash()->flashImage->y);
+        EXPECT_FLOAT_EQ(90 - 0, scene->superpowerSystem().bounceFlash()->flashImage->rotation) << "angle 0";
     }
 }
 
@@ -369,16 +374,17 @@ TEST_F(EdgeBounce, PastTheRightAndTheBottomEdgeTheCandyIsPushedRightThenHeldInsi
     const Vector off = ScreenSizeMgr::SCREEN_OFFSET;
     const float right = off.x + 640 - 32, bottom = off.y + 960 - 32;
     ConstraintedPoint* p = candyAt(scene, Vector{right + 5, bottom + 5}, Vector{1, 1}, 1);
-    scene->checkSPBounceForCandy(p, STEP);
+    scene->superpowerSystem().checkSPBounceForCandy(p, STEP);
     EXPECT_GT(p->pos.x - p->prevPos.x, 9.9f) << "beta pi/2, side -1: to the right";
 
     p = candyAt(scene, Vector{right + 5, bottom + 5}, Vector{1, 1}, 5);
-    scene->checkSPBounceForCandy(p, STEP);
+    scene->superpowerSystem().checkSPBounceForCandy(p, STEP);
     EXPECT_FLOAT_EQ(right, p->pos.x);
     EXPECT_FLOAT_EQ(bottom, p->pos.y);
-    EXPECT_FLOAT_EQ(right + 5, scene->bounceFlash->flashImage->x) << "the bottom edge's flash, at the candy's x";
-    EXPECT_FLOAT_EQ(bottom, scene->bounceFlash->flashImage->y);
-    EXPECT_FLOAT_EQ(90 - 90, scene->bounceFlash->flashImage->rotation) << "angle 90";
+    EXPECT_FLOAT_EQ(right + 5, scene->superpowerSystem().bounceFlash()->flashImage->x)
+        << "the bottom edge's flash, at the candy's x";
+    EXPECT_FLOAT_EQ(bottom, scene->superpowerSystem().bounceFlash()->flashImage->y);
+    EXPECT_FLOAT_EQ(90 - 90, scene->superpowerSystem().bounceFlash()->flashImage->rotation) << "angle 90";
 }
 
 TEST_F(EdgeBounce, TheTopEdgePushesDown)
@@ -386,10 +392,10 @@ TEST_F(EdgeBounce, TheTopEdgePushesDown)
     GameScene* scene = twoCandies();
     const float top = 32 - ScreenSizeMgr::SCREEN_OFFSET.y;
     ConstraintedPoint* p = candyAt(scene, Vector{300, top - 3}, Vector{2, -2}, 1);
-    scene->checkSPBounceForCandy(p, STEP);
+    scene->superpowerSystem().checkSPBounceForCandy(p, STEP);
     EXPECT_NEAR(600 * STEP, p->pos.y - p->prevPos.y, 1e-3);
     EXPECT_NEAR(2, p->pos.x - p->prevPos.x, 1e-3);
-    EXPECT_FLOAT_EQ(90 + 90, scene->bounceFlash->flashImage->rotation) << "angle -90";
+    EXPECT_FLOAT_EQ(90 + 90, scene->superpowerSystem().bounceFlash()->flashImage->rotation) << "angle -90";
 }
 
 TEST_F(EdgeBounce, WithinAPixelOfTheMapsOuterLinesNothingBounces)
@@ -414,7 +420,7 @@ TEST_F(EdgeBounce, WithinAPixelOfTheMapsOuterLinesNothingBounces)
         SCOPED_TRACE(c.what);
         GameScene* scene = twoCandies();
         ConstraintedPoint* p = candyAt(scene, c.at, Vector{0, 0}, 5);
-        scene->checkSPBounceForCandy(p, STEP);
+        scene->superpowerSystem().checkSPBounceForCandy(p, STEP);
         EXPECT_EQ(c.bounces, p->pos.x != c.at.x || p->pos.y != c.at.y);
     }
 }
@@ -440,7 +446,7 @@ TEST_F(EdgeBounce, ACarryingRocketsHeadingIsMirroredAboutTheWall)
         rocket->startRotation = 7;
         levelCore(scene).candies->objectAtIndex(0)->rocket = rocket;
         ConstraintedPoint* p = candyAt(scene, c.at, Vector{0, 0}, 5);
-        scene->checkSPBounceForCandy(p, STEP);
+        scene->superpowerSystem().checkSPBounceForCandy(p, STEP);
         EXPECT_FLOAT_EQ(7 + c.turn, rocket->startRotation) << c.at.x << ", " << c.at.y;
         levelCore(scene).candies->objectAtIndex(0)->rocket = nullptr;
     }

@@ -86,9 +86,9 @@ TEST_F(SPTutorial, TheFirstLoadGivesThreeSuperpowersDarkensTheFieldAndLocksTheLe
     EXPECT_TRUE(MainPreferences::shared()->getStuckSP(2));
     EXPECT_EQ(1, calls("counter animated"));
     EXPECT_EQ(1, calls("superpower tutorial")) << "the button shines";
-    EXPECT_TRUE(scene->spTutorialActive);
-    EXPECT_NE(nullptr, scene->spTutorialBlackout);
-    EXPECT_EQ(1, scene->sceneState) << "the creature's start leaves the level locked";
+    EXPECT_TRUE(scene->superpowerSystem().tutorialActive());
+    EXPECT_NE(nullptr, scene->superpowerSystem().tutorialBlackout());
+    EXPECT_EQ(SceneState::Locked, scene->sceneState) << "the creature's start leaves the level locked";
 
     ASSERT_EQ(1, scene->tutorialImages->count());
     BaseElement* holder = scene->tutorialImages->objectAtIndex(0);
@@ -111,7 +111,7 @@ TEST_F(SPTutorial, TheFirstLoadGivesThreeSuperpowersDarkensTheFieldAndLocksTheLe
     for (int i = 0; i < 3 * 450; i++)
         scene->update(1.0f / 60);
     EXPECT_TRUE(image->isTimelineAtIndexPlaying(1));
-    EXPECT_EQ(1, scene->sceneState);
+    EXPECT_EQ(SceneState::Locked, scene->sceneState);
 }
 
 TEST_F(SPTutorial, PressingTheButtonHidesTheFingerOnceAndSuperpowersUnlockTheLevel)
@@ -123,9 +123,9 @@ TEST_F(SPTutorial, PressingTheButtonHidesTheFingerOnceAndSuperpowersUnlockTheLev
     press(scene);
     EXPECT_EQ(nullptr, image->getTimeline(1)) << "its tapping is gone";
     EXPECT_FLOAT_EQ(0.0f, image->color.a);
-    EXPECT_EQ(5, scene->superpowers);
-    EXPECT_FALSE(scene->spTutorialActive);
-    EXPECT_EQ(0, scene->sceneState);
+    EXPECT_EQ(5, scene->getSuperpowerState());
+    EXPECT_FALSE(scene->superpowerSystem().tutorialActive());
+    EXPECT_EQ(SceneState::Play, scene->sceneState);
 
     image->color = RGBAColor{1, 1, 1, 1};
     press(nullptr);
@@ -159,14 +159,14 @@ TEST_F(SPTutorial, ReloadingBeforeThePressShowsItAgainWithoutASecondGift)
     ASSERT_TRUE(load(scene, map()));
     EXPECT_EQ(3, stock());
     EXPECT_EQ(1, calls("counter animated"));
-    EXPECT_TRUE(scene->spTutorialActive);
+    EXPECT_TRUE(scene->superpowerSystem().tutorialActive());
     EXPECT_NE(nullptr, finger(scene));
     EXPECT_EQ(2, calls("superpower tutorial"));
 
     // A player who had the gift once has it on no level again, even with the tutorial unseen.
     GameScene* other = loaded(map());
     EXPECT_EQ(3, stock());
-    EXPECT_TRUE(other->spTutorialActive);
+    EXPECT_TRUE(other->superpowerSystem().tutorialActive());
 }
 
 TEST_F(SPTutorial, OnceShownTheMapPlaysWithoutIt)
@@ -174,10 +174,10 @@ TEST_F(SPTutorial, OnceShownTheMapPlaysWithoutIt)
     prefs->setBooleanForKey(true, str("PREFS_SUPERPOWERS_TUTORIAL_SHOWN"), false);
     GameScene* scene = loaded(map());
     EXPECT_EQ(0, stock());
-    EXPECT_FALSE(scene->spTutorialActive);
-    EXPECT_EQ(nullptr, scene->spTutorialBlackout);
+    EXPECT_FALSE(scene->superpowerSystem().tutorialActive());
+    EXPECT_EQ(nullptr, scene->superpowerSystem().tutorialBlackout());
     EXPECT_EQ(0, scene->tutorialImages->count());
-    EXPECT_EQ(0, scene->sceneState);
+    EXPECT_EQ(SceneState::Play, scene->sceneState);
     EXPECT_EQ(0, calls("superpower tutorial"));
 }
 
@@ -185,12 +185,12 @@ TEST_F(SPTutorial, APressAfterTheLevelWasReloadedWithoutTheTutorialTouchesNothin
 {
     GameScene* scene = loaded(map());
     ASSERT_TRUE(load(scene, map(false)));
-    EXPECT_FALSE(scene->spTutorialActive);
-    EXPECT_EQ(nullptr, scene->spTutorialBlackout);
+    EXPECT_FALSE(scene->superpowerSystem().tutorialActive());
+    EXPECT_EQ(nullptr, scene->superpowerSystem().tutorialBlackout());
     // The finger of the level before is held by the handler only now.
     YAutoReleasePool::instance()->performAutorelease();
     press(scene);
-    EXPECT_EQ(5, scene->superpowers);
+    EXPECT_EQ(5, scene->getSuperpowerState());
 
     // And after the scene cleared its level.
     ASSERT_TRUE(load(scene, map()));
@@ -204,19 +204,19 @@ TEST_F(SPTutorial, TheIntrosEndLeavesTheLevelLockedButTheButtonAnswers)
     playLevel(0, 0);
     GameScene* scene = newScene(0);
     ASSERT_TRUE(load(scene, map()));
-    ASSERT_TRUE(levelCore(scene).firstMapLoad == false && scene->spTutorialActive);
+    ASSERT_TRUE(levelCore(scene).firstMapLoad == false && scene->superpowerSystem().tutorialActive());
     screen.calls.clear();
     scene->timelineFinished(scene->basicWumpet->currentPack->getTimeline(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_APPEAR));
-    EXPECT_EQ(1, scene->sceneState);
+    EXPECT_EQ(SceneState::Locked, scene->sceneState);
     EXPECT_EQ(std::vector<std::string>{"superpower on"}, screen.calls) << "the hint button stays off";
     press(scene);
-    EXPECT_EQ(0, scene->sceneState);
+    EXPECT_EQ(SceneState::Play, scene->sceneState);
 }
 
 TEST_F(SPTutorial, TheFingerCanBeShownOnceMoreForOneCycle)
 {
     GameScene* scene = loaded(map(false));
-    scene->showSPFingerAnim();
+    scene->superpowerSystem().showSPFingerAnim();
     TutorialImage* image = finger(scene);
     ASSERT_NE(nullptr, image);
     EXPECT_EQ(4, image->special);
@@ -224,7 +224,7 @@ TEST_F(SPTutorial, TheFingerCanBeShownOnceMoreForOneCycle)
     EXPECT_EQ(1, image->getTimeline(1)->loopsCount);
     EXPECT_FLOAT_EQ(0.5f + 1 + 5.2f + 0.5f, image->getTimeline(0)->getLength()) << "a level past the first";
     EXPECT_FALSE(image->isTimelineAtIndexPlaying(0));
-    EXPECT_FALSE(scene->spTutorialActive) << "the level is not locked for it";
+    EXPECT_FALSE(scene->superpowerSystem().tutorialActive()) << "the level is not locked for it";
     for (int i = 0; i < 460; i++)
         scene->update(1.0f / 60);
     EXPECT_FALSE(image->isTimelineAtIndexPlaying(1)) << "one cycle only";

@@ -16,6 +16,7 @@
 #include "resources/ResourceTestSupport.h"
 #include "scene/SceneFixture.h"
 #include "scene/SceneAccess.h"
+#include "scene/SuperpowerSystemTestAccess.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ TEST_F(SuperpowerDrawing, TheDimOverlayBlendsStraightUnderTheElementsItsColourPr
     const Pixel field = at(320, 480);
     const Pixel candy = at(56, 120);
     ASSERT_TRUE(s->toggleSuperpowers());
-    s->superpowerLayer->update(0.3f);
+    s->superpowerSystem().layer()->update(0.3f);
     drawFrame(s);
     // dst × 0.8 + (45, 2, 43) × 0.2 × 0.2, the frame's alpha likewise.
     const Pixel dimmed{static_cast<int>(std::lround(field.r * 0.8 + 45 * 0.04)),
@@ -67,11 +68,11 @@ TEST_F(SuperpowerDrawing, TheDimOverlayBlendsStraightUnderTheElementsItsColourPr
 
     // Half-way through its fade out.
     ASSERT_TRUE(s->toggleSuperpowers());
-    s->superpowerLayer->update(0.15f);
+    s->superpowerSystem().layer()->update(0.15f);
     drawFrame(s);
     EXPECT_GT(sum(at(320, 480)), sum(dimmed));
     EXPECT_LT(sum(at(320, 480)), sum(field));
-    s->superpowerLayer->update(0.2f);
+    s->superpowerSystem().layer()->update(0.2f);
     drawFrame(s);
     EXPECT_TRUE(pixelNear(field, at(320, 480), 1));
 }
@@ -96,11 +97,11 @@ TEST_F(SuperpowerDrawing, TheTutorialsBlackoutCoversEveryLayerBelowItButItsHole)
         "<tutorial01 x=\"40\" y=\"360\" locale=\"en\"/>",
         "<tutorial10 x=\"60\" y=\"90\" locale=\"en\" special=\"4\"/>",
     });
-    ASSERT_TRUE(s->spTutorialActive);
+    ASSERT_TRUE(s->superpowerSystem().tutorialActive());
     s->waterSystem().element()->color = RGBAColor{1, 1, 1, 1};
     s->backTutorialImages->objectAtIndex(0)->color = RGBAColor{1, 1, 1, 1};
 
-    s->spTutorialActive = false;
+    SuperpowerSystemTestAccess::setTutorialActive(s->superpowerSystem(), false);
     drawFrame(s);
     struct Point {
         const char* what;
@@ -120,7 +121,7 @@ TEST_F(SuperpowerDrawing, TheTutorialsBlackoutCoversEveryLayerBelowItButItsHole)
     }
     const Pixel hole = at(60, 30);
 
-    s->spTutorialActive = true;
+    SuperpowerSystemTestAccess::setTutorialActive(s->superpowerSystem(), true);
     drawFrame(s);
     for (const Point& p : points) {
         const Pixel after = at(p.x, p.y);
