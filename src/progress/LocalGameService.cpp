@@ -165,6 +165,9 @@ void LocalGameService::loadScores(std::function<void(bool, const std::map<std::s
 
 int LocalGameService::deliverAnswers()
 {
+    // Called every frame: an empty deque still allocates.
+    if (answers().empty())
+        return 0;
     std::deque<std::function<void()>> now;
     now.swap(answers());
     for (auto& answer : now)

@@ -95,8 +95,8 @@ LevelHint* GameScene::levelHint()
 
 void GameScene::handOverReplayTouches()
 {
-    YUIEvent* event = YUIEvent::create();
-    event->synthetic = true;
+    // Made at the first touch: most replayed steps hand over none.
+    YUIEvent* event = nullptr;
     using Handler = bool (GameScreenDelegate::*)(YSet<YUITouch>*, YUIEvent*);
     const std::pair<YSet<YUITouch>*, Handler> phases[] = {
         {replayTouchesBegan, &GameScreenDelegate::touchesBeganwithEvent},
@@ -107,6 +107,10 @@ void GameScene::handOverReplayTouches()
     for (const auto& phase : phases) {
         if (!phase.first || phase.first->count() == 0)
             continue;
+        if (!event) {
+            event = YUIEvent::create();
+            event->synthetic = true;
+        }
         // The screen may load a level from its handler: the set is emptied first.
         YSet<YUITouch>* touches = YSet<YUITouch>::alloc()->initWithSet(phase.first);
         phase.first->removeAllObjects();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "scene/LevelHint.h"
 #include "scene/StepFixture.h"
 #include "support/CountingNew.h"
 #include "scene/SceneAccess.h"
@@ -46,6 +47,32 @@ TEST_F(SceneStepAllocation, StepsAfterTheFirstFramesAllocateNothing)
     testsupport::countingThread = false;
     EXPECT_GT(steps, 60) << "the level ended too soon to show anything";
     EXPECT_EQ(0, testsupport::threadAllocations) << "allocations in " << steps << " steps";
+}
+
+TEST_F(SceneStepAllocation, ReplayedStepsBetweenTouchesAllocateNothing)
+{
+    // A replay hands over touches and collects the next window's every step; between the
+    // recorded touches neither may make anything.
+    playLevel(0, 3);
+    LevelHint* hint = screen.hintFor(0, 3);
+    screen.replaying = true;
+    hint->addTouch(30.0f, 0, 10, 10, 0);
+    hint->addTouch(30.1f, 2, 10, 10, 0);
+    GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE,
+        "<candy candyNumber=\"first\" x=\"100\" y=\"160\"/>",
+        "<grab x=\"60\" y=\"40\" radius=\"-1\" length=\"110\" candyNumber=\"first\"/>",
+        "<grab x=\"150\" y=\"30\" radius=\"-1\" length=\"120\" candyNumber=\"first\"/>"}));
+    ASSERT_NE(nullptr, scene);
+    for (int i = 0; i < 3; i++)
+        scene->update(1.0f / 60);
+
+    testsupport::threadAllocations = 0;
+    testsupport::countingThread = true;
+    for (int steps = 0; steps < 120; steps++)
+        scene->update(1.0f / 60);
+    testsupport::countingThread = false;
+    EXPECT_EQ(0, scene->decidedStep);
+    EXPECT_EQ(0, testsupport::threadAllocations);
 }
 
 } // namespace

@@ -69,6 +69,12 @@ void AnswerQueue::cancel(Id id)
 
 int AnswerQueue::deliver()
 {
+    // Called every frame: an empty deque still allocates, so nothing is made when nothing came.
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (queued_.empty())
+            return 0;
+    }
     std::deque<std::pair<Id, HttpResponse>> ready;
     {
         std::lock_guard<std::mutex> lock(mutex_);

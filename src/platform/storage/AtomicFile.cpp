@@ -85,6 +85,10 @@ bool writeFileAtomically(const std::string& path, const std::string& bytes, mode
         ok = false;
         savedErrno = errno;
     }
+    // Renaming over a file makes ext4 write the new one out at once, several milliseconds of a
+    // frame; a throwaway profile can lose the old file first, as it loses everything at the end.
+    if (ok && !durable)
+        unlink(path.c_str());
     if (ok && rename(temp.data(), path.c_str()) != 0) {
         ok = false;
         savedErrno = errno;
