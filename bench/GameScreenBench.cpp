@@ -16,6 +16,7 @@
 #include "play/GameController.h"
 #include "play/ResultScreen.h"
 #include "scene/GameScene.h"
+#include "scene/SystemTestAccess.h"
 #include "support/BusyLevel.h"
 #include "support/HeadlessGL.h"
 #include "support/MapLoaderDoubles.h"
@@ -68,7 +69,7 @@ struct BusyScreen {
     void showResult()
     {
         GameScene* s = game->gameScene;
-        s->starsCollected = 3;
+        StarSystemTestAccess::setStarsCollected(s->starSystem(), 3);
         s->score = 4766;
         s->levelTime = 12.345f;
         s->starBonus = 3000;

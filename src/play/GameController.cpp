@@ -505,7 +505,7 @@ void GameController::logLevelEvent(const char* name, const char* field, const ch
     YDictionary* params = gameScene->getLevelEventParams(true);
     params->setObjectforKey(key(value), key(field));
     if (withResult) {
-        put(params, "result", gameScene->starsCollected);
+        put(params, "result", gameScene->starsCollected());
         put(params, "ropes_cut", gameScene->ropesCut + gameScene->chainsCut);
         put(params, "candies_eaten", gameScene->candiesEaten);
         put(params, "blue_star", gameScene->blueStarTaken() ? 1 : 0);
@@ -538,7 +538,7 @@ void GameController::onComplete(int stars)
                                         s->superpowersUsed, isHintReplay);
         if (answer == ScoreRecord::Recorded && oldScore >= 1)
             resultScreen->resultImproved = true;
-        if (oldStars >= 1 && s->starsCollected > oldStars)
+        if (oldStars >= 1 && s->starsCollected() > oldStars)
             resultScreen->resultImproved = true;
         mayReport = answer != ScoreRecord::Refused;
         resultScreen->packUnlocked = ResultScreen::shouldShowUnlockedPack();
@@ -548,10 +548,10 @@ void GameController::onComplete(int stars)
 
     state = GAME_EXIT_LEVEL_DONE;
     lastOutcome = 1;
-    lastStars = s->starsCollected;
+    lastStars = s->starsCollected();
     lastScore = s->score;
     lastTime = s->decidedTime;
-    resultScreen->show(s->superpowersUsed, s->starsCollected, s->blueStarTaken(), s->snowflakesCollected != 0, s,
+    resultScreen->show(s->superpowersUsed, s->starsCollected(), s->blueStarTaken(), s->snowflakesCollected != 0, s,
                        isHintReplay);
     resultShownSinceActivation = true;
     platform::trace::line("screen result");
@@ -560,8 +560,8 @@ void GameController::onComplete(int stars)
     setHudTouchable(false);
     // A valid map won without superpowers reports its score, then counts for a challenge.
     if (mayReport && !s->superpowersUsed) {
-        reportPackLeaderboard(pack, level, s->starsCollected);
-        reportChallengeWin(pack, level, s->starsCollected);
+        reportPackLeaderboard(pack, level, s->starsCollected());
+        reportChallengeWin(pack, level, s->starsCollected());
     }
     logLevelEvent("GAME_LEVEL_COMPLETED", "reason", isHintReplay ? "hint" : s->superpowersUsed ? "sp" : "win", true);
     updateCloudProgress();

@@ -120,19 +120,7 @@ GameScene* GameScene::initWithPack(int pack)
 
     camera = Camera2D::alloc()->initWithSpeedandType(7.0f, 1);
     superpowerLayer = BaseElement::alloc()->init();
-    hudStarsLayer = BaseElement::alloc()->init();
-
-    // The star counter: four stars in a row from the slot of quad 39:7, a quad 6-to-7 step apart.
-    const float step = getRelativeQuadOffset(QUAD(SET_IMG_HUD, 7), QUAD(SET_IMG_HUD, 6)).x;
-    for (int i = 0; i < 4; i++) {
-        FlashAnimation* star = sceneart::element(SET_FX_HUD_STAR);
-        setElementPositionWithQuadCenter(star, QUAD(SET_IMG_HUD, 7));
-        star->anchor = LEFT | TOP;
-        star->x += static_cast<float>(i) * step;
-        ScreenSizeMgr::attach(star, ATTACH_LEFT | ATTACH_TOP);
-        hudStarsLayer->addChild(star);
-        hudStars[i] = star;
-    }
+    stars_.makeHud();
 
     for (int& id : ancestorSounds)
         id = -1;
@@ -170,7 +158,7 @@ void GameScene::dealloc()
     releaseAndClear(elementDispatcher);
     releaseAndClear(superpowerLayer);
     releaseAndClear(mapNode);
-    releaseAndClear(hudStarsLayer);
+    stars_.releaseHud();
     releaseAndClear(spTutorialBlackout);
     releaseAndClear(farewellAnimation);
     releaseAndClear(spiralFlash);
@@ -339,7 +327,7 @@ void GameScene::releaseCreatures()
 void GameScene::makeLists()
 {
     releaseLists();
-    stars = YArray<Star>::alloc()->init();
+    stars_.makeList();
     candyPoints = YArray<ConstraintedPoint>::alloc()->init();
     candies = YArray<Candy>::alloc()->init();
     grabs = YArray<Grab>::alloc()->init();
@@ -368,7 +356,7 @@ void GameScene::makeLists()
 
 void GameScene::releaseLists()
 {
-    releaseAndClear(stars);
+    stars_.releaseList();
     releaseAndClear(candyPoints);
     releaseAndClear(candies);
     releaseAndClear(grabs);

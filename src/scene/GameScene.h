@@ -57,6 +57,7 @@
 #include "scene/SnailSystem.h"
 #include "scene/SockSystem.h"
 #include "scene/SpikeSystem.h"
+#include "scene/StarSystem.h"
 #include "scene/SwitchSystem.h"
 #include "scene/LaserSystem.h"
 #include "scene/WaterSystem.h"
@@ -84,7 +85,6 @@ class ParticlesSystem;
 class PathDrawer;
 class Rocket;
 class Snowflake;
-class Star;
 class SuperpowerTip;
 class TargetMover;
 class TutorialImage;
@@ -291,7 +291,6 @@ public:
     AntimagnetFlash* antimagnetFlash; // retained
     bool superpowerDrag;
     BounceFlash* bounceFlash; // retained
-    YArray<Star>* stars;
     YArray<ConstraintedPoint>* candyPoints;
     YArray<Candy>* candies;
     YArray<Grab>* grabs;
@@ -358,9 +357,6 @@ public:
     bool inputLocked;
     bool touchActive[5];
     Vector prevTouchPos[5];
-    FlashAnimation* hudStars[4]; // children of hudStarsLayer
-    int32_t starsCollected;
-    BaseElement* hudStarsLayer; // retained
 
     // --- Step ---
 
@@ -523,7 +519,6 @@ protected:
     void stageConnectingRopeTurn();
     void stageGrabs(float step);
     void stageWings();
-    void stageStars(float step);
     void stagePathDrawers(float dt);
     // Both creature stages end the step when they win the level.
     bool stageBasicCreature(float dt);
@@ -605,7 +600,6 @@ protected:
     // The rope of the design's "candiesConnected".
     void joinCandies(XMLNode* design);
     void loadGrab(XMLNode* object);
-    void loadStar(XMLNode* object);
     void loadSnowflake(XMLNode* object);
     void loadRocket(XMLNode* object);
     // `tutorial01` … `tutorial10`: picture `number`.
@@ -703,4 +697,14 @@ private:
     SockSystem socks{*this};
     PumpSystem pumps{*this};
     SnailSystem snails{*this};
+
+    // systems: STT
+public:
+    StarSystem& starSystem() { return stars_; }
+    int32_t starsCollected() const { return stars_.starsCollected(); }
+    BaseElement* hudStarsLayer() const { return stars_.hudStarsLayer(); }
+
+private:
+    friend class StarSystem;
+    StarSystem stars_{*this};
 };

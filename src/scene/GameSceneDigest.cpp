@@ -12,7 +12,6 @@
 #include "game/elements/Grab.h"
 #include "game/elements/Laser.h"
 #include "game/elements/Snowflake.h"
-#include "game/elements/Star.h"
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Rocket.h"
 #include "game/physics/Bungee.h"
@@ -46,7 +45,7 @@ std::string GameScene::stateDigest()
     w.b(superpowersUsed);
     w.b(spTutorialActive);
     switchSystem_.digestState(w);
-    w.i(starsCollected);
+    stars_.digestCount(w);
     w.i(snowflakesCollected);
     w.i(score);
     w.f(timeBonus);
@@ -128,12 +127,7 @@ std::string GameScene::stateDigest()
         w.i(r->touchIndex);
         w.b(r->inFanStream);
     });
-    w.list("stars", stars, [&w](Star* s) {
-        w.b(s->collected);
-        w.f(s->timeLeft);
-        w.b(s->inFanStream);
-        w.timelines(s);
-    });
+    stars_.digestList(w);
     bubbles.digest(w);
     snails.digest(w);
     w.list("snowflakes", snowflakes, [&w](Snowflake* s) { w.i(s->collectState); });

@@ -22,7 +22,6 @@
 #include "game/elements/Grab.h"
 #include "game/elements/Laser.h"
 #include "game/elements/Snowflake.h"
-#include "game/elements/Star.h"
 #include "game/elements/Tutorials.h"
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Axe.h"
@@ -99,13 +98,6 @@ bool blinking(BaseElement* blink)
     YArray<Timeline>* current = blink ? blink->getCurrentTimelines() : nullptr;
     Timeline* first = current ? current->objectAtIndex(0) : nullptr;
     return first && first->state == TIMELINE_PLAYING;
-}
-
-void drawStar(Star* star)
-{
-    if (star->countdown)
-        star->countdown->draw();
-    star->draw();
 }
 
 } // namespace
@@ -228,9 +220,7 @@ void GameScene::draw()
     bombSystem_.draw();
     axeSystem_.draw();
     snails.drawFree();
-    for (int i = 0; stars && i < stars->count(); i++)
-        if (Star* s = stars->objectAtIndex(i); s && s->inFanStream)
-            drawStar(s);
+    stars_.drawInFanStreams();
 
     // 23: guns face what they hold; a fired cup rides its candy.
     for (int i = 0; grabs && i < grabs->count(); i++) {
@@ -290,9 +280,7 @@ void GameScene::draw()
     }
     drawIfThere(bounceFlash);
     snails.drawOnCandies();
-    for (int i = 0; stars && i < stars->count(); i++)
-        if (Star* s = stars->objectAtIndex(i); s && !s->inFanStream)
-            drawStar(s);
+    stars_.drawOutOfFanStreams();
     laserSystem.draw();
     drawEach(snowflakes);
     for (int i = 0; grabs && i < grabs->count(); i++)
@@ -321,7 +309,7 @@ void GameScene::draw()
     drawIfVisible(farewellEffect);
     if (curtains)
         curtains->draw();
-    drawIfVisible(hudStarsLayer);
+    stars_.drawHud();
     if (fireflyHint)
         fireflyHint->draw();
 

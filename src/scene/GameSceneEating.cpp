@@ -17,7 +17,6 @@
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/Snowflake.h"
-#include "game/elements/Star.h"
 #include "game/elements/Tutorials.h"
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Rocket.h"
@@ -135,80 +134,6 @@ void GameScene::playPrehistoric(int scene)
     if (FlashAnimation* look = ancestorWumpet ? ancestorWumpet->currentPack : nullptr) {
         look->stopAllTimelines();
         look->playTimeline(scene);
-    }
-}
-
-// ---- 23, stars
-
-void GameScene::stageStars(float step)
-{
-    const bool noClocks = !clockSystem_.drivesMovers();
-    for (int i = 0, n = stars ? stars->count() : 0; i < n; i++) {
-        Star* star = stars->objectAtIndex(i);
-        if (!star)
-            continue;
-        star->update(step, step, noClocks, true);
-        star->updateTimers(step);
-        if (star->inFanStream)
-            continue;
-
-        // Timed out: it fades away in the effects, and the stars after it wait for the next step.
-        if (star->timeout > 0 && star->timeLeft == 0) {
-            star->retain();
-            if (Timeline* fade = star->getTimeline(1))
-                fade->delegate = animations;
-            stars->removeObject(star);
-            animations->addChild(star);
-            if (star->countdown)
-                star->countdown->playTimeline(1);
-            star->playTimeline(1);
-            star->release();
-            break;
-        }
-
-        for (int k = 0; k <= 6 && !star->collected; k++) {
-            Candy* candy = candies->objectAtIndex(k);
-            if (!candy || candy->isDisco() || candy->inFanStream || !objectsIntersect(candy, star) ||
-                star->color.a == 0)
-                continue;
-            if (BaseElement* blink = candy->getChild(CANDY_CHILD_BLINK))
-                blink->playTimeline(1);
-            if (starsCollected >= 0 && starsCollected < 4 && hudStars[starsCollected])
-                hudStars[starsCollected]->playTimeline(FX_HUD_STAR_STARS);
-            starsCollected += 1;
-            Animation* burst = Animation::createWithResID(SET_IMG_OBJ_STAR_DISAPPEAR);
-            Timeline* t = burst->addAnimationWithIDDelayLoopFirstLast(0, 0.05f, LOOP_NONE,
-                                                                      quadOf(SET_IMG_OBJ_STAR_DISAPPEAR, 0),
-                                                                      quadOf(SET_IMG_OBJ_STAR_DISAPPEAR, 12));
-            burst->setAnchors(CENTER);
-            burst->setPos(star->getPos());
-            if (t)
-                t->delegate = animations;
-            burst->playTimeline(0);
-            animations->addChild(burst);
-            play(SET_SND_STAR1 - 1 + starsCollected);
-            acStarsCollected200->increment(1);
-            if (candy->isDriven)
-                acFlyStars20->increment(1);
-            if (!timeStopped) {
-                if (basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE) && superpowers == 0 && shieldedTarget != 0) {
-                    playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_EXCITED);
-                    play(SET_SND_MONSTER_EXCITED);
-                }
-                if (ancestorPlaying(ANCESTOR_ANIM_IDLE) && shieldedTarget != 1) {
-                    const float r = static_cast<float>(levelRandom.uniform(1001));
-                    dispatcher->callObjectSelectorParamafterDelay(this, playDelayedAnimation,
-                                                                  DELAYED_ANIM_WUMPET_ANCESTOR_EXCITED,
-                                                                  (3000 + r) / 1000 / 10);
-                }
-            }
-            star->collected = true;
-        }
-    }
-    for (int i = stars ? stars->count() - 1 : -1; i >= 0; i--) {
-        Star* star = stars->objectAtIndex(i);
-        if (star && star->collected)
-            stars->removeObjectAtIndex(i);
     }
 }
 
@@ -522,8 +447,7 @@ void GameScene::stageFingerEffects(float dt)
         bounceFlash->update(dt);
     if (superpowerTip)
         superpowerTip->update(dt);
-    if (hudStarsLayer)
-        hudStarsLayer->update(dt);
+    stars_.updateHud(dt);
 }
 
 void GameScene::stageSupports(float dt)

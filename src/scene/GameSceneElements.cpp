@@ -13,7 +13,6 @@
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/Snowflake.h"
-#include "game/elements/Star.h"
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
@@ -123,22 +122,7 @@ ConstraintedPoint* GameScene::heldPoint(int slot)
     return axeSystem_.heldPoint(slot);
 }
 
-// ---- stars, snowflakes
-
-void GameScene::loadStar(XMLNode* object)
-{
-    Star* star = Star::createWithResID(SET_IMG_STAR_IDLE);
-    star->timeout = object->floatAttr(attr("timeout"));
-    place(star, floatPosition(object));
-    star->parseMover(object);
-    finishMover(star->mover, object);
-    star->createAnimations(levelRandom);
-    star->bb = Rectangle{44, 40, 55, 55};
-    star->update(0, 0, true, true);
-    star->showBB = false;
-    stars->addObject(star);
-    calculateTopLeft(star);
-}
+// ---- snowflakes
 
 void GameScene::loadSnowflake(XMLNode* object)
 {
@@ -175,11 +159,7 @@ void GameScene::finishElements()
     // Time that a switch or a clock drives keeps the elements on their paths from hovering.
     if (switchSystem_.drivesTime() || clockSystem_.drivesMovers()) {
         hiddenElementSystem_.stopHovering();
-        for (int i = 0; i < stars->count(); i++) {
-            Star* star = stars->objectAtIndex(i);
-            if (star && star->mover)
-                star->stopTimeline(0);
-        }
+        stars_.stopHovering();
     }
 
     // Nothing starts the level riding a rocket.

@@ -141,7 +141,7 @@ void GameScene::resetLevelValues()
     basicAte = ancestorAte = false;
     adEventSent = false;
     adEventTimer = 0;
-    starsCollected = 0;
+    stars_.resetCount();
     snowflakesCollected = 0;
     ropesCut = 0;
     chainsCut = 0;
@@ -172,13 +172,7 @@ void GameScene::emptyLevel()
     releaseAndClear(spTutorialBlackout);
     spTutorialActive = false;
 
-    for (int i = 0; i < 4; i++) {
-        if (!hudStars[i])
-            continue;
-        hudStars[i]->setToInitialStateOfTimeline(FX_HUD_STAR_STARS);
-        hudStars[i]->visible = i < 3;
-    }
-    starsCollected = 0;
+    stars_.resetHud();
     snowflakesCollected = 0;
     hasLasso = false;
 
@@ -269,7 +263,7 @@ void GameScene::loadPassFour(XMLNode* object, const std::string& tag)
     if (tag == "pump")
         pumps.load(object);
     else if (tag == "star")
-        loadStar(object);
+        stars_.load(object);
     else if (tag == "pauseSwitcher")
         switchSystem_.load(object, false);
     else if (tag == "p_magnetSwitcher")

@@ -107,7 +107,7 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
     snails.stage(dt);              // 20
     bouncerSystem_.stage(dt, step); // 21
     pumps.stage(dt, step);         // 22
-    stageStars(step);              // 23
+    stars_.stage(step);            // 23
     stagePathDrawers(dt);          // 24
     bubbles.stageLift(step);       // 25
     if (!inputLocked && stageBasicCreature(dt)) // 26
@@ -160,7 +160,7 @@ void GameScene::markFanStreams()
         each(rockets, f);
         each(snails.list(), f);
         each(axeSystem_.axes(), f);
-        each(stars, f);
+        each(stars_.stars(), f);
     };
     visit([](WendriftGameObject* e) { e->inFanStream = false; });
     each(fans.list(), [&](Fan* fan) {

@@ -9,7 +9,6 @@
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/Snowflake.h"
-#include "game/elements/Star.h"
 #include "game/elements/Tutorials.h"
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Axe.h"
@@ -126,7 +125,7 @@ void GameScene::syncDrawState()
     syncRope(connectingRope);
 
     // Every element's top-left.
-    syncList(stars);
+    stars_.syncDrawState();
     syncList(candies);
     syncList(grabs);
     bubbles.syncDrawState();

@@ -165,7 +165,7 @@ bool MainAppDelegate::levelRunStatus(std::string& line)
     float time = game->lastTime;
     if (scene->decidedStep != 0 && !game->mapFailed) {
         outcome = scene->levelWon ? 1 : 2;
-        stars = scene->starsCollected;
+        stars = scene->starsCollected();
         score = scene->score;
         time = scene->decidedTime;
     }

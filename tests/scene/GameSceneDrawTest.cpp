@@ -228,7 +228,7 @@ TEST_F(SceneDrawing, LayersOverlapInTheirOrder)
         });
     };
     auto nothing = [](GameScene*) {};
-    auto inFanStream = [](GameScene* s) { s->stars->objectAtIndex(0)->inFanStream = true; };
+    auto inFanStream = [](GameScene* s) { s->starSystem().stars()->objectAtIndex(0)->inFanStream = true; };
     auto waterIn = [](GameScene* s) { s->waterSystem().element()->color = RGBAColor{1, 1, 1, 1}; };
     auto swiped = [](GameScene* s) { trail(s, {{220, 480}, {290, 480}, {350, 480}, {420, 480}}); };
     const Expect white = is(Pixel{255, 255, 255, 255});
@@ -529,7 +529,7 @@ TEST_F(SceneDrawing, HolesInTheListsAndMissingElementsAreSkipped)
     s->rockets->setObjectAt(nullptr, 3);
     s->bombSystem().bombs()->setObjectAt(nullptr, 1);
     s->grabs->setObjectAt(nullptr, 1);
-    s->stars->setObjectAt(nullptr, 1);
+    s->starSystem().stars()->setObjectAt(nullptr, 1);
     s->snailSystem().list()->setObjectAt(nullptr, 1);
     s->bubbleSystem().list()->setObjectAt(nullptr, 1);
     s->pathDrawers->setObjectAt(nullptr, 1);

@@ -143,7 +143,7 @@ TEST_F(GadgetStep, FixtureMapsPlayToTheirOutcome)
             EXPECT_EQ(-1, run.resultFrame);
             break;
         }
-        EXPECT_EQ(f.stars, scene->starsCollected);
+        EXPECT_EQ(f.stars, scene->starsCollected());
         EXPECT_EQ(f.blueStar, scene->blueStarTaken());
         if (f.outcome != Outcome::Playing) {
             EXPECT_EQ(scene->decidedStep, scene->stepCount - (run.frames - 1 - run.decidedFrame))

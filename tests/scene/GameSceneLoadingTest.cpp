@@ -70,7 +70,7 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
     const Case cases[] = {
         {"a float position keeps its fraction", {"<star x=\"10.75\" y=\"3\"/>"},
          [](GameScene* s) {
-             EXPECT_FLOAT_EQ(21.5f, s->stars->objectAtIndex(0)->x) << "its y bobs";
+             EXPECT_FLOAT_EQ(21.5f, s->starSystem().stars()->objectAtIndex(0)->x) << "its y bobs";
          }},
         {"an int position loses it", {"<grab x=\"10.75\" y=\"3.9\"/>", "<snail x=\"7.5\" y=\"1\"/>"},
          [](GameScene* s) {
@@ -185,7 +185,7 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
          }},
         {"a circle path is doubled about its first point", {"<star x=\"100\" y=\"100\" path=\"RC40\"/>"},
          [](GameScene* s) {
-             Mover* m = s->stars->objectAtIndex(0)->mover;
+             Mover* m = s->starSystem().stars()->objectAtIndex(0)->mover;
              ASSERT_NE(nullptr, m);
              ASSERT_EQ(20, m->pathLen);
              EXPECT_FLOAT_EQ(240.0f, m->path[0].x);
@@ -195,7 +195,7 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
          }},
         {"a list path too", {"<star x=\"100\" y=\"100\" path=\"0,0,10,0,10,10\"/>"},
          [](GameScene* s) {
-             Mover* m = s->stars->objectAtIndex(0)->mover;
+             Mover* m = s->starSystem().stars()->objectAtIndex(0)->mover;
              ASSERT_NE(nullptr, m);
              ASSERT_EQ(4, m->pathLen);
              EXPECT_FLOAT_EQ(220.0f, m->path[2].x) << "200 and twice the offset 10";
@@ -468,7 +468,7 @@ TEST_F(SceneLoading, ARefusedMapLeavesTheSceneAsItWas)
     }
     EXPECT_EQ(kept, scene->mapNode);
     EXPECT_EQ(creature, scene->basicWumpet);
-    EXPECT_EQ(1, scene->stars->count());
+    EXPECT_EQ(1, scene->starSystem().stars()->count());
     EXPECT_EQ(1, scene->candies->count());
     EXPECT_TRUE(scene->mapLoaded);
     EXPECT_EQ(tries, prefs->getIntForKey(YString::createWithAscii("try1_0", -1))) << "a refused map is no try";
@@ -486,12 +486,12 @@ TEST_F(SceneLoading, ASignalToEndStopsTheLoadAndLeavesNothingHalfBuilt)
     EXPECT_EQ("", said) << "ending is no fault of the map";
     EXPECT_FALSE(scene->mapLoaded);
     EXPECT_EQ(0, scene->candies->count());
-    EXPECT_EQ(0, scene->stars->count());
+    EXPECT_EQ(0, scene->starSystem().stars()->count());
     EXPECT_EQ(0, scene->grabs->count());
     EXPECT_EQ(nullptr, scene->basicWumpet);
 
     ASSERT_TRUE(load(scene, map)) << said;
-    EXPECT_EQ(1, scene->stars->count());
+    EXPECT_EQ(1, scene->starSystem().stars()->count());
     EXPECT_EQ(1, scene->grabs->count());
 }
 
@@ -503,7 +503,7 @@ TEST_F(SceneLoading, OneSceneManyLoads)
                                    "<star x=\"100\" y=\"1\"/>", "<grab x=\"1\" y=\"1\" radius=\"-1\" candyNumber=\"first\"/>"});
     YString* tries = YString::createWithAscii("try3_2", -1);
     ASSERT_TRUE(load(scene, map));
-    Star* firstStar = scene->stars->objectAtIndex(0);
+    Star* firstStar = scene->starSystem().stars()->objectAtIndex(0);
     Grab* firstGrab = scene->grabs->objectAtIndex(0);
     firstStar->retain();
     firstGrab->retain();
@@ -512,9 +512,9 @@ TEST_F(SceneLoading, OneSceneManyLoads)
     EXPECT_EQ(1, prefs->getIntForKey(tries));
 
     ASSERT_TRUE(load(scene, map));
-    EXPECT_NE(firstStar, scene->stars->objectAtIndex(0)) << "a restart makes every element anew";
+    EXPECT_NE(firstStar, scene->starSystem().stars()->objectAtIndex(0)) << "a restart makes every element anew";
     EXPECT_NE(firstGrab, scene->grabs->objectAtIndex(0));
-    EXPECT_EQ(1, scene->stars->count());
+    EXPECT_EQ(1, scene->starSystem().stars()->count());
     EXPECT_EQ(2, scene->candiesEaten) << "candies eaten count over the whole visit";
     EXPECT_EQ(0, scene->ropesCut);
     EXPECT_EQ(2, prefs->getIntForKey(tries));
@@ -572,8 +572,8 @@ TEST_F(SceneLoading, AMapLoadedIntoTwoFreshScenesBuildsTheSameLevel)
             add("grab", g);
             out += "rope " + std::to_string(g->rope ? g->rope->getLength() : -1) + "\n";
         }
-        for (int i = 0; i < s->stars->count(); i++)
-            add("star", s->stars->objectAtIndex(i));
+        for (int i = 0; i < s->starSystem().stars()->count(); i++)
+            add("star", s->starSystem().stars()->objectAtIndex(i));
         add("bubble", s->bubbleSystem().list()->objectAtIndex(0));
         add("snail", s->snailSystem().list()->objectAtIndex(0));
         add("creature", s->basicWumpet);

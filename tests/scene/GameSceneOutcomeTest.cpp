@@ -9,6 +9,7 @@
 #include "graphics/animation/FlashAnimation.h"
 #include "resources/ElementScenes.h"
 #include "scene/StepFixture.h"
+#include "scene/SystemTestAccess.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST_F(SceneOutcome, ACandyCutOverTheCreatureIsEatenAndTheLevelWon)
     testsupport::SceneRun run = play(candyOverCreature());
     GameScene* scene = run.scene;
     ASSERT_TRUE(run.won());
-    EXPECT_EQ(1, scene->starsCollected);
+    EXPECT_EQ(1, scene->starsCollected());
     EXPECT_EQ(1, screen.completedStars);
     EXPECT_TRUE(scene->basicAte);
     EXPECT_EQ(nullptr, scene->candies->objectAtIndex(0)) << "eaten";
@@ -143,7 +144,7 @@ TEST_F(SceneOutcome, AStarThatTimesOutFirstLeavesTheWinWithoutIt)
     map.back() = "<star x=\"160\" y=\"300\" timeout=\"0.5\"/>";
     testsupport::SceneRun run = play(map);
     ASSERT_TRUE(run.won());
-    EXPECT_EQ(0, run.scene->starsCollected);
+    EXPECT_EQ(0, run.scene->starsCollected());
     EXPECT_EQ(0, screen.completedStars);
     EXPECT_EQ(static_cast<int>(std::ceil((30 - run.scene->decidedTime) * 100 / 10 * 10)), run.scene->score);
 }
@@ -165,7 +166,7 @@ TEST_F(SceneOutcome, TheScoreIsTheStarsAndTheTimeLeftOfThirtySecondsInSinglePrec
     };
     for (const Case& c : cases) {
         GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE}));
-        scene->starsCollected = c.stars;
+        StarSystemTestAccess::setStarsCollected(scene->starSystem(), c.stars);
         scene->levelTime = c.time;
         scene->gameWonIm();
         EXPECT_FLOAT_EQ(c.timeBonus, scene->timeBonus) << c.time;

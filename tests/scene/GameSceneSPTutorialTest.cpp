@@ -315,7 +315,7 @@ TEST_F(LevelAnalytics, ALossLogsTheLevelsCutsAndTheCandiesOfTheWholeVisit)
     EXPECT_EQ(2, e.mask);
     const std::map<std::string, std::string> expected = {
         {"level", "6"},       {"pack", "3"},      {"level_pack", "6_3"}, {"best_result", "0"},
-        {"tries", "1"},       {"reason", "fail"}, {"result", std::to_string(scene->starsCollected)},
+        {"tries", "1"},       {"reason", "fail"}, {"result", std::to_string(scene->starsCollected())},
         {"ropes_cut", "3"},   {"candies_eaten", "1"}, {"blue_star", "1"}};
     EXPECT_EQ(expected, e.params);
     EXPECT_EQ("lost", screen.calls.back()) << "the game screen hears first";
