@@ -534,7 +534,7 @@ void GameController::onComplete(int stars)
         const int oldScore = preferences->getLevelBestScores(pack, level);
         const int oldStars = preferences->getLevelBestStars(pack, level);
         const ScoreRecord answer =
-            preferences->recordWonLevel(pack, level, stars, s->blueStarTaken(), s->score, s->snowflakesCollected,
+            preferences->recordWonLevel(pack, level, stars, s->blueStarTaken(), s->score, s->snowflakesCollected(),
                                         s->superpowersUsed, isHintReplay);
         if (answer == ScoreRecord::Recorded && oldScore >= 1)
             resultScreen->resultImproved = true;
@@ -551,7 +551,7 @@ void GameController::onComplete(int stars)
     lastStars = s->starsCollected();
     lastScore = s->score;
     lastTime = s->decidedTime;
-    resultScreen->show(s->superpowersUsed, s->starsCollected(), s->blueStarTaken(), s->snowflakesCollected != 0, s,
+    resultScreen->show(s->superpowersUsed, s->starsCollected(), s->blueStarTaken(), s->snowflakesCollected() != 0, s,
                        isHintReplay);
     resultShownSinceActivation = true;
     platform::trace::line("screen result");

@@ -350,7 +350,7 @@ void GameScene::makeLists()
     shieldTriggerSystem_.makeList();
     switchSystem_.makeLists();
     snails.clear();
-    snowflakes = YArray<Snowflake>::alloc()->init();
+    snowflakes_.makeList();
     targetMovers = YArray<TargetMover>::alloc()->init();
 }
 
@@ -379,6 +379,6 @@ void GameScene::releaseLists()
     shieldTriggerSystem_.releaseList();
     switchSystem_.releaseLists();
     snails.release();
-    releaseAndClear(snowflakes);
+    snowflakes_.releaseList();
     releaseAndClear(targetMovers);
 }

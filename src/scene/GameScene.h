@@ -55,6 +55,7 @@
 #include "scene/PumpSystem.h"
 #include "scene/ShieldTriggerSystem.h"
 #include "scene/SnailSystem.h"
+#include "scene/SnowflakeSystem.h"
 #include "scene/SockSystem.h"
 #include "scene/SpikeSystem.h"
 #include "scene/StarSystem.h"
@@ -84,7 +85,6 @@ class Mover;
 class ParticlesSystem;
 class PathDrawer;
 class Rocket;
-class Snowflake;
 class SuperpowerTip;
 class TargetMover;
 class TutorialImage;
@@ -300,7 +300,6 @@ public:
     YArray<TutorialText>* tutorialTexts;
     YArray<TutorialImage>* backTutorialImages;
     YArray<BaseElement>* tutorialImages;
-    YArray<Snowflake>* snowflakes;
     YArray<TargetMover>* targetMovers;
     int32_t shieldedTarget; // -1 none, 0 the basic creature, 1 the ancestor
     Bungee* connectingRope; // retained
@@ -343,7 +342,6 @@ public:
     float starBonus;
     float timeBonus;
     int32_t score;
-    int32_t snowflakesCollected;
     int32_t ancestorLook; // loading never resets it
     float lastStepDelta;
     bool replayWaiting;
@@ -389,8 +387,6 @@ public:
     void removeCandyPoint(int slot);
     // Nothing holds the candy of that point: no uncut grab rope, bubble or rocket.
     bool isCandyInFreeFall(ConstraintedPoint* p);
-    // The fortieth snowflake of the season gives the creature its hat.
-    void collectSnowflake(Snowflake* flake);
 
     // Win, loss and the scripted animations.
     void gameWonIm();
@@ -536,7 +532,6 @@ protected:
     void stageFingerEffects(float dt);
     void stageFreeze();
     void stageSupports(float dt);
-    void stageSnowflakes(float dt);
     void stageTutorialSpecial();
     void stageGlow(float dt);
     void stageTargetMovers(float dt);
@@ -600,7 +595,6 @@ protected:
     // The rope of the design's "candiesConnected".
     void joinCandies(XMLNode* design);
     void loadGrab(XMLNode* object);
-    void loadSnowflake(XMLNode* object);
     void loadRocket(XMLNode* object);
     // `tutorial01` … `tutorial10`: picture `number`.
     void loadTutorialImage(XMLNode* object, int number);
@@ -703,8 +697,12 @@ public:
     StarSystem& starSystem() { return stars_; }
     int32_t starsCollected() const { return stars_.starsCollected(); }
     BaseElement* hudStarsLayer() const { return stars_.hudStarsLayer(); }
+    SnowflakeSystem& snowflakeSystem() { return snowflakes_; }
+    int32_t snowflakesCollected() const { return snowflakes_.snowflakesCollected(); }
 
 private:
     friend class StarSystem;
+    friend class SnowflakeSystem;
     StarSystem stars_{*this};
+    SnowflakeSystem snowflakes_{*this};
 };

@@ -11,7 +11,6 @@
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/Laser.h"
-#include "game/elements/Snowflake.h"
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Rocket.h"
 #include "game/physics/Bungee.h"
@@ -46,7 +45,7 @@ std::string GameScene::stateDigest()
     w.b(spTutorialActive);
     switchSystem_.digestState(w);
     stars_.digestCount(w);
-    w.i(snowflakesCollected);
+    snowflakes_.digestCount(w);
     w.i(score);
     w.f(timeBonus);
     w.f(starBonus);
@@ -130,7 +129,7 @@ std::string GameScene::stateDigest()
     stars_.digestList(w);
     bubbles.digest(w);
     snails.digest(w);
-    w.list("snowflakes", snowflakes, [&w](Snowflake* s) { w.i(s->collectState); });
+    snowflakes_.digestList(w);
     pumps.digest(w);
     spikeSystem_.digest(w);
     bouncerSystem_.digest(w);

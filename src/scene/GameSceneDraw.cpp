@@ -21,7 +21,6 @@
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/Laser.h"
-#include "game/elements/Snowflake.h"
 #include "game/elements/Tutorials.h"
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Axe.h"
@@ -282,7 +281,7 @@ void GameScene::draw()
     snails.drawOnCandies();
     stars_.drawOutOfFanStreams();
     laserSystem.draw();
-    drawEach(snowflakes);
+    snowflakes_.draw();
     for (int i = 0; grabs && i < grabs->count(); i++)
         if (Grab* g = grabs->objectAtIndex(i); g && g->hasSpider)
             g->drawSpider();

@@ -16,7 +16,6 @@
 #include "game/effects/SuperpowerTip.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
-#include "game/elements/Snowflake.h"
 #include "game/elements/Tutorials.h"
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Rocket.h"
@@ -458,27 +457,7 @@ void GameScene::stageSupports(float dt)
             e->update(dt);
 }
 
-// ---- 45, 47, 48
-
-void GameScene::stageSnowflakes(float dt)
-{
-    for (int i = 0, n = snowflakes ? snowflakes->count() : 0; i < n; i++) {
-        Snowflake* flake = snowflakes->objectAtIndex(i);
-        if (!flake || flake->inFanStream)
-            continue;
-        flake->BaseElement::update(dt);
-        for (int k = 0; k <= 6; k++) {
-            Candy* c = candies->objectAtIndex(k);
-            if (c && !c->isDisco() && !c->inFanStream && flake->getState() == 0 && objectsIntersect(c, flake))
-                collectSnowflake(flake);
-        }
-    }
-    for (int i = snowflakes ? snowflakes->count() - 1 : -1; i >= 0; i--) {
-        Snowflake* flake = snowflakes->objectAtIndex(i);
-        if (flake && flake->getState() == 2)
-            snowflakes->removeObjectAtIndex(i);
-    }
-}
+// ---- 47, 48
 
 void GameScene::stageTutorialSpecial()
 {

@@ -12,7 +12,6 @@
 #include "game/TargetMover.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
-#include "game/elements/Snowflake.h"
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
@@ -120,18 +119,6 @@ ConstraintedPoint* GameScene::heldPoint(int slot)
     if (slot <= 11)
         return bombSystem_.heldPoint(slot);
     return axeSystem_.heldPoint(slot);
-}
-
-// ---- snowflakes
-
-void GameScene::loadSnowflake(XMLNode* object)
-{
-    MainPreferences* preferences = dynamic_cast<MainPreferences*>(prefs);
-    int pack = 0, level = 0;
-    const bool playing = currentPackAndLevel(pack, level);
-    if ((playing && Snowflake::collectedOnLevel(pack, level)) || (preferences && preferences->isThemeHatBought()))
-        return;
-    snowflakes->addObject(Snowflake::createWithAttributes(object->attributes()));
 }
 
 // ---- the finishing steps

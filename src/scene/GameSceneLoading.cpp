@@ -142,7 +142,7 @@ void GameScene::resetLevelValues()
     adEventSent = false;
     adEventTimer = 0;
     stars_.resetCount();
-    snowflakesCollected = 0;
+    snowflakes_.resetCount();
     ropesCut = 0;
     chainsCut = 0;
     superpowersUsed = false;
@@ -173,7 +173,7 @@ void GameScene::emptyLevel()
     spTutorialActive = false;
 
     stars_.resetHud();
-    snowflakesCollected = 0;
+    snowflakes_.resetCount();
     hasLasso = false;
 
     // A level builds its own water and creatures: none of the level before stays.
@@ -293,7 +293,7 @@ void GameScene::loadPassFour(XMLNode* object, const std::string& tag)
     else if (tag == "laser")
         laserSystem.loadLaser(object);
     else if (tag == "snowflake")
-        loadSnowflake(object);
+        snowflakes_.load(object);
     else if (tag == "target")
         loadTarget(object);
 }

@@ -134,7 +134,7 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
     stageFreeze();                 // 42
     stageSupports(dt);             // 43
     laserSystem.stageLasers(dt, step); // 44
-    stageSnowflakes(dt);           // 45
+    snowflakes_.stage(dt);         // 45
     if (laserSystem.stageLaserSound(dt)) // 46
         return;
     stageTutorialSpecial();        // 47

@@ -8,7 +8,6 @@
 #include "game/PathDrawer.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
-#include "game/elements/Snowflake.h"
 #include "game/elements/Tutorials.h"
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Axe.h"
@@ -143,7 +142,7 @@ void GameScene::syncDrawState()
     fans.syncDrawState();
     snails.syncDrawState();
     axeSystem_.syncDrawState();
-    syncList(snowflakes);
+    snowflakes_.syncDrawState();
     laserSystem.syncDrawState();
     topLeftOfList(tutorialTexts);
     topLeftOfList(tutorialImages);

@@ -336,8 +336,8 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
          }},
         {"a snowflake", {"<snowflake x=\"10\" y=\"20\"/>"},
          [](GameScene* s) {
-             ASSERT_EQ(1, s->snowflakes->count());
-             EXPECT_FLOAT_EQ(40.0f, s->snowflakes->objectAtIndex(0)->y);
+             ASSERT_EQ(1, s->snowflakeSystem().snowflakes()->count());
+             EXPECT_FLOAT_EQ(40.0f, s->snowflakeSystem().snowflakes()->objectAtIndex(0)->y);
          }},
         {"a creature following candy 1",
          {"<candy candyNumber=\"first\" x=\"10\" y=\"10\"/>", "<candy candyNumber=\"second\" x=\"30\" y=\"10\"/>",

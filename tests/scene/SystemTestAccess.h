@@ -3,6 +3,7 @@
 // scene tests only.
 #include "scene/ClockSystem.h"
 #include "scene/HiddenElementSystem.h"
+#include "scene/SnowflakeSystem.h"
 #include "scene/StarSystem.h"
 #include "scene/SwitchSystem.h"
 
@@ -23,4 +24,8 @@ struct SwitchSystemTestAccess {
 
 struct StarSystemTestAccess {
     static void setStarsCollected(StarSystem& s, int32_t n) { s.starsCollected_ = n; }
+};
+
+struct SnowflakeSystemTestAccess {
+    static void setSnowflakesCollected(SnowflakeSystem& s, int32_t n) { s.snowflakesCollected_ = n; }
 };
