@@ -23,8 +23,6 @@
 #include "game/TargetMover.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
-#include "game/elements/Snowflake.h"
-#include "game/elements/Star.h"
 #include "game/elements/Wumpet.h"
 #include "game/effects/AntimagnetFlash.h"
 #include "game/effects/BounceFlash.h"
@@ -32,7 +30,6 @@
 #include "game/elements/Laser.h"
 #include "game/elements/HiddenElement.h"
 #include "game/elements/PauseSwitcherWaves.h"
-#include "game/elements/Tutorials.h"
 #include "game/gadgets/Bomb.h"
 #include "game/gadgets/Rocket.h"
 #include "game/physics/Bungee.h"
@@ -338,9 +335,7 @@ void GameScene::makeLists()
     bouncerSystem_.makeList();
     socks.clear();
     hiddenElementSystem_.makeList();
-    tutorialTexts = YArray<TutorialText>::alloc()->init();
-    backTutorialImages = YArray<TutorialImage>::alloc()->init();
-    tutorialImages = YArray<BaseElement>::alloc()->init();
+    tutorials_.makeLists();
     laserSystem.clear();
     bombSystem_.makeList();
     clockSystem_.makeList();
@@ -367,9 +362,7 @@ void GameScene::releaseLists()
     bouncerSystem_.releaseList();
     socks.release();
     hiddenElementSystem_.releaseList();
-    releaseAndClear(tutorialTexts);
-    releaseAndClear(backTutorialImages);
-    releaseAndClear(tutorialImages);
+    tutorials_.releaseLists();
     laserSystem.clear();
     bombSystem_.releaseList();
     clockSystem_.releaseList();

@@ -7,9 +7,9 @@
 //   GameScene.cpp           creation, clearing, release, sounds, the shared operations
 //   GameSceneLoading.cpp    loadMap, its steps and passes, the mover and tutorial helpers
 //   GameSceneCandies.cpp    candies, disco balls, the lasso and the rope joining two candies
-//   GameSceneElements.cpp   the other kinds of the passes: grabs, stars, gadgets, …
+//   GameSceneElements.cpp   the other kinds of the passes: grabs, gadgets, …
 //   GameSceneGadgets.cpp    rockets
-//   GameSceneEffects.cpp    tutorials
+//   GameSceneEffects.cpp    the superpower flashes
 //   GameSceneCreatures.cpp  the basic creature and its ancestor, their supports and movers
 //   GameSceneDraw.cpp       the frame's layers, back to front
 //   GameSceneRockets.cpp    rockets
@@ -18,7 +18,7 @@
 //   GameSceneStep.cpp       the fixed step: its stages in order, ropes, grabs, contacts
 //   GameSceneStepWeights.cpp the step's rockets
 //   GameSceneLoss.cpp       candy loss, rope release and the small shared handlers
-//   GameSceneEating.cpp     stars, the creatures' mouths and eating, the late stages
+//   GameSceneEating.cpp     the creatures' mouths and eating, the late stages
 //   GameSceneWin.cpp        win, loss, the delayed animations and the timeline chains
 //   GameSceneSync.cpp       what drawing sets that the rules read, without drawing
 //   GameSceneDigest.cpp     the digest of the logic state
@@ -60,6 +60,7 @@
 #include "scene/SpikeSystem.h"
 #include "scene/StarSystem.h"
 #include "scene/SwitchSystem.h"
+#include "scene/TutorialSystem.h"
 #include "scene/LaserSystem.h"
 #include "scene/WaterSystem.h"
 
@@ -88,7 +89,6 @@ class Rocket;
 class SuperpowerTip;
 class TargetMover;
 class TutorialImage;
-class TutorialText;
 class Wumpet;
 class XMLNode;
 class YMapLoader;
@@ -233,8 +233,6 @@ public:
     void createTargetMover(Wumpet* target, Image* support, int slot);
     // "first" 0, "second" 1, anything else -1.
     static int candyIndexFromString(YString* word);
-    // True when the tutorial object is not for the interface language (or names none).
-    static bool shouldSkipTutorialElement(XMLNode* node);
 
 
     // The scene's delayed-call parameters, compared by text.
@@ -297,9 +295,6 @@ public:
     YArray<PathDrawer>* pathDrawers;
     GameScreenDelegate* gameController; // weak
     YArray<Rocket>* rockets;
-    YArray<TutorialText>* tutorialTexts;
-    YArray<TutorialImage>* backTutorialImages;
-    YArray<BaseElement>* tutorialImages;
     YArray<TargetMover>* targetMovers;
     int32_t shieldedTarget; // -1 none, 0 the basic creature, 1 the ancestor
     Bungee* connectingRope; // retained
@@ -532,7 +527,6 @@ protected:
     void stageFingerEffects(float dt);
     void stageFreeze();
     void stageSupports(float dt);
-    void stageTutorialSpecial();
     void stageGlow(float dt);
     void stageTargetMovers(float dt);
 
@@ -596,9 +590,6 @@ protected:
     void joinCandies(XMLNode* design);
     void loadGrab(XMLNode* object);
     void loadRocket(XMLNode* object);
-    // `tutorial01` … `tutorial10`: picture `number`.
-    void loadTutorialImage(XMLNode* object, int number);
-    void loadTutorialText(XMLNode* object);
     void makeSuperpowerFlashes();
     // The physics point a rope of held-object slot `slot` holds; null when the level lacks it.
     ConstraintedPoint* heldPoint(int slot);
@@ -699,10 +690,13 @@ public:
     BaseElement* hudStarsLayer() const { return stars_.hudStarsLayer(); }
     SnowflakeSystem& snowflakeSystem() { return snowflakes_; }
     int32_t snowflakesCollected() const { return snowflakes_.snowflakesCollected(); }
+    TutorialSystem& tutorialSystem() { return tutorials_; }
 
 private:
     friend class StarSystem;
     friend class SnowflakeSystem;
+    friend class TutorialSystem;
     StarSystem stars_{*this};
     SnowflakeSystem snowflakes_{*this};
+    TutorialSystem tutorials_{*this};
 };

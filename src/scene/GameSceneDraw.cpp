@@ -21,7 +21,6 @@
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/Laser.h"
-#include "game/elements/Tutorials.h"
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
@@ -137,8 +136,7 @@ void GameScene::draw()
     additive();
     drawEach(pathDrawers);
     premultiplied();
-    drawEach(tutorialTexts);
-    drawEach(backTutorialImages);
+    tutorials_.drawBack();
     straight();
     for (int i = 0; grabs && i < grabs->count(); i++)
         if (Grab* g = grabs->objectAtIndex(i); g && !g->kickable)
@@ -299,8 +297,7 @@ void GameScene::draw()
     drawIfThere(upperAnimations);
     if (switchSystem_.drawWaves())
         premultiplied();
-    for (int i = 0; tutorialImages && i < tutorialImages->count(); i++)
-        drawIfVisible(tutorialImages->objectAtIndex(i));
+    tutorials_.drawFront();
     if (spTutorialActive)
         drawIfThere(spTutorialBlackout);
     drawIfThere(superpowerTip);

@@ -1,7 +1,6 @@
-// GameScene: the stages of the step that collect stars, open and close the creatures' mouths, let
-// them eat and decide the win; the superpower forces; winged candies glued to their partner;
-// snowflakes; the creatures' animation clocks, the supports, the tutorial trigger and the
-// creature's glow.
+// GameScene: the stages of the step that open and close the creatures' mouths, let them eat and
+// decide the win; the superpower forces; winged candies glued to their partner; the creatures'
+// animation clocks, the supports and the creature's glow.
 //
 // A level without an ancestor is won in the step the basic creature eats: no rule waits for, or
 // touches, an ancestor the level does not have.
@@ -16,7 +15,6 @@
 #include "game/effects/SuperpowerTip.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
-#include "game/elements/Tutorials.h"
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Rocket.h"
 #include "game/Camera2D.h"
@@ -55,8 +53,6 @@ constexpr float ANTIMAGNET_STRENGTH = 70;
 constexpr float ANTIMAGNET_MAX_STEP = 6;
 constexpr float SLOWED_ANIMATION = 0.6f;
 constexpr float WING_SLACK = 1.1f;
-constexpr float TUTORIAL_TRIGGER_X = 400;
-constexpr float TUTORIAL_TRIGGER_Y = 250;
 constexpr int GLOW_QUAD = 0x320078;
 constexpr float GLOW_SPEED = 300;
 constexpr float GLOW_HOLD = 0.5f;
@@ -457,29 +453,7 @@ void GameScene::stageSupports(float dt)
             e->update(dt);
 }
 
-// ---- 47, 48
-
-void GameScene::stageTutorialSpecial()
-{
-    if (designSpecial != 1)
-        return;
-    for (int k = 0; k <= 6; k++) {
-        Candy* c = candies->objectAtIndex(k);
-        ConstraintedPoint* p = getCandyMatPoint(k);
-        if (!c || !p || !c->bubble || p->pos.x <= TUTORIAL_TRIGGER_X || p->pos.y >= TUTORIAL_TRIGGER_Y)
-            continue;
-        for (int i = 0, n = tutorialTexts->count(); i < n; i++)
-            if (TutorialText* t = tutorialTexts->objectAtIndex(i))
-                if (t->special == 1)
-                    t->playTimeline(0);
-        for (int i = 0, n = backTutorialImages->count(); i < n; i++)
-            if (TutorialImage* t = backTutorialImages->objectAtIndex(i))
-                if (t->special == 1)
-                    t->playTimeline(0);
-        designSpecial = 0;
-        return;
-    }
-}
+// ---- 48
 
 void GameScene::stageGlow(float dt)
 {

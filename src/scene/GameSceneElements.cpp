@@ -1,5 +1,5 @@
 // GameScene: the element kinds of the later passes, one creation rule each (grabs and their ropes,
-// stars, snowflakes, the pause and magnet switches), and the finishing steps of loading that touch
+// the pause and magnet switches), and the finishing steps of loading that touch
 // the elements made.
 #include <cmath>
 

@@ -254,7 +254,7 @@ void GameScene::loadPassThree(XMLNode* object, const std::string& tag)
         // The check refuses the numbers without a picture.
         const int number = (tag[8] - '0') * 10 + (tag[9] - '0');
         if (number >= 1 && number <= 10)
-            loadTutorialImage(object, number);
+            tutorials_.loadTutorialImage(object, number);
     }
 }
 
@@ -287,7 +287,7 @@ void GameScene::loadPassFour(XMLNode* object, const std::string& tag)
     else if (tag == "hiddenElement")
         hiddenElementSystem_.load(object);
     else if (tag == "tutorialText")
-        loadTutorialText(object);
+        tutorials_.loadTutorialText(object);
     else if (tag == "bubble")
         bubbles.load(object);
     else if (tag == "laser")
@@ -378,12 +378,4 @@ int GameScene::candyIndexFromString(YString* word)
         return -1;
     const std::string w = word->asUtf8();
     return w == "first" ? 0 : w == "second" ? 1 : -1;
-}
-
-bool GameScene::shouldSkipTutorialElement(XMLNode* node)
-{
-    YString* locale = node ? node->stringAttr(attr("locale")) : nullptr;
-    ApplicationSettings* settings = Application::sharedAppSettings();
-    YString* interface = settings ? settings->getString(APP_SETTING_LOCALE) : nullptr;
-    return !locale || !interface || !locale->isEqualToString(interface);
 }

@@ -1,6 +1,6 @@
 // GameScene: candy loss, rope release and the small operations the step, the touch rules and the
 // gadget handlers share: when a candy is off the screen, how it breaks and the loss starts, how
-// the ropes on an object let go, wings, when a mouth may close, how a candy slot empties, how two candies push apart, free fall, and the snowflake hunt.
+// the ropes on an object let go, wings, when a mouth may close, how a candy slot empties, how two candies push apart, and free fall.
 #include <algorithm>
 #include <cmath>
 

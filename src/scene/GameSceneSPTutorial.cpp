@@ -119,7 +119,7 @@ void GameScene::animateSuperPowerTutorial(TutorialImage* image, unsigned repeats
     holder->parentAnchor = LEFT | TOP;
     holder->addChild(image);
     ScreenSizeMgr::attach(holder, LEFT | TOP);
-    tutorialImages->addObject(holder);
+    tutorials_.tutorialImages()->addObject(holder);
 
     GameScreenDelegate* controller = gameController;
     if (!controller)

@@ -2,8 +2,8 @@
 // its clock: the fixed step (ropes, points, paths, level time) or the frame's dt (fades,
 // animations, timers, delayed calls). Here: the order and its exits, the timers, the decor, the
 // ropes and grabs (rope life, auto-ropes, turning with the rope, spin), candy against candy, the
-// connecting rope, the integration of the candies' points and the freeze. The stars, creatures
-// and late stages are in GameSceneEating.cpp; the gadgets' stages are hooks in GameScene.h.
+// connecting rope, the integration of the candies' points and the freeze. The creatures and
+// late stages are in GameSceneEating.cpp; the gadgets' stages are hooks in GameScene.h.
 //
 // Walks read a list's count once and its entries by index: a handler may empty slots or remove
 // entries on the way, and objectAtIndex answers null past the end.
@@ -25,7 +25,6 @@
 #include "game/elements/Snail.h"
 #include "game/elements/Star.h"
 #include "game/elements/Wumpet.h"
-#include "game/elements/Tutorials.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
 #include "game/gadgets/Bouncer.h"
@@ -137,7 +136,7 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
     snowflakes_.stage(dt);         // 45
     if (laserSystem.stageLaserSound(dt)) // 46
         return;
-    stageTutorialSpecial();        // 47
+    tutorials_.stageTutorialSpecial(); // 47
     stageGlow(dt);                 // 48
     stageTargetMovers(dt);         // 49
 }
@@ -199,15 +198,7 @@ void GameScene::stageDecor(float dt)
     switchSystem_.updateWaves(dt);
     if (overlayAnimations)
         overlayAnimations->update(dt * OVERLAY_SPEED);
-    for (int i = 0, n = tutorialTexts ? tutorialTexts->count() : 0; i < n; i++)
-        if (TutorialText* t = tutorialTexts->objectAtIndex(i))
-            t->update(dt);
-    for (int i = 0, n = backTutorialImages ? backTutorialImages->count() : 0; i < n; i++)
-        if (TutorialImage* t = backTutorialImages->objectAtIndex(i))
-            t->update(dt, -1);
-    for (int i = 0, n = tutorialImages ? tutorialImages->count() : 0; i < n; i++)
-        if (BaseElement* t = tutorialImages->objectAtIndex(i))
-            t->update(dt);
+    tutorials_.update(dt);
 }
 
 void GameScene::followRope(Bungee* rope, float* rotation, float* spin, bool* turned)

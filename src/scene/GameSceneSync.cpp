@@ -8,7 +8,6 @@
 #include "game/PathDrawer.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
-#include "game/elements/Tutorials.h"
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
@@ -138,14 +137,12 @@ void GameScene::syncDrawState()
     switchSystem_.syncDrawState();
     clockSystem_.syncDrawState();
     syncList(rockets);
-    syncList(backTutorialImages);
+    tutorials_.syncDrawState();
     fans.syncDrawState();
     snails.syncDrawState();
     axeSystem_.syncDrawState();
     snowflakes_.syncDrawState();
     laserSystem.syncDrawState();
-    topLeftOfList(tutorialTexts);
-    topLeftOfList(tutorialImages);
     topLeftOfList(pathDrawers);
     for (GameObject* e : {static_cast<GameObject*>(basicWumpet), static_cast<GameObject*>(ancestorWumpet)})
         if (e)

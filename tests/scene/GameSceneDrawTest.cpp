@@ -142,7 +142,7 @@ TEST_F(SceneDrawing, EveryKindShowsItsOwnArtWhereItStands)
     GameScene* s = level(EVERY_KIND);
     // Faded in, as they are a moment into the level.
     s->waterSystem().element()->color = RGBAColor{1, 1, 1, 1};
-    s->backTutorialImages->objectAtIndex(0)->color = RGBAColor{1, 1, 1, 1};
+    s->tutorialSystem().backTutorialImages()->objectAtIndex(0)->color = RGBAColor{1, 1, 1, 1};
     HiddenElement* flower = s->hiddenElementSystem().hiddenElements()->objectAtIndex(0);
     flower->showBlueStar();
     flower->update(1, 1, false, true);
@@ -525,7 +525,7 @@ TEST_F(SceneDrawing, HolesInTheListsAndMissingElementsAreSkipped)
     GameScene* s = level({"<candy x=\"160\" y=\"240\" candyNumber=\"second\"/>"});
     // Empty entries in the lists (the candies' first slot is one already); no creature, water,
     // joining rope or effect elements.
-    s->tutorialImages->setObjectAt(nullptr, 2);
+    s->tutorialSystem().tutorialImages()->setObjectAt(nullptr, 2);
     s->rockets->setObjectAt(nullptr, 3);
     s->bombSystem().bombs()->setObjectAt(nullptr, 1);
     s->grabs->setObjectAt(nullptr, 1);

@@ -36,7 +36,6 @@
 #include "game/elements/HiddenElement.h"
 #include "game/elements/Laser.h"
 #include "game/elements/PauseSwitcherWaves.h"
-#include "game/elements/Tutorials.h"
 #include "game/elements/WaterElement.h"
 #include "graphics/timeline/Timeline.h"
 #include "platform/host/TerminationSignal.h"
@@ -358,64 +357,6 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
         GameScene* scene = loaded(mapOf(objects));
         c.check(scene);
     }
-}
-
-TEST_F(SceneLoading, TutorialsAreMadeInTheInterfacesLanguageOnly)
-{
-    restest::LanguageScope language("ru");
-    GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<tutorial03 x=\"10\" y=\"20\" locale=\"ru\" angle=\"5\"/>",
-                                     "<tutorial03 x=\"10\" y=\"20\" locale=\"en\"/>", "<tutorial04 x=\"10\" y=\"20\"/>",
-                                     "<tutorialText x=\"1\" y=\"1\" text=\"Привет\" width=\"100\" locale=\"ru\"/>",
-                                     "<tutorialText x=\"1\" y=\"1\" text=\"Hello\" width=\"100\" locale=\"en\"/>"}));
-    ASSERT_EQ(1, scene->backTutorialImages->count());
-    TutorialImage* image = scene->backTutorialImages->objectAtIndex(0);
-    EXPECT_EQ(2, image->quadToDraw) << "tutorial03 shows picture 3";
-    EXPECT_FLOAT_EQ(20.0f, image->x);
-    EXPECT_FLOAT_EQ(5.0f, image->rotation);
-    ASSERT_EQ(1, scene->tutorialTexts->count());
-    EXPECT_EQ("Привет", scene->tutorialTexts->objectAtIndex(0)->getString()->asUtf8());
-}
-
-TEST_F(SceneLoading, TutorialsFadeInByTheirSpecial)
-{
-    restest::LanguageScope language("en");
-    auto tutorial = [](int special) {
-        return "<tutorial01 x=\"10\" y=\"20\" locale=\"en\" special=\"" + std::to_string(special) + "\"/>";
-    };
-    GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, tutorial(0), tutorial(1), tutorial(2), tutorial(3), tutorial(4),
-                                     tutorial(5), "<tutorialText x=\"1\" y=\"1\" text=\"a\" locale=\"en\" special=\"1\"/>"}));
-    // At load, on trigger 1, on trigger 2 below the ropes; the pointers above, and between them
-    // the holder of the superpower tutorial's finger.
-    ASSERT_EQ(3, scene->backTutorialImages->count());
-    ASSERT_EQ(3, scene->tutorialImages->count());
-    TutorialImage* atLoad = scene->backTutorialImages->objectAtIndex(0);
-    EXPECT_TRUE(atLoad->isTimelineAtIndexPlaying(0));
-    EXPECT_FALSE(scene->backTutorialImages->objectAtIndex(1)->isTimelineAtIndexPlaying(0)) << "waits for its trigger";
-    EXPECT_EQ(1, scene->backTutorialImages->objectAtIndex(1)->special);
-    EXPECT_FLOAT_EQ(0.0f, atLoad->color.a);
-    EXPECT_FLOAT_EQ(0.5f + 1 + 5.2f + 0.5f, atLoad->getTimeline(0)->getLength()) << "a level past the first";
-    EXPECT_FLOAT_EQ(0 + 1 + 5.2f + 0.5f, scene->backTutorialImages->objectAtIndex(2)->getTimeline(0)->getLength())
-        << "trigger 2 has no lead-in";
-    TutorialImage* swipe = static_cast<TutorialImage*>(scene->tutorialImages->objectAtIndex(0));
-    EXPECT_FLOAT_EQ(10.0f, swipe->rotation);
-    EXPECT_TRUE(swipe->isTimelineAtIndexPlaying(1));
-    EXPECT_EQ(1, swipe->getTimeline(1)->loopsCount);
-    EXPECT_TRUE(scene->tutorialImages->objectAtIndex(2)->isTimelineAtIndexPlaying(1));
-    EXPECT_FALSE(scene->tutorialTexts->objectAtIndex(0)->isTimelineAtIndexPlaying(0));
-    EXPECT_FLOAT_EQ(0.5f + 1 + 5.0f + 0.5f, scene->tutorialTexts->objectAtIndex(0)->getTimeline(0)->getLength());
-}
-
-TEST_F(SceneLoading, TheFirstLevelShownWaitsLongerForItsTutorialsThanItsRestarts)
-{
-    restest::LanguageScope language("en");
-    playLevel(0, 0);
-    GameScene* scene = newScene();
-    const std::string map = mapOf({MAP_SIZE, CREATURE, "<tutorial01 x=\"10\" y=\"20\" locale=\"en\"/>"});
-    ASSERT_TRUE(load(scene, map));
-    EXPECT_FLOAT_EQ(4.5f + 1.7f + 1 + 10 + 0.5f, scene->backTutorialImages->objectAtIndex(0)->getTimeline(0)->getLength());
-    ASSERT_TRUE(load(scene, map));
-    EXPECT_FLOAT_EQ(0.5f + 1 + 10 + 0.5f, scene->backTutorialImages->objectAtIndex(0)->getTimeline(0)->getLength())
-        << "a restart: the short lead-in";
 }
 
 TEST_F(SceneLoading, TheLevelsPackFromTheScenesOwnLoaderDecidesTheGrabCircleColour)

@@ -53,7 +53,7 @@ protected:
     int stock() { return prefs->getIntForKey(str("PREFS_SUPERPOWERS_COUNT")); }
     static TutorialImage* finger(GameScene* s)
     {
-        BaseElement* holder = s->tutorialImages->objectAtIndex(0);
+        BaseElement* holder = s->tutorialSystem().tutorialImages()->objectAtIndex(0);
         return holder ? dynamic_cast<TutorialImage*>(holder->getChild(0)) : nullptr;
     }
     // The game screen's superpower button: it charges one, marks the tutorial shown, calls the
@@ -89,8 +89,8 @@ TEST_F(SPTutorial, TheFirstLoadGivesThreeSuperpowersDarkensTheFieldAndLocksTheLe
     EXPECT_NE(nullptr, scene->spTutorialBlackout);
     EXPECT_EQ(1, scene->sceneState) << "the creature's start leaves the level locked";
 
-    ASSERT_EQ(1, scene->tutorialImages->count());
-    BaseElement* holder = scene->tutorialImages->objectAtIndex(0);
+    ASSERT_EQ(1, scene->tutorialSystem().tutorialImages()->count());
+    BaseElement* holder = scene->tutorialSystem().tutorialImages()->objectAtIndex(0);
     EXPECT_FLOAT_EQ(110.0f, holder->x);
     EXPECT_FLOAT_EQ(110.0f, holder->y);
     TutorialImage* image = finger(scene);
@@ -175,7 +175,7 @@ TEST_F(SPTutorial, OnceShownTheMapPlaysWithoutIt)
     EXPECT_EQ(0, stock());
     EXPECT_FALSE(scene->spTutorialActive);
     EXPECT_EQ(nullptr, scene->spTutorialBlackout);
-    EXPECT_EQ(0, scene->tutorialImages->count());
+    EXPECT_EQ(0, scene->tutorialSystem().tutorialImages()->count());
     EXPECT_EQ(0, scene->sceneState);
     EXPECT_EQ(0, calls("superpower tutorial"));
 }

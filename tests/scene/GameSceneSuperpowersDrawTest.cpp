@@ -97,7 +97,7 @@ TEST_F(SuperpowerDrawing, TheTutorialsBlackoutCoversEveryLayerBelowItButItsHole)
     });
     ASSERT_TRUE(s->spTutorialActive);
     s->waterSystem().element()->color = RGBAColor{1, 1, 1, 1};
-    s->backTutorialImages->objectAtIndex(0)->color = RGBAColor{1, 1, 1, 1};
+    s->tutorialSystem().backTutorialImages()->objectAtIndex(0)->color = RGBAColor{1, 1, 1, 1};
 
     s->spTutorialActive = false;
     drawFrame(s);

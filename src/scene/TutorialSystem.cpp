@@ -1,0 +1,283 @@
+#include "scene/TutorialSystem.h"
+
+#include "framework/ApplicationSettings.h"
+#include "framework/ResourceLookup.h"
+#include "framework/XMLNode.h"
+#include "framework/YString.h"
+#include "game/elements/Candy.h"
+#include "game/elements/Tutorials.h"
+#include "game/physics/ConstraintedPoint.h"
+#include "graphics/app/Application.h"
+#include "graphics/text/FontGeneric.h"
+#include "graphics/text/Text.h"
+#include "graphics/timeline/Timeline.h"
+#include "scene/GameScene.h"
+#include "scene/SceneIds.h"
+#include "scene/SceneKit.h"
+
+using namespace sceneres;
+using scenekit::attr;
+using scenekit::floatPosition;
+
+namespace {
+
+const RGBAColor CLEAR_BLACK{0, 0, 0, 0};
+const RGBAColor CLEAR_WHITE{1, 1, 1, 0};
+const RGBAColor WHITE{1, 1, 1, 1};
+const RGBAColor BLACK{0, 0, 0, 1};
+
+// The wait before a tutorial of the very first level shown, while the creature appears.
+constexpr float FIRST_LEVEL_WAIT = 4.5f;
+// The pointer's sweep across the screen.
+constexpr float SWIPE_FIRST = 230;
+constexpr float SWIPE_SECOND = 490;
+
+enum {
+    TUTORIAL_AT_LOAD = 0,
+    TUTORIAL_NO_LEAD_IN = 2,
+    TUTORIAL_SWIPE = 3,
+    TUTORIAL_SUPERPOWER = 4,
+    TUTORIAL_POINTER = 5,
+};
+
+// The fade in, hold and fade out of a tutorial, in `colour`: [the first level's wait,] the lead-in,
+// 1 s to `colour`, the hold, 0.5 s out.
+Timeline* tutorialFade(RGBAColor clear, RGBAColor colour, bool firstLevelWait, float leadIn, float hold)
+{
+    Timeline* t = Timeline::createWithMaxKeyFramesOnTrack(6);
+    t->addKeyFrame(makeColorKeyFrame(0, TRANSITION_LINEAR, clear));
+    if (firstLevelWait)
+        t->addKeyFrame(makeColorKeyFrame(FIRST_LEVEL_WAIT, TRANSITION_LINEAR, clear));
+    t->addKeyFrame(makeColorKeyFrame(leadIn, TRANSITION_LINEAR, clear));
+    t->addKeyFrame(makeColorKeyFrame(1.0f, TRANSITION_LINEAR, colour));
+    t->addKeyFrame(makeColorKeyFrame(hold, TRANSITION_LINEAR, colour));
+    t->addKeyFrame(makeColorKeyFrame(0.5f, TRANSITION_LINEAR, clear));
+    return t;
+}
+
+// One showing of a pointer hint: 2.2 s unseen, 0.3 s in, 1.5 s shown, 0.5 s out.
+void addPointerShowing(Timeline* t, bool fromStart)
+{
+    if (fromStart)
+        t->addKeyFrame(makeColorKeyFrame(2.2f, TRANSITION_LINEAR, CLEAR_WHITE));
+    else
+        t->addKeyFrame(makeColorKeyFrame(0, TRANSITION_LINEAR, CLEAR_WHITE));
+    t->addKeyFrame(makeColorKeyFrame(0.3f, TRANSITION_LINEAR, WHITE));
+    t->addKeyFrame(makeColorKeyFrame(1.0f, TRANSITION_LINEAR, WHITE));
+    t->addKeyFrame(makeColorKeyFrame(0.5f, TRANSITION_LINEAR, WHITE));
+    t->addKeyFrame(makeColorKeyFrame(0.5f, TRANSITION_LINEAR, CLEAR_WHITE));
+}
+
+// Trigger 1: a candy in a bubble beyond this x and above this y.
+constexpr float TUTORIAL_TRIGGER_X = 400;
+constexpr float TUTORIAL_TRIGGER_Y = 250;
+constexpr int TRIGGER_CANDY_RISES = 1;
+
+} // namespace
+
+void TutorialSystem::makeLists()
+{
+    releaseLists();
+    tutorialTexts_ = YArray<TutorialText>::alloc()->init();
+    backTutorialImages_ = YArray<TutorialImage>::alloc()->init();
+    tutorialImages_ = YArray<BaseElement>::alloc()->init();
+}
+
+void TutorialSystem::releaseLists()
+{
+    releaseAndClear(tutorialTexts_);
+    releaseAndClear(backTutorialImages_);
+    releaseAndClear(tutorialImages_);
+}
+
+void TutorialSystem::loadTutorialImage(XMLNode* object, int number)
+{
+    if (shouldSkipTutorialElement(object))
+        return;
+    int pack = 0, level = 0;
+    scene_.currentPackAndLevel(pack, level);
+    const bool firstLevel = level == 0 && scene_.firstMapLoad;
+    TutorialImage* image = TutorialImage::createWithQuad(QUAD(SET_IMG_TUTORIAL_SIGNS, number - 1));
+    image->color = CLEAR_WHITE;
+    const Vector at = floatPosition(object);
+    image->x = at.x;
+    image->y = at.y;
+    image->rotation = object->floatAttr(attr("angle"));
+    const int special = object->intAttr(attr("special"));
+    image->special = special;
+    image->parseMover(object);
+    scene_.finishMover(image->mover, object);
+
+    const float leadIn = special == TUTORIAL_NO_LEAD_IN ? 0 : firstLevel ? 1.7f : 0.5f;
+    image->addTimelinewithID(tutorialFade(CLEAR_BLACK, WHITE, firstLevel && special == TUTORIAL_AT_LOAD, leadIn,
+                                          level == 0 ? 10.0f : 5.2f),
+                             0);
+    if (special == TUTORIAL_AT_LOAD)
+        image->playTimeline(0);
+
+    switch (special) {
+    case TUTORIAL_POINTER: {
+        Timeline* t = Timeline::createWithMaxKeyFramesOnTrack(8);
+        t->addKeyFrame(makeColorKeyFrame(0, TRANSITION_LINEAR, CLEAR_WHITE));
+        if (firstLevel)
+            t->addKeyFrame(makeColorKeyFrame(FIRST_LEVEL_WAIT, TRANSITION_LINEAR, CLEAR_WHITE));
+        addPointerShowing(t, true);
+        const Vector here{image->x, image->y};
+        t->addKeyFrame(makePositionKeyFrame(0, TRANSITION_LINEAR, here));
+        if (firstLevel)
+            t->addKeyFrame(makePositionKeyFrame(FIRST_LEVEL_WAIT, TRANSITION_LINEAR, here));
+        t->addKeyFrame(makePositionKeyFrame(5.0f, TRANSITION_LINEAR, here));
+        image->addTimelinewithID(t, 1);
+        image->playTimeline(1);
+        tutorialImages_->addObject(image);
+        break;
+    }
+    case TUTORIAL_SUPERPOWER:
+        scene_.startSuperPowerTutorial(image);
+        break;
+    case TUTORIAL_SWIPE: {
+        Timeline* t = Timeline::createWithMaxKeyFramesOnTrack(14);
+        t->addKeyFrame(makeColorKeyFrame(0, TRANSITION_LINEAR, CLEAR_WHITE));
+        if (firstLevel)
+            t->addKeyFrame(makeColorKeyFrame(FIRST_LEVEL_WAIT, TRANSITION_LINEAR, CLEAR_WHITE));
+        addPointerShowing(t, true);
+        addPointerShowing(t, false);
+        const float x0 = image->x;
+        const float y = image->y;
+        t->addKeyFrame(makePositionKeyFrame(0, TRANSITION_LINEAR, Vector{x0, y}));
+        if (firstLevel)
+            t->addKeyFrame(makePositionKeyFrame(FIRST_LEVEL_WAIT, TRANSITION_LINEAR, Vector{x0, y}));
+        t->addKeyFrame(makePositionKeyFrame(2.2f, TRANSITION_LINEAR, Vector{x0, y}));
+        t->addKeyFrame(makePositionKeyFrame(0.8f, TRANSITION_LINEAR, Vector{x0, y}));
+        t->addKeyFrame(makePositionKeyFrame(0.5f, TRANSITION_EASE_IN, Vector{x0 + SWIPE_FIRST, y}));
+        t->addKeyFrame(makePositionKeyFrame(0.5f, TRANSITION_EASE_OUT, Vector{x0 + SWIPE_SECOND, y}));
+        t->addKeyFrame(makePositionKeyFrame(0.5f, TRANSITION_LINEAR, Vector{x0 + SWIPE_SECOND, y}));
+        t->addKeyFrame(makePositionKeyFrame(0, TRANSITION_LINEAR, Vector{x0, y}));
+        t->addKeyFrame(makePositionKeyFrame(1.0f, TRANSITION_LINEAR, Vector{x0, y}));
+        t->addKeyFrame(makePositionKeyFrame(0.5f, TRANSITION_EASE_IN, Vector{x0 + SWIPE_FIRST, y}));
+        t->addKeyFrame(makePositionKeyFrame(0.5f, TRANSITION_EASE_OUT, Vector{x0 + SWIPE_SECOND, y}));
+        t->addKeyFrame(makePositionKeyFrame(0.3f, TRANSITION_LINEAR, Vector{x0 + SWIPE_SECOND, y}));
+        t->setTimelineLoopType(LOOP_REPLAY);
+        t->loopsCount = 1;
+        image->addTimelinewithID(t, 1);
+        image->playTimeline(1);
+        image->rotation = 10;
+        tutorialImages_->addObject(image);
+        break;
+    }
+    default:
+        // Shown at load, or on the level's trigger of its number.
+        backTutorialImages_->addObject(image);
+        break;
+    }
+}
+
+void TutorialSystem::loadTutorialText(XMLNode* object)
+{
+    if (shouldSkipTutorialElement(object))
+        return;
+    int pack = 0, level = 0;
+    scene_.currentPackAndLevel(pack, level);
+    const bool firstLevel = level == 0 && scene_.firstMapLoad;
+    YObject* font = resourceMgr ? resourceMgr->getResource(SET_FNT_SMALL_FONT) : nullptr;
+    TutorialText* text = TutorialText::createWithFont(dynamic_cast<FontGeneric*>(font));
+    const Vector at = floatPosition(object);
+    text->x = at.x;
+    text->y = at.y;
+    const int special = object->intAttr(attr("special"));
+    text->special = special;
+    text->setAlignment(HCENTER);
+    text->setStringandWidth(object->stringAttr(attr("text")),
+                            2.0f * static_cast<float>(object->intAttr(attr("width"))));
+    text->color = CLEAR_BLACK;
+    const float leadIn = special == TUTORIAL_NO_LEAD_IN ? 0 : firstLevel ? 1.7f : 0.5f;
+    text->addTimelinewithID(tutorialFade(CLEAR_BLACK, BLACK, firstLevel && special == TUTORIAL_AT_LOAD, leadIn,
+                                         level == 0 ? 10.0f : 5.0f),
+                            0);
+    if (special == TUTORIAL_AT_LOAD)
+        text->playTimeline(0);
+    tutorialTexts_->addObject(text);
+}
+
+bool TutorialSystem::shouldSkipTutorialElement(XMLNode* node)
+{
+    YString* locale = node ? node->stringAttr(attr("locale")) : nullptr;
+    ApplicationSettings* settings = Application::sharedAppSettings();
+    YString* interface = settings ? settings->getString(APP_SETTING_LOCALE) : nullptr;
+    return !locale || !interface || !locale->isEqualToString(interface);
+}
+
+void TutorialSystem::update(float dt)
+{
+    for (int i = 0, n = tutorialTexts_ ? tutorialTexts_->count() : 0; i < n; i++)
+        if (TutorialText* t = tutorialTexts_->objectAtIndex(i))
+            t->update(dt);
+    for (int i = 0, n = backTutorialImages_ ? backTutorialImages_->count() : 0; i < n; i++)
+        if (TutorialImage* t = backTutorialImages_->objectAtIndex(i))
+            t->update(dt, -1);
+    for (int i = 0, n = tutorialImages_ ? tutorialImages_->count() : 0; i < n; i++)
+        if (BaseElement* t = tutorialImages_->objectAtIndex(i))
+            t->update(dt);
+}
+
+// ---- 47
+
+void TutorialSystem::stageTutorialSpecial()
+{
+    GameScene& s = scene_;
+    if (s.designSpecial != TRIGGER_CANDY_RISES)
+        return;
+    for (int k = 0; k <= 6; k++) {
+        Candy* c = s.candies->objectAtIndex(k);
+        ConstraintedPoint* p = s.getCandyMatPoint(k);
+        if (!c || !p || !c->bubble || p->pos.x <= TUTORIAL_TRIGGER_X || p->pos.y >= TUTORIAL_TRIGGER_Y)
+            continue;
+        showTutorialsOf(TRIGGER_CANDY_RISES);
+        s.designSpecial = 0;
+        return;
+    }
+}
+
+void TutorialSystem::showTutorialsOf(int special)
+{
+    for (int i = 0, n = tutorialTexts_ ? tutorialTexts_->count() : 0; i < n; i++)
+        if (TutorialText* t = tutorialTexts_->objectAtIndex(i))
+            if (t->special == special)
+                t->playTimeline(0);
+    for (int i = 0, n = backTutorialImages_ ? backTutorialImages_->count() : 0; i < n; i++)
+        if (TutorialImage* t = backTutorialImages_->objectAtIndex(i))
+            if (t->special == special)
+                t->playTimeline(0);
+}
+
+// ---- drawing
+
+void TutorialSystem::drawBack()
+{
+    for (int i = 0; tutorialTexts_ && i < tutorialTexts_->count(); i++)
+        if (TutorialText* t = tutorialTexts_->objectAtIndex(i))
+            t->draw();
+    for (int i = 0; backTutorialImages_ && i < backTutorialImages_->count(); i++)
+        if (TutorialImage* t = backTutorialImages_->objectAtIndex(i))
+            t->draw();
+}
+
+void TutorialSystem::drawFront()
+{
+    for (int i = 0; tutorialImages_ && i < tutorialImages_->count(); i++)
+        if (BaseElement* t = tutorialImages_->objectAtIndex(i); t && t->visible)
+            t->draw();
+}
+
+void TutorialSystem::syncDrawState()
+{
+    for (int i = 0; backTutorialImages_ && i < backTutorialImages_->count(); i++)
+        if (TutorialImage* t = backTutorialImages_->objectAtIndex(i))
+            t->syncDrawState();
+    for (int i = 0; tutorialTexts_ && i < tutorialTexts_->count(); i++)
+        if (TutorialText* t = tutorialTexts_->objectAtIndex(i))
+            calculateTopLeft(t);
+    for (int i = 0; tutorialImages_ && i < tutorialImages_->count(); i++)
+        if (BaseElement* t = tutorialImages_->objectAtIndex(i))
+            calculateTopLeft(t);
+}
