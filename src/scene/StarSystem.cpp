@@ -33,7 +33,7 @@ void play(int id)
         playSound(id);
 }
 
-// A star in a fan's stream shows its ring under it.
+// The countdown ring goes under its star.
 void drawStar(Star* star)
 {
     if (star->countdown)

@@ -1,12 +1,15 @@
-// The level's tutorials as loading builds them: only those of the interface's language, and the
-// fades each "special" gives them.
+// The level's tutorials: only those of the interface's language are built, each "special" gives
+// its fades, and the level's trigger shows only the tutorials waiting for it, once.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "game/elements/Candy.h"
 #include "game/elements/Tutorials.h"
 #include "graphics/timeline/Timeline.h"
 #include "resources/ResourceTestSupport.h"
+#include "scene/GadgetStepFixture.h"
 #include "scene/SceneFixture.h"
 
 namespace {
@@ -73,6 +76,75 @@ TEST_F(TutorialSystemTest, TheFirstLevelShownWaitsLongerForItsTutorialsThanItsRe
     ASSERT_TRUE(load(scene, map));
     EXPECT_FLOAT_EQ(0.5f + 1 + 10 + 0.5f, scene->tutorialSystem().backTutorialImages()->objectAtIndex(0)->getTimeline(0)->getLength())
         << "a restart: the short lead-in";
+}
+
+class TutorialTriggers : public scenetest::GadgetStepTest {
+protected:
+    // Whether the texts' and back pictures' fades of special `special` run.
+    static void expectShown(GameScene* scene, int special, bool shown)
+    {
+        TutorialSystem& t = scene->tutorialSystem();
+        for (int i = 0; i < t.tutorialTexts()->count(); i++)
+            if (t.tutorialTexts()->objectAtIndex(i)->special == special)
+                EXPECT_EQ(shown, t.tutorialTexts()->objectAtIndex(i)->isTimelineAtIndexPlaying(0)) << "text " << special;
+        for (int i = 0; i < t.backTutorialImages()->count(); i++)
+            if (t.backTutorialImages()->objectAtIndex(i)->special == special)
+                EXPECT_EQ(shown, t.backTutorialImages()->objectAtIndex(i)->isTimelineAtIndexPlaying(0))
+                    << "picture " << special;
+    }
+    static std::vector<std::string> waiting(const std::string& design)
+    {
+        return {MAP_SIZE, CREATURE, "<gameDesign special=\"" + design + "\"/>",
+                "<tutorial01 x=\"10\" y=\"20\" locale=\"en\" special=\"1\"/>",
+                "<tutorial02 x=\"10\" y=\"20\" locale=\"en\" special=\"2\"/>",
+                "<tutorialText x=\"1\" y=\"1\" text=\"a\" locale=\"en\" special=\"1\"/>",
+                "<tutorialText x=\"1\" y=\"1\" text=\"b\" locale=\"en\" special=\"2\"/>"};
+    }
+};
+
+// Trigger 1: a candy in a bubble right of x 400 and above y 250 of the scene.
+TEST_F(TutorialTriggers, ACandyRisingInABubbleShowsTheTutorialsOfTriggerOne)
+{
+    restest::LanguageScope language("en");
+    struct Case {
+        const char* what;
+        std::string bubbleX; // the candy starts in it, at map y 100 (scene 200)
+        bool inBubble;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"up and to the right", "250", true, true},
+        {"at x 400 itself", "200", true, false},
+        {"without its bubble", "250", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> objects = waiting("1");
+        objects.push_back("<candy candyNumber=\"first\" x=\"" + c.bubbleX + "\" y=\"100\"/>");
+        if (c.inBubble)
+            objects.push_back("<bubble x=\"" + c.bubbleX + "\" y=\"100\"/>");
+        GameScene* scene = level(objects);
+        ASSERT_EQ(c.inBubble, scene->candies->objectAtIndex(0)->bubble != nullptr);
+        scene->update(1.0f / 60);
+        expectShown(scene, 1, c.shown);
+        expectShown(scene, 2, false);
+        EXPECT_EQ(c.shown ? 0 : 1, scene->designSpecial) << "a trigger fires once";
+    }
+}
+
+// Trigger 2: the first press of a pause switch.
+TEST_F(TutorialTriggers, PausingShowsTheTutorialsOfTriggerTwo)
+{
+    restest::LanguageScope language("en");
+    std::vector<std::string> objects = waiting("2");
+    objects.push_back("<pauseSwitcher x=\"60\" y=\"420\"/>");
+    GameScene* scene = level(objects);
+    scene->update(1.0f / 60);
+    expectShown(scene, 2, false);
+    scene->switchSystem().togglePause(scene->switchSystem().pauseSwitchers()->objectAtIndex(0));
+    expectShown(scene, 2, true);
+    expectShown(scene, 1, false);
+    EXPECT_EQ(0, scene->designSpecial);
 }
 
 } // namespace
