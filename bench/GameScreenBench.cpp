@@ -16,6 +16,7 @@
 #include "play/ResultScreen.h"
 #include "scene/GameScene.h"
 #include "scene/SceneAccess.h"
+#include "scene/SystemTestAccess.h"
 #include "support/BusyLevel.h"
 #include "support/HeadlessGL.h"
 #include "support/MapLoaderDoubles.h"
@@ -66,7 +67,7 @@ struct BusyScreen {
     void showResult()
     {
         GameScene* s = game->gameScene;
-        s->starsCollected = 3;
+        StarSystemTestAccess::setStarsCollected(s->starSystem(), 3);
         levelCore(s).score = 4766;
         levelCore(s).levelTime = 12.345f;
         levelCore(s).starBonus = 3000;

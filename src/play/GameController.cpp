@@ -504,7 +504,7 @@ void GameController::logLevelEvent(const char* name, const char* field, const ch
     YDictionary* params = gameScene->getLevelEventParams();
     params->setObjectforKey(key(value), key(field));
     if (withResult) {
-        put(params, "result", gameScene->starsCollected);
+        put(params, "result", gameScene->starsCollected());
         put(params, "ropes_cut", gameScene->core().ropesCut + gameScene->core().chainsCut);
         put(params, "candies_eaten", gameScene->core().candiesEaten);
         put(params, "blue_star", gameScene->blueStarTaken() ? 1 : 0);
@@ -534,11 +534,11 @@ void GameController::onComplete(int stars)
         const int oldScore = preferences->getLevelBestScores(pack, level);
         const int oldStars = preferences->getLevelBestStars(pack, level);
         const ScoreRecord answer =
-            preferences->recordWonLevel(pack, level, stars, s->blueStarTaken(), s->core().score, s->snowflakesCollected,
+            preferences->recordWonLevel(pack, level, stars, s->blueStarTaken(), s->core().score, s->snowflakesCollected(),
                                         s->superpowerSystem().used(), isHintReplay);
         if (answer == ScoreRecord::Recorded && oldScore >= 1)
             resultScreen->resultImproved = true;
-        if (oldStars >= 1 && s->starsCollected > oldStars)
+        if (oldStars >= 1 && s->starsCollected() > oldStars)
             resultScreen->resultImproved = true;
         mayReport = answer != ScoreRecord::Refused;
         resultScreen->packUnlocked = ResultScreen::shouldShowUnlockedPack(loader());
@@ -548,11 +548,11 @@ void GameController::onComplete(int stars)
 
     state = GAME_EXIT_LEVEL_DONE;
     lastOutcome = 1;
-    lastStars = s->starsCollected;
+    lastStars = s->starsCollected();
     lastScore = s->core().score;
     lastTime = s->core().decidedTime;
-    resultScreen->show(s->superpowerSystem().used(), s->starsCollected, s->blueStarTaken(),
-                       s->snowflakesCollected != 0, s, isHintReplay);
+    resultScreen->show(s->superpowerSystem().used(), s->starsCollected(), s->blueStarTaken(),
+                       s->snowflakesCollected() != 0, s, isHintReplay);
     resultShownSinceActivation = true;
     platform::trace::line("screen result");
     s->setEnabled(false);
@@ -560,8 +560,8 @@ void GameController::onComplete(int stars)
     setHudTouchable(false);
     // A valid map won without superpowers reports its score, then counts for a challenge.
     if (mayReport && !s->superpowerSystem().used()) {
-        reportPackLeaderboard(pack, level, s->starsCollected);
-        reportChallengeWin(pack, level, s->starsCollected);
+        reportPackLeaderboard(pack, level, s->starsCollected());
+        reportChallengeWin(pack, level, s->starsCollected());
     }
     logLevelEvent("GAME_LEVEL_COMPLETED", "reason",
                   isHintReplay ? "hint" : s->superpowerSystem().used() ? "sp" : "win", true);

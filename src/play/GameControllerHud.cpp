@@ -356,8 +356,8 @@ void GameController::setPauseEnabled(bool on)
     }
     gameScene->updateable = !on;
     gameScene->setTouchMode(YTOUCH_TOUCHABLE, !on);
-    if (!on && gameScene->hudStarsLayer)
-        gameScene->hudStarsLayer->setEnabled(true);
+    if (!on && gameScene->hudStarsLayer())
+        gameScene->hudStarsLayer()->setEnabled(true);
     gameScene->setPauseEnabled(on);
     if (background) {
         BaseElement* common = background->getChildWithName(key("commonContainer"));

@@ -184,8 +184,8 @@ void GameController::interstitialCancelPressed(BaseBanner* banner)
     play::playClick();
     gameScene->updateable = true;
     gameScene->setTouchMode(YTOUCH_TOUCHABLE, true);
-    if (gameScene->hudStarsLayer)
-        gameScene->hudStarsLayer->setEnabled(true);
+    if (gameScene->hudStarsLayer())
+        gameScene->hudStarsLayer()->setEnabled(true);
     gameScene->setPauseEnabled(false);
     playMusic();
 }
@@ -220,8 +220,8 @@ void GameController::showInterstitial()
         return;
     container->addChild(interstitial);
     pauseScene();
-    if (gameScene->hudStarsLayer)
-        gameScene->hudStarsLayer->setEnabled(false);
+    if (gameScene->hudStarsLayer())
+        gameScene->hudStarsLayer()->setEnabled(false);
     gameScene->setPauseEnabled(true);
     if (soundMgr)
         soundMgr->stopAllSounds();

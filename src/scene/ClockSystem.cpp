@@ -124,7 +124,7 @@ void ClockSystem::stage(float dt)
         };
         moveAll(scene_.spikeSystem().spikes());
         moveAll(scene_.bouncerSystem().bouncers());
-        moveAll(scene_.stars);
+        moveAll(scene_.starSystem().stars());
         moveAll(scene_.sockSystem().list());
         moveAll(scene_.hiddenElementSystem().hiddenElements());
     });

@@ -61,7 +61,7 @@ void FanSystem::markStreams()
         each(scene.rocketSystem().rockets(), f);
         each(scene.snailSystem().list(), f);
         each(scene.axeSystem().axes(), f);
-        each(scene.stars, f);
+        each(scene.stars_.stars(), f);
     };
     visit([](FanDriftable* e) { e->inFanStream = false; });
     each(fans, [&](Fan* fan) {

@@ -22,13 +22,10 @@
 #include "game/TargetMover.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
-#include "game/elements/Snowflake.h"
-#include "game/elements/Star.h"
 #include "game/elements/Wumpet.h"
 #include "game/elements/Laser.h"
 #include "game/elements/HiddenElement.h"
 #include "game/elements/PauseSwitcherWaves.h"
-#include "game/elements/Tutorials.h"
 #include "game/gadgets/Bomb.h"
 #include "game/gadgets/Rocket.h"
 #include "game/physics/Bungee.h"
@@ -116,19 +113,7 @@ GameScene* GameScene::initWithPack(int pack)
 
     camera = Camera2D::alloc()->initWithSpeedandType(7.0f, 1);
     superpowerSystem_.create();
-    hudStarsLayer = BaseElement::alloc()->init();
-
-    // The star counter: four stars in a row from the slot of quad 39:7, a quad 6-to-7 step apart.
-    const float step = getRelativeQuadOffset(QUAD(SET_IMG_HUD, 7), QUAD(SET_IMG_HUD, 6)).x;
-    for (int i = 0; i < 4; i++) {
-        FlashAnimation* star = sceneart::element(SET_FX_HUD_STAR);
-        setElementPositionWithQuadCenter(star, QUAD(SET_IMG_HUD, 7));
-        star->anchor = LEFT | TOP;
-        star->x += static_cast<float>(i) * step;
-        ScreenSizeMgr::attach(star, ATTACH_LEFT | ATTACH_TOP);
-        hudStarsLayer->addChild(star);
-        hudStars[i] = star;
-    }
+    stars_.makeHud();
 
     for (int& id : ancestorSounds)
         id = -1;
@@ -162,7 +147,7 @@ void GameScene::dealloc()
     releaseAndClear(elementDispatcher);
     superpowerSystem_.release();
     releaseAndClear(mapNode);
-    releaseAndClear(hudStarsLayer);
+    stars_.releaseHud();
     releaseAndClear(farewellAnimation);
     releaseAndClear(spiralFlash);
     releaseAndClear(farewellEffect);

@@ -29,10 +29,13 @@
 #include "scene/SceneState.h"
 #include "scene/ShieldTriggerSystem.h"
 #include "scene/SnailSystem.h"
+#include "scene/SnowflakeSystem.h"
 #include "scene/SockSystem.h"
 #include "scene/SpikeSystem.h"
+#include "scene/StarSystem.h"
 #include "scene/SuperpowerSystem.h"
 #include "scene/SwitchSystem.h"
+#include "scene/TutorialSystem.h"
 #include "scene/LaserSystem.h"
 #include "scene/WaterSystem.h"
 #include "scene/rockets/RocketSystem.h"
@@ -50,11 +53,8 @@ class LevelHint;
 class Mover;
 class ParticlesSystem;
 class Rocket;
-class Snowflake;
-class Star;
 class TargetMover;
 class TutorialImage;
-class TutorialText;
 class Wumpet;
 class XMLNode;
 class YMapLoader;
@@ -170,8 +170,6 @@ public:
     void createTargetMover(Wumpet* target, Image* support, int slot);
     // "first" 0, "second" 1, anything else -1.
     static int candyIndexFromString(YString* word) { return LevelBuilder::candyIndexFromString(word); }
-    // True when the tutorial object is not for the interface language (or names none).
-    static bool shouldSkipTutorialElement(XMLNode* node);
 
 
     // The scene's delayed-call parameters, compared by text.
@@ -196,11 +194,6 @@ public:
     bool chatPending;
     bool farewellPending;
     float shieldTimers[2];
-    YArray<Star>* stars;
-    YArray<TutorialText>* tutorialTexts;
-    YArray<TutorialImage>* backTutorialImages;
-    YArray<BaseElement>* tutorialImages;
-    YArray<Snowflake>* snowflakes;
     YArray<TargetMover>* targetMovers;
     int32_t shieldedTarget; // -1 none, 0 the basic creature, 1 the ancestor
     RGBAColor supportColor;
@@ -232,11 +225,7 @@ public:
     bool ancestorSnoreToggle;
     int32_t ancestorAnims[ANCESTOR_ANIMS];
     int32_t ancestorSounds[ANCESTOR_SOUNDS];
-    int32_t snowflakesCollected;
     int32_t ancestorLook; // loading never resets it
-    FlashAnimation* hudStars[4]; // children of hudStarsLayer
-    int32_t starsCollected;
-    BaseElement* hudStarsLayer; // retained
 
     // --- Step ---
 
@@ -264,8 +253,6 @@ public:
     void removeCandyPoint(int slot);
     // Nothing holds the candy of that point: no uncut grab rope, bubble or rocket.
     bool isCandyInFreeFall(ConstraintedPoint* p);
-    // The fortieth snowflake of the season gives the creature its hat.
-    void collectSnowflake(Snowflake* flake);
 
     // Win, loss and the scripted animations.
     void gameWonIm();
@@ -335,7 +322,6 @@ protected:
     void stageConnectingRopeTurn();
     void stageGrabs(float step);
     void stageWings();
-    void stageStars(float step);
     void stagePathDrawers(float dt);
     // Both creature stages end the step when they win the level.
     bool stageBasicCreature(float dt);
@@ -351,8 +337,6 @@ protected:
     void stageFingerEffects(float dt);
     void stageFreeze();
     void stageSupports(float dt);
-    void stageSnowflakes(float dt);
-    void stageTutorialSpecial();
     void stageGlow(float dt);
     void stageTargetMovers(float dt);
 
@@ -390,11 +374,6 @@ protected:
     // Movers of map objects: doubled about their first point, with a trail when drawPaths.
     void finishMover(Mover* mover, XMLNode* node) { LevelBuilder::finishMover(*this, mover, node); }
     // The kinds of the passes, one creation rule each.
-    void loadStar(XMLNode* object);
-    void loadSnowflake(XMLNode* object);
-    // `tutorial01` … `tutorial10`: picture `number`.
-    void loadTutorialImage(XMLNode* object, int number);
-    void loadTutorialText(XMLNode* object);
     // The creatures, by "targetType".
     void loadTarget(XMLNode* object);
     void buildBasicCreature(XMLNode* object);
@@ -504,4 +483,21 @@ public:
 private:
     friend class SuperpowerSystem;
     SuperpowerSystem superpowerSystem_{*this};
+
+    // systems: STT
+public:
+    StarSystem& starSystem() { return stars_; }
+    int32_t starsCollected() const { return stars_.starsCollected(); }
+    BaseElement* hudStarsLayer() const { return stars_.hudStarsLayer(); }
+    SnowflakeSystem& snowflakeSystem() { return snowflakes_; }
+    int32_t snowflakesCollected() const { return snowflakes_.snowflakesCollected(); }
+    TutorialSystem& tutorialSystem() { return tutorials_; }
+
+private:
+    friend class StarSystem;
+    friend class SnowflakeSystem;
+    friend class TutorialSystem;
+    StarSystem stars_{*this};
+    SnowflakeSystem snowflakes_{*this};
+    TutorialSystem tutorials_{*this};
 };

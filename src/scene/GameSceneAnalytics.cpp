@@ -60,7 +60,7 @@ void GameScene::logLevelLost()
 {
     YDictionary* params = getLevelEventParams();
     params->setObjectforKey(key("fail"), key("reason"));
-    put(params, "result", starsCollected);
+    put(params, "result", stars_.starsCollected());
     put(params, "ropes_cut", ropesCut + chainsCut);
     put(params, "candies_eaten", candiesEaten);
     put(params, "blue_star", blueStarTaken() ? 1 : 0);

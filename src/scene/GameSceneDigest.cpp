@@ -11,8 +11,6 @@
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/Laser.h"
-#include "game/elements/Snowflake.h"
-#include "game/elements/Star.h"
 #include "game/elements/Wumpet.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
@@ -42,8 +40,8 @@ std::string GameScene::stateDigest()
     w.b(timeStopped);
     superpowerSystem_.digest(w);
     switchSystem_.digestState(w);
-    w.i(starsCollected);
-    w.i(snowflakesCollected);
+    stars_.digestCount(w);
+    snowflakes_.digestCount(w);
     w.i(score);
     w.f(timeBonus);
     w.f(starBonus);
@@ -116,15 +114,10 @@ std::string GameScene::stateDigest()
     bombSystem_.digest(w);
     axeSystem_.digest(w);
     rocketSystem_.digest(w);
-    w.list("stars", stars, [&w](Star* s) {
-        w.b(s->collected);
-        w.f(s->timeLeft);
-        w.b(s->inFanStream);
-        w.timelines(s);
-    });
+    stars_.digestList(w);
     bubbles.digest(w);
     snails.digest(w);
-    w.list("snowflakes", snowflakes, [&w](Snowflake* s) { w.i(s->collectState); });
+    snowflakes_.digestList(w);
     pumps.digest(w);
     spikeSystem_.digest(w);
     bouncerSystem_.digest(w);

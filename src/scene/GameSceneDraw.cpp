@@ -18,9 +18,6 @@
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/Laser.h"
-#include "game/elements/Snowflake.h"
-#include "game/elements/Star.h"
-#include "game/elements/Tutorials.h"
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
@@ -96,13 +93,6 @@ bool blinking(BaseElement* blink)
     return first && first->state == TIMELINE_PLAYING;
 }
 
-void drawStar(Star* star)
-{
-    if (star->countdown)
-        star->countdown->draw();
-    star->draw();
-}
-
 } // namespace
 
 void GameScene::draw()
@@ -140,8 +130,7 @@ void GameScene::draw()
     additive();
     drawEach(pathDrawers);
     premultiplied();
-    drawEach(tutorialTexts);
-    drawEach(backTutorialImages);
+    tutorials_.drawBack();
     straight();
     for (int i = 0; grabs && i < grabs->count(); i++)
         if (Grab* g = grabs->objectAtIndex(i); g && !g->kickable)
@@ -189,9 +178,7 @@ void GameScene::draw()
     bombSystem_.draw();
     axeSystem_.draw();
     snails.drawFree();
-    for (int i = 0; stars && i < stars->count(); i++)
-        if (Star* s = stars->objectAtIndex(i); s && s->inFanStream)
-            drawStar(s);
+    stars_.drawInFanStreams();
 
     // 23: guns face what they hold; a fired cup rides its candy.
     for (int i = 0; grabs && i < grabs->count(); i++) {
@@ -251,11 +238,9 @@ void GameScene::draw()
     }
     superpowerSystem_.drawBounceFlash();
     snails.drawOnCandies();
-    for (int i = 0; stars && i < stars->count(); i++)
-        if (Star* s = stars->objectAtIndex(i); s && !s->inFanStream)
-            drawStar(s);
+    stars_.drawOutOfFanStreams();
     laserSystem.draw();
-    drawEach(snowflakes);
+    snowflakes_.draw();
     for (int i = 0; grabs && i < grabs->count(); i++)
         if (Grab* g = grabs->objectAtIndex(i); g && g->hasSpider)
             g->drawSpider();
@@ -270,14 +255,13 @@ void GameScene::draw()
     drawIfThere(upperAnimations);
     if (switchSystem_.drawWaves())
         premultiplied();
-    for (int i = 0; tutorialImages && i < tutorialImages->count(); i++)
-        drawIfVisible(tutorialImages->objectAtIndex(i));
+    tutorials_.drawFront();
     superpowerSystem_.drawTutorialAndTip();
     drawIfThere(overlayAnimations);
     drawIfVisible(farewellEffect);
     if (curtains)
         curtains->draw();
-    drawIfVisible(hudStarsLayer);
+    stars_.drawHud();
     if (fireflyHint)
         fireflyHint->draw();
 

@@ -1,7 +1,6 @@
-// GameScene: the stages of the step that collect stars, open and close the creatures' mouths, let
-// them eat and decide the win; the superpower forces; winged candies glued to their partner;
-// snowflakes; the creatures' animation clocks, the supports, the tutorial trigger and the
-// creature's glow.
+// GameScene: the stages of the step that open and close the creatures' mouths, let them eat and
+// decide the win; the superpower forces; winged candies glued to their partner; the creatures'
+// animation clocks, the supports and the creature's glow.
 //
 // A level without an ancestor is won in the step the basic creature eats: no rule waits for, or
 // touches, an ancestor the level does not have.
@@ -13,9 +12,6 @@
 #include "game/LevelRandom.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
-#include "game/elements/Snowflake.h"
-#include "game/elements/Star.h"
-#include "game/elements/Tutorials.h"
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Rocket.h"
 #include "game/Camera2D.h"
@@ -49,8 +45,6 @@ constexpr float TIED_TOGETHER_WINDOW = 0.9f;
 constexpr int PREHISTORIC = 5;
 constexpr float SLOWED_ANIMATION = 0.6f;
 constexpr float WING_SLACK = 1.1f;
-constexpr float TUTORIAL_TRIGGER_X = 400;
-constexpr float TUTORIAL_TRIGGER_Y = 250;
 constexpr int GLOW_QUAD = 0x320078;
 constexpr float GLOW_SPEED = 300;
 constexpr float GLOW_HOLD = 0.5f;
@@ -115,80 +109,6 @@ void GameScene::playPrehistoric(int scene)
     if (FlashAnimation* look = ancestorWumpet ? ancestorWumpet->currentPack : nullptr) {
         look->stopAllTimelines();
         look->playTimeline(scene);
-    }
-}
-
-// ---- 23, stars
-
-void GameScene::stageStars(float step)
-{
-    const bool noClocks = !clockSystem_.drivesMovers();
-    for (int i = 0, n = stars ? stars->count() : 0; i < n; i++) {
-        Star* star = stars->objectAtIndex(i);
-        if (!star)
-            continue;
-        star->update(step, step, noClocks, true);
-        star->updateTimers(step);
-        if (star->inFanStream)
-            continue;
-
-        // Timed out: it fades away in the effects, and the stars after it wait for the next step.
-        if (star->timeout > 0 && star->timeLeft == 0) {
-            star->retain();
-            if (Timeline* fade = star->getTimeline(1))
-                fade->delegate = animations;
-            stars->removeObject(star);
-            animations->addChild(star);
-            if (star->countdown)
-                star->countdown->playTimeline(1);
-            star->playTimeline(1);
-            star->release();
-            break;
-        }
-
-        for (int k = 0; k <= 6 && !star->collected; k++) {
-            Candy* candy = candies->objectAtIndex(k);
-            if (!candy || candy->isDisco() || candy->inFanStream || !objectsIntersect(candy, star) ||
-                star->color.a == 0)
-                continue;
-            if (BaseElement* blink = candy->getChild(CANDY_CHILD_BLINK))
-                blink->playTimeline(1);
-            if (starsCollected >= 0 && starsCollected < 4 && hudStars[starsCollected])
-                hudStars[starsCollected]->playTimeline(FX_HUD_STAR_STARS);
-            starsCollected += 1;
-            Animation* burst = Animation::createWithResID(SET_IMG_OBJ_STAR_DISAPPEAR);
-            Timeline* t = burst->addAnimationWithIDDelayLoopFirstLast(0, 0.05f, LOOP_NONE,
-                                                                      quadOf(SET_IMG_OBJ_STAR_DISAPPEAR, 0),
-                                                                      quadOf(SET_IMG_OBJ_STAR_DISAPPEAR, 12));
-            burst->setAnchors(CENTER);
-            burst->setPos(star->getPos());
-            if (t)
-                t->delegate = animations;
-            burst->playTimeline(0);
-            animations->addChild(burst);
-            play(SET_SND_STAR1 - 1 + starsCollected);
-            acStarsCollected200->increment(1);
-            if (candy->isDriven)
-                acFlyStars20->increment(1);
-            if (!timeStopped) {
-                if (basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE) && !superpowerSystem_.on() && shieldedTarget != 0) {
-                    playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_EXCITED);
-                    play(SET_SND_MONSTER_EXCITED);
-                }
-                if (ancestorPlaying(ANCESTOR_ANIM_IDLE) && shieldedTarget != 1) {
-                    const float r = static_cast<float>(levelRandom.uniform(1001));
-                    dispatcher->callObjectSelectorParamafterDelay(this, playDelayedAnimation,
-                                                                  DELAYED_ANIM_WUMPET_ANCESTOR_EXCITED,
-                                                                  (3000 + r) / 1000 / 10);
-                }
-            }
-            star->collected = true;
-        }
-    }
-    for (int i = stars ? stars->count() - 1 : -1; i >= 0; i--) {
-        Star* star = stars->objectAtIndex(i);
-        if (star && star->collected)
-            stars->removeObjectAtIndex(i);
     }
 }
 
@@ -446,8 +366,7 @@ void GameScene::stageWingedGlue()
 void GameScene::stageFingerEffects(float dt)
 {
     superpowerSystem_.stageFlashes(dt);
-    if (hudStarsLayer)
-        hudStarsLayer->update(dt);
+    stars_.updateHud(dt);
 }
 
 void GameScene::stageSupports(float dt)
@@ -458,49 +377,7 @@ void GameScene::stageSupports(float dt)
             e->update(dt);
 }
 
-// ---- 45, 47, 48
-
-void GameScene::stageSnowflakes(float dt)
-{
-    for (int i = 0, n = snowflakes ? snowflakes->count() : 0; i < n; i++) {
-        Snowflake* flake = snowflakes->objectAtIndex(i);
-        if (!flake || flake->inFanStream)
-            continue;
-        flake->BaseElement::update(dt);
-        for (int k = 0; k <= 6; k++) {
-            Candy* c = candies->objectAtIndex(k);
-            if (c && !c->isDisco() && !c->inFanStream && flake->getState() == 0 && objectsIntersect(c, flake))
-                collectSnowflake(flake);
-        }
-    }
-    for (int i = snowflakes ? snowflakes->count() - 1 : -1; i >= 0; i--) {
-        Snowflake* flake = snowflakes->objectAtIndex(i);
-        if (flake && flake->getState() == 2)
-            snowflakes->removeObjectAtIndex(i);
-    }
-}
-
-void GameScene::stageTutorialSpecial()
-{
-    if (designSpecial != 1)
-        return;
-    for (int k = 0; k <= 6; k++) {
-        Candy* c = candies->objectAtIndex(k);
-        ConstraintedPoint* p = getCandyMatPoint(k);
-        if (!c || !p || !c->bubble || p->pos.x <= TUTORIAL_TRIGGER_X || p->pos.y >= TUTORIAL_TRIGGER_Y)
-            continue;
-        for (int i = 0, n = tutorialTexts->count(); i < n; i++)
-            if (TutorialText* t = tutorialTexts->objectAtIndex(i))
-                if (t->special == 1)
-                    t->playTimeline(0);
-        for (int i = 0, n = backTutorialImages->count(); i < n; i++)
-            if (TutorialImage* t = backTutorialImages->objectAtIndex(i))
-                if (t->special == 1)
-                    t->playTimeline(0);
-        designSpecial = 0;
-        return;
-    }
-}
+// ---- 48
 
 void GameScene::stageGlow(float dt)
 {

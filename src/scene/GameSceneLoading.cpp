@@ -42,11 +42,3 @@ bool GameScene::loadMap(XMLNode* root, const MapCheck::Result& verdict)
     levelBuilder_ = nullptr;
     return built;
 }
-
-bool GameScene::shouldSkipTutorialElement(XMLNode* node)
-{
-    YString* locale = node ? node->stringAttr(attr("locale")) : nullptr;
-    ApplicationSettings* settings = Application::sharedAppSettings();
-    YString* interface = settings ? settings->getString(APP_SETTING_LOCALE) : nullptr;
-    return !locale || !interface || !locale->isEqualToString(interface);
-}

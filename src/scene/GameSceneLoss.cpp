@@ -1,6 +1,6 @@
 // GameScene: candy loss, rope release and the small operations the step, the touch rules and the
 // gadget handlers share: when a candy is off the screen, how it breaks and the loss starts, how
-// the ropes on an object let go, wings, when a mouth may close, how a candy slot empties, how two candies push apart, free fall, and the snowflake hunt.
+// the ropes on an object let go, wings, when a mouth may close, how a candy slot empties, how two candies push apart, and free fall.
 #include <algorithm>
 #include <cmath>
 
@@ -13,7 +13,6 @@
 #include "game/elements/Bubble.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
-#include "game/elements/Snowflake.h"
 #include "game/elements/Wumpet.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
@@ -39,7 +38,6 @@ namespace {
 constexpr float TOP_MARGIN = 140;
 constexpr float BOTTOM_MARGIN = 200;
 constexpr float MOUTH_REACH = 140;
-constexpr int HAT_SNOWFLAKES = 40;
 constexpr float FAST_CONTACT = 1000;
 
 // The rope ends where a cut of `rope` next to `point` falls: the tail's segment, or the head's.
@@ -287,35 +285,4 @@ bool GameScene::isCandyInFreeFall(ConstraintedPoint* p)
             return false;
     }
     return true;
-}
-
-void GameScene::collectSnowflake(Snowflake* flake)
-{
-    if (!flake)
-        return;
-    playSound(SET_SND_SNOW);
-    flake->collect();
-    snowflakesCollected += 1;
-
-    MainPreferences* preferences = dynamic_cast<MainPreferences*>(prefs);
-    if (!preferences || !gameController)
-        return;
-    const int pack = gameController->getCurrentPack();
-    const int level = gameController->getCurrentLevel();
-    // This level's new snowflakes count in place of those stored for it.
-    if (preferences->getTotalCollectedSnowflakes() - preferences->getLevelSnowflakes(pack, level) + snowflakesCollected !=
-        HAT_SNOWFLAKES)
-        return;
-    preferences->setLevelSnowflakes(pack, level, snowflakesCollected);
-    preferences->setThemeHatBought(true);
-    const bool halloween = Wumpet::isHalloween();
-    FlashAnimation* shine = sceneart::element(halloween ? SET_FX_SHINE_HALLOWEEN_PUMPKIN : SET_FX_SHINE_SNOWFLAKE);
-    shine->setAnchors(CENTER);
-    shine->setDelegate(animations);
-    if (basicWumpet)
-        shine->setPos(basicWumpet->getPos());
-    shine->playTimeline(halloween ? FX_SHINE_HALLOWEEN_PUMPKIN_FX : FX_SHINE_SNOWFLAKE_FX);
-    animations->addChild(shine);
-    dispatcher->callObjectSelectorParamafterDelay(this, playDelayedAnimation, DELAYED_ANIM_WUMPET_SNOWFLAKE,
-                                                  halloween ? 0.1f : 0.5f);
 }

@@ -2,8 +2,8 @@
 // its clock: the fixed step (ropes, points, paths, level time) or the frame's dt (fades,
 // animations, timers, delayed calls). Here: the order and its exits, the timers, the decor, the
 // ropes and grabs (rope life, auto-ropes, turning with the rope, spin), candy against candy, the
-// connecting rope, the integration of the candies' points and the freeze. The stars, creatures
-// and late stages are in GameSceneEating.cpp; the gadgets' stages are hooks in GameScene.h.
+// connecting rope, the integration of the candies' points and the freeze. The creatures and
+// late stages are in GameSceneEating.cpp; the gadgets' stages are hooks in GameScene.h.
 //
 // Walks read a list's count once and its entries by index: a handler may empty slots or remove
 // entries on the way, and objectAtIndex answers null past the end.
@@ -25,7 +25,6 @@
 #include "game/elements/Snail.h"
 #include "game/elements/Star.h"
 #include "game/elements/Wumpet.h"
-#include "game/elements/Tutorials.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
 #include "game/gadgets/Bouncer.h"
@@ -106,7 +105,7 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
     snails.stage(dt);              // 20
     bouncerSystem_.stage(dt, step); // 21
     pumps.stage(dt, step);         // 22
-    stageStars(step);              // 23
+    stars_.stage(step);            // 23
     stagePathDrawers(dt);          // 24
     bubbles.stageLift(step);       // 25
     if (!inputLocked && stageBasicCreature(dt)) // 26
@@ -133,10 +132,10 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
     stageFreeze();                 // 42
     stageSupports(dt);             // 43
     laserSystem.stageLasers(dt, step); // 44
-    stageSnowflakes(dt);           // 45
+    snowflakes_.stage(dt);         // 45
     if (laserSystem.stageLaserSound(dt)) // 46
         return;
-    stageTutorialSpecial();        // 47
+    tutorials_.stageTutorialSpecial(); // 47
     stageGlow(dt);                 // 48
     stageTargetMovers(dt);         // 49
 }
@@ -169,15 +168,7 @@ void GameScene::stageDecor(float dt)
     switchSystem_.updateWaves(dt);
     if (overlayAnimations)
         overlayAnimations->update(dt * OVERLAY_SPEED);
-    for (int i = 0, n = tutorialTexts ? tutorialTexts->count() : 0; i < n; i++)
-        if (TutorialText* t = tutorialTexts->objectAtIndex(i))
-            t->update(dt);
-    for (int i = 0, n = backTutorialImages ? backTutorialImages->count() : 0; i < n; i++)
-        if (TutorialImage* t = backTutorialImages->objectAtIndex(i))
-            t->update(dt, -1);
-    for (int i = 0, n = tutorialImages ? tutorialImages->count() : 0; i < n; i++)
-        if (BaseElement* t = tutorialImages->objectAtIndex(i))
-            t->update(dt);
+    tutorials_.update(dt);
 }
 
 void GameScene::followRope(Bungee* rope, float* rotation, float* spin, bool* turned)

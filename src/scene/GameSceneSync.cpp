@@ -8,9 +8,6 @@
 #include "game/PathDrawer.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
-#include "game/elements/Snowflake.h"
-#include "game/elements/Star.h"
-#include "game/elements/Tutorials.h"
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
@@ -99,7 +96,7 @@ void GameScene::syncDrawState()
     syncRope(connectingRope);
 
     // Every element's top-left.
-    syncList(stars);
+    stars_.syncDrawState();
     syncList(candies);
     syncList(grabs);
     bubbles.syncDrawState();
@@ -113,14 +110,12 @@ void GameScene::syncDrawState()
     switchSystem_.syncDrawState();
     clockSystem_.syncDrawState();
     rocketSystem_.syncDrawState();
-    syncList(backTutorialImages);
+    tutorials_.syncDrawState();
     fans.syncDrawState();
     snails.syncDrawState();
     axeSystem_.syncDrawState();
-    syncList(snowflakes);
+    snowflakes_.syncDrawState();
     laserSystem.syncDrawState();
-    topLeftOfList(tutorialTexts);
-    topLeftOfList(tutorialImages);
     topLeftOfList(pathDrawers);
     for (GameObject* e : {static_cast<GameObject*>(basicWumpet), static_cast<GameObject*>(ancestorWumpet)})
         if (e)

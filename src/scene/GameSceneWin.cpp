@@ -129,7 +129,7 @@ void GameScene::gameWonIm()
     const float timeLeft = 30 - levelTime;
     timeBonus = timeLeft >= 0 ? 100 * timeLeft : 0;
     timeBonus = timeBonus / 10 * 10;
-    starBonus = static_cast<float>(starsCollected) * 1000;
+    starBonus = static_cast<float>(stars_.starsCollected()) * 1000;
     score = static_cast<int32_t>(std::ceil(timeBonus + starBonus));
     decidedStep = stepCount;
     decidedTime = levelTime;
@@ -153,7 +153,7 @@ void GameScene::gameWon(void* controller, YObject* scene)
     GameScene* s = static_cast<GameScene*>(scene);
     s->postLevelAnalytics();
     s->stopGameSounds();
-    static_cast<GameScreenDelegate*>(controller)->onComplete(s->starsCollected);
+    static_cast<GameScreenDelegate*>(controller)->onComplete(s->starsCollected());
 }
 
 void GameScene::gameLoseIm()

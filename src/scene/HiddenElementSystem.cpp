@@ -77,7 +77,7 @@ void HiddenElementSystem::stage(float dt, float step)
             if (!c || !p || c->isDisco() || !scene_.superpowerSystem().on() || c->teleportSock ||
                 !(distance(p->pos, h->getPos()) <= BLUE_STAR_REACH))
                 continue;
-            if (FlashAnimation* star = scene_.hudStars[HUD_BLUE_STAR]) {
+            if (FlashAnimation* star = scene_.starSystem().hudStar(HUD_BLUE_STAR)) {
                 star->visible = true;
                 star->playTimeline(FX_HUD_STAR_STARS);
             }

@@ -193,8 +193,8 @@ void LevelBuilder::resetLevelValues()
     s.basicAte = s.ancestorAte = false;
     s.adEventSent = false;
     s.adEventTimer = 0;
-    s.starsCollected = 0;
-    s.snowflakesCollected = 0;
+    s.stars_.resetCount();
+    s.snowflakes_.resetCount();
     s.ropesCut = 0;
     s.chainsCut = 0;
     s.tiedTogetherWindow = 0;
@@ -222,14 +222,8 @@ void LevelBuilder::emptyLevel()
     s.glowState = 0;
     s.superpowerSystem_.clearTutorial();
 
-    for (int i = 0; i < 4; i++) {
-        if (!s.hudStars[i])
-            continue;
-        s.hudStars[i]->setToInitialStateOfTimeline(FX_HUD_STAR_STARS);
-        s.hudStars[i]->visible = i < 3;
-    }
-    s.starsCollected = 0;
-    s.snowflakesCollected = 0;
+    s.stars_.resetHud();
+    s.snowflakes_.resetCount();
     s.hasLasso = false;
 
     // A level builds its own water and creatures: none of the level before stays.
@@ -310,7 +304,7 @@ void LevelBuilder::loadPassThree(XMLNode* object, const std::string& tag)
         // The check refuses the numbers without a picture.
         const int number = (tag[8] - '0') * 10 + (tag[9] - '0');
         if (number >= 1 && number <= 10)
-            s.loadTutorialImage(object, number);
+            s.tutorials_.loadTutorialImage(object, number);
     }
 }
 
@@ -319,7 +313,7 @@ void LevelBuilder::loadPassFour(XMLNode* object, const std::string& tag)
     if (tag == "pump")
         s.pumps.load(object);
     else if (tag == "star")
-        s.loadStar(object);
+        s.stars_.load(object);
     else if (tag == "pauseSwitcher")
         s.switchSystem_.load(object, false);
     else if (tag == "p_magnetSwitcher")
@@ -343,13 +337,13 @@ void LevelBuilder::loadPassFour(XMLNode* object, const std::string& tag)
     else if (tag == "hiddenElement")
         s.hiddenElementSystem_.load(object);
     else if (tag == "tutorialText")
-        s.loadTutorialText(object);
+        s.tutorials_.loadTutorialText(object);
     else if (tag == "bubble")
         s.bubbles.load(object);
     else if (tag == "laser")
         s.laserSystem.loadLaser(object);
     else if (tag == "snowflake")
-        s.loadSnowflake(object);
+        s.snowflakes_.load(object);
     else if (tag == "target")
         s.loadTarget(object);
 }
@@ -384,7 +378,7 @@ void LevelBuilder::finishLoad()
 void LevelBuilder::makeLists(GameScene& scene)
 {
     releaseLists(scene);
-    scene.stars = YArray<Star>::alloc()->init();
+    scene.stars_.makeList();
     scene.candyPoints = YArray<ConstraintedPoint>::alloc()->init();
     scene.candies = YArray<Candy>::alloc()->init();
     scene.grabs = YArray<Grab>::alloc()->init();
@@ -395,9 +389,7 @@ void LevelBuilder::makeLists(GameScene& scene)
     scene.bouncerSystem_.makeList();
     scene.socks.clear();
     scene.hiddenElementSystem_.makeList();
-    scene.tutorialTexts = YArray<TutorialText>::alloc()->init();
-    scene.backTutorialImages = YArray<TutorialImage>::alloc()->init();
-    scene.tutorialImages = YArray<BaseElement>::alloc()->init();
+    scene.tutorials_.makeLists();
     scene.laserSystem.clear();
     scene.bombSystem_.makeList();
     scene.clockSystem_.makeList();
@@ -407,13 +399,13 @@ void LevelBuilder::makeLists(GameScene& scene)
     scene.shieldTriggerSystem_.makeList();
     scene.switchSystem_.makeLists();
     scene.snails.clear();
-    scene.snowflakes = YArray<Snowflake>::alloc()->init();
+    scene.snowflakes_.makeList();
     scene.targetMovers = YArray<TargetMover>::alloc()->init();
 }
 
 void LevelBuilder::releaseLists(GameScene& scene)
 {
-    releaseAndClear(scene.stars);
+    scene.stars_.releaseList();
     releaseAndClear(scene.candyPoints);
     releaseAndClear(scene.candies);
     releaseAndClear(scene.grabs);
@@ -424,9 +416,7 @@ void LevelBuilder::releaseLists(GameScene& scene)
     scene.bouncerSystem_.releaseList();
     scene.socks.release();
     scene.hiddenElementSystem_.releaseList();
-    releaseAndClear(scene.tutorialTexts);
-    releaseAndClear(scene.backTutorialImages);
-    releaseAndClear(scene.tutorialImages);
+    scene.tutorials_.releaseLists();
     scene.laserSystem.clear();
     scene.bombSystem_.releaseList();
     scene.clockSystem_.releaseList();
@@ -436,7 +426,7 @@ void LevelBuilder::releaseLists(GameScene& scene)
     scene.shieldTriggerSystem_.releaseList();
     scene.switchSystem_.releaseLists();
     scene.snails.release();
-    releaseAndClear(scene.snowflakes);
+    scene.snowflakes_.releaseList();
     releaseAndClear(scene.targetMovers);
 }
 
@@ -818,11 +808,7 @@ void LevelBuilder::finishElements()
     // Time that a switch or a clock drives keeps the elements on their paths from hovering.
     if (s.switchSystem_.drivesTime() || s.clockSystem_.drivesMovers()) {
         s.hiddenElementSystem_.stopHovering();
-        for (int i = 0; i < s.stars->count(); i++) {
-            Star* star = s.stars->objectAtIndex(i);
-            if (star && star->mover)
-                star->stopTimeline(0);
-        }
+        s.stars_.stopHovering();
     }
 
     // Nothing starts the level riding a rocket.

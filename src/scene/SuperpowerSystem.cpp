@@ -713,7 +713,7 @@ void SuperpowerSystem::animateSuperPowerTutorial(TutorialImage* image, unsigned 
     holder->parentAnchor = LEFT | TOP;
     holder->addChild(image);
     ScreenSizeMgr::attach(holder, LEFT | TOP);
-    s.tutorialImages->addObject(holder);
+    s.tutorials_.tutorialImages()->addObject(holder);
 
     GameScreenDelegate* controller = s.gameController;
     if (!controller)

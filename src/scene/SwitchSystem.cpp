@@ -7,7 +7,6 @@
 #include "game/GameObject.h"
 #include "game/elements/Candy.h"
 #include "game/elements/PauseSwitcherWaves.h"
-#include "game/elements/Tutorials.h"
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
@@ -252,14 +251,7 @@ void SwitchSystem::togglePause(GameObject* switcher)
 
     if (!wasStopped) {
         if (s.designSpecial == 2) {
-            forEach(s.tutorialTexts, [](TutorialText* t) {
-                if (t->special == 2)
-                    t->playTimeline(0);
-            });
-            forEach(s.backTutorialImages, [](TutorialImage* t) {
-                if (t->special == 2)
-                    t->playTimeline(0);
-            });
+            s.tutorialSystem().showTutorialsOf(2);
             s.designSpecial = 0;
         }
         switcher->setDrawQuad(1);

@@ -164,7 +164,7 @@ bool MainAppDelegate::levelRunStatus(std::string& line)
     float time = game->lastTime;
     if (scene->core().decidedStep != 0 && !game->mapFailed) {
         outcome = scene->core().levelWon ? 1 : 2;
-        stars = scene->starsCollected;
+        stars = scene->starsCollected();
         score = scene->core().score;
         time = scene->core().decidedTime;
     }

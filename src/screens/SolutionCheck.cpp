@@ -125,7 +125,7 @@ Verdict playLevel(const platform::ProgramOptions& base, const std::string& profi
             v.played = true;
             v.decided = scene->core().decidedStep != 0;
             v.won = v.decided && scene->core().levelWon;
-            v.stars = scene->starsCollected;
+            v.stars = scene->starsCollected();
             v.time = scene->core().decidedTime;
         }
         v.strays = MainAppDelegate::takeStrictMisses();

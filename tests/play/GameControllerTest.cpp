@@ -34,6 +34,7 @@
 #include "progress/PeriodicalUpdateDispatcher.h"
 #include "scene/Curtains.h"
 #include "scene/GameScene.h"
+#include "scene/SystemTestAccess.h"
 #include "support/GlobalServices.h"
 #include "support/MapLoaderDoubles.h"
 #include "support/RecordingGameService.h"
@@ -123,7 +124,7 @@ protected:
     void win(int stars, bool superpowers = false)
     {
         GameScene* s = game->gameScene;
-        s->starsCollected = stars;
+        StarSystemTestAccess::setStarsCollected(s->starSystem(), stars);
         levelCore(s).score = 1000 * stars + 500;
         SuperpowerSystemTestAccess::setUsed(s->superpowerSystem(), superpowers);
         game->onComplete(stars);

@@ -91,7 +91,7 @@ TEST_F(ClockSteps, AFingerTurningAClockStepsTheMoversOfEveryKindAlongTheirPaths)
                               "<spike1 x=\"250\" y=\"200\" size=\"1\" angle=\"0\"/>"});
     std::vector<GameObject*> movers = {scene->spikeSystem().spikes()->objectAtIndex(0),
                                        scene->bouncerSystem().bouncers()->objectAtIndex(0),
-                                       scene->stars->objectAtIndex(0), scene->sockSystem().list()->objectAtIndex(0),
+                                       scene->starSystem().stars()->objectAtIndex(0), scene->sockSystem().list()->objectAtIndex(0),
                                        scene->hiddenElementSystem().hiddenElements()->objectAtIndex(0)};
     GameObject* still = scene->spikeSystem().spikes()->objectAtIndex(1);
     std::vector<float> start;

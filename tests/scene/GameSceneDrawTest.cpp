@@ -144,7 +144,7 @@ TEST_F(SceneDrawing, EveryKindShowsItsOwnArtWhereItStands)
     GameScene* s = level(EVERY_KIND);
     // Faded in, as they are a moment into the level.
     s->waterSystem().element()->color = RGBAColor{1, 1, 1, 1};
-    s->backTutorialImages->objectAtIndex(0)->color = RGBAColor{1, 1, 1, 1};
+    s->tutorialSystem().backTutorialImages()->objectAtIndex(0)->color = RGBAColor{1, 1, 1, 1};
     HiddenElement* flower = s->hiddenElementSystem().hiddenElements()->objectAtIndex(0);
     flower->showBlueStar();
     flower->update(1, 1, false, true);
@@ -230,7 +230,7 @@ TEST_F(SceneDrawing, LayersOverlapInTheirOrder)
         });
     };
     auto nothing = [](GameScene*) {};
-    auto inFanStream = [](GameScene* s) { s->stars->objectAtIndex(0)->inFanStream = true; };
+    auto inFanStream = [](GameScene* s) { s->starSystem().stars()->objectAtIndex(0)->inFanStream = true; };
     auto waterIn = [](GameScene* s) { s->waterSystem().element()->color = RGBAColor{1, 1, 1, 1}; };
     auto swiped = [](GameScene* s) { trail(s, {{220, 480}, {290, 480}, {350, 480}, {420, 480}}); };
     const Expect white = is(Pixel{255, 255, 255, 255});
@@ -527,11 +527,11 @@ TEST_F(SceneDrawing, HolesInTheListsAndMissingElementsAreSkipped)
     GameScene* s = level({"<candy x=\"160\" y=\"240\" candyNumber=\"second\"/>"});
     // Empty entries in the lists (the candies' first slot is one already); no creature, water,
     // joining rope or effect elements.
-    s->tutorialImages->setObjectAt(nullptr, 2);
+    s->tutorialSystem().tutorialImages()->setObjectAt(nullptr, 2);
     s->rocketSystem().rockets()->setObjectAt(nullptr, 3);
     s->bombSystem().bombs()->setObjectAt(nullptr, 1);
     levelCore(s).grabs->setObjectAt(nullptr, 1);
-    s->stars->setObjectAt(nullptr, 1);
+    s->starSystem().stars()->setObjectAt(nullptr, 1);
     s->snailSystem().list()->setObjectAt(nullptr, 1);
     s->bubbleSystem().list()->setObjectAt(nullptr, 1);
     levelCore(s).pathDrawers->setObjectAt(nullptr, 1);

@@ -1,12 +1,11 @@
 // The creatures in the step: mouths that open for candies 0 and 1 and close when nothing is near,
-// eating (one candy a creature, never behind the shield or while time stands), stars, the winged
-// candy's glue, and the ancestor's first pass.
+// eating (one candy a creature, never behind the shield or while time stands), the winged candy's
+// glue, and the ancestor's first pass.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "game/elements/Star.h"
 #include "graphics/animation/FlashAnimation.h"
 #include "progress/Challenge.h"
 #include "resources/ElementScenes.h"
@@ -123,27 +122,6 @@ TEST_F(SceneEating, BehindTheShieldOrWithTimeStoppedNothingIsEaten)
         EXPECT_NE(nullptr, levelCore(scene).candies->objectAtIndex(0));
         EXPECT_EQ(!shielded, scene->basicMouthOpen) << "with time stopped the mouth still opens";
     }
-}
-
-TEST_F(SceneEating, EachStarPlaysItsSoundAndExcitesAnIdleCreature)
-{
-    GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"1\" y=\"1\"/>",
-                                     "<star x=\"100\" y=\"100\"/>", "<star x=\"200\" y=\"100\"/>",
-                                     "<star x=\"300\" y=\"100\"/>"}));
-    // The creature's idle is 1 s of its scene; it is excited only while idle.
-    ASSERT_TRUE(playing(scene->basicWumpet, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE));
-    for (int k = 0; k < 3; k++) {
-        Star* star = scene->stars->objectAtIndex(0);
-        hold(scene, 0, star->getPos());
-        scene->syncDrawState();
-        scene->update(1.0f / 60);
-        EXPECT_EQ(k + 1, scene->starsCollected);
-        EXPECT_EQ(1, plays(SET_SND_STAR1 + k)) << "104 + the stars collected";
-    }
-    EXPECT_EQ(0, scene->stars->count());
-    EXPECT_EQ(3, testsupport::AchievementRecord::steps("acStarsCollected200"));
-    EXPECT_EQ(1, plays(SET_SND_MONSTER_EXCITED)) << "once: then it was excited, not idle";
-    EXPECT_TRUE(playing(scene->basicWumpet, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_EXCITED));
 }
 
 TEST_F(SceneEating, AWingedCandyStaysWithItsPartnerUntilItsRopeStretchesATenthOverItsLength)

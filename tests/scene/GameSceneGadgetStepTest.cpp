@@ -147,7 +147,7 @@ TEST_F(GadgetStep, FixtureMapsPlayToTheirOutcome)
             EXPECT_EQ(-1, run.resultFrame);
             break;
         }
-        EXPECT_EQ(f.stars, scene->starsCollected);
+        EXPECT_EQ(f.stars, scene->starsCollected());
         EXPECT_EQ(f.blueStar, scene->blueStarTaken());
         if (f.outcome != Outcome::Playing) {
             EXPECT_EQ(levelCore(scene).decidedStep, levelCore(scene).stepCount - (run.frames - 1 - run.decidedFrame))

@@ -1,5 +1,5 @@
 // The shared handlers of the step: the screen area a candy is lost beyond, rope release, candies
-// pushing each other apart or bouncing, free fall, the wings, and the snowflake hunt's hat.
+// pushing each other apart or bouncing, free fall and the wings.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,7 +8,6 @@
 
 #include "game/DelayedDispatcher.h"
 #include "game/effects/AntimagnetFlash.h"
-#include "game/elements/Snowflake.h"
 #include "graphics/animation/AnimationsPool.h"
 #include "graphics/particles/ParticlesSystem.h"
 #include "graphics/ScreenSizeMgr.h"
@@ -255,32 +254,6 @@ TEST_F(SceneHandlers, BreakingACandyLosesTheLevelButADiscoBallOnlyGoes)
     GameObject* magnet = scene->switchSystem().magnetSwitchers()->objectAtIndex(0);
     EXPECT_FLOAT_EQ(0.33f, magnet->color.a);
     EXPECT_FALSE(magnet->getTouchModeValue(YTOUCH_TOUCHABLE));
-}
-
-TEST_F(SceneHandlers, TheFortiethSnowflakeOfTheSeasonGivesTheHatAtOnce)
-{
-    for (bool halloween : {false, true}) {
-        testsupport::DateScope today(halloween ? 10 : 12, halloween ? 31 : 24);
-        playLevel(3, 4);
-        MainPreferences* preferences = save.preferences;
-        preferences->setThemeHatBought(false);
-        // 39 elsewhere, of which this level's 1 already counted: this one is the fortieth.
-        preferences->setLevelSnowflakes(0, 1, 38);
-        preferences->setLevelSnowflakes(3, 4, 0);
-        GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<snowflake x=\"10\" y=\"10\"/>"}));
-        preferences->setLevelSnowflakes(3, 4, 1);
-        ASSERT_EQ(1, scene->snowflakes->count());
-        scene->snowflakesCollected = 1;
-        const int pending = levelCore(scene).dispatcher->dispatches->count();
-        scene->collectSnowflake(scene->snowflakes->objectAtIndex(0));
-        EXPECT_EQ(2, scene->snowflakesCollected);
-        EXPECT_EQ(2, preferences->getLevelSnowflakes(3, 4));
-        EXPECT_TRUE(preferences->isThemeHatBought());
-        ASSERT_EQ(pending + 1, levelCore(scene).dispatcher->dispatches->count());
-        Dispatch* hat = levelCore(scene).dispatcher->dispatches->lastObject();
-        EXPECT_FLOAT_EQ(halloween ? 0.1f : 0.5f, hat->delay) << "the season's clock is the test's";
-        EXPECT_EQ(GameScene::DELAYED_ANIM_WUMPET_SNOWFLAKE, hat->param);
-    }
 }
 
 } // namespace

@@ -46,7 +46,7 @@ TEST_F(SceneLifecycle, TheBackgroundIsThePacksAndPackZerosOutsideThePacks)
         EXPECT_EQ(levelCore(scene).background, scene->getChild(0)) << "the first child";
         EXPECT_FALSE(levelCore(scene).animations->visible) << "the scene draws its pools itself";
         EXPECT_TRUE(levelCore(scene).firstMapLoad);
-        EXPECT_EQ(4, scene->hudStarsLayer->childrenCount());
+        EXPECT_EQ(4, scene->hudStarsLayer()->childrenCount());
     }
 }
 
@@ -58,7 +58,7 @@ TEST_F(SceneLifecycle, ClearingEmptiesTheLevelAndHidesTheCreaturesUntilTheNextLo
                                      "<candy candyNumber=\"first\" x=\"1\" y=\"1\"/>", "<star x=\"1\" y=\"1\"/>"}));
     startFrame();
     scene->clearScene();
-    EXPECT_EQ(0, scene->stars->count());
+    EXPECT_EQ(0, scene->starSystem().stars()->count());
     EXPECT_EQ(0, levelCore(scene).candies->count());
     EXPECT_EQ(nullptr, scene->getCandyMatPoint(0));
     for (BaseElement* e : {static_cast<BaseElement*>(scene->basicWumpet), static_cast<BaseElement*>(scene->ancestorWumpet),
@@ -173,11 +173,11 @@ TEST_F(SceneLifecycle, ALevelWithAPauseSwitchOrAClockKeepsMovingStarsStill)
     for (const char* stopper : {"<pauseSwitcher x=\"10\" y=\"10\"/>", "<clock x=\"10\" y=\"10\"/>"}) {
         GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, stopper, "<star x=\"1\" y=\"1\" path=\"10,0\"/>",
                                          "<star x=\"1\" y=\"1\"/>"}));
-        EXPECT_FALSE(scene->stars->objectAtIndex(0)->isTimelineAtIndexPlaying(0)) << stopper;
-        EXPECT_TRUE(scene->stars->objectAtIndex(1)->isTimelineAtIndexPlaying(0)) << stopper;
+        EXPECT_FALSE(scene->starSystem().stars()->objectAtIndex(0)->isTimelineAtIndexPlaying(0)) << stopper;
+        EXPECT_TRUE(scene->starSystem().stars()->objectAtIndex(1)->isTimelineAtIndexPlaying(0)) << stopper;
     }
     GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<star x=\"1\" y=\"1\" path=\"10,0\"/>"}));
-    EXPECT_TRUE(scene->stars->objectAtIndex(0)->isTimelineAtIndexPlaying(0));
+    EXPECT_TRUE(scene->starSystem().stars()->objectAtIndex(0)->isTimelineAtIndexPlaying(0));
 }
 
 } // namespace

@@ -36,7 +36,6 @@
 #include "game/elements/HiddenElement.h"
 #include "game/elements/Laser.h"
 #include "game/elements/PauseSwitcherWaves.h"
-#include "game/elements/Tutorials.h"
 #include "game/elements/WaterElement.h"
 #include "graphics/timeline/Timeline.h"
 #include "platform/host/TerminationSignal.h"
@@ -71,7 +70,7 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
     const Case cases[] = {
         {"a float position keeps its fraction", {"<star x=\"10.75\" y=\"3\"/>"},
          [](GameScene* s) {
-             EXPECT_FLOAT_EQ(21.5f, s->stars->objectAtIndex(0)->x) << "its y bobs";
+             EXPECT_FLOAT_EQ(21.5f, s->starSystem().stars()->objectAtIndex(0)->x) << "its y bobs";
          }},
         {"an int position loses it", {"<grab x=\"10.75\" y=\"3.9\"/>", "<snail x=\"7.5\" y=\"1\"/>"},
          [](GameScene* s) {
@@ -186,7 +185,7 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
          }},
         {"a circle path is doubled about its first point", {"<star x=\"100\" y=\"100\" path=\"RC40\"/>"},
          [](GameScene* s) {
-             Mover* m = s->stars->objectAtIndex(0)->mover;
+             Mover* m = s->starSystem().stars()->objectAtIndex(0)->mover;
              ASSERT_NE(nullptr, m);
              ASSERT_EQ(20, m->pathLen);
              EXPECT_FLOAT_EQ(240.0f, m->path[0].x);
@@ -196,7 +195,7 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
          }},
         {"a list path too", {"<star x=\"100\" y=\"100\" path=\"0,0,10,0,10,10\"/>"},
          [](GameScene* s) {
-             Mover* m = s->stars->objectAtIndex(0)->mover;
+             Mover* m = s->starSystem().stars()->objectAtIndex(0)->mover;
              ASSERT_NE(nullptr, m);
              ASSERT_EQ(4, m->pathLen);
              EXPECT_FLOAT_EQ(220.0f, m->path[2].x) << "200 and twice the offset 10";
@@ -337,8 +336,8 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
          }},
         {"a snowflake", {"<snowflake x=\"10\" y=\"20\"/>"},
          [](GameScene* s) {
-             ASSERT_EQ(1, s->snowflakes->count());
-             EXPECT_FLOAT_EQ(40.0f, s->snowflakes->objectAtIndex(0)->y);
+             ASSERT_EQ(1, s->snowflakeSystem().snowflakes()->count());
+             EXPECT_FLOAT_EQ(40.0f, s->snowflakeSystem().snowflakes()->objectAtIndex(0)->y);
          }},
         {"a creature following candy 1",
          {"<candy candyNumber=\"first\" x=\"10\" y=\"10\"/>", "<candy candyNumber=\"second\" x=\"30\" y=\"10\"/>",
@@ -359,64 +358,6 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
         GameScene* scene = loaded(mapOf(objects));
         c.check(scene);
     }
-}
-
-TEST_F(SceneLoading, TutorialsAreMadeInTheInterfacesLanguageOnly)
-{
-    restest::LanguageScope language("ru");
-    GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<tutorial03 x=\"10\" y=\"20\" locale=\"ru\" angle=\"5\"/>",
-                                     "<tutorial03 x=\"10\" y=\"20\" locale=\"en\"/>", "<tutorial04 x=\"10\" y=\"20\"/>",
-                                     "<tutorialText x=\"1\" y=\"1\" text=\"Привет\" width=\"100\" locale=\"ru\"/>",
-                                     "<tutorialText x=\"1\" y=\"1\" text=\"Hello\" width=\"100\" locale=\"en\"/>"}));
-    ASSERT_EQ(1, scene->backTutorialImages->count());
-    TutorialImage* image = scene->backTutorialImages->objectAtIndex(0);
-    EXPECT_EQ(2, image->quadToDraw) << "tutorial03 shows picture 3";
-    EXPECT_FLOAT_EQ(20.0f, image->x);
-    EXPECT_FLOAT_EQ(5.0f, image->rotation);
-    ASSERT_EQ(1, scene->tutorialTexts->count());
-    EXPECT_EQ("Привет", scene->tutorialTexts->objectAtIndex(0)->getString()->asUtf8());
-}
-
-TEST_F(SceneLoading, TutorialsFadeInByTheirSpecial)
-{
-    restest::LanguageScope language("en");
-    auto tutorial = [](int special) {
-        return "<tutorial01 x=\"10\" y=\"20\" locale=\"en\" special=\"" + std::to_string(special) + "\"/>";
-    };
-    GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, tutorial(0), tutorial(1), tutorial(2), tutorial(3), tutorial(4),
-                                     tutorial(5), "<tutorialText x=\"1\" y=\"1\" text=\"a\" locale=\"en\" special=\"1\"/>"}));
-    // At load, on trigger 1, on trigger 2 below the ropes; the pointers above, and between them
-    // the holder of the superpower tutorial's finger.
-    ASSERT_EQ(3, scene->backTutorialImages->count());
-    ASSERT_EQ(3, scene->tutorialImages->count());
-    TutorialImage* atLoad = scene->backTutorialImages->objectAtIndex(0);
-    EXPECT_TRUE(atLoad->isTimelineAtIndexPlaying(0));
-    EXPECT_FALSE(scene->backTutorialImages->objectAtIndex(1)->isTimelineAtIndexPlaying(0)) << "waits for its trigger";
-    EXPECT_EQ(1, scene->backTutorialImages->objectAtIndex(1)->special);
-    EXPECT_FLOAT_EQ(0.0f, atLoad->color.a);
-    EXPECT_FLOAT_EQ(0.5f + 1 + 5.2f + 0.5f, atLoad->getTimeline(0)->getLength()) << "a level past the first";
-    EXPECT_FLOAT_EQ(0 + 1 + 5.2f + 0.5f, scene->backTutorialImages->objectAtIndex(2)->getTimeline(0)->getLength())
-        << "trigger 2 has no lead-in";
-    TutorialImage* swipe = static_cast<TutorialImage*>(scene->tutorialImages->objectAtIndex(0));
-    EXPECT_FLOAT_EQ(10.0f, swipe->rotation);
-    EXPECT_TRUE(swipe->isTimelineAtIndexPlaying(1));
-    EXPECT_EQ(1, swipe->getTimeline(1)->loopsCount);
-    EXPECT_TRUE(scene->tutorialImages->objectAtIndex(2)->isTimelineAtIndexPlaying(1));
-    EXPECT_FALSE(scene->tutorialTexts->objectAtIndex(0)->isTimelineAtIndexPlaying(0));
-    EXPECT_FLOAT_EQ(0.5f + 1 + 5.0f + 0.5f, scene->tutorialTexts->objectAtIndex(0)->getTimeline(0)->getLength());
-}
-
-TEST_F(SceneLoading, TheFirstLevelShownWaitsLongerForItsTutorialsThanItsRestarts)
-{
-    restest::LanguageScope language("en");
-    playLevel(0, 0);
-    GameScene* scene = newScene();
-    const std::string map = mapOf({MAP_SIZE, CREATURE, "<tutorial01 x=\"10\" y=\"20\" locale=\"en\"/>"});
-    ASSERT_TRUE(load(scene, map));
-    EXPECT_FLOAT_EQ(4.5f + 1.7f + 1 + 10 + 0.5f, scene->backTutorialImages->objectAtIndex(0)->getTimeline(0)->getLength());
-    ASSERT_TRUE(load(scene, map));
-    EXPECT_FLOAT_EQ(0.5f + 1 + 10 + 0.5f, scene->backTutorialImages->objectAtIndex(0)->getTimeline(0)->getLength())
-        << "a restart: the short lead-in";
 }
 
 TEST_F(SceneLoading, TheLevelsPackFromTheScenesOwnLoaderDecidesTheGrabCircleColour)
@@ -469,7 +410,7 @@ TEST_F(SceneLoading, ARefusedMapLeavesTheSceneAsItWas)
     }
     EXPECT_EQ(kept, levelCore(scene).mapNode);
     EXPECT_EQ(creature, scene->basicWumpet);
-    EXPECT_EQ(1, scene->stars->count());
+    EXPECT_EQ(1, scene->starSystem().stars()->count());
     EXPECT_EQ(1, levelCore(scene).candies->count());
     EXPECT_TRUE(levelCore(scene).mapLoaded);
     EXPECT_EQ(tries, prefs->getIntForKey(YString::createWithAscii("try1_0", -1))) << "a refused map is no try";
@@ -487,12 +428,12 @@ TEST_F(SceneLoading, ASignalToEndStopsTheLoadAndLeavesNothingHalfBuilt)
     EXPECT_EQ("", said) << "ending is no fault of the map";
     EXPECT_FALSE(levelCore(scene).mapLoaded);
     EXPECT_EQ(0, levelCore(scene).candies->count());
-    EXPECT_EQ(0, scene->stars->count());
+    EXPECT_EQ(0, scene->starSystem().stars()->count());
     EXPECT_EQ(0, levelCore(scene).grabs->count());
     EXPECT_EQ(nullptr, scene->basicWumpet);
 
     ASSERT_TRUE(load(scene, map)) << said;
-    EXPECT_EQ(1, scene->stars->count());
+    EXPECT_EQ(1, scene->starSystem().stars()->count());
     EXPECT_EQ(1, levelCore(scene).grabs->count());
 }
 
@@ -504,7 +445,7 @@ TEST_F(SceneLoading, OneSceneManyLoads)
                                    "<star x=\"100\" y=\"1\"/>", "<grab x=\"1\" y=\"1\" radius=\"-1\" candyNumber=\"first\"/>"});
     YString* tries = YString::createWithAscii("try3_2", -1);
     ASSERT_TRUE(load(scene, map));
-    Star* firstStar = scene->stars->objectAtIndex(0);
+    Star* firstStar = scene->starSystem().stars()->objectAtIndex(0);
     Grab* firstGrab = levelCore(scene).grabs->objectAtIndex(0);
     firstStar->retain();
     firstGrab->retain();
@@ -513,9 +454,9 @@ TEST_F(SceneLoading, OneSceneManyLoads)
     EXPECT_EQ(1, prefs->getIntForKey(tries));
 
     ASSERT_TRUE(load(scene, map));
-    EXPECT_NE(firstStar, scene->stars->objectAtIndex(0)) << "a restart makes every element anew";
+    EXPECT_NE(firstStar, scene->starSystem().stars()->objectAtIndex(0)) << "a restart makes every element anew";
     EXPECT_NE(firstGrab, levelCore(scene).grabs->objectAtIndex(0));
-    EXPECT_EQ(1, scene->stars->count());
+    EXPECT_EQ(1, scene->starSystem().stars()->count());
     EXPECT_EQ(2, levelCore(scene).candiesEaten) << "candies eaten count over the whole visit";
     EXPECT_EQ(0, levelCore(scene).ropesCut);
     EXPECT_EQ(2, prefs->getIntForKey(tries));
@@ -573,8 +514,8 @@ TEST_F(SceneLoading, AMapLoadedIntoTwoFreshScenesBuildsTheSameLevel)
             add("grab", g);
             out += "rope " + std::to_string(g->rope ? g->rope->getLength() : -1) + "\n";
         }
-        for (int i = 0; i < s->stars->count(); i++)
-            add("star", s->stars->objectAtIndex(i));
+        for (int i = 0; i < s->starSystem().stars()->count(); i++)
+            add("star", s->starSystem().stars()->objectAtIndex(i));
         add("bubble", s->bubbleSystem().list()->objectAtIndex(0));
         add("snail", s->snailSystem().list()->objectAtIndex(0));
         add("creature", s->basicWumpet);

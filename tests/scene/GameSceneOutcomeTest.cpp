@@ -10,6 +10,7 @@
 #include "resources/ElementScenes.h"
 #include "scene/StepFixture.h"
 #include "scene/SceneAccess.h"
+#include "scene/SystemTestAccess.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ TEST_F(SceneOutcome, ACandyCutOverTheCreatureIsEatenAndTheLevelWon)
     testsupport::SceneRun run = play(candyOverCreature());
     GameScene* scene = run.scene;
     ASSERT_TRUE(run.won());
-    EXPECT_EQ(1, scene->starsCollected);
+    EXPECT_EQ(1, scene->starsCollected());
     EXPECT_EQ(1, screen.completedStars);
     EXPECT_TRUE(scene->basicAte);
     EXPECT_EQ(nullptr, levelCore(scene).candies->objectAtIndex(0)) << "eaten";
@@ -144,7 +145,7 @@ TEST_F(SceneOutcome, AStarThatTimesOutFirstLeavesTheWinWithoutIt)
     map.back() = "<star x=\"160\" y=\"300\" timeout=\"0.5\"/>";
     testsupport::SceneRun run = play(map);
     ASSERT_TRUE(run.won());
-    EXPECT_EQ(0, run.scene->starsCollected);
+    EXPECT_EQ(0, run.scene->starsCollected());
     EXPECT_EQ(0, screen.completedStars);
     EXPECT_EQ(static_cast<int>(std::ceil((30 - levelCore(run.scene).decidedTime) * 100 / 10 * 10)), levelCore(run.scene).score);
 }
@@ -166,7 +167,7 @@ TEST_F(SceneOutcome, TheScoreIsTheStarsAndTheTimeLeftOfThirtySecondsInSinglePrec
     };
     for (const Case& c : cases) {
         GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE}));
-        scene->starsCollected = c.stars;
+        StarSystemTestAccess::setStarsCollected(scene->starSystem(), c.stars);
         levelCore(scene).levelTime = c.time;
         scene->gameWonIm();
         EXPECT_FLOAT_EQ(c.timeBonus, levelCore(scene).timeBonus) << c.time;

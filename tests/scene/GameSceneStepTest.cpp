@@ -116,7 +116,7 @@ TEST_F(SceneStep, StarsComeBeforeEatingAndTheLossIsCheckedBeforeThePointsMove)
     scene->syncDrawState();
     scene->update(1.0f / 60);
     ASSERT_TRUE(levelCore(scene).levelWon);
-    EXPECT_EQ(1, scene->starsCollected);
+    EXPECT_EQ(1, scene->starsCollected());
 
     // A candy crossing the bottom margin in a step is lost in the next one.
     scene = loaded(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"10\" y=\"10\"/>"}));
@@ -246,21 +246,21 @@ TEST_F(SceneStep, AStarThatTimesOutLeavesTheStarsAfterItForTheNextStep)
 {
     GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<star x=\"10\" y=\"10\" timeout=\"1\"/>",
                                      "<star x=\"100\" y=\"10\" timeout=\"1\"/>", "<star x=\"200\" y=\"10\"/>"}));
-    Star* first = scene->stars->objectAtIndex(0);
-    Star* second = scene->stars->objectAtIndex(1);
-    Star* third = scene->stars->objectAtIndex(2);
+    Star* first = scene->starSystem().stars()->objectAtIndex(0);
+    Star* second = scene->starSystem().stars()->objectAtIndex(1);
+    Star* third = scene->starSystem().stars()->objectAtIndex(2);
     first->retain();
     second->retain();
     first->timeLeft = 0;
     second->timeLeft = 0;
     const float before = third->timeLeft;
     scene->update(1.0f / 60);
-    EXPECT_EQ(2, scene->stars->count());
+    EXPECT_EQ(2, scene->starSystem().stars()->count());
     EXPECT_EQ(first->parent, levelCore(scene).animations) << "it fades away among the effects";
-    EXPECT_EQ(second, scene->stars->objectAtIndex(0)) << "the next one waits";
+    EXPECT_EQ(second, scene->starSystem().stars()->objectAtIndex(0)) << "the next one waits";
     scene->update(1.0f / 60);
-    EXPECT_EQ(1, scene->stars->count());
-    EXPECT_EQ(third, scene->stars->objectAtIndex(0));
+    EXPECT_EQ(1, scene->starSystem().stars()->count());
+    EXPECT_EQ(third, scene->starSystem().stars()->objectAtIndex(0));
     EXPECT_EQ(before, third->timeLeft);
     first->release();
     second->release();

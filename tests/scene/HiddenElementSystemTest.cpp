@@ -32,7 +32,7 @@ TEST_F(HiddenElementSteps, TheBlueStarIsTakenOnlyUnderSuperpowersNearItAndOnceAL
         placeCandy(scene, 0, Vector{flower->x + c.distance, flower->y}, Vector{0, 0});
         scene->update(1.0f / 60);
         EXPECT_EQ(c.taken, scene->blueStarTaken());
-        EXPECT_EQ(c.taken, scene->hudStars[3]->visible);
+        EXPECT_EQ(c.taken, scene->starSystem().hudStar(3)->visible);
         EXPECT_EQ(c.taken ? 1 : 0, testsupport::AchievementRecord::steps("acStarsCollected200")) << "one of the two flowers";
         EXPECT_EQ(c.taken ? HIDDEN_STAR_COLLECTED : c.superpowers ? HIDDEN_STAR_SHOWN : HIDDEN_STAR_HIDDEN,
                   flower->starState);

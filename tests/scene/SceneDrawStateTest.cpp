@@ -101,7 +101,7 @@ TEST_F(SceneDrawState, TheDigestTellsRunsApart)
     const std::string same = first->stateDigest();
     const std::vector<std::pair<const char*, std::function<void(GameScene*)>>> changes = {
         {"a candy's point", [](GameScene* s) { s->getCandyMatPoint(1)->prevPos.x += 0.001f; }},
-        {"an element's box", [](GameScene* s) { s->stars->objectAtIndex(0)->bb.w += 1; }},
+        {"an element's box", [](GameScene* s) { s->starSystem().stars()->objectAtIndex(0)->bb.w += 1; }},
         {"a rope's cut", [](GameScene* s) { levelCore(s).grabs->objectAtIndex(0)->rope->setCut(0); }},
         {"the step's members", [](GameScene* s) { s->basicMouthTimer = 0.5f; }},
         {"a delayed call", [](GameScene* s) {

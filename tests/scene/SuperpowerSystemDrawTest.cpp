@@ -99,7 +99,7 @@ TEST_F(SuperpowerDrawing, TheTutorialsBlackoutCoversEveryLayerBelowItButItsHole)
     });
     ASSERT_TRUE(s->superpowerSystem().tutorialActive());
     s->waterSystem().element()->color = RGBAColor{1, 1, 1, 1};
-    s->backTutorialImages->objectAtIndex(0)->color = RGBAColor{1, 1, 1, 1};
+    s->tutorialSystem().backTutorialImages()->objectAtIndex(0)->color = RGBAColor{1, 1, 1, 1};
 
     SuperpowerSystemTestAccess::setTutorialActive(s->superpowerSystem(), false);
     drawFrame(s);

@@ -54,7 +54,7 @@ protected:
     int stock() { return prefs->getIntForKey(str("PREFS_SUPERPOWERS_COUNT")); }
     static TutorialImage* finger(GameScene* s)
     {
-        BaseElement* holder = s->tutorialImages->objectAtIndex(0);
+        BaseElement* holder = s->tutorialSystem().tutorialImages()->objectAtIndex(0);
         return holder ? dynamic_cast<TutorialImage*>(holder->getChild(0)) : nullptr;
     }
     // The game screen's superpower button: it charges one, marks the tutorial shown, calls the
@@ -90,8 +90,8 @@ TEST_F(SPTutorial, TheFirstLoadGivesThreeSuperpowersDarkensTheFieldAndLocksTheLe
     EXPECT_NE(nullptr, scene->superpowerSystem().tutorialBlackout());
     EXPECT_EQ(SceneState::Locked, scene->sceneState) << "the creature's start leaves the level locked";
 
-    ASSERT_EQ(1, scene->tutorialImages->count());
-    BaseElement* holder = scene->tutorialImages->objectAtIndex(0);
+    ASSERT_EQ(1, scene->tutorialSystem().tutorialImages()->count());
+    BaseElement* holder = scene->tutorialSystem().tutorialImages()->objectAtIndex(0);
     EXPECT_FLOAT_EQ(110.0f, holder->x);
     EXPECT_FLOAT_EQ(110.0f, holder->y);
     TutorialImage* image = finger(scene);
@@ -176,7 +176,7 @@ TEST_F(SPTutorial, OnceShownTheMapPlaysWithoutIt)
     EXPECT_EQ(0, stock());
     EXPECT_FALSE(scene->superpowerSystem().tutorialActive());
     EXPECT_EQ(nullptr, scene->superpowerSystem().tutorialBlackout());
-    EXPECT_EQ(0, scene->tutorialImages->count());
+    EXPECT_EQ(0, scene->tutorialSystem().tutorialImages()->count());
     EXPECT_EQ(SceneState::Play, scene->sceneState);
     EXPECT_EQ(0, calls("superpower tutorial"));
 }
@@ -316,7 +316,7 @@ TEST_F(LevelAnalytics, ALossLogsTheLevelsCutsAndTheCandiesOfTheWholeVisit)
     EXPECT_EQ(2, e.mask);
     const std::map<std::string, std::string> expected = {
         {"level", "6"},       {"pack", "3"},      {"level_pack", "6_3"}, {"best_result", "0"},
-        {"tries", "1"},       {"reason", "fail"}, {"result", std::to_string(scene->starsCollected)},
+        {"tries", "1"},       {"reason", "fail"}, {"result", std::to_string(scene->starsCollected())},
         {"ropes_cut", "3"},   {"candies_eaten", "1"}, {"blue_star", "1"}};
     EXPECT_EQ(expected, e.params);
     EXPECT_EQ("lost", screen.calls.back()) << "the game screen hears first";

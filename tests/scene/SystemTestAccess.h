@@ -3,6 +3,8 @@
 // scene tests only.
 #include "scene/ClockSystem.h"
 #include "scene/HiddenElementSystem.h"
+#include "scene/SnowflakeSystem.h"
+#include "scene/StarSystem.h"
 #include "scene/SwitchSystem.h"
 
 struct ClockSystemTestAccess {
@@ -18,4 +20,12 @@ struct HiddenElementSystemTestAccess {
 struct SwitchSystemTestAccess {
     static void setMagnetActive(SwitchSystem& s, bool active) { s.magnetActive_ = active; }
     static void setMagnetLatched(SwitchSystem& s, bool latched) { s.magnetLatched_ = latched; }
+};
+
+struct StarSystemTestAccess {
+    static void setStarsCollected(StarSystem& s, int32_t n) { s.starsCollected_ = n; }
+};
+
+struct SnowflakeSystemTestAccess {
+    static void setSnowflakesCollected(SnowflakeSystem& s, int32_t n) { s.snowflakesCollected_ = n; }
 };

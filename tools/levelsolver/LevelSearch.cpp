@@ -204,7 +204,7 @@ public:
                 break;
             }
         }
-        o.stars = scene->starsCollected;
+        o.stars = scene->starsCollected();
         screen_.scene = nullptr;
         scene->release();
         YAutoReleasePool::instance()->performAutorelease();

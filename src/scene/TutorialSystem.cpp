@@ -1,18 +1,16 @@
-// GameScene: the effect elements of the passes: the tutorial pictures and texts with their fades,
-// and the pause switch's waves.
+#include "scene/TutorialSystem.h"
+
+#include "framework/ApplicationSettings.h"
 #include "framework/ResourceLookup.h"
 #include "framework/XMLNode.h"
-#include "framework/YDictionary.h"
 #include "framework/YString.h"
+#include "game/elements/Candy.h"
+#include "game/elements/Tutorials.h"
+#include "game/physics/ConstraintedPoint.h"
+#include "graphics/app/Application.h"
 #include "graphics/text/FontGeneric.h"
 #include "graphics/text/Text.h"
 #include "graphics/timeline/Timeline.h"
-#include "game/Mover.h"
-#include "game/elements/Candy.h"
-#include "game/elements/Laser.h"
-#include "game/elements/PauseSwitcherWaves.h"
-#include "game/elements/Tutorials.h"
-#include "game/elements/Wumpet.h"
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
@@ -20,7 +18,6 @@
 using namespace sceneres;
 using scenekit::attr;
 using scenekit::floatPosition;
-using scenekit::intPosition;
 
 namespace {
 
@@ -71,15 +68,35 @@ void addPointerShowing(Timeline* t, bool fromStart)
     t->addKeyFrame(makeColorKeyFrame(0.5f, TRANSITION_LINEAR, CLEAR_WHITE));
 }
 
+// Trigger 1: a candy in a bubble beyond this x and above this y.
+constexpr float TUTORIAL_TRIGGER_X = 400;
+constexpr float TUTORIAL_TRIGGER_Y = 250;
+constexpr int TRIGGER_CANDY_RISES = 1;
+
 } // namespace
 
-void GameScene::loadTutorialImage(XMLNode* object, int number)
+void TutorialSystem::makeLists()
+{
+    releaseLists();
+    tutorialTexts_ = YArray<TutorialText>::alloc()->init();
+    backTutorialImages_ = YArray<TutorialImage>::alloc()->init();
+    tutorialImages_ = YArray<BaseElement>::alloc()->init();
+}
+
+void TutorialSystem::releaseLists()
+{
+    releaseAndClear(tutorialTexts_);
+    releaseAndClear(backTutorialImages_);
+    releaseAndClear(tutorialImages_);
+}
+
+void TutorialSystem::loadTutorialImage(XMLNode* object, int number)
 {
     if (shouldSkipTutorialElement(object))
         return;
     int pack = 0, level = 0;
-    currentPackAndLevel(pack, level);
-    const bool firstLevel = level == 0 && firstMapLoad;
+    scene_.currentPackAndLevel(pack, level);
+    const bool firstLevel = level == 0 && scene_.firstMapLoad;
     TutorialImage* image = TutorialImage::createWithQuad(QUAD(SET_IMG_TUTORIAL_SIGNS, number - 1));
     image->color = CLEAR_WHITE;
     const Vector at = floatPosition(object);
@@ -89,7 +106,7 @@ void GameScene::loadTutorialImage(XMLNode* object, int number)
     const int special = object->intAttr(attr("special"));
     image->special = special;
     image->parseMover(object);
-    finishMover(image->mover, object);
+    scene_.finishMover(image->mover, object);
 
     const float leadIn = special == TUTORIAL_NO_LEAD_IN ? 0 : firstLevel ? 1.7f : 0.5f;
     image->addTimelinewithID(tutorialFade(CLEAR_BLACK, WHITE, firstLevel && special == TUTORIAL_AT_LOAD, leadIn,
@@ -112,11 +129,11 @@ void GameScene::loadTutorialImage(XMLNode* object, int number)
         t->addKeyFrame(makePositionKeyFrame(5.0f, TRANSITION_LINEAR, here));
         image->addTimelinewithID(t, 1);
         image->playTimeline(1);
-        tutorialImages->addObject(image);
+        tutorialImages_->addObject(image);
         break;
     }
     case TUTORIAL_SUPERPOWER:
-        superpowerSystem_.startSuperPowerTutorial(image);
+        scene_.superpowerSystem().startSuperPowerTutorial(image);
         break;
     case TUTORIAL_SWIPE: {
         Timeline* t = Timeline::createWithMaxKeyFramesOnTrack(14);
@@ -145,23 +162,23 @@ void GameScene::loadTutorialImage(XMLNode* object, int number)
         image->addTimelinewithID(t, 1);
         image->playTimeline(1);
         image->rotation = 10;
-        tutorialImages->addObject(image);
+        tutorialImages_->addObject(image);
         break;
     }
     default:
         // Shown at load, or on the level's trigger of its number.
-        backTutorialImages->addObject(image);
+        backTutorialImages_->addObject(image);
         break;
     }
 }
 
-void GameScene::loadTutorialText(XMLNode* object)
+void TutorialSystem::loadTutorialText(XMLNode* object)
 {
     if (shouldSkipTutorialElement(object))
         return;
     int pack = 0, level = 0;
-    currentPackAndLevel(pack, level);
-    const bool firstLevel = level == 0 && firstMapLoad;
+    scene_.currentPackAndLevel(pack, level);
+    const bool firstLevel = level == 0 && scene_.firstMapLoad;
     YObject* font = resourceMgr ? resourceMgr->getResource(SET_FNT_SMALL_FONT) : nullptr;
     TutorialText* text = TutorialText::createWithFont(dynamic_cast<FontGeneric*>(font));
     const Vector at = floatPosition(object);
@@ -179,5 +196,88 @@ void GameScene::loadTutorialText(XMLNode* object)
                             0);
     if (special == TUTORIAL_AT_LOAD)
         text->playTimeline(0);
-    tutorialTexts->addObject(text);
+    tutorialTexts_->addObject(text);
+}
+
+bool TutorialSystem::shouldSkipTutorialElement(XMLNode* node)
+{
+    YString* locale = node ? node->stringAttr(attr("locale")) : nullptr;
+    ApplicationSettings* settings = Application::sharedAppSettings();
+    YString* interface = settings ? settings->getString(APP_SETTING_LOCALE) : nullptr;
+    return !locale || !interface || !locale->isEqualToString(interface);
+}
+
+void TutorialSystem::update(float dt)
+{
+    for (int i = 0, n = tutorialTexts_ ? tutorialTexts_->count() : 0; i < n; i++)
+        if (TutorialText* t = tutorialTexts_->objectAtIndex(i))
+            t->update(dt);
+    for (int i = 0, n = backTutorialImages_ ? backTutorialImages_->count() : 0; i < n; i++)
+        if (TutorialImage* t = backTutorialImages_->objectAtIndex(i))
+            t->update(dt, -1);
+    for (int i = 0, n = tutorialImages_ ? tutorialImages_->count() : 0; i < n; i++)
+        if (BaseElement* t = tutorialImages_->objectAtIndex(i))
+            t->update(dt);
+}
+
+// ---- 47
+
+void TutorialSystem::stageTutorialSpecial()
+{
+    GameScene& s = scene_;
+    if (s.designSpecial != TRIGGER_CANDY_RISES)
+        return;
+    for (int k = 0; k <= 6; k++) {
+        Candy* c = s.candies->objectAtIndex(k);
+        ConstraintedPoint* p = s.getCandyMatPoint(k);
+        if (!c || !p || !c->bubble || p->pos.x <= TUTORIAL_TRIGGER_X || p->pos.y >= TUTORIAL_TRIGGER_Y)
+            continue;
+        showTutorialsOf(TRIGGER_CANDY_RISES);
+        s.designSpecial = 0;
+        return;
+    }
+}
+
+void TutorialSystem::showTutorialsOf(int special)
+{
+    for (int i = 0, n = tutorialTexts_ ? tutorialTexts_->count() : 0; i < n; i++)
+        if (TutorialText* t = tutorialTexts_->objectAtIndex(i))
+            if (t->special == special)
+                t->playTimeline(0);
+    for (int i = 0, n = backTutorialImages_ ? backTutorialImages_->count() : 0; i < n; i++)
+        if (TutorialImage* t = backTutorialImages_->objectAtIndex(i))
+            if (t->special == special)
+                t->playTimeline(0);
+}
+
+// ---- drawing
+
+void TutorialSystem::drawBack()
+{
+    for (int i = 0; tutorialTexts_ && i < tutorialTexts_->count(); i++)
+        if (TutorialText* t = tutorialTexts_->objectAtIndex(i))
+            t->draw();
+    for (int i = 0; backTutorialImages_ && i < backTutorialImages_->count(); i++)
+        if (TutorialImage* t = backTutorialImages_->objectAtIndex(i))
+            t->draw();
+}
+
+void TutorialSystem::drawFront()
+{
+    for (int i = 0; tutorialImages_ && i < tutorialImages_->count(); i++)
+        if (BaseElement* t = tutorialImages_->objectAtIndex(i); t && t->visible)
+            t->draw();
+}
+
+void TutorialSystem::syncDrawState()
+{
+    for (int i = 0; backTutorialImages_ && i < backTutorialImages_->count(); i++)
+        if (TutorialImage* t = backTutorialImages_->objectAtIndex(i))
+            t->syncDrawState();
+    for (int i = 0; tutorialTexts_ && i < tutorialTexts_->count(); i++)
+        if (TutorialText* t = tutorialTexts_->objectAtIndex(i))
+            calculateTopLeft(t);
+    for (int i = 0; tutorialImages_ && i < tutorialImages_->count(); i++)
+        if (BaseElement* t = tutorialImages_->objectAtIndex(i))
+            calculateTopLeft(t);
 }

@@ -1,0 +1,44 @@
+#pragma once
+// The snowflake of a level (a pumpkin at Halloween), at most one: a candy that touches it collects
+// it, and the fortieth of the season gives the creature its hat. A snowflake already taken on the
+// level, or a hat already owned, keeps it from showing.
+#include <cstdint>
+
+#include "framework/YArray.h"
+
+class GameScene;
+class Snowflake;
+class StateWriter;
+class XMLNode;
+
+class SnowflakeSystem {
+public:
+    explicit SnowflakeSystem(GameScene& scene) : scene_(scene) {}
+    SnowflakeSystem(const SnowflakeSystem&) = delete;
+    SnowflakeSystem& operator=(const SnowflakeSystem&) = delete;
+
+    void makeList();
+    void releaseList();
+    void load(XMLNode* object);
+    // A new level: nothing collected.
+    void resetCount() { snowflakesCollected_ = 0; }
+    // The step's stage.
+    void stage(float dt);
+    // The fortieth snowflake of the season gives the creature its hat.
+    void collectSnowflake(Snowflake* flake);
+    void draw();
+    void syncDrawState();
+    // The snowflakes collected (with the step's fields), then the list.
+    void digestCount(StateWriter& w) const;
+    void digestList(StateWriter& w) const;
+
+    YArray<Snowflake>* snowflakes() const { return snowflakes_; }
+    int32_t snowflakesCollected() const { return snowflakesCollected_; }
+
+private:
+    friend struct SnowflakeSystemTestAccess;
+
+    GameScene& scene_;
+    YArray<Snowflake>* snowflakes_ = nullptr;
+    int32_t snowflakesCollected_ = 0;
+};

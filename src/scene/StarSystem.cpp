@@ -1,0 +1,242 @@
+#include "scene/StarSystem.h"
+
+#include "framework/XMLNode.h"
+#include "game/DelayedDispatcher.h"
+#include "game/LevelRandom.h"
+#include "game/elements/Candy.h"
+#include "game/elements/Star.h"
+#include "graphics/ScreenSizeMgr.h"
+#include "graphics/animation/Animation.h"
+#include "graphics/animation/AnimationsPool.h"
+#include "graphics/animation/FlashAnimation.h"
+#include "graphics/element/QuadPlacement.h"
+#include "graphics/timeline/Timeline.h"
+#include "progress/Achievement.h"
+#include "resources/ElementScenes.h"
+#include "scene/GameScene.h"
+#include "scene/SceneArt.h"
+#include "scene/SceneIds.h"
+#include "scene/SceneKit.h"
+#include "scene/StateWriter.h"
+
+using namespace sceneres;
+using namespace scenekit;
+
+namespace {
+
+// The counter's stars before the blue one.
+constexpr int HUD_PLAIN_STARS = 3;
+
+void play(int id)
+{
+    if (id >= 0)
+        playSound(id);
+}
+
+// The countdown ring goes under its star.
+void drawStar(Star* star)
+{
+    if (star->countdown)
+        star->countdown->draw();
+    star->draw();
+}
+
+} // namespace
+
+void StarSystem::makeList()
+{
+    releaseList();
+    stars_ = YArray<Star>::alloc()->init();
+}
+
+void StarSystem::releaseList()
+{
+    releaseAndClear(stars_);
+}
+
+void StarSystem::load(XMLNode* object)
+{
+    Star* star = Star::createWithResID(SET_IMG_STAR_IDLE);
+    star->timeout = object->floatAttr(attr("timeout"));
+    const Vector at = floatPosition(object);
+    star->x = at.x;
+    star->y = at.y;
+    star->parseMover(object);
+    scene_.finishMover(star->mover, object);
+    star->createAnimations(scene_.levelRandom);
+    star->bb = Rectangle{44, 40, 55, 55};
+    star->update(0, 0, true, true);
+    star->showBB = false;
+    stars_->addObject(star);
+    calculateTopLeft(star);
+}
+
+void StarSystem::stopHovering()
+{
+    for (int i = 0; i < stars_->count(); i++) {
+        Star* star = stars_->objectAtIndex(i);
+        if (star && star->mover)
+            star->stopTimeline(0);
+    }
+}
+
+// ---- 23
+
+void StarSystem::stage(float step)
+{
+    GameScene& s = scene_;
+    const bool noClocks = !s.clockSystem().drivesMovers();
+    for (int i = 0, n = stars_ ? stars_->count() : 0; i < n; i++) {
+        Star* star = stars_->objectAtIndex(i);
+        if (!star)
+            continue;
+        star->update(step, step, noClocks, true);
+        star->updateTimers(step);
+        if (star->inFanStream)
+            continue;
+
+        // Timed out: it fades away in the effects, and the stars after it wait for the next step.
+        if (star->timeout > 0 && star->timeLeft == 0) {
+            star->retain();
+            if (Timeline* fade = star->getTimeline(1))
+                fade->delegate = s.animations;
+            stars_->removeObject(star);
+            s.animations->addChild(star);
+            if (star->countdown)
+                star->countdown->playTimeline(1);
+            star->playTimeline(1);
+            star->release();
+            break;
+        }
+
+        for (int k = 0; k <= 6 && !star->collected; k++) {
+            Candy* candy = s.candies->objectAtIndex(k);
+            if (!candy || candy->isDisco() || candy->inFanStream || !objectsIntersect(candy, star) ||
+                star->color.a == 0)
+                continue;
+            if (BaseElement* blink = candy->getChild(CANDY_CHILD_BLINK))
+                blink->playTimeline(1);
+            if (starsCollected_ >= 0 && starsCollected_ < HUD_STARS && hudStars_[starsCollected_])
+                hudStars_[starsCollected_]->playTimeline(FX_HUD_STAR_STARS);
+            starsCollected_ += 1;
+            Animation* burst = Animation::createWithResID(SET_IMG_OBJ_STAR_DISAPPEAR);
+            Timeline* t = burst->addAnimationWithIDDelayLoopFirstLast(0, 0.05f, LOOP_NONE,
+                                                                      quadOf(SET_IMG_OBJ_STAR_DISAPPEAR, 0),
+                                                                      quadOf(SET_IMG_OBJ_STAR_DISAPPEAR, 12));
+            burst->setAnchors(CENTER);
+            burst->setPos(star->getPos());
+            if (t)
+                t->delegate = s.animations;
+            burst->playTimeline(0);
+            s.animations->addChild(burst);
+            play(SET_SND_STAR1 - 1 + starsCollected_);
+            acStarsCollected200->increment(1);
+            if (candy->isDriven)
+                acFlyStars20->increment(1);
+            if (!s.timeStopped) {
+                if (s.basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE) && !s.superpowerSystem().on() &&
+                    s.shieldedTarget != 0) {
+                    s.playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_EXCITED);
+                    play(SET_SND_MONSTER_EXCITED);
+                }
+                if (s.ancestorPlaying(ANCESTOR_ANIM_IDLE) && s.shieldedTarget != 1) {
+                    const float r = static_cast<float>(s.levelRandom.uniform(1001));
+                    s.dispatcher->callObjectSelectorParamafterDelay(&s, GameScene::playDelayedAnimation,
+                                                                    GameScene::DELAYED_ANIM_WUMPET_ANCESTOR_EXCITED,
+                                                                    (3000 + r) / 1000 / 10);
+                }
+            }
+            star->collected = true;
+        }
+    }
+    for (int i = stars_ ? stars_->count() - 1 : -1; i >= 0; i--) {
+        Star* star = stars_->objectAtIndex(i);
+        if (star && star->collected)
+            stars_->removeObjectAtIndex(i);
+    }
+}
+
+// ---- drawing, digest
+
+void StarSystem::drawInFanStreams()
+{
+    for (int i = 0; stars_ && i < stars_->count(); i++)
+        if (Star* s = stars_->objectAtIndex(i); s && s->inFanStream)
+            drawStar(s);
+}
+
+void StarSystem::drawOutOfFanStreams()
+{
+    for (int i = 0; stars_ && i < stars_->count(); i++)
+        if (Star* s = stars_->objectAtIndex(i); s && !s->inFanStream)
+            drawStar(s);
+}
+
+void StarSystem::syncDrawState()
+{
+    each(stars_, [](Star* s) { s->syncDrawState(); });
+}
+
+void StarSystem::digestCount(StateWriter& w) const
+{
+    w.i(starsCollected_);
+}
+
+void StarSystem::digestList(StateWriter& w) const
+{
+    w.list("stars", stars_, [&w](Star* s) {
+        w.b(s->collected);
+        w.f(s->timeLeft);
+        w.b(s->inFanStream);
+        w.timelines(s);
+    });
+}
+
+// ---- the counter
+
+void StarSystem::makeHud()
+{
+    releaseHud();
+    hudStarsLayer_ = BaseElement::alloc()->init();
+    // Four stars in a row from the slot of quad 39:7, a quad 6-to-7 step apart.
+    const float step = getRelativeQuadOffset(QUAD(SET_IMG_HUD, 7), QUAD(SET_IMG_HUD, 6)).x;
+    for (int i = 0; i < HUD_STARS; i++) {
+        FlashAnimation* star = sceneart::element(SET_FX_HUD_STAR);
+        setElementPositionWithQuadCenter(star, QUAD(SET_IMG_HUD, 7));
+        star->anchor = LEFT | TOP;
+        star->x += static_cast<float>(i) * step;
+        ScreenSizeMgr::attach(star, ATTACH_LEFT | ATTACH_TOP);
+        hudStarsLayer_->addChild(star);
+        hudStars_[i] = star;
+    }
+}
+
+void StarSystem::releaseHud()
+{
+    releaseAndClear(hudStarsLayer_);
+    for (FlashAnimation*& star : hudStars_)
+        star = nullptr;
+}
+
+void StarSystem::resetHud()
+{
+    for (int i = 0; i < HUD_STARS; i++) {
+        if (!hudStars_[i])
+            continue;
+        hudStars_[i]->setToInitialStateOfTimeline(FX_HUD_STAR_STARS);
+        hudStars_[i]->visible = i < HUD_PLAIN_STARS;
+    }
+    starsCollected_ = 0;
+}
+
+void StarSystem::updateHud(float dt)
+{
+    if (hudStarsLayer_)
+        hudStarsLayer_->update(dt);
+}
+
+void StarSystem::drawHud()
+{
+    if (hudStarsLayer_ && hudStarsLayer_->visible)
+        hudStarsLayer_->draw();
+}

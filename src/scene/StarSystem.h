@@ -1,0 +1,60 @@
+#pragma once
+// The stars of a level and the star counter of the HUD: a candy that touches a star takes it, the
+// counter lights the next star and the creatures cheer; a timed star that runs out fades away.
+#include <cstdint>
+
+#include "framework/YArray.h"
+
+class BaseElement;
+class FlashAnimation;
+class GameScene;
+class Star;
+class StateWriter;
+class XMLNode;
+
+class StarSystem {
+public:
+    explicit StarSystem(GameScene& scene) : scene_(scene) {}
+    StarSystem(const StarSystem&) = delete;
+    StarSystem& operator=(const StarSystem&) = delete;
+
+    void makeList();
+    void releaseList();
+    void load(XMLNode* object);
+    // Time that a switch or a clock drives keeps the stars on paths from hovering.
+    void stopHovering();
+    // The step's stage.
+    void stage(float step);
+    // The stars in a fan's stream, drawn under the candies; the others, over them.
+    void drawInFanStreams();
+    void drawOutOfFanStreams();
+    void syncDrawState();
+    // The stars taken (with the step's fields), then the list.
+    void digestCount(StateWriter& w) const;
+    void digestList(StateWriter& w) const;
+
+    // The counter: four stars in a row, the fourth the blue star, hidden until taken.
+    void makeHud();
+    void releaseHud();
+    // A new level: nothing taken; resetHud empties the counter too.
+    void resetCount() { starsCollected_ = 0; }
+    void resetHud();
+    void updateHud(float dt);
+    void drawHud();
+
+    YArray<Star>* stars() const { return stars_; }
+    int32_t starsCollected() const { return starsCollected_; }
+    BaseElement* hudStarsLayer() const { return hudStarsLayer_; }
+    // Star i of the counter (0 to 3); null out of range.
+    FlashAnimation* hudStar(int i) const { return i >= 0 && i < HUD_STARS ? hudStars_[i] : nullptr; }
+
+private:
+    friend struct StarSystemTestAccess;
+    static constexpr int HUD_STARS = 4;
+
+    GameScene& scene_;
+    YArray<Star>* stars_ = nullptr;
+    int32_t starsCollected_ = 0;
+    FlashAnimation* hudStars_[HUD_STARS] = {}; // children of hudStarsLayer_
+    BaseElement* hudStarsLayer_ = nullptr;     // retained
+};
