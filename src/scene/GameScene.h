@@ -10,16 +10,14 @@
 //   GameSceneElements.cpp   the other kinds of the passes: grabs, stars, gadgets, …
 //   GameSceneGadgets.cpp    rockets
 //   GameSceneEffects.cpp    tutorials
-//   GameSceneCreatures.cpp  the basic creature and its ancestor, their supports and movers
 //   GameSceneDraw.cpp       the frame's layers, back to front
 //   GameSceneRockets.cpp    rockets
-//   GameScenePushers.cpp    the creatures' shield
 //   GameSceneUpdate.cpp     the frame: the replay hook around one fixed step
 //   GameSceneStep.cpp       the fixed step: its stages in order, ropes, grabs, contacts
 //   GameSceneStepWeights.cpp the step's rockets
 //   GameSceneLoss.cpp       candy loss, rope release and the small shared handlers
-//   GameSceneEating.cpp     stars, the creatures' mouths and eating, the late stages
-//   GameSceneWin.cpp        win, loss, the delayed animations and the timeline chains
+//   GameSceneEating.cpp     stars, the late stages
+//   GameSceneWin.cpp        win, loss and the timeline callbacks
 //   GameSceneSync.cpp       what drawing sets that the rules read, without drawing
 //   GameSceneDigest.cpp     the digest of the logic state
 //   GameSceneTouches.cpp    fingers on the gadgets and the lasso; the shared operations
@@ -31,7 +29,7 @@
 // and one system per gadget kind (ClockSystem, ShieldTriggerSystem, HiddenElementSystem,
 // SwitchSystem, SpikeSystem, BouncerSystem, AxeSystem, BombSystem, WaterSystem, FanSystem,
 // BubbleSystem, SockSystem, PumpSystem, SnailSystem, LaserSystem), each with its own list, stages, touches,
-// drawing and part of the digest.
+// drawing and part of the digest, and the creatures (Creatures), with their own stages and part of the digest.
 #include <cstdint>
 #include <string>
 
@@ -49,6 +47,7 @@
 #include "scene/BouncerSystem.h"
 #include "scene/BubbleSystem.h"
 #include "scene/ClockSystem.h"
+#include "scene/Creatures.h"
 #include "scene/FanSystem.h"
 #include "scene/FireflyTouchableHint.h"
 #include "scene/HiddenElementSystem.h"
@@ -73,7 +72,6 @@ class Curtains;
 class DelayedDispatcher;
 class FingerCut;
 class FlashAnimation;
-class GameObject;
 class GameScreenDelegate;
 class Grab;
 class Image;
@@ -86,10 +84,8 @@ class Rocket;
 class Snowflake;
 class Star;
 class SuperpowerTip;
-class TargetMover;
 class TutorialImage;
 class TutorialText;
-class Wumpet;
 class XMLNode;
 class YMapLoader;
 class YDictionary;
@@ -112,31 +108,6 @@ enum {
     CANDY_CHILD_DISCO_RAYS = 7,
     CANDY_CHILD_DISCO_COUNTER_RAYS = 8,
     CANDY_CHILD_DISCO_SPARKLE = 9,
-};
-
-// The roles of the ancestor's animations (ancestorAnims) and sounds (ancestorSounds).
-enum {
-    ANCESTOR_ANIM_IDLE = 0,
-    ANCESTOR_ANIM_EXCITED,
-    ANCESTOR_ANIM_MOUTH_OPEN,
-    ANCESTOR_ANIM_MOUTH_CLOSE,
-    ANCESTOR_ANIM_PUZZLED,
-    ANCESTOR_ANIM_FAIL,
-    ANCESTOR_ANIM_CHEW,
-    ANCESTOR_ANIM_CHEW_TO_SLEEP,
-    ANCESTOR_ANIM_SLEEP,
-    ANCESTOR_ANIM_CHAT,
-    ANCESTOR_ANIMS
-};
-enum {
-    ANCESTOR_SOUND_EXCITED = 0,
-    ANCESTOR_SOUND_MOUTH_OPEN,
-    ANCESTOR_SOUND_MOUTH_CLOSE,
-    ANCESTOR_SOUND_CHEW,
-    ANCESTOR_SOUND_FAIL,
-    ANCESTOR_SOUND_SLEEP, // three in a row
-    ANCESTOR_SOUND_CHAT = ANCESTOR_SOUND_SLEEP + 3,
-    ANCESTOR_SOUNDS
 };
 
 class GameScene : public BaseElement,
@@ -227,30 +198,11 @@ public:
     Candy* createCandy(float x, float y, int slot, bool isDriven);
     // The lasso ring a candy may wear, turning at a random pace.
     Image* createLasso();
-    // The pack's support under a creature, with its shadow (and pack 4's lid); sets supportColor.
-    Image* getSupportForPack(int pack);
-    // A mover that carries the creature and its support after candy slot `slot`.
-    void createTargetMover(Wumpet* target, Image* support, int slot);
     // "first" 0, "second" 1, anything else -1.
     static int candyIndexFromString(YString* word);
     // True when the tutorial object is not for the interface language (or names none).
     static bool shouldSkipTutorialElement(XMLNode* node);
 
-
-    // The scene's delayed-call parameters, compared by text.
-    static YString* const DELAYED_ANIM_WUMPET_APPEAR;
-    static YString* const DELAYED_ANIM_WUMPET_DISAPPEAR;
-    static YString* const DELAYED_ANIM_WUMPET_SPIRAL;
-    static YString* const DELAYED_ANIM_WUMPET_SCREEN_FLASH;
-    static YString* const DELAYED_ANIM_WUMPET_SOUND_APPEAR;
-    static YString* const DELAYED_ANIM_WUMPET_SOUND_DISAPPEAR;
-    static YString* const DELAYED_ANIM_WUMPET_ANCESTOR_FAIL;
-    static YString* const DELAYED_ANIM_WUMPET_ANCESTOR_EXCITED;
-    static YString* const DELAYED_ANIM_WUMPET_ORIGINAL_CHAT;
-    static YString* const DELAYED_ANIM_WUMPET_ANCESTOR_CHAT;
-    static YString* const DELAYED_ANIM_WUMPET_SNOWFLAKE;
-    static YString* const STR_WUMPET_ORIGINAL;
-    static YString* const STR_WUMPET_ANCESTOR;
 
     // --- fields ---
 
@@ -268,11 +220,7 @@ public:
     AnimationsPool* lowerAnimations; // child
     AnimationsPool* upperAnimations; // child
     Vector candyPairOffset;
-    int32_t chatDirection;
-    bool chatPending;
-    bool farewellPending;
     bool wingsParticlesActive;
-    float shieldTimers[2];
     int32_t designSpecial;
     bool levelWon;
     Vector mapSize;
@@ -302,50 +250,18 @@ public:
     YArray<TutorialImage>* backTutorialImages;
     YArray<BaseElement>* tutorialImages;
     YArray<Snowflake>* snowflakes;
-    YArray<TargetMover>* targetMovers;
-    int32_t shieldedTarget; // -1 none, 0 the basic creature, 1 the ancestor
     Bungee* connectingRope; // retained
     bool connectingRopeBreakable;
-    RGBAColor supportColor;
     bool timeStopped;
     bool drawPaths;
     bool spTutorialActive;
-    Wumpet* basicWumpet;  // retained
-    Image* basicSupport;  // retained
-    bool basicMouthOpen;
-    int32_t basicIdleCountdown;
-    int32_t ancestorBubblesCountdown;
-    float basicMouthTimer;
-    bool basicAte;
-    bool greetingPending;
-    bool ancestorGreetingPending;
-    bool sleepAfterHat;
-    FlashAnimation* farewellAnimation; // retained
-    FlashAnimation* spiralFlash;       // retained
-    BaseElement* farewellEffect;       // retained
-    BaseElement* screenFlash;          // retained
-    BaseElement* wumpetGlow;           // retained
     FlashAnimation* superpowerAura;    // retained
-    int32_t glowState;
-    float glowTimer;
-    bool ancestorStarted;
-    Wumpet* ancestorWumpet; // retained
-    Image* ancestorSupport; // retained
-    bool ancestorMouthOpen;
-    int32_t ancestorIdleCountdown;
-    float ancestorMouthTimer;
-    bool ancestorAte;
-    bool basicSnoreToggle;
-    bool ancestorSnoreToggle;
-    int32_t ancestorAnims[ANCESTOR_ANIMS];
-    int32_t ancestorSounds[ANCESTOR_SOUNDS];
     float levelTime;
     int32_t stepCount;
     float starBonus;
     float timeBonus;
     int32_t score;
     int32_t snowflakesCollected;
-    int32_t ancestorLook; // loading never resets it
     float lastStepDelta;
     bool replayWaiting;
     Curtains* curtains; // retained
@@ -387,8 +303,6 @@ public:
     // Pushes two points closer than minDistance apart, bouncing them off each other when they
     // meet fast enough. `unused` has no effect.
     void handleCandyIntersection(ConstraintedPoint* a, ConstraintedPoint* b, float unused, float minDistance);
-    // False while a candy (not a disco ball) is within 140 px of the creature.
-    bool canCloseMouth(GameObject* creature);
     // Empties the candy slot for the rest of the level.
     void removeCandyPoint(int slot);
     // Nothing holds the candy of that point: no uncut grab rope, bubble or rocket.
@@ -402,12 +316,6 @@ public:
     // The delayed calls: the result reaches the game screen (target) through these.
     static void gameWon(void* controller, YObject* scene);
     static void gameLose(void* controller, YObject* scene);
-    // The target of the scene's scripted animation calls; `name` is one of the parameters below.
-    static void playDelayedAnimation(void* scene, YObject* name);
-    // The sleep effect over a creature: `who` is STR_WUMPET_ORIGINAL or STR_WUMPET_ANCESTOR.
-    static void playSleepFXForGO(void* scene, YObject* who);
-    // The creature's farewell after a pack's last level.
-    void disapperWumpet();
 
     // --- Superpowers and analytics ---
 
@@ -487,9 +395,6 @@ public:
     void handleRocketAndAxe(Rocket* rocket, float frameDelta, float step);
     void handleRocketAndBomb(Rocket* rocket, float frameDelta, float step);
 
-    // The shield.
-    // Moves the shield to the other creature.
-    void switchWumpetShield();
 
     BlackoutElement* spTutorialBlackout; // retained
 
@@ -525,56 +430,31 @@ protected:
     void stageWings();
     void stageStars(float step);
     void stagePathDrawers(float dt);
-    // Both creature stages end the step when they win the level.
-    bool stageBasicCreature(float dt);
-    bool stageAncestor(float dt);
     void stageSuperpowerBounce(float step);
     void stageAntimagnet(float dt, float step);
     void stageCandyContacts();
     void stageCandies(float dt);
     void stageConnectingRope(float step);
-    void stageCreatureAnimations(float dt);
     void stageLayers(float dt);
     void stageWingedGlue();
     void stageIntegration(float step);
     void stageDispatchers(float dt, float step);
     void stageFingerEffects(float dt);
     void stageFreeze();
-    void stageSupports(float dt);
     void stageSnowflakes(float dt);
     void stageTutorialSpecial();
-    void stageGlow(float dt);
-    void stageTargetMovers(float dt);
 
     // The object turns with the rope that holds it (stages 5 and 6).
     void followRope(Bungee* rope, float* rotation, float* spin, bool* turned);
     // Ties an auto-rope from the grab to the point of object `index`.
     void tieRope(Grab* grab, ConstraintedPoint* point, int index, float length);
-    // The mouth rule of a creature's stage; true when the mouth is open.
-    void mouthRule(Wumpet* creature, bool* mouthOpen, float* mouthTimer, bool basic, float dt);
-    // Eats the first candy (slot order) inside the creature; true when one was eaten.
-    bool eatCandy(Wumpet* creature, bool* ate, bool ancestor);
 
     // The hint replay around the step.
     LevelHint* levelHint();
     void handOverReplayTouches();
     void recordOrForceCandies(LevelHint* hint);
     void collectReplayTouches(LevelHint* hint, float from, float to);
-    void releaseFinishedScriptedAnimations();
 
-    // Part of the creatures' animations.
-    bool basicPlaying(int scene);
-    bool ancestorPlaying(int role);
-    void playBasic(int scene);
-    void playAncestor(int role);
-    void playPrehistoric(int scene);
-    void resetBasicIdleCountdown();
-    void basicKeyFrame(int scene);
-    void ancestorKeyFrame(int scene);
-    void basicFinished(int scene);
-    void ancestorFinished(int scene);
-    void spiralFlashAnimation();
-    void screenFlashAnimation();
 
 
     // loadMap's steps, in their order.
@@ -614,21 +494,9 @@ protected:
     void makeSuperpowerFlashes();
     // The physics point a rope of held-object slot `slot` holds; null when the level lacks it.
     ConstraintedPoint* heldPoint(int slot);
-    // The creatures, by "targetType".
-    void loadTarget(XMLNode* object);
-    void buildBasicCreature(XMLNode* object);
-    void buildAncestor(XMLNode* object);
-    // The look this map's own ancestor will have; -1 when the map builds none.
-    int mapAncestorLook(XMLNode* root);
-    // The creatures and their supports of the level before, let go.
-    void releaseCreatures();
     // Loading's finishing steps that touch the elements.
     void finishElements();
 
-    // The shield choice of the design pass: the basic creature's unless a design says otherwise.
-    bool shieldOnBasic;
-    // The look of the ancestor this map builds, known before the creatures are; -1 for none.
-    int32_t levelAncestorLook;
     // Candies and disco balls made by this load so far.
     int32_t candyObjectsMade;
 
@@ -703,4 +571,12 @@ private:
     SockSystem socks{*this};
     PumpSystem pumps{*this};
     SnailSystem snails{*this};
+    // systems: CRT
+public:
+    // The two creatures, their supports, movers, mouths, animations and shield.
+    Creatures& creatures() { return creatures_; }
+
+private:
+    friend class Creatures;
+    Creatures creatures_{*this};
 };

@@ -1,10 +1,6 @@
-// GameScene: the stages of the step that collect stars, open and close the creatures' mouths, let
-// them eat and decide the win; the superpower forces; winged candies glued to their partner;
-// snowflakes; the creatures' animation clocks, the supports, the tutorial trigger and the
-// creature's glow.
-//
-// A level without an ancestor is won in the step the basic creature eats: no rule waits for, or
-// touches, an ancestor the level does not have.
+// GameScene: the stages of the step that collect stars; the superpower forces; winged candies
+// glued to their partner; snowflakes and the tutorial trigger. The creatures' own stages are
+// theirs (Creatures).
 #include <cmath>
 
 #include "framework/YString.h"
@@ -46,22 +42,14 @@ using namespace scenekit;
 
 namespace {
 
-constexpr float MOUTH_REACH = 140;
-constexpr float MOUTH_OPEN_TIME = 1.0f;
-constexpr float TIED_TOGETHER_WINDOW = 0.9f;
-constexpr int PREHISTORIC = 5;
 constexpr float ANTIMAGNET_DELAY = 0.3f;
 constexpr float ANTIMAGNET_REACH = 400;
 constexpr float ANTIMAGNET_FALLOFF = 0.0025f;
 constexpr float ANTIMAGNET_STRENGTH = 70;
 constexpr float ANTIMAGNET_MAX_STEP = 6;
-constexpr float SLOWED_ANIMATION = 0.6f;
 constexpr float WING_SLACK = 1.1f;
 constexpr float TUTORIAL_TRIGGER_X = 400;
 constexpr float TUTORIAL_TRIGGER_Y = 250;
-constexpr int GLOW_QUAD = 0x320078;
-constexpr float GLOW_SPEED = 300;
-constexpr float GLOW_HOLD = 0.5f;
 
 void play(int id)
 {
@@ -91,52 +79,7 @@ Vector unit(Vector v)
     return l > 0 ? Vector{v.x / l, v.y / l} : Vector{0, 0};
 }
 
-bool anyPlaying(FlashAnimation* look, std::initializer_list<int> scenes)
-{
-    if (!look)
-        return false;
-    for (int s : scenes)
-        if (look->isTimelineAtIndexPlaying(s))
-            return true;
-    return false;
-}
-
 } // namespace
-
-// ---- the creatures' animations
-
-bool GameScene::basicPlaying(int scene)
-{
-    FlashAnimation* look = basicWumpet ? basicWumpet->currentPack : nullptr;
-    return look && look->isTimelineAtIndexPlaying(scene);
-}
-
-bool GameScene::ancestorPlaying(int role)
-{
-    FlashAnimation* look = ancestorWumpet ? ancestorWumpet->currentPack : nullptr;
-    return look && look->isTimelineAtIndexPlaying(ancestorAnims[role]);
-}
-
-void GameScene::playBasic(int scene)
-{
-    if (FlashAnimation* look = basicWumpet ? basicWumpet->currentPack : nullptr) {
-        look->stopAllTimelines();
-        look->playTimeline(scene);
-    }
-}
-
-void GameScene::playAncestor(int role)
-{
-    playPrehistoric(ancestorAnims[role]);
-}
-
-void GameScene::playPrehistoric(int scene)
-{
-    if (FlashAnimation* look = ancestorWumpet ? ancestorWumpet->currentPack : nullptr) {
-        look->stopAllTimelines();
-        look->playTimeline(scene);
-    }
-}
 
 // ---- 23, stars
 
@@ -191,14 +134,15 @@ void GameScene::stageStars(float step)
             if (candy->isDriven)
                 acFlyStars20->increment(1);
             if (!timeStopped) {
-                if (basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE) && superpowers == 0 && shieldedTarget != 0) {
-                    playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_EXCITED);
+                if (creatures_.basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE) && superpowers == 0 &&
+                    creatures_.shieldedTarget != 0) {
+                    creatures_.playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_EXCITED);
                     play(SET_SND_MONSTER_EXCITED);
                 }
-                if (ancestorPlaying(ANCESTOR_ANIM_IDLE) && shieldedTarget != 1) {
+                if (creatures_.ancestorPlaying(ANCESTOR_ANIM_IDLE) && creatures_.shieldedTarget != 1) {
                     const float r = static_cast<float>(levelRandom.uniform(1001));
-                    dispatcher->callObjectSelectorParamafterDelay(this, playDelayedAnimation,
-                                                                  DELAYED_ANIM_WUMPET_ANCESTOR_EXCITED,
+                    dispatcher->callObjectSelectorParamafterDelay(this, Creatures::playDelayedAnimation,
+                                                                  Creatures::DELAYED_ANIM_WUMPET_ANCESTOR_EXCITED,
                                                                   (3000 + r) / 1000 / 10);
                 }
             }
@@ -210,180 +154,6 @@ void GameScene::stageStars(float step)
         if (star && star->collected)
             stars->removeObjectAtIndex(i);
     }
-}
-
-// ---- 26 and 27, the creatures
-
-void GameScene::mouthRule(Wumpet* creature, bool* mouthOpen, float* mouthTimer, bool basic, float dt)
-{
-    const bool chatting = basic ? anyPlaying(creature->currentPack, {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_DOWN,
-                                                                     FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_TOP,
-                                                                     FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_LEFT,
-                                                                     FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_RIGHT})
-                                : ancestorPlaying(ANCESTOR_ANIM_CHAT);
-    // Only candies 0 and 1 open a mouth.
-    bool near = false;
-    for (int k = 0; k < 2 && !near; k++) {
-        ConstraintedPoint* p = getCandyMatPoint(k);
-        near = p && length(minus(p->pos, creature->getPos())) < MOUTH_REACH;
-    }
-    const bool superpowered = basic && superpowers > 0;
-    if (!*mouthOpen && !chatPending && !chatting && near) {
-        *mouthOpen = true;
-        creature->visible = true;
-        if (basic) {
-            playBasic(superpowered ? FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_MOUTH_OPEN
-                                   : FX_WUMPET_ORIGINAL_CHAR_ANIMATION_MOUTH_OPEN);
-            play(SET_SND_MONSTER_OPEN);
-        } else {
-            playAncestor(ANCESTOR_ANIM_MOUTH_OPEN);
-            play(ancestorSounds[ANCESTOR_SOUND_MOUTH_OPEN]);
-        }
-        *mouthTimer = MOUTH_OPEN_TIME;
-    } else if (*mouthTimer > 0) {
-        moveVariableToTarget(mouthTimer, 0, 1, dt);
-        if (*mouthTimer != 0)
-            return;
-        // Any candy near keeps it open: it looks again a second later.
-        if (!canCloseMouth(creature)) {
-            *mouthTimer = MOUTH_OPEN_TIME;
-            return;
-        }
-        *mouthOpen = false;
-        creature->visible = true;
-        if (basic) {
-            playBasic(superpowered ? FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_MOUTH_CLOSE
-                                   : FX_WUMPET_ORIGINAL_CHAR_ANIMATION_MOUTH_CLOSE);
-            play(SET_SND_MONSTER_CLOSE);
-        } else {
-            playAncestor(ANCESTOR_ANIM_MOUTH_CLOSE);
-            play(ancestorSounds[ANCESTOR_SOUND_MOUTH_CLOSE]);
-        }
-    }
-}
-
-bool GameScene::eatCandy(Wumpet* creature, bool* ate, bool ancestor)
-{
-    // Candy 0 or 1 must be in the mouth; then the first candy there in slot order is eaten.
-    bool inMouth = false;
-    for (int k = 0; k < 2 && !inMouth; k++) {
-        Candy* c = candies->objectAtIndex(k);
-        inMouth = c && objectsIntersect(c, creature);
-    }
-    if (!inMouth)
-        return false;
-    for (int slot = 0; slot <= 6 && !*ate; slot++) {
-        Candy* candy = candies->objectAtIndex(slot);
-        if (!candy || candy->inFanStream || !objectsIntersect(candy, creature))
-            continue;
-        candy->retain();
-        if (Rocket* r = candy->rocket) {
-            r->state = ROCKET_EXHAUSTED;
-            r->stopAnimation();
-        }
-        if (candy->isDriven)
-            breakWingsForCandy(candy, true);
-        if (candy->bubble)
-            bubbles.popCandyBubble(slot);
-        Candy::createEatenCandy(animations, candy, creature->getPos());
-        releaseRopeForTheCandy(slot, false);
-        snails.detachActiveSnailsForCandy(slot);
-        removeCandyPoint(slot);
-        *ate = true;
-        switchSystem_.onMagnetActivated(false);
-        switchSystem_.disableMagnetButtons();
-        if (tiedTogetherWindow <= 0) {
-            if (hasLasso && connectingRope)
-                tiedTogetherWindow = TIED_TOGETHER_WINDOW;
-        } else {
-            acTiedTogether->achieve();
-        }
-        candiesEaten += 1;
-        if (ancestor && Rewards::sharedRewards()->isChallengeActive()) {
-            int pack = 0;
-            int level = 0;
-            currentPackAndLevel(pack, level);
-            Rewards::sharedRewards()->activeChallenge()->onChallengeAction(ChallengeAction{4, pack, level, 1});
-        }
-        candy->release();
-    }
-    return *ate;
-}
-
-bool GameScene::stageBasicCreature(float dt)
-{
-    Wumpet* creature = basicWumpet;
-    if (!creature || basicAte || shieldedTarget == 0 || sceneState != 0 || creature->inFanStream)
-        return false;
-    mouthRule(creature, &basicMouthOpen, &basicMouthTimer, true, dt);
-    if (timeStopped || !eatCandy(creature, &basicAte, false))
-        return false;
-
-    if (ancestorWumpet) {
-        if (ancestorPlaying(ANCESTOR_ANIM_CHAT))
-            acGreetingFeed->achieve();
-        if (ancestorLook == PREHISTORIC && !ancestorPlaying(ANCESTOR_ANIM_SLEEP) && !ancestorPlaying(ANCESTOR_ANIM_CHEW) &&
-            !ancestorPlaying(ANCESTOR_ANIM_CHEW_TO_SLEEP) && !ancestorMouthOpen)
-            playPrehistoric(FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_HUNGRY);
-    }
-    playBasic(superpowers > 0 ? FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_CHEW : FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW);
-    play(SET_SND_MONSTER_CHEWING);
-    for (int k = 0, n = candies->count(); k < n; k++) {
-        Candy* c = candies->objectAtIndex(k);
-        if (c && c->isDriven)
-            breakWingsForCandy(c, true);
-    }
-    if (ancestorAte || !ancestorWumpet) {
-        gameWonIm();
-        return true;
-    }
-    return false;
-}
-
-bool GameScene::stageAncestor(float dt)
-{
-    Wumpet* creature = ancestorWumpet;
-    if (!creature || ancestorAte || shieldedTarget == 1 || sceneState != 0 || creature->inFanStream)
-        return false;
-    mouthRule(creature, &ancestorMouthOpen, &ancestorMouthTimer, false, dt);
-    if (timeStopped)
-        return false;
-    eatCandy(creature, &ancestorAte, true);
-
-    if (ancestorAte) {
-        if (anyPlaying(basicWumpet ? basicWumpet->currentPack : nullptr,
-                       {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_LEFT, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_RIGHT,
-                        FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_TOP, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_DOWN}))
-            acGreetingFeed->achieve();
-        if (basicWumpet &&
-            !anyPlaying(basicWumpet->currentPack,
-                        {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW,
-                         FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW_TO_SLEEP}) &&
-            superpowers == 0 && !basicMouthOpen)
-            playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_ENVY);
-    }
-
-    // The first pass of a level with three candy objects or more only starts the ancestor chewing.
-    if (!ancestorStarted) {
-        ancestorStarted = true;
-        ancestorAte = false;
-        playAncestor(ANCESTOR_ANIM_CHEW);
-        return false;
-    }
-    if (!ancestorAte)
-        return false;
-    playAncestor(ANCESTOR_ANIM_CHEW);
-    play(ancestorSounds[ANCESTOR_SOUND_CHEW]);
-    for (int k = 0, n = candies->count(); k < n; k++) {
-        Candy* c = candies->objectAtIndex(k);
-        if (c && c->isDriven)
-            breakWingsForCandy(c, true);
-    }
-    if (basicAte && ancestorAte) {
-        gameWonIm();
-        return true;
-    }
-    return false;
 }
 
 // ---- 28 to 30, the superpowers and the magnet
@@ -435,40 +205,7 @@ void GameScene::stageAntimagnet(float dt, float step)
     }
 }
 
-// ---- 34, 36, 40, 41, 43
-
-void GameScene::stageCreatureAnimations(float dt)
-{
-    if (basicWumpet) {
-        const bool slowed = anyPlaying(
-            basicWumpet->currentPack,
-            {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE2,
-             FX_WUMPET_ORIGINAL_CHAR_ANIMATION_EXCITED, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_MOUTH_OPEN,
-             FX_WUMPET_ORIGINAL_CHAR_ANIMATION_MOUTH_CLOSE, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_PUZZLED,
-             FX_WUMPET_ORIGINAL_CHAR_ANIMATION_FAIL, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW,
-             FX_WUMPET_ORIGINAL_CHAR_ANIMATION_ENVY, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_GREETING,
-             FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_IDLE, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_IDLE2,
-             FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_CHEW, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_MOUTH_OPEN,
-             FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_MOUTH_CLOSE});
-        basicWumpet->update(slowed ? dt * SLOWED_ANIMATION : dt, -1);
-    }
-    for (BaseElement* e : {static_cast<BaseElement*>(spiralFlash), static_cast<BaseElement*>(farewellAnimation),
-                           screenFlash, farewellEffect})
-        if (e && e->updateable)
-            e->update(dt);
-    if (ancestorWumpet) {
-        bool slowed = false;
-        for (int role : {ANCESTOR_ANIM_CHEW, ANCESTOR_ANIM_IDLE, ANCESTOR_ANIM_EXCITED, ANCESTOR_ANIM_MOUTH_CLOSE,
-                         ANCESTOR_ANIM_MOUTH_OPEN, ANCESTOR_ANIM_PUZZLED, ANCESTOR_ANIM_FAIL})
-            slowed = slowed || ancestorPlaying(role);
-        if (ancestorLook == PREHISTORIC)
-            slowed = slowed || anyPlaying(ancestorWumpet->currentPack,
-                                          {FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_GREETING,
-                                           FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_HUNGRY,
-                                           FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_ROLL});
-        ancestorWumpet->update(slowed ? dt * SLOWED_ANIMATION : dt, -1);
-    }
-}
+// ---- 36, 40
 
 void GameScene::stageWingedGlue()
 {
@@ -526,15 +263,7 @@ void GameScene::stageFingerEffects(float dt)
         hudStarsLayer->update(dt);
 }
 
-void GameScene::stageSupports(float dt)
-{
-    for (BaseElement* e : {static_cast<BaseElement*>(superpowerAura), static_cast<BaseElement*>(basicSupport),
-                           static_cast<BaseElement*>(ancestorSupport)})
-        if (e)
-            e->update(dt);
-}
-
-// ---- 45, 47, 48
+// ---- 45, 47
 
 void GameScene::stageSnowflakes(float dt)
 {
@@ -578,64 +307,3 @@ void GameScene::stageTutorialSpecial()
     }
 }
 
-void GameScene::stageGlow(float dt)
-{
-    BaseElement* glow = wumpetGlow;
-    if (!glow || !glow->updateable)
-        return;
-    const float q = getQuadSize(GLOW_QUAD).x;
-    BaseElement* glasses = glow->getChild(0);
-    const int state = glowState;
-    switch (glowState) {
-    case 1:
-    case 2:
-        glow->color = RGBAColor{1, 1, 1, 0};
-        glow->passColorToChildren = false;
-        if (glasses)
-            glasses->visible = true;
-        if (moveVariableToTarget(&glow->width, glowState == 1 ? q : 0, GLOW_SPEED, dt))
-            glowState++;
-        break;
-    case 3:
-        glow->color = RGBAColor{1, 1, 1, 1};
-        glow->passColorToChildren = true;
-        if (moveVariableToTarget(&glow->width, q, GLOW_SPEED, dt)) {
-            glowState = 4;
-            glowTimer = GLOW_HOLD;
-            if (glasses)
-                glasses->visible = false;
-        }
-        break;
-    case 4:
-        glow->width = q + 5;
-        if (moveVariableToTarget(&glowTimer, 0, 1, dt)) {
-            glowState = 5;
-            playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP);
-        }
-        break;
-    case 5: {
-        for (float* channel : {&glow->color.r, &glow->color.g, &glow->color.b, &glow->color.a})
-            moveVariableToTarget(channel, 0, 2, dt);
-        const float scale = 1 + 2 * (1 - glow->color.r);
-        glow->scaleX = scale;
-        glow->scaleY = scale;
-        moveVariableToTarget(&glow->color.r, 0, 2, dt);
-        if (glow->color.r == 0) {
-            glowState = 0;
-            glow->setEnabled(false);
-        }
-        break;
-    }
-    default:
-        break;
-    }
-    // States 1 to 3 grow and shrink the glow about the creature's head.
-    if (state >= 1 && state <= 3 && basicWumpet) {
-        const float f = q > 0 ? glow->width / q : 0;
-        glow->x = basicWumpet->x - 60 - 10 * f;
-        glow->y = basicWumpet->y - 80 + 30 * f;
-        if (glasses)
-            glasses->x = 90 * f;
-    }
-    glow->update(dt);
-}

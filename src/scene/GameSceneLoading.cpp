@@ -106,7 +106,7 @@ bool GameScene::loadMap(XMLNode* root, const MapCheck::Result& verdict)
     // The level draws the same numbers on every load.
     levelRandom.seed(LEVEL_SEED);
     decorationRandom.seed(LEVEL_SEED);
-    levelAncestorLook = mapAncestorLook(root);
+    creatures_.levelAncestorLook = creatures_.mapAncestorLook(root);
     if (!runPasses(root)) {
         // The program is asked to end: nothing half built is left to step or draw.
         emptyLevel();
@@ -120,25 +120,13 @@ void GameScene::resetLevelValues()
 {
     clockSystem_.reset();
     superpowerDrag = false;
-    chatDirection = 0;
-    greetingPending = false;
-    ancestorGreetingPending = false;
-    sleepAfterHat = false;
-    basicSnoreToggle = false;
-    ancestorSnoreToggle = false;
-    chatPending = false;
-    farewellPending = false;
+    creatures_.reset();
     wingsParticlesActive = false;
     wingsParticles[0] = wingsParticles[1] = nullptr;
     levelWon = false;
     candyPairOffset = Vector{0, 0};
     sceneState = 1;
-    shieldedTarget = -1;
     switchSystem_.reset();
-    shieldTimers[0] = shieldTimers[1] = FLT_MAX;
-    basicMouthOpen = ancestorMouthOpen = false;
-    basicMouthTimer = ancestorMouthTimer = 0;
-    basicAte = ancestorAte = false;
     adEventSent = false;
     adEventTimer = 0;
     starsCollected = 0;
@@ -157,8 +145,6 @@ void GameScene::resetLevelValues()
     timeBonus = 0;
     decidedStep = 0;
     decidedTime = 0;
-    // Before the design pass the shield is the basic creature's.
-    shieldOnBasic = true;
 }
 
 void GameScene::emptyLevel()
@@ -168,7 +154,6 @@ void GameScene::emptyLevel()
     for (YArray<FingerCut>* trail : fingerCuts)
         if (trail)
             trail->removeAllObjects();
-    glowState = 0;
     releaseAndClear(spTutorialBlackout);
     spTutorialActive = false;
 
@@ -184,7 +169,7 @@ void GameScene::emptyLevel()
 
     // A level builds its own water and creatures: none of the level before stays.
     water.reset();
-    releaseCreatures();
+    creatures_.clear();
     candyObjectsMade = 0;
 }
 
@@ -235,16 +220,8 @@ void GameScene::loadPassTwo(XMLNode* object, const std::string& tag, XMLNode* ro
 
     if (object->boolAttr(attr("candiesConnected")))
         joinCandies(object);
-    YString* shield = object->stringAttr(attr("shieldWumpet"));
-    shieldOnBasic = shield && shield->asUtf8() == "basic";
     drawPaths = object->boolAttr(attr("drawPathForElement"));
-    YString* chat = object->stringAttr(attr("chatAllowedAboutBasicWumpet"));
-    const std::string direction = chat ? chat->asUtf8() : std::string();
-    chatDirection = direction == "left"     ? 1
-                    : direction == "right"  ? 2
-                    : direction == "top"    ? 3
-                    : direction == "bottom" ? 4
-                                            : 0;
+    creatures_.loadDesign(object);
 }
 
 void GameScene::loadPassThree(XMLNode* object, const std::string& tag)
@@ -301,7 +278,7 @@ void GameScene::loadPassFour(XMLNode* object, const std::string& tag)
     else if (tag == "snowflake")
         loadSnowflake(object);
     else if (tag == "target")
-        loadTarget(object);
+        creatures_.loadTarget(object);
 }
 
 void GameScene::loadPassFive(XMLNode* object, const std::string& tag)
@@ -322,8 +299,8 @@ void GameScene::finishLoad()
     superpowerAura->playTimeline(FX_SP_AURA_CHAR_ANIMATION_SP_IDLE_ACTIVE);
     superpowerAura->setAnchors(CENTER);
     superpowerAura->blendingMode = BLENDING_ADDITIVE;
-    if (basicWumpet)
-        superpowerAura->setPos(basicWumpet->getPos());
+    if (creatures_.basicWumpet)
+        superpowerAura->setPos(creatures_.basicWumpet->getPos());
     superpowerAura->scaleY = 0.8f;
     makeSuperpowerFlashes();
     releaseAndClear(superpowerTip);

@@ -39,7 +39,6 @@ namespace {
 
 constexpr float TOP_MARGIN = 140;
 constexpr float BOTTOM_MARGIN = 200;
-constexpr float MOUTH_REACH = 140;
 constexpr int HAT_SNOWFLAKES = 40;
 constexpr float FAST_CONTACT = 1000;
 
@@ -244,22 +243,6 @@ void GameScene::handleCandyIntersection(ConstraintedPoint* a, ConstraintedPoint*
     }
 }
 
-bool GameScene::canCloseMouth(GameObject* creature)
-{
-    if (!creature)
-        return true;
-    for (int i = 0, n = candies ? candies->count() : 0; i < n; i++) {
-        Candy* c = candies->objectAtIndex(i);
-        ConstraintedPoint* p = getCandyMatPoint(i);
-        if (!c || c->isDisco() || !p)
-            continue;
-        const Vector to{p->pos.x - creature->x, p->pos.y - creature->y};
-        if (length(to) < MOUTH_REACH)
-            return false;
-    }
-    return true;
-}
-
 void GameScene::removeCandyPoint(int slot)
 {
     if (slot < 0 || slot > 6 || !candies)
@@ -267,9 +250,10 @@ void GameScene::removeCandyPoint(int slot)
     socks.cancelTeleport(candies->objectAtIndex(slot));
     candies->unsetObjectAtIndex(slot);
     candyPoints->unsetObjectAtIndex(slot);
-    for (int i = 0, n = targetMovers ? targetMovers->count() : 0; i < n; i++) {
-        TargetMover* m = targetMovers->objectAtIndex(i);
-        if (m && (m->target == basicWumpet || m->target == ancestorWumpet || m->candyNumber == slot))
+    for (int i = 0, n = creatures_.targetMovers ? creatures_.targetMovers->count() : 0; i < n; i++) {
+        TargetMover* m = creatures_.targetMovers->objectAtIndex(i);
+        if (m &&
+            (m->target == creatures_.basicWumpet || m->target == creatures_.ancestorWumpet || m->candyNumber == slot))
             m->setSync(false);
     }
 }
@@ -316,10 +300,10 @@ void GameScene::collectSnowflake(Snowflake* flake)
     FlashAnimation* shine = sceneart::element(halloween ? SET_FX_SHINE_HALLOWEEN_PUMPKIN : SET_FX_SHINE_SNOWFLAKE);
     shine->setAnchors(CENTER);
     shine->setDelegate(animations);
-    if (basicWumpet)
-        shine->setPos(basicWumpet->getPos());
+    if (creatures_.basicWumpet)
+        shine->setPos(creatures_.basicWumpet->getPos());
     shine->playTimeline(halloween ? FX_SHINE_HALLOWEEN_PUMPKIN_FX : FX_SHINE_SNOWFLAKE_FX);
     animations->addChild(shine);
-    dispatcher->callObjectSelectorParamafterDelay(this, playDelayedAnimation, DELAYED_ANIM_WUMPET_SNOWFLAKE,
-                                                  halloween ? 0.1f : 0.5f);
+    dispatcher->callObjectSelectorParamafterDelay(this, Creatures::playDelayedAnimation,
+                                                  Creatures::DELAYED_ANIM_WUMPET_SNOWFLAKE, halloween ? 0.1f : 0.5f);
 }

@@ -110,9 +110,9 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
     stageStars(step);              // 23
     stagePathDrawers(dt);          // 24
     bubbles.stageLift(step);       // 25
-    if (!inputLocked && stageBasicCreature(dt)) // 26
+    if (!inputLocked && creatures_.stageBasicCreature(dt)) // 26
         return;
-    if (!inputLocked && stageAncestor(dt)) // 27
+    if (!inputLocked && creatures_.stageAncestor(dt)) // 27
         return;
     stageSuperpowerBounce(step);   // 28
     if (!inputLocked)
@@ -123,7 +123,7 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
     stageCandies(dt);              // 32
     stageConnectingRope(step);     // 33
     if (!timeStopped)
-        stageCreatureAnimations(dt); // 34
+        creatures_.stageCreatureAnimations(dt); // 34
     stageLayers(dt);               // 35
     stageWingedGlue();             // 36
     checkCandyIsOutOfScreen();     // 37
@@ -132,14 +132,14 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
     stageFingerEffects(dt);        // 40
     bouncerSystem_.stageWinged();  // 41
     stageFreeze();                 // 42
-    stageSupports(dt);             // 43
+    creatures_.stageSupports(dt);  // 43
     laserSystem.stageLasers(dt, step); // 44
     stageSnowflakes(dt);           // 45
     if (laserSystem.stageLaserSound(dt)) // 46
         return;
     stageTutorialSpecial();        // 47
-    stageGlow(dt);                 // 48
-    stageTargetMovers(dt);         // 49
+    creatures_.stageGlow(dt);      // 48
+    creatures_.stageTargetMovers(dt); // 49
 }
 
 // What a fan's stream covers is marked anew every step (inFanStream) before any later stage reads
@@ -148,10 +148,10 @@ void GameScene::markFanStreams()
 {
     // The fan-sensitive elements, in the order the cones test them.
     auto visit = [this](auto f) {
-        if (basicWumpet)
-            f(basicWumpet);
-        if (ancestorWumpet)
-            f(ancestorWumpet);
+        if (creatures_.basicWumpet)
+            f(creatures_.basicWumpet);
+        if (creatures_.ancestorWumpet)
+            f(creatures_.ancestorWumpet);
         each(bubbles.list(), f);
         each(spikeSystem_.spikes(), f);
         each(bouncerSystem_.bouncers(), f);
@@ -547,9 +547,3 @@ void GameScene::stageFreeze()
             freeze(a->point);
 }
 
-void GameScene::stageTargetMovers(float dt)
-{
-    for (int i = 0, n = targetMovers ? targetMovers->count() : 0; i < n; i++)
-        if (TargetMover* m = targetMovers->objectAtIndex(i))
-            m->update(dt);
-}

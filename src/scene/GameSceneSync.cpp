@@ -149,12 +149,7 @@ void GameScene::syncDrawState()
     topLeftOfList(tutorialTexts);
     topLeftOfList(tutorialImages);
     topLeftOfList(pathDrawers);
-    for (GameObject* e : {static_cast<GameObject*>(basicWumpet), static_cast<GameObject*>(ancestorWumpet)})
-        if (e)
-            e->syncDrawState();
-    for (BaseElement* e : {static_cast<BaseElement*>(basicSupport), static_cast<BaseElement*>(ancestorSupport)})
-        if (e)
-            calculateTopLeft(e);
+    creatures_.syncDrawState();
     water.syncDrawState();
 }
 

@@ -1,27 +1,66 @@
-// GameScene: the creatures of a level, built from its `target` objects: the basic creature in its
+// Creatures: the creatures of a level, built from its `target` objects: the basic creature in its
 // costume packs with its appearance on the first level of a visit, the ancestor in the look of the
-// pack, each on the pack's support, and the movers that carry them after a candy.
+// pack, each on the pack's support, and the movers that carry them after a candy. The shield that
+// moves from one creature to the other, and what the scene asks of them when it loads, clears,
+// syncs and digests.
+#include <cfloat>
+#include <cmath>
+
+#include "framework/ValueHelpers.h"
 #include "framework/XMLNode.h"
 #include "framework/YString.h"
+#include "framework/media/SoundMgr.h"
+#include "game/DelayedDispatcher.h"
+#include "game/LevelRandom.h"
+#include "game/TargetMover.h"
+#include "game/effects/BounceFlash.h"
+#include "game/effects/BreakParticles.h"
+#include "game/elements/Candy.h"
+#include "game/elements/Grab.h"
+#include "game/elements/Wumpet.h"
+#include "game/gadgets/Axe.h"
+#include "game/gadgets/Bomb.h"
+#include "game/gadgets/Rocket.h"
+#include "game/physics/Bungee.h"
+#include "game/physics/ConstraintedPoint.h"
+#include "graphics/animation/AnimationsPool.h"
 #include "graphics/animation/FlashAnimation.h"
+#include "graphics/element/ActionNames.h"
+#include "graphics/element/BaseElement.h"
 #include "graphics/element/BlackoutElement.h"
 #include "graphics/element/Image.h"
 #include "graphics/timeline/Timeline.h"
 #include "graphics/widgets/TiledImage.h"
-#include "game/DelayedDispatcher.h"
-#include "game/LevelRandom.h"
-#include "game/TargetMover.h"
-#include "game/elements/Candy.h"
-#include "game/elements/Wumpet.h"
+#include "progress/Achievement.h"
+#include "resources/ElementScenes.h"
+#include "scene/Creatures.h"
 #include "scene/GameScene.h"
 #include "scene/GameScreenDelegate.h"
 #include "scene/SceneArt.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
+#include "scene/StateWriter.h"
 
 using namespace sceneres;
-using scenekit::attr;
-using scenekit::intPosition;
+using namespace scenekit;
+
+YString* const Creatures::DELAYED_ANIM_WUMPET_APPEAR = makePermanentString("DELAYED_ANIM_WUMPET_APPEAR");
+YString* const Creatures::DELAYED_ANIM_WUMPET_DISAPPEAR = makePermanentString("DELAYED_ANIM_WUMPET_DISAPPEAR");
+YString* const Creatures::DELAYED_ANIM_WUMPET_SPIRAL = makePermanentString("DELAYED_ANIM_WUMPET_SPIRAL");
+YString* const Creatures::DELAYED_ANIM_WUMPET_SCREEN_FLASH = makePermanentString("DELAYED_ANIM_WUMPET_SCREEN_FLASH");
+YString* const Creatures::DELAYED_ANIM_WUMPET_SOUND_APPEAR = makePermanentString("DELAYED_ANIM_WUMPET_SOUND_APPEAR");
+YString* const Creatures::DELAYED_ANIM_WUMPET_SOUND_DISAPPEAR =
+    makePermanentString("DELAYED_ANIM_WUMPET_SOUND_DISAPPEAR");
+// The name and the text differ: the ancestor's failure is its sad scene.
+YString* const Creatures::DELAYED_ANIM_WUMPET_ANCESTOR_FAIL = makePermanentString("DELAYED_ANIM_WUMPET_ANCESTOR_SAD");
+YString* const Creatures::DELAYED_ANIM_WUMPET_ANCESTOR_EXCITED =
+    makePermanentString("DELAYED_ANIM_WUMPET_ANCESTOR_EXCITED");
+YString* const Creatures::DELAYED_ANIM_WUMPET_ORIGINAL_CHAT = makePermanentString("DELAYED_ANIM_WUMPET_ORIGINAL_CHAT");
+YString* const Creatures::DELAYED_ANIM_WUMPET_ANCESTOR_CHAT = makePermanentString("DELAYED_ANIM_WUMPET_ANCESTOR_CHAT");
+YString* const Creatures::DELAYED_ANIM_WUMPET_SNOWFLAKE = makePermanentString("DELAYED_ANIM_WUMPET_SNOWFLAKE");
+YString* const Creatures::STR_WUMPET_ORIGINAL = makePermanentString("STR_WUMPET_ORIGINAL");
+YString* const Creatures::STR_WUMPET_ANCESTOR = makePermanentString("STR_WUMPET_ANCESTOR");
+
 
 namespace {
 
@@ -78,9 +117,52 @@ bool repeatingScene(int scene)
 }
 constexpr int BASIC_SCENES = 28;
 
+constexpr int LEAVES_BURST = 5;
+constexpr float LEAVES_RISE = 30.0f;
+constexpr float LEAVES_AFTER = 1.0f;
+constexpr float FAST_TURN_FROM = 0.000001f;
+constexpr float FAST_TURN_UNTIL = 0.33f;
+// Just below 0, so that a timer that has just been reset never counts as running.
+constexpr float TIMER_RESET = -0.000001f;
+
+// The creature's shield: the support's first child when it is the shield's animation (a support
+// without a shield has its shadow there).
+FlashAnimation* shieldOf(Image* support)
+{
+    return support ? dynamic_cast<FlashAnimation*>(support->getChild(0)) : nullptr;
+}
+
+void playShield(FlashAnimation* shield, int scene)
+{
+    shield->stopAllTimelines();
+    shield->playTimeline(scene);
+}
+
+// The shield closes over the creature: it and its shadow hide until the shield opens again.
+void closeShield(Wumpet* creature, Image* support)
+{
+    FlashAnimation* shield = shieldOf(support);
+    if (!shield)
+        return;
+    playShield(shield, FX_SUPPORT_05_ANI_CLOSE);
+    if (creature) {
+        creature->visible = false;
+        if (creature->currentPack)
+            creature->currentPack->visible = false;
+    }
+    if (BaseElement* shadow = support->getChildWithName(YString::createWithAscii("shadow", -1)))
+        shadow->visible = false;
+}
+
+void openShield(Image* support)
+{
+    if (FlashAnimation* shield = shieldOf(support))
+        playShield(shield, FX_SUPPORT_05_ANI_OPEN);
+}
+
 } // namespace
 
-Image* GameScene::getSupportForPack(int pack)
+Image* Creatures::getSupportForPack(int pack)
 {
     const Support& s = SUPPORTS[pack >= 0 && pack < 12 ? pack : 12];
     Image* support = Image::createWithResID(s.resource);
@@ -90,7 +172,7 @@ Image* GameScene::getSupportForPack(int pack)
         lid->setTimelineLoopType(FX_SUPPORT_05_ANI_CLOSE, LOOP_NONE);
         lid->anchor = LEFT | TOP;
         lid->parentAnchor = CENTER;
-        lid->setDelegate(this);
+        lid->setDelegate(&scene_);
         support->addChildwithID(lid, 0);
     }
     supportColor = RGBAColor{s.r / 255.0f, s.g / 255.0f, s.b / 255.0f, 1};
@@ -105,14 +187,14 @@ Image* GameScene::getSupportForPack(int pack)
     return support;
 }
 
-void GameScene::createTargetMover(Wumpet* target, Image* support, int slot)
+void Creatures::createTargetMover(Wumpet* target, Image* support, int slot)
 {
     TargetMover* mover = TargetMover::alloc();
     mover->initWithTargetSupportCandyNumber(target, support, slot);
     targetMovers->addObject(mover);
     mover->release();
 
-    if (Candy* candy = candies->objectAtIndex(slot)) {
+    if (Candy* candy = scene_.candies->objectAtIndex(slot)) {
         FlashAnimation* signal = sceneart::element(SET_FX_CANDY_RADIOSIGNAL_YELLOW);
         signal->setTimelineLoopType(FX_CANDY_RADIOSIGNAL_YELLOW_SCENE1, LOOP_REPLAY);
         signal->playTimeline(FX_CANDY_RADIOSIGNAL_YELLOW_SCENE1);
@@ -129,11 +211,11 @@ void GameScene::createTargetMover(Wumpet* target, Image* support, int slot)
     support->passColorToChildren = false;
 }
 
-int GameScene::mapAncestorLook(XMLNode* root)
+int Creatures::mapAncestorLook(XMLNode* root)
 {
     int pack = 0;
     int level = 0;
-    currentPackAndLevel(pack, level);
+    scene_.currentPackAndLevel(pack, level);
     int look = -1;
     YArray<XMLNode>* layers = root->children();
     for (int i = 0; i < layers->count(); i++) {
@@ -152,7 +234,7 @@ int GameScene::mapAncestorLook(XMLNode* root)
     return look;
 }
 
-void GameScene::loadTarget(XMLNode* object)
+void Creatures::loadTarget(XMLNode* object)
 {
     YString* type = object->stringAttr(attr("targetType"));
     const std::string kind = type ? type->asUtf8() : std::string();
@@ -162,11 +244,11 @@ void GameScene::loadTarget(XMLNode* object)
         buildAncestor(object);
 }
 
-void GameScene::buildBasicCreature(XMLNode* object)
+void Creatures::buildBasicCreature(XMLNode* object)
 {
     int pack = 0;
     int level = 0;
-    currentPackAndLevel(pack, level);
+    scene_.currentPackAndLevel(pack, level);
 
     releaseAndClear(basicWumpet);
     basicWumpet = Wumpet::createDefault();
@@ -188,7 +270,7 @@ void GameScene::buildBasicCreature(XMLNode* object)
         for (int scene = 0; scene < BASIC_SCENES; scene++)
             costume->setTimelineLoopType(scene, repeatingScene(scene) ? LOOP_REPLAY : LOOP_NONE);
         costume->setAnchors(CENTER);
-        costume->setDelegate(this);
+        costume->setDelegate(&scene_);
         basicWumpet->addAnimationPack(costume, i);
         costume->stopAllTimelines();
     }
@@ -216,27 +298,31 @@ void GameScene::buildBasicCreature(XMLNode* object)
     }
     basicWumpet->bb = Rectangle{215, 150, 50, 1};
 
-    if (level == 0 && firstMapLoad) {
+    if (level == 0 && scene_.firstMapLoad) {
         // The appearance: the creature comes in with a flash after the screen darkens.
-        if (gameController) {
-            gameController->disableHintButton(true);
-            gameController->disableSpButton(true);
+        if (scene_.gameController) {
+            scene_.gameController->disableHintButton(true);
+            scene_.gameController->disableSpButton(true);
         }
         if (basicWumpet->currentPack)
             basicWumpet->currentPack->visible = false;
         releaseAndClear(farewellAnimation);
         farewellAnimation = sceneart::element(SET_FX_FLASH);
         farewellAnimation->retain();
-        farewellAnimation->setDelegate(this);
+        farewellAnimation->setDelegate(&scene_);
         farewellAnimation->setTimelineLoopType(FX_FLASH_SCENE1, LOOP_NONE);
         farewellAnimation->playTimeline(FX_FLASH_SCENE1);
         farewellAnimation->setAnchors(CENTER);
         farewellAnimation->setPos(Vector{at.x, at.y - 20});
-        basicIdleCountdown = 5 + randomInt(16);
-        dispatcher->callObjectSelectorParamafterDelay(this, playDelayedAnimation, DELAYED_ANIM_WUMPET_APPEAR, 82.0f / 60);
-        dispatcher->callObjectSelectorParamafterDelay(this, playDelayedAnimation, DELAYED_ANIM_WUMPET_SPIRAL, 38.0f / 60);
-        dispatcher->callObjectSelectorParamafterDelay(this, playDelayedAnimation, DELAYED_ANIM_WUMPET_SCREEN_FLASH, 0.3f);
-        dispatcher->callObjectSelectorParamafterDelay(this, playDelayedAnimation, DELAYED_ANIM_WUMPET_SOUND_APPEAR, 0.3f);
+        basicIdleCountdown = 5 + scene_.randomInt(16);
+        scene_.dispatcher->callObjectSelectorParamafterDelay(&scene_, playDelayedAnimation, DELAYED_ANIM_WUMPET_APPEAR,
+                                                             82.0f / 60);
+        scene_.dispatcher->callObjectSelectorParamafterDelay(&scene_, playDelayedAnimation, DELAYED_ANIM_WUMPET_SPIRAL,
+                                                             38.0f / 60);
+        scene_.dispatcher->callObjectSelectorParamafterDelay(&scene_, playDelayedAnimation,
+                                                             DELAYED_ANIM_WUMPET_SCREEN_FLASH, 0.3f);
+        scene_.dispatcher->callObjectSelectorParamafterDelay(&scene_, playDelayedAnimation,
+                                                             DELAYED_ANIM_WUMPET_SOUND_APPEAR, 0.3f);
         if (shadow) {
             const Vector from = besidePrehistoric ? Vector{0, 45} : Vector{0, 50};
             const Vector to = besidePrehistoric ? Vector{0, -5} : Vector{0, 0};
@@ -256,21 +342,21 @@ void GameScene::buildBasicCreature(XMLNode* object)
         farewellEffect = BlackoutElement::createWithPosition(at, true);
         farewellEffect->retain();
     } else {
-        if (gameController) {
-            if (BaseElement* button = gameController->getSuperpowerButton())
-                button->setTouchMode(YTOUCH_TOUCHABLE, !gameController->isHintInUse());
+        if (scene_.gameController) {
+            if (BaseElement* button = scene_.gameController->getSuperpowerButton())
+                button->setTouchMode(YTOUCH_TOUCHABLE, !scene_.gameController->isHintInUse());
         }
         if (basicWumpet->currentPack)
             basicWumpet->currentPack->playTimeline(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE);
-        if (randomInt(2)) {
+        if (scene_.randomInt(2)) {
             greetingPending = true;
             basicIdleCountdown = 1;
         } else {
             greetingPending = false;
-            basicIdleCountdown = 5 + randomInt(16);
+            basicIdleCountdown = 5 + scene_.randomInt(16);
         }
-        if (!spTutorialActive)
-            sceneState = 0;
+        if (!scene_.spTutorialActive)
+            scene_.sceneState = 0;
     }
 
     releaseAndClear(wumpetGlow);
@@ -292,16 +378,16 @@ void GameScene::buildBasicCreature(XMLNode* object)
     wumpetGlow->retain();
 
     calculateTopLeft(basicWumpet);
-    const int follow = candyIndexFromString(object->stringAttr(attr("followTheCandy")));
+    const int follow = scene_.candyIndexFromString(object->stringAttr(attr("followTheCandy")));
     if (follow >= 0)
         createTargetMover(basicWumpet, basicSupport, follow);
 }
 
-void GameScene::buildAncestor(XMLNode* object)
+void Creatures::buildAncestor(XMLNode* object)
 {
     int pack = 0;
     int level = 0;
-    currentPackAndLevel(pack, level);
+    scene_.currentPackAndLevel(pack, level);
     ancestorLook = pack;
     const int chosen = object->intAttr(attr("targetLook"));
     if (pack == 11 && chosen >= 1)
@@ -335,13 +421,13 @@ void GameScene::buildAncestor(XMLNode* object)
             figure->setTimelineLoopType(scene, LOOP_NONE);
     }
     figure->setAnchors(CENTER);
-    figure->setDelegate(this);
+    figure->setDelegate(&scene_);
     ancestorWumpet->addAnimationPack(figure);
     figure->stopAllTimelines();
     figure->playTimeline(ancestorAnims[ANCESTOR_ANIM_IDLE]);
 
-    ancestorIdleCountdown = 5 + randomInt(16);
-    if (prehistoric && level != 0 && randomInt(2) == 0) {
+    ancestorIdleCountdown = 5 + scene_.randomInt(16);
+    if (prehistoric && level != 0 && scene_.randomInt(2) == 0) {
         ancestorIdleCountdown = 1;
         ancestorGreetingPending = true;
     }
@@ -356,12 +442,224 @@ void GameScene::buildAncestor(XMLNode* object)
     ancestorWumpet->setPos(at);
     ancestorSupport->setPos(at);
     if (ancestorLook == PIRATE)
-        ancestorBubblesCountdown = 1 + randomInt(3);
+        ancestorBubblesCountdown = 1 + scene_.randomInt(3);
     if (prehistoric)
         ancestorSupport->y += 4;
 
     calculateTopLeft(ancestorWumpet);
-    const int follow = candyIndexFromString(object->stringAttr(attr("followTheCandy")));
+    const int follow = scene_.candyIndexFromString(object->stringAttr(attr("followTheCandy")));
     if (follow >= 0)
         createTargetMover(ancestorWumpet, ancestorSupport, follow);
+}
+
+void Creatures::releaseCreatures()
+{
+    releaseAndClear(basicWumpet);
+    releaseAndClear(basicSupport);
+    releaseAndClear(ancestorWumpet);
+    releaseAndClear(ancestorSupport);
+}
+
+void Creatures::stageTargetMovers(float dt)
+{
+    for (int i = 0, n = targetMovers ? targetMovers->count() : 0; i < n; i++)
+        if (TargetMover* m = targetMovers->objectAtIndex(i))
+            m->update(dt);
+}
+
+void Creatures::switchWumpetShield()
+{
+    if (shieldedTarget == 0) {
+        shieldedTarget = 1;
+        openShield(basicSupport);
+        if (shieldOf(ancestorSupport)) {
+            closeShield(ancestorWumpet, ancestorSupport);
+            if (shieldTimers[1] > LEAVES_AFTER && ancestorWumpet) {
+                CaesarLeaves* leaves = CaesarLeaves::alloc()->initWith(-90, 0);
+                leaves->delegate = scene_.animations;
+                leaves->x = ancestorWumpet->x;
+                leaves->y = ancestorWumpet->y - LEAVES_RISE;
+                leaves->startSystem(LEAVES_BURST);
+                scene_.animations->addChild(leaves);
+                leaves->release();
+                shieldTimers[1] = TIMER_RESET;
+            }
+        }
+    } else {
+        shieldedTarget = 0;
+        openShield(ancestorSupport);
+        closeShield(basicWumpet, basicSupport);
+    }
+    if (shieldTimers[0] > FAST_TURN_FROM && shieldTimers[0] <= FAST_TURN_UNTIL)
+        acFastTurn->achieve();
+    shieldTimers[0] = TIMER_RESET;
+    playSound(SET_SND_SHIELD_TRIGGER_SUPPORT);
+    acWumpetSwitched20->increment(1);
+}
+
+void Creatures::reset()
+{
+    chatDirection = 0;
+    greetingPending = false;
+    ancestorGreetingPending = false;
+    sleepAfterHat = false;
+    basicSnoreToggle = false;
+    ancestorSnoreToggle = false;
+    chatPending = false;
+    farewellPending = false;
+    shieldedTarget = -1;
+    shieldTimers[0] = shieldTimers[1] = FLT_MAX;
+    basicMouthOpen = ancestorMouthOpen = false;
+    basicMouthTimer = ancestorMouthTimer = 0;
+    basicAte = ancestorAte = false;
+    // Before the design pass the shield is the basic creature's.
+    shieldOnBasic = true;
+}
+
+void Creatures::loadDesign(XMLNode* design)
+{
+    YString* shield = design->stringAttr(attr("shieldWumpet"));
+    shieldOnBasic = shield && shield->asUtf8() == "basic";
+    YString* chat = design->stringAttr(attr("chatAllowedAboutBasicWumpet"));
+    const std::string direction = chat ? chat->asUtf8() : std::string();
+    chatDirection = direction == "left"     ? 1
+                    : direction == "right"  ? 2
+                    : direction == "top"    ? 3
+                    : direction == "bottom" ? 4
+                                            : 0;
+}
+
+void Creatures::clear()
+{
+    glowState = 0;
+    releaseCreatures();
+}
+
+void Creatures::makeList()
+{
+    releaseAndClear(targetMovers);
+    targetMovers = YArray<TargetMover>::alloc()->init();
+}
+
+void Creatures::releaseList()
+{
+    releaseAndClear(targetMovers);
+}
+
+void Creatures::dropEffects()
+{
+    releaseAndClear(spiralFlash);
+    releaseAndClear(farewellEffect);
+    releaseAndClear(screenFlash);
+    releaseAndClear(farewellAnimation);
+    releaseAndClear(wumpetGlow);
+}
+
+void Creatures::releaseFinishedScriptedAnimations()
+{
+    auto releaseWhenDone = [](auto*& e) {
+        if (e && e->removeOnNextUpdate)
+            releaseAndClear(e);
+    };
+    releaseWhenDone(farewellAnimation);
+    releaseWhenDone(spiralFlash);
+    releaseWhenDone(farewellEffect);
+    releaseWhenDone(screenFlash);
+}
+
+void Creatures::hide()
+{
+    for (BaseElement* e : {static_cast<BaseElement*>(basicWumpet), static_cast<BaseElement*>(ancestorWumpet),
+                           static_cast<BaseElement*>(basicSupport), static_cast<BaseElement*>(ancestorSupport)}) {
+        if (e) {
+            e->visible = false;
+            e->passColorToChildren = true;
+        }
+    }
+}
+
+void Creatures::setPauseEnabled(bool paused)
+{
+    for (int i = 0; targetMovers && i < targetMovers->count(); i++)
+        if (TargetMover* m = targetMovers->objectAtIndex(i))
+            m->setPauseEnabled(paused);
+}
+
+void Creatures::stopSounds()
+{
+    stopSound(SET_SND_MONSTER_CHEWING, 1);
+    if (FlashAnimation* look = basicWumpet ? basicWumpet->currentPack : nullptr) {
+        if (look->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP) ||
+            look->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP) ||
+            look->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP2)) {
+            for (int id : {SET_SND_MONSTER_SLEEP01, SET_SND_MONSTER_SLEEP02, SET_SND_MONSTER_SLEEP03})
+                stopSound(id, 1);
+        }
+    }
+    if (FlashAnimation* look = ancestorWumpet ? ancestorWumpet->currentPack : nullptr) {
+        if (ancestorSounds[ANCESTOR_SOUND_CHEW] != -1 &&
+            look->isTimelineAtIndexPlaying(ancestorAnims[ANCESTOR_ANIM_CHEW]))
+            stopSound(ancestorSounds[ANCESTOR_SOUND_CHEW], 1);
+        if (look->isTimelineAtIndexPlaying(ancestorAnims[ANCESTOR_ANIM_SLEEP])) {
+            for (int k = ANCESTOR_SOUND_SLEEP; k < ANCESTOR_SOUND_SLEEP + 3; k++)
+                if (ancestorSounds[k] != -1)
+                    stopSound(ancestorSounds[k], 1);
+        }
+    }
+}
+
+void Creatures::syncDrawState()
+{
+    for (GameObject* e : {static_cast<GameObject*>(basicWumpet), static_cast<GameObject*>(ancestorWumpet)})
+        if (e)
+            e->syncDrawState();
+    for (BaseElement* e : {static_cast<BaseElement*>(basicSupport), static_cast<BaseElement*>(ancestorSupport)})
+        if (e)
+            calculateTopLeft(e);
+}
+
+void Creatures::digestState(StateWriter& w) const
+{
+    w.b(basicMouthOpen);
+    w.f(basicMouthTimer);
+    w.b(basicAte);
+    w.b(ancestorMouthOpen);
+    w.f(ancestorMouthTimer);
+    w.b(ancestorAte);
+    w.b(ancestorStarted);
+    w.b(chatPending);
+    w.b(farewellPending);
+    w.b(greetingPending);
+    w.b(ancestorGreetingPending);
+    w.i(basicIdleCountdown);
+    w.i(ancestorIdleCountdown);
+    w.i(ancestorBubblesCountdown);
+    w.b(basicSnoreToggle);
+    w.b(ancestorSnoreToggle);
+    w.i(shieldedTarget);
+    w.i(glowState);
+    w.f(glowTimer);
+}
+
+void Creatures::digestShieldTimers(StateWriter& w) const
+{
+    w.f(shieldTimers[0]);
+    w.f(shieldTimers[1]);
+}
+
+void Creatures::digestElements(StateWriter& w) const
+{
+    w.list("target movers", targetMovers, [&w](TargetMover* m) {
+        w.v(m->shift);
+        w.b(m->sync);
+        w.f(m->travelled);
+    });
+
+    w.tag("creatures");
+    for (Wumpet* creature : {basicWumpet, ancestorWumpet}) {
+        w.element(creature);
+        w.timelines(creature ? creature->currentPack : nullptr);
+    }
+    for (BaseElement* e : {static_cast<BaseElement*>(basicSupport), static_cast<BaseElement*>(ancestorSupport)})
+        w.element(e);
 }
