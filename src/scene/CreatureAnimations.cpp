@@ -87,19 +87,19 @@ void addTrack(Timeline* t, Make make, std::initializer_list<std::pair<float, Val
 
 bool Creatures::basicPlaying(int scene)
 {
-    FlashAnimation* look = basicWumpet ? basicWumpet->currentPack : nullptr;
+    FlashAnimation* look = basicWumpet_ ? basicWumpet_->currentPack : nullptr;
     return look && look->isTimelineAtIndexPlaying(scene);
 }
 
 bool Creatures::ancestorPlaying(int role)
 {
-    FlashAnimation* look = ancestorWumpet ? ancestorWumpet->currentPack : nullptr;
-    return look && look->isTimelineAtIndexPlaying(ancestorAnims[role]);
+    FlashAnimation* look = ancestorWumpet_ ? ancestorWumpet_->currentPack : nullptr;
+    return look && look->isTimelineAtIndexPlaying(ancestorAnims_[role]);
 }
 
 void Creatures::playBasic(int scene)
 {
-    if (FlashAnimation* look = basicWumpet ? basicWumpet->currentPack : nullptr) {
+    if (FlashAnimation* look = basicWumpet_ ? basicWumpet_->currentPack : nullptr) {
         look->stopAllTimelines();
         look->playTimeline(scene);
     }
@@ -107,12 +107,12 @@ void Creatures::playBasic(int scene)
 
 void Creatures::playAncestor(int role)
 {
-    playPrehistoric(ancestorAnims[role]);
+    playPrehistoric(ancestorAnims_[role]);
 }
 
 void Creatures::playPrehistoric(int scene)
 {
-    if (FlashAnimation* look = ancestorWumpet ? ancestorWumpet->currentPack : nullptr) {
+    if (FlashAnimation* look = ancestorWumpet_ ? ancestorWumpet_->currentPack : nullptr) {
         look->stopAllTimelines();
         look->playTimeline(scene);
     }
@@ -121,7 +121,7 @@ void Creatures::playPrehistoric(int scene)
 void Creatures::playDelayedAnimation(void* target, YObject* name)
 {
     Creatures* s = &static_cast<GameScene*>(target)->creatures();
-    FlashAnimation* basic = s->basicWumpet ? s->basicWumpet->currentPack : nullptr;
+    FlashAnimation* basic = s->basicWumpet_ ? s->basicWumpet_->currentPack : nullptr;
     if (named(name, DELAYED_ANIM_WUMPET_APPEAR)) {
         if (basic) {
             basic->visible = true;
@@ -137,37 +137,37 @@ void Creatures::playDelayedAnimation(void* target, YObject* name)
         s->spiralFlashAnimation();
     } else if (named(name, DELAYED_ANIM_WUMPET_SCREEN_FLASH)) {
         s->screenFlashAnimation();
-        if (s->shieldedTarget == 0)
+        if (s->shieldedTarget_ == 0)
             s->switchWumpetShield();
     } else if (named(name, DELAYED_ANIM_WUMPET_SOUND_APPEAR)) {
         play(SET_SND_MONSTER_SPIRAL_OUT);
     } else if (named(name, DELAYED_ANIM_WUMPET_SOUND_DISAPPEAR)) {
         play(SET_SND_MONSTER_SPIRAL_IN);
     } else if (named(name, DELAYED_ANIM_WUMPET_ANCESTOR_FAIL)) {
-        if (s->ancestorWumpet) {
+        if (s->ancestorWumpet_) {
             s->playAncestor(ANCESTOR_ANIM_FAIL);
-            play(s->ancestorSounds[ANCESTOR_SOUND_FAIL]);
+            play(s->ancestorSounds_[ANCESTOR_SOUND_FAIL]);
         }
     } else if (named(name, DELAYED_ANIM_WUMPET_ANCESTOR_EXCITED)) {
-        if (s->ancestorPlaying(ANCESTOR_ANIM_IDLE) && s->shieldedTarget != 1) {
+        if (s->ancestorPlaying(ANCESTOR_ANIM_IDLE) && s->shieldedTarget_ != 1) {
             s->playAncestor(ANCESTOR_ANIM_EXCITED);
-            play(s->ancestorSounds[ANCESTOR_SOUND_EXCITED]);
+            play(s->ancestorSounds_[ANCESTOR_SOUND_EXCITED]);
         }
     } else if (named(name, DELAYED_ANIM_WUMPET_ANCESTOR_CHAT)) {
-        if (s->scene_.superpowers == 0 && s->chatPending && s->ancestorPlaying(ANCESTOR_ANIM_IDLE)) {
-            s->chatPending = false;
+        if (s->scene_.superpowers == 0 && s->chatPending_ && s->ancestorPlaying(ANCESTOR_ANIM_IDLE)) {
+            s->chatPending_ = false;
             s->playAncestor(ANCESTOR_ANIM_CHAT);
-            play(s->ancestorSounds[ANCESTOR_SOUND_CHAT]);
+            play(s->ancestorSounds_[ANCESTOR_SOUND_CHAT]);
         }
     } else if (named(name, DELAYED_ANIM_WUMPET_SNOWFLAKE)) {
         // The hat just won shows.
-        if (s->basicWumpet)
-            s->basicWumpet->setAnimationPack(Wumpet::getAnimationPackId());
+        if (s->basicWumpet_)
+            s->basicWumpet_->setAnimationPack(Wumpet::getAnimationPackId());
     } else if (named(name, DELAYED_ANIM_WUMPET_ORIGINAL_CHAT)) {
-        const int chat = chatScene(s->chatDirection);
-        if (s->scene_.superpowers == 0 && s->chatPending && s->basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE) &&
+        const int chat = chatScene(s->chatDirection_);
+        if (s->scene_.superpowers == 0 && s->chatPending_ && s->basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE) &&
             chat >= 0) {
-            s->chatPending = false;
+            s->chatPending_ = false;
             s->playBasic(chat);
             play(SET_SND_MONSTER_GREETING);
         }
@@ -176,14 +176,14 @@ void Creatures::playDelayedAnimation(void* target, YObject* name)
 
 void Creatures::spiralFlashAnimation()
 {
-    if (!basicWumpet)
+    if (!basicWumpet_)
         return;
     FlashAnimation* spiral = sceneart::element(SET_FX_SPIRAL);
     spiral->setTimelineLoopType(0, LOOP_REPLAY);
     spiral->playTimeline(0);
     spiral->setAnchors(CENTER);
-    spiral->setPos(Vector{basicWumpet->x - 15, basicWumpet->y - 120});
-    retainInto(spiralFlash, spiral);
+    spiral->setPos(Vector{basicWumpet_->x - 15, basicWumpet_->y - 120});
+    retainInto(spiralFlash_, spiral);
     Timeline* t = Timeline::createWithMaxKeyFramesOnTrack(8);
     addTrack(t, makeScaleKeyFrame,
              {std::pair<float, Vector>{0, {0.45f, 0.09f}}, {0.1333333f, {0.6f, 0.05f}}, {0.1f, {1.82f, 0.1f}},
@@ -200,7 +200,7 @@ void Creatures::screenFlashAnimation()
     flash->setSize(ScreenSizeMgr::FULL_SCREEN);
     flash->setPos(Vector{-ScreenSizeMgr::SCREEN_OFFSET.x, -ScreenSizeMgr::SCREEN_OFFSET.y});
     flash->color = WHITE;
-    retainInto(screenFlash, static_cast<BaseElement*>(flash));
+    retainInto(screenFlash_, static_cast<BaseElement*>(flash));
     Timeline* t = Timeline::createWithMaxKeyFramesOnTrack(3);
     t->addKeyFrame(makeColorKeyFrame(0, TRANSITION_IMMEDIATE, CLEAR_WHITE));
     t->addKeyFrame(makeColorKeyFrame(0.1f, TRANSITION_IMMEDIATE, WHITE));
@@ -216,7 +216,7 @@ void Creatures::playSleepFXForGO(void* target, YObject* who)
     if (s->scene_.levelWon)
         return;
     const bool basic = named(who, STR_WUMPET_ORIGINAL);
-    Wumpet* creature = basic ? s->basicWumpet : s->ancestorWumpet;
+    Wumpet* creature = basic ? s->basicWumpet_ : s->ancestorWumpet_;
     if (!creature)
         return;
     if (basic && !s->basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP) &&
@@ -228,7 +228,7 @@ void Creatures::playSleepFXForGO(void* target, YObject* who)
     sleep->setScale(1.0f);
     sleep->setAnchors(CENTER);
     Vector at = creature->getPos();
-    if (!basic && s->ancestorLook == PREHISTORIC)
+    if (!basic && s->ancestorLook_ == PREHISTORIC)
         at = Vector{at.x - 18, at.y - 30};
     sleep->setPos(at);
     sleep->setDelegate(s->scene_.animations);
@@ -238,16 +238,16 @@ void Creatures::playSleepFXForGO(void* target, YObject* who)
 
 void Creatures::disapperWumpet()
 {
-    if (!basicWumpet)
+    if (!basicWumpet_)
         return;
-    const Vector at = basicWumpet->getPos();
+    const Vector at = basicWumpet_->getPos();
     FlashAnimation* flash = sceneart::element(SET_FX_FLASH);
     flash->setDelegate(&scene_);
     flash->setTimelineLoopType(FX_FLASH_SCENE1, LOOP_NONE);
     flash->playTimeline(FX_FLASH_SCENE1);
     flash->setAnchors(CENTER);
     flash->setPos(Vector{at.x, at.y - 20});
-    retainInto(farewellAnimation, flash);
+    retainInto(farewellAnimation_, flash);
 
     scene_.dispatcher->callObjectSelectorParamafterDelay(&scene_, playDelayedAnimation, DELAYED_ANIM_WUMPET_DISAPPEAR,
                                                          0.3f);
@@ -259,16 +259,16 @@ void Creatures::disapperWumpet()
                                                          DELAYED_ANIM_WUMPET_SOUND_DISAPPEAR, 0);
 
     BaseElement* shadow =
-        basicSupport ? basicSupport->getChildWithName(YString::createWithAscii("shadow", -1)) : nullptr;
+        basicSupport_ ? basicSupport_->getChildWithName(YString::createWithAscii("shadow", -1)) : nullptr;
     if (shadow) {
-        const bool prehistoric = ancestorLook == PREHISTORIC && ancestorWumpet;
+        const bool prehistoric = ancestorLook_ == PREHISTORIC && ancestorWumpet_;
         const float y0 = prehistoric ? -5 : 0;
         const float y1 = prehistoric ? 13 : 18;
         const float y2 = prehistoric ? 45 : 50;
-        const RGBAColor half{supportColor.r, supportColor.g, supportColor.b, 0.5f};
+        const RGBAColor half{supportColor_.r, supportColor_.g, supportColor_.b, 0.5f};
         Timeline* t = Timeline::createWithMaxKeyFramesOnTrack(5);
         addTrack(t, makeColorKeyFrame,
-                 {std::pair<float, RGBAColor>{0, supportColor}, {1.9f, supportColor}, {0.2f, half}, {0.56f, half},
+                 {std::pair<float, RGBAColor>{0, supportColor_}, {1.9f, supportColor_}, {0.2f, half}, {0.56f, half},
                   {0.17f, CLEAR_WHITE}});
         addTrack(t, makeScaleKeyFrame,
                  {std::pair<float, Vector>{0, {1, 1}}, {1.9f, {1, 1}}, {0.2f, {0.7f, 0.7f}}, {0.56f, {0.7f, 0.7f}},
@@ -279,14 +279,14 @@ void Creatures::disapperWumpet()
         t->setTimelineLoopType(LOOP_NONE);
         shadow->playTimeline(shadow->addTimeline(t));
     }
-    releaseAndClear(farewellEffect);
-    farewellEffect = BlackoutElement::createWithPosition(at, false);
-    farewellEffect->retain();
+    releaseAndClear(farewellEffect_);
+    farewellEffect_ = BlackoutElement::createWithPosition(at, false);
+    farewellEffect_->retain();
 }
 
 void Creatures::resetBasicIdleCountdown()
 {
-    basicIdleCountdown = 5 + scene_.randomInt(16);
+    basicIdleCountdown_ = 5 + scene_.randomInt(16);
 }
 
 void Creatures::basicKeyFrame(int scene)
@@ -299,24 +299,24 @@ void Creatures::basicKeyFrame(int scene)
     case FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_IDLE2:
     case FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP:
     case FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP2:
-        basicIdleCountdown -= 1;
-        if (basicIdleCountdown == 0) {
+        basicIdleCountdown_ -= 1;
+        if (basicIdleCountdown_ == 0) {
             if (scene_.superpowers > 0) {
-                playBasic(basicAte ? FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP2
+                playBasic(basicAte_ ? FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP2
                                    : FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_IDLE);
-            } else if (greetingPending) {
-                greetingPending = false;
+            } else if (greetingPending_) {
+                greetingPending_ = false;
                 playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_GREETING);
             } else {
                 const bool ancestorBusy = ancestorPlaying(ANCESTOR_ANIM_CHEW) || ancestorPlaying(ANCESTOR_ANIM_SLEEP) ||
                                           ancestorPlaying(ANCESTOR_ANIM_MOUTH_OPEN) ||
                                           ancestorPlaying(ANCESTOR_ANIM_MOUTH_CLOSE);
-                const bool chatAllowed = chatDirection != 0 && scene_.superpowers == 0 && !chatPending &&
-                                         !ancestorBusy && !ancestorMouthOpen;
+                const bool chatAllowed = chatDirection_ != 0 && scene_.superpowers == 0 && !chatPending_ &&
+                                         !ancestorBusy && !ancestorMouthOpen_;
                 const int r = scene_.randomInt(chatAllowed ? 3 : 2);
                 if (r == 2) {
-                    chatPending = true;
-                    playBasic(chatScene(chatDirection));
+                    chatPending_ = true;
+                    playBasic(chatScene(chatDirection_));
                     play(SET_SND_MONSTER_GREETING);
                     scene_.dispatcher->callObjectSelectorParamafterDelay(
                         &scene_, playDelayedAnimation, DELAYED_ANIM_WUMPET_ANCESTOR_CHAT, CHAT_ANSWER_DELAY);
@@ -334,69 +334,69 @@ void Creatures::basicKeyFrame(int scene)
     const bool sleeping = scene == FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP ||
                           scene == FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP ||
                           scene == FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP2;
-    if (sleeping && shieldedTarget != 0) {
+    if (sleeping && shieldedTarget_ != 0) {
         scene_.dispatcher->callObjectSelectorParamafterDelay(&scene_, playSleepFXForGO, STR_WUMPET_ORIGINAL,
                                                              SLEEP_FX_DELAY);
         // A snore on every second breath.
-        if (!basicSnoreToggle)
+        if (!basicSnoreToggle_)
             play(SET_SND_MONSTER_SLEEP01 + scene_.randomInt(3));
-        basicSnoreToggle = !basicSnoreToggle;
+        basicSnoreToggle_ = !basicSnoreToggle_;
     }
 }
 
 void Creatures::ancestorKeyFrame(int scene)
 {
-    const bool idle = scene == ancestorAnims[ANCESTOR_ANIM_IDLE];
-    const bool sleep = scene == ancestorAnims[ANCESTOR_ANIM_SLEEP];
+    const bool idle = scene == ancestorAnims_[ANCESTOR_ANIM_IDLE];
+    const bool sleep = scene == ancestorAnims_[ANCESTOR_ANIM_SLEEP];
     if (idle || sleep) {
-        ancestorBubblesCountdown -= 1;
-        if (ancestorLook == PIRATE && ancestorBubblesCountdown == 0) {
-            ancestorBubblesCountdown = 1 + scene_.randomInt(3);
+        ancestorBubblesCountdown_ -= 1;
+        if (ancestorLook_ == PIRATE && ancestorBubblesCountdown_ == 0) {
+            ancestorBubblesCountdown_ = 1 + scene_.randomInt(3);
             FlashAnimation* bubbles = sceneart::element(SET_FX_PIRATE_BUBBLES);
             bubbles->setTimelineLoopType(FX_PIRATE_BUBBLES_SCENE1, LOOP_NONE);
             bubbles->setAnchors(CENTER);
-            bubbles->setPos(ancestorWumpet->getPos());
+            bubbles->setPos(ancestorWumpet_->getPos());
             bubbles->setDelegate(scene_.animations);
             bubbles->playTimeline(FX_PIRATE_BUBBLES_SCENE1);
             scene_.animations->addChild(bubbles);
         }
     }
     if (idle) {
-        ancestorIdleCountdown -= 1;
-        if (ancestorIdleCountdown == 0) {
-            ancestorIdleCountdown = 5 + scene_.randomInt(16);
-            if (ancestorGreetingPending) {
-                ancestorGreetingPending = false;
+        ancestorIdleCountdown_ -= 1;
+        if (ancestorIdleCountdown_ == 0) {
+            ancestorIdleCountdown_ = 5 + scene_.randomInt(16);
+            if (ancestorGreetingPending_) {
+                ancestorGreetingPending_ = false;
                 playPrehistoric(FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_GREETING);
             } else {
                 const bool basicBusy = basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW) ||
                                        basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP) ||
                                        basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_MOUTH_OPEN) ||
                                        basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_MOUTH_CLOSE);
-                const int choices = chatDirection == 0 || scene_.superpowers != 0 || chatPending || basicBusy
+                const int choices = chatDirection_ == 0 || scene_.superpowers != 0 || chatPending_ || basicBusy
                                         ? 1
-                                        : 2 - (basicMouthOpen ? 1 : 0);
+                                        : 2 - (basicMouthOpen_ ? 1 : 0);
                 const int r = scene_.randomInt(choices);
                 if (r == 1) {
-                    chatPending = true;
+                    chatPending_ = true;
                     playAncestor(ANCESTOR_ANIM_CHAT);
-                    play(ancestorSounds[ANCESTOR_SOUND_CHAT]);
+                    play(ancestorSounds_[ANCESTOR_SOUND_CHAT]);
                     scene_.dispatcher->callObjectSelectorParamafterDelay(
                         &scene_, playDelayedAnimation, DELAYED_ANIM_WUMPET_ORIGINAL_CHAT, CHAT_ANSWER_DELAY);
-                } else if (ancestorLook == PREHISTORIC) {
+                } else if (ancestorLook_ == PREHISTORIC) {
                     // The roll answers nothing: no chat starts on this level again.
-                    chatPending = true;
+                    chatPending_ = true;
                     playPrehistoric(FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_ROLL);
                 }
             }
         }
     }
-    if (sleep && shieldedTarget != 1) {
+    if (sleep && shieldedTarget_ != 1) {
         scene_.dispatcher->callObjectSelectorParamafterDelay(&scene_, playSleepFXForGO, STR_WUMPET_ANCESTOR,
                                                              SLEEP_FX_DELAY);
-        if (!ancestorSnoreToggle && ancestorSounds[ANCESTOR_SOUND_SLEEP] >= 0)
-            play(ancestorSounds[ANCESTOR_SOUND_SLEEP] + scene_.randomInt(3));
-        ancestorSnoreToggle = !ancestorSnoreToggle;
+        if (!ancestorSnoreToggle_ && ancestorSounds_[ANCESTOR_SOUND_SLEEP] >= 0)
+            play(ancestorSounds_[ANCESTOR_SOUND_SLEEP] + scene_.randomInt(3));
+        ancestorSnoreToggle_ = !ancestorSnoreToggle_;
     }
 }
 
@@ -416,18 +416,18 @@ void Creatures::basicFinished(int scene)
     case FX_WUMPET_ORIGINAL_CHAR_ANIMATION_APPEAR: {
         playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE);
         if (scene == FX_WUMPET_ORIGINAL_CHAR_ANIMATION_ENVY)
-            basicMouthOpen = false;
+            basicMouthOpen_ = false;
         if (scene != FX_WUMPET_ORIGINAL_CHAR_ANIMATION_APPEAR)
             break;
         // The ancestor greets the creature that has just come; it answers a second later.
         int pack = 0;
         int level = 0;
         scene_.currentPackAndLevel(pack, level);
-        if (pack != PACK_WITHOUT_GREETING && ancestorWumpet) {
+        if (pack != PACK_WITHOUT_GREETING && ancestorWumpet_) {
             playAncestor(ANCESTOR_ANIM_CHAT);
-            play(ancestorSounds[ANCESTOR_SOUND_CHAT]);
-            basicMouthOpen = false;
-            chatPending = true;
+            play(ancestorSounds_[ANCESTOR_SOUND_CHAT]);
+            basicMouthOpen_ = false;
+            chatPending_ = true;
             scene_.dispatcher->callObjectSelectorParamafterDelay(&scene_, playDelayedAnimation,
                                                                  DELAYED_ANIM_WUMPET_ORIGINAL_CHAT, CHAT_ANSWER_DELAY);
         }
@@ -461,11 +461,11 @@ void Creatures::basicFinished(int scene)
         break;
     case FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW:
     case FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_CHEW:
-        if (farewellPending) {
+        if (farewellPending_) {
             stopOne(SET_SND_MONSTER_CHEWING);
-            farewellPending = false;
-            if (basicWumpet->currentPack)
-                basicWumpet->currentPack->setTimelineLoopType(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW, LOOP_REPLAY);
+            farewellPending_ = false;
+            if (basicWumpet_->currentPack)
+                basicWumpet_->currentPack->setTimelineLoopType(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW, LOOP_REPLAY);
             playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW);
             disapperWumpet();
         } else if (scene_.levelWon) {
@@ -482,7 +482,7 @@ void Creatures::basicFinished(int scene)
         playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_IDLE2);
         break;
     case FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_HAT_ON_IDLE:
-        playBasic(sleepAfterHat ? FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP
+        playBasic(sleepAfterHat_ ? FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP
                                 : FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_IDLE2);
         break;
     case FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_CHEW_TO_SLEEP:
@@ -500,23 +500,23 @@ void Creatures::basicFinished(int scene)
 
 void Creatures::ancestorFinished(int scene)
 {
-    if (scene == ancestorAnims[ANCESTOR_ANIM_EXCITED] || scene == ancestorAnims[ANCESTOR_ANIM_PUZZLED] ||
-        scene == ancestorAnims[ANCESTOR_ANIM_CHAT]) {
+    if (scene == ancestorAnims_[ANCESTOR_ANIM_EXCITED] || scene == ancestorAnims_[ANCESTOR_ANIM_PUZZLED] ||
+        scene == ancestorAnims_[ANCESTOR_ANIM_CHAT]) {
         playAncestor(ANCESTOR_ANIM_IDLE);
-    } else if (scene == ancestorAnims[ANCESTOR_ANIM_MOUTH_CLOSE]) {
+    } else if (scene == ancestorAnims_[ANCESTOR_ANIM_MOUTH_CLOSE]) {
         playAncestor(ANCESTOR_ANIM_PUZZLED);
-    } else if (scene == ancestorAnims[ANCESTOR_ANIM_CHEW_TO_SLEEP]) {
+    } else if (scene == ancestorAnims_[ANCESTOR_ANIM_CHEW_TO_SLEEP]) {
         playAncestor(ANCESTOR_ANIM_SLEEP);
-    } else if (scene == ancestorAnims[ANCESTOR_ANIM_CHEW]) {
-        if (farewellPending) {
-            farewellPending = false;
-            FlashAnimation* basic = basicWumpet ? basicWumpet->currentPack : nullptr;
+    } else if (scene == ancestorAnims_[ANCESTOR_ANIM_CHEW]) {
+        if (farewellPending_) {
+            farewellPending_ = false;
+            FlashAnimation* basic = basicWumpet_ ? basicWumpet_->currentPack : nullptr;
             YArray<Timeline>* running = basic ? basic->getCurrentTimelines() : nullptr;
             if (Timeline* first = running ? running->objectAtIndex(0) : nullptr)
                 first->setTimelineLoopType(LOOP_REPLAY);
             disapperWumpet();
         }
-        if (!ancestorAte) {
+        if (!ancestorAte_) {
             playAncestor(ANCESTOR_ANIM_IDLE);
         } else if (scene_.levelWon) {
             playAncestor(ANCESTOR_ANIM_CHEW);
@@ -524,12 +524,12 @@ void Creatures::ancestorFinished(int scene)
             playAncestor(ANCESTOR_ANIM_CHEW_TO_SLEEP);
         }
         if (!scene_.levelWon)
-            stopOne(ancestorSounds[ANCESTOR_SOUND_CHEW]);
-    } else if (ancestorLook == PREHISTORIC && (scene == FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_GREETING ||
+            stopOne(ancestorSounds_[ANCESTOR_SOUND_CHEW]);
+    } else if (ancestorLook_ == PREHISTORIC && (scene == FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_GREETING ||
                                                scene == FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_ROLL ||
                                                scene == FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_HUNGRY)) {
         playAncestor(ANCESTOR_ANIM_IDLE);
-        ancestorMouthOpen = false;
+        ancestorMouthOpen_ = false;
     }
 }
 
@@ -537,16 +537,16 @@ void Creatures::ancestorFinished(int scene)
 
 void Creatures::keyFrameReached(BaseElement* owner, int index)
 {
-    if (basicWumpet && owner == basicWumpet->currentPack)
+    if (basicWumpet_ && owner == basicWumpet_->currentPack)
         basicKeyFrame(index);
-    else if (ancestorWumpet && owner == ancestorWumpet->currentPack)
+    else if (ancestorWumpet_ && owner == ancestorWumpet_->currentPack)
         ancestorKeyFrame(index);
 }
 
 bool Creatures::supportOrEffectFinished(BaseElement* owner, int index)
 {
     // A support's shield opens and closes over its creature.
-    const std::pair<Image*, Wumpet*> supports[2] = {{basicSupport, basicWumpet}, {ancestorSupport, ancestorWumpet}};
+    const std::pair<Image*, Wumpet*> supports[2] = {{basicSupport_, basicWumpet_}, {ancestorSupport_, ancestorWumpet_}};
     for (const auto& s : supports) {
         if (!s.first || owner != s.first->getChild(0))
             continue;
@@ -563,7 +563,7 @@ bool Creatures::supportOrEffectFinished(BaseElement* owner, int index)
                 shadow->visible = true;
         return true;
     }
-    if (owner == farewellAnimation || owner == spiralFlash || owner == farewellEffect || owner == screenFlash) {
+    if (owner == farewellAnimation_ || owner == spiralFlash_ || owner == farewellEffect_ || owner == screenFlash_) {
         owner->removeOnNextUpdate = true;
         return true;
     }
@@ -572,8 +572,8 @@ bool Creatures::supportOrEffectFinished(BaseElement* owner, int index)
 
 void Creatures::animationFinished(BaseElement* owner, int index)
 {
-    if (basicWumpet && owner == basicWumpet->currentPack)
+    if (basicWumpet_ && owner == basicWumpet_->currentPack)
         basicFinished(index);
-    else if (ancestorWumpet && owner == ancestorWumpet->currentPack)
+    else if (ancestorWumpet_ && owner == ancestorWumpet_->currentPack)
         ancestorFinished(index);
 }

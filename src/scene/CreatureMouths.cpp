@@ -91,7 +91,7 @@ void Creatures::mouthRule(Wumpet* creature, bool* mouthOpen, float* mouthTimer, 
         near = p && length(minus(p->pos, creature->getPos())) < MOUTH_REACH;
     }
     const bool superpowered = basic && scene_.superpowers > 0;
-    if (!*mouthOpen && !chatPending && !chatting && near) {
+    if (!*mouthOpen && !chatPending_ && !chatting && near) {
         *mouthOpen = true;
         creature->visible = true;
         if (basic) {
@@ -100,7 +100,7 @@ void Creatures::mouthRule(Wumpet* creature, bool* mouthOpen, float* mouthTimer, 
             play(SET_SND_MONSTER_OPEN);
         } else {
             playAncestor(ANCESTOR_ANIM_MOUTH_OPEN);
-            play(ancestorSounds[ANCESTOR_SOUND_MOUTH_OPEN]);
+            play(ancestorSounds_[ANCESTOR_SOUND_MOUTH_OPEN]);
         }
         *mouthTimer = MOUTH_OPEN_TIME;
     } else if (*mouthTimer > 0) {
@@ -120,7 +120,7 @@ void Creatures::mouthRule(Wumpet* creature, bool* mouthOpen, float* mouthTimer, 
             play(SET_SND_MONSTER_CLOSE);
         } else {
             playAncestor(ANCESTOR_ANIM_MOUTH_CLOSE);
-            play(ancestorSounds[ANCESTOR_SOUND_MOUTH_CLOSE]);
+            play(ancestorSounds_[ANCESTOR_SOUND_MOUTH_CLOSE]);
         }
     }
 }
@@ -175,18 +175,18 @@ bool Creatures::eatCandy(Wumpet* creature, bool* ate, bool ancestor)
 
 bool Creatures::stageBasicCreature(float dt)
 {
-    Wumpet* creature = basicWumpet;
-    if (!creature || basicAte || shieldedTarget == 0 || scene_.sceneState != 0 || creature->inFanStream)
+    Wumpet* creature = basicWumpet_;
+    if (!creature || basicAte_ || shieldedTarget_ == 0 || scene_.sceneState != 0 || creature->inFanStream)
         return false;
-    mouthRule(creature, &basicMouthOpen, &basicMouthTimer, true, dt);
-    if (scene_.timeStopped || !eatCandy(creature, &basicAte, false))
+    mouthRule(creature, &basicMouthOpen_, &basicMouthTimer_, true, dt);
+    if (scene_.timeStopped || !eatCandy(creature, &basicAte_, false))
         return false;
 
-    if (ancestorWumpet) {
+    if (ancestorWumpet_) {
         if (ancestorPlaying(ANCESTOR_ANIM_CHAT))
             acGreetingFeed->achieve();
-        if (ancestorLook == PREHISTORIC && !ancestorPlaying(ANCESTOR_ANIM_SLEEP) &&
-            !ancestorPlaying(ANCESTOR_ANIM_CHEW) && !ancestorPlaying(ANCESTOR_ANIM_CHEW_TO_SLEEP) && !ancestorMouthOpen)
+        if (ancestorLook_ == PREHISTORIC && !ancestorPlaying(ANCESTOR_ANIM_SLEEP) &&
+            !ancestorPlaying(ANCESTOR_ANIM_CHEW) && !ancestorPlaying(ANCESTOR_ANIM_CHEW_TO_SLEEP) && !ancestorMouthOpen_)
             playPrehistoric(FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_HUNGRY);
     }
     playBasic(scene_.superpowers > 0 ? FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_CHEW
@@ -197,7 +197,7 @@ bool Creatures::stageBasicCreature(float dt)
         if (c && c->isDriven)
             scene_.breakWingsForCandy(c, true);
     }
-    if (ancestorAte || !ancestorWumpet) {
+    if (ancestorAte_ || !ancestorWumpet_) {
         scene_.gameWonIm();
         return true;
     }
@@ -206,44 +206,44 @@ bool Creatures::stageBasicCreature(float dt)
 
 bool Creatures::stageAncestor(float dt)
 {
-    Wumpet* creature = ancestorWumpet;
-    if (!creature || ancestorAte || shieldedTarget == 1 || scene_.sceneState != 0 || creature->inFanStream)
+    Wumpet* creature = ancestorWumpet_;
+    if (!creature || ancestorAte_ || shieldedTarget_ == 1 || scene_.sceneState != 0 || creature->inFanStream)
         return false;
-    mouthRule(creature, &ancestorMouthOpen, &ancestorMouthTimer, false, dt);
+    mouthRule(creature, &ancestorMouthOpen_, &ancestorMouthTimer_, false, dt);
     if (scene_.timeStopped)
         return false;
-    eatCandy(creature, &ancestorAte, true);
+    eatCandy(creature, &ancestorAte_, true);
 
-    if (ancestorAte) {
-        if (anyPlaying(basicWumpet ? basicWumpet->currentPack : nullptr,
+    if (ancestorAte_) {
+        if (anyPlaying(basicWumpet_ ? basicWumpet_->currentPack : nullptr,
                        {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_LEFT, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_RIGHT,
                         FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_TOP, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_DOWN}))
             acGreetingFeed->achieve();
-        if (basicWumpet &&
-            !anyPlaying(basicWumpet->currentPack,
+        if (basicWumpet_ &&
+            !anyPlaying(basicWumpet_->currentPack,
                         {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW,
                          FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW_TO_SLEEP}) &&
-            scene_.superpowers == 0 && !basicMouthOpen)
+            scene_.superpowers == 0 && !basicMouthOpen_)
             playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_ENVY);
     }
 
     // The first pass of a level with three candy objects or more only starts the ancestor chewing.
-    if (!ancestorStarted) {
-        ancestorStarted = true;
-        ancestorAte = false;
+    if (!ancestorStarted_) {
+        ancestorStarted_ = true;
+        ancestorAte_ = false;
         playAncestor(ANCESTOR_ANIM_CHEW);
         return false;
     }
-    if (!ancestorAte)
+    if (!ancestorAte_)
         return false;
     playAncestor(ANCESTOR_ANIM_CHEW);
-    play(ancestorSounds[ANCESTOR_SOUND_CHEW]);
+    play(ancestorSounds_[ANCESTOR_SOUND_CHEW]);
     for (int k = 0, n = scene_.candies->count(); k < n; k++) {
         Candy* c = scene_.candies->objectAtIndex(k);
         if (c && c->isDriven)
             scene_.breakWingsForCandy(c, true);
     }
-    if (basicAte && ancestorAte) {
+    if (basicAte_ && ancestorAte_) {
         scene_.gameWonIm();
         return true;
     }
@@ -252,9 +252,9 @@ bool Creatures::stageAncestor(float dt)
 
 void Creatures::stageCreatureAnimations(float dt)
 {
-    if (basicWumpet) {
+    if (basicWumpet_) {
         const bool slowed = anyPlaying(
-            basicWumpet->currentPack,
+            basicWumpet_->currentPack,
             {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE2,
              FX_WUMPET_ORIGINAL_CHAR_ANIMATION_EXCITED, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_MOUTH_OPEN,
              FX_WUMPET_ORIGINAL_CHAR_ANIMATION_MOUTH_CLOSE, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_PUZZLED,
@@ -263,66 +263,66 @@ void Creatures::stageCreatureAnimations(float dt)
              FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_IDLE, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_IDLE2,
              FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_CHEW, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_MOUTH_OPEN,
              FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_MOUTH_CLOSE});
-        basicWumpet->update(slowed ? dt * SLOWED_ANIMATION : dt, -1);
+        basicWumpet_->update(slowed ? dt * SLOWED_ANIMATION : dt, -1);
     }
-    for (BaseElement* e : {static_cast<BaseElement*>(spiralFlash), static_cast<BaseElement*>(farewellAnimation),
-                           screenFlash, farewellEffect})
+    for (BaseElement* e : {static_cast<BaseElement*>(spiralFlash_), static_cast<BaseElement*>(farewellAnimation_),
+                           screenFlash_, farewellEffect_})
         if (e && e->updateable)
             e->update(dt);
-    if (ancestorWumpet) {
+    if (ancestorWumpet_) {
         bool slowed = false;
         for (int role : {ANCESTOR_ANIM_CHEW, ANCESTOR_ANIM_IDLE, ANCESTOR_ANIM_EXCITED, ANCESTOR_ANIM_MOUTH_CLOSE,
                          ANCESTOR_ANIM_MOUTH_OPEN, ANCESTOR_ANIM_PUZZLED, ANCESTOR_ANIM_FAIL})
             slowed = slowed || ancestorPlaying(role);
-        if (ancestorLook == PREHISTORIC)
-            slowed = slowed || anyPlaying(ancestorWumpet->currentPack,
+        if (ancestorLook_ == PREHISTORIC)
+            slowed = slowed || anyPlaying(ancestorWumpet_->currentPack,
                                           {FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_GREETING,
                                            FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_HUNGRY,
                                            FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_ROLL});
-        ancestorWumpet->update(slowed ? dt * SLOWED_ANIMATION : dt, -1);
+        ancestorWumpet_->update(slowed ? dt * SLOWED_ANIMATION : dt, -1);
     }
 }
 
 void Creatures::stageSupports(float dt)
 {
-    for (BaseElement* e : {static_cast<BaseElement*>(scene_.superpowerAura), static_cast<BaseElement*>(basicSupport),
-                           static_cast<BaseElement*>(ancestorSupport)})
+    for (BaseElement* e : {static_cast<BaseElement*>(scene_.superpowerAura), static_cast<BaseElement*>(basicSupport_),
+                           static_cast<BaseElement*>(ancestorSupport_)})
         if (e)
             e->update(dt);
 }
 
 void Creatures::stageGlow(float dt)
 {
-    BaseElement* glow = wumpetGlow;
+    BaseElement* glow = wumpetGlow_;
     if (!glow || !glow->updateable)
         return;
     const float q = getQuadSize(GLOW_QUAD).x;
     BaseElement* glasses = glow->getChild(0);
-    const int state = glowState;
-    switch (glowState) {
+    const int state = glowState_;
+    switch (glowState_) {
     case 1:
     case 2:
         glow->color = RGBAColor{1, 1, 1, 0};
         glow->passColorToChildren = false;
         if (glasses)
             glasses->visible = true;
-        if (moveVariableToTarget(&glow->width, glowState == 1 ? q : 0, GLOW_SPEED, dt))
-            glowState++;
+        if (moveVariableToTarget(&glow->width, glowState_ == 1 ? q : 0, GLOW_SPEED, dt))
+            glowState_++;
         break;
     case 3:
         glow->color = RGBAColor{1, 1, 1, 1};
         glow->passColorToChildren = true;
         if (moveVariableToTarget(&glow->width, q, GLOW_SPEED, dt)) {
-            glowState = 4;
-            glowTimer = GLOW_HOLD;
+            glowState_ = 4;
+            glowTimer_ = GLOW_HOLD;
             if (glasses)
                 glasses->visible = false;
         }
         break;
     case 4:
         glow->width = q + 5;
-        if (moveVariableToTarget(&glowTimer, 0, 1, dt)) {
-            glowState = 5;
+        if (moveVariableToTarget(&glowTimer_, 0, 1, dt)) {
+            glowState_ = 5;
             playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP);
         }
         break;
@@ -334,7 +334,7 @@ void Creatures::stageGlow(float dt)
         glow->scaleY = scale;
         moveVariableToTarget(&glow->color.r, 0, 2, dt);
         if (glow->color.r == 0) {
-            glowState = 0;
+            glowState_ = 0;
             glow->setEnabled(false);
         }
         break;
@@ -343,10 +343,10 @@ void Creatures::stageGlow(float dt)
         break;
     }
     // States 1 to 3 grow and shrink the glow about the creature's head.
-    if (state >= 1 && state <= 3 && basicWumpet) {
+    if (state >= 1 && state <= 3 && basicWumpet_) {
         const float f = q > 0 ? glow->width / q : 0;
-        glow->x = basicWumpet->x - 60 - 10 * f;
-        glow->y = basicWumpet->y - 80 + 30 * f;
+        glow->x = basicWumpet_->x - 60 - 10 * f;
+        glow->y = basicWumpet_->y - 80 + 30 * f;
         if (glasses)
             glasses->x = 90 * f;
     }

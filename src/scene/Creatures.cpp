@@ -175,12 +175,12 @@ Image* Creatures::getSupportForPack(int pack)
         lid->setDelegate(&scene_);
         support->addChildwithID(lid, 0);
     }
-    supportColor = RGBAColor{s.r / 255.0f, s.g / 255.0f, s.b / 255.0f, 1};
+    supportColor_ = RGBAColor{s.r / 255.0f, s.g / 255.0f, s.b / 255.0f, 1};
     Image* shadow = Image::createWithQuad(QUAD(SET_IMG_OBJ_SUPPORT_SHADOW, 0));
     shadow->setName(attr("shadow"));
     shadow->doRestoreCutTransparency();
     shadow->setAnchors(CENTER);
-    shadow->color = supportColor;
+    shadow->color = supportColor_;
     support->addChild(shadow);
     if (pack == PACK_KEEPING_TRANSFORMS)
         support->passTransformationsToChildren = false;
@@ -191,7 +191,7 @@ void Creatures::createTargetMover(Wumpet* target, Image* support, int slot)
 {
     TargetMover* mover = TargetMover::alloc();
     mover->initWithTargetSupportCandyNumber(target, support, slot);
-    targetMovers->addObject(mover);
+    targetMovers_->addObject(mover);
     mover->release();
 
     if (Candy* candy = scene_.candies->objectAtIndex(slot)) {
@@ -250,13 +250,13 @@ void Creatures::buildBasicCreature(XMLNode* object)
     int level = 0;
     scene_.currentPackAndLevel(pack, level);
 
-    releaseAndClear(basicWumpet);
-    basicWumpet = Wumpet::createDefault();
-    basicWumpet->retain();
-    basicWumpet->color = CLEAR_WHITE;
-    basicWumpet->passColorToChildren = false;
-    basicWumpet->doRestoreCutTransparency();
-    basicWumpet->showBB = false;
+    releaseAndClear(basicWumpet_);
+    basicWumpet_ = Wumpet::createDefault();
+    basicWumpet_->retain();
+    basicWumpet_->color = CLEAR_WHITE;
+    basicWumpet_->passColorToChildren = false;
+    basicWumpet_->doRestoreCutTransparency();
+    basicWumpet_->showBB = false;
 
     const int costumes[Wumpet::PACKS] = {SET_FX_WUMPET_ORIGINAL, SET_FX_WUMPET_HAT, SET_FX_WUMPET_HALLOWEEN_HAT};
     for (int i = 0; i < Wumpet::PACKS; i++) {
@@ -271,32 +271,32 @@ void Creatures::buildBasicCreature(XMLNode* object)
             costume->setTimelineLoopType(scene, repeatingScene(scene) ? LOOP_REPLAY : LOOP_NONE);
         costume->setAnchors(CENTER);
         costume->setDelegate(&scene_);
-        basicWumpet->addAnimationPack(costume, i);
+        basicWumpet_->addAnimationPack(costume, i);
         costume->stopAllTimelines();
     }
-    basicWumpet->setAnimationPack(Wumpet::getAnimationPackId());
+    basicWumpet_->setAnimationPack(Wumpet::getAnimationPackId());
 
-    releaseAndClear(basicSupport);
-    basicSupport = getSupportForPack(pack);
-    basicSupport->retain();
-    basicSupport->doRestoreCutTransparency();
-    basicSupport->premultiplyColor = false;
-    basicSupport->setAnchors(CENTER);
-    basicWumpet->setAnchors(CENTER);
+    releaseAndClear(basicSupport_);
+    basicSupport_ = getSupportForPack(pack);
+    basicSupport_->retain();
+    basicSupport_->doRestoreCutTransparency();
+    basicSupport_->premultiplyColor = false;
+    basicSupport_->setAnchors(CENTER);
+    basicWumpet_->setAnchors(CENTER);
 
     const Vector at = intPosition(object);
-    basicWumpet->setPos(at);
-    basicSupport->setPos(at);
-    BaseElement* shadow = basicSupport->getChildWithName(attr("shadow"));
+    basicWumpet_->setPos(at);
+    basicSupport_->setPos(at);
+    BaseElement* shadow = basicSupport_->getChildWithName(attr("shadow"));
     // Beside the prehistoric ancestor the support sits lower and smaller.
-    const bool besidePrehistoric = levelAncestorLook == PREHISTORIC;
+    const bool besidePrehistoric = levelAncestorLook_ == PREHISTORIC;
     if (besidePrehistoric) {
-        basicSupport->setScale(0.87f);
-        basicSupport->y += 5;
+        basicSupport_->setScale(0.87f);
+        basicSupport_->y += 5;
         if (shadow)
             shadow->y -= 5;
     }
-    basicWumpet->bb = Rectangle{215, 150, 50, 1};
+    basicWumpet_->bb = Rectangle{215, 150, 50, 1};
 
     if (level == 0 && scene_.firstMapLoad) {
         // The appearance: the creature comes in with a flash after the screen darkens.
@@ -304,17 +304,17 @@ void Creatures::buildBasicCreature(XMLNode* object)
             scene_.gameController->disableHintButton(true);
             scene_.gameController->disableSpButton(true);
         }
-        if (basicWumpet->currentPack)
-            basicWumpet->currentPack->visible = false;
-        releaseAndClear(farewellAnimation);
-        farewellAnimation = sceneart::element(SET_FX_FLASH);
-        farewellAnimation->retain();
-        farewellAnimation->setDelegate(&scene_);
-        farewellAnimation->setTimelineLoopType(FX_FLASH_SCENE1, LOOP_NONE);
-        farewellAnimation->playTimeline(FX_FLASH_SCENE1);
-        farewellAnimation->setAnchors(CENTER);
-        farewellAnimation->setPos(Vector{at.x, at.y - 20});
-        basicIdleCountdown = 5 + scene_.randomInt(16);
+        if (basicWumpet_->currentPack)
+            basicWumpet_->currentPack->visible = false;
+        releaseAndClear(farewellAnimation_);
+        farewellAnimation_ = sceneart::element(SET_FX_FLASH);
+        farewellAnimation_->retain();
+        farewellAnimation_->setDelegate(&scene_);
+        farewellAnimation_->setTimelineLoopType(FX_FLASH_SCENE1, LOOP_NONE);
+        farewellAnimation_->playTimeline(FX_FLASH_SCENE1);
+        farewellAnimation_->setAnchors(CENTER);
+        farewellAnimation_->setPos(Vector{at.x, at.y - 20});
+        basicIdleCountdown_ = 5 + scene_.randomInt(16);
         scene_.dispatcher->callObjectSelectorParamafterDelay(&scene_, playDelayedAnimation, DELAYED_ANIM_WUMPET_APPEAR,
                                                              82.0f / 60);
         scene_.dispatcher->callObjectSelectorParamafterDelay(&scene_, playDelayedAnimation, DELAYED_ANIM_WUMPET_SPIRAL,
@@ -329,7 +329,7 @@ void Creatures::buildBasicCreature(XMLNode* object)
             Timeline* rise = Timeline::createWithMaxKeyFramesOnTrack(3);
             rise->addKeyFrame(makeColorKeyFrame(0, TRANSITION_IMMEDIATE, CLEAR_WHITE));
             rise->addKeyFrame(makeColorKeyFrame(2.4f, TRANSITION_LINEAR, CLEAR_WHITE));
-            rise->addKeyFrame(makeColorKeyFrame(0.23f, TRANSITION_LINEAR, supportColor));
+            rise->addKeyFrame(makeColorKeyFrame(0.23f, TRANSITION_LINEAR, supportColor_));
             rise->addKeyFrame(makeScaleKeyFrame(0, TRANSITION_IMMEDIATE, Vector{0, 0}));
             rise->addKeyFrame(makeScaleKeyFrame(2.4f, TRANSITION_LINEAR, Vector{0, 0}));
             rise->addKeyFrame(makeScaleKeyFrame(0.23f, TRANSITION_LINEAR, Vector{1, 1}));
@@ -338,28 +338,28 @@ void Creatures::buildBasicCreature(XMLNode* object)
             rise->addKeyFrame(makePositionKeyFrame(0.23f, TRANSITION_LINEAR, to));
             shadow->playTimeline(shadow->addTimeline(rise));
         }
-        releaseAndClear(farewellEffect);
-        farewellEffect = BlackoutElement::createWithPosition(at, true);
-        farewellEffect->retain();
+        releaseAndClear(farewellEffect_);
+        farewellEffect_ = BlackoutElement::createWithPosition(at, true);
+        farewellEffect_->retain();
     } else {
         if (scene_.gameController) {
             if (BaseElement* button = scene_.gameController->getSuperpowerButton())
                 button->setTouchMode(YTOUCH_TOUCHABLE, !scene_.gameController->isHintInUse());
         }
-        if (basicWumpet->currentPack)
-            basicWumpet->currentPack->playTimeline(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE);
+        if (basicWumpet_->currentPack)
+            basicWumpet_->currentPack->playTimeline(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE);
         if (scene_.randomInt(2)) {
-            greetingPending = true;
-            basicIdleCountdown = 1;
+            greetingPending_ = true;
+            basicIdleCountdown_ = 1;
         } else {
-            greetingPending = false;
-            basicIdleCountdown = 5 + scene_.randomInt(16);
+            greetingPending_ = false;
+            basicIdleCountdown_ = 5 + scene_.randomInt(16);
         }
         if (!scene_.spTutorialActive)
             scene_.sceneState = 0;
     }
 
-    releaseAndClear(wumpetGlow);
+    releaseAndClear(wumpetGlow_);
     TiledImage* glow = TiledImage::createWithQuad(QUAD(SET_IMG_WUMPET_ORIGINAL_PARTS, 124), false);
     glow->width = 0;
     glow->setPos(Vector{at.x - 60, at.y - 80});
@@ -374,13 +374,13 @@ void Creatures::buildBasicCreature(XMLNode* object)
     glasses->setPos(Vector{0, 0});
     glow->addChildwithID(glasses, 0);
     glow->setEnabled(false);
-    wumpetGlow = glow;
-    wumpetGlow->retain();
+    wumpetGlow_ = glow;
+    wumpetGlow_->retain();
 
-    calculateTopLeft(basicWumpet);
+    calculateTopLeft(basicWumpet_);
     const int follow = scene_.candyIndexFromString(object->stringAttr(attr("followTheCandy")));
     if (follow >= 0)
-        createTargetMover(basicWumpet, basicSupport, follow);
+        createTargetMover(basicWumpet_, basicSupport_, follow);
 }
 
 void Creatures::buildAncestor(XMLNode* object)
@@ -388,32 +388,32 @@ void Creatures::buildAncestor(XMLNode* object)
     int pack = 0;
     int level = 0;
     scene_.currentPackAndLevel(pack, level);
-    ancestorLook = pack;
+    ancestorLook_ = pack;
     const int chosen = object->intAttr(attr("targetLook"));
     if (pack == 11 && chosen >= 1)
-        ancestorLook = chosen;
-    const bool prehistoric = ancestorLook == PREHISTORIC;
+        ancestorLook_ = chosen;
+    const bool prehistoric = ancestorLook_ == PREHISTORIC;
 
-    releaseAndClear(ancestorWumpet);
-    ancestorWumpet = Wumpet::createDefault();
-    ancestorWumpet->retain();
-    ancestorWumpet->doRestoreCutTransparency();
-    ancestorWumpet->passColorToChildren = false;
-    ancestorWumpet->color = CLEAR_WHITE;
-    ancestorWumpet->showBB = false;
-    ancestorWumpet->bb = prehistoric ? Rectangle{215, 110, 50, 1} : Rectangle{215, 150, 50, 1};
+    releaseAndClear(ancestorWumpet_);
+    ancestorWumpet_ = Wumpet::createDefault();
+    ancestorWumpet_->retain();
+    ancestorWumpet_->doRestoreCutTransparency();
+    ancestorWumpet_->passColorToChildren = false;
+    ancestorWumpet_->color = CLEAR_WHITE;
+    ancestorWumpet_->showBB = false;
+    ancestorWumpet_->bb = prehistoric ? Rectangle{215, 110, 50, 1} : Rectangle{215, 150, 50, 1};
 
-    const Look& look = lookFor(ancestorLook);
+    const Look& look = lookFor(ancestorLook_);
     for (int k = 0; k < ANCESTOR_ANIMS; k++)
-        ancestorAnims[k] = look.anims[k];
+        ancestorAnims_[k] = look.anims[k];
     for (int k = 0; k < ANCESTOR_SOUNDS; k++)
-        ancestorSounds[k] = look.sounds[k];
+        ancestorSounds_[k] = look.sounds[k];
     FlashAnimation* figure = sceneart::element(look.element);
     for (int role : {ANCESTOR_ANIM_IDLE, ANCESTOR_ANIM_SLEEP})
-        figure->setTimelineLoopType(ancestorAnims[role], LOOP_REPLAY);
+        figure->setTimelineLoopType(ancestorAnims_[role], LOOP_REPLAY);
     for (int role : {ANCESTOR_ANIM_EXCITED, ANCESTOR_ANIM_MOUTH_OPEN, ANCESTOR_ANIM_MOUTH_CLOSE, ANCESTOR_ANIM_PUZZLED,
                      ANCESTOR_ANIM_FAIL, ANCESTOR_ANIM_CHEW, ANCESTOR_ANIM_CHAT})
-        figure->setTimelineLoopType(ancestorAnims[role], LOOP_NONE);
+        figure->setTimelineLoopType(ancestorAnims_[role], LOOP_NONE);
     if (prehistoric) {
         for (int scene : {FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_HUNGRY,
                           FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_GREETING,
@@ -422,107 +422,113 @@ void Creatures::buildAncestor(XMLNode* object)
     }
     figure->setAnchors(CENTER);
     figure->setDelegate(&scene_);
-    ancestorWumpet->addAnimationPack(figure);
+    ancestorWumpet_->addAnimationPack(figure);
     figure->stopAllTimelines();
-    figure->playTimeline(ancestorAnims[ANCESTOR_ANIM_IDLE]);
+    figure->playTimeline(ancestorAnims_[ANCESTOR_ANIM_IDLE]);
 
-    ancestorIdleCountdown = 5 + scene_.randomInt(16);
+    ancestorIdleCountdown_ = 5 + scene_.randomInt(16);
     if (prehistoric && level != 0 && scene_.randomInt(2) == 0) {
-        ancestorIdleCountdown = 1;
-        ancestorGreetingPending = true;
+        ancestorIdleCountdown_ = 1;
+        ancestorGreetingPending_ = true;
     }
 
-    releaseAndClear(ancestorSupport);
-    ancestorSupport = getSupportForPack(pack);
-    ancestorSupport->retain();
-    ancestorSupport->doRestoreCutTransparency();
-    ancestorSupport->setAnchors(CENTER);
+    releaseAndClear(ancestorSupport_);
+    ancestorSupport_ = getSupportForPack(pack);
+    ancestorSupport_->retain();
+    ancestorSupport_->doRestoreCutTransparency();
+    ancestorSupport_->setAnchors(CENTER);
 
     const Vector at = intPosition(object);
-    ancestorWumpet->setPos(at);
-    ancestorSupport->setPos(at);
-    if (ancestorLook == PIRATE)
-        ancestorBubblesCountdown = 1 + scene_.randomInt(3);
+    ancestorWumpet_->setPos(at);
+    ancestorSupport_->setPos(at);
+    if (ancestorLook_ == PIRATE)
+        ancestorBubblesCountdown_ = 1 + scene_.randomInt(3);
     if (prehistoric)
-        ancestorSupport->y += 4;
+        ancestorSupport_->y += 4;
 
-    calculateTopLeft(ancestorWumpet);
+    calculateTopLeft(ancestorWumpet_);
     const int follow = scene_.candyIndexFromString(object->stringAttr(attr("followTheCandy")));
     if (follow >= 0)
-        createTargetMover(ancestorWumpet, ancestorSupport, follow);
+        createTargetMover(ancestorWumpet_, ancestorSupport_, follow);
 }
 
 void Creatures::releaseCreatures()
 {
-    releaseAndClear(basicWumpet);
-    releaseAndClear(basicSupport);
-    releaseAndClear(ancestorWumpet);
-    releaseAndClear(ancestorSupport);
+    releaseAndClear(basicWumpet_);
+    releaseAndClear(basicSupport_);
+    releaseAndClear(ancestorWumpet_);
+    releaseAndClear(ancestorSupport_);
 }
 
 void Creatures::stageTargetMovers(float dt)
 {
-    for (int i = 0, n = targetMovers ? targetMovers->count() : 0; i < n; i++)
-        if (TargetMover* m = targetMovers->objectAtIndex(i))
+    for (int i = 0, n = targetMovers_ ? targetMovers_->count() : 0; i < n; i++)
+        if (TargetMover* m = targetMovers_->objectAtIndex(i))
             m->update(dt);
+}
+
+void Creatures::advanceShieldTimers(float step)
+{
+    shieldTimers_[0] += step;
+    shieldTimers_[1] += step;
 }
 
 void Creatures::switchWumpetShield()
 {
-    if (shieldedTarget == 0) {
-        shieldedTarget = 1;
-        openShield(basicSupport);
-        if (shieldOf(ancestorSupport)) {
-            closeShield(ancestorWumpet, ancestorSupport);
-            if (shieldTimers[1] > LEAVES_AFTER && ancestorWumpet) {
+    if (shieldedTarget_ == 0) {
+        shieldedTarget_ = 1;
+        openShield(basicSupport_);
+        if (shieldOf(ancestorSupport_)) {
+            closeShield(ancestorWumpet_, ancestorSupport_);
+            if (shieldTimers_[1] > LEAVES_AFTER && ancestorWumpet_) {
                 CaesarLeaves* leaves = CaesarLeaves::alloc()->initWith(-90, 0);
                 leaves->delegate = scene_.animations;
-                leaves->x = ancestorWumpet->x;
-                leaves->y = ancestorWumpet->y - LEAVES_RISE;
+                leaves->x = ancestorWumpet_->x;
+                leaves->y = ancestorWumpet_->y - LEAVES_RISE;
                 leaves->startSystem(LEAVES_BURST);
                 scene_.animations->addChild(leaves);
                 leaves->release();
-                shieldTimers[1] = TIMER_RESET;
+                shieldTimers_[1] = TIMER_RESET;
             }
         }
     } else {
-        shieldedTarget = 0;
-        openShield(ancestorSupport);
-        closeShield(basicWumpet, basicSupport);
+        shieldedTarget_ = 0;
+        openShield(ancestorSupport_);
+        closeShield(basicWumpet_, basicSupport_);
     }
-    if (shieldTimers[0] > FAST_TURN_FROM && shieldTimers[0] <= FAST_TURN_UNTIL)
+    if (shieldTimers_[0] > FAST_TURN_FROM && shieldTimers_[0] <= FAST_TURN_UNTIL)
         acFastTurn->achieve();
-    shieldTimers[0] = TIMER_RESET;
+    shieldTimers_[0] = TIMER_RESET;
     playSound(SET_SND_SHIELD_TRIGGER_SUPPORT);
     acWumpetSwitched20->increment(1);
 }
 
 void Creatures::reset()
 {
-    chatDirection = 0;
-    greetingPending = false;
-    ancestorGreetingPending = false;
-    sleepAfterHat = false;
-    basicSnoreToggle = false;
-    ancestorSnoreToggle = false;
-    chatPending = false;
-    farewellPending = false;
-    shieldedTarget = -1;
-    shieldTimers[0] = shieldTimers[1] = FLT_MAX;
-    basicMouthOpen = ancestorMouthOpen = false;
-    basicMouthTimer = ancestorMouthTimer = 0;
-    basicAte = ancestorAte = false;
+    chatDirection_ = 0;
+    greetingPending_ = false;
+    ancestorGreetingPending_ = false;
+    sleepAfterHat_ = false;
+    basicSnoreToggle_ = false;
+    ancestorSnoreToggle_ = false;
+    chatPending_ = false;
+    farewellPending_ = false;
+    shieldedTarget_ = -1;
+    shieldTimers_[0] = shieldTimers_[1] = FLT_MAX;
+    basicMouthOpen_ = ancestorMouthOpen_ = false;
+    basicMouthTimer_ = ancestorMouthTimer_ = 0;
+    basicAte_ = ancestorAte_ = false;
     // Before the design pass the shield is the basic creature's.
-    shieldOnBasic = true;
+    shieldOnBasic_ = true;
 }
 
 void Creatures::loadDesign(XMLNode* design)
 {
     YString* shield = design->stringAttr(attr("shieldWumpet"));
-    shieldOnBasic = shield && shield->asUtf8() == "basic";
+    shieldOnBasic_ = shield && shield->asUtf8() == "basic";
     YString* chat = design->stringAttr(attr("chatAllowedAboutBasicWumpet"));
     const std::string direction = chat ? chat->asUtf8() : std::string();
-    chatDirection = direction == "left"     ? 1
+    chatDirection_ = direction == "left"     ? 1
                     : direction == "right"  ? 2
                     : direction == "top"    ? 3
                     : direction == "bottom" ? 4
@@ -531,28 +537,28 @@ void Creatures::loadDesign(XMLNode* design)
 
 void Creatures::clear()
 {
-    glowState = 0;
+    glowState_ = 0;
     releaseCreatures();
 }
 
 void Creatures::makeList()
 {
-    releaseAndClear(targetMovers);
-    targetMovers = YArray<TargetMover>::alloc()->init();
+    releaseAndClear(targetMovers_);
+    targetMovers_ = YArray<TargetMover>::alloc()->init();
 }
 
 void Creatures::releaseList()
 {
-    releaseAndClear(targetMovers);
+    releaseAndClear(targetMovers_);
 }
 
 void Creatures::dropEffects()
 {
-    releaseAndClear(spiralFlash);
-    releaseAndClear(farewellEffect);
-    releaseAndClear(screenFlash);
-    releaseAndClear(farewellAnimation);
-    releaseAndClear(wumpetGlow);
+    releaseAndClear(spiralFlash_);
+    releaseAndClear(farewellEffect_);
+    releaseAndClear(screenFlash_);
+    releaseAndClear(farewellAnimation_);
+    releaseAndClear(wumpetGlow_);
 }
 
 void Creatures::releaseFinishedScriptedAnimations()
@@ -561,16 +567,16 @@ void Creatures::releaseFinishedScriptedAnimations()
         if (e && e->removeOnNextUpdate)
             releaseAndClear(e);
     };
-    releaseWhenDone(farewellAnimation);
-    releaseWhenDone(spiralFlash);
-    releaseWhenDone(farewellEffect);
-    releaseWhenDone(screenFlash);
+    releaseWhenDone(farewellAnimation_);
+    releaseWhenDone(spiralFlash_);
+    releaseWhenDone(farewellEffect_);
+    releaseWhenDone(screenFlash_);
 }
 
 void Creatures::hide()
 {
-    for (BaseElement* e : {static_cast<BaseElement*>(basicWumpet), static_cast<BaseElement*>(ancestorWumpet),
-                           static_cast<BaseElement*>(basicSupport), static_cast<BaseElement*>(ancestorSupport)}) {
+    for (BaseElement* e : {static_cast<BaseElement*>(basicWumpet_), static_cast<BaseElement*>(ancestorWumpet_),
+                           static_cast<BaseElement*>(basicSupport_), static_cast<BaseElement*>(ancestorSupport_)}) {
         if (e) {
             e->visible = false;
             e->passColorToChildren = true;
@@ -580,15 +586,15 @@ void Creatures::hide()
 
 void Creatures::setPauseEnabled(bool paused)
 {
-    for (int i = 0; targetMovers && i < targetMovers->count(); i++)
-        if (TargetMover* m = targetMovers->objectAtIndex(i))
+    for (int i = 0; targetMovers_ && i < targetMovers_->count(); i++)
+        if (TargetMover* m = targetMovers_->objectAtIndex(i))
             m->setPauseEnabled(paused);
 }
 
 void Creatures::stopSounds()
 {
     stopSound(SET_SND_MONSTER_CHEWING, 1);
-    if (FlashAnimation* look = basicWumpet ? basicWumpet->currentPack : nullptr) {
+    if (FlashAnimation* look = basicWumpet_ ? basicWumpet_->currentPack : nullptr) {
         if (look->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP) ||
             look->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP) ||
             look->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP2)) {
@@ -596,70 +602,86 @@ void Creatures::stopSounds()
                 stopSound(id, 1);
         }
     }
-    if (FlashAnimation* look = ancestorWumpet ? ancestorWumpet->currentPack : nullptr) {
-        if (ancestorSounds[ANCESTOR_SOUND_CHEW] != -1 &&
-            look->isTimelineAtIndexPlaying(ancestorAnims[ANCESTOR_ANIM_CHEW]))
-            stopSound(ancestorSounds[ANCESTOR_SOUND_CHEW], 1);
-        if (look->isTimelineAtIndexPlaying(ancestorAnims[ANCESTOR_ANIM_SLEEP])) {
+    if (FlashAnimation* look = ancestorWumpet_ ? ancestorWumpet_->currentPack : nullptr) {
+        if (ancestorSounds_[ANCESTOR_SOUND_CHEW] != -1 &&
+            look->isTimelineAtIndexPlaying(ancestorAnims_[ANCESTOR_ANIM_CHEW]))
+            stopSound(ancestorSounds_[ANCESTOR_SOUND_CHEW], 1);
+        if (look->isTimelineAtIndexPlaying(ancestorAnims_[ANCESTOR_ANIM_SLEEP])) {
             for (int k = ANCESTOR_SOUND_SLEEP; k < ANCESTOR_SOUND_SLEEP + 3; k++)
-                if (ancestorSounds[k] != -1)
-                    stopSound(ancestorSounds[k], 1);
+                if (ancestorSounds_[k] != -1)
+                    stopSound(ancestorSounds_[k], 1);
         }
     }
 }
 
 void Creatures::syncDrawState()
 {
-    for (GameObject* e : {static_cast<GameObject*>(basicWumpet), static_cast<GameObject*>(ancestorWumpet)})
+    for (GameObject* e : {static_cast<GameObject*>(basicWumpet_), static_cast<GameObject*>(ancestorWumpet_)})
         if (e)
             e->syncDrawState();
-    for (BaseElement* e : {static_cast<BaseElement*>(basicSupport), static_cast<BaseElement*>(ancestorSupport)})
+    for (BaseElement* e : {static_cast<BaseElement*>(basicSupport_), static_cast<BaseElement*>(ancestorSupport_)})
         if (e)
             calculateTopLeft(e);
 }
 
 void Creatures::digestState(StateWriter& w) const
 {
-    w.b(basicMouthOpen);
-    w.f(basicMouthTimer);
-    w.b(basicAte);
-    w.b(ancestorMouthOpen);
-    w.f(ancestorMouthTimer);
-    w.b(ancestorAte);
-    w.b(ancestorStarted);
-    w.b(chatPending);
-    w.b(farewellPending);
-    w.b(greetingPending);
-    w.b(ancestorGreetingPending);
-    w.i(basicIdleCountdown);
-    w.i(ancestorIdleCountdown);
-    w.i(ancestorBubblesCountdown);
-    w.b(basicSnoreToggle);
-    w.b(ancestorSnoreToggle);
-    w.i(shieldedTarget);
-    w.i(glowState);
-    w.f(glowTimer);
+    w.b(basicMouthOpen_);
+    w.f(basicMouthTimer_);
+    w.b(basicAte_);
+    w.b(ancestorMouthOpen_);
+    w.f(ancestorMouthTimer_);
+    w.b(ancestorAte_);
+    w.b(ancestorStarted_);
+    w.b(chatPending_);
+    w.b(farewellPending_);
+    w.b(greetingPending_);
+    w.b(ancestorGreetingPending_);
+    w.i(basicIdleCountdown_);
+    w.i(ancestorIdleCountdown_);
+    w.i(ancestorBubblesCountdown_);
+    w.b(basicSnoreToggle_);
+    w.b(ancestorSnoreToggle_);
+    w.i(shieldedTarget_);
+    w.i(glowState_);
+    w.f(glowTimer_);
 }
 
 void Creatures::digestShieldTimers(StateWriter& w) const
 {
-    w.f(shieldTimers[0]);
-    w.f(shieldTimers[1]);
+    w.f(shieldTimers_[0]);
+    w.f(shieldTimers_[1]);
 }
 
 void Creatures::digestElements(StateWriter& w) const
 {
-    w.list("target movers", targetMovers, [&w](TargetMover* m) {
+    w.list("target movers", targetMovers_, [&w](TargetMover* m) {
         w.v(m->shift);
         w.b(m->sync);
         w.f(m->travelled);
     });
 
     w.tag("creatures");
-    for (Wumpet* creature : {basicWumpet, ancestorWumpet}) {
+    for (Wumpet* creature : {basicWumpet_, ancestorWumpet_}) {
         w.element(creature);
         w.timelines(creature ? creature->currentPack : nullptr);
     }
-    for (BaseElement* e : {static_cast<BaseElement*>(basicSupport), static_cast<BaseElement*>(ancestorSupport)})
+    for (BaseElement* e : {static_cast<BaseElement*>(basicSupport_), static_cast<BaseElement*>(ancestorSupport_)})
         w.element(e);
+}
+
+void Creatures::putOnHat()
+{
+    if (basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP)) {
+        if (wumpetGlow_)
+            wumpetGlow_->setEnabled(true);
+        glowState_ = 1;
+    } else if (basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE)) {
+        playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_HAT_ON_IDLE);
+    } else {
+        if (basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW))
+            sleepAfterHat_ = true;
+        playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_HAT_ON_IDLE);
+        basicMouthOpen_ = false;
+    }
 }

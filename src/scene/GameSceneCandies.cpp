@@ -188,7 +188,7 @@ void GameScene::loadCandy(XMLNode* object)
         hasLasso = true;
     }
     candyObjectsMade++;
-    creatures_.ancestorStarted = candyObjectsMade < 3;
+    creatures_.setAncestorStarted(candyObjectsMade < 3);
 }
 
 void GameScene::loadDiscoball(XMLNode* object)
@@ -251,7 +251,7 @@ void GameScene::loadDiscoball(XMLNode* object)
     }
     candy->setScale(Vector{DISCO_SCALE * candy->scaleY, DISCO_SCALE * candy->scaleY});
     candyObjectsMade++;
-    creatures_.ancestorStarted = candyObjectsMade < 3;
+    creatures_.setAncestorStarted(candyObjectsMade < 3);
 }
 
 void GameScene::joinCandies(XMLNode* design)

@@ -129,18 +129,18 @@ void GameScene::draw()
     premultiplied();
     bubbles.drawBack();
     water.drawBack();
-    drawIfVisible(creatures_.ancestorSupport);
-    drawIfVisible(creatures_.ancestorWumpet);
-    whitenCharacter(creatures_.ancestorWumpet);
-    drawIfVisible(creatures_.basicSupport);
+    drawIfVisible(creatures_.ancestorSupport());
+    drawIfVisible(creatures_.ancestorWumpet());
+    whitenCharacter(creatures_.ancestorWumpet());
+    drawIfVisible(creatures_.basicSupport());
     drawIfVisible(antimagnetFlash);
-    drawIfVisible(creatures_.spiralFlash);
+    drawIfVisible(creatures_.spiralFlash());
     if (superpowerAura && antimagnetFlash && antimagnetFlash->isActive)
         superpowerAura->draw();
     premultiplied();
-    drawIfVisible(creatures_.basicWumpet);
-    drawIfVisible(creatures_.farewellAnimation);
-    whitenCharacter(creatures_.basicWumpet);
+    drawIfVisible(creatures_.basicWumpet());
+    drawIfVisible(creatures_.farewellAnimation());
+    whitenCharacter(creatures_.basicWumpet());
 
     // 11 to 16: paths, tutorials, grab backs and the gadgets that stay in place.
     additive();
@@ -318,7 +318,7 @@ void GameScene::draw()
         drawIfThere(spTutorialBlackout);
     drawIfThere(superpowerTip);
     drawIfThere(overlayAnimations);
-    drawIfVisible(creatures_.farewellEffect);
+    drawIfVisible(creatures_.farewellEffect());
     if (curtains)
         curtains->draw();
     drawIfVisible(hudStarsLayer);
@@ -328,6 +328,6 @@ void GameScene::draw()
     // 46 and 47: outside the camera.
     if (camera)
         camera->cancelCameraTransformation();
-    drawIfVisible(creatures_.wumpetGlow);
-    drawIfVisible(creatures_.screenFlash);
+    drawIfVisible(creatures_.wumpetGlow());
+    drawIfVisible(creatures_.screenFlash());
 }

@@ -135,11 +135,11 @@ void GameScene::stageStars(float step)
                 acFlyStars20->increment(1);
             if (!timeStopped) {
                 if (creatures_.basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE) && superpowers == 0 &&
-                    creatures_.shieldedTarget != 0) {
+                    creatures_.shieldedTarget() != 0) {
                     creatures_.playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_EXCITED);
                     play(SET_SND_MONSTER_EXCITED);
                 }
-                if (creatures_.ancestorPlaying(ANCESTOR_ANIM_IDLE) && creatures_.shieldedTarget != 1) {
+                if (creatures_.ancestorPlaying(ANCESTOR_ANIM_IDLE) && creatures_.shieldedTarget() != 1) {
                     const float r = static_cast<float>(levelRandom.uniform(1001));
                     dispatcher->callObjectSelectorParamafterDelay(this, Creatures::playDelayedAnimation,
                                                                   Creatures::DELAYED_ANIM_WUMPET_ANCESTOR_EXCITED,

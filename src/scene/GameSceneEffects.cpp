@@ -186,7 +186,7 @@ void GameScene::loadTutorialText(XMLNode* object)
 
 void GameScene::makeSuperpowerFlashes()
 {
-    const Vector caster = creatures_.basicWumpet ? creatures_.basicWumpet->getPos() : Vector{0, 0};
+    const Vector caster = creatures_.basicWumpet() ? creatures_.basicWumpet()->getPos() : Vector{0, 0};
     releaseAndClear(antimagnetFlash);
     antimagnetFlash = AntimagnetFlash::alloc()->initWithCasterPosAndPulsePos(caster, Vector{-1, -1});
     antimagnetFlash->visible = false;

@@ -189,11 +189,11 @@ void GameScene::finishElements()
     bombSystem_.dropRockets();
 
     // The shielded creature waits hidden behind its shield.
-    Wumpet* shielded = creatures_.shieldedTarget == 0   ? creatures_.basicWumpet
-                       : creatures_.shieldedTarget == 1 ? creatures_.ancestorWumpet
+    Wumpet* shielded = creatures_.shieldedTarget() == 0   ? creatures_.basicWumpet()
+                       : creatures_.shieldedTarget() == 1 ? creatures_.ancestorWumpet()
                                                         : nullptr;
-    Image* shieldedSupport = creatures_.shieldedTarget == 0   ? creatures_.basicSupport
-                             : creatures_.shieldedTarget == 1 ? creatures_.ancestorSupport
+    Image* shieldedSupport = creatures_.shieldedTarget() == 0   ? creatures_.basicSupport()
+                             : creatures_.shieldedTarget() == 1 ? creatures_.ancestorSupport()
                                                               : nullptr;
     if (shielded) {
         shielded->visible = false;
@@ -203,8 +203,8 @@ void GameScene::finishElements()
     if (BaseElement* shadow = shieldedSupport ? shieldedSupport->getChildWithName(attr("shadow")) : nullptr)
         shadow->visible = false;
 
-    for (int i = 0; i < creatures_.targetMovers->count(); i++) {
-        TargetMover* mover = creatures_.targetMovers->objectAtIndex(i);
+    for (int i = 0; i < creatures_.targetMovers()->count(); i++) {
+        TargetMover* mover = creatures_.targetMovers()->objectAtIndex(i);
         if (mover)
             mover->attachCandyPoint(mover->candyNumber < 7 ? getCandyMatPoint(mover->candyNumber) : nullptr);
     }

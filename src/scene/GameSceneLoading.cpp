@@ -106,7 +106,7 @@ bool GameScene::loadMap(XMLNode* root, const MapCheck::Result& verdict)
     // The level draws the same numbers on every load.
     levelRandom.seed(LEVEL_SEED);
     decorationRandom.seed(LEVEL_SEED);
-    creatures_.levelAncestorLook = creatures_.mapAncestorLook(root);
+    creatures_.readLevelAncestorLook(root);
     if (!runPasses(root)) {
         // The program is asked to end: nothing half built is left to step or draw.
         emptyLevel();
@@ -299,8 +299,8 @@ void GameScene::finishLoad()
     superpowerAura->playTimeline(FX_SP_AURA_CHAR_ANIMATION_SP_IDLE_ACTIVE);
     superpowerAura->setAnchors(CENTER);
     superpowerAura->blendingMode = BLENDING_ADDITIVE;
-    if (creatures_.basicWumpet)
-        superpowerAura->setPos(creatures_.basicWumpet->getPos());
+    if (creatures_.basicWumpet())
+        superpowerAura->setPos(creatures_.basicWumpet()->getPos());
     superpowerAura->scaleY = 0.8f;
     makeSuperpowerFlashes();
     releaseAndClear(superpowerTip);

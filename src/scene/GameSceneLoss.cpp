@@ -250,10 +250,10 @@ void GameScene::removeCandyPoint(int slot)
     socks.cancelTeleport(candies->objectAtIndex(slot));
     candies->unsetObjectAtIndex(slot);
     candyPoints->unsetObjectAtIndex(slot);
-    for (int i = 0, n = creatures_.targetMovers ? creatures_.targetMovers->count() : 0; i < n; i++) {
-        TargetMover* m = creatures_.targetMovers->objectAtIndex(i);
+    for (int i = 0, n = creatures_.targetMovers() ? creatures_.targetMovers()->count() : 0; i < n; i++) {
+        TargetMover* m = creatures_.targetMovers()->objectAtIndex(i);
         if (m &&
-            (m->target == creatures_.basicWumpet || m->target == creatures_.ancestorWumpet || m->candyNumber == slot))
+            (m->target == creatures_.basicWumpet() || m->target == creatures_.ancestorWumpet() || m->candyNumber == slot))
             m->setSync(false);
     }
 }
@@ -300,8 +300,8 @@ void GameScene::collectSnowflake(Snowflake* flake)
     FlashAnimation* shine = sceneart::element(halloween ? SET_FX_SHINE_HALLOWEEN_PUMPKIN : SET_FX_SHINE_SNOWFLAKE);
     shine->setAnchors(CENTER);
     shine->setDelegate(animations);
-    if (creatures_.basicWumpet)
-        shine->setPos(creatures_.basicWumpet->getPos());
+    if (creatures_.basicWumpet())
+        shine->setPos(creatures_.basicWumpet()->getPos());
     shine->playTimeline(halloween ? FX_SHINE_HALLOWEEN_PUMPKIN_FX : FX_SHINE_SNOWFLAKE_FX);
     animations->addChild(shine);
     dispatcher->callObjectSelectorParamafterDelay(this, Creatures::playDelayedAnimation,

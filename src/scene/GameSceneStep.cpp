@@ -148,10 +148,10 @@ void GameScene::markFanStreams()
 {
     // The fan-sensitive elements, in the order the cones test them.
     auto visit = [this](auto f) {
-        if (creatures_.basicWumpet)
-            f(creatures_.basicWumpet);
-        if (creatures_.ancestorWumpet)
-            f(creatures_.ancestorWumpet);
+        if (creatures_.basicWumpet())
+            f(creatures_.basicWumpet());
+        if (creatures_.ancestorWumpet())
+            f(creatures_.ancestorWumpet());
         each(bubbles.list(), f);
         each(spikeSystem_.spikes(), f);
         each(bouncerSystem_.bouncers(), f);

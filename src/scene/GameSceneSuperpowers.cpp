@@ -161,18 +161,7 @@ void GameScene::activateSuperpowers()
     hiddenElementSystem_.showBlueStars();
 
     // The creature's hat: a sleeping creature glows first and puts it on later.
-    if (creatures_.basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP)) {
-        if (creatures_.wumpetGlow)
-            creatures_.wumpetGlow->setEnabled(true);
-        creatures_.glowState = 1;
-    } else if (creatures_.basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE)) {
-        creatures_.playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_HAT_ON_IDLE);
-    } else {
-        if (creatures_.basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW))
-            creatures_.sleepAfterHat = true;
-        creatures_.playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_HAT_ON_IDLE);
-        creatures_.basicMouthOpen = false;
-    }
+    creatures_.putOnHat();
 
     if (spTutorialActive) {
         sceneState = 0;
@@ -190,24 +179,24 @@ void GameScene::activateSuperpowers()
     for (int i = 0; i < candies->count(); i++)
         if (Candy* c = candies->objectAtIndex(i); c && c->isDriven)
             breakWingsForCandy(c, true);
-    for (int i = 0; i < creatures_.targetMovers->count(); i++)
-        if (TargetMover* m = creatures_.targetMovers->objectAtIndex(i))
+    for (int i = 0; i < creatures_.targetMovers()->count(); i++)
+        if (TargetMover* m = creatures_.targetMovers()->objectAtIndex(i))
             m->setSync(false);
 
     // The ancestor comes inside the screen, its support with it.
-    if (creatures_.ancestorWumpet) {
-        const Vector support = creatures_.ancestorSupport
-                                   ? Vector{creatures_.ancestorSupport->x - creatures_.ancestorWumpet->x,
-                                            creatures_.ancestorSupport->y - creatures_.ancestorWumpet->y}
+    if (creatures_.ancestorWumpet()) {
+        const Vector support = creatures_.ancestorSupport()
+                                   ? Vector{creatures_.ancestorSupport()->x - creatures_.ancestorWumpet()->x,
+                                            creatures_.ancestorSupport()->y - creatures_.ancestorWumpet()->y}
                                    : Vector{0, 0};
-        const float m = creatures_.ancestorWumpet->bb.w + ANCESTOR_MARGIN;
+        const float m = creatures_.ancestorWumpet()->bb.w + ANCESTOR_MARGIN;
         const Vector screen = ScreenSizeMgr::SCREEN;
         // On a screen narrower than two margins the ancestor stands at the low bound.
-        creatures_.ancestorWumpet->x = std::max(m, std::min(creatures_.ancestorWumpet->x, screen.x - m));
-        creatures_.ancestorWumpet->y = std::max(m, std::min(creatures_.ancestorWumpet->y, screen.y - m));
-        if (creatures_.ancestorSupport) {
-            creatures_.ancestorSupport->x = creatures_.ancestorWumpet->x + support.x;
-            creatures_.ancestorSupport->y = creatures_.ancestorWumpet->y + support.y;
+        creatures_.ancestorWumpet()->x = std::max(m, std::min(creatures_.ancestorWumpet()->x, screen.x - m));
+        creatures_.ancestorWumpet()->y = std::max(m, std::min(creatures_.ancestorWumpet()->y, screen.y - m));
+        if (creatures_.ancestorSupport()) {
+            creatures_.ancestorSupport()->x = creatures_.ancestorWumpet()->x + support.x;
+            creatures_.ancestorSupport()->y = creatures_.ancestorWumpet()->y + support.y;
         }
     }
 
@@ -239,8 +228,8 @@ void GameScene::deactivateSuperpowers()
     if (BaseElement* dim = superpowerLayer->getChildWithName(DIM_NAME))
         dim->playTimeline(FADE_OUT);
     hiddenElementSystem_.hideBlueStars();
-    if (creatures_.basicWumpet)
-        creatures_.basicWumpet->visible = true;
+    if (creatures_.basicWumpet())
+        creatures_.basicWumpet()->visible = true;
     // The hat stays on until the idle script picks the creature's next animation.
     creatures_.resetBasicIdleCountdown();
 }

@@ -93,7 +93,7 @@ void GameScene::gameWonIm()
     const bool lastLevel = level == (pack == LAST_PACK ? LAST_LEVEL_OF_LAST_PACK : LAST_LEVEL);
     if (lastLevel) {
         // The result waits for the creature's farewell, which waits for the chewing to end.
-        creatures_.farewellPending = true;
+        creatures_.setFarewellPending(true);
         if (pack >= 0 && pack < PACKS)
             acBoxCompleted[pack]->achieve();
     } else {
@@ -121,13 +121,13 @@ void GameScene::gameLoseIm()
     inputLocked = true;
     decidedStep = stepCount;
     decidedTime = levelTime;
-    if (creatures_.basicWumpet && !creatures_.basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP) &&
-        creatures_.shieldedTarget != 0) {
+    if (creatures_.basicWumpet() && !creatures_.basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP) &&
+        creatures_.shieldedTarget() != 0) {
         creatures_.playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_FAIL);
         play(SET_SND_MONSTER_SAD);
     }
-    if (creatures_.ancestorWumpet && !creatures_.ancestorPlaying(ANCESTOR_ANIM_SLEEP) &&
-        creatures_.shieldedTarget != 1) {
+    if (creatures_.ancestorWumpet() && !creatures_.ancestorPlaying(ANCESTOR_ANIM_SLEEP) &&
+        creatures_.shieldedTarget() != 1) {
         const float r = static_cast<float>(randomInt(2001));
         dispatcher->callObjectSelectorParamafterDelay(this, Creatures::playDelayedAnimation,
                                                       Creatures::DELAYED_ANIM_WUMPET_ANCESTOR_FAIL,

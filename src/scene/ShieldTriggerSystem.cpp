@@ -43,7 +43,7 @@ void ShieldTriggerSystem::load(XMLNode* object)
     trigger->update(0, -1);
     trigger->showBB = false;
     shieldTriggers_->addObject(trigger);
-    scene_.creatures().shieldedTarget = scene_.creatures().shieldOnBasic ? 0 : 1;
+    scene_.creatures().shieldTheDesignsChoice();
     if (trigger->fx) {
         trigger->fx->playTimeline(FX_SHIELD_TRIGGER_ANI_IDLE);
         trigger->fx->visible = true;
@@ -57,8 +57,7 @@ void ShieldTriggerSystem::stage(float dt, float step)
 {
     if (shieldTriggers_->count() == 0)
         return;
-    scene_.creatures().shieldTimers[0] += step;
-    scene_.creatures().shieldTimers[1] += step;
+    scene_.creatures().advanceShieldTimers(step);
     YArray<Candy>* candies = scene_.candies;
     each(shieldTriggers_, [&](ShieldTrigger* t) {
         t->update(dt, -1);

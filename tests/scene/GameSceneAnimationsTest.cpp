@@ -13,6 +13,7 @@
 #include "graphics/timeline/Timeline.h"
 #include "resources/ElementScenes.h"
 #include "scene/StepFixture.h"
+#include "scene/SystemTestAccess.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ protected:
         return loaded(mapOf({MAP_SIZE, CREATURE, ANCESTOR, "<candy candyNumber=\"first\" x=\"300\" y=\"10\"/>",
                              "<grab x=\"300\" y=\"5\" radius=\"-1\" length=\"10\" candyNumber=\"first\"/>"}));
     }
-    static FlashAnimation* basic(GameScene* s) { return s->creatures().basicWumpet->currentPack; }
-    static FlashAnimation* ancestor(GameScene* s) { return s->creatures().ancestorWumpet->currentPack; }
+    static FlashAnimation* basic(GameScene* s) { return s->creatures().basicWumpet()->currentPack; }
+    static FlashAnimation* ancestor(GameScene* s) { return s->creatures().ancestorWumpet()->currentPack; }
     static void playOnly(FlashAnimation* look, int scene)
     {
         look->stopAllTimelines();
@@ -76,10 +77,10 @@ TEST_F(SceneAnimations, ALossFailsTheCreaturesThatAreAwakeAndUnshielded)
         {"both awake", [](GameScene*) {}, true, true},
         {"the creature asleep", [](GameScene* s) { playOnly(basic(s), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP); },
          false, true},
-        {"the creature behind the shield", [](GameScene* s) { s->creatures().shieldedTarget = 0; }, false, true},
+        {"the creature behind the shield", [](GameScene* s) { CreaturesTestAccess::setShieldedTarget(s->creatures(), 0); }, false, true},
         {"the ancestor asleep",
-         [](GameScene* s) { playOnly(ancestor(s), s->creatures().ancestorAnims[ANCESTOR_ANIM_SLEEP]); }, true, false},
-        {"the ancestor behind the shield", [](GameScene* s) { s->creatures().shieldedTarget = 1; }, true, false},
+         [](GameScene* s) { playOnly(ancestor(s), s->creatures().ancestorAnims()[ANCESTOR_ANIM_SLEEP]); }, true, false},
+        {"the ancestor behind the shield", [](GameScene* s) { CreaturesTestAccess::setShieldedTarget(s->creatures(), 1); }, true, false},
     };
     for (const Case& c : cases) {
         GameScene* scene = level();
@@ -119,15 +120,15 @@ TEST_F(SceneAnimations, TheDelayedAnimationsByName)
          }},
         {Creatures::DELAYED_ANIM_WUMPET_SPIRAL, [](GameScene*) {},
          [](GameScene* s) {
-             ASSERT_NE(nullptr, s->creatures().spiralFlash);
-             EXPECT_FLOAT_EQ(s->creatures().basicWumpet->x - 15, s->creatures().spiralFlash->x);
-             EXPECT_FLOAT_EQ(s->creatures().basicWumpet->y - 120, s->creatures().spiralFlash->y);
+             ASSERT_NE(nullptr, s->creatures().spiralFlash());
+             EXPECT_FLOAT_EQ(s->creatures().basicWumpet()->x - 15, s->creatures().spiralFlash()->x);
+             EXPECT_FLOAT_EQ(s->creatures().basicWumpet()->y - 120, s->creatures().spiralFlash()->y);
          }},
         {Creatures::DELAYED_ANIM_WUMPET_SCREEN_FLASH, [](GameScene*) {},
          [](GameScene* s) {
-             ASSERT_NE(nullptr, s->creatures().screenFlash);
-             EXPECT_FLOAT_EQ(ScreenSizeMgr::FULL_SCREEN.x, s->creatures().screenFlash->width);
-             EXPECT_EQ(0.0f, s->creatures().screenFlash->color.a) << "white for 0.1 s, from clear";
+             ASSERT_NE(nullptr, s->creatures().screenFlash());
+             EXPECT_FLOAT_EQ(ScreenSizeMgr::FULL_SCREEN.x, s->creatures().screenFlash()->width);
+             EXPECT_EQ(0.0f, s->creatures().screenFlash()->color.a) << "white for 0.1 s, from clear";
          }},
         {Creatures::DELAYED_ANIM_WUMPET_SOUND_APPEAR, [](GameScene*) {},
          [this](GameScene*) { EXPECT_EQ(1, plays(SET_SND_MONSTER_SPIRAL_OUT)); }},
@@ -135,41 +136,41 @@ TEST_F(SceneAnimations, TheDelayedAnimationsByName)
          [this](GameScene*) { EXPECT_EQ(1, plays(SET_SND_MONSTER_SPIRAL_IN)); }},
         {Creatures::DELAYED_ANIM_WUMPET_ANCESTOR_FAIL, [](GameScene*) {},
          [this](GameScene* s) {
-             EXPECT_TRUE(ancestor(s)->isTimelineAtIndexPlaying(s->creatures().ancestorAnims[ANCESTOR_ANIM_FAIL]));
+             EXPECT_TRUE(ancestor(s)->isTimelineAtIndexPlaying(s->creatures().ancestorAnims()[ANCESTOR_ANIM_FAIL]));
              EXPECT_EQ(1, plays(VIKING_FAIL_SOUND));
          }},
         {Creatures::DELAYED_ANIM_WUMPET_ANCESTOR_EXCITED, [](GameScene*) {},
          [this](GameScene* s) {
-             EXPECT_TRUE(ancestor(s)->isTimelineAtIndexPlaying(s->creatures().ancestorAnims[ANCESTOR_ANIM_EXCITED]));
+             EXPECT_TRUE(ancestor(s)->isTimelineAtIndexPlaying(s->creatures().ancestorAnims()[ANCESTOR_ANIM_EXCITED]));
              EXPECT_EQ(1, plays(VIKING_EXCITED_SOUND));
          }},
-        {Creatures::DELAYED_ANIM_WUMPET_ANCESTOR_EXCITED, [](GameScene* s) { s->creatures().shieldedTarget = 1; },
+        {Creatures::DELAYED_ANIM_WUMPET_ANCESTOR_EXCITED, [](GameScene* s) { CreaturesTestAccess::setShieldedTarget(s->creatures(), 1); },
          [this](GameScene* s) { EXPECT_EQ(0, plays(VIKING_EXCITED_SOUND)) << "behind the shield"; }},
-        {Creatures::DELAYED_ANIM_WUMPET_ANCESTOR_CHAT, [](GameScene* s) { s->creatures().chatPending = true; },
+        {Creatures::DELAYED_ANIM_WUMPET_ANCESTOR_CHAT, [](GameScene* s) { CreaturesTestAccess::setChatPending(s->creatures(), true); },
          [this](GameScene* s) {
-             EXPECT_FALSE(s->creatures().chatPending);
-             EXPECT_TRUE(ancestor(s)->isTimelineAtIndexPlaying(s->creatures().ancestorAnims[ANCESTOR_ANIM_CHAT]));
+             EXPECT_FALSE(s->creatures().chatPending());
+             EXPECT_TRUE(ancestor(s)->isTimelineAtIndexPlaying(s->creatures().ancestorAnims()[ANCESTOR_ANIM_CHAT]));
              EXPECT_EQ(1, plays(VIKING_CHAT_SOUND));
          }},
         {Creatures::DELAYED_ANIM_WUMPET_ANCESTOR_CHAT, [](GameScene*) {},
          [this](GameScene*) { EXPECT_EQ(0, plays(VIKING_CHAT_SOUND)) << "no chat pending"; }},
         {Creatures::DELAYED_ANIM_WUMPET_ORIGINAL_CHAT,
          [](GameScene* s) {
-             s->creatures().chatPending = true;
-             s->creatures().chatDirection = 3;
+             CreaturesTestAccess::setChatPending(s->creatures(), true);
+             CreaturesTestAccess::setChatDirection(s->creatures(), 3);
          },
          [this](GameScene* s) {
-             EXPECT_FALSE(s->creatures().chatPending);
+             EXPECT_FALSE(s->creatures().chatPending());
              EXPECT_TRUE(basic(s)->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_TOP));
              EXPECT_EQ(1, plays(SET_SND_MONSTER_GREETING));
          }},
         {Creatures::DELAYED_ANIM_WUMPET_ORIGINAL_CHAT,
          [](GameScene* s) {
-             s->creatures().chatPending = true;
-             s->creatures().chatDirection = 1;
+             CreaturesTestAccess::setChatPending(s->creatures(), true);
+             CreaturesTestAccess::setChatDirection(s->creatures(), 1);
              s->superpowers = 1;
          },
-         [](GameScene* s) { EXPECT_TRUE(s->creatures().chatPending) << "not with superpowers on"; }},
+         [](GameScene* s) { EXPECT_TRUE(s->creatures().chatPending()) << "not with superpowers on"; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name->asUtf8());
@@ -206,7 +207,7 @@ TEST_F(SceneAnimations, TheCreaturesAnimationsChainIntoOneAnother)
         {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_MOUTH_CLOSE, nullptr, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_IDLE2},
         {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_IDLE, nullptr, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_IDLE2},
         {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_HAT_ON_IDLE, nullptr, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_IDLE2},
-        {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_HAT_ON_IDLE, [](GameScene* s) { s->creatures().sleepAfterHat = true; },
+        {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_HAT_ON_IDLE, [](GameScene* s) { CreaturesTestAccess::setSleepAfterHat(s->creatures(), true); },
          FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP},
         {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_CHEW_TO_SLEEP, nullptr, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP},
         {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP2, nullptr, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP},
@@ -223,9 +224,9 @@ TEST_F(SceneAnimations, TheCreaturesAnimationsChainIntoOneAnother)
 
     // Envy ends with the mouth shut; DISAPPEAR's end brings the result 2 s later.
     GameScene* scene = level();
-    scene->creatures().basicMouthOpen = true;
+    CreaturesTestAccess::setBasicMouthOpen(scene->creatures(), true);
     finish(scene, basic(scene), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_ENVY);
-    EXPECT_FALSE(scene->creatures().basicMouthOpen);
+    EXPECT_FALSE(scene->creatures().basicMouthOpen());
     finish(scene, basic(scene), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_DISAPPEAR);
     ASSERT_EQ(1, scene->dispatcher->dispatches->count());
     EXPECT_EQ(GameScene::gameWon, scene->dispatcher->dispatches->objectAtIndex(0)->function);
@@ -246,10 +247,10 @@ TEST_F(SceneAnimations, TheAncestorsAnimationsChainIntoOneAnother)
         {ANCESTOR_ANIM_MOUTH_CLOSE, nullptr, ANCESTOR_ANIM_PUZZLED},
         {ANCESTOR_ANIM_CHEW_TO_SLEEP, nullptr, ANCESTOR_ANIM_SLEEP},
         {ANCESTOR_ANIM_CHEW, nullptr, ANCESTOR_ANIM_IDLE},
-        {ANCESTOR_ANIM_CHEW, [](GameScene* s) { s->creatures().ancestorAte = true; }, ANCESTOR_ANIM_CHEW_TO_SLEEP},
+        {ANCESTOR_ANIM_CHEW, [](GameScene* s) { CreaturesTestAccess::setAncestorAte(s->creatures(), true); }, ANCESTOR_ANIM_CHEW_TO_SLEEP},
         {ANCESTOR_ANIM_CHEW,
          [](GameScene* s) {
-             s->creatures().ancestorAte = true;
+             CreaturesTestAccess::setAncestorAte(s->creatures(), true);
              s->levelWon = true;
          },
          ANCESTOR_ANIM_CHEW},
@@ -259,9 +260,9 @@ TEST_F(SceneAnimations, TheAncestorsAnimationsChainIntoOneAnother)
         GameScene* scene = level();
         if (c.setUp)
             c.setUp(scene);
-        playOnly(ancestor(scene), scene->creatures().ancestorAnims[c.ended]);
-        finish(scene, ancestor(scene), scene->creatures().ancestorAnims[c.ended]);
-        EXPECT_TRUE(ancestor(scene)->isTimelineAtIndexPlaying(scene->creatures().ancestorAnims[c.next]));
+        playOnly(ancestor(scene), scene->creatures().ancestorAnims()[c.ended]);
+        finish(scene, ancestor(scene), scene->creatures().ancestorAnims()[c.ended]);
+        EXPECT_TRUE(ancestor(scene)->isTimelineAtIndexPlaying(scene->creatures().ancestorAnims()[c.next]));
     }
 }
 
@@ -276,8 +277,8 @@ TEST_F(SceneAnimations, TheAppearanceHandsThePlayOverWhenNoOldTouchIsDown)
         EXPECT_EQ(touched ? 2 : 0, scene->sceneState);
         const std::vector<std::string> buttonsOn = {"hint on", "superpower on"};
         EXPECT_EQ(touched ? std::vector<std::string>() : buttonsOn, screen.calls);
-        EXPECT_TRUE(scene->creatures().chatPending) << "the ancestor greets the creature";
-        EXPECT_TRUE(ancestor(scene)->isTimelineAtIndexPlaying(scene->creatures().ancestorAnims[ANCESTOR_ANIM_CHAT]));
+        EXPECT_TRUE(scene->creatures().chatPending()) << "the ancestor greets the creature";
+        EXPECT_TRUE(ancestor(scene)->isTimelineAtIndexPlaying(scene->creatures().ancestorAnims()[ANCESTOR_ANIM_CHAT]));
         EXPECT_EQ(1u, pending(scene, Creatures::DELAYED_ANIM_WUMPET_ORIGINAL_CHAT).size());
     }
 }
@@ -285,27 +286,27 @@ TEST_F(SceneAnimations, TheAppearanceHandsThePlayOverWhenNoOldTouchIsDown)
 TEST_F(SceneAnimations, IdleCyclesCountDownToAGreetingOrAVariation)
 {
     GameScene* scene = level();
-    scene->creatures().greetingPending = true;
-    scene->creatures().basicIdleCountdown = 2;
+    CreaturesTestAccess::setGreetingPending(scene->creatures(), true);
+    CreaturesTestAccess::setBasicIdleCountdown(scene->creatures(), 2);
     keyFrame(scene, basic(scene), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE, 0);
-    EXPECT_EQ(2, scene->creatures().basicIdleCountdown) << "only key frame 1 counts";
+    EXPECT_EQ(2, scene->creatures().basicIdleCountdown()) << "only key frame 1 counts";
     keyFrame(scene, basic(scene), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE);
-    EXPECT_EQ(1, scene->creatures().basicIdleCountdown);
+    EXPECT_EQ(1, scene->creatures().basicIdleCountdown());
     keyFrame(scene, basic(scene), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE);
-    EXPECT_FALSE(scene->creatures().greetingPending);
+    EXPECT_FALSE(scene->creatures().greetingPending());
     EXPECT_TRUE(basic(scene)->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_GREETING));
-    EXPECT_GE(scene->creatures().basicIdleCountdown, 5);
-    EXPECT_LE(scene->creatures().basicIdleCountdown, 20);
+    EXPECT_GE(scene->creatures().basicIdleCountdown(), 5);
+    EXPECT_LE(scene->creatures().basicIdleCountdown(), 20);
 
     // Without a chat the creature varies its idle; after the win nothing counts.
-    scene->creatures().basicIdleCountdown = 1;
+    CreaturesTestAccess::setBasicIdleCountdown(scene->creatures(), 1);
     keyFrame(scene, basic(scene), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE);
     EXPECT_TRUE(basic(scene)->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE2) ||
                 basic(scene)->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE3));
     scene->levelWon = true;
-    const int left = scene->creatures().basicIdleCountdown;
+    const int left = scene->creatures().basicIdleCountdown();
     keyFrame(scene, basic(scene), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE);
-    EXPECT_EQ(left, scene->creatures().basicIdleCountdown);
+    EXPECT_EQ(left, scene->creatures().basicIdleCountdown());
 }
 
 TEST_F(SceneAnimations, ASleepingCreatureSnoresOnEverySecondBreath)

@@ -76,10 +76,10 @@ TEST_F(SceneDeterminism, EveryLoadSeedsTheLevelsStreamAndDrawingNeverDrawsFromIt
 {
     GameScene* scene = loaded(mapOf(LEVEL));
     const LevelRandom afterLoad = scene->levelRandom;
-    const int countdown = scene->creatures().basicIdleCountdown;
+    const int countdown = scene->creatures().basicIdleCountdown();
     scene->levelRandom.next();
     GameScene* again = loaded(mapOf(LEVEL));
-    EXPECT_EQ(countdown, again->creatures().basicIdleCountdown);
+    EXPECT_EQ(countdown, again->creatures().basicIdleCountdown());
     LevelRandom copy = afterLoad;
     EXPECT_EQ(copy.next(), LevelRandom(again->levelRandom).next());
     ASSERT_TRUE(load(scene, mapOf(LEVEL)));

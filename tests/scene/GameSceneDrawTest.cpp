@@ -431,7 +431,7 @@ TEST_F(SceneDrawing, HalfTransparentArtAndFadedElementsBlendWithinOneStep)
     path->update(0);
     const PathDrawer::Dot& far = path->dots[static_cast<size_t>(path->dotCount - 1)];
     s->pumpSystem().list()->objectAtIndex(0)->color = RGBAColor{1, 1, 1, 0.5f};
-    s->creatures().basicSupport->color = RGBAColor{1, 1, 1, 0.5f};
+    s->creatures().basicSupport()->color = RGBAColor{1, 1, 1, 0.5f};
     drawFrame(s);
 
     const Pixel dst = background();
@@ -539,7 +539,7 @@ TEST_F(SceneDrawing, HolesInTheListsAndMissingElementsAreSkipped)
     releaseAndClear(s->superpowerTip);
     releaseAndClear(s->superpowerAura);
     releaseAndClear(s->curtains);
-    ASSERT_EQ(nullptr, s->creatures().basicWumpet);
+    ASSERT_EQ(nullptr, s->creatures().basicWumpet());
     ASSERT_EQ(nullptr, s->waterSystem().element());
     drawFrame(s);
     EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());

@@ -206,7 +206,7 @@ TEST_F(SPTutorial, TheIntrosEndLeavesTheLevelLockedButTheButtonAnswers)
     ASSERT_TRUE(scene->firstMapLoad == false && scene->spTutorialActive);
     screen.calls.clear();
     scene->timelineFinished(
-        scene->creatures().basicWumpet->currentPack->getTimeline(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_APPEAR));
+        scene->creatures().basicWumpet()->currentPack->getTimeline(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_APPEAR));
     EXPECT_EQ(1, scene->sceneState);
     EXPECT_EQ(std::vector<std::string>{"superpower on"}, screen.calls) << "the hint button stays off";
     press(scene);

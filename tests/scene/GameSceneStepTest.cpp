@@ -12,6 +12,7 @@
 #include "graphics/animation/AnimationsPool.h"
 #include "graphics/ScreenSizeMgr.h"
 #include "scene/StepFixture.h"
+#include "scene/SystemTestAccess.h"
 
 namespace {
 
@@ -36,14 +37,14 @@ TEST_F(SceneStep, EveryFrameIsOneStepOfASixtiethWhateverItsLength)
     GameScene* scene = loaded(mapOf(candyOverCreature()));
     EXPECT_EQ(1, scene->stepCount) << "the load's own step";
     // The mouth timer runs on the frame's time, the level on steps.
-    scene->creatures().basicMouthOpen = true;
-    scene->creatures().basicMouthTimer = 1;
+    CreaturesTestAccess::setBasicMouthOpen(scene->creatures(), true);
+    CreaturesTestAccess::setBasicMouthTimer(scene->creatures(), 1);
     for (float dt : {0.0f, 0.5f, 1.0f / 60})
         scene->update(dt);
     EXPECT_EQ(4, scene->stepCount);
     EXPECT_FLOAT_EQ(4.0f / 60, scene->levelTime);
     EXPECT_FLOAT_EQ(1.0f / 60, scene->lastStepDelta);
-    EXPECT_NEAR(1 - 0.5f - 1.0f / 60, scene->creatures().basicMouthTimer, 1e-6);
+    EXPECT_NEAR(1 - 0.5f - 1.0f / 60, scene->creatures().basicMouthTimer(), 1e-6);
 
     // The delayed calls count the frames' time.
     bool called = false;

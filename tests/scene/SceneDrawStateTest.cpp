@@ -16,6 +16,7 @@
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "scene/SceneFixture.h"
+#include "scene/SystemTestAccess.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ TEST_F(SceneDrawState, TheDigestTellsRunsApart)
         {"a candy's point", [](GameScene* s) { s->getCandyMatPoint(1)->prevPos.x += 0.001f; }},
         {"an element's box", [](GameScene* s) { s->stars->objectAtIndex(0)->bb.w += 1; }},
         {"a rope's cut", [](GameScene* s) { s->grabs->objectAtIndex(0)->rope->setCut(0); }},
-        {"the step's members", [](GameScene* s) { s->creatures().basicMouthTimer = 0.5f; }},
+        {"the step's members", [](GameScene* s) { CreaturesTestAccess::setBasicMouthTimer(s->creatures(), 0.5f); }},
         {"a delayed call", [](GameScene* s) {
              s->dispatcher->callObjectSelectorParamafterDelay(s, Creatures::playDelayedAnimation,
                                                               Creatures::DELAYED_ANIM_WUMPET_SNOWFLAKE, 1);
