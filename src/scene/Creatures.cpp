@@ -541,6 +541,26 @@ void Creatures::clear()
     releaseCreatures();
 }
 
+void Creatures::finishLoad()
+{
+    // The shielded creature waits hidden behind its shield.
+    Wumpet* shielded = shieldedTarget_ == 0 ? basicWumpet_ : shieldedTarget_ == 1 ? ancestorWumpet_ : nullptr;
+    Image* shieldedSupport = shieldedTarget_ == 0 ? basicSupport_ : shieldedTarget_ == 1 ? ancestorSupport_ : nullptr;
+    if (shielded) {
+        shielded->visible = false;
+        if (shielded->currentPack)
+            shielded->currentPack->visible = false;
+    }
+    if (BaseElement* shadow = shieldedSupport ? shieldedSupport->getChildWithName(attr("shadow")) : nullptr)
+        shadow->visible = false;
+
+    for (int i = 0; i < targetMovers_->count(); i++) {
+        TargetMover* mover = targetMovers_->objectAtIndex(i);
+        if (mover)
+            mover->attachCandyPoint(mover->candyNumber < 7 ? scene_.getCandyMatPoint(mover->candyNumber) : nullptr);
+    }
+}
+
 void Creatures::makeList()
 {
     releaseAndClear(targetMovers_);

@@ -84,6 +84,9 @@ public:
     void releaseCreatures();
     // A level builds its own creatures: none of the level before stays, nor its glow state.
     void clear();
+    // The end of a load: the shielded creature hides behind its shield, and the movers take the
+    // points of their candies.
+    void finishLoad();
     // The movers' list made anew and empty; releaseList lets it go.
     void makeList();
     void releaseList();

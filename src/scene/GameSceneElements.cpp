@@ -9,12 +9,10 @@
 #include "graphics/element/ActionNames.h"
 #include "graphics/timeline/Timeline.h"
 #include "game/Mover.h"
-#include "game/TargetMover.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/Snowflake.h"
 #include "game/elements/Star.h"
-#include "game/elements/Wumpet.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
 #include "game/physics/Bungee.h"
@@ -188,24 +186,5 @@ void GameScene::finishElements()
             candy->rocket = nullptr;
     bombSystem_.dropRockets();
 
-    // The shielded creature waits hidden behind its shield.
-    Wumpet* shielded = creatures_.shieldedTarget() == 0   ? creatures_.basicWumpet()
-                       : creatures_.shieldedTarget() == 1 ? creatures_.ancestorWumpet()
-                                                        : nullptr;
-    Image* shieldedSupport = creatures_.shieldedTarget() == 0   ? creatures_.basicSupport()
-                             : creatures_.shieldedTarget() == 1 ? creatures_.ancestorSupport()
-                                                              : nullptr;
-    if (shielded) {
-        shielded->visible = false;
-        if (shielded->currentPack)
-            shielded->currentPack->visible = false;
-    }
-    if (BaseElement* shadow = shieldedSupport ? shieldedSupport->getChildWithName(attr("shadow")) : nullptr)
-        shadow->visible = false;
-
-    for (int i = 0; i < creatures_.targetMovers()->count(); i++) {
-        TargetMover* mover = creatures_.targetMovers()->objectAtIndex(i);
-        if (mover)
-            mover->attachCandyPoint(mover->candyNumber < 7 ? getCandyMatPoint(mover->candyNumber) : nullptr);
-    }
+    creatures_.finishLoad();
 }
