@@ -229,8 +229,9 @@ void GameController::showInterstitial()
 
 bool GameController::createVrl2Promo()
 {
-    const Vector creature =
-        gameScene->basicWumpet ? Vector{gameScene->basicWumpet->x, gameScene->basicWumpet->y} : Vector{0, 0};
+    const Vector creature = gameScene->creatures().basicWumpet()
+                                ? Vector{gameScene->creatures().basicWumpet()->x, gameScene->creatures().basicWumpet()->y}
+                                : Vector{0, 0};
     BaseElement* promo = GamePromotion::shared()->createCrossPromoView(this, creature);
     View* view = getView(VIEW_GAME);
     if (!promo || !view)
@@ -244,8 +245,8 @@ void GameController::promoOpened(PromoView* view)
 {
     pauseScene();
     stopGameSounds();
-    for (BaseElement* e : {static_cast<BaseElement*>(gameScene->basicWumpet),
-                           static_cast<BaseElement*>(gameScene->ancestorWumpet), hud()})
+    for (BaseElement* e : {static_cast<BaseElement*>(gameScene->creatures().basicWumpet()),
+                           static_cast<BaseElement*>(gameScene->creatures().ancestorWumpet()), hud()})
         if (e)
             e->setEnabled(false);
 }
@@ -253,8 +254,8 @@ void GameController::promoOpened(PromoView* view)
 void GameController::promoClosed(PromoView* view)
 {
     resumeGame();
-    for (BaseElement* e : {static_cast<BaseElement*>(gameScene->basicWumpet),
-                           static_cast<BaseElement*>(gameScene->ancestorWumpet), hud()})
+    for (BaseElement* e : {static_cast<BaseElement*>(gameScene->creatures().basicWumpet()),
+                           static_cast<BaseElement*>(gameScene->creatures().ancestorWumpet()), hud()})
         if (e)
             e->setEnabled(true);
 }

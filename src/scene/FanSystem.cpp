@@ -49,10 +49,10 @@ void FanSystem::markStreams()
 {
     // The fan-sensitive elements, in the order the cones test them.
     auto visit = [this](auto f) {
-        if (scene.basicWumpet)
-            f(scene.basicWumpet);
-        if (scene.ancestorWumpet)
-            f(scene.ancestorWumpet);
+        if (scene.creatures_.basicWumpet())
+            f(scene.creatures_.basicWumpet());
+        if (scene.creatures_.ancestorWumpet())
+            f(scene.creatures_.ancestorWumpet());
         each(scene.bubbleSystem().list(), f);
         each(scene.spikeSystem().spikes(), f);
         each(scene.bouncerSystem().bouncers(), f);

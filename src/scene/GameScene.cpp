@@ -40,23 +40,6 @@
 
 using namespace sceneres;
 
-YString* const GameScene::DELAYED_ANIM_WUMPET_APPEAR = makePermanentString("DELAYED_ANIM_WUMPET_APPEAR");
-YString* const GameScene::DELAYED_ANIM_WUMPET_DISAPPEAR = makePermanentString("DELAYED_ANIM_WUMPET_DISAPPEAR");
-YString* const GameScene::DELAYED_ANIM_WUMPET_SPIRAL = makePermanentString("DELAYED_ANIM_WUMPET_SPIRAL");
-YString* const GameScene::DELAYED_ANIM_WUMPET_SCREEN_FLASH = makePermanentString("DELAYED_ANIM_WUMPET_SCREEN_FLASH");
-YString* const GameScene::DELAYED_ANIM_WUMPET_SOUND_APPEAR = makePermanentString("DELAYED_ANIM_WUMPET_SOUND_APPEAR");
-YString* const GameScene::DELAYED_ANIM_WUMPET_SOUND_DISAPPEAR =
-    makePermanentString("DELAYED_ANIM_WUMPET_SOUND_DISAPPEAR");
-// The name and the text differ: the ancestor's failure is its sad scene.
-YString* const GameScene::DELAYED_ANIM_WUMPET_ANCESTOR_FAIL = makePermanentString("DELAYED_ANIM_WUMPET_ANCESTOR_SAD");
-YString* const GameScene::DELAYED_ANIM_WUMPET_ANCESTOR_EXCITED =
-    makePermanentString("DELAYED_ANIM_WUMPET_ANCESTOR_EXCITED");
-YString* const GameScene::DELAYED_ANIM_WUMPET_ORIGINAL_CHAT = makePermanentString("DELAYED_ANIM_WUMPET_ORIGINAL_CHAT");
-YString* const GameScene::DELAYED_ANIM_WUMPET_ANCESTOR_CHAT = makePermanentString("DELAYED_ANIM_WUMPET_ANCESTOR_CHAT");
-YString* const GameScene::DELAYED_ANIM_WUMPET_SNOWFLAKE = makePermanentString("DELAYED_ANIM_WUMPET_SNOWFLAKE");
-YString* const GameScene::STR_WUMPET_ORIGINAL = makePermanentString("STR_WUMPET_ORIGINAL");
-YString* const GameScene::STR_WUMPET_ANCESTOR = makePermanentString("STR_WUMPET_ANCESTOR");
-
 using namespace scenekit;
 
 namespace {
@@ -115,8 +98,6 @@ GameScene* GameScene::initWithPack(int pack)
     superpowerSystem_.create();
     stars_.makeHud();
 
-    for (int& id : ancestorSounds)
-        id = -1;
     firstMapLoad = true;
     replayWaiting = false;
     return this;
@@ -137,21 +118,17 @@ void GameScene::dealloc()
     releaseAndClear(replayTouchesCancelled);
     for (YArray<FingerCut>*& trail : fingerCuts)
         releaseAndClear(trail);
-    releaseAndClear(wumpetGlow);
     releaseAndClear(levelLoader);
     if (ParticleRandom::bound() == &decorationRandom)
         ParticleRandom::bind(nullptr);
-    releaseCreatures();
+    creatures_.releaseCreatures();
     releaseAndClear(camera);
     releaseAndClear(dispatcher);
     releaseAndClear(elementDispatcher);
     superpowerSystem_.release();
     releaseAndClear(mapNode);
     stars_.releaseHud();
-    releaseAndClear(farewellAnimation);
-    releaseAndClear(spiralFlash);
-    releaseAndClear(farewellEffect);
-    releaseAndClear(screenFlash);
+    creatures_.dropEffects();
     BaseElement::dealloc();
 }
 
@@ -160,21 +137,13 @@ void GameScene::clearScene()
     if (gameController)
         gameController->superPowersActivateHandler = [] {};
     LevelBuilder::dropLevelElements(*this);
-    for (BaseElement* e : {static_cast<BaseElement*>(basicWumpet), static_cast<BaseElement*>(ancestorWumpet),
-                           static_cast<BaseElement*>(basicSupport), static_cast<BaseElement*>(ancestorSupport)}) {
-        if (e) {
-            e->visible = false;
-            e->passColorToChildren = true;
-        }
-    }
+    creatures_.hide();
     draw();
 }
 
 void GameScene::setPauseEnabled(bool paused)
 {
-    for (int i = 0; targetMovers && i < targetMovers->count(); i++)
-        if (TargetMover* m = targetMovers->objectAtIndex(i))
-            m->setPauseEnabled(paused);
+    creatures_.setPauseEnabled(paused);
 }
 
 void GameScene::stopGameSounds()
@@ -188,24 +157,7 @@ void GameScene::stopGameSounds()
     bombSystem_.stopSounds();
     axeSystem_.stopSounds();
     clockSystem_.stopSounds();
-    stopSound(SET_SND_MONSTER_CHEWING, 1);
-    if (FlashAnimation* look = basicWumpet ? basicWumpet->currentPack : nullptr) {
-        if (look->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP) ||
-            look->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP) ||
-            look->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP2)) {
-            for (int id : {SET_SND_MONSTER_SLEEP01, SET_SND_MONSTER_SLEEP02, SET_SND_MONSTER_SLEEP03})
-                stopSound(id, 1);
-        }
-    }
-    if (FlashAnimation* look = ancestorWumpet ? ancestorWumpet->currentPack : nullptr) {
-        if (ancestorSounds[ANCESTOR_SOUND_CHEW] != -1 && look->isTimelineAtIndexPlaying(ancestorAnims[ANCESTOR_ANIM_CHEW]))
-            stopSound(ancestorSounds[ANCESTOR_SOUND_CHEW], 1);
-        if (look->isTimelineAtIndexPlaying(ancestorAnims[ANCESTOR_ANIM_SLEEP])) {
-            for (int k = ANCESTOR_SOUND_SLEEP; k < ANCESTOR_SOUND_SLEEP + 3; k++)
-                if (ancestorSounds[k] != -1)
-                    stopSound(ancestorSounds[k], 1);
-        }
-    }
+    creatures_.stopSounds();
 }
 
 void GameScene::onResume()
@@ -284,13 +236,5 @@ void GameScene::stopCandySounds()
                 stopSound(SET_SND_ROCKET_FLY, 1);
         }
     }
-}
-
-void GameScene::releaseCreatures()
-{
-    releaseAndClear(basicWumpet);
-    releaseAndClear(basicSupport);
-    releaseAndClear(ancestorWumpet);
-    releaseAndClear(ancestorSupport);
 }
 

@@ -20,6 +20,7 @@
 #include "scene/BouncerSystem.h"
 #include "scene/BubbleSystem.h"
 #include "scene/ClockSystem.h"
+#include "scene/Creatures.h"
 #include "scene/FanSystem.h"
 #include "scene/FireflyTouchableHint.h"
 #include "scene/HiddenElementSystem.h"
@@ -44,7 +45,6 @@ class Bungee;
 class Candy;
 class ConstraintedPoint;
 class FlashAnimation;
-class GameObject;
 class GameScreenDelegate;
 class Grab;
 class Image;
@@ -53,9 +53,7 @@ class LevelHint;
 class Mover;
 class ParticlesSystem;
 class Rocket;
-class TargetMover;
 class TutorialImage;
-class Wumpet;
 class XMLNode;
 class YMapLoader;
 class YDictionary;
@@ -64,31 +62,6 @@ class YString;
 namespace MapCheck {
 struct Result;
 }
-
-// The roles of the ancestor's animations (ancestorAnims) and sounds (ancestorSounds).
-enum {
-    ANCESTOR_ANIM_IDLE = 0,
-    ANCESTOR_ANIM_EXCITED,
-    ANCESTOR_ANIM_MOUTH_OPEN,
-    ANCESTOR_ANIM_MOUTH_CLOSE,
-    ANCESTOR_ANIM_PUZZLED,
-    ANCESTOR_ANIM_FAIL,
-    ANCESTOR_ANIM_CHEW,
-    ANCESTOR_ANIM_CHEW_TO_SLEEP,
-    ANCESTOR_ANIM_SLEEP,
-    ANCESTOR_ANIM_CHAT,
-    ANCESTOR_ANIMS
-};
-enum {
-    ANCESTOR_SOUND_EXCITED = 0,
-    ANCESTOR_SOUND_MOUTH_OPEN,
-    ANCESTOR_SOUND_MOUTH_CLOSE,
-    ANCESTOR_SOUND_CHEW,
-    ANCESTOR_SOUND_FAIL,
-    ANCESTOR_SOUND_SLEEP, // three in a row
-    ANCESTOR_SOUND_CHAT = ANCESTOR_SOUND_SLEEP + 3,
-    ANCESTOR_SOUNDS
-};
 
 class GameScene : public BaseElement,
                   public TimelineDelegate,
@@ -164,68 +137,13 @@ public:
 
     // --- supporting operations of loading ---
 
-    // The pack's support under a creature, with its shadow (and pack 4's lid); sets supportColor.
-    Image* getSupportForPack(int pack);
-    // A mover that carries the creature and its support after candy slot `slot`.
-    void createTargetMover(Wumpet* target, Image* support, int slot);
     // "first" 0, "second" 1, anything else -1.
     static int candyIndexFromString(YString* word) { return LevelBuilder::candyIndexFromString(word); }
 
 
-    // The scene's delayed-call parameters, compared by text.
-    static YString* const DELAYED_ANIM_WUMPET_APPEAR;
-    static YString* const DELAYED_ANIM_WUMPET_DISAPPEAR;
-    static YString* const DELAYED_ANIM_WUMPET_SPIRAL;
-    static YString* const DELAYED_ANIM_WUMPET_SCREEN_FLASH;
-    static YString* const DELAYED_ANIM_WUMPET_SOUND_APPEAR;
-    static YString* const DELAYED_ANIM_WUMPET_SOUND_DISAPPEAR;
-    static YString* const DELAYED_ANIM_WUMPET_ANCESTOR_FAIL;
-    static YString* const DELAYED_ANIM_WUMPET_ANCESTOR_EXCITED;
-    static YString* const DELAYED_ANIM_WUMPET_ORIGINAL_CHAT;
-    static YString* const DELAYED_ANIM_WUMPET_ANCESTOR_CHAT;
-    static YString* const DELAYED_ANIM_WUMPET_SNOWFLAKE;
-    static YString* const STR_WUMPET_ORIGINAL;
-    static YString* const STR_WUMPET_ANCESTOR;
-
     // --- fields ---
 
     SceneState sceneState;
-    int32_t chatDirection;
-    bool chatPending;
-    bool farewellPending;
-    float shieldTimers[2];
-    YArray<TargetMover>* targetMovers;
-    int32_t shieldedTarget; // -1 none, 0 the basic creature, 1 the ancestor
-    RGBAColor supportColor;
-    Wumpet* basicWumpet;  // retained
-    Image* basicSupport;  // retained
-    bool basicMouthOpen;
-    int32_t basicIdleCountdown;
-    int32_t ancestorBubblesCountdown;
-    float basicMouthTimer;
-    bool basicAte;
-    bool greetingPending;
-    bool ancestorGreetingPending;
-    bool sleepAfterHat;
-    FlashAnimation* farewellAnimation; // retained
-    FlashAnimation* spiralFlash;       // retained
-    BaseElement* farewellEffect;       // retained
-    BaseElement* screenFlash;          // retained
-    BaseElement* wumpetGlow;           // retained
-    int32_t glowState;
-    float glowTimer;
-    bool ancestorStarted;
-    Wumpet* ancestorWumpet; // retained
-    Image* ancestorSupport; // retained
-    bool ancestorMouthOpen;
-    int32_t ancestorIdleCountdown;
-    float ancestorMouthTimer;
-    bool ancestorAte;
-    bool basicSnoreToggle;
-    bool ancestorSnoreToggle;
-    int32_t ancestorAnims[ANCESTOR_ANIMS];
-    int32_t ancestorSounds[ANCESTOR_SOUNDS];
-    int32_t ancestorLook; // loading never resets it
 
     // --- Step ---
 
@@ -247,8 +165,6 @@ public:
     // Pushes two points closer than minDistance apart, bouncing them off each other when they
     // meet fast enough.
     void handleCandyIntersection(ConstraintedPoint* a, ConstraintedPoint* b, float minDistance);
-    // False while a candy (not a disco ball) is within 140 px of the creature.
-    bool canCloseMouth(GameObject* creature);
     // Empties the candy slot for the rest of the level.
     void removeCandyPoint(int slot);
     // Nothing holds the candy of that point: no uncut grab rope, bubble or rocket.
@@ -260,12 +176,6 @@ public:
     // The delayed calls: the result reaches the game screen (target) through these.
     static void gameWon(void* controller, YObject* scene);
     static void gameLose(void* controller, YObject* scene);
-    // The target of the scene's scripted animation calls; `name` is one of the parameters below.
-    static void playDelayedAnimation(void* scene, YObject* name);
-    // The sleep effect over a creature: `who` is STR_WUMPET_ORIGINAL or STR_WUMPET_ANCESTOR.
-    static void playSleepFXForGO(void* scene, YObject* who);
-    // The creature's farewell after a pack's last level.
-    void disapperWumpet();
 
     // --- Superpowers and analytics ---
 
@@ -301,9 +211,6 @@ public:
 
     // --- Drawing and gadget handlers ---
 
-    // The shield.
-    // Moves the shield to the other creature.
-    void switchWumpetShield();
 
 
     // --- The level's own state ---
@@ -323,63 +230,32 @@ protected:
     void stageGrabs(float step);
     void stageWings();
     void stagePathDrawers(float dt);
-    // Both creature stages end the step when they win the level.
-    bool stageBasicCreature(float dt);
-    bool stageAncestor(float dt);
     void stageCandyContacts();
     void stageCandies(float dt);
     void stageConnectingRope(float step);
-    void stageCreatureAnimations(float dt);
     void stageLayers(float dt);
     void stageWingedGlue();
     void stageIntegration(float step);
     void stageDispatchers(float dt, float step);
     void stageFingerEffects(float dt);
     void stageFreeze();
-    void stageSupports(float dt);
-    void stageGlow(float dt);
-    void stageTargetMovers(float dt);
 
     // The object turns with the rope that holds it (stages 5 and 6).
     void followRope(Bungee* rope, float* rotation, float* spin, bool* turned);
     // Ties an auto-rope from the grab to the point of object `index`.
     void tieRope(Grab* grab, ConstraintedPoint* point, int index, float length);
-    // The mouth rule of a creature's stage; true when the mouth is open.
-    void mouthRule(Wumpet* creature, bool* mouthOpen, float* mouthTimer, bool basic, float dt);
-    // Eats the first candy (slot order) inside the creature; true when one was eaten.
-    bool eatCandy(Wumpet* creature, bool* ate, bool ancestor);
 
     // The hint replay around the step.
     LevelHint* levelHint();
     void handOverReplayTouches();
     void recordOrForceCandies(LevelHint* hint);
     void collectReplayTouches(LevelHint* hint, float from, float to);
-    void releaseFinishedScriptedAnimations();
 
-    // Part of the creatures' animations.
-    bool basicPlaying(int scene);
-    bool ancestorPlaying(int role);
-    void playBasic(int scene);
-    void playAncestor(int role);
-    void playPrehistoric(int scene);
-    void resetBasicIdleCountdown();
-    void basicKeyFrame(int scene);
-    void ancestorKeyFrame(int scene);
-    void basicFinished(int scene);
-    void ancestorFinished(int scene);
-    void spiralFlashAnimation();
-    void screenFlashAnimation();
 
 
     // Movers of map objects: doubled about their first point, with a trail when drawPaths.
     void finishMover(Mover* mover, XMLNode* node) { LevelBuilder::finishMover(*this, mover, node); }
     // The kinds of the passes, one creation rule each.
-    // The creatures, by "targetType".
-    void loadTarget(XMLNode* object);
-    void buildBasicCreature(XMLNode* object);
-    void buildAncestor(XMLNode* object);
-    // The creatures and their supports of the level before, let go.
-    void releaseCreatures();
 
     // --- Touches and cutting ---
     // Touch down's gadget rules, in their order; true when one took the touch.
@@ -448,9 +324,8 @@ private:
     SnailSystem snails{*this};
     // systems: LOAD
 private:
-    // Builds each level loadMap accepts; set while it does.
+    // Builds each level loadMap accepts.
     friend class LevelBuilder;
-    const LevelBuilder* levelBuilder_ = nullptr;
     // systems: ROCK
 public:
     RocketSystem& rocketSystem() { return rocketSystem_; }
@@ -500,4 +375,12 @@ private:
     StarSystem stars_{*this};
     SnowflakeSystem snowflakes_{*this};
     TutorialSystem tutorials_{*this};
+    // systems: CRT
+public:
+    // The two creatures, their supports, movers, mouths, animations and shield.
+    Creatures& creatures() { return creatures_; }
+
+private:
+    friend class Creatures;
+    Creatures creatures_{*this};
 };

@@ -48,32 +48,13 @@ std::string GameScene::stateDigest()
     w.i(candiesEaten);
     w.i(ropesCut);
     w.i(chainsCut);
-    w.b(basicMouthOpen);
-    w.f(basicMouthTimer);
-    w.b(basicAte);
-    w.b(ancestorMouthOpen);
-    w.f(ancestorMouthTimer);
-    w.b(ancestorAte);
-    w.b(ancestorStarted);
-    w.b(chatPending);
-    w.b(farewellPending);
-    w.b(greetingPending);
-    w.b(ancestorGreetingPending);
-    w.i(basicIdleCountdown);
-    w.i(ancestorIdleCountdown);
-    w.i(ancestorBubblesCountdown);
-    w.b(basicSnoreToggle);
-    w.b(ancestorSnoreToggle);
-    w.i(shieldedTarget);
-    w.i(glowState);
-    w.f(glowTimer);
+    creatures_.digestState(w);
     w.v(candyPairOffset);
     w.b(replayWaiting);
     water.digest(w);
     hiddenElementSystem_.digestState(w);
     clockSystem_.digestState(w);
-    w.f(shieldTimers[0]);
-    w.f(shieldTimers[1]);
+    creatures_.digestShieldTimers(w);
 
     w.tag("points");
     const int points = candyPoints ? candyPoints->count() : -1;
@@ -129,19 +110,7 @@ std::string GameScene::stateDigest()
     fans.digest(w);
     laserSystem.digest(w);
     switchSystem_.digestMagnetList(w);
-    w.list("target movers", targetMovers, [&w](TargetMover* m) {
-        w.v(m->shift);
-        w.b(m->sync);
-        w.f(m->travelled);
-    });
-
-    w.tag("creatures");
-    for (Wumpet* creature : {basicWumpet, ancestorWumpet}) {
-        w.element(creature);
-        w.timelines(creature ? creature->currentPack : nullptr);
-    }
-    for (BaseElement* e : {static_cast<BaseElement*>(basicSupport), static_cast<BaseElement*>(ancestorSupport)})
-        w.element(e);
+    creatures_.digestElements(w);
 
     w.tag("dispatchers");
     w.dispatcher(dispatcher);

@@ -114,17 +114,17 @@ void GameScene::draw()
     premultiplied();
     bubbles.drawBack();
     water.drawBack();
-    drawIfVisible(ancestorSupport);
-    drawIfVisible(ancestorWumpet);
-    whitenCharacter(ancestorWumpet);
-    drawIfVisible(basicSupport);
+    drawIfVisible(creatures_.ancestorSupport());
+    drawIfVisible(creatures_.ancestorWumpet());
+    whitenCharacter(creatures_.ancestorWumpet());
+    drawIfVisible(creatures_.basicSupport());
     superpowerSystem_.drawAntimagnetFlash();
-    drawIfVisible(spiralFlash);
+    drawIfVisible(creatures_.spiralFlash());
     superpowerSystem_.drawAura();
     premultiplied();
-    drawIfVisible(basicWumpet);
-    drawIfVisible(farewellAnimation);
-    whitenCharacter(basicWumpet);
+    drawIfVisible(creatures_.basicWumpet());
+    drawIfVisible(creatures_.farewellAnimation());
+    whitenCharacter(creatures_.basicWumpet());
 
     // 11 to 16: paths, tutorials, grab backs and the gadgets that stay in place.
     additive();
@@ -258,7 +258,7 @@ void GameScene::draw()
     tutorials_.drawFront();
     superpowerSystem_.drawTutorialAndTip();
     drawIfThere(overlayAnimations);
-    drawIfVisible(farewellEffect);
+    drawIfVisible(creatures_.farewellEffect());
     if (curtains)
         curtains->draw();
     stars_.drawHud();
@@ -268,6 +268,6 @@ void GameScene::draw()
     // 46 and 47: outside the camera.
     if (camera)
         camera->cancelCameraTransformation();
-    drawIfVisible(wumpetGlow);
-    drawIfVisible(screenFlash);
+    drawIfVisible(creatures_.wumpetGlow());
+    drawIfVisible(creatures_.screenFlash());
 }

@@ -37,8 +37,5 @@ bool GameScene::loadMap(XMLNode* root, const MapCheck::Result& verdict)
     }
 
     LevelBuilder builder(*this);
-    levelBuilder_ = &builder;
-    const bool built = builder.build(root);
-    levelBuilder_ = nullptr;
-    return built;
+    return builder.build(root);
 }

@@ -37,7 +37,6 @@ namespace {
 
 constexpr float TOP_MARGIN = 140;
 constexpr float BOTTOM_MARGIN = 200;
-constexpr float MOUTH_REACH = 140;
 constexpr float FAST_CONTACT = 1000;
 
 // The rope ends where a cut of `rope` next to `point` falls: the tail's segment, or the head's.
@@ -238,22 +237,6 @@ void GameScene::handleCandyIntersection(ConstraintedPoint* a, ConstraintedPoint*
     }
 }
 
-bool GameScene::canCloseMouth(GameObject* creature)
-{
-    if (!creature)
-        return true;
-    for (int i = 0, n = candies ? candies->count() : 0; i < n; i++) {
-        Candy* c = candies->objectAtIndex(i);
-        ConstraintedPoint* p = getCandyMatPoint(i);
-        if (!c || c->isDisco() || !p)
-            continue;
-        const Vector to{p->pos.x - creature->x, p->pos.y - creature->y};
-        if (length(to) < MOUTH_REACH)
-            return false;
-    }
-    return true;
-}
-
 void GameScene::removeCandyPoint(int slot)
 {
     if (slot < 0 || slot > 6 || !candies)
@@ -261,9 +244,10 @@ void GameScene::removeCandyPoint(int slot)
     socks.cancelTeleport(candies->objectAtIndex(slot));
     candies->unsetObjectAtIndex(slot);
     candyPoints->unsetObjectAtIndex(slot);
-    for (int i = 0, n = targetMovers ? targetMovers->count() : 0; i < n; i++) {
-        TargetMover* m = targetMovers->objectAtIndex(i);
-        if (m && (m->target == basicWumpet || m->target == ancestorWumpet || m->candyNumber == slot))
+    for (int i = 0, n = creatures_.targetMovers() ? creatures_.targetMovers()->count() : 0; i < n; i++) {
+        TargetMover* m = creatures_.targetMovers()->objectAtIndex(i);
+        if (m &&
+            (m->target == creatures_.basicWumpet() || m->target == creatures_.ancestorWumpet() || m->candyNumber == slot))
             m->setSync(false);
     }
 }

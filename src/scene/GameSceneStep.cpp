@@ -108,9 +108,9 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
     stars_.stage(step);            // 23
     stagePathDrawers(dt);          // 24
     bubbles.stageLift(step);       // 25
-    if (!inputLocked && stageBasicCreature(dt)) // 26
+    if (!inputLocked && creatures_.stageBasicCreature(dt)) // 26
         return;
-    if (!inputLocked && stageAncestor(dt)) // 27
+    if (!inputLocked && creatures_.stageAncestor(dt)) // 27
         return;
     superpowerSystem_.stageSuperpowerBounce(step); // 28
     if (!inputLocked)
@@ -121,7 +121,7 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
     stageCandies(dt);              // 32
     stageConnectingRope(step);     // 33
     if (!timeStopped)
-        stageCreatureAnimations(dt); // 34
+        creatures_.stageCreatureAnimations(dt); // 34
     stageLayers(dt);               // 35
     stageWingedGlue();             // 36
     checkCandyIsOutOfScreen();     // 37
@@ -130,14 +130,14 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
     stageFingerEffects(dt);        // 40
     bouncerSystem_.stageWinged();  // 41
     stageFreeze();                 // 42
-    stageSupports(dt);             // 43
+    creatures_.stageSupports(dt);  // 43
     laserSystem.stageLasers(dt, step); // 44
     snowflakes_.stage(dt);         // 45
     if (laserSystem.stageLaserSound(dt)) // 46
         return;
     tutorials_.stageTutorialSpecial(); // 47
-    stageGlow(dt);                 // 48
-    stageTargetMovers(dt);         // 49
+    creatures_.stageGlow(dt);      // 48
+    creatures_.stageTargetMovers(dt); // 49
 }
 
 // ---- 1 to 7
@@ -502,9 +502,3 @@ void GameScene::stageFreeze()
             freeze(a->point);
 }
 
-void GameScene::stageTargetMovers(float dt)
-{
-    for (int i = 0, n = targetMovers ? targetMovers->count() : 0; i < n; i++)
-        if (TargetMover* m = targetMovers->objectAtIndex(i))
-            m->update(dt);
-}

@@ -117,12 +117,7 @@ void GameScene::syncDrawState()
     snowflakes_.syncDrawState();
     laserSystem.syncDrawState();
     topLeftOfList(pathDrawers);
-    for (GameObject* e : {static_cast<GameObject*>(basicWumpet), static_cast<GameObject*>(ancestorWumpet)})
-        if (e)
-            e->syncDrawState();
-    for (BaseElement* e : {static_cast<BaseElement*>(basicSupport), static_cast<BaseElement*>(ancestorSupport)})
-        if (e)
-            calculateTopLeft(e);
+    creatures_.syncDrawState();
     water.syncDrawState();
 }
 

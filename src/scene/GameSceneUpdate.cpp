@@ -72,7 +72,7 @@ void GameScene::update(float dt)
             collectReplayTouches(hint, before, levelTime);
     }
 
-    releaseFinishedScriptedAnimations();
+    creatures_.releaseFinishedScriptedAnimations();
     syncDrawState();
 }
 
@@ -231,16 +231,4 @@ void GameScene::collectReplayTouches(LevelHint* hint, float from, float to)
         if (soundMgr)
             soundMgr->play(SET_SND_SUPERPOWERS_HINT, 0, 1.0f);
     }
-}
-
-void GameScene::releaseFinishedScriptedAnimations()
-{
-    auto releaseWhenDone = [](auto*& e) {
-        if (e && e->removeOnNextUpdate)
-            releaseAndClear(e);
-    };
-    releaseWhenDone(farewellAnimation);
-    releaseWhenDone(spiralFlash);
-    releaseWhenDone(farewellEffect);
-    releaseWhenDone(screenFlash);
 }

@@ -1,8 +1,7 @@
-// GameScene: how a level ends and how the creatures act it out. The win and the loss right away
-// (gameWonIm, gameLoseIm, the score), the delayed calls that hand the result to the game screen,
-// the farewell after a pack's last level, the named delayed animations, the sleep effects, and
-// the two timeline callbacks that chain the creatures' animations into one another. Random
-// numbers come from the level's stream, which every load seeds.
+// GameScene: how a level ends. The win and the loss right away (gameWonIm, gameLoseIm, the score),
+// the delayed calls that hand the result to the game screen, and the two timeline callbacks, which
+// the creatures and the pause switches' waves answer. Random numbers come from the level's stream,
+// which every load seeds.
 #include <cmath>
 #include <string>
 
@@ -38,62 +37,15 @@ namespace {
 constexpr int AD_EVENT_WON = 23;
 constexpr float RESULT_DELAY_WON = 2.0f;
 constexpr float RESULT_DELAY_LOST = 1.0f;
-constexpr float CHAT_ANSWER_DELAY = 1.0f;
-constexpr float SLEEP_FX_DELAY = 0.9322034f;
-constexpr int PREHISTORIC = 5;
-constexpr int PIRATE = 2;
-constexpr int PACK_WITHOUT_GREETING = 4;
 constexpr int PACKS = 12;
 constexpr int LAST_PACK = 11;
 constexpr int LAST_LEVEL = 14;
 constexpr int LAST_LEVEL_OF_LAST_PACK = 19;
 
-const RGBAColor WHITE{1, 1, 1, 1};
-const RGBAColor CLEAR_WHITE{1, 1, 1, 0};
-
 void play(int id)
 {
     if (soundMgr && id >= 0)
         soundMgr->play(id, 0, 1.0f);
-}
-
-void stopOne(int id)
-{
-    if (soundMgr && id >= 0)
-        soundMgr->stop(id, 1);
-}
-
-bool named(YObject* param, YString* name)
-{
-    YString* text = dynamic_cast<YString*>(param);
-    return text && text->isEqualToString(name);
-}
-
-int chatScene(int direction)
-{
-    switch (direction) {
-    case 1:
-        return FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_LEFT;
-    case 2:
-        return FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_RIGHT;
-    case 3:
-        return FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_TOP;
-    case 4:
-        return FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_DOWN;
-    default:
-        return -1;
-    }
-}
-
-// A track's key frames: the first at once, the others linear, each time a delay after the last.
-template <class Make, class Value>
-void addTrack(Timeline* t, Make make, std::initializer_list<std::pair<float, Value>> frames)
-{
-    bool first = true;
-    for (const auto& f : frames) {
-        t->addKeyFrame(make(f.first, first ? TRANSITION_IMMEDIATE : TRANSITION_LINEAR, f.second));
-        first = false;
-    }
 }
 
 } // namespace
@@ -140,7 +92,7 @@ void GameScene::gameWonIm()
     const bool lastLevel = level == (pack == LAST_PACK ? LAST_LEVEL_OF_LAST_PACK : LAST_LEVEL);
     if (lastLevel) {
         // The result waits for the creature's farewell, which waits for the chewing to end.
-        farewellPending = true;
+        creatures_.setFarewellPending(true);
         if (pack >= 0 && pack < PACKS)
             acBoxCompleted[pack]->achieve();
     } else {
@@ -167,13 +119,16 @@ void GameScene::gameLoseIm()
     inputLocked = true;
     decidedStep = stepCount;
     decidedTime = levelTime;
-    if (basicWumpet && !basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP) && shieldedTarget != 0) {
-        playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_FAIL);
+    if (creatures_.basicWumpet() && !creatures_.basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP) &&
+        creatures_.shieldedTarget() != 0) {
+        creatures_.playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_FAIL);
         play(SET_SND_MONSTER_SAD);
     }
-    if (ancestorWumpet && !ancestorPlaying(ANCESTOR_ANIM_SLEEP) && shieldedTarget != 1) {
+    if (creatures_.ancestorWumpet() && !creatures_.ancestorPlaying(ANCESTOR_ANIM_SLEEP) &&
+        creatures_.shieldedTarget() != 1) {
         const float r = static_cast<float>(randomInt(2001));
-        dispatcher->callObjectSelectorParamafterDelay(this, playDelayedAnimation, DELAYED_ANIM_WUMPET_ANCESTOR_FAIL,
+        dispatcher->callObjectSelectorParamafterDelay(this, Creatures::playDelayedAnimation,
+                                                      Creatures::DELAYED_ANIM_WUMPET_ANCESTOR_FAIL,
                                                       (2000 + r) / 1000 / 10);
     }
     dispatcher->callObjectSelectorParamafterDelay(gameController, gameLose, this, RESULT_DELAY_LOST);
@@ -188,292 +143,14 @@ void GameScene::gameLose(void* controller, YObject* scene)
     s->logLevelLost();
 }
 
-// ---- the delayed animations
-
-void GameScene::playDelayedAnimation(void* target, YObject* name)
-{
-    GameScene* s = static_cast<GameScene*>(target);
-    FlashAnimation* basic = s->basicWumpet ? s->basicWumpet->currentPack : nullptr;
-    if (named(name, DELAYED_ANIM_WUMPET_APPEAR)) {
-        if (basic) {
-            basic->visible = true;
-            s->playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_APPEAR);
-        }
-    } else if (named(name, DELAYED_ANIM_WUMPET_DISAPPEAR)) {
-        if (s->gameController) {
-            s->gameController->disableHintButton(true);
-            s->gameController->disableSpButton(true);
-        }
-        s->playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_DISAPPEAR);
-    } else if (named(name, DELAYED_ANIM_WUMPET_SPIRAL)) {
-        s->spiralFlashAnimation();
-    } else if (named(name, DELAYED_ANIM_WUMPET_SCREEN_FLASH)) {
-        s->screenFlashAnimation();
-        if (s->shieldedTarget == 0)
-            s->switchWumpetShield();
-    } else if (named(name, DELAYED_ANIM_WUMPET_SOUND_APPEAR)) {
-        play(SET_SND_MONSTER_SPIRAL_OUT);
-    } else if (named(name, DELAYED_ANIM_WUMPET_SOUND_DISAPPEAR)) {
-        play(SET_SND_MONSTER_SPIRAL_IN);
-    } else if (named(name, DELAYED_ANIM_WUMPET_ANCESTOR_FAIL)) {
-        if (s->ancestorWumpet) {
-            s->playAncestor(ANCESTOR_ANIM_FAIL);
-            play(s->ancestorSounds[ANCESTOR_SOUND_FAIL]);
-        }
-    } else if (named(name, DELAYED_ANIM_WUMPET_ANCESTOR_EXCITED)) {
-        if (s->ancestorPlaying(ANCESTOR_ANIM_IDLE) && s->shieldedTarget != 1) {
-            s->playAncestor(ANCESTOR_ANIM_EXCITED);
-            play(s->ancestorSounds[ANCESTOR_SOUND_EXCITED]);
-        }
-    } else if (named(name, DELAYED_ANIM_WUMPET_ANCESTOR_CHAT)) {
-        if (!s->superpowerSystem().on() && s->chatPending && s->ancestorPlaying(ANCESTOR_ANIM_IDLE)) {
-            s->chatPending = false;
-            s->playAncestor(ANCESTOR_ANIM_CHAT);
-            play(s->ancestorSounds[ANCESTOR_SOUND_CHAT]);
-        }
-    } else if (named(name, DELAYED_ANIM_WUMPET_SNOWFLAKE)) {
-        // The hat just won shows.
-        if (s->basicWumpet)
-            s->basicWumpet->setAnimationPack(Wumpet::getAnimationPackId());
-    } else if (named(name, DELAYED_ANIM_WUMPET_ORIGINAL_CHAT)) {
-        const int chat = chatScene(s->chatDirection);
-        if (!s->superpowerSystem().on() && s->chatPending && s->basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE) &&
-            chat >= 0) {
-            s->chatPending = false;
-            s->playBasic(chat);
-            play(SET_SND_MONSTER_GREETING);
-        }
-    }
-}
-
-void GameScene::spiralFlashAnimation()
-{
-    if (!basicWumpet)
-        return;
-    FlashAnimation* spiral = sceneart::element(SET_FX_SPIRAL);
-    spiral->setTimelineLoopType(0, LOOP_REPLAY);
-    spiral->playTimeline(0);
-    spiral->setAnchors(CENTER);
-    spiral->setPos(Vector{basicWumpet->x - 15, basicWumpet->y - 120});
-    retainInto(spiralFlash, spiral);
-    Timeline* t = Timeline::createWithMaxKeyFramesOnTrack(8);
-    addTrack(t, makeScaleKeyFrame,
-             {std::pair<float, Vector>{0, {0.45f, 0.09f}}, {0.1333333f, {0.6f, 0.05f}}, {0.1f, {1.82f, 0.1f}},
-              {0.1666667f, {1.4f, 0.41f}}, {2.0f, {1.4f, 0.41f}}, {0.1666667f, {1.63f, 0.48f}},
-              {0.1333333f, {3.29f, 0.08f}}, {0.1333333f, {0.28f, 0.08f}}});
-    t->setTimelineLoopType(LOOP_NONE);
-    t->delegate = this;
-    spiral->playTimeline(spiral->addTimeline(t));
-}
-
-void GameScene::screenFlashAnimation()
-{
-    RectangleElement* flash = RectangleElement::create();
-    flash->setSize(ScreenSizeMgr::FULL_SCREEN);
-    flash->setPos(Vector{-ScreenSizeMgr::SCREEN_OFFSET.x, -ScreenSizeMgr::SCREEN_OFFSET.y});
-    flash->color = WHITE;
-    retainInto(screenFlash, static_cast<BaseElement*>(flash));
-    Timeline* t = Timeline::createWithMaxKeyFramesOnTrack(3);
-    t->addKeyFrame(makeColorKeyFrame(0, TRANSITION_IMMEDIATE, CLEAR_WHITE));
-    t->addKeyFrame(makeColorKeyFrame(0.1f, TRANSITION_IMMEDIATE, WHITE));
-    t->addKeyFrame(makeColorKeyFrame(0.1f, TRANSITION_IMMEDIATE, CLEAR_WHITE));
-    t->setTimelineLoopType(LOOP_NONE);
-    t->delegate = this;
-    flash->playTimeline(flash->addTimeline(t));
-}
-
-void GameScene::playSleepFXForGO(void* target, YObject* who)
-{
-    GameScene* s = static_cast<GameScene*>(target);
-    if (s->levelWon)
-        return;
-    const bool basic = named(who, STR_WUMPET_ORIGINAL);
-    Wumpet* creature = basic ? s->basicWumpet : s->ancestorWumpet;
-    if (!creature)
-        return;
-    if (basic && !s->basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP) &&
-        !s->basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP) &&
-        !s->basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP2))
-        return;
-    FlashAnimation* sleep = sceneart::element(SET_FX_SLEEP);
-    sleep->setTimelineLoopType(FX_SLEEP_SCENE1, LOOP_NONE);
-    sleep->setScale(1.0f);
-    sleep->setAnchors(CENTER);
-    Vector at = creature->getPos();
-    if (!basic && s->ancestorLook == PREHISTORIC)
-        at = Vector{at.x - 18, at.y - 30};
-    sleep->setPos(at);
-    sleep->setDelegate(s->animations);
-    sleep->playTimeline(FX_SLEEP_SCENE1);
-    s->animations->addChild(sleep);
-}
-
-void GameScene::disapperWumpet()
-{
-    if (!basicWumpet)
-        return;
-    const Vector at = basicWumpet->getPos();
-    FlashAnimation* flash = sceneart::element(SET_FX_FLASH);
-    flash->setDelegate(this);
-    flash->setTimelineLoopType(FX_FLASH_SCENE1, LOOP_NONE);
-    flash->playTimeline(FX_FLASH_SCENE1);
-    flash->setAnchors(CENTER);
-    flash->setPos(Vector{at.x, at.y - 20});
-    retainInto(farewellAnimation, flash);
-
-    dispatcher->callObjectSelectorParamafterDelay(this, playDelayedAnimation, DELAYED_ANIM_WUMPET_DISAPPEAR, 0.3f);
-    dispatcher->callObjectSelectorParamafterDelay(this, playDelayedAnimation, DELAYED_ANIM_WUMPET_SPIRAL, 0.6333333f);
-    dispatcher->callObjectSelectorParamafterDelay(this, playDelayedAnimation, DELAYED_ANIM_WUMPET_SCREEN_FLASH, 0.3f);
-    dispatcher->callObjectSelectorParamafterDelay(this, playDelayedAnimation, DELAYED_ANIM_WUMPET_SOUND_DISAPPEAR, 0);
-
-    BaseElement* shadow = basicSupport ? basicSupport->getChildWithName(YString::createWithAscii("shadow", -1)) : nullptr;
-    if (shadow) {
-        const bool prehistoric = ancestorLook == PREHISTORIC && ancestorWumpet;
-        const float y0 = prehistoric ? -5 : 0;
-        const float y1 = prehistoric ? 13 : 18;
-        const float y2 = prehistoric ? 45 : 50;
-        const RGBAColor half{supportColor.r, supportColor.g, supportColor.b, 0.5f};
-        Timeline* t = Timeline::createWithMaxKeyFramesOnTrack(5);
-        addTrack(t, makeColorKeyFrame,
-                 {std::pair<float, RGBAColor>{0, supportColor}, {1.9f, supportColor}, {0.2f, half}, {0.56f, half},
-                  {0.17f, CLEAR_WHITE}});
-        addTrack(t, makeScaleKeyFrame,
-                 {std::pair<float, Vector>{0, {1, 1}}, {1.9f, {1, 1}}, {0.2f, {0.7f, 0.7f}}, {0.56f, {0.7f, 0.7f}},
-                  {0.17f, {0, 0}}});
-        addTrack(t, makePositionKeyFrame,
-                 {std::pair<float, Vector>{0, {0, y0}}, {1.9f, {0, y0}}, {0.2f, {0, y1}}, {0.56f, {0, y1}},
-                  {0.17f, {0, y2}}});
-        t->setTimelineLoopType(LOOP_NONE);
-        shadow->playTimeline(shadow->addTimeline(t));
-    }
-    releaseAndClear(farewellEffect);
-    farewellEffect = BlackoutElement::createWithPosition(at, false);
-    farewellEffect->retain();
-}
-
 // ---- the timeline callbacks
-
-void GameScene::resetBasicIdleCountdown()
-{
-    basicIdleCountdown = 5 + randomInt(16);
-}
 
 void GameScene::timelinereachedKeyFramewithIndex(Timeline* timeline, KeyFrame* keyFrame, int index)
 {
     if (levelWon || index != 1 || !timeline || !timeline->element)
         return;
     BaseElement* owner = timeline->element;
-    if (basicWumpet && owner == basicWumpet->currentPack)
-        basicKeyFrame(owner->getTimelineIndex(timeline));
-    else if (ancestorWumpet && owner == ancestorWumpet->currentPack)
-        ancestorKeyFrame(owner->getTimelineIndex(timeline));
-}
-
-void GameScene::basicKeyFrame(int scene)
-{
-    switch (scene) {
-    case FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE:
-    case FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE2:
-    case FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE3:
-    case FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_IDLE:
-    case FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_IDLE2:
-    case FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP:
-    case FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP2:
-        basicIdleCountdown -= 1;
-        if (basicIdleCountdown == 0) {
-            if (superpowerSystem_.on()) {
-                playBasic(basicAte ? FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP2 : FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_IDLE);
-            } else if (greetingPending) {
-                greetingPending = false;
-                playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_GREETING);
-            } else {
-                const bool ancestorBusy = ancestorPlaying(ANCESTOR_ANIM_CHEW) || ancestorPlaying(ANCESTOR_ANIM_SLEEP) ||
-                                          ancestorPlaying(ANCESTOR_ANIM_MOUTH_OPEN) ||
-                                          ancestorPlaying(ANCESTOR_ANIM_MOUTH_CLOSE);
-                const bool chatAllowed = chatDirection != 0 && !superpowerSystem_.on() && !chatPending && !ancestorBusy &&
-                                         !ancestorMouthOpen;
-                const int r = randomInt(chatAllowed ? 3 : 2);
-                if (r == 2) {
-                    chatPending = true;
-                    playBasic(chatScene(chatDirection));
-                    play(SET_SND_MONSTER_GREETING);
-                    dispatcher->callObjectSelectorParamafterDelay(this, playDelayedAnimation,
-                                                                  DELAYED_ANIM_WUMPET_ANCESTOR_CHAT, CHAT_ANSWER_DELAY);
-                } else {
-                    playBasic(r == 1 ? FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE3 : FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE2);
-                }
-            }
-            resetBasicIdleCountdown();
-        }
-        break;
-    default:
-        break;
-    }
-    const bool sleeping = scene == FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP ||
-                          scene == FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP ||
-                          scene == FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP2;
-    if (sleeping && shieldedTarget != 0) {
-        dispatcher->callObjectSelectorParamafterDelay(this, playSleepFXForGO, STR_WUMPET_ORIGINAL, SLEEP_FX_DELAY);
-        // A snore on every second breath.
-        if (!basicSnoreToggle)
-            play(SET_SND_MONSTER_SLEEP01 + randomInt(3));
-        basicSnoreToggle = !basicSnoreToggle;
-    }
-}
-
-void GameScene::ancestorKeyFrame(int scene)
-{
-    const bool idle = scene == ancestorAnims[ANCESTOR_ANIM_IDLE];
-    const bool sleep = scene == ancestorAnims[ANCESTOR_ANIM_SLEEP];
-    if (idle || sleep) {
-        ancestorBubblesCountdown -= 1;
-        if (ancestorLook == PIRATE && ancestorBubblesCountdown == 0) {
-            ancestorBubblesCountdown = 1 + randomInt(3);
-            FlashAnimation* bubbles = sceneart::element(SET_FX_PIRATE_BUBBLES);
-            bubbles->setTimelineLoopType(FX_PIRATE_BUBBLES_SCENE1, LOOP_NONE);
-            bubbles->setAnchors(CENTER);
-            bubbles->setPos(ancestorWumpet->getPos());
-            bubbles->setDelegate(animations);
-            bubbles->playTimeline(FX_PIRATE_BUBBLES_SCENE1);
-            animations->addChild(bubbles);
-        }
-    }
-    if (idle) {
-        ancestorIdleCountdown -= 1;
-        if (ancestorIdleCountdown == 0) {
-            ancestorIdleCountdown = 5 + randomInt(16);
-            if (ancestorGreetingPending) {
-                ancestorGreetingPending = false;
-                playPrehistoric(FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_GREETING);
-            } else {
-                const bool basicBusy =
-                    basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW) || basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP) ||
-                    basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_MOUTH_OPEN) ||
-                    basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_MOUTH_CLOSE);
-                const int choices = chatDirection == 0 || superpowerSystem_.on() || chatPending || basicBusy
-                                        ? 1
-                                        : 2 - (basicMouthOpen ? 1 : 0);
-                const int r = randomInt(choices);
-                if (r == 1) {
-                    chatPending = true;
-                    playAncestor(ANCESTOR_ANIM_CHAT);
-                    play(ancestorSounds[ANCESTOR_SOUND_CHAT]);
-                    dispatcher->callObjectSelectorParamafterDelay(this, playDelayedAnimation,
-                                                                  DELAYED_ANIM_WUMPET_ORIGINAL_CHAT, CHAT_ANSWER_DELAY);
-                } else if (ancestorLook == PREHISTORIC) {
-                    // The roll answers nothing: no chat starts on this level again.
-                    chatPending = true;
-                    playPrehistoric(FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_ROLL);
-                }
-            }
-        }
-    }
-    if (sleep && shieldedTarget != 1) {
-        dispatcher->callObjectSelectorParamafterDelay(this, playSleepFXForGO, STR_WUMPET_ANCESTOR, SLEEP_FX_DELAY);
-        if (!ancestorSnoreToggle && ancestorSounds[ANCESTOR_SOUND_SLEEP] >= 0)
-            play(ancestorSounds[ANCESTOR_SOUND_SLEEP] + randomInt(3));
-        ancestorSnoreToggle = !ancestorSnoreToggle;
-    }
+    creatures_.keyFrameReached(owner, owner->getTimelineIndex(timeline));
 }
 
 void GameScene::timelineFinished(Timeline* timeline)
@@ -482,163 +159,10 @@ void GameScene::timelineFinished(Timeline* timeline)
     if (!owner)
         return;
     const int index = owner->getTimelineIndex(timeline);
-
-    // A support's shield opens and closes over its creature.
-    const std::pair<Image*, Wumpet*> supports[2] = {{basicSupport, basicWumpet}, {ancestorSupport, ancestorWumpet}};
-    for (const auto& s : supports) {
-        if (!s.first || owner != s.first->getChild(0))
-            continue;
-        const bool open = index == FX_SUPPORT_05_ANI_OPEN;
-        if (index != FX_SUPPORT_05_ANI_CLOSE && !open)
-            return;
-        if (s.second) {
-            s.second->visible = open;
-            if (s.second->currentPack)
-                s.second->currentPack->visible = open;
-        }
-        if (open)
-            if (BaseElement* shadow = s.first->getChildWithName(YString::createWithAscii("shadow", -1)))
-                shadow->visible = true;
+    if (creatures_.supportOrEffectFinished(owner, index))
         return;
-    }
-    if (owner == farewellAnimation || owner == spiralFlash || owner == farewellEffect || owner == screenFlash) {
-        owner->removeOnNextUpdate = true;
-        return;
-    }
     if (switchSystem_.wavesFinished(owner, index))
         return;
-    if (basicWumpet && owner == basicWumpet->currentPack)
-        basicFinished(index);
-    else if (ancestorWumpet && owner == ancestorWumpet->currentPack)
-        ancestorFinished(index);
+    creatures_.animationFinished(owner, index);
 }
 
-void GameScene::basicFinished(int scene)
-{
-    switch (scene) {
-    case FX_WUMPET_ORIGINAL_CHAR_ANIMATION_EXCITED:
-    case FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE2:
-    case FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE3:
-    case FX_WUMPET_ORIGINAL_CHAR_ANIMATION_PUZZLED:
-    case FX_WUMPET_ORIGINAL_CHAR_ANIMATION_GREETING:
-    case FX_WUMPET_ORIGINAL_CHAR_ANIMATION_ENVY:
-    case FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_LEFT:
-    case FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_RIGHT:
-    case FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_DOWN:
-    case FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_TOP:
-    case FX_WUMPET_ORIGINAL_CHAR_ANIMATION_APPEAR: {
-        playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE);
-        if (scene == FX_WUMPET_ORIGINAL_CHAR_ANIMATION_ENVY)
-            basicMouthOpen = false;
-        if (scene != FX_WUMPET_ORIGINAL_CHAR_ANIMATION_APPEAR)
-            break;
-        // The ancestor greets the creature that has just come; it answers a second later.
-        int pack = 0;
-        int level = 0;
-        currentPackAndLevel(pack, level);
-        if (pack != PACK_WITHOUT_GREETING && ancestorWumpet) {
-            playAncestor(ANCESTOR_ANIM_CHAT);
-            play(ancestorSounds[ANCESTOR_SOUND_CHAT]);
-            basicMouthOpen = false;
-            chatPending = true;
-            dispatcher->callObjectSelectorParamafterDelay(this, playDelayedAnimation, DELAYED_ANIM_WUMPET_ORIGINAL_CHAT,
-                                                          CHAT_ANSWER_DELAY);
-        }
-        if (sceneState == SceneState::Locked && superpowerSystem_.tutorialActive()) {
-            // The superpower tutorial keeps the level locked until superpowers are on; its button
-            // must answer, the hint's stays off.
-            if (gameController)
-                gameController->disableSpButton(false);
-        } else if (sceneState == SceneState::Locked) {
-            bool touched = false;
-            for (bool down : touchActive)
-                touched = touched || down;
-            if (touched) {
-                // The play starts when the touch that was down at the appearance ends.
-                sceneState = SceneState::WaitingForTouchEnd;
-            } else {
-                sceneState = SceneState::Play;
-                if (gameController) {
-                    gameController->disableHintButton(false);
-                    gameController->disableSpButton(false);
-                }
-            }
-        }
-        break;
-    }
-    case FX_WUMPET_ORIGINAL_CHAR_ANIMATION_MOUTH_CLOSE:
-        playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_PUZZLED);
-        break;
-    case FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW_TO_SLEEP:
-        playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP);
-        break;
-    case FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW:
-    case FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_CHEW:
-        if (farewellPending) {
-            stopOne(SET_SND_MONSTER_CHEWING);
-            farewellPending = false;
-            if (basicWumpet->currentPack)
-                basicWumpet->currentPack->setTimelineLoopType(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW, LOOP_REPLAY);
-            playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW);
-            disapperWumpet();
-        } else if (levelWon) {
-            playBasic(scene);
-        } else {
-            stopOne(SET_SND_MONSTER_CHEWING);
-            playBasic(scene == FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW ? FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW_TO_SLEEP
-                                                                      : FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_CHEW_TO_SLEEP);
-        }
-        break;
-    case FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_MOUTH_CLOSE:
-    case FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_IDLE:
-        playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_IDLE2);
-        break;
-    case FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_HAT_ON_IDLE:
-        playBasic(sleepAfterHat ? FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP : FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_IDLE2);
-        break;
-    case FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_CHEW_TO_SLEEP:
-    case FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP2:
-        playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP);
-        break;
-    case FX_WUMPET_ORIGINAL_CHAR_ANIMATION_DISAPPEAR:
-        dispatcher->callObjectSelectorParamafterDelay(gameController, gameWon, this, RESULT_DELAY_WON);
-        break;
-    default:
-        break;
-    }
-}
-
-void GameScene::ancestorFinished(int scene)
-{
-    if (scene == ancestorAnims[ANCESTOR_ANIM_EXCITED] || scene == ancestorAnims[ANCESTOR_ANIM_PUZZLED] ||
-        scene == ancestorAnims[ANCESTOR_ANIM_CHAT]) {
-        playAncestor(ANCESTOR_ANIM_IDLE);
-    } else if (scene == ancestorAnims[ANCESTOR_ANIM_MOUTH_CLOSE]) {
-        playAncestor(ANCESTOR_ANIM_PUZZLED);
-    } else if (scene == ancestorAnims[ANCESTOR_ANIM_CHEW_TO_SLEEP]) {
-        playAncestor(ANCESTOR_ANIM_SLEEP);
-    } else if (scene == ancestorAnims[ANCESTOR_ANIM_CHEW]) {
-        if (farewellPending) {
-            farewellPending = false;
-            FlashAnimation* basic = basicWumpet ? basicWumpet->currentPack : nullptr;
-            YArray<Timeline>* running = basic ? basic->getCurrentTimelines() : nullptr;
-            if (Timeline* first = running ? running->objectAtIndex(0) : nullptr)
-                first->setTimelineLoopType(LOOP_REPLAY);
-            disapperWumpet();
-        }
-        if (!ancestorAte) {
-            playAncestor(ANCESTOR_ANIM_IDLE);
-        } else if (levelWon) {
-            playAncestor(ANCESTOR_ANIM_CHEW);
-        } else {
-            playAncestor(ANCESTOR_ANIM_CHEW_TO_SLEEP);
-        }
-        if (!levelWon)
-            stopOne(ancestorSounds[ANCESTOR_SOUND_CHEW]);
-    } else if (ancestorLook == PREHISTORIC && (scene == FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_GREETING ||
-                                               scene == FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_ROLL ||
-                                               scene == FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_HUNGRY)) {
-        playAncestor(ANCESTOR_ANIM_IDLE);
-        ancestorMouthOpen = false;
-    }
-}

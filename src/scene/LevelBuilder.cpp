@@ -158,7 +158,7 @@ bool LevelBuilder::build(XMLNode* root)
     // The level draws the same numbers on every load.
     s.levelRandom.seed(LEVEL_SEED);
     s.decorationRandom.seed(LEVEL_SEED);
-    levelAncestorLook = mapAncestorLook(root);
+    s.creatures_.readLevelAncestorLook(root);
     if (!runPasses(root)) {
         // The program is asked to end: nothing half built is left to step or draw.
         emptyLevel();
@@ -172,25 +172,13 @@ void LevelBuilder::resetLevelValues()
 {
     s.clockSystem_.reset();
     s.superpowerSystem_.reset();
-    s.chatDirection = 0;
-    s.greetingPending = false;
-    s.ancestorGreetingPending = false;
-    s.sleepAfterHat = false;
-    s.basicSnoreToggle = false;
-    s.ancestorSnoreToggle = false;
-    s.chatPending = false;
-    s.farewellPending = false;
+    s.creatures_.reset();
     s.wingsParticlesActive = false;
     s.wingsParticles[0] = s.wingsParticles[1] = nullptr;
     s.levelWon = false;
     s.candyPairOffset = Vector{0, 0};
     s.sceneState = SceneState::Locked;
-    s.shieldedTarget = -1;
     s.switchSystem_.reset();
-    s.shieldTimers[0] = s.shieldTimers[1] = FLT_MAX;
-    s.basicMouthOpen = s.ancestorMouthOpen = false;
-    s.basicMouthTimer = s.ancestorMouthTimer = 0;
-    s.basicAte = s.ancestorAte = false;
     s.adEventSent = false;
     s.adEventTimer = 0;
     s.stars_.resetCount();
@@ -208,8 +196,6 @@ void LevelBuilder::resetLevelValues()
     s.timeBonus = 0;
     s.decidedStep = 0;
     s.decidedTime = 0;
-    // Before the design pass the shield is the basic creature's.
-    shieldOnBasic = true;
 }
 
 void LevelBuilder::emptyLevel()
@@ -219,7 +205,6 @@ void LevelBuilder::emptyLevel()
     for (YArray<FingerCut>* trail : s.fingerCuts)
         if (trail)
             trail->removeAllObjects();
-    s.glowState = 0;
     s.superpowerSystem_.clearTutorial();
 
     s.stars_.resetHud();
@@ -228,7 +213,7 @@ void LevelBuilder::emptyLevel()
 
     // A level builds its own water and creatures: none of the level before stays.
     s.water.reset();
-    s.releaseCreatures();
+    s.creatures_.clear();
     candyObjectsMade = 0;
 }
 
@@ -279,16 +264,8 @@ void LevelBuilder::loadPassTwo(XMLNode* object, const std::string& tag, XMLNode*
 
     if (object->boolAttr(attr("candiesConnected")))
         joinCandies(object);
-    YString* shield = object->stringAttr(attr("shieldWumpet"));
-    shieldOnBasic = shield && shield->asUtf8() == "basic";
+    s.creatures_.loadDesign(object);
     s.drawPaths = object->boolAttr(attr("drawPathForElement"));
-    YString* chat = object->stringAttr(attr("chatAllowedAboutBasicWumpet"));
-    const std::string direction = chat ? chat->asUtf8() : std::string();
-    s.chatDirection = direction == "left"     ? 1
-                      : direction == "right"  ? 2
-                      : direction == "top"    ? 3
-                      : direction == "bottom" ? 4
-                                              : 0;
 }
 
 void LevelBuilder::loadPassThree(XMLNode* object, const std::string& tag)
@@ -345,13 +322,13 @@ void LevelBuilder::loadPassFour(XMLNode* object, const std::string& tag)
     else if (tag == "snowflake")
         s.snowflakes_.load(object);
     else if (tag == "target")
-        s.loadTarget(object);
+        s.creatures_.loadTarget(object);
 }
 
 void LevelBuilder::loadPassFive(XMLNode* object, const std::string& tag)
 {
     if (tag == "shieldTrigger")
-        s.shieldTriggerSystem_.load(object, shieldOnBasic);
+        s.shieldTriggerSystem_.load(object);
 }
 
 void LevelBuilder::finishLoad()
@@ -400,7 +377,7 @@ void LevelBuilder::makeLists(GameScene& scene)
     scene.switchSystem_.makeLists();
     scene.snails.clear();
     scene.snowflakes_.makeList();
-    scene.targetMovers = YArray<TargetMover>::alloc()->init();
+    scene.creatures_.makeList();
 }
 
 void LevelBuilder::releaseLists(GameScene& scene)
@@ -427,7 +404,7 @@ void LevelBuilder::releaseLists(GameScene& scene)
     scene.switchSystem_.releaseLists();
     scene.snails.release();
     scene.snowflakes_.releaseList();
-    releaseAndClear(scene.targetMovers);
+    scene.creatures_.releaseList();
 }
 
 void LevelBuilder::dropLevelElements(GameScene& scene)
@@ -440,12 +417,8 @@ void LevelBuilder::dropLevelElements(GameScene& scene)
     makeLists(scene);
     releaseAndClear(scene.connectingRope);
     scene.switchSystem_.releaseWaves();
-    releaseAndClear(scene.spiralFlash);
-    releaseAndClear(scene.farewellEffect);
-    releaseAndClear(scene.screenFlash);
-    releaseAndClear(scene.farewellAnimation);
+    scene.creatures_.dropEffects();
     scene.water.clear();
-    releaseAndClear(scene.wumpetGlow);
 }
 
 // ---- supporting operations
@@ -490,29 +463,6 @@ int LevelBuilder::candyIndexFromString(YString* word)
         return -1;
     const std::string w = word->asUtf8();
     return w == "first" ? 0 : w == "second" ? 1 : -1;
-}
-
-int LevelBuilder::mapAncestorLook(XMLNode* root)
-{
-    int pack = 0;
-    int level = 0;
-    s.currentPackAndLevel(pack, level);
-    int look = -1;
-    YArray<XMLNode>* layers = root->children();
-    for (int i = 0; i < layers->count(); i++) {
-        YArray<XMLNode>* objects = layers->objectAtIndex(i) ? layers->objectAtIndex(i)->children() : nullptr;
-        for (int j = 0; objects && j < objects->count(); j++) {
-            XMLNode* o = objects->objectAtIndex(j);
-            YString* type = o && o->name && o->name->asUtf8() == "target" ? o->stringAttr(attr("targetType")) : nullptr;
-            if (!type || type->asUtf8() != "special")
-                continue;
-            look = pack;
-            const int chosen = o->intAttr(attr("targetLook"));
-            if (pack == 11 && chosen >= 1)
-                look = chosen;
-        }
-    }
-    return look;
 }
 
 // ---- candies
@@ -620,7 +570,7 @@ void LevelBuilder::loadCandy(XMLNode* object)
         s.hasLasso = true;
     }
     candyObjectsMade++;
-    s.ancestorStarted = candyObjectsMade < 3;
+    s.creatures_.setAncestorStarted(candyObjectsMade < 3);
 }
 
 void LevelBuilder::loadDiscoball(XMLNode* object)
@@ -683,7 +633,7 @@ void LevelBuilder::loadDiscoball(XMLNode* object)
     }
     candy->setScale(Vector{DISCO_SCALE * candy->scaleY, DISCO_SCALE * candy->scaleY});
     candyObjectsMade++;
-    s.ancestorStarted = candyObjectsMade < 3;
+    s.creatures_.setAncestorStarted(candyObjectsMade < 3);
 }
 
 void LevelBuilder::joinCandies(XMLNode* design)
@@ -817,20 +767,5 @@ void LevelBuilder::finishElements()
             candy->rocket = nullptr;
     s.bombSystem_.dropRockets();
 
-    // The shielded creature waits hidden behind its shield.
-    Wumpet* shielded = s.shieldedTarget == 0 ? s.basicWumpet : s.shieldedTarget == 1 ? s.ancestorWumpet : nullptr;
-    Image* shieldedSupport = s.shieldedTarget == 0 ? s.basicSupport : s.shieldedTarget == 1 ? s.ancestorSupport : nullptr;
-    if (shielded) {
-        shielded->visible = false;
-        if (shielded->currentPack)
-            shielded->currentPack->visible = false;
-    }
-    if (BaseElement* shadow = shieldedSupport ? shieldedSupport->getChildWithName(attr("shadow")) : nullptr)
-        shadow->visible = false;
-
-    for (int i = 0; i < s.targetMovers->count(); i++) {
-        TargetMover* mover = s.targetMovers->objectAtIndex(i);
-        if (mover)
-            mover->attachCandyPoint(mover->candyNumber < 7 ? s.getCandyMatPoint(mover->candyNumber) : nullptr);
-    }
+    s.creatures_.finishLoad();
 }

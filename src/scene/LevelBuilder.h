@@ -3,7 +3,7 @@
 // are built in five fixed passes over the layers, whatever their order in the document: candies;
 // the level's design; the map's size, bombs, axes and tutorial pictures; gadgets, grabs and
 // creatures; the shield. loadMap makes one for the load and drops it after; what only a load needs
-// to know (the shield's creature, the ancestor's look, the candies made so far) lives here.
+// to know (the candies made so far) lives here.
 #include <string>
 
 #include "math/ValueTypes.h"
@@ -25,9 +25,6 @@ public:
     // The map, accepted by the check, replaces the level; false when a signal to end came before
     // every object was built (the scene is then left empty).
     bool build(XMLNode* root);
-
-    // The look of the ancestor this map builds, known before the creatures are; -1 for none.
-    int ancestorLook() const { return levelAncestorLook; }
 
     // --- what the scene needs outside a load ---
 
@@ -74,15 +71,10 @@ private:
     // The dotted trail of the mover's path, closed when the path has three points or more and
     // closeLoop is set; into the scene's path drawers.
     static void addPathDrawer(GameScene& scene, Mover* mover, bool circle, bool closeLoop);
-    // The look this map's own ancestor will have; -1 when the map builds none.
-    int mapAncestorLook(XMLNode* root);
     // Loading's finishing steps that touch the elements.
     void finishElements();
 
     GameScene& s;
-    // The shield choice of the design pass: the basic creature's unless a design says otherwise.
-    bool shieldOnBasic = true;
-    int levelAncestorLook = -1;
     // Candies and disco balls made by this load so far.
     int candyObjectsMade = 0;
 };

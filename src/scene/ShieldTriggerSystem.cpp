@@ -33,7 +33,7 @@ void ShieldTriggerSystem::releaseList()
     releaseAndClear(shieldTriggers_);
 }
 
-void ShieldTriggerSystem::load(XMLNode* object, bool onBasic)
+void ShieldTriggerSystem::load(XMLNode* object)
 {
     ShieldTrigger* trigger = ShieldTrigger::createWithResIDQuad(SET_IMG_OBJ_SHIELD_TRIGGER,
                                                                 QUAD(SET_IMG_OBJ_SHIELD_TRIGGER, 0));
@@ -43,7 +43,7 @@ void ShieldTriggerSystem::load(XMLNode* object, bool onBasic)
     trigger->update(0, -1);
     trigger->showBB = false;
     shieldTriggers_->addObject(trigger);
-    scene_.shieldedTarget = onBasic ? 0 : 1;
+    scene_.creatures().shieldTheDesignsChoice();
     if (trigger->fx) {
         trigger->fx->playTimeline(FX_SHIELD_TRIGGER_ANI_IDLE);
         trigger->fx->visible = true;
@@ -57,8 +57,7 @@ void ShieldTriggerSystem::stage(float dt, float step)
 {
     if (shieldTriggers_->count() == 0)
         return;
-    scene_.shieldTimers[0] += step;
-    scene_.shieldTimers[1] += step;
+    scene_.creatures().advanceShieldTimers(step);
     YArray<Candy>* candies = scene_.candies;
     each(shieldTriggers_, [&](ShieldTrigger* t) {
         t->update(dt, -1);
@@ -90,7 +89,7 @@ void ShieldTriggerSystem::stage(float dt, float step)
             return;
         if (t->fx)
             t->fx->visible = true;
-        scene_.switchWumpetShield();
+        scene_.creatures().switchWumpetShield();
         if (t->fx) {
             t->fx->stopAllTimelines();
             t->fx->playTimeline(FX_SHIELD_TRIGGER_ANI_ACTIVE);

@@ -16,9 +16,8 @@ public:
 
     void makeList();
     void releaseList();
-    // A level with a trigger shields one creature from the start: the design's choice, the basic
-    // creature when onBasic.
-    void load(XMLNode* object, bool onBasic);
+    // A level with a trigger shields one creature from the start: the design's choice.
+    void load(XMLNode* object);
     // The step's stage: the shield's timers run, and candies entering a trigger switch the shield.
     void stage(float dt, float step);
     void draw();

@@ -95,12 +95,12 @@ void SnowflakeSystem::collectSnowflake(Snowflake* flake)
     FlashAnimation* shine = sceneart::element(halloween ? SET_FX_SHINE_HALLOWEEN_PUMPKIN : SET_FX_SHINE_SNOWFLAKE);
     shine->setAnchors(CENTER);
     shine->setDelegate(s.animations);
-    if (s.basicWumpet)
-        shine->setPos(s.basicWumpet->getPos());
+    if (s.creatures_.basicWumpet())
+        shine->setPos(s.creatures_.basicWumpet()->getPos());
     shine->playTimeline(halloween ? FX_SHINE_HALLOWEEN_PUMPKIN_FX : FX_SHINE_SNOWFLAKE_FX);
     s.animations->addChild(shine);
-    s.dispatcher->callObjectSelectorParamafterDelay(&s, GameScene::playDelayedAnimation,
-                                                    GameScene::DELAYED_ANIM_WUMPET_SNOWFLAKE, halloween ? 0.1f : 0.5f);
+    s.dispatcher->callObjectSelectorParamafterDelay(&s, Creatures::playDelayedAnimation,
+                                                    Creatures::DELAYED_ANIM_WUMPET_SNOWFLAKE, halloween ? 0.1f : 0.5f);
 }
 
 // ---- drawing, digest

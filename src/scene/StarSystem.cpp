@@ -134,15 +134,15 @@ void StarSystem::stage(float step)
             if (candy->isDriven)
                 acFlyStars20->increment(1);
             if (!s.timeStopped) {
-                if (s.basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE) && !s.superpowerSystem().on() &&
-                    s.shieldedTarget != 0) {
-                    s.playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_EXCITED);
+                if (s.creatures_.basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE) && !s.superpowerSystem().on() &&
+                    s.creatures_.shieldedTarget() != 0) {
+                    s.creatures_.playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_EXCITED);
                     play(SET_SND_MONSTER_EXCITED);
                 }
-                if (s.ancestorPlaying(ANCESTOR_ANIM_IDLE) && s.shieldedTarget != 1) {
+                if (s.creatures_.ancestorPlaying(ANCESTOR_ANIM_IDLE) && s.creatures_.shieldedTarget() != 1) {
                     const float r = static_cast<float>(s.levelRandom.uniform(1001));
-                    s.dispatcher->callObjectSelectorParamafterDelay(&s, GameScene::playDelayedAnimation,
-                                                                    GameScene::DELAYED_ANIM_WUMPET_ANCESTOR_EXCITED,
+                    s.dispatcher->callObjectSelectorParamafterDelay(&s, Creatures::playDelayedAnimation,
+                                                                    Creatures::DELAYED_ANIM_WUMPET_ANCESTOR_EXCITED,
                                                                     (3000 + r) / 1000 / 10);
                 }
             }

@@ -256,8 +256,8 @@ void SuperpowerSystem::makeEffects()
     aura_->playTimeline(FX_SP_AURA_CHAR_ANIMATION_SP_IDLE_ACTIVE);
     aura_->setAnchors(CENTER);
     aura_->blendingMode = BLENDING_ADDITIVE;
-    if (s.basicWumpet)
-        aura_->setPos(s.basicWumpet->getPos());
+    if (s.creatures_.basicWumpet())
+        aura_->setPos(s.creatures_.basicWumpet()->getPos());
     aura_->scaleY = 0.8f;
     makeSuperpowerFlashes();
     releaseAndClear(tip_);
@@ -267,7 +267,7 @@ void SuperpowerSystem::makeEffects()
 void SuperpowerSystem::makeSuperpowerFlashes()
 {
     GameScene& s = scene_;
-    const Vector caster = s.basicWumpet ? s.basicWumpet->getPos() : Vector{0, 0};
+    const Vector caster = s.creatures_.basicWumpet() ? s.creatures_.basicWumpet()->getPos() : Vector{0, 0};
     releaseAndClear(antimagnetFlash_);
     antimagnetFlash_ = AntimagnetFlash::alloc()->initWithCasterPosAndPulsePos(caster, Vector{-1, -1});
     antimagnetFlash_->visible = false;
@@ -318,18 +318,7 @@ void SuperpowerSystem::activateSuperpowers()
     s.hiddenElementSystem_.showBlueStars();
 
     // The creature's hat: a sleeping creature glows first and puts it on later.
-    if (s.basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP)) {
-        if (s.wumpetGlow)
-            s.wumpetGlow->setEnabled(true);
-        s.glowState = 1;
-    } else if (s.basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE)) {
-        s.playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_HAT_ON_IDLE);
-    } else {
-        if (s.basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW))
-            s.sleepAfterHat = true;
-        s.playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_HAT_ON_IDLE);
-        s.basicMouthOpen = false;
-    }
+    s.creatures_.putOnHat();
 
     if (tutorialActive_) {
         s.sceneState = SceneState::Play;
@@ -347,13 +336,13 @@ void SuperpowerSystem::activateSuperpowers()
     for (int i = 0; i < s.candies->count(); i++)
         if (Candy* c = s.candies->objectAtIndex(i); c && c->isDriven)
             s.breakWingsForCandy(c, true);
-    for (int i = 0; i < s.targetMovers->count(); i++)
-        if (TargetMover* m = s.targetMovers->objectAtIndex(i))
+    for (int i = 0; i < s.creatures_.targetMovers()->count(); i++)
+        if (TargetMover* m = s.creatures_.targetMovers()->objectAtIndex(i))
             m->setSync(false);
 
     // The ancestor comes inside the screen, its support with it.
-    if (Wumpet* ancestor = s.ancestorWumpet) {
-        Image* ancestorSupport = s.ancestorSupport;
+    if (Wumpet* ancestor = s.creatures_.ancestorWumpet()) {
+        Image* ancestorSupport = s.creatures_.ancestorSupport();
         const Vector support = ancestorSupport ? Vector{ancestorSupport->x - ancestor->x, ancestorSupport->y - ancestor->y}
                                                : Vector{0, 0};
         const float m = ancestor->bb.w + ANCESTOR_MARGIN;
@@ -396,10 +385,10 @@ void SuperpowerSystem::deactivateSuperpowers()
     if (BaseElement* dim = layer_->getChildWithName(DIM_NAME))
         dim->playTimeline(FADE_OUT);
     s.hiddenElementSystem_.hideBlueStars();
-    if (s.basicWumpet)
-        s.basicWumpet->visible = true;
+    if (s.creatures_.basicWumpet())
+        s.creatures_.basicWumpet()->visible = true;
     // The hat stays on until the idle script picks the creature's next animation.
-    s.resetBasicIdleCountdown();
+    s.creatures_.resetBasicIdleCountdown();
 }
 
 void SuperpowerSystem::showBoundsAnimation()

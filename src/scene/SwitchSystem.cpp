@@ -227,7 +227,7 @@ int SwitchSystem::takeSwitchTouch()
 void SwitchSystem::press(Vector w, Vector down)
 {
     auto isPressed = [w, down](GameObject* s) { return pointInObject(w, s) && pointInObject(down, s); };
-    if (!scene_.basicAte && !scene_.ancestorAte) {
+    if (!scene_.creatures().basicAte() && !scene_.creatures().ancestorAte()) {
         forEach(magnetSwitchers_, [this, &isPressed](GameObject* s) {
             if (isPressed(s)) {
                 magnetLatched_ = false;
@@ -272,13 +272,13 @@ void SwitchSystem::togglePause(GameObject* switcher)
             for (ParticlesSystem* feathers : s.wingsParticles)
                 setUpdating(feathers, false);
         }
-        if (FlashAnimation* look = s.basicWumpet ? s.basicWumpet->currentPack : nullptr)
+        if (FlashAnimation* look = s.creatures().basicWumpet() ? s.creatures().basicWumpet()->currentPack : nullptr)
             if (look->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW))
                 stopSound(SET_SND_MONSTER_CHEWING, 1);
-        if (FlashAnimation* look = s.ancestorWumpet ? s.ancestorWumpet->currentPack : nullptr)
-            if (s.ancestorSounds[ANCESTOR_SOUND_CHEW] != -1 &&
-                look->isTimelineAtIndexPlaying(s.ancestorAnims[ANCESTOR_ANIM_CHEW]))
-                stopSound(s.ancestorSounds[ANCESTOR_SOUND_CHEW], 1);
+        if (FlashAnimation* look = s.creatures().ancestorWumpet() ? s.creatures().ancestorWumpet()->currentPack : nullptr)
+            if (s.creatures().ancestorSounds()[ANCESTOR_SOUND_CHEW] != -1 &&
+                look->isTimelineAtIndexPlaying(s.creatures().ancestorAnims()[ANCESTOR_ANIM_CHEW]))
+                stopSound(s.creatures().ancestorSounds()[ANCESTOR_SOUND_CHEW], 1);
         setPausedElementsRunning(false);
         s.sockSystem().readyAll();
         return;
@@ -315,9 +315,9 @@ void SwitchSystem::checkFeedFreeze()
         ConstraintedPoint* point = scene_.getCandyMatPoint(candy->candyIndex);
         if (!point)
             return;
-        if (inFeedBox(scene_.basicWumpet, point->pos))
+        if (inFeedBox(scene_.creatures().basicWumpet(), point->pos))
             acFeedFreeze->achieve();
-        if (inFeedBox(scene_.ancestorWumpet, point->pos))
+        if (inFeedBox(scene_.creatures().ancestorWumpet(), point->pos))
             acFeedFreeze->achieve();
     });
 }

@@ -15,6 +15,7 @@
 #include "scene/StepFixture.h"
 #include "scene/SceneAccess.h"
 #include "scene/SuperpowerSystemTestAccess.h"
+#include "scene/SystemTestAccess.h"
 
 namespace {
 
@@ -40,8 +41,8 @@ protected:
         return loaded(mapOf({MAP_SIZE, CREATURE, ANCESTOR, "<candy candyNumber=\"first\" x=\"300\" y=\"10\"/>",
                              "<grab x=\"300\" y=\"5\" radius=\"-1\" length=\"10\" candyNumber=\"first\"/>"}));
     }
-    static FlashAnimation* basic(GameScene* s) { return s->basicWumpet->currentPack; }
-    static FlashAnimation* ancestor(GameScene* s) { return s->ancestorWumpet->currentPack; }
+    static FlashAnimation* basic(GameScene* s) { return s->creatures().basicWumpet()->currentPack; }
+    static FlashAnimation* ancestor(GameScene* s) { return s->creatures().ancestorWumpet()->currentPack; }
     static void playOnly(FlashAnimation* look, int scene)
     {
         look->stopAllTimelines();
@@ -76,10 +77,12 @@ TEST_F(SceneAnimations, ALossFailsTheCreaturesThatAreAwakeAndUnshielded)
     };
     const Case cases[] = {
         {"both awake", [](GameScene*) {}, true, true},
-        {"the creature asleep", [](GameScene* s) { playOnly(basic(s), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP); }, false, true},
-        {"the creature behind the shield", [](GameScene* s) { s->shieldedTarget = 0; }, false, true},
-        {"the ancestor asleep", [](GameScene* s) { playOnly(ancestor(s), s->ancestorAnims[ANCESTOR_ANIM_SLEEP]); }, true, false},
-        {"the ancestor behind the shield", [](GameScene* s) { s->shieldedTarget = 1; }, true, false},
+        {"the creature asleep", [](GameScene* s) { playOnly(basic(s), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP); },
+         false, true},
+        {"the creature behind the shield", [](GameScene* s) { CreaturesTestAccess::setShieldedTarget(s->creatures(), 0); }, false, true},
+        {"the ancestor asleep",
+         [](GameScene* s) { playOnly(ancestor(s), s->creatures().ancestorAnims()[ANCESTOR_ANIM_SLEEP]); }, true, false},
+        {"the ancestor behind the shield", [](GameScene* s) { CreaturesTestAccess::setShieldedTarget(s->creatures(), 1); }, true, false},
     };
     for (const Case& c : cases) {
         GameScene* scene = level();
@@ -90,7 +93,7 @@ TEST_F(SceneAnimations, ALossFailsTheCreaturesThatAreAwakeAndUnshielded)
         EXPECT_EQ(SceneState::Locked, scene->sceneState) << c.what;
         EXPECT_EQ(c.basicFails, basic(scene)->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_FAIL)) << c.what;
         EXPECT_EQ(c.basicFails ? 1 : 0, plays(SET_SND_MONSTER_SAD)) << c.what;
-        const std::vector<float> fail = pending(scene, GameScene::DELAYED_ANIM_WUMPET_ANCESTOR_FAIL);
+        const std::vector<float> fail = pending(scene, Creatures::DELAYED_ANIM_WUMPET_ANCESTOR_FAIL);
         ASSERT_EQ(c.ancestorFails ? 1u : 0u, fail.size()) << c.what;
         if (c.ancestorFails) {
             EXPECT_GE(fail[0], 0.2f);
@@ -107,69 +110,69 @@ TEST_F(SceneAnimations, TheDelayedAnimationsByName)
         std::function<void(GameScene*)> check;
     };
     const Case cases[] = {
-        {GameScene::DELAYED_ANIM_WUMPET_APPEAR, [](GameScene* s) { basic(s)->visible = false; },
+        {Creatures::DELAYED_ANIM_WUMPET_APPEAR, [](GameScene* s) { basic(s)->visible = false; },
          [](GameScene* s) {
              EXPECT_TRUE(basic(s)->visible);
              EXPECT_TRUE(basic(s)->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_APPEAR));
          }},
-        {GameScene::DELAYED_ANIM_WUMPET_DISAPPEAR, [](GameScene*) {},
+        {Creatures::DELAYED_ANIM_WUMPET_DISAPPEAR, [](GameScene*) {},
          [this](GameScene* s) {
              EXPECT_TRUE(basic(s)->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_DISAPPEAR));
              EXPECT_EQ((std::vector<std::string>{"hint off", "superpower off"}), screen.calls);
          }},
-        {GameScene::DELAYED_ANIM_WUMPET_SPIRAL, [](GameScene*) {},
+        {Creatures::DELAYED_ANIM_WUMPET_SPIRAL, [](GameScene*) {},
          [](GameScene* s) {
-             ASSERT_NE(nullptr, s->spiralFlash);
-             EXPECT_FLOAT_EQ(s->basicWumpet->x - 15, s->spiralFlash->x);
-             EXPECT_FLOAT_EQ(s->basicWumpet->y - 120, s->spiralFlash->y);
+             ASSERT_NE(nullptr, s->creatures().spiralFlash());
+             EXPECT_FLOAT_EQ(s->creatures().basicWumpet()->x - 15, s->creatures().spiralFlash()->x);
+             EXPECT_FLOAT_EQ(s->creatures().basicWumpet()->y - 120, s->creatures().spiralFlash()->y);
          }},
-        {GameScene::DELAYED_ANIM_WUMPET_SCREEN_FLASH, [](GameScene*) {},
+        {Creatures::DELAYED_ANIM_WUMPET_SCREEN_FLASH, [](GameScene*) {},
          [](GameScene* s) {
-             ASSERT_NE(nullptr, s->screenFlash);
-             EXPECT_FLOAT_EQ(ScreenSizeMgr::FULL_SCREEN.x, s->screenFlash->width);
-             EXPECT_EQ(0.0f, s->screenFlash->color.a) << "white for 0.1 s, from clear";
+             ASSERT_NE(nullptr, s->creatures().screenFlash());
+             EXPECT_FLOAT_EQ(ScreenSizeMgr::FULL_SCREEN.x, s->creatures().screenFlash()->width);
+             EXPECT_EQ(0.0f, s->creatures().screenFlash()->color.a) << "white for 0.1 s, from clear";
          }},
-        {GameScene::DELAYED_ANIM_WUMPET_SOUND_APPEAR, [](GameScene*) {},
+        {Creatures::DELAYED_ANIM_WUMPET_SOUND_APPEAR, [](GameScene*) {},
          [this](GameScene*) { EXPECT_EQ(1, plays(SET_SND_MONSTER_SPIRAL_OUT)); }},
-        {GameScene::DELAYED_ANIM_WUMPET_SOUND_DISAPPEAR, [](GameScene*) {},
+        {Creatures::DELAYED_ANIM_WUMPET_SOUND_DISAPPEAR, [](GameScene*) {},
          [this](GameScene*) { EXPECT_EQ(1, plays(SET_SND_MONSTER_SPIRAL_IN)); }},
-        {GameScene::DELAYED_ANIM_WUMPET_ANCESTOR_FAIL, [](GameScene*) {},
+        {Creatures::DELAYED_ANIM_WUMPET_ANCESTOR_FAIL, [](GameScene*) {},
          [this](GameScene* s) {
-             EXPECT_TRUE(ancestor(s)->isTimelineAtIndexPlaying(s->ancestorAnims[ANCESTOR_ANIM_FAIL]));
+             EXPECT_TRUE(ancestor(s)->isTimelineAtIndexPlaying(s->creatures().ancestorAnims()[ANCESTOR_ANIM_FAIL]));
              EXPECT_EQ(1, plays(VIKING_FAIL_SOUND));
          }},
-        {GameScene::DELAYED_ANIM_WUMPET_ANCESTOR_EXCITED, [](GameScene*) {},
+        {Creatures::DELAYED_ANIM_WUMPET_ANCESTOR_EXCITED, [](GameScene*) {},
          [this](GameScene* s) {
-             EXPECT_TRUE(ancestor(s)->isTimelineAtIndexPlaying(s->ancestorAnims[ANCESTOR_ANIM_EXCITED]));
+             EXPECT_TRUE(ancestor(s)->isTimelineAtIndexPlaying(s->creatures().ancestorAnims()[ANCESTOR_ANIM_EXCITED]));
              EXPECT_EQ(1, plays(VIKING_EXCITED_SOUND));
          }},
-        {GameScene::DELAYED_ANIM_WUMPET_ANCESTOR_EXCITED, [](GameScene* s) { s->shieldedTarget = 1; },
+        {Creatures::DELAYED_ANIM_WUMPET_ANCESTOR_EXCITED, [](GameScene* s) { CreaturesTestAccess::setShieldedTarget(s->creatures(), 1); },
          [this](GameScene* s) { EXPECT_EQ(0, plays(VIKING_EXCITED_SOUND)) << "behind the shield"; }},
-        {GameScene::DELAYED_ANIM_WUMPET_ANCESTOR_CHAT, [](GameScene* s) { s->chatPending = true; },
+        {Creatures::DELAYED_ANIM_WUMPET_ANCESTOR_CHAT, [](GameScene* s) { CreaturesTestAccess::setChatPending(s->creatures(), true); },
          [this](GameScene* s) {
-             EXPECT_FALSE(s->chatPending);
-             EXPECT_TRUE(ancestor(s)->isTimelineAtIndexPlaying(s->ancestorAnims[ANCESTOR_ANIM_CHAT]));
+             EXPECT_FALSE(s->creatures().chatPending());
+             EXPECT_TRUE(ancestor(s)->isTimelineAtIndexPlaying(s->creatures().ancestorAnims()[ANCESTOR_ANIM_CHAT]));
              EXPECT_EQ(1, plays(VIKING_CHAT_SOUND));
          }},
-        {GameScene::DELAYED_ANIM_WUMPET_ANCESTOR_CHAT, [](GameScene*) {},
+        {Creatures::DELAYED_ANIM_WUMPET_ANCESTOR_CHAT, [](GameScene*) {},
          [this](GameScene*) { EXPECT_EQ(0, plays(VIKING_CHAT_SOUND)) << "no chat pending"; }},
-        {GameScene::DELAYED_ANIM_WUMPET_ORIGINAL_CHAT,
+        {Creatures::DELAYED_ANIM_WUMPET_ORIGINAL_CHAT,
          [](GameScene* s) {
-             s->chatPending = true;
-             s->chatDirection = 3;
+             CreaturesTestAccess::setChatPending(s->creatures(), true);
+             CreaturesTestAccess::setChatDirection(s->creatures(), 3);
          },
          [this](GameScene* s) {
-             EXPECT_FALSE(s->chatPending);
+             EXPECT_FALSE(s->creatures().chatPending());
              EXPECT_TRUE(basic(s)->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_TOP));
              EXPECT_EQ(1, plays(SET_SND_MONSTER_GREETING));
          }},
-        {GameScene::DELAYED_ANIM_WUMPET_ORIGINAL_CHAT,
+        {Creatures::DELAYED_ANIM_WUMPET_ORIGINAL_CHAT,
          [](GameScene* s) {
-             s->chatPending = true;
-             s->chatDirection = 1;
+             CreaturesTestAccess::setChatPending(s->creatures(), true);
+             CreaturesTestAccess::setChatDirection(s->creatures(), 1);
              SuperpowerSystemTestAccess::setPowers(s->superpowerSystem(), 1);
          },
-         [](GameScene* s) { EXPECT_TRUE(s->chatPending) << "not with superpowers on"; }},
+         [](GameScene* s) { EXPECT_TRUE(s->creatures().chatPending()) << "not with superpowers on"; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name->asUtf8());
@@ -177,7 +180,7 @@ TEST_F(SceneAnimations, TheDelayedAnimationsByName)
         screen.calls.clear();
         sound.sounds->playCounts.clear();
         c.setUp(scene);
-        GameScene::playDelayedAnimation(scene, c.name);
+        Creatures::playDelayedAnimation(scene, c.name);
         c.check(scene);
     }
 }
@@ -206,7 +209,7 @@ TEST_F(SceneAnimations, TheCreaturesAnimationsChainIntoOneAnother)
         {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_MOUTH_CLOSE, nullptr, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_IDLE2},
         {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_IDLE, nullptr, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_IDLE2},
         {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_HAT_ON_IDLE, nullptr, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_IDLE2},
-        {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_HAT_ON_IDLE, [](GameScene* s) { s->sleepAfterHat = true; },
+        {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_HAT_ON_IDLE, [](GameScene* s) { CreaturesTestAccess::setSleepAfterHat(s->creatures(), true); },
          FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP},
         {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_CHEW_TO_SLEEP, nullptr, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP},
         {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP2, nullptr, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP},
@@ -223,9 +226,9 @@ TEST_F(SceneAnimations, TheCreaturesAnimationsChainIntoOneAnother)
 
     // Envy ends with the mouth shut; DISAPPEAR's end brings the result 2 s later.
     GameScene* scene = level();
-    scene->basicMouthOpen = true;
+    CreaturesTestAccess::setBasicMouthOpen(scene->creatures(), true);
     finish(scene, basic(scene), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_ENVY);
-    EXPECT_FALSE(scene->basicMouthOpen);
+    EXPECT_FALSE(scene->creatures().basicMouthOpen());
     finish(scene, basic(scene), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_DISAPPEAR);
     ASSERT_EQ(1, levelCore(scene).dispatcher->dispatches->count());
     EXPECT_EQ(GameScene::gameWon, levelCore(scene).dispatcher->dispatches->objectAtIndex(0)->function);
@@ -246,10 +249,10 @@ TEST_F(SceneAnimations, TheAncestorsAnimationsChainIntoOneAnother)
         {ANCESTOR_ANIM_MOUTH_CLOSE, nullptr, ANCESTOR_ANIM_PUZZLED},
         {ANCESTOR_ANIM_CHEW_TO_SLEEP, nullptr, ANCESTOR_ANIM_SLEEP},
         {ANCESTOR_ANIM_CHEW, nullptr, ANCESTOR_ANIM_IDLE},
-        {ANCESTOR_ANIM_CHEW, [](GameScene* s) { s->ancestorAte = true; }, ANCESTOR_ANIM_CHEW_TO_SLEEP},
+        {ANCESTOR_ANIM_CHEW, [](GameScene* s) { CreaturesTestAccess::setAncestorAte(s->creatures(), true); }, ANCESTOR_ANIM_CHEW_TO_SLEEP},
         {ANCESTOR_ANIM_CHEW,
          [](GameScene* s) {
-             s->ancestorAte = true;
+             CreaturesTestAccess::setAncestorAte(s->creatures(), true);
              levelCore(s).levelWon = true;
          },
          ANCESTOR_ANIM_CHEW},
@@ -259,9 +262,9 @@ TEST_F(SceneAnimations, TheAncestorsAnimationsChainIntoOneAnother)
         GameScene* scene = level();
         if (c.setUp)
             c.setUp(scene);
-        playOnly(ancestor(scene), scene->ancestorAnims[c.ended]);
-        finish(scene, ancestor(scene), scene->ancestorAnims[c.ended]);
-        EXPECT_TRUE(ancestor(scene)->isTimelineAtIndexPlaying(scene->ancestorAnims[c.next]));
+        playOnly(ancestor(scene), scene->creatures().ancestorAnims()[c.ended]);
+        finish(scene, ancestor(scene), scene->creatures().ancestorAnims()[c.ended]);
+        EXPECT_TRUE(ancestor(scene)->isTimelineAtIndexPlaying(scene->creatures().ancestorAnims()[c.next]));
     }
 }
 
@@ -276,36 +279,36 @@ TEST_F(SceneAnimations, TheAppearanceHandsThePlayOverWhenNoOldTouchIsDown)
         EXPECT_EQ(touched ? SceneState::WaitingForTouchEnd : SceneState::Play, scene->sceneState);
         const std::vector<std::string> buttonsOn = {"hint on", "superpower on"};
         EXPECT_EQ(touched ? std::vector<std::string>() : buttonsOn, screen.calls);
-        EXPECT_TRUE(scene->chatPending) << "the ancestor greets the creature";
-        EXPECT_TRUE(ancestor(scene)->isTimelineAtIndexPlaying(scene->ancestorAnims[ANCESTOR_ANIM_CHAT]));
-        EXPECT_EQ(1u, pending(scene, GameScene::DELAYED_ANIM_WUMPET_ORIGINAL_CHAT).size());
+        EXPECT_TRUE(scene->creatures().chatPending()) << "the ancestor greets the creature";
+        EXPECT_TRUE(ancestor(scene)->isTimelineAtIndexPlaying(scene->creatures().ancestorAnims()[ANCESTOR_ANIM_CHAT]));
+        EXPECT_EQ(1u, pending(scene, Creatures::DELAYED_ANIM_WUMPET_ORIGINAL_CHAT).size());
     }
 }
 
 TEST_F(SceneAnimations, IdleCyclesCountDownToAGreetingOrAVariation)
 {
     GameScene* scene = level();
-    scene->greetingPending = true;
-    scene->basicIdleCountdown = 2;
+    CreaturesTestAccess::setGreetingPending(scene->creatures(), true);
+    CreaturesTestAccess::setBasicIdleCountdown(scene->creatures(), 2);
     keyFrame(scene, basic(scene), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE, 0);
-    EXPECT_EQ(2, scene->basicIdleCountdown) << "only key frame 1 counts";
+    EXPECT_EQ(2, scene->creatures().basicIdleCountdown()) << "only key frame 1 counts";
     keyFrame(scene, basic(scene), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE);
-    EXPECT_EQ(1, scene->basicIdleCountdown);
+    EXPECT_EQ(1, scene->creatures().basicIdleCountdown());
     keyFrame(scene, basic(scene), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE);
-    EXPECT_FALSE(scene->greetingPending);
+    EXPECT_FALSE(scene->creatures().greetingPending());
     EXPECT_TRUE(basic(scene)->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_GREETING));
-    EXPECT_GE(scene->basicIdleCountdown, 5);
-    EXPECT_LE(scene->basicIdleCountdown, 20);
+    EXPECT_GE(scene->creatures().basicIdleCountdown(), 5);
+    EXPECT_LE(scene->creatures().basicIdleCountdown(), 20);
 
     // Without a chat the creature varies its idle; after the win nothing counts.
-    scene->basicIdleCountdown = 1;
+    CreaturesTestAccess::setBasicIdleCountdown(scene->creatures(), 1);
     keyFrame(scene, basic(scene), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE);
     EXPECT_TRUE(basic(scene)->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE2) ||
                 basic(scene)->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE3));
     levelCore(scene).levelWon = true;
-    const int left = scene->basicIdleCountdown;
+    const int left = scene->creatures().basicIdleCountdown();
     keyFrame(scene, basic(scene), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE);
-    EXPECT_EQ(left, scene->basicIdleCountdown);
+    EXPECT_EQ(left, scene->creatures().basicIdleCountdown());
 }
 
 TEST_F(SceneAnimations, ASleepingCreatureSnoresOnEverySecondBreath)
@@ -315,7 +318,7 @@ TEST_F(SceneAnimations, ASleepingCreatureSnoresOnEverySecondBreath)
         keyFrame(scene, basic(scene), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP);
     EXPECT_EQ(2, plays(SET_SND_MONSTER_SLEEP01) + plays(SET_SND_MONSTER_SLEEP02) + plays(SET_SND_MONSTER_SLEEP03));
     EXPECT_EQ((std::vector<float>{0.9322034f, 0.9322034f, 0.9322034f, 0.9322034f}),
-              pending(scene, GameScene::STR_WUMPET_ORIGINAL));
+              pending(scene, Creatures::STR_WUMPET_ORIGINAL));
 }
 
 } // namespace

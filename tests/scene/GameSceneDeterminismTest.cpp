@@ -77,10 +77,10 @@ TEST_F(SceneDeterminism, EveryLoadSeedsTheLevelsStreamAndDrawingNeverDrawsFromIt
 {
     GameScene* scene = loaded(mapOf(LEVEL));
     const LevelRandom afterLoad = levelCore(scene).levelRandom;
-    const int countdown = scene->basicIdleCountdown;
+    const int countdown = scene->creatures().basicIdleCountdown();
     levelCore(scene).levelRandom.next();
     GameScene* again = loaded(mapOf(LEVEL));
-    EXPECT_EQ(countdown, again->basicIdleCountdown);
+    EXPECT_EQ(countdown, again->creatures().basicIdleCountdown());
     LevelRandom copy = afterLoad;
     EXPECT_EQ(copy.next(), LevelRandom(levelCore(again).levelRandom).next());
     ASSERT_TRUE(load(scene, mapOf(LEVEL)));

@@ -433,7 +433,7 @@ TEST_F(SceneDrawing, HalfTransparentArtAndFadedElementsBlendWithinOneStep)
     path->update(0);
     const PathDrawer::Dot& far = path->dots[static_cast<size_t>(path->dotCount - 1)];
     s->pumpSystem().list()->objectAtIndex(0)->color = RGBAColor{1, 1, 1, 0.5f};
-    s->basicSupport->color = RGBAColor{1, 1, 1, 0.5f};
+    s->creatures().basicSupport()->color = RGBAColor{1, 1, 1, 0.5f};
     drawFrame(s);
 
     const Pixel dst = background();
@@ -538,7 +538,7 @@ TEST_F(SceneDrawing, HolesInTheListsAndMissingElementsAreSkipped)
     s->sockSystem().list()->setObjectAt(nullptr, 1);
     SuperpowerSystemTestAccess::releaseEffects(s->superpowerSystem());
     releaseAndClear(levelCore(s).curtains);
-    ASSERT_EQ(nullptr, s->basicWumpet);
+    ASSERT_EQ(nullptr, s->creatures().basicWumpet());
     ASSERT_EQ(nullptr, s->waterSystem().element());
     drawFrame(s);
     EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());

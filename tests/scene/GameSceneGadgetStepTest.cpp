@@ -191,23 +191,23 @@ TEST_F(GadgetStep, ALaserThatBreaksTheCandyEndsTheStepAfterItsSound)
     music.musicCrossOver = -1000;
     music.desiredMusicCrossOver = 1;
     // The creature's glow, holding, counts down in a later stage.
-    ASSERT_NE(nullptr, scene->wumpetGlow);
-    scene->wumpetGlow->updateable = true;
-    scene->glowState = 4;
-    scene->glowTimer = 100;
+    ASSERT_NE(nullptr, scene->creatures().wumpetGlow());
+    scene->creatures().wumpetGlow()->updateable = true;
+    CreaturesTestAccess::setGlowState(scene->creatures(), 4);
+    CreaturesTestAccess::setGlowTimer(scene->creatures(), 100);
     testsupport::SceneRun run(scene, &screen);
     run.at(scenetest::GADGET_CUT_FRAME, [](GameScene* s) { cutRope(s, 0); });
     int brokeAt = -1;
     while (brokeAt < 0 && run.frames < 600) {
         const float sound = music.musicCrossOver;
-        const float glow = scene->glowTimer;
+        const float glow = scene->creatures().glowTimer();
         run.frame();
         if (!scene->getCandyMatPoint(0)) {
             brokeAt = run.frames - 1;
             EXPECT_FLOAT_EQ(sound + 1.0f / 60, music.musicCrossOver) << "the laser's sound ran in the breaking step";
-            EXPECT_EQ(glow, scene->glowTimer) << "nothing after it did";
+            EXPECT_EQ(glow, scene->creatures().glowTimer()) << "nothing after it did";
         } else {
-            ASSERT_LT(scene->glowTimer, glow) << "frame " << run.frames - 1;
+            ASSERT_LT(scene->creatures().glowTimer(), glow) << "frame " << run.frames - 1;
         }
     }
     ASSERT_GE(brokeAt, 0);

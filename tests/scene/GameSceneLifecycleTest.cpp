@@ -61,14 +61,15 @@ TEST_F(SceneLifecycle, ClearingEmptiesTheLevelAndHidesTheCreaturesUntilTheNextLo
     EXPECT_EQ(0, scene->starSystem().stars()->count());
     EXPECT_EQ(0, levelCore(scene).candies->count());
     EXPECT_EQ(nullptr, scene->getCandyMatPoint(0));
-    for (BaseElement* e : {static_cast<BaseElement*>(scene->basicWumpet), static_cast<BaseElement*>(scene->ancestorWumpet),
-                           static_cast<BaseElement*>(scene->basicSupport)})
+    for (BaseElement* e : {static_cast<BaseElement*>(scene->creatures().basicWumpet()),
+                           static_cast<BaseElement*>(scene->creatures().ancestorWumpet()),
+                           static_cast<BaseElement*>(scene->creatures().basicSupport())})
         EXPECT_FALSE(e->visible);
     screen.superPowersActivateHandler();
     EXPECT_FALSE(pressed) << "the handler of the level is gone";
 
     ASSERT_TRUE(load(scene, mapOf({MAP_SIZE, CREATURE})));
-    EXPECT_TRUE(scene->basicWumpet->visible);
+    EXPECT_TRUE(scene->creatures().basicWumpet()->visible);
 }
 
 TEST_F(SceneLifecycle, CandySlotsAndTheirPoints)
@@ -113,10 +114,10 @@ TEST_F(SceneLifecycle, StoppingTheLevelsSounds)
     ClockSystemTestAccess::setSoundPlaying(scene->clockSystem(), true);
     Rocket* rocket = Rocket::createWithResIDQuad(138, 0);
     levelCore(scene).candies->objectAtIndex(1)->rocket = rocket;
-    scene->basicWumpet->currentPack->playTimeline(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP);
-    FlashAnimation* ancestor = scene->ancestorWumpet->currentPack;
-    ancestor->playTimeline(scene->ancestorAnims[ANCESTOR_ANIM_CHEW]);
-    ancestor->playTimeline(scene->ancestorAnims[ANCESTOR_ANIM_SLEEP]);
+    scene->creatures().basicWumpet()->currentPack->playTimeline(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP);
+    FlashAnimation* ancestor = scene->creatures().ancestorWumpet()->currentPack;
+    ancestor->playTimeline(scene->creatures().ancestorAnims()[ANCESTOR_ANIM_CHEW]);
+    ancestor->playTimeline(scene->creatures().ancestorAnims()[ANCESTOR_ANIM_SLEEP]);
     EXPECT_EQ((std::vector<std::string>{"stop 104 count 1", "stop 329 count 1", "stop 330 count 1", "stop 303 count -1",
                                         "stop 156 count 1", "stop 170 count 1", "stop 158 count 1", "stop 86 count 1",
                                         "stop 90 count 1", "stop 91 count 1", "stop 92 count 1", "stop 186 count 1",
@@ -161,8 +162,8 @@ TEST_F(SceneLifecycle, PausingPassesToTheCreaturesMovers)
 {
     GameScene* scene = loaded(mapOf({MAP_SIZE, "<target targetType=\"basic\" x=\"1\" y=\"1\" followTheCandy=\"first\"/>",
                                      "<candy candyNumber=\"first\" x=\"1\" y=\"1\"/>"}));
-    ASSERT_EQ(1, scene->targetMovers->count());
-    const std::string engine = std::to_string(scene->targetMovers->objectAtIndex(0)->currentSound);
+    ASSERT_EQ(1, scene->creatures().targetMovers()->count());
+    const std::string engine = std::to_string(scene->creatures().targetMovers()->objectAtIndex(0)->currentSound);
     EXPECT_EQ((std::vector<std::string>{"stop " + engine + " count 1"}), soundsOf([scene] { scene->setPauseEnabled(true); }));
     EXPECT_EQ((std::vector<std::string>{"stop " + engine + " count 1", "play " + engine + " loop -1 volume 1"}),
               soundsOf([scene] { scene->setPauseEnabled(false); }));

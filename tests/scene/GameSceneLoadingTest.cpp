@@ -295,28 +295,28 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
         {"a design without shieldWumpet shields the ancestor",
          {"<gameDesign/>", "<shieldTrigger x=\"1\" y=\"1\"/>", "<target targetType=\"special\" x=\"40\" y=\"40\"/>"},
          [](GameScene* s) {
-             EXPECT_EQ(1, s->shieldedTarget);
-             EXPECT_FALSE(s->ancestorWumpet->visible) << "the shielded creature waits hidden";
-             EXPECT_TRUE(s->basicWumpet->visible);
+             EXPECT_EQ(1, s->creatures().shieldedTarget());
+             EXPECT_FALSE(s->creatures().ancestorWumpet()->visible) << "the shielded creature waits hidden";
+             EXPECT_TRUE(s->creatures().basicWumpet()->visible);
          }},
         {"one that names the basic creature shields it",
          {"<gameDesign shieldWumpet=\"basic\"/>", "<shieldTrigger x=\"1\" y=\"1\"/>"},
          [](GameScene* s) {
-             EXPECT_EQ(0, s->shieldedTarget);
-             EXPECT_FALSE(s->basicWumpet->visible);
+             EXPECT_EQ(0, s->creatures().shieldedTarget());
+             EXPECT_FALSE(s->creatures().basicWumpet()->visible);
              EXPECT_TRUE(s->shieldTriggerSystem().shieldTriggers()->objectAtIndex(0)->fx->isTimelineAtIndexPlaying(FX_SHIELD_TRIGGER_ANI_IDLE));
          }},
         {"without a design the basic creature is shielded", {"<shieldTrigger x=\"1\" y=\"1\"/>"},
-         [](GameScene* s) { EXPECT_EQ(0, s->shieldedTarget); }},
+         [](GameScene* s) { EXPECT_EQ(0, s->creatures().shieldedTarget()); }},
         {"without a shield trigger no creature is", {"<gameDesign/>"},
-         [](GameScene* s) { EXPECT_EQ(-1, s->shieldedTarget); }},
+         [](GameScene* s) { EXPECT_EQ(-1, s->creatures().shieldedTarget()); }},
         {"the design's values",
          {"<gameDesign special=\"2\" drawPathForElement=\"true\" chatAllowedAboutBasicWumpet=\"top\"/>",
           "<star x=\"1\" y=\"1\" path=\"5,0,5,5\"/>", "<star x=\"1\" y=\"1\" path=\"RC8\"/>"},
          [](GameScene* s) {
              EXPECT_EQ(2, levelCore(s).designSpecial);
              EXPECT_TRUE(levelCore(s).drawPaths);
-             EXPECT_EQ(3, s->chatDirection);
+             EXPECT_EQ(3, s->creatures().chatDirection());
              EXPECT_EQ(2, levelCore(s).pathDrawers->count()) << "a trail for each mover";
          }},
         {"bubbles count in map order, switches are easier to hit than they look",
@@ -343,12 +343,12 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
          {"<candy candyNumber=\"first\" x=\"10\" y=\"10\"/>", "<candy candyNumber=\"second\" x=\"30\" y=\"10\"/>",
           "<target targetType=\"special\" x=\"40\" y=\"40\" followTheCandy=\"second\"/>"},
          [](GameScene* s) {
-             ASSERT_EQ(1, s->targetMovers->count());
-             TargetMover* m = s->targetMovers->objectAtIndex(0);
+             ASSERT_EQ(1, s->creatures().targetMovers()->count());
+             TargetMover* m = s->creatures().targetMovers()->objectAtIndex(0);
              EXPECT_EQ(1, m->candyNumber);
              EXPECT_EQ(s->getCandyMatPoint(1), m->candyPoint);
-             EXPECT_EQ(s->ancestorWumpet, m->target);
-             EXPECT_EQ(0.0f, s->ancestorSupport->color.a) << "only the flying support shows";
+             EXPECT_EQ(s->creatures().ancestorWumpet(), m->target);
+             EXPECT_EQ(0.0f, s->creatures().ancestorSupport()->color.a) << "only the flying support shows";
          }},
     };
     for (const Case& c : cases) {
@@ -389,7 +389,7 @@ TEST_F(SceneLoading, ThePassesRunInTheirOrderWhateverTheDocuments)
     ASSERT_NE(nullptr, levelCore(scene).grabs->objectAtIndex(0)->rope);
     EXPECT_EQ(scene->getCandyMatPoint(1), levelCore(scene).grabs->objectAtIndex(0)->rope->tail);
     EXPECT_NE(nullptr, levelCore(scene).connectingRope);
-    EXPECT_EQ(scene->getCandyMatPoint(0), scene->targetMovers->objectAtIndex(0)->candyPoint);
+    EXPECT_EQ(scene->getCandyMatPoint(0), scene->creatures().targetMovers()->objectAtIndex(0)->candyPoint);
     EXPECT_FLOAT_EQ(200.0f, levelCore(scene).mapSize.x);
     EXPECT_FLOAT_EQ(400.0f, levelCore(scene).mapSize.y);
 }
@@ -399,7 +399,7 @@ TEST_F(SceneLoading, ARefusedMapLeavesTheSceneAsItWas)
     GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"1\" y=\"1\"/>",
                                      "<star x=\"100\" y=\"1\"/>"}));
     XMLNode* kept = levelCore(scene).mapNode;
-    Wumpet* creature = scene->basicWumpet;
+    Wumpet* creature = scene->creatures().basicWumpet();
     const int tries = prefs->getIntForKey(YString::createWithAscii("try1_0", -1));
     for (const std::string& bad : {mapOf({MAP_SIZE, "<star x=\"1\" y=\"1\"/>", "<star x=\"1\" y=\"1\"/>",
                                          "<star x=\"1\" y=\"1\"/>", "<star x=\"1\" y=\"1\"/>"}),
@@ -409,7 +409,7 @@ TEST_F(SceneLoading, ARefusedMapLeavesTheSceneAsItWas)
         EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
     }
     EXPECT_EQ(kept, levelCore(scene).mapNode);
-    EXPECT_EQ(creature, scene->basicWumpet);
+    EXPECT_EQ(creature, scene->creatures().basicWumpet());
     EXPECT_EQ(1, scene->starSystem().stars()->count());
     EXPECT_EQ(1, levelCore(scene).candies->count());
     EXPECT_TRUE(levelCore(scene).mapLoaded);
@@ -430,7 +430,7 @@ TEST_F(SceneLoading, ASignalToEndStopsTheLoadAndLeavesNothingHalfBuilt)
     EXPECT_EQ(0, levelCore(scene).candies->count());
     EXPECT_EQ(0, scene->starSystem().stars()->count());
     EXPECT_EQ(0, levelCore(scene).grabs->count());
-    EXPECT_EQ(nullptr, scene->basicWumpet);
+    EXPECT_EQ(nullptr, scene->creatures().basicWumpet());
 
     ASSERT_TRUE(load(scene, map)) << said;
     EXPECT_EQ(1, scene->starSystem().stars()->count());
@@ -475,12 +475,12 @@ TEST_F(SceneLoading, ALevelKeepsNothingOfTheCreaturesOrWaterOfTheLevelBefore)
 {
     GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<target targetType=\"special\" x=\"10\" y=\"10\"/>",
                                      "<gameDesign water=\"40\" waterSpeed=\"2\"/>"}));
-    EXPECT_NE(nullptr, scene->ancestorWumpet);
+    EXPECT_NE(nullptr, scene->creatures().ancestorWumpet());
     EXPECT_FLOAT_EQ(80.0f - 4 * 0.016f, scene->waterSystem().level()) << "sunk for the load's first update";
     ASSERT_TRUE(load(scene, mapOf({"<map width=\"10\" height=\"20\"/>"})));
-    EXPECT_EQ(nullptr, scene->basicWumpet);
-    EXPECT_EQ(nullptr, scene->ancestorWumpet);
-    EXPECT_EQ(nullptr, scene->basicSupport);
+    EXPECT_EQ(nullptr, scene->creatures().basicWumpet());
+    EXPECT_EQ(nullptr, scene->creatures().ancestorWumpet());
+    EXPECT_EQ(nullptr, scene->creatures().basicSupport());
     EXPECT_EQ(0.0f, scene->waterSystem().level());
     EXPECT_EQ(0.0f, scene->waterSystem().speed());
     // Without a size of its own a level keeps the size of the one before.
@@ -518,10 +518,11 @@ TEST_F(SceneLoading, AMapLoadedIntoTwoFreshScenesBuildsTheSameLevel)
             add("star", s->starSystem().stars()->objectAtIndex(i));
         add("bubble", s->bubbleSystem().list()->objectAtIndex(0));
         add("snail", s->snailSystem().list()->objectAtIndex(0));
-        add("creature", s->basicWumpet);
+        add("creature", s->creatures().basicWumpet());
         out += "join " + std::to_string(levelCore(s).connectingRope->getLength()) + "\n";
-        out += "countdowns " + std::to_string(s->basicIdleCountdown) + " " + std::to_string(s->ancestorIdleCountdown) +
-               " " + std::to_string(s->greetingPending) + "\n";
+        out += "countdowns " + std::to_string(s->creatures().basicIdleCountdown()) + " " +
+               std::to_string(s->creatures().ancestorIdleCountdown()) + " " +
+               std::to_string(s->creatures().greetingPending()) + "\n";
         Image* lasso = dynamic_cast<Image*>(levelCore(s).candies->objectAtIndex(0)->getChild(3));
         out += "lasso " + std::to_string(lasso ? lasso->getTimeline(0)->getLength() : -1) + "\n";
         return out;

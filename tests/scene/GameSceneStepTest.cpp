@@ -13,6 +13,7 @@
 #include "graphics/ScreenSizeMgr.h"
 #include "scene/StepFixture.h"
 #include "scene/SceneAccess.h"
+#include "scene/SystemTestAccess.h"
 
 namespace {
 
@@ -37,14 +38,14 @@ TEST_F(SceneStep, EveryFrameIsOneStepOfASixtiethWhateverItsLength)
     GameScene* scene = loaded(mapOf(candyOverCreature()));
     EXPECT_EQ(1, levelCore(scene).stepCount) << "the load's own step";
     // The mouth timer runs on the frame's time, the level on steps.
-    scene->basicMouthOpen = true;
-    scene->basicMouthTimer = 1;
+    CreaturesTestAccess::setBasicMouthOpen(scene->creatures(), true);
+    CreaturesTestAccess::setBasicMouthTimer(scene->creatures(), 1);
     for (float dt : {0.0f, 0.5f, 1.0f / 60})
         scene->update(dt);
     EXPECT_EQ(4, levelCore(scene).stepCount);
     EXPECT_FLOAT_EQ(4.0f / 60, levelCore(scene).levelTime);
     EXPECT_FLOAT_EQ(1.0f / 60, levelCore(scene).lastStepDelta);
-    EXPECT_NEAR(1 - 0.5f - 1.0f / 60, scene->basicMouthTimer, 1e-6);
+    EXPECT_NEAR(1 - 0.5f - 1.0f / 60, scene->creatures().basicMouthTimer(), 1e-6);
 
     // The delayed calls count the frames' time.
     bool called = false;

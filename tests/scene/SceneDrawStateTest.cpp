@@ -17,6 +17,7 @@
 #include "game/physics/ConstraintedPoint.h"
 #include "scene/SceneFixture.h"
 #include "scene/SceneAccess.h"
+#include "scene/SystemTestAccess.h"
 
 namespace {
 
@@ -103,10 +104,10 @@ TEST_F(SceneDrawState, TheDigestTellsRunsApart)
         {"a candy's point", [](GameScene* s) { s->getCandyMatPoint(1)->prevPos.x += 0.001f; }},
         {"an element's box", [](GameScene* s) { s->starSystem().stars()->objectAtIndex(0)->bb.w += 1; }},
         {"a rope's cut", [](GameScene* s) { levelCore(s).grabs->objectAtIndex(0)->rope->setCut(0); }},
-        {"the step's members", [](GameScene* s) { s->basicMouthTimer = 0.5f; }},
+        {"the step's members", [](GameScene* s) { CreaturesTestAccess::setBasicMouthTimer(s->creatures(), 0.5f); }},
         {"a delayed call", [](GameScene* s) {
-             levelCore(s).dispatcher->callObjectSelectorParamafterDelay(s, GameScene::playDelayedAnimation,
-                                                              GameScene::DELAYED_ANIM_WUMPET_SNOWFLAKE, 1);
+             levelCore(s).dispatcher->callObjectSelectorParamafterDelay(s, Creatures::playDelayedAnimation,
+                                                              Creatures::DELAYED_ANIM_WUMPET_SNOWFLAKE, 1);
          }},
         {"the random stream", [](GameScene* s) { levelCore(s).levelRandom.next(); }},
     };

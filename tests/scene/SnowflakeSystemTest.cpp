@@ -38,7 +38,7 @@ TEST_F(SnowflakeSystemTest, TheFortiethSnowflakeOfTheSeasonGivesTheHatAtOnce)
         ASSERT_EQ(pending + 1, levelCore(scene).dispatcher->dispatches->count());
         Dispatch* hat = levelCore(scene).dispatcher->dispatches->lastObject();
         EXPECT_FLOAT_EQ(halloween ? 0.1f : 0.5f, hat->delay) << "the season's clock is the test's";
-        EXPECT_EQ(GameScene::DELAYED_ANIM_WUMPET_SNOWFLAKE, hat->param);
+        EXPECT_EQ(Creatures::DELAYED_ANIM_WUMPET_SNOWFLAKE, hat->param);
     }
 }
 

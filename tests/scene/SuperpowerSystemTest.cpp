@@ -25,6 +25,7 @@
 #include "scene/StepFixture.h"
 #include "scene/SceneAccess.h"
 #include "scene/SuperpowerSystemTestAccess.h"
+#include "scene/SystemTestAccess.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ protected:
     {
         return s->superpowerSystem().layer()->getChildWithName(str(name));
     }
-    static FlashAnimation* basic(GameScene* s) { return s->basicWumpet->currentPack; }
+    static FlashAnimation* basic(GameScene* s) { return s->creatures().basicWumpet()->currentPack; }
     static void playOnly(GameScene* s, int scene)
     {
         basic(s)->stopAllTimelines();
@@ -237,21 +238,22 @@ TEST_F(Superpowers, SwitchingOnBreaksWingsUnsyncsMoversAndBringsTheAncestorInsid
                                      "<candy candyNumber=\"second\" x=\"200\" y=\"200\"/>",
                                      "<hiddenElement x=\"100\" y=\"100\"/>"}));
     ASSERT_TRUE(levelCore(scene).candies->objectAtIndex(0)->isDriven);
-    ASSERT_EQ(1, scene->targetMovers->count());
-    ASSERT_NE(nullptr, scene->ancestorWumpet);
-    const Vector offset{scene->ancestorSupport->x - scene->ancestorWumpet->x,
-                        scene->ancestorSupport->y - scene->ancestorWumpet->y};
-    scene->targetMovers->objectAtIndex(0)->setSync(true);
+    ASSERT_EQ(1, scene->creatures().targetMovers()->count());
+    ASSERT_NE(nullptr, scene->creatures().ancestorWumpet());
+    const Vector offset{scene->creatures().ancestorSupport()->x - scene->creatures().ancestorWumpet()->x,
+                        scene->creatures().ancestorSupport()->y - scene->creatures().ancestorWumpet()->y};
+    scene->creatures().targetMovers()->objectAtIndex(0)->setSync(true);
 
     ASSERT_TRUE(scene->toggleSuperpowers());
     EXPECT_FALSE(levelCore(scene).candies->objectAtIndex(0)->isDriven);
     EXPECT_EQ(1, testsupport::AchievementRecord::steps("acCandyDesyncro10"));
-    EXPECT_FALSE(scene->targetMovers->objectAtIndex(0)->sync);
-    const float m = scene->ancestorWumpet->bb.w + 15;
-    EXPECT_FLOAT_EQ(m, scene->ancestorWumpet->x);
-    EXPECT_FLOAT_EQ(ScreenSizeMgr::SCREEN.y - m, scene->ancestorWumpet->y);
-    EXPECT_FLOAT_EQ(scene->ancestorWumpet->x + offset.x, scene->ancestorSupport->x) << "the support comes along";
-    EXPECT_FLOAT_EQ(scene->ancestorWumpet->y + offset.y, scene->ancestorSupport->y);
+    EXPECT_FALSE(scene->creatures().targetMovers()->objectAtIndex(0)->sync);
+    const float m = scene->creatures().ancestorWumpet()->bb.w + 15;
+    EXPECT_FLOAT_EQ(m, scene->creatures().ancestorWumpet()->x);
+    EXPECT_FLOAT_EQ(ScreenSizeMgr::SCREEN.y - m, scene->creatures().ancestorWumpet()->y);
+    EXPECT_FLOAT_EQ(scene->creatures().ancestorWumpet()->x + offset.x, scene->creatures().ancestorSupport()->x)
+        << "the support comes along";
+    EXPECT_FLOAT_EQ(scene->creatures().ancestorWumpet()->y + offset.y, scene->creatures().ancestorSupport()->y);
     EXPECT_TRUE(scene->superpowerSystem().aura()->visible);
 }
 
@@ -268,23 +270,23 @@ TEST_F(Superpowers, TheCreaturePutsItsHatOnAndASleeperGlowsFirst)
         SCOPED_TRACE("playing " + std::to_string(c.playing));
         GameScene* scene = twoCandies();
         playOnly(scene, c.playing);
-        scene->basicMouthOpen = true;
+        CreaturesTestAccess::setBasicMouthOpen(scene->creatures(), true);
         ASSERT_TRUE(scene->toggleSuperpowers());
-        EXPECT_EQ(c.glows, scene->wumpetGlow->isEnabled());
-        EXPECT_EQ(c.glows ? 1 : 0, scene->glowState);
-        EXPECT_EQ(c.sleepsAfter, scene->sleepAfterHat);
+        EXPECT_EQ(c.glows, scene->creatures().wumpetGlow()->isEnabled());
+        EXPECT_EQ(c.glows ? 1 : 0, scene->creatures().glowState());
+        EXPECT_EQ(c.sleepsAfter, scene->creatures().sleepAfterHat());
         EXPECT_EQ(!c.glows, basic(scene)->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_HAT_ON_IDLE));
         EXPECT_EQ(c.glows, basic(scene)->isTimelineAtIndexPlaying(c.playing)) << "a sleeper is left alone";
-        EXPECT_EQ(c.playing != FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW, scene->basicMouthOpen)
+        EXPECT_EQ(c.playing != FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW, scene->creatures().basicMouthOpen())
             << "a chewing creature's mouth shuts under the hat";
 
         // Off: the glow stays as it is, the creature shows, and its idle script resumes.
-        scene->basicWumpet->visible = false;
+        scene->creatures().basicWumpet()->visible = false;
         ASSERT_TRUE(scene->toggleSuperpowers());
-        EXPECT_EQ(c.glows, scene->wumpetGlow->isEnabled());
-        EXPECT_TRUE(scene->basicWumpet->visible);
-        EXPECT_GE(scene->basicIdleCountdown, 5);
-        EXPECT_LE(scene->basicIdleCountdown, 20);
+        EXPECT_EQ(c.glows, scene->creatures().wumpetGlow()->isEnabled());
+        EXPECT_TRUE(scene->creatures().basicWumpet()->visible);
+        EXPECT_GE(scene->creatures().basicIdleCountdown(), 5);
+        EXPECT_LE(scene->creatures().basicIdleCountdown(), 20);
         EXPECT_FALSE(scene->superpowerSystem().aura()->visible);
         EXPECT_EQ(1, screenCalls("hud superpowers off"));
         screen.calls.clear();
@@ -481,7 +483,7 @@ TEST_F(EdgeBounce, ARunWithSuperpowersPlaysTheSameTwice)
             if (ConstraintedPoint* p = scene->getCandyMatPoint(0))
                 leftmost = std::min(leftmost, p->pos.x);
         }
-        return std::make_pair(leftmost, scene->basicIdleCountdown);
+        return std::make_pair(leftmost, scene->creatures().basicIdleCountdown());
     };
     std::vector<std::string> first, second;
     const auto a = play(&first);

@@ -206,7 +206,8 @@ TEST_F(SPTutorial, TheIntrosEndLeavesTheLevelLockedButTheButtonAnswers)
     ASSERT_TRUE(load(scene, map()));
     ASSERT_TRUE(levelCore(scene).firstMapLoad == false && scene->superpowerSystem().tutorialActive());
     screen.calls.clear();
-    scene->timelineFinished(scene->basicWumpet->currentPack->getTimeline(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_APPEAR));
+    scene->timelineFinished(
+        scene->creatures().basicWumpet()->currentPack->getTimeline(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_APPEAR));
     EXPECT_EQ(SceneState::Locked, scene->sceneState);
     EXPECT_EQ(std::vector<std::string>{"superpower on"}, screen.calls) << "the hint button stays off";
     press(scene);

@@ -142,7 +142,7 @@ TEST_F(SwitchTouches, PausingWithACandyInTheCreaturesFeedBoxIsAFeedFreeze)
 {
     level(vMap({"<pauseSwitcher x=\"60\" y=\"420\"/>"}));
     const Vector at = boxCentre(scene->switchSystem().pauseSwitchers()->objectAtIndex(0));
-    Wumpet* creature = scene->basicWumpet;
+    Wumpet* creature = scene->creatures().basicWumpet();
     ConstraintedPoint* candy = scene->getCandyMatPoint(0);
 
     down(at.x, at.y);
@@ -180,7 +180,7 @@ TEST_F(SwitchTouches, TheMagnetSwitchTogglesUntilACreatureHasEaten)
     EXPECT_EQ(0, sound.sounds->loopsPlaying(SET_SND_MAGNET_IDLE));
     EXPECT_EQ(1, plays(302));
 
-    scene->basicAte = true;
+    CreaturesTestAccess::setBasicAte(scene->creatures(), true);
     down(at.x, at.y);
     up(at.x, at.y);
     EXPECT_FALSE(scene->switchSystem().magnetActive()) << "no magnet after eating";

@@ -2,6 +2,7 @@
 // What the scene tests set inside the gadget systems, which keep their state private. Header only;
 // scene tests only.
 #include "scene/ClockSystem.h"
+#include "scene/Creatures.h"
 #include "scene/HiddenElementSystem.h"
 #include "scene/SnowflakeSystem.h"
 #include "scene/StarSystem.h"
@@ -28,4 +29,20 @@ struct StarSystemTestAccess {
 
 struct SnowflakeSystemTestAccess {
     static void setSnowflakesCollected(SnowflakeSystem& s, int32_t n) { s.snowflakesCollected_ = n; }
+};
+
+struct CreaturesTestAccess {
+    static void setShieldedTarget(Creatures& c, int32_t target) { c.shieldedTarget_ = target; }
+    static void setShieldTimers(Creatures& c, int which, float t) { c.shieldTimers_[which] = t; }
+    static void setChatPending(Creatures& c, bool pending) { c.chatPending_ = pending; }
+    static void setChatDirection(Creatures& c, int32_t direction) { c.chatDirection_ = direction; }
+    static void setGreetingPending(Creatures& c, bool pending) { c.greetingPending_ = pending; }
+    static void setSleepAfterHat(Creatures& c, bool sleep) { c.sleepAfterHat_ = sleep; }
+    static void setBasicMouthOpen(Creatures& c, bool open) { c.basicMouthOpen_ = open; }
+    static void setBasicMouthTimer(Creatures& c, float t) { c.basicMouthTimer_ = t; }
+    static void setBasicIdleCountdown(Creatures& c, int32_t n) { c.basicIdleCountdown_ = n; }
+    static void setBasicAte(Creatures& c, bool ate) { c.basicAte_ = ate; }
+    static void setAncestorAte(Creatures& c, bool ate) { c.ancestorAte_ = ate; }
+    static void setGlowState(Creatures& c, int32_t state) { c.glowState_ = state; }
+    static void setGlowTimer(Creatures& c, float t) { c.glowTimer_ = t; }
 };

@@ -113,7 +113,7 @@ std::string describe(const Outcome& o)
 Vector mouthOf(GameScene* scene)
 {
     // The mouth sits in the creature's box above its position.
-    if (Wumpet* w = scene->basicWumpet)
+    if (Wumpet* w = scene->creatures().basicWumpet())
         return Vector{w->x, w->y - 20};
     return Vector{0, 0};
 }
