@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "graphics/Drawing.h"
@@ -382,6 +384,46 @@ TEST_F(DrawingTest, EveryImmediateDrawIsOneCall)
     drawCircle(50, 50, 10, 0, kRed);
     drawSolidPolygonWOBorder(square, 0, kRed, GL_TRIANGLE_FAN);
     EXPECT_EQ(4, calls.drawArrays()) << "no points, no draw call";
+}
+
+// Triangles wholly beyond one edge of the screen make no draw call, immediate or batched; one that
+// reaches onto the screen by a pixel is drawn, and so is a line, whose width is its own.
+TEST_F(DrawingTest, TrianglesOffTheScreenAreNotDrawn)
+{
+    struct Case {
+        const char* name;
+        GLQuad2D quad;
+        bool drawn;
+    } cases[] = {
+        {"left", {-50, 100, -1, 150}, false},
+        {"right", {641, 100, 700, 150}, false},
+        {"above", {100, -80, 150, -0.5f}, false},
+        {"below", {100, 961, 150, 1200}, false},
+        {"over the right edge", {630, 100, 700, 150}, true},
+        {"across the corner", {-10, -10, 6, 6}, true},
+    };
+    const GLuint green = texture(0, 255, 0, 255);
+    for (bool batched : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (batched ? ", batched" : ""));
+            gl.clear(0, 0, 0, 1);
+            testsupport::GLCallCounter calls;
+            {
+                std::unique_ptr<QuadBatchScope> batch(batched ? new QuadBatchScope : nullptr);
+                drawGLTextureQuadAtQuad(kWholeTexture, c.quad, green, false);
+            }
+            const Vector corners[4] = {{c.quad.x0, c.quad.y0}, {c.quad.x1, c.quad.y0}, {c.quad.x1, c.quad.y1},
+                                       {c.quad.x0, c.quad.y1}};
+            drawSolidPolygonWOBorder(corners, 4, kRed, GL_TRIANGLE_FAN);
+            EXPECT_EQ(c.drawn ? 2 : 0, calls.drawArrays());
+        }
+    }
+    gl.clear(0, 0, 0, 1);
+    testsupport::GLCallCounter calls;
+    drawGLTextureQuadAtQuad(kWholeTexture, GLQuad2D{630, 100, 700, 150}, green, false);
+    expectPixel(kGreenPixel, 63, 12, 0);
+    drawSegment(-0.5f, 300, -0.5f, 400, kRed);
+    EXPECT_EQ(2, calls.drawArrays()) << "a line just off the edge is still drawn";
 }
 
 TEST(DrawingGeometry, CirclePointsRunClockwiseFromAngleZero)
