@@ -44,7 +44,7 @@ public:
 
     void color(GLint location, RGBAColor c)
     {
-        if (usable_)
+        if (usable_ && location >= 0)
             glUniform4f(location, c.r, c.g, c.b, c.a);
     }
 
@@ -218,6 +218,7 @@ struct PendingQuads {
     Matrix3x3 projection{};
     GLStateSnapshot state;
     bool opaqueColors = true; // every quad's colour has alpha 1
+    bool whiteColors = true;  // and is opaque white throughout
     std::vector<Vector> vertices;
     std::vector<Vector> texels;
     std::vector<RGBAColor> colors;
@@ -245,6 +246,18 @@ bool beyondOneEdge(const Vector* points, int count, const Matrix3x3& toClip)
     return left || right || below || above;
 }
 
+bool isOpaqueWhite(RGBAColor c)
+{
+    return c.r == 1.0f && c.g == 1.0f && c.b == 1.0f && c.a == 1.0f;
+}
+
+// The textured program for a draw in colour `c`: without the multiplication when it would change
+// nothing.
+TexturedShader* texturedShaderFor(RGBAColor c, bool mask)
+{
+    return !mask && isOpaqueWhite(c) ? TexturedShader::untinted() : TexturedShader::instance(mask);
+}
+
 // Lines and points have a width of their own in pixels; only triangles are judged by their corners.
 bool offScreenTriangles(const Vector* points, int count, int mode)
 {
@@ -262,11 +275,20 @@ void drawPendingQuads()
     const bool restore = !(now == wanted);
     if (restore)
         applyGLState(wanted);
-    ColoredTexturedShader* s = ColoredTexturedShader::instance();
-    DrawCall call(s, s->transformUniform, pending.projection);
-    bindColoredTextured(call, s, pending.vertices.data(), pending.colors.data(), pending.texels.data(),
-                        pending.texture);
-    call.draw(GL_TRIANGLES, static_cast<int>(pending.vertices.size()));
+    if (pending.whiteColors) {
+        TexturedShader* s = TexturedShader::untinted();
+        DrawCall call(s, s->transformUniform, pending.projection);
+        call.array(s->positionAttribute, 2, pending.vertices.data());
+        call.array(s->texCoordAttribute, 2, pending.texels.data());
+        call.texture(s->textureUniform, pending.texture);
+        call.draw(GL_TRIANGLES, static_cast<int>(pending.vertices.size()));
+    } else {
+        ColoredTexturedShader* s = ColoredTexturedShader::instance();
+        DrawCall call(s, s->transformUniform, pending.projection);
+        bindColoredTextured(call, s, pending.vertices.data(), pending.colors.data(), pending.texels.data(),
+                            pending.texture);
+        call.draw(GL_TRIANGLES, static_cast<int>(pending.vertices.size()));
+    }
     if (restore)
         applyGLState(now);
 }
@@ -338,6 +360,7 @@ bool addToQuadBatch(const Vector* points, const Vector* texels, unsigned texture
     pending.state = state;
     pending.projection = projection;
     pending.opaqueColors = pending.opaqueColors && color.a == 1.0f;
+    pending.whiteColors = pending.whiteColors && isOpaqueWhite(color);
     for (int i = 0; i < 6; ++i) {
         pending.vertices.push_back(matrixTransformPoint(m, points[i]));
         pending.texels.push_back(texels[i]);
@@ -405,6 +428,7 @@ void flushQuadBatch()
         return;
     drawPendingQuads();
     pending.opaqueColors = true;
+    pending.whiteColors = true;
     pending.vertices.clear();
     pending.texels.clear();
     pending.colors.clear();
@@ -552,7 +576,7 @@ void drawTexturedPolygon(const Vector* points, const Vector* texels, int count, 
     const bool unblended = color.a == 1.0f && isOpaqueTexture(texture) && blendOnlyCopies(currentGLState(), texture, true);
     if (unblended)
         glDisable(GL_BLEND);
-    TexturedShader* s = TexturedShader::instance(mask);
+    TexturedShader* s = texturedShaderFor(color, mask);
     DrawCall call(s, s->transformUniform);
     call.array(s->positionAttribute, 2, points);
     call.array(s->texCoordAttribute, 2, texels);
@@ -613,11 +637,12 @@ void drawTexturedTriangles(const std::vector<Vector>& points, const std::vector<
 {
     if (points.empty())
         return;
-    TexturedShader* s = TexturedShader::instance(false);
+    const RGBAColor color = YGLBatch::getColor();
+    TexturedShader* s = texturedShaderFor(color, false);
     DrawCall call(s, s->transformUniform);
     call.array(s->positionAttribute, 2, points.data());
     call.array(s->texCoordAttribute, 2, texels.data());
-    call.color(s->colorUniform, YGLBatch::getColor());
+    call.color(s->colorUniform, color);
     call.texture(s->textureUniform, texture);
     call.draw(GL_TRIANGLES, static_cast<int>(points.size()));
 }

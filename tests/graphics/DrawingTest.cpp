@@ -426,6 +426,39 @@ TEST_F(DrawingTest, TrianglesOffTheScreenAreNotDrawn)
     EXPECT_EQ(2, calls.drawArrays()) << "a line just off the edge is still drawn";
 }
 
+// In opaque white the textured draws leave out the multiplication: the texels land exactly as
+// stored, and a tinted draw after it, or in the same batch, is still tinted.
+TEST_F(DrawingTest, WhiteDrawsShowTheTexelsAndTintedOnesTheTint)
+{
+    const GLuint picture = texture(200, 100, 50, 255);
+    const RGBAColor halfGreen = {0.5f, 1, 0.5f, 1};
+    for (bool batched : {false, true}) {
+        SCOPED_TRACE(batched ? "batched" : "immediate");
+        gl.clear(0, 0, 0, 1);
+        {
+            std::unique_ptr<QuadBatchScope> batch(batched ? new QuadBatchScope : nullptr);
+            drawGLTextureQuadAtQuad(kWholeTexture, GLQuad2D{0, 0, 20, 20}, picture, false);
+            YGLBatch::applyAndPushColor(halfGreen);
+            drawGLTextureQuadAtQuad(kWholeTexture, GLQuad2D{20, 0, 40, 20}, picture, false);
+            YGLBatch::popColor();
+            drawGLTextureQuadAtQuad(kWholeTexture, GLQuad2D{40, 0, 60, 20}, picture, false);
+        }
+        expectPixel({200, 100, 50, 255}, 1, 1, 0);
+        expectPixel({100, 100, 25, 255}, 3, 1, 1);
+        expectPixel({200, 100, 50, 255}, 5, 1, 0);
+    }
+    // A batch of white quads alone goes through the program without the colour.
+    gl.clear(0, 0, 0, 1);
+    {
+        QuadBatchScope batch;
+        drawGLTextureQuadAtQuad(kWholeTexture, GLQuad2D{0, 0, 20, 20}, picture, false);
+        drawGLTextureQuadAtQuad(kWholeTexture, GLQuad2D{40, 0, 60, 20}, picture, false);
+    }
+    expectPixel({200, 100, 50, 255}, 1, 1, 0);
+    expectPixel({200, 100, 50, 255}, 5, 1, 0);
+    expectPixel(kBlackPixel, 3, 1, 0);
+}
+
 TEST(DrawingGeometry, CirclePointsRunClockwiseFromAngleZero)
 {
     Vector points[4];
