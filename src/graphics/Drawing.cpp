@@ -44,7 +44,7 @@ public:
 
     void color(GLint location, RGBAColor c)
     {
-        if (usable_)
+        if (usable_ && location >= 0)
             glUniform4f(location, c.r, c.g, c.b, c.a);
     }
 
@@ -218,6 +218,7 @@ struct PendingQuads {
     Matrix3x3 projection{};
     GLStateSnapshot state;
     bool opaqueColors = true; // every quad's colour has alpha 1
+    bool whiteColors = true;  // and is opaque white throughout
     std::vector<Vector> vertices;
     std::vector<Vector> texels;
     std::vector<RGBAColor> colors;
@@ -226,6 +227,43 @@ PendingQuads pending;
 
 void bindColoredTextured(DrawCall& call, ColoredTexturedShader* s, const Vector* points, const RGBAColor* colors,
                          const Vector* texels, unsigned texture);
+
+// Whether the points, carried to clip space by `toClip`, all lie beyond one edge of the screen:
+// triangles among them make no fragment, yet llvmpipe would still set each of them up. Points
+// that are not numbers keep the draw.
+bool beyondOneEdge(const Vector* points, int count, const Matrix3x3& toClip)
+{
+    if (count < 1)
+        return false;
+    bool left = true, right = true, below = true, above = true;
+    for (int i = 0; i < count; ++i) {
+        const Vector p = matrixTransformPoint(toClip, points[i]);
+        left = left && p.x < -1.0f;
+        right = right && p.x > 1.0f;
+        below = below && p.y < -1.0f;
+        above = above && p.y > 1.0f;
+    }
+    return left || right || below || above;
+}
+
+bool isOpaqueWhite(RGBAColor c)
+{
+    return c.r == 1.0f && c.g == 1.0f && c.b == 1.0f && c.a == 1.0f;
+}
+
+// The textured program for a draw in colour `c`: without the multiplication when it would change
+// nothing.
+TexturedShader* texturedShaderFor(RGBAColor c, bool mask)
+{
+    return !mask && isOpaqueWhite(c) ? TexturedShader::untinted() : TexturedShader::instance(mask);
+}
+
+// Lines and points have a width of their own in pixels; only triangles are judged by their corners.
+bool offScreenTriangles(const Vector* points, int count, int mode)
+{
+    return (mode == GL_TRIANGLES || mode == GL_TRIANGLE_STRIP || mode == GL_TRIANGLE_FAN) &&
+           beyondOneEdge(points, count, YGLBatch::getGLMatrix());
+}
 
 // Under the state the quads came in, which the frame may have left since.
 void drawPendingQuads()
@@ -237,11 +275,20 @@ void drawPendingQuads()
     const bool restore = !(now == wanted);
     if (restore)
         applyGLState(wanted);
-    ColoredTexturedShader* s = ColoredTexturedShader::instance();
-    DrawCall call(s, s->transformUniform, pending.projection);
-    bindColoredTextured(call, s, pending.vertices.data(), pending.colors.data(), pending.texels.data(),
-                        pending.texture);
-    call.draw(GL_TRIANGLES, static_cast<int>(pending.vertices.size()));
+    if (pending.whiteColors) {
+        TexturedShader* s = TexturedShader::untinted();
+        DrawCall call(s, s->transformUniform, pending.projection);
+        call.array(s->positionAttribute, 2, pending.vertices.data());
+        call.array(s->texCoordAttribute, 2, pending.texels.data());
+        call.texture(s->textureUniform, pending.texture);
+        call.draw(GL_TRIANGLES, static_cast<int>(pending.vertices.size()));
+    } else {
+        ColoredTexturedShader* s = ColoredTexturedShader::instance();
+        DrawCall call(s, s->transformUniform, pending.projection);
+        bindColoredTextured(call, s, pending.vertices.data(), pending.colors.data(), pending.texels.data(),
+                            pending.texture);
+        call.draw(GL_TRIANGLES, static_cast<int>(pending.vertices.size()));
+    }
     if (restore)
         applyGLState(now);
 }
@@ -302,8 +349,10 @@ bool addToQuadBatch(const Vector* points, const Vector* texels, unsigned texture
     if (leavesFrameAsItWas(color, state))
         return true;
     const Matrix3x3 m = YGLBatch::getMatrix();
-    dropQuadsCoveredBy(points, m, color, state, texture);
     const Matrix3x3 projection = YGLBatch::getProjection();
+    if (beyondOneEdge(points, 6, matrixMultiply(projection, m)))
+        return true;
+    dropQuadsCoveredBy(points, m, color, state, texture);
     if (!pending.vertices.empty() &&
         (texture != pending.texture || !(state == pending.state) || !sameMatrix(projection, pending.projection)))
         flushQuadBatch();
@@ -311,6 +360,7 @@ bool addToQuadBatch(const Vector* points, const Vector* texels, unsigned texture
     pending.state = state;
     pending.projection = projection;
     pending.opaqueColors = pending.opaqueColors && color.a == 1.0f;
+    pending.whiteColors = pending.whiteColors && isOpaqueWhite(color);
     for (int i = 0; i < 6; ++i) {
         pending.vertices.push_back(matrixTransformPoint(m, points[i]));
         pending.texels.push_back(texels[i]);
@@ -322,7 +372,7 @@ bool addToQuadBatch(const Vector* points, const Vector* texels, unsigned texture
 void drawSolid(const Vector* points, int count, RGBAColor color, int mode)
 {
     flushQuadBatch();
-    if (leavesFrameAsItWas(color))
+    if (offScreenTriangles(points, count, mode) || leavesFrameAsItWas(color))
         return;
     SolidShader* s = SolidShader::instance();
     DrawCall call(s, s->transformUniform);
@@ -378,6 +428,7 @@ void flushQuadBatch()
         return;
     drawPendingQuads();
     pending.opaqueColors = true;
+    pending.whiteColors = true;
     pending.vertices.clear();
     pending.texels.clear();
     pending.colors.clear();
@@ -421,6 +472,8 @@ QuadBatchScope::~QuadBatchScope()
 void drawColoredPolygonWOBorder(const Vector* points, const RGBAColor* colors, int count, int mode)
 {
     flushQuadBatch();
+    if (offScreenTriangles(points, count, mode))
+        return;
     ColoredShader* s = ColoredShader::instance();
     DrawCall call(s, s->transformUniform);
     call.array(s->positionAttribute, 2, points);
@@ -477,6 +530,8 @@ void drawColoredTexturedPolygonWOBorder(const Vector* points, const RGBAColor* c
                                         int count, unsigned texture, int mode)
 {
     flushQuadBatch();
+    if (offScreenTriangles(points, count, mode))
+        return;
     ColoredTexturedShader* s = ColoredTexturedShader::instance();
     DrawCall call(s, s->transformUniform);
     bindColoredTextured(call, s, points, colors, texels, texture);
@@ -515,13 +570,13 @@ void drawTexturedPolygon(const Vector* points, const Vector* texels, int count, 
 {
     flushQuadBatch();
     const RGBAColor color = YGLBatch::getColor();
-    // A mask's draw has effects beyond its colour.
-    if (!mask && leavesFrameAsItWas(color))
+    // A mask's draw has effects beyond its colour, but none off the screen.
+    if (offScreenTriangles(points, count, mode) || (!mask && leavesFrameAsItWas(color)))
         return;
     const bool unblended = color.a == 1.0f && isOpaqueTexture(texture) && blendOnlyCopies(currentGLState(), texture, true);
     if (unblended)
         glDisable(GL_BLEND);
-    TexturedShader* s = TexturedShader::instance(mask);
+    TexturedShader* s = texturedShaderFor(color, mask);
     DrawCall call(s, s->transformUniform);
     call.array(s->positionAttribute, 2, points);
     call.array(s->texCoordAttribute, 2, texels);
@@ -582,11 +637,12 @@ void drawTexturedTriangles(const std::vector<Vector>& points, const std::vector<
 {
     if (points.empty())
         return;
-    TexturedShader* s = TexturedShader::instance(false);
+    const RGBAColor color = YGLBatch::getColor();
+    TexturedShader* s = texturedShaderFor(color, false);
     DrawCall call(s, s->transformUniform);
     call.array(s->positionAttribute, 2, points.data());
     call.array(s->texCoordAttribute, 2, texels.data());
-    call.color(s->colorUniform, YGLBatch::getColor());
+    call.color(s->colorUniform, color);
     call.texture(s->textureUniform, texture);
     call.draw(GL_TRIANGLES, static_cast<int>(points.size()));
 }
@@ -672,8 +728,30 @@ bool drawByAlphaCells(const GLQuad2D& texels, const GLQuad2D& quad, unsigned tex
     blendedPoints.clear();
     blendedTexels.clear();
     bool gains = false;
+    // A rectangle of cells of one treatment: columns [i, end), rows [j0, j1).
+    struct Run {
+        size_t i, end, j0, j1;
+        int kind;
+    };
+    auto emit = [&](const Run& r) {
+        std::vector<Vector>& points = r.kind == 2 ? opaquePoints : blendedPoints;
+        std::vector<Vector>& coords = r.kind == 2 ? opaqueTexels : blendedTexels;
+        const float x0 = px(r.i), x1 = px(r.end), y0 = py(r.j0), y1 = py(r.j1);
+        const float s0 = tx(r.i), s1 = tx(r.end), t0 = ty(r.j0), t1 = ty(r.j1);
+        const Vector corners[6] = {{x1, y0}, {x0, y0}, {x1, y1}, {x0, y0}, {x0, y1}, {x1, y1}};
+        const Vector at[6] = {{s1, t0}, {s0, t0}, {s1, t1}, {s0, t0}, {s0, t1}, {s1, t1}};
+        if (beyondOneEdge(corners, 6, toScreen))
+            return;
+        points.insert(points.end(), corners, corners + 6);
+        coords.insert(coords.end(), at, at + 6);
+    };
+    // Runs of one treatment along a row go as one rectangle, and a run that the row below repeats
+    // column for column grows down instead: a picture cut into many slivers loses the rasteriser's
+    // whole-tile fast path, and a large picture drawn in slivers costs half as much again.
+    static std::vector<Run> open, next;
+    open.clear();
     for (size_t j = 0; j + 1 < ys.size(); ++j) {
-        // Runs of one treatment along the row go as one rectangle.
+        next.clear();
         size_t i = 0;
         while (i + 1 < xs.size()) {
             auto treatment = [&](size_t k) {
@@ -689,18 +767,26 @@ bool drawByAlphaCells(const GLQuad2D& texels, const GLQuad2D& quad, unsigned tex
             if (kind != 1)
                 gains = true;
             if (kind != 0) {
-                std::vector<Vector>& points = kind == 2 ? opaquePoints : blendedPoints;
-                std::vector<Vector>& coords = kind == 2 ? opaqueTexels : blendedTexels;
-                const float x0 = px(i), x1 = px(end), y0 = py(j), y1 = py(j + 1);
-                const float s0 = tx(i), s1 = tx(end), t0 = ty(j), t1 = ty(j + 1);
-                const Vector corners[6] = {{x1, y0}, {x0, y0}, {x1, y1}, {x0, y0}, {x0, y1}, {x1, y1}};
-                const Vector at[6] = {{s1, t0}, {s0, t0}, {s1, t1}, {s0, t0}, {s0, t1}, {s1, t1}};
-                points.insert(points.end(), corners, corners + 6);
-                coords.insert(coords.end(), at, at + 6);
+                Run run{i, end, j, j + 1, kind};
+                for (Run& o : open) {
+                    if (o.i == i && o.end == end && o.kind == kind && o.j1 == j) {
+                        run.j0 = o.j0;
+                        o.kind = -1; // carried on below
+                        break;
+                    }
+                }
+                next.push_back(run);
             }
             i = end;
         }
+        for (const Run& o : open) {
+            if (o.kind > 0)
+                emit(o);
+        }
+        open.swap(next);
     }
+    for (const Run& o : open)
+        emit(o);
     if (!gains)
         return false;
     flushQuadBatch();

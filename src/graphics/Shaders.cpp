@@ -59,7 +59,8 @@ void main()
 }
 )";
 
-// Stored once; the discarding variant gets "#define MASK" as its second line.
+// Stored once; the discarding variant gets "#define MASK" as its second line, the untinted one
+// "#define UNTINTED".
 const char* const kFragmentTextured = R"(#version 100
 precision mediump float;
 varying vec2 v_texCoord;
@@ -67,7 +68,11 @@ uniform lowp vec4 u_color;
 uniform sampler2D u_texture;
 void main()
 {
+#ifdef UNTINTED
+    gl_FragColor = texture2D(u_texture, v_texCoord);
+#else
     gl_FragColor = texture2D(u_texture, v_texCoord) * u_color;
+#endif
 #ifdef MASK
     if (gl_FragColor.a == 0.0)
         discard;
@@ -187,12 +192,13 @@ ColoredShader* ColoredShader::instance()
     return shader;
 }
 
-TexturedShader* TexturedShader::initWith(bool mask)
+TexturedShader* TexturedShader::initWith(bool mask, bool untinted)
 {
     std::string fragment = kFragmentTextured;
-    if (mask) {
+    if (mask || untinted) {
         const size_t afterVersion = fragment.find('\n') + 1;
-        fragment = "#version 100\n#define MASK\n" + fragment.substr(afterVersion);
+        fragment = std::string("#version 100\n") + (mask ? "#define MASK\n" : "") +
+                   (untinted ? "#define UNTINTED\n" : "") + fragment.substr(afterVersion);
     }
     initWithVertexFragment(kVertexPlain, fragment.c_str());
     positionAttribute = attribute(this, "a_position");
@@ -215,6 +221,12 @@ TexturedShader* TexturedShader::instance(bool mask)
         return Pair{plain, masked};
     }();
     return mask ? shaders.masked : shaders.plain;
+}
+
+TexturedShader* TexturedShader::untinted()
+{
+    static TexturedShader* shader = TexturedShader::alloc()->initWith(false, true);
+    return shader;
 }
 
 YObject* ColoredTexturedShader::init()

@@ -61,7 +61,10 @@ public:
     // The first call builds both: the plain one, then the one that discards fragments whose
     // alpha is 0. `mask` picks the discarding one.
     static TexturedShader* instance(bool mask);
-    TexturedShader* initWith(bool mask);
+    // The plain one without the colour: for draws in opaque white, where multiplying changes no
+    // texel and the software rasteriser still pays for it at every pixel. Has no colour uniform.
+    static TexturedShader* untinted();
+    TexturedShader* initWith(bool mask, bool untinted = false);
 
     GLint positionAttribute;
     GLint texCoordAttribute;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "graphics/Drawing.h"
@@ -382,6 +384,79 @@ TEST_F(DrawingTest, EveryImmediateDrawIsOneCall)
     drawCircle(50, 50, 10, 0, kRed);
     drawSolidPolygonWOBorder(square, 0, kRed, GL_TRIANGLE_FAN);
     EXPECT_EQ(4, calls.drawArrays()) << "no points, no draw call";
+}
+
+// Triangles wholly beyond one edge of the screen make no draw call, immediate or batched; one that
+// reaches onto the screen by a pixel is drawn, and so is a line, whose width is its own.
+TEST_F(DrawingTest, TrianglesOffTheScreenAreNotDrawn)
+{
+    struct Case {
+        const char* name;
+        GLQuad2D quad;
+        bool drawn;
+    } cases[] = {
+        {"left", {-50, 100, -1, 150}, false},
+        {"right", {641, 100, 700, 150}, false},
+        {"above", {100, -80, 150, -0.5f}, false},
+        {"below", {100, 961, 150, 1200}, false},
+        {"over the right edge", {630, 100, 700, 150}, true},
+        {"across the corner", {-10, -10, 6, 6}, true},
+    };
+    const GLuint green = texture(0, 255, 0, 255);
+    for (bool batched : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (batched ? ", batched" : ""));
+            gl.clear(0, 0, 0, 1);
+            testsupport::GLCallCounter calls;
+            {
+                std::unique_ptr<QuadBatchScope> batch(batched ? new QuadBatchScope : nullptr);
+                drawGLTextureQuadAtQuad(kWholeTexture, c.quad, green, false);
+            }
+            const Vector corners[4] = {{c.quad.x0, c.quad.y0}, {c.quad.x1, c.quad.y0}, {c.quad.x1, c.quad.y1},
+                                       {c.quad.x0, c.quad.y1}};
+            drawSolidPolygonWOBorder(corners, 4, kRed, GL_TRIANGLE_FAN);
+            EXPECT_EQ(c.drawn ? 2 : 0, calls.drawArrays());
+        }
+    }
+    gl.clear(0, 0, 0, 1);
+    testsupport::GLCallCounter calls;
+    drawGLTextureQuadAtQuad(kWholeTexture, GLQuad2D{630, 100, 700, 150}, green, false);
+    expectPixel(kGreenPixel, 63, 12, 0);
+    drawSegment(-0.5f, 300, -0.5f, 400, kRed);
+    EXPECT_EQ(2, calls.drawArrays()) << "a line just off the edge is still drawn";
+}
+
+// In opaque white the textured draws leave out the multiplication: the texels land exactly as
+// stored, and a tinted draw after it, or in the same batch, is still tinted.
+TEST_F(DrawingTest, WhiteDrawsShowTheTexelsAndTintedOnesTheTint)
+{
+    const GLuint picture = texture(200, 100, 50, 255);
+    const RGBAColor halfGreen = {0.5f, 1, 0.5f, 1};
+    for (bool batched : {false, true}) {
+        SCOPED_TRACE(batched ? "batched" : "immediate");
+        gl.clear(0, 0, 0, 1);
+        {
+            std::unique_ptr<QuadBatchScope> batch(batched ? new QuadBatchScope : nullptr);
+            drawGLTextureQuadAtQuad(kWholeTexture, GLQuad2D{0, 0, 20, 20}, picture, false);
+            YGLBatch::applyAndPushColor(halfGreen);
+            drawGLTextureQuadAtQuad(kWholeTexture, GLQuad2D{20, 0, 40, 20}, picture, false);
+            YGLBatch::popColor();
+            drawGLTextureQuadAtQuad(kWholeTexture, GLQuad2D{40, 0, 60, 20}, picture, false);
+        }
+        expectPixel({200, 100, 50, 255}, 1, 1, 0);
+        expectPixel({100, 100, 25, 255}, 3, 1, 1);
+        expectPixel({200, 100, 50, 255}, 5, 1, 0);
+    }
+    // A batch of white quads alone goes through the program without the colour.
+    gl.clear(0, 0, 0, 1);
+    {
+        QuadBatchScope batch;
+        drawGLTextureQuadAtQuad(kWholeTexture, GLQuad2D{0, 0, 20, 20}, picture, false);
+        drawGLTextureQuadAtQuad(kWholeTexture, GLQuad2D{40, 0, 60, 20}, picture, false);
+    }
+    expectPixel({200, 100, 50, 255}, 1, 1, 0);
+    expectPixel({200, 100, 50, 255}, 5, 1, 0);
+    expectPixel(kBlackPixel, 3, 1, 0);
 }
 
 TEST(DrawingGeometry, CirclePointsRunClockwiseFromAngleZero)

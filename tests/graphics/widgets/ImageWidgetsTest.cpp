@@ -343,10 +343,10 @@ TEST_F(WidgetPixels, ABatchedTiledImageIsOneDrawCall)
 {
     for (bool batched : {false, true}) {
         TiledImage* image = TiledImage::create(whiteSquare(), batched);
-        image->setSize(Vector{1000, 900}); // 3 × 3 tiles
+        image->setSize(Vector{1000, 900}); // 3 × 3 tiles, the third column off the screen
         testsupport::GLCallCounter calls;
         drawTree(image);
-        EXPECT_EQ(batched ? 1 : 9, calls.drawArrays()) << (batched ? "batched" : "one by one");
+        EXPECT_EQ(batched ? 1 : 6, calls.drawArrays()) << (batched ? "batched" : "one by one");
         EXPECT_EQ(range(0, 90), litRows(60)) << "tiles drawn down the column";
     }
 }
