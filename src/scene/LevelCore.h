@@ -9,6 +9,7 @@
 #include "game/LevelRandom.h"
 #include "graphics/particles/ParticleRandom.h"
 #include "math/ValueTypes.h"
+#include "scene/SceneState.h"
 
 class AnimationsPool;
 class Bungee;
@@ -44,6 +45,7 @@ enum {
 class LevelCore {
 public:
     // --- the map and the level's flags ---
+    SceneState sceneState;
     XMLNode* mapNode; // retained
     Vector mapSize;
     int32_t designSpecial;

@@ -83,7 +83,7 @@ TEST_F(SceneCreatures, TheBasicCreatureWearsItsCostumesAndStandsOnThePacksSuppor
     EXPECT_FLOAT_EQ(320.0f, creature->x) << "an int position";
     EXPECT_FLOAT_EQ(800.0f, scene->creatures().basicSupport()->y);
     EXPECT_FLOAT_EQ(215.0f, creature->bb.x);
-    EXPECT_EQ(SceneState::Play, scene->sceneState) << "no appearance: play starts at once";
+    EXPECT_EQ(SceneState::Play, levelCore(scene).sceneState) << "no appearance: play starts at once";
 
     BaseElement* shadow = scene->creatures().basicSupport()->getChildWithName(str("shadow"));
     ASSERT_NE(nullptr, shadow);
@@ -108,7 +108,7 @@ TEST_F(SceneCreatures, TheFirstLevelOfAVisitHasTheAppearanceOnlyOnItsFirstLoad)
     EXPECT_FLOAT_EQ(780.0f, scene->creatures().farewellAnimation()->y) << "the flash a little above the creature";
     EXPECT_NE(nullptr, scene->creatures().farewellEffect());
     EXPECT_EQ(4, levelCore(scene).dispatcher->dispatches->count()) << "appear, spiral, flash and sound";
-    EXPECT_EQ(SceneState::Locked, scene->sceneState) << "locked until the appearance ends";
+    EXPECT_EQ(SceneState::Locked, levelCore(scene).sceneState) << "locked until the appearance ends";
     EXPECT_FALSE(levelCore(scene).firstMapLoad);
 
     screen.calls.clear();
@@ -118,7 +118,7 @@ TEST_F(SceneCreatures, TheFirstLevelOfAVisitHasTheAppearanceOnlyOnItsFirstLoad)
     EXPECT_TRUE(scene->creatures().basicWumpet()->currentPack->visible);
     EXPECT_EQ(nullptr, scene->creatures().farewellAnimation());
     EXPECT_EQ(0, levelCore(scene).dispatcher->dispatches->count());
-    EXPECT_EQ(SceneState::Play, scene->sceneState);
+    EXPECT_EQ(SceneState::Play, levelCore(scene).sceneState);
     EXPECT_FALSE(button->getTouchModeValue(YTOUCH_TOUCHABLE)) << "the superpower waits while a hint plays";
     screen.hintInUse = false;
     ASSERT_TRUE(load(scene, mapOf({MAP_SIZE, CREATURE})));

@@ -90,7 +90,7 @@ TEST_F(SceneAnimations, ALossFailsTheCreaturesThatAreAwakeAndUnshielded)
         c.setUp(scene);
         scene->gameLoseIm();
         EXPECT_TRUE(levelCore(scene).inputLocked) << c.what;
-        EXPECT_EQ(SceneState::Locked, scene->sceneState) << c.what;
+        EXPECT_EQ(SceneState::Locked, levelCore(scene).sceneState) << c.what;
         EXPECT_EQ(c.basicFails, basic(scene)->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_FAIL)) << c.what;
         EXPECT_EQ(c.basicFails ? 1 : 0, plays(SET_SND_MONSTER_SAD)) << c.what;
         const std::vector<float> fail = pending(scene, Creatures::DELAYED_ANIM_WUMPET_ANCESTOR_FAIL);
@@ -272,11 +272,11 @@ TEST_F(SceneAnimations, TheAppearanceHandsThePlayOverWhenNoOldTouchIsDown)
 {
     for (bool touched : {false, true}) {
         GameScene* scene = level();
-        scene->sceneState = SceneState::Locked;
+        levelCore(scene).sceneState = SceneState::Locked;
         levelCore(scene).touchActive[2] = touched;
         screen.calls.clear();
         finish(scene, basic(scene), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_APPEAR);
-        EXPECT_EQ(touched ? SceneState::WaitingForTouchEnd : SceneState::Play, scene->sceneState);
+        EXPECT_EQ(touched ? SceneState::WaitingForTouchEnd : SceneState::Play, levelCore(scene).sceneState);
         const std::vector<std::string> buttonsOn = {"hint on", "superpower on"};
         EXPECT_EQ(touched ? std::vector<std::string>() : buttonsOn, screen.calls);
         EXPECT_TRUE(scene->creatures().chatPending()) << "the ancestor greets the creature";

@@ -334,7 +334,7 @@ TEST_F(SceneTouches, AGrabSlidesOnItsTrackWithItsRopeHeadAndAWheelKeepsItsFinger
 TEST_F(SceneTouches, LockedTouchesAreSwallowedAndTheLastLiftEndsTheWait)
 {
     level(vMap());
-    scene->sceneState = SceneState::Locked;
+    levelCore(scene).sceneState = SceneState::Locked;
     EXPECT_TRUE(down(40, 300));
     EXPECT_TRUE(levelCore(scene).touchActive[0]);
     EXPECT_TRUE(move(600, 300));
@@ -343,7 +343,7 @@ TEST_F(SceneTouches, LockedTouchesAreSwallowedAndTheLastLiftEndsTheWait)
     EXPECT_TRUE(up(600, 300));
     EXPECT_FALSE(levelCore(scene).touchActive[0]);
 
-    scene->sceneState = SceneState::Play;
+    levelCore(scene).sceneState = SceneState::Play;
     levelCore(scene).mapLoaded = false;
     down(40, 300);
     EXPECT_TRUE(move(600, 300));
@@ -357,13 +357,13 @@ TEST_F(SceneTouches, LockedTouchesAreSwallowedAndTheLastLiftEndsTheWait)
     screen.superpowerButton = button;
     down(40, 300, 0);
     down(40, 320, 1);
-    scene->sceneState = SceneState::WaitingForTouchEnd;
+    levelCore(scene).sceneState = SceneState::WaitingForTouchEnd;
     EXPECT_TRUE(move(600, 300, 0));
     EXPECT_EQ(0, levelCore(scene).ropesCut);
     EXPECT_TRUE(up(600, 300, 0));
-    EXPECT_EQ(SceneState::WaitingForTouchEnd, scene->sceneState) << "a finger is still down";
+    EXPECT_EQ(SceneState::WaitingForTouchEnd, levelCore(scene).sceneState) << "a finger is still down";
     EXPECT_TRUE(up(40, 320, 1));
-    EXPECT_EQ(SceneState::Play, scene->sceneState);
+    EXPECT_EQ(SceneState::Play, levelCore(scene).sceneState);
     EXPECT_TRUE(button->getTouchModeValue(YTOUCH_TOUCHABLE));
     screen.superpowerButton = nullptr;
     stroke({{40, 300}, {600, 300}});

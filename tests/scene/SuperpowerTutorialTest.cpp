@@ -88,7 +88,7 @@ TEST_F(SPTutorial, TheFirstLoadGivesThreeSuperpowersDarkensTheFieldAndLocksTheLe
     EXPECT_EQ(1, calls("superpower tutorial")) << "the button shines";
     EXPECT_TRUE(scene->superpowerSystem().tutorialActive());
     EXPECT_NE(nullptr, scene->superpowerSystem().tutorialBlackout());
-    EXPECT_EQ(SceneState::Locked, scene->sceneState) << "the creature's start leaves the level locked";
+    EXPECT_EQ(SceneState::Locked, levelCore(scene).sceneState) << "the creature's start leaves the level locked";
 
     ASSERT_EQ(1, scene->tutorialSystem().tutorialImages()->count());
     BaseElement* holder = scene->tutorialSystem().tutorialImages()->objectAtIndex(0);
@@ -111,7 +111,7 @@ TEST_F(SPTutorial, TheFirstLoadGivesThreeSuperpowersDarkensTheFieldAndLocksTheLe
     for (int i = 0; i < 3 * 450; i++)
         scene->update(1.0f / 60);
     EXPECT_TRUE(image->isTimelineAtIndexPlaying(1));
-    EXPECT_EQ(SceneState::Locked, scene->sceneState);
+    EXPECT_EQ(SceneState::Locked, levelCore(scene).sceneState);
 }
 
 TEST_F(SPTutorial, PressingTheButtonHidesTheFingerOnceAndSuperpowersUnlockTheLevel)
@@ -125,7 +125,7 @@ TEST_F(SPTutorial, PressingTheButtonHidesTheFingerOnceAndSuperpowersUnlockTheLev
     EXPECT_FLOAT_EQ(0.0f, image->color.a);
     EXPECT_EQ(5, scene->getSuperpowerState());
     EXPECT_FALSE(scene->superpowerSystem().tutorialActive());
-    EXPECT_EQ(SceneState::Play, scene->sceneState);
+    EXPECT_EQ(SceneState::Play, levelCore(scene).sceneState);
 
     image->color = RGBAColor{1, 1, 1, 1};
     press(nullptr);
@@ -177,7 +177,7 @@ TEST_F(SPTutorial, OnceShownTheMapPlaysWithoutIt)
     EXPECT_FALSE(scene->superpowerSystem().tutorialActive());
     EXPECT_EQ(nullptr, scene->superpowerSystem().tutorialBlackout());
     EXPECT_EQ(0, scene->tutorialSystem().tutorialImages()->count());
-    EXPECT_EQ(SceneState::Play, scene->sceneState);
+    EXPECT_EQ(SceneState::Play, levelCore(scene).sceneState);
     EXPECT_EQ(0, calls("superpower tutorial"));
 }
 
@@ -208,10 +208,10 @@ TEST_F(SPTutorial, TheIntrosEndLeavesTheLevelLockedButTheButtonAnswers)
     screen.calls.clear();
     scene->timelineFinished(
         scene->creatures().basicWumpet()->currentPack->getTimeline(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_APPEAR));
-    EXPECT_EQ(SceneState::Locked, scene->sceneState);
+    EXPECT_EQ(SceneState::Locked, levelCore(scene).sceneState);
     EXPECT_EQ(std::vector<std::string>{"superpower on"}, screen.calls) << "the hint button stays off";
     press(scene);
-    EXPECT_EQ(SceneState::Play, scene->sceneState);
+    EXPECT_EQ(SceneState::Play, levelCore(scene).sceneState);
 }
 
 TEST_F(SPTutorial, TheFingerCanBeShownOnceMoreForOneCycle)

@@ -56,7 +56,7 @@ protected:
     GameScene* level(const std::string& xml)
     {
         GameScene* s = loaded(xml);
-        EXPECT_EQ(SceneState::Play, s->sceneState) << "the level takes touches";
+        EXPECT_EQ(SceneState::Play, levelCore(s).sceneState) << "the level takes touches";
         scene = s;
         return s;
     }
