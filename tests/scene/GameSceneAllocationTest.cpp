@@ -71,7 +71,7 @@ TEST_F(SceneStepAllocation, ReplayedStepsBetweenTouchesAllocateNothing)
     for (int steps = 0; steps < 120; steps++)
         scene->update(1.0f / 60);
     testsupport::countingThread = false;
-    EXPECT_EQ(0, scene->decidedStep);
+    EXPECT_EQ(0, levelCore(scene).decidedStep);
     EXPECT_EQ(0, testsupport::threadAllocations);
 }
 
