@@ -388,12 +388,12 @@ void LevelBuilder::makeLists(GameScene& scene)
     scene.candyPoints = YArray<ConstraintedPoint>::alloc()->init();
     scene.candies = YArray<Candy>::alloc()->init();
     scene.grabs = YArray<Grab>::alloc()->init();
-    scene.bubbles.clear();
+    scene.bubbles.makeList();
     scene.pathDrawers = YArray<PathDrawer>::alloc()->init();
-    scene.pumps.clear();
+    scene.pumps.makeList();
     scene.spikeSystem_.makeList();
     scene.bouncerSystem_.makeList();
-    scene.socks.clear();
+    scene.socks.makeList();
     scene.hiddenElementSystem_.makeList();
     scene.tutorialTexts = YArray<TutorialText>::alloc()->init();
     scene.backTutorialImages = YArray<TutorialImage>::alloc()->init();
@@ -402,11 +402,11 @@ void LevelBuilder::makeLists(GameScene& scene)
     scene.bombSystem_.makeList();
     scene.clockSystem_.makeList();
     scene.rocketSystem_.clear();
-    scene.fans.clear();
+    scene.fans.makeList();
     scene.axeSystem_.makeList();
     scene.shieldTriggerSystem_.makeList();
     scene.switchSystem_.makeLists();
-    scene.snails.clear();
+    scene.snails.makeList();
     scene.snowflakes = YArray<Snowflake>::alloc()->init();
     scene.targetMovers = YArray<TargetMover>::alloc()->init();
 }
@@ -417,12 +417,12 @@ void LevelBuilder::releaseLists(GameScene& scene)
     releaseAndClear(scene.candyPoints);
     releaseAndClear(scene.candies);
     releaseAndClear(scene.grabs);
-    scene.bubbles.release();
+    scene.bubbles.releaseList();
     releaseAndClear(scene.pathDrawers);
-    scene.pumps.release();
+    scene.pumps.releaseList();
     scene.spikeSystem_.releaseList();
     scene.bouncerSystem_.releaseList();
-    scene.socks.release();
+    scene.socks.releaseList();
     scene.hiddenElementSystem_.releaseList();
     releaseAndClear(scene.tutorialTexts);
     releaseAndClear(scene.backTutorialImages);
@@ -431,11 +431,11 @@ void LevelBuilder::releaseLists(GameScene& scene)
     scene.bombSystem_.releaseList();
     scene.clockSystem_.releaseList();
     scene.rocketSystem_.release();
-    scene.fans.release();
+    scene.fans.releaseList();
     scene.axeSystem_.releaseList();
     scene.shieldTriggerSystem_.releaseList();
     scene.switchSystem_.releaseLists();
-    scene.snails.release();
+    scene.snails.releaseList();
     releaseAndClear(scene.snowflakes);
     releaseAndClear(scene.targetMovers);
 }
