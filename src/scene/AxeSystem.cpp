@@ -208,36 +208,24 @@ void AxeSystem::hideOutlines()
 
 void AxeSystem::stopSounds()
 {
-    for (int i = 0; list_ && i < list_->count(); i++)
-        if (Axe* axe = list_->objectAtIndex(i))
-            if (axe->rocket)
-                stopSound(SET_SND_ROCKET_FLY, 1);
+    stopRocketSounds(list_);
 }
 
 void AxeSystem::resumeSounds()
 {
-    for (int i = 0; list_ && i < list_->count(); i++)
-        if (Axe* axe = list_->objectAtIndex(i))
-            if (axe->rocket)
-                playSound(SET_SND_ROCKET_FLY, -1);
+    resumeRocketSounds(list_);
 }
 
 // ---- drawing, digest
 
 void AxeSystem::draw()
 {
-    for (int i = 0; list_ && i < list_->count(); i++)
-        if (Axe* a = list_->objectAtIndex(i); a && !a->teleportTarget)
-            a->draw();
+    drawOutsideSocks(list_);
 }
 
 void AxeSystem::placeOnPoints()
 {
-    for (int i = 0; list_ && i < list_->count(); i++) {
-        Axe* a = list_->objectAtIndex(i);
-        if (a && a->point && !a->teleportTarget)
-            a->setPos(a->point->pos);
-    }
+    weightrules::placeOnPoints(list_);
 }
 
 void AxeSystem::syncDrawState()

@@ -234,36 +234,24 @@ void BombSystem::satisfyConstraints()
 
 void BombSystem::stopSounds()
 {
-    for (int i = 0; list_ && i < list_->count(); i++)
-        if (Bomb* bomb = list_->objectAtIndex(i))
-            if (bomb->rocket)
-                stopSound(SET_SND_ROCKET_FLY, 1);
+    stopRocketSounds(list_);
 }
 
 void BombSystem::resumeSounds()
 {
-    for (int i = 0; list_ && i < list_->count(); i++)
-        if (Bomb* bomb = list_->objectAtIndex(i))
-            if (bomb->rocket)
-                playSound(SET_SND_ROCKET_FLY, -1);
+    resumeRocketSounds(list_);
 }
 
 // ---- drawing, digest
 
 void BombSystem::draw()
 {
-    for (int i = 0; list_ && i < list_->count(); i++)
-        if (Bomb* b = list_->objectAtIndex(i); b && !b->teleportTarget)
-            b->draw();
+    drawOutsideSocks(list_);
 }
 
 void BombSystem::placeOnPoints()
 {
-    for (int i = 0; list_ && i < list_->count(); i++) {
-        Bomb* b = list_->objectAtIndex(i);
-        if (b && b->point && !b->teleportTarget)
-            b->setPos(b->point->pos);
-    }
+    weightrules::placeOnPoints(list_);
 }
 
 void BombSystem::syncDrawState()
