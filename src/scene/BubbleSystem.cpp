@@ -37,13 +37,6 @@ bool inBubbleBox(Bubble* b, float x, float y)
     return x >= b->x - BUBBLE_HALF && x < b->x + BUBBLE_HALF && y >= b->y - BUBBLE_HALF && y < b->y + BUBBLE_HALF;
 }
 
-// The square of side `size` around c, lower edges in, upper edges out.
-bool inBox(Vector p, Vector c, float size)
-{
-    const float half = size / 2;
-    return p.x >= c.x - half && p.x < c.x + half && p.y >= c.y - half && p.y < c.y + half;
-}
-
 } // namespace
 
 template class ElementListSystem<Bubble>;

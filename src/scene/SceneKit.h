@@ -51,6 +51,13 @@ inline float distance(Vector a, Vector b)
     return std::sqrt(dx * dx + dy * dy);
 }
 
+// The square of side `size` around c, lower edges in, upper edges out.
+inline bool inBox(Vector p, Vector c, float size)
+{
+    const float half = size / 2;
+    return p.x >= c.x - half && p.x < c.x + half && p.y >= c.y - half && p.y < c.y + half;
+}
+
 // Map reading: an attribute's name as the parser wants it (autoreleased).
 inline YString* attr(const char* name)
 {

@@ -20,13 +20,6 @@ constexpr float SNAIL_BOX = 64.0f;
 // The snail's weight on a candy ends with the tap that frees it.
 constexpr float FREE_WEIGHT = 1.0f;
 
-// The square of side `size` around c, lower edges in, upper edges out.
-bool inBox(Vector p, Vector c, float size)
-{
-    const float half = size / 2;
-    return p.x >= c.x - half && p.x < c.x + half && p.y >= c.y - half && p.y < c.y + half;
-}
-
 } // namespace
 
 template class ElementListSystem<Snail>;
