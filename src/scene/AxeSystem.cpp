@@ -194,16 +194,12 @@ ConstraintedPoint* AxeSystem::heldPoint(int slot) const
 
 void AxeSystem::showOutlines(int pulses)
 {
-    for (int i = 0; i < list_->count(); i++)
-        if (Axe* a = list_->objectAtIndex(i))
-            a->playBoundsAnim(pulses);
+    scenekit::showOutlines(list_, pulses);
 }
 
 void AxeSystem::hideOutlines()
 {
-    for (int i = 0; i < list_->count(); i++)
-        if (Axe* a = list_->objectAtIndex(i))
-            a->stopBoundsAnim();
+    scenekit::hideOutlines(list_);
 }
 
 void AxeSystem::stopSounds()

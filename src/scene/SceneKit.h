@@ -97,6 +97,17 @@ template <class T, class F> void forEach(YArray<T>* list, F visit)
             visit(e);
 }
 
+// The superpowers' outlines on every element of a list.
+template <class T> void showOutlines(YArray<T>* list, int pulses)
+{
+    forEach(list, [pulses](T* e) { e->playBoundsAnim(pulses); });
+}
+
+template <class T> void hideOutlines(YArray<T>* list)
+{
+    forEach(list, [](T* e) { e->stopBoundsAnim(); });
+}
+
 inline void setUpdating(BaseElement* e, bool on)
 {
     if (e)

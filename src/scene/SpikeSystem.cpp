@@ -161,16 +161,12 @@ int SpikeSystem::outlinePulses() const
 
 void SpikeSystem::showOutlines(int pulses)
 {
-    for (int i = 0; i < list_->count(); i++)
-        if (Spike* s = list_->objectAtIndex(i))
-            s->playBoundsAnim(pulses);
+    scenekit::showOutlines(list_, pulses);
 }
 
 void SpikeSystem::hideOutlines()
 {
-    for (int i = 0; i < list_->count(); i++)
-        if (Spike* s = list_->objectAtIndex(i))
-            s->stopBoundsAnim();
+    scenekit::hideOutlines(list_);
 }
 
 // ---- drawing, digest
