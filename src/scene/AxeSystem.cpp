@@ -35,16 +35,7 @@ constexpr float BUBBLE_BOX = 120.0f;
 
 } // namespace
 
-void AxeSystem::makeList()
-{
-    releaseList();
-    axes_ = YArray<Axe>::alloc()->init();
-}
-
-void AxeSystem::releaseList()
-{
-    releaseAndClear(axes_);
-}
+template class ElementListSystem<Axe>;
 
 void AxeSystem::load(XMLNode* object)
 {
@@ -54,7 +45,7 @@ void AxeSystem::load(XMLNode* object)
     axe->showBB = false;
     const int n = ordinal(object->stringAttr(attr("axeNumber")));
     axe->pointIndex = 12 + (n < 0 ? 0 : n);
-    axes_->addObject(axe);
+    list_->addObject(axe);
     addBubble(axe);
     calculateTopLeft(axe);
 }
@@ -64,8 +55,8 @@ void AxeSystem::load(XMLNode* object)
 void AxeSystem::stage(float dt, float step)
 {
     GameScene& s = scene_;
-    for (int i = 0, n = axes_->count(); i < n; i++) {
-        Axe* axe = axes_->objectAtIndex(i);
+    for (int i = 0, n = list_->count(); i < n; i++) {
+        Axe* axe = list_->objectAtIndex(i);
         if (!axe || !axe->point)
             continue;
         axe->update(dt, step, !s.timeStopped);
@@ -91,11 +82,11 @@ void AxeSystem::stage(float dt, float step)
         }
         if (!axe->teleportTarget)
             cutTheUnbreakable(axe);
-        if (s.pointOutOfScreen(axe->point->pos, false) && !axe->teleportTarget && axes_->objectAtIndex(i) == axe) {
+        if (s.pointOutOfScreen(axe->point->pos, false) && !axe->teleportTarget && list_->objectAtIndex(i) == axe) {
             s.releaseRopeForTheCandy(axe->pointIndex, false);
             RocketSystem::spendRocket(axe->rocket);
             s.sockSystem().cancelTeleport(axe);
-            axes_->removeObjectAtIndex(i);
+            list_->removeObjectAtIndex(i);
             i--;
             n--;
         }
@@ -170,8 +161,8 @@ void AxeSystem::chainCutEffects(Axe* axe, Vector p)
 bool AxeSystem::popBubbleAt(Vector w)
 {
     const float half = BUBBLE_BOX / 2;
-    for (int i = 0; i < axes_->count(); i++) {
-        Axe* axe = axes_->objectAtIndex(i);
+    for (int i = 0; i < list_->count(); i++) {
+        Axe* axe = list_->objectAtIndex(i);
         if (!axe || !axe->inBubble || !axe->point)
             continue;
         const Vector c = axe->point->pos;
@@ -191,8 +182,8 @@ bool AxeSystem::popBubbleAt(Vector w)
 ConstraintedPoint* AxeSystem::heldPoint(int slot) const
 {
     ConstraintedPoint* point = nullptr;
-    for (int i = 0; i < axes_->count(); i++) {
-        Axe* axe = axes_->objectAtIndex(i);
+    for (int i = 0; i < list_->count(); i++) {
+        Axe* axe = list_->objectAtIndex(i);
         if (axe && axe->pointIndex == slot)
             point = axe->point;
     }
@@ -203,60 +194,44 @@ ConstraintedPoint* AxeSystem::heldPoint(int slot) const
 
 void AxeSystem::showOutlines(int pulses)
 {
-    for (int i = 0; i < axes_->count(); i++)
-        if (Axe* a = axes_->objectAtIndex(i))
-            a->playBoundsAnim(pulses);
+    scenekit::showOutlines(list_, pulses);
 }
 
 void AxeSystem::hideOutlines()
 {
-    for (int i = 0; i < axes_->count(); i++)
-        if (Axe* a = axes_->objectAtIndex(i))
-            a->stopBoundsAnim();
+    scenekit::hideOutlines(list_);
 }
 
 void AxeSystem::stopSounds()
 {
-    for (int i = 0; axes_ && i < axes_->count(); i++)
-        if (Axe* axe = axes_->objectAtIndex(i))
-            if (axe->rocket)
-                stopSound(SET_SND_ROCKET_FLY, 1);
+    stopRocketSounds(list_);
 }
 
 void AxeSystem::resumeSounds()
 {
-    for (int i = 0; axes_ && i < axes_->count(); i++)
-        if (Axe* axe = axes_->objectAtIndex(i))
-            if (axe->rocket)
-                playSound(SET_SND_ROCKET_FLY, -1);
+    resumeRocketSounds(list_);
 }
 
 // ---- drawing, digest
 
 void AxeSystem::draw()
 {
-    for (int i = 0; axes_ && i < axes_->count(); i++)
-        if (Axe* a = axes_->objectAtIndex(i); a && !a->teleportTarget)
-            a->draw();
+    drawOutsideSocks(list_);
 }
 
 void AxeSystem::placeOnPoints()
 {
-    for (int i = 0; axes_ && i < axes_->count(); i++) {
-        Axe* a = axes_->objectAtIndex(i);
-        if (a && a->point && !a->teleportTarget)
-            a->setPos(a->point->pos);
-    }
+    weightrules::placeOnPoints(list_);
 }
 
 void AxeSystem::syncDrawState()
 {
-    each(axes_, [](Axe* a) { a->syncDrawState(); });
+    each(list_, [](Axe* a) { a->syncDrawState(); });
 }
 
 void AxeSystem::digest(StateWriter& w) const
 {
-    w.list("axes", axes_, [&w](Axe* a) {
+    w.list("axes", list_, [&w](Axe* a) {
         w.point(a->point);
         w.f(a->ropeAngle);
         w.f(a->rotateDelta);

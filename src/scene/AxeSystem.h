@@ -2,8 +2,8 @@
 // The axes of a level: weights a rope may hold that break the candies they reach (throw them back
 // under superpowers) and cut the chains they come close to, one link a chain. An axe that falls
 // off the screen leaves the level.
-#include "framework/YArray.h"
 #include "math/ValueTypes.h"
+#include "scene/ElementListSystem.h"
 
 class Axe;
 class ConstraintedPoint;
@@ -11,14 +11,12 @@ class GameScene;
 class StateWriter;
 class XMLNode;
 
-class AxeSystem {
-public:
-    explicit AxeSystem(GameScene& scene) : scene_(scene) {}
-    AxeSystem(const AxeSystem&) = delete;
-    AxeSystem& operator=(const AxeSystem&) = delete;
+extern template class ElementListSystem<Axe>;
 
-    void makeList();
-    void releaseList();
+class AxeSystem : public ElementListSystem<Axe> {
+public:
+    using ElementListSystem::ElementListSystem;
+
     void load(XMLNode* object);
     // The step's stage.
     void stage(float dt, float step);
@@ -40,12 +38,10 @@ public:
     void syncDrawState();
     void digest(StateWriter& w) const;
 
-    YArray<Axe>* axes() const { return axes_; }
+    YArray<Axe>* axes() const { return list_; }
 
 private:
     // The effects of one chain cut at p by the axe.
     void chainCutEffects(Axe* axe, Vector p);
 
-    GameScene& scene_;
-    YArray<Axe>* axes_ = nullptr;
 };

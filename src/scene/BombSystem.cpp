@@ -44,16 +44,7 @@ void stopDead(ConstraintedPoint* p)
 
 } // namespace
 
-void BombSystem::makeList()
-{
-    releaseList();
-    bombs_ = YArray<Bomb>::alloc()->init();
-}
-
-void BombSystem::releaseList()
-{
-    releaseAndClear(bombs_);
-}
+template class ElementListSystem<Bomb>;
 
 void BombSystem::load(XMLNode* object)
 {
@@ -63,15 +54,15 @@ void BombSystem::load(XMLNode* object)
     bomb->showBB = false;
     const int n = ordinal(object->stringAttr(attr("bombNumber")));
     bomb->pointIndex = 7 + (n < 0 ? 0 : n);
-    bombs_->addObject(bomb);
+    list_->addObject(bomb);
     addBubble(bomb);
     calculateTopLeft(bomb);
 }
 
 void BombSystem::dropRockets()
 {
-    for (int i = 0; i < bombs_->count(); i++)
-        if (Bomb* bomb = bombs_->objectAtIndex(i))
+    for (int i = 0; i < list_->count(); i++)
+        if (Bomb* bomb = list_->objectAtIndex(i))
             bomb->rocket = nullptr;
 }
 
@@ -82,8 +73,8 @@ void BombSystem::stage(float dt, float step)
     GameScene& s = scene_;
     // A replay keeps its bombs: the recorded solution may need one that falls out of sight.
     const bool replaying = s.gameController && s.gameController->isReplaying();
-    for (int i = 0, n = bombs_->count(); i < n; i++) {
-        Bomb* bomb = bombs_->objectAtIndex(i);
+    for (int i = 0, n = list_->count(); i < n; i++) {
+        Bomb* bomb = list_->objectAtIndex(i);
         if (!bomb || !bomb->point || bomb->exploded)
             continue;
         bomb->update(dt, step, !s.timeStopped);
@@ -112,8 +103,8 @@ void BombSystem::stage(float dt, float step)
                 setOff = true;
             }
         }
-        for (int k = 0, m = bombs_->count(); k < m && !setOff; k++) {
-            Bomb* other = bombs_->objectAtIndex(k);
+        for (int k = 0, m = list_->count(); k < m && !setOff; k++) {
+            Bomb* other = list_->objectAtIndex(k);
             if (!other || other == bomb || !other->point || other->exploded || other->inFanStream ||
                 !(squaredDistance(other->point->pos, bomb->point->pos) < BOMB_PAIR_REACH_SQUARED))
                 continue;
@@ -123,11 +114,11 @@ void BombSystem::stage(float dt, float step)
             other->release();
             setOff = true;
         }
-        if (!setOff && out && bombs_->objectAtIndex(i) == bomb) {
+        if (!setOff && out && list_->objectAtIndex(i) == bomb) {
             s.releaseRopeForTheCandy(bomb->pointIndex, false);
             RocketSystem::spendRocket(bomb->rocket);
             s.sockSystem().cancelTeleport(bomb);
-            bombs_->removeObjectAtIndex(i);
+            list_->removeObjectAtIndex(i);
             i--;
             n--;
         }
@@ -164,8 +155,8 @@ void BombSystem::boomBoomBomb(Bomb* bomb, float step)
         if (p && !c->isDriven)
             blast(p);
     }
-    for (int i = 0; bombs_ && i < bombs_->count(); i++)
-        if (Bomb* other = bombs_->objectAtIndex(i); other && other != bomb && !other->exploded && other->point)
+    for (int i = 0; list_ && i < list_->count(); i++)
+        if (Bomb* other = list_->objectAtIndex(i); other && other != bomb && !other->exploded && other->point)
             blast(other->point);
     YArray<Axe>* axes = s.axeSystem().axes();
     for (int i = 0; axes && i < axes->count(); i++)
@@ -202,8 +193,8 @@ void BombSystem::bombFX(void* bomb, YObject* sceneObject)
 bool BombSystem::popBubbleAt(Vector w)
 {
     const float half = BUBBLE_BOX / 2;
-    for (int i = 0; i < bombs_->count(); i++) {
-        Bomb* bomb = bombs_->objectAtIndex(i);
+    for (int i = 0; i < list_->count(); i++) {
+        Bomb* bomb = list_->objectAtIndex(i);
         if (!bomb || bomb->exploded || !bomb->inBubble || !bomb->point)
             continue;
         const Vector c = bomb->point->pos;
@@ -224,8 +215,8 @@ ConstraintedPoint* BombSystem::heldPoint(int slot) const
 {
     // A bomb that went off holds nothing.
     ConstraintedPoint* point = nullptr;
-    for (int i = 0; i < bombs_->count(); i++) {
-        Bomb* bomb = bombs_->objectAtIndex(i);
+    for (int i = 0; i < list_->count(); i++) {
+        Bomb* bomb = list_->objectAtIndex(i);
         if (bomb && bomb->pointIndex == slot && !bomb->exploded)
             point = bomb->point;
     }
@@ -234,8 +225,8 @@ ConstraintedPoint* BombSystem::heldPoint(int slot) const
 
 void BombSystem::satisfyConstraints()
 {
-    for (int i = 0, n = bombs_->count(); i < n; i++) {
-        Bomb* b = bombs_->objectAtIndex(i);
+    for (int i = 0, n = list_->count(); i < n; i++) {
+        Bomb* b = list_->objectAtIndex(i);
         if (b && !b->exploded && b->point)
             b->point->satisfyConstraints();
     }
@@ -243,46 +234,34 @@ void BombSystem::satisfyConstraints()
 
 void BombSystem::stopSounds()
 {
-    for (int i = 0; bombs_ && i < bombs_->count(); i++)
-        if (Bomb* bomb = bombs_->objectAtIndex(i))
-            if (bomb->rocket)
-                stopSound(SET_SND_ROCKET_FLY, 1);
+    stopRocketSounds(list_);
 }
 
 void BombSystem::resumeSounds()
 {
-    for (int i = 0; bombs_ && i < bombs_->count(); i++)
-        if (Bomb* bomb = bombs_->objectAtIndex(i))
-            if (bomb->rocket)
-                playSound(SET_SND_ROCKET_FLY, -1);
+    resumeRocketSounds(list_);
 }
 
 // ---- drawing, digest
 
 void BombSystem::draw()
 {
-    for (int i = 0; bombs_ && i < bombs_->count(); i++)
-        if (Bomb* b = bombs_->objectAtIndex(i); b && !b->teleportTarget)
-            b->draw();
+    drawOutsideSocks(list_);
 }
 
 void BombSystem::placeOnPoints()
 {
-    for (int i = 0; bombs_ && i < bombs_->count(); i++) {
-        Bomb* b = bombs_->objectAtIndex(i);
-        if (b && b->point && !b->teleportTarget)
-            b->setPos(b->point->pos);
-    }
+    weightrules::placeOnPoints(list_);
 }
 
 void BombSystem::syncDrawState()
 {
-    each(bombs_, [](Bomb* b) { b->syncDrawState(); });
+    each(list_, [](Bomb* b) { b->syncDrawState(); });
 }
 
 void BombSystem::digest(StateWriter& w) const
 {
-    w.list("bombs", bombs_, [&w](Bomb* b) {
+    w.list("bombs", list_, [&w](Bomb* b) {
         w.point(b->point);
         w.b(b->exploded);
         w.f(b->ropeAngle);

@@ -3,8 +3,8 @@
 // comes near (or a spike, under no superpowers), throw what is near away, let go of their ropes
 // and break into debris a tenth of a second later. A bomb that falls off the screen leaves the
 // level, unless a replay may still need it.
-#include "framework/YArray.h"
 #include "math/ValueTypes.h"
+#include "scene/ElementListSystem.h"
 
 class Bomb;
 class ConstraintedPoint;
@@ -13,14 +13,12 @@ class StateWriter;
 class XMLNode;
 class YObject;
 
-class BombSystem {
-public:
-    explicit BombSystem(GameScene& scene) : scene_(scene) {}
-    BombSystem(const BombSystem&) = delete;
-    BombSystem& operator=(const BombSystem&) = delete;
+extern template class ElementListSystem<Bomb>;
 
-    void makeList();
-    void releaseList();
+class BombSystem : public ElementListSystem<Bomb> {
+public:
+    using ElementListSystem::ElementListSystem;
+
     void load(XMLNode* object);
     // Nothing starts the level riding a rocket.
     void dropRockets();
@@ -48,9 +46,5 @@ public:
     void syncDrawState();
     void digest(StateWriter& w) const;
 
-    YArray<Bomb>* bombs() const { return bombs_; }
-
-private:
-    GameScene& scene_;
-    YArray<Bomb>* bombs_ = nullptr;
+    YArray<Bomb>* bombs() const { return list_; }
 };

@@ -49,16 +49,7 @@ void superpowerSlide(Bouncer* b, ConstraintedPoint* p, float step)
 
 } // namespace
 
-void BouncerSystem::makeList()
-{
-    releaseList();
-    bouncers_ = YArray<Bouncer>::alloc()->init();
-}
-
-void BouncerSystem::releaseList()
-{
-    releaseAndClear(bouncers_);
-}
+template class ElementListSystem<Bouncer>;
 
 void BouncerSystem::load(XMLNode* object)
 {
@@ -70,7 +61,7 @@ void BouncerSystem::load(XMLNode* object)
     bouncer->parseMover(object);
     scene_.finishMover(bouncer->mover, object);
     bouncer->showBB = false;
-    bouncers_->addObject(bouncer);
+    list_->addObject(bouncer);
     calculateTopLeft(bouncer);
 }
 
@@ -80,7 +71,7 @@ void BouncerSystem::stage(float dt, float step)
 {
     GameScene& s = scene_;
     const bool moversRun = !s.timeStopped && !s.clockSystem().drivesMovers();
-    each(bouncers_, [&](Bouncer* b) {
+    each(list_, [&](Bouncer* b) {
         b->update(step, dt, moversRun);
         if (b->inFanStream)
             return;
@@ -141,8 +132,8 @@ void BouncerSystem::stageWinged()
         ConstraintedPoint* point = scene_.getCandyMatPoint(k);
         if (!c || !point || !c->isDriven)
             continue;
-        for (int i = 0, n = bouncers_ ? bouncers_->count() : 0; i < n; i++) {
-            Bouncer* b = bouncers_->objectAtIndex(i);
+        for (int i = 0, n = list_ ? list_->count() : 0; i < n; i++) {
+            Bouncer* b = list_->objectAtIndex(i);
             if (!b || b->inFanStream)
                 continue;
             const Vector p = point->pos;
@@ -181,8 +172,8 @@ void BouncerSystem::stageWinged()
 
 bool BouncerSystem::isPointIntersectBouncer(Vector p) const
 {
-    for (int i = 0, n = bouncers_ ? bouncers_->count() : 0; i < n; i++) {
-        Bouncer* b = bouncers_->objectAtIndex(i);
+    for (int i = 0, n = list_ ? list_->count() : 0; i < n; i++) {
+        Bouncer* b = list_->objectAtIndex(i);
         if (b && segmentsMeetSquare(b->collisionQuad, p, BOUNCER_HALF))
             return true;
     }
@@ -193,17 +184,17 @@ bool BouncerSystem::isPointIntersectBouncer(Vector p) const
 
 void BouncerSystem::draw()
 {
-    each(bouncers_, [](Bouncer* b) { b->draw(); });
+    each(list_, [](Bouncer* b) { b->draw(); });
 }
 
 void BouncerSystem::syncDrawState()
 {
-    each(bouncers_, [](Bouncer* b) { b->syncDrawState(); });
+    each(list_, [](Bouncer* b) { b->syncDrawState(); });
 }
 
 void BouncerSystem::digest(StateWriter& w) const
 {
-    w.list("bouncers", bouncers_, [&w](Bouncer* b) {
+    w.list("bouncers", list_, [&w](Bouncer* b) {
         w.f(b->bounceLatch);
         w.i(b->bounceCount);
         w.f(b->bounceWindow);

@@ -2,8 +2,8 @@
 // The bouncers of a level: a candy, bomb or axe that touches one is thrown back the way it came,
 // once per contact; under superpowers what rests on one slides toward its upper end; winged
 // candies are set off a bouncer at rest instead, and never glued onto one.
-#include "framework/YArray.h"
 #include "math/ValueTypes.h"
+#include "scene/ElementListSystem.h"
 
 class Bouncer;
 class ConstraintedPoint;
@@ -11,14 +11,12 @@ class GameScene;
 class StateWriter;
 class XMLNode;
 
-class BouncerSystem {
-public:
-    explicit BouncerSystem(GameScene& scene) : scene_(scene) {}
-    BouncerSystem(const BouncerSystem&) = delete;
-    BouncerSystem& operator=(const BouncerSystem&) = delete;
+extern template class ElementListSystem<Bouncer>;
 
-    void makeList();
-    void releaseList();
+class BouncerSystem : public ElementListSystem<Bouncer> {
+public:
+    using ElementListSystem::ElementListSystem;
+
     void load(XMLNode* object);
     // The step's stage of the bounces, and its later one for winged candies.
     void stage(float dt, float step);
@@ -30,9 +28,5 @@ public:
     void syncDrawState();
     void digest(StateWriter& w) const;
 
-    YArray<Bouncer>* bouncers() const { return bouncers_; }
-
-private:
-    GameScene& scene_;
-    YArray<Bouncer>* bouncers_ = nullptr;
+    YArray<Bouncer>* bouncers() const { return list_; }
 };

@@ -37,36 +37,31 @@ bool inBubbleBox(Bubble* b, float x, float y)
     return x >= b->x - BUBBLE_HALF && x < b->x + BUBBLE_HALF && y >= b->y - BUBBLE_HALF && y < b->y + BUBBLE_HALF;
 }
 
-// The square of side `size` around c, lower edges in, upper edges out.
-bool inBox(Vector p, Vector c, float size)
-{
-    const float half = size / 2;
-    return p.x >= c.x - half && p.x < c.x + half && p.y >= c.y - half && p.y < c.y + half;
-}
-
 } // namespace
+
+template class ElementListSystem<Bubble>;
 
 void BubbleSystem::load(XMLNode* object)
 {
-    Bubble* bubble = Bubble::create(scene.levelRandom);
+    Bubble* bubble = Bubble::create(scene_.levelRandom);
     bubble->bb = Rectangle{25, 25, 114, 114};
     const Vector at = floatPosition(object);
     bubble->x = at.x;
     bubble->y = at.y;
     bubble->showBB = false;
-    bubble->bubbleIndex = bubbles->count();
-    bubbles->addObject(bubble);
+    bubble->bubbleIndex = list_->count();
+    list_->addObject(bubble);
     calculateTopLeft(bubble);
 }
 
 void BubbleSystem::stage(float dt)
 {
-    each(bubbles, [&](Bubble* b) {
+    each(list_, [&](Bubble* b) {
         b->update(dt, -1);
         if (b->taken || b->inFanStream)
             return;
-        for (int i = 0, n = scene.candies->count(); i < n && !b->taken; i++) {
-            Candy* c = scene.candies->objectAtIndex(i);
+        for (int i = 0, n = scene_.candies->count(); i < n && !b->taken; i++) {
+            Candy* c = scene_.candies->objectAtIndex(i);
             if (!c || c->teleportSock || c->inFanStream || !inBubbleBox(b, c->x, c->y))
                 continue;
             if (c->bubble)
@@ -92,19 +87,19 @@ void BubbleSystem::stage(float dt)
             w->inBubble = true;
             b->taken = true;
         };
-        each(scene.bombSystem().bombs(), [&](Bomb* bomb) {
+        each(scene_.bombSystem().bombs(), [&](Bomb* bomb) {
             if (!bomb->exploded)
                 catchWeight(bomb);
         });
-        each(scene.axeSystem().axes(), [&](Axe* axe) { catchWeight(axe); });
+        each(scene_.axeSystem().axes(), [&](Axe* axe) { catchWeight(axe); });
     });
 }
 
 void BubbleSystem::stageLift(float step)
 {
-    for (int i = 0, n = scene.candies->count(); i < n; i++) {
-        Candy* c = scene.candies->objectAtIndex(i);
-        ConstraintedPoint* p = scene.getCandyMatPoint(i);
+    for (int i = 0, n = scene_.candies->count(); i < n; i++) {
+        Candy* c = scene_.candies->objectAtIndex(i);
+        ConstraintedPoint* p = scene_.getCandyMatPoint(i);
         if (!c || !p || !c->bubble || c->isDriven)
             continue;
         p->applyImpulseDelta(Vector{(p->v.x / BUBBLE_DAMPING) / CANDY_BUBBLE_DAMPING,
@@ -115,7 +110,7 @@ void BubbleSystem::stageLift(float step)
 
 bool BubbleSystem::touchCandies(float x, float y)
 {
-    YArray<Candy>* candies = scene.candies;
+    YArray<Candy>* candies = scene_.candies;
     for (int i = 0; i < candies->count(); i++) {
         Candy* candy = candies->objectAtIndex(i);
         if (candy && candy->bubble && handleBubbleTouch(candy->candyIndex, x, y)) {
@@ -128,45 +123,34 @@ bool BubbleSystem::touchCandies(float x, float y)
 
 void BubbleSystem::drawBack()
 {
-    for (int i = 0; bubbles && i < bubbles->count(); i++)
-        if (Bubble* b = bubbles->objectAtIndex(i))
+    for (int i = 0; list_ && i < list_->count(); i++)
+        if (Bubble* b = list_->objectAtIndex(i))
             b->drawBack();
 }
 
 void BubbleSystem::draw()
 {
-    for (int i = 0; bubbles && i < bubbles->count(); i++)
-        if (Bubble* b = bubbles->objectAtIndex(i))
+    for (int i = 0; list_ && i < list_->count(); i++)
+        if (Bubble* b = list_->objectAtIndex(i))
             b->draw();
 }
 
 void BubbleSystem::syncDrawState()
 {
-    each(bubbles, [](Bubble* b) { b->syncDrawState(); });
+    each(list_, [](Bubble* b) { b->syncDrawState(); });
 }
 
 void BubbleSystem::digest(StateWriter& w) const
 {
-    w.list("bubbles", bubbles, [&w](Bubble* b) { w.b(b->taken); });
-}
-
-void BubbleSystem::clear()
-{
-    releaseAndClear(bubbles);
-    bubbles = YArray<Bubble>::alloc()->init();
-}
-
-void BubbleSystem::release()
-{
-    releaseAndClear(bubbles);
+    w.list("bubbles", list_, [&w](Bubble* b) { w.b(b->taken); });
 }
 
 bool BubbleSystem::handleBubbleTouch(int candy, float x, float y)
 {
-    ConstraintedPoint* point = scene.getCandyMatPoint(candy);
+    ConstraintedPoint* point = scene_.getCandyMatPoint(candy);
     if (!point)
         return false;
-    const Vector w = worldPoint(scene.camera, x, y);
+    const Vector w = worldPoint(scene_.camera, x, y);
     if (!inBox(w, point->pos, BUBBLE_BOX))
         return false;
     popCandyBubble(candy);
@@ -185,14 +169,14 @@ void BubbleSystem::popBubbleAtXY(float x, float y)
                                                                QUAD(SET_IMG_OBJ_BUBBLE_POP, 0),
                                                                QUAD(SET_IMG_OBJ_BUBBLE_POP, BUBBLE_POP_FRAMES - 1));
     if (t)
-        t->delegate = scene.animations;
+        t->delegate = scene_.animations;
     burst->playTimeline(0);
-    scene.animations->addChild(burst);
+    scene_.animations->addChild(burst);
 }
 
 void BubbleSystem::popCandyBubble(int slot)
 {
-    Candy* candy = slot >= 0 && slot <= 6 && scene.candies ? scene.candies->objectAtIndex(slot) : nullptr;
+    Candy* candy = slot >= 0 && slot <= 6 && scene_.candies ? scene_.candies->objectAtIndex(slot) : nullptr;
     if (!candy)
         return;
     candy->bubble = nullptr;
@@ -205,7 +189,7 @@ void BubbleSystem::popCandyBubble(int slot)
     burst->setAnchors(CENTER);
     burst->setPos(candy->getPos());
     if (t)
-        t->delegate = scene.animations;
+        t->delegate = scene_.animations;
     burst->playTimeline(0);
-    scene.animations->addChild(burst);
+    scene_.animations->addChild(burst);
 }

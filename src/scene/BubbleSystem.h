@@ -1,17 +1,19 @@
 #pragma once
 // The level's bubbles: a bubble catches the first candy, bomb or axe that comes into it and lifts
 // it until a tap pops it.
-#include "framework/YArray.h"
 #include "math/ValueTypes.h"
+#include "scene/ElementListSystem.h"
 
 class Bubble;
 class GameScene;
 class StateWriter;
 class XMLNode;
 
-class BubbleSystem {
+extern template class ElementListSystem<Bubble>;
+
+class BubbleSystem : public ElementListSystem<Bubble> {
 public:
-    explicit BubbleSystem(GameScene& scene) : scene(scene) {}
+    using ElementListSystem::ElementListSystem;
 
     void load(XMLNode* object);
     // Free bubbles catch what comes into their box, unless a fan's stream holds either.
@@ -25,9 +27,6 @@ public:
     void draw();
     void syncDrawState();
     void digest(StateWriter& w) const;
-    // The list made anew and empty; release lets it go.
-    void clear();
-    void release();
 
     // Pops the bubble of candy slot `candy` when the scene point (x, y) lies in the 120 px square
     // around the candy's point. False for a slot above 6 or one without a point.
@@ -37,9 +36,5 @@ public:
     // The candy of the slot leaves its bubble with a burst; nothing for an empty slot.
     void popCandyBubble(int slot);
 
-    YArray<Bubble>* list() const { return bubbles; }
-
-private:
-    GameScene& scene;
-    YArray<Bubble>* bubbles = nullptr;
+    YArray<Bubble>* list() const { return list_; }
 };

@@ -38,16 +38,7 @@ float angleFrom(BaseElement* e, Vector w)
 
 } // namespace
 
-void ClockSystem::makeList()
-{
-    releaseList();
-    clocks_ = YArray<Clock>::alloc()->init();
-}
-
-void ClockSystem::releaseList()
-{
-    releaseAndClear(clocks_);
-}
+template class ElementListSystem<Clock>;
 
 void ClockSystem::reset()
 {
@@ -63,20 +54,20 @@ void ClockSystem::load(XMLNode* object)
     clock->y = at.y;
     clock->update(0, -1);
     clock->showBB = false;
-    clocks_->addObject(clock);
+    list_->addObject(clock);
     calculateTopLeft(clock);
 }
 
 bool ClockSystem::drivesMovers() const
 {
-    return clocks_ && clocks_->count() > 0;
+    return list_ && list_->count() > 0;
 }
 
 // ---- 14
 
 void ClockSystem::stage(float dt)
 {
-    each(clocks_, [&](Clock* clock) {
+    each(list_, [&](Clock* clock) {
         clock->update(dt, -1);
         if (!held_) {
             if (soundPlaying_) {
@@ -134,8 +125,8 @@ void ClockSystem::stage(float dt)
 
 bool ClockSystem::touchDown(Vector w, int touchIndex)
 {
-    for (int i = 0; i < clocks_->count(); i++) {
-        Clock* clock = clocks_->objectAtIndex(i);
+    for (int i = 0; i < list_->count(); i++) {
+        Clock* clock = list_->objectAtIndex(i);
         if (clock && clock->touchIndex == -1 && pointInObject(w, clock)) {
             held_ = true;
             clock->lastAngle = angleFrom(clock, w);
@@ -151,7 +142,7 @@ bool ClockSystem::touchMove(Vector w, int touchIndex)
 {
     bool turns = false;
     if (held_) {
-        each(clocks_, [&](Clock* clock) {
+        each(list_, [&](Clock* clock) {
             if (clock->touchIndex == touchIndex) {
                 clock->lastAngle = angleFrom(clock, w);
                 turns = true;
@@ -163,7 +154,7 @@ bool ClockSystem::touchMove(Vector w, int touchIndex)
 
 void ClockSystem::touchUp(int touchIndex)
 {
-    each(clocks_, [this, touchIndex](Clock* clock) {
+    each(list_, [this, touchIndex](Clock* clock) {
         if (clock->touchIndex == touchIndex) {
             clock->touchIndex = -1;
             held_ = false;
@@ -203,12 +194,12 @@ void ClockSystem::handleClockMover(GameObject* object, float turn)
 
 void ClockSystem::draw()
 {
-    each(clocks_, [](Clock* c) { c->draw(); });
+    each(list_, [](Clock* c) { c->draw(); });
 }
 
 void ClockSystem::syncDrawState()
 {
-    each(clocks_, [](Clock* c) { c->syncDrawState(); });
+    each(list_, [](Clock* c) { c->syncDrawState(); });
 }
 
 void ClockSystem::stopSounds()
@@ -226,7 +217,7 @@ void ClockSystem::digestState(StateWriter& w) const
 
 void ClockSystem::digestList(StateWriter& w) const
 {
-    w.list("clocks", clocks_, [&w](Clock* c) {
+    w.list("clocks", list_, [&w](Clock* c) {
         w.f(c->lastAngle);
         w.f(c->hand ? c->hand->rotation : 0);
     });

@@ -2,8 +2,8 @@
 // The clocks of a level: a finger turns a clock's hand, and the turn steps every element on a
 // path (spikes, bouncers, stars, socks, hidden elements) forward or back; while a level has a
 // clock, nothing else moves those elements.
-#include "framework/YArray.h"
 #include "math/ValueTypes.h"
+#include "scene/ElementListSystem.h"
 
 class Clock;
 class GameObject;
@@ -11,15 +11,12 @@ class GameScene;
 class StateWriter;
 class XMLNode;
 
-class ClockSystem {
-public:
-    explicit ClockSystem(GameScene& scene) : scene_(scene) {}
-    ClockSystem(const ClockSystem&) = delete;
-    ClockSystem& operator=(const ClockSystem&) = delete;
+extern template class ElementListSystem<Clock>;
 
-    // The list, made anew and empty; let go.
-    void makeList();
-    void releaseList();
+class ClockSystem : public ElementListSystem<Clock> {
+public:
+    using ElementListSystem::ElementListSystem;
+
     // A new level starts with no clock held and its sound off.
     void reset();
     void load(XMLNode* object);
@@ -44,7 +41,7 @@ public:
 
     // While a level has a clock, its movers step only with the clock's turns.
     bool drivesMovers() const;
-    YArray<Clock>* clocks() const { return clocks_; }
+    YArray<Clock>* clocks() const { return list_; }
     bool held() const { return held_; }
     float turn() const { return turn_; }
     bool soundPlaying() const { return soundPlaying_; }
@@ -52,8 +49,6 @@ public:
 private:
     friend struct ClockSystemTestAccess;
 
-    GameScene& scene_;
-    YArray<Clock>* clocks_ = nullptr;
     bool held_ = false;
     float turn_ = 0;
     bool soundPlaying_ = false;

@@ -25,6 +25,8 @@ constexpr float FAN_TAP_TURN = 90.0f;
 
 } // namespace
 
+template class ElementListSystem<Fan>;
+
 void FanSystem::load(XMLNode* object)
 {
     Fan* fan = Fan::createNew(object->floatAttr(attr("angle")), object->floatAttr(attr("angleLength")),
@@ -36,12 +38,12 @@ void FanSystem::load(XMLNode* object)
     fan->anchor = CENTER;
     fan->showBB = false;
     fan->soundTurn = &soundTurn;
-    fans->addObject(fan);
+    list_->addObject(fan);
 }
 
 void FanSystem::stage(float dt, float step)
 {
-    each(fans, [&](Fan* fan) { fan->update(step, dt, scene.timeStopped); });
+    each(list_, [&](Fan* fan) { fan->update(step, dt, scene_.timeStopped); });
 }
 
 // Marked anew every step before any later stage reads it; candies are never marked.
@@ -49,22 +51,22 @@ void FanSystem::markStreams()
 {
     // The fan-sensitive elements, in the order the cones test them.
     auto visit = [this](auto f) {
-        if (scene.creatures_.basicWumpet())
-            f(scene.creatures_.basicWumpet());
-        if (scene.creatures_.ancestorWumpet())
-            f(scene.creatures_.ancestorWumpet());
-        each(scene.bubbleSystem().list(), f);
-        each(scene.spikeSystem().spikes(), f);
-        each(scene.bouncerSystem().bouncers(), f);
-        each(scene.sockSystem().list(), f);
-        each(scene.bombSystem().bombs(), f);
-        each(scene.rocketSystem().rockets(), f);
-        each(scene.snailSystem().list(), f);
-        each(scene.axeSystem().axes(), f);
-        each(scene.stars_.stars(), f);
+        if (scene_.creatures_.basicWumpet())
+            f(scene_.creatures_.basicWumpet());
+        if (scene_.creatures_.ancestorWumpet())
+            f(scene_.creatures_.ancestorWumpet());
+        each(scene_.bubbleSystem().list(), f);
+        each(scene_.spikeSystem().spikes(), f);
+        each(scene_.bouncerSystem().bouncers(), f);
+        each(scene_.sockSystem().list(), f);
+        each(scene_.bombSystem().bombs(), f);
+        each(scene_.rocketSystem().rockets(), f);
+        each(scene_.snailSystem().list(), f);
+        each(scene_.axeSystem().axes(), f);
+        each(scene_.stars_.stars(), f);
     };
     visit([](FanDriftable* e) { e->inFanStream = false; });
-    each(fans, [&](Fan* fan) {
+    each(list_, [&](Fan* fan) {
         visit([fan](FanDriftable* e) {
             if (fan->intersect(e->x, e->y))
                 e->inFanStream = true;
@@ -74,16 +76,16 @@ void FanSystem::markStreams()
 
 Fan* FanSystem::fanAt(float x, float y) const
 {
-    for (int i = 0; fans && i < fans->count(); i++)
-        if (Fan* f = fans->objectAtIndex(i); f && f->intersect(x, y))
+    for (int i = 0; list_ && i < list_->count(); i++)
+        if (Fan* f = list_->objectAtIndex(i); f && f->intersect(x, y))
             return f;
     return nullptr;
 }
 
 bool FanSystem::touchDown(Vector w, int touchIndex)
 {
-    for (int i = 0; i < fans->count(); i++) {
-        Fan* fan = fans->objectAtIndex(i);
+    for (int i = 0; i < list_->count(); i++) {
+        Fan* fan = list_->objectAtIndex(i);
         if (fan && fan->touchIndex == -1 && fan->intersect(w.x, w.y)) {
             fan->handleTouch(w);
             fan->playSound();
@@ -96,8 +98,8 @@ bool FanSystem::touchDown(Vector w, int touchIndex)
 
 bool FanSystem::touchMove(Vector w, int touchIndex)
 {
-    for (int i = 0; i < fans->count(); i++) {
-        Fan* fan = fans->objectAtIndex(i);
+    for (int i = 0; i < list_->count(); i++) {
+        Fan* fan = list_->objectAtIndex(i);
         if (fan && fan->touchIndex == touchIndex) {
             fan->handleRotate(w);
             return true;
@@ -108,8 +110,8 @@ bool FanSystem::touchMove(Vector w, int touchIndex)
 
 bool FanSystem::touchUp(Vector w, int touchIndex)
 {
-    for (int i = 0; i < fans->count(); i++) {
-        Fan* fan = fans->objectAtIndex(i);
+    for (int i = 0; i < list_->count(); i++) {
+        Fan* fan = list_->objectAtIndex(i);
         if (!fan || fan->touchIndex != touchIndex)
             continue;
         if (fan->rotating)
@@ -127,31 +129,21 @@ bool FanSystem::touchUp(Vector w, int touchIndex)
 
 void FanSystem::draw()
 {
-    for (int i = 0; fans && i < fans->count(); i++)
-        if (Fan* f = fans->objectAtIndex(i))
+    for (int i = 0; list_ && i < list_->count(); i++)
+        if (Fan* f = list_->objectAtIndex(i))
             f->draw();
 }
 
 void FanSystem::syncDrawState()
 {
-    each(fans, [](Fan* f) { f->syncDrawState(); });
+    each(list_, [](Fan* f) { f->syncDrawState(); });
 }
 
 void FanSystem::digest(StateWriter& w) const
 {
-    w.list("fans", fans, [&w](Fan* f) {
+    w.list("fans", list_, [&w](Fan* f) {
         w.f(f->destAngle);
         w.f(f->startAngle);
     });
 }
 
-void FanSystem::clear()
-{
-    releaseAndClear(fans);
-    fans = YArray<Fan>::alloc()->init();
-}
-
-void FanSystem::release()
-{
-    releaseAndClear(fans);
-}

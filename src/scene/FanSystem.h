@@ -3,17 +3,19 @@
 // it covers for the later stages (the core's stage table says which kinds the air reaches).
 #include <cstdint>
 
-#include "framework/YArray.h"
 #include "math/ValueTypes.h"
+#include "scene/ElementListSystem.h"
 
 class Fan;
 class GameScene;
 class StateWriter;
 class XMLNode;
 
-class FanSystem {
+extern template class ElementListSystem<Fan>;
+
+class FanSystem : public ElementListSystem<Fan> {
 public:
-    explicit FanSystem(GameScene& scene) : scene(scene) {}
+    using ElementListSystem::ElementListSystem;
 
     void load(XMLNode* object);
     // The fans turn toward their angle and spin, unless time is stopped.
@@ -30,15 +32,10 @@ public:
     void draw();
     void syncDrawState();
     void digest(StateWriter& w) const;
-    // The list made anew and empty; release lets it go.
-    void clear();
-    void release();
 
-    YArray<Fan>* list() const { return fans; }
+    YArray<Fan>* list() const { return list_; }
 
 private:
-    GameScene& scene;
-    YArray<Fan>* fans = nullptr;
     // Which of the three fan sounds plays next, over all the fans.
     uint32_t soundTurn = 0;
 };

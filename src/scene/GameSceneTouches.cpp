@@ -50,13 +50,6 @@ constexpr int LASSO_WIDTH = 4;
 constexpr int CANDY_CHILD_WINGS = CANDY_CHILD_DRIVEN;
 constexpr int BUBBLE_CHILD = 3; // a bomb's and an axe's bubble picture
 
-// The square of side `size` around c, lower edges in, upper edges out.
-bool inBox(Vector p, Vector c, float size)
-{
-    const float half = size / 2;
-    return p.x >= c.x - half && p.x < c.x + half && p.y >= c.y - half && p.y < c.y + half;
-}
-
 bool usableTouch(float x, float y, int touchIndex)
 {
     return touchIndex >= 0 && touchIndex < TOUCH_SLOTS && std::isfinite(x) && std::isfinite(y);

@@ -23,16 +23,7 @@ constexpr int HUD_BLUE_STAR = 3;
 
 } // namespace
 
-void HiddenElementSystem::makeList()
-{
-    releaseList();
-    hiddenElements_ = YArray<HiddenElement>::alloc()->init();
-}
-
-void HiddenElementSystem::releaseList()
-{
-    releaseAndClear(hiddenElements_);
-}
+template class ElementListSystem<HiddenElement>;
 
 void HiddenElementSystem::load(XMLNode* object)
 {
@@ -45,7 +36,7 @@ void HiddenElementSystem::load(XMLNode* object)
     flower->parseMover(object);
     scene_.finishMover(flower->mover, object);
     flower->createAnimation();
-    hiddenElements_->addObject(flower);
+    list_->addObject(flower);
     calculateTopLeft(flower);
 }
 
@@ -56,8 +47,8 @@ void HiddenElementSystem::reset()
 
 void HiddenElementSystem::stopHovering()
 {
-    for (int i = 0; i < hiddenElements_->count(); i++) {
-        HiddenElement* flower = hiddenElements_->objectAtIndex(i);
+    for (int i = 0; i < list_->count(); i++) {
+        HiddenElement* flower = list_->objectAtIndex(i);
         if (flower && flower->mover)
             flower->stopTimeline(flower->bounceTimelineId);
     }
@@ -69,7 +60,7 @@ void HiddenElementSystem::stage(float dt, float step)
 {
     const bool noClocks = !scene_.clockSystem().drivesMovers();
     YArray<Candy>* candies = scene_.candies;
-    each(hiddenElements_, [&](HiddenElement* h) {
+    each(list_, [&](HiddenElement* h) {
         h->update(step, dt, noClocks, true);
         for (int k = 0, m = candies->count(); k < m && !blueStarTaken_; k++) {
             Candy* c = candies->objectAtIndex(k);
@@ -96,26 +87,26 @@ void HiddenElementSystem::stage(float dt, float step)
 
 void HiddenElementSystem::showBlueStars()
 {
-    for (int i = 0; i < hiddenElements_->count(); i++)
-        if (HiddenElement* h = hiddenElements_->objectAtIndex(i))
+    for (int i = 0; i < list_->count(); i++)
+        if (HiddenElement* h = list_->objectAtIndex(i))
             h->showBlueStar();
 }
 
 void HiddenElementSystem::hideBlueStars()
 {
-    for (int i = 0; i < hiddenElements_->count(); i++)
-        if (HiddenElement* h = hiddenElements_->objectAtIndex(i))
+    for (int i = 0; i < list_->count(); i++)
+        if (HiddenElement* h = list_->objectAtIndex(i))
             h->hideBlueStar();
 }
 
 void HiddenElementSystem::draw()
 {
-    each(hiddenElements_, [](HiddenElement* h) { h->draw(); });
+    each(list_, [](HiddenElement* h) { h->draw(); });
 }
 
 void HiddenElementSystem::syncDrawState()
 {
-    each(hiddenElements_, [](HiddenElement* h) { h->syncDrawState(); });
+    each(list_, [](HiddenElement* h) { h->syncDrawState(); });
 }
 
 void HiddenElementSystem::digestState(StateWriter& w) const
@@ -125,5 +116,5 @@ void HiddenElementSystem::digestState(StateWriter& w) const
 
 void HiddenElementSystem::digestList(StateWriter& w) const
 {
-    w.list("hidden elements", hiddenElements_, [&w](HiddenElement* h) { w.i(h->starState); });
+    w.list("hidden elements", list_, [&w](HiddenElement* h) { w.i(h->starState); });
 }

@@ -1,21 +1,19 @@
 #pragma once
 // The hidden elements of a level: flowers that show the blue star while the superpowers are on; a
 // candy that reaches one then takes the level's blue star, once a level.
-#include "framework/YArray.h"
+#include "scene/ElementListSystem.h"
 
 class GameScene;
 class HiddenElement;
 class StateWriter;
 class XMLNode;
 
-class HiddenElementSystem {
-public:
-    explicit HiddenElementSystem(GameScene& scene) : scene_(scene) {}
-    HiddenElementSystem(const HiddenElementSystem&) = delete;
-    HiddenElementSystem& operator=(const HiddenElementSystem&) = delete;
+extern template class ElementListSystem<HiddenElement>;
 
-    void makeList();
-    void releaseList();
+class HiddenElementSystem : public ElementListSystem<HiddenElement> {
+public:
+    using ElementListSystem::ElementListSystem;
+
     void load(XMLNode* object);
     // Loading's end: the level's blue star is still to take.
     void reset();
@@ -33,13 +31,11 @@ public:
     void digestState(StateWriter& w) const;
     void digestList(StateWriter& w) const;
 
-    YArray<HiddenElement>* hiddenElements() const { return hiddenElements_; }
+    YArray<HiddenElement>* hiddenElements() const { return list_; }
     bool blueStarTaken() const { return blueStarTaken_; }
 
 private:
     friend struct HiddenElementSystemTestAccess;
 
-    GameScene& scene_;
-    YArray<HiddenElement>* hiddenElements_ = nullptr;
     bool blueStarTaken_ = false;
 };

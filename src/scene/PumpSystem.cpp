@@ -36,6 +36,8 @@ constexpr float PUMP_SLOP = 10.0f;
 
 } // namespace
 
+template class ElementListSystem<Pump>;
+
 void PumpSystem::load(XMLNode* object)
 {
     Pump* pump = Pump::createWithResID(SET_IMG_OBJ_PUMP);
@@ -47,17 +49,17 @@ void PumpSystem::load(XMLNode* object)
     pump->y = at.y;
     // The pump's own reading: rotation and mover angle "angle" + 90.
     pump->parseMover(object);
-    scene.finishMover(pump->mover, object);
+    scene_.finishMover(pump->mover, object);
     pump->updateRotation();
     pump->anchor = CENTER;
     pump->showBB = false;
-    pumps->addObject(pump);
+    list_->addObject(pump);
     calculateTopLeft(pump);
 }
 
 void PumpSystem::stage(float dt, float step)
 {
-    each(pumps, [&](Pump* p) {
+    each(list_, [&](Pump* p) {
         p->update(step, dt);
         if (!p->inFanStream && moveVariableToTarget(&p->touchTimer, 0, 1.0f, step))
             operatePump(p, step);
@@ -66,8 +68,8 @@ void PumpSystem::stage(float dt, float step)
 
 bool PumpSystem::touchDown(Vector w)
 {
-    for (int i = 0; i < pumps->count(); i++) {
-        Pump* pump = pumps->objectAtIndex(i);
+    for (int i = 0; i < list_->count(); i++) {
+        Pump* pump = list_->objectAtIndex(i);
         if (pump && pointInObject(w, pump)) {
             pump->touchTimer = PUMP_DELAY;
             return true;
@@ -82,35 +84,24 @@ void PumpSystem::touchMove(Vector from, Vector to)
     const float dy = to.y - from.y;
     if (!(dx * dx + dy * dy > PUMP_SLOP * PUMP_SLOP))
         return;
-    for (int i = 0; pumps && i < pumps->count(); i++)
-        if (Pump* pump = pumps->objectAtIndex(i); pump && pump->touchTimer != 0)
+    for (int i = 0; list_ && i < list_->count(); i++)
+        if (Pump* pump = list_->objectAtIndex(i); pump && pump->touchTimer != 0)
             pump->touchTimer = 0;
 }
 
 void PumpSystem::draw()
 {
-    each(pumps, [](Pump* p) { p->draw(); });
+    each(list_, [](Pump* p) { p->draw(); });
 }
 
 void PumpSystem::syncDrawState()
 {
-    each(pumps, [](Pump* p) { p->syncDrawState(); });
+    each(list_, [](Pump* p) { p->syncDrawState(); });
 }
 
 void PumpSystem::digest(StateWriter& w) const
 {
-    w.list("pumps", pumps, [&w](Pump* p) { w.f(p->touchTimer); });
-}
-
-void PumpSystem::clear()
-{
-    releaseAndClear(pumps);
-    pumps = YArray<Pump>::alloc()->init();
-}
-
-void PumpSystem::release()
-{
-    releaseAndClear(pumps);
+    w.list("pumps", list_, [&w](Pump* p) { w.f(p->touchTimer); });
 }
 
 void PumpSystem::operatePump(Pump* pump, float step)
@@ -118,35 +109,35 @@ void PumpSystem::operatePump(Pump* pump, float step)
     if (!pump)
         return;
     pump->playTimeline(0);
-    playSound(SET_SND_PUMP1 + static_cast<int>(scene.levelRandom.uniform(PUMP_SOUNDS)));
+    playSound(SET_SND_PUMP1 + static_cast<int>(scene_.levelRandom.uniform(PUMP_SOUNDS)));
 
     const double theta = pump->angleRadians;
     PumpDirt* dirt = PumpDirt::alloc()->initWithRotation(static_cast<float>(theta * 180.0 / M_PI) - 90);
     const Vector nozzle = vectRotate(Vector{DIRT_DISTANCE, 0}, theta - M_PI / 2);
-    dirt->delegate = scene.animations;
+    dirt->delegate = scene_.animations;
     dirt->x = pump->x + nozzle.x;
     dirt->y = pump->y + nozzle.y;
     dirt->startSystem(DIRT_BURST);
-    scene.animations->addChild(dirt);
+    scene_.animations->addChild(dirt);
     dirt->release();
 
     // Once the level is over the air moves nothing.
-    if (scene.inputLocked)
+    if (scene_.inputLocked)
         return;
-    for (int i = 0; scene.candies && i < scene.candies->count(); i++) {
-        Candy* c = scene.candies->objectAtIndex(i);
-        ConstraintedPoint* p = c ? scene.getCandyMatPoint(c->candyIndex) : nullptr;
+    for (int i = 0; scene_.candies && i < scene_.candies->count(); i++) {
+        Candy* c = scene_.candies->objectAtIndex(i);
+        ConstraintedPoint* p = c ? scene_.getCandyMatPoint(c->candyIndex) : nullptr;
         if (p && !c->isDriven)
             handlePumpFlow(pump, p, c, step);
     }
-    for (int i = 0; scene.bombSystem().bombs() && i < scene.bombSystem().bombs()->count(); i++)
-        if (Bomb* b = scene.bombSystem().bombs()->objectAtIndex(i); b && !b->exploded && b->point)
+    for (int i = 0; scene_.bombSystem().bombs() && i < scene_.bombSystem().bombs()->count(); i++)
+        if (Bomb* b = scene_.bombSystem().bombs()->objectAtIndex(i); b && !b->exploded && b->point)
             handlePumpFlow(pump, b->point, b, step);
-    for (int i = 0; scene.axeSystem().axes() && i < scene.axeSystem().axes()->count(); i++)
-        if (Axe* a = scene.axeSystem().axes()->objectAtIndex(i); a && a->point)
+    for (int i = 0; scene_.axeSystem().axes() && i < scene_.axeSystem().axes()->count(); i++)
+        if (Axe* a = scene_.axeSystem().axes()->objectAtIndex(i); a && a->point)
             handlePumpFlow(pump, a->point, a, step);
-    for (int i = 0; scene.grabs && i < scene.grabs->count(); i++) {
-        Grab* g = scene.grabs->objectAtIndex(i);
+    for (int i = 0; scene_.grabs && i < scene_.grabs->count(); i++) {
+        Grab* g = scene_.grabs->objectAtIndex(i);
         if (g && g->rope && g->rope->head && g->kickable && g->kicked)
             handlePumpFlow(pump, g->rope->head, g, step);
     }

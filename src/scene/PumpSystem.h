@@ -1,8 +1,8 @@
 #pragma once
 // The level's air pumps: a tap arms a pump, and its puff pushes what is loose in the column of air
 // in front of its nozzle.
-#include "framework/YArray.h"
 #include "math/ValueTypes.h"
+#include "scene/ElementListSystem.h"
 
 class ConstraintedPoint;
 class GameObject;
@@ -11,9 +11,11 @@ class Pump;
 class StateWriter;
 class XMLNode;
 
-class PumpSystem {
+extern template class ElementListSystem<Pump>;
+
+class PumpSystem : public ElementListSystem<Pump> {
 public:
-    explicit PumpSystem(GameScene& scene) : scene(scene) {}
+    using ElementListSystem::ElementListSystem;
 
     void load(XMLNode* object);
     // An armed pump puffs when its timer runs out, unless a fan's stream holds it.
@@ -25,18 +27,11 @@ public:
     void draw();
     void syncDrawState();
     void digest(StateWriter& w) const;
-    // The list made anew and empty; release lets it go.
-    void clear();
-    void release();
 
     // One puff: its animation, sound and dirt, and its air on everything loose in front of it.
     void operatePump(Pump* pump, float step);
     // The air of one puff on one point; `object` gives the box tested. Always true.
     bool handlePumpFlow(Pump* pump, ConstraintedPoint* point, GameObject* object, float step);
 
-    YArray<Pump>* list() const { return pumps; }
-
-private:
-    GameScene& scene;
-    YArray<Pump>* pumps = nullptr;
+    YArray<Pump>* list() const { return list_; }
 };

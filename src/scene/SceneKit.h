@@ -51,6 +51,13 @@ inline float distance(Vector a, Vector b)
     return std::sqrt(dx * dx + dy * dy);
 }
 
+// The square of side `size` around c, lower edges in, upper edges out.
+inline bool inBox(Vector p, Vector c, float size)
+{
+    const float half = size / 2;
+    return p.x >= c.x - half && p.x < c.x + half && p.y >= c.y - half && p.y < c.y + half;
+}
+
 // Map reading: an attribute's name as the parser wants it (autoreleased).
 inline YString* attr(const char* name)
 {
@@ -88,6 +95,17 @@ template <class T, class F> void forEach(YArray<T>* list, F visit)
     for (int i = 0; list && i < list->count(); i++)
         if (T* e = list->objectAtIndex(i))
             visit(e);
+}
+
+// The superpowers' outlines on every element of a list.
+template <class T> void showOutlines(YArray<T>* list, int pulses)
+{
+    forEach(list, [pulses](T* e) { e->playBoundsAnim(pulses); });
+}
+
+template <class T> void hideOutlines(YArray<T>* list)
+{
+    forEach(list, [](T* e) { e->stopBoundsAnim(); });
 }
 
 inline void setUpdating(BaseElement* e, bool on)

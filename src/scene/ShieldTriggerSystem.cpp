@@ -22,16 +22,7 @@ constexpr float SHIELD_TRIGGER_REACH = 40;
 
 } // namespace
 
-void ShieldTriggerSystem::makeList()
-{
-    releaseList();
-    shieldTriggers_ = YArray<ShieldTrigger>::alloc()->init();
-}
-
-void ShieldTriggerSystem::releaseList()
-{
-    releaseAndClear(shieldTriggers_);
-}
+template class ElementListSystem<ShieldTrigger>;
 
 void ShieldTriggerSystem::load(XMLNode* object)
 {
@@ -42,7 +33,7 @@ void ShieldTriggerSystem::load(XMLNode* object)
     trigger->y = at.y;
     trigger->update(0, -1);
     trigger->showBB = false;
-    shieldTriggers_->addObject(trigger);
+    list_->addObject(trigger);
     scene_.creatures().shieldTheDesignsChoice();
     if (trigger->fx) {
         trigger->fx->playTimeline(FX_SHIELD_TRIGGER_ANI_IDLE);
@@ -55,11 +46,11 @@ void ShieldTriggerSystem::load(XMLNode* object)
 
 void ShieldTriggerSystem::stage(float dt, float step)
 {
-    if (shieldTriggers_->count() == 0)
+    if (list_->count() == 0)
         return;
     scene_.creatures().advanceShieldTimers(step);
     YArray<Candy>* candies = scene_.candies;
-    each(shieldTriggers_, [&](ShieldTrigger* t) {
+    each(list_, [&](ShieldTrigger* t) {
         t->update(dt, -1);
         bool entered = false;
         for (int k = 0, m = candies->count(); k < m; k++) {
@@ -100,15 +91,15 @@ void ShieldTriggerSystem::stage(float dt, float step)
 
 void ShieldTriggerSystem::draw()
 {
-    each(shieldTriggers_, [](ShieldTrigger* t) { t->draw(); });
+    each(list_, [](ShieldTrigger* t) { t->draw(); });
 }
 
 void ShieldTriggerSystem::syncDrawState()
 {
-    each(shieldTriggers_, [](ShieldTrigger* t) { t->syncDrawState(); });
+    each(list_, [](ShieldTrigger* t) { t->syncDrawState(); });
 }
 
 void ShieldTriggerSystem::digest(StateWriter& w) const
 {
-    w.list("shield triggers", shieldTriggers_);
+    w.list("shield triggers", list_);
 }

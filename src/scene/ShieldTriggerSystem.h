@@ -1,21 +1,19 @@
 #pragma once
 // The shield triggers of a level: a candy that enters one moves the creatures' shield to the other
 // creature, once for every candies entering together.
-#include "framework/YArray.h"
+#include "scene/ElementListSystem.h"
 
 class GameScene;
 class ShieldTrigger;
 class StateWriter;
 class XMLNode;
 
-class ShieldTriggerSystem {
-public:
-    explicit ShieldTriggerSystem(GameScene& scene) : scene_(scene) {}
-    ShieldTriggerSystem(const ShieldTriggerSystem&) = delete;
-    ShieldTriggerSystem& operator=(const ShieldTriggerSystem&) = delete;
+extern template class ElementListSystem<ShieldTrigger>;
 
-    void makeList();
-    void releaseList();
+class ShieldTriggerSystem : public ElementListSystem<ShieldTrigger> {
+public:
+    using ElementListSystem::ElementListSystem;
+
     // A level with a trigger shields one creature from the start: the design's choice.
     void load(XMLNode* object);
     // The step's stage: the shield's timers run, and candies entering a trigger switch the shield.
@@ -24,9 +22,5 @@ public:
     void syncDrawState();
     void digest(StateWriter& w) const;
 
-    YArray<ShieldTrigger>* shieldTriggers() const { return shieldTriggers_; }
-
-private:
-    GameScene& scene_;
-    YArray<ShieldTrigger>* shieldTriggers_ = nullptr;
+    YArray<ShieldTrigger>* shieldTriggers() const { return list_; }
 };

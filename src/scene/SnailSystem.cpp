@@ -20,37 +20,32 @@ constexpr float SNAIL_BOX = 64.0f;
 // The snail's weight on a candy ends with the tap that frees it.
 constexpr float FREE_WEIGHT = 1.0f;
 
-// The square of side `size` around c, lower edges in, upper edges out.
-bool inBox(Vector p, Vector c, float size)
-{
-    const float half = size / 2;
-    return p.x >= c.x - half && p.x < c.x + half && p.y >= c.y - half && p.y < c.y + half;
-}
-
 } // namespace
+
+template class ElementListSystem<Snail>;
 
 void SnailSystem::load(XMLNode* object)
 {
-    Snail* snail = Snail::createWithResIDQuad(SET_IMG_OBJ_SNAIL, QUAD(SET_IMG_OBJ_SNAIL, 8), scene.levelRandom);
+    Snail* snail = Snail::createWithResIDQuad(SET_IMG_OBJ_SNAIL, QUAD(SET_IMG_OBJ_SNAIL, 8), scene_.levelRandom);
     const Vector at = intPosition(object);
     snail->x = at.x;
     snail->y = at.y;
-    snails->addObject(snail);
+    list_->addObject(snail);
     snail->showBB = false;
     calculateTopLeft(snail);
 }
 
 void SnailSystem::stage(float dt)
 {
-    for (int i = 0, n = snails ? snails->count() : 0; i < n; i++) {
-        Snail* s = snails->objectAtIndex(i);
+    for (int i = 0, n = list_ ? list_->count() : 0; i < n; i++) {
+        Snail* s = list_->objectAtIndex(i);
         if (!s)
             continue;
         s->update(dt);
         if (s->inFanStream)
             continue;
         if (s->state == 1 && s->candyIndex != -1) {
-            Candy* c = scene.candies->objectAtIndex(s->candyIndex);
+            Candy* c = scene_.candies->objectAtIndex(s->candyIndex);
             BaseElement* picture = c ? c->getChild(CANDY_CHILD_FIRST_HALF) : nullptr;
             if (picture)
                 s->rotation = picture->rotation - s->rotationOffset;
@@ -59,12 +54,12 @@ void SnailSystem::stage(float dt)
                 c->bubble = nullptr;
                 if (c->bubbleAnimation)
                     c->bubbleAnimation->visible = false;
-                scene.bubbleSystem().popBubbleAtXY(s->x, s->y);
+                scene_.bubbleSystem().popBubbleAtXY(s->x, s->y);
             }
         }
-        for (int k = 0, m = scene.candies->count(); k < m && s->state == 0; k++) {
-            Candy* c = scene.candies->objectAtIndex(k);
-            ConstraintedPoint* p = scene.getCandyMatPoint(k);
+        for (int k = 0, m = scene_.candies->count(); k < m && s->state == 0; k++) {
+            Candy* c = scene_.candies->objectAtIndex(k);
+            ConstraintedPoint* p = scene_.getCandyMatPoint(k);
             if (!c || !p || c->inFanStream || !objectsIntersect(c, s))
                 continue;
             // The snail takes the candy from any other.
@@ -76,7 +71,7 @@ void SnailSystem::stage(float dt)
             p->setWeight(p->weight + SNAIL_WEIGHT);
         }
         if (s->state == 3) {
-            snails->removeObjectAtIndex(i);
+            list_->removeObjectAtIndex(i);
             i--;
             n--;
         }
@@ -94,47 +89,36 @@ bool SnailSystem::touchCandy(Vector w, Candy* candy, ConstraintedPoint* point)
 
 void SnailSystem::drawFree()
 {
-    for (int i = 0; snails && i < snails->count(); i++)
-        if (Snail* s = snails->objectAtIndex(i); s && s->candyIndex == -1)
+    for (int i = 0; list_ && i < list_->count(); i++)
+        if (Snail* s = list_->objectAtIndex(i); s && s->candyIndex == -1)
             s->draw();
 }
 
 void SnailSystem::drawOnCandies()
 {
-    for (int i = 0; snails && i < snails->count(); i++)
-        if (Snail* s = snails->objectAtIndex(i); s && s->candyIndex != -1)
+    for (int i = 0; list_ && i < list_->count(); i++)
+        if (Snail* s = list_->objectAtIndex(i); s && s->candyIndex != -1)
             s->draw();
 }
 
 void SnailSystem::syncDrawState()
 {
-    each(snails, [](Snail* s) { s->syncDrawState(); });
+    each(list_, [](Snail* s) { s->syncDrawState(); });
 }
 
 void SnailSystem::digest(StateWriter& w) const
 {
-    w.list("snails", snails, [&w](Snail* s) {
+    w.list("snails", list_, [&w](Snail* s) {
         w.b(s->inFanStream);
         w.i(s->candyIndex);
         w.f(s->rotationOffset);
     });
 }
 
-void SnailSystem::clear()
-{
-    releaseAndClear(snails);
-    snails = YArray<Snail>::alloc()->init();
-}
-
-void SnailSystem::release()
-{
-    releaseAndClear(snails);
-}
-
 void SnailSystem::detachActiveSnailsForCandy(int slot)
 {
-    for (int i = 0, n = snails ? snails->count() : 0; i < n; i++) {
-        Snail* s = snails->objectAtIndex(i);
+    for (int i = 0, n = list_ ? list_->count() : 0; i < n; i++) {
+        Snail* s = list_->objectAtIndex(i);
         if (s && s->state == 1 && s->candyIndex == slot)
             s->detach();
     }

@@ -1,8 +1,8 @@
 #pragma once
 // The level's snails: a snail that meets a candy clings to it and weighs it down, turns with it
 // and bursts its bubble, until a tap on the candy frees it.
-#include "framework/YArray.h"
 #include "math/ValueTypes.h"
+#include "scene/ElementListSystem.h"
 
 class Candy;
 class ConstraintedPoint;
@@ -11,9 +11,11 @@ class Snail;
 class StateWriter;
 class XMLNode;
 
-class SnailSystem {
+extern template class ElementListSystem<Snail>;
+
+class SnailSystem : public ElementListSystem<Snail> {
 public:
-    explicit SnailSystem(GameScene& scene) : scene(scene) {}
+    using ElementListSystem::ElementListSystem;
 
     void load(XMLNode* object);
     void stage(float dt);
@@ -24,16 +26,9 @@ public:
     void drawOnCandies();
     void syncDrawState();
     void digest(StateWriter& w) const;
-    // The list made anew and empty; release lets it go.
-    void clear();
-    void release();
 
     // Every snail on candy slot `slot` lets go.
     void detachActiveSnailsForCandy(int slot);
 
-    YArray<Snail>* list() const { return snails; }
-
-private:
-    GameScene& scene;
-    YArray<Snail>* snails = nullptr;
+    YArray<Snail>* list() const { return list_; }
 };

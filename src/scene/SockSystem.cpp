@@ -71,6 +71,8 @@ Sock* partnerOf(YArray<Sock>* socks, Sock* sock)
 
 } // namespace
 
+template class ElementListSystem<Sock>;
+
 void SockSystem::load(XMLNode* object)
 {
     Sock* sock = Sock::createWithResID(SET_IMG_OBJ_PORTAL);
@@ -90,22 +92,22 @@ void SockSystem::load(XMLNode* object)
     sock->rotation += 90;
     if (sock->mover)
         sock->mover->angle += 90;
-    scene.finishMover(sock->mover, object);
+    scene_.finishMover(sock->mover, object);
     sock->showBB = false;
     sock->updateRotation();
-    socks->addObject(sock);
+    list_->addObject(sock);
     calculateTopLeft(sock);
 }
 
 void SockSystem::stage(float dt, float step)
 {
-    const bool moversRun = !scene.timeStopped && !scene.clockSystem().drivesMovers();
-    for (int i = 0, n = socks->count(); i < n; i++) {
-        Sock* sock = socks->objectAtIndex(i);
+    const bool moversRun = !scene_.timeStopped && !scene_.clockSystem().drivesMovers();
+    for (int i = 0, n = list_->count(); i < n; i++) {
+        Sock* sock = list_->objectAtIndex(i);
         if (!sock)
             continue;
         sock->update(step, dt, moversRun);
-        if (sock->inFanStream || scene.timeStopped)
+        if (sock->inFanStream || scene_.timeStopped)
             continue;
         if (moveVariableToTarget(&sock->cooldown, 0, 1.0f, dt))
             sock->state = SOCK_READY;
@@ -122,40 +124,40 @@ void SockSystem::stage(float dt, float step)
             if (sock->state != SOCK_READY)
                 return 1;
             // A sock without a partner keeps what falls in.
-            if (Sock* partner = partnerOf(socks, sock)) {
+            if (Sock* partner = partnerOf(list_, sock)) {
                 sock->state = SOCK_JUST_ENTERED;
                 partner->state = SOCK_JUST_LEFT;
-                scene.releaseRopeForTheCandy(index, false);
+                scene_.releaseRopeForTheCandy(index, false);
                 *speed = std::sqrt(p->v.x * p->v.x + p->v.y * p->v.y) * SOCK_EXIT_SPEED;
                 *target = partner;
                 if (sock->glow)
                     sock->glow->playTimeline(FX_PORTAL_GLOW_SCENE1);
                 playSound(SET_SND_TELEPORT);
-                if (scene.elementDispatcher)
-                    scene.elementDispatcher->callObjectSelectorParamafterDelay(static_cast<GameSceneDelegate*>(&scene),
+                if (scene_.elementDispatcher)
+                    scene_.elementDispatcher->callObjectSelectorParamafterDelay(static_cast<GameSceneDelegate*>(&scene_),
                                                                          teleport, object, SOCK_SEND_DELAY);
                 if (dynamic_cast<Candy*>(object))
                     acHatToHat20->increment(1);
             }
             return 2;
         };
-        for (int k = 0, m = scene.candies->count(); k < m; k++) {
-            Candy* c = scene.candies->objectAtIndex(k);
-            ConstraintedPoint* p = scene.getCandyMatPoint(k);
+        for (int k = 0, m = scene_.candies->count(); k < m; k++) {
+            Candy* c = scene_.candies->objectAtIndex(k);
+            ConstraintedPoint* p = scene_.getCandyMatPoint(k);
             if (!c || !p || c->teleportSock || c->inFanStream)
                 continue;
             if (enter(p, k, c, Candy::teleport, &c->teleportSock, &c->teleportSpeed) == 2)
                 break;
         }
-        for (int k = 0, m = scene.bombSystem().bombs()->count(); k < m; k++) {
-            Bomb* b = scene.bombSystem().bombs()->objectAtIndex(k);
+        for (int k = 0, m = scene_.bombSystem().bombs()->count(); k < m; k++) {
+            Bomb* b = scene_.bombSystem().bombs()->objectAtIndex(k);
             if (!b || !b->point || b->exploded || b->teleportTarget)
                 continue;
             if (enter(b->point, b->pointIndex, b, Bomb::teleport, &b->teleportTarget, &b->teleportSpeed) == 2)
                 break;
         }
-        for (int k = 0, m = scene.axeSystem().axes()->count(); k < m; k++) {
-            Axe* a = scene.axeSystem().axes()->objectAtIndex(k);
+        for (int k = 0, m = scene_.axeSystem().axes()->count(); k < m; k++) {
+            Axe* a = scene_.axeSystem().axes()->objectAtIndex(k);
             if (!a || !a->point || a->teleportTarget)
                 continue;
             if (enter(a->point, a->pointIndex, a, Axe::teleport, &a->teleportTarget, &a->teleportSpeed) == 2)
@@ -166,63 +168,52 @@ void SockSystem::stage(float dt, float step)
 
 void SockSystem::readyAll()
 {
-    for (int i = 0; socks && i < socks->count(); i++)
-        if (Sock* sock = socks->objectAtIndex(i))
+    for (int i = 0; list_ && i < list_->count(); i++)
+        if (Sock* sock = list_->objectAtIndex(i))
             sock->state = SOCK_READY;
 }
 
 void SockSystem::draw()
 {
-    each(socks, [](Sock* s) { withSockRaised(s, [s] { s->draw(); }); });
+    each(list_, [](Sock* s) { withSockRaised(s, [s] { s->draw(); }); });
 }
 
 void SockSystem::syncDrawState()
 {
-    each(socks, [](Sock* s) { withSockRaised(s, [s] { s->syncDrawState(); }); });
+    each(list_, [](Sock* s) { withSockRaised(s, [s] { s->syncDrawState(); }); });
 }
 
 void SockSystem::digest(StateWriter& w) const
 {
-    w.list("socks", socks, [&w](Sock* s) {
+    w.list("socks", list_, [&w](Sock* s) {
         w.f(s->cooldown);
         w.b(s->inFanStream);
     });
 }
 
-void SockSystem::clear()
-{
-    releaseAndClear(socks);
-    socks = YArray<Sock>::alloc()->init();
-}
-
-void SockSystem::release()
-{
-    releaseAndClear(socks);
-}
-
 void SockSystem::cancelTeleport(YObject* object)
 {
-    if (!scene.elementDispatcher || !object)
+    if (!scene_.elementDispatcher || !object)
         return;
-    void* delegate = static_cast<GameSceneDelegate*>(&scene);
+    void* delegate = static_cast<GameSceneDelegate*>(&scene_);
     if (dynamic_cast<Candy*>(object))
-        scene.elementDispatcher->cancelDispatchWithObjectSelectorParam(delegate, Candy::teleport, object);
+        scene_.elementDispatcher->cancelDispatchWithObjectSelectorParam(delegate, Candy::teleport, object);
     else if (dynamic_cast<Bomb*>(object))
-        scene.elementDispatcher->cancelDispatchWithObjectSelectorParam(delegate, Bomb::teleport, object);
+        scene_.elementDispatcher->cancelDispatchWithObjectSelectorParam(delegate, Bomb::teleport, object);
     else if (dynamic_cast<Axe*>(object))
-        scene.elementDispatcher->cancelDispatchWithObjectSelectorParam(delegate, Axe::teleport, object);
+        scene_.elementDispatcher->cancelDispatchWithObjectSelectorParam(delegate, Axe::teleport, object);
 }
 
 bool SockSystem::rocketLoadInSock(Rocket* r) const
 {
-    for (int k = 0; scene.candies && k < scene.candies->count(); k++)
-        if (Candy* c = scene.candies->objectAtIndex(k); c && c->rocket == r && c->teleportSock)
+    for (int k = 0; scene_.candies && k < scene_.candies->count(); k++)
+        if (Candy* c = scene_.candies->objectAtIndex(k); c && c->rocket == r && c->teleportSock)
             return true;
-    for (int k = 0; scene.bombSystem().bombs() && k < scene.bombSystem().bombs()->count(); k++)
-        if (Bomb* b = scene.bombSystem().bombs()->objectAtIndex(k); b && b->rocket == r && b->teleportTarget)
+    for (int k = 0; scene_.bombSystem().bombs() && k < scene_.bombSystem().bombs()->count(); k++)
+        if (Bomb* b = scene_.bombSystem().bombs()->objectAtIndex(k); b && b->rocket == r && b->teleportTarget)
             return true;
-    for (int k = 0; scene.axeSystem().axes() && k < scene.axeSystem().axes()->count(); k++)
-        if (Axe* a = scene.axeSystem().axes()->objectAtIndex(k); a && a->rocket == r && a->teleportTarget)
+    for (int k = 0; scene_.axeSystem().axes() && k < scene_.axeSystem().axes()->count(); k++)
+        if (Axe* a = scene_.axeSystem().axes()->objectAtIndex(k); a && a->rocket == r && a->teleportTarget)
             return true;
     return false;
 }

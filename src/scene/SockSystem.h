@@ -1,7 +1,7 @@
 #pragma once
 // The level's socks: what moves into a ready sock's mouth comes out of its partner a fifth of a
 // second later; a sock is ready again once an armed cooldown has run out.
-#include "framework/YArray.h"
+#include "scene/ElementListSystem.h"
 
 class GameScene;
 class Rocket;
@@ -10,9 +10,11 @@ class StateWriter;
 class XMLNode;
 class YObject;
 
-class SockSystem {
+extern template class ElementListSystem<Sock>;
+
+class SockSystem : public ElementListSystem<Sock> {
 public:
-    explicit SockSystem(GameScene& scene) : scene(scene) {}
+    using ElementListSystem::ElementListSystem;
 
     void load(XMLNode* object);
     // The socks move and cool down, and send on what enters a ready one.
@@ -22,9 +24,6 @@ public:
     void draw();
     void syncDrawState();
     void digest(StateWriter& w) const;
-    // The list made anew and empty; release lets it go.
-    void clear();
-    void release();
 
     // Drops the pending sock teleport of a candy, bomb or axe that leaves the level: the delayed
     // call keeps no reference to it.
@@ -32,9 +31,5 @@ public:
     // Whether what rocket `r` carries is inside a sock: then the rocket neither follows it nor shows.
     bool rocketLoadInSock(Rocket* r) const;
 
-    YArray<Sock>* list() const { return socks; }
-
-private:
-    GameScene& scene;
-    YArray<Sock>* socks = nullptr;
+    YArray<Sock>* list() const { return list_; }
 };

@@ -55,16 +55,7 @@ int spikeObjects(XMLNode* root)
 
 } // namespace
 
-void SpikeSystem::makeList()
-{
-    releaseList();
-    spikes_ = YArray<Spike>::alloc()->init();
-}
-
-void SpikeSystem::releaseList()
-{
-    releaseAndClear(spikes_);
-}
+template class ElementListSystem<Spike>;
 
 void SpikeSystem::load(XMLNode* object)
 {
@@ -76,7 +67,7 @@ void SpikeSystem::load(XMLNode* object)
         return;
     spike->parseMover(object);
     scene_.finishMover(spike->mover, object);
-    spikes_->addObject(spike);
+    list_->addObject(spike);
     calculateTopLeft(spike);
 }
 
@@ -87,8 +78,8 @@ bool SpikeSystem::stage(float dt, float step)
     GameScene& s = scene_;
     const bool moversRun = !s.timeStopped && !s.clockSystem().drivesMovers();
     bool broke = false;
-    for (int i = 0, n = spikes_->count(); i < n; i++) {
-        Spike* spike = spikes_->objectAtIndex(i);
+    for (int i = 0, n = list_->count(); i < n; i++) {
+        Spike* spike = list_->objectAtIndex(i);
         if (!spike)
             continue;
         spike->update(step, dt, moversRun);
@@ -170,33 +161,29 @@ int SpikeSystem::outlinePulses() const
 
 void SpikeSystem::showOutlines(int pulses)
 {
-    for (int i = 0; i < spikes_->count(); i++)
-        if (Spike* s = spikes_->objectAtIndex(i))
-            s->playBoundsAnim(pulses);
+    scenekit::showOutlines(list_, pulses);
 }
 
 void SpikeSystem::hideOutlines()
 {
-    for (int i = 0; i < spikes_->count(); i++)
-        if (Spike* s = spikes_->objectAtIndex(i))
-            s->stopBoundsAnim();
+    scenekit::hideOutlines(list_);
 }
 
 // ---- drawing, digest
 
 void SpikeSystem::draw()
 {
-    each(spikes_, [](Spike* s) { s->draw(); });
+    each(list_, [](Spike* s) { s->draw(); });
 }
 
 void SpikeSystem::syncDrawState()
 {
-    each(spikes_, [](Spike* s) { s->syncDrawState(); });
+    each(list_, [](Spike* s) { s->syncDrawState(); });
 }
 
 void SpikeSystem::digest(StateWriter& w) const
 {
-    w.list("spikes", spikes_, [&w](Spike* s) {
+    w.list("spikes", list_, [&w](Spike* s) {
         w.b(s->bounceLatch);
         w.i(s->bounceCount);
         w.f(s->bounceWindow);

@@ -1,7 +1,7 @@
 #pragma once
 // The spikes of a level: a candy that touches one breaks and a bomb goes off; while the
 // superpowers are on, they throw candies and bombs back instead, and show their outlines.
-#include "framework/YArray.h"
+#include "scene/ElementListSystem.h"
 
 class ConstraintedPoint;
 class GameScene;
@@ -9,14 +9,12 @@ class Spike;
 class StateWriter;
 class XMLNode;
 
-class SpikeSystem {
-public:
-    explicit SpikeSystem(GameScene& scene) : scene_(scene) {}
-    SpikeSystem(const SpikeSystem&) = delete;
-    SpikeSystem& operator=(const SpikeSystem&) = delete;
+extern template class ElementListSystem<Spike>;
 
-    void makeList();
-    void releaseList();
+class SpikeSystem : public ElementListSystem<Spike> {
+public:
+    using ElementListSystem::ElementListSystem;
+
     void load(XMLNode* object);
     // The step's stage; true when a spike broke a candy, which ends the step.
     bool stage(float dt, float step);
@@ -29,9 +27,5 @@ public:
     void syncDrawState();
     void digest(StateWriter& w) const;
 
-    YArray<Spike>* spikes() const { return spikes_; }
-
-private:
-    GameScene& scene_;
-    YArray<Spike>* spikes_ = nullptr;
+    YArray<Spike>* spikes() const { return list_; }
 };

@@ -1,0 +1,35 @@
+#pragma once
+// The common part of a system that keeps one list of its kind's elements: the scene it works on,
+// the list, remade at each level's start and released when the level goes.
+#include "framework/YArray.h"
+
+class GameScene;
+
+template <class T> class ElementListSystem {
+public:
+    explicit ElementListSystem(GameScene& scene) : scene_(scene) {}
+    ElementListSystem(const ElementListSystem&) = delete;
+    ElementListSystem& operator=(const ElementListSystem&) = delete;
+
+    void makeList();
+    void releaseList();
+
+protected:
+    ~ElementListSystem() = default;
+
+    GameScene& scene_;
+    YArray<T>* list_ = nullptr;
+};
+
+// Out of the class, so that callers need not see the element's class: each system instantiates
+// its own list in its source file.
+template <class T> void ElementListSystem<T>::makeList()
+{
+    releaseList();
+    list_ = YArray<T>::alloc()->init();
+}
+
+template <class T> void ElementListSystem<T>::releaseList()
+{
+    releaseAndClear(list_);
+}
