@@ -123,16 +123,12 @@ bool BubbleSystem::touchCandies(float x, float y)
 
 void BubbleSystem::drawBack()
 {
-    for (int i = 0; list_ && i < list_->count(); i++)
-        if (Bubble* b = list_->objectAtIndex(i))
-            b->drawBack();
+    forEach(list_, [](Bubble* b) { b->drawBack(); });
 }
 
 void BubbleSystem::draw()
 {
-    for (int i = 0; list_ && i < list_->count(); i++)
-        if (Bubble* b = list_->objectAtIndex(i))
-            b->draw();
+    forEach(list_, [](Bubble* b) { b->draw(); });
 }
 
 void BubbleSystem::syncDrawState()

@@ -23,6 +23,7 @@
 #include "scene/GameScreenDelegate.h"
 #include "scene/SceneArt.h"
 #include "scene/SceneIds.h"
+#include "scene/SceneKit.h"
 
 using namespace sceneres;
 
@@ -37,12 +38,6 @@ constexpr int PACK_WITHOUT_GREETING = 4;
 
 const RGBAColor WHITE{1, 1, 1, 1};
 const RGBAColor CLEAR_WHITE{1, 1, 1, 0};
-
-void play(int id)
-{
-    if (soundMgr && id >= 0)
-        soundMgr->play(id, 0, 1.0f);
-}
 
 void stopOne(int id)
 {
@@ -140,24 +135,24 @@ void Creatures::playDelayedAnimation(void* target, YObject* name)
         if (s->shieldedTarget_ == 0)
             s->switchWumpetShield();
     } else if (named(name, DELAYED_ANIM_WUMPET_SOUND_APPEAR)) {
-        play(SET_SND_MONSTER_SPIRAL_OUT);
+        scenekit::playIfSet(SET_SND_MONSTER_SPIRAL_OUT);
     } else if (named(name, DELAYED_ANIM_WUMPET_SOUND_DISAPPEAR)) {
-        play(SET_SND_MONSTER_SPIRAL_IN);
+        scenekit::playIfSet(SET_SND_MONSTER_SPIRAL_IN);
     } else if (named(name, DELAYED_ANIM_WUMPET_ANCESTOR_FAIL)) {
         if (s->ancestorWumpet_) {
             s->playAncestor(ANCESTOR_ANIM_FAIL);
-            play(s->ancestorSounds_[ANCESTOR_SOUND_FAIL]);
+            scenekit::playIfSet(s->ancestorSounds_[ANCESTOR_SOUND_FAIL]);
         }
     } else if (named(name, DELAYED_ANIM_WUMPET_ANCESTOR_EXCITED)) {
         if (s->ancestorPlaying(ANCESTOR_ANIM_IDLE) && s->shieldedTarget_ != 1) {
             s->playAncestor(ANCESTOR_ANIM_EXCITED);
-            play(s->ancestorSounds_[ANCESTOR_SOUND_EXCITED]);
+            scenekit::playIfSet(s->ancestorSounds_[ANCESTOR_SOUND_EXCITED]);
         }
     } else if (named(name, DELAYED_ANIM_WUMPET_ANCESTOR_CHAT)) {
         if (!s->scene_.superpowerSystem().on() && s->chatPending_ && s->ancestorPlaying(ANCESTOR_ANIM_IDLE)) {
             s->chatPending_ = false;
             s->playAncestor(ANCESTOR_ANIM_CHAT);
-            play(s->ancestorSounds_[ANCESTOR_SOUND_CHAT]);
+            scenekit::playIfSet(s->ancestorSounds_[ANCESTOR_SOUND_CHAT]);
         }
     } else if (named(name, DELAYED_ANIM_WUMPET_SNOWFLAKE)) {
         // The hat just won shows.
@@ -169,7 +164,7 @@ void Creatures::playDelayedAnimation(void* target, YObject* name)
             chat >= 0) {
             s->chatPending_ = false;
             s->playBasic(chat);
-            play(SET_SND_MONSTER_GREETING);
+            scenekit::playIfSet(SET_SND_MONSTER_GREETING);
         }
     }
 }
@@ -317,7 +312,7 @@ void Creatures::basicKeyFrame(int scene)
                 if (r == 2) {
                     chatPending_ = true;
                     playBasic(chatScene(chatDirection_));
-                    play(SET_SND_MONSTER_GREETING);
+                    scenekit::playIfSet(SET_SND_MONSTER_GREETING);
                     scene_.dispatcher->callObjectSelectorParamafterDelay(
                         &scene_, playDelayedAnimation, DELAYED_ANIM_WUMPET_ANCESTOR_CHAT, CHAT_ANSWER_DELAY);
                 } else {
@@ -339,7 +334,7 @@ void Creatures::basicKeyFrame(int scene)
                                                              SLEEP_FX_DELAY);
         // A snore on every second breath.
         if (!basicSnoreToggle_)
-            play(SET_SND_MONSTER_SLEEP01 + scene_.randomInt(3));
+            scenekit::playIfSet(SET_SND_MONSTER_SLEEP01 + scene_.randomInt(3));
         basicSnoreToggle_ = !basicSnoreToggle_;
     }
 }
@@ -380,7 +375,7 @@ void Creatures::ancestorKeyFrame(int scene)
                 if (r == 1) {
                     chatPending_ = true;
                     playAncestor(ANCESTOR_ANIM_CHAT);
-                    play(ancestorSounds_[ANCESTOR_SOUND_CHAT]);
+                    scenekit::playIfSet(ancestorSounds_[ANCESTOR_SOUND_CHAT]);
                     scene_.dispatcher->callObjectSelectorParamafterDelay(
                         &scene_, playDelayedAnimation, DELAYED_ANIM_WUMPET_ORIGINAL_CHAT, CHAT_ANSWER_DELAY);
                 } else if (ancestorLook_ == PREHISTORIC) {
@@ -395,7 +390,7 @@ void Creatures::ancestorKeyFrame(int scene)
         scene_.dispatcher->callObjectSelectorParamafterDelay(&scene_, playSleepFXForGO, STR_WUMPET_ANCESTOR,
                                                              SLEEP_FX_DELAY);
         if (!ancestorSnoreToggle_ && ancestorSounds_[ANCESTOR_SOUND_SLEEP] >= 0)
-            play(ancestorSounds_[ANCESTOR_SOUND_SLEEP] + scene_.randomInt(3));
+            scenekit::playIfSet(ancestorSounds_[ANCESTOR_SOUND_SLEEP] + scene_.randomInt(3));
         ancestorSnoreToggle_ = !ancestorSnoreToggle_;
     }
 }
@@ -425,7 +420,7 @@ void Creatures::basicFinished(int scene)
         scene_.currentPackAndLevel(pack, level);
         if (pack != PACK_WITHOUT_GREETING && ancestorWumpet_) {
             playAncestor(ANCESTOR_ANIM_CHAT);
-            play(ancestorSounds_[ANCESTOR_SOUND_CHAT]);
+            scenekit::playIfSet(ancestorSounds_[ANCESTOR_SOUND_CHAT]);
             basicMouthOpen_ = false;
             chatPending_ = true;
             scene_.dispatcher->callObjectSelectorParamafterDelay(&scene_, playDelayedAnimation,

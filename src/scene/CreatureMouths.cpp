@@ -54,17 +54,6 @@ constexpr int GLOW_QUAD = 0x320078;
 constexpr float GLOW_SPEED = 300;
 constexpr float GLOW_HOLD = 0.5f;
 
-void play(int id)
-{
-    if (id >= 0)
-        playSound(id);
-}
-
-Vector minus(Vector a, Vector b)
-{
-    return Vector{a.x - b.x, a.y - b.y};
-}
-
 bool anyPlaying(FlashAnimation* look, std::initializer_list<int> scenes)
 {
     if (!look)
@@ -91,17 +80,21 @@ void Creatures::mouthRule(Wumpet* creature, bool* mouthOpen, float* mouthTimer, 
         near = p && length(minus(p->pos, creature->getPos())) < MOUTH_REACH;
     }
     const bool superpowered = basic && scene_.superpowerSystem().on();
-    if (!*mouthOpen && !chatPending_ && !chatting && near) {
-        *mouthOpen = true;
+    // Both creatures open and close alike, each with its own look and sound.
+    auto setMouth = [&](bool open, int superLook, int look, int sound, int ancestorLook, int ancestorSound) {
+        *mouthOpen = open;
         creature->visible = true;
         if (basic) {
-            playBasic(superpowered ? FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_MOUTH_OPEN
-                                   : FX_WUMPET_ORIGINAL_CHAR_ANIMATION_MOUTH_OPEN);
-            play(SET_SND_MONSTER_OPEN);
+            playBasic(superpowered ? superLook : look);
+            playIfSet(sound);
         } else {
-            playAncestor(ANCESTOR_ANIM_MOUTH_OPEN);
-            play(ancestorSounds_[ANCESTOR_SOUND_MOUTH_OPEN]);
+            playAncestor(ancestorLook);
+            playIfSet(ancestorSounds_[ancestorSound]);
         }
+    };
+    if (!*mouthOpen && !chatPending_ && !chatting && near) {
+        setMouth(true, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_MOUTH_OPEN, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_MOUTH_OPEN,
+                 SET_SND_MONSTER_OPEN, ANCESTOR_ANIM_MOUTH_OPEN, ANCESTOR_SOUND_MOUTH_OPEN);
         *mouthTimer = MOUTH_OPEN_TIME;
     } else if (*mouthTimer > 0) {
         moveVariableToTarget(mouthTimer, 0, 1, dt);
@@ -112,16 +105,8 @@ void Creatures::mouthRule(Wumpet* creature, bool* mouthOpen, float* mouthTimer, 
             *mouthTimer = MOUTH_OPEN_TIME;
             return;
         }
-        *mouthOpen = false;
-        creature->visible = true;
-        if (basic) {
-            playBasic(superpowered ? FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_MOUTH_CLOSE
-                                   : FX_WUMPET_ORIGINAL_CHAR_ANIMATION_MOUTH_CLOSE);
-            play(SET_SND_MONSTER_CLOSE);
-        } else {
-            playAncestor(ANCESTOR_ANIM_MOUTH_CLOSE);
-            play(ancestorSounds_[ANCESTOR_SOUND_MOUTH_CLOSE]);
-        }
+        setMouth(false, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_MOUTH_CLOSE, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_MOUTH_CLOSE,
+                 SET_SND_MONSTER_CLOSE, ANCESTOR_ANIM_MOUTH_CLOSE, ANCESTOR_SOUND_MOUTH_CLOSE);
     }
 }
 
@@ -191,7 +176,7 @@ bool Creatures::stageBasicCreature(float dt)
     }
     playBasic(scene_.superpowerSystem().on() ? FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_CHEW
                                      : FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW);
-    play(SET_SND_MONSTER_CHEWING);
+    playIfSet(SET_SND_MONSTER_CHEWING);
     for (int k = 0, n = scene_.candies->count(); k < n; k++) {
         Candy* c = scene_.candies->objectAtIndex(k);
         if (c && c->isDriven)
@@ -237,7 +222,7 @@ bool Creatures::stageAncestor(float dt)
     if (!ancestorAte_)
         return false;
     playAncestor(ANCESTOR_ANIM_CHEW);
-    play(ancestorSounds_[ANCESTOR_SOUND_CHEW]);
+    playIfSet(ancestorSounds_[ANCESTOR_SOUND_CHEW]);
     for (int k = 0, n = scene_.candies->count(); k < n; k++) {
         Candy* c = scene_.candies->objectAtIndex(k);
         if (c && c->isDriven)

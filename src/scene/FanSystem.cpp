@@ -98,40 +98,31 @@ bool FanSystem::touchDown(Vector w, int touchIndex)
 
 bool FanSystem::touchMove(Vector w, int touchIndex)
 {
-    for (int i = 0; i < list_->count(); i++) {
-        Fan* fan = list_->objectAtIndex(i);
-        if (fan && fan->touchIndex == touchIndex) {
-            fan->handleRotate(w);
-            return true;
-        }
-    }
-    return false;
+    Fan* fan = heldBy(list_, touchIndex);
+    if (fan)
+        fan->handleRotate(w);
+    return fan != nullptr;
 }
 
 bool FanSystem::touchUp(Vector w, int touchIndex)
 {
-    for (int i = 0; i < list_->count(); i++) {
-        Fan* fan = list_->objectAtIndex(i);
-        if (!fan || fan->touchIndex != touchIndex)
-            continue;
-        if (fan->rotating)
-            fan->handleRotateFinal(w);
-        else
-            fan->setDestAngle(fan->getDestAngle() + FAN_TAP_TURN);
-        acFans100->increment(1);
-        fan->endTouch();
-        fan->touchIndex = -1;
-        fan->rotating = false;
-        return true;
-    }
-    return false;
+    Fan* fan = heldBy(list_, touchIndex);
+    if (!fan)
+        return false;
+    if (fan->rotating)
+        fan->handleRotateFinal(w);
+    else
+        fan->setDestAngle(fan->getDestAngle() + FAN_TAP_TURN);
+    acFans100->increment(1);
+    fan->endTouch();
+    fan->touchIndex = -1;
+    fan->rotating = false;
+    return true;
 }
 
 void FanSystem::draw()
 {
-    for (int i = 0; list_ && i < list_->count(); i++)
-        if (Fan* f = list_->objectAtIndex(i))
-            f->draw();
+    forEach(list_, [](Fan* f) { f->draw(); });
 }
 
 void FanSystem::syncDrawState()

@@ -36,22 +36,6 @@ namespace {
 
 constexpr float WING_SLACK = 1.1f;
 
-void play(int id)
-{
-    if (id >= 0)
-        playSound(id);
-}
-
-Vector minus(Vector a, Vector b)
-{
-    return Vector{a.x - b.x, a.y - b.y};
-}
-
-Vector plus(Vector a, Vector b)
-{
-    return Vector{a.x + b.x, a.y + b.y};
-}
-
 } // namespace
 
 

@@ -29,6 +29,7 @@
 #include "scene/GameScreenDelegate.h"
 #include "scene/SceneArt.h"
 #include "scene/SceneIds.h"
+#include "scene/SceneKit.h"
 
 using namespace sceneres;
 
@@ -41,12 +42,6 @@ constexpr int PACKS = 12;
 constexpr int LAST_PACK = 11;
 constexpr int LAST_LEVEL = 14;
 constexpr int LAST_LEVEL_OF_LAST_PACK = 19;
-
-void play(int id)
-{
-    if (soundMgr && id >= 0)
-        soundMgr->play(id, 0, 1.0f);
-}
 
 } // namespace
 
@@ -122,7 +117,7 @@ void GameScene::gameLoseIm()
     if (creatures_.basicWumpet() && !creatures_.basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP) &&
         creatures_.shieldedTarget() != 0) {
         creatures_.playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_FAIL);
-        play(SET_SND_MONSTER_SAD);
+        scenekit::playIfSet(SET_SND_MONSTER_SAD);
     }
     if (creatures_.ancestorWumpet() && !creatures_.ancestorPlaying(ANCESTOR_ANIM_SLEEP) &&
         creatures_.shieldedTarget() != 1) {

@@ -26,6 +26,23 @@ inline void stopSound(int id, int count = 1)
         soundMgr->stop(id, count);
 }
 
+// A sound a piece of art may have: a negative id is none.
+inline void playIfSet(int id)
+{
+    if (id >= 0)
+        playSound(id);
+}
+
+inline Vector plus(Vector a, Vector b)
+{
+    return Vector{a.x + b.x, a.y + b.y};
+}
+
+inline Vector minus(Vector a, Vector b)
+{
+    return Vector{a.x - b.x, a.y - b.y};
+}
+
 // Calls f on every element of the list that is there; a missing list has none.
 template <class T, class F> void each(YArray<T>* list, F f)
 {
@@ -95,6 +112,17 @@ template <class T, class F> void forEach(YArray<T>* list, F visit)
     for (int i = 0; list && i < list->count(); i++)
         if (T* e = list->objectAtIndex(i))
             visit(e);
+}
+
+// The element a finger holds, found by the touch it was taken with; none if no element has it.
+template <class T> T* heldBy(YArray<T>* list, int touchIndex)
+{
+    for (int i = 0; list && i < list->count(); i++) {
+        T* e = list->objectAtIndex(i);
+        if (e && e->touchIndex == touchIndex)
+            return e;
+    }
+    return nullptr;
 }
 
 // The superpowers' outlines on every element of a list.

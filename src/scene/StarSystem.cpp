@@ -27,12 +27,6 @@ namespace {
 // The counter's stars before the blue one.
 constexpr int HUD_PLAIN_STARS = 3;
 
-void play(int id)
-{
-    if (id >= 0)
-        playSound(id);
-}
-
 // The countdown ring goes under its star.
 void drawStar(Star* star)
 {
@@ -129,7 +123,7 @@ void StarSystem::stage(float step)
                 t->delegate = s.animations;
             burst->playTimeline(0);
             s.animations->addChild(burst);
-            play(SET_SND_STAR1 - 1 + starsCollected_);
+            playIfSet(SET_SND_STAR1 - 1 + starsCollected_);
             acStarsCollected200->increment(1);
             if (candy->isDriven)
                 acFlyStars20->increment(1);
@@ -137,7 +131,7 @@ void StarSystem::stage(float step)
                 if (s.creatures_.basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE) && !s.superpowerSystem().on() &&
                     s.creatures_.shieldedTarget() != 0) {
                     s.creatures_.playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_EXCITED);
-                    play(SET_SND_MONSTER_EXCITED);
+                    playIfSet(SET_SND_MONSTER_EXCITED);
                 }
                 if (s.creatures_.ancestorPlaying(ANCESTOR_ANIM_IDLE) && s.creatures_.shieldedTarget() != 1) {
                     const float r = static_cast<float>(s.levelRandom.uniform(1001));

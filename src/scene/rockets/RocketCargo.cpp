@@ -65,6 +65,16 @@ void restoreGravity(ConstraintedPoint* p)
     p->gravity = Vector{0, MaterialPoint::kGravity * p->weight};
 }
 
+// The gadgets of a list that have a point for a rocket to pull.
+template <class T, class Visit> void eachWithPoint(YArray<T>* list, Visit visit)
+{
+    for (int i = 0; list && i < list->count(); i++) {
+        T* item = list->objectAtIndex(i);
+        if (item && item->point)
+            visit(item);
+    }
+}
+
 } // namespace
 
 // What a rocket carries: a candy, a bomb or an axe, seen the same way.
@@ -75,6 +85,17 @@ struct RocketSystem::Cargo {
     GameObject* object = nullptr; // its box
     ConstraintedPoint* point = nullptr;
     Rocket** carrier = nullptr;
+
+    // Any kind: its own slot, its box, the point the rocket pulls and the rocket it rides.
+    template <class T> static Cargo of(T* item, T* Cargo::*slot, ConstraintedPoint* point)
+    {
+        Cargo cargo;
+        cargo.*slot = item;
+        cargo.object = item;
+        cargo.point = point;
+        cargo.carrier = &item->rocket;
+        return cargo;
+    }
 
     // The rotation a carrying rocket turns with.
     float followedRotation(const Rocket* r) const
@@ -105,43 +126,31 @@ void RocketSystem::handleRocketAndCandy(Rocket* rocket, float frameDelta, float 
         ConstraintedPoint* point = candy ? scene.getCandyMatPoint(candy->candyIndex) : nullptr;
         if (!point)
             continue;
-        Cargo cargo;
-        cargo.candy = candy;
-        cargo.object = candy;
-        cargo.point = point;
-        cargo.carrier = &candy->rocket;
+        Cargo cargo = Cargo::of(candy, &Cargo::candy, point);
         handleRocketCargo(rocket, cargo, step, step);
     }
 }
 
 void RocketSystem::handleRocketAndAxe(Rocket* rocket, float frameDelta, float step)
 {
-    for (int i = 0; rocket && scene.axeSystem().axes() && i < scene.axeSystem().axes()->count(); i++) {
-        Axe* axe = scene.axeSystem().axes()->objectAtIndex(i);
-        if (!axe || !axe->point)
-            continue;
-        Cargo cargo;
-        cargo.axe = axe;
-        cargo.object = axe;
-        cargo.point = axe->point;
-        cargo.carrier = &axe->rocket;
+    if (!rocket)
+        return;
+    eachWithPoint(scene.axeSystem().axes(), [&](Axe* axe) {
+        Cargo cargo = Cargo::of(axe, &Cargo::axe, axe->point);
         handleRocketCargo(rocket, cargo, frameDelta, step);
-    }
+    });
 }
 
 void RocketSystem::handleRocketAndBomb(Rocket* rocket, float frameDelta, float step)
 {
-    for (int i = 0; rocket && scene.bombSystem().bombs() && i < scene.bombSystem().bombs()->count(); i++) {
-        Bomb* bomb = scene.bombSystem().bombs()->objectAtIndex(i);
-        if (!bomb || !bomb->point || bomb->exploded)
-            continue;
-        Cargo cargo;
-        cargo.bomb = bomb;
-        cargo.object = bomb;
-        cargo.point = bomb->point;
-        cargo.carrier = &bomb->rocket;
+    if (!rocket)
+        return;
+    eachWithPoint(scene.bombSystem().bombs(), [&](Bomb* bomb) {
+        if (bomb->exploded)
+            return; // nothing left to carry
+        Cargo cargo = Cargo::of(bomb, &Cargo::bomb, bomb->point);
         handleRocketCargo(rocket, cargo, frameDelta, step);
-    }
+    });
 }
 
 void RocketSystem::handleRocketCargo(Rocket* r, Cargo& cargo, float delta, float step)

@@ -169,31 +169,24 @@ bool RocketSystem::touchDown(Vector w, int touchIndex)
 
 bool RocketSystem::touchMove(Vector w, int touchIndex)
 {
-    for (int i = 0; i < rockets_->count(); i++) {
-        Rocket* rocket = rockets_->objectAtIndex(i);
-        if (rocket && rocket->touchIndex == touchIndex) {
-            rocket->handleRotate(w);
-            return true;
-        }
-    }
-    return false;
+    Rocket* rocket = heldBy(rockets_, touchIndex);
+    if (rocket)
+        rocket->handleRotate(w);
+    return rocket != nullptr;
 }
 
 bool RocketSystem::touchUp(Vector w, int touchIndex)
 {
-    for (int i = 0; i < rockets_->count(); i++) {
-        Rocket* rocket = rockets_->objectAtIndex(i);
-        if (!rocket || rocket->touchIndex != touchIndex)
-            continue;
-        if (rocket->rotating)
-            rocket->handleRotateFinal(w);
-        else
-            tapTurnRocket(rocket);
-        rocket->rotating = false;
-        rocket->touchIndex = -1;
-        return true;
-    }
-    return false;
+    Rocket* rocket = heldBy(rockets_, touchIndex);
+    if (!rocket)
+        return false;
+    if (rocket->rotating)
+        rocket->handleRotateFinal(w);
+    else
+        tapTurnRocket(rocket);
+    rocket->rotating = false;
+    rocket->touchIndex = -1;
+    return true;
 }
 
 void RocketSystem::draw()
