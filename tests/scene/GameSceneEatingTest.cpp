@@ -23,18 +23,7 @@ using scenetest::mapOf;
 // The creature stands at (320, 800).
 const Vector MOUTH{320, 800};
 
-class SceneEating : public scenetest::StepTest {
-protected:
-    // Holds the candy of the slot where it is, at rest and weightless, for the test's frames.
-    static void hold(GameScene* scene, int slot, Vector at)
-    {
-        ConstraintedPoint* p = scene->getCandyMatPoint(slot);
-        p->pos = at;
-        p->prevPos = at;
-        p->disableGravity = true;
-    }
-    static bool playing(Wumpet* w, int scene) { return w->currentPack && w->currentPack->isTimelineAtIndexPlaying(scene); }
-};
+using SceneEating = scenetest::StepTest;
 
 TEST_F(SceneEating, AMouthOpensForCandiesZeroAndOneAndClosesASecondAfterTheyGo)
 {

@@ -15,18 +15,7 @@ using scenetest::CREATURE;
 using scenetest::MAP_SIZE;
 using scenetest::mapOf;
 
-class StarSystemTest : public scenetest::StepTest {
-protected:
-    // Holds the candy of the slot where it is, at rest and weightless, for the test's frames.
-    static void hold(GameScene* scene, int slot, Vector at)
-    {
-        ConstraintedPoint* p = scene->getCandyMatPoint(slot);
-        p->pos = at;
-        p->prevPos = at;
-        p->disableGravity = true;
-    }
-    static bool playing(Wumpet* w, int scene) { return w->currentPack && w->currentPack->isTimelineAtIndexPlaying(scene); }
-};
+using StarSystemTest = scenetest::StepTest;
 
 TEST_F(StarSystemTest, EachStarPlaysItsSoundAndExcitesAnIdleCreature)
 {

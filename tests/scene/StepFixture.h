@@ -49,6 +49,16 @@ protected:
 
     int plays(int id) { return sound.sounds->plays(id); }
 
+    // Holds the candy of the slot where it is, at rest and weightless, for the test's frames.
+    static void hold(GameScene* scene, int slot, Vector at)
+    {
+        ConstraintedPoint* p = scene->getCandyMatPoint(slot);
+        p->pos = at;
+        p->prevPos = at;
+        p->disableGravity = true;
+    }
+    static bool playing(Wumpet* w, int scene) { return w->currentPack && w->currentPack->isTimelineAtIndexPlaying(scene); }
+
     std::vector<int> adEvents;
 };
 
