@@ -45,6 +45,19 @@ public:
         }
     }
     YObject* autorelease();
+    // The same count without a locked instruction, for objects that only one thread touches (a
+    // level's elements and timelines, held in the step's walks, where the lock costs the step).
+    void retainOwned() { retainCount.store(retainCount.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed); }
+    void releaseOwned()
+    {
+        const uint32_t count = retainCount.load(std::memory_order_relaxed);
+        if (count > 1) {
+            retainCount.store(count - 1, std::memory_order_relaxed);
+        } else {
+            retainCount.store(0, std::memory_order_relaxed);
+            dealloc();
+        }
+    }
 
     uint32_t getRetainCount() const { return retainCount.load(std::memory_order_relaxed); }
 

@@ -57,6 +57,26 @@ TEST(ObjectModel, ReleaseDisposesOnlyWhenTheCountRunsOut)
     EXPECT_EQ(1, deallocs);
 }
 
+// The step's unlocked hold shares the one count with retain/release: either kind of release may
+// be the last, and only the last disposes.
+TEST(ObjectModel, OwnedHoldSharesTheCountWithRetainAndRelease)
+{
+    int deallocs = 0;
+    Probe* p = makeProbe(&deallocs);
+    p->retainOwned();
+    p->retain();
+    EXPECT_EQ(3u, p->getRetainCount());
+    p->release();
+    p->releaseOwned();
+    EXPECT_EQ(0, deallocs);
+    EXPECT_EQ(1u, p->getRetainCount());
+    p->retainOwned();
+    p->release(); // the list lets go while the step still holds it
+    EXPECT_EQ(0, deallocs);
+    p->releaseOwned();
+    EXPECT_EQ(1, deallocs);
+}
+
 TEST(ObjectModel, IdentityEqualityAndAddressHash)
 {
     int n = 0;

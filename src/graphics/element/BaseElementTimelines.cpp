@@ -239,10 +239,10 @@ void BaseElement::updateTimelines(float dt)
         Timeline* tl = currentTimelines->objectAtIndex(i);
         if (!tl)
             continue;
-        tl->retain();
+        tl->retainOwned();
         Timeline::updateTimeline(tl, dt);
         if (tl->state != TIMELINE_STOPPED) {
-            tl->release();
+            tl->releaseOwned();
             continue;
         }
         // Still held: released once it has been dropped.
@@ -257,7 +257,7 @@ void BaseElement::updateTimelines(float dt)
         Timeline* tl = i < kOnStack ? onStack[i] : onHeap[size_t(i - kOnStack)];
         if (tl->state == TIMELINE_STOPPED)
             currentTimelines->removeObject(tl);
-        tl->release();
+        tl->releaseOwned();
     }
 }
 

@@ -14,9 +14,9 @@ void BaseElement::update(float dt)
             removeChild(child);
         } else if (child->updateable) {
             // Held while it updates: a timeline delegate may take it out of this list at once.
-            child->retain();
+            child->retainOwned();
             child->update(dt);
-            child->release();
+            child->releaseOwned();
         }
     }
     updateTimelines(dt);

@@ -194,7 +194,7 @@ void Timeline::updateTimeline(Timeline* tl, float dt)
     if (!tl || tl->state != TIMELINE_PLAYING)
         return;
     // Actions and delegates may drop the last other reference while the step runs.
-    tl->retain();
+    tl->retainOwned();
     tl->time = tl->reverse ? tl->time - dt : tl->time + dt;
     for (int type = 0; type < TRACKS_COUNT; type++) {
         Track* track = tl->tracks[type];
@@ -206,7 +206,7 @@ void Timeline::updateTimeline(Timeline* tl, float dt)
             updateTrack(track, dt);
     }
     tl->handleEnd();
-    tl->release();
+    tl->releaseOwned();
 }
 
 // The time is wrapped before the delegate hears of the end, so that a delegate that plays the
