@@ -42,8 +42,7 @@ class GameScene : public BaseElement,
                   public ParticleSystemDelegate,
                   public FireflyTouchableHintDelegate,
                   public GameSceneDelegate,
-                  private LevelCore,
-                  public SceneSystems<GameScene> {
+                  private LevelCore {
 public:
     Y_OBJECT_ALLOC(GameScene)
 
@@ -154,6 +153,28 @@ public:
     // Fades the trails by dt of frame time; a piece lives 0.1 s.
     void fadeCutTrails(float dt);
 
+    // --- the systems: one per gadget kind, and the creatures ---
+    ClockSystem& clockSystem() { return clockSystem_; }
+    ShieldTriggerSystem& shieldTriggerSystem() { return shieldTriggerSystem_; }
+    HiddenElementSystem& hiddenElementSystem() { return hiddenElementSystem_; }
+    SwitchSystem& switchSystem() { return switchSystem_; }
+    SpikeSystem& spikeSystem() { return spikeSystem_; }
+    BouncerSystem& bouncerSystem() { return bouncerSystem_; }
+    AxeSystem& axeSystem() { return axeSystem_; }
+    BombSystem& bombSystem() { return bombSystem_; }
+    LaserSystem& lasers() { return laserSystem; }
+    WaterSystem& waterSystem() { return water; }
+    FanSystem& fanSystem() { return fans; }
+    BubbleSystem& bubbleSystem() { return bubbles; }
+    SockSystem& sockSystem() { return socks; }
+    PumpSystem& pumpSystem() { return pumps; }
+    SnailSystem& snailSystem() { return snails; }
+    RocketSystem& rocketSystem() { return rocketSystem_; }
+    SuperpowerSystem& superpowerSystem() { return superpowerSystem_; }
+    StarSystem& starSystem() { return stars_; }
+    SnowflakeSystem& snowflakeSystem() { return snowflakes_; }
+    TutorialSystem& tutorialSystem() { return tutorials_; }
+    Creatures& creatures() { return creatures_; }
     // What the game screen reads of them and of the core.
     const LevelCore& core() const { return *this; }
     bool blueStarTaken() const { return hiddenElementSystem_.blueStarTaken(); }
@@ -231,4 +252,25 @@ private:
     friend class WaterSystem;
     friend struct SceneAccess;
     YMapLoader* levelLoader = nullptr; // retained
+    ClockSystem clockSystem_{*this};
+    ShieldTriggerSystem shieldTriggerSystem_{*this};
+    HiddenElementSystem hiddenElementSystem_{*this};
+    SwitchSystem switchSystem_{*this};
+    SpikeSystem spikeSystem_{*this};
+    BouncerSystem bouncerSystem_{*this};
+    AxeSystem axeSystem_{*this};
+    BombSystem bombSystem_{*this};
+    LaserSystem laserSystem{*this};
+    WaterSystem water{*this};
+    FanSystem fans{*this};
+    BubbleSystem bubbles{*this};
+    SockSystem socks{*this};
+    PumpSystem pumps{*this};
+    SnailSystem snails{*this};
+    RocketSystem rocketSystem_{*this};
+    SuperpowerSystem superpowerSystem_{*this};
+    StarSystem stars_{*this};
+    SnowflakeSystem snowflakes_{*this};
+    TutorialSystem tutorials_{*this};
+    Creatures creatures_{*this};
 };
