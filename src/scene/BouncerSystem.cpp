@@ -184,20 +184,15 @@ bool BouncerSystem::isPointIntersectBouncer(Vector p) const
 
 void BouncerSystem::draw()
 {
-    each(list_, [](Bouncer* b) { b->draw(); });
+    drawAll(list_);
 }
 
 void BouncerSystem::syncDrawState()
 {
-    each(list_, [](Bouncer* b) { b->syncDrawState(); });
+    syncAll(list_);
 }
 
 void BouncerSystem::digest(StateWriter& w) const
 {
-    w.list("bouncers", list_, [&w](Bouncer* b) {
-        w.f(b->bounceLatch);
-        w.i(b->bounceCount);
-        w.f(b->bounceWindow);
-        w.b(b->inFanStream);
-    });
+    w.list("bouncers", list_, [&w](Bouncer* b) { w.bounce(b); });
 }

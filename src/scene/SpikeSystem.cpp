@@ -173,20 +173,15 @@ void SpikeSystem::hideOutlines()
 
 void SpikeSystem::draw()
 {
-    each(list_, [](Spike* s) { s->draw(); });
+    drawAll(list_);
 }
 
 void SpikeSystem::syncDrawState()
 {
-    each(list_, [](Spike* s) { s->syncDrawState(); });
+    syncAll(list_);
 }
 
 void SpikeSystem::digest(StateWriter& w) const
 {
-    w.list("spikes", list_, [&w](Spike* s) {
-        w.b(s->bounceLatch);
-        w.i(s->bounceCount);
-        w.f(s->bounceWindow);
-        w.b(s->inFanStream);
-    });
+    w.list("spikes", list_, [&w](Spike* s) { w.bounce(s); });
 }
