@@ -53,12 +53,9 @@ template class ElementListSystem<Bouncer>;
 
 void BouncerSystem::load(XMLNode* object)
 {
-    const Vector at = intPosition(object);
-    Bouncer* bouncer = Bouncer::createWithPosXYWidthAngle(at.x, at.y, object->intAttr(attr("size")),
-                                                          object->floatAttr(attr("angle")));
+    Bouncer* bouncer = segmentrules::segmentFromMap<Bouncer>(object);
     if (!bouncer)
         return;
-    bouncer->parseMover(object);
     scene_.finishMover(bouncer->mover, object);
     bouncer->showBB = false;
     list_->addObject(bouncer);

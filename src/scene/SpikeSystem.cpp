@@ -59,13 +59,10 @@ template class ElementListSystem<Spike>;
 
 void SpikeSystem::load(XMLNode* object)
 {
-    const Vector at = intPosition(object);
     // The map check refuses sizes without art, so a spike is always made here.
-    Spike* spike = Spike::createWithPosXYWidthAngle(at.x, at.y, object->intAttr(attr("size")),
-                                                    object->floatAttr(attr("angle")));
+    Spike* spike = segmentrules::segmentFromMap<Spike>(object);
     if (!spike)
         return;
-    spike->parseMover(object);
     scene_.finishMover(spike->mover, object);
     list_->addObject(spike);
     calculateTopLeft(spike);
