@@ -12,7 +12,6 @@
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/AnimationsPool.h"
 #include "graphics/animation/FlashAnimation.h"
-#include "progress/Achievement.h"
 #include "resources/ElementScenes.h"
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
@@ -31,7 +30,6 @@ constexpr float AXE_DISCO_REACH = 78.4f;
 constexpr float CHAIN_CUT_REACH = 64.0f;
 constexpr int CHAIN_LINKS = 2;
 constexpr int CHAIN_SPARKS = 10;
-constexpr float BUBBLE_BOX = 120.0f;
 
 } // namespace
 
@@ -160,34 +158,12 @@ void AxeSystem::chainCutEffects(Axe* axe, Vector p)
 
 bool AxeSystem::popBubbleAt(Vector w)
 {
-    const float half = BUBBLE_BOX / 2;
-    for (int i = 0; i < list_->count(); i++) {
-        Axe* axe = list_->objectAtIndex(i);
-        if (!axe || !axe->inBubble || !axe->point)
-            continue;
-        const Vector c = axe->point->pos;
-        // The square about the axe, lower edges in, upper edges out.
-        if (!(w.x >= c.x - half && w.x < c.x + half && w.y >= c.y - half && w.y < c.y + half))
-            continue;
-        if (BaseElement* picture = axe->getChild(BUBBLE_CHILD))
-            picture->visible = false;
-        axe->inBubble = false;
-        scene_.bubbleSystem().popBubbleAtXY(axe->x, axe->y);
-        acBubblesPopped50->increment(1);
-        return true;
-    }
-    return false;
+    return weightrules::popBubbleAt(list_, w, scene_.bubbleSystem());
 }
 
 ConstraintedPoint* AxeSystem::heldPoint(int slot) const
 {
-    ConstraintedPoint* point = nullptr;
-    for (int i = 0; i < list_->count(); i++) {
-        Axe* axe = list_->objectAtIndex(i);
-        if (axe && axe->pointIndex == slot)
-            point = axe->point;
-    }
-    return point;
+    return weightrules::heldPoint(list_, slot);
 }
 
 // ---- superpowers, sounds
@@ -226,7 +202,7 @@ void AxeSystem::placeOnPoints()
 
 void AxeSystem::syncDrawState()
 {
-    each(list_, [](Axe* a) { a->syncDrawState(); });
+    syncAll(list_);
 }
 
 void AxeSystem::digest(StateWriter& w) const
@@ -235,9 +211,6 @@ void AxeSystem::digest(StateWriter& w) const
         w.point(a->point);
         w.f(a->ropeAngle);
         w.f(a->rotateDelta);
-        w.b(a->followsRope);
-        w.b(a->inBubble);
-        w.b(a->rocket != nullptr);
-        w.b(a->teleportTarget != nullptr);
+        w.carriage(a);
     });
 }

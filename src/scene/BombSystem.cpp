@@ -31,7 +31,11 @@ constexpr float BLAST_REACH = 400.0f;
 constexpr float BLAST_STRENGTH = 1200.0f / 400.0f;
 constexpr float BOMB_FX_DELAY = 0.1f;
 constexpr int BOMB_DEBRIS = 7;
-constexpr float BUBBLE_BOX = 120.0f;
+
+bool isLive(Bomb* b)
+{
+    return !b->exploded;
+}
 
 // Stops the point where it is: no speed, no pull, no last step.
 void stopDead(ConstraintedPoint* p)
@@ -192,35 +196,13 @@ void BombSystem::bombFX(void* bomb, YObject* sceneObject)
 
 bool BombSystem::popBubbleAt(Vector w)
 {
-    const float half = BUBBLE_BOX / 2;
-    for (int i = 0; i < list_->count(); i++) {
-        Bomb* bomb = list_->objectAtIndex(i);
-        if (!bomb || bomb->exploded || !bomb->inBubble || !bomb->point)
-            continue;
-        const Vector c = bomb->point->pos;
-        // The square about the bomb, lower edges in, upper edges out.
-        if (!(w.x >= c.x - half && w.x < c.x + half && w.y >= c.y - half && w.y < c.y + half))
-            continue;
-        if (BaseElement* picture = bomb->getChild(BUBBLE_CHILD))
-            picture->visible = false;
-        bomb->inBubble = false;
-        scene_.bubbleSystem().popBubbleAtXY(bomb->x, bomb->y);
-        acBubblesPopped50->increment(1);
-        return true;
-    }
-    return false;
+    return weightrules::popBubbleAt(list_, w, scene_.bubbleSystem(), isLive);
 }
 
 ConstraintedPoint* BombSystem::heldPoint(int slot) const
 {
     // A bomb that went off holds nothing.
-    ConstraintedPoint* point = nullptr;
-    for (int i = 0; i < list_->count(); i++) {
-        Bomb* bomb = list_->objectAtIndex(i);
-        if (bomb && bomb->pointIndex == slot && !bomb->exploded)
-            point = bomb->point;
-    }
-    return point;
+    return weightrules::heldPoint(list_, slot, isLive);
 }
 
 void BombSystem::satisfyConstraints()
@@ -256,7 +238,7 @@ void BombSystem::placeOnPoints()
 
 void BombSystem::syncDrawState()
 {
-    each(list_, [](Bomb* b) { b->syncDrawState(); });
+    syncAll(list_);
 }
 
 void BombSystem::digest(StateWriter& w) const
@@ -265,9 +247,6 @@ void BombSystem::digest(StateWriter& w) const
         w.point(b->point);
         w.b(b->exploded);
         w.f(b->ropeAngle);
-        w.b(b->followsRope);
-        w.b(b->inBubble);
-        w.b(b->rocket != nullptr);
-        w.b(b->teleportTarget != nullptr);
+        w.carriage(b);
     });
 }

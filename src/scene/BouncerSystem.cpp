@@ -53,12 +53,9 @@ template class ElementListSystem<Bouncer>;
 
 void BouncerSystem::load(XMLNode* object)
 {
-    const Vector at = intPosition(object);
-    Bouncer* bouncer = Bouncer::createWithPosXYWidthAngle(at.x, at.y, object->intAttr(attr("size")),
-                                                          object->floatAttr(attr("angle")));
+    Bouncer* bouncer = segmentrules::segmentFromMap<Bouncer>(object);
     if (!bouncer)
         return;
-    bouncer->parseMover(object);
     scene_.finishMover(bouncer->mover, object);
     bouncer->showBB = false;
     list_->addObject(bouncer);
@@ -184,20 +181,15 @@ bool BouncerSystem::isPointIntersectBouncer(Vector p) const
 
 void BouncerSystem::draw()
 {
-    each(list_, [](Bouncer* b) { b->draw(); });
+    drawAll(list_);
 }
 
 void BouncerSystem::syncDrawState()
 {
-    each(list_, [](Bouncer* b) { b->syncDrawState(); });
+    syncAll(list_);
 }
 
 void BouncerSystem::digest(StateWriter& w) const
 {
-    w.list("bouncers", list_, [&w](Bouncer* b) {
-        w.f(b->bounceLatch);
-        w.i(b->bounceCount);
-        w.f(b->bounceWindow);
-        w.b(b->inFanStream);
-    });
+    w.list("bouncers", list_, [&w](Bouncer* b) { w.bounce(b); });
 }

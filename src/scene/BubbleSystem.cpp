@@ -16,6 +16,7 @@
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
 #include "scene/StateWriter.h"
+#include "scene/WeightRules.h"
 
 using namespace sceneres;
 using namespace scenekit;
@@ -46,8 +47,7 @@ void BubbleSystem::load(XMLNode* object)
     Bubble* bubble = Bubble::create(scene_.levelRandom);
     bubble->bb = Rectangle{25, 25, 114, 114};
     const Vector at = floatPosition(object);
-    bubble->x = at.x;
-    bubble->y = at.y;
+    placeAt(bubble, at);
     bubble->showBB = false;
     bubble->bubbleIndex = list_->count();
     list_->addObject(bubble);
@@ -128,12 +128,12 @@ void BubbleSystem::drawBack()
 
 void BubbleSystem::draw()
 {
-    forEach(list_, [](Bubble* b) { b->draw(); });
+    drawAll(list_);
 }
 
 void BubbleSystem::syncDrawState()
 {
-    each(list_, [](Bubble* b) { b->syncDrawState(); });
+    syncAll(list_);
 }
 
 void BubbleSystem::digest(StateWriter& w) const
@@ -179,13 +179,5 @@ void BubbleSystem::popCandyBubble(int slot)
     if (candy->bubbleAnimation)
         candy->bubbleAnimation->visible = false;
     playSound(SET_SND_BUBBLE_BREAK);
-    Animation* burst = Animation::createWithResID(SET_IMG_OBJ_BUBBLE_POP);
-    Timeline* t = burst->addAnimationWithIDDelayLoopFirstLast(0, 0.05f, LOOP_NONE, QUAD(SET_IMG_OBJ_BUBBLE_POP, 0),
-                                                              QUAD(SET_IMG_OBJ_BUBBLE_POP, 10));
-    burst->setAnchors(CENTER);
-    burst->setPos(candy->getPos());
-    if (t)
-        t->delegate = scene_.animations;
-    burst->playTimeline(0);
-    scene_.animations->addChild(burst);
+    weightrules::playFramesOnce(SET_IMG_OBJ_BUBBLE_POP, 10, scene_.animations, candy->getPos());
 }

@@ -50,8 +50,7 @@ void ClockSystem::load(XMLNode* object)
 {
     Clock* clock = Clock::createWithResIDQuad(SET_IMG_OBJ_CLOCK, QUAD(SET_IMG_OBJ_CLOCK, 0));
     const Vector at = floatPosition(object);
-    clock->x = at.x;
-    clock->y = at.y;
+    placeAt(clock, at);
     clock->update(0, -1);
     clock->showBB = false;
     list_->addObject(clock);
@@ -194,12 +193,12 @@ void ClockSystem::handleClockMover(GameObject* object, float turn)
 
 void ClockSystem::draw()
 {
-    each(list_, [](Clock* c) { c->draw(); });
+    drawAll(list_);
 }
 
 void ClockSystem::syncDrawState()
 {
-    each(list_, [](Clock* c) { c->syncDrawState(); });
+    syncAll(list_);
 }
 
 void ClockSystem::stopSounds()

@@ -32,8 +32,7 @@ void FanSystem::load(XMLNode* object)
     Fan* fan = Fan::createNew(object->floatAttr(attr("angle")), object->floatAttr(attr("angleLength")),
                               object->floatAttr(attr("length")));
     const Vector at = floatPosition(object);
-    fan->x = at.x;
-    fan->y = at.y;
+    placeAt(fan, at);
     fan->rotateWithBB(fan->rotation);
     fan->anchor = CENTER;
     fan->showBB = false;
@@ -98,36 +97,27 @@ bool FanSystem::touchDown(Vector w, int touchIndex)
 
 bool FanSystem::touchMove(Vector w, int touchIndex)
 {
-    Fan* fan = heldBy(list_, touchIndex);
-    if (fan)
-        fan->handleRotate(w);
-    return fan != nullptr;
+    return turnHeld(list_, touchIndex, w);
 }
 
 bool FanSystem::touchUp(Vector w, int touchIndex)
 {
-    Fan* fan = heldBy(list_, touchIndex);
+    Fan* fan = letGoTurned(list_, touchIndex, w, [](Fan* f) { f->setDestAngle(f->getDestAngle() + FAN_TAP_TURN); });
     if (!fan)
         return false;
-    if (fan->rotating)
-        fan->handleRotateFinal(w);
-    else
-        fan->setDestAngle(fan->getDestAngle() + FAN_TAP_TURN);
     acFans100->increment(1);
     fan->endTouch();
-    fan->touchIndex = -1;
-    fan->rotating = false;
     return true;
 }
 
 void FanSystem::draw()
 {
-    forEach(list_, [](Fan* f) { f->draw(); });
+    drawAll(list_);
 }
 
 void FanSystem::syncDrawState()
 {
-    each(list_, [](Fan* f) { f->syncDrawState(); });
+    syncAll(list_);
 }
 
 void FanSystem::digest(StateWriter& w) const

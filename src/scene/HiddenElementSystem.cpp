@@ -31,8 +31,7 @@ void HiddenElementSystem::load(XMLNode* object)
     object->attributes()->removeObjectForKey(attr("rotateSpeed"));
     HiddenElement* flower = HiddenElement::createWithResID(SET_IMG_OBJ_BLUE_STAR);
     const Vector at = intPosition(object);
-    flower->x = at.x;
-    flower->y = at.y;
+    placeAt(flower, at);
     flower->parseMover(object);
     scene_.finishMover(flower->mover, object);
     flower->createAnimation();
@@ -87,26 +86,22 @@ void HiddenElementSystem::stage(float dt, float step)
 
 void HiddenElementSystem::showBlueStars()
 {
-    for (int i = 0; i < list_->count(); i++)
-        if (HiddenElement* h = list_->objectAtIndex(i))
-            h->showBlueStar();
+    forEach(list_, [](HiddenElement* h) { h->showBlueStar(); });
 }
 
 void HiddenElementSystem::hideBlueStars()
 {
-    for (int i = 0; i < list_->count(); i++)
-        if (HiddenElement* h = list_->objectAtIndex(i))
-            h->hideBlueStar();
+    forEach(list_, [](HiddenElement* h) { h->hideBlueStar(); });
 }
 
 void HiddenElementSystem::draw()
 {
-    each(list_, [](HiddenElement* h) { h->draw(); });
+    drawAll(list_);
 }
 
 void HiddenElementSystem::syncDrawState()
 {
-    each(list_, [](HiddenElement* h) { h->syncDrawState(); });
+    syncAll(list_);
 }
 
 void HiddenElementSystem::digestState(StateWriter& w) const

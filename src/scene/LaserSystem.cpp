@@ -33,8 +33,7 @@ void LaserSystem::loadLaser(XMLNode* object)
     laser->scene = &scene;
     laser->setIndex(lasers->count() + 1);
     const Vector at = floatPosition(object);
-    laser->x = at.x;
-    laser->y = at.y;
+    placeAt(laser, at);
     laser->rotation = object->floatAttr(attr("angle")) - 90;
     laser->updateRotation();
     lasers->addObject(laser);
@@ -75,16 +74,12 @@ bool LaserSystem::stageLaserSound(float dt)
 
 void LaserSystem::draw()
 {
-    for (int i = 0; i < lasers->count(); i++)
-        if (Laser* l = lasers->objectAtIndex(i))
-            l->draw();
+    drawAll(lasers);
 }
 
 void LaserSystem::syncDrawState()
 {
-    for (int i = 0; i < lasers->count(); i++)
-        if (Laser* l = lasers->objectAtIndex(i))
-            l->syncDrawState();
+    syncAll(lasers);
 }
 
 void LaserSystem::clear()

@@ -45,8 +45,7 @@ void PumpSystem::load(XMLNode* object)
     pump->addAnimationWithIDDelayLoopFirstLast(0, 0.05f, LOOP_NONE, QUAD(SET_IMG_OBJ_PUMP, 0), QUAD(SET_IMG_OBJ_PUMP, 5));
     pump->bb = Rectangle{188, 190, 114, 114};
     const Vector at = floatPosition(object);
-    pump->x = at.x;
-    pump->y = at.y;
+    placeAt(pump, at);
     // The pump's own reading: rotation and mover angle "angle" + 90.
     pump->parseMover(object);
     scene_.finishMover(pump->mover, object);
@@ -91,12 +90,12 @@ void PumpSystem::touchMove(Vector from, Vector to)
 
 void PumpSystem::draw()
 {
-    each(list_, [](Pump* p) { p->draw(); });
+    drawAll(list_);
 }
 
 void PumpSystem::syncDrawState()
 {
-    each(list_, [](Pump* p) { p->syncDrawState(); });
+    syncAll(list_);
 }
 
 void PumpSystem::digest(StateWriter& w) const

@@ -106,12 +106,37 @@ inline Vector intPosition(XMLNode* o)
     return Vector{2.0f * static_cast<float>(o->intAttr(attr("x"))), 2.0f * static_cast<float>(o->intAttr(attr("y")))};
 }
 
+// Puts the element at a point, as it is: no anchor or layout is looked at.
+inline void placeAt(BaseElement* e, Vector at)
+{
+    e->x = at.x;
+    e->y = at.y;
+}
+
 // Walks that re-read the count: a handler may change the list.
 template <class T, class F> void forEach(YArray<T>* list, F visit)
 {
     for (int i = 0; list && i < list->count(); i++)
         if (T* e = list->objectAtIndex(i))
             visit(e);
+}
+
+// Every element of a list drawn, or its draw state taken, in list order.
+template <class T> void drawAll(YArray<T>* list)
+{
+    forEach(list, [](T* e) { e->draw(); });
+}
+
+template <class T> void syncAll(YArray<T>* list)
+{
+    each(list, [](T* e) { e->syncDrawState(); });
+}
+
+// A list made anew for a level; what it held goes.
+template <class T> void remakeList(YArray<T>*& list)
+{
+    releaseAndClear(list);
+    list = YArray<T>::alloc()->init();
 }
 
 // The element a finger holds, found by the touch it was taken with; none if no element has it.
@@ -125,6 +150,32 @@ template <class T> T* heldBy(YArray<T>* list, int touchIndex)
     return nullptr;
 }
 
+// A turnable element (a fan, a rocket) that the finger holds turns with it; false when it holds
+// none.
+template <class T> bool turnHeld(YArray<T>* list, int touchIndex, Vector w)
+{
+    T* e = heldBy(list, touchIndex);
+    if (e)
+        e->handleRotate(w);
+    return e != nullptr;
+}
+
+// The finger lets go of the turnable element it holds: a turn ends where it is, a tap is the
+// kind's own (`tap`). Returns the element, null when the finger held none.
+template <class T, class F> T* letGoTurned(YArray<T>* list, int touchIndex, Vector w, F tap)
+{
+    T* e = heldBy(list, touchIndex);
+    if (!e)
+        return nullptr;
+    if (e->rotating)
+        e->handleRotateFinal(w);
+    else
+        tap(e);
+    e->rotating = false;
+    e->touchIndex = -1;
+    return e;
+}
+
 // The superpowers' outlines on every element of a list.
 template <class T> void showOutlines(YArray<T>* list, int pulses)
 {
@@ -134,6 +185,13 @@ template <class T> void showOutlines(YArray<T>* list, int pulses)
 template <class T> void hideOutlines(YArray<T>* list)
 {
     forEach(list, [](T* e) { e->stopBoundsAnim(); });
+}
+
+// A timeline played from its start: whatever the element played stops.
+inline void replay(BaseElement* e, int timeline)
+{
+    e->stopAllTimelines();
+    e->playTimeline(timeline);
 }
 
 inline void setUpdating(BaseElement* e, bool on)

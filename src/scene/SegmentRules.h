@@ -1,11 +1,25 @@
 #pragma once
 // Rules of the gadgets that are a line segment (spikes, bouncers, socks' mouths): what crosses
 // them and how a point is thrown back off them. Internal to src/scene.
+#include "framework/XMLNode.h"
 #include "math/ValueTypes.h"
+#include "scene/SceneKit.h"
 
 class ConstraintedPoint;
 
 namespace segmentrules {
+
+// A bouncer or a spike of the map: at its int position, of its "size" and "angle", its mover
+// read. Null for a size it has no art for.
+template <class T> T* segmentFromMap(XMLNode* object)
+{
+    const Vector at = scenekit::intPosition(object);
+    T* e = T::createWithPosXYWidthAngle(at.x, at.y, object->intAttr(scenekit::attr("size")),
+                                        object->floatAttr(scenekit::attr("angle")));
+    if (e)
+        e->parseMover(object);
+    return e;
+}
 
 // Either of the two segments q0-q1, q2-q3 crosses the square of side 2 × half about p.
 bool segmentsMeetSquare(const Vector* q, Vector p, float half);

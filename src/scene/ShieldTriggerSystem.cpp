@@ -29,8 +29,7 @@ void ShieldTriggerSystem::load(XMLNode* object)
     ShieldTrigger* trigger = ShieldTrigger::createWithResIDQuad(SET_IMG_OBJ_SHIELD_TRIGGER,
                                                                 QUAD(SET_IMG_OBJ_SHIELD_TRIGGER, 0));
     const Vector at = floatPosition(object);
-    trigger->x = at.x;
-    trigger->y = at.y;
+    placeAt(trigger, at);
     trigger->update(0, -1);
     trigger->showBB = false;
     list_->addObject(trigger);
@@ -82,8 +81,7 @@ void ShieldTriggerSystem::stage(float dt, float step)
             t->fx->visible = true;
         scene_.creatures().switchWumpetShield();
         if (t->fx) {
-            t->fx->stopAllTimelines();
-            t->fx->playTimeline(FX_SHIELD_TRIGGER_ANI_ACTIVE);
+            replay(t->fx, FX_SHIELD_TRIGGER_ANI_ACTIVE);
         }
         playSound(SET_SND_SHIELD_TRIGGER);
     });
@@ -91,12 +89,12 @@ void ShieldTriggerSystem::stage(float dt, float step)
 
 void ShieldTriggerSystem::draw()
 {
-    each(list_, [](ShieldTrigger* t) { t->draw(); });
+    drawAll(list_);
 }
 
 void ShieldTriggerSystem::syncDrawState()
 {
-    each(list_, [](ShieldTrigger* t) { t->syncDrawState(); });
+    syncAll(list_);
 }
 
 void ShieldTriggerSystem::digest(StateWriter& w) const

@@ -28,8 +28,7 @@ void SnailSystem::load(XMLNode* object)
 {
     Snail* snail = Snail::createWithResIDQuad(SET_IMG_OBJ_SNAIL, QUAD(SET_IMG_OBJ_SNAIL, 8), scene_.levelRandom);
     const Vector at = intPosition(object);
-    snail->x = at.x;
-    snail->y = at.y;
+    placeAt(snail, at);
     list_->addObject(snail);
     snail->showBB = false;
     calculateTopLeft(snail);
@@ -103,7 +102,7 @@ void SnailSystem::drawOnCandies()
 
 void SnailSystem::syncDrawState()
 {
-    each(list_, [](Snail* s) { s->syncDrawState(); });
+    syncAll(list_);
 }
 
 void SnailSystem::digest(StateWriter& w) const

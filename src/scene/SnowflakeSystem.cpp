@@ -28,8 +28,7 @@ constexpr int HAT_SNOWFLAKES = 40;
 
 void SnowflakeSystem::makeList()
 {
-    releaseList();
-    snowflakes_ = YArray<Snowflake>::alloc()->init();
+    remakeList(snowflakes_);
 }
 
 void SnowflakeSystem::releaseList()
@@ -107,12 +106,12 @@ void SnowflakeSystem::collectSnowflake(Snowflake* flake)
 
 void SnowflakeSystem::draw()
 {
-    each(snowflakes_, [](Snowflake* f) { f->draw(); });
+    drawAll(snowflakes_);
 }
 
 void SnowflakeSystem::syncDrawState()
 {
-    each(snowflakes_, [](Snowflake* f) { f->syncDrawState(); });
+    syncAll(snowflakes_);
 }
 
 void SnowflakeSystem::digestCount(StateWriter& w) const

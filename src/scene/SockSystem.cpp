@@ -80,8 +80,7 @@ void SockSystem::load(XMLNode* object)
     sock->setScale(Vector{SOCK_SCALE, SOCK_SCALE});
     sock->doRestoreCutTransparency();
     const Vector at = intPosition(object);
-    sock->x = at.x;
-    sock->y = at.y;
+    placeAt(sock, at);
     sock->group = object->intAttr(attr("group"));
     sock->rotation = object->floatAttr(attr("angle"));
     sock->rotationCenterY -= sock->height / 2 - 50;

@@ -59,13 +59,10 @@ template class ElementListSystem<Spike>;
 
 void SpikeSystem::load(XMLNode* object)
 {
-    const Vector at = intPosition(object);
     // The map check refuses sizes without art, so a spike is always made here.
-    Spike* spike = Spike::createWithPosXYWidthAngle(at.x, at.y, object->intAttr(attr("size")),
-                                                    object->floatAttr(attr("angle")));
+    Spike* spike = segmentrules::segmentFromMap<Spike>(object);
     if (!spike)
         return;
-    spike->parseMover(object);
     scene_.finishMover(spike->mover, object);
     list_->addObject(spike);
     calculateTopLeft(spike);
@@ -173,20 +170,15 @@ void SpikeSystem::hideOutlines()
 
 void SpikeSystem::draw()
 {
-    each(list_, [](Spike* s) { s->draw(); });
+    drawAll(list_);
 }
 
 void SpikeSystem::syncDrawState()
 {
-    each(list_, [](Spike* s) { s->syncDrawState(); });
+    syncAll(list_);
 }
 
 void SpikeSystem::digest(StateWriter& w) const
 {
-    w.list("spikes", list_, [&w](Spike* s) {
-        w.b(s->bounceLatch);
-        w.i(s->bounceCount);
-        w.f(s->bounceWindow);
-        w.b(s->inFanStream);
-    });
+    w.list("spikes", list_, [&w](Spike* s) { w.bounce(s); });
 }

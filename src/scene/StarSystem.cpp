@@ -18,6 +18,7 @@
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
 #include "scene/StateWriter.h"
+#include "scene/WeightRules.h"
 
 using namespace sceneres;
 using namespace scenekit;
@@ -39,8 +40,7 @@ void drawStar(Star* star)
 
 void StarSystem::makeList()
 {
-    releaseList();
-    stars_ = YArray<Star>::alloc()->init();
+    remakeList(stars_);
 }
 
 void StarSystem::releaseList()
@@ -53,8 +53,7 @@ void StarSystem::load(XMLNode* object)
     Star* star = Star::createWithResID(SET_IMG_STAR_IDLE);
     star->timeout = object->floatAttr(attr("timeout"));
     const Vector at = floatPosition(object);
-    star->x = at.x;
-    star->y = at.y;
+    placeAt(star, at);
     star->parseMover(object);
     scene_.finishMover(star->mover, object);
     star->createAnimations(scene_.levelRandom);
@@ -113,16 +112,7 @@ void StarSystem::stage(float step)
             if (starsCollected_ >= 0 && starsCollected_ < HUD_STARS && hudStars_[starsCollected_])
                 hudStars_[starsCollected_]->playTimeline(FX_HUD_STAR_STARS);
             starsCollected_ += 1;
-            Animation* burst = Animation::createWithResID(SET_IMG_OBJ_STAR_DISAPPEAR);
-            Timeline* t = burst->addAnimationWithIDDelayLoopFirstLast(0, 0.05f, LOOP_NONE,
-                                                                      quadOf(SET_IMG_OBJ_STAR_DISAPPEAR, 0),
-                                                                      quadOf(SET_IMG_OBJ_STAR_DISAPPEAR, 12));
-            burst->setAnchors(CENTER);
-            burst->setPos(star->getPos());
-            if (t)
-                t->delegate = s.animations;
-            burst->playTimeline(0);
-            s.animations->addChild(burst);
+            weightrules::playFramesOnce(SET_IMG_OBJ_STAR_DISAPPEAR, 12, s.animations, star->getPos());
             playIfSet(SET_SND_STAR1 - 1 + starsCollected_);
             acStarsCollected200->increment(1);
             if (candy->isDriven)
@@ -168,7 +158,7 @@ void StarSystem::drawOutOfFanStreams()
 
 void StarSystem::syncDrawState()
 {
-    each(stars_, [](Star* s) { s->syncDrawState(); });
+    syncAll(stars_);
 }
 
 void StarSystem::digestCount(StateWriter& w) const

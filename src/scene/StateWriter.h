@@ -125,6 +125,26 @@ public:
         }
     }
 
+    // The bounce count of a bouncer or a spike: its latch (a time or a flag, as the kind keeps it),
+    // the contacts in the window, the window, and whether a fan's stream carries it.
+    template <class T> void bounce(T* e)
+    {
+        put(e->bounceLatch);
+        i(e->bounceCount);
+        f(e->bounceWindow);
+        b(e->inFanStream);
+    }
+
+    // What a weight (an axe, a bomb) writes after its own fields: whether it follows its rope,
+    // floats in a bubble, rides a rocket, is inside a sock.
+    template <class T> void carriage(T* e)
+    {
+        b(e->followsRope);
+        b(e->inBubble);
+        b(e->rocket != nullptr);
+        b(e->teleportTarget != nullptr);
+    }
+
     template <class T, class F> void list(const char* name, YArray<T>* items, F each)
     {
         tag(name);
@@ -146,4 +166,8 @@ public:
     }
 
     std::string bytes;
+
+private:
+    void put(float v) { f(v); }
+    void put(bool v) { b(v); }
 };

@@ -70,13 +70,22 @@ Vector unitFromTo(Vector a, Vector b)
     return l > 0 ? Vector{v.x / l, v.y / l} : Vector{0, 0};
 }
 
+// The waves over the level show from the start of their timeline: 0 as a pause begins, 1 as it
+// ends.
+void restartWaves(BaseElement* waves, int timeline)
+{
+    if (!waves)
+        return;
+    waves->visible = true;
+    replay(waves, timeline);
+}
+
 } // namespace
 
 void SwitchSystem::makeLists()
 {
-    releaseLists();
-    pauseSwitchers_ = YArray<GameObject>::alloc()->init();
-    magnetSwitchers_ = YArray<GameObject>::alloc()->init();
+    remakeList(pauseSwitchers_);
+    remakeList(magnetSwitchers_);
 }
 
 void SwitchSystem::releaseLists()
@@ -106,8 +115,7 @@ void SwitchSystem::load(XMLNode* object, bool magnet)
     button->anchor = CENTER;
     button->parentAnchor = LEFT | TOP;
     const Vector at = floatPosition(object);
-    button->x = at.x;
-    button->y = at.y;
+    placeAt(button, at);
     button->update(0, -1);
     button->showBB = false;
 
@@ -257,14 +265,9 @@ void SwitchSystem::togglePause(GameObject* switcher)
         switcher->setDrawQuad(1);
         if (press) {
             press->visible = true;
-            press->stopAllTimelines();
-            press->playTimeline(FX_PAUSE_SWITCHER_ANI_SCENE1);
+            replay(press, FX_PAUSE_SWITCHER_ANI_SCENE1);
         }
-        if (waves_) {
-            waves_->visible = true;
-            waves_->stopAllTimelines();
-            waves_->playTimeline(0);
-        }
+        restartWaves(waves_, 0);
         acPaused200->increment(1);
         playSound(SET_SND_PAUSE_DOWN, 0);
         checkFeedFreeze();
@@ -285,15 +288,9 @@ void SwitchSystem::togglePause(GameObject* switcher)
     }
 
     switcher->setDrawQuad(0);
-    if (press) {
-        press->stopAllTimelines();
-        press->playTimeline(FX_PAUSE_SWITCHER_ANI_SCENE2);
-    }
-    if (waves_) {
-        waves_->visible = true;
-        waves_->stopAllTimelines();
-        waves_->playTimeline(1);
-    }
+    if (press)
+        replay(press, FX_PAUSE_SWITCHER_ANI_SCENE2);
+    restartWaves(waves_, 1);
     playSound(SET_SND_PAUSE_UP, 0);
     // The feathers of broken wings fall on from where they hung, slowly.
     if (s.wingsParticlesActive) {
@@ -448,8 +445,8 @@ bool SwitchSystem::wavesShowing() const
 
 void SwitchSystem::draw()
 {
-    each(pauseSwitchers_, [](GameObject* s) { s->draw(); });
-    each(magnetSwitchers_, [](GameObject* s) { s->draw(); });
+    drawAll(pauseSwitchers_);
+    drawAll(magnetSwitchers_);
 }
 
 bool SwitchSystem::drawWaves()
@@ -462,8 +459,8 @@ bool SwitchSystem::drawWaves()
 
 void SwitchSystem::syncDrawState()
 {
-    each(pauseSwitchers_, [](GameObject* s) { s->syncDrawState(); });
-    each(magnetSwitchers_, [](GameObject* s) { s->syncDrawState(); });
+    syncAll(pauseSwitchers_);
+    syncAll(magnetSwitchers_);
 }
 
 void SwitchSystem::stopSounds()

@@ -17,7 +17,12 @@
 
 using namespace sceneres;
 using scenekit::attr;
+using scenekit::drawAll;
+using scenekit::each;
 using scenekit::floatPosition;
+using scenekit::placeAt;
+using scenekit::remakeList;
+using scenekit::syncAll;
 
 namespace {
 
@@ -55,6 +60,15 @@ Timeline* tutorialFade(RGBAColor clear, RGBAColor colour, bool firstLevelWait, f
     return t;
 }
 
+// A tutorial text or picture gets its fade as timeline 0, played at once when it shows at load.
+void addTutorialFade(BaseElement* e, RGBAColor colour, int special, bool firstLevel, float hold)
+{
+    const float leadIn = special == TUTORIAL_NO_LEAD_IN ? 0 : firstLevel ? 1.7f : 0.5f;
+    e->addTimelinewithID(tutorialFade(CLEAR_BLACK, colour, firstLevel && special == TUTORIAL_AT_LOAD, leadIn, hold), 0);
+    if (special == TUTORIAL_AT_LOAD)
+        e->playTimeline(0);
+}
+
 // One showing of a pointer hint: 2.2 s unseen, 0.3 s in, 1.5 s shown, 0.5 s out.
 void addPointerShowing(Timeline* t, bool fromStart)
 {
@@ -68,6 +82,18 @@ void addPointerShowing(Timeline* t, bool fromStart)
     t->addKeyFrame(makeColorKeyFrame(0.5f, TRANSITION_LINEAR, CLEAR_WHITE));
 }
 
+// A pointer hint's timeline: unseen from the start (and through the first level's wait), then
+// its first showing.
+Timeline* pointerTimeline(int keyFrames, bool firstLevel)
+{
+    Timeline* t = Timeline::createWithMaxKeyFramesOnTrack(keyFrames);
+    t->addKeyFrame(makeColorKeyFrame(0, TRANSITION_LINEAR, CLEAR_WHITE));
+    if (firstLevel)
+        t->addKeyFrame(makeColorKeyFrame(FIRST_LEVEL_WAIT, TRANSITION_LINEAR, CLEAR_WHITE));
+    addPointerShowing(t, true);
+    return t;
+}
+
 // Trigger 1: a candy in a bubble beyond this x and above this y.
 constexpr float TUTORIAL_TRIGGER_X = 400;
 constexpr float TUTORIAL_TRIGGER_Y = 250;
@@ -77,10 +103,9 @@ constexpr int TRIGGER_CANDY_RISES = 1;
 
 void TutorialSystem::makeLists()
 {
-    releaseLists();
-    tutorialTexts_ = YArray<TutorialText>::alloc()->init();
-    backTutorialImages_ = YArray<TutorialImage>::alloc()->init();
-    tutorialImages_ = YArray<BaseElement>::alloc()->init();
+    remakeList(tutorialTexts_);
+    remakeList(backTutorialImages_);
+    remakeList(tutorialImages_);
 }
 
 void TutorialSystem::releaseLists()
@@ -100,28 +125,18 @@ void TutorialSystem::loadTutorialImage(XMLNode* object, int number)
     TutorialImage* image = TutorialImage::createWithQuad(QUAD(SET_IMG_TUTORIAL_SIGNS, number - 1));
     image->color = CLEAR_WHITE;
     const Vector at = floatPosition(object);
-    image->x = at.x;
-    image->y = at.y;
+    placeAt(image, at);
     image->rotation = object->floatAttr(attr("angle"));
     const int special = object->intAttr(attr("special"));
     image->special = special;
     image->parseMover(object);
     scene_.finishMover(image->mover, object);
 
-    const float leadIn = special == TUTORIAL_NO_LEAD_IN ? 0 : firstLevel ? 1.7f : 0.5f;
-    image->addTimelinewithID(tutorialFade(CLEAR_BLACK, WHITE, firstLevel && special == TUTORIAL_AT_LOAD, leadIn,
-                                          level == 0 ? 10.0f : 5.2f),
-                             0);
-    if (special == TUTORIAL_AT_LOAD)
-        image->playTimeline(0);
+    addTutorialFade(image, WHITE, special, firstLevel, level == 0 ? 10.0f : 5.2f);
 
     switch (special) {
     case TUTORIAL_POINTER: {
-        Timeline* t = Timeline::createWithMaxKeyFramesOnTrack(8);
-        t->addKeyFrame(makeColorKeyFrame(0, TRANSITION_LINEAR, CLEAR_WHITE));
-        if (firstLevel)
-            t->addKeyFrame(makeColorKeyFrame(FIRST_LEVEL_WAIT, TRANSITION_LINEAR, CLEAR_WHITE));
-        addPointerShowing(t, true);
+        Timeline* t = pointerTimeline(8, firstLevel);
         const Vector here{image->x, image->y};
         t->addKeyFrame(makePositionKeyFrame(0, TRANSITION_LINEAR, here));
         if (firstLevel)
@@ -136,11 +151,7 @@ void TutorialSystem::loadTutorialImage(XMLNode* object, int number)
         scene_.superpowerSystem().startSuperPowerTutorial(image);
         break;
     case TUTORIAL_SWIPE: {
-        Timeline* t = Timeline::createWithMaxKeyFramesOnTrack(14);
-        t->addKeyFrame(makeColorKeyFrame(0, TRANSITION_LINEAR, CLEAR_WHITE));
-        if (firstLevel)
-            t->addKeyFrame(makeColorKeyFrame(FIRST_LEVEL_WAIT, TRANSITION_LINEAR, CLEAR_WHITE));
-        addPointerShowing(t, true);
+        Timeline* t = pointerTimeline(14, firstLevel);
         addPointerShowing(t, false);
         const float x0 = image->x;
         const float y = image->y;
@@ -182,20 +193,14 @@ void TutorialSystem::loadTutorialText(XMLNode* object)
     YObject* font = resourceMgr ? resourceMgr->getResource(SET_FNT_SMALL_FONT) : nullptr;
     TutorialText* text = TutorialText::createWithFont(dynamic_cast<FontGeneric*>(font));
     const Vector at = floatPosition(object);
-    text->x = at.x;
-    text->y = at.y;
+    placeAt(text, at);
     const int special = object->intAttr(attr("special"));
     text->special = special;
     text->setAlignment(HCENTER);
     text->setStringandWidth(object->stringAttr(attr("text")),
                             2.0f * static_cast<float>(object->intAttr(attr("width"))));
     text->color = CLEAR_BLACK;
-    const float leadIn = special == TUTORIAL_NO_LEAD_IN ? 0 : firstLevel ? 1.7f : 0.5f;
-    text->addTimelinewithID(tutorialFade(CLEAR_BLACK, BLACK, firstLevel && special == TUTORIAL_AT_LOAD, leadIn,
-                                         level == 0 ? 10.0f : 5.0f),
-                            0);
-    if (special == TUTORIAL_AT_LOAD)
-        text->playTimeline(0);
+    addTutorialFade(text, BLACK, special, firstLevel, level == 0 ? 10.0f : 5.0f);
     tutorialTexts_->addObject(text);
 }
 
@@ -240,26 +245,20 @@ void TutorialSystem::stageTutorialSpecial()
 
 void TutorialSystem::showTutorialsOf(int special)
 {
-    for (int i = 0, n = tutorialTexts_ ? tutorialTexts_->count() : 0; i < n; i++)
-        if (TutorialText* t = tutorialTexts_->objectAtIndex(i))
-            if (t->special == special)
-                t->playTimeline(0);
-    for (int i = 0, n = backTutorialImages_ ? backTutorialImages_->count() : 0; i < n; i++)
-        if (TutorialImage* t = backTutorialImages_->objectAtIndex(i))
-            if (t->special == special)
-                t->playTimeline(0);
+    auto show = [special](auto* t) {
+        if (t->special == special)
+            t->playTimeline(0);
+    };
+    each(tutorialTexts_, show);
+    each(backTutorialImages_, show);
 }
 
 // ---- drawing
 
 void TutorialSystem::drawBack()
 {
-    for (int i = 0; tutorialTexts_ && i < tutorialTexts_->count(); i++)
-        if (TutorialText* t = tutorialTexts_->objectAtIndex(i))
-            t->draw();
-    for (int i = 0; backTutorialImages_ && i < backTutorialImages_->count(); i++)
-        if (TutorialImage* t = backTutorialImages_->objectAtIndex(i))
-            t->draw();
+    drawAll(tutorialTexts_);
+    drawAll(backTutorialImages_);
 }
 
 void TutorialSystem::drawFront()
@@ -271,13 +270,7 @@ void TutorialSystem::drawFront()
 
 void TutorialSystem::syncDrawState()
 {
-    for (int i = 0; backTutorialImages_ && i < backTutorialImages_->count(); i++)
-        if (TutorialImage* t = backTutorialImages_->objectAtIndex(i))
-            t->syncDrawState();
-    for (int i = 0; tutorialTexts_ && i < tutorialTexts_->count(); i++)
-        if (TutorialText* t = tutorialTexts_->objectAtIndex(i))
-            calculateTopLeft(t);
-    for (int i = 0; tutorialImages_ && i < tutorialImages_->count(); i++)
-        if (BaseElement* t = tutorialImages_->objectAtIndex(i))
-            calculateTopLeft(t);
+    syncAll(backTutorialImages_);
+    each(tutorialTexts_, [](TutorialText* t) { calculateTopLeft(t); });
+    each(tutorialImages_, [](BaseElement* t) { calculateTopLeft(t); });
 }

@@ -6,6 +6,9 @@
 #include "graphics/animation/AnimationsPool.h"
 #include "graphics/animation/FlashAnimation.h"
 #include "graphics/particles/ParticlesSystem.h"
+#include "graphics/timeline/Timeline.h"
+#include "progress/Achievement.h"
+#include "scene/BubbleSystem.h"
 #include "scene/SceneIds.h"
 
 using namespace sceneres;
@@ -30,6 +33,14 @@ void addBubble(GameObject* weight)
     weight->addChildwithID(bubble, BUBBLE_CHILD);
 }
 
+void popBubbleOf(GameObject* weight, BubbleSystem& bubbles)
+{
+    if (BaseElement* picture = weight->getChild(BUBBLE_CHILD))
+        picture->visible = false;
+    bubbles.popBubbleAtXY(weight->x, weight->y);
+    acBubblesPopped50->increment(1);
+}
+
 void liftInBubble(ConstraintedPoint* p, float step)
 {
     p->applyImpulseDelta(Vector{-p->v.x / BUBBLE_DAMPING, BUBBLE_LIFT - p->v.y / BUBBLE_DAMPING}, step);
@@ -49,19 +60,30 @@ FlashAnimation* oneShot(int resource, int scene, AnimationsPool* pool, Vector at
         return nullptr;
     fx->setTimelineLoopType(scene, LOOP_NONE);
     fx->anchor = CENTER;
-    fx->x = at.x;
-    fx->y = at.y;
+    scenekit::placeAt(fx, at);
     fx->setDelegate(pool);
     fx->playTimeline(scene);
     pool->addChild(fx);
     return fx;
 }
 
+void playFramesOnce(int resource, int last, AnimationsPool* pool, Vector at)
+{
+    Animation* run = Animation::createWithResID(resource);
+    Timeline* t = run->addAnimationWithIDDelayLoopFirstLast(0, 0.05f, LOOP_NONE, quadOf(resource, 0),
+                                                            quadOf(resource, last));
+    run->setAnchors(CENTER);
+    run->setPos(at);
+    if (t)
+        t->delegate = pool;
+    run->playTimeline(0);
+    pool->addChild(run);
+}
+
 void burst(ParticlesSystem* system, AnimationsPool* pool, Vector at, int n)
 {
     system->delegate = pool;
-    system->x = at.x;
-    system->y = at.y;
+    scenekit::placeAt(system, at);
     system->startSystem(n);
     pool->addChild(system);
 }

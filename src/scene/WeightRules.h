@@ -7,6 +7,7 @@
 #include "scene/SceneKit.h"
 
 class AnimationsPool;
+class BubbleSystem;
 class ConstraintedPoint;
 class FlashAnimation;
 class GameObject;
@@ -21,8 +22,49 @@ void addBubble(GameObject* weight);
 void liftInBubble(ConstraintedPoint* p, float step);
 float squaredDistance(Vector a, Vector b);
 
+// The side of the square about a weight in a bubble that a touch pops.
+constexpr float BUBBLE_BOX = 120.0f;
+// The bubble's picture hides and the bubble pops where the weight is.
+void popBubbleOf(GameObject* weight, BubbleSystem& bubbles);
+
+// Every weight may be touched, unless the kind says otherwise (a bomb that went off may not).
+struct AnyWeight {
+    template <class T> bool operator()(T*) const { return true; }
+};
+
+// A touch on a weight in a bubble pops the bubble: the first in list order; true when one did.
+template <class T, class Live = AnyWeight>
+bool popBubbleAt(YArray<T>* weights, Vector w, BubbleSystem& bubbles, Live live = {})
+{
+    for (int i = 0; weights && i < weights->count(); i++) {
+        T* weight = weights->objectAtIndex(i);
+        if (!weight || !live(weight) || !weight->inBubble || !weight->point)
+            continue;
+        if (!scenekit::inBox(w, weight->point->pos, BUBBLE_BOX))
+            continue;
+        weight->inBubble = false;
+        popBubbleOf(weight, bubbles);
+        return true;
+    }
+    return false;
+}
+
+// The point of the weight of held-object slot `slot`: of several, the last in list order.
+template <class T, class Live = AnyWeight>
+ConstraintedPoint* heldPoint(YArray<T>* weights, int slot, Live live = {})
+{
+    ConstraintedPoint* point = nullptr;
+    scenekit::each(weights, [&](T* weight) {
+        if (weight->pointIndex == slot && live(weight))
+            point = weight->point;
+    });
+    return point;
+}
+
 // A one-shot effect of an element file, ended by the pool; null when the file is not loaded.
 FlashAnimation* oneShot(int resource, int scene, AnimationsPool* pool, Vector at);
+// Frames 0 to `last` of a picture played once about `at`, 20 a second, ended by the pool.
+void playFramesOnce(int resource, int last, AnimationsPool* pool, Vector at);
 // n particles of the system at `at`, ended by the pool.
 void burst(ParticlesSystem* system, AnimationsPool* pool, Vector at, int n);
 

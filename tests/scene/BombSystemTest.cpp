@@ -1,5 +1,6 @@
 // The bomb: its blast pushes what is within 400 px (not winged candies, nothing exactly at it),
 // bombs that went off are not pushed again, and its debris comes only while it is in the level.
+// A bomb that went off holds no slot and its bubble does not pop; a live one's pops in its square.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -93,6 +94,48 @@ TEST_F(BombBlasts, TheDebrisOfABombNoLongerInTheLevelIsNotMade)
     EXPECT_EQ(1, countIn<BombBreak>(levelCore(s).animations));
     BombSystem::bombFX(s->bombSystem().bombs()->objectAtIndex(0), nullptr);
     EXPECT_EQ(1, s->bombSystem().bombs()->count());
+}
+
+TEST_F(BombBlasts, ABombThatWentOffNeitherPopsItsBubbleNorHoldsItsSlot)
+{
+    GameScene* s = level({"<bomb x=\"20\" y=\"200\"/>", "<bomb x=\"200\" y=\"200\"/>"});
+    Bomb* first = s->bombSystem().bombs()->objectAtIndex(0);
+    Bomb* second = s->bombSystem().bombs()->objectAtIndex(1);
+    ASSERT_EQ(first->pointIndex, second->pointIndex);
+    EXPECT_EQ(second->point, s->bombSystem().heldPoint(first->pointIndex)) << "of two, the last";
+    second->exploded = true;
+    EXPECT_EQ(first->point, s->bombSystem().heldPoint(first->pointIndex));
+
+    second->inBubble = true;
+    EXPECT_FALSE(s->bombSystem().popBubbleAt(second->point->pos));
+    EXPECT_TRUE(second->inBubble);
+    EXPECT_EQ(0, testsupport::AchievementRecord::steps("acBubblesPopped50"));
+}
+
+TEST_F(BombBlasts, ATouchPopsABombsBubbleInsideItsSquareOnly)
+{
+    struct Case {
+        const char* what;
+        Vector off; // from the bomb's point
+        bool pops;
+    };
+    const Case cases[] = {
+        {"the lower edges are in", {-60, -60}, true},
+        {"the right edge is out", {60, 0}, false},
+        {"the bottom edge is out", {0, 60}, false},
+        {"just inside the far corner", {59.5f, 59.5f}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameScene* s = level({"<bomb x=\"200\" y=\"200\"/>"});
+        Bomb* bomb = s->bombSystem().bombs()->objectAtIndex(0);
+        bomb->inBubble = true;
+        bomb->getChild(3)->visible = true;
+        const Vector at{bomb->point->pos.x + c.off.x, bomb->point->pos.y + c.off.y};
+        EXPECT_EQ(c.pops, s->bombSystem().popBubbleAt(at));
+        EXPECT_EQ(!c.pops, bomb->inBubble);
+        EXPECT_EQ(!c.pops, bomb->getChild(3)->visible);
+    }
 }
 
 } // namespace

@@ -98,8 +98,7 @@ void RocketSystem::load(XMLNode* object)
     rocket->bombsHighPriority = object->boolAttr(attr("bombsHighPriority"));
 
     const Vector at = floatPosition(object);
-    rocket->x = at.x;
-    rocket->y = at.y;
+    placeAt(rocket, at);
     rocket->parseMover(object);
     rocket->rotation = angle;
     if (rocket->mover)
@@ -169,24 +168,12 @@ bool RocketSystem::touchDown(Vector w, int touchIndex)
 
 bool RocketSystem::touchMove(Vector w, int touchIndex)
 {
-    Rocket* rocket = heldBy(rockets_, touchIndex);
-    if (rocket)
-        rocket->handleRotate(w);
-    return rocket != nullptr;
+    return turnHeld(rockets_, touchIndex, w);
 }
 
 bool RocketSystem::touchUp(Vector w, int touchIndex)
 {
-    Rocket* rocket = heldBy(rockets_, touchIndex);
-    if (!rocket)
-        return false;
-    if (rocket->rotating)
-        rocket->handleRotateFinal(w);
-    else
-        tapTurnRocket(rocket);
-    rocket->rotating = false;
-    rocket->touchIndex = -1;
-    return true;
+    return letGoTurned(rockets_, touchIndex, w, tapTurnRocket) != nullptr;
 }
 
 void RocketSystem::draw()
@@ -217,7 +204,7 @@ void RocketSystem::draw()
 
 void RocketSystem::drawFlyingCandies()
 {
-    each(flyingCandies_, [](Rocket* r) { r->draw(); });
+    drawAll(flyingCandies_);
 }
 
 void RocketSystem::followLoads()
@@ -236,7 +223,7 @@ void RocketSystem::followLoads()
 
 void RocketSystem::syncDrawState()
 {
-    each(rockets_, [](Rocket* r) { r->syncDrawState(); });
+    syncAll(rockets_);
 }
 
 void RocketSystem::digest(StateWriter& w) const
@@ -269,9 +256,8 @@ void RocketSystem::forcePoint(int slot, Vector at, int firstSlot) const
 
 void RocketSystem::clear()
 {
-    release();
-    rockets_ = YArray<Rocket>::alloc()->init();
-    flyingCandies_ = YArray<Rocket>::alloc()->init();
+    remakeList(rockets_);
+    remakeList(flyingCandies_);
 }
 
 void RocketSystem::release()
