@@ -88,7 +88,7 @@ void BombSystem::stage(float dt, float step)
         if (bomb->inFanStream)
             continue;
         // The bomb may leave the list while it goes off: keep it for the walk.
-        bomb->retain();
+        bomb->retainOwned();
         bool setOff = false;
         for (int k = 0, m = s.candies->count(); k < m && !setOff; k++) {
             ConstraintedPoint* p = s.getCandyMatPoint(k);
@@ -112,10 +112,10 @@ void BombSystem::stage(float dt, float step)
             if (!other || other == bomb || !other->point || other->exploded || other->inFanStream ||
                 !(squaredDistance(other->point->pos, bomb->point->pos) < BOMB_PAIR_REACH_SQUARED))
                 continue;
-            other->retain();
+            other->retainOwned();
             boomBoomBomb(bomb, step);
             boomBoomBomb(other, step);
-            other->release();
+            other->releaseOwned();
             setOff = true;
         }
         if (!setOff && out && list_->objectAtIndex(i) == bomb) {
@@ -126,7 +126,7 @@ void BombSystem::stage(float dt, float step)
             i--;
             n--;
         }
-        bomb->release();
+        bomb->releaseOwned();
     }
 }
 

@@ -473,9 +473,9 @@ void GameScene::stageDispatchers(float dt, float step)
     for (std::pair<DelayedDispatcher*, float> d : {std::make_pair(dispatcher, dt), std::make_pair(elementDispatcher, step)}) {
         if (!d.first)
             continue;
-        d.first->retain();
+        d.first->retainOwned();
         d.first->update(d.second);
-        d.first->release();
+        d.first->releaseOwned();
     }
 }
 

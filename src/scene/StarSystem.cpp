@@ -90,7 +90,7 @@ void StarSystem::stage(float step)
 
         // Timed out: it fades away in the effects, and the stars after it wait for the next step.
         if (star->timeout > 0 && star->timeLeft == 0) {
-            star->retain();
+            star->retainOwned();
             if (Timeline* fade = star->getTimeline(1))
                 fade->delegate = s.animations;
             stars_->removeObject(star);
@@ -98,7 +98,7 @@ void StarSystem::stage(float step)
             if (star->countdown)
                 star->countdown->playTimeline(1);
             star->playTimeline(1);
-            star->release();
+            star->releaseOwned();
             break;
         }
 
