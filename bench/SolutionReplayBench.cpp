@@ -1,7 +1,7 @@
 // BM_ReplayAllSolutions: every level of the built bundle replayed from "maps/hints.bin" through the
 // game screen without drawing, as `wumpet --check-solutions` does, in one process. The launch and
 // the pack loading of each level run are outside the timed part; the frames from the first to the
-// decision are inside. Counters: realtime_ratio (frames × 1/60 s over their wall time) and
+// decision are inside; the save at the application's end is not. Counters: realtime_ratio (frames × 1/60 s over their wall time) and
 // step_us (the mean wall time of a frame).
 #include <benchmark/benchmark.h>
 
@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,7 +47,11 @@ void BM_ReplayAllSolutions(benchmark::State& state)
     }
     setProgramRunner(runProgram);
     char made[] = "/tmp/wumpet-bench.XXXXXX";
-    const std::string profile = mkdtemp(made) ? made : "/tmp";
+    if (!mkdtemp(made)) {
+        state.SkipWithError("no temporary profile folder");
+        return;
+    }
+    const std::string profile = made;
     long frames = 0;
     double seconds = 0;
     for (auto _ : state) {
@@ -70,9 +75,11 @@ void BM_ReplayAllSolutions(benchmark::State& state)
                 }
                 frames++;
             };
-            hooks.beforeExit = [&](AppDelegate& delegate) {
+            hooks.afterFrames = [&](AppDelegate&) {
                 seconds += std::chrono::duration<double>(Clock::now() - first).count();
                 state.PauseTiming();
+            };
+            hooks.beforeExit = [&](AppDelegate& delegate) {
                 if (delegate.getApplication())
                     delegate.getApplication()->finalRelease();
             };
@@ -80,6 +87,7 @@ void BM_ReplayAllSolutions(benchmark::State& state)
             state.ResumeTiming();
         }
     }
+    std::filesystem::remove_all(profile);
     state.counters["levels"] = double(levels.size());
     state.counters["realtime_ratio"] = seconds > 0 ? double(frames) / 60.0 / seconds : 0;
     state.counters["step_us"] = frames > 0 ? seconds / double(frames) * 1e6 : 0;

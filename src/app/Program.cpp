@@ -242,6 +242,8 @@ int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory
                 clock->waitUntil(deadline);
             }
         }
+        if (hooks.afterFrames)
+            hooks.afterFrames(*delegate);
 
         if (!options.screenshot.empty()) {
             GLCanvas* canvas = Application::sharedCanvas();

@@ -20,6 +20,9 @@ struct ProgramHooks {
     // Before the events of each frame are handled; frames count from 0 (tests push window
     // events here).
     std::function<void(AppDelegate& delegate, int frame)> beforeFrame;
+    // Once the frames have ended, before the screenshot and the application's end (benchmarks
+    // stop their clocks here).
+    std::function<void(AppDelegate& delegate)> afterFrames;
     // After the last frame, while the screen still exists (tests release the application here).
     std::function<void(AppDelegate& delegate)> beforeExit;
 };
