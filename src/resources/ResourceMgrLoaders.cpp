@@ -206,6 +206,8 @@ YObject* ResourceMgr::loadTextureImageInfo(YString* file, const ImageInfo* info,
     setTextureInfo(texture, info, scaleX, scaleY);
     texture->resourceId = id;
     texture->reg();
+    if (decodeAtFirstDraw && !uploadNow)
+        texture->dropPixelsUntilFirstDraw(path->asUtf8());
     return texture;
 }
 
