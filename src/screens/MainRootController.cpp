@@ -73,9 +73,9 @@ MainRootController* MainRootController::initWithParent(ViewController* newParent
         if (ResourceMgr* resources = dynamic_cast<ResourceMgr*>(resourceMgr)) {
             resources->initLoading();
             resources->loadPack(PACK_STARTUP);
-            // Pack 12 loads every pack's art and a level shows a fraction of it: what it never draws
-        // is neither uploaded nor kept decoded.
-        resources->setDecodeAtFirstDraw(true);
+            // Pack 12 loads every pack's art and sounds and a level uses a fraction of them: what it
+        // never draws or plays is neither uploaded nor kept decoded.
+        resources->setDecodeAtFirstUse(true);
         resources->loadImmediately(false);
         }
     }
@@ -213,9 +213,9 @@ void MainRootController::startLevelRun()
             resources->loadPack(PACK_GAME_OPTIONAL);
         else
             resources->loadOptionalResForPack(PACK_GAME_OPTIONAL, levelRun.pack);
-        // Pack 12 loads every pack's art and a level shows a fraction of it: what it never draws
-        // is neither uploaded nor kept decoded.
-        resources->setDecodeAtFirstDraw(true);
+        // Pack 12 loads every pack's art and sounds and a level uses a fraction of them: what it
+        // never draws or plays is neither uploaded nor kept decoded.
+        resources->setDecodeAtFirstUse(true);
         resources->loadImmediately(false);
         // From here the level may look up only what was just loaded (and what the launch had).
         if (levelRun.strictResources)
@@ -353,9 +353,9 @@ bool MainRootController::showAgeGateIfDue()
         resources->initLoading();
         resources->loadPack(PACK_COPPA);
         resources->loadPack(PACK_COMMON);
-        // Pack 12 loads every pack's art and a level shows a fraction of it: what it never draws
-        // is neither uploaded nor kept decoded.
-        resources->setDecodeAtFirstDraw(true);
+        // Pack 12 loads every pack's art and sounds and a level uses a fraction of them: what it
+        // never draws or plays is neither uploaded nor kept decoded.
+        resources->setDecodeAtFirstUse(true);
         resources->loadImmediately(false);
     }
     deleteChild(ROOT_CHILD_AGE_GATE);

@@ -92,7 +92,7 @@ TEST_F(LoaderTest, DecodingAtFirstDrawKeepsNoPixelsOnceTheChecksPass)
     Texture2D* held = texture("atlas.png", info);
     ASSERT_NE(nullptr, held);
     EXPECT_NE(nullptr, held->pixels) << "by default the pixels wait for the first draw";
-    manager->setDecodeAtFirstDraw(true);
+    manager->setDecodeAtFirstUse(true);
     Texture2D* dropped = texture("atlas.png", info);
     ASSERT_NE(nullptr, dropped);
     EXPECT_EQ(nullptr, dropped->pixels);
