@@ -134,6 +134,11 @@ public:
     int tableCount() const;
     int catalogueSize() const { return resCount; }
 
+    // For a run that loads far more art and sound than it shows and plays: the textures of later
+    // batches that are not uploaded at once keep no pixels after their checks, and the sounds no
+    // audio buffer; the first draw or play decodes the file again.
+    void setDecodeAtFirstUse(bool on) { decodeAtFirstUse = on; }
+
     // Strict mode, for checks that a level needs nothing beyond what its run loaded: from here
     // on, every getResource of a catalogue id whose slot is empty is noted (hasResource, a probe,
     // is not). Switching it on clears the notes.
@@ -178,6 +183,7 @@ protected:
 private:
     void noteStrictMiss(int id);
 
+    bool decodeAtFirstUse = false;
     std::atomic<bool> strict{false};
     mutable std::mutex strictLock;
     std::vector<int> misses; // under strictLock

@@ -206,6 +206,8 @@ YObject* ResourceMgr::loadTextureImageInfo(YString* file, const ImageInfo* info,
     setTextureInfo(texture, info, scaleX, scaleY);
     texture->resourceId = id;
     texture->reg();
+    if (decodeAtFirstUse && !uploadNow)
+        texture->dropPixelsUntilFirstDraw(path->asUtf8());
     return texture;
 }
 
@@ -216,7 +218,8 @@ YObject* ResourceMgr::loadSoundInfo(YString* file, const SoundInfo* info, int id
         reportProblem(nameOf(file), MISSING);
         return nullptr;
     }
-    OALSound* sound = OALSound::alloc()->initWithPath(path);
+    OALSound* sound = decodeAtFirstUse ? OALSound::alloc()->initWithPathUntilPlayed(path)
+                                       : OALSound::alloc()->initWithPath(path);
     sound->autorelease();
     // Without a sound card a decoded sound still loads; it is only silent.
     return sound->isDecoded() ? sound : nullptr;

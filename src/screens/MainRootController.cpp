@@ -73,7 +73,10 @@ MainRootController* MainRootController::initWithParent(ViewController* newParent
         if (ResourceMgr* resources = dynamic_cast<ResourceMgr*>(resourceMgr)) {
             resources->initLoading();
             resources->loadPack(PACK_STARTUP);
-            resources->loadImmediately(true);
+            // Pack 12 loads every pack's art and sounds and a level uses a fraction of them: what it
+        // never draws or plays is neither uploaded nor kept decoded.
+        resources->setDecodeAtFirstUse(true);
+        resources->loadImmediately(false);
         }
     }
     StartupController* startup = StartupController::alloc();
@@ -210,7 +213,10 @@ void MainRootController::startLevelRun()
             resources->loadPack(PACK_GAME_OPTIONAL);
         else
             resources->loadOptionalResForPack(PACK_GAME_OPTIONAL, levelRun.pack);
-        resources->loadImmediately(true);
+        // Pack 12 loads every pack's art and sounds and a level uses a fraction of them: what it
+        // never draws or plays is neither uploaded nor kept decoded.
+        resources->setDecodeAtFirstUse(true);
+        resources->loadImmediately(false);
         // From here the level may look up only what was just loaded (and what the launch had).
         if (levelRun.strictResources)
             resources->setStrict(true);
@@ -347,7 +353,10 @@ bool MainRootController::showAgeGateIfDue()
         resources->initLoading();
         resources->loadPack(PACK_COPPA);
         resources->loadPack(PACK_COMMON);
-        resources->loadImmediately(true);
+        // Pack 12 loads every pack's art and sounds and a level uses a fraction of them: what it
+        // never draws or plays is neither uploaded nor kept decoded.
+        resources->setDecodeAtFirstUse(true);
+        resources->loadImmediately(false);
     }
     deleteChild(ROOT_CHILD_AGE_GATE);
     CoppaController* gate = CoppaController::alloc();

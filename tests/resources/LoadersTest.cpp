@@ -82,6 +82,25 @@ TEST_F(LoaderTest, ATextureTakesItsAtlasInLogicalPixels)
     EXPECT_TRUE(isLive(t));
 }
 
+TEST_F(LoaderTest, DecodingAtFirstDrawKeepsNoPixelsOnceTheChecksPass)
+{
+    put("atlas.png", bytes(texfix::pngArgb(20, 12, std::vector<uint32_t>(20 * 12, 0xff102030))));
+    const float quads[] = {0, 0, 20, 12};
+    const float misfit[] = {0, 0, 40, 12};
+    const ImageInfo info{0, IMAGE_KIND_PNG, 1, 1, -1, -1, 1, quads, nullptr};
+    const ImageInfo outside{0, IMAGE_KIND_PNG, 1, 1, -1, -1, 1, misfit, nullptr};
+    Texture2D* held = texture("atlas.png", info);
+    ASSERT_NE(nullptr, held);
+    EXPECT_NE(nullptr, held->pixels) << "by default the pixels wait for the first draw";
+    manager->setDecodeAtFirstUse(true);
+    Texture2D* dropped = texture("atlas.png", info);
+    ASSERT_NE(nullptr, dropped);
+    EXPECT_EQ(nullptr, dropped->pixels);
+    EXPECT_EQ(20, dropped->width);
+    EXPECT_EQ(1, dropped->quadsCount);
+    EXPECT_EQ(nullptr, texture("atlas.png", outside)) << "the atlas check still sees the picture";
+}
+
 TEST_F(LoaderTest, PreCutSizesAndScaleRules)
 {
     put("p.png", bytes(texfix::pngArgb(8, 8, std::vector<uint32_t>(64, 0xffffffff))));

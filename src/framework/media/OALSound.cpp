@@ -7,11 +7,9 @@
 #include "framework/media/SoundFileDecoder.h"
 #include "platform/audio/CafFile.h"
 
-OALSound* OALSound::initWithPath(YString* path)
+bool OALSound::decode(const std::string& file, DecodedSound& sound)
 {
-    const std::string file = path ? path->asUtf8() : std::string();
     audio::CafFile caf;
-    DecodedSound sound;
     std::string reason;
     if (!caf.open(file))
         reason = caf.error();
@@ -19,21 +17,59 @@ OALSound* OALSound::initWithPath(YString* path)
         reason = "cannot be decoded";
     if (!reason.empty()) {
         reportProblem("sound " + file + " (silent)", reason);
-        return this;
+        return false;
     }
-    decoded = true;
+    return true;
+}
 
+void OALSound::makeBuffer(const DecodedSound& sound)
+{
     device = audio::AudioDevice::shared();
     buffer = device->genBuffer();
     device->takeError();
     if (buffer == 0)
-        return this;
+        return;
     format = sound.format;
     size = uint32_t(sound.samples.size());
     frequency = sound.frequency;
     device->bufferData(buffer, format, sound.samples.data(), size, frequency);
     device->takeError();
+}
+
+OALSound* OALSound::initWithPath(YString* path)
+{
+    DecodedSound sound;
+    decoded = decode(path ? path->asUtf8() : std::string(), sound);
+    if (decoded)
+        makeBuffer(sound);
     return this;
+}
+
+OALSound* OALSound::initWithPathUntilPlayed(YString* path)
+{
+    const std::string file = path ? path->asUtf8() : std::string();
+    DecodedSound sound;
+    decoded = decode(file, sound);
+    if (!decoded)
+        return this;
+    format = sound.format;
+    size = uint32_t(sound.samples.size());
+    frequency = sound.frequency;
+    playPath = file;
+    return this;
+}
+
+uint32_t OALSound::getBuffer()
+{
+    if (!playPath.empty()) {
+        const std::string file = std::move(playPath);
+        playPath.clear();
+        DecodedSound sound;
+        // A file that changed since its load plays as it is now, or stays silent.
+        if (decode(file, sound))
+            makeBuffer(sound);
+    }
+    return buffer;
 }
 
 void OALSound::dealloc()

@@ -5,11 +5,13 @@
 // A file that cannot be read or decoded leaves the sound silent: buffer 0, which the sound manager
 // never plays. The reason is said once on stderr.
 #include <cstdint>
+#include <string>
 
 #include "framework/YObject.h"
 #include "platform/audio/AudioDevice.h"
 
 class YString;
+struct DecodedSound;
 
 class OALSound : public YObject {
 public:
@@ -17,11 +19,14 @@ public:
 
     // Reads and decodes the CAF file at path into a new buffer of the shared audio device.
     virtual OALSound* initWithPath(YString* path);
+    // As initWithPath, but the buffer waits for the first getBuffer(), which decodes the file
+    // again: for a run that loads far more sounds than it plays.
+    virtual OALSound* initWithPathUntilPlayed(YString* path);
     void dealloc() override;
 
     // Whether the file was read and decoded: a decoded sound is silent only without a sound card.
     bool isDecoded() const { return decoded; }
-    uint32_t getBuffer() const { return buffer; }
+    uint32_t getBuffer();
     audio::AudioFormat getFormat() const { return format; }
     uint32_t getSize() const { return size; }
     int32_t getFrequency() const { return frequency; }
@@ -30,6 +35,10 @@ public:
     void setLooping(bool value) { looping = value; }
 
 private:
+    bool decode(const std::string& file, DecodedSound& sound);
+    void makeBuffer(const DecodedSound& sound);
+
+    std::string playPath; // set while the buffer waits for the first play
     audio::AudioFormat format;
     uint32_t size;
     int32_t frequency;

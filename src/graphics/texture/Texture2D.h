@@ -78,6 +78,9 @@ public:
     void imageLoaded(const unsigned char* rgb, const uint32_t* alpha, int w, int h);
     // Uploads the pixels and frees them; nothing when the texture already has a GL name.
     void generateGLTexture();
+    // Frees the decoded pixels of a texture not yet uploaded: its upload decodes `path` again.
+    // Should the file then not give the same size and format, the texture draws transparent.
+    void dropPixelsUntilFirstDraw(const std::string& path);
 
     void setScale(float sx, float sy);
     Quad2D getTextureCoordinates(const Rectangle& r);
@@ -130,6 +133,7 @@ protected:
     // The file or bytes a failure message names.
     void reportFailure(const std::string& source, const std::string& why);
     void freePixels();
+    void decodeForFirstDraw();
     // Takes `padded`, the buffer of a w×h image at its padded size, as the texture's pixels.
     void installPixels(unsigned char* padded, int w, int h);
     void freeQuads();
@@ -137,4 +141,6 @@ protected:
 
     // The thread whose GL context made glName.
     pthread_t glThread;
+    // Set while the pixels were dropped until the first upload.
+    std::string firstDrawPath;
 };

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "framework/ProblemReport.h"
 #include "framework/YData.h"
 #include "framework/YString.h"
 #include "framework/native/FileManager.h"
@@ -216,10 +217,48 @@ void Texture2D::installPixels(unsigned char* padded, int w, int h)
     maxT = float(h) / float(height);
 }
 
+void Texture2D::dropPixelsUntilFirstDraw(const std::string& path)
+{
+    if (glName != NO_TEXTURE_NAME || !pixels || path.empty())
+        return;
+    freePixels();
+    firstDrawPath = path;
+}
+
+void Texture2D::decodeForFirstDraw()
+{
+    const std::string path = std::move(firstDrawPath);
+    firstDrawPath.clear();
+    const int w = width, h = height;
+    const Texture2DPixelFormat format = pixelFormat;
+    const float s = maxS, t = maxT;
+    {
+        // The load already said what is wrong with the file, if anything.
+        ProblemCollector quiet;
+        bindWithPath(YString::createFromStdString(path), false);
+    }
+    if (pixels && width == w && height == h && pixelFormat == format)
+        return;
+    // The quads were cut for the picture the load saw: nothing else fits them.
+    reportFailure(path, "no longer decodes to the " + std::to_string(w) + "x" + std::to_string(h) +
+                            " picture it was loaded as; it is drawn transparent");
+    freePixels();
+    width = w;
+    height = h;
+    pixelFormat = format;
+    maxS = s;
+    maxT = t;
+    const int bytes = bytesPerPixel(format);
+    if (bytes)
+        pixels = new unsigned char[size_t(w) * size_t(h) * size_t(bytes)]();
+}
+
 void Texture2D::generateGLTexture()
 {
     if (glName != NO_TEXTURE_NAME)
         return;
+    if (!pixels && !firstDrawPath.empty())
+        decodeForFirstDraw();
     deletePendingGLNames();
     GLuint name = 0;
     glGenTextures(1, &name);

@@ -2,9 +2,11 @@
 
 #include <sndfile.h>
 
+#include <cstdio>
 #include <cstring>
 #include <random>
 
+#include "framework/ProblemReport.h"
 #include "framework/media/IMA4Decoder.h"
 #include "framework/media/OALSound.h"
 #include "framework/media/SoundFileDecoder.h"
@@ -231,6 +233,46 @@ TEST_F(OALSoundTest, ReleasingASoundDeletesItsBuffer)
     ASSERT_TRUE(audio.device.hasBuffer(buffer));
     s->release();
     EXPECT_FALSE(audio.device.hasBuffer(buffer));
+    EXPECT_EQ(audio::AUDIO_NO_ERROR, audio.device.firstError());
+}
+
+// Checked at its load, a sound kept until played decodes its file again at its first play.
+TEST_F(OALSoundTest, ASoundKeptUntilPlayedDecodesItsFileAtTheFirstPlay)
+{
+    enum Change { NONE, REWRITTEN, REMOVED, DAMAGED_AT_LOAD };
+    struct Case {
+        Change change;
+        std::vector<int16_t> played; // empty: silent
+        bool decoded;
+        int problems;
+    };
+    const Case cases[] = {{NONE, {1, 2}, true, 0},
+                          {REWRITTEN, {5, 6, 7}, true, 0},
+                          {REMOVED, {}, true, 1},
+                          {DAMAGED_AT_LOAD, {}, false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.change));
+        const std::string path = dir.file("later" + std::to_string(int(c.change)) + ".caf");
+        testsupport::writeFile(path, c.change == DAMAGED_AT_LOAD ? std::string("caff") : pcm16File(8000, 1, {1, 2}));
+        ProblemCollector problems;
+        OALSound* s = OALSound::alloc()->initWithPathUntilPlayed(str(path));
+        sounds.push_back(s);
+        EXPECT_EQ(c.decoded, s->isDecoded());
+        if (c.decoded)
+            EXPECT_EQ(4u, s->getSize()) << "what the load decoded";
+        if (c.change == REWRITTEN)
+            testsupport::writeFile(path, pcm16File(8000, 1, {5, 6, 7}));
+        else if (c.change == REMOVED)
+            std::remove(path.c_str());
+        if (c.played.empty()) {
+            EXPECT_EQ(0u, s->getBuffer());
+        } else {
+            ASSERT_NE(0u, s->getBuffer());
+            EXPECT_EQ(c.played, samplesOf(s));
+        }
+        EXPECT_EQ(s->getBuffer(), s->getBuffer()) << "one buffer, made once";
+        EXPECT_EQ(c.problems, problems.count());
+    }
     EXPECT_EQ(audio::AUDIO_NO_ERROR, audio.device.firstError());
 }
 

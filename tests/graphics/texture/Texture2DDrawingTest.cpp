@@ -3,9 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "TextureFixtures.h"
+#include "framework/ProblemReport.h"
+#include "framework/ResEntry.h"
+#include "framework/YString.h"
 #include "graphics/Drawing.h"
 #include "graphics/YGLBatch.h"
 #include "graphics/texture/GeneratedTexture2d.h"
@@ -114,6 +119,59 @@ TEST_F(TextureOnCanvas, DecodedTextureIsUploadedByItsFirstDraw)
         EXPECT_EQ(nullptr, t->pixels) << "the upload frees the pixels";
         t->release();
     }
+}
+
+// A texture whose pixels were dropped after its load decodes its file again at its first draw,
+// and draws what was loaded; a file that no longer gives that picture draws transparent.
+TEST_F(TextureOnCanvas, TextureDecodedAgainAtItsFirstDrawShowsWhatWasLoaded)
+{
+    const std::string path = (std::filesystem::temp_directory_path() /
+                              ("wumpet-firstdraw-" + std::to_string(::getpid()) + ".png")).string();
+    auto write = [&path](const Bytes& bytes) {
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    };
+    enum Change { NONE, RESIZED, RECOLOURED_SAME_SIZE, REMOVED };
+    struct Case {
+        Change change;
+        bool shown;
+        int problems;
+    };
+    for (const Case c : {Case{NONE, true, 0}, Case{RESIZED, false, 1}, Case{RECOLOURED_SAME_SIZE, true, 0},
+                         Case{REMOVED, false, 1}}) {
+        SCOPED_TRACE(int(c.change));
+        canvas->clear(0, 0, 0, 1);
+        write(pngArgb(2, 2, {RED, GREEN, BLUE, WHITE}));
+        ImageInfo info{};
+        Texture2D::setAliasTexParameters();
+        Texture2D* t = Texture2D::alloc()->initWithPath(YString::createFromStdString(path), false, &info,
+                                                        PIXEL_FORMAT_RGBA8888);
+        Texture2D::setAntiAliasTexParameters();
+        t->setScale(1.0f / 64, 1.0f / 64);
+        t->dropPixelsUntilFirstDraw(path);
+        EXPECT_EQ(nullptr, t->pixels);
+        EXPECT_EQ(2, t->width);
+        if (c.change == RESIZED)
+            write(pngArgb(4, 4, std::vector<uint32_t>(16, RED)));
+        else if (c.change == RECOLOURED_SAME_SIZE) // the file is what the first draw shows
+            write(pngArgb(2, 2, {GREEN, GREEN, GREEN, GREEN}));
+        else if (c.change == REMOVED)
+            std::filesystem::remove(path);
+        ProblemCollector problems;
+        t->drawAtPoint(vect(100, 200), false);
+        flushQuadBatch();
+        EXPECT_EQ(c.problems, problems.count());
+        EXPECT_NE(NO_TEXTURE_NAME, t->glName);
+        EXPECT_EQ(nullptr, t->pixels);
+        EXPECT_EQ(2, t->width);
+        EXPECT_FLOAT_EQ(128.0f, t->realWidth);
+        // Without blending the quad writes its texels as they are: transparent black.
+        const Pixel none{0, 0, 0, 0};
+        const Pixel topLeft = !c.shown ? none : c.change == RECOLOURED_SAME_SIZE ? G : R;
+        const Pixel bottomRight = !c.shown ? none : c.change == RECOLOURED_SAME_SIZE ? G : W;
+        expectPixels({{200, 576, topLeft}, {455, 831, bottomRight}});
+        t->release();
+    }
+    std::filesystem::remove(path);
 }
 
 TEST_F(TextureOnCanvas, GLNameReleasedOnAnotherThreadIsDeletedOnTheThreadThatMadeIt)
