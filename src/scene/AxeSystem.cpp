@@ -14,10 +14,15 @@
 #include "graphics/animation/FlashAnimation.h"
 #include "progress/Achievement.h"
 #include "resources/ElementScenes.h"
+#include "scene/BubbleSystem.h"
+#include "scene/FanSystem.h"
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
+#include "scene/SockSystem.h"
+#include "scene/rockets/RocketSystem.h"
 #include "scene/StateWriter.h"
+#include "scene/SuperpowerSystem.h"
 #include "scene/WeightRules.h"
 
 using namespace sceneres;
@@ -73,7 +78,7 @@ void AxeSystem::stage(float dt, float step)
             const float d = std::sqrt(squaredDistance(p->pos, axe->point->pos));
             if (!(d <= reach))
                 continue;
-            if (!s.superpowerSystem().on()) {
+            if (!s.system<SuperpowerSystem>().on()) {
                 if (!c->isDisco())
                     s.breakCandy(k, true);
             } else {
@@ -85,7 +90,7 @@ void AxeSystem::stage(float dt, float step)
         if (s.pointOutOfScreen(axe->point->pos, false) && !axe->teleportTarget && list_->objectAtIndex(i) == axe) {
             s.releaseRopeForTheCandy(axe->pointIndex, false);
             RocketSystem::spendRocket(axe->rocket);
-            s.sockSystem().cancelTeleport(axe);
+            s.system<SockSystem>().cancelTeleport(axe);
             list_->removeObjectAtIndex(i);
             i--;
             n--;
@@ -99,7 +104,7 @@ void AxeSystem::cutTheUnbreakable(Axe* axe)
         return;
     GameScene& s = scene_;
     const Vector at = axe->point->pos;
-    if (s.fanSystem().fanAt(at.x, at.y))
+    if (s.system<FanSystem>().fanAt(at.x, at.y))
         return;
 
     auto firstNear = [at](Bungee* rope, int count) {
@@ -172,7 +177,7 @@ bool AxeSystem::popBubbleAt(Vector w)
         if (BaseElement* picture = axe->getChild(BUBBLE_CHILD))
             picture->visible = false;
         axe->inBubble = false;
-        scene_.bubbleSystem().popBubbleAtXY(axe->x, axe->y);
+        scene_.system<BubbleSystem>().popBubbleAtXY(axe->x, axe->y);
         acBubblesPopped50->increment(1);
         return true;
     }

@@ -1,3 +1,4 @@
+#include "scene/AxeSystem.h"
 #include "scene/BombSystem.h"
 
 #include <cmath>
@@ -12,10 +13,13 @@
 #include "graphics/animation/AnimationsPool.h"
 #include "progress/Achievement.h"
 #include "resources/ElementScenes.h"
+#include "scene/BubbleSystem.h"
 #include "scene/GameScene.h"
 #include "scene/GameScreenDelegate.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
+#include "scene/SockSystem.h"
+#include "scene/rockets/RocketSystem.h"
 #include "scene/StateWriter.h"
 #include "scene/WeightRules.h"
 
@@ -94,7 +98,7 @@ void BombSystem::stage(float dt, float step)
                 setOff = true;
             }
         }
-        YArray<Axe>* axes = s.axeSystem().axes();
+        YArray<Axe>* axes = s.system<AxeSystem>().axes();
         for (int k = 0, m = axes->count(); k < m && !setOff; k++) {
             Axe* a = axes->objectAtIndex(k);
             if (a && a->point && squaredDistance(a->point->pos, bomb->point->pos) < BOMB_REACH_SQUARED) {
@@ -117,7 +121,7 @@ void BombSystem::stage(float dt, float step)
         if (!setOff && out && list_->objectAtIndex(i) == bomb) {
             s.releaseRopeForTheCandy(bomb->pointIndex, false);
             RocketSystem::spendRocket(bomb->rocket);
-            s.sockSystem().cancelTeleport(bomb);
+            s.system<SockSystem>().cancelTeleport(bomb);
             list_->removeObjectAtIndex(i);
             i--;
             n--;
@@ -158,7 +162,7 @@ void BombSystem::boomBoomBomb(Bomb* bomb, float step)
     for (int i = 0; list_ && i < list_->count(); i++)
         if (Bomb* other = list_->objectAtIndex(i); other && other != bomb && !other->exploded && other->point)
             blast(other->point);
-    YArray<Axe>* axes = s.axeSystem().axes();
+    YArray<Axe>* axes = s.system<AxeSystem>().axes();
     for (int i = 0; axes && i < axes->count(); i++)
         if (Axe* a = axes->objectAtIndex(i); a && a->point)
             blast(a->point);
@@ -171,7 +175,7 @@ void BombSystem::boomBoomBomb(Bomb* bomb, float step)
 void BombSystem::bombFX(void* bomb, YObject* sceneObject)
 {
     GameScene* scene = dynamic_cast<GameScene*>(sceneObject);
-    YArray<Bomb>* bombs = scene ? scene->bombSystem().bombs() : nullptr;
+    YArray<Bomb>* bombs = scene ? scene->system<BombSystem>().bombs() : nullptr;
     if (!bombs)
         return;
     // Found by address only: a bomb that has left the list may be gone.
@@ -182,7 +186,7 @@ void BombSystem::bombFX(void* bomb, YObject* sceneObject)
         BombBreak* debris = BombBreak::alloc()->init();
         burst(debris, scene->animations, b->point ? b->point->pos : Vector{b->x, b->y}, BOMB_DEBRIS);
         debris->release();
-        scene->sockSystem().cancelTeleport(b);
+        scene->system<SockSystem>().cancelTeleport(b);
         bombs->removeObjectAtIndex(i);
         return;
     }
@@ -204,7 +208,7 @@ bool BombSystem::popBubbleAt(Vector w)
         if (BaseElement* picture = bomb->getChild(BUBBLE_CHILD))
             picture->visible = false;
         bomb->inBubble = false;
-        scene_.bubbleSystem().popBubbleAtXY(bomb->x, bomb->y);
+        scene_.system<BubbleSystem>().popBubbleAtXY(bomb->x, bomb->y);
         acBubblesPopped50->increment(1);
         return true;
     }

@@ -1,4 +1,6 @@
 // The bubbles. Walks read a list's count once and its entries by index.
+#include "scene/AxeSystem.h"
+#include "scene/BombSystem.h"
 #include "scene/BubbleSystem.h"
 
 #include "framework/media/SoundMgr.h"
@@ -87,11 +89,11 @@ void BubbleSystem::stage(float dt)
             w->inBubble = true;
             b->taken = true;
         };
-        each(scene_.bombSystem().bombs(), [&](Bomb* bomb) {
+        each(scene_.system<BombSystem>().bombs(), [&](Bomb* bomb) {
             if (!bomb->exploded)
                 catchWeight(bomb);
         });
-        each(scene_.axeSystem().axes(), [&](Axe* axe) { catchWeight(axe); });
+        each(scene_.system<AxeSystem>().axes(), [&](Axe* axe) { catchWeight(axe); });
     });
 }
 

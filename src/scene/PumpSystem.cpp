@@ -1,4 +1,6 @@
 // The air pumps. Walks read a list's count once and its entries by index.
+#include "scene/AxeSystem.h"
+#include "scene/BombSystem.h"
 #include "scene/PumpSystem.h"
 
 #include <cmath>
@@ -130,11 +132,11 @@ void PumpSystem::operatePump(Pump* pump, float step)
         if (p && !c->isDriven)
             handlePumpFlow(pump, p, c, step);
     }
-    for (int i = 0; scene_.bombSystem().bombs() && i < scene_.bombSystem().bombs()->count(); i++)
-        if (Bomb* b = scene_.bombSystem().bombs()->objectAtIndex(i); b && !b->exploded && b->point)
+    for (int i = 0; scene_.system<BombSystem>().bombs() && i < scene_.system<BombSystem>().bombs()->count(); i++)
+        if (Bomb* b = scene_.system<BombSystem>().bombs()->objectAtIndex(i); b && !b->exploded && b->point)
             handlePumpFlow(pump, b->point, b, step);
-    for (int i = 0; scene_.axeSystem().axes() && i < scene_.axeSystem().axes()->count(); i++)
-        if (Axe* a = scene_.axeSystem().axes()->objectAtIndex(i); a && a->point)
+    for (int i = 0; scene_.system<AxeSystem>().axes() && i < scene_.system<AxeSystem>().axes()->count(); i++)
+        if (Axe* a = scene_.system<AxeSystem>().axes()->objectAtIndex(i); a && a->point)
             handlePumpFlow(pump, a->point, a, step);
     for (int i = 0; scene_.grabs && i < scene_.grabs->count(); i++) {
         Grab* g = scene_.grabs->objectAtIndex(i);

@@ -1,3 +1,4 @@
+#include "scene/Creatures.h"
 #include "scene/ShieldTriggerSystem.h"
 
 #include <cmath>
@@ -34,7 +35,7 @@ void ShieldTriggerSystem::load(XMLNode* object)
     trigger->update(0, -1);
     trigger->showBB = false;
     list_->addObject(trigger);
-    scene_.creatures().shieldTheDesignsChoice();
+    scene_.system<Creatures>().shieldTheDesignsChoice();
     if (trigger->fx) {
         trigger->fx->playTimeline(FX_SHIELD_TRIGGER_ANI_IDLE);
         trigger->fx->visible = true;
@@ -48,7 +49,7 @@ void ShieldTriggerSystem::stage(float dt, float step)
 {
     if (list_->count() == 0)
         return;
-    scene_.creatures().advanceShieldTimers(step);
+    scene_.system<Creatures>().advanceShieldTimers(step);
     YArray<Candy>* candies = scene_.candies;
     each(list_, [&](ShieldTrigger* t) {
         t->update(dt, -1);
@@ -80,7 +81,7 @@ void ShieldTriggerSystem::stage(float dt, float step)
             return;
         if (t->fx)
             t->fx->visible = true;
-        scene_.creatures().switchWumpetShield();
+        scene_.system<Creatures>().switchWumpetShield();
         if (t->fx) {
             t->fx->stopAllTimelines();
             t->fx->playTimeline(FX_SHIELD_TRIGGER_ANI_ACTIVE);

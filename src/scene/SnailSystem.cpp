@@ -1,4 +1,5 @@
 // The snails. Walks read a list's count once and its entries by index.
+#include "scene/BubbleSystem.h"
 #include "scene/SnailSystem.h"
 
 #include "game/elements/Candy.h"
@@ -54,7 +55,7 @@ void SnailSystem::stage(float dt)
                 c->bubble = nullptr;
                 if (c->bubbleAnimation)
                     c->bubbleAnimation->visible = false;
-                scene_.bubbleSystem().popBubbleAtXY(s->x, s->y);
+                scene_.system<BubbleSystem>().popBubbleAtXY(s->x, s->y);
             }
         }
         for (int k = 0, m = scene_.candies->count(); k < m && s->state == 0; k++) {

@@ -1,3 +1,4 @@
+#include "scene/Creatures.h"
 #include "scene/SnowflakeSystem.h"
 
 #include "framework/Preferences.h"
@@ -95,8 +96,8 @@ void SnowflakeSystem::collectSnowflake(Snowflake* flake)
     FlashAnimation* shine = sceneart::element(halloween ? SET_FX_SHINE_HALLOWEEN_PUMPKIN : SET_FX_SHINE_SNOWFLAKE);
     shine->setAnchors(CENTER);
     shine->setDelegate(s.animations);
-    if (s.creatures_.basicWumpet())
-        shine->setPos(s.creatures_.basicWumpet()->getPos());
+    if (s.system<Creatures>().basicWumpet())
+        shine->setPos(s.system<Creatures>().basicWumpet()->getPos());
     shine->playTimeline(halloween ? FX_SHINE_HALLOWEEN_PUMPKIN_FX : FX_SHINE_SNOWFLAKE_FX);
     s.animations->addChild(shine);
     s.dispatcher->callObjectSelectorParamafterDelay(&s, Creatures::playDelayedAnimation,

@@ -1,5 +1,8 @@
 // The socks. Walks read a list's count once and its entries by index: sending a candy on lets go
 // of its ropes on the way.
+#include "scene/AxeSystem.h"
+#include "scene/BombSystem.h"
+#include "scene/ClockSystem.h"
 #include "scene/SockSystem.h"
 
 #include <cmath>
@@ -101,7 +104,7 @@ void SockSystem::load(XMLNode* object)
 
 void SockSystem::stage(float dt, float step)
 {
-    const bool moversRun = !scene_.timeStopped && !scene_.clockSystem().drivesMovers();
+    const bool moversRun = !scene_.timeStopped && !scene_.system<ClockSystem>().drivesMovers();
     for (int i = 0, n = list_->count(); i < n; i++) {
         Sock* sock = list_->objectAtIndex(i);
         if (!sock)
@@ -149,15 +152,15 @@ void SockSystem::stage(float dt, float step)
             if (enter(p, k, c, Candy::teleport, &c->teleportSock, &c->teleportSpeed) == 2)
                 break;
         }
-        for (int k = 0, m = scene_.bombSystem().bombs()->count(); k < m; k++) {
-            Bomb* b = scene_.bombSystem().bombs()->objectAtIndex(k);
+        for (int k = 0, m = scene_.system<BombSystem>().bombs()->count(); k < m; k++) {
+            Bomb* b = scene_.system<BombSystem>().bombs()->objectAtIndex(k);
             if (!b || !b->point || b->exploded || b->teleportTarget)
                 continue;
             if (enter(b->point, b->pointIndex, b, Bomb::teleport, &b->teleportTarget, &b->teleportSpeed) == 2)
                 break;
         }
-        for (int k = 0, m = scene_.axeSystem().axes()->count(); k < m; k++) {
-            Axe* a = scene_.axeSystem().axes()->objectAtIndex(k);
+        for (int k = 0, m = scene_.system<AxeSystem>().axes()->count(); k < m; k++) {
+            Axe* a = scene_.system<AxeSystem>().axes()->objectAtIndex(k);
             if (!a || !a->point || a->teleportTarget)
                 continue;
             if (enter(a->point, a->pointIndex, a, Axe::teleport, &a->teleportTarget, &a->teleportSpeed) == 2)
@@ -209,11 +212,11 @@ bool SockSystem::rocketLoadInSock(Rocket* r) const
     for (int k = 0; scene_.candies && k < scene_.candies->count(); k++)
         if (Candy* c = scene_.candies->objectAtIndex(k); c && c->rocket == r && c->teleportSock)
             return true;
-    for (int k = 0; scene_.bombSystem().bombs() && k < scene_.bombSystem().bombs()->count(); k++)
-        if (Bomb* b = scene_.bombSystem().bombs()->objectAtIndex(k); b && b->rocket == r && b->teleportTarget)
+    for (int k = 0; scene_.system<BombSystem>().bombs() && k < scene_.system<BombSystem>().bombs()->count(); k++)
+        if (Bomb* b = scene_.system<BombSystem>().bombs()->objectAtIndex(k); b && b->rocket == r && b->teleportTarget)
             return true;
-    for (int k = 0; scene_.axeSystem().axes() && k < scene_.axeSystem().axes()->count(); k++)
-        if (Axe* a = scene_.axeSystem().axes()->objectAtIndex(k); a && a->rocket == r && a->teleportTarget)
+    for (int k = 0; scene_.system<AxeSystem>().axes() && k < scene_.system<AxeSystem>().axes()->count(); k++)
+        if (Axe* a = scene_.system<AxeSystem>().axes()->objectAtIndex(k); a && a->rocket == r && a->teleportTarget)
             return true;
     return false;
 }

@@ -1,3 +1,6 @@
+#include "scene/BombSystem.h"
+#include "scene/BubbleSystem.h"
+#include "scene/ClockSystem.h"
 #include "scene/SpikeSystem.h"
 
 #include <cmath>
@@ -16,6 +19,7 @@
 #include "scene/SceneKit.h"
 #include "scene/SegmentRules.h"
 #include "scene/StateWriter.h"
+#include "scene/SuperpowerSystem.h"
 
 using namespace sceneres;
 using namespace scenekit;
@@ -76,7 +80,7 @@ void SpikeSystem::load(XMLNode* object)
 bool SpikeSystem::stage(float dt, float step)
 {
     GameScene& s = scene_;
-    const bool moversRun = !s.timeStopped && !s.clockSystem().drivesMovers();
+    const bool moversRun = !s.timeStopped && !s.system<ClockSystem>().drivesMovers();
     bool broke = false;
     for (int i = 0, n = list_->count(); i < n; i++) {
         Spike* spike = list_->objectAtIndex(i);
@@ -85,7 +89,7 @@ bool SpikeSystem::stage(float dt, float step)
         spike->update(step, dt, moversRun);
         if (spike->inFanStream)
             continue;
-        if (!s.superpowerSystem().has(Superpower::EdgeBounce)) {
+        if (!s.system<SuperpowerSystem>().has(Superpower::EdgeBounce)) {
             for (int k = 0, m = s.candies->count(); k < m; k++) {
                 Candy* c = s.candies->objectAtIndex(k);
                 ConstraintedPoint* p = s.getCandyMatPoint(k);
@@ -93,15 +97,15 @@ bool SpikeSystem::stage(float dt, float step)
                     !segmentsMeetSquare(spike->collisionQuad, p->pos, SPIKE_HALF))
                     continue;
                 if (c->bubble)
-                    s.bubbleSystem().popCandyBubble(k);
+                    s.system<BubbleSystem>().popCandyBubble(k);
                 s.breakCandy(k, true);
                 broke = true;
             }
-            for (int k = 0, m = s.bombSystem().bombs()->count(); k < m; k++) {
-                Bomb* b = s.bombSystem().bombs()->objectAtIndex(k);
+            for (int k = 0, m = s.system<BombSystem>().bombs()->count(); k < m; k++) {
+                Bomb* b = s.system<BombSystem>().bombs()->objectAtIndex(k);
                 if (b && b->point && !b->exploded && !b->teleportTarget &&
                     segmentsMeetSquare(spike->collisionQuad, b->point->pos, SPIKE_HALF))
-                    s.bombSystem().boomBoomBomb(b, step);
+                    s.system<BombSystem>().boomBoomBomb(b, step);
             }
         } else {
             auto bounce = [&](ConstraintedPoint* p) {
@@ -113,8 +117,8 @@ bool SpikeSystem::stage(float dt, float step)
             for (int k = 0; k < 7; k++)
                 if (ConstraintedPoint* p = s.getCandyMatPoint(k))
                     bounce(p);
-            for (int k = 0, m = s.bombSystem().bombs()->count(); k < m; k++) {
-                Bomb* b = s.bombSystem().bombs()->objectAtIndex(k);
+            for (int k = 0, m = s.system<BombSystem>().bombs()->count(); k < m; k++) {
+                Bomb* b = s.system<BombSystem>().bombs()->objectAtIndex(k);
                 if (b && b->point && !b->exploded)
                     bounce(b->point);
             }
@@ -146,8 +150,8 @@ void SpikeSystem::handleSpikeSuperPowerBounce(Spike* spike, ConstraintedPoint* p
     const Vector offset = vectRotate(Vector{FLASH_OFFSET, 0}, -static_cast<double>(angle) * M_PI / 180.0);
     const Vector at{point->pos.x + offset.x, point->pos.y + offset.y};
     // The flash plays the bounce sound itself: candies 0 and 1 hear it once, not twice.
-    if ((slot == 0 || slot == 1) && scene_.superpowerSystem().bounceFlash())
-        scene_.superpowerSystem().bounceFlash()->flashAtPosAndAngle(slot + 1, at, angle);
+    if ((slot == 0 || slot == 1) && scene_.system<SuperpowerSystem>().bounceFlash())
+        scene_.system<SuperpowerSystem>().bounceFlash()->flashAtPosAndAngle(slot + 1, at, angle);
     else
         playSound(SET_SND_SP_FIELD_BOUNCE);
 }

@@ -1,3 +1,5 @@
+#include "scene/ClockSystem.h"
+#include "scene/Creatures.h"
 #include "scene/StarSystem.h"
 
 #include "framework/XMLNode.h"
@@ -18,6 +20,7 @@
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
 #include "scene/StateWriter.h"
+#include "scene/SuperpowerSystem.h"
 
 using namespace sceneres;
 using namespace scenekit;
@@ -79,7 +82,7 @@ void StarSystem::stopHovering()
 void StarSystem::stage(float step)
 {
     GameScene& s = scene_;
-    const bool noClocks = !s.clockSystem().drivesMovers();
+    const bool noClocks = !s.system<ClockSystem>().drivesMovers();
     for (int i = 0, n = stars_ ? stars_->count() : 0; i < n; i++) {
         Star* star = stars_->objectAtIndex(i);
         if (!star)
@@ -128,12 +131,12 @@ void StarSystem::stage(float step)
             if (candy->isDriven)
                 acFlyStars20->increment(1);
             if (!s.timeStopped) {
-                if (s.creatures_.basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE) && !s.superpowerSystem().on() &&
-                    s.creatures_.shieldedTarget() != 0) {
-                    s.creatures_.playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_EXCITED);
+                if (s.system<Creatures>().basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE) && !s.system<SuperpowerSystem>().on() &&
+                    s.system<Creatures>().shieldedTarget() != 0) {
+                    s.system<Creatures>().playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_EXCITED);
                     playIfSet(SET_SND_MONSTER_EXCITED);
                 }
-                if (s.creatures_.ancestorPlaying(ANCESTOR_ANIM_IDLE) && s.creatures_.shieldedTarget() != 1) {
+                if (s.system<Creatures>().ancestorPlaying(ANCESTOR_ANIM_IDLE) && s.system<Creatures>().shieldedTarget() != 1) {
                     const float r = static_cast<float>(s.levelRandom.uniform(1001));
                     s.dispatcher->callObjectSelectorParamafterDelay(&s, Creatures::playDelayedAnimation,
                                                                     Creatures::DELAYED_ANIM_WUMPET_ANCESTOR_EXCITED,

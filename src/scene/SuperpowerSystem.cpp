@@ -1,3 +1,7 @@
+#include "scene/AxeSystem.h"
+#include "scene/Creatures.h"
+#include "scene/HiddenElementSystem.h"
+#include "scene/SpikeSystem.h"
 #include "scene/SuperpowerSystem.h"
 
 #include <algorithm>
@@ -38,6 +42,7 @@
 #include "scene/SceneIds.h"
 #include "scene/SceneState.h"
 #include "scene/StateWriter.h"
+#include "scene/TutorialSystem.h"
 
 using namespace sceneres;
 
@@ -256,8 +261,8 @@ void SuperpowerSystem::makeEffects()
     aura_->playTimeline(FX_SP_AURA_CHAR_ANIMATION_SP_IDLE_ACTIVE);
     aura_->setAnchors(CENTER);
     aura_->blendingMode = BLENDING_ADDITIVE;
-    if (s.creatures_.basicWumpet())
-        aura_->setPos(s.creatures_.basicWumpet()->getPos());
+    if (s.system<Creatures>().basicWumpet())
+        aura_->setPos(s.system<Creatures>().basicWumpet()->getPos());
     aura_->scaleY = 0.8f;
     makeSuperpowerFlashes();
     releaseAndClear(tip_);
@@ -267,7 +272,7 @@ void SuperpowerSystem::makeEffects()
 void SuperpowerSystem::makeSuperpowerFlashes()
 {
     GameScene& s = scene_;
-    const Vector caster = s.creatures_.basicWumpet() ? s.creatures_.basicWumpet()->getPos() : Vector{0, 0};
+    const Vector caster = s.system<Creatures>().basicWumpet() ? s.system<Creatures>().basicWumpet()->getPos() : Vector{0, 0};
     releaseAndClear(antimagnetFlash_);
     antimagnetFlash_ = AntimagnetFlash::alloc()->initWithCasterPosAndPulsePos(caster, Vector{-1, -1});
     antimagnetFlash_->visible = false;
@@ -315,10 +320,10 @@ void SuperpowerSystem::activateSuperpowers()
     dim->visible = true;
     dim->playTimeline(FADE_IN);
 
-    s.hiddenElementSystem_.showBlueStars();
+    s.system<HiddenElementSystem>().showBlueStars();
 
     // The creature's hat: a sleeping creature glows first and puts it on later.
-    s.creatures_.putOnHat();
+    s.system<Creatures>().putOnHat();
 
     if (tutorialActive_) {
         s.sceneState = SceneState::Play;
@@ -329,20 +334,20 @@ void SuperpowerSystem::activateSuperpowers()
     if (aura_)
         aura_->visible = true;
 
-    const int outline = s.spikeSystem_.outlinePulses();
-    s.spikeSystem_.showOutlines(outline);
-    s.axeSystem_.showOutlines(outline);
+    const int outline = s.system<SpikeSystem>().outlinePulses();
+    s.system<SpikeSystem>().showOutlines(outline);
+    s.system<AxeSystem>().showOutlines(outline);
 
     for (int i = 0; i < s.candies->count(); i++)
         if (Candy* c = s.candies->objectAtIndex(i); c && c->isDriven)
             s.breakWingsForCandy(c, true);
-    for (int i = 0; i < s.creatures_.targetMovers()->count(); i++)
-        if (TargetMover* m = s.creatures_.targetMovers()->objectAtIndex(i))
+    for (int i = 0; i < s.system<Creatures>().targetMovers()->count(); i++)
+        if (TargetMover* m = s.system<Creatures>().targetMovers()->objectAtIndex(i))
             m->setSync(false);
 
     // The ancestor comes inside the screen, its support with it.
-    if (Wumpet* ancestor = s.creatures_.ancestorWumpet()) {
-        Image* ancestorSupport = s.creatures_.ancestorSupport();
+    if (Wumpet* ancestor = s.system<Creatures>().ancestorWumpet()) {
+        Image* ancestorSupport = s.system<Creatures>().ancestorSupport();
         const Vector support = ancestorSupport ? Vector{ancestorSupport->x - ancestor->x, ancestorSupport->y - ancestor->y}
                                                : Vector{0, 0};
         const float m = ancestor->bb.w + ANCESTOR_MARGIN;
@@ -372,8 +377,8 @@ void SuperpowerSystem::deactivateSuperpowers()
 {
     GameScene& s = scene_;
     hideBoundsAnimation();
-    s.spikeSystem_.hideOutlines();
-    s.axeSystem_.hideOutlines();
+    s.system<SpikeSystem>().hideOutlines();
+    s.system<AxeSystem>().hideOutlines();
     if (antimagnetFlash_)
         antimagnetFlash_->setIsActive(false);
     if (aura_)
@@ -384,11 +389,11 @@ void SuperpowerSystem::deactivateSuperpowers()
         return;
     if (BaseElement* dim = layer_->getChildWithName(DIM_NAME))
         dim->playTimeline(FADE_OUT);
-    s.hiddenElementSystem_.hideBlueStars();
-    if (s.creatures_.basicWumpet())
-        s.creatures_.basicWumpet()->visible = true;
+    s.system<HiddenElementSystem>().hideBlueStars();
+    if (s.system<Creatures>().basicWumpet())
+        s.system<Creatures>().basicWumpet()->visible = true;
     // The hat stays on until the idle script picks the creature's next animation.
-    s.creatures_.resetBasicIdleCountdown();
+    s.system<Creatures>().resetBasicIdleCountdown();
 }
 
 void SuperpowerSystem::showBoundsAnimation()
@@ -702,7 +707,7 @@ void SuperpowerSystem::animateSuperPowerTutorial(TutorialImage* image, unsigned 
     holder->parentAnchor = LEFT | TOP;
     holder->addChild(image);
     ScreenSizeMgr::attach(holder, LEFT | TOP);
-    s.tutorials_.tutorialImages()->addObject(holder);
+    s.system<TutorialSystem>().tutorialImages()->addObject(holder);
 
     GameScreenDelegate* controller = s.gameController;
     if (!controller)

@@ -1,3 +1,7 @@
+#include "scene/AxeSystem.h"
+#include "scene/BombSystem.h"
+#include "scene/Creatures.h"
+#include "scene/SockSystem.h"
 #include "scene/SwitchSystem.h"
 
 #include <cmath>
@@ -22,6 +26,7 @@
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
 #include "scene/StateWriter.h"
+#include "scene/TutorialSystem.h"
 
 using namespace sceneres;
 using namespace scenekit;
@@ -227,7 +232,7 @@ int SwitchSystem::takeSwitchTouch()
 void SwitchSystem::press(Vector w, Vector down)
 {
     auto isPressed = [w, down](GameObject* s) { return pointInObject(w, s) && pointInObject(down, s); };
-    if (!scene_.creatures().basicAte() && !scene_.creatures().ancestorAte()) {
+    if (!scene_.system<Creatures>().basicAte() && !scene_.system<Creatures>().ancestorAte()) {
         forEach(magnetSwitchers_, [this, &isPressed](GameObject* s) {
             if (isPressed(s)) {
                 magnetLatched_ = false;
@@ -251,7 +256,7 @@ void SwitchSystem::togglePause(GameObject* switcher)
 
     if (!wasStopped) {
         if (s.designSpecial == 2) {
-            s.tutorialSystem().showTutorialsOf(2);
+            s.system<TutorialSystem>().showTutorialsOf(2);
             s.designSpecial = 0;
         }
         switcher->setDrawQuad(1);
@@ -272,15 +277,15 @@ void SwitchSystem::togglePause(GameObject* switcher)
             for (ParticlesSystem* feathers : s.wingsParticles)
                 setUpdating(feathers, false);
         }
-        if (FlashAnimation* look = s.creatures().basicWumpet() ? s.creatures().basicWumpet()->currentPack : nullptr)
+        if (FlashAnimation* look = s.system<Creatures>().basicWumpet() ? s.system<Creatures>().basicWumpet()->currentPack : nullptr)
             if (look->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW))
                 stopSound(SET_SND_MONSTER_CHEWING, 1);
-        if (FlashAnimation* look = s.creatures().ancestorWumpet() ? s.creatures().ancestorWumpet()->currentPack : nullptr)
-            if (s.creatures().ancestorSounds()[ANCESTOR_SOUND_CHEW] != -1 &&
-                look->isTimelineAtIndexPlaying(s.creatures().ancestorAnims()[ANCESTOR_ANIM_CHEW]))
-                stopSound(s.creatures().ancestorSounds()[ANCESTOR_SOUND_CHEW], 1);
+        if (FlashAnimation* look = s.system<Creatures>().ancestorWumpet() ? s.system<Creatures>().ancestorWumpet()->currentPack : nullptr)
+            if (s.system<Creatures>().ancestorSounds()[ANCESTOR_SOUND_CHEW] != -1 &&
+                look->isTimelineAtIndexPlaying(s.system<Creatures>().ancestorAnims()[ANCESTOR_ANIM_CHEW]))
+                stopSound(s.system<Creatures>().ancestorSounds()[ANCESTOR_SOUND_CHEW], 1);
         setPausedElementsRunning(false);
-        s.sockSystem().readyAll();
+        s.system<SockSystem>().readyAll();
         return;
     }
 
@@ -315,9 +320,9 @@ void SwitchSystem::checkFeedFreeze()
         ConstraintedPoint* point = scene_.getCandyMatPoint(candy->candyIndex);
         if (!point)
             return;
-        if (inFeedBox(scene_.creatures().basicWumpet(), point->pos))
+        if (inFeedBox(scene_.system<Creatures>().basicWumpet(), point->pos))
             acFeedFreeze->achieve();
-        if (inFeedBox(scene_.creatures().ancestorWumpet(), point->pos))
+        if (inFeedBox(scene_.system<Creatures>().ancestorWumpet(), point->pos))
             acFeedFreeze->achieve();
     });
 }
@@ -347,8 +352,8 @@ void SwitchSystem::setPausedElementsRunning(bool running)
         else
             stopSound(SET_SND_ROCKET_FLY, 1);
     };
-    forEach(scene_.bombSystem().bombs(), [&engine](Bomb* bomb) { engine(bomb->rocket); });
-    forEach(scene_.axeSystem().axes(), [&engine](Axe* axe) { engine(axe->rocket); });
+    forEach(scene_.system<BombSystem>().bombs(), [&engine](Bomb* bomb) { engine(bomb->rocket); });
+    forEach(scene_.system<AxeSystem>().axes(), [&engine](Axe* axe) { engine(axe->rocket); });
 
     forEach(scene_.candies, [this, running](Candy* candy) {
         if (candy->bubble)
@@ -356,11 +361,11 @@ void SwitchSystem::setPausedElementsRunning(bool running)
         if (magnetActive_)
             setUpdating(candy->magnetFx, running);
     });
-    forEach(scene_.bombSystem().bombs(), [running](Bomb* bomb) {
+    forEach(scene_.system<BombSystem>().bombs(), [running](Bomb* bomb) {
         if (!bomb->exploded)
             setUpdating(bomb->getChild(BUBBLE_CHILD), running);
     });
-    forEach(scene_.axeSystem().axes(), [running](Axe* axe) {
+    forEach(scene_.system<AxeSystem>().axes(), [running](Axe* axe) {
         if (axe->inBubble)
             setUpdating(axe->getChild(BUBBLE_CHILD), running);
     });

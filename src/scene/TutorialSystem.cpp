@@ -1,3 +1,4 @@
+#include "scene/SuperpowerSystem.h"
 #include "scene/TutorialSystem.h"
 
 #include "framework/ApplicationSettings.h"
@@ -133,7 +134,7 @@ void TutorialSystem::loadTutorialImage(XMLNode* object, int number)
         break;
     }
     case TUTORIAL_SUPERPOWER:
-        scene_.superpowerSystem().startSuperPowerTutorial(image);
+        scene_.system<SuperpowerSystem>().startSuperPowerTutorial(image);
         break;
     case TUTORIAL_SWIPE: {
         Timeline* t = Timeline::createWithMaxKeyFramesOnTrack(14);

@@ -1,5 +1,6 @@
 // The water of a level. Its height is counted up from the map's bottom; a speed sinks it to below
 // the bottom, where it stays. Walks read a list's count once and its entries by index.
+#include "scene/BombSystem.h"
 #include "scene/WaterSystem.h"
 
 #include "game/elements/Candy.h"
@@ -100,7 +101,7 @@ void WaterSystem::stage(float dt, float step)
         for (int i = 0, n = candies->count(); i < n; i++)
             if (Candy* c = candies->objectAtIndex(i))
                 buoy(scene.getCandyMatPoint(i), c->rocket);
-        each(scene.bombSystem().bombs(), [&](Bomb* b) {
+        each(scene.system<BombSystem>().bombs(), [&](Bomb* b) {
             if (!b->exploded)
                 buoy(b->point, b->rocket);
         });

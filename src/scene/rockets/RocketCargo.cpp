@@ -26,6 +26,9 @@
 #include "math/Geometry.h"
 #include "math/MoveVariable.h"
 #include "progress/Achievement.h"
+#include "scene/AxeSystem.h"
+#include "scene/BombSystem.h"
+#include "scene/BubbleSystem.h"
 #include "scene/GameScene.h"
 #include "scene/rockets/RocketSystem.h"
 #include "scene/SceneIds.h"
@@ -135,7 +138,7 @@ void RocketSystem::handleRocketAndAxe(Rocket* rocket, float frameDelta, float st
 {
     if (!rocket)
         return;
-    eachWithPoint(scene.axeSystem().axes(), [&](Axe* axe) {
+    eachWithPoint(scene.system<AxeSystem>().axes(), [&](Axe* axe) {
         Cargo cargo = Cargo::of(axe, &Cargo::axe, axe->point);
         handleRocketCargo(rocket, cargo, frameDelta, step);
     });
@@ -145,7 +148,7 @@ void RocketSystem::handleRocketAndBomb(Rocket* rocket, float frameDelta, float s
 {
     if (!rocket)
         return;
-    eachWithPoint(scene.bombSystem().bombs(), [&](Bomb* bomb) {
+    eachWithPoint(scene.system<BombSystem>().bombs(), [&](Bomb* bomb) {
         if (bomb->exploded)
             return; // nothing left to carry
         Cargo cargo = Cargo::of(bomb, &Cargo::bomb, bomb->point);
@@ -220,7 +223,7 @@ void RocketSystem::handleRocketCargo(Rocket* r, Cargo& cargo, float delta, float
     if (!mayCatch || !objectsIntersectRotatedWithUnrotated(r, cargo.object))
         return;
     if (cargo.candy && cargo.candy->bubble)
-        scene.bubbleSystem().popCandyBubble(cargo.candy->candyIndex);
+        scene.system<BubbleSystem>().popCandyBubble(cargo.candy->candyIndex);
     if (r->mover)
         r->mover->pause();
     r->startRotation = r->rotation;
@@ -288,8 +291,8 @@ void RocketSystem::exhausted(Rocket* rocket)
         cargo.carrier = &c->rocket;
         releaseCargo(cargo);
     }
-    for (int i = 0; scene.bombSystem().bombs() && i < scene.bombSystem().bombs()->count(); i++) {
-        Bomb* b = scene.bombSystem().bombs()->objectAtIndex(i);
+    for (int i = 0; scene.system<BombSystem>().bombs() && i < scene.system<BombSystem>().bombs()->count(); i++) {
+        Bomb* b = scene.system<BombSystem>().bombs()->objectAtIndex(i);
         if (!b || b->exploded || b->rocket != rocket)
             continue;
         Cargo cargo;
@@ -297,8 +300,8 @@ void RocketSystem::exhausted(Rocket* rocket)
         cargo.carrier = &b->rocket;
         releaseCargo(cargo);
     }
-    for (int i = 0; scene.axeSystem().axes() && i < scene.axeSystem().axes()->count(); i++) {
-        Axe* a = scene.axeSystem().axes()->objectAtIndex(i);
+    for (int i = 0; scene.system<AxeSystem>().axes() && i < scene.system<AxeSystem>().axes()->count(); i++) {
+        Axe* a = scene.system<AxeSystem>().axes()->objectAtIndex(i);
         if (!a || a->rocket != rocket)
             continue;
         Cargo cargo;
