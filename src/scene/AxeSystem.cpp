@@ -64,13 +64,13 @@ void AxeSystem::stage(float dt, float step)
         Axe* axe = list_->objectAtIndex(i);
         if (!axe || !axe->point)
             continue;
-        axe->update(dt, step, !s.timeStopped);
+        axe->update(dt, step, !core(s).timeStopped);
         if (axe->inBubble)
             liftInBubble(axe->point, step);
         if (axe->inFanStream)
             continue;
-        for (int k = 0, m = s.candies->count(); k < m && !axe->teleportTarget; k++) {
-            Candy* c = s.candies->objectAtIndex(k);
+        for (int k = 0, m = core(s).candies->count(); k < m && !axe->teleportTarget; k++) {
+            Candy* c = core(s).candies->objectAtIndex(k);
             ConstraintedPoint* p = s.getCandyMatPoint(k);
             if (!c || !p || c->inFanStream)
                 continue;
@@ -118,12 +118,12 @@ void AxeSystem::cutTheUnbreakable(Axe* axe)
     auto cut = [&s](Bungee* rope, int k) {
         playSound(SET_SND_CHAIN_CUT);
         rope->setCut(k);
-        s.chainsCut++;
+        core(s).chainsCut++;
         return rope->parts->objectAtIndex(k)->pos;
     };
 
-    for (int i = 0; s.grabs && i < s.grabs->count(); i++) {
-        Grab* g = s.grabs->objectAtIndex(i);
+    for (int i = 0; core(s).grabs && i < core(s).grabs->count(); i++) {
+        Grab* g = core(s).grabs->objectAtIndex(i);
         Bungee* rope = g ? g->rope : nullptr;
         if (!rope || rope->cut != -1 || !rope->isUnBreakable() || !rope->parts)
             continue;
@@ -136,8 +136,8 @@ void AxeSystem::cutTheUnbreakable(Axe* axe)
         chainCutEffects(axe, p);
     }
 
-    Bungee* rope = s.connectingRope;
-    if (!rope || s.connectingRopeBreakable || rope->cut != -1 || !rope->parts || rope->parts->count() < 2)
+    Bungee* rope = core(s).connectingRope;
+    if (!rope || core(s).connectingRopeBreakable || rope->cut != -1 || !rope->parts || rope->parts->count() < 2)
         return;
     // Its last point is the candy's, never cut.
     const int k = firstNear(rope, rope->parts->count() - 1);
@@ -147,7 +147,7 @@ void AxeSystem::cutTheUnbreakable(Axe* axe)
 
 void AxeSystem::chainCutEffects(Axe* axe, Vector p)
 {
-    AnimationsPool* animations = scene_.animations;
+    AnimationsPool* animations = core(scene_).animations;
     const Vector motion{axe->point->pos.x - axe->point->prevPos.x, axe->point->pos.y - axe->point->prevPos.y};
     const float a = static_cast<float>(std::atan2(static_cast<double>(motion.y), static_cast<double>(motion.x)) *
                                        180.0 / M_PI);

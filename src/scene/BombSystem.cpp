@@ -76,12 +76,12 @@ void BombSystem::stage(float dt, float step)
 {
     GameScene& s = scene_;
     // A replay keeps its bombs: the recorded solution may need one that falls out of sight.
-    const bool replaying = s.gameController && s.gameController->isReplaying();
+    const bool replaying = core(s).gameController && core(s).gameController->isReplaying();
     for (int i = 0, n = list_->count(); i < n; i++) {
         Bomb* bomb = list_->objectAtIndex(i);
         if (!bomb || !bomb->point || bomb->exploded)
             continue;
-        bomb->update(dt, step, !s.timeStopped);
+        bomb->update(dt, step, !core(s).timeStopped);
         const bool out = s.pointOutOfScreen(bomb->point->pos, false) && !bomb->teleportTarget && !replaying;
         if (bomb->inBubble)
             liftInBubble(bomb->point, step);
@@ -90,7 +90,7 @@ void BombSystem::stage(float dt, float step)
         // The bomb may leave the list while it goes off: keep it for the walk.
         bomb->retain();
         bool setOff = false;
-        for (int k = 0, m = s.candies->count(); k < m && !setOff; k++) {
+        for (int k = 0, m = core(s).candies->count(); k < m && !setOff; k++) {
             ConstraintedPoint* p = s.getCandyMatPoint(k);
             if (p && squaredDistance(p->pos, bomb->point->pos) < BOMB_REACH_SQUARED) {
                 stopDead(p);
@@ -136,9 +136,9 @@ void BombSystem::boomBoomBomb(Bomb* bomb, float step)
         return;
     GameScene& s = scene_;
     const Vector at = bomb->point->pos;
-    oneShot(SET_FX_BOMB_EXPLOSION, FX_BOMB_EXPLOSION_SCENE1, s.animations, at);
-    if (s.dispatcher)
-        s.dispatcher->callObjectSelectorParamafterDelay(bomb, bombFX, &s, BOMB_FX_DELAY);
+    oneShot(SET_FX_BOMB_EXPLOSION, FX_BOMB_EXPLOSION_SCENE1, core(s).animations, at);
+    if (core(s).dispatcher)
+        core(s).dispatcher->callObjectSelectorParamafterDelay(bomb, bombFX, &s, BOMB_FX_DELAY);
     // The bomb keeps naming its rocket.
     RocketSystem::burnOut(bomb->rocket);
     playSound(SET_SND_BOMB_EXPLOSION);
@@ -153,8 +153,8 @@ void BombSystem::boomBoomBomb(Bomb* bomb, float step)
         const float k = BLAST_REACH - d;
         p->applyImpulseDelta(Vector{k * (v.x / d) * BLAST_STRENGTH, k * (v.y / d) * BLAST_STRENGTH}, step);
     };
-    for (int i = 0; s.candies && i < s.candies->count(); i++) {
-        Candy* c = s.candies->objectAtIndex(i);
+    for (int i = 0; core(s).candies && i < core(s).candies->count(); i++) {
+        Candy* c = core(s).candies->objectAtIndex(i);
         ConstraintedPoint* p = c ? s.getCandyMatPoint(c->candyIndex) : nullptr;
         if (p && !c->isDriven)
             blast(p);
@@ -184,7 +184,7 @@ void BombSystem::bombFX(void* bomb, YObject* sceneObject)
         if (!b || static_cast<void*>(b) != bomb)
             continue;
         BombBreak* debris = BombBreak::alloc()->init();
-        burst(debris, scene->animations, b->point ? b->point->pos : Vector{b->x, b->y}, BOMB_DEBRIS);
+        burst(debris, core(*scene).animations, b->point ? b->point->pos : Vector{b->x, b->y}, BOMB_DEBRIS);
         debris->release();
         scene->system<SockSystem>().cancelTeleport(b);
         bombs->removeObjectAtIndex(i);

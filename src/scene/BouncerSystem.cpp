@@ -75,19 +75,19 @@ void BouncerSystem::load(XMLNode* object)
 void BouncerSystem::stage(float dt, float step)
 {
     GameScene& s = scene_;
-    const bool moversRun = !s.timeStopped && !s.system<ClockSystem>().drivesMovers();
+    const bool moversRun = !core(s).timeStopped && !s.system<ClockSystem>().drivesMovers();
     each(list_, [&](Bouncer* b) {
         b->update(step, dt, moversRun);
         if (b->inFanStream)
             return;
         bool touched = false;
-        for (int k = 0, m = s.candies->count(); k < m; k++) {
-            Candy* c = s.candies->objectAtIndex(k);
+        for (int k = 0, m = core(s).candies->count(); k < m; k++) {
+            Candy* c = core(s).candies->objectAtIndex(k);
             ConstraintedPoint* p = s.getCandyMatPoint(k);
             if (!c || !p || c->inFanStream || !segmentsMeetSquare(b->collisionQuad, p->pos, BOUNCER_HALF))
                 continue;
             touched = true;
-            if (s.timeStopped)
+            if (core(s).timeStopped)
                 continue;
             if (s.system<SuperpowerSystem>().on())
                 superpowerSlide(b, p, step);
@@ -133,7 +133,7 @@ void BouncerSystem::stageWinged()
     const float half = BOUNCER_HALF;
     const float side = 2 * BOUNCER_HALF;
     for (int k = 0; k <= 6; k++) {
-        Candy* c = scene_.candies->objectAtIndex(k);
+        Candy* c = core(scene_).candies->objectAtIndex(k);
         ConstraintedPoint* point = scene_.getCandyMatPoint(k);
         if (!c || !point || !c->isDriven)
             continue;

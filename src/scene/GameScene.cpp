@@ -54,7 +54,7 @@ template <class T> YSet<T>* newSet()
     return set;
 }
 
-AnimationsPool* addHiddenPool(GameScene* scene)
+AnimationsPool* addUndrawnPool(GameScene* scene)
 {
     AnimationsPool* pool = AnimationsPool::create();
     // The scene draws its pools itself, each at its place in the order.
@@ -84,11 +84,11 @@ GameScene* GameScene::initWithPack(int pack)
     ScreenSizeMgr::attach(background, ATTACH_SCALE_SELF_TO_FULLSCREEN_X | ATTACH_SCALE_SELF_TO_FULLSCREEN_Y);
     addChild(background);
 
-    animations = addHiddenPool(this);
+    animations = addUndrawnPool(this);
     overlayAnimations = AnimationsPool::alloc();
     overlayAnimations->init();
-    lowerAnimations = addHiddenPool(this);
-    upperAnimations = addHiddenPool(this);
+    lowerAnimations = addUndrawnPool(this);
+    upperAnimations = addUndrawnPool(this);
 
     camera = Camera2D::alloc()->initWithSpeedandType(7.0f, 1);
     levelSystems(LevelPlace::Create);

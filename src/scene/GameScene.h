@@ -57,7 +57,7 @@ public:
     bool processTouchMove(float x, float y, int touchIndex) override;
 
     // --- its own operations ---
-    // The pack's background, the effect pools, camera, layers and the star counter.
+    // The pack's background, the effect pools, camera, layers and the systems' own pieces.
     virtual GameScene* initWithPack(int pack);
     // The creatures' idle cycles and their animations' ends, the scripted animations' ends.
     void timelinereachedKeyFramewithIndex(Timeline* timeline, KeyFrame* keyFrame, int index) override;
@@ -81,7 +81,7 @@ public:
     bool loadMap(XMLNode* root);
     // The same for a map already checked: its verdict stands for the check.
     bool loadMap(XMLNode* root, const MapCheck::Result& verdict);
-    // Empties the scene after a level; the creatures stay, hidden, until the next load.
+    // Empties the scene after a level; the creatures stay, out of sight, until the next load.
     void clearScene();
     // Pauses or resumes the creatures' movers.
     void setPauseEnabled(bool paused);
@@ -96,7 +96,7 @@ public:
     void setCandiesEnabled(bool enabled);
     // Plays candy i's blink; i names a candy that exists.
     void doCandyBlink(int i);
-    // Stops the wings' and the carried rocket's loops of every candy.
+    // Stops the loops of what carries each candy: its wings, or a gadget.
     void stopCandySounds();
     // "first" 0, "second" 1, anything else -1.
     static int candyIndexFromString(YString* word) { return LevelBuilder::candyIndexFromString(word); }
@@ -118,7 +118,7 @@ public:
     // Pushes two points closer than minDistance apart; fast ones bounce off each other.
     void handleCandyIntersection(ConstraintedPoint* a, ConstraintedPoint* b, float minDistance);
     void removeCandyPoint(int slot);
-    // Nothing holds the candy of that point: no uncut grab rope, bubble or rocket.
+    // Nothing holds the candy of that point: no uncut grab rope and no gadget that carries it.
     bool isCandyInFreeFall(ConstraintedPoint* p);
     void gameWonIm();
     void gameLoseIm();
@@ -168,6 +168,8 @@ public:
     // The game screen's resets: no replay waits for the player; no finger is down.
     void clearReplayWait() { replayWaiting = false; }
     void clearTouches() { for (bool& down : touchActive) down = false; }
+    // Movers of map objects: doubled about their first point, with a trail when drawPaths.
+    void finishMover(Mover* mover, XMLNode* node) { LevelBuilder::finishMover(*this, mover, node); }
     // 0 to bound - 1 from the level's stream.
     int randomInt(uint32_t bound) { return static_cast<int>(levelRandom.uniform(bound)); }
 
@@ -197,8 +199,6 @@ protected:
     void handOverReplayTouches();
     void recordOrForceCandies(LevelHint* hint);
     void collectReplayTouches(LevelHint* hint, float from, float to);
-    // Movers of map objects: doubled about their first point, with a trail when drawPaths.
-    void finishMover(Mover* mover, XMLNode* node) { LevelBuilder::finishMover(*this, mover, node); }
 
     // --- Touches and cutting ---
     // Touch down's gadget rules, in their order; true when one took the touch.
@@ -209,29 +209,10 @@ protected:
     void swipe(Vector w, int touchIndex);
 
 private:
-    // The systems, the level's builder and the tests' fixture work on the core and on each other.
-    friend class AxeSystem;
-    friend class BombSystem;
-    friend class BouncerSystem;
-    friend class BubbleSystem;
-    friend class ClockSystem;
+    // The creatures, the level's builder, the systems' base and the tests' fixture reach the core.
     friend class Creatures;
-    friend class FanSystem;
-    friend class HiddenElementSystem;
-    friend class LaserSystem;
     friend class LevelBuilder;
-    friend class PumpSystem;
-    friend class RocketSystem;
-    friend class ShieldTriggerSystem;
-    friend class SnailSystem;
-    friend class SnowflakeSystem;
-    friend class SockSystem;
-    friend class SpikeSystem;
-    friend class StarSystem;
-    friend class SuperpowerSystem;
-    friend class SwitchSystem;
-    friend class TutorialSystem;
-    friend class WaterSystem;
+    friend class SceneSystem;
     friend struct SceneAccess;
     YMapLoader* levelLoader = nullptr; // retained
     // The table's lists (GameSceneStep.cpp): the systems' hooks of one place, in their order.
@@ -258,3 +239,8 @@ private:
     Systems* systems_ = nullptr; // owned
     SceneSystem* slots_[SCENE_SYSTEM_SLOTS] = {};
 };
+
+inline LevelCore& SceneSystem::core(GameScene& scene)
+{
+    return scene;
+}

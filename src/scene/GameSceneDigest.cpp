@@ -39,9 +39,6 @@ std::string GameScene::stateDigest()
     w.b(candiesEnabled);
     w.b(timeStopped);
     digestSystems(w, DigestPlace::Flags);
-    w.i(score);
-    w.f(timeBonus);
-    w.f(starBonus);
     w.i(candiesEaten);
     w.i(ropesCut);
     w.i(chainsCut);
@@ -50,7 +47,6 @@ std::string GameScene::stateDigest()
     w.v(candyPairOffset);
     w.b(replayWaiting);
     digestSystems(w, DigestPlace::Timers);
-    creatures.digestShieldTimers(w);
 
     w.tag("points");
     const int points = candyPoints ? candyPoints->count() : -1;

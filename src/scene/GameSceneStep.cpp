@@ -3,7 +3,8 @@
 // animations, timers, delayed calls). Here: the order and its exits, the timers, the decor, the
 // ropes and grabs (rope life, auto-ropes, turning with the rope, spin), candy against candy, the
 // connecting rope, the integration of the candies' points and the freeze. The creatures and
-// late stages are in GameSceneEating.cpp; the gadgets' stages are hooks in GameScene.h.
+// late stages are in GameSceneEating.cpp. At the end: the systems and the order of every other
+// walk of the scene.
 //
 // Walks read a list's count once and its entries by index: a handler may empty slots or remove
 // entries on the way, and objectAtIndex answers null past the end.
@@ -628,11 +629,15 @@ void GameScene::digestSystems(StateWriter& w, DigestPlace place)
         s.switches.digestState(w);
         s.stars.digestCount(w);
         s.snowflakes.digestCount(w);
+        w.i(score);
+        w.f(timeBonus);
+        w.f(starBonus);
         break;
     case DigestPlace::Timers:
         s.water.digest(w);
         s.hiddenElements.digestState(w);
         s.clocks.digestState(w);
+        s.creatures.digestShieldTimers(w);
         break;
     case DigestPlace::Lists:
         s.bombs.digest(w);

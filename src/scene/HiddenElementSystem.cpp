@@ -62,7 +62,7 @@ void HiddenElementSystem::stopHovering()
 void HiddenElementSystem::stage(float dt, float step)
 {
     const bool noClocks = !scene_.system<ClockSystem>().drivesMovers();
-    YArray<Candy>* candies = scene_.candies;
+    YArray<Candy>* candies = core(scene_).candies;
     each(list_, [&](HiddenElement* h) {
         h->update(step, dt, noClocks, true);
         for (int k = 0, m = candies->count(); k < m && !blueStarTaken_; k++) {

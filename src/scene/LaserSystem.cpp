@@ -54,7 +54,7 @@ void LaserSystem::stageLasers(float dt, float step)
         laser->update(step, dt);
         if (scene.system<SuperpowerSystem>().on())
             return;
-        YArray<Candy>* candies = scene.candies;
+        YArray<Candy>* candies = core(scene).candies;
         for (int k = 0, m = candies->count(); k < m; k++) {
             Candy* c = candies->objectAtIndex(k);
             ConstraintedPoint* p = scene.getCandyMatPoint(k);

@@ -10,6 +10,8 @@
 constexpr int SCENE_SYSTEM_SLOTS = 21;
 
 class Candy;
+class GameScene;
+class LevelCore;
 class ConstraintedPoint;
 class StateWriter;
 class XMLNode;
@@ -59,6 +61,9 @@ public:
     virtual void resumeSounds() {}
 
 protected:
+    // The level core of the scene, which only the scene's own parts reach.
+    static LevelCore& core(GameScene& scene);
+
     // Owned by value in the scene's table, never deleted through the base.
     ~SceneSystem() = default;
 };

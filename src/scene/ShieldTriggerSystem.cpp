@@ -50,7 +50,7 @@ void ShieldTriggerSystem::stage(float dt, float step)
     if (list_->count() == 0)
         return;
     scene_.system<Creatures>().advanceShieldTimers(step);
-    YArray<Candy>* candies = scene_.candies;
+    YArray<Candy>* candies = core(scene_).candies;
     each(list_, [&](ShieldTrigger* t) {
         t->update(dt, -1);
         bool entered = false;

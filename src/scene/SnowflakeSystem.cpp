@@ -52,7 +52,7 @@ void SnowflakeSystem::load(XMLNode* object)
 
 void SnowflakeSystem::stage(float dt)
 {
-    YArray<Candy>* candies = scene_.candies;
+    YArray<Candy>* candies = core(scene_).candies;
     for (int i = 0, n = snowflakes_ ? snowflakes_->count() : 0; i < n; i++) {
         Snowflake* flake = snowflakes_->objectAtIndex(i);
         if (!flake || flake->inFanStream)
@@ -81,10 +81,10 @@ void SnowflakeSystem::collectSnowflake(Snowflake* flake)
     snowflakesCollected_ += 1;
 
     MainPreferences* preferences = dynamic_cast<MainPreferences*>(prefs);
-    if (!preferences || !s.gameController)
+    if (!preferences || !core(s).gameController)
         return;
-    const int pack = s.gameController->getCurrentPack();
-    const int level = s.gameController->getCurrentLevel();
+    const int pack = core(s).gameController->getCurrentPack();
+    const int level = core(s).gameController->getCurrentLevel();
     // This level's new snowflakes count in place of those stored for it.
     if (preferences->getTotalCollectedSnowflakes() - preferences->getLevelSnowflakes(pack, level) +
             snowflakesCollected_ !=
@@ -95,12 +95,12 @@ void SnowflakeSystem::collectSnowflake(Snowflake* flake)
     const bool halloween = Wumpet::isHalloween();
     FlashAnimation* shine = sceneart::element(halloween ? SET_FX_SHINE_HALLOWEEN_PUMPKIN : SET_FX_SHINE_SNOWFLAKE);
     shine->setAnchors(CENTER);
-    shine->setDelegate(s.animations);
+    shine->setDelegate(core(s).animations);
     if (s.system<Creatures>().basicWumpet())
         shine->setPos(s.system<Creatures>().basicWumpet()->getPos());
     shine->playTimeline(halloween ? FX_SHINE_HALLOWEEN_PUMPKIN_FX : FX_SHINE_SNOWFLAKE_FX);
-    s.animations->addChild(shine);
-    s.dispatcher->callObjectSelectorParamafterDelay(&s, Creatures::playDelayedAnimation,
+    core(s).animations->addChild(shine);
+    core(s).dispatcher->callObjectSelectorParamafterDelay(&s, Creatures::playDelayedAnimation,
                                                     Creatures::DELAYED_ANIM_WUMPET_SNOWFLAKE, halloween ? 0.1f : 0.5f);
 }
 

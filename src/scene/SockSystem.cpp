@@ -104,13 +104,13 @@ void SockSystem::load(XMLNode* object)
 
 void SockSystem::stage(float dt, float step)
 {
-    const bool moversRun = !scene_.timeStopped && !scene_.system<ClockSystem>().drivesMovers();
+    const bool moversRun = !core(scene_).timeStopped && !scene_.system<ClockSystem>().drivesMovers();
     for (int i = 0, n = list_->count(); i < n; i++) {
         Sock* sock = list_->objectAtIndex(i);
         if (!sock)
             continue;
         sock->update(step, dt, moversRun);
-        if (sock->inFanStream || scene_.timeStopped)
+        if (sock->inFanStream || core(scene_).timeStopped)
             continue;
         if (moveVariableToTarget(&sock->cooldown, 0, 1.0f, dt))
             sock->state = SOCK_READY;
@@ -136,16 +136,16 @@ void SockSystem::stage(float dt, float step)
                 if (sock->glow)
                     sock->glow->playTimeline(FX_PORTAL_GLOW_SCENE1);
                 playSound(SET_SND_TELEPORT);
-                if (scene_.elementDispatcher)
-                    scene_.elementDispatcher->callObjectSelectorParamafterDelay(static_cast<GameSceneDelegate*>(&scene_),
+                if (core(scene_).elementDispatcher)
+                    core(scene_).elementDispatcher->callObjectSelectorParamafterDelay(static_cast<GameSceneDelegate*>(&scene_),
                                                                          teleport, object, SOCK_SEND_DELAY);
                 if (dynamic_cast<Candy*>(object))
                     acHatToHat20->increment(1);
             }
             return 2;
         };
-        for (int k = 0, m = scene_.candies->count(); k < m; k++) {
-            Candy* c = scene_.candies->objectAtIndex(k);
+        for (int k = 0, m = core(scene_).candies->count(); k < m; k++) {
+            Candy* c = core(scene_).candies->objectAtIndex(k);
             ConstraintedPoint* p = scene_.getCandyMatPoint(k);
             if (!c || !p || c->teleportSock || c->inFanStream)
                 continue;
@@ -196,21 +196,21 @@ void SockSystem::digest(StateWriter& w) const
 
 void SockSystem::cancelTeleport(YObject* object)
 {
-    if (!scene_.elementDispatcher || !object)
+    if (!core(scene_).elementDispatcher || !object)
         return;
     void* delegate = static_cast<GameSceneDelegate*>(&scene_);
     if (dynamic_cast<Candy*>(object))
-        scene_.elementDispatcher->cancelDispatchWithObjectSelectorParam(delegate, Candy::teleport, object);
+        core(scene_).elementDispatcher->cancelDispatchWithObjectSelectorParam(delegate, Candy::teleport, object);
     else if (dynamic_cast<Bomb*>(object))
-        scene_.elementDispatcher->cancelDispatchWithObjectSelectorParam(delegate, Bomb::teleport, object);
+        core(scene_).elementDispatcher->cancelDispatchWithObjectSelectorParam(delegate, Bomb::teleport, object);
     else if (dynamic_cast<Axe*>(object))
-        scene_.elementDispatcher->cancelDispatchWithObjectSelectorParam(delegate, Axe::teleport, object);
+        core(scene_).elementDispatcher->cancelDispatchWithObjectSelectorParam(delegate, Axe::teleport, object);
 }
 
 bool SockSystem::rocketLoadInSock(Rocket* r) const
 {
-    for (int k = 0; scene_.candies && k < scene_.candies->count(); k++)
-        if (Candy* c = scene_.candies->objectAtIndex(k); c && c->rocket == r && c->teleportSock)
+    for (int k = 0; core(scene_).candies && k < core(scene_).candies->count(); k++)
+        if (Candy* c = core(scene_).candies->objectAtIndex(k); c && c->rocket == r && c->teleportSock)
             return true;
     for (int k = 0; scene_.system<BombSystem>().bombs() && k < scene_.system<BombSystem>().bombs()->count(); k++)
         if (Bomb* b = scene_.system<BombSystem>().bombs()->objectAtIndex(k); b && b->rocket == r && b->teleportTarget)

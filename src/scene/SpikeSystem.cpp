@@ -80,7 +80,7 @@ void SpikeSystem::load(XMLNode* object)
 bool SpikeSystem::stage(float dt, float step)
 {
     GameScene& s = scene_;
-    const bool moversRun = !s.timeStopped && !s.system<ClockSystem>().drivesMovers();
+    const bool moversRun = !core(s).timeStopped && !s.system<ClockSystem>().drivesMovers();
     bool broke = false;
     for (int i = 0, n = list_->count(); i < n; i++) {
         Spike* spike = list_->objectAtIndex(i);
@@ -90,8 +90,8 @@ bool SpikeSystem::stage(float dt, float step)
         if (spike->inFanStream)
             continue;
         if (!s.system<SuperpowerSystem>().has(Superpower::EdgeBounce)) {
-            for (int k = 0, m = s.candies->count(); k < m; k++) {
-                Candy* c = s.candies->objectAtIndex(k);
+            for (int k = 0, m = core(s).candies->count(); k < m; k++) {
+                Candy* c = core(s).candies->objectAtIndex(k);
                 ConstraintedPoint* p = s.getCandyMatPoint(k);
                 if (!c || !p || c->teleportSock || c->isDisco() || c->inFanStream ||
                     !segmentsMeetSquare(spike->collisionQuad, p->pos, SPIKE_HALF))
@@ -133,12 +133,12 @@ void SpikeSystem::handleSpikeSuperPowerBounce(Spike* spike, ConstraintedPoint* p
         return;
     spike->bounceLatch = true;
 
-    YArray<ConstraintedPoint>* candyPoints = scene_.candyPoints;
+    YArray<ConstraintedPoint>* candyPoints = core(scene_).candyPoints;
     int slot = -1;
     for (int i = 0; candyPoints && i <= 6; i++)
         if (candyPoints->objectAtIndex(i) == point)
             slot = i;
-    Candy* candy = slot >= 0 && scene_.candies ? scene_.candies->objectAtIndex(slot) : nullptr;
+    Candy* candy = slot >= 0 && core(scene_).candies ? core(scene_).candies->objectAtIndex(slot) : nullptr;
     // A carried candy comes back with its rocket's heading mirrored about the spike.
     if (candy && candy->rocket)
         candy->rocket->startRotation += -2 * (candy->rocket->rotation - spike->rotation);
@@ -160,7 +160,7 @@ void SpikeSystem::handleSpikeSuperPowerBounce(Spike* spike, ConstraintedPoint* p
 
 int SpikeSystem::outlinePulses() const
 {
-    return spikeObjects(scene_.mapNode) >= MANY_SPIKES ? OUTLINE_FEW : OUTLINE_USUAL;
+    return spikeObjects(core(scene_).mapNode) >= MANY_SPIKES ? OUTLINE_FEW : OUTLINE_USUAL;
 }
 
 void SpikeSystem::showOutlines(int pulses)

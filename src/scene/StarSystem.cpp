@@ -60,7 +60,7 @@ void StarSystem::load(XMLNode* object)
     star->y = at.y;
     star->parseMover(object);
     scene_.finishMover(star->mover, object);
-    star->createAnimations(scene_.levelRandom);
+    star->createAnimations(core(scene_).levelRandom);
     star->bb = Rectangle{44, 40, 55, 55};
     star->update(0, 0, true, true);
     star->showBB = false;
@@ -96,9 +96,9 @@ void StarSystem::stage(float step)
         if (star->timeout > 0 && star->timeLeft == 0) {
             star->retain();
             if (Timeline* fade = star->getTimeline(1))
-                fade->delegate = s.animations;
+                fade->delegate = core(s).animations;
             stars_->removeObject(star);
-            s.animations->addChild(star);
+            core(s).animations->addChild(star);
             if (star->countdown)
                 star->countdown->playTimeline(1);
             star->playTimeline(1);
@@ -107,7 +107,7 @@ void StarSystem::stage(float step)
         }
 
         for (int k = 0; k <= 6 && !star->collected; k++) {
-            Candy* candy = s.candies->objectAtIndex(k);
+            Candy* candy = core(s).candies->objectAtIndex(k);
             if (!candy || candy->isDisco() || candy->inFanStream || !objectsIntersect(candy, star) ||
                 star->color.a == 0)
                 continue;
@@ -123,22 +123,22 @@ void StarSystem::stage(float step)
             burst->setAnchors(CENTER);
             burst->setPos(star->getPos());
             if (t)
-                t->delegate = s.animations;
+                t->delegate = core(s).animations;
             burst->playTimeline(0);
-            s.animations->addChild(burst);
+            core(s).animations->addChild(burst);
             playIfSet(SET_SND_STAR1 - 1 + starsCollected_);
             acStarsCollected200->increment(1);
             if (candy->isDriven)
                 acFlyStars20->increment(1);
-            if (!s.timeStopped) {
+            if (!core(s).timeStopped) {
                 if (s.system<Creatures>().basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE) && !s.system<SuperpowerSystem>().on() &&
                     s.system<Creatures>().shieldedTarget() != 0) {
                     s.system<Creatures>().playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_EXCITED);
                     playIfSet(SET_SND_MONSTER_EXCITED);
                 }
                 if (s.system<Creatures>().ancestorPlaying(ANCESTOR_ANIM_IDLE) && s.system<Creatures>().shieldedTarget() != 1) {
-                    const float r = static_cast<float>(s.levelRandom.uniform(1001));
-                    s.dispatcher->callObjectSelectorParamafterDelay(&s, Creatures::playDelayedAnimation,
+                    const float r = static_cast<float>(core(s).levelRandom.uniform(1001));
+                    core(s).dispatcher->callObjectSelectorParamafterDelay(&s, Creatures::playDelayedAnimation,
                                                                     Creatures::DELAYED_ANIM_WUMPET_ANCESTOR_EXCITED,
                                                                     (3000 + r) / 1000 / 10);
                 }

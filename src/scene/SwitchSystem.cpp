@@ -133,7 +133,7 @@ void SwitchSystem::load(XMLNode* object, bool magnet)
         button->addChild(effects);
         magnetSwitchers_->addObject(button);
         // With a magnet in the level every candy glows when it is on.
-        YArray<Candy>* candies = scene_.candies;
+        YArray<Candy>* candies = core(scene_).candies;
         for (int i = 0; i < candies->count(); i++)
             if (Candy* candy = candies->objectAtIndex(i))
                 candy->createMagnetFx();
@@ -192,7 +192,7 @@ void SwitchSystem::stageMagnet(float step)
         p0->applyImpulseDelta(times(p0->v, MAGNET_DAMPING), step);
         p1->applyImpulseDelta(times(p1->v, MAGNET_DAMPING), step);
     }
-    YArray<Candy>* candies = scene_.candies;
+    YArray<Candy>* candies = core(scene_).candies;
     for (int k = 0; k <= 6; k++) {
         Candy* c = candies->objectAtIndex(k);
         ConstraintedPoint* p = scene_.getCandyMatPoint(k);
@@ -249,15 +249,15 @@ void SwitchSystem::press(Vector w, Vector down)
 void SwitchSystem::togglePause(GameObject* switcher)
 {
     GameScene& s = scene_;
-    const bool wasStopped = s.timeStopped;
-    s.timeStopped = !wasStopped;
-    s.lowerAnimations->updateable = wasStopped;
+    const bool wasStopped = core(s).timeStopped;
+    core(s).timeStopped = !wasStopped;
+    core(s).lowerAnimations->updateable = wasStopped;
     BaseElement* press = switcher->getChild(0);
 
     if (!wasStopped) {
-        if (s.designSpecial == 2) {
+        if (core(s).designSpecial == 2) {
             s.system<TutorialSystem>().showTutorialsOf(2);
-            s.designSpecial = 0;
+            core(s).designSpecial = 0;
         }
         switcher->setDrawQuad(1);
         if (press) {
@@ -273,8 +273,8 @@ void SwitchSystem::togglePause(GameObject* switcher)
         acPaused200->increment(1);
         playSound(SET_SND_PAUSE_DOWN, 0);
         checkFeedFreeze();
-        if (s.wingsParticlesActive) {
-            for (ParticlesSystem* feathers : s.wingsParticles)
+        if (core(s).wingsParticlesActive) {
+            for (ParticlesSystem* feathers : core(s).wingsParticles)
                 setUpdating(feathers, false);
         }
         if (FlashAnimation* look = s.system<Creatures>().basicWumpet() ? s.system<Creatures>().basicWumpet()->currentPack : nullptr)
@@ -301,8 +301,8 @@ void SwitchSystem::togglePause(GameObject* switcher)
     }
     playSound(SET_SND_PAUSE_UP, 0);
     // The feathers of broken wings fall on from where they hung, slowly.
-    if (s.wingsParticlesActive) {
-        for (ParticlesSystem* feathers : s.wingsParticles) {
+    if (core(s).wingsParticlesActive) {
+        for (ParticlesSystem* feathers : core(s).wingsParticles) {
             if (!feathers)
                 continue;
             feathers->updateable = true;
@@ -316,7 +316,7 @@ void SwitchSystem::togglePause(GameObject* switcher)
 
 void SwitchSystem::checkFeedFreeze()
 {
-    forEach(scene_.candies, [this](Candy* candy) {
+    forEach(core(scene_).candies, [this](Candy* candy) {
         ConstraintedPoint* point = scene_.getCandyMatPoint(candy->candyIndex);
         if (!point)
             return;
@@ -329,7 +329,7 @@ void SwitchSystem::checkFeedFreeze()
 
 void SwitchSystem::setPausedElementsRunning(bool running)
 {
-    forEach(scene_.candies, [running](Candy* candy) {
+    forEach(core(scene_).candies, [running](Candy* candy) {
         if (candy->isDriven) {
             if (running)
                 playSound(SET_SND_SYNCHRO_IDLE, -1);
@@ -355,7 +355,7 @@ void SwitchSystem::setPausedElementsRunning(bool running)
     forEach(scene_.system<BombSystem>().bombs(), [&engine](Bomb* bomb) { engine(bomb->rocket); });
     forEach(scene_.system<AxeSystem>().axes(), [&engine](Axe* axe) { engine(axe->rocket); });
 
-    forEach(scene_.candies, [this, running](Candy* candy) {
+    forEach(core(scene_).candies, [this, running](Candy* candy) {
         if (candy->bubble)
             setUpdating(candy->bubbleAnimation, running);
         if (magnetActive_)
@@ -385,7 +385,7 @@ void SwitchSystem::onMagnetActivated(bool on)
         playSound(SET_SND_MAGNET_DEACTIVATED, 0);
         stopSound(SET_SND_MAGNET_IDLE, -1);
     }
-    forEach(scene_.candies, [on](Candy* candy) {
+    forEach(core(scene_).candies, [on](Candy* candy) {
         if ((candy->candyIndex == 0 || candy->candyIndex == 1) && candy->magnetFx)
             candy->magnetFx->visible = on;
     });

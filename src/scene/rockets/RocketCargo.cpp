@@ -124,8 +124,8 @@ struct RocketSystem::Cargo {
 
 void RocketSystem::handleRocketAndCandy(Rocket* rocket, float frameDelta, float step)
 {
-    for (int i = 0; rocket && scene.candies && i < scene.candies->count(); i++) {
-        Candy* candy = scene.candies->objectAtIndex(i);
+    for (int i = 0; rocket && core(scene).candies && i < core(scene).candies->count(); i++) {
+        Candy* candy = core(scene).candies->objectAtIndex(i);
         ConstraintedPoint* point = candy ? scene.getCandyMatPoint(candy->candyIndex) : nullptr;
         if (!point)
             continue;
@@ -173,15 +173,15 @@ void RocketSystem::handleRocketCargo(Rocket* r, Cargo& cargo, float delta, float
         if (r->state == ROCKET_FLYING) {
             cargo.stopSpin();
             bool held = false;
-            for (int i = 0; scene.grabs && i < scene.grabs->count(); i++) {
-                Grab* g = scene.grabs->objectAtIndex(i);
+            for (int i = 0; core(scene).grabs && i < core(scene).grabs->count(); i++) {
+                Grab* g = core(scene).grabs->objectAtIndex(i);
                 Bungee* rope = g ? g->rope : nullptr;
                 if (rope && rope->tail == p && rope->cut == -1 && rope->stretchLevel > 0) {
                     steerRocketByRope(r, rope, delta);
                     held = true;
                 }
             }
-            Bungee* joining = scene.connectingRope;
+            Bungee* joining = core(scene).connectingRope;
             if (cargo.candy && joining && joining->cut == -1 && joining->parts && joining->parts->count() > 0) {
                 ConstraintedPoint* last = joining->parts->lastObject();
                 const int length = joining->getLength();
@@ -245,7 +245,7 @@ void RocketSystem::handleRocketCargo(Rocket* r, Cargo& cargo, float delta, float
     RocketSparks* sparks = RocketSparks::alloc()->initWith(r->rotation);
     RocketClouds* clouds = RocketClouds::alloc()->initWith(r->rotation);
     for (ParticlesSystem* emitter : {static_cast<ParticlesSystem*>(sparks), static_cast<ParticlesSystem*>(clouds)})
-        burst(emitter, scene.lowerAnimations, Vector{r->x, r->y}, 0);
+        burst(emitter, core(scene).lowerAnimations, Vector{r->x, r->y}, 0);
     r->setEmitters(sparks, clouds);
     sparks->release();
     clouds->release();
@@ -282,8 +282,8 @@ void RocketSystem::exhausted(Rocket* rocket)
 {
     if (!rocket)
         return;
-    for (int i = 0; scene.candies && i < scene.candies->count(); i++) {
-        Candy* c = scene.candies->objectAtIndex(i);
+    for (int i = 0; core(scene).candies && i < core(scene).candies->count(); i++) {
+        Candy* c = core(scene).candies->objectAtIndex(i);
         if (!c || c->rocket != rocket)
             continue;
         Cargo cargo;

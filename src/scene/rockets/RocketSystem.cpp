@@ -62,8 +62,8 @@ void tapTurnRocket(Rocket* rocket)
 // Candies by slot, then bombs, then axes: of several loads the last one's point wins.
 template <class F> void RocketSystem::eachLoadPoint(Rocket* r, F f)
 {
-    for (int k = 0; scene.candies && k < scene.candies->count(); k++) {
-        Candy* c = scene.candies->objectAtIndex(k);
+    for (int k = 0; core(scene).candies && k < core(scene).candies->count(); k++) {
+        Candy* c = core(scene).candies->objectAtIndex(k);
         ConstraintedPoint* p = scene.getCandyMatPoint(k);
         if (c && c->rocket == r && p)
             f(p, true);
@@ -131,7 +131,7 @@ void RocketSystem::load(XMLNode* object)
 
 void RocketSystem::stage(float dt, float step)
 {
-    const bool timeStopped = scene.timeStopped;
+    const bool timeStopped = core(scene).timeStopped;
     each(rockets_, [&](Rocket* r) {
         r->update(step, dt, timeStopped);
         r->updateRotation();
