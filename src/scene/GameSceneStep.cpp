@@ -14,6 +14,8 @@
 //   bomb   picture rotation: rotation  spin: ropeAngle     turned this step: followsRope
 //   axe    logical rotation: ropeAngle spin: rotateDelta   turned this step: followsRope
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
 
 #include "framework/ResourceLookup.h"
 #include "framework/XMLNode.h"
@@ -581,6 +583,25 @@ void GameScene::stageFreeze()
 // The one place that names every kind: the scene's systems, built with it, and the order in which
 // each of the scene's walks runs their hooks. The shared files run a place of a walk and never
 // name a kind.
+
+// Every slot holds one system: two systems in one slot would hand one out as the other.
+constexpr bool slotsFilledOnce(std::initializer_list<int> slots)
+{
+    uint32_t seen = 0;
+    for (int slot : slots) {
+        if (slot < 0 || slot >= SCENE_SYSTEM_SLOTS || (seen & (1u << slot)))
+            return false;
+        seen |= 1u << slot;
+    }
+    return seen == (1u << SCENE_SYSTEM_SLOTS) - 1;
+}
+static_assert(slotsFilledOnce({ClockSystem::SLOT, ShieldTriggerSystem::SLOT, HiddenElementSystem::SLOT,
+                               SwitchSystem::SLOT, SpikeSystem::SLOT, BouncerSystem::SLOT, AxeSystem::SLOT,
+                               BombSystem::SLOT, LaserSystem::SLOT, WaterSystem::SLOT, FanSystem::SLOT,
+                               BubbleSystem::SLOT, SockSystem::SLOT, PumpSystem::SLOT, SnailSystem::SLOT,
+                               RocketSystem::SLOT, SuperpowerSystem::SLOT, StarSystem::SLOT,
+                               SnowflakeSystem::SLOT, TutorialSystem::SLOT, Creatures::SLOT}),
+              "each system needs a slot of its own");
 
 GameScene::GameScene() : systems_(new Systems(*this))
 {

@@ -2,6 +2,8 @@
 // starts again around a pause, and the operations the elements call.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "framework/YString.h"
 #include "game/TargetMover.h"
 #include "game/elements/Candy.h"
@@ -16,8 +18,23 @@
 #include "graphics/element/Image.h"
 #include "scene/AxeSystem.h"
 #include "scene/BombSystem.h"
+#include "scene/BouncerSystem.h"
+#include "scene/BubbleSystem.h"
 #include "scene/ClockSystem.h"
 #include "scene/Creatures.h"
+#include "scene/FanSystem.h"
+#include "scene/HiddenElementSystem.h"
+#include "scene/LaserSystem.h"
+#include "scene/PumpSystem.h"
+#include "scene/ShieldTriggerSystem.h"
+#include "scene/SnailSystem.h"
+#include "scene/SnowflakeSystem.h"
+#include "scene/SockSystem.h"
+#include "scene/SpikeSystem.h"
+#include "scene/SuperpowerSystem.h"
+#include "scene/TutorialSystem.h"
+#include "scene/WaterSystem.h"
+#include "scene/rockets/RocketSystem.h"
 #include "scene/SceneFixture.h"
 #include "scene/StarSystem.h"
 #include "scene/SwitchSystem.h"
@@ -54,6 +71,42 @@ TEST_F(SceneLifecycle, TheBackgroundIsThePacksAndPackZerosOutsideThePacks)
         EXPECT_TRUE(levelCore(scene).firstMapLoad);
         EXPECT_EQ(4, scene->hudStarsLayer()->childrenCount());
     }
+}
+
+// Each system is reached by its own class, and two scenes never share one.
+TEST_F(SceneLifecycle, EverySystemIsItsOwnAndTheScenes)
+{
+    GameScene* first = newScene(0);
+    GameScene* second = newScene(0);
+    std::set<const void*> seen;
+    auto reach = [&seen](const void* sceneSystem) {
+        EXPECT_NE(nullptr, sceneSystem);
+        EXPECT_TRUE(seen.insert(sceneSystem).second) << "a system handed out twice";
+    };
+    for (GameScene* s : {first, second}) {
+        reach(&s->system<ClockSystem>());
+        reach(&s->system<ShieldTriggerSystem>());
+        reach(&s->system<HiddenElementSystem>());
+        reach(&s->system<SwitchSystem>());
+        reach(&s->system<SpikeSystem>());
+        reach(&s->system<BouncerSystem>());
+        reach(&s->system<AxeSystem>());
+        reach(&s->system<BombSystem>());
+        reach(&s->system<LaserSystem>());
+        reach(&s->system<WaterSystem>());
+        reach(&s->system<FanSystem>());
+        reach(&s->system<BubbleSystem>());
+        reach(&s->system<SockSystem>());
+        reach(&s->system<PumpSystem>());
+        reach(&s->system<SnailSystem>());
+        reach(&s->system<RocketSystem>());
+        reach(&s->system<SuperpowerSystem>());
+        reach(&s->system<StarSystem>());
+        reach(&s->system<SnowflakeSystem>());
+        reach(&s->system<TutorialSystem>());
+        reach(&s->system<Creatures>());
+    }
+    EXPECT_EQ(42u, seen.size());
 }
 
 TEST_F(SceneLifecycle, ClearingEmptiesTheLevelAndHidesTheCreaturesUntilTheNextLoad)
