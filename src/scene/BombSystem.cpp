@@ -29,6 +29,9 @@ using namespace weightrules;
 
 namespace {
 
+constexpr int SET_FX_BOMB_EXPLOSION = 150;
+constexpr int SET_SND_BOMB_EXPLOSION = 155;
+
 constexpr float BOMB_REACH_SQUARED = 5184;      // 72 px
 constexpr float BOMB_PAIR_REACH_SQUARED = 6400; // 80 px
 constexpr float BLAST_REACH = 400.0f;

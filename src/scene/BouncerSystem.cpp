@@ -28,6 +28,8 @@ using segmentrules::segmentsMeetSquare;
 
 namespace {
 
+constexpr int SET_SND_BOUNCER = 159;
+
 constexpr float BOUNCER_HALF = 40;
 constexpr float BOUNCER_WINDOW = 0.5f;
 constexpr int BOUNCER_RESTING_CONTACTS = 2;

@@ -24,6 +24,8 @@ using namespace scenekit;
 
 namespace {
 
+constexpr int SET_IMG_OBJ_BUBBLE_POP = 122;
+
 constexpr float BUBBLE_BOX = 120.0f;
 constexpr float BUBBLE_POP_FRAME = 0.05f;
 constexpr int BUBBLE_POP_FRAMES = 11;

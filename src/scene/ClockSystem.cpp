@@ -31,6 +31,8 @@ using namespace scenekit;
 
 namespace {
 
+constexpr int SET_SND_CLOCK_ARROW = 158;
+
 constexpr float CLOCK_STEP_LIMIT = 160;
 constexpr float CLOCK_STILL = 0.0001f;
 

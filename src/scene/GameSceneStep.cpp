@@ -74,6 +74,9 @@ using namespace scenekit;
 
 namespace {
 
+constexpr int SET_SND_UFO_FLY = 329;
+constexpr int SET_SND_UFO_IDLE = 330;
+
 constexpr float AD_EVENT_DELAY = 5.0f;
 constexpr int AD_EVENT_PLAY = 22;
 constexpr float SPIN_DECAY = 0.98f;

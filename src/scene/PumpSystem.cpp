@@ -27,6 +27,8 @@ using namespace scenekit;
 
 namespace {
 
+constexpr int SET_SND_PUMP1 = 162;
+
 constexpr int PUMP_SOUNDS = 4;
 constexpr float DIRT_DISTANCE = 40.0f;
 constexpr int DIRT_BURST = 5;

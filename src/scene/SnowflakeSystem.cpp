@@ -23,6 +23,10 @@ using namespace scenekit;
 
 namespace {
 
+constexpr int SET_FX_SHINE_SNOWFLAKE = 82;
+constexpr int SET_FX_SHINE_HALLOWEEN_PUMPKIN = 83;
+constexpr int SET_SND_SNOW = 179;
+
 constexpr int HAT_SNOWFLAKES = 40;
 
 } // namespace

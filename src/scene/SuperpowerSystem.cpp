@@ -48,6 +48,8 @@ using namespace sceneres;
 
 namespace {
 
+constexpr int SET_FX_SP_AURA = 72;
+
 YString* const DIM_NAME = makePermanentString("dim");
 YString* const BOUNDS_NAME = makePermanentString("bounds");
 

@@ -33,6 +33,8 @@ using namespace scenekit;
 
 namespace {
 
+constexpr int SET_SND_MAGNET_DEACTIVATED = 302;
+
 // Easier to hit than it looks.
 constexpr float SWITCH_TOUCH_MARGIN = 40.0f;
 constexpr float DISABLED_ALPHA = 0.33f;
