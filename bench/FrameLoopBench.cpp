@@ -41,6 +41,7 @@
 #include "support/LevelArt.h"
 
 #include "BenchMaps.h"
+#include "scene/WaterSystem.h"
 
 namespace {
 
@@ -129,8 +130,8 @@ struct LevelFrame {
             scene = nullptr;
             return;
         }
-        if (scene->waterSystem().element())
-            scene->waterSystem().element()->color = RGBAColor{1, 1, 1, 1};
+        if (scene->system<WaterSystem>().element())
+            scene->system<WaterSystem>().element()->color = RGBAColor{1, 1, 1, 1};
         // Swipes of every finger across the level, fresh: eight moves each.
         for (int finger = 0; finger < trails; finger++) {
             for (int k = 0; k < 8; k++) {

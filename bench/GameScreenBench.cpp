@@ -16,6 +16,7 @@
 #include "play/ResultScreen.h"
 #include "scene/GameScene.h"
 #include "scene/SceneAccess.h"
+#include "scene/StarSystem.h"
 #include "scene/SystemTestAccess.h"
 #include "support/BusyLevel.h"
 #include "support/HeadlessGL.h"
@@ -67,7 +68,7 @@ struct BusyScreen {
     void showResult()
     {
         GameScene* s = game->gameScene;
-        StarSystemTestAccess::setStarsCollected(s->starSystem(), 3);
+        StarSystemTestAccess::setStarsCollected(s->system<StarSystem>(), 3);
         levelCore(s).score = 4766;
         levelCore(s).levelTime = 12.345f;
         levelCore(s).starBonus = 3000;

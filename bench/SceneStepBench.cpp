@@ -36,6 +36,7 @@
 
 // Every allocation of the program is counted, so that a step's can be reported.
 #include "support/CountingNew.h"
+#include "scene/rockets/RocketSystem.h"
 
 namespace {
 
@@ -110,8 +111,8 @@ void BM_SceneStep(benchmark::State& state)
             ropes += g->rope ? 1 : 0;
     state.counters["ropes"] = ropes;
     int flying = 0;
-    for (int i = 0; i < level.scene->rocketSystem().rockets()->count(); i++)
-        if (Rocket* r = level.scene->rocketSystem().rockets()->objectAtIndex(i))
+    for (int i = 0; i < level.scene->system<RocketSystem>().rockets()->count(); i++)
+        if (Rocket* r = level.scene->system<RocketSystem>().rockets()->objectAtIndex(i))
             flying += r->state == ROCKET_FLYING ? 1 : 0;
     state.counters["flying rockets"] = flying;
 }

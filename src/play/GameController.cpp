@@ -43,6 +43,7 @@
 #include "scene/Curtains.h"
 #include "scene/GameScene.h"
 #include "scene/LevelHint.h"
+#include "scene/SuperpowerSystem.h"
 
 namespace {
 
@@ -535,7 +536,7 @@ void GameController::onComplete(int stars)
         const int oldStars = preferences->getLevelBestStars(pack, level);
         const ScoreRecord answer =
             preferences->recordWonLevel(pack, level, stars, s->blueStarTaken(), s->core().score, s->snowflakesCollected(),
-                                        s->superpowerSystem().used(), isHintReplay);
+                                        s->system<SuperpowerSystem>().used(), isHintReplay);
         if (answer == ScoreRecord::Recorded && oldScore >= 1)
             resultScreen->resultImproved = true;
         if (oldStars >= 1 && s->starsCollected() > oldStars)
@@ -551,7 +552,7 @@ void GameController::onComplete(int stars)
     lastStars = s->starsCollected();
     lastScore = s->core().score;
     lastTime = s->core().decidedTime;
-    resultScreen->show(s->superpowerSystem().used(), s->starsCollected(), s->blueStarTaken(),
+    resultScreen->show(s->system<SuperpowerSystem>().used(), s->starsCollected(), s->blueStarTaken(),
                        s->snowflakesCollected() != 0, s, isHintReplay);
     resultShownSinceActivation = true;
     platform::trace::line("screen result");
@@ -559,12 +560,12 @@ void GameController::onComplete(int stars)
     s->visible = true;
     setHudTouchable(false);
     // A valid map won without superpowers reports its score, then counts for a challenge.
-    if (mayReport && !s->superpowerSystem().used()) {
+    if (mayReport && !s->system<SuperpowerSystem>().used()) {
         reportPackLeaderboard(pack, level, s->starsCollected());
         reportChallengeWin(pack, level, s->starsCollected());
     }
     logLevelEvent("GAME_LEVEL_COMPLETED", "reason",
-                  isHintReplay ? "hint" : s->superpowerSystem().used() ? "sp" : "win", true);
+                  isHintReplay ? "hint" : s->system<SuperpowerSystem>().used() ? "sp" : "win", true);
     updateCloudProgress();
 }
 

@@ -36,6 +36,7 @@
 #include "graphics/widgets/VRLPopup.h"
 #include "scene/Curtains.h"
 #include "scene/GameScene.h"
+#include "scene/SuperpowerSystem.h"
 
 namespace {
 
@@ -538,7 +539,7 @@ void GameController::onButtonPressed(int id)
         playMusic();
         play::playClick();
         setPauseEnabled(false);
-        if (AntimagnetFlash* flash = s->superpowerSystem().antimagnetFlash())
+        if (AntimagnetFlash* flash = s->system<SuperpowerSystem>().antimagnetFlash())
             flash->setIsActive(false);
         if (!isHintReplay)
             s->clearTouches();

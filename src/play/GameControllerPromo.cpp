@@ -25,6 +25,7 @@
 #include "progress/Challenge.h"
 #include "progress/EventLogger.h"
 #include "progress/MainPreferences.h"
+#include "scene/Creatures.h"
 #include "scene/GameScene.h"
 
 namespace {
@@ -229,8 +230,8 @@ void GameController::showInterstitial()
 
 bool GameController::createVrl2Promo()
 {
-    const Vector creature = gameScene->creatures().basicWumpet()
-                                ? Vector{gameScene->creatures().basicWumpet()->x, gameScene->creatures().basicWumpet()->y}
+    const Vector creature = gameScene->system<Creatures>().basicWumpet()
+                                ? Vector{gameScene->system<Creatures>().basicWumpet()->x, gameScene->system<Creatures>().basicWumpet()->y}
                                 : Vector{0, 0};
     BaseElement* promo = GamePromotion::shared()->createCrossPromoView(this, creature);
     View* view = getView(VIEW_GAME);
@@ -245,8 +246,8 @@ void GameController::promoOpened(PromoView* view)
 {
     pauseScene();
     stopGameSounds();
-    for (BaseElement* e : {static_cast<BaseElement*>(gameScene->creatures().basicWumpet()),
-                           static_cast<BaseElement*>(gameScene->creatures().ancestorWumpet()), hud()})
+    for (BaseElement* e : {static_cast<BaseElement*>(gameScene->system<Creatures>().basicWumpet()),
+                           static_cast<BaseElement*>(gameScene->system<Creatures>().ancestorWumpet()), hud()})
         if (e)
             e->setEnabled(false);
 }
@@ -254,8 +255,8 @@ void GameController::promoOpened(PromoView* view)
 void GameController::promoClosed(PromoView* view)
 {
     resumeGame();
-    for (BaseElement* e : {static_cast<BaseElement*>(gameScene->creatures().basicWumpet()),
-                           static_cast<BaseElement*>(gameScene->creatures().ancestorWumpet()), hud()})
+    for (BaseElement* e : {static_cast<BaseElement*>(gameScene->system<Creatures>().basicWumpet()),
+                           static_cast<BaseElement*>(gameScene->system<Creatures>().ancestorWumpet()), hud()})
         if (e)
             e->setEnabled(true);
 }

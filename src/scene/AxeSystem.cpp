@@ -13,10 +13,15 @@
 #include "graphics/animation/AnimationsPool.h"
 #include "graphics/animation/FlashAnimation.h"
 #include "resources/ElementScenes.h"
+#include "scene/BubbleSystem.h"
+#include "scene/FanSystem.h"
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
+#include "scene/SockSystem.h"
+#include "scene/rockets/RocketSystem.h"
 #include "scene/StateWriter.h"
+#include "scene/SuperpowerSystem.h"
 #include "scene/WeightRules.h"
 
 using namespace sceneres;
@@ -57,13 +62,13 @@ void AxeSystem::stage(float dt, float step)
         Axe* axe = list_->objectAtIndex(i);
         if (!axe || !axe->point)
             continue;
-        axe->update(dt, step, !s.timeStopped);
+        axe->update(dt, step, !core(s).timeStopped);
         if (axe->inBubble)
             liftInBubble(axe->point, step);
         if (axe->inFanStream)
             continue;
-        for (int k = 0, m = s.candies->count(); k < m && !axe->teleportTarget; k++) {
-            Candy* c = s.candies->objectAtIndex(k);
+        for (int k = 0, m = core(s).candies->count(); k < m && !axe->teleportTarget; k++) {
+            Candy* c = core(s).candies->objectAtIndex(k);
             ConstraintedPoint* p = s.getCandyMatPoint(k);
             if (!c || !p || c->inFanStream)
                 continue;
@@ -71,7 +76,7 @@ void AxeSystem::stage(float dt, float step)
             const float d = std::sqrt(squaredDistance(p->pos, axe->point->pos));
             if (!(d <= reach))
                 continue;
-            if (!s.superpowerSystem().on()) {
+            if (!s.system<SuperpowerSystem>().on()) {
                 if (!c->isDisco())
                     s.breakCandy(k, true);
             } else {
@@ -83,7 +88,7 @@ void AxeSystem::stage(float dt, float step)
         if (s.pointOutOfScreen(axe->point->pos, false) && !axe->teleportTarget && list_->objectAtIndex(i) == axe) {
             s.releaseRopeForTheCandy(axe->pointIndex, false);
             RocketSystem::spendRocket(axe->rocket);
-            s.sockSystem().cancelTeleport(axe);
+            s.system<SockSystem>().cancelTeleport(axe);
             list_->removeObjectAtIndex(i);
             i--;
             n--;
@@ -97,7 +102,7 @@ void AxeSystem::cutTheUnbreakable(Axe* axe)
         return;
     GameScene& s = scene_;
     const Vector at = axe->point->pos;
-    if (s.fanSystem().fanAt(at.x, at.y))
+    if (s.system<FanSystem>().fanAt(at.x, at.y))
         return;
 
     auto firstNear = [at](Bungee* rope, int count) {
@@ -111,12 +116,12 @@ void AxeSystem::cutTheUnbreakable(Axe* axe)
     auto cut = [&s](Bungee* rope, int k) {
         playSound(SET_SND_CHAIN_CUT);
         rope->setCut(k);
-        s.chainsCut++;
+        core(s).chainsCut++;
         return rope->parts->objectAtIndex(k)->pos;
     };
 
-    for (int i = 0; s.grabs && i < s.grabs->count(); i++) {
-        Grab* g = s.grabs->objectAtIndex(i);
+    for (int i = 0; core(s).grabs && i < core(s).grabs->count(); i++) {
+        Grab* g = core(s).grabs->objectAtIndex(i);
         Bungee* rope = g ? g->rope : nullptr;
         if (!rope || rope->cut != -1 || !rope->isUnBreakable() || !rope->parts)
             continue;
@@ -129,8 +134,8 @@ void AxeSystem::cutTheUnbreakable(Axe* axe)
         chainCutEffects(axe, p);
     }
 
-    Bungee* rope = s.connectingRope;
-    if (!rope || s.connectingRopeBreakable || rope->cut != -1 || !rope->parts || rope->parts->count() < 2)
+    Bungee* rope = core(s).connectingRope;
+    if (!rope || core(s).connectingRopeBreakable || rope->cut != -1 || !rope->parts || rope->parts->count() < 2)
         return;
     // Its last point is the candy's, never cut.
     const int k = firstNear(rope, rope->parts->count() - 1);
@@ -140,7 +145,7 @@ void AxeSystem::cutTheUnbreakable(Axe* axe)
 
 void AxeSystem::chainCutEffects(Axe* axe, Vector p)
 {
-    AnimationsPool* animations = scene_.animations;
+    AnimationsPool* animations = core(scene_).animations;
     const Vector motion{axe->point->pos.x - axe->point->prevPos.x, axe->point->pos.y - axe->point->prevPos.y};
     const float a = static_cast<float>(std::atan2(static_cast<double>(motion.y), static_cast<double>(motion.x)) *
                                        180.0 / M_PI);
@@ -158,7 +163,7 @@ void AxeSystem::chainCutEffects(Axe* axe, Vector p)
 
 bool AxeSystem::popBubbleAt(Vector w)
 {
-    return weightrules::popBubbleAt(list_, w, scene_.bubbleSystem());
+    return weightrules::popBubbleAt(list_, w, scene_.system<BubbleSystem>());
 }
 
 ConstraintedPoint* AxeSystem::heldPoint(int slot) const

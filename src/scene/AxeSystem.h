@@ -15,6 +15,8 @@ extern template class ElementListSystem<Axe>;
 
 class AxeSystem : public ElementListSystem<Axe> {
 public:
+    static constexpr int SLOT = 6;
+
     using ElementListSystem::ElementListSystem;
 
     void load(XMLNode* object);
@@ -30,12 +32,12 @@ public:
     void showOutlines(int pulses);
     void hideOutlines();
     // The engines of rockets carrying axes.
-    void stopSounds();
-    void resumeSounds();
+    void stopSounds() override;
+    void resumeSounds() override;
     void draw();
     // Axes stand where their points are, unless a sock holds them; then their top-left.
     void placeOnPoints();
-    void syncDrawState();
+    void syncDrawState() override;
     void digest(StateWriter& w) const;
 
     YArray<Axe>* axes() const { return list_; }

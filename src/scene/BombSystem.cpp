@@ -1,3 +1,4 @@
+#include "scene/AxeSystem.h"
 #include "scene/BombSystem.h"
 
 #include <cmath>
@@ -12,10 +13,13 @@
 #include "graphics/animation/AnimationsPool.h"
 #include "progress/Achievement.h"
 #include "resources/ElementScenes.h"
+#include "scene/BubbleSystem.h"
 #include "scene/GameScene.h"
 #include "scene/GameScreenDelegate.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
+#include "scene/SockSystem.h"
+#include "scene/rockets/RocketSystem.h"
 #include "scene/StateWriter.h"
 #include "scene/WeightRules.h"
 
@@ -24,6 +28,9 @@ using namespace scenekit;
 using namespace weightrules;
 
 namespace {
+
+constexpr int SET_FX_BOMB_EXPLOSION = 150;
+constexpr int SET_SND_BOMB_EXPLOSION = 155;
 
 constexpr float BOMB_REACH_SQUARED = 5184;      // 72 px
 constexpr float BOMB_PAIR_REACH_SQUARED = 6400; // 80 px
@@ -76,12 +83,12 @@ void BombSystem::stage(float dt, float step)
 {
     GameScene& s = scene_;
     // A replay keeps its bombs: the recorded solution may need one that falls out of sight.
-    const bool replaying = s.gameController && s.gameController->isReplaying();
+    const bool replaying = core(s).gameController && core(s).gameController->isReplaying();
     for (int i = 0, n = list_->count(); i < n; i++) {
         Bomb* bomb = list_->objectAtIndex(i);
         if (!bomb || !bomb->point || bomb->exploded)
             continue;
-        bomb->update(dt, step, !s.timeStopped);
+        bomb->update(dt, step, !core(s).timeStopped);
         const bool out = s.pointOutOfScreen(bomb->point->pos, false) && !bomb->teleportTarget && !replaying;
         if (bomb->inBubble)
             liftInBubble(bomb->point, step);
@@ -90,7 +97,7 @@ void BombSystem::stage(float dt, float step)
         // The bomb may leave the list while it goes off: keep it for the walk.
         bomb->retainOwned();
         bool setOff = false;
-        for (int k = 0, m = s.candies->count(); k < m && !setOff; k++) {
+        for (int k = 0, m = core(s).candies->count(); k < m && !setOff; k++) {
             ConstraintedPoint* p = s.getCandyMatPoint(k);
             if (p && squaredDistance(p->pos, bomb->point->pos) < BOMB_REACH_SQUARED) {
                 stopDead(p);
@@ -98,7 +105,7 @@ void BombSystem::stage(float dt, float step)
                 setOff = true;
             }
         }
-        YArray<Axe>* axes = s.axeSystem().axes();
+        YArray<Axe>* axes = s.system<AxeSystem>().axes();
         for (int k = 0, m = axes->count(); k < m && !setOff; k++) {
             Axe* a = axes->objectAtIndex(k);
             if (a && a->point && squaredDistance(a->point->pos, bomb->point->pos) < BOMB_REACH_SQUARED) {
@@ -121,7 +128,7 @@ void BombSystem::stage(float dt, float step)
         if (!setOff && out && list_->objectAtIndex(i) == bomb) {
             s.releaseRopeForTheCandy(bomb->pointIndex, false);
             RocketSystem::spendRocket(bomb->rocket);
-            s.sockSystem().cancelTeleport(bomb);
+            s.system<SockSystem>().cancelTeleport(bomb);
             list_->removeObjectAtIndex(i);
             i--;
             n--;
@@ -136,9 +143,9 @@ void BombSystem::boomBoomBomb(Bomb* bomb, float step)
         return;
     GameScene& s = scene_;
     const Vector at = bomb->point->pos;
-    oneShot(SET_FX_BOMB_EXPLOSION, FX_BOMB_EXPLOSION_SCENE1, s.animations, at);
-    if (s.dispatcher)
-        s.dispatcher->callObjectSelectorParamafterDelay(bomb, bombFX, &s, BOMB_FX_DELAY);
+    oneShot(SET_FX_BOMB_EXPLOSION, FX_BOMB_EXPLOSION_SCENE1, core(s).animations, at);
+    if (core(s).dispatcher)
+        core(s).dispatcher->callObjectSelectorParamafterDelay(bomb, bombFX, &s, BOMB_FX_DELAY);
     // The bomb keeps naming its rocket.
     RocketSystem::burnOut(bomb->rocket);
     playSound(SET_SND_BOMB_EXPLOSION);
@@ -153,8 +160,8 @@ void BombSystem::boomBoomBomb(Bomb* bomb, float step)
         const float k = BLAST_REACH - d;
         p->applyImpulseDelta(Vector{k * (v.x / d) * BLAST_STRENGTH, k * (v.y / d) * BLAST_STRENGTH}, step);
     };
-    for (int i = 0; s.candies && i < s.candies->count(); i++) {
-        Candy* c = s.candies->objectAtIndex(i);
+    for (int i = 0; core(s).candies && i < core(s).candies->count(); i++) {
+        Candy* c = core(s).candies->objectAtIndex(i);
         ConstraintedPoint* p = c ? s.getCandyMatPoint(c->candyIndex) : nullptr;
         if (p && !c->isDriven)
             blast(p);
@@ -162,7 +169,7 @@ void BombSystem::boomBoomBomb(Bomb* bomb, float step)
     for (int i = 0; list_ && i < list_->count(); i++)
         if (Bomb* other = list_->objectAtIndex(i); other && other != bomb && !other->exploded && other->point)
             blast(other->point);
-    YArray<Axe>* axes = s.axeSystem().axes();
+    YArray<Axe>* axes = s.system<AxeSystem>().axes();
     for (int i = 0; axes && i < axes->count(); i++)
         if (Axe* a = axes->objectAtIndex(i); a && a->point)
             blast(a->point);
@@ -175,7 +182,7 @@ void BombSystem::boomBoomBomb(Bomb* bomb, float step)
 void BombSystem::bombFX(void* bomb, YObject* sceneObject)
 {
     GameScene* scene = dynamic_cast<GameScene*>(sceneObject);
-    YArray<Bomb>* bombs = scene ? scene->bombSystem().bombs() : nullptr;
+    YArray<Bomb>* bombs = scene ? scene->system<BombSystem>().bombs() : nullptr;
     if (!bombs)
         return;
     // Found by address only: a bomb that has left the list may be gone.
@@ -184,9 +191,9 @@ void BombSystem::bombFX(void* bomb, YObject* sceneObject)
         if (!b || static_cast<void*>(b) != bomb)
             continue;
         BombBreak* debris = BombBreak::alloc()->init();
-        burst(debris, scene->animations, b->point ? b->point->pos : Vector{b->x, b->y}, BOMB_DEBRIS);
+        burst(debris, core(*scene).animations, b->point ? b->point->pos : Vector{b->x, b->y}, BOMB_DEBRIS);
         debris->release();
-        scene->sockSystem().cancelTeleport(b);
+        scene->system<SockSystem>().cancelTeleport(b);
         bombs->removeObjectAtIndex(i);
         return;
     }
@@ -196,7 +203,7 @@ void BombSystem::bombFX(void* bomb, YObject* sceneObject)
 
 bool BombSystem::popBubbleAt(Vector w)
 {
-    return weightrules::popBubbleAt(list_, w, scene_.bubbleSystem(), isLive);
+    return weightrules::popBubbleAt(list_, w, scene_.system<BubbleSystem>(), isLive);
 }
 
 ConstraintedPoint* BombSystem::heldPoint(int slot) const

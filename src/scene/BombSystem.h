@@ -17,6 +17,8 @@ extern template class ElementListSystem<Bomb>;
 
 class BombSystem : public ElementListSystem<Bomb> {
 public:
+    static constexpr int SLOT = 7;
+
     using ElementListSystem::ElementListSystem;
 
     void load(XMLNode* object);
@@ -37,13 +39,13 @@ public:
     // The live bombs' points keep their constraints (the step's integration).
     void satisfyConstraints();
     // The engines of rockets carrying bombs.
-    void stopSounds();
-    void resumeSounds();
+    void stopSounds() override;
+    void resumeSounds() override;
     // An exploded bomb shows until its debris replaces it.
     void draw();
     // Bombs stand where their points are, unless a sock holds them; then their top-left.
     void placeOnPoints();
-    void syncDrawState();
+    void syncDrawState() override;
     void digest(StateWriter& w) const;
 
     YArray<Bomb>* bombs() const { return list_; }

@@ -1,3 +1,5 @@
+#include "scene/AxeSystem.h"
+#include "scene/BombSystem.h"
 #include "scene/BouncerSystem.h"
 
 #include <cmath>
@@ -10,11 +12,14 @@
 #include "game/gadgets/Bouncer.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "math/Geometry.h"
+#include "scene/ClockSystem.h"
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
 #include "scene/SegmentRules.h"
 #include "scene/StateWriter.h"
+#include "scene/SuperpowerSystem.h"
+#include "scene/SwitchSystem.h"
 
 using namespace sceneres;
 using namespace scenekit;
@@ -22,6 +27,8 @@ using segmentrules::bounceOffSegment;
 using segmentrules::segmentsMeetSquare;
 
 namespace {
+
+constexpr int SET_SND_BOUNCER = 159;
 
 constexpr float BOUNCER_HALF = 40;
 constexpr float BOUNCER_WINDOW = 0.5f;
@@ -67,21 +74,21 @@ void BouncerSystem::load(XMLNode* object)
 void BouncerSystem::stage(float dt, float step)
 {
     GameScene& s = scene_;
-    const bool moversRun = !s.timeStopped && !s.clockSystem().drivesMovers();
+    const bool moversRun = !core(s).timeStopped && !s.system<ClockSystem>().drivesMovers();
     each(list_, [&](Bouncer* b) {
         b->update(step, dt, moversRun);
         if (b->inFanStream)
             return;
         bool touched = false;
-        for (int k = 0, m = s.candies->count(); k < m; k++) {
-            Candy* c = s.candies->objectAtIndex(k);
+        for (int k = 0, m = core(s).candies->count(); k < m; k++) {
+            Candy* c = core(s).candies->objectAtIndex(k);
             ConstraintedPoint* p = s.getCandyMatPoint(k);
             if (!c || !p || c->inFanStream || !segmentsMeetSquare(b->collisionQuad, p->pos, BOUNCER_HALF))
                 continue;
             touched = true;
-            if (s.timeStopped)
+            if (core(s).timeStopped)
                 continue;
-            if (s.superpowerSystem().on())
+            if (s.system<SuperpowerSystem>().on())
                 superpowerSlide(b, p, step);
             // Winged candies are set off bouncers later in the step.
             if (!c->isDriven)
@@ -92,16 +99,16 @@ void BouncerSystem::stage(float dt, float step)
         auto weight = [&](ConstraintedPoint* p) {
             if (!p || !segmentsMeetSquare(b->collisionQuad, p->pos, BOUNCER_HALF))
                 return;
-            if (s.superpowerSystem().on())
+            if (s.system<SuperpowerSystem>().on())
                 superpowerSlide(b, p, step);
             handleBounce(b, p, step);
             b->bounceLatch = 0;
         };
-        each(s.bombSystem().bombs(), [&](Bomb* bomb) {
+        each(s.system<BombSystem>().bombs(), [&](Bomb* bomb) {
             if (!bomb->exploded)
                 weight(bomb->point);
         });
-        each(s.axeSystem().axes(), [&](Axe* axe) { weight(axe->point); });
+        each(s.system<AxeSystem>().axes(), [&](Axe* axe) { weight(axe->point); });
     });
 }
 
@@ -110,7 +117,7 @@ void BouncerSystem::handleBounce(Bouncer* bouncer, ConstraintedPoint* point, flo
     if (!bouncer || !point || bouncer->bounceLatch != 0)
         return;
     // While a pause switch holds time, bouncers throw nothing.
-    if (scene_.switchSystem().wavesShowing())
+    if (scene_.system<SwitchSystem>().wavesShowing())
         return;
     bouncer->bounceLatch = 1;
     bounceOffSegment(Vector{bouncer->x, bouncer->y}, bouncer->angleRadians, point, step);
@@ -125,7 +132,7 @@ void BouncerSystem::stageWinged()
     const float half = BOUNCER_HALF;
     const float side = 2 * BOUNCER_HALF;
     for (int k = 0; k <= 6; k++) {
-        Candy* c = scene_.candies->objectAtIndex(k);
+        Candy* c = core(scene_).candies->objectAtIndex(k);
         ConstraintedPoint* point = scene_.getCandyMatPoint(k);
         if (!c || !point || !c->isDriven)
             continue;

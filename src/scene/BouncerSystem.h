@@ -15,6 +15,8 @@ extern template class ElementListSystem<Bouncer>;
 
 class BouncerSystem : public ElementListSystem<Bouncer> {
 public:
+    static constexpr int SLOT = 5;
+
     using ElementListSystem::ElementListSystem;
 
     void load(XMLNode* object);
@@ -25,7 +27,7 @@ public:
     // A bouncer crosses the 80 × 80 square about p.
     bool isPointIntersectBouncer(Vector p) const;
     void draw();
-    void syncDrawState();
+    void syncDrawState() override;
     void digest(StateWriter& w) const;
 
     YArray<Bouncer>* bouncers() const { return list_; }

@@ -1,4 +1,6 @@
 // The bubbles. Walks read a list's count once and its entries by index.
+#include "scene/AxeSystem.h"
+#include "scene/BombSystem.h"
 #include "scene/BubbleSystem.h"
 
 #include "framework/media/SoundMgr.h"
@@ -23,6 +25,8 @@ using namespace scenekit;
 
 namespace {
 
+constexpr int SET_IMG_OBJ_BUBBLE_POP = 122;
+
 constexpr float BUBBLE_BOX = 120.0f;
 constexpr float BUBBLE_POP_FRAME = 0.05f;
 constexpr int BUBBLE_POP_FRAMES = 11;
@@ -44,7 +48,7 @@ template class ElementListSystem<Bubble>;
 
 void BubbleSystem::load(XMLNode* object)
 {
-    Bubble* bubble = Bubble::create(scene_.levelRandom);
+    Bubble* bubble = Bubble::create(core(scene_).levelRandom);
     bubble->bb = Rectangle{25, 25, 114, 114};
     const Vector at = floatPosition(object);
     placeAt(bubble, at);
@@ -60,8 +64,8 @@ void BubbleSystem::stage(float dt)
         b->update(dt, -1);
         if (b->taken || b->inFanStream)
             return;
-        for (int i = 0, n = scene_.candies->count(); i < n && !b->taken; i++) {
-            Candy* c = scene_.candies->objectAtIndex(i);
+        for (int i = 0, n = core(scene_).candies->count(); i < n && !b->taken; i++) {
+            Candy* c = core(scene_).candies->objectAtIndex(i);
             if (!c || c->teleportSock || c->inFanStream || !inBubbleBox(b, c->x, c->y))
                 continue;
             if (c->bubble)
@@ -87,18 +91,18 @@ void BubbleSystem::stage(float dt)
             w->inBubble = true;
             b->taken = true;
         };
-        each(scene_.bombSystem().bombs(), [&](Bomb* bomb) {
+        each(scene_.system<BombSystem>().bombs(), [&](Bomb* bomb) {
             if (!bomb->exploded)
                 catchWeight(bomb);
         });
-        each(scene_.axeSystem().axes(), [&](Axe* axe) { catchWeight(axe); });
+        each(scene_.system<AxeSystem>().axes(), [&](Axe* axe) { catchWeight(axe); });
     });
 }
 
 void BubbleSystem::stageLift(float step)
 {
-    for (int i = 0, n = scene_.candies->count(); i < n; i++) {
-        Candy* c = scene_.candies->objectAtIndex(i);
+    for (int i = 0, n = core(scene_).candies->count(); i < n; i++) {
+        Candy* c = core(scene_).candies->objectAtIndex(i);
         ConstraintedPoint* p = scene_.getCandyMatPoint(i);
         if (!c || !p || !c->bubble || c->isDriven)
             continue;
@@ -110,7 +114,7 @@ void BubbleSystem::stageLift(float step)
 
 bool BubbleSystem::touchCandies(float x, float y)
 {
-    YArray<Candy>* candies = scene_.candies;
+    YArray<Candy>* candies = core(scene_).candies;
     for (int i = 0; i < candies->count(); i++) {
         Candy* candy = candies->objectAtIndex(i);
         if (candy && candy->bubble && handleBubbleTouch(candy->candyIndex, x, y)) {
@@ -146,7 +150,7 @@ bool BubbleSystem::handleBubbleTouch(int candy, float x, float y)
     ConstraintedPoint* point = scene_.getCandyMatPoint(candy);
     if (!point)
         return false;
-    const Vector w = worldPoint(scene_.camera, x, y);
+    const Vector w = worldPoint(core(scene_).camera, x, y);
     if (!inBox(w, point->pos, BUBBLE_BOX))
         return false;
     popCandyBubble(candy);
@@ -165,19 +169,19 @@ void BubbleSystem::popBubbleAtXY(float x, float y)
                                                                QUAD(SET_IMG_OBJ_BUBBLE_POP, 0),
                                                                QUAD(SET_IMG_OBJ_BUBBLE_POP, BUBBLE_POP_FRAMES - 1));
     if (t)
-        t->delegate = scene_.animations;
+        t->delegate = core(scene_).animations;
     burst->playTimeline(0);
-    scene_.animations->addChild(burst);
+    core(scene_).animations->addChild(burst);
 }
 
 void BubbleSystem::popCandyBubble(int slot)
 {
-    Candy* candy = slot >= 0 && slot <= 6 && scene_.candies ? scene_.candies->objectAtIndex(slot) : nullptr;
+    Candy* candy = slot >= 0 && slot <= 6 && core(scene_).candies ? core(scene_).candies->objectAtIndex(slot) : nullptr;
     if (!candy)
         return;
     candy->bubble = nullptr;
     if (candy->bubbleAnimation)
         candy->bubbleAnimation->visible = false;
     playSound(SET_SND_BUBBLE_BREAK);
-    weightrules::playFramesOnce(SET_IMG_OBJ_BUBBLE_POP, 10, scene_.animations, candy->getPos());
+    weightrules::playFramesOnce(SET_IMG_OBJ_BUBBLE_POP, 10, core(scene_).animations, candy->getPos());
 }

@@ -13,6 +13,8 @@ extern template class ElementListSystem<Bubble>;
 
 class BubbleSystem : public ElementListSystem<Bubble> {
 public:
+    static constexpr int SLOT = 11;
+
     using ElementListSystem::ElementListSystem;
 
     void load(XMLNode* object);
@@ -25,7 +27,7 @@ public:
     // The bubbles' backs go behind every gadget, their fronts with the gadgets.
     void drawBack();
     void draw();
-    void syncDrawState();
+    void syncDrawState() override;
     void digest(StateWriter& w) const;
 
     // Pops the bubble of candy slot `candy` when the scene point (x, y) lies in the 120 px square

@@ -1,3 +1,4 @@
+#include "scene/BouncerSystem.h"
 #include "scene/ClockSystem.h"
 
 #include <algorithm>
@@ -17,14 +18,20 @@
 #include "progress/Achievement.h"
 #include "resources/ElementScenes.h"
 #include "scene/GameScene.h"
+#include "scene/HiddenElementSystem.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
+#include "scene/SockSystem.h"
+#include "scene/SpikeSystem.h"
+#include "scene/StarSystem.h"
 #include "scene/StateWriter.h"
 
 using namespace sceneres;
 using namespace scenekit;
 
 namespace {
+
+constexpr int SET_SND_CLOCK_ARROW = 158;
 
 constexpr float CLOCK_STEP_LIMIT = 160;
 constexpr float CLOCK_STILL = 0.0001f;
@@ -112,11 +119,11 @@ void ClockSystem::stage(float dt)
                     handleClockMover(e, turn);
             });
         };
-        moveAll(scene_.spikeSystem().spikes());
-        moveAll(scene_.bouncerSystem().bouncers());
-        moveAll(scene_.starSystem().stars());
-        moveAll(scene_.sockSystem().list());
-        moveAll(scene_.hiddenElementSystem().hiddenElements());
+        moveAll(scene_.system<SpikeSystem>().spikes());
+        moveAll(scene_.system<BouncerSystem>().bouncers());
+        moveAll(scene_.system<StarSystem>().stars());
+        moveAll(scene_.system<SockSystem>().list());
+        moveAll(scene_.system<HiddenElementSystem>().hiddenElements());
     });
 }
 

@@ -15,6 +15,8 @@ extern template class ElementListSystem<Clock>;
 
 class ClockSystem : public ElementListSystem<Clock> {
 public:
+    static constexpr int SLOT = 0;
+
     using ElementListSystem::ElementListSystem;
 
     // A new level starts with no clock held and its sound off.
@@ -29,8 +31,8 @@ public:
     bool touchMove(Vector w, int touchIndex);
     void touchUp(int touchIndex);
     void draw();
-    void syncDrawState();
-    void stopSounds();
+    void syncDrawState() override;
+    void stopSounds() override;
     // The step's own fields, then the list.
     void digestState(StateWriter& w) const;
     void digestList(StateWriter& w) const;

@@ -24,6 +24,7 @@
 #include "scene/SceneArt.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
+#include "scene/SuperpowerSystem.h"
 
 using namespace sceneres;
 
@@ -115,7 +116,7 @@ void Creatures::playPrehistoric(int scene)
 
 void Creatures::playDelayedAnimation(void* target, YObject* name)
 {
-    Creatures* s = &static_cast<GameScene*>(target)->creatures();
+    Creatures* s = &static_cast<GameScene*>(target)->system<Creatures>();
     FlashAnimation* basic = s->basicWumpet_ ? s->basicWumpet_->currentPack : nullptr;
     if (named(name, DELAYED_ANIM_WUMPET_APPEAR)) {
         if (basic) {
@@ -149,7 +150,7 @@ void Creatures::playDelayedAnimation(void* target, YObject* name)
             scenekit::playIfSet(s->ancestorSounds_[ANCESTOR_SOUND_EXCITED]);
         }
     } else if (named(name, DELAYED_ANIM_WUMPET_ANCESTOR_CHAT)) {
-        if (!s->scene_.superpowerSystem().on() && s->chatPending_ && s->ancestorPlaying(ANCESTOR_ANIM_IDLE)) {
+        if (!s->scene_.system<SuperpowerSystem>().on() && s->chatPending_ && s->ancestorPlaying(ANCESTOR_ANIM_IDLE)) {
             s->chatPending_ = false;
             s->playAncestor(ANCESTOR_ANIM_CHAT);
             scenekit::playIfSet(s->ancestorSounds_[ANCESTOR_SOUND_CHAT]);
@@ -160,7 +161,7 @@ void Creatures::playDelayedAnimation(void* target, YObject* name)
             s->basicWumpet_->setAnimationPack(Wumpet::getAnimationPackId());
     } else if (named(name, DELAYED_ANIM_WUMPET_ORIGINAL_CHAT)) {
         const int chat = chatScene(s->chatDirection_);
-        if (!s->scene_.superpowerSystem().on() && s->chatPending_ && s->basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE) &&
+        if (!s->scene_.system<SuperpowerSystem>().on() && s->chatPending_ && s->basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE) &&
             chat >= 0) {
             s->chatPending_ = false;
             s->playBasic(chat);
@@ -207,7 +208,7 @@ void Creatures::screenFlashAnimation()
 
 void Creatures::playSleepFXForGO(void* target, YObject* who)
 {
-    Creatures* s = &static_cast<GameScene*>(target)->creatures();
+    Creatures* s = &static_cast<GameScene*>(target)->system<Creatures>();
     if (s->scene_.levelWon)
         return;
     const bool basic = named(who, STR_WUMPET_ORIGINAL);
@@ -296,7 +297,7 @@ void Creatures::basicKeyFrame(int scene)
     case FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP2:
         basicIdleCountdown_ -= 1;
         if (basicIdleCountdown_ == 0) {
-            if (scene_.superpowerSystem().on()) {
+            if (scene_.system<SuperpowerSystem>().on()) {
                 playBasic(basicAte_ ? FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP2
                                    : FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_IDLE);
             } else if (greetingPending_) {
@@ -306,7 +307,7 @@ void Creatures::basicKeyFrame(int scene)
                 const bool ancestorBusy = ancestorPlaying(ANCESTOR_ANIM_CHEW) || ancestorPlaying(ANCESTOR_ANIM_SLEEP) ||
                                           ancestorPlaying(ANCESTOR_ANIM_MOUTH_OPEN) ||
                                           ancestorPlaying(ANCESTOR_ANIM_MOUTH_CLOSE);
-                const bool chatAllowed = chatDirection_ != 0 && !scene_.superpowerSystem().on() && !chatPending_ &&
+                const bool chatAllowed = chatDirection_ != 0 && !scene_.system<SuperpowerSystem>().on() && !chatPending_ &&
                                          !ancestorBusy && !ancestorMouthOpen_;
                 const int r = scene_.randomInt(chatAllowed ? 3 : 2);
                 if (r == 2) {
@@ -368,7 +369,7 @@ void Creatures::ancestorKeyFrame(int scene)
                                        basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP) ||
                                        basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_MOUTH_OPEN) ||
                                        basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_MOUTH_CLOSE);
-                const int choices = chatDirection_ == 0 || scene_.superpowerSystem().on() || chatPending_ || basicBusy
+                const int choices = chatDirection_ == 0 || scene_.system<SuperpowerSystem>().on() || chatPending_ || basicBusy
                                         ? 1
                                         : 2 - (basicMouthOpen_ ? 1 : 0);
                 const int r = scene_.randomInt(choices);
@@ -426,7 +427,7 @@ void Creatures::basicFinished(int scene)
             scene_.dispatcher->callObjectSelectorParamafterDelay(&scene_, playDelayedAnimation,
                                                                  DELAYED_ANIM_WUMPET_ORIGINAL_CHAT, CHAT_ANSWER_DELAY);
         }
-        if (scene_.sceneState == SceneState::Locked && scene_.superpowerSystem().tutorialActive()) {
+        if (scene_.sceneState == SceneState::Locked && scene_.system<SuperpowerSystem>().tutorialActive()) {
             // The superpower tutorial keeps the level locked until superpowers are on; its button
             // must answer, the hint's stays off.
             if (scene_.gameController)

@@ -39,6 +39,10 @@
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
+#include "scene/BubbleSystem.h"
+#include "scene/SnailSystem.h"
+#include "scene/SuperpowerSystem.h"
+#include "scene/SwitchSystem.h"
 
 using namespace sceneres;
 using namespace scenekit;
@@ -79,7 +83,7 @@ void Creatures::mouthRule(Wumpet* creature, bool* mouthOpen, float* mouthTimer, 
         ConstraintedPoint* p = scene_.getCandyMatPoint(k);
         near = p && length(minus(p->pos, creature->getPos())) < MOUTH_REACH;
     }
-    const bool superpowered = basic && scene_.superpowerSystem().on();
+    const bool superpowered = basic && scene_.system<SuperpowerSystem>().on();
     // Both creatures open and close alike, each with its own look and sound.
     auto setMouth = [&](bool open, int superLook, int look, int sound, int ancestorLook, int ancestorSound) {
         *mouthOpen = open;
@@ -132,14 +136,14 @@ bool Creatures::eatCandy(Wumpet* creature, bool* ate, bool ancestor)
         if (candy->isDriven)
             scene_.breakWingsForCandy(candy, true);
         if (candy->bubble)
-            scene_.bubbles.popCandyBubble(slot);
+            scene_.system<BubbleSystem>().popCandyBubble(slot);
         Candy::createEatenCandy(scene_.animations, candy, creature->getPos());
         scene_.releaseRopeForTheCandy(slot, false);
-        scene_.snails.detachActiveSnailsForCandy(slot);
+        scene_.system<SnailSystem>().detachActiveSnailsForCandy(slot);
         scene_.removeCandyPoint(slot);
         *ate = true;
-        scene_.switchSystem_.onMagnetActivated(false);
-        scene_.switchSystem_.disableMagnetButtons();
+        scene_.system<SwitchSystem>().onMagnetActivated(false);
+        scene_.system<SwitchSystem>().disableMagnetButtons();
         if (scene_.tiedTogetherWindow <= 0) {
             if (scene_.hasLasso && scene_.connectingRope)
                 scene_.tiedTogetherWindow = TIED_TOGETHER_WINDOW;
@@ -174,7 +178,7 @@ bool Creatures::stageBasicCreature(float dt)
             !ancestorPlaying(ANCESTOR_ANIM_CHEW) && !ancestorPlaying(ANCESTOR_ANIM_CHEW_TO_SLEEP) && !ancestorMouthOpen_)
             playPrehistoric(FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_HUNGRY);
     }
-    playBasic(scene_.superpowerSystem().on() ? FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_CHEW
+    playBasic(scene_.system<SuperpowerSystem>().on() ? FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_CHEW
                                      : FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW);
     playIfSet(SET_SND_MONSTER_CHEWING);
     for (int k = 0, n = scene_.candies->count(); k < n; k++) {
@@ -208,7 +212,7 @@ bool Creatures::stageAncestor(float dt)
             !anyPlaying(basicWumpet_->currentPack,
                         {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW,
                          FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW_TO_SLEEP}) &&
-            !scene_.superpowerSystem().on() && !basicMouthOpen_)
+            !scene_.system<SuperpowerSystem>().on() && !basicMouthOpen_)
             playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_ENVY);
     }
 
@@ -270,7 +274,7 @@ void Creatures::stageCreatureAnimations(float dt)
 
 void Creatures::stageSupports(float dt)
 {
-    scene_.superpowerSystem().updateAura(dt);
+    scene_.system<SuperpowerSystem>().updateAura(dt);
     for (BaseElement* e : {static_cast<BaseElement*>(basicSupport_), static_cast<BaseElement*>(ancestorSupport_)})
         if (e)
             e->update(dt);

@@ -40,6 +40,7 @@
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
 #include "scene/StateWriter.h"
+#include "scene/SuperpowerSystem.h"
 
 using namespace sceneres;
 using namespace scenekit;
@@ -355,7 +356,7 @@ void Creatures::buildBasicCreature(XMLNode* object)
             greetingPending_ = false;
             basicIdleCountdown_ = 5 + scene_.randomInt(16);
         }
-        if (!scene_.superpowerSystem().tutorialActive())
+        if (!scene_.system<SuperpowerSystem>().tutorialActive())
             scene_.sceneState = SceneState::Play;
     }
 

@@ -12,6 +12,7 @@
 
 #include "framework/YArray.h"
 #include "math/ValueTypes.h"
+#include "scene/SceneSystem.h"
 
 class BaseElement;
 class FlashAnimation;
@@ -51,8 +52,10 @@ enum {
     ANCESTOR_SOUNDS
 };
 
-class Creatures {
+class Creatures : public SceneSystem {
 public:
+    static constexpr int SLOT = 20;
+
     explicit Creatures(GameScene& scene) : scene_(scene) {}
     Creatures(const Creatures&) = delete;
     Creatures& operator=(const Creatures&) = delete;
@@ -99,7 +102,7 @@ public:
     // Pauses or resumes the movers.
     void setPauseEnabled(bool paused);
     // The chewing and snoring loops.
-    void stopSounds();
+    void stopSounds() override;
 
     // --- the step ---
 
@@ -132,7 +135,7 @@ public:
 
     // --- sync and digest ---
 
-    void syncDrawState();
+    void syncDrawState() override;
     // The step's values, the shield's timers, and the movers, creatures and supports.
     void digestState(StateWriter& w) const;
     void digestShieldTimers(StateWriter& w) const;

@@ -2,14 +2,13 @@
 // The common part of a system that keeps one list of its kind's elements: the scene it works on,
 // the list, remade at each level's start and released when the level goes.
 #include "framework/YArray.h"
+#include "scene/SceneSystem.h"
 
 class GameScene;
 
-template <class T> class ElementListSystem {
+template <class T> class ElementListSystem : public SceneSystem {
 public:
     explicit ElementListSystem(GameScene& scene) : scene_(scene) {}
-    ElementListSystem(const ElementListSystem&) = delete;
-    ElementListSystem& operator=(const ElementListSystem&) = delete;
 
     void makeList();
     void releaseList();

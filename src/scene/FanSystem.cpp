@@ -1,4 +1,9 @@
 // The fans. Walks read a list's entries by index.
+#include "scene/AxeSystem.h"
+#include "scene/BombSystem.h"
+#include "scene/BouncerSystem.h"
+#include "scene/BubbleSystem.h"
+#include "scene/Creatures.h"
 #include "scene/FanSystem.h"
 
 #include "game/elements/Bubble.h"
@@ -15,7 +20,12 @@
 #include "progress/Achievement.h"
 #include "scene/GameScene.h"
 #include "scene/SceneKit.h"
+#include "scene/SnailSystem.h"
+#include "scene/SockSystem.h"
+#include "scene/SpikeSystem.h"
+#include "scene/StarSystem.h"
 #include "scene/StateWriter.h"
+#include "scene/rockets/RocketSystem.h"
 
 using namespace scenekit;
 
@@ -42,7 +52,7 @@ void FanSystem::load(XMLNode* object)
 
 void FanSystem::stage(float dt, float step)
 {
-    each(list_, [&](Fan* fan) { fan->update(step, dt, scene_.timeStopped); });
+    each(list_, [&](Fan* fan) { fan->update(step, dt, core(scene_).timeStopped); });
 }
 
 // Marked anew every step before any later stage reads it; candies are never marked.
@@ -50,19 +60,19 @@ void FanSystem::markStreams()
 {
     // The fan-sensitive elements, in the order the cones test them.
     auto visit = [this](auto f) {
-        if (scene_.creatures_.basicWumpet())
-            f(scene_.creatures_.basicWumpet());
-        if (scene_.creatures_.ancestorWumpet())
-            f(scene_.creatures_.ancestorWumpet());
-        each(scene_.bubbleSystem().list(), f);
-        each(scene_.spikeSystem().spikes(), f);
-        each(scene_.bouncerSystem().bouncers(), f);
-        each(scene_.sockSystem().list(), f);
-        each(scene_.bombSystem().bombs(), f);
-        each(scene_.rocketSystem().rockets(), f);
-        each(scene_.snailSystem().list(), f);
-        each(scene_.axeSystem().axes(), f);
-        each(scene_.stars_.stars(), f);
+        if (scene_.system<Creatures>().basicWumpet())
+            f(scene_.system<Creatures>().basicWumpet());
+        if (scene_.system<Creatures>().ancestorWumpet())
+            f(scene_.system<Creatures>().ancestorWumpet());
+        each(scene_.system<BubbleSystem>().list(), f);
+        each(scene_.system<SpikeSystem>().spikes(), f);
+        each(scene_.system<BouncerSystem>().bouncers(), f);
+        each(scene_.system<SockSystem>().list(), f);
+        each(scene_.system<BombSystem>().bombs(), f);
+        each(scene_.system<RocketSystem>().rockets(), f);
+        each(scene_.system<SnailSystem>().list(), f);
+        each(scene_.system<AxeSystem>().axes(), f);
+        each(scene_.system<StarSystem>().stars(), f);
     };
     visit([](FanDriftable* e) { e->inFanStream = false; });
     each(list_, [&](Fan* fan) {

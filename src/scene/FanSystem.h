@@ -15,6 +15,8 @@ extern template class ElementListSystem<Fan>;
 
 class FanSystem : public ElementListSystem<Fan> {
 public:
+    static constexpr int SLOT = 10;
+
     using ElementListSystem::ElementListSystem;
 
     void load(XMLNode* object);
@@ -30,7 +32,7 @@ public:
     bool touchMove(Vector w, int touchIndex);
     bool touchUp(Vector w, int touchIndex);
     void draw();
-    void syncDrawState();
+    void syncDrawState() override;
     void digest(StateWriter& w) const;
 
     YArray<Fan>* list() const { return list_; }

@@ -1,5 +1,5 @@
-// GameScene: creation, clearing, release, the level's looped sounds and the operations the
-// elements and the game screen share.
+// GameScene: creation, clearing, release and the operations the elements and the game screen
+// share.
 #include "scene/GameScene.h"
 #include "scene/SceneKit.h"
 
@@ -23,15 +23,11 @@
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/Wumpet.h"
-#include "game/elements/Laser.h"
-#include "game/elements/HiddenElement.h"
-#include "game/elements/PauseSwitcherWaves.h"
-#include "game/gadgets/Bomb.h"
-#include "game/gadgets/Rocket.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "resources/YMapLoader.h"
 #include "resources/ElementScenes.h"
+#include "scene/Creatures.h"
 #include "scene/Curtains.h"
 #include "scene/FingerCut.h"
 #include "scene/GameScreenDelegate.h"
@@ -58,7 +54,7 @@ template <class T> YSet<T>* newSet()
     return set;
 }
 
-AnimationsPool* addHiddenPool(GameScene* scene)
+AnimationsPool* addUndrawnPool(GameScene* scene)
 {
     AnimationsPool* pool = AnimationsPool::create();
     // The scene draws its pools itself, each at its place in the order.
@@ -88,15 +84,14 @@ GameScene* GameScene::initWithPack(int pack)
     ScreenSizeMgr::attach(background, ATTACH_SCALE_SELF_TO_FULLSCREEN_X | ATTACH_SCALE_SELF_TO_FULLSCREEN_Y);
     addChild(background);
 
-    animations = addHiddenPool(this);
+    animations = addUndrawnPool(this);
     overlayAnimations = AnimationsPool::alloc();
     overlayAnimations->init();
-    lowerAnimations = addHiddenPool(this);
-    upperAnimations = addHiddenPool(this);
+    lowerAnimations = addUndrawnPool(this);
+    upperAnimations = addUndrawnPool(this);
 
     camera = Camera2D::alloc()->initWithSpeedandType(7.0f, 1);
-    superpowerSystem_.create();
-    stars_.makeHud();
+    levelSystems(LevelPlace::Create);
 
     firstMapLoad = true;
     replayWaiting = false;
@@ -107,8 +102,7 @@ void GameScene::dealloc()
 {
     LevelBuilder::releaseLists(*this);
     releaseAndClear(connectingRope);
-    switchSystem_.releaseWaves();
-    water.clear();
+    levelSystems(LevelPlace::Dealloc);
     releaseAndClear(overlayAnimations);
     releaseAndClear(curtains);
     releaseAndClear(fireflyHint);
@@ -121,14 +115,10 @@ void GameScene::dealloc()
     releaseAndClear(levelLoader);
     if (ParticleRandom::bound() == &decorationRandom)
         ParticleRandom::bind(nullptr);
-    creatures_.releaseCreatures();
     releaseAndClear(camera);
     releaseAndClear(dispatcher);
     releaseAndClear(elementDispatcher);
-    superpowerSystem_.release();
     releaseAndClear(mapNode);
-    stars_.releaseHud();
-    creatures_.dropEffects();
     BaseElement::dealloc();
 }
 
@@ -137,46 +127,13 @@ void GameScene::clearScene()
     if (gameController)
         gameController->superPowersActivateHandler = [] {};
     LevelBuilder::dropLevelElements(*this);
-    creatures_.hide();
+    system<Creatures>().hide();
     draw();
 }
 
 void GameScene::setPauseEnabled(bool paused)
 {
-    creatures_.setPauseEnabled(paused);
-}
-
-void GameScene::stopGameSounds()
-{
-    stopSound(SET_SND_SP_TELEKINESIS, 1);
-    for (int id : {SET_SND_UFO_FLY, SET_SND_UFO_IDLE})
-        if (resourceMgr && resourceMgr->hasResource(id))
-            stopSound(id, 1);
-    switchSystem_.stopSounds();
-    stopCandySounds();
-    bombSystem_.stopSounds();
-    axeSystem_.stopSounds();
-    clockSystem_.stopSounds();
-    creatures_.stopSounds();
-}
-
-void GameScene::onResume()
-{
-    // While a pause switch holds time the loops stay off.
-    if (timeStopped)
-        return;
-    laserSystem.onResume();
-    for (int i = 0; candies && i < candies->count(); i++) {
-        if (Candy* candy = candies->objectAtIndex(i)) {
-            if (candy->isDriven)
-                playSound(SET_SND_SYNCHRO_IDLE, -1);
-            if (candy->rocket)
-                playSound(SET_SND_ROCKET_FLY, -1);
-        }
-    }
-    bombSystem_.resumeSounds();
-    axeSystem_.resumeSounds();
-    switchSystem_.resumeSounds();
+    system<Creatures>().setPauseEnabled(paused);
 }
 
 void GameScene::setMapLoader(YMapLoader* loader)
@@ -191,16 +148,6 @@ bool GameScene::currentPackAndLevel(int& pack, int& level)
     pack = levelLoader->getCurrentPack();
     level = levelLoader->getCurrentLevel();
     return true;
-}
-
-void GameScene::fadeOutLaserMusic(float dt)
-{
-    laserSystem.fadeOutMusic(dt);
-}
-
-void GameScene::setLaserPauseEnabled(bool paused)
-{
-    laserSystem.setPauseEnabled(paused);
 }
 
 ConstraintedPoint* GameScene::getCandyMatPoint(int i)
@@ -223,18 +170,5 @@ void GameScene::doCandyBlink(int i)
     Candy* candy = candies ? candies->objectAtIndex(i) : nullptr;
     if (BaseElement* blink = candy ? candy->getChild(CANDY_CHILD_BLINK) : nullptr)
         blink->playTimeline(0);
-}
-
-void GameScene::stopCandySounds()
-{
-    for (int i = 0; candies && i < candies->count(); i++) {
-        if (Candy* candy = candies->objectAtIndex(i)) {
-            // A driven candy wears the wings.
-            if (candy->isDriven)
-                stopSound(SET_SND_SYNCHRO_IDLE, 1);
-            if (candy->rocket)
-                stopSound(SET_SND_ROCKET_FLY, 1);
-        }
-    }
 }
 

@@ -12,9 +12,8 @@
 #include "graphics/timeline/TimelineDelegate.h"
 #include "math/ValueTypes.h"
 #include "game/GameSceneDelegate.h"
-#include "game/gadgets/RocketElementDelegate.h"
 #include "scene/FireflyTouchableHint.h"
-#include "scene/SceneSystems.h"
+#include "scene/SceneSystem.h"
 #include "scene/LevelBuilder.h"
 #include "scene/LevelCore.h"
 
@@ -26,7 +25,7 @@ class Grab;
 class LevelHint;
 class Mover;
 class ParticlesSystem;
-class Rocket;
+class StateWriter;
 class XMLNode;
 class YMapLoader;
 class YDictionary;
@@ -38,7 +37,6 @@ struct Result;
 
 class GameScene : public BaseElement,
                   public TimelineDelegate,
-                  public RocketElementDelegate,
                   public ParticleSystemDelegate,
                   public FireflyTouchableHintDelegate,
                   public GameSceneDelegate,
@@ -47,6 +45,8 @@ public:
     Y_OBJECT_ALLOC(GameScene)
 
     // --- BaseElement; a scene is made with initWithPack ---
+    GameScene();
+    ~GameScene() override;
     GameScene* init() override { return this; }
     void dealloc() override;
     void draw() override;
@@ -57,15 +57,13 @@ public:
     bool processTouchMove(float x, float y, int touchIndex) override;
 
     // --- its own operations ---
-    // The pack's background, the effect pools, camera, layers and the star counter.
+    // The pack's background, the effect pools, camera, layers and the systems' own pieces.
     virtual GameScene* initWithPack(int pack);
     // The creatures' idle cycles and their animations' ends, the scripted animations' ends.
     void timelinereachedKeyFramewithIndex(Timeline* timeline, KeyFrame* keyFrame, int index) override;
     void timelineFinished(Timeline* timeline) override;
-    // Lets go of whatever the rocket still carries.
-    void exhausted(Rocket* rocket) override { rocketSystem_.exhausted(rocket); }
     // 0 while the superpowers are off.
-    int getSuperpowerState() override { return superpowerSystem_.powers().bits(); }
+    int getSuperpowerState() override;
     YArray<Candy>* getCandies() override { return candies; }
     // The end of the wing-break particles: the effects pool lets them go.
     void particlesFinished(ParticlesSystem* particles) override;
@@ -83,7 +81,7 @@ public:
     bool loadMap(XMLNode* root);
     // The same for a map already checked: its verdict stands for the check.
     bool loadMap(XMLNode* root, const MapCheck::Result& verdict);
-    // Empties the scene after a level; the creatures stay, hidden, until the next load.
+    // Empties the scene after a level; the creatures stay, out of sight, until the next load.
     void clearScene();
     // Pauses or resumes the creatures' movers.
     void setPauseEnabled(bool paused);
@@ -92,12 +90,13 @@ public:
     void onResume();
     // The physics point of candy slot i (0 to 6); null for any other i or an empty slot.
     ConstraintedPoint* getCandyMatPoint(int i) override;
-    // Cuts the ropes of object i (candies 0-6, bombs 7-11, axes 12-16; 0 and 1 the joining rope).
+    // Cuts the ropes of held-object slot i (candies 0 to 6, the gadgets' slots above; 0 and 1 the
+    // joining rope).
     void releaseRopeForTheCandy(int i, bool immediate) override;
     void setCandiesEnabled(bool enabled);
     // Plays candy i's blink; i names a candy that exists.
     void doCandyBlink(int i);
-    // Stops the wings' and the carried rocket's loops of every candy.
+    // Stops the loops of what carries each candy: its wings, or a gadget.
     void stopCandySounds();
     // "first" 0, "second" 1, anything else -1.
     static int candyIndexFromString(YString* word) { return LevelBuilder::candyIndexFromString(word); }
@@ -119,7 +118,7 @@ public:
     // Pushes two points closer than minDistance apart; fast ones bounce off each other.
     void handleCandyIntersection(ConstraintedPoint* a, ConstraintedPoint* b, float minDistance);
     void removeCandyPoint(int slot);
-    // Nothing holds the candy of that point: no uncut grab rope, bubble or rocket.
+    // Nothing holds the candy of that point: no uncut grab rope and no gadget that carries it.
     bool isCandyInFreeFall(ConstraintedPoint* p);
     void gameWonIm();
     void gameLoseIm();
@@ -154,38 +153,23 @@ public:
     void fadeCutTrails(float dt);
 
     // --- the systems: one per gadget kind, and the creatures ---
-    ClockSystem& clockSystem() { return clockSystem_; }
-    ShieldTriggerSystem& shieldTriggerSystem() { return shieldTriggerSystem_; }
-    HiddenElementSystem& hiddenElementSystem() { return hiddenElementSystem_; }
-    SwitchSystem& switchSystem() { return switchSystem_; }
-    SpikeSystem& spikeSystem() { return spikeSystem_; }
-    BouncerSystem& bouncerSystem() { return bouncerSystem_; }
-    AxeSystem& axeSystem() { return axeSystem_; }
-    BombSystem& bombSystem() { return bombSystem_; }
-    LaserSystem& lasers() { return laserSystem; }
-    WaterSystem& waterSystem() { return water; }
-    FanSystem& fanSystem() { return fans; }
-    BubbleSystem& bubbleSystem() { return bubbles; }
-    SockSystem& sockSystem() { return socks; }
-    PumpSystem& pumpSystem() { return pumps; }
-    SnailSystem& snailSystem() { return snails; }
-    RocketSystem& rocketSystem() { return rocketSystem_; }
-    SuperpowerSystem& superpowerSystem() { return superpowerSystem_; }
-    StarSystem& starSystem() { return stars_; }
-    SnowflakeSystem& snowflakeSystem() { return snowflakes_; }
-    TutorialSystem& tutorialSystem() { return tutorials_; }
-    Creatures& creatures() { return creatures_; }
+    // The system of class S (one with a SLOT), for the systems among themselves, the game screen
+    // and tests.
+    template <class S> S& system() { return static_cast<S&>(*slots_[S::SLOT]); }
+    template <class S> const S& system() const { return static_cast<const S&>(*slots_[S::SLOT]); }
     // What the game screen reads of them and of the core.
     const LevelCore& core() const { return *this; }
-    bool blueStarTaken() const { return hiddenElementSystem_.blueStarTaken(); }
-    int32_t starsCollected() const { return stars_.starsCollected(); }
-    BaseElement* hudStarsLayer() const { return stars_.hudStarsLayer(); }
-    int32_t snowflakesCollected() const { return snowflakes_.snowflakesCollected(); }
-    // The game screen's superpower button.
-    bool toggleSuperpowers() { return superpowerSystem_.toggleSuperpowers(); }
+    bool blueStarTaken() const;
+    int32_t starsCollected() const;
+    BaseElement* hudStarsLayer() const;
+    int32_t snowflakesCollected() const;
+    // The game screen's button of the powers.
+    bool toggleSuperpowers();
     // The game screen's resets: no replay waits for the player; no finger is down.
     void clearReplayWait() { replayWaiting = false; }
     void clearTouches() { for (bool& down : touchActive) down = false; }
+    // Movers of map objects: doubled about their first point, with a trail when drawPaths.
+    void finishMover(Mover* mover, XMLNode* node) { LevelBuilder::finishMover(*this, mover, node); }
     // 0 to bound - 1 from the level's stream.
     int randomInt(uint32_t bound) { return static_cast<int>(levelRandom.uniform(bound)); }
 
@@ -215,62 +199,48 @@ protected:
     void handOverReplayTouches();
     void recordOrForceCandies(LevelHint* hint);
     void collectReplayTouches(LevelHint* hint, float from, float to);
-    // Movers of map objects: doubled about their first point, with a trail when drawPaths.
-    void finishMover(Mover* mover, XMLNode* node) { LevelBuilder::finishMover(*this, mover, node); }
 
     // --- Touches and cutting ---
     // Touch down's gadget rules, in their order; true when one took the touch.
-    bool offerTouchToGadgets(Vector w, float x, float y, int touchIndex);
+    bool offerTouchToGadgets(SceneTouch t);
     // The lasso thrown between candies 0 and 1 when the touch lands on one of them.
     void throwLassoFrom(Candy* candy, Vector w);
     // A move of a finger that owns no gadget: the new trail piece, and the trail's cuts.
     void swipe(Vector w, int touchIndex);
 
 private:
-    // The systems, the level's builder and the tests' fixture work on the core and on each other.
-    friend class AxeSystem;
-    friend class BombSystem;
-    friend class BouncerSystem;
-    friend class BubbleSystem;
-    friend class ClockSystem;
+    // The creatures, the level's builder, the systems' base and the tests' fixture reach the core.
     friend class Creatures;
-    friend class FanSystem;
-    friend class HiddenElementSystem;
-    friend class LaserSystem;
     friend class LevelBuilder;
-    friend class PumpSystem;
-    friend class RocketSystem;
-    friend class ShieldTriggerSystem;
-    friend class SnailSystem;
-    friend class SnowflakeSystem;
-    friend class SockSystem;
-    friend class SpikeSystem;
-    friend class StarSystem;
-    friend class SuperpowerSystem;
-    friend class SwitchSystem;
-    friend class TutorialSystem;
-    friend class WaterSystem;
+    friend class SceneSystem;
     friend struct SceneAccess;
     YMapLoader* levelLoader = nullptr; // retained
-    ClockSystem clockSystem_{*this};
-    ShieldTriggerSystem shieldTriggerSystem_{*this};
-    HiddenElementSystem hiddenElementSystem_{*this};
-    SwitchSystem switchSystem_{*this};
-    SpikeSystem spikeSystem_{*this};
-    BouncerSystem bouncerSystem_{*this};
-    AxeSystem axeSystem_{*this};
-    BombSystem bombSystem_{*this};
-    LaserSystem laserSystem{*this};
-    WaterSystem water{*this};
-    FanSystem fans{*this};
-    BubbleSystem bubbles{*this};
-    SockSystem socks{*this};
-    PumpSystem pumps{*this};
-    SnailSystem snails{*this};
-    RocketSystem rocketSystem_{*this};
-    SuperpowerSystem superpowerSystem_{*this};
-    StarSystem stars_{*this};
-    SnowflakeSystem snowflakes_{*this};
-    TutorialSystem tutorials_{*this};
-    Creatures creatures_{*this};
+    // The table's lists (GameSceneStep.cpp): the systems' hooks of one place, in their order.
+    void syncSystems(SyncPlace place);
+    void digestSystems(StateWriter& w, DigestPlace place);
+    static void digestCandyHolds(StateWriter& w, Candy* candy);
+    void drawSystems(DrawPlace place);
+    bool touchSystems(TouchPlace place, const SceneTouch& t);
+    // Pass 2 to 5 of a load: true when a system built the object.
+    bool loadSystems(int pass, XMLNode* object, const std::string& tag, XMLNode* root);
+    void levelSystems(LevelPlace place);
+    // A candy on its way through a gadget is not drawn; one a gadget floats throws no lasso.
+    static bool candyInTransit(Candy* candy);
+    static bool candyFloating(Candy* candy);
+    // The disco ball's own look of the gadgets that can hold it.
+    static void dressDiscoBall(Candy* ball);
+    // The slot a grab's rope holds, from the map's marks, and the grab's flags that go with it.
+    static void readGrabHold(Grab* grab, XMLNode* object, int number);
+    // The point of a held-object slot above the candies'.
+    ConstraintedPoint* gadgetHeldPoint(int slot);
+
+    // The systems, made and ordered by the table (GameSceneStep.cpp), and their slots.
+    struct Systems;
+    Systems* systems_ = nullptr; // owned
+    SceneSystem* slots_[SCENE_SYSTEM_SLOTS] = {};
 };
+
+inline LevelCore& SceneSystem::core(GameScene& scene)
+{
+    return scene;
+}

@@ -10,7 +10,6 @@
 #include "game/TargetMover.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
-#include "game/elements/Laser.h"
 #include "game/elements/Wumpet.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
@@ -18,6 +17,7 @@
 #include "graphics/element/Image.h"
 #include "graphics/timeline/Timeline.h"
 #include "math/MD5.h"
+#include "scene/Creatures.h"
 #include "scene/GameScene.h"
 #include "scene/StateWriter.h"
 
@@ -38,23 +38,15 @@ std::string GameScene::stateDigest()
     w.b(mapLoaded);
     w.b(candiesEnabled);
     w.b(timeStopped);
-    superpowerSystem_.digest(w);
-    switchSystem_.digestState(w);
-    stars_.digestCount(w);
-    snowflakes_.digestCount(w);
-    w.i(score);
-    w.f(timeBonus);
-    w.f(starBonus);
+    digestSystems(w, DigestPlace::Flags);
     w.i(candiesEaten);
     w.i(ropesCut);
     w.i(chainsCut);
-    creatures_.digestState(w);
+    const Creatures& creatures = system<Creatures>();
+    creatures.digestState(w);
     w.v(candyPairOffset);
     w.b(replayWaiting);
-    water.digest(w);
-    hiddenElementSystem_.digestState(w);
-    clockSystem_.digestState(w);
-    creatures_.digestShieldTimers(w);
+    digestSystems(w, DigestPlace::Timers);
 
     w.tag("points");
     const int points = candyPoints ? candyPoints->count() : -1;
@@ -67,13 +59,7 @@ std::string GameScene::stateDigest()
         w.b(c->rotatedByRope);
         w.b(c->isDriven);
         w.b(c->driveReleased);
-        w.b(c->bubble != nullptr);
-        w.b(c->rocket != nullptr);
-        w.b(c->teleportSock != nullptr);
-        w.f(c->teleportSpeed);
-        w.b(c->inShieldTrigger);
-        w.b(c->inWater);
-        w.b(c->inFanStream);
+        digestCandyHolds(w, c);
         // The picture's turn is the rules'; where its parts are drawn is not.
         for (int child : {CANDY_CHILD_FIRST_HALF, CANDY_CHILD_DRIVEN}) {
             BaseElement* e = c->getChild(child);
@@ -92,25 +78,8 @@ std::string GameScene::stateDigest()
     });
     w.tag("connecting rope");
     w.rope(connectingRope);
-    bombSystem_.digest(w);
-    axeSystem_.digest(w);
-    rocketSystem_.digest(w);
-    stars_.digestList(w);
-    bubbles.digest(w);
-    snails.digest(w);
-    snowflakes_.digestList(w);
-    pumps.digest(w);
-    spikeSystem_.digest(w);
-    bouncerSystem_.digest(w);
-    socks.digest(w);
-    hiddenElementSystem_.digestList(w);
-    shieldTriggerSystem_.digest(w);
-    switchSystem_.digestPauseList(w);
-    clockSystem_.digestList(w);
-    fans.digest(w);
-    laserSystem.digest(w);
-    switchSystem_.digestMagnetList(w);
-    creatures_.digestElements(w);
+    digestSystems(w, DigestPlace::Lists);
+    creatures.digestElements(w);
 
     w.tag("dispatchers");
     w.dispatcher(dispatcher);

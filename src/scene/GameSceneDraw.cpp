@@ -1,15 +1,14 @@
 // GameScene: the frame. The scene draws its lists and layers itself, back to front, instead of
 // drawing its children: the background, the creatures and the gadgets under the ropes, the grabs
-// that hold candies over every other rope, the candies over their ropes and rockets, then stars,
-// lasers, water, cut trails and the layers of effects and interface on top. Blending is
-// premultiplied except where a layer says otherwise: straight for the grabs, the joining rope and
-// the cut trails, additive for the path dots and the second pass of a blinking candy.
+// that hold candies over every other rope, the candies over their ropes, then the gadgets over
+// them, cut trails and the layers of effects and interface on top. The systems draw at the places
+// of the frame the table (GameSceneStep.cpp) gives them. Blending is premultiplied except where a
+// layer says otherwise: straight for the grabs, the joining rope and the cut trails, additive for
+// the path dots and the second pass of a blinking candy.
 //
-// Drawing moves a few things to where they are drawn (candies onto their points, flying rockets
-// onto their loads, gun cups onto their candies); the step has already put them there, so a frame
-// painted or not plays the same.
-#include <GLES2/gl2.h>
-
+// Drawing moves a few things to where they are drawn (candies onto their points, carried loads,
+// gun cups onto their candies); the step has already put them there, so a frame painted or not
+// plays the same.
 #include <cmath>
 
 #include "framework/YArray.h"
@@ -17,10 +16,7 @@
 #include "game/PathDrawer.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
-#include "game/elements/Laser.h"
 #include "game/elements/Wumpet.h"
-#include "game/gadgets/Axe.h"
-#include "game/gadgets/Bomb.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/Drawing.h"
@@ -28,32 +24,17 @@
 #include "graphics/animation/FlashAnimation.h"
 #include "graphics/element/Image.h"
 #include "graphics/timeline/Timeline.h"
-#include "platform/gl/GLCalls.h"
+#include "scene/Creatures.h"
 #include "scene/Curtains.h"
 #include "scene/FireflyTouchableHint.h"
 #include "scene/GameScene.h"
+#include "scene/SceneBlend.h"
 #include "scene/SceneKit.h"
 
+using namespace sceneblend;
 using namespace scenekit;
 
 namespace {
-
-const RGBAColor OPAQUE_WHITE{1, 1, 1, 1};
-
-void premultiplied()
-{
-    glCalls.blendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-}
-
-void straight()
-{
-    glCalls.blendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-}
-
-void additive()
-{
-    glCalls.blendFunc(GL_SRC_ALPHA, GL_ONE);
-}
 
 template <class T> void drawEach(YArray<T>* list)
 {
@@ -62,23 +43,10 @@ template <class T> void drawEach(YArray<T>* list)
             e->draw();
 }
 
-void drawIfVisible(BaseElement* e)
-{
-    if (e && e->visible)
-        e->draw();
-}
-
 void drawIfThere(BaseElement* e)
 {
     if (e)
         e->draw();
-}
-
-// The creature's own colour goes back to white once it is drawn: a tint lasts one frame.
-void whitenCharacter(Wumpet* creature)
-{
-    if (creature && creature->currentPack)
-        creature->currentPack->color = OPAQUE_WHITE;
 }
 
 bool heldByBackGrab(Grab* g)
@@ -110,50 +78,30 @@ void GameScene::draw()
     // 4 to 10: what lies behind every gadget.
     glEnable(GL_BLEND);
     premultiplied();
-    superpowerSystem_.drawLayer();
+    drawSystems(DrawPlace::Back);
+    Creatures& creatures = system<Creatures>();
     premultiplied();
-    bubbles.drawBack();
-    water.drawBack();
-    drawIfVisible(creatures_.ancestorSupport());
-    drawIfVisible(creatures_.ancestorWumpet());
-    whitenCharacter(creatures_.ancestorWumpet());
-    drawIfVisible(creatures_.basicSupport());
-    superpowerSystem_.drawAntimagnetFlash();
-    drawIfVisible(creatures_.spiralFlash());
-    superpowerSystem_.drawAura();
-    premultiplied();
-    drawIfVisible(creatures_.basicWumpet());
-    drawIfVisible(creatures_.farewellAnimation());
-    whitenCharacter(creatures_.basicWumpet());
+    drawIfVisible(creatures.basicWumpet());
+    drawIfVisible(creatures.farewellAnimation());
+    whitenCharacter(creatures.basicWumpet());
 
-    // 11 to 16: paths, tutorials, grab backs and the gadgets that stay in place.
+    // 11 to 16: paths, the pictures under the grabs, grab backs and the gadgets that stay in place.
     additive();
     drawEach(pathDrawers);
     premultiplied();
-    tutorials_.drawBack();
+    drawSystems(DrawPlace::UnderGrabs);
     straight();
     for (int i = 0; grabs && i < grabs->count(); i++)
         if (Grab* g = grabs->objectAtIndex(i); g && !g->kickable)
             g->drawBack();
     premultiplied();
-    clockSystem_.draw();
-    shieldTriggerSystem_.draw();
-    premultiplied();
-    bubbles.draw();
-    pumps.draw();
-    spikeSystem_.draw();
-    bouncerSystem_.draw();
-    socks.draw();
-    switchSystem_.draw();
+    drawSystems(DrawPlace::Fixed);
     premultiplied();
     drawIfThere(lowerAnimations);
 
-    // 17: rockets, those flying a candy kept for above the candy's rope.
-    rocketSystem_.draw();
-
-    // 18 to 22: hidden elements, candies onto their points, the grabs of other things and what
-    // hangs from them.
-    hiddenElementSystem_.draw();
+    // 17 to 22: what carries things, candies onto their points, the grabs of other things and
+    // what hangs from them.
+    drawSystems(DrawPlace::Carried);
     for (int i = 0; candyPoints && i < candyPoints->count(); i++) {
         ConstraintedPoint* p = candyPoints->objectAtIndex(i);
         Candy* c = candies ? candies->objectAtIndex(i) : nullptr;
@@ -175,10 +123,7 @@ void GameScene::draw()
             g->draw();
     }
     premultiplied();
-    bombSystem_.draw();
-    axeSystem_.draw();
-    snails.drawFree();
-    stars_.drawInFanStreams();
+    drawSystems(DrawPlace::Weights);
 
     // 23: guns face what they hold; a fired cup rides its candy.
     for (int i = 0; grabs && i < grabs->count(); i++) {
@@ -206,9 +151,8 @@ void GameScene::draw()
         g->drawGunCup();
     }
 
-    // 24 to 27: fans, the joining rope, the grabs of candies over every rope, rockets flying
-    // candies.
-    fans.draw();
+    // 24 to 27: the joining rope, the grabs of candies over every rope, and what flies candies.
+    drawSystems(DrawPlace::UnderJoiningRope);
     if (connectingRope) {
         straight();
         connectingRope->draw();
@@ -219,13 +163,13 @@ void GameScene::draw()
         if (Grab* g = grabs->objectAtIndex(i); g && !heldByBackGrab(g))
             g->draw();
     premultiplied();
-    rocketSystem_.drawFlyingCandies();
+    drawSystems(DrawPlace::UnderCandies);
 
     // 28 to 34: candies, then what shows over them.
     if (candiesEnabled) {
         for (int i = 0; candies && i <= 6; i++) {
             Candy* c = candies->objectAtIndex(i);
-            if (!c || c->teleportSock)
+            if (!c || candyInTransit(c))
                 continue;
             c->draw();
             BaseElement* blink = c->getChild(CANDY_CHILD_BLINK);
@@ -236,38 +180,30 @@ void GameScene::draw()
             }
         }
     }
-    superpowerSystem_.drawBounceFlash();
-    snails.drawOnCandies();
-    stars_.drawOutOfFanStreams();
-    laserSystem.draw();
-    snowflakes_.draw();
+    drawSystems(DrawPlace::OverCandies);
     for (int i = 0; grabs && i < grabs->count(); i++)
         if (Grab* g = grabs->objectAtIndex(i); g && g->hasSpider)
             g->drawSpider();
-    superpowerSystem_.drawWaves();
 
-    // 35 to 45: water, effects, trails and the layers over the level.
-    water.draw();
+    // 35 to 45: effects, trails and the layers over the level.
+    drawSystems(DrawPlace::Waves);
     drawIfThere(animations);
     straight();
     drawCuts();
     premultiplied();
     drawIfThere(upperAnimations);
-    if (switchSystem_.drawWaves())
-        premultiplied();
-    tutorials_.drawFront();
-    superpowerSystem_.drawTutorialAndTip();
+    drawSystems(DrawPlace::Interface);
     drawIfThere(overlayAnimations);
-    drawIfVisible(creatures_.farewellEffect());
+    drawIfVisible(creatures.farewellEffect());
     if (curtains)
         curtains->draw();
-    stars_.drawHud();
+    drawSystems(DrawPlace::Hud);
     if (fireflyHint)
         fireflyHint->draw();
 
     // 46 and 47: outside the camera.
     if (camera)
         camera->cancelCameraTransformation();
-    drawIfVisible(creatures_.wumpetGlow());
-    drawIfVisible(creatures_.screenFlash());
+    drawIfVisible(creatures.wumpetGlow());
+    drawIfVisible(creatures.screenFlash());
 }

@@ -25,9 +25,12 @@
 #include "progress/Achievement.h"
 #include "progress/Challenge.h"
 #include "resources/ElementScenes.h"
+#include "scene/BouncerSystem.h"
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
+#include "scene/StarSystem.h"
+#include "scene/SuperpowerSystem.h"
 
 using namespace sceneres;
 using namespace scenekit;
@@ -72,7 +75,7 @@ void GameScene::stageWingedGlue()
         }
         if (winged->driveReleased)
             return;
-        if (bouncerSystem_.isPointIntersectBouncer(plus(partner->pos, candyPairOffset)))
+        if (system<BouncerSystem>().isPointIntersectBouncer(plus(partner->pos, candyPairOffset)))
             candyPairOffset = minus(own->pos, partner->pos);
         else
             own->pos = plus(partner->pos, candyPairOffset);
@@ -83,8 +86,8 @@ void GameScene::stageWingedGlue()
 
 void GameScene::stageFingerEffects(float dt)
 {
-    superpowerSystem_.stageFlashes(dt);
-    stars_.updateHud(dt);
+    system<SuperpowerSystem>().stageFlashes(dt);
+    system<StarSystem>().updateHud(dt);
 }
 
 

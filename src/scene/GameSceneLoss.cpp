@@ -24,11 +24,17 @@
 #include "math/Geometry.h"
 #include "progress/Achievement.h"
 #include "progress/MainPreferences.h"
+#include "scene/Creatures.h"
 #include "scene/GameScene.h"
 #include "scene/GameScreenDelegate.h"
 #include "scene/SceneArt.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
+#include "scene/SnailSystem.h"
+#include "scene/SockSystem.h"
+#include "scene/SuperpowerSystem.h"
+#include "scene/SwitchSystem.h"
+#include "scene/rockets/RocketSystem.h"
 
 using namespace sceneres;
 using namespace scenekit;
@@ -54,7 +60,7 @@ void cutNextTo(Bungee* rope, bool atTail, bool immediately)
 
 bool GameScene::pointOutOfScreen(Vector p, bool strict)
 {
-    const float m = strict && !superpowerSystem_.has(Superpower::Antimagnet) ? 1.0f : 2.0f;
+    const float m = strict && !system<SuperpowerSystem>().has(Superpower::Antimagnet) ? 1.0f : 2.0f;
     const float w = ScreenSizeMgr::SCREEN.x;
     const float h = ScreenSizeMgr::SCREEN.y;
     return p.y < -TOP_MARGIN * m || p.y > h + BOTTOM_MARGIN * m || p.x < -w * m || p.x > w + w * m;
@@ -180,7 +186,7 @@ void GameScene::breakCandy(int slot, bool withEffects)
         animations->addChild(pieces);
         playSound(SET_SND_CANDY_BREAK);
     }
-    snails.detachActiveSnailsForCandy(slot);
+    system<SnailSystem>().detachActiveSnailsForCandy(slot);
     releaseRopeForTheCandy(slot, false);
     RocketSystem::spendRocket(candy->rocket);
     if (!inputLocked && !candy->isDisco()) {
@@ -188,15 +194,15 @@ void GameScene::breakCandy(int slot, bool withEffects)
         gameLoseIm();
     }
     removeCandyPoint(slot);
-    switchSystem_.onMagnetActivated(false);
-    switchSystem_.disableMagnetButtons();
+    system<SwitchSystem>().onMagnetActivated(false);
+    system<SwitchSystem>().disableMagnetButtons();
     candy->release();
 }
 
 void GameScene::handleCandyIntersection(ConstraintedPoint* a, ConstraintedPoint* b, float minDistance)
 {
     // The first contact after the magnet is switched on counts once.
-    switchSystem_.countMagnetContact();
+    system<SwitchSystem>().countMagnetContact();
     const float dx0 = b->pos.x - a->pos.x;
     const float dy0 = b->pos.y - a->pos.y;
     const float d2 = dx0 * dx0 + dy0 * dy0;
@@ -208,7 +214,7 @@ void GameScene::handleCandyIntersection(ConstraintedPoint* a, ConstraintedPoint*
     // Pressing into each other fast enough, they bounce off along the line between them.
     const bool fast = speeds > 0 && overlap >= 2 * (FAST_CONTACT / speeds);
 
-    if (fast && !(switchSystem_.magnetActive() && isCandyInFreeFall(a) && isCandyInFreeFall(b))) {
+    if (fast && !(system<SwitchSystem>().magnetActive() && isCandyInFreeFall(a) && isCandyInFreeFall(b))) {
         const Vector n{dx0 / minDistance, dy0 / minDistance};
         const Vector t{-n.y, n.x};
         const float an = dot(a->v, n), at = dot(a->v, t);
@@ -241,13 +247,13 @@ void GameScene::removeCandyPoint(int slot)
 {
     if (slot < 0 || slot > 6 || !candies)
         return;
-    socks.cancelTeleport(candies->objectAtIndex(slot));
+    system<SockSystem>().cancelTeleport(candies->objectAtIndex(slot));
     candies->unsetObjectAtIndex(slot);
     candyPoints->unsetObjectAtIndex(slot);
-    for (int i = 0, n = creatures_.targetMovers() ? creatures_.targetMovers()->count() : 0; i < n; i++) {
-        TargetMover* m = creatures_.targetMovers()->objectAtIndex(i);
+    for (int i = 0, n = system<Creatures>().targetMovers() ? system<Creatures>().targetMovers()->count() : 0; i < n; i++) {
+        TargetMover* m = system<Creatures>().targetMovers()->objectAtIndex(i);
         if (m &&
-            (m->target == creatures_.basicWumpet() || m->target == creatures_.ancestorWumpet() || m->candyNumber == slot))
+            (m->target == system<Creatures>().basicWumpet() || m->target == system<Creatures>().ancestorWumpet() || m->candyNumber == slot))
             m->setSync(false);
     }
 }

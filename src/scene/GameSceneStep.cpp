@@ -3,7 +3,8 @@
 // animations, timers, delayed calls). Here: the order and its exits, the timers, the decor, the
 // ropes and grabs (rope life, auto-ropes, turning with the rope, spin), candy against candy, the
 // connecting rope, the integration of the candies' points and the freeze. The creatures and
-// late stages are in GameSceneEating.cpp; the gadgets' stages are hooks in GameScene.h.
+// late stages are in GameSceneEating.cpp. At the end: the systems and the order of every other
+// walk of the scene.
 //
 // Walks read a list's count once and its entries by index: a handler may empty slots or remove
 // entries on the way, and objectAtIndex answers null past the end.
@@ -13,7 +14,11 @@
 //   bomb   picture rotation: rotation  spin: ropeAngle     turned this step: followsRope
 //   axe    logical rotation: ropeAngle spin: rotateDelta   turned this step: followsRope
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
 
+#include "framework/ResourceLookup.h"
+#include "framework/XMLNode.h"
 #include "framework/media/SoundMgr.h"
 #include "game/DelayedDispatcher.h"
 #include "game/AdEvents.h"
@@ -24,6 +29,7 @@
 #include "game/elements/Grab.h"
 #include "game/elements/Snail.h"
 #include "game/elements/Star.h"
+#include "game/elements/Tutorials.h"
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
@@ -33,8 +39,33 @@
 #include "game/gadgets/Spike.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
+#include "graphics/animation/Animation.h"
 #include "graphics/animation/AnimationsPool.h"
+#include "scene/AxeSystem.h"
+#include "scene/BombSystem.h"
+#include "scene/BouncerSystem.h"
+#include "scene/BubbleSystem.h"
+#include "scene/ClockSystem.h"
+#include "scene/Creatures.h"
+#include "scene/FanSystem.h"
 #include "scene/GameScene.h"
+#include "scene/GameScreenDelegate.h"
+#include "scene/HiddenElementSystem.h"
+#include "scene/LaserSystem.h"
+#include "scene/PumpSystem.h"
+#include "scene/SceneBlend.h"
+#include "scene/ShieldTriggerSystem.h"
+#include "scene/SnailSystem.h"
+#include "scene/SnowflakeSystem.h"
+#include "scene/SockSystem.h"
+#include "scene/SpikeSystem.h"
+#include "scene/StarSystem.h"
+#include "scene/StateWriter.h"
+#include "scene/SuperpowerSystem.h"
+#include "scene/SwitchSystem.h"
+#include "scene/TutorialSystem.h"
+#include "scene/WaterSystem.h"
+#include "scene/rockets/RocketSystem.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
 
@@ -42,6 +73,9 @@ using namespace sceneres;
 using namespace scenekit;
 
 namespace {
+
+constexpr int SET_SND_UFO_FLY = 329;
+constexpr int SET_SND_UFO_IDLE = 330;
 
 constexpr float AD_EVENT_DELAY = 5.0f;
 constexpr int AD_EVENT_PLAY = 22;
@@ -77,67 +111,112 @@ bool usableWeight(Axe*)
 
 } // namespace
 
+// The scene's systems, one per gadget kind and the creatures, in the order they are built. The
+// lists of each walk's order are at the end of this file.
+struct GameScene::Systems {
+    explicit Systems(GameScene& s) :
+        clocks(s), shieldTriggers(s), hiddenElements(s), switches(s), spikes(s), bouncers(s), axes(s), bombs(s),
+        lasers(s), water(s), fans(s), bubbles(s), socks(s), pumps(s), snails(s), rockets(s), superpowers(s),
+        stars(s), snowflakes(s), tutorials(s), creatures(s)
+    {
+    }
+
+    ClockSystem clocks;
+    ShieldTriggerSystem shieldTriggers;
+    HiddenElementSystem hiddenElements;
+    SwitchSystem switches;
+    SpikeSystem spikes;
+    BouncerSystem bouncers;
+    AxeSystem axes;
+    BombSystem bombs;
+    LaserSystem lasers;
+    WaterSystem water;
+    FanSystem fans;
+    BubbleSystem bubbles;
+    SockSystem socks;
+    PumpSystem pumps;
+    SnailSystem snails;
+    RocketSystem rockets;
+    SuperpowerSystem superpowers;
+    StarSystem stars;
+    SnowflakeSystem snowflakes;
+    TutorialSystem tutorials;
+    Creatures creatures;
+
+    // Every system in its slot.
+    template <class S> void put(SceneSystem** slots, S& system) { slots[S::SLOT] = &system; }
+    void fill(SceneSystem** slots)
+    {
+        put(slots, clocks), put(slots, shieldTriggers), put(slots, hiddenElements), put(slots, switches);
+        put(slots, spikes), put(slots, bouncers), put(slots, axes), put(slots, bombs), put(slots, lasers);
+        put(slots, water), put(slots, fans), put(slots, bubbles), put(slots, socks), put(slots, pumps);
+        put(slots, snails), put(slots, rockets), put(slots, superpowers), put(slots, stars);
+        put(slots, snowflakes), put(slots, tutorials), put(slots, creatures);
+    }
+};
+
 void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
 {
+    Systems& s = *systems_;
     stageTimers(dt, step);         // 1
     stageCutTrails(dt);            // 2
     stageDecor(dt);                // 3
-    water.stageSplash(dt);         // 4
+    s.water.stageSplash(dt);         // 4
     stageConnectingRopeTurn();     // 5
     stageGrabs(step);              // 6
     stageWings();                  // 7
     if (!mapLoaded)
         return;
-    fans.stage(dt, step);          // 8
-    fans.markStreams();
-    socks.stage(dt, step);         // 9
-    hiddenElementSystem_.stage(dt, step); // 10
-    if (spikeSystem_.stage(dt, step)) // 11
+    s.fans.stage(dt, step);          // 8
+    s.fans.markStreams();
+    s.socks.stage(dt, step);         // 9
+    s.hiddenElements.stage(dt, step); // 10
+    if (s.spikes.stage(dt, step)) // 11
         return;
-    shieldTriggerSystem_.stage(dt, step); // 12
-    switchSystem_.stage(dt);       // 13
-    clockSystem_.stage(dt);        // 14
-    rocketSystem_.stage(dt, step); // 15
-    axeSystem_.stage(dt, step);    // 16
-    bombSystem_.stage(dt, step);   // 17
-    bubbles.stage(dt);             // 18
-    water.stage(dt, step);         // 19
-    snails.stage(dt);              // 20
-    bouncerSystem_.stage(dt, step); // 21
-    pumps.stage(dt, step);         // 22
-    stars_.stage(step);            // 23
+    s.shieldTriggers.stage(dt, step); // 12
+    s.switches.stage(dt);       // 13
+    s.clocks.stage(dt);        // 14
+    s.rockets.stage(dt, step); // 15
+    s.axes.stage(dt, step);    // 16
+    s.bombs.stage(dt, step);   // 17
+    s.bubbles.stage(dt);             // 18
+    s.water.stage(dt, step);         // 19
+    s.snails.stage(dt);              // 20
+    s.bouncers.stage(dt, step); // 21
+    s.pumps.stage(dt, step);         // 22
+    s.stars.stage(step);            // 23
     stagePathDrawers(dt);          // 24
-    bubbles.stageLift(step);       // 25
-    if (!inputLocked && creatures_.stageBasicCreature(dt)) // 26
+    s.bubbles.stageLift(step);       // 25
+    if (!inputLocked && s.creatures.stageBasicCreature(dt)) // 26
         return;
-    if (!inputLocked && creatures_.stageAncestor(dt)) // 27
+    if (!inputLocked && s.creatures.stageAncestor(dt)) // 27
         return;
-    superpowerSystem_.stageSuperpowerBounce(step); // 28
+    s.superpowers.stageSuperpowerBounce(step); // 28
     if (!inputLocked)
-        switchSystem_.stageMagnet(step); // 29
-    superpowerSystem_.stageAntimagnet(dt, step); // 30
+        s.switches.stageMagnet(step); // 29
+    s.superpowers.stageAntimagnet(dt, step); // 30
     if (checkCandyPairs)
         stageCandyContacts();      // 31
     stageCandies(dt);              // 32
     stageConnectingRope(step);     // 33
     if (!timeStopped)
-        creatures_.stageCreatureAnimations(dt); // 34
+        s.creatures.stageCreatureAnimations(dt); // 34
     stageLayers(dt);               // 35
     stageWingedGlue();             // 36
     checkCandyIsOutOfScreen();     // 37
     stageIntegration(step);        // 38
     stageDispatchers(dt, step);    // 39
     stageFingerEffects(dt);        // 40
-    bouncerSystem_.stageWinged();  // 41
+    s.bouncers.stageWinged();  // 41
     stageFreeze();                 // 42
-    creatures_.stageSupports(dt);  // 43
-    laserSystem.stageLasers(dt, step); // 44
-    snowflakes_.stage(dt);         // 45
-    if (laserSystem.stageLaserSound(dt)) // 46
+    s.creatures.stageSupports(dt);  // 43
+    s.lasers.stageLasers(dt, step); // 44
+    s.snowflakes.stage(dt);         // 45
+    if (s.lasers.stageLaserSound(dt)) // 46
         return;
-    tutorials_.stageTutorialSpecial(); // 47
-    creatures_.stageGlow(dt);      // 48
-    creatures_.stageTargetMovers(dt); // 49
+    s.tutorials.stageTutorialSpecial(); // 47
+    s.creatures.stageGlow(dt);      // 48
+    s.creatures.stageTargetMovers(dt); // 49
 }
 
 // ---- 1 to 7
@@ -165,10 +244,10 @@ void GameScene::stageCutTrails(float dt)
 
 void GameScene::stageDecor(float dt)
 {
-    switchSystem_.updateWaves(dt);
+    systems_->switches.updateWaves(dt);
     if (overlayAnimations)
         overlayAnimations->update(dt * OVERLAY_SPEED);
-    tutorials_.update(dt);
+    systems_->tutorials.update(dt);
 }
 
 void GameScene::followRope(Bungee* rope, float* rotation, float* spin, bool* turned)
@@ -235,12 +314,12 @@ void GameScene::stageGrabs(float step)
 {
     if (!grabs || grabs->count() == 0)
         return;
-    for (int i = 0, n = bombSystem_.bombs() ? bombSystem_.bombs()->count() : 0; i < n; i++)
-        if (Bomb* b = bombSystem_.bombs()->objectAtIndex(i))
+    for (int i = 0, n = systems_->bombs.bombs() ? systems_->bombs.bombs()->count() : 0; i < n; i++)
+        if (Bomb* b = systems_->bombs.bombs()->objectAtIndex(i))
             if (!b->exploded)
                 b->followsRope = false;
-    for (int i = 0, n = axeSystem_.axes() ? axeSystem_.axes()->count() : 0; i < n; i++)
-        if (Axe* a = axeSystem_.axes()->objectAtIndex(i))
+    for (int i = 0, n = systems_->axes.axes() ? systems_->axes.axes()->count() : 0; i < n; i++)
+        if (Axe* a = systems_->axes.axes()->objectAtIndex(i))
             a->followsRope = false;
 
     for (int g = 0, n = grabs->count(); g < n; g++) {
@@ -299,14 +378,14 @@ void GameScene::stageGrabs(float step)
                     tieRope(grab, best, bestIndex, weightReach);
             };
             if (grab->bombsHighPriority) {
-                tryWeights(axeSystem_.axes());
-                tryWeights(bombSystem_.bombs());
+                tryWeights(systems_->axes.axes());
+                tryWeights(systems_->bombs.bombs());
                 if (!grab->rope)
                     tryCandies();
             } else {
                 tryCandies();
-                tryWeights(axeSystem_.axes());
-                tryWeights(bombSystem_.bombs());
+                tryWeights(systems_->axes.axes());
+                tryWeights(systems_->bombs.bombs());
             }
         }
 
@@ -327,8 +406,8 @@ void GameScene::stageGrabs(float step)
             else
                 rope->followLatched = false;
         }
-        for (int k = 0, m = bombSystem_.bombs()->count(); k < m; k++) {
-            Bomb* b = bombSystem_.bombs()->objectAtIndex(k);
+        for (int k = 0, m = systems_->bombs.bombs()->count(); k < m; k++) {
+            Bomb* b = systems_->bombs.bombs()->objectAtIndex(k);
             if (!b || b->exploded || b->point != end)
                 continue;
             if (follows(b->followsRope))
@@ -336,8 +415,8 @@ void GameScene::stageGrabs(float step)
             else
                 rope->followLatched = false;
         }
-        for (int k = 0, m = axeSystem_.axes()->count(); k < m; k++) {
-            Axe* a = axeSystem_.axes()->objectAtIndex(k);
+        for (int k = 0, m = systems_->axes.axes()->count(); k < m; k++) {
+            Axe* a = systems_->axes.axes()->objectAtIndex(k);
             if (!a || a->point != end)
                 continue;
             if (follows(a->followsRope))
@@ -356,15 +435,15 @@ void GameScene::stageGrabs(float step)
         picture->rotation += c->rotateDelta;
         c->rotateDelta *= SPIN_DECAY;
     }
-    for (int k = 0, m = bombSystem_.bombs()->count(); k < m; k++) {
-        Bomb* b = bombSystem_.bombs()->objectAtIndex(k);
+    for (int k = 0, m = systems_->bombs.bombs()->count(); k < m; k++) {
+        Bomb* b = systems_->bombs.bombs()->objectAtIndex(k);
         if (!b || b->exploded || b->followsRope)
             continue;
         b->rotation += b->ropeAngle;
         b->ropeAngle *= SPIN_DECAY;
     }
-    for (int k = 0, m = axeSystem_.axes()->count(); k < m; k++) {
-        Axe* a = axeSystem_.axes()->objectAtIndex(k);
+    for (int k = 0, m = systems_->axes.axes()->count(); k < m; k++) {
+        Axe* a = systems_->axes.axes()->objectAtIndex(k);
         if (!a || a->followsRope)
             continue;
         a->ropeAngle += a->rotateDelta;
@@ -440,7 +519,7 @@ void GameScene::stageConnectingRope(float step)
 
 void GameScene::stageLayers(float dt)
 {
-    superpowerSystem_.stageLayer(dt);
+    systems_->superpowers.stageLayer(dt);
     BaseElement::update(dt);
 }
 
@@ -463,7 +542,7 @@ void GameScene::stageIntegration(float step)
         connectingRope->head->satisfyConstraints();
         connectingRope->tail->satisfyConstraints();
     }
-    bombSystem_.satisfyConstraints();
+    systems_->bombs.satisfyConstraints();
 }
 
 void GameScene::stageDispatchers(float dt, float step)
@@ -493,12 +572,568 @@ void GameScene::stageFreeze()
     };
     for (int i = 0; i <= 6; i++)
         freeze(getCandyMatPoint(i));
-    for (int i = 0, n = bombSystem_.bombs()->count(); i < n; i++)
-        if (Bomb* b = bombSystem_.bombs()->objectAtIndex(i))
+    for (int i = 0, n = systems_->bombs.bombs()->count(); i < n; i++)
+        if (Bomb* b = systems_->bombs.bombs()->objectAtIndex(i))
             if (!b->exploded)
                 freeze(b->point);
-    for (int i = 0, n = axeSystem_.axes()->count(); i < n; i++)
-        if (Axe* a = axeSystem_.axes()->objectAtIndex(i))
+    for (int i = 0, n = systems_->axes.axes()->count(); i < n; i++)
+        if (Axe* a = systems_->axes.axes()->objectAtIndex(i))
             freeze(a->point);
 }
 
+// ---- the systems and their orders
+//
+// The one place that names every kind: the scene's systems, built with it, and the order in which
+// each of the scene's walks runs their hooks. The shared files run a place of a walk and never
+// name a kind.
+
+// Every slot holds one system: two systems in one slot would hand one out as the other.
+constexpr bool slotsFilledOnce(std::initializer_list<int> slots)
+{
+    uint32_t seen = 0;
+    for (int slot : slots) {
+        if (slot < 0 || slot >= SCENE_SYSTEM_SLOTS || (seen & (1u << slot)))
+            return false;
+        seen |= 1u << slot;
+    }
+    return seen == (1u << SCENE_SYSTEM_SLOTS) - 1;
+}
+static_assert(slotsFilledOnce({ClockSystem::SLOT, ShieldTriggerSystem::SLOT, HiddenElementSystem::SLOT,
+                               SwitchSystem::SLOT, SpikeSystem::SLOT, BouncerSystem::SLOT, AxeSystem::SLOT,
+                               BombSystem::SLOT, LaserSystem::SLOT, WaterSystem::SLOT, FanSystem::SLOT,
+                               BubbleSystem::SLOT, SockSystem::SLOT, PumpSystem::SLOT, SnailSystem::SLOT,
+                               RocketSystem::SLOT, SuperpowerSystem::SLOT, StarSystem::SLOT,
+                               SnowflakeSystem::SLOT, TutorialSystem::SLOT, Creatures::SLOT}),
+              "each system needs a slot of its own");
+
+GameScene::GameScene() : systems_(new Systems(*this))
+{
+    systems_->fill(slots_);
+}
+
+GameScene::~GameScene()
+{
+    delete systems_;
+}
+
+void GameScene::syncSystems(SyncPlace place)
+{
+    Systems& s = *systems_;
+    switch (place) {
+    case SyncPlace::Carriers:
+        s.rockets.followLoads();
+        break;
+    case SyncPlace::Weights:
+        // Drawn at their points, unless a sock holds them; an exploded bomb shows until its debris.
+        s.bombs.placeOnPoints();
+        s.axes.placeOnPoints();
+        break;
+    case SyncPlace::FirstElements:
+        s.stars.syncDrawState();
+        break;
+    case SyncPlace::Elements:
+        for (SceneSystem* system : std::initializer_list<SceneSystem*>{
+                 &s.bubbles, &s.pumps, &s.spikes, &s.bouncers, &s.socks, &s.hiddenElements, &s.bombs,
+                 &s.shieldTriggers, &s.switches, &s.clocks, &s.rockets, &s.tutorials, &s.fans, &s.snails, &s.axes,
+                 &s.snowflakes, &s.lasers})
+            system->syncDrawState();
+        break;
+    case SyncPlace::Last:
+        s.water.syncDrawState();
+        break;
+    }
+}
+
+void GameScene::digestSystems(StateWriter& w, DigestPlace place)
+{
+    Systems& s = *systems_;
+    switch (place) {
+    case DigestPlace::Flags:
+        s.superpowers.digest(w);
+        s.switches.digestState(w);
+        s.stars.digestCount(w);
+        s.snowflakes.digestCount(w);
+        w.i(score);
+        w.f(timeBonus);
+        w.f(starBonus);
+        break;
+    case DigestPlace::Timers:
+        s.water.digest(w);
+        s.hiddenElements.digestState(w);
+        s.clocks.digestState(w);
+        s.creatures.digestShieldTimers(w);
+        break;
+    case DigestPlace::Lists:
+        s.bombs.digest(w);
+        s.axes.digest(w);
+        s.rockets.digest(w);
+        s.stars.digestList(w);
+        s.bubbles.digest(w);
+        s.snails.digest(w);
+        s.snowflakes.digestList(w);
+        s.pumps.digest(w);
+        s.spikes.digest(w);
+        s.bouncers.digest(w);
+        s.socks.digest(w);
+        s.hiddenElements.digestList(w);
+        s.shieldTriggers.digest(w);
+        s.switches.digestPauseList(w);
+        s.clocks.digestList(w);
+        s.fans.digest(w);
+        s.lasers.digest(w);
+        s.switches.digestMagnetList(w);
+        break;
+    }
+}
+
+void GameScene::digestCandyHolds(StateWriter& w, Candy* c)
+{
+    w.b(c->bubble != nullptr);
+    w.b(c->rocket != nullptr);
+    w.b(c->teleportSock != nullptr);
+    w.f(c->teleportSpeed);
+    w.b(c->inShieldTrigger);
+    w.b(c->inWater);
+    w.b(c->inFanStream);
+}
+
+void GameScene::drawSystems(DrawPlace place)
+{
+    using namespace sceneblend;
+    Systems& s = *systems_;
+    switch (place) {
+    case DrawPlace::Back:
+        s.superpowers.drawLayer();
+        premultiplied();
+        s.bubbles.drawBack();
+        s.water.drawBack();
+        drawIfVisible(s.creatures.ancestorSupport());
+        drawIfVisible(s.creatures.ancestorWumpet());
+        whitenCharacter(s.creatures.ancestorWumpet());
+        drawIfVisible(s.creatures.basicSupport());
+        s.superpowers.drawAntimagnetFlash();
+        drawIfVisible(s.creatures.spiralFlash());
+        s.superpowers.drawAura();
+        break;
+    case DrawPlace::UnderGrabs:
+        s.tutorials.drawBack();
+        break;
+    case DrawPlace::Fixed:
+        s.clocks.draw();
+        s.shieldTriggers.draw();
+        premultiplied();
+        s.bubbles.draw();
+        s.pumps.draw();
+        s.spikes.draw();
+        s.bouncers.draw();
+        s.socks.draw();
+        s.switches.draw();
+        break;
+    case DrawPlace::Carried:
+        // Rockets, those flying a candy kept for above the candy's rope; then hidden elements.
+        s.rockets.draw();
+        s.hiddenElements.draw();
+        break;
+    case DrawPlace::Weights:
+        s.bombs.draw();
+        s.axes.draw();
+        s.snails.drawFree();
+        s.stars.drawInFanStreams();
+        break;
+    case DrawPlace::UnderJoiningRope:
+        s.fans.draw();
+        break;
+    case DrawPlace::UnderCandies:
+        s.rockets.drawFlyingCandies();
+        break;
+    case DrawPlace::OverCandies:
+        s.superpowers.drawBounceFlash();
+        s.snails.drawOnCandies();
+        s.stars.drawOutOfFanStreams();
+        s.lasers.draw();
+        s.snowflakes.draw();
+        break;
+    case DrawPlace::Waves:
+        s.superpowers.drawWaves();
+        s.water.draw();
+        break;
+    case DrawPlace::Interface:
+        if (s.switches.drawWaves())
+            premultiplied();
+        s.tutorials.drawFront();
+        s.superpowers.drawTutorialAndTip();
+        break;
+    case DrawPlace::Hud:
+        s.stars.drawHud();
+        break;
+    }
+}
+
+bool GameScene::touchSystems(TouchPlace place, const SceneTouch& t)
+{
+    Systems& s = *systems_;
+    switch (place) {
+    case TouchPlace::Any:
+        s.water.touch(t.w);
+        return false;
+    case TouchPlace::First:
+        return s.bubbles.touchCandies(t.x, t.y) || s.fans.touchDown(t.w, t.index) ||
+               s.rockets.touchDown(t.w, t.index);
+    case TouchPlace::OnCandy:
+        return s.snails.touchCandy(t.w, t.candy, t.point);
+    case TouchPlace::Gadgets:
+        return s.bombs.popBubbleAt(t.w) || s.axes.popBubbleAt(t.w) || s.pumps.touchDown(t.w) ||
+               s.clocks.touchDown(t.w, t.index);
+    case TouchPlace::DownNoted:
+        // A switch acts when the finger lifts; it only remembers which finger went down on it.
+        s.switches.touchDown(t.w, t.index);
+        return false;
+    case TouchPlace::DownLast:
+        s.superpowers.touchDown(t.index);
+        return false;
+    case TouchPlace::MoveFirst:
+        return s.rockets.touchMove(t.w, t.index) || s.fans.touchMove(t.w, t.index);
+    case TouchPlace::MoveHeld:
+        // A finger that holds a clock turns it wherever it goes, and neither swipes nor leaves a
+        // trail: its point only follows it.
+        return s.clocks.touchMove(t.w, t.index);
+    case TouchPlace::MoveDrag:
+        s.pumps.touchMove(t.from, t.w);
+        return false;
+    case TouchPlace::UpTaken:
+        // A switch is pressed by the finger that went down on it and lifts on it, with no other
+        // finger lifting in between.
+        return s.switches.takeSwitchTouch() == t.index;
+    case TouchPlace::UpReleased:
+        s.clocks.touchUp(t.index);
+        return false;
+    case TouchPlace::Playing:
+        // The last finger of the level's start lifted: the power button takes touches.
+        if (BaseElement* button = gameController ? gameController->getSuperpowerButton() : nullptr)
+            button->setTouchMode(YTOUCH_TOUCHABLE, true);
+        return false;
+    case TouchPlace::UpFirst:
+        return s.rockets.touchUp(t.w, t.index) || s.fans.touchUp(t.w, t.index);
+    case TouchPlace::UpPressed:
+        s.switches.press(t.w, t.from);
+        return false;
+    case TouchPlace::UpLast:
+        s.superpowers.touchUp(t.index);
+        return false;
+    }
+    return false;
+}
+
+namespace {
+
+// "tutorial01" to "tutorial10": the picture's number; 0 for any other tag.
+int tutorialPicture(const std::string& tag)
+{
+    if (tag.size() != 10 || tag.compare(0, 8, "tutorial") != 0 || tag[8] < '0' || tag[8] > '1' || tag[9] < '0' ||
+        tag[9] > '9')
+        return 0;
+    // The check refuses the numbers without a picture.
+    const int number = (tag[8] - '0') * 10 + (tag[9] - '0');
+    return number >= 1 && number <= 10 ? number : 0;
+}
+
+} // namespace
+
+bool GameScene::loadSystems(int pass, XMLNode* object, const std::string& tag, XMLNode* root)
+{
+    Systems& s = *systems_;
+    if (pass == 2) {
+        // The design's water, before the joined candies.
+        s.water.load(object, root);
+        return true;
+    }
+    if (pass == 3) {
+        if (tag == "bomb")
+            s.bombs.load(object);
+        else if (tag == "axe")
+            s.axes.load(object);
+        else if (const int number = tutorialPicture(tag))
+            s.tutorials.loadTutorialImage(object, number);
+        else
+            return false;
+        return true;
+    }
+    if (pass == 5) {
+        if (tag != "shieldTrigger")
+            return false;
+        s.shieldTriggers.load(object);
+        return true;
+    }
+    if (tag == "pump")
+        s.pumps.load(object);
+    else if (tag == "star")
+        s.stars.load(object);
+    else if (tag == "pauseSwitcher")
+        s.switches.load(object, false);
+    else if (tag == "p_magnetSwitcher")
+        s.switches.load(object, true);
+    else if (tag == "clock")
+        s.clocks.load(object);
+    else if (tag == "fan")
+        s.fans.load(object);
+    else if (tag == "rocket")
+        s.rockets.load(object);
+    else if (tag == "spike1" || tag == "spike2" || tag == "spike3" || tag == "spike4")
+        s.spikes.load(object);
+    else if (tag == "sock")
+        s.socks.load(object);
+    else if (tag == "snail")
+        s.snails.load(object);
+    else if (tag == "bouncer1" || tag == "bouncer2")
+        s.bouncers.load(object);
+    else if (tag == "hiddenElement")
+        s.hiddenElements.load(object);
+    else if (tag == "tutorialText")
+        s.tutorials.loadTutorialText(object);
+    else if (tag == "bubble")
+        s.bubbles.load(object);
+    else if (tag == "laser")
+        s.lasers.loadLaser(object);
+    else if (tag == "snowflake")
+        s.snowflakes.load(object);
+    else if (tag == "target")
+        s.creatures.loadTarget(object);
+    else
+        return false;
+    return true;
+}
+
+void GameScene::levelSystems(LevelPlace place)
+{
+    Systems& s = *systems_;
+    switch (place) {
+    case LevelPlace::Create:
+        s.superpowers.create();
+        s.stars.makeHud();
+        break;
+    case LevelPlace::Switch:
+        // Superpowers still on from the level before go off.
+        s.superpowers.switchOff();
+        break;
+    case LevelPlace::Reset:
+        starBonus = 0;
+        s.clocks.reset();
+        s.superpowers.reset();
+        s.creatures.reset();
+        s.switches.reset();
+        s.stars.resetCount();
+        s.snowflakes.resetCount();
+        break;
+    case LevelPlace::ClearLayer:
+        s.superpowers.clearLayer();
+        break;
+    case LevelPlace::Make:
+        s.stars.makeList();
+        s.bubbles.makeList();
+        s.pumps.makeList();
+        s.spikes.makeList();
+        s.bouncers.makeList();
+        s.socks.makeList();
+        s.hiddenElements.makeList();
+        s.tutorials.makeLists();
+        s.lasers.clear();
+        s.bombs.makeList();
+        s.clocks.makeList();
+        s.rockets.clear();
+        s.fans.makeList();
+        s.axes.makeList();
+        s.shieldTriggers.makeList();
+        s.switches.makeLists();
+        s.snails.makeList();
+        s.snowflakes.makeList();
+        s.creatures.makeList();
+        break;
+    case LevelPlace::Drop:
+        s.switches.releaseWaves();
+        s.creatures.dropEffects();
+        s.water.clear();
+        break;
+    case LevelPlace::Empty:
+        s.superpowers.clearTutorial();
+        s.stars.resetHud();
+        s.snowflakes.resetCount();
+        // A level builds its own water and creatures: none of the level before stays.
+        s.water.reset();
+        s.creatures.clear();
+        break;
+    case LevelPlace::Opening:
+        s.hiddenElements.reset();
+        break;
+    case LevelPlace::Finish:
+        // Time that a switch or a clock drives keeps the elements on their paths from hovering.
+        if (s.switches.drivesTime() || s.clocks.drivesMovers()) {
+            s.hiddenElements.stopHovering();
+            s.stars.stopHovering();
+        }
+        // Nothing starts the level riding a rocket.
+        for (int i = 0; i < candies->count(); i++)
+            if (Candy* candy = candies->objectAtIndex(i))
+                candy->rocket = nullptr;
+        s.bombs.dropRockets();
+        s.creatures.finishLoad();
+        s.superpowers.makeEffects();
+        break;
+    case LevelPlace::Release:
+        s.stars.releaseList();
+        s.bubbles.releaseList();
+        s.pumps.releaseList();
+        s.spikes.releaseList();
+        s.bouncers.releaseList();
+        s.socks.releaseList();
+        s.hiddenElements.releaseList();
+        s.tutorials.releaseLists();
+        s.lasers.clear();
+        s.bombs.releaseList();
+        s.clocks.releaseList();
+        s.rockets.release();
+        s.fans.releaseList();
+        s.axes.releaseList();
+        s.shieldTriggers.releaseList();
+        s.switches.releaseLists();
+        s.snails.releaseList();
+        s.snowflakes.releaseList();
+        s.creatures.releaseList();
+        break;
+    case LevelPlace::Dealloc:
+        s.switches.releaseWaves();
+        s.water.clear();
+        s.creatures.releaseCreatures();
+        s.superpowers.release();
+        s.stars.releaseHud();
+        s.creatures.dropEffects();
+        break;
+    }
+}
+
+bool GameScene::candyInTransit(Candy* candy)
+{
+    return candy->teleportSock != nullptr;
+}
+
+bool GameScene::candyFloating(Candy* candy)
+{
+    return candy->bubble != nullptr;
+}
+
+void GameScene::dressDiscoBall(Candy* ball)
+{
+    if (Animation* bubble = ball->bubbleAnimation) {
+        bubble->blendingMode = BLENDING_PREMULTIPLIED;
+        bubble->setScale(Vector{bubble->scaleX * 1.1f, bubble->scaleY * 1.1f});
+    }
+}
+
+void GameScene::readGrabHold(Grab* grab, XMLNode* object, int n)
+{
+    grab->bombsHighPriority = object->boolAttr(scenekit::attr("bombsHighPriority"));
+    int slot;
+    if (object->boolAttr(scenekit::attr("bombed")))
+        slot = n < 0 ? -1 : 7 + n;
+    else if (object->boolAttr(scenekit::attr("axed")))
+        slot = n < 0 ? -1 : 12 + n;
+    else if (object->boolAttr(scenekit::attr("disco")))
+        slot = n < 0 ? -1 : 2 + n;
+    else
+        slot = n == 0 || n == 1 ? n : -1;
+    grab->targetIndex = slot;
+}
+
+ConstraintedPoint* GameScene::gadgetHeldPoint(int slot)
+{
+    // Of several weights of one number the last in map order.
+    if (slot <= 11)
+        return systems_->bombs.heldPoint(slot);
+    return systems_->axes.heldPoint(slot);
+}
+
+// ---- the façade's handlers that belong to one system
+
+int GameScene::getSuperpowerState()
+{
+    return systems_->superpowers.powers().bits();
+}
+
+bool GameScene::toggleSuperpowers()
+{
+    return systems_->superpowers.toggleSuperpowers();
+}
+
+bool GameScene::blueStarTaken() const
+{
+    return systems_->hiddenElements.blueStarTaken();
+}
+
+int32_t GameScene::starsCollected() const
+{
+    return systems_->stars.starsCollected();
+}
+
+BaseElement* GameScene::hudStarsLayer() const
+{
+    return systems_->stars.hudStarsLayer();
+}
+
+int32_t GameScene::snowflakesCollected() const
+{
+    return systems_->snowflakes.snowflakesCollected();
+}
+
+void GameScene::fadeOutLaserMusic(float dt)
+{
+    systems_->lasers.fadeOutMusic(dt);
+}
+
+void GameScene::setLaserPauseEnabled(bool paused)
+{
+    systems_->lasers.setPauseEnabled(paused);
+}
+
+void GameScene::stopGameSounds()
+{
+    stopSound(SET_SND_SP_TELEKINESIS, 1);
+    for (int id : {SET_SND_UFO_FLY, SET_SND_UFO_IDLE})
+        if (resourceMgr && resourceMgr->hasResource(id))
+            stopSound(id, 1);
+    Systems& s = *systems_;
+    s.switches.stopSounds();
+    stopCandySounds();
+    for (SceneSystem* system : std::initializer_list<SceneSystem*>{&s.bombs, &s.axes, &s.clocks, &s.creatures})
+        system->stopSounds();
+}
+
+void GameScene::onResume()
+{
+    // While a pause switch holds time the loops stay off.
+    if (timeStopped)
+        return;
+    Systems& s = *systems_;
+    s.lasers.onResume();
+    for (int i = 0; candies && i < candies->count(); i++) {
+        if (Candy* candy = candies->objectAtIndex(i)) {
+            if (candy->isDriven)
+                playSound(SET_SND_SYNCHRO_IDLE, -1);
+            if (candy->rocket)
+                playSound(SET_SND_ROCKET_FLY, -1);
+        }
+    }
+    for (SceneSystem* system : std::initializer_list<SceneSystem*>{&s.bombs, &s.axes, &s.switches})
+        system->resumeSounds();
+}
+
+void GameScene::stopCandySounds()
+{
+    for (int i = 0; candies && i < candies->count(); i++) {
+        if (Candy* candy = candies->objectAtIndex(i)) {
+            // A driven candy wears the wings.
+            if (candy->isDriven)
+                stopSound(SET_SND_SYNCHRO_IDLE, 1);
+            if (candy->rocket)
+                stopSound(SET_SND_ROCKET_FLY, 1);
+        }
+    }
+}

@@ -1,5 +1,5 @@
 // GameScene: what a draw sets that the rules read, without drawing. Drawing moves a few things
-// (candies onto their points, kicked grabs onto their rope's head, a flying rocket onto its load),
+// (candies onto their points, kicked grabs onto their rope's head, carried loads with their carrier),
 // ropes learn their stretch level when drawn and elements their top-left; the rules read all of
 // it in the next step. The update ends here so that a level plays the same whether or not it is
 // painted, and how often.
@@ -9,11 +9,10 @@
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/Wumpet.h"
-#include "game/gadgets/Axe.h"
-#include "game/gadgets/Bomb.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/element/Image.h"
+#include "scene/Creatures.h"
 #include "scene/GameScene.h"
 #include "scene/SceneKit.h"
 
@@ -54,7 +53,7 @@ void GameScene::syncDrawState()
         }
     }
 
-    rocketSystem_.followLoads();
+    syncSystems(SyncPlace::Carriers);
 
     // Candies stand where their points are.
     for (int i = 0; candyPoints && i < candyPoints->count() && i <= 6; i++) {
@@ -66,10 +65,8 @@ void GameScene::syncDrawState()
         }
     }
 
-    // Bombs and axes are drawn at their points, unless a sock holds them; an exploded bomb shows
-    // until its debris comes.
-    bombSystem_.placeOnPoints();
-    axeSystem_.placeOnPoints();
+    // The weights ropes hold stand at their points.
+    syncSystems(SyncPlace::Weights);
 
     // A gun that has not fired faces the candy it holds; a fired gun's cup rides on the candy.
     for (int i = 0; grabs && i < grabs->count(); i++) {
@@ -96,28 +93,12 @@ void GameScene::syncDrawState()
     syncRope(connectingRope);
 
     // Every element's top-left.
-    stars_.syncDrawState();
+    syncSystems(SyncPlace::FirstElements);
     syncList(candies);
     syncList(grabs);
-    bubbles.syncDrawState();
-    pumps.syncDrawState();
-    spikeSystem_.syncDrawState();
-    bouncerSystem_.syncDrawState();
-    socks.syncDrawState();
-    hiddenElementSystem_.syncDrawState();
-    bombSystem_.syncDrawState();
-    shieldTriggerSystem_.syncDrawState();
-    switchSystem_.syncDrawState();
-    clockSystem_.syncDrawState();
-    rocketSystem_.syncDrawState();
-    tutorials_.syncDrawState();
-    fans.syncDrawState();
-    snails.syncDrawState();
-    axeSystem_.syncDrawState();
-    snowflakes_.syncDrawState();
-    laserSystem.syncDrawState();
+    syncSystems(SyncPlace::Elements);
     topLeftOfList(pathDrawers);
-    creatures_.syncDrawState();
-    water.syncDrawState();
+    system<Creatures>().syncDrawState();
+    syncSystems(SyncPlace::Last);
 }
 

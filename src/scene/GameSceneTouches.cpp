@@ -21,10 +21,7 @@
 #include "game/Mover.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
-#include "game/elements/Tutorials.h"
 #include "game/elements/Wumpet.h"
-#include "game/gadgets/Axe.h"
-#include "game/gadgets/Bomb.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "progress/Achievement.h"
@@ -48,7 +45,6 @@ constexpr float TRACK_BOX = 120.0f;
 constexpr float LASSO_SLACK = 60.0f;
 constexpr int LASSO_WIDTH = 4;
 constexpr int CANDY_CHILD_WINGS = CANDY_CHILD_DRIVEN;
-constexpr int BUBBLE_CHILD = 3; // a bomb's and an axe's bubble picture
 
 bool usableTouch(float x, float y, int touchIndex)
 {
@@ -81,26 +77,27 @@ bool GameScene::processTouchDown(float x, float y, int touchIndex)
         touchActive[touchIndex] = true;
         prevTouchPos[touchIndex] = w;
     }
-    water.touch(w);
+    SceneTouch t;
+    t.w = w;
+    t.x = x;
+    t.y = y;
+    t.index = touchIndex;
+    touchSystems(TouchPlace::Any, t);
     if (sceneState != SceneState::Play || !mapLoaded)
         return true;
 
-    if (!inputLocked && offerTouchToGadgets(w, x, y, touchIndex))
+    if (!inputLocked && offerTouchToGadgets(t))
         return true;
 
-    superpowerSystem_.touchDown(touchIndex);
+    touchSystems(TouchPlace::DownLast, t);
     return BaseElement::processTouchDown(x, y, touchIndex);
 }
 
-bool GameScene::offerTouchToGadgets(Vector w, float x, float y, int touchIndex)
+bool GameScene::offerTouchToGadgets(SceneTouch t)
 {
-    if (bubbles.touchCandies(x, y))
-        return true;
-
-    if (fans.touchDown(w, touchIndex))
-        return true;
-
-    if (rocketSystem_.touchDown(w, touchIndex))
+    const Vector w = t.w;
+    const int touchIndex = t.index;
+    if (touchSystems(TouchPlace::First, t))
         return true;
 
     for (int i = 0; i < candies->count(); i++) {
@@ -108,21 +105,15 @@ bool GameScene::offerTouchToGadgets(Vector w, float x, float y, int touchIndex)
         ConstraintedPoint* point = candy ? getCandyMatPoint(candy->candyIndex) : nullptr;
         if (!point)
             continue;
-        // Not a take: the same tap may free a snail too.
+        // Not a take: the same tap may act on the candy's gadget too.
         throwLassoFrom(candy, w);
-        if (snails.touchCandy(w, candy, point))
+        t.candy = candy;
+        t.point = point;
+        if (touchSystems(TouchPlace::OnCandy, t))
             return true;
     }
 
-    if (bombSystem_.popBubbleAt(w))
-        return true;
-    if (axeSystem_.popBubbleAt(w))
-        return true;
-
-    if (pumps.touchDown(w))
-        return true;
-
-    if (clockSystem_.touchDown(w, touchIndex))
+    if (touchSystems(TouchPlace::Gadgets, t))
         return true;
 
     for (int i = 0; i < grabs->count(); i++) {
@@ -141,8 +132,7 @@ bool GameScene::offerTouchToGadgets(Vector w, float x, float y, int touchIndex)
         }
     }
 
-    // A switch acts when the finger lifts; it only remembers which finger went down on it.
-    switchSystem_.touchDown(w, touchIndex);
+    touchSystems(TouchPlace::DownNoted, t);
     return false;
 }
 
@@ -150,7 +140,7 @@ void GameScene::throwLassoFrom(Candy* candy, Vector w)
 {
     ConstraintedPoint* first = getCandyMatPoint(0);
     ConstraintedPoint* second = getCandyMatPoint(1);
-    if (candy->bubble || (candy->candyIndex != 0 && candy->candyIndex != 1) || !hasLasso || !first || !second)
+    if (candyFloating(candy) || (candy->candyIndex != 0 && candy->candyIndex != 1) || !hasLasso || !first || !second)
         return;
     if (connectingRope && connectingRope->cut == -1)
         return;
@@ -158,7 +148,7 @@ void GameScene::throwLassoFrom(Candy* candy, Vector w)
         return;
     for (int slot = 0; slot < 2; slot++) {
         Candy* c = candies->objectAtIndex(slot);
-        if (c && c->teleportSock)
+        if (c && candyInTransit(c))
             return;
     }
     const float dx = second->pos.x - first->pos.x;
@@ -190,19 +180,20 @@ bool GameScene::processTouchMove(float x, float y, int touchIndex)
         return false;
     if (sceneState != SceneState::Play || !mapLoaded)
         return true;
-    const Vector w = worldPoint(camera, x, y);
+    SceneTouch t;
+    t.w = worldPoint(camera, x, y);
+    t.index = touchIndex;
+    t.from = touchPos[touchIndex];
+    const Vector w = t.w;
 
-    if (rocketSystem_.touchMove(w, touchIndex))
+    if (touchSystems(TouchPlace::MoveFirst, t))
         return true;
-    if (fans.touchMove(w, touchIndex))
-        return true;
 
-    // A finger that holds a clock turns it wherever it goes, and neither swipes nor leaves a
-    // trail: its point only follows it.
-    const bool turnsClock = clockSystem_.touchMove(w, touchIndex);
+    // A finger a gadget holds moves only its point.
+    const bool held = touchSystems(TouchPlace::MoveHeld, t);
 
-    if (!turnsClock && !inputLocked) {
-        pumps.touchMove(touchPos[touchIndex], w);
+    if (!held && !inputLocked) {
+        touchSystems(TouchPlace::MoveDrag, t);
         for (int i = 0; i < grabs->count(); i++) {
             Grab* grab = grabs->objectAtIndex(i);
             if (!grab)
@@ -231,7 +222,7 @@ bool GameScene::processTouchMove(float x, float y, int touchIndex)
         }
     }
 
-    if (!turnsClock)
+    if (!held)
         swipe(w, touchIndex);
     prevTouchPos[touchIndex] = touchPos[touchIndex];
     touchPos[touchIndex] = w;
@@ -260,28 +251,27 @@ bool GameScene::processTouchUp(float x, float y, int touchIndex)
         return true;
     }
 
-    const Vector w = worldPoint(camera, x, y);
+    SceneTouch t;
+    t.w = worldPoint(camera, x, y);
+    t.index = touchIndex;
+    t.from = touchDownPos[touchIndex];
     touchActive[touchIndex] = false;
-    const int pressed = switchSystem_.takeSwitchTouch();
+    const bool pressed = touchSystems(TouchPlace::UpTaken, t);
     bool last = true;
     for (bool down : touchActive)
         last = last && !down;
 
-    clockSystem_.touchUp(touchIndex);
+    touchSystems(TouchPlace::UpReleased, t);
 
     if (last && sceneState == SceneState::WaitingForTouchEnd) {
         sceneState = SceneState::Play;
-        if (BaseElement* button = gameController ? gameController->getSuperpowerButton() : nullptr)
-            button->setTouchMode(YTOUCH_TOUCHABLE, true);
+        touchSystems(TouchPlace::Playing, t);
         return true;
     }
     if (sceneState != SceneState::Play || !mapLoaded)
         return true;
 
-    if (rocketSystem_.touchUp(w, touchIndex))
-        return true;
-
-    if (fans.touchUp(w, touchIndex))
+    if (touchSystems(TouchPlace::UpFirst, t))
         return true;
 
     forEach(grabs, [touchIndex](Grab* grab) {
@@ -291,12 +281,10 @@ bool GameScene::processTouchUp(float x, float y, int touchIndex)
             grab->moveTouchIndex = -1;
     });
 
-    // A switch is pressed by the finger that went down on it and lifts on it, with no other
-    // finger lifting in between.
-    if (!inputLocked && pressed == touchIndex)
-        switchSystem_.press(w, touchDownPos[touchIndex]);
+    if (!inputLocked && pressed)
+        touchSystems(TouchPlace::UpPressed, t);
 
-    superpowerSystem_.touchUp(touchIndex);
+    touchSystems(TouchPlace::UpLast, t);
     return BaseElement::processTouchUp(x, y, touchIndex);
 }
 

@@ -14,11 +14,15 @@
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/FlashAnimation.h"
 #include "platform/host/Trace.h"
+#include "scene/AxeSystem.h"
+#include "scene/BombSystem.h"
+#include "scene/Creatures.h"
 #include "scene/Curtains.h"
 #include "scene/GameScene.h"
 #include "scene/GameScreenDelegate.h"
 #include "scene/LevelHint.h"
 #include "scene/SceneIds.h"
+#include "scene/rockets/RocketSystem.h"
 
 using namespace sceneres;
 
@@ -72,7 +76,7 @@ void GameScene::update(float dt)
             collectReplayTouches(hint, before, levelTime);
     }
 
-    creatures_.releaseFinishedScriptedAnimations();
+    system<Creatures>().releaseFinishedScriptedAnimations();
     syncDrawState();
 }
 
@@ -128,15 +132,15 @@ void GameScene::recordOrForceCandies(LevelHint* hint)
         for (int i = 0; candyPoints && i < candyPoints->count() && i <= 6; i++)
             if (ConstraintedPoint* p = candyPoints->objectAtIndex(i))
                 record[i] = p->pos;
-        for (int i = 0; bombSystem_.bombs() && i < bombSystem_.bombs()->count(); i++)
-            if (Bomb* b = bombSystem_.bombs()->objectAtIndex(i))
+        for (int i = 0; system<BombSystem>().bombs() && i < system<BombSystem>().bombs()->count(); i++)
+            if (Bomb* b = system<BombSystem>().bombs()->objectAtIndex(i))
                 if (b->point)
                     record[b->pointIndex] = b->point->pos;
-        for (int i = 0; axeSystem_.axes() && i < axeSystem_.axes()->count(); i++)
-            if (Axe* a = axeSystem_.axes()->objectAtIndex(i))
+        for (int i = 0; system<AxeSystem>().axes() && i < system<AxeSystem>().axes()->count(); i++)
+            if (Axe* a = system<AxeSystem>().axes()->objectAtIndex(i))
                 if (a->point)
                     record[a->pointIndex] = a->point->pos;
-        rocketSystem_.recordPoints(record, FIRST_ROCKET_SLOT);
+        system<RocketSystem>().recordPoints(record, FIRST_ROCKET_SLOT);
         hint->addCandyRecord(record, stepCount);
         return;
     }
@@ -157,17 +161,17 @@ void GameScene::recordOrForceCandies(LevelHint* hint)
         if (slot >= 0 && slot < FIRST_BOMB_SLOT) {
             force(getCandyMatPoint(slot), entry.second);
         } else if (slot >= FIRST_BOMB_SLOT && slot <= FIRST_BOMB_SLOT + LAST_SLOT_OF_KIND) {
-            for (int i = 0; bombSystem_.bombs() && i < bombSystem_.bombs()->count(); i++)
-                if (Bomb* b = bombSystem_.bombs()->objectAtIndex(i))
+            for (int i = 0; system<BombSystem>().bombs() && i < system<BombSystem>().bombs()->count(); i++)
+                if (Bomb* b = system<BombSystem>().bombs()->objectAtIndex(i))
                     if (b->pointIndex == slot)
                         force(b->point, entry.second);
         } else if (slot >= FIRST_AXE_SLOT && slot <= FIRST_AXE_SLOT + LAST_SLOT_OF_KIND) {
-            for (int i = 0; axeSystem_.axes() && i < axeSystem_.axes()->count(); i++)
-                if (Axe* a = axeSystem_.axes()->objectAtIndex(i))
+            for (int i = 0; system<AxeSystem>().axes() && i < system<AxeSystem>().axes()->count(); i++)
+                if (Axe* a = system<AxeSystem>().axes()->objectAtIndex(i))
                     if (a->pointIndex == slot)
                         force(a->point, entry.second);
         } else if (slot >= FIRST_ROCKET_SLOT) {
-            rocketSystem_.forcePoint(slot, entry.second, FIRST_ROCKET_SLOT);
+            system<RocketSystem>().forcePoint(slot, entry.second, FIRST_ROCKET_SLOT);
         }
         // Any other slot names nothing.
     }

@@ -25,11 +25,17 @@
 #include "graphics/timeline/Timeline.h"
 #include "progress/Achievement.h"
 #include "resources/ElementScenes.h"
+#include "scene/BubbleSystem.h"
+#include "scene/Creatures.h"
 #include "scene/GameScene.h"
 #include "scene/GameScreenDelegate.h"
 #include "scene/SceneArt.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
+#include "scene/SnailSystem.h"
+#include "scene/StarSystem.h"
+#include "scene/SuperpowerSystem.h"
+#include "scene/SwitchSystem.h"
 
 using namespace sceneres;
 
@@ -56,27 +62,27 @@ void GameScene::gameWonIm()
             if (g->moveLength > 0)
                 g->moveTouchIndex = -1;
     levelWon = true;
-    switchSystem_.disableWaves();
-    superpowerSystem_.switchOff();
+    system<SwitchSystem>().disableWaves();
+    system<SuperpowerSystem>().switchOff();
     inputLocked = true;
     for (int k = 0, n = candies ? candies->count() : 0; k < n; k++) {
         Candy* c = candies->objectAtIndex(k);
         if (!c || c->isDisco())
             continue;
         if (c->bubble)
-            bubbles.popCandyBubble(k);
+            system<BubbleSystem>().popCandyBubble(k);
         if (Rocket* r = c->rocket) {
             r->state = ROCKET_EXHAUSTED;
             r->stopAnimation();
         }
-        snails.detachActiveSnailsForCandy(k);
+        system<SnailSystem>().detachActiveSnailsForCandy(k);
     }
 
     // The score, in single precision: dividing by 10 and multiplying again rounds nothing.
     const float timeLeft = 30 - levelTime;
     timeBonus = timeLeft >= 0 ? 100 * timeLeft : 0;
     timeBonus = timeBonus / 10 * 10;
-    starBonus = static_cast<float>(stars_.starsCollected()) * 1000;
+    starBonus = static_cast<float>(system<StarSystem>().starsCollected()) * 1000;
     score = static_cast<int32_t>(std::ceil(timeBonus + starBonus));
     decidedStep = stepCount;
     decidedTime = levelTime;
@@ -87,7 +93,7 @@ void GameScene::gameWonIm()
     const bool lastLevel = level == (pack == LAST_PACK ? LAST_LEVEL_OF_LAST_PACK : LAST_LEVEL);
     if (lastLevel) {
         // The result waits for the creature's farewell, which waits for the chewing to end.
-        creatures_.setFarewellPending(true);
+        system<Creatures>().setFarewellPending(true);
         if (pack >= 0 && pack < PACKS)
             acBoxCompleted[pack]->achieve();
     } else {
@@ -110,17 +116,17 @@ void GameScene::gameLoseIm()
         if (Grab* g = grabs->objectAtIndex(i))
             if (g->moveLength > 0)
                 g->moveTouchIndex = -1;
-    superpowerSystem_.switchOff();
+    system<SuperpowerSystem>().switchOff();
     inputLocked = true;
     decidedStep = stepCount;
     decidedTime = levelTime;
-    if (creatures_.basicWumpet() && !creatures_.basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP) &&
-        creatures_.shieldedTarget() != 0) {
-        creatures_.playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_FAIL);
+    if (system<Creatures>().basicWumpet() && !system<Creatures>().basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP) &&
+        system<Creatures>().shieldedTarget() != 0) {
+        system<Creatures>().playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_FAIL);
         scenekit::playIfSet(SET_SND_MONSTER_SAD);
     }
-    if (creatures_.ancestorWumpet() && !creatures_.ancestorPlaying(ANCESTOR_ANIM_SLEEP) &&
-        creatures_.shieldedTarget() != 1) {
+    if (system<Creatures>().ancestorWumpet() && !system<Creatures>().ancestorPlaying(ANCESTOR_ANIM_SLEEP) &&
+        system<Creatures>().shieldedTarget() != 1) {
         const float r = static_cast<float>(randomInt(2001));
         dispatcher->callObjectSelectorParamafterDelay(this, Creatures::playDelayedAnimation,
                                                       Creatures::DELAYED_ANIM_WUMPET_ANCESTOR_FAIL,
@@ -145,7 +151,7 @@ void GameScene::timelinereachedKeyFramewithIndex(Timeline* timeline, KeyFrame* k
     if (levelWon || index != 1 || !timeline || !timeline->element)
         return;
     BaseElement* owner = timeline->element;
-    creatures_.keyFrameReached(owner, owner->getTimelineIndex(timeline));
+    system<Creatures>().keyFrameReached(owner, owner->getTimelineIndex(timeline));
 }
 
 void GameScene::timelineFinished(Timeline* timeline)
@@ -154,10 +160,10 @@ void GameScene::timelineFinished(Timeline* timeline)
     if (!owner)
         return;
     const int index = owner->getTimelineIndex(timeline);
-    if (creatures_.supportOrEffectFinished(owner, index))
+    if (system<Creatures>().supportOrEffectFinished(owner, index))
         return;
-    if (switchSystem_.wavesFinished(owner, index))
+    if (system<SwitchSystem>().wavesFinished(owner, index))
         return;
-    creatures_.animationFinished(owner, index);
+    system<Creatures>().animationFinished(owner, index);
 }
 

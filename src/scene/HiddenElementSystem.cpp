@@ -1,3 +1,4 @@
+#include "scene/ClockSystem.h"
 #include "scene/HiddenElementSystem.h"
 
 #include "framework/XMLNode.h"
@@ -11,7 +12,9 @@
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
+#include "scene/StarSystem.h"
 #include "scene/StateWriter.h"
+#include "scene/SuperpowerSystem.h"
 
 using namespace sceneres;
 using namespace scenekit;
@@ -57,17 +60,17 @@ void HiddenElementSystem::stopHovering()
 
 void HiddenElementSystem::stage(float dt, float step)
 {
-    const bool noClocks = !scene_.clockSystem().drivesMovers();
-    YArray<Candy>* candies = scene_.candies;
+    const bool noClocks = !scene_.system<ClockSystem>().drivesMovers();
+    YArray<Candy>* candies = core(scene_).candies;
     each(list_, [&](HiddenElement* h) {
         h->update(step, dt, noClocks, true);
         for (int k = 0, m = candies->count(); k < m && !blueStarTaken_; k++) {
             Candy* c = candies->objectAtIndex(k);
             ConstraintedPoint* p = scene_.getCandyMatPoint(k);
-            if (!c || !p || c->isDisco() || !scene_.superpowerSystem().on() || c->teleportSock ||
+            if (!c || !p || c->isDisco() || !scene_.system<SuperpowerSystem>().on() || c->teleportSock ||
                 !(distance(p->pos, h->getPos()) <= BLUE_STAR_REACH))
                 continue;
-            if (FlashAnimation* star = scene_.starSystem().hudStar(HUD_BLUE_STAR)) {
+            if (FlashAnimation* star = scene_.system<StarSystem>().hudStar(HUD_BLUE_STAR)) {
                 star->visible = true;
                 star->playTimeline(FX_HUD_STAR_STARS);
             }
@@ -77,7 +80,7 @@ void HiddenElementSystem::stage(float dt, float step)
             if (c->isDriven)
                 acFlyStars20->increment(1);
         }
-        if (scene_.superpowerSystem().on())
+        if (scene_.system<SuperpowerSystem>().on())
             h->showBlueStar();
         else
             h->hideBlueStar();

@@ -12,6 +12,8 @@ extern template class ElementListSystem<HiddenElement>;
 
 class HiddenElementSystem : public ElementListSystem<HiddenElement> {
 public:
+    static constexpr int SLOT = 2;
+
     using ElementListSystem::ElementListSystem;
 
     void load(XMLNode* object);
@@ -26,7 +28,7 @@ public:
     void showBlueStars();
     void hideBlueStars();
     void draw();
-    void syncDrawState();
+    void syncDrawState() override;
     // The step's own field, then the list.
     void digestState(StateWriter& w) const;
     void digestList(StateWriter& w) const;

@@ -1,3 +1,4 @@
+#include "scene/BubbleSystem.h"
 #include "scene/LaserSystem.h"
 
 #include "framework/XMLNode.h"
@@ -5,6 +6,7 @@
 #include "game/physics/ConstraintedPoint.h"
 #include "scene/GameScene.h"
 #include "scene/SceneKit.h"
+#include "scene/SuperpowerSystem.h"
 
 using namespace scenekit;
 
@@ -49,9 +51,9 @@ void LaserSystem::stageLasers(float dt, float step)
     laserBrokeCandy = false;
     each(lasers, [&](Laser* laser) {
         laser->update(step, dt);
-        if (scene.superpowerSystem().on())
+        if (scene.system<SuperpowerSystem>().on())
             return;
-        YArray<Candy>* candies = scene.candies;
+        YArray<Candy>* candies = core(scene).candies;
         for (int k = 0, m = candies->count(); k < m; k++) {
             Candy* c = candies->objectAtIndex(k);
             ConstraintedPoint* p = scene.getCandyMatPoint(k);
@@ -59,7 +61,7 @@ void LaserSystem::stageLasers(float dt, float step)
                 !laser->checkCollision(p->pos, LASER_REACH))
                 continue;
             if (c->bubble)
-                scene.bubbleSystem().popCandyBubble(k);
+                scene.system<BubbleSystem>().popCandyBubble(k);
             scene.breakCandy(k, true);
             laserBrokeCandy = true;
         }

@@ -4,12 +4,15 @@
 // the digest, clear, and the game screen's pause and result screen.
 #include "framework/YArray.h"
 #include "game/elements/Laser.h"
+#include "scene/SceneSystem.h"
 
 class GameScene;
 class XMLNode;
 
-class LaserSystem {
+class LaserSystem : public SceneSystem {
 public:
+    static constexpr int SLOT = 8;
+
     explicit LaserSystem(GameScene& scene);
     ~LaserSystem();
     LaserSystem(const LaserSystem&) = delete;
@@ -22,7 +25,7 @@ public:
     // The music crossover; true when a laser broke a candy in this step, which ends the step.
     bool stageLaserSound(float dt);
     void draw();
-    void syncDrawState();
+    void syncDrawState() override;
     template <class Writer> void digest(Writer& w) const { w.list("lasers", lasers); }
     // Lets every laser go.
     void clear();

@@ -25,20 +25,16 @@
 #include "game/PathDrawer.h"
 #include "game/SponsorshipArt.h"
 #include "game/TargetMover.h"
-#include "game/effects/SuperpowerTip.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
-#include "game/elements/Snowflake.h"
-#include "game/elements/Star.h"
-#include "game/elements/Tutorials.h"
 #include "game/elements/Wumpet.h"
-#include "game/gadgets/Rocket.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "platform/host/TerminationSignal.h"
 #include "progress/MainPreferences.h"
 #include "resources/ElementScenes.h"
 #include "resources/YMapLoader.h"
+#include "scene/Creatures.h"
 #include "scene/FingerCut.h"
 #include "scene/GameScene.h"
 #include "scene/SceneArt.h"
@@ -150,15 +146,15 @@ bool LevelBuilder::build(XMLNode* root)
     // 2. The level start counts for the session.
     if (MainPreferences* preferences = dynamic_cast<MainPreferences*>(prefs))
         preferences->gamesStarted++;
-    // 3. Superpowers still on from the level before go off.
-    s.superpowerSystem_.switchOff();
+    // 3. The powers still on from the level before go off.
+    s.levelSystems(LevelPlace::Switch);
     resetLevelValues();
     retainInto(s.mapNode, root);
     emptyLevel();
     // The level draws the same numbers on every load.
     s.levelRandom.seed(LEVEL_SEED);
     s.decorationRandom.seed(LEVEL_SEED);
-    s.creatures_.readLevelAncestorLook(root);
+    s.system<Creatures>().readLevelAncestorLook(root);
     if (!runPasses(root)) {
         // The program is asked to end: nothing half built is left to step or draw.
         emptyLevel();
@@ -170,19 +166,14 @@ bool LevelBuilder::build(XMLNode* root)
 
 void LevelBuilder::resetLevelValues()
 {
-    s.clockSystem_.reset();
-    s.superpowerSystem_.reset();
-    s.creatures_.reset();
+    s.levelSystems(LevelPlace::Reset);
     s.wingsParticlesActive = false;
     s.wingsParticles[0] = s.wingsParticles[1] = nullptr;
     s.levelWon = false;
     s.candyPairOffset = Vector{0, 0};
     s.sceneState = SceneState::Locked;
-    s.switchSystem_.reset();
     s.adEventSent = false;
     s.adEventTimer = 0;
-    s.stars_.resetCount();
-    s.snowflakes_.resetCount();
     s.ropesCut = 0;
     s.chainsCut = 0;
     s.tiedTogetherWindow = 0;
@@ -192,7 +183,6 @@ void LevelBuilder::resetLevelValues()
     s.timeStopped = false;
     s.levelTime = 0;
     s.stepCount = 0;
-    s.starBonus = 0;
     s.timeBonus = 0;
     s.decidedStep = 0;
     s.decidedTime = 0;
@@ -205,15 +195,8 @@ void LevelBuilder::emptyLevel()
     for (YArray<FingerCut>* trail : s.fingerCuts)
         if (trail)
             trail->removeAllObjects();
-    s.superpowerSystem_.clearTutorial();
-
-    s.stars_.resetHud();
-    s.snowflakes_.resetCount();
     s.hasLasso = false;
-
-    // A level builds its own water and creatures: none of the level before stays.
-    s.water.reset();
-    s.creatures_.clear();
+    s.levelSystems(LevelPlace::Empty);
     candyObjectsMade = 0;
 }
 
@@ -260,11 +243,11 @@ void LevelBuilder::loadPassTwo(XMLNode* object, const std::string& tag, XMLNode*
     if (tag != "gameDesign")
         return;
     s.designSpecial = object->intAttr(attr("special"));
-    s.water.load(object, root);
+    s.loadSystems(2, object, tag, root);
 
     if (object->boolAttr(attr("candiesConnected")))
         joinCandies(object);
-    s.creatures_.loadDesign(object);
+    s.system<Creatures>().loadDesign(object);
     s.drawPaths = object->boolAttr(attr("drawPathForElement"));
 }
 
@@ -272,70 +255,26 @@ void LevelBuilder::loadPassThree(XMLNode* object, const std::string& tag)
 {
     if (tag == "map")
         s.mapSize = Vector{2 * object->floatAttr(attr("width")), 2 * object->floatAttr(attr("height"))};
-    else if (tag == "bomb")
-        s.bombSystem_.load(object);
-    else if (tag == "axe")
-        s.axeSystem_.load(object);
-    else if (tag.size() == 10 && tag.compare(0, 8, "tutorial") == 0 && tag[8] >= '0' && tag[8] <= '1' &&
-             tag[9] >= '0' && tag[9] <= '9') {
-        // The check refuses the numbers without a picture.
-        const int number = (tag[8] - '0') * 10 + (tag[9] - '0');
-        if (number >= 1 && number <= 10)
-            s.tutorials_.loadTutorialImage(object, number);
-    }
+    else
+        s.loadSystems(3, object, tag, nullptr);
 }
 
 void LevelBuilder::loadPassFour(XMLNode* object, const std::string& tag)
 {
-    if (tag == "pump")
-        s.pumps.load(object);
-    else if (tag == "star")
-        s.stars_.load(object);
-    else if (tag == "pauseSwitcher")
-        s.switchSystem_.load(object, false);
-    else if (tag == "p_magnetSwitcher")
-        s.switchSystem_.load(object, true);
-    else if (tag == "clock")
-        s.clockSystem_.load(object);
-    else if (tag == "fan")
-        s.fans.load(object);
-    else if (tag == "rocket")
-        s.rocketSystem_.load(object);
-    else if (tag == "spike1" || tag == "spike2" || tag == "spike3" || tag == "spike4")
-        s.spikeSystem_.load(object);
-    else if (tag == "sock")
-        s.socks.load(object);
-    else if (tag == "snail")
-        s.snails.load(object);
-    else if (tag == "bouncer1" || tag == "bouncer2")
-        s.bouncerSystem_.load(object);
-    else if (tag == "grab")
+    if (tag == "grab")
         loadGrab(object);
-    else if (tag == "hiddenElement")
-        s.hiddenElementSystem_.load(object);
-    else if (tag == "tutorialText")
-        s.tutorials_.loadTutorialText(object);
-    else if (tag == "bubble")
-        s.bubbles.load(object);
-    else if (tag == "laser")
-        s.laserSystem.loadLaser(object);
-    else if (tag == "snowflake")
-        s.snowflakes_.load(object);
-    else if (tag == "target")
-        s.creatures_.loadTarget(object);
+    else
+        s.loadSystems(4, object, tag, nullptr);
 }
 
 void LevelBuilder::loadPassFive(XMLNode* object, const std::string& tag)
 {
-    if (tag == "shieldTrigger")
-        s.shieldTriggerSystem_.load(object);
+    s.loadSystems(5, object, tag, nullptr);
 }
 
 void LevelBuilder::finishLoad()
 {
     finishElements();
-
-    s.superpowerSystem_.makeEffects();
 
     s.mapLoaded = true;
     s.firstMapLoad = false;
@@ -355,56 +294,20 @@ void LevelBuilder::finishLoad()
 void LevelBuilder::makeLists(GameScene& scene)
 {
     releaseLists(scene);
-    scene.stars_.makeList();
     scene.candyPoints = YArray<ConstraintedPoint>::alloc()->init();
     scene.candies = YArray<Candy>::alloc()->init();
     scene.grabs = YArray<Grab>::alloc()->init();
-    scene.bubbles.makeList();
     scene.pathDrawers = YArray<PathDrawer>::alloc()->init();
-    scene.pumps.makeList();
-    scene.spikeSystem_.makeList();
-    scene.bouncerSystem_.makeList();
-    scene.socks.makeList();
-    scene.hiddenElementSystem_.makeList();
-    scene.tutorials_.makeLists();
-    scene.laserSystem.clear();
-    scene.bombSystem_.makeList();
-    scene.clockSystem_.makeList();
-    scene.rocketSystem_.clear();
-    scene.fans.makeList();
-    scene.axeSystem_.makeList();
-    scene.shieldTriggerSystem_.makeList();
-    scene.switchSystem_.makeLists();
-    scene.snails.makeList();
-    scene.snowflakes_.makeList();
-    scene.creatures_.makeList();
+    scene.levelSystems(LevelPlace::Make);
 }
 
 void LevelBuilder::releaseLists(GameScene& scene)
 {
-    scene.stars_.releaseList();
     releaseAndClear(scene.candyPoints);
     releaseAndClear(scene.candies);
     releaseAndClear(scene.grabs);
-    scene.bubbles.releaseList();
     releaseAndClear(scene.pathDrawers);
-    scene.pumps.releaseList();
-    scene.spikeSystem_.releaseList();
-    scene.bouncerSystem_.releaseList();
-    scene.socks.releaseList();
-    scene.hiddenElementSystem_.releaseList();
-    scene.tutorials_.releaseLists();
-    scene.laserSystem.clear();
-    scene.bombSystem_.releaseList();
-    scene.clockSystem_.releaseList();
-    scene.rocketSystem_.release();
-    scene.fans.releaseList();
-    scene.axeSystem_.releaseList();
-    scene.shieldTriggerSystem_.releaseList();
-    scene.switchSystem_.releaseLists();
-    scene.snails.releaseList();
-    scene.snowflakes_.releaseList();
-    scene.creatures_.releaseList();
+    scene.levelSystems(LevelPlace::Release);
 }
 
 void LevelBuilder::dropLevelElements(GameScene& scene)
@@ -413,12 +316,10 @@ void LevelBuilder::dropLevelElements(GameScene& scene)
     scene.overlayAnimations->removeAllChildren();
     scene.lowerAnimations->removeAllChildren();
     scene.upperAnimations->removeAllChildren();
-    scene.superpowerSystem_.clearLayer();
+    scene.levelSystems(LevelPlace::ClearLayer);
     makeLists(scene);
     releaseAndClear(scene.connectingRope);
-    scene.switchSystem_.releaseWaves();
-    scene.creatures_.dropEffects();
-    scene.water.clear();
+    scene.levelSystems(LevelPlace::Drop);
 }
 
 // ---- supporting operations
@@ -570,7 +471,7 @@ void LevelBuilder::loadCandy(XMLNode* object)
         s.hasLasso = true;
     }
     candyObjectsMade++;
-    s.creatures_.setAncestorStarted(candyObjectsMade < 3);
+    s.system<Creatures>().setAncestorStarted(candyObjectsMade < 3);
 }
 
 void LevelBuilder::loadDiscoball(XMLNode* object)
@@ -585,10 +486,7 @@ void LevelBuilder::loadDiscoball(XMLNode* object)
     glow->blendingMode = BLENDING_PREMULTIPLIED;
     centre(glow);
     candy->addChildwithID(glow, CANDY_CHILD_DISCO_GLOW);
-    if (Animation* bubble = candy->bubbleAnimation) {
-        bubble->blendingMode = BLENDING_PREMULTIPLIED;
-        bubble->setScale(Vector{bubble->scaleX * 1.1f, bubble->scaleY * 1.1f});
-    }
+    GameScene::dressDiscoBall(candy);
 
     Image* rays = Image::createWithQuad(discoQuad(1));
     rays->blendingMode = BLENDING_ADDITIVE;
@@ -633,7 +531,7 @@ void LevelBuilder::loadDiscoball(XMLNode* object)
     }
     candy->setScale(Vector{DISCO_SCALE * candy->scaleY, DISCO_SCALE * candy->scaleY});
     candyObjectsMade++;
-    s.creatures_.setAncestorStarted(candyObjectsMade < 3);
+    s.system<Creatures>().setAncestorStarted(candyObjectsMade < 3);
 }
 
 void LevelBuilder::joinCandies(XMLNode* design)
@@ -670,21 +568,11 @@ void LevelBuilder::loadGrab(XMLNode* object)
     grab->kicked = object->boolAttr(attr("kicked"));
     grab->invisible = object->boolAttr(attr("invisible"));
     grab->setSpider(object->boolAttr(attr("spider")));
-    grab->bombsHighPriority = object->boolAttr(attr("bombsHighPriority"));
     // Absent is breakable; present and anything but "true" is a chain.
     grab->unbreakable = object->hasAttr(attr("breakable")) && !object->boolAttr(attr("breakable"));
 
-    const int n = ordinal(object->stringAttr(attr("candyNumber")));
-    int slot;
-    if (object->boolAttr(attr("bombed")))
-        slot = n < 0 ? -1 : 7 + n;
-    else if (object->boolAttr(attr("axed")))
-        slot = n < 0 ? -1 : 12 + n;
-    else if (object->boolAttr(attr("disco")))
-        slot = n < 0 ? -1 : 2 + n;
-    else
-        slot = n == 0 || n == 1 ? n : -1;
-    grab->targetIndex = slot;
+    GameScene::readGrabHold(grab, object, ordinal(object->stringAttr(attr("candyNumber"))));
+    const int slot = grab->targetIndex;
 
     const float mapRadius = object->floatAttr(attr("radius"));
     const float radius = mapRadius == -1 ? -1 : 2 * mapRadius;
@@ -711,7 +599,7 @@ void LevelBuilder::loadGrab(XMLNode* object)
     grab->setRadius(radius);
     grab->setMoveLengthVerticalOffset(moveLength, moveVertical, moveOffset);
 
-    // A gun turns its cup toward what it holds, a bomb or an axe as well as a candy.
+    // A gun turns its cup toward what it holds, a gadget as well as a candy.
     if (grab->gun && held && grab->gunCup) {
         const double degrees = std::atan2(static_cast<double>(grab->y - held->pos.y),
                                           static_cast<double>(grab->x - held->pos.x)) * 180.0 / M_PI;
@@ -727,10 +615,7 @@ ConstraintedPoint* LevelBuilder::heldPoint(GameScene& scene, int slot)
         return nullptr;
     if (slot <= 6)
         return scene.getCandyMatPoint(slot);
-    // Of several weights of one number the last in map order.
-    if (slot <= 11)
-        return scene.bombSystem_.heldPoint(slot);
-    return scene.axeSystem_.heldPoint(slot);
+    return scene.gadgetHeldPoint(slot);
 }
 
 // ---- the finishing steps
@@ -742,7 +627,7 @@ void LevelBuilder::finishElements()
         if (s.candies->objectAtIndex(i))
             s.doCandyBlink(i);
 
-    s.hiddenElementSystem_.reset();
+    s.levelSystems(LevelPlace::Opening);
     s.setCandiesEnabled(true);
     Candy* first = s.candies->objectAtIndex(0);
     Candy* second = s.candies->objectAtIndex(1);
@@ -755,17 +640,5 @@ void LevelBuilder::finishElements()
             s.candyPairOffset = Vector{p1.x - p0.x, p1.y - p0.y};
     }
 
-    // Time that a switch or a clock drives keeps the elements on their paths from hovering.
-    if (s.switchSystem_.drivesTime() || s.clockSystem_.drivesMovers()) {
-        s.hiddenElementSystem_.stopHovering();
-        s.stars_.stopHovering();
-    }
-
-    // Nothing starts the level riding a rocket.
-    for (int i = 0; i < s.candies->count(); i++)
-        if (Candy* candy = s.candies->objectAtIndex(i))
-            candy->rocket = nullptr;
-    s.bombSystem_.dropRockets();
-
-    s.creatures_.finishLoad();
+    s.levelSystems(LevelPlace::Finish);
 }

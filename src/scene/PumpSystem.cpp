@@ -1,4 +1,6 @@
 // The air pumps. Walks read a list's count once and its entries by index.
+#include "scene/AxeSystem.h"
+#include "scene/BombSystem.h"
 #include "scene/PumpSystem.h"
 
 #include <cmath>
@@ -24,6 +26,8 @@ using namespace sceneres;
 using namespace scenekit;
 
 namespace {
+
+constexpr int SET_SND_PUMP1 = 162;
 
 constexpr int PUMP_SOUNDS = 4;
 constexpr float DIRT_DISTANCE = 40.0f;
@@ -108,35 +112,35 @@ void PumpSystem::operatePump(Pump* pump, float step)
     if (!pump)
         return;
     pump->playTimeline(0);
-    playSound(SET_SND_PUMP1 + static_cast<int>(scene_.levelRandom.uniform(PUMP_SOUNDS)));
+    playSound(SET_SND_PUMP1 + static_cast<int>(core(scene_).levelRandom.uniform(PUMP_SOUNDS)));
 
     const double theta = pump->angleRadians;
     PumpDirt* dirt = PumpDirt::alloc()->initWithRotation(static_cast<float>(theta * 180.0 / M_PI) - 90);
     const Vector nozzle = vectRotate(Vector{DIRT_DISTANCE, 0}, theta - M_PI / 2);
-    dirt->delegate = scene_.animations;
+    dirt->delegate = core(scene_).animations;
     dirt->x = pump->x + nozzle.x;
     dirt->y = pump->y + nozzle.y;
     dirt->startSystem(DIRT_BURST);
-    scene_.animations->addChild(dirt);
+    core(scene_).animations->addChild(dirt);
     dirt->release();
 
     // Once the level is over the air moves nothing.
-    if (scene_.inputLocked)
+    if (core(scene_).inputLocked)
         return;
-    for (int i = 0; scene_.candies && i < scene_.candies->count(); i++) {
-        Candy* c = scene_.candies->objectAtIndex(i);
+    for (int i = 0; core(scene_).candies && i < core(scene_).candies->count(); i++) {
+        Candy* c = core(scene_).candies->objectAtIndex(i);
         ConstraintedPoint* p = c ? scene_.getCandyMatPoint(c->candyIndex) : nullptr;
         if (p && !c->isDriven)
             handlePumpFlow(pump, p, c, step);
     }
-    for (int i = 0; scene_.bombSystem().bombs() && i < scene_.bombSystem().bombs()->count(); i++)
-        if (Bomb* b = scene_.bombSystem().bombs()->objectAtIndex(i); b && !b->exploded && b->point)
+    for (int i = 0; scene_.system<BombSystem>().bombs() && i < scene_.system<BombSystem>().bombs()->count(); i++)
+        if (Bomb* b = scene_.system<BombSystem>().bombs()->objectAtIndex(i); b && !b->exploded && b->point)
             handlePumpFlow(pump, b->point, b, step);
-    for (int i = 0; scene_.axeSystem().axes() && i < scene_.axeSystem().axes()->count(); i++)
-        if (Axe* a = scene_.axeSystem().axes()->objectAtIndex(i); a && a->point)
+    for (int i = 0; scene_.system<AxeSystem>().axes() && i < scene_.system<AxeSystem>().axes()->count(); i++)
+        if (Axe* a = scene_.system<AxeSystem>().axes()->objectAtIndex(i); a && a->point)
             handlePumpFlow(pump, a->point, a, step);
-    for (int i = 0; scene_.grabs && i < scene_.grabs->count(); i++) {
-        Grab* g = scene_.grabs->objectAtIndex(i);
+    for (int i = 0; core(scene_).grabs && i < core(scene_).grabs->count(); i++) {
+        Grab* g = core(scene_).grabs->objectAtIndex(i);
         if (g && g->rope && g->rope->head && g->kickable && g->kicked)
             handlePumpFlow(pump, g->rope->head, g, step);
     }

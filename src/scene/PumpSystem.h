@@ -15,6 +15,8 @@ extern template class ElementListSystem<Pump>;
 
 class PumpSystem : public ElementListSystem<Pump> {
 public:
+    static constexpr int SLOT = 13;
+
     using ElementListSystem::ElementListSystem;
 
     void load(XMLNode* object);
@@ -25,7 +27,7 @@ public:
     // A finger that moves from `from` to `to` farther than a tap disarms every pump.
     void touchMove(Vector from, Vector to);
     void draw();
-    void syncDrawState();
+    void syncDrawState() override;
     void digest(StateWriter& w) const;
 
     // One puff: its animation, sound and dirt, and its air on everything loose in front of it.

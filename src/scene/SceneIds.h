@@ -1,7 +1,8 @@
 #pragma once
 // The catalogue ids the scene addresses, under the catalogue's names: those the level elements
-// name too (game/ResourceIds.h), and the scene's own here. A texture quad is (id << 16) | quad
-// (QUAD). Tables of ids by pack or look stay as numbers beside their tables.
+// name too (game/ResourceIds.h), and the scene's own here; an id only one system uses sits in
+// that system's file. A texture quad is (id << 16) | quad (QUAD). Tables of ids by pack or look
+// stay as numbers beside their tables.
 #include "game/ResourceIds.h"
 
 namespace sceneres {
@@ -13,11 +14,8 @@ enum : int {
     SET_FX_HUD_STAR = 69,
     SET_FX_FLASH = 70,
     SET_FX_SPIRAL = 71,
-    SET_FX_SP_AURA = 72,
     SET_FX_GLASSES_APPEAR = 73,
     SET_FX_SLEEP = 78,
-    SET_FX_SHINE_SNOWFLAKE = 82,
-    SET_FX_SHINE_HALLOWEEN_PUMPKIN = 83,
     SET_SND_MONSTER_EXCITED = 85,
     SET_SND_MONSTER_CHEWING = 86,
     SET_SND_MONSTER_CLOSE = 87,
@@ -33,33 +31,23 @@ enum : int {
     SET_SND_SP_FIELD = 103,
     SET_SND_CANDY_BREAK = 108,
     SET_SND_SUPERPOWERS_HINT = 114,
-    SET_IMG_OBJ_BUBBLE_POP = 122,
     SET_IMG_OBJ_MAGNET_SWITCHER = 144,
     SET_FX_MAGNET_EFFECT = 145,
     SET_FX_CUT_CHAIN = 146,
-    SET_FX_BOMB_EXPLOSION = 150,
     SET_FX_PAUSE_SWITCHER_ANI = 151,
     SET_SND_CHAIN_CUT = 153,
-    SET_SND_BOMB_EXPLOSION = 155,
     SET_SND_SYNCHRO_IDLE = 156,
     SET_SND_SYNCHRO_END = 157,
-    SET_SND_CLOCK_ARROW = 158,
-    SET_SND_BOUNCER = 159,
-    SET_SND_PUMP1 = 162,
     SET_SND_PAUSE_UP = 167,
     SET_SND_PAUSE_DOWN = 168,
     SET_SND_SHIELD_TRIGGER_SUPPORT = 173,
-    SET_SND_SNOW = 179,
     SET_FX_PIRATE_BUBBLES = 211,
     SET_FX_SUPPORT_05_ANI = 235,
     SET_SND_LASSO = 283,
     SET_SND_MAGNET_ACTIVATED = 301,
-    SET_SND_MAGNET_DEACTIVATED = 302,
     SET_SND_MAGNET_IDLE = 303,
     SET_FX_CANDY_RADIOSIGNAL_YELLOW = 317,
     SET_FX_SUPPORT_11_YELLOW = 318,
-    SET_SND_UFO_FLY = 329,
-    SET_SND_UFO_IDLE = 330,
 };
 
 constexpr int QUAD(int resource, int quad)

@@ -1,3 +1,4 @@
+#include "scene/Creatures.h"
 #include "scene/ShieldTriggerSystem.h"
 
 #include <cmath>
@@ -33,7 +34,7 @@ void ShieldTriggerSystem::load(XMLNode* object)
     trigger->update(0, -1);
     trigger->showBB = false;
     list_->addObject(trigger);
-    scene_.creatures().shieldTheDesignsChoice();
+    scene_.system<Creatures>().shieldTheDesignsChoice();
     if (trigger->fx) {
         trigger->fx->playTimeline(FX_SHIELD_TRIGGER_ANI_IDLE);
         trigger->fx->visible = true;
@@ -47,8 +48,8 @@ void ShieldTriggerSystem::stage(float dt, float step)
 {
     if (list_->count() == 0)
         return;
-    scene_.creatures().advanceShieldTimers(step);
-    YArray<Candy>* candies = scene_.candies;
+    scene_.system<Creatures>().advanceShieldTimers(step);
+    YArray<Candy>* candies = core(scene_).candies;
     each(list_, [&](ShieldTrigger* t) {
         t->update(dt, -1);
         bool entered = false;
@@ -79,7 +80,7 @@ void ShieldTriggerSystem::stage(float dt, float step)
             return;
         if (t->fx)
             t->fx->visible = true;
-        scene_.creatures().switchWumpetShield();
+        scene_.system<Creatures>().switchWumpetShield();
         if (t->fx) {
             replay(t->fx, FX_SHIELD_TRIGGER_ANI_ACTIVE);
         }

@@ -12,6 +12,8 @@ extern template class ElementListSystem<ShieldTrigger>;
 
 class ShieldTriggerSystem : public ElementListSystem<ShieldTrigger> {
 public:
+    static constexpr int SLOT = 1;
+
     using ElementListSystem::ElementListSystem;
 
     // A level with a trigger shields one creature from the start: the design's choice.
@@ -19,7 +21,7 @@ public:
     // The step's stage: the shield's timers run, and candies entering a trigger switch the shield.
     void stage(float dt, float step);
     void draw();
-    void syncDrawState();
+    void syncDrawState() override;
     void digest(StateWriter& w) const;
 
     YArray<ShieldTrigger>* shieldTriggers() const { return list_; }

@@ -1,4 +1,5 @@
 // The snails. Walks read a list's count once and its entries by index.
+#include "scene/BubbleSystem.h"
 #include "scene/SnailSystem.h"
 
 #include "game/elements/Candy.h"
@@ -26,7 +27,7 @@ template class ElementListSystem<Snail>;
 
 void SnailSystem::load(XMLNode* object)
 {
-    Snail* snail = Snail::createWithResIDQuad(SET_IMG_OBJ_SNAIL, QUAD(SET_IMG_OBJ_SNAIL, 8), scene_.levelRandom);
+    Snail* snail = Snail::createWithResIDQuad(SET_IMG_OBJ_SNAIL, QUAD(SET_IMG_OBJ_SNAIL, 8), core(scene_).levelRandom);
     const Vector at = intPosition(object);
     placeAt(snail, at);
     list_->addObject(snail);
@@ -44,7 +45,7 @@ void SnailSystem::stage(float dt)
         if (s->inFanStream)
             continue;
         if (s->state == 1 && s->candyIndex != -1) {
-            Candy* c = scene_.candies->objectAtIndex(s->candyIndex);
+            Candy* c = core(scene_).candies->objectAtIndex(s->candyIndex);
             BaseElement* picture = c ? c->getChild(CANDY_CHILD_FIRST_HALF) : nullptr;
             if (picture)
                 s->rotation = picture->rotation - s->rotationOffset;
@@ -53,11 +54,11 @@ void SnailSystem::stage(float dt)
                 c->bubble = nullptr;
                 if (c->bubbleAnimation)
                     c->bubbleAnimation->visible = false;
-                scene_.bubbleSystem().popBubbleAtXY(s->x, s->y);
+                scene_.system<BubbleSystem>().popBubbleAtXY(s->x, s->y);
             }
         }
-        for (int k = 0, m = scene_.candies->count(); k < m && s->state == 0; k++) {
-            Candy* c = scene_.candies->objectAtIndex(k);
+        for (int k = 0, m = core(scene_).candies->count(); k < m && s->state == 0; k++) {
+            Candy* c = core(scene_).candies->objectAtIndex(k);
             ConstraintedPoint* p = scene_.getCandyMatPoint(k);
             if (!c || !p || c->inFanStream || !objectsIntersect(c, s))
                 continue;

@@ -15,6 +15,8 @@ extern template class ElementListSystem<Snail>;
 
 class SnailSystem : public ElementListSystem<Snail> {
 public:
+    static constexpr int SLOT = 14;
+
     using ElementListSystem::ElementListSystem;
 
     void load(XMLNode* object);
@@ -24,7 +26,7 @@ public:
     // The snails that cling to no candy, drawn under the candies; those on a candy, over them.
     void drawFree();
     void drawOnCandies();
-    void syncDrawState();
+    void syncDrawState() override;
     void digest(StateWriter& w) const;
 
     // Every snail on candy slot `slot` lets go.

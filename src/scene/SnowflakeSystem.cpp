@@ -1,3 +1,4 @@
+#include "scene/Creatures.h"
 #include "scene/SnowflakeSystem.h"
 
 #include "framework/Preferences.h"
@@ -21,6 +22,10 @@ using namespace sceneres;
 using namespace scenekit;
 
 namespace {
+
+constexpr int SET_FX_SHINE_SNOWFLAKE = 82;
+constexpr int SET_FX_SHINE_HALLOWEEN_PUMPKIN = 83;
+constexpr int SET_SND_SNOW = 179;
 
 constexpr int HAT_SNOWFLAKES = 40;
 
@@ -50,7 +55,7 @@ void SnowflakeSystem::load(XMLNode* object)
 
 void SnowflakeSystem::stage(float dt)
 {
-    YArray<Candy>* candies = scene_.candies;
+    YArray<Candy>* candies = core(scene_).candies;
     for (int i = 0, n = snowflakes_ ? snowflakes_->count() : 0; i < n; i++) {
         Snowflake* flake = snowflakes_->objectAtIndex(i);
         if (!flake || flake->inFanStream)
@@ -79,10 +84,10 @@ void SnowflakeSystem::collectSnowflake(Snowflake* flake)
     snowflakesCollected_ += 1;
 
     MainPreferences* preferences = dynamic_cast<MainPreferences*>(prefs);
-    if (!preferences || !s.gameController)
+    if (!preferences || !core(s).gameController)
         return;
-    const int pack = s.gameController->getCurrentPack();
-    const int level = s.gameController->getCurrentLevel();
+    const int pack = core(s).gameController->getCurrentPack();
+    const int level = core(s).gameController->getCurrentLevel();
     // This level's new snowflakes count in place of those stored for it.
     if (preferences->getTotalCollectedSnowflakes() - preferences->getLevelSnowflakes(pack, level) +
             snowflakesCollected_ !=
@@ -93,12 +98,12 @@ void SnowflakeSystem::collectSnowflake(Snowflake* flake)
     const bool halloween = Wumpet::isHalloween();
     FlashAnimation* shine = sceneart::element(halloween ? SET_FX_SHINE_HALLOWEEN_PUMPKIN : SET_FX_SHINE_SNOWFLAKE);
     shine->setAnchors(CENTER);
-    shine->setDelegate(s.animations);
-    if (s.creatures_.basicWumpet())
-        shine->setPos(s.creatures_.basicWumpet()->getPos());
+    shine->setDelegate(core(s).animations);
+    if (s.system<Creatures>().basicWumpet())
+        shine->setPos(s.system<Creatures>().basicWumpet()->getPos());
     shine->playTimeline(halloween ? FX_SHINE_HALLOWEEN_PUMPKIN_FX : FX_SHINE_SNOWFLAKE_FX);
-    s.animations->addChild(shine);
-    s.dispatcher->callObjectSelectorParamafterDelay(&s, Creatures::playDelayedAnimation,
+    core(s).animations->addChild(shine);
+    core(s).dispatcher->callObjectSelectorParamafterDelay(&s, Creatures::playDelayedAnimation,
                                                     Creatures::DELAYED_ANIM_WUMPET_SNOWFLAKE, halloween ? 0.1f : 0.5f);
 }
 

@@ -5,14 +5,17 @@
 #include <cstdint>
 
 #include "framework/YArray.h"
+#include "scene/SceneSystem.h"
 
 class GameScene;
 class Snowflake;
 class StateWriter;
 class XMLNode;
 
-class SnowflakeSystem {
+class SnowflakeSystem : public SceneSystem {
 public:
+    static constexpr int SLOT = 18;
+
     explicit SnowflakeSystem(GameScene& scene) : scene_(scene) {}
     SnowflakeSystem(const SnowflakeSystem&) = delete;
     SnowflakeSystem& operator=(const SnowflakeSystem&) = delete;
@@ -27,7 +30,7 @@ public:
     // The fortieth snowflake of the season gives the creature its hat.
     void collectSnowflake(Snowflake* flake);
     void draw();
-    void syncDrawState();
+    void syncDrawState() override;
     // The snowflakes collected (with the step's fields), then the list.
     void digestCount(StateWriter& w) const;
     void digestList(StateWriter& w) const;

@@ -1,5 +1,8 @@
 // The socks. Walks read a list's count once and its entries by index: sending a candy on lets go
 // of its ropes on the way.
+#include "scene/AxeSystem.h"
+#include "scene/BombSystem.h"
+#include "scene/ClockSystem.h"
 #include "scene/SockSystem.h"
 
 #include <cmath>
@@ -100,13 +103,13 @@ void SockSystem::load(XMLNode* object)
 
 void SockSystem::stage(float dt, float step)
 {
-    const bool moversRun = !scene_.timeStopped && !scene_.clockSystem().drivesMovers();
+    const bool moversRun = !core(scene_).timeStopped && !scene_.system<ClockSystem>().drivesMovers();
     for (int i = 0, n = list_->count(); i < n; i++) {
         Sock* sock = list_->objectAtIndex(i);
         if (!sock)
             continue;
         sock->update(step, dt, moversRun);
-        if (sock->inFanStream || scene_.timeStopped)
+        if (sock->inFanStream || core(scene_).timeStopped)
             continue;
         if (moveVariableToTarget(&sock->cooldown, 0, 1.0f, dt))
             sock->state = SOCK_READY;
@@ -132,31 +135,31 @@ void SockSystem::stage(float dt, float step)
                 if (sock->glow)
                     sock->glow->playTimeline(FX_PORTAL_GLOW_SCENE1);
                 playSound(SET_SND_TELEPORT);
-                if (scene_.elementDispatcher)
-                    scene_.elementDispatcher->callObjectSelectorParamafterDelay(static_cast<GameSceneDelegate*>(&scene_),
+                if (core(scene_).elementDispatcher)
+                    core(scene_).elementDispatcher->callObjectSelectorParamafterDelay(static_cast<GameSceneDelegate*>(&scene_),
                                                                          teleport, object, SOCK_SEND_DELAY);
                 if (dynamic_cast<Candy*>(object))
                     acHatToHat20->increment(1);
             }
             return 2;
         };
-        for (int k = 0, m = scene_.candies->count(); k < m; k++) {
-            Candy* c = scene_.candies->objectAtIndex(k);
+        for (int k = 0, m = core(scene_).candies->count(); k < m; k++) {
+            Candy* c = core(scene_).candies->objectAtIndex(k);
             ConstraintedPoint* p = scene_.getCandyMatPoint(k);
             if (!c || !p || c->teleportSock || c->inFanStream)
                 continue;
             if (enter(p, k, c, Candy::teleport, &c->teleportSock, &c->teleportSpeed) == 2)
                 break;
         }
-        for (int k = 0, m = scene_.bombSystem().bombs()->count(); k < m; k++) {
-            Bomb* b = scene_.bombSystem().bombs()->objectAtIndex(k);
+        for (int k = 0, m = scene_.system<BombSystem>().bombs()->count(); k < m; k++) {
+            Bomb* b = scene_.system<BombSystem>().bombs()->objectAtIndex(k);
             if (!b || !b->point || b->exploded || b->teleportTarget)
                 continue;
             if (enter(b->point, b->pointIndex, b, Bomb::teleport, &b->teleportTarget, &b->teleportSpeed) == 2)
                 break;
         }
-        for (int k = 0, m = scene_.axeSystem().axes()->count(); k < m; k++) {
-            Axe* a = scene_.axeSystem().axes()->objectAtIndex(k);
+        for (int k = 0, m = scene_.system<AxeSystem>().axes()->count(); k < m; k++) {
+            Axe* a = scene_.system<AxeSystem>().axes()->objectAtIndex(k);
             if (!a || !a->point || a->teleportTarget)
                 continue;
             if (enter(a->point, a->pointIndex, a, Axe::teleport, &a->teleportTarget, &a->teleportSpeed) == 2)
@@ -192,27 +195,27 @@ void SockSystem::digest(StateWriter& w) const
 
 void SockSystem::cancelTeleport(YObject* object)
 {
-    if (!scene_.elementDispatcher || !object)
+    if (!core(scene_).elementDispatcher || !object)
         return;
     void* delegate = static_cast<GameSceneDelegate*>(&scene_);
     if (dynamic_cast<Candy*>(object))
-        scene_.elementDispatcher->cancelDispatchWithObjectSelectorParam(delegate, Candy::teleport, object);
+        core(scene_).elementDispatcher->cancelDispatchWithObjectSelectorParam(delegate, Candy::teleport, object);
     else if (dynamic_cast<Bomb*>(object))
-        scene_.elementDispatcher->cancelDispatchWithObjectSelectorParam(delegate, Bomb::teleport, object);
+        core(scene_).elementDispatcher->cancelDispatchWithObjectSelectorParam(delegate, Bomb::teleport, object);
     else if (dynamic_cast<Axe*>(object))
-        scene_.elementDispatcher->cancelDispatchWithObjectSelectorParam(delegate, Axe::teleport, object);
+        core(scene_).elementDispatcher->cancelDispatchWithObjectSelectorParam(delegate, Axe::teleport, object);
 }
 
 bool SockSystem::rocketLoadInSock(Rocket* r) const
 {
-    for (int k = 0; scene_.candies && k < scene_.candies->count(); k++)
-        if (Candy* c = scene_.candies->objectAtIndex(k); c && c->rocket == r && c->teleportSock)
+    for (int k = 0; core(scene_).candies && k < core(scene_).candies->count(); k++)
+        if (Candy* c = core(scene_).candies->objectAtIndex(k); c && c->rocket == r && c->teleportSock)
             return true;
-    for (int k = 0; scene_.bombSystem().bombs() && k < scene_.bombSystem().bombs()->count(); k++)
-        if (Bomb* b = scene_.bombSystem().bombs()->objectAtIndex(k); b && b->rocket == r && b->teleportTarget)
+    for (int k = 0; scene_.system<BombSystem>().bombs() && k < scene_.system<BombSystem>().bombs()->count(); k++)
+        if (Bomb* b = scene_.system<BombSystem>().bombs()->objectAtIndex(k); b && b->rocket == r && b->teleportTarget)
             return true;
-    for (int k = 0; scene_.axeSystem().axes() && k < scene_.axeSystem().axes()->count(); k++)
-        if (Axe* a = scene_.axeSystem().axes()->objectAtIndex(k); a && a->rocket == r && a->teleportTarget)
+    for (int k = 0; scene_.system<AxeSystem>().axes() && k < scene_.system<AxeSystem>().axes()->count(); k++)
+        if (Axe* a = scene_.system<AxeSystem>().axes()->objectAtIndex(k); a && a->rocket == r && a->teleportTarget)
             return true;
     return false;
 }

@@ -14,6 +14,8 @@ extern template class ElementListSystem<Sock>;
 
 class SockSystem : public ElementListSystem<Sock> {
 public:
+    static constexpr int SLOT = 12;
+
     using ElementListSystem::ElementListSystem;
 
     void load(XMLNode* object);
@@ -22,7 +24,7 @@ public:
     // Pausing the level makes every sock ready.
     void readyAll();
     void draw();
-    void syncDrawState();
+    void syncDrawState() override;
     void digest(StateWriter& w) const;
 
     // Drops the pending sock teleport of a candy, bomb or axe that leaves the level: the delayed

@@ -1,3 +1,6 @@
+#include "scene/BombSystem.h"
+#include "scene/BubbleSystem.h"
+#include "scene/ClockSystem.h"
 #include "scene/SpikeSystem.h"
 
 #include <cmath>
@@ -16,6 +19,7 @@
 #include "scene/SceneKit.h"
 #include "scene/SegmentRules.h"
 #include "scene/StateWriter.h"
+#include "scene/SuperpowerSystem.h"
 
 using namespace sceneres;
 using namespace scenekit;
@@ -73,7 +77,7 @@ void SpikeSystem::load(XMLNode* object)
 bool SpikeSystem::stage(float dt, float step)
 {
     GameScene& s = scene_;
-    const bool moversRun = !s.timeStopped && !s.clockSystem().drivesMovers();
+    const bool moversRun = !core(s).timeStopped && !s.system<ClockSystem>().drivesMovers();
     bool broke = false;
     for (int i = 0, n = list_->count(); i < n; i++) {
         Spike* spike = list_->objectAtIndex(i);
@@ -82,23 +86,23 @@ bool SpikeSystem::stage(float dt, float step)
         spike->update(step, dt, moversRun);
         if (spike->inFanStream)
             continue;
-        if (!s.superpowerSystem().has(Superpower::EdgeBounce)) {
-            for (int k = 0, m = s.candies->count(); k < m; k++) {
-                Candy* c = s.candies->objectAtIndex(k);
+        if (!s.system<SuperpowerSystem>().has(Superpower::EdgeBounce)) {
+            for (int k = 0, m = core(s).candies->count(); k < m; k++) {
+                Candy* c = core(s).candies->objectAtIndex(k);
                 ConstraintedPoint* p = s.getCandyMatPoint(k);
                 if (!c || !p || c->teleportSock || c->isDisco() || c->inFanStream ||
                     !segmentsMeetSquare(spike->collisionQuad, p->pos, SPIKE_HALF))
                     continue;
                 if (c->bubble)
-                    s.bubbleSystem().popCandyBubble(k);
+                    s.system<BubbleSystem>().popCandyBubble(k);
                 s.breakCandy(k, true);
                 broke = true;
             }
-            for (int k = 0, m = s.bombSystem().bombs()->count(); k < m; k++) {
-                Bomb* b = s.bombSystem().bombs()->objectAtIndex(k);
+            for (int k = 0, m = s.system<BombSystem>().bombs()->count(); k < m; k++) {
+                Bomb* b = s.system<BombSystem>().bombs()->objectAtIndex(k);
                 if (b && b->point && !b->exploded && !b->teleportTarget &&
                     segmentsMeetSquare(spike->collisionQuad, b->point->pos, SPIKE_HALF))
-                    s.bombSystem().boomBoomBomb(b, step);
+                    s.system<BombSystem>().boomBoomBomb(b, step);
             }
         } else {
             auto bounce = [&](ConstraintedPoint* p) {
@@ -110,8 +114,8 @@ bool SpikeSystem::stage(float dt, float step)
             for (int k = 0; k < 7; k++)
                 if (ConstraintedPoint* p = s.getCandyMatPoint(k))
                     bounce(p);
-            for (int k = 0, m = s.bombSystem().bombs()->count(); k < m; k++) {
-                Bomb* b = s.bombSystem().bombs()->objectAtIndex(k);
+            for (int k = 0, m = s.system<BombSystem>().bombs()->count(); k < m; k++) {
+                Bomb* b = s.system<BombSystem>().bombs()->objectAtIndex(k);
                 if (b && b->point && !b->exploded)
                     bounce(b->point);
             }
@@ -126,12 +130,12 @@ void SpikeSystem::handleSpikeSuperPowerBounce(Spike* spike, ConstraintedPoint* p
         return;
     spike->bounceLatch = true;
 
-    YArray<ConstraintedPoint>* candyPoints = scene_.candyPoints;
+    YArray<ConstraintedPoint>* candyPoints = core(scene_).candyPoints;
     int slot = -1;
     for (int i = 0; candyPoints && i <= 6; i++)
         if (candyPoints->objectAtIndex(i) == point)
             slot = i;
-    Candy* candy = slot >= 0 && scene_.candies ? scene_.candies->objectAtIndex(slot) : nullptr;
+    Candy* candy = slot >= 0 && core(scene_).candies ? core(scene_).candies->objectAtIndex(slot) : nullptr;
     // A carried candy comes back with its rocket's heading mirrored about the spike.
     if (candy && candy->rocket)
         candy->rocket->startRotation += -2 * (candy->rocket->rotation - spike->rotation);
@@ -143,8 +147,8 @@ void SpikeSystem::handleSpikeSuperPowerBounce(Spike* spike, ConstraintedPoint* p
     const Vector offset = vectRotate(Vector{FLASH_OFFSET, 0}, -static_cast<double>(angle) * M_PI / 180.0);
     const Vector at{point->pos.x + offset.x, point->pos.y + offset.y};
     // The flash plays the bounce sound itself: candies 0 and 1 hear it once, not twice.
-    if ((slot == 0 || slot == 1) && scene_.superpowerSystem().bounceFlash())
-        scene_.superpowerSystem().bounceFlash()->flashAtPosAndAngle(slot + 1, at, angle);
+    if ((slot == 0 || slot == 1) && scene_.system<SuperpowerSystem>().bounceFlash())
+        scene_.system<SuperpowerSystem>().bounceFlash()->flashAtPosAndAngle(slot + 1, at, angle);
     else
         playSound(SET_SND_SP_FIELD_BOUNCE);
 }
@@ -153,7 +157,7 @@ void SpikeSystem::handleSpikeSuperPowerBounce(Spike* spike, ConstraintedPoint* p
 
 int SpikeSystem::outlinePulses() const
 {
-    return spikeObjects(scene_.mapNode) >= MANY_SPIKES ? OUTLINE_FEW : OUTLINE_USUAL;
+    return spikeObjects(core(scene_).mapNode) >= MANY_SPIKES ? OUTLINE_FEW : OUTLINE_USUAL;
 }
 
 void SpikeSystem::showOutlines(int pulses)

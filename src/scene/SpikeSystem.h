@@ -13,6 +13,8 @@ extern template class ElementListSystem<Spike>;
 
 class SpikeSystem : public ElementListSystem<Spike> {
 public:
+    static constexpr int SLOT = 4;
+
     using ElementListSystem::ElementListSystem;
 
     void load(XMLNode* object);
@@ -24,7 +26,7 @@ public:
     void showOutlines(int pulses);
     void hideOutlines();
     void draw();
-    void syncDrawState();
+    void syncDrawState() override;
     void digest(StateWriter& w) const;
 
     YArray<Spike>* spikes() const { return list_; }

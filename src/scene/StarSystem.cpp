@@ -1,3 +1,5 @@
+#include "scene/ClockSystem.h"
+#include "scene/Creatures.h"
 #include "scene/StarSystem.h"
 
 #include "framework/XMLNode.h"
@@ -19,6 +21,7 @@
 #include "scene/SceneKit.h"
 #include "scene/StateWriter.h"
 #include "scene/WeightRules.h"
+#include "scene/SuperpowerSystem.h"
 
 using namespace sceneres;
 using namespace scenekit;
@@ -56,7 +59,7 @@ void StarSystem::load(XMLNode* object)
     placeAt(star, at);
     star->parseMover(object);
     scene_.finishMover(star->mover, object);
-    star->createAnimations(scene_.levelRandom);
+    star->createAnimations(core(scene_).levelRandom);
     star->bb = Rectangle{44, 40, 55, 55};
     star->update(0, 0, true, true);
     star->showBB = false;
@@ -78,7 +81,7 @@ void StarSystem::stopHovering()
 void StarSystem::stage(float step)
 {
     GameScene& s = scene_;
-    const bool noClocks = !s.clockSystem().drivesMovers();
+    const bool noClocks = !s.system<ClockSystem>().drivesMovers();
     for (int i = 0, n = stars_ ? stars_->count() : 0; i < n; i++) {
         Star* star = stars_->objectAtIndex(i);
         if (!star)
@@ -92,9 +95,9 @@ void StarSystem::stage(float step)
         if (star->timeout > 0 && star->timeLeft == 0) {
             star->retainOwned();
             if (Timeline* fade = star->getTimeline(1))
-                fade->delegate = s.animations;
+                fade->delegate = core(s).animations;
             stars_->removeObject(star);
-            s.animations->addChild(star);
+            core(s).animations->addChild(star);
             if (star->countdown)
                 star->countdown->playTimeline(1);
             star->playTimeline(1);
@@ -103,7 +106,7 @@ void StarSystem::stage(float step)
         }
 
         for (int k = 0; k <= 6 && !star->collected; k++) {
-            Candy* candy = s.candies->objectAtIndex(k);
+            Candy* candy = core(s).candies->objectAtIndex(k);
             if (!candy || candy->isDisco() || candy->inFanStream || !objectsIntersect(candy, star) ||
                 star->color.a == 0)
                 continue;
@@ -112,20 +115,20 @@ void StarSystem::stage(float step)
             if (starsCollected_ >= 0 && starsCollected_ < HUD_STARS && hudStars_[starsCollected_])
                 hudStars_[starsCollected_]->playTimeline(FX_HUD_STAR_STARS);
             starsCollected_ += 1;
-            weightrules::playFramesOnce(SET_IMG_OBJ_STAR_DISAPPEAR, 12, s.animations, star->getPos());
+            weightrules::playFramesOnce(SET_IMG_OBJ_STAR_DISAPPEAR, 12, core(s).animations, star->getPos());
             playIfSet(SET_SND_STAR1 - 1 + starsCollected_);
             acStarsCollected200->increment(1);
             if (candy->isDriven)
                 acFlyStars20->increment(1);
-            if (!s.timeStopped) {
-                if (s.creatures_.basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE) && !s.superpowerSystem().on() &&
-                    s.creatures_.shieldedTarget() != 0) {
-                    s.creatures_.playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_EXCITED);
+            if (!core(s).timeStopped) {
+                if (s.system<Creatures>().basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE) && !s.system<SuperpowerSystem>().on() &&
+                    s.system<Creatures>().shieldedTarget() != 0) {
+                    s.system<Creatures>().playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_EXCITED);
                     playIfSet(SET_SND_MONSTER_EXCITED);
                 }
-                if (s.creatures_.ancestorPlaying(ANCESTOR_ANIM_IDLE) && s.creatures_.shieldedTarget() != 1) {
-                    const float r = static_cast<float>(s.levelRandom.uniform(1001));
-                    s.dispatcher->callObjectSelectorParamafterDelay(&s, Creatures::playDelayedAnimation,
+                if (s.system<Creatures>().ancestorPlaying(ANCESTOR_ANIM_IDLE) && s.system<Creatures>().shieldedTarget() != 1) {
+                    const float r = static_cast<float>(core(s).levelRandom.uniform(1001));
+                    core(s).dispatcher->callObjectSelectorParamafterDelay(&s, Creatures::playDelayedAnimation,
                                                                     Creatures::DELAYED_ANIM_WUMPET_ANCESTOR_EXCITED,
                                                                     (3000 + r) / 1000 / 10);
                 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "framework/YArray.h"
+#include "scene/SceneSystem.h"
 
 class BaseElement;
 class FlashAnimation;
@@ -12,8 +13,10 @@ class Star;
 class StateWriter;
 class XMLNode;
 
-class StarSystem {
+class StarSystem : public SceneSystem {
 public:
+    static constexpr int SLOT = 17;
+
     explicit StarSystem(GameScene& scene) : scene_(scene) {}
     StarSystem(const StarSystem&) = delete;
     StarSystem& operator=(const StarSystem&) = delete;
@@ -28,7 +31,7 @@ public:
     // The stars in a fan's stream, drawn under the candies; the others, over them.
     void drawInFanStreams();
     void drawOutOfFanStreams();
-    void syncDrawState();
+    void syncDrawState() override;
     // The stars taken (with the step's fields), then the list.
     void digestCount(StateWriter& w) const;
     void digestList(StateWriter& w) const;

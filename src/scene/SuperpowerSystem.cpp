@@ -1,3 +1,7 @@
+#include "scene/AxeSystem.h"
+#include "scene/Creatures.h"
+#include "scene/HiddenElementSystem.h"
+#include "scene/SpikeSystem.h"
 #include "scene/SuperpowerSystem.h"
 
 #include <algorithm>
@@ -38,10 +42,13 @@
 #include "scene/SceneIds.h"
 #include "scene/SceneState.h"
 #include "scene/StateWriter.h"
+#include "scene/TutorialSystem.h"
 
 using namespace sceneres;
 
 namespace {
+
+constexpr int SET_FX_SP_AURA = 72;
 
 YString* const DIM_NAME = makePermanentString("dim");
 YString* const BOUNDS_NAME = makePermanentString("bounds");
@@ -256,8 +263,8 @@ void SuperpowerSystem::makeEffects()
     aura_->playTimeline(FX_SP_AURA_CHAR_ANIMATION_SP_IDLE_ACTIVE);
     aura_->setAnchors(CENTER);
     aura_->blendingMode = BLENDING_ADDITIVE;
-    if (s.creatures_.basicWumpet())
-        aura_->setPos(s.creatures_.basicWumpet()->getPos());
+    if (s.system<Creatures>().basicWumpet())
+        aura_->setPos(s.system<Creatures>().basicWumpet()->getPos());
     aura_->scaleY = 0.8f;
     makeSuperpowerFlashes();
     releaseAndClear(tip_);
@@ -267,12 +274,12 @@ void SuperpowerSystem::makeEffects()
 void SuperpowerSystem::makeSuperpowerFlashes()
 {
     GameScene& s = scene_;
-    const Vector caster = s.creatures_.basicWumpet() ? s.creatures_.basicWumpet()->getPos() : Vector{0, 0};
+    const Vector caster = s.system<Creatures>().basicWumpet() ? s.system<Creatures>().basicWumpet()->getPos() : Vector{0, 0};
     releaseAndClear(antimagnetFlash_);
     antimagnetFlash_ = AntimagnetFlash::alloc()->initWithCasterPosAndPulsePos(caster, Vector{-1, -1});
     antimagnetFlash_->visible = false;
-    Candy* first = s.candies->objectAtIndex(0);
-    Candy* second = s.candies->objectAtIndex(1);
+    Candy* first = core(s).candies->objectAtIndex(0);
+    Candy* second = core(s).candies->objectAtIndex(1);
     Animation* firstBlink = first ? dynamic_cast<Animation*>(first->getChild(CANDY_CHILD_BLINK)) : nullptr;
     Animation* secondBlink = second ? dynamic_cast<Animation*>(second->getChild(CANDY_CHILD_BLINK)) : nullptr;
     releaseAndClear(bounceFlash_);
@@ -291,12 +298,12 @@ bool SuperpowerSystem::toggleSuperpowers()
     }
     // A candy already off the screen loses the level first.
     s.checkCandyIsOutOfScreen();
-    if (s.inputLocked)
+    if (core(s).inputLocked)
         return false;
     for (int i = 0; i < 2; i++) {
         ConstraintedPoint* p = s.getCandyMatPoint(i);
-        if (p && (p->pos.x < EDGE_MARGIN || p->pos.x > s.mapSize.x - EDGE_MARGIN || p->pos.y < EDGE_MARGIN ||
-                  p->pos.y > s.mapSize.y - EDGE_MARGIN))
+        if (p && (p->pos.x < EDGE_MARGIN || p->pos.x > core(s).mapSize.x - EDGE_MARGIN || p->pos.y < EDGE_MARGIN ||
+                  p->pos.y > core(s).mapSize.y - EDGE_MARGIN))
             return false;
     }
     powers_ = Superpowers::on();
@@ -309,19 +316,19 @@ void SuperpowerSystem::activateSuperpowers()
     GameScene& s = scene_;
     BaseElement* dim = layer_->getChildWithName(DIM_NAME);
     if (!dim) {
-        dim = makeDim(s.mapSize);
+        dim = makeDim(core(s).mapSize);
         layer_->addChild(dim);
     }
     dim->visible = true;
     dim->playTimeline(FADE_IN);
 
-    s.hiddenElementSystem_.showBlueStars();
+    s.system<HiddenElementSystem>().showBlueStars();
 
     // The creature's hat: a sleeping creature glows first and puts it on later.
-    s.creatures_.putOnHat();
+    s.system<Creatures>().putOnHat();
 
     if (tutorialActive_) {
-        s.sceneState = SceneState::Play;
+        core(s).sceneState = SceneState::Play;
         tutorialActive_ = false;
     }
     used_ = true;
@@ -329,20 +336,20 @@ void SuperpowerSystem::activateSuperpowers()
     if (aura_)
         aura_->visible = true;
 
-    const int outline = s.spikeSystem_.outlinePulses();
-    s.spikeSystem_.showOutlines(outline);
-    s.axeSystem_.showOutlines(outline);
+    const int outline = s.system<SpikeSystem>().outlinePulses();
+    s.system<SpikeSystem>().showOutlines(outline);
+    s.system<AxeSystem>().showOutlines(outline);
 
-    for (int i = 0; i < s.candies->count(); i++)
-        if (Candy* c = s.candies->objectAtIndex(i); c && c->isDriven)
+    for (int i = 0; i < core(s).candies->count(); i++)
+        if (Candy* c = core(s).candies->objectAtIndex(i); c && c->isDriven)
             s.breakWingsForCandy(c, true);
-    for (int i = 0; i < s.creatures_.targetMovers()->count(); i++)
-        if (TargetMover* m = s.creatures_.targetMovers()->objectAtIndex(i))
+    for (int i = 0; i < s.system<Creatures>().targetMovers()->count(); i++)
+        if (TargetMover* m = s.system<Creatures>().targetMovers()->objectAtIndex(i))
             m->setSync(false);
 
     // The ancestor comes inside the screen, its support with it.
-    if (Wumpet* ancestor = s.creatures_.ancestorWumpet()) {
-        Image* ancestorSupport = s.creatures_.ancestorSupport();
+    if (Wumpet* ancestor = s.system<Creatures>().ancestorWumpet()) {
+        Image* ancestorSupport = s.system<Creatures>().ancestorSupport();
         const Vector support = ancestorSupport ? Vector{ancestorSupport->x - ancestor->x, ancestorSupport->y - ancestor->y}
                                                : Vector{0, 0};
         const float m = ancestor->bb.w + ANCESTOR_MARGIN;
@@ -364,31 +371,31 @@ void SuperpowerSystem::activateSuperpowers()
     }
     if (soundMgr)
         soundMgr->play(SET_SND_SP_FIELD, 0, 1.0f);
-    if (s.gameController)
-        s.gameController->activateSuperpowers();
+    if (core(s).gameController)
+        core(s).gameController->activateSuperpowers();
 }
 
 void SuperpowerSystem::deactivateSuperpowers()
 {
     GameScene& s = scene_;
     hideBoundsAnimation();
-    s.spikeSystem_.hideOutlines();
-    s.axeSystem_.hideOutlines();
+    s.system<SpikeSystem>().hideOutlines();
+    s.system<AxeSystem>().hideOutlines();
     if (antimagnetFlash_)
         antimagnetFlash_->setIsActive(false);
     if (aura_)
         aura_->visible = false;
-    if (s.gameController)
-        s.gameController->deactivateSuperpowers();
+    if (core(s).gameController)
+        core(s).gameController->deactivateSuperpowers();
     if (powers_.any())
         return;
     if (BaseElement* dim = layer_->getChildWithName(DIM_NAME))
         dim->playTimeline(FADE_OUT);
-    s.hiddenElementSystem_.hideBlueStars();
-    if (s.creatures_.basicWumpet())
-        s.creatures_.basicWumpet()->visible = true;
+    s.system<HiddenElementSystem>().hideBlueStars();
+    if (s.system<Creatures>().basicWumpet())
+        s.system<Creatures>().basicWumpet()->visible = true;
     // The hat stays on until the idle script picks the creature's next animation.
-    s.creatures_.resetBasicIdleCountdown();
+    s.system<Creatures>().resetBasicIdleCountdown();
 }
 
 void SuperpowerSystem::showBoundsAnimation()
@@ -425,8 +432,8 @@ void SuperpowerSystem::checkSPBounceForCandy(ConstraintedPoint* point, float ste
     if (!point)
         return;
     GameScene& s = scene_;
-    const float w = s.mapSize.x;
-    const float h = s.mapSize.y;
+    const float w = core(s).mapSize.x;
+    const float h = core(s).mapSize.y;
     const Vector offset = ScreenSizeMgr::SCREEN_OFFSET;
     const Vector p = point->pos;
     const float left = EDGE_MARGIN - offset.x;
@@ -442,9 +449,9 @@ void SuperpowerSystem::checkSPBounceForCandy(ConstraintedPoint* point, float ste
 
     int slot = -1;
     for (int i = 0; i <= 6; i++)
-        if (s.candyPoints->objectAtIndex(i) == point)
+        if (core(s).candyPoints->objectAtIndex(i) == point)
             slot = i;
-    Candy* candy = slot >= 0 ? s.candies->objectAtIndex(slot) : nullptr;
+    Candy* candy = slot >= 0 ? core(s).candies->objectAtIndex(slot) : nullptr;
     Rocket* rocket = candy ? candy->rocket : nullptr;
 
     double flashX = p.x;
@@ -512,7 +519,7 @@ void SuperpowerSystem::stageSuperpowerBounce(float step)
         return;
     GameScene& s = scene_;
     for (int k = 0; k <= 6; k++) {
-        Candy* c = s.candies->objectAtIndex(k);
+        Candy* c = core(s).candies->objectAtIndex(k);
         ConstraintedPoint* p = s.getCandyMatPoint(k);
         if (c && p && !c->isDisco())
             checkSPBounceForCandy(p, step);
@@ -525,13 +532,13 @@ void SuperpowerSystem::stageAntimagnet(float dt, float step)
         return;
     GameScene& s = scene_;
     timer_ += dt;
-    if (!s.touchActive[0] || !drag_)
+    if (!core(s).touchActive[0] || !drag_)
         return;
     if (antimagnetFlash_ && !antimagnetFlash_->isActive)
         antimagnetFlash_->setIsActive(true);
     if (timer_ > ANTIMAGNET_DELAY && antimagnetFlash_) {
-        const Vector camera = s.camera ? s.camera->pos : Vector{0, 0};
-        const Vector finger{s.prevTouchPos[0].x + camera.x, s.prevTouchPos[0].y + camera.y};
+        const Vector camera = core(s).camera ? core(s).camera->pos : Vector{0, 0};
+        const Vector finger{core(s).prevTouchPos[0].x + camera.x, core(s).prevTouchPos[0].y + camera.y};
         const Vector flash = antimagnetFlash_->getPos();
         for (int k = 0; k <= 6; k++) {
             ConstraintedPoint* p = s.getCandyMatPoint(k);
@@ -561,9 +568,9 @@ void SuperpowerSystem::stageAntimagnet(float dt, float step)
 void SuperpowerSystem::stageFlashes(float dt)
 {
     GameScene& s = scene_;
-    if (s.touchActive[0] && antimagnetFlash_) {
-        const Vector camera = s.camera ? s.camera->pos : Vector{0, 0};
-        antimagnetFlash_->setPos(Vector{s.prevTouchPos[0].x + camera.x, s.prevTouchPos[0].y + camera.y});
+    if (core(s).touchActive[0] && antimagnetFlash_) {
+        const Vector camera = core(s).camera ? core(s).camera->pos : Vector{0, 0};
+        antimagnetFlash_->setPos(Vector{core(s).prevTouchPos[0].x + camera.x, core(s).prevTouchPos[0].y + camera.y});
     }
     if (antimagnetFlash_ && antimagnetFlash_->updateable)
         antimagnetFlash_->update(dt);
@@ -665,8 +672,8 @@ void SuperpowerSystem::startSuperPowerTutorial(TutorialImage* image)
     if (preferences && !preferences->getStuckSP(TUTORIAL_GIFT)) {
         preferences->setStuckSP(TUTORIAL_GIFT);
         preferences->alterSPCount(GIFT_SUPERPOWERS);
-        if (s.gameController)
-            s.gameController->updateSpCounter(true);
+        if (core(s).gameController)
+            core(s).gameController->updateSpCounter(true);
     }
     tutorialActive_ = true;
     releaseAndClear(tutorialBlackout_);
@@ -680,7 +687,7 @@ void SuperpowerSystem::animateSuperPowerTutorial(TutorialImage* image, unsigned 
     if (!image)
         return;
     GameScene& s = scene_;
-    BaseElement* button = s.gameController ? s.gameController->getSuperpowerButton() : nullptr;
+    BaseElement* button = core(s).gameController ? core(s).gameController->getSuperpowerButton() : nullptr;
     if (button)
         calculateTopLeftRecursively(button);
 
@@ -702,9 +709,9 @@ void SuperpowerSystem::animateSuperPowerTutorial(TutorialImage* image, unsigned 
     holder->parentAnchor = LEFT | TOP;
     holder->addChild(image);
     ScreenSizeMgr::attach(holder, LEFT | TOP);
-    s.tutorials_.tutorialImages()->addObject(holder);
+    s.system<TutorialSystem>().tutorialImages()->addObject(holder);
 
-    GameScreenDelegate* controller = s.gameController;
+    GameScreenDelegate* controller = core(s).gameController;
     if (!controller)
         return;
     controller->playSPButtonTutorial();
@@ -735,7 +742,7 @@ void SuperpowerSystem::showSPFingerAnim()
 
     Timeline* fade = Timeline::createWithMaxKeyFramesOnTrack(5);
     fade->addKeyFrame(makeColorKeyFrame(0, TRANSITION_LINEAR, CLEAR_BLACK));
-    fade->addKeyFrame(makeColorKeyFrame(level == 0 && s.firstMapLoad ? 1.7f : 0.5f, TRANSITION_LINEAR, CLEAR_BLACK));
+    fade->addKeyFrame(makeColorKeyFrame(level == 0 && core(s).firstMapLoad ? 1.7f : 0.5f, TRANSITION_LINEAR, CLEAR_BLACK));
     fade->addKeyFrame(makeColorKeyFrame(1.0f, TRANSITION_LINEAR, WHITE));
     fade->addKeyFrame(makeColorKeyFrame(pack == 0 && level == 0 ? 10.0f : 5.2f, TRANSITION_LINEAR, WHITE));
     fade->addKeyFrame(makeColorKeyFrame(0.5f, TRANSITION_LINEAR, CLEAR_BLACK));

@@ -5,6 +5,7 @@
 // on, candies bounce back from the map's edges and finger 0 pushes them away. Also the superpower
 // tutorial of a level: the one-time gift, the blackout and the finger at the button.
 #include "scene/Superpowers.h"
+#include "scene/SceneSystem.h"
 
 class AntimagnetFlash;
 class BaseElement;
@@ -17,8 +18,10 @@ class StateWriter;
 class SuperpowerTip;
 class TutorialImage;
 
-class SuperpowerSystem {
+class SuperpowerSystem : public SceneSystem {
 public:
+    static constexpr int SLOT = 16;
+
     explicit SuperpowerSystem(GameScene& scene) : scene_(scene) {}
     SuperpowerSystem(const SuperpowerSystem&) = delete;
     SuperpowerSystem& operator=(const SuperpowerSystem&) = delete;

@@ -1,3 +1,7 @@
+#include "scene/AxeSystem.h"
+#include "scene/BombSystem.h"
+#include "scene/Creatures.h"
+#include "scene/SockSystem.h"
 #include "scene/SwitchSystem.h"
 
 #include <cmath>
@@ -22,11 +26,14 @@
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
 #include "scene/StateWriter.h"
+#include "scene/TutorialSystem.h"
 
 using namespace sceneres;
 using namespace scenekit;
 
 namespace {
+
+constexpr int SET_SND_MAGNET_DEACTIVATED = 302;
 
 // Easier to hit than it looks.
 constexpr float SWITCH_TOUCH_MARGIN = 40.0f;
@@ -136,7 +143,7 @@ void SwitchSystem::load(XMLNode* object, bool magnet)
         button->addChild(effects);
         magnetSwitchers_->addObject(button);
         // With a magnet in the level every candy glows when it is on.
-        YArray<Candy>* candies = scene_.candies;
+        YArray<Candy>* candies = core(scene_).candies;
         for (int i = 0; i < candies->count(); i++)
             if (Candy* candy = candies->objectAtIndex(i))
                 candy->createMagnetFx();
@@ -195,7 +202,7 @@ void SwitchSystem::stageMagnet(float step)
         p0->applyImpulseDelta(times(p0->v, MAGNET_DAMPING), step);
         p1->applyImpulseDelta(times(p1->v, MAGNET_DAMPING), step);
     }
-    YArray<Candy>* candies = scene_.candies;
+    YArray<Candy>* candies = core(scene_).candies;
     for (int k = 0; k <= 6; k++) {
         Candy* c = candies->objectAtIndex(k);
         ConstraintedPoint* p = scene_.getCandyMatPoint(k);
@@ -235,7 +242,7 @@ int SwitchSystem::takeSwitchTouch()
 void SwitchSystem::press(Vector w, Vector down)
 {
     auto isPressed = [w, down](GameObject* s) { return pointInObject(w, s) && pointInObject(down, s); };
-    if (!scene_.creatures().basicAte() && !scene_.creatures().ancestorAte()) {
+    if (!scene_.system<Creatures>().basicAte() && !scene_.system<Creatures>().ancestorAte()) {
         forEach(magnetSwitchers_, [this, &isPressed](GameObject* s) {
             if (isPressed(s)) {
                 magnetLatched_ = false;
@@ -252,15 +259,15 @@ void SwitchSystem::press(Vector w, Vector down)
 void SwitchSystem::togglePause(GameObject* switcher)
 {
     GameScene& s = scene_;
-    const bool wasStopped = s.timeStopped;
-    s.timeStopped = !wasStopped;
-    s.lowerAnimations->updateable = wasStopped;
+    const bool wasStopped = core(s).timeStopped;
+    core(s).timeStopped = !wasStopped;
+    core(s).lowerAnimations->updateable = wasStopped;
     BaseElement* press = switcher->getChild(0);
 
     if (!wasStopped) {
-        if (s.designSpecial == 2) {
-            s.tutorialSystem().showTutorialsOf(2);
-            s.designSpecial = 0;
+        if (core(s).designSpecial == 2) {
+            s.system<TutorialSystem>().showTutorialsOf(2);
+            core(s).designSpecial = 0;
         }
         switcher->setDrawQuad(1);
         if (press) {
@@ -271,19 +278,19 @@ void SwitchSystem::togglePause(GameObject* switcher)
         acPaused200->increment(1);
         playSound(SET_SND_PAUSE_DOWN, 0);
         checkFeedFreeze();
-        if (s.wingsParticlesActive) {
-            for (ParticlesSystem* feathers : s.wingsParticles)
+        if (core(s).wingsParticlesActive) {
+            for (ParticlesSystem* feathers : core(s).wingsParticles)
                 setUpdating(feathers, false);
         }
-        if (FlashAnimation* look = s.creatures().basicWumpet() ? s.creatures().basicWumpet()->currentPack : nullptr)
+        if (FlashAnimation* look = s.system<Creatures>().basicWumpet() ? s.system<Creatures>().basicWumpet()->currentPack : nullptr)
             if (look->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW))
                 stopSound(SET_SND_MONSTER_CHEWING, 1);
-        if (FlashAnimation* look = s.creatures().ancestorWumpet() ? s.creatures().ancestorWumpet()->currentPack : nullptr)
-            if (s.creatures().ancestorSounds()[ANCESTOR_SOUND_CHEW] != -1 &&
-                look->isTimelineAtIndexPlaying(s.creatures().ancestorAnims()[ANCESTOR_ANIM_CHEW]))
-                stopSound(s.creatures().ancestorSounds()[ANCESTOR_SOUND_CHEW], 1);
+        if (FlashAnimation* look = s.system<Creatures>().ancestorWumpet() ? s.system<Creatures>().ancestorWumpet()->currentPack : nullptr)
+            if (s.system<Creatures>().ancestorSounds()[ANCESTOR_SOUND_CHEW] != -1 &&
+                look->isTimelineAtIndexPlaying(s.system<Creatures>().ancestorAnims()[ANCESTOR_ANIM_CHEW]))
+                stopSound(s.system<Creatures>().ancestorSounds()[ANCESTOR_SOUND_CHEW], 1);
         setPausedElementsRunning(false);
-        s.sockSystem().readyAll();
+        s.system<SockSystem>().readyAll();
         return;
     }
 
@@ -293,8 +300,8 @@ void SwitchSystem::togglePause(GameObject* switcher)
     restartWaves(waves_, 1);
     playSound(SET_SND_PAUSE_UP, 0);
     // The feathers of broken wings fall on from where they hung, slowly.
-    if (s.wingsParticlesActive) {
-        for (ParticlesSystem* feathers : s.wingsParticles) {
+    if (core(s).wingsParticlesActive) {
+        for (ParticlesSystem* feathers : core(s).wingsParticles) {
             if (!feathers)
                 continue;
             feathers->updateable = true;
@@ -308,20 +315,20 @@ void SwitchSystem::togglePause(GameObject* switcher)
 
 void SwitchSystem::checkFeedFreeze()
 {
-    forEach(scene_.candies, [this](Candy* candy) {
+    forEach(core(scene_).candies, [this](Candy* candy) {
         ConstraintedPoint* point = scene_.getCandyMatPoint(candy->candyIndex);
         if (!point)
             return;
-        if (inFeedBox(scene_.creatures().basicWumpet(), point->pos))
+        if (inFeedBox(scene_.system<Creatures>().basicWumpet(), point->pos))
             acFeedFreeze->achieve();
-        if (inFeedBox(scene_.creatures().ancestorWumpet(), point->pos))
+        if (inFeedBox(scene_.system<Creatures>().ancestorWumpet(), point->pos))
             acFeedFreeze->achieve();
     });
 }
 
 void SwitchSystem::setPausedElementsRunning(bool running)
 {
-    forEach(scene_.candies, [running](Candy* candy) {
+    forEach(core(scene_).candies, [running](Candy* candy) {
         if (candy->isDriven) {
             if (running)
                 playSound(SET_SND_SYNCHRO_IDLE, -1);
@@ -344,20 +351,20 @@ void SwitchSystem::setPausedElementsRunning(bool running)
         else
             stopSound(SET_SND_ROCKET_FLY, 1);
     };
-    forEach(scene_.bombSystem().bombs(), [&engine](Bomb* bomb) { engine(bomb->rocket); });
-    forEach(scene_.axeSystem().axes(), [&engine](Axe* axe) { engine(axe->rocket); });
+    forEach(scene_.system<BombSystem>().bombs(), [&engine](Bomb* bomb) { engine(bomb->rocket); });
+    forEach(scene_.system<AxeSystem>().axes(), [&engine](Axe* axe) { engine(axe->rocket); });
 
-    forEach(scene_.candies, [this, running](Candy* candy) {
+    forEach(core(scene_).candies, [this, running](Candy* candy) {
         if (candy->bubble)
             setUpdating(candy->bubbleAnimation, running);
         if (magnetActive_)
             setUpdating(candy->magnetFx, running);
     });
-    forEach(scene_.bombSystem().bombs(), [running](Bomb* bomb) {
+    forEach(scene_.system<BombSystem>().bombs(), [running](Bomb* bomb) {
         if (!bomb->exploded)
             setUpdating(bomb->getChild(BUBBLE_CHILD), running);
     });
-    forEach(scene_.axeSystem().axes(), [running](Axe* axe) {
+    forEach(scene_.system<AxeSystem>().axes(), [running](Axe* axe) {
         if (axe->inBubble)
             setUpdating(axe->getChild(BUBBLE_CHILD), running);
     });
@@ -377,7 +384,7 @@ void SwitchSystem::onMagnetActivated(bool on)
         playSound(SET_SND_MAGNET_DEACTIVATED, 0);
         stopSound(SET_SND_MAGNET_IDLE, -1);
     }
-    forEach(scene_.candies, [on](Candy* candy) {
+    forEach(core(scene_).candies, [on](Candy* candy) {
         if ((candy->candyIndex == 0 || candy->candyIndex == 1) && candy->magnetFx)
             candy->magnetFx->visible = on;
     });

@@ -4,6 +4,7 @@
 // them is eaten or lost. A switch acts when the finger that went down on it lifts on it.
 #include "framework/YArray.h"
 #include "math/ValueTypes.h"
+#include "scene/SceneSystem.h"
 
 class BaseElement;
 class GameObject;
@@ -12,8 +13,10 @@ class PauseSwitcherWaves;
 class StateWriter;
 class XMLNode;
 
-class SwitchSystem {
+class SwitchSystem : public SceneSystem {
 public:
+    static constexpr int SLOT = 3;
+
     explicit SwitchSystem(GameScene& scene) : scene_(scene) {}
     SwitchSystem(const SwitchSystem&) = delete;
     SwitchSystem& operator=(const SwitchSystem&) = delete;
@@ -59,9 +62,9 @@ public:
     void draw();
     // Drawn over the level when they show; true when they were.
     bool drawWaves();
-    void syncDrawState();
-    void stopSounds();
-    void resumeSounds();
+    void syncDrawState() override;
+    void stopSounds() override;
+    void resumeSounds() override;
     // The magnet's state, then each list in its place.
     void digestState(StateWriter& w) const;
     void digestPauseList(StateWriter& w) const;

@@ -1,3 +1,4 @@
+#include "scene/SuperpowerSystem.h"
 #include "scene/TutorialSystem.h"
 
 #include "framework/ApplicationSettings.h"
@@ -121,7 +122,7 @@ void TutorialSystem::loadTutorialImage(XMLNode* object, int number)
         return;
     int pack = 0, level = 0;
     scene_.currentPackAndLevel(pack, level);
-    const bool firstLevel = level == 0 && scene_.firstMapLoad;
+    const bool firstLevel = level == 0 && core(scene_).firstMapLoad;
     TutorialImage* image = TutorialImage::createWithQuad(QUAD(SET_IMG_TUTORIAL_SIGNS, number - 1));
     image->color = CLEAR_WHITE;
     const Vector at = floatPosition(object);
@@ -148,7 +149,7 @@ void TutorialSystem::loadTutorialImage(XMLNode* object, int number)
         break;
     }
     case TUTORIAL_SUPERPOWER:
-        scene_.superpowerSystem().startSuperPowerTutorial(image);
+        scene_.system<SuperpowerSystem>().startSuperPowerTutorial(image);
         break;
     case TUTORIAL_SWIPE: {
         Timeline* t = pointerTimeline(14, firstLevel);
@@ -189,7 +190,7 @@ void TutorialSystem::loadTutorialText(XMLNode* object)
         return;
     int pack = 0, level = 0;
     scene_.currentPackAndLevel(pack, level);
-    const bool firstLevel = level == 0 && scene_.firstMapLoad;
+    const bool firstLevel = level == 0 && core(scene_).firstMapLoad;
     YObject* font = resourceMgr ? resourceMgr->getResource(SET_FNT_SMALL_FONT) : nullptr;
     TutorialText* text = TutorialText::createWithFont(dynamic_cast<FontGeneric*>(font));
     const Vector at = floatPosition(object);
@@ -230,15 +231,15 @@ void TutorialSystem::update(float dt)
 void TutorialSystem::stageTutorialSpecial()
 {
     GameScene& s = scene_;
-    if (s.designSpecial != TRIGGER_CANDY_RISES)
+    if (core(s).designSpecial != TRIGGER_CANDY_RISES)
         return;
     for (int k = 0; k <= 6; k++) {
-        Candy* c = s.candies->objectAtIndex(k);
+        Candy* c = core(s).candies->objectAtIndex(k);
         ConstraintedPoint* p = s.getCandyMatPoint(k);
         if (!c || !p || !c->bubble || p->pos.x <= TUTORIAL_TRIGGER_X || p->pos.y >= TUTORIAL_TRIGGER_Y)
             continue;
         showTutorialsOf(TRIGGER_CANDY_RISES);
-        s.designSpecial = 0;
+        core(s).designSpecial = 0;
         return;
     }
 }

@@ -3,6 +3,7 @@
 // and fade out; the pointer hints sweep or tap on their own. Only those of the interface's
 // language are built. The superpower tutorial's finger joins the front pictures.
 #include "framework/YArray.h"
+#include "scene/SceneSystem.h"
 
 class BaseElement;
 class GameScene;
@@ -10,8 +11,10 @@ class TutorialImage;
 class TutorialText;
 class XMLNode;
 
-class TutorialSystem {
+class TutorialSystem : public SceneSystem {
 public:
+    static constexpr int SLOT = 19;
+
     explicit TutorialSystem(GameScene& scene) : scene_(scene) {}
     TutorialSystem(const TutorialSystem&) = delete;
     TutorialSystem& operator=(const TutorialSystem&) = delete;
@@ -33,7 +36,7 @@ public:
     // The texts and the pictures behind the gadgets; the pointers and fingers over the level.
     void drawBack();
     void drawFront();
-    void syncDrawState();
+    void syncDrawState() override;
 
     YArray<TutorialText>* tutorialTexts() const { return tutorialTexts_; }
     YArray<TutorialImage>* backTutorialImages() const { return backTutorialImages_; }

@@ -1,5 +1,6 @@
 // The water of a level. Its height is counted up from the map's bottom; a speed sinks it to below
 // the bottom, where it stays. Walks read a list's count once and its entries by index.
+#include "scene/BombSystem.h"
 #include "scene/WaterSystem.h"
 
 #include "game/elements/Candy.h"
@@ -53,9 +54,9 @@ void WaterSystem::stageSplash(float dt)
     if (!body)
         return;
     body->update(dt);
-    const Vector mapSize = scene.mapSize;
+    const Vector mapSize = core(scene).mapSize;
     const float surface = mapSize.y - height;
-    each(scene.candies, [&](Candy* c) {
+    each(core(scene).candies, [&](Candy* c) {
         if (rectInObject(0, surface - SPLASH_BAND, mapSize.x, surface + SPLASH_BAND, c)) {
             if (!c->inWater) {
                 body->addWaterParticlesAtXY(c->x, surface + SPLASH_BELOW);
@@ -70,7 +71,7 @@ void WaterSystem::stageSplash(float dt)
 
 void WaterSystem::stage(float dt, float step)
 {
-    const Vector mapSize = scene.mapSize;
+    const Vector mapSize = core(scene).mapSize;
     if (body && height > WATER_BOTTOM && sinkSpeed > 0) {
         moveVariableToTarget(&height, WATER_BOTTOM, sinkSpeed, dt);
         body->y = mapSize.y - height;
@@ -96,11 +97,11 @@ void WaterSystem::stage(float dt, float step)
             }
             p->applyImpulseDelta(Vector{-p->v.x / damping, lift - p->v.y / damping}, step);
         };
-        YArray<Candy>* candies = scene.candies;
+        YArray<Candy>* candies = core(scene).candies;
         for (int i = 0, n = candies->count(); i < n; i++)
             if (Candy* c = candies->objectAtIndex(i))
                 buoy(scene.getCandyMatPoint(i), c->rocket);
-        each(scene.bombSystem().bombs(), [&](Bomb* b) {
+        each(scene.system<BombSystem>().bombs(), [&](Bomb* b) {
             if (!b->exploded)
                 buoy(b->point, b->rocket);
         });
@@ -108,7 +109,7 @@ void WaterSystem::stage(float dt, float step)
     if (!body)
         return;
     const float surface = mapSize.y - height;
-    each(scene.grabs, [&](Grab* g) {
+    each(core(scene).grabs, [&](Grab* g) {
         if (!g->kickable || !g->kicked || !(g->y > surface) || !g->rope || !g->rope->head)
             return;
         ConstraintedPoint* head = g->rope->head;

@@ -2,14 +2,17 @@
 // The level's water: the design's height and sinking speed, its body drawn behind and over the
 // level, the splash of candies crossing its surface and of fingers, the buoyancy under it.
 #include "math/ValueTypes.h"
+#include "scene/SceneSystem.h"
 
 class GameScene;
 class StateWriter;
 class WaterElement;
 class XMLNode;
 
-class WaterSystem {
+class WaterSystem : public SceneSystem {
 public:
+    static constexpr int SLOT = 9;
+
     explicit WaterSystem(GameScene& scene) : scene(scene) {}
 
     // The design's "water" and "waterSpeed" (map units); the body as wide as the map of root.
@@ -23,7 +26,7 @@ public:
     void touch(Vector w);
     void drawBack();
     void draw();
-    void syncDrawState();
+    void syncDrawState() override;
     void digest(StateWriter& w) const;
     // A new level starts dry.
     void reset();

@@ -34,6 +34,8 @@
 #include "progress/PeriodicalUpdateDispatcher.h"
 #include "scene/Curtains.h"
 #include "scene/GameScene.h"
+#include "scene/StarSystem.h"
+#include "scene/SuperpowerSystem.h"
 #include "scene/SystemTestAccess.h"
 #include "support/GlobalServices.h"
 #include "support/MapLoaderDoubles.h"
@@ -124,9 +126,9 @@ protected:
     void win(int stars, bool superpowers = false)
     {
         GameScene* s = game->gameScene;
-        StarSystemTestAccess::setStarsCollected(s->starSystem(), stars);
+        StarSystemTestAccess::setStarsCollected(s->system<StarSystem>(), stars);
         levelCore(s).score = 1000 * stars + 500;
-        SuperpowerSystemTestAccess::setUsed(s->superpowerSystem(), superpowers);
+        SuperpowerSystemTestAccess::setUsed(s->system<SuperpowerSystem>(), superpowers);
         game->onComplete(stars);
     }
     int storedInt(const char* key) { return stored().integerForKey(key); }

@@ -6,8 +6,10 @@
 
 #include "game/elements/Bubble.h"
 #include "game/gadgets/Rocket.h"
+#include "scene/BubbleSystem.h"
 #include "scene/GadgetStepFixture.h"
 #include "scene/SceneAccess.h"
+#include "scene/rockets/RocketSystem.h"
 
 namespace {
 
@@ -30,8 +32,8 @@ TEST_F(BubbleSystemTest, TheBubblesBoxTakesItsLowerEdgesAndTheFirstCandyInSlotOr
         GameScene* scene = level({MAP_SIZE, CREATURE, "<bubble x=\"160\" y=\"100\"/>",
                                   "<candy candyNumber=\"first\" x=\"" + std::to_string(160 + c.dx / 2) + "\" y=\"100\"/>"});
         Candy* candy = levelCore(scene).candies->objectAtIndex(0);
-        EXPECT_EQ(c.caught, candy->bubble == scene->bubbleSystem().list()->objectAtIndex(0));
-        EXPECT_EQ(c.caught, scene->bubbleSystem().list()->objectAtIndex(0)->taken);
+        EXPECT_EQ(c.caught, candy->bubble == scene->system<BubbleSystem>().list()->objectAtIndex(0));
+        EXPECT_EQ(c.caught, scene->system<BubbleSystem>().list()->objectAtIndex(0)->taken);
         EXPECT_EQ(c.caught ? before + 1 : before, plays(SET_SND_BUBBLE));
     }
 
@@ -48,8 +50,8 @@ TEST_F(BubbleSystemTest, ACandyMovesToASecondBubbleAndARocketsLoadOnlySpendsOne)
                               "<candy candyNumber=\"first\" x=\"160\" y=\"100\"/>",
                               "<candy candyNumber=\"second\" x=\"260\" y=\"100\"/>",
                               "<rocket x=\"300\" y=\"20\" angle=\"0\" impulse=\"100\" time=\"-1\"/>"});
-    Bubble* first = scene->bubbleSystem().list()->objectAtIndex(0);
-    Bubble* second = scene->bubbleSystem().list()->objectAtIndex(1);
+    Bubble* first = scene->system<BubbleSystem>().list()->objectAtIndex(0);
+    Bubble* second = scene->system<BubbleSystem>().list()->objectAtIndex(1);
     Candy* held = levelCore(scene).candies->objectAtIndex(0);
     ASSERT_EQ(first, held->bubble);
     placeCandy(scene, 0, second->getPos(), Vector{0, 0});
@@ -62,13 +64,13 @@ TEST_F(BubbleSystemTest, ACandyMovesToASecondBubbleAndARocketsLoadOnlySpendsOne)
                               "<candy candyNumber=\"first\" x=\"20\" y=\"20\"/>",
                               "<rocket x=\"300\" y=\"20\" angle=\"0\" impulse=\"100\" time=\"-1\"/>"});
     Candy* carried = levelCore(other).candies->objectAtIndex(0);
-    carried->rocket = other->rocketSystem().rockets()->objectAtIndex(0);
+    carried->rocket = other->system<RocketSystem>().rockets()->objectAtIndex(0);
     const int caught = plays(SET_SND_BUBBLE);
     const int spent = plays(SET_SND_BUBBLE_BREAK);
-    placeCandy(other, 0, other->bubbleSystem().list()->objectAtIndex(0)->getPos(), Vector{0, 0});
+    placeCandy(other, 0, other->system<BubbleSystem>().list()->objectAtIndex(0)->getPos(), Vector{0, 0});
     other->update(1.0f / 60);
     EXPECT_EQ(nullptr, carried->bubble);
-    EXPECT_TRUE(other->bubbleSystem().list()->objectAtIndex(0)->taken);
+    EXPECT_TRUE(other->system<BubbleSystem>().list()->objectAtIndex(0)->taken);
     EXPECT_EQ(spent + 1, plays(SET_SND_BUBBLE_BREAK));
     EXPECT_EQ(caught, plays(SET_SND_BUBBLE));
     carried->rocket = nullptr;

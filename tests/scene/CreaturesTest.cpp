@@ -29,6 +29,7 @@
 #include "graphics/element/Image.h"
 #include "graphics/timeline/Timeline.h"
 #include "progress/Achievement.h"
+#include "scene/Creatures.h"
 #include "scene/SceneAccess.h"
 #include "scene/GadgetRulesFixture.h"
 #include "scene/SceneFixture.h"
@@ -66,7 +67,7 @@ TEST_F(SceneCreatures, TheBasicCreatureWearsItsCostumesAndStandsOnThePacksSuppor
 {
     playLevel(3, 2);
     GameScene* scene = loaded(mapOf({MAP_SIZE, "<target targetType=\"basic\" x=\"160.8\" y=\"400\"/>"}), 3);
-    Wumpet* creature = scene->creatures().basicWumpet();
+    Wumpet* creature = scene->system<Creatures>().basicWumpet();
     ASSERT_NE(nullptr, creature);
     for (int i = 0; i < Wumpet::PACKS; i++)
         EXPECT_NE(nullptr, creature->packs[i]) << i;
@@ -81,17 +82,17 @@ TEST_F(SceneCreatures, TheBasicCreatureWearsItsCostumesAndStandsOnThePacksSuppor
     }
     EXPECT_TRUE(look->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE));
     EXPECT_FLOAT_EQ(320.0f, creature->x) << "an int position";
-    EXPECT_FLOAT_EQ(800.0f, scene->creatures().basicSupport()->y);
+    EXPECT_FLOAT_EQ(800.0f, scene->system<Creatures>().basicSupport()->y);
     EXPECT_FLOAT_EQ(215.0f, creature->bb.x);
     EXPECT_EQ(SceneState::Play, levelCore(scene).sceneState) << "no appearance: play starts at once";
 
-    BaseElement* shadow = scene->creatures().basicSupport()->getChildWithName(str("shadow"));
+    BaseElement* shadow = scene->system<Creatures>().basicSupport()->getChildWithName(str("shadow"));
     ASSERT_NE(nullptr, shadow);
     const RGBAColor pack3{115 / 255.0f, 19 / 255.0f, 0, 1};
     EXPECT_FLOAT_EQ(pack3.r, shadow->color.r);
-    EXPECT_FLOAT_EQ(pack3.g, scene->creatures().supportColor().g);
-    EXPECT_NE(nullptr, scene->creatures().wumpetGlow());
-    EXPECT_FALSE(scene->creatures().wumpetGlow()->visible) << "the glow starts off";
+    EXPECT_FLOAT_EQ(pack3.g, scene->system<Creatures>().supportColor().g);
+    EXPECT_NE(nullptr, scene->system<Creatures>().wumpetGlow());
+    EXPECT_FALSE(scene->system<Creatures>().wumpetGlow()->visible) << "the glow starts off";
 }
 
 TEST_F(SceneCreatures, TheFirstLevelOfAVisitHasTheAppearanceOnlyOnItsFirstLoad)
@@ -102,11 +103,11 @@ TEST_F(SceneCreatures, TheFirstLevelOfAVisitHasTheAppearanceOnlyOnItsFirstLoad)
     GameScene* scene = newScene(0);
     ASSERT_TRUE(load(scene, mapOf({MAP_SIZE, CREATURE})));
     EXPECT_EQ((std::vector<std::string>{"hint off", "superpower off"}), screen.calls);
-    EXPECT_FALSE(scene->creatures().basicWumpet()->currentPack->visible);
-    ASSERT_NE(nullptr, scene->creatures().farewellAnimation());
-    EXPECT_TRUE(hasPart(scene->creatures().farewellAnimation(), 70));
-    EXPECT_FLOAT_EQ(780.0f, scene->creatures().farewellAnimation()->y) << "the flash a little above the creature";
-    EXPECT_NE(nullptr, scene->creatures().farewellEffect());
+    EXPECT_FALSE(scene->system<Creatures>().basicWumpet()->currentPack->visible);
+    ASSERT_NE(nullptr, scene->system<Creatures>().farewellAnimation());
+    EXPECT_TRUE(hasPart(scene->system<Creatures>().farewellAnimation(), 70));
+    EXPECT_FLOAT_EQ(780.0f, scene->system<Creatures>().farewellAnimation()->y) << "the flash a little above the creature";
+    EXPECT_NE(nullptr, scene->system<Creatures>().farewellEffect());
     EXPECT_EQ(4, levelCore(scene).dispatcher->dispatches->count()) << "appear, spiral, flash and sound";
     EXPECT_EQ(SceneState::Locked, levelCore(scene).sceneState) << "locked until the appearance ends";
     EXPECT_FALSE(levelCore(scene).firstMapLoad);
@@ -115,8 +116,8 @@ TEST_F(SceneCreatures, TheFirstLevelOfAVisitHasTheAppearanceOnlyOnItsFirstLoad)
     screen.hintInUse = true;
     ASSERT_TRUE(load(scene, mapOf({MAP_SIZE, CREATURE})));
     EXPECT_TRUE(screen.calls.empty()) << "a restart has no appearance";
-    EXPECT_TRUE(scene->creatures().basicWumpet()->currentPack->visible);
-    EXPECT_EQ(nullptr, scene->creatures().farewellAnimation());
+    EXPECT_TRUE(scene->system<Creatures>().basicWumpet()->currentPack->visible);
+    EXPECT_EQ(nullptr, scene->system<Creatures>().farewellAnimation());
     EXPECT_EQ(0, levelCore(scene).dispatcher->dispatches->count());
     EXPECT_EQ(SceneState::Play, levelCore(scene).sceneState);
     EXPECT_FALSE(button->getTouchModeValue(YTOUCH_TOUCHABLE)) << "the superpower waits while a hint plays";
@@ -128,7 +129,7 @@ TEST_F(SceneCreatures, TheFirstLevelOfAVisitHasTheAppearanceOnlyOnItsFirstLoad)
     playLevel(0, 4);
     GameScene* other = newScene(0);
     ASSERT_TRUE(load(other, mapOf({MAP_SIZE, CREATURE})));
-    EXPECT_EQ(nullptr, other->creatures().farewellAnimation());
+    EXPECT_EQ(nullptr, other->system<Creatures>().farewellAnimation());
     screen.superpowerButton = nullptr;
 }
 
@@ -168,12 +169,12 @@ TEST_F(SceneCreatures, EachLookHasItsAnimationsAndSounds)
                                          "<target targetType=\"special\" x=\"20\" y=\"400\" targetLook=\"" +
                                              std::to_string(c.targetLook) + "\"/>"}),
                                   c.pack);
-        EXPECT_EQ(c.look, scene->creatures().ancestorLook());
-        EXPECT_EQ(c.anims, std::vector<int>(scene->creatures().ancestorAnims(),
-                                            scene->creatures().ancestorAnims() + ANCESTOR_ANIMS));
-        EXPECT_EQ(c.sounds, std::vector<int>(scene->creatures().ancestorSounds(),
-                                             scene->creatures().ancestorSounds() + ANCESTOR_SOUNDS));
-        FlashAnimation* figure = scene->creatures().ancestorWumpet()->currentPack;
+        EXPECT_EQ(c.look, scene->system<Creatures>().ancestorLook());
+        EXPECT_EQ(c.anims, std::vector<int>(scene->system<Creatures>().ancestorAnims(),
+                                            scene->system<Creatures>().ancestorAnims() + ANCESTOR_ANIMS));
+        EXPECT_EQ(c.sounds, std::vector<int>(scene->system<Creatures>().ancestorSounds(),
+                                             scene->system<Creatures>().ancestorSounds() + ANCESTOR_SOUNDS));
+        FlashAnimation* figure = scene->system<Creatures>().ancestorWumpet()->currentPack;
         EXPECT_TRUE(hasPart(figure, c.element));
         EXPECT_TRUE(figure->isTimelineAtIndexPlaying(c.anims[ANCESTOR_ANIM_IDLE]));
         EXPECT_EQ(LOOP_REPLAY, figure->getTimeline(c.anims[ANCESTOR_ANIM_SLEEP])->timelineLoopType);
@@ -186,32 +187,32 @@ TEST_F(SceneCreatures, SupportsByPack)
     // Pack 4's support opens its lid: the lid is its child 0, the shadow after it.
     playLevel(4, 1);
     GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE}), 4);
-    EXPECT_TRUE(hasPart(scene->creatures().basicSupport()->getChild(0), 235));
-    EXPECT_EQ(scene->creatures().basicSupport()->getChildWithName(str("shadow")),
-              scene->creatures().basicSupport()->getChild(1));
+    EXPECT_TRUE(hasPart(scene->system<Creatures>().basicSupport()->getChild(0), 235));
+    EXPECT_EQ(scene->system<Creatures>().basicSupport()->getChildWithName(str("shadow")),
+              scene->system<Creatures>().basicSupport()->getChild(1));
     playLevel(3, 1);
     scene = loaded(mapOf({MAP_SIZE, CREATURE}), 3);
-    EXPECT_EQ(scene->creatures().basicSupport()->getChildWithName(str("shadow")),
-              scene->creatures().basicSupport()->getChild(0));
-    EXPECT_TRUE(scene->creatures().basicSupport()->passTransformationsToChildren);
+    EXPECT_EQ(scene->system<Creatures>().basicSupport()->getChildWithName(str("shadow")),
+              scene->system<Creatures>().basicSupport()->getChild(0));
+    EXPECT_TRUE(scene->system<Creatures>().basicSupport()->passTransformationsToChildren);
 
     // Pack 5's support keeps its transformations; its ancestor stands higher on a lower support,
     // and the basic creature's support shrinks beside it.
     playLevel(5, 1);
     scene = loaded(mapOf({MAP_SIZE, CREATURE, "<target targetType=\"special\" x=\"20\" y=\"400\"/>"}), 5);
-    EXPECT_FALSE(scene->creatures().basicSupport()->passTransformationsToChildren);
-    EXPECT_FLOAT_EQ(804.0f, scene->creatures().ancestorSupport()->y);
-    EXPECT_FLOAT_EQ(110.0f, scene->creatures().ancestorWumpet()->bb.y);
-    EXPECT_FLOAT_EQ(0.87f, scene->creatures().basicSupport()->scaleX);
-    EXPECT_FLOAT_EQ(805.0f, scene->creatures().basicSupport()->y);
+    EXPECT_FALSE(scene->system<Creatures>().basicSupport()->passTransformationsToChildren);
+    EXPECT_FLOAT_EQ(804.0f, scene->system<Creatures>().ancestorSupport()->y);
+    EXPECT_FLOAT_EQ(110.0f, scene->system<Creatures>().ancestorWumpet()->bb.y);
+    EXPECT_FLOAT_EQ(0.87f, scene->system<Creatures>().basicSupport()->scaleX);
+    EXPECT_FLOAT_EQ(805.0f, scene->system<Creatures>().basicSupport()->y);
 
     // That follows this map's own ancestor, not the one of the level before.
     ASSERT_TRUE(load(scene, mapOf({MAP_SIZE, CREATURE})));
-    EXPECT_FLOAT_EQ(1.0f, scene->creatures().basicSupport()->scaleX);
-    EXPECT_FLOAT_EQ(800.0f, scene->creatures().basicSupport()->y);
+    EXPECT_FLOAT_EQ(1.0f, scene->system<Creatures>().basicSupport()->scaleX);
+    EXPECT_FLOAT_EQ(800.0f, scene->system<Creatures>().basicSupport()->y);
     // Nor on the order of the creatures in the map.
     ASSERT_TRUE(load(scene, mapOf({MAP_SIZE, "<target targetType=\"special\" x=\"20\" y=\"400\"/>", CREATURE})));
-    EXPECT_FLOAT_EQ(0.87f, scene->creatures().basicSupport()->scaleX);
+    EXPECT_FLOAT_EQ(0.87f, scene->system<Creatures>().basicSupport()->scaleX);
 }
 
 // ---- the shield
@@ -253,22 +254,22 @@ protected:
 TEST_F(SceneShield, TheShieldMovesFromOneCreatureToTheOther)
 {
     GameScene* s = withShields();
-    CreaturesTestAccess::setShieldedTarget(s->creatures(), 0);
-    s->creatures().switchWumpetShield();
-    EXPECT_EQ(1, s->creatures().shieldedTarget());
-    EXPECT_TRUE(opens(s->creatures().basicSupport()));
-    EXPECT_TRUE(closes(s->creatures().ancestorSupport()));
-    EXPECT_TRUE(hidden(s->creatures().ancestorWumpet(), s->creatures().ancestorSupport()));
+    CreaturesTestAccess::setShieldedTarget(s->system<Creatures>(), 0);
+    s->system<Creatures>().switchWumpetShield();
+    EXPECT_EQ(1, s->system<Creatures>().shieldedTarget());
+    EXPECT_TRUE(opens(s->system<Creatures>().basicSupport()));
+    EXPECT_TRUE(closes(s->system<Creatures>().ancestorSupport()));
+    EXPECT_TRUE(hidden(s->system<Creatures>().ancestorWumpet(), s->system<Creatures>().ancestorSupport()));
 
-    s->creatures().switchWumpetShield();
-    EXPECT_EQ(0, s->creatures().shieldedTarget());
-    EXPECT_TRUE(opens(s->creatures().ancestorSupport()));
-    EXPECT_TRUE(closes(s->creatures().basicSupport()));
-    EXPECT_TRUE(hidden(s->creatures().basicWumpet(), s->creatures().basicSupport()));
+    s->system<Creatures>().switchWumpetShield();
+    EXPECT_EQ(0, s->system<Creatures>().shieldedTarget());
+    EXPECT_TRUE(opens(s->system<Creatures>().ancestorSupport()));
+    EXPECT_TRUE(closes(s->system<Creatures>().basicSupport()));
+    EXPECT_TRUE(hidden(s->system<Creatures>().basicWumpet(), s->system<Creatures>().basicSupport()));
 
-    CreaturesTestAccess::setShieldedTarget(s->creatures(), -1);
-    s->creatures().switchWumpetShield();
-    EXPECT_EQ(0, s->creatures().shieldedTarget()) << "from none to the basic creature";
+    CreaturesTestAccess::setShieldedTarget(s->system<Creatures>(), -1);
+    s->system<Creatures>().switchWumpetShield();
+    EXPECT_EQ(0, s->system<Creatures>().shieldedTarget()) << "from none to the basic creature";
     EXPECT_EQ(3, times(calls(), "play 173 loop 0 volume 1"));
     EXPECT_EQ(3, testsupport::AchievementRecord::steps("acHeroSwitched20"));
 }
@@ -284,29 +285,29 @@ TEST_F(SceneShield, AFastSecondSwitchIsAchievedAndLeavesFallAtMostOnceASecond)
         SCOPED_TRACE("switched " + std::to_string(c.sinceSwitch) + " s before");
         achievements.clear();
         GameScene* s = withShields();
-        CreaturesTestAccess::setShieldedTarget(s->creatures(), 1);
-        CreaturesTestAccess::setShieldTimers(s->creatures(), 0, c.sinceSwitch);
-        s->creatures().switchWumpetShield();
+        CreaturesTestAccess::setShieldedTarget(s->system<Creatures>(), 1);
+        CreaturesTestAccess::setShieldTimers(s->system<Creatures>(), 0, c.sinceSwitch);
+        s->system<Creatures>().switchWumpetShield();
         EXPECT_EQ(c.fastTurn ? 1 : 0, achievements.unlocks("acFastTurn"));
-        EXPECT_FLOAT_EQ(-0.000001f, s->creatures().shieldTimers()[0]);
+        EXPECT_FLOAT_EQ(-0.000001f, s->system<Creatures>().shieldTimers()[0]);
     }
 
     for (float sinceLeaves : {1.5f, 1.0f}) {
         SCOPED_TRACE("leaves " + std::to_string(sinceLeaves) + " s before");
         GameScene* s = withShields();
-        CreaturesTestAccess::setShieldedTarget(s->creatures(), 0);
-        CreaturesTestAccess::setShieldTimers(s->creatures(), 1, sinceLeaves);
-        s->creatures().switchWumpetShield();
+        CreaturesTestAccess::setShieldedTarget(s->system<Creatures>(), 0);
+        CreaturesTestAccess::setShieldTimers(s->system<Creatures>(), 1, sinceLeaves);
+        s->system<Creatures>().switchWumpetShield();
         CaesarLeaves* leaves = firstIn<CaesarLeaves>(levelCore(s).animations);
         if (sinceLeaves > 1) {
             ASSERT_NE(nullptr, leaves);
             EXPECT_EQ(5, leaves->particleCount);
-            EXPECT_FLOAT_EQ(s->creatures().ancestorWumpet()->x, leaves->x);
-            EXPECT_FLOAT_EQ(s->creatures().ancestorWumpet()->y - 30, leaves->y);
-            EXPECT_FLOAT_EQ(-0.000001f, s->creatures().shieldTimers()[1]);
+            EXPECT_FLOAT_EQ(s->system<Creatures>().ancestorWumpet()->x, leaves->x);
+            EXPECT_FLOAT_EQ(s->system<Creatures>().ancestorWumpet()->y - 30, leaves->y);
+            EXPECT_FLOAT_EQ(-0.000001f, s->system<Creatures>().shieldTimers()[1]);
         } else {
             EXPECT_EQ(nullptr, leaves);
-            EXPECT_EQ(sinceLeaves, s->creatures().shieldTimers()[1]);
+            EXPECT_EQ(sinceLeaves, s->system<Creatures>().shieldTimers()[1]);
         }
     }
 }
@@ -317,20 +318,20 @@ TEST_F(SceneShield, SupportsWithoutAShieldHideNoCreature)
     playLevel(0, 1);
     GameScene* s = loaded(mapOf({MAP_SIZE, "<target targetType=\"basic\" x=\"100\" y=\"400\"/>",
                                  "<target targetType=\"special\" x=\"220\" y=\"400\"/>"}));
-    s->creatures().basicWumpet()->visible = s->creatures().ancestorWumpet()->visible = true;
-    CreaturesTestAccess::setShieldedTarget(s->creatures(), 0);
-    CreaturesTestAccess::setShieldTimers(s->creatures(), 1, 5);
-    s->creatures().switchWumpetShield();
-    s->creatures().switchWumpetShield();
-    EXPECT_TRUE(s->creatures().basicWumpet()->visible);
-    EXPECT_TRUE(s->creatures().ancestorWumpet()->visible);
+    s->system<Creatures>().basicWumpet()->visible = s->system<Creatures>().ancestorWumpet()->visible = true;
+    CreaturesTestAccess::setShieldedTarget(s->system<Creatures>(), 0);
+    CreaturesTestAccess::setShieldTimers(s->system<Creatures>(), 1, 5);
+    s->system<Creatures>().switchWumpetShield();
+    s->system<Creatures>().switchWumpetShield();
+    EXPECT_TRUE(s->system<Creatures>().basicWumpet()->visible);
+    EXPECT_TRUE(s->system<Creatures>().ancestorWumpet()->visible);
     EXPECT_EQ(nullptr, firstIn<CaesarLeaves>(levelCore(s).animations)) << "no leaves without a shield";
 
     GameScene* alone = loaded(mapOf({MAP_SIZE, "<target targetType=\"basic\" x=\"100\" y=\"400\"/>"}));
-    CreaturesTestAccess::setShieldedTarget(alone->creatures(), 0);
-    alone->creatures().switchWumpetShield();
-    alone->creatures().switchWumpetShield();
-    EXPECT_EQ(0, alone->creatures().shieldedTarget());
+    CreaturesTestAccess::setShieldedTarget(alone->system<Creatures>(), 0);
+    alone->system<Creatures>().switchWumpetShield();
+    alone->system<Creatures>().switchWumpetShield();
+    EXPECT_EQ(0, alone->system<Creatures>().shieldedTarget());
     EXPECT_EQ(4, times(calls(), "play 173 loop 0 volume 1"));
 }
 

@@ -9,6 +9,7 @@
 #include "game/physics/Constraint.h"
 #include "graphics/YGLBatch.h"
 #include "scene/FireflyTouchableHint.h"
+#include "scene/SuperpowerSystem.h"
 #include "scene/TouchFixture.h"
 #include "support/HeadlessGL.h"
 #include "scene/SceneAccess.h"
@@ -153,13 +154,13 @@ TEST_F(SceneCutting, StrongRopesGiveWayOnlyToSuperpowersAndAThrownLassoAlways)
     for (int powers : {0, 5}) {
         level(unbreakable);
         ASSERT_TRUE(rope(0)->isUnBreakable());
-        SuperpowerSystemTestAccess::setPowers(scene->superpowerSystem(), powers);
+        SuperpowerSystemTestAccess::setPowers(scene->system<SuperpowerSystem>(), powers);
         stroke({{40, 300}, {300, 300}});
         EXPECT_EQ(powers != 0, isCut(rope(0))) << "an unbreakable rope, superpowers " << powers;
 
         level(joined);
         ASSERT_FALSE(levelCore(scene).connectingRopeBreakable);
-        SuperpowerSystemTestAccess::setPowers(scene->superpowerSystem(), powers);
+        SuperpowerSystemTestAccess::setPowers(scene->system<SuperpowerSystem>(), powers);
         stroke({{320, 300}, {320, 500}});
         EXPECT_EQ(powers != 0, isCut(levelCore(scene).connectingRope)) << "the map's joining rope, superpowers " << powers;
     }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/LevelRandom.h"
+#include "scene/Creatures.h"
 #include "scene/StepFixture.h"
 #include "scene/SceneAccess.h"
 
@@ -77,10 +78,10 @@ TEST_F(SceneDeterminism, EveryLoadSeedsTheLevelsStreamAndDrawingNeverDrawsFromIt
 {
     GameScene* scene = loaded(mapOf(LEVEL));
     const LevelRandom afterLoad = levelCore(scene).levelRandom;
-    const int countdown = scene->creatures().basicIdleCountdown();
+    const int countdown = scene->system<Creatures>().basicIdleCountdown();
     levelCore(scene).levelRandom.next();
     GameScene* again = loaded(mapOf(LEVEL));
-    EXPECT_EQ(countdown, again->creatures().basicIdleCountdown());
+    EXPECT_EQ(countdown, again->system<Creatures>().basicIdleCountdown());
     LevelRandom copy = afterLoad;
     EXPECT_EQ(copy.next(), LevelRandom(levelCore(again).levelRandom).next());
     ASSERT_TRUE(load(scene, mapOf(LEVEL)));

@@ -38,11 +38,23 @@
 #include "graphics/timeline/Timeline.h"
 #include "framework/ValueHelpers.h"
 #include "resources/ResourceTestSupport.h"
+#include "scene/BombSystem.h"
+#include "scene/BubbleSystem.h"
+#include "scene/Creatures.h"
 #include "scene/Curtains.h"
 #include "scene/FingerCut.h"
+#include "scene/HiddenElementSystem.h"
+#include "scene/PumpSystem.h"
 #include "scene/SceneFixture.h"
 #include "scene/SceneAccess.h"
+#include "scene/SnailSystem.h"
+#include "scene/SockSystem.h"
+#include "scene/StarSystem.h"
+#include "scene/SuperpowerSystem.h"
 #include "scene/SuperpowerSystemTestAccess.h"
+#include "scene/TutorialSystem.h"
+#include "scene/WaterSystem.h"
+#include "scene/rockets/RocketSystem.h"
 
 namespace {
 
@@ -143,9 +155,9 @@ TEST_F(SceneDrawing, EveryKindShowsItsOwnArtWhereItStands)
     restest::LanguageScope language("en");
     GameScene* s = level(EVERY_KIND);
     // Faded in, as they are a moment into the level.
-    s->waterSystem().element()->color = RGBAColor{1, 1, 1, 1};
-    s->tutorialSystem().backTutorialImages()->objectAtIndex(0)->color = RGBAColor{1, 1, 1, 1};
-    HiddenElement* flower = s->hiddenElementSystem().hiddenElements()->objectAtIndex(0);
+    s->system<WaterSystem>().element()->color = RGBAColor{1, 1, 1, 1};
+    s->system<TutorialSystem>().backTutorialImages()->objectAtIndex(0)->color = RGBAColor{1, 1, 1, 1};
+    HiddenElement* flower = s->system<HiddenElementSystem>().hiddenElements()->objectAtIndex(0);
     flower->showBlueStar();
     flower->update(1, 1, false, true);
     trail(s, {{120, 870}, {250, 870}, {390, 870}, {520, 870}});
@@ -154,7 +166,7 @@ TEST_F(SceneDrawing, EveryKindShowsItsOwnArtWhereItStands)
 
     // The bubble's front is half transparent over its back.
     const Pixel front = testsupport::storedTexel(art(SET_IMG_OBJ_BUBBLE_ATTACHED, 0), 0.5f);
-    const Pixel back = art(SET_IMG_OBJ_BUBBLE_ATTACHED, s->bubbleSystem().list()->objectAtIndex(0)->backImage->quadToDraw);
+    const Pixel back = art(SET_IMG_OBJ_BUBBLE_ATTACHED, s->system<BubbleSystem>().list()->objectAtIndex(0)->backImage->quadToDraw);
     struct Case {
         const char* kind;
         float x, y;
@@ -230,8 +242,8 @@ TEST_F(SceneDrawing, LayersOverlapInTheirOrder)
         });
     };
     auto nothing = [](GameScene*) {};
-    auto inFanStream = [](GameScene* s) { s->starSystem().stars()->objectAtIndex(0)->inFanStream = true; };
-    auto waterIn = [](GameScene* s) { s->waterSystem().element()->color = RGBAColor{1, 1, 1, 1}; };
+    auto inFanStream = [](GameScene* s) { s->system<StarSystem>().stars()->objectAtIndex(0)->inFanStream = true; };
+    auto waterIn = [](GameScene* s) { s->system<WaterSystem>().element()->color = RGBAColor{1, 1, 1, 1}; };
     auto swiped = [](GameScene* s) { trail(s, {{220, 480}, {290, 480}, {350, 480}, {420, 480}}); };
     const Expect white = is(Pixel{255, 255, 255, 255});
     const std::string candy = "<candy x=\"160\" y=\"240\" candyNumber=\"first\"/>";
@@ -257,7 +269,7 @@ TEST_F(SceneDrawing, LayersOverlapInTheirOrder)
          onCandy(0, -10), candyHalf, {320, 400}, is(DRAWN)},
         {"a candy over the rocket carrying it", {candy, "<rocket x=\"100\" y=\"100\" angle=\"0\"/>"},
          [](GameScene* s) {
-             Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
+             Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(0);
              r->state = ROCKET_FLYING;
              levelCore(s).candies->objectAtIndex(0)->rocket = r;
          },
@@ -432,8 +444,8 @@ TEST_F(SceneDrawing, HalfTransparentArtAndFadedElementsBlendWithinOneStep)
     }
     path->update(0);
     const PathDrawer::Dot& far = path->dots[static_cast<size_t>(path->dotCount - 1)];
-    s->pumpSystem().list()->objectAtIndex(0)->color = RGBAColor{1, 1, 1, 0.5f};
-    s->creatures().basicSupport()->color = RGBAColor{1, 1, 1, 0.5f};
+    s->system<PumpSystem>().list()->objectAtIndex(0)->color = RGBAColor{1, 1, 1, 0.5f};
+    s->system<Creatures>().basicSupport()->color = RGBAColor{1, 1, 1, 0.5f};
     drawFrame(s);
 
     const Pixel dst = background();
@@ -441,7 +453,7 @@ TEST_F(SceneDrawing, HalfTransparentArtAndFadedElementsBlendWithinOneStep)
         return Pixel{byte(c.r * ca + d.r * da), byte(c.g * ca + d.g * da), byte(c.b * ca + d.b * da), 255};
     };
     const Pixel bubbleFront = testsupport::storedTexel(art(SET_IMG_OBJ_BUBBLE_ATTACHED, 0), 0.5f);
-    const Pixel bubbleBack = art(SET_IMG_OBJ_BUBBLE_ATTACHED, s->bubbleSystem().list()->objectAtIndex(0)->backImage->quadToDraw);
+    const Pixel bubbleBack = art(SET_IMG_OBJ_BUBBLE_ATTACHED, s->system<BubbleSystem>().list()->objectAtIndex(0)->backImage->quadToDraw);
     const Pixel dot = testsupport::storedTexel(art(testsupport::LEVEL_ART_POLLEN, 0), 0.5f);
     struct Case {
         const char* what;
@@ -467,7 +479,7 @@ TEST_F(SceneDrawing, WhatASockHoldsOrCandiesDisabledHideIsNotDrawn)
                                               "<sock x=\"40\" y=\"400\" group=\"0\"/>"};
     auto flying = [this, &objects]() {
         GameScene* s = level(objects);
-        Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
+        Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(0);
         r->state = ROCKET_FLYING;
         levelCore(s).candies->objectAtIndex(0)->rocket = r;
         return s;
@@ -476,7 +488,7 @@ TEST_F(SceneDrawing, WhatASockHoldsOrCandiesDisabledHideIsNotDrawn)
     const Pixel rocket = art(SET_IMG_OBJ_ROCKET, 10);
 
     GameScene* inSock = flying();
-    levelCore(inSock).candies->objectAtIndex(0)->teleportSock = inSock->sockSystem().list()->objectAtIndex(0);
+    levelCore(inSock).candies->objectAtIndex(0)->teleportSock = inSock->system<SockSystem>().list()->objectAtIndex(0);
     drawFrame(inSock);
     EXPECT_TRUE(pixelNear(background(), at(320, 480))) << "neither the candy in the sock nor its rocket";
     EXPECT_TRUE(pixelNear(background(), at(380, 480)));
@@ -499,8 +511,8 @@ TEST_F(SceneDrawing, AnExplodedBombShowsUntilItsDebrisComes)
 {
     res()->remove(150); // no explosion over it
     GameScene* s = level({"<bomb x=\"160\" y=\"240\"/>"});
-    Bomb* bomb = s->bombSystem().bombs()->objectAtIndex(0);
-    s->bombSystem().boomBoomBomb(bomb, 1.0f / 60);
+    Bomb* bomb = s->system<BombSystem>().bombs()->objectAtIndex(0);
+    s->system<BombSystem>().boomBoomBomb(bomb, 1.0f / 60);
     const Vector at{bomb->x, bomb->y};
     drawFrame(s);
     EXPECT_TRUE(pixelNear(art(SET_IMG_OBJ_BOMB, 0), this->at(at.x, at.y))) << "exploded, still drawn";
@@ -513,7 +525,7 @@ TEST_F(SceneDrawing, AnExplodedBombShowsUntilItsDebrisComes)
 TEST_F(SceneDrawing, ASockIsDrawnHigherWithoutMovingIt)
 {
     GameScene* s = level({"<sock x=\"40\" y=\"300\" group=\"0\"/>"});
-    Sock* sock = s->sockSystem().list()->objectAtIndex(0);
+    Sock* sock = s->system<SockSystem>().list()->objectAtIndex(0);
     // Values that y - 50 + 50 would not give back.
     for (float y : {600.1f, 0.3f, -7.77f, 1e-4f}) {
         sock->y = y;
@@ -527,19 +539,19 @@ TEST_F(SceneDrawing, HolesInTheListsAndMissingElementsAreSkipped)
     GameScene* s = level({"<candy x=\"160\" y=\"240\" candyNumber=\"second\"/>"});
     // Empty entries in the lists (the candies' first slot is one already); no creature, water,
     // joining rope or effect elements.
-    s->tutorialSystem().tutorialImages()->setObjectAt(nullptr, 2);
-    s->rocketSystem().rockets()->setObjectAt(nullptr, 3);
-    s->bombSystem().bombs()->setObjectAt(nullptr, 1);
+    s->system<TutorialSystem>().tutorialImages()->setObjectAt(nullptr, 2);
+    s->system<RocketSystem>().rockets()->setObjectAt(nullptr, 3);
+    s->system<BombSystem>().bombs()->setObjectAt(nullptr, 1);
     levelCore(s).grabs->setObjectAt(nullptr, 1);
-    s->starSystem().stars()->setObjectAt(nullptr, 1);
-    s->snailSystem().list()->setObjectAt(nullptr, 1);
-    s->bubbleSystem().list()->setObjectAt(nullptr, 1);
+    s->system<StarSystem>().stars()->setObjectAt(nullptr, 1);
+    s->system<SnailSystem>().list()->setObjectAt(nullptr, 1);
+    s->system<BubbleSystem>().list()->setObjectAt(nullptr, 1);
     levelCore(s).pathDrawers->setObjectAt(nullptr, 1);
-    s->sockSystem().list()->setObjectAt(nullptr, 1);
-    SuperpowerSystemTestAccess::releaseEffects(s->superpowerSystem());
+    s->system<SockSystem>().list()->setObjectAt(nullptr, 1);
+    SuperpowerSystemTestAccess::releaseEffects(s->system<SuperpowerSystem>());
     releaseAndClear(levelCore(s).curtains);
-    ASSERT_EQ(nullptr, s->creatures().basicWumpet());
-    ASSERT_EQ(nullptr, s->waterSystem().element());
+    ASSERT_EQ(nullptr, s->system<Creatures>().basicWumpet());
+    ASSERT_EQ(nullptr, s->system<WaterSystem>().element());
     drawFrame(s);
     EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
     EXPECT_TRUE(pixelNear(art(SET_IMG_OBJ_CANDY_01, 2), at(320, 480))) << "the candy in slot 1, none in slot 0";
@@ -551,7 +563,7 @@ TEST_F(SceneDrawing, ArtThatDidNotLoadIsNotDrawnAndTheRestIs)
         res()->remove(id);
     GameScene* s = level({CREATURE_AT_BOTTOM, "<candy x=\"160\" y=\"240\" candyNumber=\"first\"/>",
                           "<rocket x=\"60\" y=\"100\" angle=\"0\"/>", "<bomb x=\"260\" y=\"100\"/>"});
-    s->bombSystem().boomBoomBomb(s->bombSystem().bombs()->objectAtIndex(0), 1.0f / 60);
+    s->system<BombSystem>().boomBoomBomb(s->system<BombSystem>().bombs()->objectAtIndex(0), 1.0f / 60);
     drawFrame(s);
     EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
     EXPECT_TRUE(pixelNear(background(), at(120, 200))) << "no rocket";
@@ -574,7 +586,7 @@ TEST_F(SceneDrawing, DrawingChangesNothingTheRulesRead)
                     "<grab x=\"80\" y=\"20\" radius=\"-1\" length=\"60\" candyNumber=\"second\" gun=\"true\"/>"});
     auto start = [&] {
         GameScene* s = level(objects);
-        Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
+        Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(0);
         r->state = ROCKET_FLYING;
         levelCore(s).candies->objectAtIndex(0)->rocket = r;
         return s;

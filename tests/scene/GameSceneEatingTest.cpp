@@ -9,6 +9,7 @@
 #include "graphics/animation/FlashAnimation.h"
 #include "progress/Challenge.h"
 #include "resources/ElementScenes.h"
+#include "scene/Creatures.h"
 #include "scene/StepFixture.h"
 #include "scene/SceneAccess.h"
 #include "scene/SystemTestAccess.h"
@@ -41,20 +42,20 @@ TEST_F(SceneEating, AMouthOpensForCandiesZeroAndOneAndClosesASecondAfterTheyGo)
         GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, c.object}));
         hold(scene, c.slot, Vector{MOUTH.x + 139.9f, MOUTH.y});
         scene->update(1.0f / 60);
-        EXPECT_EQ(c.opens, scene->creatures().basicMouthOpen()) << c.object;
+        EXPECT_EQ(c.opens, scene->system<Creatures>().basicMouthOpen()) << c.object;
         if (!c.opens)
             continue;
-        EXPECT_TRUE(playing(scene->creatures().basicWumpet(), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_MOUTH_OPEN));
+        EXPECT_TRUE(playing(scene->system<Creatures>().basicWumpet(), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_MOUTH_OPEN));
         EXPECT_EQ(1, plays(SET_SND_MONSTER_OPEN));
         // Away: the mouth closes once the second of frames' time has run out.
         hold(scene, c.slot, Vector{MOUTH.x + 140, MOUTH.y});
         for (int i = 0; i < 3; i++)
             scene->update(0.25f);
-        EXPECT_TRUE(scene->creatures().basicMouthOpen());
+        EXPECT_TRUE(scene->system<Creatures>().basicMouthOpen());
         scene->update(0.25f);
-        EXPECT_FALSE(scene->creatures().basicMouthOpen());
+        EXPECT_FALSE(scene->system<Creatures>().basicMouthOpen());
         EXPECT_EQ(1, plays(SET_SND_MONSTER_CLOSE));
-        EXPECT_TRUE(playing(scene->creatures().basicWumpet(), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_MOUTH_CLOSE));
+        EXPECT_TRUE(playing(scene->system<Creatures>().basicWumpet(), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_MOUTH_CLOSE));
         sound.sounds->calls.clear();
         sound.sounds->playCounts.clear();
     }
@@ -70,12 +71,12 @@ TEST_F(SceneEating, AnyCandyNearKeepsTheMouthOpenButADiscoBallDoesNot)
         hold(scene, 0, Vector{MOUTH.x + 100, MOUTH.y - 50});
         hold(scene, other, Vector{MOUTH.x - 100, MOUTH.y - 50});
         scene->update(1.0f / 60);
-        ASSERT_TRUE(scene->creatures().basicMouthOpen());
+        ASSERT_TRUE(scene->system<Creatures>().basicMouthOpen());
         hold(scene, 0, Vector{MOUTH.x + 300, MOUTH.y - 100});
         for (int i = 0; i < 4; i++)
             scene->update(0.25f);
-        EXPECT_EQ(!disco, scene->creatures().basicMouthOpen()) << (disco ? "a disco ball" : "a candy");
-        EXPECT_EQ(!disco, scene->creatures().canCloseMouth(scene->creatures().basicWumpet()) == false);
+        EXPECT_EQ(!disco, scene->system<Creatures>().basicMouthOpen()) << (disco ? "a disco ball" : "a candy");
+        EXPECT_EQ(!disco, scene->system<Creatures>().canCloseMouth(scene->system<Creatures>().basicWumpet()) == false);
     }
 }
 
@@ -88,11 +89,11 @@ TEST_F(SceneEating, ACreatureEatsOneCandyTheFirstInSlotOrder)
     hold(scene, 1, MOUTH);
     scene->syncDrawState();
     scene->update(1.0f / 60);
-    EXPECT_TRUE(scene->creatures().basicAte());
+    EXPECT_TRUE(scene->system<Creatures>().basicAte());
     EXPECT_EQ(nullptr, levelCore(scene).candies->objectAtIndex(0));
     EXPECT_NE(nullptr, levelCore(scene).candies->objectAtIndex(1)) << "one a creature";
     EXPECT_EQ(0, levelCore(scene).decidedStep) << "the ancestor has not eaten";
-    EXPECT_TRUE(playing(scene->creatures().basicWumpet(), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW));
+    EXPECT_TRUE(playing(scene->system<Creatures>().basicWumpet(), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW));
     EXPECT_EQ(1, plays(SET_SND_MONSTER_CHEWING));
     EXPECT_EQ(1, levelCore(scene).candiesEaten);
 }
@@ -102,15 +103,15 @@ TEST_F(SceneEating, BehindTheShieldOrWithTimeStoppedNothingIsEaten)
     for (int shielded : {0, 1}) {
         GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"1\" y=\"1\"/>"}));
         if (shielded)
-            CreaturesTestAccess::setShieldedTarget(scene->creatures(), 0);
+            CreaturesTestAccess::setShieldedTarget(scene->system<Creatures>(), 0);
         else
             levelCore(scene).timeStopped = true;
         hold(scene, 0, MOUTH);
         scene->syncDrawState();
         scene->update(1.0f / 60);
-        EXPECT_FALSE(scene->creatures().basicAte()) << shielded;
+        EXPECT_FALSE(scene->system<Creatures>().basicAte()) << shielded;
         EXPECT_NE(nullptr, levelCore(scene).candies->objectAtIndex(0));
-        EXPECT_EQ(!shielded, scene->creatures().basicMouthOpen()) << "with time stopped the mouth still opens";
+        EXPECT_EQ(!shielded, scene->system<Creatures>().basicMouthOpen()) << "with time stopped the mouth still opens";
     }
 }
 
@@ -160,11 +161,11 @@ TEST_F(SceneEating, TheAncestorsFirstPassWithThreeCandyObjectsOrMoreIsAChew)
         if (objects == 3)
             map.push_back("<discoball ballNumber=\"first\" x=\"200\" y=\"10\"/>");
         GameScene* scene = loaded(mapOf(map));
-        EXPECT_TRUE(scene->creatures().ancestorStarted());
-        FlashAnimation* look = scene->creatures().ancestorWumpet()->currentPack;
-        EXPECT_EQ(objects == 3, look->isTimelineAtIndexPlaying(scene->creatures().ancestorAnims()[ANCESTOR_ANIM_CHEW]))
+        EXPECT_TRUE(scene->system<Creatures>().ancestorStarted());
+        FlashAnimation* look = scene->system<Creatures>().ancestorWumpet()->currentPack;
+        EXPECT_EQ(objects == 3, look->isTimelineAtIndexPlaying(scene->system<Creatures>().ancestorAnims()[ANCESTOR_ANIM_CHEW]))
             << objects;
-        EXPECT_FALSE(scene->creatures().ancestorAte());
+        EXPECT_FALSE(scene->system<Creatures>().ancestorAte());
     }
 }
 
@@ -182,7 +183,7 @@ TEST_F(SceneEating, TheAncestorsCandyCountsForAChallenge)
     scene->syncDrawState();
     scene->update(1.0f / 60);
     Rewards::sharedRewards()->setActiveChallenge(nullptr);
-    EXPECT_TRUE(scene->creatures().ancestorAte());
+    EXPECT_TRUE(scene->system<Creatures>().ancestorAte());
     ASSERT_EQ(1u, challenge.actions.size());
     EXPECT_EQ(4, challenge.actions[0].type);
     EXPECT_EQ(2, challenge.actions[0].pack);

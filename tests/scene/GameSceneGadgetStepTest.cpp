@@ -23,10 +23,19 @@
 #include "graphics/animation/FlashAnimation.h"
 #include "graphics/element/Image.h"
 #include "math/MoveVariable.h"
+#include "scene/AxeSystem.h"
+#include "scene/BombSystem.h"
+#include "scene/ClockSystem.h"
+#include "scene/Creatures.h"
 #include "scene/GadgetStepFixture.h"
+#include "scene/LaserSystem.h"
+#include "scene/PumpSystem.h"
+#include "scene/SockSystem.h"
+#include "scene/SuperpowerSystem.h"
 #include "scene/SystemTestAccess.h"
 #include "scene/SceneAccess.h"
 #include "scene/SuperpowerSystemTestAccess.h"
+#include "scene/rockets/RocketSystem.h"
 
 namespace {
 
@@ -111,7 +120,7 @@ protected:
     {
         const int superpowers = f.superpowers;
         run.at(0, [superpowers](GameScene* s) {
-            SuperpowerSystemTestAccess::setPowers(s->superpowerSystem(), superpowers);
+            SuperpowerSystemTestAccess::setPowers(s->system<SuperpowerSystem>(), superpowers);
         });
         if (f.cutFrame >= 0)
             run.at(f.cutFrame, [](GameScene* s) { cutRope(s, 0); });
@@ -171,7 +180,7 @@ TEST_F(GadgetStep, ASpikeThatBreaksTheCandyEndsTheStep)
 {
     // The pump's count-down runs after the spikes: it misses the step that broke the candy.
     GameScene* scene = level(overCreature({SPIKE_ON_FALL_LINE, "<pump x=\"20\" y=\"20\" angle=\"0\"/>"}));
-    Pump* pump = scene->pumpSystem().list()->objectAtIndex(0);
+    Pump* pump = scene->system<PumpSystem>().list()->objectAtIndex(0);
     pump->touchTimer = 100;
     testsupport::SceneRun run(scene, &screen);
     run.at(scenetest::GADGET_CUT_FRAME, [](GameScene* s) { cutRope(s, 0); });
@@ -187,31 +196,31 @@ TEST_F(GadgetStep, ALaserThatBreaksTheCandyEndsTheStepAfterItsSound)
 {
     GameScene* scene = level(overCreature({"<laser x=\"10\" y=\"300\" angle=\"90\"/>"}));
     // The disco loop's fade-in (the laser's sound) climbs every step it runs, silently below 0.
-    LaserMusic& music = scene->lasers().music();
+    LaserMusic& music = scene->system<LaserSystem>().music();
     music.musicCrossOver = -1000;
     music.desiredMusicCrossOver = 1;
     // The creature's glow, holding, counts down in a later stage.
-    ASSERT_NE(nullptr, scene->creatures().wumpetGlow());
-    scene->creatures().wumpetGlow()->updateable = true;
-    CreaturesTestAccess::setGlowState(scene->creatures(), 4);
-    CreaturesTestAccess::setGlowTimer(scene->creatures(), 100);
+    ASSERT_NE(nullptr, scene->system<Creatures>().wumpetGlow());
+    scene->system<Creatures>().wumpetGlow()->updateable = true;
+    CreaturesTestAccess::setGlowState(scene->system<Creatures>(), 4);
+    CreaturesTestAccess::setGlowTimer(scene->system<Creatures>(), 100);
     testsupport::SceneRun run(scene, &screen);
     run.at(scenetest::GADGET_CUT_FRAME, [](GameScene* s) { cutRope(s, 0); });
     int brokeAt = -1;
     while (brokeAt < 0 && run.frames < 600) {
         const float sound = music.musicCrossOver;
-        const float glow = scene->creatures().glowTimer();
+        const float glow = scene->system<Creatures>().glowTimer();
         run.frame();
         if (!scene->getCandyMatPoint(0)) {
             brokeAt = run.frames - 1;
             EXPECT_FLOAT_EQ(sound + 1.0f / 60, music.musicCrossOver) << "the laser's sound ran in the breaking step";
-            EXPECT_EQ(glow, scene->creatures().glowTimer()) << "nothing after it did";
+            EXPECT_EQ(glow, scene->system<Creatures>().glowTimer()) << "nothing after it did";
         } else {
-            ASSERT_LT(scene->creatures().glowTimer(), glow) << "frame " << run.frames - 1;
+            ASSERT_LT(scene->system<Creatures>().glowTimer(), glow) << "frame " << run.frames - 1;
         }
     }
     ASSERT_GE(brokeAt, 0);
-    EXPECT_TRUE(scene->lasers().brokeCandy());
+    EXPECT_TRUE(scene->system<LaserSystem>().brokeCandy());
     run.runToResult(600);
     EXPECT_TRUE(run.lost());
 }
@@ -232,17 +241,17 @@ TEST_F(GadgetStep, OnePointMoversLonelySocksAndSharedNumbersPlayWithoutHarm)
                               "<clock x=\"300\" y=\"40\"/>", "<bomb bombNumber=\"first\" x=\"20\" y=\"100\"/>",
                               "<bomb bombNumber=\"first\" x=\"300\" y=\"100\"/>", "<axe axeNumber=\"second\" x=\"40\" y=\"60\"/>",
                               "<axe axeNumber=\"second\" x=\"290\" y=\"60\"/>"});
-    ASSERT_EQ(2, scene->bombSystem().bombs()->count());
-    EXPECT_EQ(scene->bombSystem().bombs()->objectAtIndex(0)->pointIndex, scene->bombSystem().bombs()->objectAtIndex(1)->pointIndex);
-    ClockSystemTestAccess::setHeld(scene->clockSystem(), true);
-    Clock* clock = scene->clockSystem().clocks()->objectAtIndex(0);
+    ASSERT_EQ(2, scene->system<BombSystem>().bombs()->count());
+    EXPECT_EQ(scene->system<BombSystem>().bombs()->objectAtIndex(0)->pointIndex, scene->system<BombSystem>().bombs()->objectAtIndex(1)->pointIndex);
+    ClockSystemTestAccess::setHeld(scene->system<ClockSystem>(), true);
+    Clock* clock = scene->system<ClockSystem>().clocks()->objectAtIndex(0);
     for (int i = 0; i < 400; i++) {
         clock->lastAngle = static_cast<float>(i % 7);
         scene->update(1.0f / 60);
     }
-    EXPECT_EQ(0, scene->axeSystem().axes()->count()) << "both fell off the screen and left";
-    EXPECT_EQ(0, scene->bombSystem().bombs()->count());
-    EXPECT_EQ(SOCK_READY, scene->sockSystem().list()->objectAtIndex(0)->state) << "a lonely sock keeps what falls in";
+    EXPECT_EQ(0, scene->system<AxeSystem>().axes()->count()) << "both fell off the screen and left";
+    EXPECT_EQ(0, scene->system<BombSystem>().bombs()->count());
+    EXPECT_EQ(SOCK_READY, scene->system<SockSystem>().list()->objectAtIndex(0)->state) << "a lonely sock keeps what falls in";
     EXPECT_EQ(32u, scene->stateDigest().size());
 }
 
@@ -269,17 +278,17 @@ TEST_F(GadgetStep, ABombOffTheScreenLeavesUnlessAReplayOrAFanHoldsIt)
         if (c.fan)
             objects.push_back("<fan x=\"20\" y=\"470\" angle=\"180\" angleLength=\"60\" length=\"5000\"/>");
         GameScene* scene = level(objects);
-        Rocket* rocket = scene->rocketSystem().rockets()->objectAtIndex(0);
-        scene->bombSystem().bombs()->objectAtIndex(0)->rocket = rocket;
+        Rocket* rocket = scene->system<RocketSystem>().rockets()->objectAtIndex(0);
+        scene->system<BombSystem>().bombs()->objectAtIndex(0)->rocket = rocket;
         screen.replaying = c.replaying;
         // Two seconds: well off the screen, still in the fan's reach.
         for (int i = 0; i < 120; i++)
             scene->update(1.0f / 60);
         screen.replaying = false;
-        EXPECT_EQ(c.bombsLeft, scene->bombSystem().bombs()->count());
+        EXPECT_EQ(c.bombsLeft, scene->system<BombSystem>().bombs()->count());
         EXPECT_EQ(c.bombsLeft ? ROCKET_IDLE : ROCKET_EXHAUSTED, rocket->state) << "its rocket goes with it";
         if (c.bombsLeft)
-            scene->bombSystem().bombs()->objectAtIndex(0)->rocket = nullptr;
+            scene->system<BombSystem>().bombs()->objectAtIndex(0)->rocket = nullptr;
     }
 }
 

@@ -14,9 +14,14 @@
 #include "game/gadgets/Bouncer.h"
 #include "game/gadgets/Pump.h"
 #include "game/gadgets/Rocket.h"
+#include "scene/AxeSystem.h"
+#include "scene/BombSystem.h"
 #include "scene/GadgetStepFixture.h"
+#include "scene/PumpSystem.h"
 #include "scene/SceneAccess.h"
+#include "scene/SuperpowerSystem.h"
 #include "scene/SuperpowerSystemTestAccess.h"
+#include "scene/rockets/RocketSystem.h"
 
 namespace {
 
@@ -96,7 +101,7 @@ protected:
     {
         const int superpowers = f.superpowers;
         run.at(0, [superpowers](GameScene* s) {
-            SuperpowerSystemTestAccess::setPowers(s->superpowerSystem(), superpowers);
+            SuperpowerSystemTestAccess::setPowers(s->system<SuperpowerSystem>(), superpowers);
         });
         if (f.cutFrame >= 0) {
             const int g = f.cutGrab;
@@ -111,7 +116,7 @@ protected:
         arm(run, f);
         if (f.tapFrame >= 0) {
             // A tap in the middle of the pump's box.
-            Pump* pump = scene->pumpSystem().list()->objectAtIndex(0);
+            Pump* pump = scene->system<PumpSystem>().list()->objectAtIndex(0);
             const float x = pump->drawX + pump->bb.x + pump->bb.w / 2;
             const float y = pump->drawY + pump->bb.y + pump->bb.h / 2;
             const std::string at = std::to_string(int(x)) + " " + std::to_string(int(y));
@@ -154,7 +159,7 @@ TEST_F(GadgetWeights, EveryFixturePlaysTheSameTwice)
         const auto armed = [&f](testsupport::SceneRun& run) {
             arm(run, f);
             if (f.tapFrame >= 0)
-                run.at(f.tapFrame, [](GameScene* s) { s->pumpSystem().list()->objectAtIndex(0)->touchTimer = 0.05f; });
+                run.at(f.tapFrame, [](GameScene* s) { s->system<PumpSystem>().list()->objectAtIndex(0)->touchTimer = 0.05f; });
         };
         EXPECT_EQ(digestsOf(f.objects, false, armed), digestsOf(f.objects, true, armed));
     }
@@ -183,9 +188,9 @@ TEST_F(GadgetWeights, AnAxeBreaksACandyInReachOrUnderSuperpowersPushesItApart)
         GameScene* s = level({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"20\" y=\"20\"/>",
                               "<discoball ballNumber=\"first\" x=\"300\" y=\"20\"/>",
                               "<axe axeNumber=\"first\" x=\"160\" y=\"20\"/>"});
-        SuperpowerSystemTestAccess::setPowers(s->superpowerSystem(), c.superpowers);
+        SuperpowerSystemTestAccess::setPowers(s->system<SuperpowerSystem>(), c.superpowers);
         // Both at rest, level, in the middle of the screen; the other candy far off.
-        ConstraintedPoint* axe = s->axeSystem().axes()->objectAtIndex(0)->point;
+        ConstraintedPoint* axe = s->system<AxeSystem>().axes()->objectAtIndex(0)->point;
         axe->pos = axe->prevPos = Vector{300, 500};
         axe->posDelta = axe->v = Vector{0, 0};
         placeCandy(s, c.slot, Vector{300 + c.distance, 500}, Vector{0, 0});
@@ -265,9 +270,9 @@ TEST_F(GadgetWeights, ARocketTakesBombsFirstOnlyWhenAskedAndNothingInAFansStream
             objects.push_back("<fan x=\"160\" y=\"300\" angle=\"0\" angleLength=\"60\" length=\"200\"/>");
         GameScene* scene = level(objects);
         scene->update(1.0f / 60);
-        Rocket* r = scene->rocketSystem().rockets()->objectAtIndex(0);
+        Rocket* r = scene->system<RocketSystem>().rockets()->objectAtIndex(0);
         EXPECT_EQ(c.candyCaught, levelCore(scene).candies->objectAtIndex(0)->rocket == r);
-        EXPECT_EQ(c.bombCaught, scene->bombSystem().bombs()->objectAtIndex(0)->rocket == r);
+        EXPECT_EQ(c.bombCaught, scene->system<BombSystem>().bombs()->objectAtIndex(0)->rocket == r);
     }
 }
 
@@ -291,12 +296,12 @@ TEST_F(GadgetWeights, BombsWithin80PixelsSetEachOtherOffAndASpikeSetsOneOff)
         std::vector<std::string> objects = {MAP_SIZE, CREATURE};
         objects.insert(objects.end(), c.objects.begin(), c.objects.end());
         GameScene* scene = level(objects);
-        EXPECT_EQ(c.exploded, scene->bombSystem().bombs()->objectAtIndex(0)->exploded);
+        EXPECT_EQ(c.exploded, scene->system<BombSystem>().bombs()->objectAtIndex(0)->exploded);
         const bool both = std::string(c.what) != "on a spike" && c.exploded;
-        EXPECT_EQ(both, scene->bombSystem().bombs()->objectAtIndex(1)->exploded);
+        EXPECT_EQ(both, scene->system<BombSystem>().bombs()->objectAtIndex(1)->exploded);
         for (int i = 0; i < 10; i++)
             scene->update(1.0f / 60);
-        EXPECT_EQ(c.exploded ? (both ? 0 : 1) : 2, scene->bombSystem().bombs()->count()) << "gone a tenth of a second later";
+        EXPECT_EQ(c.exploded ? (both ? 0 : 1) : 2, scene->system<BombSystem>().bombs()->count()) << "gone a tenth of a second later";
     }
 }
 
@@ -309,8 +314,8 @@ TEST_F(GadgetWeights, UnderSuperpowersTheFourthContactStepInHalfASecondSlidesAnO
     // An axe held at rest on a flat bouncer, 93 px long, whose upper end is its left end.
     GameScene* scene = level({MAP_SIZE, CREATURE, "<bouncer1 x=\"160\" y=\"200\" size=\"1\" angle=\"0\"/>",
                               "<axe axeNumber=\"first\" x=\"20\" y=\"20\"/>"});
-    SuperpowerSystemTestAccess::setPowers(scene->superpowerSystem(), 1);
-    ConstraintedPoint* p = scene->axeSystem().axes()->objectAtIndex(0)->point;
+    SuperpowerSystemTestAccess::setPowers(scene->system<SuperpowerSystem>(), 1);
+    ConstraintedPoint* p = scene->system<AxeSystem>().axes()->objectAtIndex(0)->point;
     std::vector<float> slides;
     for (int i = 0; i < 5; i++) {
         p->pos = p->prevPos = Vector{320, 395};

@@ -2,6 +2,8 @@
 // starts again around a pause, and the operations the elements call.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "framework/YString.h"
 #include "game/TargetMover.h"
 #include "game/elements/Candy.h"
@@ -14,7 +16,28 @@
 #include "graphics/animation/AnimationsPool.h"
 #include "graphics/animation/FlashAnimation.h"
 #include "graphics/element/Image.h"
+#include "scene/AxeSystem.h"
+#include "scene/BombSystem.h"
+#include "scene/BouncerSystem.h"
+#include "scene/BubbleSystem.h"
+#include "scene/ClockSystem.h"
+#include "scene/Creatures.h"
+#include "scene/FanSystem.h"
+#include "scene/HiddenElementSystem.h"
+#include "scene/LaserSystem.h"
+#include "scene/PumpSystem.h"
+#include "scene/ShieldTriggerSystem.h"
+#include "scene/SnailSystem.h"
+#include "scene/SnowflakeSystem.h"
+#include "scene/SockSystem.h"
+#include "scene/SpikeSystem.h"
+#include "scene/SuperpowerSystem.h"
+#include "scene/TutorialSystem.h"
+#include "scene/WaterSystem.h"
+#include "scene/rockets/RocketSystem.h"
 #include "scene/SceneFixture.h"
+#include "scene/StarSystem.h"
+#include "scene/SwitchSystem.h"
 #include "scene/SystemTestAccess.h"
 #include "scene/SceneAccess.h"
 
@@ -50,6 +73,42 @@ TEST_F(SceneLifecycle, TheBackgroundIsThePacksAndPackZerosOutsideThePacks)
     }
 }
 
+// Each system is reached by its own class, and two scenes never share one.
+TEST_F(SceneLifecycle, EverySystemIsItsOwnAndTheScenes)
+{
+    GameScene* first = newScene(0);
+    GameScene* second = newScene(0);
+    std::set<const void*> seen;
+    auto reach = [&seen](const void* sceneSystem) {
+        EXPECT_NE(nullptr, sceneSystem);
+        EXPECT_TRUE(seen.insert(sceneSystem).second) << "a system handed out twice";
+    };
+    for (GameScene* s : {first, second}) {
+        reach(&s->system<ClockSystem>());
+        reach(&s->system<ShieldTriggerSystem>());
+        reach(&s->system<HiddenElementSystem>());
+        reach(&s->system<SwitchSystem>());
+        reach(&s->system<SpikeSystem>());
+        reach(&s->system<BouncerSystem>());
+        reach(&s->system<AxeSystem>());
+        reach(&s->system<BombSystem>());
+        reach(&s->system<LaserSystem>());
+        reach(&s->system<WaterSystem>());
+        reach(&s->system<FanSystem>());
+        reach(&s->system<BubbleSystem>());
+        reach(&s->system<SockSystem>());
+        reach(&s->system<PumpSystem>());
+        reach(&s->system<SnailSystem>());
+        reach(&s->system<RocketSystem>());
+        reach(&s->system<SuperpowerSystem>());
+        reach(&s->system<StarSystem>());
+        reach(&s->system<SnowflakeSystem>());
+        reach(&s->system<TutorialSystem>());
+        reach(&s->system<Creatures>());
+    }
+    EXPECT_EQ(42u, seen.size());
+}
+
 TEST_F(SceneLifecycle, ClearingEmptiesTheLevelAndHidesTheCreaturesUntilTheNextLoad)
 {
     bool pressed = false;
@@ -58,18 +117,18 @@ TEST_F(SceneLifecycle, ClearingEmptiesTheLevelAndHidesTheCreaturesUntilTheNextLo
                                      "<candy candyNumber=\"first\" x=\"1\" y=\"1\"/>", "<star x=\"1\" y=\"1\"/>"}));
     startFrame();
     scene->clearScene();
-    EXPECT_EQ(0, scene->starSystem().stars()->count());
+    EXPECT_EQ(0, scene->system<StarSystem>().stars()->count());
     EXPECT_EQ(0, levelCore(scene).candies->count());
     EXPECT_EQ(nullptr, scene->getCandyMatPoint(0));
-    for (BaseElement* e : {static_cast<BaseElement*>(scene->creatures().basicWumpet()),
-                           static_cast<BaseElement*>(scene->creatures().ancestorWumpet()),
-                           static_cast<BaseElement*>(scene->creatures().basicSupport())})
+    for (BaseElement* e : {static_cast<BaseElement*>(scene->system<Creatures>().basicWumpet()),
+                           static_cast<BaseElement*>(scene->system<Creatures>().ancestorWumpet()),
+                           static_cast<BaseElement*>(scene->system<Creatures>().basicSupport())})
         EXPECT_FALSE(e->visible);
     screen.superPowersActivateHandler();
     EXPECT_FALSE(pressed) << "the handler of the level is gone";
 
     ASSERT_TRUE(load(scene, mapOf({MAP_SIZE, CREATURE})));
-    EXPECT_TRUE(scene->creatures().basicWumpet()->visible);
+    EXPECT_TRUE(scene->system<Creatures>().basicWumpet()->visible);
 }
 
 TEST_F(SceneLifecycle, CandySlotsAndTheirPoints)
@@ -110,14 +169,14 @@ TEST_F(SceneLifecycle, StoppingTheLevelsSounds)
 
     res()->add(329, RES_TYPE_SOUND, YString::createWithAscii("fly", -1));
     res()->add(330, RES_TYPE_SOUND, YString::createWithAscii("idle", -1));
-    SwitchSystemTestAccess::setMagnetActive(scene->switchSystem(), true);
-    ClockSystemTestAccess::setSoundPlaying(scene->clockSystem(), true);
+    SwitchSystemTestAccess::setMagnetActive(scene->system<SwitchSystem>(), true);
+    ClockSystemTestAccess::setSoundPlaying(scene->system<ClockSystem>(), true);
     Rocket* rocket = Rocket::createWithResIDQuad(138, 0);
     levelCore(scene).candies->objectAtIndex(1)->rocket = rocket;
-    scene->creatures().basicWumpet()->currentPack->playTimeline(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP);
-    FlashAnimation* ancestor = scene->creatures().ancestorWumpet()->currentPack;
-    ancestor->playTimeline(scene->creatures().ancestorAnims()[ANCESTOR_ANIM_CHEW]);
-    ancestor->playTimeline(scene->creatures().ancestorAnims()[ANCESTOR_ANIM_SLEEP]);
+    scene->system<Creatures>().basicWumpet()->currentPack->playTimeline(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP);
+    FlashAnimation* ancestor = scene->system<Creatures>().ancestorWumpet()->currentPack;
+    ancestor->playTimeline(scene->system<Creatures>().ancestorAnims()[ANCESTOR_ANIM_CHEW]);
+    ancestor->playTimeline(scene->system<Creatures>().ancestorAnims()[ANCESTOR_ANIM_SLEEP]);
     EXPECT_EQ((std::vector<std::string>{"stop 104 count 1", "stop 329 count 1", "stop 330 count 1", "stop 303 count -1",
                                         "stop 156 count 1", "stop 170 count 1", "stop 158 count 1", "stop 86 count 1",
                                         "stop 90 count 1", "stop 91 count 1", "stop 92 count 1", "stop 186 count 1",
@@ -132,21 +191,21 @@ TEST_F(SceneLifecycle, StoppingTheLevelsSounds)
     // While a pause switch holds time nothing starts again.
     levelCore(scene).timeStopped = true;
     EXPECT_TRUE(soundsOf([scene] { scene->onResume(); }).empty());
-    EXPECT_TRUE(scene->switchSystem().magnetActive());
+    EXPECT_TRUE(scene->system<SwitchSystem>().magnetActive());
 }
 
 TEST_F(SceneLifecycle, WeightsOnRocketsHaveTheirEnginesStoppedAndStartedToo)
 {
     GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<bomb x=\"1\" y=\"1\"/>", "<axe x=\"1\" y=\"1\"/>"}));
     Rocket* rocket = Rocket::createWithResIDQuad(138, 0);
-    scene->bombSystem().bombs()->objectAtIndex(0)->rocket = rocket;
-    scene->axeSystem().axes()->objectAtIndex(0)->rocket = rocket;
+    scene->system<BombSystem>().bombs()->objectAtIndex(0)->rocket = rocket;
+    scene->system<AxeSystem>().axes()->objectAtIndex(0)->rocket = rocket;
     EXPECT_EQ((std::vector<std::string>{"stop 104 count 1", "stop 170 count 1", "stop 170 count 1", "stop 86 count 1"}),
               soundsOf([scene] { scene->stopGameSounds(); }));
     EXPECT_EQ((std::vector<std::string>{"play 170 loop -1 volume 1", "play 170 loop -1 volume 1"}),
               soundsOf([scene] { scene->onResume(); }));
-    scene->bombSystem().bombs()->objectAtIndex(0)->rocket = nullptr;
-    scene->axeSystem().axes()->objectAtIndex(0)->rocket = nullptr;
+    scene->system<BombSystem>().bombs()->objectAtIndex(0)->rocket = nullptr;
+    scene->system<AxeSystem>().axes()->objectAtIndex(0)->rocket = nullptr;
 }
 
 TEST_F(SceneLifecycle, ADrivenCandyStartsItsWingsOnlyWhileTheSceneRuns)
@@ -162,8 +221,8 @@ TEST_F(SceneLifecycle, PausingPassesToTheCreaturesMovers)
 {
     GameScene* scene = loaded(mapOf({MAP_SIZE, "<target targetType=\"basic\" x=\"1\" y=\"1\" followTheCandy=\"first\"/>",
                                      "<candy candyNumber=\"first\" x=\"1\" y=\"1\"/>"}));
-    ASSERT_EQ(1, scene->creatures().targetMovers()->count());
-    const std::string engine = std::to_string(scene->creatures().targetMovers()->objectAtIndex(0)->currentSound);
+    ASSERT_EQ(1, scene->system<Creatures>().targetMovers()->count());
+    const std::string engine = std::to_string(scene->system<Creatures>().targetMovers()->objectAtIndex(0)->currentSound);
     EXPECT_EQ((std::vector<std::string>{"stop " + engine + " count 1"}), soundsOf([scene] { scene->setPauseEnabled(true); }));
     EXPECT_EQ((std::vector<std::string>{"stop " + engine + " count 1", "play " + engine + " loop -1 volume 1"}),
               soundsOf([scene] { scene->setPauseEnabled(false); }));
@@ -174,11 +233,11 @@ TEST_F(SceneLifecycle, ALevelWithAPauseSwitchOrAClockKeepsMovingStarsStill)
     for (const char* stopper : {"<pauseSwitcher x=\"10\" y=\"10\"/>", "<clock x=\"10\" y=\"10\"/>"}) {
         GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, stopper, "<star x=\"1\" y=\"1\" path=\"10,0\"/>",
                                          "<star x=\"1\" y=\"1\"/>"}));
-        EXPECT_FALSE(scene->starSystem().stars()->objectAtIndex(0)->isTimelineAtIndexPlaying(0)) << stopper;
-        EXPECT_TRUE(scene->starSystem().stars()->objectAtIndex(1)->isTimelineAtIndexPlaying(0)) << stopper;
+        EXPECT_FALSE(scene->system<StarSystem>().stars()->objectAtIndex(0)->isTimelineAtIndexPlaying(0)) << stopper;
+        EXPECT_TRUE(scene->system<StarSystem>().stars()->objectAtIndex(1)->isTimelineAtIndexPlaying(0)) << stopper;
     }
     GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<star x=\"1\" y=\"1\" path=\"10,0\"/>"}));
-    EXPECT_TRUE(scene->starSystem().stars()->objectAtIndex(0)->isTimelineAtIndexPlaying(0));
+    EXPECT_TRUE(scene->system<StarSystem>().stars()->objectAtIndex(0)->isTimelineAtIndexPlaying(0));
 }
 
 } // namespace

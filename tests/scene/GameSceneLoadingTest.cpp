@@ -40,8 +40,27 @@
 #include "graphics/timeline/Timeline.h"
 #include "platform/host/TerminationSignal.h"
 #include "resources/ResourceTestSupport.h"
+#include "scene/AxeSystem.h"
+#include "scene/BombSystem.h"
+#include "scene/BubbleSystem.h"
+#include "scene/ClockSystem.h"
+#include "scene/Creatures.h"
+#include "scene/FanSystem.h"
+#include "scene/HiddenElementSystem.h"
+#include "scene/LaserSystem.h"
+#include "scene/PumpSystem.h"
 #include "scene/SceneFixture.h"
 #include "scene/SceneAccess.h"
+#include "scene/ShieldTriggerSystem.h"
+#include "scene/SnailSystem.h"
+#include "scene/SnowflakeSystem.h"
+#include "scene/SockSystem.h"
+#include "scene/SpikeSystem.h"
+#include "scene/StarSystem.h"
+#include "scene/SuperpowerSystem.h"
+#include "scene/SwitchSystem.h"
+#include "scene/WaterSystem.h"
+#include "scene/rockets/RocketSystem.h"
 
 namespace {
 
@@ -70,17 +89,17 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
     const Case cases[] = {
         {"a float position keeps its fraction", {"<star x=\"10.75\" y=\"3\"/>"},
          [](GameScene* s) {
-             EXPECT_FLOAT_EQ(21.5f, s->starSystem().stars()->objectAtIndex(0)->x) << "its y bobs";
+             EXPECT_FLOAT_EQ(21.5f, s->system<StarSystem>().stars()->objectAtIndex(0)->x) << "its y bobs";
          }},
         {"an int position loses it", {"<grab x=\"10.75\" y=\"3.9\"/>", "<snail x=\"7.5\" y=\"1\"/>"},
          [](GameScene* s) {
              EXPECT_FLOAT_EQ(20.0f, levelCore(s).grabs->objectAtIndex(0)->x);
              EXPECT_FLOAT_EQ(6.0f, levelCore(s).grabs->objectAtIndex(0)->y);
-             EXPECT_FLOAT_EQ(14.0f, s->snailSystem().list()->objectAtIndex(0)->x);
+             EXPECT_FLOAT_EQ(14.0f, s->system<SnailSystem>().list()->objectAtIndex(0)->x);
          }},
         {"a spike's position is an int's", {"<spike1 x=\"10.75\" y=\"3\" size=\"2\" angle=\"30\"/>"},
          [](GameScene* s) {
-             Spike* spike = s->spikeSystem().spikes()->objectAtIndex(0);
+             Spike* spike = s->system<SpikeSystem>().spikes()->objectAtIndex(0);
              ASSERT_NE(nullptr, spike);
              EXPECT_FLOAT_EQ(20.0f, spike->x);
              EXPECT_FLOAT_EQ(30.0f, spike->rotation);
@@ -89,16 +108,16 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
          {"<rocket x=\"10\" y=\"20\" angle=\"30\" impulse=\"5\" impulseFactor=\"0\" time=\"2\" isRotatable=\"true\"/>",
           "<rocket x=\"10\" y=\"20\" impulseFactor=\"0.25\" path=\"RC8\" angle=\"90\"/>"},
          [](GameScene* s) {
-             Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
+             Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(0);
              EXPECT_FLOAT_EQ(-150.0f, r->rotation);
              EXPECT_FLOAT_EQ(-150.0f, r->startRotation);
              EXPECT_FLOAT_EQ(10.0f, r->impulse);
              EXPECT_FLOAT_EQ(0.6f, r->impulseFactor);
              EXPECT_FLOAT_EQ(2.0f, r->time);
              EXPECT_FLOAT_EQ(20.0f, r->point->pos.x);
-             EXPECT_EQ(s, static_cast<GameScene*>(r->delegate));
-             EXPECT_EQ(1, s->superpowerSystem().layer()->childrenCount()) << "the turning rocket's outline";
-             Rocket* moving = s->rocketSystem().rockets()->objectAtIndex(1);
+             EXPECT_EQ(&s->system<RocketSystem>(), static_cast<RocketSystem*>(r->delegate));
+             EXPECT_EQ(1, s->system<SuperpowerSystem>().layer()->childrenCount()) << "the turning rocket's outline";
+             Rocket* moving = s->system<RocketSystem>().rockets()->objectAtIndex(1);
              EXPECT_FLOAT_EQ(0.25f, moving->impulseFactor);
              ASSERT_NE(nullptr, moving->mover);
              EXPECT_DOUBLE_EQ(-90.0, moving->mover->angle);
@@ -106,10 +125,10 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
         {"a pump and a sock are turned a quarter more than the map says",
          {"<pump x=\"10\" y=\"20\" angle=\"30\" path=\"5,5\"/>", "<sock x=\"10\" y=\"20\" angle=\"30\" group=\"1\" path=\"5,5\"/>"},
          [](GameScene* s) {
-             Pump* pump = s->pumpSystem().list()->objectAtIndex(0);
+             Pump* pump = s->system<PumpSystem>().list()->objectAtIndex(0);
              EXPECT_FLOAT_EQ(120.0f, pump->rotation);
              EXPECT_DOUBLE_EQ(120.0, pump->mover->angle);
-             Sock* sock = s->sockSystem().list()->objectAtIndex(0);
+             Sock* sock = s->system<SockSystem>().list()->objectAtIndex(0);
              EXPECT_FLOAT_EQ(120.0f, sock->rotation);
              EXPECT_DOUBLE_EQ(120.0, sock->mover->angle);
              EXPECT_EQ(1, sock->group);
@@ -122,38 +141,38 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
           "<grab x=\"1\" y=\"1\" radius=\"-1\" bombed=\"true\" candyNumber=\"first\"/>",
           "<grab x=\"1\" y=\"1\" radius=\"-1\" axed=\"true\" candyNumber=\"second\"/>"},
          [](GameScene* s) {
-             EXPECT_EQ(7, s->bombSystem().bombs()->objectAtIndex(0)->pointIndex);
-             EXPECT_EQ(9, s->bombSystem().bombs()->objectAtIndex(1)->pointIndex);
-             EXPECT_EQ(13, s->axeSystem().axes()->objectAtIndex(0)->pointIndex);
-             EXPECT_EQ(s->bombSystem().bombs()->objectAtIndex(2)->point, levelCore(s).grabs->objectAtIndex(0)->rope->tail);
-             EXPECT_EQ(s->axeSystem().axes()->objectAtIndex(0)->point, levelCore(s).grabs->objectAtIndex(1)->rope->tail);
+             EXPECT_EQ(7, s->system<BombSystem>().bombs()->objectAtIndex(0)->pointIndex);
+             EXPECT_EQ(9, s->system<BombSystem>().bombs()->objectAtIndex(1)->pointIndex);
+             EXPECT_EQ(13, s->system<AxeSystem>().axes()->objectAtIndex(0)->pointIndex);
+             EXPECT_EQ(s->system<BombSystem>().bombs()->objectAtIndex(2)->point, levelCore(s).grabs->objectAtIndex(0)->rope->tail);
+             EXPECT_EQ(s->system<AxeSystem>().axes()->objectAtIndex(0)->point, levelCore(s).grabs->objectAtIndex(1)->rope->tail);
              EXPECT_EQ(7, levelCore(s).grabs->objectAtIndex(0)->targetIndex);
-             EXPECT_FALSE(s->bombSystem().bombs()->objectAtIndex(0)->getChild(3)->visible) << "its bubble, hidden";
+             EXPECT_FALSE(s->system<BombSystem>().bombs()->objectAtIndex(0)->getChild(3)->visible) << "its bubble, hidden";
          }},
         {"a fan", {"<fan x=\"10\" y=\"20\" angle=\"45\" angleLength=\"120\" length=\"300\"/>", "<clock x=\"5\" y=\"5\"/>"},
          [](GameScene* s) {
-             Fan* fan = s->fanSystem().list()->objectAtIndex(0);
+             Fan* fan = s->system<FanSystem>().list()->objectAtIndex(0);
              EXPECT_FLOAT_EQ(20.0f, fan->x);
              EXPECT_FLOAT_EQ(45.0f, fan->rotation);
              EXPECT_TRUE(fan->rotatedBB);
-             EXPECT_FLOAT_EQ(10.0f, s->clockSystem().clocks()->objectAtIndex(0)->x);
+             EXPECT_FLOAT_EQ(10.0f, s->system<ClockSystem>().clocks()->objectAtIndex(0)->x);
          }},
         {"water as wide as the map, its top the design's height above the map's bottom",
          {"<gameDesign water=\"40\" waterSpeed=\"3\"/>"},
          [](GameScene* s) {
-             ASSERT_NE(nullptr, s->waterSystem().element());
-             EXPECT_FLOAT_EQ(640.0f, s->waterSystem().element()->width);
+             ASSERT_NE(nullptr, s->system<WaterSystem>().element());
+             EXPECT_FLOAT_EQ(640.0f, s->system<WaterSystem>().element()->width);
              // The load's own first update lets it sink for 0.016 s.
-             EXPECT_FLOAT_EQ(80.0f - 6 * 0.016f, s->waterSystem().element()->height);
-             EXPECT_FLOAT_EQ(960.0f - (80.0f - 6 * 0.016f), s->waterSystem().element()->y);
-             EXPECT_FLOAT_EQ(6.0f, s->waterSystem().speed());
+             EXPECT_FLOAT_EQ(80.0f - 6 * 0.016f, s->system<WaterSystem>().element()->height);
+             EXPECT_FLOAT_EQ(960.0f - (80.0f - 6 * 0.016f), s->system<WaterSystem>().element()->y);
+             EXPECT_FLOAT_EQ(6.0f, s->system<WaterSystem>().speed());
          }},
         {"no water without a water height", {"<gameDesign waterSpeed=\"3\"/>"},
-         [](GameScene* s) { EXPECT_EQ(nullptr, s->waterSystem().element()); }},
+         [](GameScene* s) { EXPECT_EQ(nullptr, s->system<WaterSystem>().element()); }},
         {"the hidden star's flower floats by itself: its turn is struck out",
          {"<hiddenElement x=\"10.5\" y=\"20\" path=\"5,5\" rotateSpeed=\"40\"/>"},
          [](GameScene* s) {
-             HiddenElement* flower = s->hiddenElementSystem().hiddenElements()->objectAtIndex(0);
+             HiddenElement* flower = s->system<HiddenElementSystem>().hiddenElements()->objectAtIndex(0);
              ASSERT_NE(nullptr, flower);
              EXPECT_FLOAT_EQ(20.0f, flower->mover->path[0].x);
              EXPECT_EQ(0.0f, flower->mover->rotateSpeed);
@@ -162,30 +181,30 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
          }},
         {"lasers count from 1 and turn back a quarter", {"<laser x=\"1\" y=\"1\" angle=\"30\"/>", "<laser x=\"1\" y=\"1\"/>"},
          [](GameScene* s) {
-             Laser* first = s->lasers().list()->objectAtIndex(0);
+             Laser* first = s->system<LaserSystem>().list()->objectAtIndex(0);
              EXPECT_EQ(1, first->index);
-             EXPECT_EQ(2, s->lasers().list()->objectAtIndex(1)->index);
+             EXPECT_EQ(2, s->system<LaserSystem>().list()->objectAtIndex(1)->index);
              EXPECT_FLOAT_EQ(-60.0f, first->rotation);
              EXPECT_EQ(static_cast<GameSceneDelegate*>(s), first->scene);
          }},
         {"a pause switch brings its waves, hidden",
          {"<pauseSwitcher x=\"10\" y=\"10\"/>"},
          [](GameScene* s) {
-             ASSERT_NE(nullptr, s->switchSystem().waves());
-             EXPECT_FALSE(s->switchSystem().waves()->visible);
+             ASSERT_NE(nullptr, s->system<SwitchSystem>().waves());
+             EXPECT_FALSE(s->system<SwitchSystem>().waves()->visible);
          }},
         {"the superpowers' flashes and tip wait for their turn", {},
          [](GameScene* s) {
-             ASSERT_NE(nullptr, s->superpowerSystem().antimagnetFlash());
-             EXPECT_FALSE(s->superpowerSystem().antimagnetFlash()->visible);
-             EXPECT_FLOAT_EQ(320.0f, s->superpowerSystem().antimagnetFlash()->casterPos.x) << "at the creature";
-             EXPECT_NE(nullptr, s->superpowerSystem().bounceFlash());
-             EXPECT_NE(nullptr, s->superpowerSystem().tip());
-             EXPECT_NE(nullptr, s->superpowerSystem().aura());
+             ASSERT_NE(nullptr, s->system<SuperpowerSystem>().antimagnetFlash());
+             EXPECT_FALSE(s->system<SuperpowerSystem>().antimagnetFlash()->visible);
+             EXPECT_FLOAT_EQ(320.0f, s->system<SuperpowerSystem>().antimagnetFlash()->casterPos.x) << "at the creature";
+             EXPECT_NE(nullptr, s->system<SuperpowerSystem>().bounceFlash());
+             EXPECT_NE(nullptr, s->system<SuperpowerSystem>().tip());
+             EXPECT_NE(nullptr, s->system<SuperpowerSystem>().aura());
          }},
         {"a circle path is doubled about its first point", {"<star x=\"100\" y=\"100\" path=\"RC40\"/>"},
          [](GameScene* s) {
-             Mover* m = s->starSystem().stars()->objectAtIndex(0)->mover;
+             Mover* m = s->system<StarSystem>().stars()->objectAtIndex(0)->mover;
              ASSERT_NE(nullptr, m);
              ASSERT_EQ(20, m->pathLen);
              EXPECT_FLOAT_EQ(240.0f, m->path[0].x);
@@ -195,7 +214,7 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
          }},
         {"a list path too", {"<star x=\"100\" y=\"100\" path=\"0,0,10,0,10,10\"/>"},
          [](GameScene* s) {
-             Mover* m = s->starSystem().stars()->objectAtIndex(0)->mover;
+             Mover* m = s->system<StarSystem>().stars()->objectAtIndex(0)->mover;
              ASSERT_NE(nullptr, m);
              ASSERT_EQ(4, m->pathLen);
              EXPECT_FLOAT_EQ(220.0f, m->path[2].x) << "200 and twice the offset 10";
@@ -295,60 +314,60 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
         {"a design without shieldWumpet shields the ancestor",
          {"<gameDesign/>", "<shieldTrigger x=\"1\" y=\"1\"/>", "<target targetType=\"special\" x=\"40\" y=\"40\"/>"},
          [](GameScene* s) {
-             EXPECT_EQ(1, s->creatures().shieldedTarget());
-             EXPECT_FALSE(s->creatures().ancestorWumpet()->visible) << "the shielded creature waits hidden";
-             EXPECT_TRUE(s->creatures().basicWumpet()->visible);
+             EXPECT_EQ(1, s->system<Creatures>().shieldedTarget());
+             EXPECT_FALSE(s->system<Creatures>().ancestorWumpet()->visible) << "the shielded creature waits hidden";
+             EXPECT_TRUE(s->system<Creatures>().basicWumpet()->visible);
          }},
         {"one that names the basic creature shields it",
          {"<gameDesign shieldWumpet=\"basic\"/>", "<shieldTrigger x=\"1\" y=\"1\"/>"},
          [](GameScene* s) {
-             EXPECT_EQ(0, s->creatures().shieldedTarget());
-             EXPECT_FALSE(s->creatures().basicWumpet()->visible);
-             EXPECT_TRUE(s->shieldTriggerSystem().shieldTriggers()->objectAtIndex(0)->fx->isTimelineAtIndexPlaying(FX_SHIELD_TRIGGER_ANI_IDLE));
+             EXPECT_EQ(0, s->system<Creatures>().shieldedTarget());
+             EXPECT_FALSE(s->system<Creatures>().basicWumpet()->visible);
+             EXPECT_TRUE(s->system<ShieldTriggerSystem>().shieldTriggers()->objectAtIndex(0)->fx->isTimelineAtIndexPlaying(FX_SHIELD_TRIGGER_ANI_IDLE));
          }},
         {"without a design the basic creature is shielded", {"<shieldTrigger x=\"1\" y=\"1\"/>"},
-         [](GameScene* s) { EXPECT_EQ(0, s->creatures().shieldedTarget()); }},
+         [](GameScene* s) { EXPECT_EQ(0, s->system<Creatures>().shieldedTarget()); }},
         {"without a shield trigger no creature is", {"<gameDesign/>"},
-         [](GameScene* s) { EXPECT_EQ(-1, s->creatures().shieldedTarget()); }},
+         [](GameScene* s) { EXPECT_EQ(-1, s->system<Creatures>().shieldedTarget()); }},
         {"the design's values",
          {"<gameDesign special=\"2\" drawPathForElement=\"true\" chatAllowedAboutBasicWumpet=\"top\"/>",
           "<star x=\"1\" y=\"1\" path=\"5,0,5,5\"/>", "<star x=\"1\" y=\"1\" path=\"RC8\"/>"},
          [](GameScene* s) {
              EXPECT_EQ(2, levelCore(s).designSpecial);
              EXPECT_TRUE(levelCore(s).drawPaths);
-             EXPECT_EQ(3, s->creatures().chatDirection());
+             EXPECT_EQ(3, s->system<Creatures>().chatDirection());
              EXPECT_EQ(2, levelCore(s).pathDrawers->count()) << "a trail for each mover";
          }},
         {"bubbles count in map order, switches are easier to hit than they look",
          {"<bubble x=\"1\" y=\"1\"/>", "<bubble x=\"2\" y=\"1\"/>", "<pauseSwitcher x=\"100\" y=\"100\"/>"},
          [](GameScene* s) {
-             EXPECT_EQ(1, s->bubbleSystem().list()->objectAtIndex(1)->bubbleIndex);
-             Rectangle bb = s->switchSystem().pauseSwitchers()->objectAtIndex(0)->bb;
+             EXPECT_EQ(1, s->system<BubbleSystem>().list()->objectAtIndex(1)->bubbleIndex);
+             Rectangle bb = s->system<SwitchSystem>().pauseSwitchers()->objectAtIndex(0)->bb;
              EXPECT_FLOAT_EQ(-40.0f, bb.x);
-             EXPECT_NE(nullptr, s->switchSystem().pauseSwitchers()->objectAtIndex(0)->getChild(0));
+             EXPECT_NE(nullptr, s->system<SwitchSystem>().pauseSwitchers()->objectAtIndex(0)->getChild(0));
          }},
         {"a magnet switch gives every candy its glow",
          {"<candy candyNumber=\"first\" x=\"1\" y=\"1\"/>", "<p_magnetSwitcher x=\"100\" y=\"100\"/>"},
          [](GameScene* s) {
-             EXPECT_EQ(1, s->switchSystem().magnetSwitchers()->count());
+             EXPECT_EQ(1, s->system<SwitchSystem>().magnetSwitchers()->count());
              EXPECT_NE(nullptr, levelCore(s).candies->objectAtIndex(0)->magnetFx);
-             EXPECT_NE(nullptr, s->switchSystem().magnetSwitchers()->objectAtIndex(0)->getChildWithName(YString::createWithAscii("magnetFx", -1)));
+             EXPECT_NE(nullptr, s->system<SwitchSystem>().magnetSwitchers()->objectAtIndex(0)->getChildWithName(YString::createWithAscii("magnetFx", -1)));
          }},
         {"a snowflake", {"<snowflake x=\"10\" y=\"20\"/>"},
          [](GameScene* s) {
-             ASSERT_EQ(1, s->snowflakeSystem().snowflakes()->count());
-             EXPECT_FLOAT_EQ(40.0f, s->snowflakeSystem().snowflakes()->objectAtIndex(0)->y);
+             ASSERT_EQ(1, s->system<SnowflakeSystem>().snowflakes()->count());
+             EXPECT_FLOAT_EQ(40.0f, s->system<SnowflakeSystem>().snowflakes()->objectAtIndex(0)->y);
          }},
         {"a creature following candy 1",
          {"<candy candyNumber=\"first\" x=\"10\" y=\"10\"/>", "<candy candyNumber=\"second\" x=\"30\" y=\"10\"/>",
           "<target targetType=\"special\" x=\"40\" y=\"40\" followTheCandy=\"second\"/>"},
          [](GameScene* s) {
-             ASSERT_EQ(1, s->creatures().targetMovers()->count());
-             TargetMover* m = s->creatures().targetMovers()->objectAtIndex(0);
+             ASSERT_EQ(1, s->system<Creatures>().targetMovers()->count());
+             TargetMover* m = s->system<Creatures>().targetMovers()->objectAtIndex(0);
              EXPECT_EQ(1, m->candyNumber);
              EXPECT_EQ(s->getCandyMatPoint(1), m->candyPoint);
-             EXPECT_EQ(s->creatures().ancestorWumpet(), m->target);
-             EXPECT_EQ(0.0f, s->creatures().ancestorSupport()->color.a) << "only the flying support shows";
+             EXPECT_EQ(s->system<Creatures>().ancestorWumpet(), m->target);
+             EXPECT_EQ(0.0f, s->system<Creatures>().ancestorSupport()->color.a) << "only the flying support shows";
          }},
     };
     for (const Case& c : cases) {
@@ -389,7 +408,7 @@ TEST_F(SceneLoading, ThePassesRunInTheirOrderWhateverTheDocuments)
     ASSERT_NE(nullptr, levelCore(scene).grabs->objectAtIndex(0)->rope);
     EXPECT_EQ(scene->getCandyMatPoint(1), levelCore(scene).grabs->objectAtIndex(0)->rope->tail);
     EXPECT_NE(nullptr, levelCore(scene).connectingRope);
-    EXPECT_EQ(scene->getCandyMatPoint(0), scene->creatures().targetMovers()->objectAtIndex(0)->candyPoint);
+    EXPECT_EQ(scene->getCandyMatPoint(0), scene->system<Creatures>().targetMovers()->objectAtIndex(0)->candyPoint);
     EXPECT_FLOAT_EQ(200.0f, levelCore(scene).mapSize.x);
     EXPECT_FLOAT_EQ(400.0f, levelCore(scene).mapSize.y);
 }
@@ -399,7 +418,7 @@ TEST_F(SceneLoading, ARefusedMapLeavesTheSceneAsItWas)
     GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"1\" y=\"1\"/>",
                                      "<star x=\"100\" y=\"1\"/>"}));
     XMLNode* kept = levelCore(scene).mapNode;
-    Wumpet* creature = scene->creatures().basicWumpet();
+    Wumpet* creature = scene->system<Creatures>().basicWumpet();
     const int tries = prefs->getIntForKey(YString::createWithAscii("try1_0", -1));
     for (const std::string& bad : {mapOf({MAP_SIZE, "<star x=\"1\" y=\"1\"/>", "<star x=\"1\" y=\"1\"/>",
                                          "<star x=\"1\" y=\"1\"/>", "<star x=\"1\" y=\"1\"/>"}),
@@ -409,8 +428,8 @@ TEST_F(SceneLoading, ARefusedMapLeavesTheSceneAsItWas)
         EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
     }
     EXPECT_EQ(kept, levelCore(scene).mapNode);
-    EXPECT_EQ(creature, scene->creatures().basicWumpet());
-    EXPECT_EQ(1, scene->starSystem().stars()->count());
+    EXPECT_EQ(creature, scene->system<Creatures>().basicWumpet());
+    EXPECT_EQ(1, scene->system<StarSystem>().stars()->count());
     EXPECT_EQ(1, levelCore(scene).candies->count());
     EXPECT_TRUE(levelCore(scene).mapLoaded);
     EXPECT_EQ(tries, prefs->getIntForKey(YString::createWithAscii("try1_0", -1))) << "a refused map is no try";
@@ -428,12 +447,12 @@ TEST_F(SceneLoading, ASignalToEndStopsTheLoadAndLeavesNothingHalfBuilt)
     EXPECT_EQ("", said) << "ending is no fault of the map";
     EXPECT_FALSE(levelCore(scene).mapLoaded);
     EXPECT_EQ(0, levelCore(scene).candies->count());
-    EXPECT_EQ(0, scene->starSystem().stars()->count());
+    EXPECT_EQ(0, scene->system<StarSystem>().stars()->count());
     EXPECT_EQ(0, levelCore(scene).grabs->count());
-    EXPECT_EQ(nullptr, scene->creatures().basicWumpet());
+    EXPECT_EQ(nullptr, scene->system<Creatures>().basicWumpet());
 
     ASSERT_TRUE(load(scene, map)) << said;
-    EXPECT_EQ(1, scene->starSystem().stars()->count());
+    EXPECT_EQ(1, scene->system<StarSystem>().stars()->count());
     EXPECT_EQ(1, levelCore(scene).grabs->count());
 }
 
@@ -445,7 +464,7 @@ TEST_F(SceneLoading, OneSceneManyLoads)
                                    "<star x=\"100\" y=\"1\"/>", "<grab x=\"1\" y=\"1\" radius=\"-1\" candyNumber=\"first\"/>"});
     YString* tries = YString::createWithAscii("try3_2", -1);
     ASSERT_TRUE(load(scene, map));
-    Star* firstStar = scene->starSystem().stars()->objectAtIndex(0);
+    Star* firstStar = scene->system<StarSystem>().stars()->objectAtIndex(0);
     Grab* firstGrab = levelCore(scene).grabs->objectAtIndex(0);
     firstStar->retain();
     firstGrab->retain();
@@ -454,9 +473,9 @@ TEST_F(SceneLoading, OneSceneManyLoads)
     EXPECT_EQ(1, prefs->getIntForKey(tries));
 
     ASSERT_TRUE(load(scene, map));
-    EXPECT_NE(firstStar, scene->starSystem().stars()->objectAtIndex(0)) << "a restart makes every element anew";
+    EXPECT_NE(firstStar, scene->system<StarSystem>().stars()->objectAtIndex(0)) << "a restart makes every element anew";
     EXPECT_NE(firstGrab, levelCore(scene).grabs->objectAtIndex(0));
-    EXPECT_EQ(1, scene->starSystem().stars()->count());
+    EXPECT_EQ(1, scene->system<StarSystem>().stars()->count());
     EXPECT_EQ(2, levelCore(scene).candiesEaten) << "candies eaten count over the whole visit";
     EXPECT_EQ(0, levelCore(scene).ropesCut);
     EXPECT_EQ(2, prefs->getIntForKey(tries));
@@ -475,14 +494,14 @@ TEST_F(SceneLoading, ALevelKeepsNothingOfTheCreaturesOrWaterOfTheLevelBefore)
 {
     GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<target targetType=\"special\" x=\"10\" y=\"10\"/>",
                                      "<gameDesign water=\"40\" waterSpeed=\"2\"/>"}));
-    EXPECT_NE(nullptr, scene->creatures().ancestorWumpet());
-    EXPECT_FLOAT_EQ(80.0f - 4 * 0.016f, scene->waterSystem().level()) << "sunk for the load's first update";
+    EXPECT_NE(nullptr, scene->system<Creatures>().ancestorWumpet());
+    EXPECT_FLOAT_EQ(80.0f - 4 * 0.016f, scene->system<WaterSystem>().level()) << "sunk for the load's first update";
     ASSERT_TRUE(load(scene, mapOf({"<map width=\"10\" height=\"20\"/>"})));
-    EXPECT_EQ(nullptr, scene->creatures().basicWumpet());
-    EXPECT_EQ(nullptr, scene->creatures().ancestorWumpet());
-    EXPECT_EQ(nullptr, scene->creatures().basicSupport());
-    EXPECT_EQ(0.0f, scene->waterSystem().level());
-    EXPECT_EQ(0.0f, scene->waterSystem().speed());
+    EXPECT_EQ(nullptr, scene->system<Creatures>().basicWumpet());
+    EXPECT_EQ(nullptr, scene->system<Creatures>().ancestorWumpet());
+    EXPECT_EQ(nullptr, scene->system<Creatures>().basicSupport());
+    EXPECT_EQ(0.0f, scene->system<WaterSystem>().level());
+    EXPECT_EQ(0.0f, scene->system<WaterSystem>().speed());
     // Without a size of its own a level keeps the size of the one before.
     ASSERT_TRUE(load(scene, mapOf({CREATURE})));
     EXPECT_FLOAT_EQ(20.0f, levelCore(scene).mapSize.x);
@@ -514,15 +533,15 @@ TEST_F(SceneLoading, AMapLoadedIntoTwoFreshScenesBuildsTheSameLevel)
             add("grab", g);
             out += "rope " + std::to_string(g->rope ? g->rope->getLength() : -1) + "\n";
         }
-        for (int i = 0; i < s->starSystem().stars()->count(); i++)
-            add("star", s->starSystem().stars()->objectAtIndex(i));
-        add("bubble", s->bubbleSystem().list()->objectAtIndex(0));
-        add("snail", s->snailSystem().list()->objectAtIndex(0));
-        add("creature", s->creatures().basicWumpet());
+        for (int i = 0; i < s->system<StarSystem>().stars()->count(); i++)
+            add("star", s->system<StarSystem>().stars()->objectAtIndex(i));
+        add("bubble", s->system<BubbleSystem>().list()->objectAtIndex(0));
+        add("snail", s->system<SnailSystem>().list()->objectAtIndex(0));
+        add("creature", s->system<Creatures>().basicWumpet());
         out += "join " + std::to_string(levelCore(s).connectingRope->getLength()) + "\n";
-        out += "countdowns " + std::to_string(s->creatures().basicIdleCountdown()) + " " +
-               std::to_string(s->creatures().ancestorIdleCountdown()) + " " +
-               std::to_string(s->creatures().greetingPending()) + "\n";
+        out += "countdowns " + std::to_string(s->system<Creatures>().basicIdleCountdown()) + " " +
+               std::to_string(s->system<Creatures>().ancestorIdleCountdown()) + " " +
+               std::to_string(s->system<Creatures>().greetingPending()) + "\n";
         Image* lasso = dynamic_cast<Image*>(levelCore(s).candies->objectAtIndex(0)->getChild(3));
         out += "lasso " + std::to_string(lasso ? lasso->getTimeline(0)->getLength() : -1) + "\n";
         return out;

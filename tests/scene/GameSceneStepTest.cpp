@@ -11,6 +11,8 @@
 #include "game/gadgets/Bomb.h"
 #include "graphics/animation/AnimationsPool.h"
 #include "graphics/ScreenSizeMgr.h"
+#include "scene/Creatures.h"
+#include "scene/StarSystem.h"
 #include "scene/StepFixture.h"
 #include "scene/SceneAccess.h"
 #include "scene/SystemTestAccess.h"
@@ -38,14 +40,14 @@ TEST_F(SceneStep, EveryFrameIsOneStepOfASixtiethWhateverItsLength)
     GameScene* scene = loaded(mapOf(candyOverCreature()));
     EXPECT_EQ(1, levelCore(scene).stepCount) << "the load's own step";
     // The mouth timer runs on the frame's time, the level on steps.
-    CreaturesTestAccess::setBasicMouthOpen(scene->creatures(), true);
-    CreaturesTestAccess::setBasicMouthTimer(scene->creatures(), 1);
+    CreaturesTestAccess::setBasicMouthOpen(scene->system<Creatures>(), true);
+    CreaturesTestAccess::setBasicMouthTimer(scene->system<Creatures>(), 1);
     for (float dt : {0.0f, 0.5f, 1.0f / 60})
         scene->update(dt);
     EXPECT_EQ(4, levelCore(scene).stepCount);
     EXPECT_FLOAT_EQ(4.0f / 60, levelCore(scene).levelTime);
     EXPECT_FLOAT_EQ(1.0f / 60, levelCore(scene).lastStepDelta);
-    EXPECT_NEAR(1 - 0.5f - 1.0f / 60, scene->creatures().basicMouthTimer(), 1e-6);
+    EXPECT_NEAR(1 - 0.5f - 1.0f / 60, scene->system<Creatures>().basicMouthTimer(), 1e-6);
 
     // The delayed calls count the frames' time.
     bool called = false;
@@ -247,21 +249,21 @@ TEST_F(SceneStep, AStarThatTimesOutLeavesTheStarsAfterItForTheNextStep)
 {
     GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<star x=\"10\" y=\"10\" timeout=\"1\"/>",
                                      "<star x=\"100\" y=\"10\" timeout=\"1\"/>", "<star x=\"200\" y=\"10\"/>"}));
-    Star* first = scene->starSystem().stars()->objectAtIndex(0);
-    Star* second = scene->starSystem().stars()->objectAtIndex(1);
-    Star* third = scene->starSystem().stars()->objectAtIndex(2);
+    Star* first = scene->system<StarSystem>().stars()->objectAtIndex(0);
+    Star* second = scene->system<StarSystem>().stars()->objectAtIndex(1);
+    Star* third = scene->system<StarSystem>().stars()->objectAtIndex(2);
     first->retain();
     second->retain();
     first->timeLeft = 0;
     second->timeLeft = 0;
     const float before = third->timeLeft;
     scene->update(1.0f / 60);
-    EXPECT_EQ(2, scene->starSystem().stars()->count());
+    EXPECT_EQ(2, scene->system<StarSystem>().stars()->count());
     EXPECT_EQ(first->parent, levelCore(scene).animations) << "it fades away among the effects";
-    EXPECT_EQ(second, scene->starSystem().stars()->objectAtIndex(0)) << "the next one waits";
+    EXPECT_EQ(second, scene->system<StarSystem>().stars()->objectAtIndex(0)) << "the next one waits";
     scene->update(1.0f / 60);
-    EXPECT_EQ(1, scene->starSystem().stars()->count());
-    EXPECT_EQ(third, scene->starSystem().stars()->objectAtIndex(0));
+    EXPECT_EQ(1, scene->system<StarSystem>().stars()->count());
+    EXPECT_EQ(third, scene->system<StarSystem>().stars()->objectAtIndex(0));
     EXPECT_EQ(before, third->timeLeft);
     first->release();
     second->release();

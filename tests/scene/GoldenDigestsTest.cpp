@@ -11,6 +11,7 @@
 #include "scene/GadgetStepFixture.h"
 #include "support/BusyLevel.h"
 #include "support/GoldenFile.h"
+#include "scene/SuperpowerSystem.h"
 #include "scene/SuperpowerSystemTestAccess.h"
 
 namespace {
@@ -124,7 +125,7 @@ protected:
         if (f) {
             const int superpowers = f->superpowers;
             run.at(0, [superpowers](GameScene* s) {
-                SuperpowerSystemTestAccess::setPowers(s->superpowerSystem(), superpowers);
+                SuperpowerSystemTestAccess::setPowers(s->system<SuperpowerSystem>(), superpowers);
             });
             for (const auto& [frame, grab] : f->cuts) {
                 const int g = grab;

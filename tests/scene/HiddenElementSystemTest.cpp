@@ -4,6 +4,9 @@
 #include "game/elements/HiddenElement.h"
 #include "graphics/animation/FlashAnimation.h"
 #include "scene/GadgetStepFixture.h"
+#include "scene/HiddenElementSystem.h"
+#include "scene/StarSystem.h"
+#include "scene/SuperpowerSystem.h"
 #include "scene/SuperpowerSystemTestAccess.h"
 
 namespace {
@@ -26,13 +29,13 @@ TEST_F(HiddenElementSteps, TheBlueStarIsTakenOnlyUnderSuperpowersNearItAndOnceAL
         GameScene* scene = level({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"20\" y=\"20\"/>",
                                   "<hiddenElement x=\"160\" y=\"100\"/>", "<hiddenElement x=\"160\" y=\"100\"/>"});
         achievements.clear();
-        HiddenElement* flower = scene->hiddenElementSystem().hiddenElements()->objectAtIndex(0);
+        HiddenElement* flower = scene->system<HiddenElementSystem>().hiddenElements()->objectAtIndex(0);
         ASSERT_NE(nullptr, flower);
-        SuperpowerSystemTestAccess::setPowers(scene->superpowerSystem(), c.superpowers);
+        SuperpowerSystemTestAccess::setPowers(scene->system<SuperpowerSystem>(), c.superpowers);
         placeCandy(scene, 0, Vector{flower->x + c.distance, flower->y}, Vector{0, 0});
         scene->update(1.0f / 60);
         EXPECT_EQ(c.taken, scene->blueStarTaken());
-        EXPECT_EQ(c.taken, scene->starSystem().hudStar(3)->visible);
+        EXPECT_EQ(c.taken, scene->system<StarSystem>().hudStar(3)->visible);
         EXPECT_EQ(c.taken ? 1 : 0, testsupport::AchievementRecord::steps("acStarsCollected200")) << "one of the two flowers";
         EXPECT_EQ(c.taken ? HIDDEN_STAR_COLLECTED : c.superpowers ? HIDDEN_STAR_SHOWN : HIDDEN_STAR_HIDDEN,
                   flower->starState);

@@ -17,8 +17,11 @@
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/AnimationsPool.h"
+#include "scene/AxeSystem.h"
+#include "scene/BombSystem.h"
 #include "scene/GadgetRulesFixture.h"
 #include "scene/GadgetStepFixture.h"
+#include "scene/PumpSystem.h"
 #include "scene/SceneFixture.h"
 #include "scene/SceneAccess.h"
 
@@ -57,7 +60,7 @@ TEST_F(PumpSystemTest, APumpBlowsHardestAtItsNozzleAndNothingBesideOrBehind)
         SCOPED_TRACE(c.what);
         GameScene* s = level({"<pump x=\"160\" y=\"240\" angle=\"" + std::to_string(c.angle) + "\"/>",
                               "<candy x=\"20\" y=\"20\" candyNumber=\"first\"/>"});
-        Pump* pump = s->pumpSystem().list()->objectAtIndex(0);
+        Pump* pump = s->system<PumpSystem>().list()->objectAtIndex(0);
         Candy* candy = levelCore(s).candies->objectAtIndex(0);
         ConstraintedPoint* p = s->getCandyMatPoint(0);
         // The air's way and the way across it.
@@ -67,7 +70,7 @@ TEST_F(PumpSystemTest, APumpBlowsHardestAtItsNozzleAndNothingBesideOrBehind)
         candy->y = pump->y + along.y * c.ahead.x + across.y * c.ahead.y;
         calculateTopLeft(candy);
         const Vector before = p->pos;
-        EXPECT_TRUE(s->pumpSystem().handlePumpFlow(pump, p, candy, kStep));
+        EXPECT_TRUE(s->system<PumpSystem>().handlePumpFlow(pump, p, candy, kStep));
         EXPECT_NEAR(along.x * c.force * kStep, p->pos.x - before.x, 2e-3);
         EXPECT_NEAR(along.y * c.force * kStep, p->pos.y - before.y, 2e-3);
     }
@@ -97,13 +100,13 @@ TEST_F(PumpSystemTest, APuffBlowsWhatIsLooseInFrontOfThePump)
     for (const Case c : {Case{"in play", false}, Case{"once the level is over", true}}) {
         SCOPED_TRACE(c.what);
         GameScene* s = level(objects);
-        Pump* pump = s->pumpSystem().list()->objectAtIndex(0);
-        s->bombSystem().bombs()->objectAtIndex(1)->exploded = true;
+        Pump* pump = s->system<PumpSystem>().list()->objectAtIndex(0);
+        s->system<BombSystem>().bombs()->objectAtIndex(1)->exploded = true;
         levelCore(s).inputLocked = c.levelOver;
         std::vector<ConstraintedPoint*> points = {s->getCandyMatPoint(0), s->getCandyMatPoint(1),
-                                                  s->bombSystem().bombs()->objectAtIndex(0)->point,
-                                                  s->bombSystem().bombs()->objectAtIndex(1)->point,
-                                                  s->axeSystem().axes()->objectAtIndex(0)->point,
+                                                  s->system<BombSystem>().bombs()->objectAtIndex(0)->point,
+                                                  s->system<BombSystem>().bombs()->objectAtIndex(1)->point,
+                                                  s->system<AxeSystem>().axes()->objectAtIndex(0)->point,
                                                   levelCore(s).grabs->objectAtIndex(0)->rope->head,
                                                   levelCore(s).grabs->objectAtIndex(1)->rope->head};
         // Where the last frame laid the grabs out: their boxes are tested there.
@@ -113,7 +116,7 @@ TEST_F(PumpSystemTest, APuffBlowsWhatIsLooseInFrontOfThePump)
         for (ConstraintedPoint* p : points)
             ys.push_back(p->pos.y);
         const size_t sounds = calls().size();
-        s->pumpSystem().operatePump(pump, kStep);
+        s->system<PumpSystem>().operatePump(pump, kStep);
 
         const bool moved[] = {true, false, true, false, true, true, false};
         const char* const names[] = {"candy", "winged candy", "bomb", "exploded bomb", "axe", "kicked grab's head",
@@ -141,7 +144,7 @@ TEST_F(PumpSystemTest, EachOfTheFourPumpSoundsComesUp)
     GameScene* s = level({"<pump x=\"160\" y=\"400\"/>"});
     levelCore(s).levelRandom.seed(7);
     for (int i = 0; i < 100; i++)
-        s->pumpSystem().operatePump(s->pumpSystem().list()->objectAtIndex(0), kStep);
+        s->system<PumpSystem>().operatePump(s->system<PumpSystem>().list()->objectAtIndex(0), kStep);
     std::set<std::string> heard(calls().begin(), calls().end());
     EXPECT_EQ((std::set<std::string>{"play 162 loop 0 volume 1", "play 163 loop 0 volume 1",
                                      "play 164 loop 0 volume 1", "play 165 loop 0 volume 1"}),
@@ -151,7 +154,7 @@ TEST_F(PumpSystemTest, EachOfTheFourPumpSoundsComesUp)
 TEST_F(PumpStep, ATappedPumpBlowsAtTheStepItsTwentiethOfASecondRunsOut)
 {
     GameScene* scene = level({MAP_SIZE, CREATURE, "<pump x=\"20\" y=\"200\" angle=\"0\"/>"});
-    Pump* pump = scene->pumpSystem().list()->objectAtIndex(0);
+    Pump* pump = scene->system<PumpSystem>().list()->objectAtIndex(0);
     const float x = pump->drawX + pump->bb.x + pump->bb.w / 2;
     const float y = pump->drawY + pump->bb.y + pump->bb.h / 2;
     testsupport::SceneRun run(scene, &screen);

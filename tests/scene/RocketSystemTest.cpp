@@ -27,9 +27,13 @@
 #include "graphics/animation/FlashAnimation.h"
 #include "progress/Achievement.h"
 #include "support/RecordingGameService.h"
+#include "scene/AxeSystem.h"
+#include "scene/BombSystem.h"
+#include "scene/BubbleSystem.h"
 #include "scene/GadgetRulesFixture.h"
 #include "scene/SceneFixture.h"
 #include "scene/SceneAccess.h"
+#include "scene/rockets/RocketSystem.h"
 
 namespace {
 
@@ -64,8 +68,8 @@ protected:
             all.push_back(o);
         }
         GameScene* s = loaded(mapOf(all));
-        for (int i = 0; i < s->rocketSystem().rockets()->count(); i++) {
-            Rocket* r = s->rocketSystem().rockets()->objectAtIndex(i);
+        for (int i = 0; i < s->system<RocketSystem>().rockets()->count(); i++) {
+            Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(i);
             r->x -= AWAY;
             r->point->pos.x -= AWAY;
             r->point->prevPos.x -= AWAY;
@@ -94,9 +98,9 @@ protected:
     GameScene* flyingCandy(const std::string& more = "", float angle = 0, const std::string& extra = "")
     {
         GameScene* s = level({rocketAt(160, 240, angle, more), candyAt(160, 240), extra});
-        Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
+        Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(0);
         for (int i = 0; i < 5 && r->state != ROCKET_FLYING; i++)
-            s->rocketSystem().handleRocketAndCandy(r, kStep, kStep);
+            s->system<RocketSystem>().handleRocketAndCandy(r, kStep, kStep);
         EXPECT_EQ(ROCKET_FLYING, r->state);
         return s;
     }
@@ -122,8 +126,8 @@ TEST_F(SceneRockets, ARocketCatchesWhatItsTurnedBoxMeets)
         SCOPED_TRACE("angle " + std::to_string(c.angle) + " at (" + std::to_string(c.dx) + ", " +
                      std::to_string(c.dy) + ")");
         GameScene* s = level({rocketAt(160, 240, c.angle), candyAt(160 + c.dx, 240 + c.dy)});
-        Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
-        s->rocketSystem().handleRocketAndCandy(r, kStep, kStep);
+        Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(0);
+        s->system<RocketSystem>().handleRocketAndCandy(r, kStep, kStep);
         EXPECT_EQ(c.caught ? ROCKET_CAPTURING : ROCKET_IDLE, r->state);
         EXPECT_EQ(c.caught ? r : nullptr, levelCore(s).candies->objectAtIndex(0)->rocket);
     }
@@ -132,17 +136,17 @@ TEST_F(SceneRockets, ARocketCatchesWhatItsTurnedBoxMeets)
 TEST_F(SceneRockets, TheCatchTiesTheCargoStopsItAndStartsTheEngine)
 {
     GameScene* s = level({rocketAt(160, 240, 30, "path=\"10,0\""), candyAt(180, 240), "<bubble x=\"180\" y=\"240\"/>"});
-    Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
+    Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(0);
     Candy* candy = levelCore(s).candies->objectAtIndex(0);
     ConstraintedPoint* p = s->getCandyMatPoint(0);
-    candy->bubble = s->bubbleSystem().list()->objectAtIndex(0);
+    candy->bubble = s->system<BubbleSystem>().list()->objectAtIndex(0);
     candy->getChild(CANDY_CHILD_FIRST_HALF)->rotation = 25;
     candy->rotateDelta = 7;
     r->touchIndex = 2;
     p->prevPos = Vector{p->pos.x - 3, p->pos.y - 4};
     const float d = std::hypot(p->pos.x - r->point->pos.x, p->pos.y - r->point->pos.y);
 
-    s->rocketSystem().handleRocketAndCandy(r, kStep, kStep);
+    s->system<RocketSystem>().handleRocketAndCandy(r, kStep, kStep);
     EXPECT_EQ(ROCKET_CAPTURING, r->state);
     EXPECT_FLOAT_EQ(d, r->point->restLengthFor(p)) << "tied at the distance it was caught";
     EXPECT_EQ(nullptr, candy->bubble) << "its bubble popped";
@@ -167,23 +171,23 @@ TEST_F(SceneRockets, TheFirstHandlerToCatchWinsAndAFanStreamKeepsCandiesFree)
     const std::vector<std::string> objects = {rocketAt(160, 240, 0), candyAt(180, 240), "<bomb x=\"140\" y=\"240\"/>"};
     // The step calls axes and bombs first for a rocket that wants them first.
     GameScene* bombsFirst = level(objects);
-    Rocket* r = bombsFirst->rocketSystem().rockets()->objectAtIndex(0);
-    bombsFirst->rocketSystem().handleRocketAndBomb(r, kStep, kStep);
-    bombsFirst->rocketSystem().handleRocketAndCandy(r, kStep, kStep);
-    EXPECT_EQ(r, bombsFirst->bombSystem().bombs()->objectAtIndex(0)->rocket);
+    Rocket* r = bombsFirst->system<RocketSystem>().rockets()->objectAtIndex(0);
+    bombsFirst->system<RocketSystem>().handleRocketAndBomb(r, kStep, kStep);
+    bombsFirst->system<RocketSystem>().handleRocketAndCandy(r, kStep, kStep);
+    EXPECT_EQ(r, bombsFirst->system<BombSystem>().bombs()->objectAtIndex(0)->rocket);
     EXPECT_EQ(nullptr, levelCore(bombsFirst).candies->objectAtIndex(0)->rocket);
 
     GameScene* candyFirst = level(objects);
-    r = candyFirst->rocketSystem().rockets()->objectAtIndex(0);
-    candyFirst->rocketSystem().handleRocketAndCandy(r, kStep, kStep);
-    candyFirst->rocketSystem().handleRocketAndBomb(r, kStep, kStep);
+    r = candyFirst->system<RocketSystem>().rockets()->objectAtIndex(0);
+    candyFirst->system<RocketSystem>().handleRocketAndCandy(r, kStep, kStep);
+    candyFirst->system<RocketSystem>().handleRocketAndBomb(r, kStep, kStep);
     EXPECT_EQ(r, levelCore(candyFirst).candies->objectAtIndex(0)->rocket);
-    EXPECT_EQ(nullptr, candyFirst->bombSystem().bombs()->objectAtIndex(0)->rocket);
+    EXPECT_EQ(nullptr, candyFirst->system<BombSystem>().bombs()->objectAtIndex(0)->rocket);
 
     GameScene* inStream = level(objects);
-    r = inStream->rocketSystem().rockets()->objectAtIndex(0);
+    r = inStream->system<RocketSystem>().rockets()->objectAtIndex(0);
     r->inFanStream = true;
-    inStream->rocketSystem().handleRocketAndCandy(r, kStep, kStep);
+    inStream->system<RocketSystem>().handleRocketAndCandy(r, kStep, kStep);
     EXPECT_EQ(ROCKET_IDLE, r->state) << "no candy caught in a fan's stream";
 }
 
@@ -192,20 +196,20 @@ TEST_F(SceneRockets, TheFirstHandlerToCatchWinsAndAFanStreamKeepsCandiesFree)
 TEST_F(SceneRockets, TheCargoIsPulledIn400PixelsASecondThenFlies)
 {
     GameScene* s = level({rocketAt(160, 240, 0), candyAt(190, 240)});
-    Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
+    Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(0);
     ConstraintedPoint* p = s->getCandyMatPoint(0);
-    s->rocketSystem().handleRocketAndCandy(r, kStep, kStep);
+    s->system<RocketSystem>().handleRocketAndCandy(r, kStep, kStep);
     ASSERT_EQ(ROCKET_CAPTURING, r->state);
     const float caughtAt = r->point->restLengthFor(p);
     EXPECT_NEAR(60, caughtAt, 1) << "tied at the distance it was caught at";
-    s->rocketSystem().handleRocketAndCandy(r, kStep, kStep);
+    s->system<RocketSystem>().handleRocketAndCandy(r, kStep, kStep);
     EXPECT_NEAR(caughtAt - 400 * kStep, r->point->restLengthFor(p), 1e-3) << "one step's pull";
 
     int steps = 1;
     while (r->state == ROCKET_CAPTURING && steps < 60) {
         p->update(kStep);
         r->point->update(kStep);
-        s->rocketSystem().handleRocketAndCandy(r, kStep, kStep);
+        s->system<RocketSystem>().handleRocketAndCandy(r, kStep, kStep);
         steps++;
     }
     EXPECT_EQ(ROCKET_FLYING, r->state);
@@ -217,10 +221,10 @@ TEST_F(SceneRockets, TheCargoIsPulledIn400PixelsASecondThenFlies)
 TEST_F(SceneRockets, ACargoAlreadyAtTheNozzleHasArrived)
 {
     GameScene* s = level({rocketAt(160, 240, 0), candyAt(160, 240)});
-    Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
-    s->rocketSystem().handleRocketAndCandy(r, kStep, kStep);
+    Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(0);
+    s->system<RocketSystem>().handleRocketAndCandy(r, kStep, kStep);
     ASSERT_EQ(ROCKET_CAPTURING, r->state);
-    s->rocketSystem().handleRocketAndCandy(r, kStep, kStep);
+    s->system<RocketSystem>().handleRocketAndCandy(r, kStep, kStep);
     EXPECT_EQ(ROCKET_FLYING, r->state) << "a distance of 0 never moves, and pulling would never end";
 }
 
@@ -244,13 +248,13 @@ TEST_F(SceneRockets, ThrustPushesAlongTheMapsAngleWeakerOnATautRope)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GameScene* s = flyingCandy(c.more, c.angle, "<grab x=\"160\" y=\"140\" radius=\"-1\" length=\"100\" candyNumber=\"first\"/>");
-        Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
+        Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(0);
         Bungee* rope = levelCore(s).grabs->objectAtIndex(0)->rope;
         rope->stretchLevel = c.onTautRope ? 1 : 0;
         ConstraintedPoint* p = s->getCandyMatPoint(0);
         const Vector before = p->pos;
         p->gravity = Vector{0, 1568};
-        s->rocketSystem().handleRocketAndCandy(r, kStep, kStep);
+        s->system<RocketSystem>().handleRocketAndCandy(r, kStep, kStep);
         const Vector axis = vectRotate(Vector{-1, 0}, r->angleRadians);
         const float strength = 60 * c.factor; // the map's impulse, twice
         EXPECT_NEAR(axis.x * strength * kStep, p->pos.x - before.x, 1e-4);
@@ -280,13 +284,13 @@ TEST_F(SceneRockets, OnATautRopeTheRocketTurnsToThrustAcrossIt)
         SCOPED_TRACE("angle " + std::to_string(c.angle));
         // The candy hangs straight below its grab.
         GameScene* s = flyingCandy("", c.angle, "<grab x=\"160\" y=\"140\" radius=\"-1\" length=\"100\" candyNumber=\"first\"/>");
-        Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
+        Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(0);
         levelCore(s).grabs->objectAtIndex(0)->rope->stretchLevel = 1;
         ConstraintedPoint* p = s->getCandyMatPoint(0);
         const Vector hanging = p->pos;
         for (int i = 0; i < 120; i++) {
             p->pos = p->prevPos = hanging;
-            s->rocketSystem().handleRocketAndCandy(r, kStep, kStep);
+            s->system<RocketSystem>().handleRocketAndCandy(r, kStep, kStep);
             if (i == 0) {
                 EXPECT_NEAR(c.firstTurn, r->steerAngle > 180 ? r->steerAngle - 360 : r->steerAngle, 1e-3)
                     << "90 degrees a second";
@@ -302,7 +306,7 @@ TEST_F(SceneRockets, AnAutoRopeTiedToACarriedCandyTakesTheSteeringIntoTheHeading
 {
     // The grab stands far off during the load, and comes to the flying candy afterwards.
     GameScene* s = flyingCandy("isRotatable=\"true\"", 0, "<grab x=\"300\" y=\"460\" radius=\"20\"/>");
-    Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
+    Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(0);
     Grab* g = levelCore(s).grabs->objectAtIndex(0);
     ASSERT_EQ(nullptr, g->rope);
     const Vector at = s->getCandyMatPoint(0)->pos;
@@ -332,18 +336,18 @@ TEST_F(SceneRockets, BurnTimeRunsOutAtOneASecondAndTheCargoFallsAgain)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("time ") + c.time);
         GameScene* s = flyingCandy(std::string("time=\"") + c.time + "\"");
-        Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
+        Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(0);
         for (int i = 0; i < c.steps; i++)
-            s->rocketSystem().handleRocketAndCandy(r, kStep, kStep);
+            s->system<RocketSystem>().handleRocketAndCandy(r, kStep, kStep);
         EXPECT_NEAR(c.left, r->time, 1e-4);
         EXPECT_EQ(ROCKET_FLYING, r->state);
     }
 
     GameScene* s = flyingCandy("time=\"0.05\"");
-    Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
+    Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(0);
     ConstraintedPoint* p = s->getCandyMatPoint(0);
     for (int i = 0; i < 3; i++)
-        s->rocketSystem().handleRocketAndCandy(r, kStep, kStep);
+        s->system<RocketSystem>().handleRocketAndCandy(r, kStep, kStep);
     EXPECT_EQ(ROCKET_EXHAUSTED, r->state);
     EXPECT_EQ(nullptr, levelCore(s).candies->objectAtIndex(0)->rocket);
     EXPECT_FALSE(p->disableGravity);
@@ -360,21 +364,21 @@ TEST_F(SceneRockets, CandiesTimeByTheStepBombsAndAxesByTheFrame)
         const std::string k = kind;
         GameScene* s = level({rocketAt(160, 240, 0, "time=\"5\""),
                               k == "candy" ? candyAt(160, 240) : "<" + k + " x=\"160\" y=\"240\"/>"});
-        Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
+        Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(0);
         auto handle = [&](float frame) {
             if (k == "candy")
-                s->rocketSystem().handleRocketAndCandy(r, frame, kStep);
+                s->system<RocketSystem>().handleRocketAndCandy(r, frame, kStep);
             else if (k == "bomb")
-                s->rocketSystem().handleRocketAndBomb(r, frame, kStep);
+                s->system<RocketSystem>().handleRocketAndBomb(r, frame, kStep);
             else
-                s->rocketSystem().handleRocketAndAxe(r, frame, kStep);
+                s->system<RocketSystem>().handleRocketAndAxe(r, frame, kStep);
         };
         handle(kStep);
         handle(kStep);
         ASSERT_EQ(ROCKET_FLYING, r->state);
         ConstraintedPoint* p = k == "candy" ? s->getCandyMatPoint(0)
-                               : k == "bomb" ? s->bombSystem().bombs()->objectAtIndex(0)->point
-                                             : s->axeSystem().axes()->objectAtIndex(0)->point;
+                               : k == "bomb" ? s->system<BombSystem>().bombs()->objectAtIndex(0)->point
+                                             : s->system<AxeSystem>().axes()->objectAtIndex(0)->point;
         const float x = p->pos.x;
         handle(0.5f);
         EXPECT_FLOAT_EQ(k == "candy" ? 5 - kStep : 4.5f, r->time);
@@ -387,8 +391,8 @@ TEST_F(SceneRockets, CandiesTimeByTheStepBombsAndAxesByTheFrame)
 TEST_F(SceneRockets, ASecondRocketTakesOverAndTheFirstLetsNothingGo)
 {
     GameScene* s = flyingCandy("", 0, rocketAt(190, 240, 0));
-    Rocket* first = s->rocketSystem().rockets()->objectAtIndex(0);
-    Rocket* second = s->rocketSystem().rockets()->objectAtIndex(1);
+    Rocket* first = s->system<RocketSystem>().rockets()->objectAtIndex(0);
+    Rocket* second = s->system<RocketSystem>().rockets()->objectAtIndex(1);
     Candy* candy = levelCore(s).candies->objectAtIndex(0);
     ConstraintedPoint* p = s->getCandyMatPoint(0);
     // The candy flies into the second rocket.
@@ -396,13 +400,13 @@ TEST_F(SceneRockets, ASecondRocketTakesOverAndTheFirstLetsNothingGo)
     calculateTopLeft(candy);
     candy->x = p->pos.x;
     calculateTopLeft(candy);
-    s->rocketSystem().handleRocketAndCandy(second, kStep, kStep);
+    s->system<RocketSystem>().handleRocketAndCandy(second, kStep, kStep);
     EXPECT_EQ(ROCKET_CAPTURING, second->state);
     EXPECT_EQ(ROCKET_EXHAUSTED, first->state);
     EXPECT_EQ(second, candy->rocket);
 
     const size_t before = calls().size();
-    s->exhausted(first);
+    s->system<RocketSystem>().exhausted(first);
     EXPECT_EQ(second, candy->rocket) << "the candy stays with the rocket that took it";
     EXPECT_EQ(before, calls().size()) << "and no sound stops";
 }
@@ -411,10 +415,10 @@ TEST_F(SceneRockets, ExhaustedLetsGoOfEverythingTheRocketStillCarries)
 {
     GameScene* s = level({rocketAt(160, 240, 0), candyAt(100, 100), "<bomb x=\"40\" y=\"40\"/>",
                           "<axe x=\"250\" y=\"40\"/>"});
-    Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
+    Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(0);
     Candy* candy = levelCore(s).candies->objectAtIndex(0);
-    Bomb* bomb = s->bombSystem().bombs()->objectAtIndex(0);
-    Axe* axe = s->axeSystem().axes()->objectAtIndex(0);
+    Bomb* bomb = s->system<BombSystem>().bombs()->objectAtIndex(0);
+    Axe* axe = s->system<AxeSystem>().axes()->objectAtIndex(0);
     for (ConstraintedPoint* p : {s->getCandyMatPoint(0), bomb->point, axe->point}) {
         p->disableGravity = true;
         p->gravity = Vector{0, 0};
@@ -436,24 +440,24 @@ TEST_F(SceneRockets, ExhaustedLetsGoOfEverythingTheRocketStillCarries)
                        "stop 170 count 1"));
 
     const size_t after = calls().size();
-    s->exhausted(r);
-    s->exhausted(nullptr);
+    s->system<RocketSystem>().exhausted(r);
+    s->system<RocketSystem>().exhausted(nullptr);
     EXPECT_EQ(after, calls().size()) << "a rocket that carries nothing stops no sound";
 }
 
 TEST_F(SceneRockets, ACandyWhosePointIsGoneIsSkippedAndStillLetGo)
 {
     GameScene* s = level({rocketAt(160, 240, 0), candyAt(160, 240)});
-    Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
+    Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(0);
     Candy* candy = levelCore(s).candies->objectAtIndex(0);
     levelCore(s).candyPoints->setObjectAt(nullptr, 0);
-    s->rocketSystem().handleRocketAndCandy(r, kStep, kStep);
+    s->system<RocketSystem>().handleRocketAndCandy(r, kStep, kStep);
     EXPECT_EQ(ROCKET_IDLE, r->state) << "nothing to catch";
 
     candy->rocket = r;
     r->state = ROCKET_FLYING;
-    s->rocketSystem().handleRocketAndCandy(r, kStep, kStep);
-    s->exhausted(r);
+    s->system<RocketSystem>().handleRocketAndCandy(r, kStep, kStep);
+    s->system<RocketSystem>().exhausted(r);
     EXPECT_EQ(nullptr, candy->rocket);
     EXPECT_TRUE(played(calls(), "stop 170 count 1"));
 }
@@ -465,13 +469,13 @@ TEST_F(SceneRockets, AnExplodedBombStaysATenthOfASecondThenBreaks)
     res()->add(150, RES_TYPE_ELEMENT, scenetest::namedTree(150, 1));
     GameScene* s = level({"<bomb x=\"20\" y=\"200\"/>", rocketAt(20, 200, 0),
                           "<grab x=\"20\" y=\"150\" radius=\"-1\" length=\"50\" candyNumber=\"first\" bombed=\"true\"/>"});
-    Bomb* bomb = s->bombSystem().bombs()->objectAtIndex(0);
-    Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
+    Bomb* bomb = s->system<BombSystem>().bombs()->objectAtIndex(0);
+    Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(0);
     Bungee* rope = levelCore(s).grabs->objectAtIndex(0)->rope;
     ASSERT_NE(nullptr, rope);
-    s->rocketSystem().handleRocketAndBomb(r, kStep, kStep);
+    s->system<RocketSystem>().handleRocketAndBomb(r, kStep, kStep);
     ASSERT_EQ(r, bomb->rocket);
-    s->bombSystem().boomBoomBomb(bomb, kStep);
+    s->system<BombSystem>().boomBoomBomb(bomb, kStep);
     EXPECT_TRUE(bomb->exploded);
     EXPECT_EQ(ROCKET_EXHAUSTED, r->state) << "its rocket is spent";
     EXPECT_EQ(r, bomb->rocket);
@@ -480,9 +484,9 @@ TEST_F(SceneRockets, AnExplodedBombStaysATenthOfASecondThenBreaks)
     EXPECT_EQ(1, testsupport::AchievementRecord::steps("acBombExploded50"));
 
     levelCore(s).dispatcher->update(0.09f);
-    EXPECT_EQ(1, s->bombSystem().bombs()->count());
+    EXPECT_EQ(1, s->system<BombSystem>().bombs()->count());
     levelCore(s).dispatcher->update(0.02f);
-    EXPECT_EQ(0, s->bombSystem().bombs()->count());
+    EXPECT_EQ(0, s->system<BombSystem>().bombs()->count());
     BombBreak* debris = firstIn<BombBreak>(levelCore(s).animations);
     ASSERT_NE(nullptr, debris);
     EXPECT_EQ(7, debris->particleCount);

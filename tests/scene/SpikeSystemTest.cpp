@@ -16,8 +16,12 @@
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/Animation.h"
 #include "graphics/element/Image.h"
+#include "scene/BombSystem.h"
 #include "scene/GadgetRulesFixture.h"
 #include "scene/SceneAccess.h"
+#include "scene/SpikeSystem.h"
+#include "scene/SuperpowerSystem.h"
+#include "scene/rockets/RocketSystem.h"
 
 namespace {
 
@@ -44,19 +48,19 @@ TEST_F(SpikeBounces, ASpikeBouncesOnceAndFlashesOnTheSideTheCandyCameFrom)
         SCOPED_TRACE(c.what);
         GameScene* s = level({"<spike1 x=\"160\" y=\"240\" size=\"1\" angle=\"" + std::to_string(c.angle) + "\"/>",
                               "<candy x=\"20\" y=\"20\" candyNumber=\"first\"/>"});
-        Spike* spike = s->spikeSystem().spikes()->objectAtIndex(0);
+        Spike* spike = s->system<SpikeSystem>().spikes()->objectAtIndex(0);
         ConstraintedPoint* p = s->getCandyMatPoint(0);
         const Vector side = vectRotate(Vector{0, 8 * c.from}, spike->angleRadians);
         p->pos = p->prevPos = Vector{spike->x + side.x, spike->y + side.y};
         const int sounds = times(calls(), "play 102 loop 0 volume 1");
-        s->spikeSystem().handleSpikeSuperPowerBounce(spike, p, kStep);
+        s->system<SpikeSystem>().handleSpikeSuperPowerBounce(spike, p, kStep);
         EXPECT_TRUE(spike->bounceLatch);
         // Thrown 600 back the way it came.
         const Vector thrown = vectRotate(Vector{0, 600 * kStep * c.from}, spike->angleRadians);
         EXPECT_NEAR(spike->x + side.x + thrown.x, p->pos.x, 1e-3);
         EXPECT_NEAR(spike->y + side.y + thrown.y, p->pos.y, 1e-3);
 
-        Image* flash = s->superpowerSystem().bounceFlash()->flashImage;
+        Image* flash = s->system<SuperpowerSystem>().bounceFlash()->flashImage;
         ASSERT_TRUE(flash->visible);
         const Vector off = vectRotate(Vector{32, 0}, -c.flashAngle * M_PI / 180);
         EXPECT_NEAR(p->pos.x + off.x, flash->x, 1e-3);
@@ -65,7 +69,7 @@ TEST_F(SpikeBounces, ASpikeBouncesOnceAndFlashesOnTheSideTheCandyCameFrom)
         EXPECT_EQ(sounds + 1, times(calls(), "play 102 loop 0 volume 1")) << "one bounce, one sound";
 
         const Vector at = p->pos;
-        s->spikeSystem().handleSpikeSuperPowerBounce(spike, p, kStep);
+        s->system<SpikeSystem>().handleSpikeSuperPowerBounce(spike, p, kStep);
         EXPECT_EQ(at.y, p->pos.y) << "once until the step clears the latch";
     }
 }
@@ -76,30 +80,30 @@ TEST_F(SpikeBounces, ASpikeMirrorsTheRocketOfACarriedCandyAndFlashesForCandiesOn
                           "<candy x=\"20\" y=\"20\" candyNumber=\"first\"/>",
                           "<candy x=\"60\" y=\"20\" candyNumber=\"second\"/>", "<bomb x=\"100\" y=\"20\"/>",
                           "<rocket x=\"200\" y=\"20\" angle=\"0\"/>"});
-    Spike* spike = s->spikeSystem().spikes()->objectAtIndex(0);
-    Rocket* r = s->rocketSystem().rockets()->objectAtIndex(0);
+    Spike* spike = s->system<SpikeSystem>().spikes()->objectAtIndex(0);
+    Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(0);
     r->rotation = 70;
     r->startRotation = 10;
     levelCore(s).candies->objectAtIndex(0)->rocket = r;
-    s->spikeSystem().handleSpikeSuperPowerBounce(spike, s->getCandyMatPoint(0), kStep);
+    s->system<SpikeSystem>().handleSpikeSuperPowerBounce(spike, s->getCandyMatPoint(0), kStep);
     EXPECT_FLOAT_EQ(10 - 2 * (70 - 20), r->startRotation) << "its heading mirrored about the spike";
 
     // Candy 1's flash blinks the second candy.
     Animation* blink = dynamic_cast<Animation*>(levelCore(s).candies->objectAtIndex(1)->getChild(CANDY_CHILD_BLINK));
     blink->stopTimeline(1);
     spike->bounceLatch = false;
-    s->spikeSystem().handleSpikeSuperPowerBounce(spike, s->getCandyMatPoint(1), kStep);
+    s->system<SpikeSystem>().handleSpikeSuperPowerBounce(spike, s->getCandyMatPoint(1), kStep);
     EXPECT_TRUE(blink->isTimelineAtIndexPlaying(1));
 
     // A bomb's point: the bounce and its sound, no flash, no rocket turned.
-    s->superpowerSystem().bounceFlash()->flashImage->visible = false;
+    s->system<SuperpowerSystem>().bounceFlash()->flashImage->visible = false;
     spike->bounceLatch = false;
     const float heading = r->startRotation;
-    ConstraintedPoint* bomb = s->bombSystem().bombs()->objectAtIndex(0)->point;
+    ConstraintedPoint* bomb = s->system<BombSystem>().bombs()->objectAtIndex(0)->point;
     const float y = bomb->pos.y;
-    s->spikeSystem().handleSpikeSuperPowerBounce(spike, bomb, kStep);
+    s->system<SpikeSystem>().handleSpikeSuperPowerBounce(spike, bomb, kStep);
     EXPECT_NE(y, bomb->pos.y);
-    EXPECT_FALSE(s->superpowerSystem().bounceFlash()->flashImage->visible);
+    EXPECT_FALSE(s->system<SuperpowerSystem>().bounceFlash()->flashImage->visible);
     EXPECT_EQ(heading, r->startRotation);
     EXPECT_EQ(3, times(calls(), "play 102 loop 0 volume 1"));
 }

@@ -16,7 +16,10 @@
 #include "resources/ResourceTestSupport.h"
 #include "scene/SceneFixture.h"
 #include "scene/SceneAccess.h"
+#include "scene/SuperpowerSystem.h"
 #include "scene/SuperpowerSystemTestAccess.h"
+#include "scene/TutorialSystem.h"
+#include "scene/WaterSystem.h"
 
 namespace {
 
@@ -56,7 +59,7 @@ TEST_F(SuperpowerDrawing, TheDimOverlayBlendsStraightUnderTheElementsItsColourPr
     const Pixel field = at(320, 480);
     const Pixel candy = at(56, 120);
     ASSERT_TRUE(s->toggleSuperpowers());
-    s->superpowerSystem().layer()->update(0.3f);
+    s->system<SuperpowerSystem>().layer()->update(0.3f);
     drawFrame(s);
     // dst × 0.8 + (45, 2, 43) × 0.2 × 0.2, the frame's alpha likewise.
     const Pixel dimmed{static_cast<int>(std::lround(field.r * 0.8 + 45 * 0.04)),
@@ -68,11 +71,11 @@ TEST_F(SuperpowerDrawing, TheDimOverlayBlendsStraightUnderTheElementsItsColourPr
 
     // Half-way through its fade out.
     ASSERT_TRUE(s->toggleSuperpowers());
-    s->superpowerSystem().layer()->update(0.15f);
+    s->system<SuperpowerSystem>().layer()->update(0.15f);
     drawFrame(s);
     EXPECT_GT(sum(at(320, 480)), sum(dimmed));
     EXPECT_LT(sum(at(320, 480)), sum(field));
-    s->superpowerSystem().layer()->update(0.2f);
+    s->system<SuperpowerSystem>().layer()->update(0.2f);
     drawFrame(s);
     EXPECT_TRUE(pixelNear(field, at(320, 480), 1));
 }
@@ -97,11 +100,11 @@ TEST_F(SuperpowerDrawing, TheTutorialsBlackoutCoversEveryLayerBelowItButItsHole)
         "<tutorial01 x=\"40\" y=\"360\" locale=\"en\"/>",
         "<tutorial10 x=\"60\" y=\"90\" locale=\"en\" special=\"4\"/>",
     });
-    ASSERT_TRUE(s->superpowerSystem().tutorialActive());
-    s->waterSystem().element()->color = RGBAColor{1, 1, 1, 1};
-    s->tutorialSystem().backTutorialImages()->objectAtIndex(0)->color = RGBAColor{1, 1, 1, 1};
+    ASSERT_TRUE(s->system<SuperpowerSystem>().tutorialActive());
+    s->system<WaterSystem>().element()->color = RGBAColor{1, 1, 1, 1};
+    s->system<TutorialSystem>().backTutorialImages()->objectAtIndex(0)->color = RGBAColor{1, 1, 1, 1};
 
-    SuperpowerSystemTestAccess::setTutorialActive(s->superpowerSystem(), false);
+    SuperpowerSystemTestAccess::setTutorialActive(s->system<SuperpowerSystem>(), false);
     drawFrame(s);
     struct Point {
         const char* what;
@@ -121,7 +124,7 @@ TEST_F(SuperpowerDrawing, TheTutorialsBlackoutCoversEveryLayerBelowItButItsHole)
     }
     const Pixel hole = at(60, 30);
 
-    SuperpowerSystemTestAccess::setTutorialActive(s->superpowerSystem(), true);
+    SuperpowerSystemTestAccess::setTutorialActive(s->system<SuperpowerSystem>(), true);
     drawFrame(s);
     for (const Point& p : points) {
         const Pixel after = at(p.x, p.y);

@@ -22,8 +22,13 @@
 #include "graphics/element/RectangleElement.h"
 #include "graphics/timeline/Timeline.h"
 #include "progress/MainPreferences.h"
+#include "scene/AxeSystem.h"
+#include "scene/Creatures.h"
+#include "scene/HiddenElementSystem.h"
+#include "scene/SpikeSystem.h"
 #include "scene/StepFixture.h"
 #include "scene/SceneAccess.h"
+#include "scene/SuperpowerSystem.h"
 #include "scene/SuperpowerSystemTestAccess.h"
 #include "scene/SystemTestAccess.h"
 
@@ -57,9 +62,9 @@ protected:
     }
     static BaseElement* child(GameScene* s, const char* name)
     {
-        return s->superpowerSystem().layer()->getChildWithName(str(name));
+        return s->system<SuperpowerSystem>().layer()->getChildWithName(str(name));
     }
-    static FlashAnimation* basic(GameScene* s) { return s->creatures().basicWumpet()->currentPack; }
+    static FlashAnimation* basic(GameScene* s) { return s->system<Creatures>().basicWumpet()->currentPack; }
     static void playOnly(GameScene* s, int scene)
     {
         basic(s)->stopAllTimelines();
@@ -100,7 +105,7 @@ TEST_F(Superpowers, SwitchingOnWantsCandiesZeroAndOneInsideTheMargin)
         const int sounds = plays(SET_SND_SP_FIELD);
         EXPECT_EQ(c.on, scene->toggleSuperpowers());
         EXPECT_EQ(c.on ? 5 : 0, scene->getSuperpowerState());
-        EXPECT_EQ(c.on, scene->superpowerSystem().used());
+        EXPECT_EQ(c.on, scene->system<SuperpowerSystem>().used());
         EXPECT_EQ(c.on ? 1 : 0, plays(SET_SND_SP_FIELD) - sounds);
         EXPECT_EQ(c.on ? 1 : 0, screenCalls("hud superpowers on"));
         screen.calls.clear();
@@ -132,7 +137,7 @@ TEST_F(Superpowers, TheDimOverlayFadesInAndOutAndIsMadeOnce)
     EXPECT_FLOAT_EQ(960.0f, dim->height);
     EXPECT_TRUE(dim->visible);
     EXPECT_FLOAT_EQ(0.0f, dim->color.a) << "it starts clear";
-    scene->superpowerSystem().layer()->update(0.3f);
+    scene->system<SuperpowerSystem>().layer()->update(0.3f);
     EXPECT_NEAR(45.0f / 255, dim->color.r, 1e-6);
     EXPECT_NEAR(2.0f / 255, dim->color.g, 1e-6);
     EXPECT_NEAR(43.0f / 255, dim->color.b, 1e-6);
@@ -140,17 +145,17 @@ TEST_F(Superpowers, TheDimOverlayFadesInAndOutAndIsMadeOnce)
 
     ASSERT_TRUE(scene->toggleSuperpowers());
     EXPECT_TRUE(dim->visible) << "it fades out first";
-    scene->superpowerSystem().layer()->update(0.15f);
+    scene->system<SuperpowerSystem>().layer()->update(0.15f);
     EXPECT_NEAR(0.1f, dim->color.a, 1e-3);
     EXPECT_TRUE(dim->visible);
-    scene->superpowerSystem().layer()->update(0.16f);
+    scene->system<SuperpowerSystem>().layer()->update(0.16f);
     EXPECT_FALSE(dim->visible);
 
     ASSERT_TRUE(scene->toggleSuperpowers());
     EXPECT_EQ(dim, child(scene, "dim")) << "the second switch-on reuses it";
     int dims = 0;
-    for (int i = 0; i < scene->superpowerSystem().layer()->childrenCount(); i++)
-        if (BaseElement* e = scene->superpowerSystem().layer()->getChild(i);
+    for (int i = 0; i < scene->system<SuperpowerSystem>().layer()->childrenCount(); i++)
+        if (BaseElement* e = scene->system<SuperpowerSystem>().layer()->getChild(i);
             e && e->name && e->name->asUtf8() == "dim")
             dims++;
     EXPECT_EQ(1, dims);
@@ -181,18 +186,18 @@ TEST_F(Superpowers, TheFramePulsesSixTimesASecondAndGoesAtTheNextUpdate)
         return n;
     };
     EXPECT_EQ(1, pulsing());
-    scene->superpowerSystem().layer()->update(0.1f);
+    scene->system<SuperpowerSystem>().layer()->update(0.1f);
     EXPECT_EQ(1, pulsing());
-    scene->superpowerSystem().layer()->update(0.1f);
+    scene->system<SuperpowerSystem>().layer()->update(0.1f);
     EXPECT_EQ(2, pulsing());
-    scene->superpowerSystem().layer()->update(0.7f);
+    scene->system<SuperpowerSystem>().layer()->update(0.7f);
     EXPECT_EQ(6, pulsing());
-    scene->superpowerSystem().layer()->update(2.0f);
+    scene->system<SuperpowerSystem>().layer()->update(2.0f);
     EXPECT_EQ(6, pulsing()) << "the pulse repeats";
 
     ASSERT_TRUE(scene->toggleSuperpowers());
     EXPECT_EQ(bounds, child(scene, "bounds")) << "until the layer's next update";
-    scene->superpowerSystem().layer()->update(0.01f);
+    scene->system<SuperpowerSystem>().layer()->update(0.01f);
     EXPECT_EQ(nullptr, child(scene, "bounds"));
 }
 
@@ -201,7 +206,7 @@ TEST_F(Superpowers, AFrameSwitchedOnAndOffTwiceBeforeAnUpdateLeavesNone)
     GameScene* scene = twoCandies();
     for (int k = 0; k < 4; k++)
         ASSERT_TRUE(scene->toggleSuperpowers());
-    scene->superpowerSystem().layer()->update(0.01f);
+    scene->system<SuperpowerSystem>().layer()->update(0.01f);
     EXPECT_EQ(nullptr, child(scene, "bounds"));
 }
 
@@ -214,19 +219,19 @@ TEST_F(Superpowers, SpikesAndAxesAreOutlinedOnceAPulseWhenTheMapHoldsTenSpikes)
             more.push_back("<spike" + std::to_string(1 + i % 4) + " x=\"" + std::to_string(20 + 25 * i) +
                            "\" y=\"400\" size=\"1\"/>");
         GameScene* scene = twoCandies(more);
-        ASSERT_EQ(count, scene->spikeSystem().spikes()->count());
+        ASSERT_EQ(count, scene->system<SpikeSystem>().spikes()->count());
         ASSERT_TRUE(scene->toggleSuperpowers());
         const int kind = count >= 10 ? 1 : 3;
-        for (GameObject* o : {static_cast<GameObject*>(scene->spikeSystem().spikes()->objectAtIndex(0)),
-                              static_cast<GameObject*>(scene->axeSystem().axes()->objectAtIndex(0))}) {
+        for (GameObject* o : {static_cast<GameObject*>(scene->system<SpikeSystem>().spikes()->objectAtIndex(0)),
+                              static_cast<GameObject*>(scene->system<AxeSystem>().axes()->objectAtIndex(0))}) {
             BaseElement* outline = o->getChildWithName(str("bounds"));
             ASSERT_NE(nullptr, outline);
             EXPECT_EQ(kind, outline->childrenCount());
             EXPECT_TRUE(outline->isEnabled());
         }
         ASSERT_TRUE(scene->toggleSuperpowers());
-        EXPECT_FALSE(scene->spikeSystem().spikes()->objectAtIndex(0)->getChildWithName(str("bounds"))->isEnabled());
-        EXPECT_FALSE(scene->axeSystem().axes()->objectAtIndex(0)->getChildWithName(str("bounds"))->isEnabled());
+        EXPECT_FALSE(scene->system<SpikeSystem>().spikes()->objectAtIndex(0)->getChildWithName(str("bounds"))->isEnabled());
+        EXPECT_FALSE(scene->system<AxeSystem>().axes()->objectAtIndex(0)->getChildWithName(str("bounds"))->isEnabled());
     }
 }
 
@@ -238,23 +243,23 @@ TEST_F(Superpowers, SwitchingOnBreaksWingsUnsyncsMoversAndBringsTheAncestorInsid
                                      "<candy candyNumber=\"second\" x=\"200\" y=\"200\"/>",
                                      "<hiddenElement x=\"100\" y=\"100\"/>"}));
     ASSERT_TRUE(levelCore(scene).candies->objectAtIndex(0)->isDriven);
-    ASSERT_EQ(1, scene->creatures().targetMovers()->count());
-    ASSERT_NE(nullptr, scene->creatures().ancestorWumpet());
-    const Vector offset{scene->creatures().ancestorSupport()->x - scene->creatures().ancestorWumpet()->x,
-                        scene->creatures().ancestorSupport()->y - scene->creatures().ancestorWumpet()->y};
-    scene->creatures().targetMovers()->objectAtIndex(0)->setSync(true);
+    ASSERT_EQ(1, scene->system<Creatures>().targetMovers()->count());
+    ASSERT_NE(nullptr, scene->system<Creatures>().ancestorWumpet());
+    const Vector offset{scene->system<Creatures>().ancestorSupport()->x - scene->system<Creatures>().ancestorWumpet()->x,
+                        scene->system<Creatures>().ancestorSupport()->y - scene->system<Creatures>().ancestorWumpet()->y};
+    scene->system<Creatures>().targetMovers()->objectAtIndex(0)->setSync(true);
 
     ASSERT_TRUE(scene->toggleSuperpowers());
     EXPECT_FALSE(levelCore(scene).candies->objectAtIndex(0)->isDriven);
     EXPECT_EQ(1, testsupport::AchievementRecord::steps("acCandyDesyncro10"));
-    EXPECT_FALSE(scene->creatures().targetMovers()->objectAtIndex(0)->sync);
-    const float m = scene->creatures().ancestorWumpet()->bb.w + 15;
-    EXPECT_FLOAT_EQ(m, scene->creatures().ancestorWumpet()->x);
-    EXPECT_FLOAT_EQ(ScreenSizeMgr::SCREEN.y - m, scene->creatures().ancestorWumpet()->y);
-    EXPECT_FLOAT_EQ(scene->creatures().ancestorWumpet()->x + offset.x, scene->creatures().ancestorSupport()->x)
+    EXPECT_FALSE(scene->system<Creatures>().targetMovers()->objectAtIndex(0)->sync);
+    const float m = scene->system<Creatures>().ancestorWumpet()->bb.w + 15;
+    EXPECT_FLOAT_EQ(m, scene->system<Creatures>().ancestorWumpet()->x);
+    EXPECT_FLOAT_EQ(ScreenSizeMgr::SCREEN.y - m, scene->system<Creatures>().ancestorWumpet()->y);
+    EXPECT_FLOAT_EQ(scene->system<Creatures>().ancestorWumpet()->x + offset.x, scene->system<Creatures>().ancestorSupport()->x)
         << "the support comes along";
-    EXPECT_FLOAT_EQ(scene->creatures().ancestorWumpet()->y + offset.y, scene->creatures().ancestorSupport()->y);
-    EXPECT_TRUE(scene->superpowerSystem().aura()->visible);
+    EXPECT_FLOAT_EQ(scene->system<Creatures>().ancestorWumpet()->y + offset.y, scene->system<Creatures>().ancestorSupport()->y);
+    EXPECT_TRUE(scene->system<SuperpowerSystem>().aura()->visible);
 }
 
 TEST_F(Superpowers, TheCreaturePutsItsHatOnAndASleeperGlowsFirst)
@@ -270,24 +275,24 @@ TEST_F(Superpowers, TheCreaturePutsItsHatOnAndASleeperGlowsFirst)
         SCOPED_TRACE("playing " + std::to_string(c.playing));
         GameScene* scene = twoCandies();
         playOnly(scene, c.playing);
-        CreaturesTestAccess::setBasicMouthOpen(scene->creatures(), true);
+        CreaturesTestAccess::setBasicMouthOpen(scene->system<Creatures>(), true);
         ASSERT_TRUE(scene->toggleSuperpowers());
-        EXPECT_EQ(c.glows, scene->creatures().wumpetGlow()->isEnabled());
-        EXPECT_EQ(c.glows ? 1 : 0, scene->creatures().glowState());
-        EXPECT_EQ(c.sleepsAfter, scene->creatures().sleepAfterHat());
+        EXPECT_EQ(c.glows, scene->system<Creatures>().wumpetGlow()->isEnabled());
+        EXPECT_EQ(c.glows ? 1 : 0, scene->system<Creatures>().glowState());
+        EXPECT_EQ(c.sleepsAfter, scene->system<Creatures>().sleepAfterHat());
         EXPECT_EQ(!c.glows, basic(scene)->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_HAT_ON_IDLE));
         EXPECT_EQ(c.glows, basic(scene)->isTimelineAtIndexPlaying(c.playing)) << "a sleeper is left alone";
-        EXPECT_EQ(c.playing != FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW, scene->creatures().basicMouthOpen())
+        EXPECT_EQ(c.playing != FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW, scene->system<Creatures>().basicMouthOpen())
             << "a chewing creature's mouth shuts under the hat";
 
         // Off: the glow stays as it is, the creature shows, and its idle script resumes.
-        scene->creatures().basicWumpet()->visible = false;
+        scene->system<Creatures>().basicWumpet()->visible = false;
         ASSERT_TRUE(scene->toggleSuperpowers());
-        EXPECT_EQ(c.glows, scene->creatures().wumpetGlow()->isEnabled());
-        EXPECT_TRUE(scene->creatures().basicWumpet()->visible);
-        EXPECT_GE(scene->creatures().basicIdleCountdown(), 5);
-        EXPECT_LE(scene->creatures().basicIdleCountdown(), 20);
-        EXPECT_FALSE(scene->superpowerSystem().aura()->visible);
+        EXPECT_EQ(c.glows, scene->system<Creatures>().wumpetGlow()->isEnabled());
+        EXPECT_TRUE(scene->system<Creatures>().basicWumpet()->visible);
+        EXPECT_GE(scene->system<Creatures>().basicIdleCountdown(), 5);
+        EXPECT_LE(scene->system<Creatures>().basicIdleCountdown(), 20);
+        EXPECT_FALSE(scene->system<SuperpowerSystem>().aura()->visible);
         EXPECT_EQ(1, screenCalls("hud superpowers off"));
         screen.calls.clear();
     }
@@ -296,7 +301,7 @@ TEST_F(Superpowers, TheCreaturePutsItsHatOnAndASleeperGlowsFirst)
 TEST_F(Superpowers, BlueStarsShowWhileSuperpowersAreOn)
 {
     GameScene* scene = twoCandies({"<hiddenElement x=\"100\" y=\"100\"/>"});
-    HiddenElement* flower = scene->hiddenElementSystem().hiddenElements()->objectAtIndex(0);
+    HiddenElement* flower = scene->system<HiddenElementSystem>().hiddenElements()->objectAtIndex(0);
     ASSERT_EQ(HIDDEN_STAR_HIDDEN, flower->starState);
     ASSERT_TRUE(scene->toggleSuperpowers());
     EXPECT_EQ(HIDDEN_STAR_SHOWN, flower->starState);
@@ -307,14 +312,14 @@ TEST_F(Superpowers, BlueStarsShowWhileSuperpowersAreOn)
 TEST_F(Superpowers, TheTipShowsOnTheFirstSwitchOnOfTheInstallOnly)
 {
     GameScene* scene = twoCandies();
-    ASSERT_FALSE(scene->superpowerSystem().tip()->isEnabled());
+    ASSERT_FALSE(scene->system<SuperpowerSystem>().tip()->isEnabled());
     ASSERT_TRUE(scene->toggleSuperpowers());
-    EXPECT_TRUE(scene->superpowerSystem().tip()->isEnabled());
+    EXPECT_TRUE(scene->system<SuperpowerSystem>().tip()->isEnabled());
     EXPECT_TRUE(prefs->getBooleanForKey(str("PREFS_SUPERPOWERS_USED")));
 
     GameScene* later = twoCandies();
     ASSERT_TRUE(later->toggleSuperpowers());
-    EXPECT_FALSE(later->superpowerSystem().tip()->isEnabled()) << "a later level of the same install";
+    EXPECT_FALSE(later->system<SuperpowerSystem>().tip()->isEnabled()) << "a later level of the same install";
 }
 
 TEST_F(Superpowers, LoadingALevelSwitchesThemOff)
@@ -324,7 +329,7 @@ TEST_F(Superpowers, LoadingALevelSwitchesThemOff)
     ASSERT_TRUE(load(scene, mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"100\" y=\"200\"/>"})));
     EXPECT_EQ(0, scene->getSuperpowerState());
     EXPECT_EQ(1, screenCalls("hud superpowers off"));
-    EXPECT_FALSE(scene->superpowerSystem().used());
+    EXPECT_FALSE(scene->system<SuperpowerSystem>().used());
     EXPECT_EQ(nullptr, child(scene, "bounds"));
 }
 
@@ -337,7 +342,7 @@ protected:
     ConstraintedPoint* candyAt(GameScene* scene, Vector at, Vector move, int bits = 5)
     {
         EXPECT_TRUE(scene->toggleSuperpowers());
-        SuperpowerSystemTestAccess::setPowers(scene->superpowerSystem(), bits);
+        SuperpowerSystemTestAccess::setPowers(scene->system<SuperpowerSystem>(), bits);
         ConstraintedPoint* p = scene->getCandyMatPoint(0);
         p->pos = at;
         p->prevPos = Vector{at.x - move.x, at.y - move.y};
@@ -354,19 +359,19 @@ TEST_F(EdgeBounce, ACandyLeavingTheLeftEdgeIsPushedRightAndPutBack)
         GameScene* scene = twoCandies();
         const float left = 32 - ScreenSizeMgr::SCREEN_OFFSET.x;
         ConstraintedPoint* p = candyAt(scene, Vector{left - 10, 500}, move, 1);
-        scene->superpowerSystem().checkSPBounceForCandy(p, STEP);
+        scene->system<SuperpowerSystem>().checkSPBounceForCandy(p, STEP);
         const float strength = std::max(600.0f, 40 * std::sqrt(move.x * move.x + move.y * move.y));
         EXPECT_NEAR(left - 10, p->prevPos.x, 1e-3) << "no motion across the wall";
         EXPECT_NEAR(strength * STEP, p->pos.x - p->prevPos.x, 1e-3) << "pushed right";
         EXPECT_NEAR(500 - move.y, p->prevPos.y, 1e-3) << "the motion along the wall stays";
 
         p = candyAt(scene, Vector{left - 15, 500}, move, 5);
-        scene->superpowerSystem().checkSPBounceForCandy(p, STEP);
+        scene->system<SuperpowerSystem>().checkSPBounceForCandy(p, STEP);
         EXPECT_NEAR(std::max(left, left - 15 + strength * STEP), p->pos.x, 1e-3) << "never left beyond the edge";
-        ASSERT_NE(nullptr, scene->superpowerSystem().bounceFlash()->flashImage);
-        EXPECT_FLOAT_EQ(left, scene->superpowerSystem().bounceFlash()->flashImage->x);
-        EXPECT_FLOAT_EQ(500, scene->superpowerSystem().bounceFlash()->flashImage->y);
-        EXPECT_FLOAT_EQ(90 - 0, scene->superpowerSystem().bounceFlash()->flashImage->rotation) << "angle 0";
+        ASSERT_NE(nullptr, scene->system<SuperpowerSystem>().bounceFlash()->flashImage);
+        EXPECT_FLOAT_EQ(left, scene->system<SuperpowerSystem>().bounceFlash()->flashImage->x);
+        EXPECT_FLOAT_EQ(500, scene->system<SuperpowerSystem>().bounceFlash()->flashImage->y);
+        EXPECT_FLOAT_EQ(90 - 0, scene->system<SuperpowerSystem>().bounceFlash()->flashImage->rotation) << "angle 0";
     }
 }
 
@@ -376,17 +381,17 @@ TEST_F(EdgeBounce, PastTheRightAndTheBottomEdgeTheCandyIsPushedRightThenHeldInsi
     const Vector off = ScreenSizeMgr::SCREEN_OFFSET;
     const float right = off.x + 640 - 32, bottom = off.y + 960 - 32;
     ConstraintedPoint* p = candyAt(scene, Vector{right + 5, bottom + 5}, Vector{1, 1}, 1);
-    scene->superpowerSystem().checkSPBounceForCandy(p, STEP);
+    scene->system<SuperpowerSystem>().checkSPBounceForCandy(p, STEP);
     EXPECT_GT(p->pos.x - p->prevPos.x, 9.9f) << "beta pi/2, side -1: to the right";
 
     p = candyAt(scene, Vector{right + 5, bottom + 5}, Vector{1, 1}, 5);
-    scene->superpowerSystem().checkSPBounceForCandy(p, STEP);
+    scene->system<SuperpowerSystem>().checkSPBounceForCandy(p, STEP);
     EXPECT_FLOAT_EQ(right, p->pos.x);
     EXPECT_FLOAT_EQ(bottom, p->pos.y);
-    EXPECT_FLOAT_EQ(right + 5, scene->superpowerSystem().bounceFlash()->flashImage->x)
+    EXPECT_FLOAT_EQ(right + 5, scene->system<SuperpowerSystem>().bounceFlash()->flashImage->x)
         << "the bottom edge's flash, at the candy's x";
-    EXPECT_FLOAT_EQ(bottom, scene->superpowerSystem().bounceFlash()->flashImage->y);
-    EXPECT_FLOAT_EQ(90 - 90, scene->superpowerSystem().bounceFlash()->flashImage->rotation) << "angle 90";
+    EXPECT_FLOAT_EQ(bottom, scene->system<SuperpowerSystem>().bounceFlash()->flashImage->y);
+    EXPECT_FLOAT_EQ(90 - 90, scene->system<SuperpowerSystem>().bounceFlash()->flashImage->rotation) << "angle 90";
 }
 
 TEST_F(EdgeBounce, TheTopEdgePushesDown)
@@ -394,10 +399,10 @@ TEST_F(EdgeBounce, TheTopEdgePushesDown)
     GameScene* scene = twoCandies();
     const float top = 32 - ScreenSizeMgr::SCREEN_OFFSET.y;
     ConstraintedPoint* p = candyAt(scene, Vector{300, top - 3}, Vector{2, -2}, 1);
-    scene->superpowerSystem().checkSPBounceForCandy(p, STEP);
+    scene->system<SuperpowerSystem>().checkSPBounceForCandy(p, STEP);
     EXPECT_NEAR(600 * STEP, p->pos.y - p->prevPos.y, 1e-3);
     EXPECT_NEAR(2, p->pos.x - p->prevPos.x, 1e-3);
-    EXPECT_FLOAT_EQ(90 + 90, scene->superpowerSystem().bounceFlash()->flashImage->rotation) << "angle -90";
+    EXPECT_FLOAT_EQ(90 + 90, scene->system<SuperpowerSystem>().bounceFlash()->flashImage->rotation) << "angle -90";
 }
 
 TEST_F(EdgeBounce, WithinAPixelOfTheMapsOuterLinesNothingBounces)
@@ -422,7 +427,7 @@ TEST_F(EdgeBounce, WithinAPixelOfTheMapsOuterLinesNothingBounces)
         SCOPED_TRACE(c.what);
         GameScene* scene = twoCandies();
         ConstraintedPoint* p = candyAt(scene, c.at, Vector{0, 0}, 5);
-        scene->superpowerSystem().checkSPBounceForCandy(p, STEP);
+        scene->system<SuperpowerSystem>().checkSPBounceForCandy(p, STEP);
         EXPECT_EQ(c.bounces, p->pos.x != c.at.x || p->pos.y != c.at.y);
     }
 }
@@ -448,7 +453,7 @@ TEST_F(EdgeBounce, ACarryingRocketsHeadingIsMirroredAboutTheWall)
         rocket->startRotation = 7;
         levelCore(scene).candies->objectAtIndex(0)->rocket = rocket;
         ConstraintedPoint* p = candyAt(scene, c.at, Vector{0, 0}, 5);
-        scene->superpowerSystem().checkSPBounceForCandy(p, STEP);
+        scene->system<SuperpowerSystem>().checkSPBounceForCandy(p, STEP);
         EXPECT_FLOAT_EQ(7 + c.turn, rocket->startRotation) << c.at.x << ", " << c.at.y;
         levelCore(scene).candies->objectAtIndex(0)->rocket = nullptr;
     }
@@ -483,7 +488,7 @@ TEST_F(EdgeBounce, ARunWithSuperpowersPlaysTheSameTwice)
             if (ConstraintedPoint* p = scene->getCandyMatPoint(0))
                 leftmost = std::min(leftmost, p->pos.x);
         }
-        return std::make_pair(leftmost, scene->creatures().basicIdleCountdown());
+        return std::make_pair(leftmost, scene->system<Creatures>().basicIdleCountdown());
     };
     std::vector<std::string> first, second;
     const auto a = play(&first);

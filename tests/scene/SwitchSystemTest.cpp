@@ -15,7 +15,11 @@
 #include "game/gadgets/Sock.h"
 #include "graphics/animation/AnimationsPool.h"
 #include "graphics/particles/ParticlesSystem.h"
+#include "scene/BombSystem.h"
+#include "scene/Creatures.h"
+#include "scene/SockSystem.h"
 #include "scene/StepFixture.h"
+#include "scene/SwitchSystem.h"
 #include "scene/SystemTestAccess.h"
 #include "scene/TouchFixture.h"
 #include "scene/SceneAccess.h"
@@ -48,7 +52,7 @@ class SwitchSteps : public scenetest::StepTest {};
 TEST_F(SwitchTouches, ASwitchIsPressedByOneFingerDownAndUpOnItWithNoOtherLiftBetween)
 {
     level(vMap({"<pauseSwitcher x=\"60\" y=\"420\"/>"}));
-    GameObject* s = scene->switchSystem().pauseSwitchers()->objectAtIndex(0);
+    GameObject* s = scene->system<SwitchSystem>().pauseSwitchers()->objectAtIndex(0);
     const Vector at = boxCentre(s);
 
     down(at.x, at.y);
@@ -62,10 +66,10 @@ TEST_F(SwitchTouches, ASwitchIsPressedByOneFingerDownAndUpOnItWithNoOtherLiftBet
     up(600, 900, 1);
     up(at.x, at.y, 0);
     EXPECT_FALSE(levelCore(scene).timeStopped) << "another finger lifted in between";
-    EXPECT_EQ(-1, scene->switchSystem().switchTouch());
+    EXPECT_EQ(-1, scene->system<SwitchSystem>().switchTouch());
 
     down(at.x, at.y);
-    EXPECT_EQ(0, scene->switchSystem().switchTouch());
+    EXPECT_EQ(0, scene->system<SwitchSystem>().switchTouch());
     up(at.x + 1, at.y + 1);
     EXPECT_TRUE(levelCore(scene).timeStopped);
     EXPECT_EQ(1, plays(SET_SND_PAUSE_DOWN));
@@ -73,7 +77,7 @@ TEST_F(SwitchTouches, ASwitchIsPressedByOneFingerDownAndUpOnItWithNoOtherLiftBet
     EXPECT_FALSE(levelCore(scene).lowerAnimations->updateable);
     EXPECT_TRUE(s->getChild(0)->visible);
     EXPECT_TRUE(s->getChild(0)->isTimelineAtIndexPlaying(FX_PAUSE_SWITCHER_ANI_SCENE1));
-    EXPECT_TRUE(scene->switchSystem().waves()->visible);
+    EXPECT_TRUE(scene->system<SwitchSystem>().waves()->visible);
 
     down(at.x, at.y);
     up(at.x, at.y);
@@ -93,10 +97,10 @@ TEST_F(SwitchTouches, PausingStopsTheWingsEnginesAndBubblesAndReadiesTheSocks)
     level(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"100\" y=\"200\" isDriven=\"true\"/>",
                  "<pauseSwitcher x=\"60\" y=\"420\"/>", "<sock x=\"200\" y=\"100\" group=\"1\"/>",
                  "<bomb x=\"160\" y=\"300\"/>"}));
-    GameObject* s = scene->switchSystem().pauseSwitchers()->objectAtIndex(0);
+    GameObject* s = scene->system<SwitchSystem>().pauseSwitchers()->objectAtIndex(0);
     Candy* candy = levelCore(scene).candies->objectAtIndex(0);
-    Sock* sock = scene->sockSystem().list()->objectAtIndex(0);
-    Bomb* bomb = scene->bombSystem().bombs()->objectAtIndex(0);
+    Sock* sock = scene->system<SockSystem>().list()->objectAtIndex(0);
+    Bomb* bomb = scene->system<BombSystem>().bombs()->objectAtIndex(0);
     sock->state = 0;
     Rocket* carrier = Rocket::createWithResIDQuad(SET_IMG_OBJ_ROCKET, 10);
     bomb->rocket = carrier;
@@ -141,8 +145,8 @@ TEST_F(SwitchTouches, PausingStopsTheWingsEnginesAndBubblesAndReadiesTheSocks)
 TEST_F(SwitchTouches, PausingWithACandyInTheCreaturesFeedBoxIsAFeedFreeze)
 {
     level(vMap({"<pauseSwitcher x=\"60\" y=\"420\"/>"}));
-    const Vector at = boxCentre(scene->switchSystem().pauseSwitchers()->objectAtIndex(0));
-    Wumpet* creature = scene->creatures().basicWumpet();
+    const Vector at = boxCentre(scene->system<SwitchSystem>().pauseSwitchers()->objectAtIndex(0));
+    Wumpet* creature = scene->system<Creatures>().basicWumpet();
     ConstraintedPoint* candy = scene->getCandyMatPoint(0);
 
     down(at.x, at.y);
@@ -161,14 +165,14 @@ TEST_F(SwitchTouches, PausingWithACandyInTheCreaturesFeedBoxIsAFeedFreeze)
 TEST_F(SwitchTouches, TheMagnetSwitchTogglesUntilACreatureHasEaten)
 {
     level(vMap({"<p_magnetSwitcher x=\"60\" y=\"420\"/>"}));
-    GameObject* s = scene->switchSystem().magnetSwitchers()->objectAtIndex(0);
+    GameObject* s = scene->system<SwitchSystem>().magnetSwitchers()->objectAtIndex(0);
     const Vector at = boxCentre(s);
-    SwitchSystemTestAccess::setMagnetLatched(scene->switchSystem(), true);
+    SwitchSystemTestAccess::setMagnetLatched(scene->system<SwitchSystem>(), true);
     down(at.x, at.y);
-    EXPECT_EQ(0, scene->switchSystem().switchTouch());
+    EXPECT_EQ(0, scene->system<SwitchSystem>().switchTouch());
     up(at.x, at.y);
-    EXPECT_TRUE(scene->switchSystem().magnetActive());
-    EXPECT_FALSE(scene->switchSystem().magnetLatched());
+    EXPECT_TRUE(scene->system<SwitchSystem>().magnetActive());
+    EXPECT_FALSE(scene->system<SwitchSystem>().magnetLatched());
     EXPECT_EQ(1, plays(SET_SND_MAGNET_ACTIVATED));
     EXPECT_EQ(1, sound.sounds->loopsPlaying(SET_SND_MAGNET_IDLE));
     EXPECT_TRUE(s->getChildWithName(YString::createWithAscii("magnetFx", -1))->visible);
@@ -176,15 +180,15 @@ TEST_F(SwitchTouches, TheMagnetSwitchTogglesUntilACreatureHasEaten)
 
     down(at.x, at.y);
     up(at.x, at.y);
-    EXPECT_FALSE(scene->switchSystem().magnetActive());
+    EXPECT_FALSE(scene->system<SwitchSystem>().magnetActive());
     EXPECT_EQ(0, sound.sounds->loopsPlaying(SET_SND_MAGNET_IDLE));
     EXPECT_EQ(1, plays(302));
 
-    CreaturesTestAccess::setBasicAte(scene->creatures(), true);
+    CreaturesTestAccess::setBasicAte(scene->system<Creatures>(), true);
     down(at.x, at.y);
     up(at.x, at.y);
-    EXPECT_FALSE(scene->switchSystem().magnetActive()) << "no magnet after eating";
-    scene->switchSystem().onMagnetActivated(false);
+    EXPECT_FALSE(scene->system<SwitchSystem>().magnetActive()) << "no magnet after eating";
+    scene->system<SwitchSystem>().onMagnetActivated(false);
     EXPECT_EQ(1, plays(302)) << "switching to what it is does nothing";
 }
 
@@ -192,7 +196,7 @@ TEST_F(SwitchSteps, TheMagnetPullsCandiesInOnePlaceNowhere)
 {
     GameScene* scene = loaded(mapOf({MAP_SIZE, "<candy candyNumber=\"first\" x=\"100\" y=\"100\"/>",
                                      "<candy candyNumber=\"second\" x=\"200\" y=\"100\"/>"}));
-    SwitchSystemTestAccess::setMagnetActive(scene->switchSystem(), true);
+    SwitchSystemTestAccess::setMagnetActive(scene->system<SwitchSystem>(), true);
     ConstraintedPoint* a = scene->getCandyMatPoint(0);
     ConstraintedPoint* b = scene->getCandyMatPoint(1);
     b->pos = a->pos;

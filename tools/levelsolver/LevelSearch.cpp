@@ -33,6 +33,9 @@
 #include "graphics/app/Application.h"
 #include "app/Program.h"
 #include "math/Geometry.h"
+#include "scene/ClockSystem.h"
+#include "scene/Creatures.h"
+#include "scene/FanSystem.h"
 #include "scene/GameScene.h"
 #include "play/GameController.h"
 #include "play/HintsFile.h"
@@ -41,6 +44,8 @@
 #include "game/DelayedDispatcher.h"
 #include "screens/MainAppDelegate.h"
 #include "screens/MainRootController.h"
+#include "scene/PumpSystem.h"
+#include "scene/SwitchSystem.h"
 
 namespace fs = std::filesystem;
 
@@ -113,7 +118,7 @@ std::string describe(const Outcome& o)
 Vector mouthOf(GameScene* scene)
 {
     // The mouth sits in the creature's box above its position.
-    if (Wumpet* w = scene->creatures().basicWumpet())
+    if (Wumpet* w = scene->system<Creatures>().basicWumpet())
         return Vector{w->x, w->y - 20};
     return Vector{0, 0};
 }
@@ -262,8 +267,8 @@ bool crosses(Vector a, Vector b, Bungee* rope)
 // Whether a finger put down at `p` would be taken by a fan (the scene offers it to fans first).
 bool inAnyFan(GameScene* scene, Vector p)
 {
-    for (int i = 0; scene->fanSystem().list() && i < scene->fanSystem().list()->count(); i++)
-        if (Fan* f = scene->fanSystem().list()->objectAtIndex(i); f && f->intersect(p.x, p.y))
+    for (int i = 0; scene->system<FanSystem>().list() && i < scene->system<FanSystem>().list()->count(); i++)
+        if (Fan* f = scene->system<FanSystem>().list()->objectAtIndex(i); f && f->intersect(p.x, p.y))
             return true;
     return false;
 }
@@ -333,18 +338,18 @@ std::vector<Action> choices(int frame, GameScene* scene)
                  !(scene->core().connectingRope && scene->core().connectingRope->cut == -1))
             out.push_back(tap(frame, p->pos, "throw the lasso from candy " + std::to_string(i)));
     }
-    for (int i = 0; i < scene->pumpSystem().list()->count(); i++)
-        if (Pump* p = scene->pumpSystem().list()->objectAtIndex(i))
+    for (int i = 0; i < scene->system<PumpSystem>().list()->count(); i++)
+        if (Pump* p = scene->system<PumpSystem>().list()->objectAtIndex(i))
             out.push_back(tap(frame, Vector{p->x, p->y}, "pump " + std::to_string(i)));
-    for (int i = 0; i < scene->switchSystem().pauseSwitchers()->count(); i++)
-        if (GameObject* s = scene->switchSystem().pauseSwitchers()->objectAtIndex(i))
+    for (int i = 0; i < scene->system<SwitchSystem>().pauseSwitchers()->count(); i++)
+        if (GameObject* s = scene->system<SwitchSystem>().pauseSwitchers()->objectAtIndex(i))
             out.push_back(tap(frame, Vector{s->x, s->y}, "pause switch " + std::to_string(i)));
-    for (int i = 0; i < scene->switchSystem().magnetSwitchers()->count(); i++)
-        if (GameObject* s = scene->switchSystem().magnetSwitchers()->objectAtIndex(i))
+    for (int i = 0; i < scene->system<SwitchSystem>().magnetSwitchers()->count(); i++)
+        if (GameObject* s = scene->system<SwitchSystem>().magnetSwitchers()->objectAtIndex(i))
             out.push_back(tap(frame, Vector{s->x, s->y}, "magnet switch " + std::to_string(i)));
     // A tap in a fan's air, a little way out from the fan, turns it a quarter clockwise.
-    for (int i = 0; scene->fanSystem().list() && i < scene->fanSystem().list()->count(); i++) {
-        Fan* f = scene->fanSystem().list()->objectAtIndex(i);
+    for (int i = 0; scene->system<FanSystem>().list() && i < scene->system<FanSystem>().list()->count(); i++) {
+        Fan* f = scene->system<FanSystem>().list()->objectAtIndex(i);
         if (!f || f->touchIndex != -1)
             continue;
         const float rad = (f->rotation - 90.0f) * float(M_PI) / 180.0f;
@@ -353,8 +358,8 @@ std::vector<Action> choices(int frame, GameScene* scene)
                         f->y + f->rotationCenterY + reach * std::sin(rad)};
         out.push_back(tap(frame, at, "turn fan " + std::to_string(i)));
     }
-    for (int i = 0; i < scene->clockSystem().clocks()->count(); i++) {
-        ::Clock* c = scene->clockSystem().clocks()->objectAtIndex(i);
+    for (int i = 0; i < scene->system<ClockSystem>().clocks()->count(); i++) {
+        ::Clock* c = scene->system<ClockSystem>().clocks()->objectAtIndex(i);
         if (!c || !c->hand)
             continue;
         // A finger put down where the hand points, then led round the face: the hand follows it

@@ -1,5 +1,5 @@
 #pragma once
-// Told when a spent rocket has finished shrinking. The game scene implements it: it frees the
+// Told when a spent rocket has finished shrinking. The scene's rocket system implements it: it frees the
 // object the rocket carried and stops the engine sound.
 class Rocket;
 

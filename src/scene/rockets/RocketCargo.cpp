@@ -26,6 +26,9 @@
 #include "math/Geometry.h"
 #include "math/MoveVariable.h"
 #include "progress/Achievement.h"
+#include "scene/AxeSystem.h"
+#include "scene/BombSystem.h"
+#include "scene/BubbleSystem.h"
 #include "scene/GameScene.h"
 #include "scene/rockets/RocketSystem.h"
 #include "scene/SceneIds.h"
@@ -121,8 +124,8 @@ struct RocketSystem::Cargo {
 
 void RocketSystem::handleRocketAndCandy(Rocket* rocket, float frameDelta, float step)
 {
-    for (int i = 0; rocket && scene.candies && i < scene.candies->count(); i++) {
-        Candy* candy = scene.candies->objectAtIndex(i);
+    for (int i = 0; rocket && core(scene).candies && i < core(scene).candies->count(); i++) {
+        Candy* candy = core(scene).candies->objectAtIndex(i);
         ConstraintedPoint* point = candy ? scene.getCandyMatPoint(candy->candyIndex) : nullptr;
         if (!point)
             continue;
@@ -135,7 +138,7 @@ void RocketSystem::handleRocketAndAxe(Rocket* rocket, float frameDelta, float st
 {
     if (!rocket)
         return;
-    eachWithPoint(scene.axeSystem().axes(), [&](Axe* axe) {
+    eachWithPoint(scene.system<AxeSystem>().axes(), [&](Axe* axe) {
         Cargo cargo = Cargo::of(axe, &Cargo::axe, axe->point);
         handleRocketCargo(rocket, cargo, frameDelta, step);
     });
@@ -145,7 +148,7 @@ void RocketSystem::handleRocketAndBomb(Rocket* rocket, float frameDelta, float s
 {
     if (!rocket)
         return;
-    eachWithPoint(scene.bombSystem().bombs(), [&](Bomb* bomb) {
+    eachWithPoint(scene.system<BombSystem>().bombs(), [&](Bomb* bomb) {
         if (bomb->exploded)
             return; // nothing left to carry
         Cargo cargo = Cargo::of(bomb, &Cargo::bomb, bomb->point);
@@ -170,15 +173,15 @@ void RocketSystem::handleRocketCargo(Rocket* r, Cargo& cargo, float delta, float
         if (r->state == ROCKET_FLYING) {
             cargo.stopSpin();
             bool held = false;
-            for (int i = 0; scene.grabs && i < scene.grabs->count(); i++) {
-                Grab* g = scene.grabs->objectAtIndex(i);
+            for (int i = 0; core(scene).grabs && i < core(scene).grabs->count(); i++) {
+                Grab* g = core(scene).grabs->objectAtIndex(i);
                 Bungee* rope = g ? g->rope : nullptr;
                 if (rope && rope->tail == p && rope->cut == -1 && rope->stretchLevel > 0) {
                     steerRocketByRope(r, rope, delta);
                     held = true;
                 }
             }
-            Bungee* joining = scene.connectingRope;
+            Bungee* joining = core(scene).connectingRope;
             if (cargo.candy && joining && joining->cut == -1 && joining->parts && joining->parts->count() > 0) {
                 ConstraintedPoint* last = joining->parts->lastObject();
                 const int length = joining->getLength();
@@ -220,7 +223,7 @@ void RocketSystem::handleRocketCargo(Rocket* r, Cargo& cargo, float delta, float
     if (!mayCatch || !objectsIntersectRotatedWithUnrotated(r, cargo.object))
         return;
     if (cargo.candy && cargo.candy->bubble)
-        scene.bubbleSystem().popCandyBubble(cargo.candy->candyIndex);
+        scene.system<BubbleSystem>().popCandyBubble(cargo.candy->candyIndex);
     if (r->mover)
         r->mover->pause();
     r->startRotation = r->rotation;
@@ -242,7 +245,7 @@ void RocketSystem::handleRocketCargo(Rocket* r, Cargo& cargo, float delta, float
     RocketSparks* sparks = RocketSparks::alloc()->initWith(r->rotation);
     RocketClouds* clouds = RocketClouds::alloc()->initWith(r->rotation);
     for (ParticlesSystem* emitter : {static_cast<ParticlesSystem*>(sparks), static_cast<ParticlesSystem*>(clouds)})
-        burst(emitter, scene.lowerAnimations, Vector{r->x, r->y}, 0);
+        burst(emitter, core(scene).lowerAnimations, Vector{r->x, r->y}, 0);
     r->setEmitters(sparks, clouds);
     sparks->release();
     clouds->release();
@@ -279,8 +282,8 @@ void RocketSystem::exhausted(Rocket* rocket)
 {
     if (!rocket)
         return;
-    for (int i = 0; scene.candies && i < scene.candies->count(); i++) {
-        Candy* c = scene.candies->objectAtIndex(i);
+    for (int i = 0; core(scene).candies && i < core(scene).candies->count(); i++) {
+        Candy* c = core(scene).candies->objectAtIndex(i);
         if (!c || c->rocket != rocket)
             continue;
         Cargo cargo;
@@ -288,8 +291,8 @@ void RocketSystem::exhausted(Rocket* rocket)
         cargo.carrier = &c->rocket;
         releaseCargo(cargo);
     }
-    for (int i = 0; scene.bombSystem().bombs() && i < scene.bombSystem().bombs()->count(); i++) {
-        Bomb* b = scene.bombSystem().bombs()->objectAtIndex(i);
+    for (int i = 0; scene.system<BombSystem>().bombs() && i < scene.system<BombSystem>().bombs()->count(); i++) {
+        Bomb* b = scene.system<BombSystem>().bombs()->objectAtIndex(i);
         if (!b || b->exploded || b->rocket != rocket)
             continue;
         Cargo cargo;
@@ -297,8 +300,8 @@ void RocketSystem::exhausted(Rocket* rocket)
         cargo.carrier = &b->rocket;
         releaseCargo(cargo);
     }
-    for (int i = 0; scene.axeSystem().axes() && i < scene.axeSystem().axes()->count(); i++) {
-        Axe* a = scene.axeSystem().axes()->objectAtIndex(i);
+    for (int i = 0; scene.system<AxeSystem>().axes() && i < scene.system<AxeSystem>().axes()->count(); i++) {
+        Axe* a = scene.system<AxeSystem>().axes()->objectAtIndex(i);
         if (!a || a->rocket != rocket)
             continue;
         Cargo cargo;

@@ -1,5 +1,9 @@
 // The rockets: loading, the step's stage, fingers, drawing and what drawing sets, the digest.
 // What a catch does is RocketCargo.cpp's.
+#include "scene/AxeSystem.h"
+#include "scene/BombSystem.h"
+#include "scene/SockSystem.h"
+#include "scene/SuperpowerSystem.h"
 #include "scene/rockets/RocketSystem.h"
 
 #include "framework/XMLNode.h"
@@ -58,17 +62,17 @@ void tapTurnRocket(Rocket* rocket)
 // Candies by slot, then bombs, then axes: of several loads the last one's point wins.
 template <class F> void RocketSystem::eachLoadPoint(Rocket* r, F f)
 {
-    for (int k = 0; scene.candies && k < scene.candies->count(); k++) {
-        Candy* c = scene.candies->objectAtIndex(k);
+    for (int k = 0; core(scene).candies && k < core(scene).candies->count(); k++) {
+        Candy* c = core(scene).candies->objectAtIndex(k);
         ConstraintedPoint* p = scene.getCandyMatPoint(k);
         if (c && c->rocket == r && p)
             f(p, true);
     }
-    each(scene.bombSystem().bombs(), [&](Bomb* b) {
+    each(scene.system<BombSystem>().bombs(), [&](Bomb* b) {
         if (b->rocket == r && b->point)
             f(b->point, false);
     });
-    each(scene.axeSystem().axes(), [&](Axe* a) {
+    each(scene.system<AxeSystem>().axes(), [&](Axe* a) {
         if (a->rocket == r && a->point)
             f(a->point, false);
     });
@@ -80,7 +84,7 @@ void RocketSystem::load(XMLNode* object)
     Rocket* rocket = Rocket::createWithResIDQuad(SET_IMG_OBJ_ROCKET, body);
     rocket->setScale(Vector{ROCKET_SCALE, ROCKET_SCALE});
     rocket->doRestoreCutTransparency();
-    rocket->delegate = &scene;
+    rocket->delegate = this;
     // A thin box along the body, on the body's centre.
     const Vector size = getQuadSize(body);
     const Vector centre = getQuadCenter(body);
@@ -119,14 +123,14 @@ void RocketSystem::load(XMLNode* object)
         outline->setAnchors(CENTER);
         outline->doRestoreCutTransparency();
         outline->setPos(at);
-        scene.superpowerSystem_.layer()->addChild(outline);
+        scene.system<SuperpowerSystem>().layer()->addChild(outline);
     }
     calculateTopLeft(rocket);
 }
 
 void RocketSystem::stage(float dt, float step)
 {
-    const bool timeStopped = scene.timeStopped;
+    const bool timeStopped = core(scene).timeStopped;
     each(rockets_, [&](Rocket* r) {
         r->update(step, dt, timeStopped);
         r->updateRotation();
@@ -184,7 +188,7 @@ void RocketSystem::draw()
     flyingCandies_->removeAllObjects();
     for (int i = 0; rockets_ && i < rockets_->count(); i++) {
         Rocket* r = rockets_->objectAtIndex(i);
-        if (!r || scene.sockSystem().rocketLoadInSock(r))
+        if (!r || scene.system<SockSystem>().rocketLoadInSock(r))
             continue;
         bool defer = false;
         if (r->state == ROCKET_FLYING) {
@@ -211,7 +215,7 @@ void RocketSystem::followLoads()
 {
     for (int i = 0; rockets_ && i < rockets_->count(); i++) {
         Rocket* r = rockets_->objectAtIndex(i);
-        if (!r || scene.sockSystem().rocketLoadInSock(r) || r->state != ROCKET_FLYING)
+        if (!r || scene.system<SockSystem>().rocketLoadInSock(r) || r->state != ROCKET_FLYING)
             continue;
         eachLoadPoint(r, [r](ConstraintedPoint* p, bool) {
             if (r->point)

@@ -4,8 +4,10 @@
 // steers it across the rope. A finger turns an idle rocket that may turn. The rocket tells the
 // scene when it has shrunk away (exhausted), and what it carried falls again.
 #include "framework/YArray.h"
+#include "game/gadgets/RocketElementDelegate.h"
 #include "math/ValueTypes.h"
 #include "scene/LevelHint.h"
+#include "scene/SceneSystem.h"
 
 class Bungee;
 class ConstraintedPoint;
@@ -14,8 +16,10 @@ class Rocket;
 class StateWriter;
 class XMLNode;
 
-class RocketSystem {
+class RocketSystem : public SceneSystem, public RocketElementDelegate {
 public:
+    static constexpr int SLOT = 15;
+
     explicit RocketSystem(GameScene& scene) : scene(scene) {}
     RocketSystem(const RocketSystem&) = delete;
     RocketSystem& operator=(const RocketSystem&) = delete;
@@ -31,7 +35,7 @@ public:
     void handleRocketAndAxe(Rocket* rocket, float frameDelta, float step);
     void handleRocketAndBomb(Rocket* rocket, float frameDelta, float step);
     // Lets go of whatever the rocket still carries.
-    void exhausted(Rocket* rocket);
+    void exhausted(Rocket* rocket) override;
     // The rocket of a load that leaves the level burns out with it.
     static void spendRocket(Rocket* rocket);
     // A rocket that is spent never burns again: spending it twice would stop another rocket's sounds.
@@ -53,7 +57,7 @@ public:
     void drawFlyingCandies();
     // A flying rocket and its load move together, unless the load is inside a sock.
     void followLoads();
-    void syncDrawState();
+    void syncDrawState() override;
     void digest(StateWriter& w) const;
 
     // The rockets' points go into the solution's record from slot `firstSlot` on (index order),
