@@ -269,8 +269,11 @@ int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory
     }
     if (hooks.beforeExit)
         hooks.beforeExit(*delegate);
-    // A batch still loading ends before what it loads into goes.
+    // A batch still loading ends before what it loads into goes; the game has saved and nothing
+    // will draw again, so it stops after the resource it is at rather than loading the rest.
+    platform::setRunOver(true);
     YNative::Threads::joinTasks();
+    platform::setRunOver(false);
     delegate.reset();
     // Everything that played sound is gone with the application: let go of the sound card.
     audio::AudioDevice::closeDefault();
