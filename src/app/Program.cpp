@@ -237,7 +237,8 @@ int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory
                 result = runStatus;
                 break;
             }
-            if (paced) {
+            // After the last frame there is no next one to be on time for.
+            if (paced && (options.frames < 0 || frame + 1 < options.frames)) {
                 deadline = nextDeadline(start, interval, deadline, clock->now());
                 clock->waitUntil(deadline);
             }

@@ -118,9 +118,9 @@ TEST_F(ProgramTest, TheLoopSleepsToEachFrameDeadlineAndSkipsTheOnesItMissed)
                                           },
                                           hooks));
 
-    const double waits[] = {1, 2, 3, 6, 7, 8};
-    ASSERT_EQ(6u, clock.waits.size()) << "one wait a frame, never a spin";
-    for (size_t k = 0; k < 6; k++)
+    const double waits[] = {1, 2, 3, 6, 7};
+    ASSERT_EQ(5u, clock.waits.size()) << "one wait a frame but the last, never a spin";
+    for (size_t k = 0; k < 5; k++)
         EXPECT_NEAR(500.0 + waits[k] * i, clock.waits[k], 1e-9) << "wait after frame " << k;
     const double steps[] = {0, 1, 1, 3.5, 0.5, 1};
     ASSERT_EQ(6u, dts.size());
