@@ -243,6 +243,9 @@ int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory
                 clock->waitUntil(deadline);
             }
         }
+        // Nothing will draw again: a batch still loading stops after the resource it is at while
+        // the game saves.
+        platform::setRunOver(true);
 
         if (!options.screenshot.empty()) {
             GLCanvas* canvas = Application::sharedCanvas();
@@ -270,8 +273,8 @@ int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory
     }
     if (hooks.beforeExit)
         hooks.beforeExit(*delegate);
-    // A batch still loading ends before what it loads into goes; the game has saved and nothing
-    // will draw again, so it stops after the resource it is at rather than loading the rest.
+    // A batch still loading ends before what it loads into goes; it stops after the resource it
+    // is at rather than loading the rest (said here too for a launch that never ran its frames).
     platform::setRunOver(true);
     YNative::Threads::joinTasks();
     platform::setRunOver(false);

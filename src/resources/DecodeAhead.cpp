@@ -10,6 +10,7 @@
 #include "framework/YString.h"
 #include "framework/native/Threads.h"
 #include "graphics/texture/Texture2D.h"
+#include "platform/host/TerminationSignal.h"
 
 namespace {
 std::atomic<int> configuredWorkers{-1};
@@ -78,7 +79,8 @@ void DecodeAhead::start(int workers)
 int DecodeAhead::claimNext()
 {
     std::lock_guard<std::mutex> hold(lock_);
-    while (!stopping_ && next_ < jobs_.size()) {
+    // A batch the program no longer wants stops at the picture it is at.
+    while (!stopping_ && !platform::loadingAbandoned() && next_ < jobs_.size()) {
         const size_t index = next_++;
         if (jobs_[index].state == QUEUED) {
             jobs_[index].state = DECODING;
