@@ -20,6 +20,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/host/AppHost.h"
 #include "platform/host/BundleDir.h"
+#include "platform/host/FirstFrame.h"
 #include "platform/host/TerminationSignal.h"
 #include "platform/host/Trace.h"
 #include "platform/host/TouchScript.h"
@@ -208,6 +209,7 @@ int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory
         YNative::DateTime::setClock(options.now);
     delegate->setNoDraw(options.noDraw);
     int result = PROGRAM_EXIT_OK;
+    platform::holdDecodingUntilFirstFrame(!options.fixedDt);
     if (!delegate->didFinishLaunching()) {
         result = PROGRAM_EXIT_FAILED;
     } else {
@@ -232,6 +234,7 @@ int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory
                 break;
             touches.play(frame, canvas, host->surface()->contentScale());
             delegate->update();
+            platform::holdDecodingUntilFirstFrame(false);
             int runStatus = PROGRAM_EXIT_OK;
             if (options.levelRun() && delegate->levelRunEnded(runStatus)) {
                 result = runStatus;
@@ -278,6 +281,7 @@ int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory
     platform::setRunOver(true);
     YNative::Threads::joinTasks();
     platform::setRunOver(false);
+    platform::holdDecodingUntilFirstFrame(false);
     delegate.reset();
     // Everything that played sound is gone with the application: let go of the sound card.
     audio::AudioDevice::closeDefault();

@@ -10,6 +10,7 @@
 #include "framework/YString.h"
 #include "framework/native/Threads.h"
 #include "graphics/texture/Texture2D.h"
+#include "platform/host/FirstFrame.h"
 #include "platform/host/TerminationSignal.h"
 
 namespace {
@@ -62,6 +63,10 @@ void DecodeAhead::add(const Picture& picture)
 
 void DecodeAhead::start(int workers)
 {
+    if (platform::decodingHeld()) {
+        heldWorkers_ = workers;
+        return;
+    }
     const int wanted = std::min<int>(workers, int(jobs_.size()) - 1);
     for (int i = 0; i < wanted; ++i) {
         {
@@ -132,6 +137,11 @@ void DecodeAhead::decode(Job& job)
 
 Texture2D* DecodeAhead::take(const Picture& picture)
 {
+    if (heldWorkers_ > 0 && !platform::decodingHeld()) {
+        const int workers = heldWorkers_;
+        heldWorkers_ = 0;
+        start(workers);
+    }
     std::unique_lock<std::mutex> hold(lock_);
     for (Job& job : jobs_) {
         const Picture& p = job.picture;
