@@ -1,5 +1,8 @@
 // What a player waits for. BM_ColdStart: a new process of the game, headless at 640×960, from
-// launch to the start-up screen's first frame and its exit, with the process's peak memory.
+// launch to the start-up screen's first frame and its exit, with the process's peak memory, run as
+// a player's launch runs: no --fixed-dt (it makes every frame wait for the menu's batch, which a
+// player's start-up screen loads behind its first frames) and Mesa's shader cache on. run:1 is a
+// player's first launch (no saved game, an empty shader cache), run:2 every launch after it.
 // BM_EnterLevel: from a level's packs queued to the level's first frame drawn (glFinish), on the
 // built bundle, with the start-up, menu and common batches already in memory as the game has
 // them; level pack 0 and 11 at 640×960 and 1536×2048. Skipped while the bundle is not built.
@@ -56,50 +59,75 @@ bool bundleBuilt(benchmark::State& state)
 
 // ---- a new process
 
+// One launch of the game, waited for; false when it did not start and exit cleanly.
+bool launch(const std::vector<std::string>& args, const std::string& shaderCache, double& peakKiB,
+            double& cpuSeconds)
+{
+    pid_t child = fork();
+    if (child == 0) {
+        std::vector<char*> argv;
+        for (const std::string& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        setenv("ALSOFT_DRIVERS", "null", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        // The player's cache, kept in the scratch folder rather than the user's own.
+        unsetenv("MESA_SHADER_CACHE_DISABLE");
+        setenv("MESA_SHADER_CACHE_DIR", shaderCache.c_str(), 1);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    int status = 0;
+    struct rusage usage {};
+    const bool clean = child > 0 && wait4(child, &status, 0, &usage) == child && WIFEXITED(status) &&
+                       WEXITSTATUS(status) == 0;
+    peakKiB = std::max(peakKiB, double(usage.ru_maxrss));
+    cpuSeconds += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                  double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return clean;
+}
+
 void BM_ColdStart(benchmark::State& state)
 {
     if (!bundleBuilt(state))
         return;
+    const bool firstRun = state.range(0) == 1;
     char folder[] = "/tmp/wumpet-coldstart-XXXXXX";
     if (!mkdtemp(folder)) {
-        state.SkipWithError("no scratch profile folder");
+        state.SkipWithError("no scratch folder");
         return;
     }
-    const std::string profile = folder;
-    const std::vector<std::string> args = {WUMPET_BINARY, "--headless", "--fixed-dt", "--frames", "1",
-                                           "--size", "640x960", "--data", BUNDLE, "--profile", profile};
+    const std::string profile = std::string(folder) + "/profile";
+    const std::string shaderCache = std::string(folder) + "/shaders";
+    const std::vector<std::string> args = {WUMPET_BINARY, "--headless", "--frames", "1", "--size", "640x960",
+                                           "--data", BUNDLE, "--profile", profile};
     double peakKiB = 0;
     double childSeconds = 0;
     int failures = 0;
-    for (auto _ : state) {
-        pid_t child = fork();
-        if (child == 0) {
-            std::vector<char*> argv;
-            for (const std::string& a : args)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            setenv("ALSOFT_DRIVERS", "null", 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        struct rusage usage {};
-        if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
-            WEXITSTATUS(status) != 0)
+    // A later launch finds the save and the shaders the first one left.
+    if (!firstRun) {
+        double unusedPeak = 0, unusedSeconds = 0;
+        if (!launch(args, shaderCache, unusedPeak, unusedSeconds))
             ++failures;
-        peakKiB = std::max(peakKiB, double(usage.ru_maxrss));
-        childSeconds += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                        double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     }
-    YNative::FileManager::removePath(profile);
+    for (auto _ : state) {
+        if (firstRun) {
+            state.PauseTiming();
+            YNative::FileManager::removePath(profile);
+            YNative::FileManager::removePath(shaderCache);
+            state.ResumeTiming();
+        }
+        if (!launch(args, shaderCache, peakKiB, childSeconds))
+            ++failures;
+    }
+    YNative::FileManager::removePath(folder);
     if (failures)
         state.SkipWithError("the game did not start and exit cleanly");
     state.counters["peak_MB"] = peakKiB / 1024.0;
     // The game's own CPU time (user and system) per start.
     state.counters["game_cpu_ms"] = 1000.0 * childSeconds / double(std::max<int64_t>(state.iterations(), 1));
 }
-BENCHMARK(BM_ColdStart)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ColdStart)->ArgName("run")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ---- entering a level
 

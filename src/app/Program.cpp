@@ -20,6 +20,7 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/host/AppHost.h"
 #include "platform/host/BundleDir.h"
+#include "platform/host/FirstFrame.h"
 #include "platform/host/TerminationSignal.h"
 #include "platform/host/Trace.h"
 #include "platform/host/TouchScript.h"
@@ -208,6 +209,7 @@ int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory
         YNative::DateTime::setClock(options.now);
     delegate->setNoDraw(options.noDraw);
     int result = PROGRAM_EXIT_OK;
+    platform::holdDecodingUntilFirstFrame(!options.fixedDt);
     if (!delegate->didFinishLaunching()) {
         result = PROGRAM_EXIT_FAILED;
     } else {
@@ -232,18 +234,23 @@ int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory
                 break;
             touches.play(frame, canvas, host->surface()->contentScale());
             delegate->update();
+            platform::holdDecodingUntilFirstFrame(false);
             int runStatus = PROGRAM_EXIT_OK;
             if (options.levelRun() && delegate->levelRunEnded(runStatus)) {
                 result = runStatus;
                 break;
             }
-            if (paced) {
+            // After the last frame there is no next one to be on time for.
+            if (paced && (options.frames < 0 || frame + 1 < options.frames)) {
                 deadline = nextDeadline(start, interval, deadline, clock->now());
                 clock->waitUntil(deadline);
             }
         }
         if (hooks.afterFrames)
             hooks.afterFrames(*delegate);
+        // Nothing will draw again: a batch still loading stops after the resource it is at while
+        // the game saves.
+        platform::setRunOver(true);
 
         if (!options.screenshot.empty()) {
             GLCanvas* canvas = Application::sharedCanvas();
@@ -271,8 +278,12 @@ int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory
     }
     if (hooks.beforeExit)
         hooks.beforeExit(*delegate);
-    // A batch still loading ends before what it loads into goes.
+    // A batch still loading ends before what it loads into goes; it stops after the resource it
+    // is at rather than loading the rest (said here too for a launch that never ran its frames).
+    platform::setRunOver(true);
     YNative::Threads::joinTasks();
+    platform::setRunOver(false);
+    platform::holdDecodingUntilFirstFrame(false);
     delegate.reset();
     // Everything that played sound is gone with the application: let go of the sound card.
     audio::AudioDevice::closeDefault();

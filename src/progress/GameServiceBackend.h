@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 class GameServiceBackend {
 public:
@@ -19,6 +21,13 @@ public:
     virtual void reportAchievement(const std::string& fullId, double percent, std::function<void(bool ok)> done) = 0;
     // A score for a leaderboard id; the answer is not awaited.
     virtual void reportScore(const std::string& category, int64_t score) = 0;
+    // Several scores at once, in order (a sign-in reports every pack's); one report each unless
+    // the backend can do better.
+    virtual void reportScores(const std::vector<std::pair<std::string, int64_t>>& scores)
+    {
+        for (const auto& [category, score] : scores)
+            reportScore(category, score);
+    }
     // Leaderboard id → the player's best score there.
     virtual void loadScores(std::function<void(bool ok, const std::map<std::string, int64_t>&)> done) = 0;
     virtual const char* providerName() const = 0;

@@ -75,3 +75,11 @@ void LeaderbordManager::reportScoreForPack(int score, int pack)
     if (pack >= 0 && pack < 12)
         SocialGamingNetwork::reportScoreForCategory(score, leaderboardId(pack));
 }
+
+void LeaderbordManager::reportScoresForPacks(const std::vector<int>& scores)
+{
+    std::vector<std::pair<std::string, int64_t>> reports;
+    for (int pack = 0; pack < int(scores.size()) && pack < 12; pack++)
+        reports.emplace_back(leaderboardId(pack), scores[size_t(pack)]);
+    SocialGamingNetwork::reportScoresForCategories(reports);
+}

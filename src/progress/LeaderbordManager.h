@@ -3,6 +3,7 @@
 // the check that a level's map is the one shipped: a score won on a changed map is never reported.
 // Main thread only.
 #include <string>
+#include <vector>
 
 class YMapLoader;
 
@@ -21,6 +22,8 @@ public:
     bool isMapValid(int pack, int level);
     // Pack 0 to 11 only.
     void reportScoreForPack(int score, int pack);
+    // The scores of packs 0, 1, ... in order, reported together; past pack 11 none.
+    void reportScoresForPacks(const std::vector<int>& scores);
     // The game service id of a pack's leaderboard; "" outside the packs.
     static std::string leaderboardId(int pack);
     static const char* leaderboardName(int pack);

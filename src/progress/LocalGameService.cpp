@@ -146,15 +146,30 @@ void LocalGameService::reportAchievement(const std::string& fullId, double perce
     later([done, ok] { done(ok); });
 }
 
-void LocalGameService::reportScore(const std::string& category, int64_t score)
+bool LocalGameService::keepScore(const std::string& category, int64_t score)
 {
     if (!isKey(category) || score < 0)
-        return;
+        return false;
     auto it = content_.scores.find(category);
     if (it != content_.scores.end() && it->second >= score)
-        return;
+        return false;
     content_.scores[category] = score;
-    write();
+    return true;
+}
+
+void LocalGameService::reportScore(const std::string& category, int64_t score)
+{
+    if (keepScore(category, score))
+        write();
+}
+
+void LocalGameService::reportScores(const std::vector<std::pair<std::string, int64_t>>& scores)
+{
+    bool changed = false;
+    for (const auto& [category, score] : scores)
+        changed = keepScore(category, score) || changed;
+    if (changed)
+        write();
 }
 
 void LocalGameService::loadScores(std::function<void(bool, const std::map<std::string, int64_t>&)> done)

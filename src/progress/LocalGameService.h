@@ -18,6 +18,8 @@ public:
     void loadAchievements(std::function<void(bool ok, const std::map<std::string, double>&)> done) override;
     void reportAchievement(const std::string& fullId, double percent, std::function<void(bool ok)> done) override;
     void reportScore(const std::string& category, int64_t score) override;
+    // Written once for all of them: each write is flushed to the disk.
+    void reportScores(const std::vector<std::pair<std::string, int64_t>>& scores) override;
     void loadScores(std::function<void(bool ok, const std::map<std::string, int64_t>&)> done) override;
     const char* providerName() const override { return "LocalGameService"; }
 
@@ -35,5 +37,7 @@ public:
 
 private:
     bool write() const;
+    // Keeps the score when it is the leaderboard's best; true when the content changed.
+    bool keepScore(const std::string& category, int64_t score);
     Content content_;
 };

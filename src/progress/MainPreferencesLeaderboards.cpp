@@ -2,6 +2,8 @@
 #include "progress/LeaderbordManager.h"
 #include "progress/MainPreferences.h"
 
+#include <vector>
+
 bool MainPreferences::packScoreSum(int pack, int& sum)
 {
     sum = 0;
@@ -20,11 +22,14 @@ void MainPreferences::updateLeaderbord()
 {
     if (!isScoresHashOK())
         return;
+    std::vector<int> sums;
     for (int pack = 0; pack < PACKS_COUNT; pack++) {
         int sum = 0;
         // A score no game could make stops the walk: this pack and every later one stay unreported.
         if (!packScoreSum(pack, sum))
-            return;
-        LeaderbordManager::sharedELM()->reportScoreForPack(sum, pack);
+            break;
+        sums.push_back(sum);
     }
+    // Together: a first launch gives every leaderboard its first score, each a synced write.
+    LeaderbordManager::sharedELM()->reportScoresForPacks(sums);
 }

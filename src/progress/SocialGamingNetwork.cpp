@@ -331,6 +331,12 @@ void SocialGamingNetwork::reportScoreForCategory(int64_t score, const std::strin
         instance->backend->reportScore(category, score);
 }
 
+void SocialGamingNetwork::reportScoresForCategories(const std::vector<std::pair<std::string, int64_t>>& scores)
+{
+    if (isPlayerLoggedIn() && !scores.empty())
+        instance->backend->reportScores(scores);
+}
+
 const char* SocialGamingNetwork::getProviderName()
 {
     return instance ? instance->backend->providerName() : "";

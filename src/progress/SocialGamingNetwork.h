@@ -10,6 +10,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "progress/GameServiceBackend.h"
 
@@ -41,6 +43,8 @@ public:
     static bool reportAchievementAbsoluteValue(const std::string& fullId, int value) { return false; }
     static bool reportAchievementUnlock(const std::string& fullId) { return false; }
     static void reportScoreForCategory(int64_t score, const std::string& category);
+    // Category and score pairs, reported together.
+    static void reportScoresForCategories(const std::vector<std::pair<std::string, int64_t>>& scores);
 
     static bool isSignInButtonNeeded() { return false; }
     static void signInButtonPressed() {}

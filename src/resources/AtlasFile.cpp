@@ -4,10 +4,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
+
+#include <tinyxml.h>
 
 #include "framework/ProblemReport.h"
 #include "framework/XMLDocument.h"
+#include "framework/XMLNesting.h"
 #include "framework/XMLNode.h"
 #include "framework/YArray.h"
 #include "framework/YData.h"
@@ -34,23 +38,43 @@ bool parseNumber(const std::string& text, float& out)
     return true;
 }
 
+// An attribute's text, if the element has it: of the generic document's nodes, and of TinyXML's
+// own elements, which the bundle's table is read from (readAtlasesDirectly).
+bool attrText(XMLNode* node, const char* name, std::string& text)
+{
+    YString* value = node->stringAttr(key(name));
+    if (value)
+        text = value->asUtf8();
+    return value != nullptr;
+}
+
+bool attrText(const TiXmlElement* element, const char* name, std::string& text)
+{
+    const char* value = element->Attribute(name);
+    if (value)
+        text = value;
+    return value != nullptr;
+}
+
 // Reads the attribute pair (a, b) of the node: false with `problem` set when only one is there or
 // one is no number; `present` tells whether the pair is there.
-bool readPair(XMLNode* node, const char* a, const char* b, bool& present, float& va, float& vb, std::string& problem)
+template <class Node>
+bool readPair(Node* node, const char* a, const char* b, bool& present, float& va, float& vb, std::string& problem)
 {
-    YString* ta = node->stringAttr(key(a));
-    YString* tb = node->stringAttr(key(b));
-    present = ta && tb;
-    if (!ta && !tb)
+    std::string ta, tb;
+    const bool hasA = attrText(node, a, ta);
+    const bool hasB = attrText(node, b, tb);
+    present = hasA && hasB;
+    if (!hasA && !hasB)
         return true;
     if (!present) {
-        problem = std::string("\"") + (ta ? a : b) + "\" without \"" + (ta ? b : a) + "\"";
+        problem = std::string("\"") + (hasA ? a : b) + "\" without \"" + (hasA ? b : a) + "\"";
         return false;
     }
-    auto number = [&problem](const char* name, YString* text, float& value) {
-        if (parseNumber(text->asUtf8(), value))
+    auto number = [&problem](const char* name, const std::string& text, float& value) {
+        if (parseNumber(text, value))
             return true;
-        problem = std::string("\"") + name + "\" is \"" + text->asUtf8() + "\", not a number";
+        problem = std::string("\"") + name + "\" is \"" + text + "\", not a number";
         return false;
     };
     return number(a, ta, va) && number(b, tb, vb);
@@ -85,20 +109,46 @@ std::string escaped(const std::string& text)
     return out;
 }
 
-Atlas readAtlas(XMLNode* node)
+std::string tagOf(XMLNode* node)
+{
+    return node->name ? node->name->asUtf8() : "";
+}
+
+std::string tagOf(const TiXmlElement* element)
+{
+    return element->Value();
+}
+
+// The child elements of a node, in order.
+std::vector<XMLNode*> childrenOf(XMLNode* node)
+{
+    std::vector<XMLNode*> out;
+    YArray<XMLNode>* children = node->children();
+    for (int i = 0; i < children->count(); ++i)
+        out.push_back(children->objectAtIndex(i));
+    return out;
+}
+
+std::vector<const TiXmlElement*> childrenOf(const TiXmlElement* element)
+{
+    std::vector<const TiXmlElement*> out;
+    for (const TiXmlElement* child = element->FirstChildElement(); child; child = child->NextSiblingElement())
+        out.push_back(child);
+    return out;
+}
+
+template <class Node>
+Atlas readAtlas(Node* node)
 {
     Atlas atlas;
-    YString* file = node->stringAttr(key("file"));
-    atlas.file = file ? file->asUtf8() : "";
+    attrText(node, "file", atlas.file);
     bool present = false;
     if (!readPair(node, "preCutWidth", "preCutHeight", present, atlas.preCutWidth, atlas.preCutHeight,
                   atlas.problem))
         return atlas;
     atlas.hasPreCut = present;
-    YArray<XMLNode>* children = node->children();
-    for (int i = 0; i < children->count(); ++i) {
-        XMLNode* child = children->objectAtIndex(i);
-        const std::string tag = child->name ? child->name->asUtf8() : "";
+    for (Node* child : childrenOf(node)) {
+        const std::string tag = tagOf(child);
         if (tag != "quad") {
             atlas.problem = "<" + tag + "> where a <quad> belongs";
             return atlas;
@@ -121,6 +171,56 @@ Atlas readAtlas(XMLNode* node)
     return atlas;
 }
 
+// Adds the atlas of an <atlas> element; one without a file is passed over, and every atlas of a
+// file named twice is marked.
+void addAtlas(AtlasTable& table, Atlas atlas)
+{
+    if (atlas.file.empty())
+        return;
+    for (Atlas& earlier : table.atlases) {
+        if (earlier.file == atlas.file)
+            earlier.problem = "more than one atlas names the file";
+    }
+    if (!table.find(atlas.file))
+        table.atlases.push_back(std::move(atlas));
+}
+
+// The bundle's table read straight from TinyXML's elements, without the generic document's nodes,
+// dictionaries and strings, which took most of a launch's reading of it. Only a plain document
+// goes this way: a zero byte, a byte beyond ASCII, nesting past the document's limit, anything
+// TinyXML refuses, a type declaration or another root gives false, and the generic reading then
+// says what is wrong (or reads it as before).
+bool readAtlasesDirectly(const void* bytes, size_t length, AtlasTable& table)
+{
+    const unsigned char* text = static_cast<const unsigned char*>(bytes);
+    for (size_t i = 0; i < length; ++i) {
+        if (text[i] == 0 || text[i] >= 0x80)
+            return false;
+    }
+    std::vector<char> buffer(length + XMLNesting::kPadding, 0);
+    std::memcpy(buffer.data(), bytes, length);
+    if (XMLNesting::check(buffer.data(), length, XMLDocument::kMaxDepth) != XMLNesting::Verdict::Fine)
+        return false;
+    // Only attributes are read, and TinyXML keeps their white space whatever its process-wide
+    // condensing setting (which the generic document sets, for element text).
+    TiXmlDocument document;
+    document.Parse(buffer.data(), nullptr, TIXML_ENCODING_UNKNOWN);
+    if (document.Error())
+        return false;
+    for (const TiXmlNode* node = document.FirstChild(); node; node = node->NextSibling()) {
+        if (node->ToUnknown())
+            return false;
+    }
+    const TiXmlElement* root = document.RootElement();
+    if (!root || std::strcmp(root->Value(), "atlases") != 0)
+        return false;
+    for (const TiXmlElement* child = root->FirstChildElement(); child; child = child->NextSiblingElement()) {
+        if (std::strcmp(child->Value(), "atlas") == 0)
+            addAtlas(table, readAtlas(child));
+    }
+    return true;
+}
+
 } // namespace
 
 const Atlas* AtlasTable::find(const std::string& file) const
@@ -139,6 +239,11 @@ bool readAtlases(const void* bytes, size_t length, AtlasTable& table, std::strin
         why = "file is missing or empty";
         return false;
     }
+    if (readAtlasesDirectly(bytes, length, table)) {
+        why.clear();
+        return true;
+    }
+    table.atlases.clear();
     XMLDocument* document = XMLDocument::alloc();
     {
         // The document's own complaint becomes the reason given here.
@@ -157,17 +262,8 @@ bool readAtlases(const void* bytes, size_t length, AtlasTable& table, std::strin
         YArray<XMLNode>* children = root->children();
         for (int i = 0; i < children->count(); ++i) {
             XMLNode* child = children->objectAtIndex(i);
-            if (!child->name || child->name->asUtf8() != "atlas")
-                continue;
-            Atlas atlas = readAtlas(child);
-            if (atlas.file.empty())
-                continue;
-            for (Atlas& earlier : table.atlases) {
-                if (earlier.file == atlas.file)
-                    earlier.problem = "more than one atlas names the file";
-            }
-            if (!table.find(atlas.file))
-                table.atlases.push_back(std::move(atlas));
+            if (child->name && child->name->asUtf8() == "atlas")
+                addAtlas(table, readAtlas(child));
         }
     }
     document->release();

@@ -10,6 +10,8 @@
 #include "framework/YString.h"
 #include "framework/native/Threads.h"
 #include "graphics/texture/Texture2D.h"
+#include "platform/host/FirstFrame.h"
+#include "platform/host/TerminationSignal.h"
 
 namespace {
 std::atomic<int> configuredWorkers{-1};
@@ -61,6 +63,10 @@ void DecodeAhead::add(const Picture& picture)
 
 void DecodeAhead::start(int workers)
 {
+    if (platform::decodingHeld()) {
+        heldWorkers_ = workers;
+        return;
+    }
     const int wanted = std::min<int>(workers, int(jobs_.size()) - 1);
     for (int i = 0; i < wanted; ++i) {
         {
@@ -78,7 +84,8 @@ void DecodeAhead::start(int workers)
 int DecodeAhead::claimNext()
 {
     std::lock_guard<std::mutex> hold(lock_);
-    while (!stopping_ && next_ < jobs_.size()) {
+    // A batch the program no longer wants stops at the picture it is at.
+    while (!stopping_ && !platform::loadingAbandoned() && next_ < jobs_.size()) {
         const size_t index = next_++;
         if (jobs_[index].state == QUEUED) {
             jobs_[index].state = DECODING;
@@ -130,6 +137,11 @@ void DecodeAhead::decode(Job& job)
 
 Texture2D* DecodeAhead::take(const Picture& picture)
 {
+    if (heldWorkers_ > 0 && !platform::decodingHeld()) {
+        const int workers = heldWorkers_;
+        heldWorkers_ = 0;
+        start(workers);
+    }
     std::unique_lock<std::mutex> hold(lock_);
     for (Job& job : jobs_) {
         const Picture& p = job.picture;

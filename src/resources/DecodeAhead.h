@@ -33,7 +33,8 @@ public:
     // Queues the batch's pictures, in the order the batch will ask for them.
     void add(const Picture& picture);
     // Starts up to `workers` threads; fewer when the platform refuses some, none for fewer than two
-    // pictures. The batch's own thread decodes whatever no worker has begun.
+    // pictures. The batch's own thread decodes whatever no worker has begun. Before the program's
+    // first frame (platform/host/FirstFrame.h) they start at the first take() after it.
     void start(int workers);
     // The decoded texture of the first picture not yet taken that matches `picture` (retained, for
     // the caller; not listed), with the problems its decoding reported said again on this thread;
@@ -80,5 +81,6 @@ private:
     std::vector<Job> jobs_;
     size_t next_ = 0;
     int running_ = 0;
+    int heldWorkers_ = 0; // waiting for the first frame; the batch's thread only
     bool stopping_ = false;
 };

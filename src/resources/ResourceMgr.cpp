@@ -256,8 +256,9 @@ void ResourceMgr::runBatch(bool uploadNow, bool drainAfterEach)
     ahead.start(DecodeAhead::workerCount());
     DecodeAhead::Scope aheadScope(&ahead);
     for (int i = 0; i < n; ++i) {
-        // The program is asked to end: the rest of the batch is not worth waiting for.
-        if (platform::terminationRequested())
+        // The program is asked to end, or its run is over: the rest of the batch is not worth
+        // waiting for.
+        if (platform::loadingAbandoned())
             break;
         YNumber* number = loadQueue->objectAtIndex(i);
         const int id = number ? number->intValue() : -1;

@@ -16,7 +16,9 @@
 #include "framework/YBuildConfig.h"
 #include "game/DelayedDispatcher.h"
 #include "app/Program.h"
+#include "framework/native/Threads.h"
 #include "platform/host/FrameClock.h"
+#include "platform/host/TerminationSignal.h"
 #include "support/ProgramProcess.h"
 
 namespace {
@@ -116,14 +118,42 @@ TEST_F(ProgramTest, TheLoopSleepsToEachFrameDeadlineAndSkipsTheOnesItMissed)
                                           },
                                           hooks));
 
-    const double waits[] = {1, 2, 3, 6, 7, 8};
-    ASSERT_EQ(6u, clock.waits.size()) << "one wait a frame, never a spin";
-    for (size_t k = 0; k < 6; k++)
+    const double waits[] = {1, 2, 3, 6, 7};
+    ASSERT_EQ(5u, clock.waits.size()) << "one wait a frame but the last, never a spin";
+    for (size_t k = 0; k < 5; k++)
         EXPECT_NEAR(500.0 + waits[k] * i, clock.waits[k], 1e-9) << "wait after frame " << k;
     const double steps[] = {0, 1, 1, 3.5, 0.5, 1};
     ASSERT_EQ(6u, dts.size());
     for (size_t k = 0; k < 6; k++)
         EXPECT_NEAR(steps[k] * i, dts[k], 1e-5) << "dt of frame " << k << ", from the clock";
+}
+
+// Stands in for a batch still loading when the run ends: it goes on until it is told that nothing
+// will show what it loads, or gives up after ten seconds.
+void* loadUntilAbandoned(void* seen)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!platform::loadingAbandoned() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    *static_cast<bool*>(seen) = platform::loadingAbandoned();
+    return nullptr;
+}
+
+TEST_F(ProgramTest, TheEndOfTheRunStopsALoadStillUnderWayInsteadOfWaitingForIt)
+{
+    platform::ProgramOptions o = headless(2);
+    bool seen = false;
+    bool abandonedDuringFrames = false;
+    ProgramHooks hooks = keepingTheRoot();
+    hooks.beforeFrame = [&](AppDelegate&, int frame) {
+        if (frame == 0)
+            ASSERT_EQ(0, YNative::Threads::launchTask(loadUntilAbandoned, &seen));
+        abandonedDuringFrames = abandonedDuringFrames || platform::loadingAbandoned();
+    };
+    EXPECT_EQ(PROGRAM_EXIT_OK, runProgram(o, testDelegate(), hooks));
+    EXPECT_FALSE(abandonedDuringFrames);
+    EXPECT_TRUE(seen) << "the load was told to stop before the program waited for it";
+    EXPECT_FALSE(platform::loadingAbandoned()) << "the next run in this process loads whole";
 }
 
 TEST_F(ProgramTest, ScriptedTouchesReachTheGameAtTheirFramesInLogicalUnits)

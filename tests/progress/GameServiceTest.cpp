@@ -262,4 +262,24 @@ TEST_F(GameService, TheLocalServiceKeepsTheHighestAndAnswersAtTheNextFrame)
     EXPECT_EQ(20, LocalGameService::read().achievements[ID]);
 }
 
+TEST_F(GameService, ScoresReportedTogetherKeepEachBestAndLeaveTheFileAloneWhenNoneRises)
+{
+    record.reset();
+    SocialGamingNetwork::setup(std::make_unique<LocalGameService>());
+    LocalGameService::deliverAnswers();
+    ASSERT_TRUE(SocialGamingNetwork::isPlayerLoggedIn());
+    const std::string a = "grp.com.korvo.wumpet.middle_ages_lb", b = "grp.com.korvo.wumpet.renaissance_lb";
+    SocialGamingNetwork::reportScoreForCategory(500, a);
+    SocialGamingNetwork::reportScoresForCategories({{a, 400}, {b, 0}, {"bad key", 9}, {b, -3}, {b, 70}});
+    LocalGameService::Content content = LocalGameService::read();
+    EXPECT_EQ((std::map<std::string, int64_t>{{a, 500}, {b, 70}}), content.scores);
+
+    struct stat before = {};
+    ASSERT_EQ(0, stat(LocalGameService::filePath().c_str(), &before));
+    SocialGamingNetwork::reportScoresForCategories({{a, 500}, {b, 7}});
+    struct stat after = {};
+    ASSERT_EQ(0, stat(LocalGameService::filePath().c_str(), &after));
+    EXPECT_EQ(before.st_ino, after.st_ino) << "nothing rose: no write";
+}
+
 } // namespace

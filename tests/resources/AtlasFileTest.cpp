@@ -60,6 +60,33 @@ TEST(AtlasFile, ReadsWhatItWrites)
     EXPECT_EQ(written.atlases.size(), table.atlases.size());
 }
 
+TEST(AtlasFile, APlainDocumentAndOneWithBytesBeyondAsciiReadTheSame)
+{
+    // The bundle's own table is read straight from TinyXML; a byte beyond ASCII (here in a comment)
+    // sends a document the generic way. Both give the same atlases, problems included.
+    const std::string atlases =
+        writeAtlases(fixture::bundleAtlases()) +
+        "<atlas file=\"a&amp;b.raw\"><!-- a note --><quad x=\"1\" y=\"2\" w=\"3\" h=\"4\" ox=\"5\" oy=\"6\"/>"
+        "</atlas>text between<atlas file=\"c.raw\"><quad x=\"0\" y=\"0\" w=\"1\"/></atlas>"
+        "<atlas file=\"c.raw\" preCutWidth=\"2\" preCutHeight=\"3\"/><other/><atlas><quad/></atlas>";
+    // writeAtlases closes its root: the extra atlases go inside it.
+    const std::string plain = atlases.substr(0, atlases.find("</atlases>")) +
+                              atlases.substr(atlases.find("</atlases>") + 10) + "</atlases>";
+    const std::string beyond = "<!-- caf\xc3\xa9 -->" + plain;
+    AtlasTable a, b;
+    std::string whyA, whyB;
+    ASSERT_TRUE(read(plain, a, whyA)) << whyA;
+    ASSERT_TRUE(read(beyond, b, whyB)) << whyB;
+    EXPECT_EQ(whyA, whyB);
+    EXPECT_EQ(writeAtlases(a), writeAtlases(b));
+    ASSERT_EQ(a.atlases.size(), b.atlases.size());
+    for (size_t i = 0; i < a.atlases.size(); ++i)
+        EXPECT_EQ(a.atlases[i].problem, b.atlases[i].problem) << a.atlases[i].file;
+    ASSERT_NE(nullptr, a.find("a&b.raw"));
+    EXPECT_EQ(6.0f, a.find("a&b.raw")->quads[0].oy);
+    EXPECT_EQ("more than one atlas names the file", a.find("c.raw")->problem);
+}
+
 TEST(AtlasFile, DocumentsThatCannotBeRead)
 {
     struct Case {

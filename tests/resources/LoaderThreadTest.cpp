@@ -22,6 +22,7 @@
 #include "graphics/text/Font.h"
 #include "graphics/texture/Texture2D.h"
 #include "platform/host/BundleDir.h"
+#include "platform/host/FirstFrame.h"
 #include "resources/DecodeAhead.h"
 #include "resources/MainResourceMgr.h"
 #include "resources/Packs.h"
@@ -223,6 +224,45 @@ TEST_F(LoaderThreadTest, WorkersDecodingAheadChangeNoPixelAndNoFailure)
     YNative::Threads::setThreadCreator(nullptr);
     EXPECT_EQ(alone, refused);
     EXPECT_EQ(2, created.load()) << "the loader thread, then one worker refused and no more asked for";
+}
+
+TEST_F(LoaderThreadTest, BeforeTheFirstFrameTheLoaderDecodesAloneAndItsWorkersStartAfterIt)
+{
+    static std::atomic<int> created;
+    YNative::Threads::setThreadCreator(
+        [](pthread_t* thread, const pthread_attr_t* attributes, YNative::Threads::Routine routine, void* arg) {
+            ++created;
+            return pthread_create(thread, attributes, routine, arg);
+        });
+    DecodeAhead::setWorkerCount(3);
+    std::map<int, std::string> loaded[2];
+    for (bool frameDuringTheBatch : {false, true}) {
+        created = 0;
+        platform::holdDecodingUntilFirstFrame(true);
+        // The frame runs once the batch's first resource is in, with dozens of pictures to come.
+        struct FrameAfterTheFirst : ResourceMgrDelegate {
+            void resourceLoaded(int) override { platform::holdDecodingUntilFirstFrame(false); }
+            void allLoaded() override {}
+        } frame;
+        MainResourceMgr* manager = makeManager();
+        if (frameDuringTheBatch)
+            manager->delegate = &frame;
+        manager->loadAsync();
+        manager->waitForBatch();
+        manager->delegate = nullptr;
+        platform::holdDecodingUntilFirstFrame(false);
+        EXPECT_TRUE(manager->isAllLoaded());
+        if (frameDuringTheBatch)
+            EXPECT_EQ(4, created.load()) << "the loader, then its three workers once the frame has run";
+        else
+            EXPECT_EQ(1, created.load()) << "the loader alone";
+        for (const int* pack : {PACK_STARTUP, PACK_MENU, PACK_COMMON})
+            for (const int* id = pack; *id != -1; ++id)
+                loaded[frameDuringTheBatch][*id] = describe(manager->ResourceMgr::getResource(*id));
+    }
+    DecodeAhead::setWorkerCount(-1);
+    YNative::Threads::setThreadCreator(nullptr);
+    EXPECT_EQ(loaded[0], loaded[1]);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "platform/host/TerminationSignal.h"
 
+#include <atomic>
 #include <csignal>
 
 namespace platform {
@@ -7,6 +8,7 @@ namespace {
 
 volatile std::sig_atomic_t g_requested = 0;
 int g_exitStatus = 0; // main thread only
+std::atomic<bool> g_runOver{false};
 
 extern "C" void onTerminationSignal(int signal)
 {
@@ -60,6 +62,16 @@ void requestExit(int status)
 int requestedExitStatus()
 {
     return g_exitStatus;
+}
+
+void setRunOver(bool over)
+{
+    g_runOver.store(over, std::memory_order_release);
+}
+
+bool loadingAbandoned()
+{
+    return terminationRequested() || g_runOver.load(std::memory_order_acquire);
 }
 
 } // namespace platform

@@ -15,4 +15,10 @@ void requestExit(int status);
 // The status given to requestExit; 0 when the game asked for none.
 int requestedExitStatus();
 
+// Raised by the program once its frames are over and it has saved, lowered when its loads have
+// stopped: nothing will show what a load still under way brings in.
+void setRunOver(bool over);
+// What long loads look at between their elements: a signal, the game's Quit, or the run's end.
+bool loadingAbandoned();
+
 } // namespace platform

@@ -33,7 +33,14 @@ bool find(const std::string& name, bool& hasText, std::string& text)
 
 bool setText(const std::string& name, const std::string& text)
 {
-    return isSafeFileName(name) && makeDirs(folder()) && writeFileAtomically(folder() + "/" + name, text, 0644);
+    if (!isSafeFileName(name))
+        return false;
+    // Every launch marks the game installed with the same text: a synced rewrite of it would be
+    // two flushes to the disk before the first frame, for nothing.
+    std::string kept;
+    if (readWholeFile(folder() + "/" + name, kept) && kept == text)
+        return true;
+    return makeDirs(folder()) && writeFileAtomically(folder() + "/" + name, text, 0644);
 }
 
 } // namespace Pasteboards

@@ -10,7 +10,8 @@ namespace Pasteboards {
 // True when the pasteboard exists (it is never created here); `hasText` says whether it holds a
 // text, which then goes to `text`. Names that are not safe file names never exist.
 bool find(const std::string& name, bool& hasText, std::string& text);
-// Creates the pasteboard when missing and sets its text.
+// Creates the pasteboard when missing and sets its text (a pasteboard that holds it already is
+// left as it is).
 bool setText(const std::string& name, const std::string& text);
 
 } // namespace Pasteboards

@@ -103,6 +103,29 @@ TEST_F(StorageFolders, PasteboardsAreFoundOnlyOnceMade)
     EXPECT_FALSE(storage::Pasteboards::setText("../x", "y"));
 }
 
+TEST_F(StorageFolders, APasteboardGivenTheTextItHoldsIsNotRewritten)
+{
+    TempDir dir;
+    storage::setProfileDir(dir.path());
+    const std::string file = dir.path() + "/pasteboards/com.korvo.mark";
+    ASSERT_TRUE(storage::Pasteboards::setText("com.korvo.mark", "1.0"));
+    struct stat first = {};
+    ASSERT_EQ(0, stat(file.c_str(), &first));
+    ASSERT_TRUE(storage::Pasteboards::setText("com.korvo.mark", "1.0"));
+    struct stat again = {};
+    ASSERT_EQ(0, stat(file.c_str(), &again));
+    EXPECT_EQ(first.st_ino, again.st_ino) << "the same text left the file as it was";
+
+    // A longer or shorter text is a change, and so is one the first merely begins with.
+    bool hasText = false;
+    std::string text;
+    for (const char* changed : {"1.0.1", "1.", "2.0", ""}) {
+        ASSERT_TRUE(storage::Pasteboards::setText("com.korvo.mark", changed));
+        ASSERT_TRUE(storage::Pasteboards::find("com.korvo.mark", hasText, text));
+        EXPECT_EQ(changed, text);
+    }
+}
+
 TEST(AtomicFile, ReplacesWholeWithTheAskedMode)
 {
     TempDir dir;
