@@ -5,7 +5,9 @@
 // with a dozen ropes and chains, water and five fingers' cut trails (argument 0) and of a map of
 // the creature alone (argument 1), on the tests' level art. Run it with LP_NUM_THREADS=8 and =1:
 // the counters give the frame as a number of full-screen textured quads drawn in the same run, and
-// its CPU time in all threads.
+// its CPU time in all threads. The overdraw of one frame comes after the timing: the pixels it
+// shades in screens (shaded_screens), and those of them a later unblended draw paints over
+// (hidden_screens); WUMPET_BENCH_OVERDRAW=1 in the environment prints them draw by draw.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -42,6 +44,7 @@
 
 #include "BenchMaps.h"
 #include "scene/WaterSystem.h"
+#include "PixelCoverage.h"
 
 namespace {
 
@@ -216,7 +219,9 @@ void BM_LevelFrame(benchmark::State& state)
     };
     double frameSeconds = 0;
     double quadSeconds = 0;
+    int quadSamples = 0;
     double cpuSeconds = 0;
+    int64_t iteration = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = processCpuSeconds();
@@ -226,16 +231,33 @@ void BM_LevelFrame(benchmark::State& state)
         cpuSeconds += processCpuSeconds() - cpuStart;
         frameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.PauseTiming();
-        quadSeconds += quadTime();
+        // The yardstick now and then only, so that a profile of the run is the frame's.
+        if (iteration++ % 32 == 0) {
+            quadSeconds += quadTime();
+            ++quadSamples;
+        }
         YAutoReleasePool::instance()->performAutorelease();
         state.ResumeTiming();
     }
     glDeleteTextures(1, &texture);
     state.counters["draw_calls"] = drawCallsOfOneFrame(frame.scene);
+    {
+        // Overdraw: the pixels one frame makes llvmpipe shade, in screens, and those of them that a
+        // later unblended draw paints over unseen.
+        benchsupport::PixelCoverage coverage;
+        YGLBatch::setDefaultProjectionAndColor();
+        frame.scene->draw();
+        glFinish();
+        state.counters["shaded_screens"] = double(coverage.shaded()) / coverage.screenPixels();
+        state.counters["hidden_screens"] = double(coverage.hidden()) / coverage.screenPixels();
+        if (getenv("WUMPET_BENCH_OVERDRAW"))
+            coverage.print(stderr);
+    }
     // llvmpipe takes its thread count from LP_NUM_THREADS when the context is made.
     const char* threads = getenv("LP_NUM_THREADS");
     state.counters["lp_threads"] = threads ? atof(threads) : 0;
-    state.counters["full_screen_quads"] = quadSeconds > 0 ? frameSeconds / quadSeconds : 0;
+    state.counters["full_screen_quads"] =
+        quadSeconds > 0 && state.iterations() > 0 ? (frameSeconds / double(state.iterations())) / (quadSeconds / quadSamples) : 0;
     state.counters["fps"] = frameSeconds > 0 ? double(state.iterations()) / frameSeconds : 0;
     state.counters["cpu_ms"] = state.iterations() > 0 ? 1000 * cpuSeconds / double(state.iterations()) : 0;
 }

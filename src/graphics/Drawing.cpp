@@ -211,6 +211,85 @@ const AlphaCells* cellsOf(unsigned name)
     return nullptr;
 }
 
+// Textures drawn with linear filtering, by GL name, sorted: their sizes in texels.
+struct LinearTexture {
+    unsigned name;
+    int width, height;
+};
+std::vector<LinearTexture> linearTextures;
+
+const LinearTexture* linearTexture(unsigned name)
+{
+    const auto at = std::lower_bound(linearTextures.begin(), linearTextures.end(), name,
+                                     [](const LinearTexture& t, unsigned n) { return t.name < n; });
+    return at != linearTextures.end() && at->name == name ? &*at : nullptr;
+}
+
+// Whether texel coordinate u = c + s·x (s = ±1) lands on texel centres at every pixel centre x:
+// within a small part of the 1/256 step the rasteriser's linear filter weighs texels by.
+bool onTexelCentres(float pixel0, float pixel1, float texel0, float texel1)
+{
+    constexpr float kSlack = 1.0f / 1024.0f;
+    const float dp = pixel1 - pixel0, dt = texel1 - texel0;
+    if (!(std::fabs(dp) >= 1.0f) || !(std::fabs(std::fabs(dt) - std::fabs(dp)) < kSlack))
+        return false;
+    const float s = (dt < 0) == (dp < 0) ? 1.0f : -1.0f;
+    const float c = texel0 - s * pixel0;
+    return std::fabs(c - std::round(c)) < kSlack;
+}
+
+// A quad whose texels fall one to one on whole pixels, unturned and unscaled on the screen.
+bool sampledAtTexelCentres(const GLQuad2D& texels, const GLQuad2D& quad, unsigned texture)
+{
+    const LinearTexture* t = linearTexture(texture);
+    if (!t)
+        return false;
+    const Matrix3x3 m = YGLBatch::getGLMatrix();
+    if (m.m[1] != 0.0f || m.m[3] != 0.0f)
+        return false;
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    auto px = [&](float x) { return (m.m[0] * x + m.m[6] + 1.0f) * 0.5f * float(viewport[2]) + float(viewport[0]); };
+    auto py = [&](float y) { return (m.m[4] * y + m.m[7] + 1.0f) * 0.5f * float(viewport[3]) + float(viewport[1]); };
+    return onTexelCentres(px(quad.x0), px(quad.x1), texels.x0 * float(t->width), texels.x1 * float(t->width)) &&
+           onTexelCentres(py(quad.y0), py(quad.y1), texels.y0 * float(t->height), texels.y1 * float(t->height));
+}
+
+// While alive, the texture on unit 0 filters by nearest texel, if it filtered linearly.
+class NearestSampling {
+public:
+    NearestSampling(unsigned texture, bool on)
+    {
+        if (!on || texture == NO_TEXTURE_NAME)
+            return;
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        GLint mag = 0, min = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min);
+        // Some text sets its own filtering after upload: left as it is.
+        if (mag != GL_LINEAR || min != GL_LINEAR)
+            return;
+        texture_ = texture;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    ~NearestSampling()
+    {
+        if (texture_ == NO_TEXTURE_NAME)
+            return;
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, texture_);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    }
+    NearestSampling(const NearestSampling&) = delete;
+    NearestSampling& operator=(const NearestSampling&) = delete;
+
+private:
+    unsigned texture_ = NO_TEXTURE_NAME;
+};
+
 // The open quad batch: main thread only, like all drawing. The arrays keep their capacity.
 struct PendingQuads {
     int depth = 0;
@@ -219,6 +298,7 @@ struct PendingQuads {
     GLStateSnapshot state;
     bool opaqueColors = true; // every quad's colour has alpha 1
     bool whiteColors = true;  // and is opaque white throughout
+    bool nearest = false;     // every quad samples texel centres only
     std::vector<Vector> vertices;
     std::vector<Vector> texels;
     std::vector<RGBAColor> colors;
@@ -275,6 +355,7 @@ void drawPendingQuads()
     const bool restore = !(now == wanted);
     if (restore)
         applyGLState(wanted);
+    NearestSampling sampling(pending.texture, pending.nearest);
     if (pending.whiteColors) {
         TexturedShader* s = TexturedShader::untinted();
         DrawCall call(s, s->transformUniform, pending.projection);
@@ -340,7 +421,7 @@ void dropQuadsCoveredBy(const Vector* points, const Matrix3x3& m, RGBAColor colo
 }
 
 // Collects the quad's two triangles; false when no batch is open.
-bool addToQuadBatch(const Vector* points, const Vector* texels, unsigned texture)
+bool addToQuadBatch(const Vector* points, const Vector* texels, unsigned texture, bool nearest)
 {
     if (pending.depth == 0)
         return false;
@@ -353,10 +434,11 @@ bool addToQuadBatch(const Vector* points, const Vector* texels, unsigned texture
     if (beyondOneEdge(points, 6, matrixMultiply(projection, m)))
         return true;
     dropQuadsCoveredBy(points, m, color, state, texture);
-    if (!pending.vertices.empty() &&
-        (texture != pending.texture || !(state == pending.state) || !sameMatrix(projection, pending.projection)))
+    if (!pending.vertices.empty() && (texture != pending.texture || !(state == pending.state) ||
+                                      !sameMatrix(projection, pending.projection) || nearest != pending.nearest))
         flushQuadBatch();
     pending.texture = texture;
+    pending.nearest = nearest;
     pending.state = state;
     pending.projection = projection;
     pending.opaqueColors = pending.opaqueColors && color.a == 1.0f;
@@ -444,6 +526,21 @@ void noteTextureAlphaCells(unsigned name, AlphaCells cells)
     }
     if (!cells.kinds.empty())
         textureCells.emplace_back(name, std::move(cells));
+}
+
+void noteTextureFiltering(unsigned name, int width, int height, bool linear)
+{
+    const auto at = std::lower_bound(linearTextures.begin(), linearTextures.end(), name,
+                                     [](const LinearTexture& t, unsigned n) { return t.name < n; });
+    const bool listed = at != linearTextures.end() && at->name == name;
+    if (linear && width > 0 && height > 0) {
+        if (listed)
+            *at = LinearTexture{name, width, height};
+        else
+            linearTextures.insert(at, LinearTexture{name, width, height});
+    } else if (listed) {
+        linearTextures.erase(at);
+    }
 }
 
 void noteTextureOpacity(unsigned name, bool opaque)
@@ -675,7 +772,7 @@ void cellBoundaries(float t0, float t1, int side, int cells, std::vector<float>&
 // A large quad of a texture with alpha cells: its clear cells left out where blending would keep
 // the frame, its opaque cells drawn without blending where blending would only copy them, the
 // rest as usual. False when that gains nothing, and the quad is drawn the ordinary way.
-bool drawByAlphaCells(const GLQuad2D& texels, const GLQuad2D& quad, unsigned texture)
+bool drawByAlphaCells(const GLQuad2D& texels, const GLQuad2D& quad, unsigned texture, bool nearest)
 {
     const AlphaCells* cells = cellsOf(texture);
     if (!cells)
@@ -790,6 +887,7 @@ bool drawByAlphaCells(const GLQuad2D& texels, const GLQuad2D& quad, unsigned tex
     if (!gains)
         return false;
     flushQuadBatch();
+    NearestSampling sampling(texture, nearest);
     drawTexturedTriangles(blendedPoints, blendedTexels, texture);
     if (!opaquePoints.empty()) {
         glDisable(GL_BLEND);
@@ -808,10 +906,15 @@ void drawGLTextureQuadAtQuad(const GLQuad2D& texels, const GLQuad2D& quad, unsig
     const Vector coords[6] = {{texels.x1, texels.y0}, {texels.x0, texels.y0}, {texels.x1, texels.y1},
                               {texels.x0, texels.y0}, {texels.x0, texels.y1}, {texels.x1, texels.y1}};
     if (!batchDrawModeOn) {
-        if (!mask && drawByAlphaCells(texels, quad, texture))
+        const bool nearest = sampledAtTexelCentres(texels, quad, texture);
+        if (!mask && drawByAlphaCells(texels, quad, texture, nearest))
             return;
-        if (mask || !addToQuadBatch(points, coords, texture))
-            drawTexturedPolygon(points, coords, 6, GL_TRIANGLES, texture, mask);
+        if (!mask && addToQuadBatch(points, coords, texture, nearest))
+            return;
+        // The batch's quads go first, so that the filtering changed here is not theirs.
+        flushQuadBatch();
+        NearestSampling sampling(texture, nearest);
+        drawTexturedPolygon(points, coords, 6, GL_TRIANGLES, texture, mask);
         return;
     }
     batchTextureName = texture;

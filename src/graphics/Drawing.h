@@ -64,6 +64,12 @@ void flushQuadBatch();
 // later covers is then dropped. Told at upload and at deletion, on the GL thread.
 void noteTextureOpacity(unsigned name, bool opaque);
 
+// The size in texels of a texture drawn with linear filtering, told at upload; deletion forgets
+// the name (linear false). A quad that maps its texels one to one onto whole pixels samples only
+// texel centres, where linear filtering reads what nearest does: such quads are drawn with
+// nearest filtering, which the software rasteriser fills for about two thirds of the cost.
+void noteTextureFiltering(unsigned name, int width, int height, bool linear);
+
 // A texture's texels by square cells of `side` texels, row by row: each cell's kind counts the
 // texels that filtering inside it can reach (one texel around it too).
 struct AlphaCells {

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "graphics/Drawing.h"
+#include "graphics/ScreenSizeMgr.h"
 #include "graphics/YGLBatch.h"
 #include "graphics/texture/PixelPacking.h"
 #include "graphics/texture/Texture2DPixelFormat.h"
+#include "platform/gl/GLCalls.h"
 #include "support/CanvasTest.h"
 
 namespace {
@@ -631,3 +633,92 @@ TEST(DrawingCells, PicturesDrawnByAlphaCellsLookAsWhenDrawnWhole)
 }
 
 } // namespace
+
+namespace {
+
+// The filters of the texture bound at each draw call.
+std::vector<GLint> filtersSeen;
+void noteFilterDrawArrays(GLenum mode, GLint first, GLsizei count)
+{
+    GLint filter = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &filter);
+    filtersSeen.push_back(filter);
+    glDrawArrays(mode, first, count);
+}
+
+} // namespace
+
+TEST(DrawingFiltering, QuadsOnWholePixelsSampleNearestAndLookTheSame)
+{
+    testsupport::HeadlessCanvas gl(320, 480);
+    ASSERT_TRUE(gl) << "expected a headless GL ES 2.0 canvas";
+    const int w = 64, h = 48;
+    std::vector<uint8_t> rgba(size_t(w * h * 4));
+    for (size_t k = 0; k < rgba.size(); ++k)
+        rgba[k] = uint8_t((k * 2654435761u) >> 13);
+    for (size_t k = 3; k < rgba.size(); k += 4)
+        rgba[k] = 255;
+    GLuint picture = testsupport::makeTexture(w, h, rgba.data());
+    glBindTexture(GL_TEXTURE_2D, picture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    // Logical units of one physical pixel, and the logical place of a physical one.
+    const Vector ratio = ScreenSizeMgr::ASPECT_RATIO, offset = ScreenSizeMgr::SCREEN_OFFSET;
+    auto lx = [&](float px) { return px / ratio.x - offset.x; };
+    auto ly = [&](float py) { return py / ratio.y - offset.y; };
+
+    struct Case {
+        const char* name;
+        float x0, y0, x1, y1; // physical pixels
+        bool batched;
+        GLint filter; // at the draw
+    } cases[] = {
+        {"one to one on whole pixels", 10, 20, 10 + w, 20 + h, false, GL_NEAREST},
+        {"flipped both ways", 100 + w, 30 + h, 100, 30, false, GL_NEAREST},
+        {"in a batch", 40, 200, 40 + w, 200 + h, true, GL_NEAREST},
+        {"half a pixel off", 10.5f, 20, 10.5f + w, 20 + h, false, GL_LINEAR},
+        {"magnified", 10, 20, 10 + 2 * w, 20 + h, false, GL_LINEAR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto scene = [&] {
+            gl.clear(0.2f, 0.5f, 0.3f, 1);
+            YGLBatch::setDefaultProjectionAndColor();
+            std::unique_ptr<QuadBatchScope> batch(c.batched ? new QuadBatchScope : nullptr);
+            drawGLTextureQuadAtQuad(kWholeTexture, GLQuad2D{lx(c.x0), ly(c.y0), lx(c.x1), ly(c.y1)}, picture, false);
+        };
+        scene();
+        const std::vector<uint8_t> linear = gl.frame();
+        noteTextureFiltering(picture, w, h, true);
+        const GLCallTable real = glCalls;
+        glCalls.drawArrays = noteFilterDrawArrays;
+        filtersSeen.clear();
+        scene();
+        glCalls = real;
+        const std::vector<uint8_t> chosen = gl.frame();
+        noteTextureFiltering(picture, 0, 0, false);
+        ASSERT_EQ(1u, filtersSeen.size());
+        EXPECT_EQ(c.filter, filtersSeen[0]);
+        EXPECT_TRUE(linear == chosen) << "the frame is the linearly filtered one, byte for byte";
+        GLint mag = 0, min = 0;
+        glBindTexture(GL_TEXTURE_2D, picture);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &min);
+        EXPECT_EQ(GL_LINEAR, mag) << "the texture's own filtering is given back";
+        EXPECT_EQ(GL_LINEAR, min);
+    }
+    // A texture whose owner has set nearest filtering since keeps it.
+    noteTextureFiltering(picture, w, h, true);
+    glBindTexture(GL_TEXTURE_2D, picture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    YGLBatch::setDefaultProjectionAndColor();
+    drawGLTextureQuadAtQuad(kWholeTexture, GLQuad2D{lx(10), ly(20), lx(10 + w), ly(20 + h)}, picture, false);
+    GLint mag = 0;
+    glBindTexture(GL_TEXTURE_2D, picture);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &mag);
+    EXPECT_EQ(GL_NEAREST, mag);
+    noteTextureFiltering(picture, 0, 0, false);
+    glDeleteTextures(1, &picture);
+}

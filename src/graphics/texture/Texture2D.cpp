@@ -366,8 +366,10 @@ void Texture2D::deletePendingGLNames()
     }
     if (!mine.empty()) {
         flushQuadBatch();
-        for (GLuint name : mine)
+        for (GLuint name : mine) {
             noteTextureOpacity(name, false);
+            noteTextureFiltering(name, 0, 0, false);
+        }
         glDeleteTextures(GLsizei(mine.size()), mine.data());
     }
 }
@@ -381,6 +383,7 @@ void Texture2D::dealloc()
             // Collected quads may still name it.
             flushQuadBatch();
             noteTextureOpacity(name, false);
+            noteTextureFiltering(name, 0, 0, false);
             glDeleteTextures(1, &name);
         } else {
             utility::lock_guard<utility::mutex> lock(pendingLock());

@@ -284,6 +284,7 @@ void Texture2D::generateGLTexture()
     // Padding included: filtering at a picture's edge reads it. RGB 565 pads with opaque black.
     const bool opaque = PixelPacking::isOpaque(pixels, size_t(width) * size_t(height), pixelFormat);
     noteTextureOpacity(name, opaque);
+    noteTextureFiltering(name, width, height, texParams[0] == GL_LINEAR && texParams[1] == GL_LINEAR);
     // Pictures that may be drawn large and are not opaque throughout; finer cells for the
     // smaller ones, which are drawn magnified if large at all.
     if (!opaque && width >= 64 && height >= 64) {
