@@ -51,6 +51,11 @@ void superpowerSlide(Bouncer* b, ConstraintedPoint* p, float step)
 
 template class ElementListSystem<Bouncer>;
 
+BouncerSystem::BouncerSystem(GameScene& scene) : ElementListSystem(scene)
+{
+    scene.events.pathRiders.addKind([this](const PathRiders::Visit& visit) { each(list_, visit); });
+}
+
 void BouncerSystem::load(XMLNode* object)
 {
     const Vector at = intPosition(object);
@@ -70,7 +75,7 @@ void BouncerSystem::load(XMLNode* object)
 void BouncerSystem::stage(float dt, float step)
 {
     GameScene& s = scene_;
-    const bool moversRun = !s.timeStopped && !s.clockSystem().drivesMovers();
+    const bool moversRun = !s.timeStopped && !s.events.pathRiders.driven();
     each(list_, [&](Bouncer* b) {
         b->update(step, dt, moversRun);
         if (b->inFanStream)

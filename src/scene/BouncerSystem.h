@@ -15,7 +15,7 @@ extern template class ElementListSystem<Bouncer>;
 
 class BouncerSystem : public ElementListSystem<Bouncer> {
 public:
-    using ElementListSystem::ElementListSystem;
+    explicit BouncerSystem(GameScene& scene);
 
     void load(XMLNode* object);
     // The step's stage of the bounces, and its later one for winged candies.

@@ -1,7 +1,6 @@
 #pragma once
 // The clocks of a level: a finger turns a clock's hand, and the turn steps every element on a
-// path (spikes, bouncers, stars, socks, hidden elements) forward or back; while a level has a
-// clock, nothing else moves those elements.
+// path forward or back; while a level has a clock, nothing else moves those elements.
 #include "math/ValueTypes.h"
 #include "scene/ElementListSystem.h"
 
@@ -15,7 +14,7 @@ extern template class ElementListSystem<Clock>;
 
 class ClockSystem : public ElementListSystem<Clock> {
 public:
-    using ElementListSystem::ElementListSystem;
+    explicit ClockSystem(GameScene& scene);
 
     // A new level starts with no clock held and its sound off.
     void reset();

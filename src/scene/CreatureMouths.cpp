@@ -1,5 +1,5 @@
 // Creatures: the stages of the step that open and close the creatures' mouths, let them eat and
-// decide the win; the creatures' animation clocks, the supports and the creature's glow.
+// decide the win; the creatures' animation timers, the supports and the creature's glow.
 //
 // A level without an ancestor is won in the step the basic creature eats: no rule waits for, or
 // touches, an ancestor the level does not have.

@@ -25,6 +25,11 @@ constexpr int HUD_BLUE_STAR = 3;
 
 template class ElementListSystem<HiddenElement>;
 
+HiddenElementSystem::HiddenElementSystem(GameScene& scene) : ElementListSystem(scene)
+{
+    scene.events.pathRiders.addKind([this](const PathRiders::Visit& visit) { each(list_, visit); });
+}
+
 void HiddenElementSystem::load(XMLNode* object)
 {
     // The flower floats by its own animation: a turn of the map's would fight it.
@@ -58,10 +63,10 @@ void HiddenElementSystem::stopHovering()
 
 void HiddenElementSystem::stage(float dt, float step)
 {
-    const bool noClocks = !scene_.clockSystem().drivesMovers();
+    const bool moversRun = !scene_.events.pathRiders.driven();
     YArray<Candy>* candies = scene_.candies;
     each(list_, [&](HiddenElement* h) {
-        h->update(step, dt, noClocks, true);
+        h->update(step, dt, moversRun, true);
         for (int k = 0, m = candies->count(); k < m && !blueStarTaken_; k++) {
             Candy* c = candies->objectAtIndex(k);
             ConstraintedPoint* p = scene_.getCandyMatPoint(k);

@@ -10,7 +10,6 @@
 #include "game/elements/Candy.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
-#include "game/gadgets/Clock.h"
 #include "game/gadgets/Rocket.h"
 #include "game/gadgets/Sock.h"
 #include "game/physics/ConstraintedPoint.h"
@@ -73,6 +72,11 @@ Sock* partnerOf(YArray<Sock>* socks, Sock* sock)
 
 template class ElementListSystem<Sock>;
 
+SockSystem::SockSystem(GameScene& scene) : ElementListSystem(scene)
+{
+    scene.events.pathRiders.addKind([this](const PathRiders::Visit& visit) { each(list_, visit); });
+}
+
 void SockSystem::load(XMLNode* object)
 {
     Sock* sock = Sock::createWithResID(SET_IMG_OBJ_PORTAL);
@@ -101,7 +105,7 @@ void SockSystem::load(XMLNode* object)
 
 void SockSystem::stage(float dt, float step)
 {
-    const bool moversRun = !scene_.timeStopped && !scene_.clockSystem().drivesMovers();
+    const bool moversRun = !scene_.timeStopped && !scene_.events.pathRiders.driven();
     for (int i = 0, n = list_->count(); i < n; i++) {
         Sock* sock = list_->objectAtIndex(i);
         if (!sock)

@@ -57,6 +57,11 @@ int spikeObjects(XMLNode* root)
 
 template class ElementListSystem<Spike>;
 
+SpikeSystem::SpikeSystem(GameScene& scene) : ElementListSystem(scene)
+{
+    scene.events.pathRiders.addKind([this](const PathRiders::Visit& visit) { each(list_, visit); });
+}
+
 void SpikeSystem::load(XMLNode* object)
 {
     const Vector at = intPosition(object);
@@ -76,7 +81,7 @@ void SpikeSystem::load(XMLNode* object)
 bool SpikeSystem::stage(float dt, float step)
 {
     GameScene& s = scene_;
-    const bool moversRun = !s.timeStopped && !s.clockSystem().drivesMovers();
+    const bool moversRun = !s.timeStopped && !s.events.pathRiders.driven();
     bool broke = false;
     for (int i = 0, n = list_->count(); i < n; i++) {
         Spike* spike = list_->objectAtIndex(i);

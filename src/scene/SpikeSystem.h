@@ -13,7 +13,7 @@ extern template class ElementListSystem<Spike>;
 
 class SpikeSystem : public ElementListSystem<Spike> {
 public:
-    using ElementListSystem::ElementListSystem;
+    explicit SpikeSystem(GameScene& scene);
 
     void load(XMLNode* object);
     // The step's stage; true when a spike broke a candy, which ends the step.

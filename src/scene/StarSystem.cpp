@@ -37,6 +37,11 @@ void drawStar(Star* star)
 
 } // namespace
 
+StarSystem::StarSystem(GameScene& scene) : scene_(scene)
+{
+    scene.events.pathRiders.addKind([this](const PathRiders::Visit& visit) { each(stars_, visit); });
+}
+
 void StarSystem::makeList()
 {
     releaseList();
@@ -79,12 +84,12 @@ void StarSystem::stopHovering()
 void StarSystem::stage(float step)
 {
     GameScene& s = scene_;
-    const bool noClocks = !s.clockSystem().drivesMovers();
+    const bool moversRun = !s.events.pathRiders.driven();
     for (int i = 0, n = stars_ ? stars_->count() : 0; i < n; i++) {
         Star* star = stars_->objectAtIndex(i);
         if (!star)
             continue;
-        star->update(step, step, noClocks, true);
+        star->update(step, step, moversRun, true);
         star->updateTimers(step);
         if (star->inFanStream)
             continue;

@@ -14,14 +14,14 @@ class XMLNode;
 
 class StarSystem {
 public:
-    explicit StarSystem(GameScene& scene) : scene_(scene) {}
+    explicit StarSystem(GameScene& scene);
     StarSystem(const StarSystem&) = delete;
     StarSystem& operator=(const StarSystem&) = delete;
 
     void makeList();
     void releaseList();
     void load(XMLNode* object);
-    // Time that a switch or a clock drives keeps the stars on paths from hovering.
+    // Time that a gadget drives keeps the stars on paths from hovering.
     void stopHovering();
     // The step's stage.
     void stage(float step);
