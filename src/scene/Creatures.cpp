@@ -543,7 +543,7 @@ void Creatures::clear()
 
 void Creatures::finishLoad()
 {
-    // The shielded creature waits hidden behind its shield.
+    // The shielded creature waits out of sight behind its shield.
     Wumpet* shielded = shieldedTarget_ == 0 ? basicWumpet_ : shieldedTarget_ == 1 ? ancestorWumpet_ : nullptr;
     Image* shieldedSupport = shieldedTarget_ == 0 ? basicSupport_ : shieldedTarget_ == 1 ? ancestorSupport_ : nullptr;
     if (shielded) {

@@ -5,7 +5,6 @@
 #include "game/elements/Candy.h"
 #include "game/elements/HiddenElement.h"
 #include "game/physics/ConstraintedPoint.h"
-#include "graphics/animation/FlashAnimation.h"
 #include "progress/Achievement.h"
 #include "resources/ElementScenes.h"
 #include "scene/GameScene.h"
@@ -19,7 +18,6 @@ using namespace scenekit;
 namespace {
 
 constexpr float BLUE_STAR_REACH = 52;
-constexpr int HUD_BLUE_STAR = 3;
 
 } // namespace
 
@@ -28,6 +26,8 @@ template class ElementListSystem<HiddenElement>;
 HiddenElementSystem::HiddenElementSystem(GameScene& scene) : ElementListSystem(scene)
 {
     scene.events.pathRiders.addKind([this](const PathRiders::Visit& visit) { each(list_, visit); });
+    scene.events.powersOn.listen([this] { showBlueStars(); });
+    scene.events.powersOff.listen([this] { hideBlueStars(); });
 }
 
 void HiddenElementSystem::load(XMLNode* object)
@@ -73,10 +73,7 @@ void HiddenElementSystem::stage(float dt, float step)
             if (!c || !p || c->isDisco() || !scene_.superpowerSystem().on() || c->teleportSock ||
                 !(distance(p->pos, h->getPos()) <= BLUE_STAR_REACH))
                 continue;
-            if (FlashAnimation* star = scene_.starSystem().hudStar(HUD_BLUE_STAR)) {
-                star->visible = true;
-                star->playTimeline(FX_HUD_STAR_STARS);
-            }
+            scene_.events.bonusTaken();
             h->collectBlueStar();
             blueStarTaken_ = true;
             acStarsCollected200->increment(1);

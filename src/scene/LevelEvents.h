@@ -59,4 +59,9 @@ private:
 
 struct LevelEvents {
     PathRiders pathRiders;
+    // The player's powers went on; went all off.
+    LevelEvent<> powersOn;
+    LevelEvent<> powersOff;
+    // The level's once-only bonus was taken.
+    LevelEvent<> bonusTaken;
 };

@@ -40,6 +40,13 @@ void drawStar(Star* star)
 StarSystem::StarSystem(GameScene& scene) : scene_(scene)
 {
     scene.events.pathRiders.addKind([this](const PathRiders::Visit& visit) { each(stars_, visit); });
+    // The blue star, the counter's last, lights when a flower gives it.
+    scene.events.bonusTaken.listen([this] {
+        if (FlashAnimation* star = hudStar(HUD_PLAIN_STARS)) {
+            star->visible = true;
+            star->playTimeline(FX_HUD_STAR_STARS);
+        }
+    });
 }
 
 void StarSystem::makeList()

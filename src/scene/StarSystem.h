@@ -33,7 +33,7 @@ public:
     void digestCount(StateWriter& w) const;
     void digestList(StateWriter& w) const;
 
-    // The counter: four stars in a row, the fourth the blue star, hidden until taken.
+    // The counter: four stars in a row, the fourth the blue star, out of sight until taken.
     void makeHud();
     void releaseHud();
     // A new level: nothing taken; resetHud empties the counter too.

@@ -315,7 +315,7 @@ void SuperpowerSystem::activateSuperpowers()
     dim->visible = true;
     dim->playTimeline(FADE_IN);
 
-    s.hiddenElementSystem_.showBlueStars();
+    s.events.powersOn();
 
     // The creature's hat: a sleeping creature glows first and puts it on later.
     s.creatures_.putOnHat();
@@ -384,7 +384,7 @@ void SuperpowerSystem::deactivateSuperpowers()
         return;
     if (BaseElement* dim = layer_->getChildWithName(DIM_NAME))
         dim->playTimeline(FADE_OUT);
-    s.hiddenElementSystem_.hideBlueStars();
+    s.events.powersOff();
     if (s.creatures_.basicWumpet())
         s.creatures_.basicWumpet()->visible = true;
     // The hat stays on until the idle script picks the creature's next animation.
