@@ -117,8 +117,8 @@ void BouncerSystem::handleBounce(Bouncer* bouncer, ConstraintedPoint* point, flo
 {
     if (!bouncer || !point || bouncer->bounceLatch != 0)
         return;
-    // While a pause switch holds time, bouncers throw nothing.
-    if (scene_.switchSystem().wavesShowing())
+    // While the player holds time, bouncers throw nothing.
+    if (scene_.events.timeHeld())
         return;
     bouncer->bounceLatch = 1;
     bounceOffSegment(Vector{bouncer->x, bouncer->y}, bouncer->angleRadians, point, step);

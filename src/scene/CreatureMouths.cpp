@@ -137,8 +137,7 @@ bool Creatures::eatCandy(Wumpet* creature, bool* ate, bool ancestor)
         scene_.snails.detachActiveSnailsForCandy(slot);
         scene_.removeCandyPoint(slot);
         *ate = true;
-        scene_.switchSystem_.onMagnetActivated(false);
-        scene_.switchSystem_.disableMagnetButtons();
+        scene_.events.candyGone(slot);
         if (scene_.tiedTogetherWindow <= 0) {
             if (scene_.hasLasso && scene_.connectingRope)
                 scene_.tiedTogetherWindow = TIED_TOGETHER_WINDOW;

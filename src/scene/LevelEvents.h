@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+class BaseElement;
 class GameObject;
 
 // Every answer to a moment, in order.
@@ -62,6 +63,18 @@ struct LevelEvents {
     // The player's powers went on; went all off.
     LevelEvent<> powersOn;
     LevelEvent<> powersOff;
+    // The candy of the slot left the level, eaten or broken, its point already gone.
+    LevelEvent<int> candyGone;
+    // Two candies' points are tested for contact.
+    LevelEvent<> candyContact;
+    // Free-falling candies that touch keep their speeds: something pulls them together.
+    LevelQuestion<> candiesPulledTogether;
+    // The level is won, before the player's powers go off.
+    LevelEvent<> levelWon;
+    // A timeline of an element ended; true when its owner took it.
+    LevelQuestion<BaseElement*, int> timelineEnded;
+    // While true, bounces throw nothing.
+    LevelQuestion<> timeHeld;
     // The level's once-only bonus was taken.
     LevelEvent<> bonusTaken;
 };

@@ -72,6 +72,21 @@ Vector unitFromTo(Vector a, Vector b)
 
 } // namespace
 
+SwitchSystem::SwitchSystem(GameScene& scene) : scene_(scene)
+{
+    LevelEvents& events = scene.events;
+    // A candy eaten or lost ends the magnet for good.
+    events.candyGone.listen([this](int) {
+        onMagnetActivated(false);
+        disableMagnetButtons();
+    });
+    events.candyContact.listen([this] { countMagnetContact(); });
+    events.candiesPulledTogether.listen([this] { return magnetActive_; });
+    events.levelWon.listen([this] { disableWaves(); });
+    events.timelineEnded.listen([this](BaseElement* owner, int index) { return wavesFinished(owner, index); });
+    events.timeHeld.listen([this] { return wavesShowing(); });
+}
+
 void SwitchSystem::makeLists()
 {
     releaseLists();

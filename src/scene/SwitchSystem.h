@@ -14,7 +14,8 @@ class XMLNode;
 
 class SwitchSystem {
 public:
-    explicit SwitchSystem(GameScene& scene) : scene_(scene) {}
+    // Answers the candies' loss and contacts, the win, the timelines' ends and held time.
+    explicit SwitchSystem(GameScene& scene);
     SwitchSystem(const SwitchSystem&) = delete;
     SwitchSystem& operator=(const SwitchSystem&) = delete;
 
