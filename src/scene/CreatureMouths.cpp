@@ -15,7 +15,6 @@
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/Snowflake.h"
-#include "game/elements/Tutorials.h"
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Rocket.h"
 #include "game/Camera2D.h"

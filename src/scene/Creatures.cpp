@@ -355,7 +355,7 @@ void Creatures::buildBasicCreature(XMLNode* object)
             greetingPending_ = false;
             basicIdleCountdown_ = 5 + scene_.randomInt(16);
         }
-        if (!scene_.superpowerSystem().tutorialActive())
+        if (!scene_.events.lessonHoldsLock())
             scene_.sceneState = SceneState::Play;
     }
 

@@ -73,8 +73,12 @@ struct LevelEvents {
     LevelEvent<> levelWon;
     // A timeline of an element ended; true when its owner took it.
     LevelQuestion<BaseElement*, int> timelineEnded;
+    // The player stopped the level's time.
+    LevelEvent<> timeStops;
     // While true, bounces throw nothing.
     LevelQuestion<> timeHeld;
     // The level's once-only bonus was taken.
     LevelEvent<> bonusTaken;
+    // A lesson keeps the level locked past the creature's start.
+    LevelQuestion<> lessonHoldsLock;
 };

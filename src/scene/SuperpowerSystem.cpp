@@ -205,6 +205,11 @@ std::shared_ptr<TutorialImage> holdImage(TutorialImage* image)
 } // namespace
 
 
+SuperpowerSystem::SuperpowerSystem(GameScene& scene) : scene_(scene)
+{
+    scene.events.lessonHoldsLock.listen([this] { return tutorialActive_; });
+}
+
 // ---- the layer, loading
 
 void SuperpowerSystem::create()

@@ -19,7 +19,7 @@ class TutorialImage;
 
 class SuperpowerSystem {
 public:
-    explicit SuperpowerSystem(GameScene& scene) : scene_(scene) {}
+    explicit SuperpowerSystem(GameScene& scene);
     SuperpowerSystem(const SuperpowerSystem&) = delete;
     SuperpowerSystem& operator=(const SuperpowerSystem&) = delete;
 

@@ -265,10 +265,7 @@ void SwitchSystem::togglePause(GameObject* switcher)
     BaseElement* press = switcher->getChild(0);
 
     if (!wasStopped) {
-        if (s.designSpecial == 2) {
-            s.tutorialSystem().showTutorialsOf(2);
-            s.designSpecial = 0;
-        }
+        s.events.timeStops();
         switcher->setDrawQuad(1);
         if (press) {
             press->visible = true;

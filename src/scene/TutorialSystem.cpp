@@ -75,6 +75,16 @@ constexpr int TRIGGER_CANDY_RISES = 1;
 
 } // namespace
 
+TutorialSystem::TutorialSystem(GameScene& scene) : scene_(scene)
+{
+    scene.events.timeStops.listen([this] {
+        if (scene_.designSpecial == 2) {
+            showTutorialsOf(2);
+            scene_.designSpecial = 0;
+        }
+    });
+}
+
 void TutorialSystem::makeLists()
 {
     releaseLists();

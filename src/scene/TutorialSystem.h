@@ -12,7 +12,8 @@ class XMLNode;
 
 class TutorialSystem {
 public:
-    explicit TutorialSystem(GameScene& scene) : scene_(scene) {}
+    // The design's trigger 2 answers the first stop of time.
+    explicit TutorialSystem(GameScene& scene);
     TutorialSystem(const TutorialSystem&) = delete;
     TutorialSystem& operator=(const TutorialSystem&) = delete;
 
