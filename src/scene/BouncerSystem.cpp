@@ -58,6 +58,11 @@ void superpowerSlide(Bouncer* b, ConstraintedPoint* p, float step)
 
 template class ElementListSystem<Bouncer>;
 
+BouncerSystem::BouncerSystem(GameScene& scene) : ElementListSystem(scene)
+{
+    core(scene).events.pathRiders.addKind([this](const PathRiders::Visit& visit) { each(list_, visit); });
+}
+
 void BouncerSystem::load(XMLNode* object)
 {
     Bouncer* bouncer = segmentrules::segmentFromMap<Bouncer>(object);
@@ -74,7 +79,7 @@ void BouncerSystem::load(XMLNode* object)
 void BouncerSystem::stage(float dt, float step)
 {
     GameScene& s = scene_;
-    const bool moversRun = !core(s).timeStopped && !s.system<ClockSystem>().drivesMovers();
+    const bool moversRun = !core(s).timeStopped && !core(s).events.pathRiders.driven();
     each(list_, [&](Bouncer* b) {
         b->update(step, dt, moversRun);
         if (b->inFanStream)
@@ -116,8 +121,8 @@ void BouncerSystem::handleBounce(Bouncer* bouncer, ConstraintedPoint* point, flo
 {
     if (!bouncer || !point || bouncer->bounceLatch != 0)
         return;
-    // While a pause switch holds time, bouncers throw nothing.
-    if (scene_.system<SwitchSystem>().wavesShowing())
+    // While the player holds time, bouncers throw nothing.
+    if (core(scene_).events.timeHeld())
         return;
     bouncer->bounceLatch = 1;
     bounceOffSegment(Vector{bouncer->x, bouncer->y}, bouncer->angleRadians, point, step);

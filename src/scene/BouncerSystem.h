@@ -17,7 +17,7 @@ class BouncerSystem : public ElementListSystem<Bouncer> {
 public:
     static constexpr int SLOT = 5;
 
-    using ElementListSystem::ElementListSystem;
+    explicit BouncerSystem(GameScene& scene);
 
     void load(XMLNode* object);
     // The step's stage of the bounces, and its later one for winged candies.

@@ -7,12 +7,7 @@
 #include "framework/XMLNode.h"
 #include "game/GameObject.h"
 #include "game/Mover.h"
-#include "game/elements/HiddenElement.h"
-#include "game/elements/Star.h"
-#include "game/gadgets/Bouncer.h"
 #include "game/gadgets/Clock.h"
-#include "game/gadgets/Sock.h"
-#include "game/gadgets/Spike.h"
 #include "graphics/element/Image.h"
 #include "math/Geometry.h"
 #include "progress/Achievement.h"
@@ -46,6 +41,11 @@ float angleFrom(BaseElement* e, Vector w)
 } // namespace
 
 template class ElementListSystem<Clock>;
+
+ClockSystem::ClockSystem(GameScene& scene) : ElementListSystem(scene)
+{
+    core(scene).events.pathRiders.driven.listen([this] { return drivesMovers(); });
+}
 
 void ClockSystem::reset()
 {
@@ -113,17 +113,11 @@ void ClockSystem::stage(float dt)
             turn_ += 360;
         }
         hand->rotation += turn;
-        auto moveAll = [&](auto* list) {
-            each(list, [&](GameObject* e) {
-                if (e->mover)
-                    handleClockMover(e, turn);
-            });
-        };
-        moveAll(scene_.system<SpikeSystem>().spikes());
-        moveAll(scene_.system<BouncerSystem>().bouncers());
-        moveAll(scene_.system<StarSystem>().stars());
-        moveAll(scene_.system<SockSystem>().list());
-        moveAll(scene_.system<HiddenElementSystem>().hiddenElements());
+        // Each rider moves on its own path alone, so the kinds' order does not matter.
+        core(scene_).events.pathRiders.each([&](GameObject* e) {
+            if (e->mover)
+                handleClockMover(e, turn);
+        });
     });
 }
 

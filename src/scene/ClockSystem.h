@@ -1,7 +1,6 @@
 #pragma once
 // The clocks of a level: a finger turns a clock's hand, and the turn steps every element on a
-// path (spikes, bouncers, stars, socks, hidden elements) forward or back; while a level has a
-// clock, nothing else moves those elements.
+// path forward or back; while a level has a clock, nothing else moves those elements.
 #include "math/ValueTypes.h"
 #include "scene/ElementListSystem.h"
 
@@ -17,7 +16,7 @@ class ClockSystem : public ElementListSystem<Clock> {
 public:
     static constexpr int SLOT = 0;
 
-    using ElementListSystem::ElementListSystem;
+    explicit ClockSystem(GameScene& scene);
 
     // A new level starts with no clock held and its sound off.
     void reset();

@@ -427,8 +427,8 @@ void Creatures::basicFinished(int scene)
             scene_.dispatcher->callObjectSelectorParamafterDelay(&scene_, playDelayedAnimation,
                                                                  DELAYED_ANIM_WUMPET_ORIGINAL_CHAT, CHAT_ANSWER_DELAY);
         }
-        if (scene_.sceneState == SceneState::Locked && scene_.system<SuperpowerSystem>().tutorialActive()) {
-            // The superpower tutorial keeps the level locked until superpowers are on; its button
+        if (scene_.sceneState == SceneState::Locked && core(scene_).events.lessonHoldsLock()) {
+            // The lesson keeps the level locked until the player's powers are on; their button
             // must answer, the hint's stays off.
             if (scene_.gameController)
                 scene_.gameController->disableSpButton(false);

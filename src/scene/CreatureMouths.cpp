@@ -1,5 +1,5 @@
 // Creatures: the stages of the step that open and close the creatures' mouths, let them eat and
-// decide the win; the creatures' animation clocks, the supports and the creature's glow.
+// decide the win; the creatures' animation timers, the supports and the creature's glow.
 //
 // A level without an ancestor is won in the step the basic creature eats: no rule waits for, or
 // touches, an ancestor the level does not have.
@@ -15,8 +15,6 @@
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/Snowflake.h"
-#include "game/elements/Star.h"
-#include "game/elements/Tutorials.h"
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Rocket.h"
 #include "game/Camera2D.h"
@@ -119,13 +117,13 @@ bool Creatures::eatCandy(Wumpet* creature, bool* ate, bool ancestor)
     // Candy 0 or 1 must be in the mouth; then the first candy there in slot order is eaten.
     bool inMouth = false;
     for (int k = 0; k < 2 && !inMouth; k++) {
-        Candy* c = scene_.candies->objectAtIndex(k);
+        Candy* c = core(scene_).candies->objectAtIndex(k);
         inMouth = c && objectsIntersect(c, creature);
     }
     if (!inMouth)
         return false;
     for (int slot = 0; slot <= 6 && !*ate; slot++) {
-        Candy* candy = scene_.candies->objectAtIndex(slot);
+        Candy* candy = core(scene_).candies->objectAtIndex(slot);
         if (!candy || candy->inFanStream || !objectsIntersect(candy, creature))
             continue;
         candy->retain();
@@ -142,8 +140,7 @@ bool Creatures::eatCandy(Wumpet* creature, bool* ate, bool ancestor)
         scene_.system<SnailSystem>().detachActiveSnailsForCandy(slot);
         scene_.removeCandyPoint(slot);
         *ate = true;
-        scene_.system<SwitchSystem>().onMagnetActivated(false);
-        scene_.system<SwitchSystem>().disableMagnetButtons();
+        core(scene_).events.candyGone(slot);
         if (scene_.tiedTogetherWindow <= 0) {
             if (scene_.hasLasso && scene_.connectingRope)
                 scene_.tiedTogetherWindow = TIED_TOGETHER_WINDOW;
@@ -168,7 +165,7 @@ bool Creatures::stageBasicCreature(float dt)
     if (!creature || basicAte_ || shieldedTarget_ == 0 || scene_.sceneState != SceneState::Play || creature->inFanStream)
         return false;
     mouthRule(creature, &basicMouthOpen_, &basicMouthTimer_, true, dt);
-    if (scene_.timeStopped || !eatCandy(creature, &basicAte_, false))
+    if (core(scene_).timeStopped || !eatCandy(creature, &basicAte_, false))
         return false;
 
     if (ancestorWumpet_) {
@@ -181,8 +178,8 @@ bool Creatures::stageBasicCreature(float dt)
     playBasic(scene_.system<SuperpowerSystem>().on() ? FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_CHEW
                                      : FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW);
     playIfSet(SET_SND_MONSTER_CHEWING);
-    for (int k = 0, n = scene_.candies->count(); k < n; k++) {
-        Candy* c = scene_.candies->objectAtIndex(k);
+    for (int k = 0, n = core(scene_).candies->count(); k < n; k++) {
+        Candy* c = core(scene_).candies->objectAtIndex(k);
         if (c && c->isDriven)
             scene_.breakWingsForCandy(c, true);
     }
@@ -199,7 +196,7 @@ bool Creatures::stageAncestor(float dt)
     if (!creature || ancestorAte_ || shieldedTarget_ == 1 || scene_.sceneState != SceneState::Play || creature->inFanStream)
         return false;
     mouthRule(creature, &ancestorMouthOpen_, &ancestorMouthTimer_, false, dt);
-    if (scene_.timeStopped)
+    if (core(scene_).timeStopped)
         return false;
     eatCandy(creature, &ancestorAte_, true);
 
@@ -227,8 +224,8 @@ bool Creatures::stageAncestor(float dt)
         return false;
     playAncestor(ANCESTOR_ANIM_CHEW);
     playIfSet(ancestorSounds_[ANCESTOR_SOUND_CHEW]);
-    for (int k = 0, n = scene_.candies->count(); k < n; k++) {
-        Candy* c = scene_.candies->objectAtIndex(k);
+    for (int k = 0, n = core(scene_).candies->count(); k < n; k++) {
+        Candy* c = core(scene_).candies->objectAtIndex(k);
         if (c && c->isDriven)
             scene_.breakWingsForCandy(c, true);
     }
@@ -346,8 +343,8 @@ bool Creatures::canCloseMouth(GameObject* creature)
 {
     if (!creature)
         return true;
-    for (int i = 0, n = scene_.candies ? scene_.candies->count() : 0; i < n; i++) {
-        Candy* c = scene_.candies->objectAtIndex(i);
+    for (int i = 0, n = core(scene_).candies ? core(scene_).candies->count() : 0; i < n; i++) {
+        Candy* c = core(scene_).candies->objectAtIndex(i);
         ConstraintedPoint* p = scene_.getCandyMatPoint(i);
         if (!c || c->isDisco() || !p)
             continue;

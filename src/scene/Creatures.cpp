@@ -195,7 +195,7 @@ void Creatures::createTargetMover(Wumpet* target, Image* support, int slot)
     targetMovers_->addObject(mover);
     mover->release();
 
-    if (Candy* candy = scene_.candies->objectAtIndex(slot)) {
+    if (Candy* candy = core(scene_).candies->objectAtIndex(slot)) {
         FlashAnimation* signal = sceneart::element(SET_FX_CANDY_RADIOSIGNAL_YELLOW);
         signal->setTimelineLoopType(FX_CANDY_RADIOSIGNAL_YELLOW_SCENE1, LOOP_REPLAY);
         signal->playTimeline(FX_CANDY_RADIOSIGNAL_YELLOW_SCENE1);
@@ -356,7 +356,7 @@ void Creatures::buildBasicCreature(XMLNode* object)
             greetingPending_ = false;
             basicIdleCountdown_ = 5 + scene_.randomInt(16);
         }
-        if (!scene_.system<SuperpowerSystem>().tutorialActive())
+        if (!core(scene_).events.lessonHoldsLock())
             scene_.sceneState = SceneState::Play;
     }
 
@@ -544,7 +544,7 @@ void Creatures::clear()
 
 void Creatures::finishLoad()
 {
-    // The shielded creature waits hidden behind its shield.
+    // The shielded creature waits out of sight behind its shield.
     Wumpet* shielded = shieldedTarget_ == 0 ? basicWumpet_ : shieldedTarget_ == 1 ? ancestorWumpet_ : nullptr;
     Image* shieldedSupport = shieldedTarget_ == 0 ? basicSupport_ : shieldedTarget_ == 1 ? ancestorSupport_ : nullptr;
     if (shielded) {

@@ -97,7 +97,7 @@ public:
     void dropEffects();
     // The effects whose timelines have ended, let go.
     void releaseFinishedScriptedAnimations();
-    // After a level: the creatures and supports stay, hidden.
+    // After a level: the creatures and supports stay, out of sight.
     void hide();
     // Pauses or resumes the movers.
     void setPauseEnabled(bool paused);

@@ -1,6 +1,6 @@
 #pragma once
 // Curtains: the frame around the level while a hint replays, two curtain animations drawn in at
-// the top and bottom edges of the screen. Shown, they update and draw; hidden, they do neither. A
+// the top and bottom edges of the screen. Shown, they update and draw; else they do neither. A
 // hide that is not immediate plays the curtains out first. Main thread only.
 #include "graphics/element/BaseElement.h"
 #include "graphics/timeline/TimelineDelegate.h"

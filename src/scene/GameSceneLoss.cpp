@@ -194,15 +194,13 @@ void GameScene::breakCandy(int slot, bool withEffects)
         gameLoseIm();
     }
     removeCandyPoint(slot);
-    system<SwitchSystem>().onMagnetActivated(false);
-    system<SwitchSystem>().disableMagnetButtons();
+    events.candyGone(slot);
     candy->release();
 }
 
 void GameScene::handleCandyIntersection(ConstraintedPoint* a, ConstraintedPoint* b, float minDistance)
 {
-    // The first contact after the magnet is switched on counts once.
-    system<SwitchSystem>().countMagnetContact();
+    events.candyContact();
     const float dx0 = b->pos.x - a->pos.x;
     const float dy0 = b->pos.y - a->pos.y;
     const float d2 = dx0 * dx0 + dy0 * dy0;
@@ -214,7 +212,7 @@ void GameScene::handleCandyIntersection(ConstraintedPoint* a, ConstraintedPoint*
     // Pressing into each other fast enough, they bounce off along the line between them.
     const bool fast = speeds > 0 && overlap >= 2 * (FAST_CONTACT / speeds);
 
-    if (fast && !(system<SwitchSystem>().magnetActive() && isCandyInFreeFall(a) && isCandyInFreeFall(b))) {
+    if (fast && !(events.candiesPulledTogether() && isCandyInFreeFall(a) && isCandyInFreeFall(b))) {
         const Vector n{dx0 / minDistance, dy0 / minDistance};
         const Vector t{-n.y, n.x};
         const float an = dot(a->v, n), at = dot(a->v, t);

@@ -1,6 +1,6 @@
 // GameScene: how a level ends. The win and the loss right away (gameWonIm, gameLoseIm, the score),
 // the delayed calls that hand the result to the game screen, and the two timeline callbacks, which
-// the creatures and the pause switches' waves answer. Random numbers come from the level's stream,
+// the creatures and the gadgets' effects answer. Random numbers come from the level's stream,
 // which every load seeds.
 #include <cmath>
 #include <string>
@@ -62,7 +62,7 @@ void GameScene::gameWonIm()
             if (g->moveLength > 0)
                 g->moveTouchIndex = -1;
     levelWon = true;
-    system<SwitchSystem>().disableWaves();
+    events.levelWon();
     system<SuperpowerSystem>().switchOff();
     inputLocked = true;
     for (int k = 0, n = candies ? candies->count() : 0; k < n; k++) {
@@ -162,7 +162,7 @@ void GameScene::timelineFinished(Timeline* timeline)
     const int index = owner->getTimelineIndex(timeline);
     if (system<Creatures>().supportOrEffectFinished(owner, index))
         return;
-    if (system<SwitchSystem>().wavesFinished(owner, index))
+    if (events.timelineEnded(owner, index))
         return;
     system<Creatures>().animationFinished(owner, index);
 }

@@ -6,7 +6,6 @@
 #include "game/elements/Candy.h"
 #include "game/elements/HiddenElement.h"
 #include "game/physics/ConstraintedPoint.h"
-#include "graphics/animation/FlashAnimation.h"
 #include "progress/Achievement.h"
 #include "resources/ElementScenes.h"
 #include "scene/GameScene.h"
@@ -22,11 +21,17 @@ using namespace scenekit;
 namespace {
 
 constexpr float BLUE_STAR_REACH = 52;
-constexpr int HUD_BLUE_STAR = 3;
 
 } // namespace
 
 template class ElementListSystem<HiddenElement>;
+
+HiddenElementSystem::HiddenElementSystem(GameScene& scene) : ElementListSystem(scene)
+{
+    core(scene).events.pathRiders.addKind([this](const PathRiders::Visit& visit) { each(list_, visit); });
+    core(scene).events.powersOn.listen([this] { showBlueStars(); });
+    core(scene).events.powersOff.listen([this] { hideBlueStars(); });
+}
 
 void HiddenElementSystem::load(XMLNode* object)
 {
@@ -60,20 +65,17 @@ void HiddenElementSystem::stopHovering()
 
 void HiddenElementSystem::stage(float dt, float step)
 {
-    const bool noClocks = !scene_.system<ClockSystem>().drivesMovers();
+    const bool moversRun = !core(scene_).events.pathRiders.driven();
     YArray<Candy>* candies = core(scene_).candies;
     each(list_, [&](HiddenElement* h) {
-        h->update(step, dt, noClocks, true);
+        h->update(step, dt, moversRun, true);
         for (int k = 0, m = candies->count(); k < m && !blueStarTaken_; k++) {
             Candy* c = candies->objectAtIndex(k);
             ConstraintedPoint* p = scene_.getCandyMatPoint(k);
             if (!c || !p || c->isDisco() || !scene_.system<SuperpowerSystem>().on() || c->teleportSock ||
                 !(distance(p->pos, h->getPos()) <= BLUE_STAR_REACH))
                 continue;
-            if (FlashAnimation* star = scene_.system<StarSystem>().hudStar(HUD_BLUE_STAR)) {
-                star->visible = true;
-                star->playTimeline(FX_HUD_STAR_STARS);
-            }
+            core(scene_).events.bonusTaken();
             h->collectBlueStar();
             blueStarTaken_ = true;
             acStarsCollected200->increment(1);

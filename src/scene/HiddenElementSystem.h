@@ -14,12 +14,12 @@ class HiddenElementSystem : public ElementListSystem<HiddenElement> {
 public:
     static constexpr int SLOT = 2;
 
-    using ElementListSystem::ElementListSystem;
+    explicit HiddenElementSystem(GameScene& scene);
 
     void load(XMLNode* object);
     // Loading's end: the level's blue star is still to take.
     void reset();
-    // Where a switch or a clock drives time, the flowers on paths stop hovering.
+    // Where a gadget drives time, the flowers on paths stop hovering.
     void stopHovering();
 
     // The step's stage: the flowers move, and a candy near one under superpowers takes the star.

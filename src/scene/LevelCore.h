@@ -9,6 +9,7 @@
 #include "game/LevelRandom.h"
 #include "graphics/particles/ParticleRandom.h"
 #include "math/ValueTypes.h"
+#include "scene/LevelEvents.h"
 #include "scene/SceneState.h"
 
 class AnimationsPool;
@@ -123,4 +124,7 @@ public:
     AnimationsPool* overlayAnimations;    // retained, not a child
     Camera2D* camera;                     // retained
     Curtains* curtains;                   // retained
+
+    // --- what the gadget systems answer, added as the scene is built ---
+    LevelEvents events;
 };

@@ -4,7 +4,8 @@
 
 enum class SceneState : int32_t {
     Play = 0,
-    // Until the creature's start (or the superpower tutorial) ends, and after the level is decided.
+    // Until the creature's start ends (on a level that teaches the superpowers, until they are on),
+    // and after the level is decided.
     Locked = 1,
     // Unlocked while a finger was down: play resumes when the last finger lifts.
     WaitingForTouchEnd = 2,

@@ -18,7 +18,7 @@ public:
 
     // A level with a trigger shields one creature from the start: the design's choice.
     void load(XMLNode* object);
-    // The step's stage: the shield's timers run, and candies entering a trigger switch the shield.
+    // The step's stage: the shield's timers run, and candies entering a trigger move the shield.
     void stage(float dt, float step);
     void draw();
     void syncDrawState() override;

@@ -13,7 +13,6 @@
 #include "game/elements/Candy.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
-#include "game/gadgets/Clock.h"
 #include "game/gadgets/Rocket.h"
 #include "game/gadgets/Sock.h"
 #include "game/physics/ConstraintedPoint.h"
@@ -76,6 +75,11 @@ Sock* partnerOf(YArray<Sock>* socks, Sock* sock)
 
 template class ElementListSystem<Sock>;
 
+SockSystem::SockSystem(GameScene& scene) : ElementListSystem(scene)
+{
+    core(scene).events.pathRiders.addKind([this](const PathRiders::Visit& visit) { each(list_, visit); });
+}
+
 void SockSystem::load(XMLNode* object)
 {
     Sock* sock = Sock::createWithResID(SET_IMG_OBJ_PORTAL);
@@ -103,7 +107,7 @@ void SockSystem::load(XMLNode* object)
 
 void SockSystem::stage(float dt, float step)
 {
-    const bool moversRun = !core(scene_).timeStopped && !scene_.system<ClockSystem>().drivesMovers();
+    const bool moversRun = !core(scene_).timeStopped && !core(scene_).events.pathRiders.driven();
     for (int i = 0, n = list_->count(); i < n; i++) {
         Sock* sock = list_->objectAtIndex(i);
         if (!sock)

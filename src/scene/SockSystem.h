@@ -16,7 +16,7 @@ class SockSystem : public ElementListSystem<Sock> {
 public:
     static constexpr int SLOT = 12;
 
-    using ElementListSystem::ElementListSystem;
+    explicit SockSystem(GameScene& scene);
 
     void load(XMLNode* object);
     // The socks move and cool down, and send on what enters a ready one.

@@ -61,6 +61,11 @@ int spikeObjects(XMLNode* root)
 
 template class ElementListSystem<Spike>;
 
+SpikeSystem::SpikeSystem(GameScene& scene) : ElementListSystem(scene)
+{
+    core(scene).events.pathRiders.addKind([this](const PathRiders::Visit& visit) { each(list_, visit); });
+}
+
 void SpikeSystem::load(XMLNode* object)
 {
     // The map check refuses sizes without art, so a spike is always made here.
@@ -77,7 +82,7 @@ void SpikeSystem::load(XMLNode* object)
 bool SpikeSystem::stage(float dt, float step)
 {
     GameScene& s = scene_;
-    const bool moversRun = !core(s).timeStopped && !s.system<ClockSystem>().drivesMovers();
+    const bool moversRun = !core(s).timeStopped && !core(s).events.pathRiders.driven();
     bool broke = false;
     for (int i = 0, n = list_->count(); i < n; i++) {
         Spike* spike = list_->objectAtIndex(i);

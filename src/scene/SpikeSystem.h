@@ -15,7 +15,7 @@ class SpikeSystem : public ElementListSystem<Spike> {
 public:
     static constexpr int SLOT = 4;
 
-    using ElementListSystem::ElementListSystem;
+    explicit SpikeSystem(GameScene& scene);
 
     void load(XMLNode* object);
     // The step's stage; true when a spike broke a candy, which ends the step.

@@ -41,6 +41,18 @@ void drawStar(Star* star)
 
 } // namespace
 
+StarSystem::StarSystem(GameScene& scene) : scene_(scene)
+{
+    core(scene).events.pathRiders.addKind([this](const PathRiders::Visit& visit) { each(stars_, visit); });
+    // The blue star, the counter's last, lights when a flower gives it.
+    core(scene).events.bonusTaken.listen([this] {
+        if (FlashAnimation* star = hudStar(HUD_PLAIN_STARS)) {
+            star->visible = true;
+            star->playTimeline(FX_HUD_STAR_STARS);
+        }
+    });
+}
+
 void StarSystem::makeList()
 {
     remakeList(stars_);
@@ -81,12 +93,12 @@ void StarSystem::stopHovering()
 void StarSystem::stage(float step)
 {
     GameScene& s = scene_;
-    const bool noClocks = !s.system<ClockSystem>().drivesMovers();
+    const bool moversRun = !core(s).events.pathRiders.driven();
     for (int i = 0, n = stars_ ? stars_->count() : 0; i < n; i++) {
         Star* star = stars_->objectAtIndex(i);
         if (!star)
             continue;
-        star->update(step, step, noClocks, true);
+        star->update(step, step, moversRun, true);
         star->updateTimers(step);
         if (star->inFanStream)
             continue;

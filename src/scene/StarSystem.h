@@ -17,14 +17,14 @@ class StarSystem : public SceneSystem {
 public:
     static constexpr int SLOT = 17;
 
-    explicit StarSystem(GameScene& scene) : scene_(scene) {}
+    explicit StarSystem(GameScene& scene);
     StarSystem(const StarSystem&) = delete;
     StarSystem& operator=(const StarSystem&) = delete;
 
     void makeList();
     void releaseList();
     void load(XMLNode* object);
-    // Time that a switch or a clock drives keeps the stars on paths from hovering.
+    // Time that a gadget drives keeps the stars on paths from hovering.
     void stopHovering();
     // The step's stage.
     void stage(float step);
@@ -36,7 +36,7 @@ public:
     void digestCount(StateWriter& w) const;
     void digestList(StateWriter& w) const;
 
-    // The counter: four stars in a row, the fourth the blue star, hidden until taken.
+    // The counter: four stars in a row, the fourth the blue star, out of sight until taken.
     void makeHud();
     void releaseHud();
     // A new level: nothing taken; resetHud empties the counter too.

@@ -212,6 +212,11 @@ std::shared_ptr<TutorialImage> holdImage(TutorialImage* image)
 } // namespace
 
 
+SuperpowerSystem::SuperpowerSystem(GameScene& scene) : scene_(scene)
+{
+    core(scene).events.lessonHoldsLock.listen([this] { return tutorialActive_; });
+}
+
 // ---- the layer, loading
 
 void SuperpowerSystem::create()
@@ -322,7 +327,7 @@ void SuperpowerSystem::activateSuperpowers()
     dim->visible = true;
     dim->playTimeline(FADE_IN);
 
-    s.system<HiddenElementSystem>().showBlueStars();
+    core(s).events.powersOn();
 
     // The creature's hat: a sleeping creature glows first and puts it on later.
     s.system<Creatures>().putOnHat();
@@ -391,7 +396,7 @@ void SuperpowerSystem::deactivateSuperpowers()
         return;
     if (BaseElement* dim = layer_->getChildWithName(DIM_NAME))
         dim->playTimeline(FADE_OUT);
-    s.system<HiddenElementSystem>().hideBlueStars();
+    core(s).events.powersOff();
     if (s.system<Creatures>().basicWumpet())
         s.system<Creatures>().basicWumpet()->visible = true;
     // The hat stays on until the idle script picks the creature's next animation.

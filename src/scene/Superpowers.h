@@ -1,5 +1,5 @@
 #pragma once
-// The effects of superpower mode as a set of bits. Switching on sets both, switching off clears
+// The effects of superpower mode as a set of bits. Turning on sets both, turning off clears
 // them; some rules ask for any effect, others for one bit. The digest and the lasers see the bits
 // as the plain int they are.
 #include <cstdint>
@@ -16,7 +16,7 @@ class Superpowers {
 public:
     constexpr Superpowers() = default;
     constexpr Superpowers(Superpower bit) : bits_(static_cast<int32_t>(bit)) {}
-    // What switching on sets.
+    // What turning on sets.
     static constexpr Superpowers on() { return Superpowers(Superpower::EdgeBounce) | Superpower::Antimagnet; }
     static constexpr Superpowers fromBits(int32_t bits)
     {

@@ -89,6 +89,21 @@ void restartWaves(BaseElement* waves, int timeline)
 
 } // namespace
 
+SwitchSystem::SwitchSystem(GameScene& scene) : scene_(scene)
+{
+    LevelEvents& events = core(scene).events;
+    // A candy eaten or lost ends the magnet for good.
+    events.candyGone.listen([this](int) {
+        onMagnetActivated(false);
+        disableMagnetButtons();
+    });
+    events.candyContact.listen([this] { countMagnetContact(); });
+    events.candiesPulledTogether.listen([this] { return magnetActive_; });
+    events.levelWon.listen([this] { disableWaves(); });
+    events.timelineEnded.listen([this](BaseElement* owner, int index) { return wavesFinished(owner, index); });
+    events.timeHeld.listen([this] { return wavesShowing(); });
+}
+
 void SwitchSystem::makeLists()
 {
     remakeList(pauseSwitchers_);
@@ -265,10 +280,7 @@ void SwitchSystem::togglePause(GameObject* switcher)
     BaseElement* press = switcher->getChild(0);
 
     if (!wasStopped) {
-        if (core(s).designSpecial == 2) {
-            s.system<TutorialSystem>().showTutorialsOf(2);
-            core(s).designSpecial = 0;
-        }
+        core(s).events.timeStops();
         switcher->setDrawQuad(1);
         if (press) {
             press->visible = true;

@@ -17,7 +17,8 @@ class SwitchSystem : public SceneSystem {
 public:
     static constexpr int SLOT = 3;
 
-    explicit SwitchSystem(GameScene& scene) : scene_(scene) {}
+    // Answers the candies' loss and contacts, the win, the timelines' ends and held time.
+    explicit SwitchSystem(GameScene& scene);
     SwitchSystem(const SwitchSystem&) = delete;
     SwitchSystem& operator=(const SwitchSystem&) = delete;
 

@@ -102,6 +102,16 @@ constexpr int TRIGGER_CANDY_RISES = 1;
 
 } // namespace
 
+TutorialSystem::TutorialSystem(GameScene& scene) : scene_(scene)
+{
+    core(scene).events.timeStops.listen([this] {
+        if (core(scene_).designSpecial == 2) {
+            showTutorialsOf(2);
+            core(scene_).designSpecial = 0;
+        }
+    });
+}
+
 void TutorialSystem::makeLists()
 {
     remakeList(tutorialTexts_);

@@ -15,7 +15,8 @@ class TutorialSystem : public SceneSystem {
 public:
     static constexpr int SLOT = 19;
 
-    explicit TutorialSystem(GameScene& scene) : scene_(scene) {}
+    // The design's trigger 2 answers the first stop of time.
+    explicit TutorialSystem(GameScene& scene);
     TutorialSystem(const TutorialSystem&) = delete;
     TutorialSystem& operator=(const TutorialSystem&) = delete;
 

@@ -15,7 +15,7 @@ class ParticlesSystem;
 
 namespace weightrules {
 
-// The hidden bubble a weight floats in: its child 3.
+// The bubble a weight floats in, made invisible: its child 3.
 constexpr int BUBBLE_CHILD = 3;
 void addBubble(GameObject* weight);
 // A weight in a bubble floats up, damped by its own speed.
