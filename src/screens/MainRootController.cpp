@@ -73,10 +73,7 @@ MainRootController* MainRootController::initWithParent(ViewController* newParent
         if (ResourceMgr* resources = dynamic_cast<ResourceMgr*>(resourceMgr)) {
             resources->initLoading();
             resources->loadPack(PACK_STARTUP);
-            // Pack 12 loads every pack's art and sounds and a level uses a fraction of them: what it
-        // never draws or plays is neither uploaded nor kept decoded.
-        resources->setDecodeAtFirstUse(true);
-        resources->loadImmediately(false);
+            resources->loadImmediately(true);
         }
     }
     StartupController* startup = StartupController::alloc();
@@ -353,10 +350,7 @@ bool MainRootController::showAgeGateIfDue()
         resources->initLoading();
         resources->loadPack(PACK_COPPA);
         resources->loadPack(PACK_COMMON);
-        // Pack 12 loads every pack's art and sounds and a level uses a fraction of them: what it
-        // never draws or plays is neither uploaded nor kept decoded.
-        resources->setDecodeAtFirstUse(true);
-        resources->loadImmediately(false);
+        resources->loadImmediately(true);
     }
     deleteChild(ROOT_CHILD_AGE_GATE);
     CoppaController* gate = CoppaController::alloc();
