@@ -26,8 +26,7 @@ OpenALDevice::~OpenALDevice()
 
 void OpenALDevice::close()
 {
-    if (opener_.joinable())
-        opener_.join();
+    finishOpening();
     std::lock_guard<std::mutex> lock(mutex_);
     tried_ = true;
     if (al_->context) {
@@ -117,6 +116,12 @@ bool OpenALDevice::openInBackground()
         return false;
     }
     return true;
+}
+
+void OpenALDevice::finishOpening()
+{
+    if (opener_.joinable())
+        opener_.join();
 }
 
 bool OpenALDevice::isOpen()

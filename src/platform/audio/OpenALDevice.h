@@ -28,6 +28,7 @@ public:
     bool open() override;
     bool isOpen() override;
     bool openInBackground() override;
+    void finishOpening() override;
     // Lets go of the sound card (its sources and buffers go with it). The device stays silent
     // afterwards: it never opens again.
     void close();
