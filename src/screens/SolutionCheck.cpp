@@ -26,6 +26,7 @@
 #include "framework/YString.h"
 #include "graphics/app/Application.h"
 #include "graphics/app/ProgramRunner.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/host/BundleDir.h"
 #include "platform/host/CommandLine.h"
 #include "play/GameController.h"
@@ -265,6 +266,7 @@ std::vector<std::unique_ptr<LevelReport>> checkInCopies(const platform::ProgramO
     std::vector<Copy> copies;
     std::fflush(stdout);
     std::fflush(stderr);
+    audio::AudioDevice::shared()->finishOpening();
     for (int job = 0; job < jobs && size_t(job) < levels.size(); job++) {
         int fds[2];
         if (pipe(fds) != 0)

@@ -49,10 +49,11 @@ SoundMgrImpl* SoundMgrImpl::init()
     session = audio::AudioSession::shared();
     if (!session->initialize(interruptionListener, this) || !session->setAmbientCategory() || !session->setActive(true))
         noAudio = true;
-    if (!noAudio) {
-        initOpenAL();
-        initSources();
-    }
+    sourcesMade = false;
+    // Opening the device takes milliseconds: it goes on beside the launch rather than before the
+    // first frame.
+    if (!noAudio && !device->openInBackground())
+        makeSources();
     suspended = false;
     return this;
 }
@@ -62,8 +63,17 @@ void SoundMgrImpl::initOpenAL()
     deviceOpen = device->open();
 }
 
+void SoundMgrImpl::makeSources()
+{
+    if (sourcesMade)
+        return;
+    initOpenAL();
+    initSources();
+}
+
 void SoundMgrImpl::initSources()
 {
+    sourcesMade = true;
     for (Channel& c : channels) {
         c.source = device->genSource();
         device->setSourcePosition(c.source, sourceX, sourceY, 25);
@@ -77,6 +87,7 @@ void SoundMgrImpl::play(int id, int loop, float volume)
     const int type = resourceType(id);
     if (noAudio)
         return;
+    makeSources();
     if (type == RES_TYPE_MUSIC) {
         // A new music does not replace one that is playing, nor sound over another application's.
         if (device->sourceState(channels[MUSIC_CHANNEL].source) == audio::SourceState::Playing)
@@ -98,6 +109,7 @@ void SoundMgrImpl::playSoundInChannelRange(int id, int first, int last, float vo
     OALSound* sound = soundFor(id);
     if (noAudio || !sound || sound->getBuffer() == 0)
         return;
+    makeSources();
     if (first < 0)
         first = 0;
     if (last > LAST_CHANNEL)
@@ -139,6 +151,7 @@ void SoundMgrImpl::playSoundAtChannelLooped(int id, int channel, bool looped, fl
     OALSound* sound = soundFor(id);
     if (noAudio || !sound || sound->getBuffer() == 0 || channel < 0 || channel > LAST_CHANNEL)
         return;
+    makeSources();
     sound->setLooping(looped);
     Channel& c = channels[channel];
     if (c.buffer != 0)
@@ -217,7 +230,7 @@ void SoundMgrImpl::unpause()
 
 void SoundMgrImpl::switchChannels(audio::SourceState from, void (audio::AudioDevice::*action)(uint32_t))
 {
-    if (noAudio)
+    if (noAudio || !sourcesMade)
         return;
     for (Channel& c : channels) {
         if (device->sourceState(c.source) == from)

@@ -56,12 +56,15 @@ public:
     bool isSuspended() const { return suspended; }
 
 private:
+    // The channels' sources, made at the first sound when the device opens in the background.
+    void makeSources();
     // Applies action to every channel whose source is in state `from`.
     void switchChannels(audio::SourceState from, void (audio::AudioDevice::*action)(uint32_t));
 
     audio::AudioDevice* device;
     audio::AudioSession* session;
     bool deviceOpen;
+    bool sourcesMade;
     Channel channels[MAX_SOUND_SOURCES];
     float sourceX;
     float sourceY;

@@ -37,6 +37,12 @@ public:
     // whether that worked.
     virtual bool open() = 0;
     virtual bool isOpen() = 0;
+    // Starts open() on another thread and returns at once; true when it did. Calls made meanwhile
+    // wait for it. False: nothing started, the caller opens as before.
+    virtual bool openInBackground() { return false; }
+    // Waits for an opening started in the background (before a fork: a copy of the process must
+    // not inherit its locks held).
+    virtual void finishOpening() {}
 
     virtual uint32_t genBuffer() = 0;
     // Detaches the buffer from any source still holding it, then deletes it.

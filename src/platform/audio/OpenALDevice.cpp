@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <system_error>
 
 namespace audio {
 
@@ -25,6 +26,7 @@ OpenALDevice::~OpenALDevice()
 
 void OpenALDevice::close()
 {
+    finishOpening();
     std::lock_guard<std::mutex> lock(mutex_);
     tried_ = true;
     if (al_->context) {
@@ -99,6 +101,27 @@ bool OpenALDevice::open()
         }
     }
     return al_->context != nullptr;
+}
+
+bool OpenALDevice::openInBackground()
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (tried_ || opener_.joinable())
+            return false;
+    }
+    try {
+        opener_ = std::thread([this] { open(); });
+    } catch (const std::system_error&) {
+        return false;
+    }
+    return true;
+}
+
+void OpenALDevice::finishOpening()
+{
+    if (opener_.joinable())
+        opener_.join();
 }
 
 bool OpenALDevice::isOpen()

@@ -3,6 +3,7 @@
 // above the platform layer sees an OpenAL header.
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/AudioDevice.h"
@@ -26,6 +27,8 @@ public:
 
     bool open() override;
     bool isOpen() override;
+    bool openInBackground() override;
+    void finishOpening() override;
     // Lets go of the sound card (its sources and buffers go with it). The device stays silent
     // afterwards: it never opens again.
     void close();
@@ -61,6 +64,7 @@ private:
     bool loopback_ = false;
     std::unique_ptr<Handles> al_;
     std::vector<uint32_t> sources_;
+    std::thread opener_;
 };
 
 } // namespace audio

@@ -137,3 +137,34 @@ TEST(OpenALDeviceDeathTest, WithoutAnyOutputEverythingIsSilentlyIgnored)
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+TEST(OpenALDevice, ABackgroundOpenIsWaitedForByTheFirstCall)
+{
+    audio::OpenALDevice device;
+    ASSERT_TRUE(device.openInBackground());
+    EXPECT_FALSE(device.openInBackground()) << "one opening at a time";
+    uint32_t source = device.genSource();
+    EXPECT_NE(0u, source) << "the first call waits for the device instead of finding it closed";
+    EXPECT_TRUE(device.isOpen());
+    EXPECT_FALSE(device.openInBackground()) << "an open device is not opened again";
+    device.close();
+    EXPECT_FALSE(device.isOpen());
+
+    audio::OpenALDevice unused;
+    ASSERT_TRUE(unused.openInBackground());
+    // Closed before anything used it: the opening is finished and then let go of.
+}
+
+TEST(OpenALDeviceDeathTest, ABackgroundOpenWithoutAnyOutputStillSaysSo)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("ALSOFT_DRIVERS", "no-such-output", 1);
+            audio::OpenALDevice device;
+            bool ok = device.openInBackground();
+            ok = ok && device.genSource() == 0 && !device.isOpen() && !device.open();
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "no sound device; playing silently");
+}
