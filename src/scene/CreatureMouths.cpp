@@ -14,7 +14,6 @@
 #include "game/effects/SuperpowerTip.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
-#include "game/elements/Snowflake.h"
 #include "game/elements/Star.h"
 #include "game/elements/Tutorials.h"
 #include "game/elements/Wumpet.h"
