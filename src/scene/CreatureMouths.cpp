@@ -134,7 +134,7 @@ bool Creatures::eatCandy(Wumpet* creature, bool* ate, bool ancestor)
             scene_.bubbles.popCandyBubble(slot);
         Candy::createEatenCandy(scene_.animations, candy, creature->getPos());
         scene_.releaseRopeForTheCandy(slot, false);
-        scene_.snails.detachActiveSnailsForCandy(slot);
+        scene_.hooks.candyLeaves(slot);
         scene_.removeCandyPoint(slot);
         *ate = true;
         scene_.switchSystem_.onMagnetActivated(false);

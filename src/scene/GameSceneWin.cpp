@@ -69,7 +69,7 @@ void GameScene::gameWonIm()
             r->state = ROCKET_EXHAUSTED;
             r->stopAnimation();
         }
-        snails.detachActiveSnailsForCandy(k);
+        hooks.candyLeaves(k);
     }
 
     // The score, in single precision: dividing by 10 and multiplying again rounds nothing.

@@ -9,6 +9,7 @@
 #include "game/LevelRandom.h"
 #include "graphics/particles/ParticleRandom.h"
 #include "math/ValueTypes.h"
+#include "scene/LevelHooks.h"
 #include "scene/SceneState.h"
 
 class AnimationsPool;
@@ -123,4 +124,7 @@ public:
     AnimationsPool* overlayAnimations;    // retained, not a child
     Camera2D* camera;                     // retained
     Curtains* curtains;                   // retained
+
+    // --- what the systems offer one another, in the order the scene builds them ---
+    LevelHooks hooks;
 };

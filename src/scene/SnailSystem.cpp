@@ -24,6 +24,11 @@ constexpr float FREE_WEIGHT = 1.0f;
 
 template class ElementListSystem<Snail>;
 
+SnailSystem::SnailSystem(GameScene& scene) : ElementListSystem(scene)
+{
+    scene.hooks.candyListeners.push_back(this);
+}
+
 void SnailSystem::load(XMLNode* object)
 {
     Snail* snail = Snail::createWithResIDQuad(SET_IMG_OBJ_SNAIL, QUAD(SET_IMG_OBJ_SNAIL, 8), scene_.levelRandom);
