@@ -37,6 +37,12 @@ constexpr float BUBBLE_BOX = 120.0f;
 
 template class ElementListSystem<Axe>;
 
+AxeSystem::AxeSystem(GameScene& scene) : ElementListSystem(scene)
+{
+    scene.hooks.airCarried.offer(&list_);
+    scene.hooks.outlinedKinds.push_back(this);
+}
+
 void AxeSystem::load(XMLNode* object)
 {
     const Vector at = floatPosition(object);
@@ -99,7 +105,7 @@ void AxeSystem::cutTheUnbreakable(Axe* axe)
         return;
     GameScene& s = scene_;
     const Vector at = axe->point->pos;
-    if (s.fanSystem().fanAt(at.x, at.y))
+    if (s.hooks.inAir.any(at))
         return;
 
     auto firstNear = [at](Bungee* rope, int count) {

@@ -51,6 +51,13 @@ void superpowerSlide(Bouncer* b, ConstraintedPoint* p, float step)
 
 template class ElementListSystem<Bouncer>;
 
+BouncerSystem::BouncerSystem(GameScene& scene) : ElementListSystem(scene)
+{
+    scene.hooks.airCarried.offer(&list_);
+    scene.hooks.handTurned.offer(&list_);
+    scene.hooks.solid.offer(this);
+}
+
 void BouncerSystem::load(XMLNode* object)
 {
     const Vector at = intPosition(object);

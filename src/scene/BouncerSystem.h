@@ -4,6 +4,7 @@
 // candies are set off a bouncer at rest instead, and never glued onto one.
 #include "math/ValueTypes.h"
 #include "scene/ElementListSystem.h"
+#include "scene/LevelHooks.h"
 
 class Bouncer;
 class ConstraintedPoint;
@@ -13,9 +14,9 @@ class XMLNode;
 
 extern template class ElementListSystem<Bouncer>;
 
-class BouncerSystem : public ElementListSystem<Bouncer> {
+class BouncerSystem : public ElementListSystem<Bouncer>, private PointTest {
 public:
-    using ElementListSystem::ElementListSystem;
+    explicit BouncerSystem(GameScene& scene);
 
     void load(XMLNode* object);
     // The step's stage of the bounces, and its later one for winged candies.
@@ -29,4 +30,8 @@ public:
     void digest(StateWriter& w) const;
 
     YArray<Bouncer>* bouncers() const { return list_; }
+
+private:
+    // Where a winged candy may not be glued.
+    bool holds(Vector p) const override { return isPointIntersectBouncer(p); }
 };

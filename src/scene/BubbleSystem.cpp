@@ -41,6 +41,11 @@ bool inBubbleBox(Bubble* b, float x, float y)
 
 template class ElementListSystem<Bubble>;
 
+BubbleSystem::BubbleSystem(GameScene& scene) : ElementListSystem(scene)
+{
+    scene.hooks.airCarried.offer(&list_);
+}
+
 void BubbleSystem::load(XMLNode* object)
 {
     Bubble* bubble = Bubble::create(scene_.levelRandom);

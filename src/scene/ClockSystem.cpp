@@ -6,12 +6,7 @@
 #include "framework/XMLNode.h"
 #include "game/GameObject.h"
 #include "game/Mover.h"
-#include "game/elements/HiddenElement.h"
-#include "game/elements/Star.h"
-#include "game/gadgets/Bouncer.h"
 #include "game/gadgets/Clock.h"
-#include "game/gadgets/Sock.h"
-#include "game/gadgets/Spike.h"
 #include "graphics/element/Image.h"
 #include "math/Geometry.h"
 #include "progress/Achievement.h"
@@ -107,17 +102,12 @@ void ClockSystem::stage(float dt)
             turn_ += 360;
         }
         hand->rotation += turn;
-        auto moveAll = [&](auto* list) {
-            each(list, [&](GameObject* e) {
-                if (e->mover)
-                    handleClockMover(e, turn);
-            });
+        // Each mover steps on its own, so the order of the walk does not matter.
+        auto move = [&](GameObject* e) {
+            if (e->mover)
+                handleClockMover(e, turn);
         };
-        moveAll(scene_.spikeSystem().spikes());
-        moveAll(scene_.bouncerSystem().bouncers());
-        moveAll(scene_.starSystem().stars());
-        moveAll(scene_.sockSystem().list());
-        moveAll(scene_.hiddenElementSystem().hiddenElements());
+        scene_.hooks.handTurned.each(move);
     });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The clocks of a level: a finger turns a clock's hand, and the turn steps every element on a
-// path (spikes, bouncers, stars, socks, hidden elements) forward or back; while a level has a
-// clock, nothing else moves those elements.
+// The clocks of a level: a finger turns a clock's hand, and the turn steps forward or back every
+// element on a path of the kinds that offer their lists to it; while a level has a clock, nothing
+// else moves those elements.
 #include "math/ValueTypes.h"
 #include "scene/ElementListSystem.h"
 

@@ -53,7 +53,7 @@ enum {
 
 class Creatures {
 public:
-    explicit Creatures(GameScene& scene) : scene_(scene) {}
+    explicit Creatures(GameScene& scene);
     Creatures(const Creatures&) = delete;
     Creatures& operator=(const Creatures&) = delete;
 

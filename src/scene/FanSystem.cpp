@@ -1,17 +1,8 @@
 // The fans. Walks read a list's entries by index.
 #include "scene/FanSystem.h"
 
-#include "game/elements/Bubble.h"
-#include "game/elements/Snail.h"
-#include "game/elements/Star.h"
-#include "game/elements/Wumpet.h"
-#include "game/gadgets/Axe.h"
-#include "game/gadgets/Bomb.h"
-#include "game/gadgets/Bouncer.h"
+#include "game/FanDriftable.h"
 #include "game/gadgets/Fan.h"
-#include "game/gadgets/Rocket.h"
-#include "game/gadgets/Sock.h"
-#include "game/gadgets/Spike.h"
 #include "progress/Achievement.h"
 #include "scene/GameScene.h"
 #include "scene/SceneKit.h"
@@ -26,6 +17,11 @@ constexpr float FAN_TAP_TURN = 90.0f;
 } // namespace
 
 template class ElementListSystem<Fan>;
+
+FanSystem::FanSystem(GameScene& scene) : ElementListSystem(scene)
+{
+    scene.hooks.inAir.offer(this);
+}
 
 void FanSystem::load(XMLNode* object)
 {
@@ -49,28 +45,18 @@ void FanSystem::stage(float dt, float step)
 // Marked anew every step before any later stage reads it; candies are never marked.
 void FanSystem::markStreams()
 {
-    // The fan-sensitive elements, in the order the cones test them.
-    auto visit = [this](auto f) {
-        if (scene_.creatures_.basicWumpet())
-            f(scene_.creatures_.basicWumpet());
-        if (scene_.creatures_.ancestorWumpet())
-            f(scene_.creatures_.ancestorWumpet());
-        each(scene_.bubbleSystem().list(), f);
-        each(scene_.spikeSystem().spikes(), f);
-        each(scene_.bouncerSystem().bouncers(), f);
-        each(scene_.sockSystem().list(), f);
-        each(scene_.bombSystem().bombs(), f);
-        each(scene_.rocketSystem().rockets(), f);
-        each(scene_.snailSystem().list(), f);
-        each(scene_.axeSystem().axes(), f);
-        each(scene_.stars_.stars(), f);
-    };
-    visit([](FanDriftable* e) { e->inFanStream = false; });
+    // What the air can carry, as the systems offered it. Each mark depends on one element and one
+    // fan only, so the order of the walk does not matter.
+    const ElementLists& carried = scene_.hooks.airCarried;
+    auto clear = [](GameObject* e) { static_cast<FanDriftable*>(e)->inFanStream = false; };
+    carried.each(clear);
     each(list_, [&](Fan* fan) {
-        visit([fan](FanDriftable* e) {
+        auto mark = [fan](GameObject* g) {
+            FanDriftable* e = static_cast<FanDriftable*>(g);
             if (fan->intersect(e->x, e->y))
                 e->inFanStream = true;
-        });
+        };
+        carried.each(mark);
     });
 }
 

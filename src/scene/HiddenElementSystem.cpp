@@ -25,6 +25,11 @@ constexpr int HUD_BLUE_STAR = 3;
 
 template class ElementListSystem<HiddenElement>;
 
+HiddenElementSystem::HiddenElementSystem(GameScene& scene) : ElementListSystem(scene)
+{
+    scene.hooks.handTurned.offer(&list_);
+}
+
 void HiddenElementSystem::load(XMLNode* object)
 {
     // The flower floats by its own animation: a turn of the map's would fight it.

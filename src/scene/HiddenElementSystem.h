@@ -12,7 +12,7 @@ extern template class ElementListSystem<HiddenElement>;
 
 class HiddenElementSystem : public ElementListSystem<HiddenElement> {
 public:
-    using ElementListSystem::ElementListSystem;
+    explicit HiddenElementSystem(GameScene& scene);
 
     void load(XMLNode* object);
     // Loading's end: the level's blue star is still to take.

@@ -27,6 +27,7 @@ template class ElementListSystem<Snail>;
 SnailSystem::SnailSystem(GameScene& scene) : ElementListSystem(scene)
 {
     scene.hooks.candyListeners.push_back(this);
+    scene.hooks.airCarried.offer(&list_);
 }
 
 void SnailSystem::load(XMLNode* object)

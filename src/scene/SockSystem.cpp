@@ -73,6 +73,12 @@ Sock* partnerOf(YArray<Sock>* socks, Sock* sock)
 
 template class ElementListSystem<Sock>;
 
+SockSystem::SockSystem(GameScene& scene) : ElementListSystem(scene)
+{
+    scene.hooks.airCarried.offer(&list_);
+    scene.hooks.handTurned.offer(&list_);
+}
+
 void SockSystem::load(XMLNode* object)
 {
     Sock* sock = Sock::createWithResID(SET_IMG_OBJ_PORTAL);

@@ -14,7 +14,7 @@ extern template class ElementListSystem<Sock>;
 
 class SockSystem : public ElementListSystem<Sock> {
 public:
-    using ElementListSystem::ElementListSystem;
+    explicit SockSystem(GameScene& scene);
 
     void load(XMLNode* object);
     // The socks move and cool down, and send on what enters a ready one.

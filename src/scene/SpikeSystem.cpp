@@ -26,10 +26,8 @@ namespace {
 
 constexpr float SPIKE_HALF = 10;
 constexpr float FLASH_OFFSET = 32.0f;
-// Outlines of many spikes would crowd the field: one pulse each then, else three.
+// Outlines of many spikes would crowd the field.
 constexpr int MANY_SPIKES = 10;
-constexpr int OUTLINE_FEW = 1;
-constexpr int OUTLINE_USUAL = 3;
 
 // Spike objects of the map, in every layer.
 int spikeObjects(XMLNode* root)
@@ -56,6 +54,13 @@ int spikeObjects(XMLNode* root)
 } // namespace
 
 template class ElementListSystem<Spike>;
+
+SpikeSystem::SpikeSystem(GameScene& scene) : ElementListSystem(scene)
+{
+    scene.hooks.airCarried.offer(&list_);
+    scene.hooks.outlinedKinds.push_back(this);
+    scene.hooks.handTurned.offer(&list_);
+}
 
 void SpikeSystem::load(XMLNode* object)
 {
@@ -154,9 +159,9 @@ void SpikeSystem::handleSpikeSuperPowerBounce(Spike* spike, ConstraintedPoint* p
 
 // ---- the superpowers' outlines
 
-int SpikeSystem::outlinePulses() const
+bool SpikeSystem::crowdsOutlines() const
 {
-    return spikeObjects(scene_.mapNode) >= MANY_SPIKES ? OUTLINE_FEW : OUTLINE_USUAL;
+    return spikeObjects(scene_.mapNode) >= MANY_SPIKES;
 }
 
 void SpikeSystem::showOutlines(int pulses)

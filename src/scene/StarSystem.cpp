@@ -37,6 +37,12 @@ void drawStar(Star* star)
 
 } // namespace
 
+StarSystem::StarSystem(GameScene& scene) : scene_(scene)
+{
+    scene.hooks.airCarried.offer(&stars_);
+    scene.hooks.handTurned.offer(&stars_);
+}
+
 void StarSystem::makeList()
 {
     releaseList();

@@ -14,7 +14,7 @@ class XMLNode;
 
 class StarSystem {
 public:
-    explicit StarSystem(GameScene& scene) : scene_(scene) {}
+    explicit StarSystem(GameScene& scene);
     StarSystem(const StarSystem&) = delete;
     StarSystem& operator=(const StarSystem&) = delete;
 
@@ -25,7 +25,7 @@ public:
     void stopHovering();
     // The step's stage.
     void stage(float step);
-    // The stars in a fan's stream, drawn under the candies; the others, over them.
+    // The stars in a stream of air, drawn under the candies; the others, over them.
     void drawInFanStreams();
     void drawOutOfFanStreams();
     void syncDrawState();

@@ -50,6 +50,9 @@ YString* const BOUNDS_NAME = makePermanentString("bounds");
 constexpr float EDGE_MARGIN = 32;
 constexpr float BOUNCE_FACTOR = 40;
 constexpr float MIN_BOUNCE = 600;
+// Outlines pulse three times, once where they would crowd the field.
+constexpr int OUTLINE_FEW = 1;
+constexpr int OUTLINE_USUAL = 3;
 
 const RGBAColor CLEAR_WHITE{1, 1, 1, 0};
 const RGBAColor WHITE{1, 1, 1, 1};
@@ -329,9 +332,12 @@ void SuperpowerSystem::activateSuperpowers()
     if (aura_)
         aura_->visible = true;
 
-    const int outline = s.spikeSystem_.outlinePulses();
-    s.spikeSystem_.showOutlines(outline);
-    s.axeSystem_.showOutlines(outline);
+    bool crowded = false;
+    for (OutlinedKind* kind : s.hooks.outlinedKinds)
+        crowded = crowded || kind->crowdsOutlines();
+    const int outline = crowded ? OUTLINE_FEW : OUTLINE_USUAL;
+    for (OutlinedKind* kind : s.hooks.outlinedKinds)
+        kind->showOutlines(outline);
 
     for (int i = 0; i < s.candies->count(); i++)
         if (Candy* c = s.candies->objectAtIndex(i); c && c->isDriven)
@@ -372,8 +378,8 @@ void SuperpowerSystem::deactivateSuperpowers()
 {
     GameScene& s = scene_;
     hideBoundsAnimation();
-    s.spikeSystem_.hideOutlines();
-    s.axeSystem_.hideOutlines();
+    for (OutlinedKind* kind : s.hooks.outlinedKinds)
+        kind->hideOutlines();
     if (antimagnetFlash_)
         antimagnetFlash_->setIsActive(false);
     if (aura_)

@@ -16,7 +16,7 @@ class XMLNode;
 
 class RocketSystem {
 public:
-    explicit RocketSystem(GameScene& scene) : scene(scene) {}
+    explicit RocketSystem(GameScene& scene);
     RocketSystem(const RocketSystem&) = delete;
     RocketSystem& operator=(const RocketSystem&) = delete;
 
