@@ -77,7 +77,7 @@ protected:
     ~CandyListener() = default;
 };
 
-// A kind whose elements show an outline while the superpowers are on.
+// A kind whose elements can show a pulsing outline, all kinds at once.
 class OutlinedKind {
 public:
     // True when this kind's outlines would crowd the field: then every kind pulses fewer times.
