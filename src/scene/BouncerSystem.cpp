@@ -61,6 +61,8 @@ template class ElementListSystem<Bouncer>;
 BouncerSystem::BouncerSystem(GameScene& scene) : ElementListSystem(scene)
 {
     core(scene).events.pathRiders.addKind([this](const PathRiders::Visit& visit) { each(list_, visit); });
+    core(scene).hooks.airCarried.offer(&list_);
+    core(scene).hooks.solid.offer(this);
 }
 
 void BouncerSystem::load(XMLNode* object)

@@ -1,10 +1,11 @@
 #pragma once
 // The level's fans: a finger turns a fan (a tap a quarter turn), and its cone of air marks what
-// it covers for the later stages (the core's stage table says which kinds the air reaches).
+// it covers for the later stages (the kinds the air reaches offer their lists to it).
 #include <cstdint>
 
 #include "math/ValueTypes.h"
 #include "scene/ElementListSystem.h"
+#include "scene/LevelHooks.h"
 
 class Fan;
 class GameScene;
@@ -13,11 +14,11 @@ class XMLNode;
 
 extern template class ElementListSystem<Fan>;
 
-class FanSystem : public ElementListSystem<Fan> {
+class FanSystem : public ElementListSystem<Fan>, private PointTest {
 public:
     static constexpr int SLOT = 10;
 
-    using ElementListSystem::ElementListSystem;
+    explicit FanSystem(GameScene& scene);
 
     void load(XMLNode* object);
     // The fans turn toward their angle and spin, unless time is stopped.
@@ -38,6 +39,9 @@ public:
     YArray<Fan>* list() const { return list_; }
 
 private:
+    // A point in any fan's air.
+    bool holds(Vector p) const override { return fanAt(p.x, p.y) != nullptr; }
+
     // Which of the three fan sounds plays next, over all the fans.
     uint32_t soundTurn = 0;
 };

@@ -10,6 +10,7 @@
 #include "graphics/particles/ParticleRandom.h"
 #include "math/ValueTypes.h"
 #include "scene/LevelEvents.h"
+#include "scene/LevelHooks.h"
 #include "scene/SceneState.h"
 
 class AnimationsPool;
@@ -127,4 +128,7 @@ public:
 
     // --- what the gadget systems answer, added as the scene is built ---
     LevelEvents events;
+
+    // --- what the systems offer one another, in the order the scene builds them ---
+    LevelHooks hooks;
 };

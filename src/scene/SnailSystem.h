@@ -3,6 +3,7 @@
 // and bursts its bubble, until a tap on the candy frees it.
 #include "math/ValueTypes.h"
 #include "scene/ElementListSystem.h"
+#include "scene/LevelHooks.h"
 
 class Candy;
 class ConstraintedPoint;
@@ -13,11 +14,11 @@ class XMLNode;
 
 extern template class ElementListSystem<Snail>;
 
-class SnailSystem : public ElementListSystem<Snail> {
+class SnailSystem : public ElementListSystem<Snail>, private CandyListener {
 public:
     static constexpr int SLOT = 14;
 
-    using ElementListSystem::ElementListSystem;
+    explicit SnailSystem(GameScene& scene);
 
     void load(XMLNode* object);
     void stage(float dt);
@@ -31,6 +32,8 @@ public:
 
     // Every snail on candy slot `slot` lets go.
     void detachActiveSnailsForCandy(int slot);
+    // A candy that leaves play is let go of.
+    void candyLeaves(int slot) override { detachActiveSnailsForCandy(slot); }
 
     YArray<Snail>* list() const { return list_; }
 };

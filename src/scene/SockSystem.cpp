@@ -78,6 +78,7 @@ template class ElementListSystem<Sock>;
 SockSystem::SockSystem(GameScene& scene) : ElementListSystem(scene)
 {
     core(scene).events.pathRiders.addKind([this](const PathRiders::Visit& visit) { each(list_, visit); });
+    core(scene).hooks.airCarried.offer(&list_);
 }
 
 void SockSystem::load(XMLNode* object)

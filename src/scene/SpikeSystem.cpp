@@ -30,10 +30,8 @@ namespace {
 
 constexpr float SPIKE_HALF = 10;
 constexpr float FLASH_OFFSET = 32.0f;
-// Outlines of many spikes would crowd the field: one pulse each then, else three.
+// Outlines of many spikes would crowd the field.
 constexpr int MANY_SPIKES = 10;
-constexpr int OUTLINE_FEW = 1;
-constexpr int OUTLINE_USUAL = 3;
 
 // Spike objects of the map, in every layer.
 int spikeObjects(XMLNode* root)
@@ -64,6 +62,8 @@ template class ElementListSystem<Spike>;
 SpikeSystem::SpikeSystem(GameScene& scene) : ElementListSystem(scene)
 {
     core(scene).events.pathRiders.addKind([this](const PathRiders::Visit& visit) { each(list_, visit); });
+    core(scene).hooks.airCarried.offer(&list_);
+    core(scene).hooks.outlinedKinds.push_back(this);
 }
 
 void SpikeSystem::load(XMLNode* object)
@@ -160,9 +160,9 @@ void SpikeSystem::handleSpikeSuperPowerBounce(Spike* spike, ConstraintedPoint* p
 
 // ---- the superpowers' outlines
 
-int SpikeSystem::outlinePulses() const
+bool SpikeSystem::crowdsOutlines() const
 {
-    return spikeObjects(core(scene_).mapNode) >= MANY_SPIKES ? OUTLINE_FEW : OUTLINE_USUAL;
+    return spikeObjects(core(scene_).mapNode) >= MANY_SPIKES;
 }
 
 void SpikeSystem::showOutlines(int pulses)

@@ -44,6 +44,7 @@ void drawStar(Star* star)
 StarSystem::StarSystem(GameScene& scene) : scene_(scene)
 {
     core(scene).events.pathRiders.addKind([this](const PathRiders::Visit& visit) { each(stars_, visit); });
+    core(scene).hooks.airCarried.offer(&stars_);
     // The blue star, the counter's last, lights when a flower gives it.
     core(scene).events.bonusTaken.listen([this] {
         if (FlashAnimation* star = hudStar(HUD_PLAIN_STARS)) {
