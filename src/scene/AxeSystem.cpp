@@ -42,8 +42,8 @@ template class ElementListSystem<Axe>;
 
 AxeSystem::AxeSystem(GameScene& scene) : ElementListSystem(scene)
 {
-    core(scene).hooks.airCarried.offer(&list_);
-    core(scene).hooks.outlinedKinds.push_back(this);
+    core(scene).events.airCarried.offer(&list_);
+    core(scene).events.outlinedKinds.push_back(this);
 }
 
 void AxeSystem::load(XMLNode* object)
@@ -108,7 +108,7 @@ void AxeSystem::cutTheUnbreakable(Axe* axe)
         return;
     GameScene& s = scene_;
     const Vector at = axe->point->pos;
-    if (core(s).hooks.inAir.any(at))
+    if (core(s).events.inAir(at))
         return;
 
     auto firstNear = [at](Bungee* rope, int count) {

@@ -4,7 +4,7 @@
 // off the screen leaves the level.
 #include "math/ValueTypes.h"
 #include "scene/ElementListSystem.h"
-#include "scene/LevelHooks.h"
+#include "scene/LevelEvents.h"
 
 class Axe;
 class ConstraintedPoint;

@@ -59,7 +59,7 @@ template class ElementListSystem<Bomb>;
 
 BombSystem::BombSystem(GameScene& scene) : ElementListSystem(scene)
 {
-    core(scene).hooks.airCarried.offer(&list_);
+    core(scene).events.airCarried.offer(&list_);
 }
 
 void BombSystem::load(XMLNode* object)

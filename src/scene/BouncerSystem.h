@@ -4,7 +4,6 @@
 // candies are set off a bouncer at rest instead, and never glued onto one.
 #include "math/ValueTypes.h"
 #include "scene/ElementListSystem.h"
-#include "scene/LevelHooks.h"
 
 class Bouncer;
 class ConstraintedPoint;
@@ -14,7 +13,7 @@ class XMLNode;
 
 extern template class ElementListSystem<Bouncer>;
 
-class BouncerSystem : public ElementListSystem<Bouncer>, private PointTest {
+class BouncerSystem : public ElementListSystem<Bouncer> {
 public:
     static constexpr int SLOT = 5;
 
@@ -32,8 +31,4 @@ public:
     void digest(StateWriter& w) const;
 
     YArray<Bouncer>* bouncers() const { return list_; }
-
-private:
-    // Where a winged candy may not be glued.
-    bool holds(Vector p) const override { return isPointIntersectBouncer(p); }
 };

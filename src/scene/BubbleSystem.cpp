@@ -48,7 +48,7 @@ template class ElementListSystem<Bubble>;
 
 BubbleSystem::BubbleSystem(GameScene& scene) : ElementListSystem(scene)
 {
-    core(scene).hooks.airCarried.offer(&list_);
+    core(scene).events.airCarried.offer(&list_);
 }
 
 void BubbleSystem::load(XMLNode* object)

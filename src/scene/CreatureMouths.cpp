@@ -136,7 +136,7 @@ bool Creatures::eatCandy(Wumpet* creature, bool* ate, bool ancestor)
             scene_.system<BubbleSystem>().popCandyBubble(slot);
         Candy::createEatenCandy(scene_.animations, candy, creature->getPos());
         scene_.releaseRopeForTheCandy(slot, false);
-        core(scene_).hooks.candyLeaves(slot);
+        core(scene_).events.candyLeaves(slot);
         scene_.removeCandyPoint(slot);
         *ate = true;
         core(scene_).events.candyGone(slot);

@@ -166,7 +166,7 @@ void openShield(Image* support)
 Creatures::Creatures(GameScene& scene) : scene_(scene)
 {
     // The air can carry the creatures, the basic one first.
-    core(scene).hooks.airCarried.offer(this, [](const void* owner, ElementLists::Visit visit, void* ctx) {
+    core(scene).events.airCarried.offer(this, [](const void* owner, ElementLists::Visit visit, void* ctx) {
         const Creatures* c = static_cast<const Creatures*>(owner);
         if (c->basicWumpet_)
             visit(c->basicWumpet_, ctx);

@@ -30,7 +30,7 @@ template class ElementListSystem<Fan>;
 
 FanSystem::FanSystem(GameScene& scene) : ElementListSystem(scene)
 {
-    core(scene).hooks.inAir.offer(this);
+    core(scene).events.inAir.offer<&FanSystem::inAir>(this);
 }
 
 void FanSystem::load(XMLNode* object)
@@ -56,7 +56,7 @@ void FanSystem::markStreams()
 {
     // What the air can carry, as the systems offered it. Each mark depends on one element and one
     // fan only, so the order of the walk does not matter.
-    const ElementLists& carried = core(scene_).hooks.airCarried;
+    const ElementLists& carried = core(scene_).events.airCarried;
     auto clear = [](GameObject* e) { static_cast<FanDriftable*>(e)->inFanStream = false; };
     carried.each(clear);
     each(list_, [&](Fan* fan) {

@@ -5,7 +5,6 @@
 
 #include "math/ValueTypes.h"
 #include "scene/ElementListSystem.h"
-#include "scene/LevelHooks.h"
 
 class Fan;
 class GameScene;
@@ -14,7 +13,7 @@ class XMLNode;
 
 extern template class ElementListSystem<Fan>;
 
-class FanSystem : public ElementListSystem<Fan>, private PointTest {
+class FanSystem : public ElementListSystem<Fan> {
 public:
     static constexpr int SLOT = 10;
 
@@ -40,7 +39,7 @@ public:
 
 private:
     // A point in any fan's air.
-    bool holds(Vector p) const override { return fanAt(p.x, p.y) != nullptr; }
+    bool inAir(Vector p) const { return fanAt(p.x, p.y) != nullptr; }
 
     // Which of the three fan sounds plays next, over all the fans.
     uint32_t soundTurn = 0;

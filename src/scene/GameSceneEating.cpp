@@ -75,7 +75,7 @@ void GameScene::stageWingedGlue()
         }
         if (winged->driveReleased)
             return;
-        if (hooks.solid.any(plus(partner->pos, candyPairOffset)))
+        if (events.solid(plus(partner->pos, candyPairOffset)))
             candyPairOffset = minus(own->pos, partner->pos);
         else
             own->pos = plus(partner->pos, candyPairOffset);

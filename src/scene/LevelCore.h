@@ -10,7 +10,6 @@
 #include "graphics/particles/ParticleRandom.h"
 #include "math/ValueTypes.h"
 #include "scene/LevelEvents.h"
-#include "scene/LevelHooks.h"
 #include "scene/SceneState.h"
 
 class AnimationsPool;
@@ -128,7 +127,4 @@ public:
 
     // --- what the gadget systems answer, added as the scene is built ---
     LevelEvents events;
-
-    // --- what the systems offer one another, in the order the scene builds them ---
-    LevelHooks hooks;
 };

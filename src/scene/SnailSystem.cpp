@@ -27,8 +27,8 @@ template class ElementListSystem<Snail>;
 
 SnailSystem::SnailSystem(GameScene& scene) : ElementListSystem(scene)
 {
-    core(scene).hooks.candyListeners.push_back(this);
-    core(scene).hooks.airCarried.offer(&list_);
+    core(scene).events.candyLeaves.listen([this](int slot) { detachActiveSnailsForCandy(slot); });
+    core(scene).events.airCarried.offer(&list_);
 }
 
 void SnailSystem::load(XMLNode* object)

@@ -3,7 +3,6 @@
 // and bursts its bubble, until a tap on the candy frees it.
 #include "math/ValueTypes.h"
 #include "scene/ElementListSystem.h"
-#include "scene/LevelHooks.h"
 
 class Candy;
 class ConstraintedPoint;
@@ -14,7 +13,7 @@ class XMLNode;
 
 extern template class ElementListSystem<Snail>;
 
-class SnailSystem : public ElementListSystem<Snail>, private CandyListener {
+class SnailSystem : public ElementListSystem<Snail> {
 public:
     static constexpr int SLOT = 14;
 
@@ -32,8 +31,6 @@ public:
 
     // Every snail on candy slot `slot` lets go.
     void detachActiveSnailsForCandy(int slot);
-    // A candy that leaves play is let go of.
-    void candyLeaves(int slot) override { detachActiveSnailsForCandy(slot); }
 
     YArray<Snail>* list() const { return list_; }
 };

@@ -61,9 +61,9 @@ template class ElementListSystem<Spike>;
 
 SpikeSystem::SpikeSystem(GameScene& scene) : ElementListSystem(scene)
 {
-    core(scene).events.pathRiders.addKind([this](const PathRiders::Visit& visit) { each(list_, visit); });
-    core(scene).hooks.airCarried.offer(&list_);
-    core(scene).hooks.outlinedKinds.push_back(this);
+    core(scene).events.pathRiders.offer(&list_);
+    core(scene).events.airCarried.offer(&list_);
+    core(scene).events.outlinedKinds.push_back(this);
 }
 
 void SpikeSystem::load(XMLNode* object)
@@ -82,7 +82,7 @@ void SpikeSystem::load(XMLNode* object)
 bool SpikeSystem::stage(float dt, float step)
 {
     GameScene& s = scene_;
-    const bool moversRun = !core(s).timeStopped && !core(s).events.pathRiders.driven();
+    const bool moversRun = !core(s).timeStopped && !core(s).events.ridersDriven();
     bool broke = false;
     for (int i = 0, n = list_->count(); i < n; i++) {
         Spike* spike = list_->objectAtIndex(i);

@@ -2,7 +2,7 @@
 // The spikes of a level: a candy that touches one breaks and a bomb goes off; while the
 // superpowers are on, they throw candies and bombs back instead, and show their outlines.
 #include "scene/ElementListSystem.h"
-#include "scene/LevelHooks.h"
+#include "scene/LevelEvents.h"
 
 class ConstraintedPoint;
 class GameScene;

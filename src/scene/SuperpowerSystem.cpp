@@ -345,10 +345,10 @@ void SuperpowerSystem::activateSuperpowers()
         aura_->visible = true;
 
     bool crowded = false;
-    for (OutlinedKind* kind : core(s).hooks.outlinedKinds)
+    for (OutlinedKind* kind : core(s).events.outlinedKinds)
         crowded = crowded || kind->crowdsOutlines();
     const int outline = crowded ? OUTLINE_FEW : OUTLINE_USUAL;
-    for (OutlinedKind* kind : core(s).hooks.outlinedKinds)
+    for (OutlinedKind* kind : core(s).events.outlinedKinds)
         kind->showOutlines(outline);
 
     for (int i = 0; i < core(s).candies->count(); i++)
@@ -390,7 +390,7 @@ void SuperpowerSystem::deactivateSuperpowers()
 {
     GameScene& s = scene_;
     hideBoundsAnimation();
-    for (OutlinedKind* kind : core(s).hooks.outlinedKinds)
+    for (OutlinedKind* kind : core(s).events.outlinedKinds)
         kind->hideOutlines();
     if (antimagnetFlash_)
         antimagnetFlash_->setIsActive(false);

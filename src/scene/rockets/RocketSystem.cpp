@@ -61,7 +61,7 @@ void tapTurnRocket(Rocket* rocket)
 
 RocketSystem::RocketSystem(GameScene& scene) : scene(scene)
 {
-    core(scene).hooks.airCarried.offer(&rockets_);
+    core(scene).events.airCarried.offer(&rockets_);
 }
 
 // Candies by slot, then bombs, then axes: of several loads the last one's point wins.
