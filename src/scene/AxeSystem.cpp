@@ -40,6 +40,12 @@ constexpr int CHAIN_SPARKS = 10;
 
 template class ElementListSystem<Axe>;
 
+AxeSystem::AxeSystem(GameScene& scene) : ElementListSystem(scene)
+{
+    core(scene).events.airCarried.offer(&list_);
+    core(scene).events.outlinedKinds.push_back(this);
+}
+
 void AxeSystem::load(XMLNode* object)
 {
     const Vector at = floatPosition(object);
@@ -102,7 +108,7 @@ void AxeSystem::cutTheUnbreakable(Axe* axe)
         return;
     GameScene& s = scene_;
     const Vector at = axe->point->pos;
-    if (s.system<FanSystem>().fanAt(at.x, at.y))
+    if (core(s).events.inAir(at))
         return;
 
     auto firstNear = [at](Bungee* rope, int count) {

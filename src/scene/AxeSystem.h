@@ -4,6 +4,7 @@
 // off the screen leaves the level.
 #include "math/ValueTypes.h"
 #include "scene/ElementListSystem.h"
+#include "scene/LevelEvents.h"
 
 class Axe;
 class ConstraintedPoint;
@@ -13,11 +14,11 @@ class XMLNode;
 
 extern template class ElementListSystem<Axe>;
 
-class AxeSystem : public ElementListSystem<Axe> {
+class AxeSystem : public ElementListSystem<Axe>, private OutlinedKind {
 public:
     static constexpr int SLOT = 6;
 
-    using ElementListSystem::ElementListSystem;
+    explicit AxeSystem(GameScene& scene);
 
     void load(XMLNode* object);
     // The step's stage.
@@ -29,8 +30,8 @@ public:
     // The point of the axe of held-object slot `slot`: of several, the last in map order.
     ConstraintedPoint* heldPoint(int slot) const;
     // The superpowers' outlines.
-    void showOutlines(int pulses);
-    void hideOutlines();
+    void showOutlines(int pulses) override;
+    void hideOutlines() override;
     // The engines of rockets carrying axes.
     void stopSounds() override;
     void resumeSounds() override;

@@ -57,6 +57,11 @@ void stopDead(ConstraintedPoint* p)
 
 template class ElementListSystem<Bomb>;
 
+BombSystem::BombSystem(GameScene& scene) : ElementListSystem(scene)
+{
+    core(scene).events.airCarried.offer(&list_);
+}
+
 void BombSystem::load(XMLNode* object)
 {
     const Vector at = floatPosition(object);

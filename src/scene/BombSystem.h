@@ -1,6 +1,6 @@
 #pragma once
 // The bombs of a level: weights a rope may hold that go off when a candy, an axe or another bomb
-// comes near (or a spike, under no superpowers), throw what is near away, let go of their ropes
+// comes near (or another gadget sets them off), throw what is near away, let go of their ropes
 // and break into debris a tenth of a second later. A bomb that falls off the screen leaves the
 // level, unless a replay may still need it.
 #include "math/ValueTypes.h"
@@ -19,7 +19,7 @@ class BombSystem : public ElementListSystem<Bomb> {
 public:
     static constexpr int SLOT = 7;
 
-    using ElementListSystem::ElementListSystem;
+    explicit BombSystem(GameScene& scene);
 
     void load(XMLNode* object);
     // Nothing starts the level riding a rocket.

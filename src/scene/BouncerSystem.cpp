@@ -60,7 +60,9 @@ template class ElementListSystem<Bouncer>;
 
 BouncerSystem::BouncerSystem(GameScene& scene) : ElementListSystem(scene)
 {
-    core(scene).events.pathRiders.addKind([this](const PathRiders::Visit& visit) { each(list_, visit); });
+    core(scene).events.pathRiders.offer(&list_);
+    core(scene).events.airCarried.offer(&list_);
+    core(scene).events.solid.offer<&BouncerSystem::isPointIntersectBouncer>(this);
 }
 
 void BouncerSystem::load(XMLNode* object)
@@ -79,7 +81,7 @@ void BouncerSystem::load(XMLNode* object)
 void BouncerSystem::stage(float dt, float step)
 {
     GameScene& s = scene_;
-    const bool moversRun = !core(s).timeStopped && !core(s).events.pathRiders.driven();
+    const bool moversRun = !core(s).timeStopped && !core(s).events.ridersDriven();
     each(list_, [&](Bouncer* b) {
         b->update(step, dt, moversRun);
         if (b->inFanStream)

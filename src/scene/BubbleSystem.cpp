@@ -46,6 +46,11 @@ bool inBubbleBox(Bubble* b, float x, float y)
 
 template class ElementListSystem<Bubble>;
 
+BubbleSystem::BubbleSystem(GameScene& scene) : ElementListSystem(scene)
+{
+    core(scene).events.airCarried.offer(&list_);
+}
+
 void BubbleSystem::load(XMLNode* object)
 {
     Bubble* bubble = Bubble::create(core(scene_).levelRandom);

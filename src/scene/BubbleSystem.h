@@ -15,10 +15,10 @@ class BubbleSystem : public ElementListSystem<Bubble> {
 public:
     static constexpr int SLOT = 11;
 
-    using ElementListSystem::ElementListSystem;
+    explicit BubbleSystem(GameScene& scene);
 
     void load(XMLNode* object);
-    // Free bubbles catch what comes into their box, unless a fan's stream holds either.
+    // Free bubbles catch what comes into their box, unless a stream of air holds either.
     void stage(float dt);
     // Candies in a bubble float up.
     void stageLift(float step);

@@ -44,7 +44,7 @@ template class ElementListSystem<Clock>;
 
 ClockSystem::ClockSystem(GameScene& scene) : ElementListSystem(scene)
 {
-    core(scene).events.pathRiders.driven.listen([this] { return drivesMovers(); });
+    core(scene).events.ridersDriven.offer<&ClockSystem::drivesMovers>(this);
 }
 
 void ClockSystem::reset()
@@ -114,10 +114,11 @@ void ClockSystem::stage(float dt)
         }
         hand->rotation += turn;
         // Each rider moves on its own path alone, so the kinds' order does not matter.
-        core(scene_).events.pathRiders.each([&](GameObject* e) {
+        auto move = [&](GameObject* e) {
             if (e->mover)
                 handleClockMover(e, turn);
-        });
+        };
+        core(scene_).events.pathRiders.each(move);
     });
 }
 

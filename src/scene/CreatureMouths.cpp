@@ -14,7 +14,6 @@
 #include "game/effects/SuperpowerTip.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
-#include "game/elements/Snowflake.h"
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Rocket.h"
 #include "game/Camera2D.h"
@@ -137,7 +136,7 @@ bool Creatures::eatCandy(Wumpet* creature, bool* ate, bool ancestor)
             scene_.system<BubbleSystem>().popCandyBubble(slot);
         Candy::createEatenCandy(scene_.animations, candy, creature->getPos());
         scene_.releaseRopeForTheCandy(slot, false);
-        scene_.system<SnailSystem>().detachActiveSnailsForCandy(slot);
+        core(scene_).events.candyLeaves(slot);
         scene_.removeCandyPoint(slot);
         *ate = true;
         core(scene_).events.candyGone(slot);

@@ -163,6 +163,18 @@ void openShield(Image* support)
 
 } // namespace
 
+Creatures::Creatures(GameScene& scene) : scene_(scene)
+{
+    // The air can carry the creatures, the basic one first.
+    core(scene).events.airCarried.offer(this, [](const void* owner, ElementLists::Visit visit, void* ctx) {
+        const Creatures* c = static_cast<const Creatures*>(owner);
+        if (c->basicWumpet_)
+            visit(c->basicWumpet_, ctx);
+        if (c->ancestorWumpet_)
+            visit(c->ancestorWumpet_, ctx);
+    });
+}
+
 Image* Creatures::getSupportForPack(int pack)
 {
     const Support& s = SUPPORTS[pack >= 0 && pack < 12 ? pack : 12];

@@ -56,7 +56,7 @@ class Creatures : public SceneSystem {
 public:
     static constexpr int SLOT = 20;
 
-    explicit Creatures(GameScene& scene) : scene_(scene) {}
+    explicit Creatures(GameScene& scene);
     Creatures(const Creatures&) = delete;
     Creatures& operator=(const Creatures&) = delete;
 

@@ -6,17 +6,8 @@
 #include "scene/Creatures.h"
 #include "scene/FanSystem.h"
 
-#include "game/elements/Bubble.h"
-#include "game/elements/Snail.h"
-#include "game/elements/Star.h"
-#include "game/elements/Wumpet.h"
-#include "game/gadgets/Axe.h"
-#include "game/gadgets/Bomb.h"
-#include "game/gadgets/Bouncer.h"
+#include "game/FanDriftable.h"
 #include "game/gadgets/Fan.h"
-#include "game/gadgets/Rocket.h"
-#include "game/gadgets/Sock.h"
-#include "game/gadgets/Spike.h"
 #include "progress/Achievement.h"
 #include "scene/GameScene.h"
 #include "scene/SceneKit.h"
@@ -36,6 +27,11 @@ constexpr float FAN_TAP_TURN = 90.0f;
 } // namespace
 
 template class ElementListSystem<Fan>;
+
+FanSystem::FanSystem(GameScene& scene) : ElementListSystem(scene)
+{
+    core(scene).events.inAir.offer<&FanSystem::inAir>(this);
+}
 
 void FanSystem::load(XMLNode* object)
 {
@@ -58,28 +54,18 @@ void FanSystem::stage(float dt, float step)
 // Marked anew every step before any later stage reads it; candies are never marked.
 void FanSystem::markStreams()
 {
-    // The fan-sensitive elements, in the order the cones test them.
-    auto visit = [this](auto f) {
-        if (scene_.system<Creatures>().basicWumpet())
-            f(scene_.system<Creatures>().basicWumpet());
-        if (scene_.system<Creatures>().ancestorWumpet())
-            f(scene_.system<Creatures>().ancestorWumpet());
-        each(scene_.system<BubbleSystem>().list(), f);
-        each(scene_.system<SpikeSystem>().spikes(), f);
-        each(scene_.system<BouncerSystem>().bouncers(), f);
-        each(scene_.system<SockSystem>().list(), f);
-        each(scene_.system<BombSystem>().bombs(), f);
-        each(scene_.system<RocketSystem>().rockets(), f);
-        each(scene_.system<SnailSystem>().list(), f);
-        each(scene_.system<AxeSystem>().axes(), f);
-        each(scene_.system<StarSystem>().stars(), f);
-    };
-    visit([](FanDriftable* e) { e->inFanStream = false; });
+    // What the air can carry, as the systems offered it. Each mark depends on one element and one
+    // fan only, so the order of the walk does not matter.
+    const ElementLists& carried = core(scene_).events.airCarried;
+    auto clear = [](GameObject* e) { static_cast<FanDriftable*>(e)->inFanStream = false; };
+    carried.each(clear);
     each(list_, [&](Fan* fan) {
-        visit([fan](FanDriftable* e) {
+        auto mark = [fan](GameObject* g) {
+            FanDriftable* e = static_cast<FanDriftable*>(g);
             if (fan->intersect(e->x, e->y))
                 e->inFanStream = true;
-        });
+        };
+        carried.each(mark);
     });
 }
 

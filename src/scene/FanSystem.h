@@ -1,6 +1,6 @@
 #pragma once
 // The level's fans: a finger turns a fan (a tap a quarter turn), and its cone of air marks what
-// it covers for the later stages (the core's stage table says which kinds the air reaches).
+// it covers for the later stages (the kinds the air reaches offer their lists to it).
 #include <cstdint>
 
 #include "math/ValueTypes.h"
@@ -17,7 +17,7 @@ class FanSystem : public ElementListSystem<Fan> {
 public:
     static constexpr int SLOT = 10;
 
-    using ElementListSystem::ElementListSystem;
+    explicit FanSystem(GameScene& scene);
 
     void load(XMLNode* object);
     // The fans turn toward their angle and spin, unless time is stopped.
@@ -38,6 +38,9 @@ public:
     YArray<Fan>* list() const { return list_; }
 
 private:
+    // A point in any fan's air.
+    bool inAir(Vector p) const { return fanAt(p.x, p.y) != nullptr; }
+
     // Which of the three fan sounds plays next, over all the fans.
     uint32_t soundTurn = 0;
 };

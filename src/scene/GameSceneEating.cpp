@@ -57,7 +57,7 @@ void GameScene::stageWingedGlue()
         return;
 
     // The winged candy follows its partner at the offset, until its own rope is stretched more than
-    // a tenth over its length or the place would lie on a bouncer.
+    // a tenth over its length or the place would lie on something solid.
     auto glue = [this](Candy* winged, ConstraintedPoint* own, ConstraintedPoint* partner) {
         if (!winged->isDriven)
             return;
@@ -75,7 +75,7 @@ void GameScene::stageWingedGlue()
         }
         if (winged->driveReleased)
             return;
-        if (system<BouncerSystem>().isPointIntersectBouncer(plus(partner->pos, candyPairOffset)))
+        if (events.solid(plus(partner->pos, candyPairOffset)))
             candyPairOffset = minus(own->pos, partner->pos);
         else
             own->pos = plus(partner->pos, candyPairOffset);

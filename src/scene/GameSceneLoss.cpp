@@ -186,7 +186,7 @@ void GameScene::breakCandy(int slot, bool withEffects)
         animations->addChild(pieces);
         playSound(SET_SND_CANDY_BREAK);
     }
-    system<SnailSystem>().detachActiveSnailsForCandy(slot);
+    events.candyLeaves(slot);
     releaseRopeForTheCandy(slot, false);
     RocketSystem::spendRocket(candy->rocket);
     if (!inputLocked && !candy->isDisco()) {

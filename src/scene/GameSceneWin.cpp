@@ -75,7 +75,7 @@ void GameScene::gameWonIm()
             r->state = ROCKET_EXHAUSTED;
             r->stopAnimation();
         }
-        system<SnailSystem>().detachActiveSnailsForCandy(k);
+        events.candyLeaves(k);
     }
 
     // The score, in single precision: dividing by 10 and multiplying again rounds nothing.

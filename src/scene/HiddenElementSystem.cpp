@@ -28,7 +28,7 @@ template class ElementListSystem<HiddenElement>;
 
 HiddenElementSystem::HiddenElementSystem(GameScene& scene) : ElementListSystem(scene)
 {
-    core(scene).events.pathRiders.addKind([this](const PathRiders::Visit& visit) { each(list_, visit); });
+    core(scene).events.pathRiders.offer(&list_);
     core(scene).events.powersOn.listen([this] { showBlueStars(); });
     core(scene).events.powersOff.listen([this] { hideBlueStars(); });
 }
@@ -65,7 +65,7 @@ void HiddenElementSystem::stopHovering()
 
 void HiddenElementSystem::stage(float dt, float step)
 {
-    const bool moversRun = !core(scene_).events.pathRiders.driven();
+    const bool moversRun = !core(scene_).events.ridersDriven();
     YArray<Candy>* candies = core(scene_).candies;
     each(list_, [&](HiddenElement* h) {
         h->update(step, dt, moversRun, true);

@@ -1,11 +1,14 @@
 #pragma once
 // Moments of a level that gadget systems answer, and what several kinds share, so that the file
-// where a moment happens needs no word of the kinds that answer it. A system adds its answers
-// when the scene is built; they run in the order they were added, the order of the scene's
-// members.
+// where a moment happens needs no word of the kinds that answer it. A system signs up when the
+// scene builds it; answers and walks run in the order they were added, the order in which the
+// scene builds its systems. The lists offered may be remade at every level.
 #include <functional>
 #include <utility>
 #include <vector>
+
+#include "framework/YArray.h"
+#include "math/ValueTypes.h"
 
 class BaseElement;
 class GameObject;
@@ -40,31 +43,96 @@ private:
     std::vector<std::function<bool(Args...)>> answers_;
 };
 
-// The elements that ride paths, kind by kind, and whether a gadget of the level turns the paths
-// in place of time.
-class PathRiders {
+// A question asked in the step, of a const method of each owner that offered itself: a plain
+// call, with nothing wrapped.
+template <class... Args> class LevelTest {
 public:
-    using Visit = std::function<void(GameObject*)>;
-    void addKind(std::function<void(const Visit&)> walk) { kinds_.push_back(std::move(walk)); }
-    void each(const Visit& visit) const
+    template <auto Method, class T> void offer(const T* owner)
     {
-        for (const auto& walk : kinds_)
-            walk(visit);
+        tests_.push_back({owner, [](const void* o, Args... args) -> bool {
+                              return (static_cast<const T*>(o)->*Method)(args...);
+                          }});
     }
-    // Set while the riders step only as a gadget turns them.
-    LevelQuestion<> driven;
+    bool operator()(Args... args) const
+    {
+        for (const Entry& t : tests_)
+            if (t.test(t.owner, args...))
+                return true;
+        return false;
+    }
 
 private:
-    std::vector<std::function<void(const Visit&)>> kinds_;
+    struct Entry {
+        const void* owner;
+        bool (*test)(const void*, Args...);
+    };
+    std::vector<Entry> tests_;
+};
+
+// Lists of elements that one rule walks whatever their kind. A walk reads a list's count once and
+// its entries by index, and skips holes and missing lists.
+class ElementLists {
+public:
+    template <class T> void offer(YArray<T>* const* list) { walks_.push_back({list, &walkList<T>}); }
+    // Any other walk: it calls visit(e, ctx) on each element of owner.
+    using Visit = void (*)(GameObject* e, void* ctx);
+    using Walk = void (*)(const void* owner, Visit visit, void* ctx);
+    void offer(const void* owner, Walk walk) { walks_.push_back({owner, walk}); }
+
+    template <class F> void each(F& f) const
+    {
+        for (const Entry& e : walks_)
+            e.walk(e.owner, [](GameObject* g, void* ctx) { (*static_cast<F*>(ctx))(g); }, &f);
+    }
+
+private:
+    template <class T> static void walkList(const void* owner, Visit visit, void* ctx)
+    {
+        YArray<T>* list = *static_cast<YArray<T>* const*>(owner);
+        for (int i = 0, n = list ? list->count() : 0; i < n; i++)
+            if (T* e = list->objectAtIndex(i))
+                visit(e, ctx);
+    }
+
+    struct Entry {
+        const void* owner;
+        Walk walk;
+    };
+    std::vector<Entry> walks_;
+};
+
+// A kind whose elements can show a pulsing outline, all kinds at once.
+class OutlinedKind {
+public:
+    // True when this kind's outlines would crowd the field: then every kind pulses fewer times.
+    virtual bool crowdsOutlines() const { return false; }
+    virtual void showOutlines(int pulses) = 0;
+    virtual void hideOutlines() = 0;
+
+protected:
+    ~OutlinedKind() = default;
 };
 
 struct LevelEvents {
-    PathRiders pathRiders;
+    // The elements that ride paths; set while they step only as a gadget turns them.
+    ElementLists pathRiders;
+    LevelTest<> ridersDriven;
+    // Elements the stream of air can carry (each of the game's class for them, which the walker
+    // casts down to).
+    ElementLists airCarried;
+    // Points in the stream of air; points a winged candy may not be glued to.
+    LevelTest<Vector> inAir;
+    LevelTest<Vector> solid;
+    // Kinds that show the powers' outlines.
+    std::vector<OutlinedKind*> outlinedKinds;
     // The player's powers went on; went all off.
     LevelEvent<> powersOn;
     LevelEvent<> powersOff;
     // The candy of the slot left the level, eaten or broken, its point already gone.
     LevelEvent<int> candyGone;
+    // The candy of the slot leaves play, eaten, broken, or still in play when the level is won:
+    // what keeps something of it lets go.
+    LevelEvent<int> candyLeaves;
     // Two candies' points are tested for contact.
     LevelEvent<> candyContact;
     // Free-falling candies that touch keep their speeds: something pulls them together.

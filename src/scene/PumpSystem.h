@@ -20,7 +20,7 @@ public:
     using ElementListSystem::ElementListSystem;
 
     void load(XMLNode* object);
-    // An armed pump puffs when its timer runs out, unless a fan's stream holds it.
+    // An armed pump puffs when its timer runs out, unless a stream of air holds it.
     void stage(float dt, float step);
     // A finger on a pump arms it; true when one took the finger.
     bool touchDown(Vector w);

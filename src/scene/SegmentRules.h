@@ -1,6 +1,6 @@
 #pragma once
-// Rules of the gadgets that are a line segment (spikes, bouncers, socks' mouths): what crosses
-// them and how a point is thrown back off them. Internal to src/scene.
+// Rules of the gadgets that are a line segment: what crosses them and how a point is thrown back
+// off them. Internal to src/scene.
 #include "framework/XMLNode.h"
 #include "math/ValueTypes.h"
 #include "scene/SceneKit.h"

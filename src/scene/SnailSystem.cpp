@@ -25,6 +25,12 @@ constexpr float FREE_WEIGHT = 1.0f;
 
 template class ElementListSystem<Snail>;
 
+SnailSystem::SnailSystem(GameScene& scene) : ElementListSystem(scene)
+{
+    core(scene).events.candyLeaves.listen([this](int slot) { detachActiveSnailsForCandy(slot); });
+    core(scene).events.airCarried.offer(&list_);
+}
+
 void SnailSystem::load(XMLNode* object)
 {
     Snail* snail = Snail::createWithResIDQuad(SET_IMG_OBJ_SNAIL, QUAD(SET_IMG_OBJ_SNAIL, 8), core(scene_).levelRandom);

@@ -17,7 +17,7 @@ class SnailSystem : public ElementListSystem<Snail> {
 public:
     static constexpr int SLOT = 14;
 
-    using ElementListSystem::ElementListSystem;
+    explicit SnailSystem(GameScene& scene);
 
     void load(XMLNode* object);
     void stage(float dt);

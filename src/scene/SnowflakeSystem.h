@@ -1,5 +1,5 @@
 #pragma once
-// The snowflake of a level (a pumpkin at Halloween), at most one: a candy that touches it collects
+// The snowflake of a level (its Halloween art differs), at most one: a candy that touches it collects
 // it, and the fortieth of the season gives the creature its hat. A snowflake already taken on the
 // level, or a hat already owned, keeps it from showing.
 #include <cstdint>

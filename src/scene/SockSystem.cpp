@@ -77,7 +77,8 @@ template class ElementListSystem<Sock>;
 
 SockSystem::SockSystem(GameScene& scene) : ElementListSystem(scene)
 {
-    core(scene).events.pathRiders.addKind([this](const PathRiders::Visit& visit) { each(list_, visit); });
+    core(scene).events.pathRiders.offer(&list_);
+    core(scene).events.airCarried.offer(&list_);
 }
 
 void SockSystem::load(XMLNode* object)
@@ -107,7 +108,7 @@ void SockSystem::load(XMLNode* object)
 
 void SockSystem::stage(float dt, float step)
 {
-    const bool moversRun = !core(scene_).timeStopped && !core(scene_).events.pathRiders.driven();
+    const bool moversRun = !core(scene_).timeStopped && !core(scene_).events.ridersDriven();
     for (int i = 0, n = list_->count(); i < n; i++) {
         Sock* sock = list_->objectAtIndex(i);
         if (!sock)

@@ -30,10 +30,8 @@ namespace {
 
 constexpr float SPIKE_HALF = 10;
 constexpr float FLASH_OFFSET = 32.0f;
-// Outlines of many spikes would crowd the field: one pulse each then, else three.
+// Outlines of many spikes would crowd the field.
 constexpr int MANY_SPIKES = 10;
-constexpr int OUTLINE_FEW = 1;
-constexpr int OUTLINE_USUAL = 3;
 
 // Spike objects of the map, in every layer.
 int spikeObjects(XMLNode* root)
@@ -63,7 +61,9 @@ template class ElementListSystem<Spike>;
 
 SpikeSystem::SpikeSystem(GameScene& scene) : ElementListSystem(scene)
 {
-    core(scene).events.pathRiders.addKind([this](const PathRiders::Visit& visit) { each(list_, visit); });
+    core(scene).events.pathRiders.offer(&list_);
+    core(scene).events.airCarried.offer(&list_);
+    core(scene).events.outlinedKinds.push_back(this);
 }
 
 void SpikeSystem::load(XMLNode* object)
@@ -82,7 +82,7 @@ void SpikeSystem::load(XMLNode* object)
 bool SpikeSystem::stage(float dt, float step)
 {
     GameScene& s = scene_;
-    const bool moversRun = !core(s).timeStopped && !core(s).events.pathRiders.driven();
+    const bool moversRun = !core(s).timeStopped && !core(s).events.ridersDriven();
     bool broke = false;
     for (int i = 0, n = list_->count(); i < n; i++) {
         Spike* spike = list_->objectAtIndex(i);
@@ -160,9 +160,9 @@ void SpikeSystem::handleSpikeSuperPowerBounce(Spike* spike, ConstraintedPoint* p
 
 // ---- the superpowers' outlines
 
-int SpikeSystem::outlinePulses() const
+bool SpikeSystem::crowdsOutlines() const
 {
-    return spikeObjects(core(scene_).mapNode) >= MANY_SPIKES ? OUTLINE_FEW : OUTLINE_USUAL;
+    return spikeObjects(core(scene_).mapNode) >= MANY_SPIKES;
 }
 
 void SpikeSystem::showOutlines(int pulses)

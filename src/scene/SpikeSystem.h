@@ -2,6 +2,7 @@
 // The spikes of a level: a candy that touches one breaks and a bomb goes off; while the
 // superpowers are on, they throw candies and bombs back instead, and show their outlines.
 #include "scene/ElementListSystem.h"
+#include "scene/LevelEvents.h"
 
 class ConstraintedPoint;
 class GameScene;
@@ -11,7 +12,7 @@ class XMLNode;
 
 extern template class ElementListSystem<Spike>;
 
-class SpikeSystem : public ElementListSystem<Spike> {
+class SpikeSystem : public ElementListSystem<Spike>, private OutlinedKind {
 public:
     static constexpr int SLOT = 4;
 
@@ -21,10 +22,10 @@ public:
     // The step's stage; true when a spike broke a candy, which ends the step.
     bool stage(float dt, float step);
     void handleSpikeSuperPowerBounce(Spike* spike, ConstraintedPoint* point, float step);
-    // How often the superpowers' outlines pulse: once where the map holds many spikes.
-    int outlinePulses() const;
-    void showOutlines(int pulses);
-    void hideOutlines();
+    // The superpowers' outlines; a map with many spikes asks every kind for fewer pulses.
+    bool crowdsOutlines() const override;
+    void showOutlines(int pulses) override;
+    void hideOutlines() override;
     void draw();
     void syncDrawState() override;
     void digest(StateWriter& w) const;

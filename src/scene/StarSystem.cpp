@@ -43,7 +43,8 @@ void drawStar(Star* star)
 
 StarSystem::StarSystem(GameScene& scene) : scene_(scene)
 {
-    core(scene).events.pathRiders.addKind([this](const PathRiders::Visit& visit) { each(stars_, visit); });
+    core(scene).events.pathRiders.offer(&stars_);
+    core(scene).events.airCarried.offer(&stars_);
     // The blue star, the counter's last, lights when a flower gives it.
     core(scene).events.bonusTaken.listen([this] {
         if (FlashAnimation* star = hudStar(HUD_PLAIN_STARS)) {
@@ -93,7 +94,7 @@ void StarSystem::stopHovering()
 void StarSystem::stage(float step)
 {
     GameScene& s = scene_;
-    const bool moversRun = !core(s).events.pathRiders.driven();
+    const bool moversRun = !core(s).events.ridersDriven();
     for (int i = 0, n = stars_ ? stars_->count() : 0; i < n; i++) {
         Star* star = stars_->objectAtIndex(i);
         if (!star)

@@ -28,7 +28,7 @@ public:
     void stopHovering();
     // The step's stage.
     void stage(float step);
-    // The stars in a fan's stream, drawn under the candies; the others, over them.
+    // The stars in a stream of air, drawn under the candies; the others, over them.
     void drawInFanStreams();
     void drawOutOfFanStreams();
     void syncDrawState() override;

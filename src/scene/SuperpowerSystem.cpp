@@ -57,6 +57,9 @@ YString* const BOUNDS_NAME = makePermanentString("bounds");
 constexpr float EDGE_MARGIN = 32;
 constexpr float BOUNCE_FACTOR = 40;
 constexpr float MIN_BOUNCE = 600;
+// Outlines pulse three times, once where they would crowd the field.
+constexpr int OUTLINE_FEW = 1;
+constexpr int OUTLINE_USUAL = 3;
 
 const RGBAColor CLEAR_WHITE{1, 1, 1, 0};
 const RGBAColor WHITE{1, 1, 1, 1};
@@ -341,9 +344,12 @@ void SuperpowerSystem::activateSuperpowers()
     if (aura_)
         aura_->visible = true;
 
-    const int outline = s.system<SpikeSystem>().outlinePulses();
-    s.system<SpikeSystem>().showOutlines(outline);
-    s.system<AxeSystem>().showOutlines(outline);
+    bool crowded = false;
+    for (OutlinedKind* kind : core(s).events.outlinedKinds)
+        crowded = crowded || kind->crowdsOutlines();
+    const int outline = crowded ? OUTLINE_FEW : OUTLINE_USUAL;
+    for (OutlinedKind* kind : core(s).events.outlinedKinds)
+        kind->showOutlines(outline);
 
     for (int i = 0; i < core(s).candies->count(); i++)
         if (Candy* c = core(s).candies->objectAtIndex(i); c && c->isDriven)
@@ -384,8 +390,8 @@ void SuperpowerSystem::deactivateSuperpowers()
 {
     GameScene& s = scene_;
     hideBoundsAnimation();
-    s.system<SpikeSystem>().hideOutlines();
-    s.system<AxeSystem>().hideOutlines();
+    for (OutlinedKind* kind : core(s).events.outlinedKinds)
+        kind->hideOutlines();
     if (antimagnetFlash_)
         antimagnetFlash_->setIsActive(false);
     if (aura_)

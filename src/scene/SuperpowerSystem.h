@@ -1,6 +1,6 @@
 #pragma once
 // The player's superpowers in a level. Switching them on dims the field, pulses a frame along the
-// screen's edges, outlines spikes and axes, lights the flowers' prize, puts the creature's hat
+// screen's edges, outlines the sharp gadgets, lights the flowers' prize, puts the creature's hat
 // on, breaks wings and unsyncs the target movers; switching off undoes what lasts. While they are
 // on, candies bounce back from the map's edges and finger 0 pushes them away. Also the superpower
 // tutorial of a level: the one-time gift, the blackout and the finger at the button.

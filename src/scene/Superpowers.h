@@ -1,7 +1,7 @@
 #pragma once
 // The effects of superpower mode as a set of bits. Turning on sets both, turning off clears
-// them; some rules ask for any effect, others for one bit. The digest and the lasers see the bits
-// as the plain int they are.
+// them; some rules ask for any effect, others for one bit. The digest and the gadgets that need
+// them see the bits as the plain int they are.
 #include <cstdint>
 
 enum class Superpower : int32_t {

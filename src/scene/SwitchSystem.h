@@ -57,7 +57,7 @@ public:
     void disableWaves();
     // The waves' timeline ended; false when `owner` is not the waves.
     bool wavesFinished(BaseElement* owner, int index);
-    // While the waves show, time stands still for the bouncers.
+    // While the waves show, time stands still for the gadgets that ask.
     bool wavesShowing() const;
 
     void draw();

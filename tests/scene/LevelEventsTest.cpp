@@ -1,9 +1,12 @@
-// The moments systems answer: answers run in the order they were added, which the scene's step
-// relies on to keep its order of work; a question stops at its first yes.
+// The moments systems answer and the lists and tests they offer: all run in the order they were
+// added, which the scene's step relies on to keep its order of work; a question stops at its
+// first yes.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "game/GameObject.h"
 #include "scene/LevelEvents.h"
 
 namespace {
@@ -47,26 +50,66 @@ TEST(LevelEvents, AQuestionIsTrueAtItsFirstYesAndAsksNoFurther)
     EXPECT_EQ("abc", asked);
 }
 
-TEST(LevelEvents, PathRidersAreWalkedKindByKindInTheOrderTheyWereAdded)
+// Two kinds' lists and a walk of its own, offered in that order; the first list is made after it
+// was offered, as a level's load does.
+TEST(LevelEvents, ElementListsWalkEveryOfferedListInOrderSkippingHolesAndMissingLists)
 {
-    PathRiders riders;
-    std::string walked;
-    riders.addKind([&](const PathRiders::Visit& visit) {
-        walked += "first:";
-        visit(nullptr);
+    GameObject* made[4];
+    for (GameObject*& e : made)
+        e = static_cast<GameObject*>(GameObject::alloc()->init());
+    YArray<GameObject>* first = nullptr;
+    YArray<GameObject>* missing = nullptr;
+    ElementLists lists;
+    lists.offer(&first);
+    lists.offer(&missing);
+    std::vector<GameObject*> walked;
+    auto visit = [&](GameObject* e) { walked.push_back(e); };
+    lists.each(visit);
+    EXPECT_TRUE(walked.empty()) << "no list made yet";
+
+    first = static_cast<YArray<GameObject>*>(YArray<GameObject>::alloc()->init());
+    first->addObject(made[0]);
+    first->addObject(made[1]);
+    first->unsetObjectAtIndex(0); // a hole
+    first->addObject(made[2]);
+    lists.offer(made[3], [](const void* owner, ElementLists::Visit v, void* ctx) {
+        v(const_cast<GameObject*>(static_cast<const GameObject*>(owner)), ctx);
     });
-    riders.addKind([&](const PathRiders::Visit& visit) {
-        walked += "second:";
-        visit(nullptr);
-        visit(nullptr);
-    });
-    int visits = 0;
-    riders.each([&](GameObject*) { visits++; });
-    EXPECT_EQ("first:second:", walked);
-    EXPECT_EQ(3, visits);
-    EXPECT_FALSE(riders.driven()) << "no gadget drives the paths";
-    riders.driven.listen([] { return true; });
-    EXPECT_TRUE(riders.driven());
+    lists.each(visit);
+    EXPECT_EQ((std::vector<GameObject*>{made[1], made[2], made[3]}), walked);
+
+    first->release();
+    for (GameObject* e : made)
+        e->release();
+}
+
+// A test asks its owners' methods in the order offered, with the question's arguments.
+struct Wall {
+    float x;
+    std::string* asked;
+    bool at(Vector p) const
+    {
+        *asked += std::to_string(static_cast<int>(x));
+        return p.x == x;
+    }
+};
+
+TEST(LevelEvents, ATestIsTrueAtTheFirstOwnerThatSaysSo)
+{
+    std::string asked;
+    Wall a{1, &asked}, b{2, &asked};
+    LevelTest<Vector> solid;
+    EXPECT_FALSE(solid(Vector{1, 0})) << "no one to answer";
+    solid.offer<&Wall::at>(&a);
+    solid.offer<&Wall::at>(&b);
+    EXPECT_TRUE(solid(Vector{1, 0}));
+    EXPECT_EQ("1", asked);
+    asked.clear();
+    EXPECT_TRUE(solid(Vector{2, 0}));
+    EXPECT_EQ("12", asked);
+    asked.clear();
+    EXPECT_FALSE(solid(Vector{3, 0}));
+    EXPECT_EQ("12", asked);
 }
 
 } // namespace

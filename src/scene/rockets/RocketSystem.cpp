@@ -59,6 +59,11 @@ void tapTurnRocket(Rocket* rocket)
 
 } // namespace
 
+RocketSystem::RocketSystem(GameScene& scene) : scene(scene)
+{
+    core(scene).events.airCarried.offer(&rockets_);
+}
+
 // Candies by slot, then bombs, then axes: of several loads the last one's point wins.
 template <class F> void RocketSystem::eachLoadPoint(Rocket* r, F f)
 {

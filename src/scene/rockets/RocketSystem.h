@@ -20,7 +20,7 @@ class RocketSystem : public SceneSystem, public RocketElementDelegate {
 public:
     static constexpr int SLOT = 15;
 
-    explicit RocketSystem(GameScene& scene) : scene(scene) {}
+    explicit RocketSystem(GameScene& scene);
     RocketSystem(const RocketSystem&) = delete;
     RocketSystem& operator=(const RocketSystem&) = delete;
 
