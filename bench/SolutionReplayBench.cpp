@@ -1,8 +1,9 @@
 // BM_ReplayAllSolutions: every level of the built bundle replayed from "maps/hints.bin" through the
 // game screen without drawing, as `wumpet --check-solutions` does, in one process. The launch and
 // the pack loading of each level run are outside the timed part; the frames from the first to the
-// decision are inside; the save at the application's end is not. Counters: realtime_ratio (frames × 1/60 s over their wall time) and
-// step_us (the mean wall time of a frame).
+// decision are inside; the save at the application's end is not. Counters: realtime_ratio (frames × 1/60 s over their wall time),
+// step_us (the mean wall time of a frame) and first_frame_share (the part of the timed wall time spent
+// in each level's first frame, where the launch's leftovers are paid).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -54,6 +55,7 @@ void BM_ReplayAllSolutions(benchmark::State& state)
     const std::string profile = made;
     long frames = 0;
     double seconds = 0;
+    double firstSeconds = 0;
     for (auto _ : state) {
         for (const auto& [pack, level] : levels) {
             state.PauseTiming();
@@ -72,6 +74,8 @@ void BM_ReplayAllSolutions(benchmark::State& state)
                 if (frame == 0) {
                     state.ResumeTiming();
                     first = Clock::now();
+                } else if (frame == 1) {
+                    firstSeconds += std::chrono::duration<double>(Clock::now() - first).count();
                 }
                 frames++;
             };
@@ -91,6 +95,7 @@ void BM_ReplayAllSolutions(benchmark::State& state)
     state.counters["levels"] = double(levels.size());
     state.counters["realtime_ratio"] = seconds > 0 ? double(frames) / 60.0 / seconds : 0;
     state.counters["step_us"] = frames > 0 ? seconds / double(frames) * 1e6 : 0;
+    state.counters["first_frame_share"] = seconds > 0 ? firstSeconds / seconds : 0;
 }
 
 BENCHMARK(BM_ReplayAllSolutions)->Unit(benchmark::kMillisecond)->Iterations(1);

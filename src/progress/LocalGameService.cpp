@@ -41,6 +41,12 @@ bool isKey(const std::string& key)
 
 LocalGameService::LocalGameService() : content_(read()) {}
 
+LocalGameService::~LocalGameService()
+{
+    if (unsaved_)
+        write();
+}
+
 std::string LocalGameService::filePath()
 {
     return platform::storage::dataDir() + "/gameservice.txt";
@@ -140,7 +146,12 @@ void LocalGameService::reportAchievement(const std::string& fullId, double perce
         double& kept = content_.achievements[fullId];
         if (percent > kept) {
             kept = percent;
-            ok = write();
+            // A throwaway profile's progress only has to reach the next run: one write at the end
+            // instead of a new file at every cut.
+            if (platform::storage::isInThrowawayProfile(filePath()))
+                unsaved_ = true;
+            else
+                ok = write();
         }
     }
     later([done, ok] { done(ok); });

@@ -1,7 +1,8 @@
 #pragma once
 // The game service of the desktop: the player is always signed in ("local-" and 12 hex digits of
 // the MD5 of the device id), and the service keeps the highest percent per achievement and each
-// leaderboard's best score in <data folder>/gameservice.txt, written atomically. Answers wait
+// leaderboard's best score in <data folder>/gameservice.txt, written atomically (in a throwaway
+// profile the achievements are written once, when the service goes). Answers wait
 // for deliverAnswers(), which the root calls once a frame, so none comes inside the call.
 #include <deque>
 #include <functional>
@@ -13,6 +14,7 @@
 class LocalGameService : public GameServiceBackend {
 public:
     LocalGameService();
+    ~LocalGameService() override;
 
     void signIn(std::function<void(bool ok, const std::string& playerId)> done) override;
     void loadAchievements(std::function<void(bool ok, const std::map<std::string, double>&)> done) override;
@@ -40,4 +42,5 @@ private:
     // Keeps the score when it is the leaderboard's best; true when the content changed.
     bool keepScore(const std::string& category, int64_t score);
     Content content_;
+    bool unsaved_ = false; // achievements not yet written (throwaway profile only)
 };

@@ -100,6 +100,8 @@ MainRootController* MainRootController::initWithParent(ViewController* newParent
     };
     SocialGamingNetwork::achievementsViewOpener = [] { AchievementsPopup::create()->showPopupInCurrentView(); };
     SocialGamingNetwork::leaderboardsViewOpener = [] { LeaderboardsPopup::create()->showPopupInCurrentView(); };
+    // An earlier service writes what it still holds before the new one reads the file.
+    SocialGamingNetwork::cleanUp();
     SocialGamingNetwork::setup(std::make_unique<LocalGameService>());
     // A gift of the rewards network shows at once in the counters on screen.
     Rewards::sharedRewards()->refreshCounters = [this] {

@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "framework/Device.h"
+#include "platform/storage/Paths.h"
 #include "progress/Achievement.h"
 #include "progress/LocalGameService.h"
 #include "progress/SocialGamingNetwork.h"
@@ -280,6 +281,25 @@ TEST_F(GameService, ScoresReportedTogetherKeepEachBestAndLeaveTheFileAloneWhenNo
     struct stat after = {};
     ASSERT_EQ(0, stat(LocalGameService::filePath().c_str(), &after));
     EXPECT_EQ(before.st_ino, after.st_ino) << "nothing rose: no write";
+}
+
+TEST_F(GameService, AThrowawayProfileWritesAchievementsOnceWhenTheServiceGoesAPlayersAtEachReport)
+{
+    record.reset();
+    for (const bool throwaway : {false, true}) {
+        SCOPED_TRACE(throwaway ? "throwaway" : "durable");
+        platform::storage::setProfileDir(platform::storage::profileDir(), throwaway);
+        std::remove(LocalGameService::filePath().c_str());
+        {
+            LocalGameService service;
+            service.reportAchievement(ID, 30, [](bool) {});
+            service.reportAchievement(ID, 60, [](bool) {});
+            LocalGameService::deliverAnswers();
+            EXPECT_EQ(throwaway ? 0.0 : 60.0, LocalGameService::read().achievements[ID]);
+        }
+        EXPECT_EQ(60, LocalGameService::read().achievements[ID]) << "the next run starts from it";
+    }
+    platform::storage::setProfileDir(platform::storage::profileDir(), false);
 }
 
 } // namespace
