@@ -4,17 +4,14 @@
 // bundle is not built.
 #include <benchmark/benchmark.h>
 
-#include <stdio.h>
 #include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "ChildRun.h"
 #include "framework/native/FileManager.h"
 
 namespace {
@@ -41,28 +38,13 @@ void BM_PlayPeak(benchmark::State& state)
     double childSeconds = 0;
     int failures = 0;
     for (auto _ : state) {
-        pid_t child = fork();
-        if (child == 0) {
-            std::vector<char*> argv;
-            for (const std::string& a : args)
-                argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            setenv("ALSOFT_DRIVERS", "null", 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            // The game's lines would drown the benchmark's.
-            if (!freopen("/dev/null", "w", stdout))
-                _exit(126);
-            execv(argv[0], argv.data());
-            _exit(127);
-        }
-        int status = 0;
-        struct rusage usage {};
-        if (child < 0 || wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) ||
-            WEXITSTATUS(status) != 0)
+        ChildSetup setup;
+        setup.quiet = true;
+        const ChildRun run = runChild(args, setup);
+        if (!run.clean)
             ++failures;
-        peaksKiB.push_back(double(usage.ru_maxrss));
-        childSeconds += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                        double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        peaksKiB.push_back(run.peakKiB);
+        childSeconds += run.cpuSeconds;
     }
     YNative::FileManager::removePath(profile);
     if (failures)

@@ -9,9 +9,6 @@
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <GLES2/gl2.h>
 
@@ -21,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "ChildRun.h"
 #include "framework/ResourceLookup.h"
 #include "framework/XMLDocument.h"
 #include "framework/YAutoReleasePool.h"
@@ -63,28 +61,14 @@ bool bundleBuilt(benchmark::State& state)
 bool launch(const std::vector<std::string>& args, const std::string& shaderCache, double& peakKiB,
             double& cpuSeconds)
 {
-    pid_t child = fork();
-    if (child == 0) {
-        std::vector<char*> argv;
-        for (const std::string& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        setenv("ALSOFT_DRIVERS", "null", 1);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        // The player's cache, kept in the scratch folder rather than the user's own.
-        unsetenv("MESA_SHADER_CACHE_DISABLE");
-        setenv("MESA_SHADER_CACHE_DIR", shaderCache.c_str(), 1);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    struct rusage usage {};
-    const bool clean = child > 0 && wait4(child, &status, 0, &usage) == child && WIFEXITED(status) &&
-                       WEXITSTATUS(status) == 0;
-    peakKiB = std::max(peakKiB, double(usage.ru_maxrss));
-    cpuSeconds += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                  double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    return clean;
+    ChildSetup setup;
+    // The player's cache, kept in the scratch folder rather than the user's own.
+    setup.unsetEnv = {"MESA_SHADER_CACHE_DISABLE"};
+    setup.setEnv = {{"MESA_SHADER_CACHE_DIR", shaderCache}};
+    const ChildRun run = runChild(args, setup);
+    peakKiB = std::max(peakKiB, run.peakKiB);
+    cpuSeconds += run.cpuSeconds;
+    return run.clean;
 }
 
 void BM_ColdStart(benchmark::State& state)
