@@ -574,13 +574,13 @@ void Creatures::finishLoad()
     }
 }
 
-void Creatures::makeList()
+void Creatures::makeLists()
 {
     releaseAndClear(targetMovers_);
     targetMovers_ = YArray<TargetMover>::alloc()->init();
 }
 
-void Creatures::releaseList()
+void Creatures::releaseLists()
 {
     releaseAndClear(targetMovers_);
 }

@@ -90,9 +90,9 @@ public:
     // The end of a load: the shielded creature hides behind its shield, and the movers take the
     // points of their candies.
     void finishLoad();
-    // The movers' list made anew and empty; releaseList lets it go.
-    void makeList();
-    void releaseList();
+    // The movers' list made anew and empty; releaseLists lets it go.
+    void makeLists() override;
+    void releaseLists() override;
     // The level's scripted effects and the glow, let go.
     void dropEffects();
     // The effects whose timelines have ended, let go.

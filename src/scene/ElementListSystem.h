@@ -10,8 +10,8 @@ template <class T> class ElementListSystem : public SceneSystem {
 public:
     explicit ElementListSystem(GameScene& scene) : scene_(scene) {}
 
-    void makeList();
-    void releaseList();
+    void makeLists() override;
+    void releaseLists() override;
 
 protected:
     ~ElementListSystem() = default;
@@ -22,13 +22,13 @@ protected:
 
 // Out of the class, so that callers need not see the element's class: each system instantiates
 // its own list in its source file.
-template <class T> void ElementListSystem<T>::makeList()
+template <class T> void ElementListSystem<T>::makeLists()
 {
-    releaseList();
+    releaseLists();
     list_ = YArray<T>::alloc()->init();
 }
 
-template <class T> void ElementListSystem<T>::releaseList()
+template <class T> void ElementListSystem<T>::releaseLists()
 {
     releaseAndClear(list_);
 }

@@ -13,6 +13,7 @@
 //   candy  picture rotation: child 0   spin: rotateDelta   turned this step: rotatedByRope
 //   bomb   picture rotation: rotation  spin: ropeAngle     turned this step: followsRope
 //   axe    logical rotation: ropeAngle spin: rotateDelta   turned this step: followsRope
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -152,6 +153,14 @@ struct GameScene::Systems {
         put(slots, water), put(slots, fans), put(slots, bubbles), put(slots, socks), put(slots, pumps);
         put(slots, snails), put(slots, rockets), put(slots, superpowers), put(slots, stars);
         put(slots, snowflakes), put(slots, tutorials), put(slots, creatures);
+    }
+
+    // The systems whose lists a level makes at its start and lets go at its end, in that order.
+    std::array<SceneSystem*, 19> levelLists()
+    {
+        return {&stars, &bubbles, &pumps, &spikes, &bouncers, &socks, &hiddenElements,
+                &tutorials, &lasers, &bombs, &clocks, &rockets, &fans, &axes,
+                &shieldTriggers, &switches, &snails, &snowflakes, &creatures};
     }
 };
 
@@ -928,25 +937,8 @@ void GameScene::levelSystems(LevelPlace place)
         s.superpowers.clearLayer();
         break;
     case LevelPlace::Make:
-        s.stars.makeList();
-        s.bubbles.makeList();
-        s.pumps.makeList();
-        s.spikes.makeList();
-        s.bouncers.makeList();
-        s.socks.makeList();
-        s.hiddenElements.makeList();
-        s.tutorials.makeLists();
-        s.lasers.clear();
-        s.bombs.makeList();
-        s.clocks.makeList();
-        s.rockets.clear();
-        s.fans.makeList();
-        s.axes.makeList();
-        s.shieldTriggers.makeList();
-        s.switches.makeLists();
-        s.snails.makeList();
-        s.snowflakes.makeList();
-        s.creatures.makeList();
+        for (SceneSystem* system : s.levelLists())
+            system->makeLists();
         break;
     case LevelPlace::Drop:
         s.switches.releaseWaves();
@@ -979,25 +971,8 @@ void GameScene::levelSystems(LevelPlace place)
         s.superpowers.makeEffects();
         break;
     case LevelPlace::Release:
-        s.stars.releaseList();
-        s.bubbles.releaseList();
-        s.pumps.releaseList();
-        s.spikes.releaseList();
-        s.bouncers.releaseList();
-        s.socks.releaseList();
-        s.hiddenElements.releaseList();
-        s.tutorials.releaseLists();
-        s.lasers.clear();
-        s.bombs.releaseList();
-        s.clocks.releaseList();
-        s.rockets.release();
-        s.fans.releaseList();
-        s.axes.releaseList();
-        s.shieldTriggers.releaseList();
-        s.switches.releaseLists();
-        s.snails.releaseList();
-        s.snowflakes.releaseList();
-        s.creatures.releaseList();
+        for (SceneSystem* system : s.levelLists())
+            system->releaseLists();
         break;
     case LevelPlace::Dealloc:
         s.switches.releaseWaves();

@@ -29,6 +29,9 @@ public:
     template <class Writer> void digest(Writer& w) const { w.list("lasers", lasers); }
     // Lets every laser go.
     void clear();
+    // A level starts and ends with no laser.
+    void makeLists() override { clear(); }
+    void releaseLists() override { clear(); }
 
     // A resume: the disco flag is off until a laser lights a ball again.
     void onResume() { music_->discoMusicIsPlaying = false; }

@@ -59,6 +59,9 @@ public:
     // The level's looped sounds: all off, or those of live elements on again.
     virtual void stopSounds() {}
     virtual void resumeSounds() {}
+    // A level's lists made anew and empty at its start; let go when the level goes.
+    virtual void makeLists() {}
+    virtual void releaseLists() {}
 
 protected:
     // The level core of the scene, which only the scene's own parts reach.

@@ -31,12 +31,12 @@ constexpr int HAT_SNOWFLAKES = 40;
 
 } // namespace
 
-void SnowflakeSystem::makeList()
+void SnowflakeSystem::makeLists()
 {
     remakeList(snowflakes_);
 }
 
-void SnowflakeSystem::releaseList()
+void SnowflakeSystem::releaseLists()
 {
     releaseAndClear(snowflakes_);
 }

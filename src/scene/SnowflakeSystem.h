@@ -20,8 +20,8 @@ public:
     SnowflakeSystem(const SnowflakeSystem&) = delete;
     SnowflakeSystem& operator=(const SnowflakeSystem&) = delete;
 
-    void makeList();
-    void releaseList();
+    void makeLists() override;
+    void releaseLists() override;
     void load(XMLNode* object);
     // A new level: nothing collected.
     void resetCount() { snowflakesCollected_ = 0; }

@@ -54,12 +54,12 @@ StarSystem::StarSystem(GameScene& scene) : scene_(scene)
     });
 }
 
-void StarSystem::makeList()
+void StarSystem::makeLists()
 {
     remakeList(stars_);
 }
 
-void StarSystem::releaseList()
+void StarSystem::releaseLists()
 {
     releaseAndClear(stars_);
 }

@@ -21,8 +21,8 @@ public:
     StarSystem(const StarSystem&) = delete;
     StarSystem& operator=(const StarSystem&) = delete;
 
-    void makeList();
-    void releaseList();
+    void makeLists() override;
+    void releaseLists() override;
     void load(XMLNode* object);
     // Time that a gadget drives keeps the stars on paths from hovering.
     void stopHovering();

@@ -22,8 +22,8 @@ public:
     SwitchSystem(const SwitchSystem&) = delete;
     SwitchSystem& operator=(const SwitchSystem&) = delete;
 
-    void makeLists();
-    void releaseLists();
+    void makeLists() override;
+    void releaseLists() override;
     // The pause switch's waves go with the level.
     void releaseWaves();
     // A new level: the magnet off, no finger on a switch.

@@ -20,8 +20,8 @@ public:
     TutorialSystem(const TutorialSystem&) = delete;
     TutorialSystem& operator=(const TutorialSystem&) = delete;
 
-    void makeLists();
-    void releaseLists();
+    void makeLists() override;
+    void releaseLists() override;
     // `tutorial01` … `tutorial10`: picture `number`.
     void loadTutorialImage(XMLNode* object, int number);
     void loadTutorialText(XMLNode* object);

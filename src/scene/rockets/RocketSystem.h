@@ -68,6 +68,8 @@ public:
     // The list made anew and empty; release lets it go.
     void clear();
     void release();
+    void makeLists() override { clear(); }
+    void releaseLists() override { release(); }
 
     YArray<Rocket>* rockets() const { return rockets_; }
 
