@@ -108,6 +108,7 @@ struct Client {
     Percents cached;                     // highest percent reported per achievement
     Percents stored;                     // failed reports, resent at the next sign-in
     bool cachedUnsaved = true;           // the cached archive may differ from `cached`
+    bool cachedDeferred = false;         // throwaway profile: written when the client ends
     std::deque<std::string> queue;       // first = in flight
     unsigned generation = 0;             // a sign-in or sign-out makes older answers stale
 
@@ -120,7 +121,24 @@ struct Client {
     std::string storedPath() const { return archivePath("storedAchievements2_"); }
     std::string cachedPath() const { return archivePath("cachedAchievements_"); }
     void saveStored() { writeArchive(storedPath(), stored); }
-    void saveCached() { cachedUnsaved = !writeArchive(cachedPath(), cached); }
+    void saveCached()
+    {
+        // A throwaway profile's cache only has to reach the next run: one write at the end
+        // instead of a new file at every cut.
+        if (platform::storage::isInThrowawayProfile(cachedPath())) {
+            cachedDeferred = true;
+            cachedUnsaved = false;
+            return;
+        }
+        cachedUnsaved = !writeArchive(cachedPath(), cached);
+    }
+    void writeDeferredCache()
+    {
+        if (cachedDeferred) {
+            cachedDeferred = false;
+            writeArchive(cachedPath(), cached);
+        }
+    }
 };
 
 std::shared_ptr<Client> instance;
@@ -221,6 +239,7 @@ void reportStoredAchievements(const std::shared_ptr<Client>& client)
 
 void signedIn(const std::shared_ptr<Client>& client, bool ok, const std::string& playerId)
 {
+    client->writeDeferredCache(); // the earlier player's, before its path changes
     client->generation++;
     client->queue.clear();
     client->achievements.clear();
@@ -272,6 +291,8 @@ void SocialGamingNetwork::setup(std::unique_ptr<GameServiceBackend> backend)
 
 void SocialGamingNetwork::cleanUp()
 {
+    if (instance)
+        instance->writeDeferredCache();
     instance.reset();
 }
 

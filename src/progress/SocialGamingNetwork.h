@@ -2,7 +2,8 @@
 // The game's side of the game service: signs the player in through a GameServiceBackend, reports
 // achievement percentages one at a time, never lowering what the service was told, and keeps two
 // archives per player in the data folder: the reports that failed ("storedAchievements2_…", resent
-// at the next sign-in) and the highest percentage reported per achievement ("cachedAchievements_…").
+// at the next sign-in) and the highest percentage reported per achievement ("cachedAchievements_…",
+// in a throwaway profile written once, when the client ends).
 // The player id names them only through its MD5, so no id ever reaches a path. Every call is a
 // silent no-op without a client or a signed-in player. Main thread only.
 #include <cstdint>

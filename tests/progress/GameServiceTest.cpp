@@ -302,4 +302,24 @@ TEST_F(GameService, AThrowawayProfileWritesAchievementsOnceWhenTheServiceGoesAPl
     platform::storage::setProfileDir(platform::storage::profileDir(), false);
 }
 
+TEST_F(GameService, AThrowawayProfileWritesTheCachedArchiveOnceWhenTheClientEndsAPlayersAtEachReport)
+{
+    const std::string other = "grp.com.korvo.wumpet.acPaused200";
+    for (const bool throwaway : {false, true}) {
+        SCOPED_TRACE(throwaway ? "throwaway" : "durable");
+        platform::storage::setProfileDir(platform::storage::profileDir(), throwaway);
+        signInAgain();
+        const std::string cached = SocialGamingNetwork::cachedArchivePath();
+        std::remove(cached.c_str());
+        SocialGamingNetwork::reportAchievementPercent(other, throwaway ? 30 : 20);
+        SocialGamingNetwork::reportAchievementPercent(other, throwaway ? 70 : 50);
+        again->pump();
+        EXPECT_EQ(throwaway ? std::string::npos : 0u, testsupport::readFile(cached).find("wumpet-achievements"));
+        SocialGamingNetwork::cleanUp();
+        signInAgain();
+        EXPECT_EQ(throwaway ? 70 : 50, SocialGamingNetwork::cachedAchievements()[other]) << "the next run starts from it";
+    }
+    platform::storage::setProfileDir(platform::storage::profileDir(), false);
+}
+
 } // namespace
