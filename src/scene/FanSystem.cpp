@@ -106,16 +106,6 @@ bool FanSystem::touchUp(Vector w, int touchIndex)
     return true;
 }
 
-void FanSystem::draw()
-{
-    drawAll(list_);
-}
-
-void FanSystem::syncDrawState()
-{
-    syncAll(list_);
-}
-
 void FanSystem::digest(StateWriter& w) const
 {
     w.list("fans", list_, [&w](Fan* f) {
