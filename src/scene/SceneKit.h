@@ -13,6 +13,11 @@
 
 namespace scenekit {
 
+// The colours the scene's fades start from and end on.
+constexpr RGBAColor WHITE{1, 1, 1, 1};
+constexpr RGBAColor CLEAR_WHITE{1, 1, 1, 0};
+constexpr RGBAColor CLEAR_BLACK{0, 0, 0, 0};
+
 // The scene may run without sound (tests, the level check): then nothing plays.
 inline void playSound(int id, int loop = 0)
 {
