@@ -32,14 +32,19 @@ public:
     }
     // A hole in a list or a missing member.
     void none() { bytes.push_back('-'); }
+    // True when `p` is there; a missing one is written as a hole.
+    bool present(const void* p)
+    {
+        if (!p)
+            none();
+        return p != nullptr;
+    }
     void tag(const char* name) { bytes.append(name).push_back(0); }
 
     void point(ConstraintedPoint* p)
     {
-        if (!p) {
-            none();
+        if (!present(p))
             return;
-        }
         v(p->pos);
         v(p->prevPos);
         v(p->posDelta);
@@ -53,10 +58,8 @@ public:
 
     void element(BaseElement* e)
     {
-        if (!e) {
-            none();
+        if (!present(e))
             return;
-        }
         f(e->x);
         f(e->y);
         f(e->rotation);
@@ -92,10 +95,8 @@ public:
 
     void rope(Bungee* r)
     {
-        if (!r) {
-            none();
+        if (!present(r))
             return;
-        }
         i(r->cut);
         f(r->cutTime);
         b(r->cutPending);
@@ -113,10 +114,8 @@ public:
         i(n);
         for (int k = 0; k < n; k++) {
             Dispatch* call = d->dispatches->objectAtIndex(k);
-            if (!call) {
-                none();
+            if (!present(call))
                 continue;
-            }
             f(call->delay);
             if (YString* name = dynamic_cast<YString*>(call->param))
                 tag(name->asUtf8().c_str());
@@ -152,10 +151,8 @@ public:
         i(n);
         for (int k = 0; k < n; k++) {
             T* e = items->objectAtIndex(k);
-            if (!e) {
-                none();
+            if (!present(e))
                 continue;
-            }
             element(e);
             each(e);
         }
