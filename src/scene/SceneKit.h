@@ -165,6 +165,21 @@ template <class T> bool turnHeld(YArray<T>* list, int touchIndex, Vector w)
     return e != nullptr;
 }
 
+// A finger down on a turnable element that no finger holds and that `hits` takes it: the element
+// turns from there and keeps the finger. Returns it, null when none did.
+template <class T, class F> T* takeTurnable(YArray<T>* list, int touchIndex, Vector w, F hits)
+{
+    for (int i = 0; list && i < list->count(); i++) {
+        T* e = list->objectAtIndex(i);
+        if (e && e->touchIndex == -1 && hits(e)) {
+            e->handleTouch(w);
+            e->touchIndex = touchIndex;
+            return e;
+        }
+    }
+    return nullptr;
+}
+
 // The finger lets go of the turnable element it holds: a turn ends where it is, a tap is the
 // kind's own (`tap`). Returns the element, null when the finger held none.
 template <class T, class F> T* letGoTurned(YArray<T>* list, int touchIndex, Vector w, F tap)
