@@ -233,12 +233,7 @@ void RocketSystem::digest(StateWriter& w) const
 {
     w.list("rockets", rockets_, [&w](Rocket* r) {
         w.point(r->point);
-        w.f(r->time);
-        w.f(r->steerAngle);
-        w.f(r->startRotation);
-        w.f(r->capturedRotation);
-        w.i(r->touchIndex);
-        w.b(r->inFanStream);
+        w.fields(r->time, r->steerAngle, r->startRotation, r->capturedRotation, r->touchIndex, r->inFanStream);
     });
 }
 
