@@ -216,11 +216,6 @@ void AxeSystem::placeOnPoints()
     weightrules::placeOnPoints(list_);
 }
 
-void AxeSystem::syncDrawState()
-{
-    syncAll(list_);
-}
-
 void AxeSystem::digest(StateWriter& w) const
 {
     w.list("axes", list_, [&w](Axe* a) {

@@ -40,7 +40,6 @@ public:
     void draw();
     // Axes stand where their points are, unless a sock holds them; then their top-left.
     void placeOnPoints();
-    void syncDrawState() override;
     void digest(StateWriter& w) const;
 
     YArray<Axe>* axes() const { return list_; }

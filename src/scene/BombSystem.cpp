@@ -249,11 +249,6 @@ void BombSystem::placeOnPoints()
     weightrules::placeOnPoints(list_);
 }
 
-void BombSystem::syncDrawState()
-{
-    syncAll(list_);
-}
-
 void BombSystem::digest(StateWriter& w) const
 {
     w.list("bombs", list_, [&w](Bomb* b) {

@@ -47,7 +47,6 @@ public:
     void draw();
     // Bombs stand where their points are, unless a sock holds them; then their top-left.
     void placeOnPoints();
-    void syncDrawState() override;
     void digest(StateWriter& w) const;
 
     YArray<Bomb>* bombs() const { return list_; }

@@ -189,16 +189,6 @@ bool BouncerSystem::isPointIntersectBouncer(Vector p) const
 
 // ---- drawing, digest
 
-void BouncerSystem::draw()
-{
-    drawAll(list_);
-}
-
-void BouncerSystem::syncDrawState()
-{
-    syncAll(list_);
-}
-
 void BouncerSystem::digest(StateWriter& w) const
 {
     w.list("bouncers", list_, [&w](Bouncer* b) { w.bounce(b); });

@@ -26,8 +26,6 @@ public:
     void handleBounce(Bouncer* bouncer, ConstraintedPoint* point, float step);
     // A bouncer crosses the 80 × 80 square about p.
     bool isPointIntersectBouncer(Vector p) const;
-    void draw();
-    void syncDrawState() override;
     void digest(StateWriter& w) const;
 
     YArray<Bouncer>* bouncers() const { return list_; }

@@ -127,16 +127,6 @@ void BubbleSystem::drawBack()
     forEach(list_, [](Bubble* b) { b->drawBack(); });
 }
 
-void BubbleSystem::draw()
-{
-    drawAll(list_);
-}
-
-void BubbleSystem::syncDrawState()
-{
-    syncAll(list_);
-}
-
 void BubbleSystem::digest(StateWriter& w) const
 {
     w.list("bubbles", list_, [&w](Bubble* b) { w.b(b->taken); });

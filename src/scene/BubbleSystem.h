@@ -26,8 +26,6 @@ public:
     bool touchCandies(float x, float y);
     // The bubbles' backs go behind every gadget, their fronts with the gadgets.
     void drawBack();
-    void draw();
-    void syncDrawState() override;
     void digest(StateWriter& w) const;
 
     // Pops the bubble of candy slot `candy` when the scene point (x, y) lies in the 120 px square

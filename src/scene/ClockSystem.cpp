@@ -193,16 +193,6 @@ void ClockSystem::handleClockMover(GameObject* object, float turn)
 
 // ---- drawing, sounds, digest
 
-void ClockSystem::draw()
-{
-    drawAll(list_);
-}
-
-void ClockSystem::syncDrawState()
-{
-    syncAll(list_);
-}
-
 void ClockSystem::stopSounds()
 {
     if (soundPlaying_)

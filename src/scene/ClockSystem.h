@@ -29,8 +29,6 @@ public:
     // The finger that holds a clock turns it; true when this finger holds one.
     bool touchMove(Vector w, int touchIndex);
     void touchUp(int touchIndex);
-    void draw();
-    void syncDrawState() override;
     void stopSounds() override;
     // The step's own fields, then the list.
     void digestState(StateWriter& w) const;

@@ -27,6 +27,8 @@
 #include "scene/SuperpowerSystem.h"
 
 using namespace sceneres;
+using scenekit::CLEAR_WHITE;
+using scenekit::WHITE;
 
 namespace {
 
@@ -36,9 +38,6 @@ constexpr float SLEEP_FX_DELAY = 0.9322034f;
 constexpr int PREHISTORIC = 5;
 constexpr int PIRATE = 2;
 constexpr int PACK_WITHOUT_GREETING = 4;
-
-const RGBAColor WHITE{1, 1, 1, 1};
-const RGBAColor CLEAR_WHITE{1, 1, 1, 0};
 
 void stopOne(int id)
 {

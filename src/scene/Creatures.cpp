@@ -63,7 +63,6 @@ YString* const Creatures::STR_WUMPET_ANCESTOR = makePermanentString("STR_WUMPET_
 
 namespace {
 
-const RGBAColor CLEAR_WHITE{1, 1, 1, 0};
 constexpr int PREHISTORIC = 5;
 constexpr int PIRATE = 2;
 

@@ -57,8 +57,6 @@ public:
     static constexpr int SLOT = 20;
 
     explicit Creatures(GameScene& scene);
-    Creatures(const Creatures&) = delete;
-    Creatures& operator=(const Creatures&) = delete;
 
     // The scene's delayed-call parameters, compared by text.
     static YString* const DELAYED_ANIM_WUMPET_APPEAR;

@@ -1,7 +1,9 @@
 #pragma once
 // The common part of a system that keeps one list of its kind's elements: the scene it works on,
-// the list, remade at each level's start and released when the level goes.
+// the list, remade at each level's start and released when the level goes, and what most kinds
+// draw and sync: every element in list order.
 #include "framework/YArray.h"
+#include "scene/SceneKit.h"
 #include "scene/SceneSystem.h"
 
 class GameScene;
@@ -12,6 +14,8 @@ public:
 
     void makeLists() override;
     void releaseLists() override;
+    void syncDrawState() override;
+    void draw();
 
 protected:
     ~ElementListSystem() = default;
@@ -31,4 +35,14 @@ template <class T> void ElementListSystem<T>::makeLists()
 template <class T> void ElementListSystem<T>::releaseLists()
 {
     releaseAndClear(list_);
+}
+
+template <class T> void ElementListSystem<T>::syncDrawState()
+{
+    scenekit::syncAll(list_);
+}
+
+template <class T> void ElementListSystem<T>::draw()
+{
+    scenekit::drawAll(list_);
 }

@@ -77,16 +77,10 @@ Fan* FanSystem::fanAt(float x, float y) const
 
 bool FanSystem::touchDown(Vector w, int touchIndex)
 {
-    for (int i = 0; i < list_->count(); i++) {
-        Fan* fan = list_->objectAtIndex(i);
-        if (fan && fan->touchIndex == -1 && fan->intersect(w.x, w.y)) {
-            fan->handleTouch(w);
-            fan->playSound();
-            fan->touchIndex = touchIndex;
-            return true;
-        }
-    }
-    return false;
+    Fan* fan = takeTurnable(list_, touchIndex, w, [w](Fan* f) { return f->intersect(w.x, w.y); });
+    if (fan)
+        fan->playSound();
+    return fan != nullptr;
 }
 
 bool FanSystem::touchMove(Vector w, int touchIndex)
@@ -102,16 +96,6 @@ bool FanSystem::touchUp(Vector w, int touchIndex)
     acFans100->increment(1);
     fan->endTouch();
     return true;
-}
-
-void FanSystem::draw()
-{
-    drawAll(list_);
-}
-
-void FanSystem::syncDrawState()
-{
-    syncAll(list_);
 }
 
 void FanSystem::digest(StateWriter& w) const

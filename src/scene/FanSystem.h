@@ -31,8 +31,6 @@ public:
     bool touchDown(Vector w, int touchIndex);
     bool touchMove(Vector w, int touchIndex);
     bool touchUp(Vector w, int touchIndex);
-    void draw();
-    void syncDrawState() override;
     void digest(StateWriter& w) const;
 
     YArray<Fan>* list() const { return list_; }

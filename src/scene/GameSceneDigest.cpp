@@ -67,13 +67,8 @@ std::string GameScene::stateDigest()
         }
     });
     w.list("grabs", grabs, [&w](Grab* g) {
-        w.f(g->radius);
-        w.b(g->circleFading);
-        w.f(g->circleAlpha);
-        w.i(g->targetIndex);
-        w.i(g->moveTouchIndex);
-        w.i(g->wheelTouchIndex);
-        w.b(g->gunFired);
+        w.fields(g->radius, g->circleFading, g->circleAlpha, g->targetIndex, g->moveTouchIndex, g->wheelTouchIndex,
+                 g->gunFired);
         w.rope(g->rope);
     });
     w.tag("connecting rope");

@@ -36,13 +36,6 @@ using namespace scenekit;
 
 namespace {
 
-template <class T> void drawEach(YArray<T>* list)
-{
-    for (int i = 0; list && i < list->count(); i++)
-        if (T* e = list->objectAtIndex(i))
-            e->draw();
-}
-
 void drawIfThere(BaseElement* e)
 {
     if (e)
@@ -87,7 +80,7 @@ void GameScene::draw()
 
     // 11 to 16: paths, the pictures under the grabs, grab backs and the gadgets that stay in place.
     additive();
-    drawEach(pathDrawers);
+    drawAll(pathDrawers);
     premultiplied();
     drawSystems(DrawPlace::UnderGrabs);
     straight();

@@ -20,13 +20,6 @@ using namespace scenekit;
 
 namespace {
 
-template <class T> void syncList(YArray<T>* list)
-{
-    for (int i = 0; list && i < list->count(); i++)
-        if (T* e = list->objectAtIndex(i))
-            e->syncDrawState();
-}
-
 template <class T> void topLeftOfList(YArray<T>* list)
 {
     for (int i = 0; list && i < list->count(); i++)
@@ -94,8 +87,8 @@ void GameScene::syncDrawState()
 
     // Every element's top-left.
     syncSystems(SyncPlace::FirstElements);
-    syncList(candies);
-    syncList(grabs);
+    syncAll(candies);
+    syncAll(grabs);
     syncSystems(SyncPlace::Elements);
     topLeftOfList(pathDrawers);
     system<Creatures>().syncDrawState();

@@ -51,6 +51,29 @@ bool usableTouch(float x, float y, int touchIndex)
     return touchIndex >= 0 && touchIndex < TOUCH_SLOTS && std::isfinite(x) && std::isfinite(y);
 }
 
+// While a replay waits behind a firefly, the first finger answers it and nothing else acts: true
+// when one waits. The lift that answers it gives the driven candies their wings back.
+bool fireflyTakes(LevelCore& level, float x, float y, int touchIndex, bool up)
+{
+    FireflyTouchableHint* hint = level.fireflyHint;
+    if (!hint || !level.replayWaiting)
+        return false;
+    if (touchIndex == 0 &&
+        FireflyTouchableHint::isValidResult(up ? hint->handleTouchUp(x, y) : hint->handleTouchDown(x, y))) {
+        platform::trace::line("hint target answered");
+        releaseAndClear(level.fireflyHint);
+        level.replayWaiting = false;
+        if (up)
+            forEach(level.candies, [](Candy* candy) {
+                if (candy->isDriven) {
+                    playSound(SET_SND_SYNCHRO_IDLE, -1);
+                    setUpdating(candy->getChild(CANDY_CHILD_WINGS), true);
+                }
+            });
+    }
+    return true;
+}
+
 } // namespace
 
 // ---- touch down
@@ -60,15 +83,8 @@ bool GameScene::processTouchDown(float x, float y, int touchIndex)
     ParticleRandom::Binding decorations(decorationRandom);
     if (!usableTouch(x, y, touchIndex))
         return false;
-    // While a replay waits behind a firefly, the first finger answers it and nothing else acts.
-    if (fireflyHint && replayWaiting) {
-        if (touchIndex == 0 && FireflyTouchableHint::isValidResult(fireflyHint->handleTouchDown(x, y))) {
-            platform::trace::line("hint target answered");
-            releaseAndClear(fireflyHint);
-            replayWaiting = false;
-        }
+    if (fireflyTakes(*this, x, y, touchIndex, false))
         return true;
-    }
 
     const Vector w = worldPoint(camera, x, y);
     touchPos[touchIndex] = w;
@@ -236,20 +252,8 @@ bool GameScene::processTouchUp(float x, float y, int touchIndex)
     ParticleRandom::Binding decorations(decorationRandom);
     if (!usableTouch(x, y, touchIndex))
         return false;
-    if (fireflyHint && replayWaiting) {
-        if (touchIndex == 0 && FireflyTouchableHint::isValidResult(fireflyHint->handleTouchUp(x, y))) {
-            platform::trace::line("hint target answered");
-            releaseAndClear(fireflyHint);
-            replayWaiting = false;
-            forEach(candies, [](Candy* candy) {
-                if (candy->isDriven) {
-                    playSound(SET_SND_SYNCHRO_IDLE, -1);
-                    setUpdating(candy->getChild(CANDY_CHILD_WINGS), true);
-                }
-            });
-        }
+    if (fireflyTakes(*this, x, y, touchIndex, true))
         return true;
-    }
 
     SceneTouch t;
     t.w = worldPoint(camera, x, y);

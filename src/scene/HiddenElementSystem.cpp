@@ -99,16 +99,6 @@ void HiddenElementSystem::hideBlueStars()
     forEach(list_, [](HiddenElement* h) { h->hideBlueStar(); });
 }
 
-void HiddenElementSystem::draw()
-{
-    drawAll(list_);
-}
-
-void HiddenElementSystem::syncDrawState()
-{
-    syncAll(list_);
-}
-
 void HiddenElementSystem::digestState(StateWriter& w) const
 {
     w.b(blueStarTaken_);

@@ -27,8 +27,6 @@ public:
     // The superpowers going on and off show and hide the stars.
     void showBlueStars();
     void hideBlueStars();
-    void draw();
-    void syncDrawState() override;
     // The step's own field, then the list.
     void digestState(StateWriter& w) const;
     void digestList(StateWriter& w) const;

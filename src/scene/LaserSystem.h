@@ -15,8 +15,6 @@ public:
 
     explicit LaserSystem(GameScene& scene);
     ~LaserSystem();
-    LaserSystem(const LaserSystem&) = delete;
-    LaserSystem& operator=(const LaserSystem&) = delete;
 
     // A "laser" of the map; lasers count from 1 in map order.
     void loadLaser(XMLNode* object);

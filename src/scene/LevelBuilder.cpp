@@ -43,8 +43,10 @@
 
 using namespace sceneres;
 using scenekit::attr;
+using scenekit::CLEAR_WHITE;
 using scenekit::intPosition;
 using scenekit::ordinal;
+using scenekit::WHITE;
 
 namespace {
 
@@ -58,8 +60,6 @@ constexpr float CANDY_BOX = 70.0f;
 constexpr float DISCO_SCALE = 1.45f;
 constexpr float DISCO_TURN = 8.0f;
 
-const RGBAColor WHITE{1, 1, 1, 1};
-const RGBAColor CLEAR_WHITE{1, 1, 1, 0};
 
 std::string tagOf(XMLNode* node)
 {

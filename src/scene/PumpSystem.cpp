@@ -89,16 +89,6 @@ void PumpSystem::touchMove(Vector from, Vector to)
             pump->touchTimer = 0;
 }
 
-void PumpSystem::draw()
-{
-    drawAll(list_);
-}
-
-void PumpSystem::syncDrawState()
-{
-    syncAll(list_);
-}
-
 void PumpSystem::digest(StateWriter& w) const
 {
     w.list("pumps", list_, [&w](Pump* p) { w.f(p->touchTimer); });

@@ -26,8 +26,6 @@ public:
     bool touchDown(Vector w);
     // A finger that moves from `from` to `to` farther than a tap disarms every pump.
     void touchMove(Vector from, Vector to);
-    void draw();
-    void syncDrawState() override;
     void digest(StateWriter& w) const;
 
     // One puff: its animation, sound and dirt, and its air on everything loose in front of it.

@@ -13,6 +13,11 @@
 
 namespace scenekit {
 
+// The colours the scene's fades start from and end on.
+constexpr RGBAColor WHITE{1, 1, 1, 1};
+constexpr RGBAColor CLEAR_WHITE{1, 1, 1, 0};
+constexpr RGBAColor CLEAR_BLACK{0, 0, 0, 0};
+
 // The scene may run without sound (tests, the level check): then nothing plays.
 inline void playSound(int id, int loop = 0)
 {
@@ -158,6 +163,21 @@ template <class T> bool turnHeld(YArray<T>* list, int touchIndex, Vector w)
     if (e)
         e->handleRotate(w);
     return e != nullptr;
+}
+
+// A finger down on a turnable element that no finger holds and that `hits` takes it: the element
+// turns from there and keeps the finger. Returns it, null when none did.
+template <class T, class F> T* takeTurnable(YArray<T>* list, int touchIndex, Vector w, F hits)
+{
+    for (int i = 0; list && i < list->count(); i++) {
+        T* e = list->objectAtIndex(i);
+        if (e && e->touchIndex == -1 && hits(e)) {
+            e->handleTouch(w);
+            e->touchIndex = touchIndex;
+            return e;
+        }
+    }
+    return nullptr;
 }
 
 // The finger lets go of the turnable element it holds: a turn ends where it is, a tap is the

@@ -88,16 +88,6 @@ void ShieldTriggerSystem::stage(float dt, float step)
     });
 }
 
-void ShieldTriggerSystem::draw()
-{
-    drawAll(list_);
-}
-
-void ShieldTriggerSystem::syncDrawState()
-{
-    syncAll(list_);
-}
-
 void ShieldTriggerSystem::digest(StateWriter& w) const
 {
     w.list("shield triggers", list_);

@@ -20,8 +20,6 @@ public:
     void load(XMLNode* object);
     // The step's stage: the shield's timers run, and candies entering a trigger move the shield.
     void stage(float dt, float step);
-    void draw();
-    void syncDrawState() override;
     void digest(StateWriter& w) const;
 
     YArray<ShieldTrigger>* shieldTriggers() const { return list_; }

@@ -107,11 +107,6 @@ void SnailSystem::drawOnCandies()
             s->draw();
 }
 
-void SnailSystem::syncDrawState()
-{
-    syncAll(list_);
-}
-
 void SnailSystem::digest(StateWriter& w) const
 {
     w.list("snails", list_, [&w](Snail* s) {

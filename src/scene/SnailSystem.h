@@ -26,7 +26,6 @@ public:
     // The snails that cling to no candy, drawn under the candies; those on a candy, over them.
     void drawFree();
     void drawOnCandies();
-    void syncDrawState() override;
     void digest(StateWriter& w) const;
 
     // Every snail on candy slot `slot` lets go.

@@ -17,8 +17,6 @@ public:
     static constexpr int SLOT = 18;
 
     explicit SnowflakeSystem(GameScene& scene) : scene_(scene) {}
-    SnowflakeSystem(const SnowflakeSystem&) = delete;
-    SnowflakeSystem& operator=(const SnowflakeSystem&) = delete;
 
     void makeLists() override;
     void releaseLists() override;

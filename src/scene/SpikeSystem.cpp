@@ -174,16 +174,6 @@ void SpikeSystem::hideOutlines()
 
 // ---- drawing, digest
 
-void SpikeSystem::draw()
-{
-    drawAll(list_);
-}
-
-void SpikeSystem::syncDrawState()
-{
-    syncAll(list_);
-}
-
 void SpikeSystem::digest(StateWriter& w) const
 {
     w.list("spikes", list_, [&w](Spike* s) { w.bounce(s); });

@@ -27,8 +27,6 @@ public:
     bool crowdsOutlines() const override;
     void showOutlines(int pulses) override;
     void hideOutlines() override;
-    void draw();
-    void syncDrawState() override;
     void digest(StateWriter& w) const;
 
     YArray<Spike>* spikes() const { return list_; }

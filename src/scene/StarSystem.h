@@ -18,8 +18,6 @@ public:
     static constexpr int SLOT = 17;
 
     explicit StarSystem(GameScene& scene);
-    StarSystem(const StarSystem&) = delete;
-    StarSystem& operator=(const StarSystem&) = delete;
 
     void makeLists() override;
     void releaseLists() override;

@@ -32,46 +32,31 @@ public:
     }
     // A hole in a list or a missing member.
     void none() { bytes.push_back('-'); }
+    // True when `p` is there; a missing one is written as a hole.
+    bool present(const void* p)
+    {
+        if (!p)
+            none();
+        return p != nullptr;
+    }
     void tag(const char* name) { bytes.append(name).push_back(0); }
+    // Fields in order, each written as its type is: a float by its bits, a whole number as 64 bits,
+    // a flag as a byte, a vector as its two floats.
+    template <class... T> void fields(const T&... values) { (put(values), ...); }
 
     void point(ConstraintedPoint* p)
     {
-        if (!p) {
-            none();
-            return;
-        }
-        v(p->pos);
-        v(p->prevPos);
-        v(p->posDelta);
-        v(p->v);
-        v(p->a);
-        v(p->pin);
-        f(p->weight);
-        v(p->gravity);
-        b(p->disableGravity);
+        if (present(p))
+            fields(p->pos, p->prevPos, p->posDelta, p->v, p->a, p->pin, p->weight, p->gravity, p->disableGravity);
     }
 
     void element(BaseElement* e)
     {
-        if (!e) {
-            none();
+        if (!present(e))
             return;
-        }
-        f(e->x);
-        f(e->y);
-        f(e->rotation);
-        f(e->drawX);
-        f(e->drawY);
-        f(e->width);
-        f(e->height);
-        f(e->color.a);
-        b(e->visible);
+        fields(e->x, e->y, e->rotation, e->drawX, e->drawY, e->width, e->height, e->color.a, e->visible);
         if (GameObject* o = dynamic_cast<GameObject*>(e)) {
-            i(o->state);
-            f(o->bb.x);
-            f(o->bb.y);
-            f(o->bb.w);
-            f(o->bb.h);
+            fields(o->state, o->bb.x, o->bb.y, o->bb.w, o->bb.h);
             for (const Vector& c : o->bbCorners)
                 v(c);
         }
@@ -92,15 +77,9 @@ public:
 
     void rope(Bungee* r)
     {
-        if (!r) {
-            none();
+        if (!present(r))
             return;
-        }
-        i(r->cut);
-        f(r->cutTime);
-        b(r->cutPending);
-        i(r->stretchLevel);
-        i(r->lineWidth);
+        fields(r->cut, r->cutTime, r->cutPending, r->stretchLevel, r->lineWidth);
         const int n = r->parts ? r->parts->count() : 0;
         i(n);
         for (int k = 0; k < n; k++)
@@ -113,10 +92,8 @@ public:
         i(n);
         for (int k = 0; k < n; k++) {
             Dispatch* call = d->dispatches->objectAtIndex(k);
-            if (!call) {
-                none();
+            if (!present(call))
                 continue;
-            }
             f(call->delay);
             if (YString* name = dynamic_cast<YString*>(call->param))
                 tag(name->asUtf8().c_str());
@@ -152,10 +129,8 @@ public:
         i(n);
         for (int k = 0; k < n; k++) {
             T* e = items->objectAtIndex(k);
-            if (!e) {
-                none();
+            if (!present(e))
                 continue;
-            }
             element(e);
             each(e);
         }
@@ -170,4 +145,8 @@ public:
 private:
     void put(float v) { f(v); }
     void put(bool v) { b(v); }
+    void put(int32_t x) { i(x); }
+    void put(Vector x) { v(x); }
+    // A type with no writer of its own is not converted to one.
+    template <class T> void put(const T&) = delete;
 };

@@ -39,11 +39,15 @@
 #include "scene/GameScreenDelegate.h"
 #include "scene/SceneArt.h"
 #include "scene/SceneIds.h"
+#include "scene/SceneKit.h"
 #include "scene/SceneState.h"
 #include "scene/StateWriter.h"
 #include "scene/TutorialSystem.h"
 
 using namespace sceneres;
+using scenekit::CLEAR_BLACK;
+using scenekit::CLEAR_WHITE;
+using scenekit::WHITE;
 
 namespace {
 
@@ -60,8 +64,6 @@ constexpr float MIN_BOUNCE = 600;
 constexpr int OUTLINE_FEW = 1;
 constexpr int OUTLINE_USUAL = 3;
 
-const RGBAColor CLEAR_WHITE{1, 1, 1, 0};
-const RGBAColor WHITE{1, 1, 1, 1};
 const RGBAColor DIM_COLOUR{45.0f / 255, 2.0f / 255, 43.0f / 255, 0.2f};
 constexpr float DIM_FADE = 0.3f;
 
@@ -81,8 +83,6 @@ constexpr float ANTIMAGNET_REACH = 400;
 constexpr float ANTIMAGNET_FALLOFF = 0.0025f;
 constexpr float ANTIMAGNET_STRENGTH = 70;
 constexpr float ANTIMAGNET_MAX_STEP = 6;
-
-const RGBAColor CLEAR_BLACK{0, 0, 0, 0};
 
 // The one-time gift of the tutorial, a bit of the grants already made.
 constexpr int TUTORIAL_GIFT = 2;

@@ -23,8 +23,6 @@ public:
     static constexpr int SLOT = 16;
 
     explicit SuperpowerSystem(GameScene& scene);
-    SuperpowerSystem(const SuperpowerSystem&) = delete;
-    SuperpowerSystem& operator=(const SuperpowerSystem&) = delete;
 
     // The layer of the dim overlay and the frame lives as long as the scene.
     void create();

@@ -19,8 +19,6 @@ public:
 
     // Answers the candies' loss and contacts, the win, the timelines' ends and held time.
     explicit SwitchSystem(GameScene& scene);
-    SwitchSystem(const SwitchSystem&) = delete;
-    SwitchSystem& operator=(const SwitchSystem&) = delete;
 
     void makeLists() override;
     void releaseLists() override;

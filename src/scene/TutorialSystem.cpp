@@ -18,18 +18,18 @@
 
 using namespace sceneres;
 using scenekit::attr;
+using scenekit::CLEAR_BLACK;
+using scenekit::CLEAR_WHITE;
 using scenekit::drawAll;
 using scenekit::each;
 using scenekit::floatPosition;
 using scenekit::placeAt;
 using scenekit::remakeList;
 using scenekit::syncAll;
+using scenekit::WHITE;
 
 namespace {
 
-const RGBAColor CLEAR_BLACK{0, 0, 0, 0};
-const RGBAColor CLEAR_WHITE{1, 1, 1, 0};
-const RGBAColor WHITE{1, 1, 1, 1};
 const RGBAColor BLACK{0, 0, 0, 1};
 
 // The wait before a tutorial of the very first level shown, while the creature appears.

@@ -17,8 +17,6 @@ public:
 
     // The design's trigger 2 answers the first stop of time.
     explicit TutorialSystem(GameScene& scene);
-    TutorialSystem(const TutorialSystem&) = delete;
-    TutorialSystem& operator=(const TutorialSystem&) = delete;
 
     void makeLists() override;
     void releaseLists() override;

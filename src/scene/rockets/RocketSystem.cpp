@@ -153,19 +153,13 @@ void RocketSystem::stage(float dt, float step)
 
 bool RocketSystem::touchDown(Vector w, int touchIndex)
 {
-    for (int i = 0; i < rockets_->count(); i++) {
-        Rocket* rocket = rockets_->objectAtIndex(i);
-        if (!rocket || rocket->state != ROCKET_IDLE || !rocket->isRotatable || rocket->touchIndex != -1)
-            continue;
-        const float dx = rocket->x - w.x;
-        const float dy = rocket->y - w.y;
-        if (dx * dx + dy * dy < ROCKET_REACH * ROCKET_REACH) {
-            rocket->handleTouch(w);
-            rocket->touchIndex = touchIndex;
-            return true;
-        }
-    }
-    return false;
+    // Only an idle rocket that may turn takes a finger, within its reach.
+    const auto takes = [w](Rocket* r) {
+        const float dx = r->x - w.x;
+        const float dy = r->y - w.y;
+        return r->state == ROCKET_IDLE && r->isRotatable && dx * dx + dy * dy < ROCKET_REACH * ROCKET_REACH;
+    };
+    return takeTurnable(rockets_, touchIndex, w, takes) != nullptr;
 }
 
 bool RocketSystem::touchMove(Vector w, int touchIndex)
@@ -232,12 +226,7 @@ void RocketSystem::digest(StateWriter& w) const
 {
     w.list("rockets", rockets_, [&w](Rocket* r) {
         w.point(r->point);
-        w.f(r->time);
-        w.f(r->steerAngle);
-        w.f(r->startRotation);
-        w.f(r->capturedRotation);
-        w.i(r->touchIndex);
-        w.b(r->inFanStream);
+        w.fields(r->time, r->steerAngle, r->startRotation, r->capturedRotation, r->touchIndex, r->inFanStream);
     });
 }
 

@@ -21,8 +21,6 @@ public:
     static constexpr int SLOT = 15;
 
     explicit RocketSystem(GameScene& scene);
-    RocketSystem(const RocketSystem&) = delete;
-    RocketSystem& operator=(const RocketSystem&) = delete;
 
     void load(XMLNode* object);
     // The step's stage: every rocket moves, then meets what it may carry.
