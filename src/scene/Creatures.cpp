@@ -20,7 +20,6 @@
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
-#include "game/gadgets/Rocket.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/AnimationsPool.h"

@@ -22,7 +22,6 @@
 #include "scene/GameScreenDelegate.h"
 #include "scene/LevelHint.h"
 #include "scene/SceneIds.h"
-#include "scene/rockets/RocketSystem.h"
 
 using namespace sceneres;
 
@@ -32,7 +31,6 @@ constexpr float FIXED_STEP = 1.0f / 60;
 constexpr float FIREFLY_SIZE = 70;
 constexpr int FIRST_BOMB_SLOT = 7;
 constexpr int FIRST_AXE_SLOT = 12;
-constexpr int FIRST_ROCKET_SLOT = 17;
 constexpr int LAST_SLOT_OF_KIND = 4; // five of each kind
 
 std::string traceNumber(float v)
@@ -140,7 +138,7 @@ void GameScene::recordOrForceCandies(LevelHint* hint)
             if (Axe* a = system<AxeSystem>().axes()->objectAtIndex(i))
                 if (a->point)
                     record[a->pointIndex] = a->point->pos;
-        system<RocketSystem>().recordPoints(record, FIRST_ROCKET_SLOT);
+        events.recordPoints(record);
         hint->addCandyRecord(record, stepCount);
         return;
     }
@@ -170,8 +168,8 @@ void GameScene::recordOrForceCandies(LevelHint* hint)
                 if (Axe* a = system<AxeSystem>().axes()->objectAtIndex(i))
                     if (a->pointIndex == slot)
                         force(a->point, entry.second);
-        } else if (slot >= FIRST_ROCKET_SLOT) {
-            system<RocketSystem>().forcePoint(slot, entry.second, FIRST_ROCKET_SLOT);
+        } else {
+            events.forcePoint(slot, entry.second);
         }
         // Any other slot names nothing.
     }

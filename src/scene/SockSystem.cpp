@@ -13,7 +13,6 @@
 #include "game/elements/Candy.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
-#include "game/gadgets/Rocket.h"
 #include "game/gadgets/Sock.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/FlashAnimation.h"
@@ -79,6 +78,7 @@ SockSystem::SockSystem(GameScene& scene) : ElementListSystem(scene)
 {
     core(scene).events.pathRiders.offer(&list_);
     core(scene).events.airCarried.offer(&list_);
+    core(scene).events.candyAway.offer<&SockSystem::candyInside>(this);
 }
 
 void SockSystem::load(XMLNode* object)
@@ -211,16 +211,8 @@ void SockSystem::cancelTeleport(YObject* object)
         core(scene_).elementDispatcher->cancelDispatchWithObjectSelectorParam(delegate, Axe::teleport, object);
 }
 
-bool SockSystem::rocketLoadInSock(Rocket* r) const
+bool SockSystem::candyInside(int slot) const
 {
-    for (int k = 0; core(scene_).candies && k < core(scene_).candies->count(); k++)
-        if (Candy* c = core(scene_).candies->objectAtIndex(k); c && c->rocket == r && c->teleportSock)
-            return true;
-    for (int k = 0; scene_.system<BombSystem>().bombs() && k < scene_.system<BombSystem>().bombs()->count(); k++)
-        if (Bomb* b = scene_.system<BombSystem>().bombs()->objectAtIndex(k); b && b->rocket == r && b->teleportTarget)
-            return true;
-    for (int k = 0; scene_.system<AxeSystem>().axes() && k < scene_.system<AxeSystem>().axes()->count(); k++)
-        if (Axe* a = scene_.system<AxeSystem>().axes()->objectAtIndex(k); a && a->rocket == r && a->teleportTarget)
-            return true;
-    return false;
+    Candy* c = slot >= 0 && core(scene_).candies ? core(scene_).candies->objectAtIndex(slot) : nullptr;
+    return c && c->teleportSock;
 }

@@ -223,7 +223,7 @@ void SwitchSystem::stageMagnet(float step)
         ConstraintedPoint* p = scene_.getCandyMatPoint(k);
         if (!c || !p)
             continue;
-        if (c->rocket)
+        if (core(scene_).events.candyCarried(k))
             p->setForcewithID(times(p->v, -1), 0);
         else
             p->deleteForce(0);

@@ -2,7 +2,6 @@
 // What a catch does is RocketCargo.cpp's.
 #include "scene/AxeSystem.h"
 #include "scene/BombSystem.h"
-#include "scene/SockSystem.h"
 #include "scene/SuperpowerSystem.h"
 #include "scene/rockets/RocketSystem.h"
 
@@ -19,6 +18,7 @@
 #include "graphics/element/QuadPlacement.h"
 #include "graphics/timeline/KeyFrame.h"
 #include "graphics/timeline/Timeline.h"
+#include "math/Geometry.h"
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
@@ -61,7 +61,69 @@ void tapTurnRocket(Rocket* rocket)
 
 RocketSystem::RocketSystem(GameScene& scene) : scene(scene)
 {
-    core(scene).events.airCarried.offer(&rockets_);
+    LevelEvents& events = core(scene).events;
+    events.airCarried.offer(&rockets_);
+    events.candyCarried.offer<&RocketSystem::candyCarried>(this);
+    events.candyBouncedOffLine.listen([this](int slot, float angle) { mirrorOffLine(slot, angle); });
+    events.candyBouncedOffWall.listen([this](int slot, float wall) { mirrorOffWall(slot, wall); });
+    events.wingsBroken.listen([this](Candy* candy) { stopWithoutWings(candy); });
+    events.candyLeaves.listen([this](int slot) { loadLeaves(slot); });
+    events.recordPoints.listen<&RocketSystem::recordPoints>(this);
+    events.forcePoint.listen<&RocketSystem::forcePoint>(this);
+}
+
+Rocket* RocketSystem::candyRocket(int slot) const
+{
+    YArray<Candy>* candies = core(scene).candies;
+    Candy* candy = slot >= 0 && candies ? candies->objectAtIndex(slot) : nullptr;
+    return candy ? candy->rocket : nullptr;
+}
+
+bool RocketSystem::candyCarried(int slot) const
+{
+    return candyRocket(slot) != nullptr;
+}
+
+bool RocketSystem::loadAway(Rocket* r) const
+{
+    for (int k = 0; core(scene).candies && k < core(scene).candies->count(); k++)
+        if (Candy* c = core(scene).candies->objectAtIndex(k); c && c->rocket == r && core(scene).events.candyAway(k))
+            return true;
+    for (int k = 0; scene.system<BombSystem>().bombs() && k < scene.system<BombSystem>().bombs()->count(); k++)
+        if (Bomb* b = scene.system<BombSystem>().bombs()->objectAtIndex(k); b && b->rocket == r && b->teleportTarget)
+            return true;
+    for (int k = 0; scene.system<AxeSystem>().axes() && k < scene.system<AxeSystem>().axes()->count(); k++)
+        if (Axe* a = scene.system<AxeSystem>().axes()->objectAtIndex(k); a && a->rocket == r && a->teleportTarget)
+            return true;
+    return false;
+}
+
+void RocketSystem::stopWithoutWings(Candy* candy)
+{
+    ConstraintedPoint* point = scene.getCandyMatPoint(candy->candyIndex);
+    if (candy->rocket && point) {
+        point->posDelta = Vector{0, 0};
+        point->v = Vector{0, 0};
+        point->a = Vector{0, 0};
+        point->prevPos = point->pos;
+    }
+}
+
+void RocketSystem::mirrorOffLine(int slot, float angle)
+{
+    if (Rocket* r = candyRocket(slot))
+        r->startRotation += -2 * (r->rotation - angle);
+}
+
+void RocketSystem::mirrorOffWall(int slot, float wall)
+{
+    if (Rocket* r = candyRocket(slot))
+        r->startRotation += 180 - 2 * angleTo0_360(r->rotation - wall);
+}
+
+void RocketSystem::loadLeaves(int slot)
+{
+    spendRocket(candyRocket(slot));
 }
 
 // Candies by slot, then bombs, then axes: of several loads the last one's point wins.
@@ -193,7 +255,7 @@ void RocketSystem::draw()
     flyingCandies_->removeAllObjects();
     for (int i = 0; rockets_ && i < rockets_->count(); i++) {
         Rocket* r = rockets_->objectAtIndex(i);
-        if (!r || scene.system<SockSystem>().rocketLoadInSock(r))
+        if (!r || loadAway(r))
             continue;
         bool defer = false;
         if (r->state == ROCKET_FLYING) {
@@ -220,7 +282,7 @@ void RocketSystem::followLoads()
 {
     for (int i = 0; rockets_ && i < rockets_->count(); i++) {
         Rocket* r = rockets_->objectAtIndex(i);
-        if (!r || scene.system<SockSystem>().rocketLoadInSock(r) || r->state != ROCKET_FLYING)
+        if (!r || loadAway(r) || r->state != ROCKET_FLYING)
             continue;
         eachLoadPoint(r, [r](ConstraintedPoint* p, bool) {
             if (r->point)
@@ -248,17 +310,20 @@ void RocketSystem::digest(StateWriter& w) const
     });
 }
 
-void RocketSystem::recordPoints(LevelHint::CandyRecord& record, int firstSlot) const
+void RocketSystem::recordPoints(LevelHint::CandyRecord& record) const
 {
     for (int i = 0; rockets_ && i < rockets_->count(); i++)
         if (Rocket* r = rockets_->objectAtIndex(i))
             if (r->point)
-                record[firstSlot + i] = r->point->pos;
+                record[FIRST_RECORD_SLOT + i] = r->point->pos;
 }
 
-void RocketSystem::forcePoint(int slot, Vector at, int firstSlot) const
+void RocketSystem::forcePoint(int slot, Vector at) const
 {
-    Rocket* r = rockets_ && slot - firstSlot < rockets_->count() ? rockets_->objectAtIndex(slot - firstSlot) : nullptr;
+    if (slot < FIRST_RECORD_SLOT)
+        return;
+    const int i = slot - FIRST_RECORD_SLOT;
+    Rocket* r = rockets_ && i < rockets_->count() ? rockets_->objectAtIndex(i) : nullptr;
     if (r && r->point)
         r->point->pos = at;
 }

@@ -10,6 +10,7 @@
 #include "scene/SceneSystem.h"
 
 class Bungee;
+class Candy;
 class ConstraintedPoint;
 class GameScene;
 class Rocket;
@@ -55,15 +56,19 @@ public:
     // drawFlyingCandies, over the ropes.
     void draw();
     void drawFlyingCandies();
-    // A flying rocket and its load move together, unless the load is inside a sock.
+    // A flying rocket and its load move together, unless the load is out of the field for a moment.
     void followLoads();
     void syncDrawState() override;
     void digest(StateWriter& w) const;
 
-    // The rockets' points go into the solution's record from slot `firstSlot` on (index order),
-    // and are forced from it on replay; a rocket's point is not put at rest.
-    void recordPoints(LevelHint::CandyRecord& record, int firstSlot) const;
-    void forcePoint(int slot, Vector at, int firstSlot) const;
+    // The rockets' points go into the solution's record from slot FIRST_RECORD_SLOT on (index
+    // order), and are forced from it on replay; a rocket's point is not put at rest.
+    static constexpr int FIRST_RECORD_SLOT = 17;
+    void recordPoints(LevelHint::CandyRecord& record) const;
+    void forcePoint(int slot, Vector at) const;
+
+    // Whether the candy of the slot rides a rocket.
+    bool candyCarried(int slot) const;
 
     // The list made anew and empty; release lets it go.
     void clear();
@@ -81,6 +86,18 @@ private:
     void releaseCargo(Cargo& cargo);
     // Calls f with the point of everything rocket r carries.
     template <class F> void eachLoadPoint(Rocket* r, F f);
+    // Whether what rocket `r` carries is out of the field for a moment: then the rocket neither
+    // follows it nor shows.
+    bool loadAway(Rocket* r) const;
+    Rocket* candyRocket(int slot) const;
+    // A carried candy that loses its wings stops where it is.
+    void stopWithoutWings(Candy* candy);
+    // A carried candy that bounces comes back with its rocket's heading mirrored: about the line
+    // it met, or about the wall of the field.
+    void mirrorOffLine(int slot, float angle);
+    void mirrorOffWall(int slot, float wall);
+    // The rocket of a candy that leaves play is spent.
+    void loadLeaves(int slot);
 
     GameScene& scene;
     YArray<Rocket>* rockets_ = nullptr;
