@@ -1,7 +1,5 @@
 // The rockets: loading, the step's stage, fingers, drawing and what drawing sets, the digest.
 // What a catch does is RocketCargo.cpp's.
-#include "scene/AxeSystem.h"
-#include "scene/BombSystem.h"
 #include "scene/SuperpowerSystem.h"
 #include "scene/rockets/RocketSystem.h"
 
@@ -9,8 +7,7 @@
 #include "framework/YString.h"
 #include "game/Mover.h"
 #include "game/elements/Candy.h"
-#include "game/gadgets/Axe.h"
-#include "game/gadgets/Bomb.h"
+#include "game/Weight.h"
 #include "game/gadgets/Rocket.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/Animation.h"
@@ -89,13 +86,7 @@ bool RocketSystem::loadAway(Rocket* r) const
     for (int k = 0; core(scene).candies && k < core(scene).candies->count(); k++)
         if (Candy* c = core(scene).candies->objectAtIndex(k); c && c->rocket == r && core(scene).events.candyAway(k))
             return true;
-    for (int k = 0; scene.system<BombSystem>().bombs() && k < scene.system<BombSystem>().bombs()->count(); k++)
-        if (Bomb* b = scene.system<BombSystem>().bombs()->objectAtIndex(k); b && b->rocket == r && b->teleportTarget)
-            return true;
-    for (int k = 0; scene.system<AxeSystem>().axes() && k < scene.system<AxeSystem>().axes()->count(); k++)
-        if (Axe* a = scene.system<AxeSystem>().axes()->objectAtIndex(k); a && a->rocket == r && a->teleportTarget)
-            return true;
-    return false;
+    return core(scene).events.weights.any([r](Weight* w) { return w->rocket == r && w->teleportTarget; });
 }
 
 void RocketSystem::stopWithoutWings(Candy* candy)
@@ -126,7 +117,7 @@ void RocketSystem::loadLeaves(int slot)
     spendRocket(candyRocket(slot));
 }
 
-// Candies by slot, then bombs, then axes: of several loads the last one's point wins.
+// Candies by slot, then the weights: of several loads the last one's point wins.
 template <class F> void RocketSystem::eachLoadPoint(Rocket* r, F f)
 {
     for (int k = 0; core(scene).candies && k < core(scene).candies->count(); k++) {
@@ -135,13 +126,9 @@ template <class F> void RocketSystem::eachLoadPoint(Rocket* r, F f)
         if (c && c->rocket == r && p)
             f(p, true);
     }
-    each(scene.system<BombSystem>().bombs(), [&](Bomb* b) {
-        if (b->rocket == r && b->point)
-            f(b->point, false);
-    });
-    each(scene.system<AxeSystem>().axes(), [&](Axe* a) {
-        if (a->rocket == r && a->point)
-            f(a->point, false);
+    core(scene).events.weights.each([&](Weight* w) {
+        if (w->rocket == r && w->point)
+            f(w->point, false);
     });
 }
 
