@@ -261,4 +261,14 @@ struct LevelEvents {
     // each recorded step, and are forced from it on replay.
     LevelCall<std::map<int, Vector>&> recordPoints;
     LevelCall<int, Vector> forcePoint;
+    // A weight is carried: the digest notes it, and it is held as a carried candy.
+    LevelTest<const Weight*> weightCarried;
+    // A carried candy (of the slot), a carried weight, is drenched.
+    LevelCall<int> candyDrenched;
+    LevelCall<Weight*> weightDrenched;
+    // A weight leaves the level out of the field; a weight went off where it was.
+    LevelEvent<Weight*> weightLeaves;
+    LevelEvent<Weight*> weightWentOff;
+    // The pause stops (false) or starts again (true) what runs on its own.
+    LevelEvent<bool> pausedRunning;
 };

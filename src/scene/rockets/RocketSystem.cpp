@@ -32,6 +32,7 @@ constexpr float DEFAULT_IMPULSE_FACTOR = 0.6f;
 constexpr float ROCKET_REACH = 80.0f;
 constexpr float ROCKET_TAP_TURN = 45.0f;
 constexpr float ROCKET_TAP_TIME = 0.1f;
+constexpr int SND_ROCKET_DRENCHED = 171;
 
 // A tap on a rocket: any turn still running ends where it was going, and a new turn of 45
 // degrees from there starts.
@@ -67,6 +68,12 @@ RocketSystem::RocketSystem(GameScene& scene) : scene(scene)
     events.candyLeaves.listen([this](int slot) { loadLeaves(slot); });
     events.recordPoints.listen<&RocketSystem::recordPoints>(this);
     events.forcePoint.listen<&RocketSystem::forcePoint>(this);
+    events.weightCarried.offer<&RocketSystem::weightCarried>(this);
+    events.candyDrenched.listen<&RocketSystem::candyDrenched>(this);
+    events.weightDrenched.listen<&RocketSystem::weightDrenched>(this);
+    events.weightLeaves.listen([](Weight* w) { spendRocket(w->rocket); });
+    events.weightWentOff.listen([](Weight* w) { burnOut(w->rocket); });
+    events.pausedRunning.listen([this](bool running) { enginesRunning(running); });
 }
 
 Rocket* RocketSystem::candyRocket(int slot) const
@@ -79,6 +86,68 @@ Rocket* RocketSystem::candyRocket(int slot) const
 bool RocketSystem::candyCarried(int slot) const
 {
     return candyRocket(slot) != nullptr;
+}
+
+bool RocketSystem::weightCarried(const Weight* w) const
+{
+    return w->rocket != nullptr;
+}
+
+void RocketSystem::dropLoads()
+{
+    for (int i = 0; i < core(scene).candies->count(); i++)
+        if (Candy* candy = core(scene).candies->objectAtIndex(i))
+            candy->rocket = nullptr;
+    core(scene).events.weights.each([](Weight* w) { w->rocket = nullptr; });
+}
+
+void RocketSystem::stopSounds()
+{
+    core(scene).events.weights.each([](Weight* w) {
+        if (w->rocket)
+            stopSound(SET_SND_ROCKET_FLY, 1);
+    });
+}
+
+void RocketSystem::resumeSounds()
+{
+    core(scene).events.weights.each([](Weight* w) {
+        if (w->rocket)
+            playSound(SET_SND_ROCKET_FLY, -1);
+    });
+}
+
+void RocketSystem::enginesRunning(bool running)
+{
+    auto engine = [running](Rocket* rocket) {
+        if (!rocket)
+            return;
+        if (running)
+            playSound(SET_SND_ROCKET_FLY, -1);
+        else
+            stopSound(SET_SND_ROCKET_FLY, 1);
+    };
+    forEach(core(scene).candies, [&engine](Candy* candy) { engine(candy->rocket); });
+    core(scene).events.weights.each([&engine](Weight* w) { engine(w->rocket); });
+}
+
+void RocketSystem::candyDrenched(int slot)
+{
+    putOut(candyRocket(slot));
+}
+
+void RocketSystem::weightDrenched(Weight* w)
+{
+    putOut(w->rocket);
+}
+
+void RocketSystem::putOut(Rocket* r)
+{
+    if (r && r->state == ROCKET_FLYING) {
+        playSound(SND_ROCKET_DRENCHED);
+        r->state = ROCKET_EXHAUSTED;
+        r->stopAnimation();
+    }
 }
 
 bool RocketSystem::loadAway(Rocket* r) const

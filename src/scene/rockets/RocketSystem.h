@@ -15,6 +15,7 @@ class ConstraintedPoint;
 class GameScene;
 class Rocket;
 class StateWriter;
+class Weight;
 class XMLNode;
 
 class RocketSystem : public SceneSystem, public RocketElementDelegate {
@@ -67,8 +68,14 @@ public:
     void recordPoints(LevelHint::CandyRecord& record) const;
     void forcePoint(int slot, Vector at) const;
 
-    // Whether the candy of the slot rides a rocket.
+    // Whether the candy of the slot, the weight, rides a rocket.
     bool candyCarried(int slot) const;
+    bool weightCarried(const Weight* w) const;
+    // Nothing starts the level riding a rocket.
+    void dropLoads();
+    // The engines of rockets carrying weights stop and resume with the level's sounds.
+    void stopSounds() override;
+    void resumeSounds() override;
 
     // The list made anew and empty; release lets it go.
     void clear();
@@ -98,6 +105,12 @@ private:
     void mirrorOffWall(int slot, float wall);
     // The rocket of a candy that leaves play is spent.
     void loadLeaves(int slot);
+    // A drenched flying rocket goes out.
+    void candyDrenched(int slot);
+    void weightDrenched(Weight* w);
+    void putOut(Rocket* r);
+    // Every engine that flies a load stops or runs again with the pause.
+    void enginesRunning(bool running);
 
     GameScene& scene;
     YArray<Rocket>* rockets_ = nullptr;
