@@ -19,7 +19,6 @@
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
 #include "scene/SockSystem.h"
-#include "scene/rockets/RocketSystem.h"
 #include "scene/StateWriter.h"
 #include "scene/SuperpowerSystem.h"
 #include "scene/WeightRules.h"
@@ -98,7 +97,7 @@ void AxeSystem::stage(float dt, float step)
             cutTheUnbreakable(axe);
         if (s.pointOutOfScreen(axe->point->pos, false) && !axe->teleportTarget && list_->objectAtIndex(i) == axe) {
             s.releaseRopeForTheCandy(axe->pointIndex, false);
-            RocketSystem::spendRocket(axe->rocket);
+            core(s).events.weightLeaves(axe);
             s.system<SockSystem>().cancelTeleport(axe);
             list_->removeObjectAtIndex(i);
             i--;
@@ -194,16 +193,6 @@ void AxeSystem::hideOutlines()
     scenekit::hideOutlines(list_);
 }
 
-void AxeSystem::stopSounds()
-{
-    stopRocketSounds(list_);
-}
-
-void AxeSystem::resumeSounds()
-{
-    resumeRocketSounds(list_);
-}
-
 // ---- drawing, digest
 
 void AxeSystem::draw()
@@ -218,10 +207,11 @@ void AxeSystem::placeOnPoints()
 
 void AxeSystem::digest(StateWriter& w) const
 {
-    w.list("axes", list_, [&w](Axe* a) {
+    const LevelEvents& events = core(scene_).events;
+    w.list("axes", list_, [&w, &events](Axe* a) {
         w.point(a->point);
         w.f(a->ropeAngle);
         w.f(a->rotateDelta);
-        w.carriage(a);
+        w.carriage(a, events.weightCarried(a));
     });
 }

@@ -34,9 +34,6 @@ public:
     // The superpowers' outlines.
     void showOutlines(int pulses) override;
     void hideOutlines() override;
-    // The engines of rockets carrying axes.
-    void stopSounds() override;
-    void resumeSounds() override;
     void draw();
     // Axes stand where their points are, unless a sock holds them; then their top-left.
     void placeOnPoints();

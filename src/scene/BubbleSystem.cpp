@@ -72,8 +72,8 @@ void BubbleSystem::stage(float dt)
                 continue;
             if (c->bubble)
                 popBubbleAtXY(b->x, b->y);
-            if (c->rocket) {
-                // A rocket's load is not caught, but the bubble is spent.
+            if (core(scene_).events.candyCarried(i)) {
+                // A carried candy is not caught, but the bubble is spent.
                 playSound(SET_SND_BUBBLE_BREAK);
             } else {
                 c->bubble = b;

@@ -34,7 +34,6 @@
 #include "scene/SockSystem.h"
 #include "scene/SuperpowerSystem.h"
 #include "scene/SwitchSystem.h"
-#include "scene/rockets/RocketSystem.h"
 
 using namespace sceneres;
 using namespace scenekit;
@@ -140,13 +139,7 @@ void GameScene::breakWingsForCandy(Candy* candy, bool withEffects)
         wingsParticlesActive = true;
         acCandyDesyncro10->increment(1);
     }
-    // A candy that rides a rocket stops where it is.
-    if (candy->rocket && point) {
-        point->posDelta = Vector{0, 0};
-        point->v = Vector{0, 0};
-        point->a = Vector{0, 0};
-        point->prevPos = point->pos;
-    }
+    events.wingsBroken(candy);
 }
 
 void GameScene::particlesFinished(ParticlesSystem* particles)
@@ -188,7 +181,6 @@ void GameScene::breakCandy(int slot, bool withEffects)
     }
     events.candyLeaves(slot);
     releaseRopeForTheCandy(slot, false);
-    RocketSystem::spendRocket(candy->rocket);
     if (!inputLocked && !candy->isDisco()) {
         inputLocked = true;
         gameLoseIm();
@@ -265,7 +257,7 @@ bool GameScene::isCandyInFreeFall(ConstraintedPoint* p)
     if (slot < 0 || slot > 6)
         return false;
     Candy* candy = candies->objectAtIndex(slot);
-    if (!candy || candy->rocket || candy->bubble)
+    if (!candy || events.candyCarried(slot) || candy->bubble)
         return false;
     for (int i = 0, n = grabs ? grabs->count() : 0; i < n; i++) {
         Grab* g = grabs->objectAtIndex(i);

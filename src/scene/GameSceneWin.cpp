@@ -14,7 +14,6 @@
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/Wumpet.h"
-#include "game/gadgets/Rocket.h"
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/animation/AnimationsPool.h"
 #include "graphics/animation/FlashAnimation.h"
@@ -71,10 +70,6 @@ void GameScene::gameWonIm()
             continue;
         if (c->bubble)
             system<BubbleSystem>().popCandyBubble(k);
-        if (Rocket* r = c->rocket) {
-            r->state = ROCKET_EXHAUSTED;
-            r->stopAnimation();
-        }
         events.candyLeaves(k);
     }
 

@@ -4,6 +4,7 @@
 // scene builds it; answers and walks run in the order they were added, the order in which the
 // scene builds its systems. The lists offered may be remade at every level.
 #include <functional>
+#include <map>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "math/ValueTypes.h"
 
 class BaseElement;
+class Candy;
 class GameObject;
 class Weight;
 
@@ -69,6 +71,28 @@ private:
         bool (*test)(const void*, Args...);
     };
     std::vector<Entry> tests_;
+};
+
+// A moment in the step, told to a method of each owner that signed up: a plain call, with nothing
+// wrapped.
+template <class... Args> class LevelCall {
+public:
+    template <auto Method, class T> void listen(T* owner)
+    {
+        calls_.push_back({owner, [](void* o, Args... args) { (static_cast<T*>(o)->*Method)(args...); }});
+    }
+    void operator()(Args... args) const
+    {
+        for (const Entry& c : calls_)
+            c.call(c.owner, args...);
+    }
+
+private:
+    struct Entry {
+        void* owner;
+        void (*call)(void*, Args...);
+    };
+    std::vector<Entry> calls_;
 };
 
 // Lists of elements that one rule walks whatever their kind. A walk reads a list's count once and
@@ -222,4 +246,29 @@ struct LevelEvents {
     LevelEvent<> bonusTaken;
     // A lesson keeps the level locked past the creature's start.
     LevelQuestion<> lessonHoldsLock;
+    // The candy of the slot is carried: nothing on its way takes it, it never falls freely, and
+    // the magnet brakes it.
+    LevelTest<int> candyCarried;
+    // The candy of the slot is out of the field for a moment, on its way through a gadget.
+    LevelTest<int> candyAway;
+    // The candy of the slot bounced off a line at `angle` degrees; off the wall of the field whose
+    // direction is `wall` degrees.
+    LevelEvent<int, float> candyBouncedOffLine;
+    LevelEvent<int, float> candyBouncedOffWall;
+    // The candy lost its wings.
+    LevelEvent<Candy*> wingsBroken;
+    // The held-object slots past the candies' and the weights' go into the solution's record at
+    // each recorded step, and are forced from it on replay.
+    LevelCall<std::map<int, Vector>&> recordPoints;
+    LevelCall<int, Vector> forcePoint;
+    // A weight is carried: the digest notes it, and it is held as a carried candy.
+    LevelTest<const Weight*> weightCarried;
+    // A carried candy (of the slot), a carried weight, is drenched.
+    LevelCall<int> candyDrenched;
+    LevelCall<Weight*> weightDrenched;
+    // A weight leaves the level out of the field; a weight went off where it was.
+    LevelEvent<Weight*> weightLeaves;
+    LevelEvent<Weight*> weightWentOff;
+    // The pause stops (false) or starts again (true) what runs on its own.
+    LevelEvent<bool> pausedRunning;
 };

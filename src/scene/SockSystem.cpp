@@ -10,7 +10,6 @@
 #include "game/Mover.h"
 #include "game/elements/Candy.h"
 #include "game/Weight.h"
-#include "game/gadgets/Rocket.h"
 #include "game/gadgets/Sock.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/FlashAnimation.h"
@@ -76,6 +75,7 @@ SockSystem::SockSystem(GameScene& scene) : ElementListSystem(scene)
 {
     core(scene).events.pathRiders.offer(&list_);
     core(scene).events.airCarried.offer(&list_);
+    core(scene).events.candyAway.offer<&SockSystem::candyInside>(this);
 }
 
 void SockSystem::load(XMLNode* object)
@@ -199,10 +199,8 @@ void SockSystem::cancelTeleport(YObject* object)
         core(scene_).elementDispatcher->cancelDispatchWithObjectSelectorParam(delegate, Weight::teleport, object);
 }
 
-bool SockSystem::rocketLoadInSock(Rocket* r) const
+bool SockSystem::candyInside(int slot) const
 {
-    for (int k = 0; core(scene_).candies && k < core(scene_).candies->count(); k++)
-        if (Candy* c = core(scene_).candies->objectAtIndex(k); c && c->rocket == r && c->teleportSock)
-            return true;
-    return core(scene_).events.weights.any([r](Weight* w) { return w->rocket == r && w->teleportTarget; });
+    Candy* c = slot >= 0 && core(scene_).candies ? core(scene_).candies->objectAtIndex(slot) : nullptr;
+    return c && c->teleportSock;
 }

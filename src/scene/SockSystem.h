@@ -4,7 +4,6 @@
 #include "scene/ElementListSystem.h"
 
 class GameScene;
-class Rocket;
 class Sock;
 class StateWriter;
 class XMLNode;
@@ -30,8 +29,8 @@ public:
     // Drops the pending sock teleport of a candy or a weight that leaves the level: the delayed
     // call keeps no reference to it.
     void cancelTeleport(YObject* object);
-    // Whether what rocket `r` carries is inside a sock: then the rocket neither follows it nor shows.
-    bool rocketLoadInSock(Rocket* r) const;
+    // Whether the candy of the slot is inside a sock.
+    bool candyInside(int slot) const;
 
     YArray<Sock>* list() const { return list_; }
 };

@@ -113,12 +113,12 @@ public:
     }
 
     // What a weight writes after its own fields: whether it follows its rope,
-    // floats in a bubble, rides a rocket, is inside a sock.
-    template <class T> void carriage(T* e)
+    // floats in a bubble, is carried, is inside a sock.
+    template <class T> void carriage(T* e, bool carried)
     {
         b(e->followsRope);
         b(e->inBubble);
-        b(e->rocket != nullptr);
+        b(carried);
         b(e->teleportTarget != nullptr);
     }
 

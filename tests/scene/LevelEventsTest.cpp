@@ -187,4 +187,31 @@ TEST(LevelEvents, ATestIsTrueAtTheFirstOwnerThatSaysSo)
     EXPECT_EQ("12", asked);
 }
 
+struct Recorder {
+    int id;
+    std::vector<std::string>* heard;
+    void hear(int slot, std::string& note)
+    {
+        note += std::to_string(id);
+        heard->push_back(std::to_string(id) + ":" + std::to_string(slot));
+    }
+    void look(int slot, std::string& note) const { note += "?"; }
+};
+
+TEST(LevelEvents, ACallReachesEveryOwnerInOrderWithTheSameArguments)
+{
+    std::vector<std::string> heard;
+    Recorder a{1, &heard}, b{2, &heard};
+    LevelCall<int, std::string&> moment;
+    std::string note;
+    moment(5, note);
+    EXPECT_TRUE(heard.empty()) << "no one signed up";
+    moment.listen<&Recorder::hear>(&b);
+    moment.listen<&Recorder::look>(&a);
+    moment.listen<&Recorder::hear>(&a);
+    moment(3, note);
+    EXPECT_EQ((std::vector<std::string>{"2:3", "1:3"}), heard);
+    EXPECT_EQ("2?1", note) << "a reference argument is shared by every call";
+}
+
 } // namespace
