@@ -9,6 +9,7 @@
 #include "framework/native/DateTime.h"
 #include "graphics/app/AppDelegate.h"
 #include "framework/media/SoundMgr.h"
+#include "framework/media/SoundMgrImpl.h"
 #include "game/DelayedDispatcher.h"
 #include "game/YMapPickerController.h"
 #include "platform/host/TerminationSignal.h"
@@ -220,6 +221,9 @@ void MainRootController::startLevelRun()
         if (levelRun.strictResources)
             resources->setStrict(true);
     }
+    // A solution check has no listener: its sounds are neither decoded nor played.
+    if (levelRun.checking && soundMgr && soundMgr->getImpl())
+        soundMgr->getImpl()->goSilent();
     if (levelRun.checking)
         if (MainPreferences* preferences = MainPreferences::shared())
             preferences->setBooleanForKey(true, YString::createWithAscii("PREFS_SUPERPOWERS_TUTORIAL_SHOWN", -1),

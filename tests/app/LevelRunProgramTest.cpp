@@ -11,6 +11,8 @@
 
 #include "framework/Preferences.h"
 #include "framework/YString.h"
+#include "framework/media/SoundMgr.h"
+#include "framework/media/SoundMgrImpl.h"
 #include "graphics/app/Application.h"
 #include "app/Program.h"
 #include "platform/host/BundleDir.h"
@@ -159,6 +161,33 @@ TEST_F(LevelRunProgramTest, ALevelOfTheBundleIsPlayedAndCounted)
     EXPECT_EQ(800.0f, run.mapSize.x) << "the map of pack 1, level 2";
     EXPECT_FALSE(run.manualMode);
     EXPECT_EQ(1, run.tries);
+}
+
+TEST_F(LevelRunProgramTest, OnlyASolutionCheckPlaysItsLevelWithoutSound)
+{
+    for (const bool checking : {false, true}) {
+        platform::CommandLineResult parsed =
+            parseArgs({"--data", bundle->path(), "--profile", profile.path(), "--headless", "--frames", "3",
+                       "--fixed-dt", "--no-draw", "--level", "2:2"});
+        ASSERT_TRUE(parsed.ok) << parsed.error;
+        parsed.options.checkSolutions = checking;
+        bool silent = !checking;
+        ProgramHooks hooks;
+        hooks.beforeExit = [&silent](AppDelegate& delegate) {
+            SoundMgr* sounds = Application::sharedSoundMgr();
+            silent = sounds && sounds->getImpl() && sounds->getImpl()->isNoAudio();
+            if (delegate.getApplication())
+                delegate.getApplication()->finalRelease();
+        };
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int exit = runProgram(parsed.options, [] { return std::make_unique<MainAppDelegate>(); }, hooks);
+        testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        platform::setBundleDir("");
+        EXPECT_EQ(PROGRAM_EXIT_OK, exit) << err;
+        EXPECT_EQ(checking, silent) << (checking ? "nobody hears a check" : "a played level keeps its sound");
+    }
 }
 
 TEST_F(LevelRunProgramTest, AMapFileFromAnywhereIsPlayedInManualModeAndRecordsNothing)
