@@ -8,7 +8,6 @@
 
 #include "framework/ValueHelpers.h"
 #include "framework/XMLNode.h"
-#include "game/effects/BounceFlash.h"
 #include "game/elements/Candy.h"
 #include "game/gadgets/Bomb.h"
 #include "game/gadgets/Rocket.h"
@@ -19,7 +18,6 @@
 #include "scene/SceneKit.h"
 #include "scene/SegmentRules.h"
 #include "scene/StateWriter.h"
-#include "scene/SuperpowerSystem.h"
 
 using namespace sceneres;
 using namespace scenekit;
@@ -91,7 +89,7 @@ bool SpikeSystem::stage(float dt, float step)
         spike->update(step, dt, moversRun);
         if (spike->inFanStream)
             continue;
-        if (!s.system<SuperpowerSystem>().has(Superpower::EdgeBounce)) {
+        if (!core(s).powers.has(PlayerPower::EdgeBounce)) {
             for (int k = 0, m = core(s).candies->count(); k < m; k++) {
                 Candy* c = core(s).candies->objectAtIndex(k);
                 ConstraintedPoint* p = s.getCandyMatPoint(k);
@@ -152,13 +150,11 @@ void SpikeSystem::handleSpikeSuperPowerBounce(Spike* spike, ConstraintedPoint* p
     const Vector offset = vectRotate(Vector{FLASH_OFFSET, 0}, -static_cast<double>(angle) * M_PI / 180.0);
     const Vector at{point->pos.x + offset.x, point->pos.y + offset.y};
     // The flash plays the bounce sound itself: candies 0 and 1 hear it once, not twice.
-    if ((slot == 0 || slot == 1) && scene_.system<SuperpowerSystem>().bounceFlash())
-        scene_.system<SuperpowerSystem>().bounceFlash()->flashAtPosAndAngle(slot + 1, at, angle);
-    else
+    if (!((slot == 0 || slot == 1) && core(scene_).events.candyBounceFlashed(slot, at, angle)))
         playSound(SET_SND_SP_FIELD_BOUNCE);
 }
 
-// ---- the superpowers' outlines
+// ---- the powers' outlines
 
 bool SpikeSystem::crowdsOutlines() const
 {

@@ -26,7 +26,6 @@
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
 #include "scene/StateWriter.h"
-#include "scene/TutorialSystem.h"
 
 using namespace sceneres;
 using namespace scenekit;

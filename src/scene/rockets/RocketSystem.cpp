@@ -3,7 +3,6 @@
 #include "scene/AxeSystem.h"
 #include "scene/BombSystem.h"
 #include "scene/SockSystem.h"
-#include "scene/SuperpowerSystem.h"
 #include "scene/rockets/RocketSystem.h"
 
 #include "framework/XMLNode.h"
@@ -123,12 +122,12 @@ void RocketSystem::load(XMLNode* object)
     rocket->point->pos = at;
     rocket->point->prevPos = at;
     if (rocket->isRotatable) {
-        // The superpower outline shows which rockets turn.
+        // The powers' outline shows which rockets turn.
         Image* outline = Image::createWithQuad(QUAD(SET_IMG_OBJ_ROCKET, 0));
         outline->setAnchors(CENTER);
         outline->doRestoreCutTransparency();
         outline->setPos(at);
-        scene.system<SuperpowerSystem>().layer()->addChild(outline);
+        core(scene).events.showsWithPowers(outline);
     }
     calculateTopLeft(rocket);
 }
