@@ -1,7 +1,4 @@
-#include "scene/AxeSystem.h"
 #include "scene/Creatures.h"
-#include "scene/HiddenElementSystem.h"
-#include "scene/SpikeSystem.h"
 #include "scene/SuperpowerSystem.h"
 
 #include <algorithm>
