@@ -77,9 +77,6 @@ public:
 
     // The level's powers, which only this system switches.
     PlayerPowers powers() const;
-    // Any effect on.
-    bool on() const { return powers().any(); }
-    bool has(PlayerPower bit) const { return powers().has(bit); }
     // Switched on at least once this level.
     bool used() const { return used_; }
     bool drag() const { return drag_; }
