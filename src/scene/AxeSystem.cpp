@@ -20,7 +20,6 @@
 #include "scene/SceneKit.h"
 #include "scene/SockSystem.h"
 #include "scene/StateWriter.h"
-#include "scene/SuperpowerSystem.h"
 #include "scene/WeightRules.h"
 
 using namespace sceneres;
@@ -86,7 +85,7 @@ void AxeSystem::stage(float dt, float step)
             const float d = std::sqrt(squaredDistance(p->pos, axe->point->pos));
             if (!(d <= reach))
                 continue;
-            if (!s.system<SuperpowerSystem>().on()) {
+            if (!core(s).powers.any()) {
                 if (!c->isDisco())
                     s.breakCandy(k, true);
             } else {
@@ -181,7 +180,7 @@ ConstraintedPoint* AxeSystem::heldPoint(int slot) const
     return weightrules::heldPoint(list_, slot);
 }
 
-// ---- superpowers, sounds
+// ---- outlines, sounds
 
 void AxeSystem::showOutlines(int pulses)
 {

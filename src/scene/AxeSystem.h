@@ -1,6 +1,6 @@
 #pragma once
 // The axes of a level: weights a rope may hold that break the candies they reach (throw them back
-// under superpowers) and cut the chains they come close to, one link a chain. An axe that falls
+// under the player's powers) and cut the chains they come close to, one link a chain. An axe that falls
 // off the screen leaves the level.
 #include "math/ValueTypes.h"
 #include "scene/ElementListSystem.h"
@@ -31,7 +31,7 @@ public:
     bool popBubbleAt(Vector w);
     // The point of the axe of held-object slot `slot`: of several, the last in map order.
     ConstraintedPoint* heldPoint(int slot) const;
-    // The superpowers' outlines.
+    // The powers' outlines.
     void showOutlines(int pulses) override;
     void hideOutlines() override;
     void draw();

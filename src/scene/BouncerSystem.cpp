@@ -15,7 +15,6 @@
 #include "scene/SceneKit.h"
 #include "scene/SegmentRules.h"
 #include "scene/StateWriter.h"
-#include "scene/SuperpowerSystem.h"
 #include "scene/SwitchSystem.h"
 
 using namespace sceneres;
@@ -34,9 +33,9 @@ constexpr float BOUNCER_SLIDE = 6;
 constexpr float BOUNCER_SLIDE_SPEED_SQUARED = 360000; // 600 px/s
 constexpr float WING_OFF_BOUNCER = 40;
 
-// Under superpowers, from the fourth contact step within the bouncer's half-second window on, an
+// Under the powers, from the fourth contact step within the bouncer's half-second window on, an
 // object that is not already fast slides toward the bouncer's upper end.
-void superpowerSlide(Bouncer* b, ConstraintedPoint* p, float step)
+void poweredSlide(Bouncer* b, ConstraintedPoint* p, float step)
 {
     if (b->bounceWindow <= 0)
         b->bounceWindow = BOUNCER_WINDOW;
@@ -92,8 +91,8 @@ void BouncerSystem::stage(float dt, float step)
             touched = true;
             if (core(s).timeStopped)
                 continue;
-            if (s.system<SuperpowerSystem>().on())
-                superpowerSlide(b, p, step);
+            if (core(s).powers.any())
+                poweredSlide(b, p, step);
             // Winged candies are set off bouncers later in the step.
             if (!c->isDriven)
                 handleBounce(b, p, step);
@@ -103,8 +102,8 @@ void BouncerSystem::stage(float dt, float step)
         auto weight = [&](ConstraintedPoint* p) {
             if (!p || !segmentsMeetSquare(b->collisionQuad, p->pos, BOUNCER_HALF))
                 return;
-            if (s.system<SuperpowerSystem>().on())
-                superpowerSlide(b, p, step);
+            if (core(s).powers.any())
+                poweredSlide(b, p, step);
             handleBounce(b, p, step);
             b->bounceLatch = 0;
         };

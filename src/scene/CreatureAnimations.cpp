@@ -24,7 +24,6 @@
 #include "scene/SceneArt.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
-#include "scene/SuperpowerSystem.h"
 
 using namespace sceneres;
 using scenekit::CLEAR_WHITE;
@@ -149,7 +148,7 @@ void Creatures::playDelayedAnimation(void* target, YObject* name)
             scenekit::playIfSet(s->ancestorSounds_[ANCESTOR_SOUND_EXCITED]);
         }
     } else if (named(name, DELAYED_ANIM_WUMPET_ANCESTOR_CHAT)) {
-        if (!s->scene_.system<SuperpowerSystem>().on() && s->chatPending_ && s->ancestorPlaying(ANCESTOR_ANIM_IDLE)) {
+        if (!core(s->scene_).powers.any() && s->chatPending_ && s->ancestorPlaying(ANCESTOR_ANIM_IDLE)) {
             s->chatPending_ = false;
             s->playAncestor(ANCESTOR_ANIM_CHAT);
             scenekit::playIfSet(s->ancestorSounds_[ANCESTOR_SOUND_CHAT]);
@@ -160,7 +159,7 @@ void Creatures::playDelayedAnimation(void* target, YObject* name)
             s->basicWumpet_->setAnimationPack(Wumpet::getAnimationPackId());
     } else if (named(name, DELAYED_ANIM_WUMPET_ORIGINAL_CHAT)) {
         const int chat = chatScene(s->chatDirection_);
-        if (!s->scene_.system<SuperpowerSystem>().on() && s->chatPending_ && s->basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE) &&
+        if (!core(s->scene_).powers.any() && s->chatPending_ && s->basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE) &&
             chat >= 0) {
             s->chatPending_ = false;
             s->playBasic(chat);
@@ -296,7 +295,7 @@ void Creatures::basicKeyFrame(int scene)
     case FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP2:
         basicIdleCountdown_ -= 1;
         if (basicIdleCountdown_ == 0) {
-            if (scene_.system<SuperpowerSystem>().on()) {
+            if (core(scene_).powers.any()) {
                 playBasic(basicAte_ ? FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP2
                                    : FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_IDLE);
             } else if (greetingPending_) {
@@ -306,7 +305,7 @@ void Creatures::basicKeyFrame(int scene)
                 const bool ancestorBusy = ancestorPlaying(ANCESTOR_ANIM_CHEW) || ancestorPlaying(ANCESTOR_ANIM_SLEEP) ||
                                           ancestorPlaying(ANCESTOR_ANIM_MOUTH_OPEN) ||
                                           ancestorPlaying(ANCESTOR_ANIM_MOUTH_CLOSE);
-                const bool chatAllowed = chatDirection_ != 0 && !scene_.system<SuperpowerSystem>().on() && !chatPending_ &&
+                const bool chatAllowed = chatDirection_ != 0 && !core(scene_).powers.any() && !chatPending_ &&
                                          !ancestorBusy && !ancestorMouthOpen_;
                 const int r = scene_.randomInt(chatAllowed ? 3 : 2);
                 if (r == 2) {
@@ -368,7 +367,7 @@ void Creatures::ancestorKeyFrame(int scene)
                                        basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP) ||
                                        basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_MOUTH_OPEN) ||
                                        basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_MOUTH_CLOSE);
-                const int choices = chatDirection_ == 0 || scene_.system<SuperpowerSystem>().on() || chatPending_ || basicBusy
+                const int choices = chatDirection_ == 0 || core(scene_).powers.any() || chatPending_ || basicBusy
                                         ? 1
                                         : 2 - (basicMouthOpen_ ? 1 : 0);
                 const int r = scene_.randomInt(choices);

@@ -11,7 +11,6 @@
 #include "game/LevelRandom.h"
 #include "game/effects/AntimagnetFlash.h"
 #include "game/effects/BounceFlash.h"
-#include "game/effects/SuperpowerTip.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/Wumpet.h"
@@ -37,7 +36,6 @@
 #include "scene/SceneKit.h"
 #include "scene/BubbleSystem.h"
 #include "scene/SnailSystem.h"
-#include "scene/SuperpowerSystem.h"
 #include "scene/SwitchSystem.h"
 
 using namespace sceneres;
@@ -79,13 +77,13 @@ void Creatures::mouthRule(Wumpet* creature, bool* mouthOpen, float* mouthTimer, 
         ConstraintedPoint* p = scene_.getCandyMatPoint(k);
         near = p && length(minus(p->pos, creature->getPos())) < MOUTH_REACH;
     }
-    const bool superpowered = basic && scene_.system<SuperpowerSystem>().on();
+    const bool powered = basic && core(scene_).powers.any();
     // Both creatures open and close alike, each with its own look and sound.
     auto setMouth = [&](bool open, int superLook, int look, int sound, int ancestorLook, int ancestorSound) {
         *mouthOpen = open;
         creature->visible = true;
         if (basic) {
-            playBasic(superpowered ? superLook : look);
+            playBasic(powered ? superLook : look);
             playIfSet(sound);
         } else {
             playAncestor(ancestorLook);
@@ -169,7 +167,7 @@ bool Creatures::stageBasicCreature(float dt)
             !ancestorPlaying(ANCESTOR_ANIM_CHEW) && !ancestorPlaying(ANCESTOR_ANIM_CHEW_TO_SLEEP) && !ancestorMouthOpen_)
             playPrehistoric(FX_WUMPET_PREHISTORIC_CHAR_PREHISTORIC_ANIMATION_HUNGRY);
     }
-    playBasic(scene_.system<SuperpowerSystem>().on() ? FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_CHEW
+    playBasic(core(scene_).powers.any() ? FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_CHEW
                                      : FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW);
     playIfSet(SET_SND_MONSTER_CHEWING);
     for (int k = 0, n = core(scene_).candies->count(); k < n; k++) {
@@ -203,7 +201,7 @@ bool Creatures::stageAncestor(float dt)
             !anyPlaying(basicWumpet_->currentPack,
                         {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW,
                          FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW_TO_SLEEP}) &&
-            !scene_.system<SuperpowerSystem>().on() && !basicMouthOpen_)
+            !core(scene_).powers.any() && !basicMouthOpen_)
             playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_ENVY);
     }
 
@@ -265,7 +263,6 @@ void Creatures::stageCreatureAnimations(float dt)
 
 void Creatures::stageSupports(float dt)
 {
-    scene_.system<SuperpowerSystem>().updateAura(dt);
     for (BaseElement* e : {static_cast<BaseElement*>(basicSupport_), static_cast<BaseElement*>(ancestorSupport_)})
         if (e)
             e->update(dt);

@@ -37,7 +37,6 @@
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
 #include "scene/StateWriter.h"
-#include "scene/SuperpowerSystem.h"
 
 using namespace sceneres;
 using namespace scenekit;
@@ -351,10 +350,7 @@ void Creatures::buildBasicCreature(XMLNode* object)
         farewellEffect_ = BlackoutElement::createWithPosition(at, true);
         farewellEffect_->retain();
     } else {
-        if (scene_.gameController) {
-            if (BaseElement* button = scene_.gameController->getSuperpowerButton())
-                button->setTouchMode(YTOUCH_TOUCHABLE, !scene_.gameController->isHintInUse());
-        }
+        core(scene_).events.creatureInPlace();
         if (basicWumpet_->currentPack)
             basicWumpet_->currentPack->playTimeline(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE);
         if (scene_.randomInt(2)) {

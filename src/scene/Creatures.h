@@ -152,7 +152,7 @@ public:
     void shieldTheDesignsChoice() { shieldedTarget_ = shieldOnBasic_ ? 0 : 1; }
     // The time since the last switch and since the last leaves, by the step.
     void advanceShieldTimers(float step);
-    // The superpowers' hat: a sleeping creature glows first and puts it on later.
+    // The powers' hat: a sleeping creature glows first and puts it on later.
     void putOnHat();
 
     // --- state ---

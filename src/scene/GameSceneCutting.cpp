@@ -21,7 +21,6 @@
 #include "scene/FingerCut.h"
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
-#include "scene/SuperpowerSystem.h"
 
 using namespace sceneres;
 
@@ -118,7 +117,7 @@ int GameScene::cutWithLine1OrLine2Immediate(Vector a, Vector b, bool immediate)
     for (int g = 0; grabs && g < grabs->count(); g++) {
         Grab* grab = grabs->objectAtIndex(g);
         Bungee* rope = grab ? grab->rope : nullptr;
-        if (!rope || rope->cut != -1 || (rope->isUnBreakable() && !system<SuperpowerSystem>().on()) || rope->parts->count() < 2)
+        if (!rope || rope->cut != -1 || (rope->isUnBreakable() && !powers.any()) || rope->parts->count() < 2)
             continue;
         // A swipe through a grab's wheel, gun or kick zone cuts nothing of its rope.
         const Vector centre{grab->x, grab->y};
@@ -134,7 +133,7 @@ int GameScene::cutWithLine1OrLine2Immediate(Vector a, Vector b, bool immediate)
     }
 
     Bungee* rope = connectingRope;
-    if (rope && (connectingRopeBreakable || system<SuperpowerSystem>().on()) && rope->cut == -1 && rope->parts->count() >= 2) {
+    if (rope && (connectingRopeBreakable || powers.any()) && rope->cut == -1 && rope->parts->count() >= 2) {
         // Every crossing counts; the parts go only after the walk, so it sees the whole rope.
         std::vector<int> cutSegments;
         eachCrossedSegment(rope, [&](int i) {

@@ -29,7 +29,6 @@
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
 #include "scene/StarSystem.h"
-#include "scene/SuperpowerSystem.h"
 
 using namespace sceneres;
 using namespace scenekit;
@@ -85,7 +84,6 @@ void GameScene::stageWingedGlue()
 
 void GameScene::stageFingerEffects(float dt)
 {
-    system<SuperpowerSystem>().stageFlashes(dt);
     system<StarSystem>().updateHud(dt);
 }
 

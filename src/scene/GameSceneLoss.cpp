@@ -32,7 +32,6 @@
 #include "scene/SceneKit.h"
 #include "scene/SnailSystem.h"
 #include "scene/SockSystem.h"
-#include "scene/SuperpowerSystem.h"
 #include "scene/SwitchSystem.h"
 
 using namespace sceneres;
@@ -59,7 +58,7 @@ void cutNextTo(Bungee* rope, bool atTail, bool immediately)
 
 bool GameScene::pointOutOfScreen(Vector p, bool strict)
 {
-    const float m = strict && !system<SuperpowerSystem>().has(Superpower::Antimagnet) ? 1.0f : 2.0f;
+    const float m = strict && !powers.has(PlayerPower::Antimagnet) ? 1.0f : 2.0f;
     const float w = ScreenSizeMgr::SCREEN.x;
     const float h = ScreenSizeMgr::SCREEN.y;
     return p.y < -TOP_MARGIN * m || p.y > h + BOTTOM_MARGIN * m || p.x < -w * m || p.x > w + w * m;

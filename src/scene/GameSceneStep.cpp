@@ -218,10 +218,12 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
     checkCandyIsOutOfScreen();     // 37
     stageIntegration(step);        // 38
     stageDispatchers(dt, step);    // 39
-    stageFingerEffects(dt);        // 40
+    s.superpowers.stageFlashes(dt); // 40
+    stageFingerEffects(dt);
     s.bouncers.stageWinged();  // 41
     stageFreeze();                 // 42
-    s.creatures.stageSupports(dt);  // 43
+    s.superpowers.updateAura(dt);   // 43
+    s.creatures.stageSupports(dt);
     s.lasers.stageLasers(dt, step); // 44
     s.snowflakes.stage(dt);         // 45
     if (s.lasers.stageLaserSound(dt)) // 46
@@ -662,6 +664,7 @@ void GameScene::digestSystems(StateWriter& w, DigestPlace place)
     switch (place) {
     case DigestPlace::Flags:
         s.superpowers.digest(w);
+        s.tutorials.digestLesson(w);
         s.switches.digestState(w);
         s.stars.digestCount(w);
         s.snowflakes.digestCount(w);
@@ -773,7 +776,8 @@ void GameScene::drawSystems(DrawPlace place)
         if (s.switches.drawWaves())
             premultiplied();
         s.tutorials.drawFront();
-        s.superpowers.drawTutorialAndTip();
+        s.tutorials.drawBlackout();
+        s.superpowers.drawTip();
         break;
     case DrawPlace::Hud:
         s.stars.drawHud();
@@ -821,7 +825,7 @@ bool GameScene::touchSystems(TouchPlace place, const SceneTouch& t)
         return false;
     case TouchPlace::Playing:
         // The last finger of the level's start lifted: the power button takes touches.
-        if (BaseElement* button = gameController ? gameController->getSuperpowerButton() : nullptr)
+        if (BaseElement* button = powersButton())
             button->setTouchMode(YTOUCH_TOUCHABLE, true);
         return false;
     case TouchPlace::UpFirst:
@@ -949,7 +953,7 @@ void GameScene::levelSystems(LevelPlace place)
         s.water.clear();
         break;
     case LevelPlace::Empty:
-        s.superpowers.clearTutorial();
+        s.tutorials.clearTutorial();
         s.stars.resetHud();
         s.snowflakes.resetCount();
         // A level builds its own water and creatures: none of the level before stays.
@@ -978,6 +982,7 @@ void GameScene::levelSystems(LevelPlace place)
         s.water.clear();
         s.creatures.releaseCreatures();
         s.superpowers.release();
+        s.tutorials.clearTutorial();
         s.stars.releaseHud();
         s.creatures.dropEffects();
         break;
@@ -1029,7 +1034,12 @@ ConstraintedPoint* GameScene::gadgetHeldPoint(int slot)
 
 int GameScene::getSuperpowerState()
 {
-    return systems_->superpowers.powers().bits();
+    return powers.bits();
+}
+
+BaseElement* LevelCore::powersButton() const
+{
+    return gameController ? gameController->getSuperpowerButton() : nullptr;
 }
 
 bool GameScene::toggleSuperpowers()

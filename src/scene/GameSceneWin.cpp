@@ -33,7 +33,6 @@
 #include "scene/SceneKit.h"
 #include "scene/SnailSystem.h"
 #include "scene/StarSystem.h"
-#include "scene/SuperpowerSystem.h"
 #include "scene/SwitchSystem.h"
 
 using namespace sceneres;
@@ -62,7 +61,7 @@ void GameScene::gameWonIm()
                 g->moveTouchIndex = -1;
     levelWon = true;
     events.levelWon();
-    system<SuperpowerSystem>().switchOff();
+    events.levelOver();
     inputLocked = true;
     for (int k = 0, n = candies ? candies->count() : 0; k < n; k++) {
         Candy* c = candies->objectAtIndex(k);
@@ -111,7 +110,7 @@ void GameScene::gameLoseIm()
         if (Grab* g = grabs->objectAtIndex(i))
             if (g->moveLength > 0)
                 g->moveTouchIndex = -1;
-    system<SuperpowerSystem>().switchOff();
+    events.levelOver();
     inputLocked = true;
     decidedStep = stepCount;
     decidedTime = levelTime;

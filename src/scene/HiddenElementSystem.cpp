@@ -13,7 +13,6 @@
 #include "scene/SceneKit.h"
 #include "scene/StarSystem.h"
 #include "scene/StateWriter.h"
-#include "scene/SuperpowerSystem.h"
 
 using namespace sceneres;
 using namespace scenekit;
@@ -72,7 +71,7 @@ void HiddenElementSystem::stage(float dt, float step)
         for (int k = 0, m = candies->count(); k < m && !blueStarTaken_; k++) {
             Candy* c = candies->objectAtIndex(k);
             ConstraintedPoint* p = scene_.getCandyMatPoint(k);
-            if (!c || !p || c->isDisco() || !scene_.system<SuperpowerSystem>().on() || c->teleportSock ||
+            if (!c || !p || c->isDisco() || !core(scene_).powers.any() || c->teleportSock ||
                 !(distance(p->pos, h->getPos()) <= BLUE_STAR_REACH))
                 continue;
             core(scene_).events.bonusTaken();
@@ -82,7 +81,7 @@ void HiddenElementSystem::stage(float dt, float step)
             if (c->isDriven)
                 acFlyStars20->increment(1);
         }
-        if (scene_.system<SuperpowerSystem>().on())
+        if (core(scene_).powers.any())
             h->showBlueStar();
         else
             h->hideBlueStar();

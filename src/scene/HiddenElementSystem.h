@@ -1,5 +1,5 @@
 #pragma once
-// The hidden elements of a level: flowers that show the blue star while the superpowers are on; a
+// The hidden elements of a level: flowers that show the blue star while the powers are on; a
 // candy that reaches one then takes the level's blue star, once a level.
 #include "scene/ElementListSystem.h"
 
@@ -22,9 +22,9 @@ public:
     // Where a gadget drives time, the flowers on paths stop hovering.
     void stopHovering();
 
-    // The step's stage: the flowers move, and a candy near one under superpowers takes the star.
+    // The step's stage: the flowers move, and a candy near one under the powers takes the star.
     void stage(float dt, float step);
-    // The superpowers going on and off show and hide the stars.
+    // The powers going on and off show and hide the stars.
     void showBlueStars();
     void hideBlueStars();
     // The step's own field, then the list.

@@ -6,7 +6,6 @@
 #include "game/physics/ConstraintedPoint.h"
 #include "scene/GameScene.h"
 #include "scene/SceneKit.h"
-#include "scene/SuperpowerSystem.h"
 
 using namespace scenekit;
 
@@ -51,7 +50,7 @@ void LaserSystem::stageLasers(float dt, float step)
     laserBrokeCandy = false;
     each(lasers, [&](Laser* laser) {
         laser->update(step, dt);
-        if (scene.system<SuperpowerSystem>().on())
+        if (core(scene).powers.any())
             return;
         YArray<Candy>* candies = core(scene).candies;
         for (int k = 0, m = candies->count(); k < m; k++) {

@@ -18,7 +18,7 @@ public:
 
     // A "laser" of the map; lasers count from 1 in map order.
     void loadLaser(XMLNode* object);
-    // The lasers move, and break each candy their beam meets (none while superpowers are on).
+    // The lasers move, and break each candy their beam meets (none while the powers are on).
     void stageLasers(float dt, float step);
     // The music crossover; true when a laser broke a candy in this step, which ends the step.
     bool stageLaserSound(float dt);

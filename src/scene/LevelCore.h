@@ -10,9 +10,11 @@
 #include "graphics/particles/ParticleRandom.h"
 #include "math/ValueTypes.h"
 #include "scene/LevelEvents.h"
+#include "scene/PlayerPowers.h"
 #include "scene/SceneState.h"
 
 class AnimationsPool;
+class BaseElement;
 class Bungee;
 class Camera2D;
 class Candy;
@@ -124,6 +126,11 @@ public:
     AnimationsPool* overlayAnimations;    // retained, not a child
     Camera2D* camera;                     // retained
     Curtains* curtains;                   // retained
+
+    // --- the player's powers: a mode of the whole level that only their own system sets ---
+    PlayerPowers powers;
+    // The head-up display's button of the powers, or null.
+    BaseElement* powersButton() const;
 
     // --- what the gadget systems answer, added as the scene is built ---
     LevelEvents events;

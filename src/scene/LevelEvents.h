@@ -236,6 +236,15 @@ struct LevelEvents {
     LevelQuestion<> candiesPulledTogether;
     // The level is won, before the player's powers go off.
     LevelEvent<> levelWon;
+    // The creature is built in place, without its entrance.
+    LevelEvent<> creatureInPlace;
+    // The level is won or lost, its input not yet locked: the player's powers go off.
+    LevelEvent<> levelOver;
+    // Candy 0 or 1 (slot) bounced at a point, at an angle: true when a flash showed it (and
+    // played the bounce's sound).
+    LevelQuestion<int, Vector, float> candyBounceFlashed;
+    // An element shown only while the player's powers are on, added as the level is built.
+    LevelEvent<BaseElement*> showsWithPowers;
     // A timeline of an element ended; true when its owner took it.
     LevelQuestion<BaseElement*, int> timelineEnded;
     // The player stopped the level's time.
@@ -271,4 +280,7 @@ struct LevelEvents {
     LevelEvent<Weight*> weightWentOff;
     // The pause stops (false) or starts again (true) what runs on its own.
     LevelEvent<bool> pausedRunning;
+    // The player's powers went on and the creature put their hat on: a lesson waiting for them
+    // ends.
+    LevelEvent<> lessonLearned;
 };

@@ -196,7 +196,7 @@ template <class T, class F> T* letGoTurned(YArray<T>* list, int touchIndex, Vect
     return e;
 }
 
-// The superpowers' outlines on every element of a list.
+// The powers' outlines on every element of a list.
 template <class T> void showOutlines(YArray<T>* list, int pulses)
 {
     forEach(list, [pulses](T* e) { e->playBoundsAnim(pulses); });

@@ -7,7 +7,6 @@
 
 #include "framework/ValueHelpers.h"
 #include "framework/XMLNode.h"
-#include "game/effects/BounceFlash.h"
 #include "game/elements/Candy.h"
 #include "game/Weight.h"
 #include "game/gadgets/Spike.h"
@@ -17,7 +16,6 @@
 #include "scene/SceneKit.h"
 #include "scene/SegmentRules.h"
 #include "scene/StateWriter.h"
-#include "scene/SuperpowerSystem.h"
 
 using namespace sceneres;
 using namespace scenekit;
@@ -89,7 +87,7 @@ bool SpikeSystem::stage(float dt, float step)
         spike->update(step, dt, moversRun);
         if (spike->inFanStream)
             continue;
-        if (!s.system<SuperpowerSystem>().has(Superpower::EdgeBounce)) {
+        if (!core(s).powers.has(PlayerPower::EdgeBounce)) {
             for (int k = 0, m = core(s).candies->count(); k < m; k++) {
                 Candy* c = core(s).candies->objectAtIndex(k);
                 ConstraintedPoint* p = s.getCandyMatPoint(k);
@@ -145,13 +143,11 @@ void SpikeSystem::handleSpikeSuperPowerBounce(Spike* spike, ConstraintedPoint* p
     const Vector offset = vectRotate(Vector{FLASH_OFFSET, 0}, -static_cast<double>(angle) * M_PI / 180.0);
     const Vector at{point->pos.x + offset.x, point->pos.y + offset.y};
     // The flash plays the bounce sound itself: candies 0 and 1 hear it once, not twice.
-    if ((slot == 0 || slot == 1) && scene_.system<SuperpowerSystem>().bounceFlash())
-        scene_.system<SuperpowerSystem>().bounceFlash()->flashAtPosAndAngle(slot + 1, at, angle);
-    else
+    if (!((slot == 0 || slot == 1) && core(scene_).events.candyBounceFlashed(slot, at, angle)))
         playSound(SET_SND_SP_FIELD_BOUNCE);
 }
 
-// ---- the superpowers' outlines
+// ---- the powers' outlines
 
 bool SpikeSystem::crowdsOutlines() const
 {

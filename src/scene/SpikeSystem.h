@@ -1,6 +1,6 @@
 #pragma once
 // The spikes of a level: a candy that touches one breaks and a fragile weight goes off; while the
-// superpowers are on, they throw candies and fragile weights back instead, and show their
+// player's powers are on, they throw candies and fragile weights back instead, and show their
 // outlines.
 #include "scene/ElementListSystem.h"
 #include "scene/LevelEvents.h"
@@ -23,7 +23,7 @@ public:
     // The step's stage; true when a spike broke a candy, which ends the step.
     bool stage(float dt, float step);
     void handleSpikeSuperPowerBounce(Spike* spike, ConstraintedPoint* point, float step);
-    // The superpowers' outlines; a map with many spikes asks every kind for fewer pulses.
+    // The powers' outlines; a map with many spikes asks every kind for fewer pulses.
     bool crowdsOutlines() const override;
     void showOutlines(int pulses) override;
     void hideOutlines() override;

@@ -21,7 +21,6 @@
 #include "scene/SceneKit.h"
 #include "scene/StateWriter.h"
 #include "scene/WeightRules.h"
-#include "scene/SuperpowerSystem.h"
 
 using namespace sceneres;
 using namespace scenekit;
@@ -134,7 +133,7 @@ void StarSystem::stage(float step)
             if (candy->isDriven)
                 acFlyStars20->increment(1);
             if (!core(s).timeStopped) {
-                if (s.system<Creatures>().basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE) && !s.system<SuperpowerSystem>().on() &&
+                if (s.system<Creatures>().basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE) && !core(s).powers.any() &&
                     s.system<Creatures>().shieldedTarget() != 0) {
                     s.system<Creatures>().playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_EXCITED);
                     playIfSet(SET_SND_MONSTER_EXCITED);

@@ -1,13 +1,9 @@
 #include "scene/Creatures.h"
-#include "scene/HiddenElementSystem.h"
-#include "scene/SpikeSystem.h"
 #include "scene/SuperpowerSystem.h"
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
-#include "framework/Preferences.h"
 #include "framework/ResourceLookup.h"
 #include "framework/ValueHelpers.h"
 #include "framework/YString.h"
@@ -19,14 +15,12 @@
 #include "game/effects/BoundsAnimations.h"
 #include "game/effects/SuperpowerTip.h"
 #include "game/elements/Candy.h"
-#include "game/elements/Tutorials.h"
 #include "game/elements/Wumpet.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/animation/Animation.h"
 #include "graphics/animation/FlashAnimation.h"
 #include "graphics/element/ActionNames.h"
-#include "graphics/element/BlackoutElement.h"
 #include "graphics/element/Image.h"
 #include "graphics/element/RectangleElement.h"
 #include "graphics/timeline/Action.h"
@@ -41,7 +35,6 @@
 #include "scene/SceneKit.h"
 #include "scene/SceneState.h"
 #include "scene/StateWriter.h"
-#include "scene/TutorialSystem.h"
 
 using namespace sceneres;
 using scenekit::CLEAR_BLACK;
@@ -82,19 +75,6 @@ constexpr float ANTIMAGNET_REACH = 400;
 constexpr float ANTIMAGNET_FALLOFF = 0.0025f;
 constexpr float ANTIMAGNET_STRENGTH = 70;
 constexpr float ANTIMAGNET_MAX_STEP = 6;
-
-// The one-time gift of the tutorial, a bit of the grants already made.
-constexpr int TUTORIAL_GIFT = 2;
-constexpr int GIFT_SUPERPOWERS = 3;
-const Vector HOLE{60, 30};
-// Where the finger stands below the button, from the physical screen's top-left corner.
-const Vector FINGER_AT{110, 110};
-constexpr float FINGER_TURN = 20;
-constexpr float FINGER_SCALE = 0.6f;
-constexpr float TAP = -20;
-constexpr int FINGER_TIMELINE = 1;
-constexpr int SUPERPOWER_TUTORIAL = 4;
-constexpr int FINGER_PICTURE = 9;
 
 enum { FADE_IN = 0, FADE_OUT = 1 };
 enum { PULSE = 0, START = 1 };
@@ -166,49 +146,28 @@ Vector awayFrom(Vector finger, Vector p)
     return l > 0 ? Vector{v.x / l, v.y / l} : Vector{0, 0};
 }
 
-YString* tutorialShownKey()
-{
-    return YString::createWithAscii("PREFS_SUPERPOWERS_TUTORIAL_SHOWN", -1);
-}
-
-// One tapping cycle: the finger fades in after 1.5 s, taps in two groups of three, fades out.
-Timeline* fingerCycle(unsigned repeats)
-{
-    Timeline* t = Timeline::createWithMaxKeyFramesOnTrack(15);
-    t->addKeyFrame(makeColorKeyFrame(0, TRANSITION_LINEAR, CLEAR_WHITE));
-    t->addKeyFrame(makeColorKeyFrame(1.5f, TRANSITION_LINEAR, CLEAR_WHITE));
-    t->addKeyFrame(makeColorKeyFrame(0.5f, TRANSITION_LINEAR, WHITE));
-    t->addKeyFrame(makeColorKeyFrame(4.5f, TRANSITION_LINEAR, WHITE));
-    t->addKeyFrame(makeColorKeyFrame(0.5f, TRANSITION_LINEAR, CLEAR_WHITE));
-
-    const Vector rest{0, 0};
-    const Vector up{0, TAP};
-    t->addKeyFrame(makePositionKeyFrame(0, TRANSITION_LINEAR, rest));
-    t->addKeyFrame(makePositionKeyFrame(0.5f, TRANSITION_LINEAR, rest));
-    const float taps[] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 1.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
-    for (size_t i = 0; i < sizeof taps / sizeof taps[0]; i++)
-        t->addKeyFrame(makePositionKeyFrame(taps[i], TRANSITION_EASE_IN_OUT, i % 2 == 0 ? up : rest));
-    t->addKeyFrame(makePositionKeyFrame(0.5f, TRANSITION_LINEAR, rest));
-
-    t->setTimelineLoopType(LOOP_REPLAY);
-    if (repeats != 0)
-        t->loopsCount = static_cast<int32_t>(repeats);
-    return t;
-}
-
-// A retained reference that lets go with its last copy.
-std::shared_ptr<TutorialImage> holdImage(TutorialImage* image)
-{
-    image->retain();
-    return std::shared_ptr<TutorialImage>(image, [](TutorialImage* i) { i->release(); });
-}
-
 } // namespace
 
 
 SuperpowerSystem::SuperpowerSystem(GameScene& scene) : scene_(scene)
 {
-    core(scene).events.lessonHoldsLock.listen([this] { return tutorialActive_; });
+    LevelEvents& events = core(scene).events;
+    events.levelOver.listen([this] { switchOff(); });
+    // The button takes touches at once, unless a hint plays.
+    events.creatureInPlace.listen([this] {
+        GameScreenDelegate* controller = core(scene_).gameController;
+        if (!controller)
+            return;
+        if (BaseElement* button = controller->getSuperpowerButton())
+            button->setTouchMode(YTOUCH_TOUCHABLE, !controller->isHintInUse());
+    });
+    events.candyBounceFlashed.listen([this](int slot, Vector at, float angle) {
+        if (!bounceFlash_)
+            return false;
+        bounceFlash_->flashAtPosAndAngle(slot + 1, at, angle);
+        return true;
+    });
+    events.showsWithPowers.listen([this](BaseElement* e) { layer_->addChild(e); });
 }
 
 // ---- the layer, loading
@@ -225,7 +184,6 @@ void SuperpowerSystem::release()
     releaseAndClear(aura_);
     releaseAndClear(tip_);
     releaseAndClear(layer_);
-    releaseAndClear(tutorialBlackout_);
 }
 
 void SuperpowerSystem::clearLayer()
@@ -233,9 +191,14 @@ void SuperpowerSystem::clearLayer()
     layer_->removeAllChildren();
 }
 
+PlayerPowers SuperpowerSystem::powers() const
+{
+    return core(scene_).powers;
+}
+
 void SuperpowerSystem::switchOff()
 {
-    if (powers_.any())
+    if (powers().any())
         toggleSuperpowers();
 }
 
@@ -243,12 +206,6 @@ void SuperpowerSystem::reset()
 {
     drag_ = false;
     used_ = false;
-}
-
-void SuperpowerSystem::clearTutorial()
-{
-    releaseAndClear(tutorialBlackout_);
-    tutorialActive_ = false;
 }
 
 void SuperpowerSystem::makeEffects()
@@ -290,8 +247,8 @@ void SuperpowerSystem::makeSuperpowerFlashes()
 bool SuperpowerSystem::toggleSuperpowers()
 {
     GameScene& s = scene_;
-    if (powers_.any()) {
-        powers_ = Superpowers();
+    if (powers().any()) {
+        core(s).powers = PlayerPowers();
         deactivateSuperpowers();
         return true;
     }
@@ -305,7 +262,7 @@ bool SuperpowerSystem::toggleSuperpowers()
                   p->pos.y > core(s).mapSize.y - EDGE_MARGIN))
             return false;
     }
-    powers_ = Superpowers::on();
+    core(s).powers = PlayerPowers::on();
     activateSuperpowers();
     return true;
 }
@@ -326,10 +283,7 @@ void SuperpowerSystem::activateSuperpowers()
     // The creature's hat: a sleeping creature glows first and puts it on later.
     s.system<Creatures>().putOnHat();
 
-    if (tutorialActive_) {
-        core(s).sceneState = SceneState::Play;
-        tutorialActive_ = false;
-    }
+    core(s).events.lessonLearned();
     used_ = true;
     showBoundsAnimation();
     if (aura_)
@@ -389,7 +343,7 @@ void SuperpowerSystem::deactivateSuperpowers()
         aura_->visible = false;
     if (core(s).gameController)
         core(s).gameController->deactivateSuperpowers();
-    if (powers_.any())
+    if (powers().any())
         return;
     if (BaseElement* dim = layer_->getChildWithName(DIM_NAME))
         dim->playTimeline(FADE_OUT);
@@ -504,7 +458,7 @@ void SuperpowerSystem::checkSPBounceForCandy(ConstraintedPoint* point, float ste
     point->prevPos = vectRotate(prev, beta);
     point->applyImpulseDelta(impulse, step);
 
-    if (powers_.has(Superpower::Antimagnet)) {
+    if (powers().has(PlayerPower::Antimagnet)) {
         point->pos.x = std::max(left, std::min(point->pos.x, right));
         point->pos.y = std::max(top, std::min(point->pos.y, bottom));
     }
@@ -516,7 +470,7 @@ void SuperpowerSystem::checkSPBounceForCandy(ConstraintedPoint* point, float ste
 
 void SuperpowerSystem::stageSuperpowerBounce(float step)
 {
-    if (!powers_.has(Superpower::EdgeBounce))
+    if (!powers().has(PlayerPower::EdgeBounce))
         return;
     GameScene& s = scene_;
     for (int k = 0; k <= 6; k++) {
@@ -529,7 +483,7 @@ void SuperpowerSystem::stageSuperpowerBounce(float step)
 
 void SuperpowerSystem::stageAntimagnet(float dt, float step)
 {
-    if (!powers_.has(Superpower::Antimagnet))
+    if (!powers().has(PlayerPower::Antimagnet))
         return;
     GameScene& s = scene_;
     timer_ += dt;
@@ -597,7 +551,7 @@ void SuperpowerSystem::updateAura(float dt)
 
 void SuperpowerSystem::touchDown(int touchIndex)
 {
-    if (touchIndex != 0 || !powers_.has(Superpower::Antimagnet))
+    if (touchIndex != 0 || !powers().has(PlayerPower::Antimagnet))
         return;
     drag_ = true;
     timer_ = 0;
@@ -607,7 +561,7 @@ void SuperpowerSystem::touchDown(int touchIndex)
 
 void SuperpowerSystem::touchUp(int touchIndex)
 {
-    if (touchIndex != 0 || !powers_.has(Superpower::Antimagnet))
+    if (touchIndex != 0 || !powers().has(PlayerPower::Antimagnet))
         return;
     drag_ = false;
     if (antimagnetFlash_)
@@ -646,108 +600,16 @@ void SuperpowerSystem::drawWaves()
     }
 }
 
-void SuperpowerSystem::drawTutorialAndTip()
+void SuperpowerSystem::drawTip()
 {
-    if (tutorialActive_ && tutorialBlackout_)
-        tutorialBlackout_->draw();
     if (tip_)
         tip_->draw();
 }
 
 void SuperpowerSystem::digest(StateWriter& w) const
 {
-    w.i(powers_.bits());
+    w.i(powers().bits());
     w.f(timer_);
     w.b(used_);
-    w.b(tutorialActive_);
 }
 
-// ---- the tutorial
-
-void SuperpowerSystem::startSuperPowerTutorial(TutorialImage* image)
-{
-    if (!image || (prefs && prefs->getBooleanForKey(tutorialShownKey())))
-        return;
-    GameScene& s = scene_;
-    MainPreferences* preferences = MainPreferences::shared();
-    if (preferences && !preferences->getStuckSP(TUTORIAL_GIFT)) {
-        preferences->setStuckSP(TUTORIAL_GIFT);
-        preferences->alterSPCount(GIFT_SUPERPOWERS);
-        if (core(s).gameController)
-            core(s).gameController->updateSpCounter(true);
-    }
-    tutorialActive_ = true;
-    releaseAndClear(tutorialBlackout_);
-    tutorialBlackout_ = BlackoutElement::createWithPosition(HOLE);
-    tutorialBlackout_->retain();
-    animateSuperPowerTutorial(image, 0);
-}
-
-void SuperpowerSystem::animateSuperPowerTutorial(TutorialImage* image, unsigned repeats) const
-{
-    if (!image)
-        return;
-    GameScene& s = scene_;
-    BaseElement* button = core(s).gameController ? core(s).gameController->getSuperpowerButton() : nullptr;
-    if (button)
-        calculateTopLeftRecursively(button);
-
-    image->x = 0;
-    image->y = 0;
-    image->rotationCenterX = -image->width / 2;
-    image->rotationCenterY = -image->height / 2;
-    image->rotation = FINGER_TURN;
-    image->scaleX = image->scaleY = FINGER_SCALE;
-    image->anchor = LEFT | TOP;
-    image->parentAnchor = LEFT | TOP;
-    image->addTimelinewithID(fingerCycle(repeats), FINGER_TIMELINE);
-    image->playTimeline(FINGER_TIMELINE);
-
-    BaseElement* holder = BaseElement::create();
-    holder->x = FINGER_AT.x;
-    holder->y = FINGER_AT.y;
-    holder->anchor = LEFT | TOP;
-    holder->parentAnchor = LEFT | TOP;
-    holder->addChild(image);
-    ScreenSizeMgr::attach(holder, LEFT | TOP);
-    s.system<TutorialSystem>().tutorialImages()->addObject(holder);
-
-    GameScreenDelegate* controller = core(s).gameController;
-    if (!controller)
-        return;
-    controller->playSPButtonTutorial();
-    // The press handler keeps its own hold on the finger: a press that comes after the level was
-    // cleared or reloaded finds it alive, just no longer shown. It reaches the controller, not
-    // the scene, so it outlives neither.
-    std::shared_ptr<TutorialImage> finger = holdImage(image);
-    controller->superPowersActivateHandler = [finger, controller] {
-        finger->stopTimeline(FINGER_TIMELINE);
-        finger->removeTimeline(FINGER_TIMELINE);
-        finger->color = CLEAR_WHITE;
-        // Last: this replaces the running handler, and with it what it holds.
-        controller->superPowersActivateHandler = [] {};
-    };
-}
-
-void SuperpowerSystem::showSPFingerAnim()
-{
-    GameScene& s = scene_;
-    int pack = 0;
-    int level = 0;
-    s.currentPackAndLevel(pack, level);
-    TutorialImage* image = TutorialImage::createWithQuad(QUAD(SET_IMG_TUTORIAL_SIGNS, FINGER_PICTURE));
-    image->color = CLEAR_WHITE;
-    image->x = 120;
-    image->y = 180;
-    image->special = SUPERPOWER_TUTORIAL;
-
-    Timeline* fade = Timeline::createWithMaxKeyFramesOnTrack(5);
-    fade->addKeyFrame(makeColorKeyFrame(0, TRANSITION_LINEAR, CLEAR_BLACK));
-    fade->addKeyFrame(makeColorKeyFrame(level == 0 && core(s).firstMapLoad ? 1.7f : 0.5f, TRANSITION_LINEAR, CLEAR_BLACK));
-    fade->addKeyFrame(makeColorKeyFrame(1.0f, TRANSITION_LINEAR, WHITE));
-    fade->addKeyFrame(makeColorKeyFrame(pack == 0 && level == 0 ? 10.0f : 5.2f, TRANSITION_LINEAR, WHITE));
-    fade->addKeyFrame(makeColorKeyFrame(0.5f, TRANSITION_LINEAR, CLEAR_BLACK));
-    image->addTimelinewithID(fade, 0);
-
-    animateSuperPowerTutorial(image, 1);
-}

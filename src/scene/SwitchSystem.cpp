@@ -22,7 +22,6 @@
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
 #include "scene/StateWriter.h"
-#include "scene/TutorialSystem.h"
 
 using namespace sceneres;
 using namespace scenekit;

@@ -1,20 +1,27 @@
-#include "scene/SuperpowerSystem.h"
 #include "scene/TutorialSystem.h"
 
+#include <memory>
+
 #include "framework/ApplicationSettings.h"
+#include "framework/Preferences.h"
 #include "framework/ResourceLookup.h"
 #include "framework/XMLNode.h"
 #include "framework/YString.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Tutorials.h"
 #include "game/physics/ConstraintedPoint.h"
+#include "graphics/ScreenSizeMgr.h"
 #include "graphics/app/Application.h"
+#include "graphics/element/BlackoutElement.h"
 #include "graphics/text/FontGeneric.h"
 #include "graphics/text/Text.h"
 #include "graphics/timeline/Timeline.h"
+#include "progress/MainPreferences.h"
 #include "scene/GameScene.h"
+#include "scene/GameScreenDelegate.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
+#include "scene/StateWriter.h"
 
 using namespace sceneres;
 using scenekit::attr;
@@ -100,10 +107,66 @@ constexpr float TUTORIAL_TRIGGER_X = 400;
 constexpr float TUTORIAL_TRIGGER_Y = 250;
 constexpr int TRIGGER_CANDY_RISES = 1;
 
+// The one-time gift of the tutorial, a bit of the grants already made.
+constexpr int TUTORIAL_GIFT = 2;
+constexpr int GIFT_SUPERPOWERS = 3;
+const Vector HOLE{60, 30};
+// Where the finger stands below the button, from the physical screen's top-left corner.
+const Vector FINGER_AT{110, 110};
+constexpr float FINGER_TURN = 20;
+constexpr float FINGER_SCALE = 0.6f;
+constexpr float TAP = -20;
+constexpr int FINGER_TIMELINE = 1;
+constexpr int FINGER_PICTURE = 9;
+
+YString* tutorialShownKey()
+{
+    return YString::createWithAscii("PREFS_SUPERPOWERS_TUTORIAL_SHOWN", -1);
+}
+
+// One tapping cycle: the finger fades in after 1.5 s, taps in two groups of three, fades out.
+Timeline* fingerCycle(unsigned repeats)
+{
+    Timeline* t = Timeline::createWithMaxKeyFramesOnTrack(15);
+    t->addKeyFrame(makeColorKeyFrame(0, TRANSITION_LINEAR, CLEAR_WHITE));
+    t->addKeyFrame(makeColorKeyFrame(1.5f, TRANSITION_LINEAR, CLEAR_WHITE));
+    t->addKeyFrame(makeColorKeyFrame(0.5f, TRANSITION_LINEAR, WHITE));
+    t->addKeyFrame(makeColorKeyFrame(4.5f, TRANSITION_LINEAR, WHITE));
+    t->addKeyFrame(makeColorKeyFrame(0.5f, TRANSITION_LINEAR, CLEAR_WHITE));
+
+    const Vector rest{0, 0};
+    const Vector up{0, TAP};
+    t->addKeyFrame(makePositionKeyFrame(0, TRANSITION_LINEAR, rest));
+    t->addKeyFrame(makePositionKeyFrame(0.5f, TRANSITION_LINEAR, rest));
+    const float taps[] = {0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 1.0f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f, 0.5f};
+    for (size_t i = 0; i < sizeof taps / sizeof taps[0]; i++)
+        t->addKeyFrame(makePositionKeyFrame(taps[i], TRANSITION_EASE_IN_OUT, i % 2 == 0 ? up : rest));
+    t->addKeyFrame(makePositionKeyFrame(0.5f, TRANSITION_LINEAR, rest));
+
+    t->setTimelineLoopType(LOOP_REPLAY);
+    if (repeats != 0)
+        t->loopsCount = static_cast<int32_t>(repeats);
+    return t;
+}
+
+// A retained reference that lets go with its last copy.
+std::shared_ptr<TutorialImage> holdImage(TutorialImage* image)
+{
+    image->retain();
+    return std::shared_ptr<TutorialImage>(image, [](TutorialImage* i) { i->release(); });
+}
+
 } // namespace
 
 TutorialSystem::TutorialSystem(GameScene& scene) : scene_(scene)
 {
+    core(scene).events.lessonHoldsLock.listen([this] { return tutorialActive_; });
+    core(scene).events.lessonLearned.listen([this] {
+        if (tutorialActive_) {
+            core(scene_).sceneState = SceneState::Play;
+            tutorialActive_ = false;
+        }
+    });
     core(scene).events.timeStops.listen([this] {
         if (core(scene_).designSpecial == 2) {
             showTutorialsOf(2);
@@ -159,7 +222,7 @@ void TutorialSystem::loadTutorialImage(XMLNode* object, int number)
         break;
     }
     case TUTORIAL_SUPERPOWER:
-        scene_.system<SuperpowerSystem>().startSuperPowerTutorial(image);
+        startSuperPowerTutorial(image);
         break;
     case TUTORIAL_SWIPE: {
         Timeline* t = pointerTimeline(14, firstLevel);
@@ -192,6 +255,95 @@ void TutorialSystem::loadTutorialImage(XMLNode* object, int number)
         backTutorialImages_->addObject(image);
         break;
     }
+}
+
+// ---- the lesson of the player's powers
+
+void TutorialSystem::startSuperPowerTutorial(TutorialImage* image)
+{
+    if (!image || (prefs && prefs->getBooleanForKey(tutorialShownKey())))
+        return;
+    GameScene& s = scene_;
+    MainPreferences* preferences = MainPreferences::shared();
+    if (preferences && !preferences->getStuckSP(TUTORIAL_GIFT)) {
+        preferences->setStuckSP(TUTORIAL_GIFT);
+        preferences->alterSPCount(GIFT_SUPERPOWERS);
+        if (core(s).gameController)
+            core(s).gameController->updateSpCounter(true);
+    }
+    tutorialActive_ = true;
+    releaseAndClear(tutorialBlackout_);
+    tutorialBlackout_ = BlackoutElement::createWithPosition(HOLE);
+    tutorialBlackout_->retain();
+    animateSuperPowerTutorial(image, 0);
+}
+
+void TutorialSystem::animateSuperPowerTutorial(TutorialImage* image, unsigned repeats) const
+{
+    if (!image)
+        return;
+    GameScene& s = scene_;
+    if (BaseElement* button = core(s).powersButton())
+        calculateTopLeftRecursively(button);
+
+    image->x = 0;
+    image->y = 0;
+    image->rotationCenterX = -image->width / 2;
+    image->rotationCenterY = -image->height / 2;
+    image->rotation = FINGER_TURN;
+    image->scaleX = image->scaleY = FINGER_SCALE;
+    image->anchor = LEFT | TOP;
+    image->parentAnchor = LEFT | TOP;
+    image->addTimelinewithID(fingerCycle(repeats), FINGER_TIMELINE);
+    image->playTimeline(FINGER_TIMELINE);
+
+    BaseElement* holder = BaseElement::create();
+    holder->x = FINGER_AT.x;
+    holder->y = FINGER_AT.y;
+    holder->anchor = LEFT | TOP;
+    holder->parentAnchor = LEFT | TOP;
+    holder->addChild(image);
+    ScreenSizeMgr::attach(holder, LEFT | TOP);
+    tutorialImages_->addObject(holder);
+
+    GameScreenDelegate* controller = core(s).gameController;
+    if (!controller)
+        return;
+    controller->playSPButtonTutorial();
+    // The press handler keeps its own hold on the finger: a press that comes after the level was
+    // cleared or reloaded finds it alive, just no longer shown. It reaches the controller, not
+    // the scene, so it outlives neither.
+    std::shared_ptr<TutorialImage> finger = holdImage(image);
+    controller->superPowersActivateHandler = [finger, controller] {
+        finger->stopTimeline(FINGER_TIMELINE);
+        finger->removeTimeline(FINGER_TIMELINE);
+        finger->color = CLEAR_WHITE;
+        // Last: this replaces the running handler, and with it what it holds.
+        controller->superPowersActivateHandler = [] {};
+    };
+}
+
+void TutorialSystem::showSPFingerAnim()
+{
+    GameScene& s = scene_;
+    int pack = 0;
+    int level = 0;
+    s.currentPackAndLevel(pack, level);
+    TutorialImage* image = TutorialImage::createWithQuad(QUAD(SET_IMG_TUTORIAL_SIGNS, FINGER_PICTURE));
+    image->color = CLEAR_WHITE;
+    image->x = 120;
+    image->y = 180;
+    image->special = TUTORIAL_SUPERPOWER;
+
+    Timeline* fade = Timeline::createWithMaxKeyFramesOnTrack(5);
+    fade->addKeyFrame(makeColorKeyFrame(0, TRANSITION_LINEAR, CLEAR_BLACK));
+    fade->addKeyFrame(makeColorKeyFrame(level == 0 && core(s).firstMapLoad ? 1.7f : 0.5f, TRANSITION_LINEAR, CLEAR_BLACK));
+    fade->addKeyFrame(makeColorKeyFrame(1.0f, TRANSITION_LINEAR, WHITE));
+    fade->addKeyFrame(makeColorKeyFrame(pack == 0 && level == 0 ? 10.0f : 5.2f, TRANSITION_LINEAR, WHITE));
+    fade->addKeyFrame(makeColorKeyFrame(0.5f, TRANSITION_LINEAR, CLEAR_BLACK));
+    image->addTimelinewithID(fade, 0);
+
+    animateSuperPowerTutorial(image, 1);
 }
 
 void TutorialSystem::loadTutorialText(XMLNode* object)
@@ -264,6 +416,12 @@ void TutorialSystem::showTutorialsOf(int special)
     each(backTutorialImages_, show);
 }
 
+void TutorialSystem::clearTutorial()
+{
+    releaseAndClear(tutorialBlackout_);
+    tutorialActive_ = false;
+}
+
 // ---- drawing
 
 void TutorialSystem::drawBack()
@@ -277,6 +435,17 @@ void TutorialSystem::drawFront()
     for (int i = 0; tutorialImages_ && i < tutorialImages_->count(); i++)
         if (BaseElement* t = tutorialImages_->objectAtIndex(i); t && t->visible)
             t->draw();
+}
+
+void TutorialSystem::drawBlackout()
+{
+    if (tutorialActive_ && tutorialBlackout_)
+        tutorialBlackout_->draw();
+}
+
+void TutorialSystem::digestLesson(StateWriter& w) const
+{
+    w.b(tutorialActive_);
 }
 
 void TutorialSystem::syncDrawState()

@@ -18,6 +18,7 @@
 #include "scene/SceneAccess.h"
 #include "scene/SuperpowerSystem.h"
 #include "scene/SuperpowerSystemTestAccess.h"
+#include "scene/SystemTestAccess.h"
 #include "scene/TutorialSystem.h"
 #include "scene/WaterSystem.h"
 
@@ -100,11 +101,11 @@ TEST_F(SuperpowerDrawing, TheTutorialsBlackoutCoversEveryLayerBelowItButItsHole)
         "<tutorial01 x=\"40\" y=\"360\" locale=\"en\"/>",
         "<tutorial10 x=\"60\" y=\"90\" locale=\"en\" special=\"4\"/>",
     });
-    ASSERT_TRUE(s->system<SuperpowerSystem>().tutorialActive());
+    ASSERT_TRUE(s->system<TutorialSystem>().tutorialActive());
     s->system<WaterSystem>().element()->color = RGBAColor{1, 1, 1, 1};
     s->system<TutorialSystem>().backTutorialImages()->objectAtIndex(0)->color = RGBAColor{1, 1, 1, 1};
 
-    SuperpowerSystemTestAccess::setTutorialActive(s->system<SuperpowerSystem>(), false);
+    TutorialSystemTestAccess::setTutorialActive(s->system<TutorialSystem>(), false);
     drawFrame(s);
     struct Point {
         const char* what;
@@ -124,7 +125,7 @@ TEST_F(SuperpowerDrawing, TheTutorialsBlackoutCoversEveryLayerBelowItButItsHole)
     }
     const Pixel hole = at(60, 30);
 
-    SuperpowerSystemTestAccess::setTutorialActive(s->system<SuperpowerSystem>(), true);
+    TutorialSystemTestAccess::setTutorialActive(s->system<TutorialSystem>(), true);
     drawFrame(s);
     for (const Point& p : points) {
         const Pixel after = at(p.x, p.y);

@@ -90,8 +90,8 @@ TEST_F(SPTutorial, TheFirstLoadGivesThreeSuperpowersDarkensTheFieldAndLocksTheLe
     EXPECT_TRUE(MainPreferences::shared()->getStuckSP(2));
     EXPECT_EQ(1, calls("counter animated"));
     EXPECT_EQ(1, calls("superpower tutorial")) << "the button shines";
-    EXPECT_TRUE(scene->system<SuperpowerSystem>().tutorialActive());
-    EXPECT_NE(nullptr, scene->system<SuperpowerSystem>().tutorialBlackout());
+    EXPECT_TRUE(scene->system<TutorialSystem>().tutorialActive());
+    EXPECT_NE(nullptr, scene->system<TutorialSystem>().tutorialBlackout());
     EXPECT_EQ(SceneState::Locked, levelCore(scene).sceneState) << "the creature's start leaves the level locked";
 
     ASSERT_EQ(1, scene->system<TutorialSystem>().tutorialImages()->count());
@@ -128,7 +128,7 @@ TEST_F(SPTutorial, PressingTheButtonHidesTheFingerOnceAndSuperpowersUnlockTheLev
     EXPECT_EQ(nullptr, image->getTimeline(1)) << "its tapping is gone";
     EXPECT_FLOAT_EQ(0.0f, image->color.a);
     EXPECT_EQ(5, scene->getSuperpowerState());
-    EXPECT_FALSE(scene->system<SuperpowerSystem>().tutorialActive());
+    EXPECT_FALSE(scene->system<TutorialSystem>().tutorialActive());
     EXPECT_EQ(SceneState::Play, levelCore(scene).sceneState);
 
     image->color = RGBAColor{1, 1, 1, 1};
@@ -163,14 +163,14 @@ TEST_F(SPTutorial, ReloadingBeforeThePressShowsItAgainWithoutASecondGift)
     ASSERT_TRUE(load(scene, map()));
     EXPECT_EQ(3, stock());
     EXPECT_EQ(1, calls("counter animated"));
-    EXPECT_TRUE(scene->system<SuperpowerSystem>().tutorialActive());
+    EXPECT_TRUE(scene->system<TutorialSystem>().tutorialActive());
     EXPECT_NE(nullptr, finger(scene));
     EXPECT_EQ(2, calls("superpower tutorial"));
 
     // A player who had the gift once has it on no level again, even with the tutorial unseen.
     GameScene* other = loaded(map());
     EXPECT_EQ(3, stock());
-    EXPECT_TRUE(other->system<SuperpowerSystem>().tutorialActive());
+    EXPECT_TRUE(other->system<TutorialSystem>().tutorialActive());
 }
 
 TEST_F(SPTutorial, OnceShownTheMapPlaysWithoutIt)
@@ -178,8 +178,8 @@ TEST_F(SPTutorial, OnceShownTheMapPlaysWithoutIt)
     prefs->setBooleanForKey(true, str("PREFS_SUPERPOWERS_TUTORIAL_SHOWN"), false);
     GameScene* scene = loaded(map());
     EXPECT_EQ(0, stock());
-    EXPECT_FALSE(scene->system<SuperpowerSystem>().tutorialActive());
-    EXPECT_EQ(nullptr, scene->system<SuperpowerSystem>().tutorialBlackout());
+    EXPECT_FALSE(scene->system<TutorialSystem>().tutorialActive());
+    EXPECT_EQ(nullptr, scene->system<TutorialSystem>().tutorialBlackout());
     EXPECT_EQ(0, scene->system<TutorialSystem>().tutorialImages()->count());
     EXPECT_EQ(SceneState::Play, levelCore(scene).sceneState);
     EXPECT_EQ(0, calls("superpower tutorial"));
@@ -189,8 +189,8 @@ TEST_F(SPTutorial, APressAfterTheLevelWasReloadedWithoutTheTutorialTouchesNothin
 {
     GameScene* scene = loaded(map());
     ASSERT_TRUE(load(scene, map(false)));
-    EXPECT_FALSE(scene->system<SuperpowerSystem>().tutorialActive());
-    EXPECT_EQ(nullptr, scene->system<SuperpowerSystem>().tutorialBlackout());
+    EXPECT_FALSE(scene->system<TutorialSystem>().tutorialActive());
+    EXPECT_EQ(nullptr, scene->system<TutorialSystem>().tutorialBlackout());
     // The finger of the level before is held by the handler only now.
     YAutoReleasePool::instance()->performAutorelease();
     press(scene);
@@ -208,7 +208,7 @@ TEST_F(SPTutorial, TheIntrosEndLeavesTheLevelLockedButTheButtonAnswers)
     playLevel(0, 0);
     GameScene* scene = newScene(0);
     ASSERT_TRUE(load(scene, map()));
-    ASSERT_TRUE(levelCore(scene).firstMapLoad == false && scene->system<SuperpowerSystem>().tutorialActive());
+    ASSERT_TRUE(levelCore(scene).firstMapLoad == false && scene->system<TutorialSystem>().tutorialActive());
     screen.calls.clear();
     scene->timelineFinished(
         scene->system<Creatures>().basicWumpet()->currentPack->getTimeline(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_APPEAR));
@@ -221,7 +221,7 @@ TEST_F(SPTutorial, TheIntrosEndLeavesTheLevelLockedButTheButtonAnswers)
 TEST_F(SPTutorial, TheFingerCanBeShownOnceMoreForOneCycle)
 {
     GameScene* scene = loaded(map(false));
-    scene->system<SuperpowerSystem>().showSPFingerAnim();
+    scene->system<TutorialSystem>().showSPFingerAnim();
     TutorialImage* image = finger(scene);
     ASSERT_NE(nullptr, image);
     EXPECT_EQ(4, image->special);
@@ -229,7 +229,7 @@ TEST_F(SPTutorial, TheFingerCanBeShownOnceMoreForOneCycle)
     EXPECT_EQ(1, image->getTimeline(1)->loopsCount);
     EXPECT_FLOAT_EQ(0.5f + 1 + 5.2f + 0.5f, image->getTimeline(0)->getLength()) << "a level past the first";
     EXPECT_FALSE(image->isTimelineAtIndexPlaying(0));
-    EXPECT_FALSE(scene->system<SuperpowerSystem>().tutorialActive()) << "the level is not locked for it";
+    EXPECT_FALSE(scene->system<TutorialSystem>().tutorialActive()) << "the level is not locked for it";
     for (int i = 0; i < 460; i++)
         scene->update(1.0f / 60);
     EXPECT_FALSE(image->isTimelineAtIndexPlaying(1)) << "one cycle only";

@@ -7,6 +7,7 @@
 #include "scene/SnowflakeSystem.h"
 #include "scene/StarSystem.h"
 #include "scene/SwitchSystem.h"
+#include "scene/TutorialSystem.h"
 
 struct ClockSystemTestAccess {
     static void setHeld(ClockSystem& s, bool held) { s.held_ = held; }
@@ -45,4 +46,8 @@ struct CreaturesTestAccess {
     static void setAncestorAte(Creatures& c, bool ate) { c.ancestorAte_ = ate; }
     static void setGlowState(Creatures& c, int32_t state) { c.glowState_ = state; }
     static void setGlowTimer(Creatures& c, float t) { c.glowTimer_ = t; }
+};
+
+struct TutorialSystemTestAccess {
+    static void setTutorialActive(TutorialSystem& s, bool active) { s.tutorialActive_ = active; }
 };

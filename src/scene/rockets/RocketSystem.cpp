@@ -1,6 +1,5 @@
 // The rockets: loading, the step's stage, fingers, drawing and what drawing sets, the digest.
 // What a catch does is RocketCargo.cpp's.
-#include "scene/SuperpowerSystem.h"
 #include "scene/rockets/RocketSystem.h"
 
 #include "framework/XMLNode.h"
@@ -241,12 +240,12 @@ void RocketSystem::load(XMLNode* object)
     rocket->point->pos = at;
     rocket->point->prevPos = at;
     if (rocket->isRotatable) {
-        // The superpower outline shows which rockets turn.
+        // The powers' outline shows which rockets turn.
         Image* outline = Image::createWithQuad(QUAD(SET_IMG_OBJ_ROCKET, 0));
         outline->setAnchors(CENTER);
         outline->doRestoreCutTransparency();
         outline->setPos(at);
-        scene.system<SuperpowerSystem>().layer()->addChild(outline);
+        core(scene).events.showsWithPowers(outline);
     }
     calculateTopLeft(rocket);
 }
