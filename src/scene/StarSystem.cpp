@@ -184,9 +184,7 @@ void StarSystem::digestCount(StateWriter& w) const
 void StarSystem::digestList(StateWriter& w) const
 {
     w.list("stars", stars_, [&w](Star* s) {
-        w.b(s->collected);
-        w.f(s->timeLeft);
-        w.b(s->inFanStream);
+        w.fields(s->collected, s->timeLeft, s->inFanStream);
         w.timelines(s);
     });
 }
