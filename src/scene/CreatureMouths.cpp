@@ -37,9 +37,7 @@
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
 #include "scene/BubbleSystem.h"
-#include "scene/SnailSystem.h"
 #include "scene/SuperpowerSystem.h"
-#include "scene/SwitchSystem.h"
 
 using namespace sceneres;
 using namespace scenekit;

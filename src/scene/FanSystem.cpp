@@ -1,7 +1,6 @@
 // The fans. Walks read a list's entries by index.
 #include "scene/AxeSystem.h"
 #include "scene/BombSystem.h"
-#include "scene/BouncerSystem.h"
 #include "scene/BubbleSystem.h"
 #include "scene/Creatures.h"
 #include "scene/FanSystem.h"
@@ -11,10 +10,7 @@
 #include "progress/Achievement.h"
 #include "scene/GameScene.h"
 #include "scene/SceneKit.h"
-#include "scene/SnailSystem.h"
 #include "scene/SockSystem.h"
-#include "scene/SpikeSystem.h"
-#include "scene/StarSystem.h"
 #include "scene/StateWriter.h"
 #include "scene/rockets/RocketSystem.h"
 

@@ -30,10 +30,8 @@
 #include "scene/SceneArt.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
-#include "scene/SnailSystem.h"
 #include "scene/SockSystem.h"
 #include "scene/SuperpowerSystem.h"
-#include "scene/SwitchSystem.h"
 #include "scene/rockets/RocketSystem.h"
 
 using namespace sceneres;

@@ -2,7 +2,6 @@
 // of its ropes on the way.
 #include "scene/AxeSystem.h"
 #include "scene/BombSystem.h"
-#include "scene/ClockSystem.h"
 #include "scene/SockSystem.h"
 
 #include <cmath>

@@ -1,6 +1,5 @@
 #include "scene/BombSystem.h"
 #include "scene/BubbleSystem.h"
-#include "scene/ClockSystem.h"
 #include "scene/SpikeSystem.h"
 
 #include <cmath>

@@ -1,7 +1,5 @@
 #include "scene/AxeSystem.h"
 #include "scene/Creatures.h"
-#include "scene/HiddenElementSystem.h"
-#include "scene/SpikeSystem.h"
 #include "scene/SuperpowerSystem.h"
 
 #include <algorithm>
