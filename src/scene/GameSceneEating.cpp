@@ -25,11 +25,9 @@
 #include "progress/Achievement.h"
 #include "progress/Challenge.h"
 #include "resources/ElementScenes.h"
-#include "scene/BouncerSystem.h"
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
-#include "scene/StarSystem.h"
 #include "scene/SuperpowerSystem.h"
 
 using namespace sceneres;
@@ -87,7 +85,6 @@ void GameScene::stageWingedGlue()
 void GameScene::stageFingerEffects(float dt)
 {
     system<SuperpowerSystem>().stageFlashes(dt);
-    system<StarSystem>().updateHud(dt);
 }
 
 

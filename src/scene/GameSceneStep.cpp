@@ -216,6 +216,7 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
     stageIntegration(step);        // 38
     stageDispatchers(dt, step);    // 39
     stageFingerEffects(dt);        // 40
+    s.stars.updateHud(dt);
     s.bouncers.stageWinged();  // 41
     stageFreeze();                 // 42
     s.creatures.stageSupports(dt);  // 43
@@ -664,7 +665,7 @@ void GameScene::digestSystems(StateWriter& w, DigestPlace place)
         s.snowflakes.digestCount(w);
         w.i(score);
         w.f(timeBonus);
-        w.f(starBonus);
+        w.f(s.stars.starBonus());
         break;
     case DigestPlace::Timers:
         s.water.digest(w);
@@ -925,7 +926,6 @@ void GameScene::levelSystems(LevelPlace place)
         s.superpowers.switchOff();
         break;
     case LevelPlace::Reset:
-        starBonus = 0;
         s.clocks.reset();
         s.superpowers.reset();
         s.creatures.reset();

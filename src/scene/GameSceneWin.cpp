@@ -32,10 +32,7 @@
 #include "scene/SceneArt.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
-#include "scene/SnailSystem.h"
-#include "scene/StarSystem.h"
 #include "scene/SuperpowerSystem.h"
-#include "scene/SwitchSystem.h"
 
 using namespace sceneres;
 
@@ -82,8 +79,7 @@ void GameScene::gameWonIm()
     const float timeLeft = 30 - levelTime;
     timeBonus = timeLeft >= 0 ? 100 * timeLeft : 0;
     timeBonus = timeBonus / 10 * 10;
-    starBonus = static_cast<float>(system<StarSystem>().starsCollected()) * 1000;
-    score = static_cast<int32_t>(std::ceil(timeBonus + starBonus));
+    score = static_cast<int32_t>(std::ceil(timeBonus + events.wonBonus()));
     decidedStep = stepCount;
     decidedTime = levelTime;
 
@@ -106,7 +102,7 @@ void GameScene::gameWon(void* controller, YObject* scene)
     GameScene* s = static_cast<GameScene*>(scene);
     s->postLevelAnalytics();
     s->stopGameSounds();
-    static_cast<GameScreenDelegate*>(controller)->onComplete(s->starsCollected());
+    static_cast<GameScreenDelegate*>(controller)->onComplete(s->events.collected());
 }
 
 void GameScene::gameLoseIm()

@@ -3,6 +3,7 @@
 // where a moment happens needs no word of the kinds that answer it. A system signs up when the
 // scene builds it; answers and walks run in the order they were added, the order in which the
 // scene builds its systems. The lists offered may be remade at every level.
+#include <cstdint>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -41,6 +42,22 @@ public:
 
 private:
     std::vector<std::function<bool(Args...)>> answers_;
+};
+
+// A value that several may add to: the sum of the answers, in order; nothing when none answers.
+template <class T> class LevelSum {
+public:
+    void listen(std::function<T()> answer) { answers_.push_back(std::move(answer)); }
+    T operator()() const
+    {
+        T sum{};
+        for (const auto& answer : answers_)
+            sum += answer();
+        return sum;
+    }
+
+private:
+    std::vector<std::function<T()>> answers_;
 };
 
 // A question asked in the step, of a const method of each owner that offered itself: a plain
@@ -139,6 +156,10 @@ struct LevelEvents {
     LevelQuestion<> candiesPulledTogether;
     // The level is won, before the player's powers go off.
     LevelEvent<> levelWon;
+    // What the player collected in the level: the count its result reports; the bonus it adds to
+    // the won level's score, asked once at the win (the answer keeps it).
+    LevelSum<int32_t> collected;
+    LevelSum<float> wonBonus;
     // A timeline of an element ended; true when its owner took it.
     LevelQuestion<BaseElement*, int> timelineEnded;
     // The player stopped the level's time.

@@ -1,4 +1,3 @@
-#include "scene/ClockSystem.h"
 #include "scene/Creatures.h"
 #include "scene/StarSystem.h"
 
@@ -45,6 +44,11 @@ StarSystem::StarSystem(GameScene& scene) : scene_(scene)
 {
     core(scene).events.pathRiders.offer(&stars_);
     core(scene).events.airCarried.offer(&stars_);
+    core(scene).events.collected.listen([this] { return starsCollected_; });
+    core(scene).events.wonBonus.listen([this] {
+        starBonus_ = static_cast<float>(starsCollected_) * 1000;
+        return starBonus_;
+    });
     // The blue star, the counter's last, lights when a flower gives it.
     core(scene).events.bonusTaken.listen([this] {
         if (FlashAnimation* star = hudStar(HUD_PLAIN_STARS)) {

@@ -25,6 +25,7 @@ struct SwitchSystemTestAccess {
 
 struct StarSystemTestAccess {
     static void setStarsCollected(StarSystem& s, int32_t n) { s.starsCollected_ = n; }
+    static void setStarBonus(StarSystem& s, float bonus) { s.starBonus_ = bonus; }
 };
 
 struct SnowflakeSystemTestAccess {
