@@ -159,7 +159,7 @@ bool Creatures::eatCandy(Wumpet* creature, bool* ate, bool ancestor)
 bool Creatures::stageBasicCreature(float dt)
 {
     Wumpet* creature = basicWumpet_;
-    if (!creature || basicAte_ || shieldedTarget_ == 0 || scene_.sceneState != SceneState::Play || creature->inFanStream)
+    if (!creature || basicAte_ || core(scene_).events.coveredCreature() == 0 || scene_.sceneState != SceneState::Play || creature->inFanStream)
         return false;
     mouthRule(creature, &basicMouthOpen_, &basicMouthTimer_, true, dt);
     if (core(scene_).timeStopped || !eatCandy(creature, &basicAte_, false))
@@ -190,7 +190,7 @@ bool Creatures::stageBasicCreature(float dt)
 bool Creatures::stageAncestor(float dt)
 {
     Wumpet* creature = ancestorWumpet_;
-    if (!creature || ancestorAte_ || shieldedTarget_ == 1 || scene_.sceneState != SceneState::Play || creature->inFanStream)
+    if (!creature || ancestorAte_ || core(scene_).events.coveredCreature() == 1 || scene_.sceneState != SceneState::Play || creature->inFanStream)
         return false;
     mouthRule(creature, &ancestorMouthOpen_, &ancestorMouthTimer_, false, dt);
     if (core(scene_).timeStopped)

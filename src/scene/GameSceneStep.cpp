@@ -671,7 +671,7 @@ void GameScene::digestSystems(StateWriter& w, DigestPlace place)
         s.water.digest(w);
         s.hiddenElements.digestState(w);
         s.clocks.digestState(w);
-        s.creatures.digestShieldTimers(w);
+        s.shieldTriggers.digestTimers(w);
         break;
     case DigestPlace::Lists:
         s.bombs.digest(w);
@@ -855,6 +855,7 @@ bool GameScene::loadSystems(int pass, XMLNode* object, const std::string& tag, X
     if (pass == 2) {
         // The design's water, before the joined candies.
         s.water.load(object, root);
+        s.shieldTriggers.loadDesign(object);
         return true;
     }
     if (pass == 3) {
@@ -929,6 +930,7 @@ void GameScene::levelSystems(LevelPlace place)
         s.clocks.reset();
         s.superpowers.reset();
         s.creatures.reset();
+        s.shieldTriggers.reset();
         s.switches.reset();
         s.stars.resetCount();
         s.snowflakes.resetCount();
@@ -967,6 +969,7 @@ void GameScene::levelSystems(LevelPlace place)
             if (Candy* candy = candies->objectAtIndex(i))
                 candy->rocket = nullptr;
         s.bombs.dropRockets();
+        s.shieldTriggers.finishLoad();
         s.creatures.finishLoad();
         s.superpowers.makeEffects();
         break;

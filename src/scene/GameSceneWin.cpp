@@ -117,12 +117,12 @@ void GameScene::gameLoseIm()
     decidedStep = stepCount;
     decidedTime = levelTime;
     if (system<Creatures>().basicWumpet() && !system<Creatures>().basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP) &&
-        system<Creatures>().shieldedTarget() != 0) {
+        events.coveredCreature() != 0) {
         system<Creatures>().playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_FAIL);
         scenekit::playIfSet(SET_SND_MONSTER_SAD);
     }
     if (system<Creatures>().ancestorWumpet() && !system<Creatures>().ancestorPlaying(ANCESTOR_ANIM_SLEEP) &&
-        system<Creatures>().shieldedTarget() != 1) {
+        events.coveredCreature() != 1) {
         const float r = static_cast<float>(randomInt(2001));
         dispatcher->callObjectSelectorParamafterDelay(this, Creatures::playDelayedAnimation,
                                                       Creatures::DELAYED_ANIM_WUMPET_ANCESTOR_FAIL,

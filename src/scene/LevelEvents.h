@@ -86,6 +86,24 @@ private:
     std::vector<Entry> tests_;
 };
 
+// A value that one owner keeps, read in the step through a const method of it: a plain call. Before
+// any owner offers it, the value it was made with.
+template <class T> class LevelValue {
+public:
+    explicit LevelValue(T none) : none_(none) {}
+    template <auto Method, class O> void offer(const O* owner)
+    {
+        owner_ = owner;
+        read_ = [](const void* o) -> T { return (static_cast<const O*>(o)->*Method)(); };
+    }
+    T operator()() const { return read_ ? read_(owner_) : none_; }
+
+private:
+    T none_;
+    const void* owner_ = nullptr;
+    T (*read_)(const void*) = nullptr;
+};
+
 // Lists of elements that one rule walks whatever their kind. A walk reads a list's count once and
 // its entries by index, and skips holes and missing lists.
 class ElementLists {
@@ -168,6 +186,10 @@ struct LevelEvents {
     LevelQuestion<> timeHeld;
     // The level's once-only bonus was taken.
     LevelEvent<> bonusTaken;
+    // The creature kept out of play under a cover: -1 none, 0 the basic creature, 1 the ancestor.
+    LevelValue<int32_t> coveredCreature{-1};
+    // The won level's scripted flash of the screen.
+    LevelEvent<> screenFlashed;
     // A lesson keeps the level locked past the creature's start.
     LevelQuestion<> lessonHoldsLock;
 };

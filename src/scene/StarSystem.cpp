@@ -139,11 +139,11 @@ void StarSystem::stage(float step)
                 acFlyStars20->increment(1);
             if (!core(s).timeStopped) {
                 if (s.system<Creatures>().basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE) && !s.system<SuperpowerSystem>().on() &&
-                    s.system<Creatures>().shieldedTarget() != 0) {
+                    core(s).events.coveredCreature() != 0) {
                     s.system<Creatures>().playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_EXCITED);
                     playIfSet(SET_SND_MONSTER_EXCITED);
                 }
-                if (s.system<Creatures>().ancestorPlaying(ANCESTOR_ANIM_IDLE) && s.system<Creatures>().shieldedTarget() != 1) {
+                if (s.system<Creatures>().ancestorPlaying(ANCESTOR_ANIM_IDLE) && core(s).events.coveredCreature() != 1) {
                     const float r = static_cast<float>(core(s).levelRandom.uniform(1001));
                     core(s).dispatcher->callObjectSelectorParamafterDelay(&s, Creatures::playDelayedAnimation,
                                                                     Creatures::DELAYED_ANIM_WUMPET_ANCESTOR_EXCITED,

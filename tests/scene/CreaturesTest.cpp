@@ -31,6 +31,7 @@
 #include "progress/Achievement.h"
 #include "scene/Creatures.h"
 #include "scene/SceneAccess.h"
+#include "scene/ShieldTriggerSystem.h"
 #include "scene/GadgetRulesFixture.h"
 #include "scene/SceneFixture.h"
 #include "scene/SystemTestAccess.h"
@@ -254,22 +255,22 @@ protected:
 TEST_F(SceneShield, TheShieldMovesFromOneCreatureToTheOther)
 {
     GameScene* s = withShields();
-    CreaturesTestAccess::setShieldedTarget(s->system<Creatures>(), 0);
-    s->system<Creatures>().switchWumpetShield();
-    EXPECT_EQ(1, s->system<Creatures>().shieldedTarget());
+    ShieldTriggerSystemTestAccess::setShieldedTarget(s->system<ShieldTriggerSystem>(), 0);
+    s->system<ShieldTriggerSystem>().switchWumpetShield();
+    EXPECT_EQ(1, s->system<ShieldTriggerSystem>().shieldedTarget());
     EXPECT_TRUE(opens(s->system<Creatures>().basicSupport()));
     EXPECT_TRUE(closes(s->system<Creatures>().ancestorSupport()));
     EXPECT_TRUE(hidden(s->system<Creatures>().ancestorWumpet(), s->system<Creatures>().ancestorSupport()));
 
-    s->system<Creatures>().switchWumpetShield();
-    EXPECT_EQ(0, s->system<Creatures>().shieldedTarget());
+    s->system<ShieldTriggerSystem>().switchWumpetShield();
+    EXPECT_EQ(0, s->system<ShieldTriggerSystem>().shieldedTarget());
     EXPECT_TRUE(opens(s->system<Creatures>().ancestorSupport()));
     EXPECT_TRUE(closes(s->system<Creatures>().basicSupport()));
     EXPECT_TRUE(hidden(s->system<Creatures>().basicWumpet(), s->system<Creatures>().basicSupport()));
 
-    CreaturesTestAccess::setShieldedTarget(s->system<Creatures>(), -1);
-    s->system<Creatures>().switchWumpetShield();
-    EXPECT_EQ(0, s->system<Creatures>().shieldedTarget()) << "from none to the basic creature";
+    ShieldTriggerSystemTestAccess::setShieldedTarget(s->system<ShieldTriggerSystem>(), -1);
+    s->system<ShieldTriggerSystem>().switchWumpetShield();
+    EXPECT_EQ(0, s->system<ShieldTriggerSystem>().shieldedTarget()) << "from none to the basic creature";
     EXPECT_EQ(3, times(calls(), "play 173 loop 0 volume 1"));
     EXPECT_EQ(3, testsupport::AchievementRecord::steps("acHeroSwitched20"));
 }
@@ -285,29 +286,29 @@ TEST_F(SceneShield, AFastSecondSwitchIsAchievedAndLeavesFallAtMostOnceASecond)
         SCOPED_TRACE("switched " + std::to_string(c.sinceSwitch) + " s before");
         achievements.clear();
         GameScene* s = withShields();
-        CreaturesTestAccess::setShieldedTarget(s->system<Creatures>(), 1);
-        CreaturesTestAccess::setShieldTimers(s->system<Creatures>(), 0, c.sinceSwitch);
-        s->system<Creatures>().switchWumpetShield();
+        ShieldTriggerSystemTestAccess::setShieldedTarget(s->system<ShieldTriggerSystem>(), 1);
+        ShieldTriggerSystemTestAccess::setShieldTimers(s->system<ShieldTriggerSystem>(), 0, c.sinceSwitch);
+        s->system<ShieldTriggerSystem>().switchWumpetShield();
         EXPECT_EQ(c.fastTurn ? 1 : 0, achievements.unlocks("acFastTurn"));
-        EXPECT_FLOAT_EQ(-0.000001f, s->system<Creatures>().shieldTimers()[0]);
+        EXPECT_FLOAT_EQ(-0.000001f, s->system<ShieldTriggerSystem>().shieldTimers()[0]);
     }
 
     for (float sinceLeaves : {1.5f, 1.0f}) {
         SCOPED_TRACE("leaves " + std::to_string(sinceLeaves) + " s before");
         GameScene* s = withShields();
-        CreaturesTestAccess::setShieldedTarget(s->system<Creatures>(), 0);
-        CreaturesTestAccess::setShieldTimers(s->system<Creatures>(), 1, sinceLeaves);
-        s->system<Creatures>().switchWumpetShield();
+        ShieldTriggerSystemTestAccess::setShieldedTarget(s->system<ShieldTriggerSystem>(), 0);
+        ShieldTriggerSystemTestAccess::setShieldTimers(s->system<ShieldTriggerSystem>(), 1, sinceLeaves);
+        s->system<ShieldTriggerSystem>().switchWumpetShield();
         CaesarLeaves* leaves = firstIn<CaesarLeaves>(levelCore(s).animations);
         if (sinceLeaves > 1) {
             ASSERT_NE(nullptr, leaves);
             EXPECT_EQ(5, leaves->particleCount);
             EXPECT_FLOAT_EQ(s->system<Creatures>().ancestorWumpet()->x, leaves->x);
             EXPECT_FLOAT_EQ(s->system<Creatures>().ancestorWumpet()->y - 30, leaves->y);
-            EXPECT_FLOAT_EQ(-0.000001f, s->system<Creatures>().shieldTimers()[1]);
+            EXPECT_FLOAT_EQ(-0.000001f, s->system<ShieldTriggerSystem>().shieldTimers()[1]);
         } else {
             EXPECT_EQ(nullptr, leaves);
-            EXPECT_EQ(sinceLeaves, s->system<Creatures>().shieldTimers()[1]);
+            EXPECT_EQ(sinceLeaves, s->system<ShieldTriggerSystem>().shieldTimers()[1]);
         }
     }
 }
@@ -319,19 +320,19 @@ TEST_F(SceneShield, SupportsWithoutAShieldHideNoCreature)
     GameScene* s = loaded(mapOf({MAP_SIZE, "<target targetType=\"basic\" x=\"100\" y=\"400\"/>",
                                  "<target targetType=\"special\" x=\"220\" y=\"400\"/>"}));
     s->system<Creatures>().basicWumpet()->visible = s->system<Creatures>().ancestorWumpet()->visible = true;
-    CreaturesTestAccess::setShieldedTarget(s->system<Creatures>(), 0);
-    CreaturesTestAccess::setShieldTimers(s->system<Creatures>(), 1, 5);
-    s->system<Creatures>().switchWumpetShield();
-    s->system<Creatures>().switchWumpetShield();
+    ShieldTriggerSystemTestAccess::setShieldedTarget(s->system<ShieldTriggerSystem>(), 0);
+    ShieldTriggerSystemTestAccess::setShieldTimers(s->system<ShieldTriggerSystem>(), 1, 5);
+    s->system<ShieldTriggerSystem>().switchWumpetShield();
+    s->system<ShieldTriggerSystem>().switchWumpetShield();
     EXPECT_TRUE(s->system<Creatures>().basicWumpet()->visible);
     EXPECT_TRUE(s->system<Creatures>().ancestorWumpet()->visible);
     EXPECT_EQ(nullptr, firstIn<CaesarLeaves>(levelCore(s).animations)) << "no leaves without a shield";
 
     GameScene* alone = loaded(mapOf({MAP_SIZE, "<target targetType=\"basic\" x=\"100\" y=\"400\"/>"}));
-    CreaturesTestAccess::setShieldedTarget(alone->system<Creatures>(), 0);
-    alone->system<Creatures>().switchWumpetShield();
-    alone->system<Creatures>().switchWumpetShield();
-    EXPECT_EQ(0, alone->system<Creatures>().shieldedTarget());
+    ShieldTriggerSystemTestAccess::setShieldedTarget(alone->system<ShieldTriggerSystem>(), 0);
+    alone->system<ShieldTriggerSystem>().switchWumpetShield();
+    alone->system<ShieldTriggerSystem>().switchWumpetShield();
+    EXPECT_EQ(0, alone->system<ShieldTriggerSystem>().shieldedTarget());
     EXPECT_EQ(4, times(calls(), "play 173 loop 0 volume 1"));
 }
 
