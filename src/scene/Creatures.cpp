@@ -1,8 +1,7 @@
 // Creatures: the creatures of a level, built from its `target` objects: the basic creature in its
 // costume packs with its appearance on the first level of a visit, the ancestor in the look of the
-// pack, each on the pack's support, and the movers that carry them after a candy. The shield that
-// moves from one creature to the other, and what the scene asks of them when it loads, clears,
-// syncs and digests.
+// pack, each on the pack's support, and the movers that carry them after a candy; what the scene
+// asks of them when it loads, clears, syncs and digests.
 #include <cmath>
 
 #include "framework/ValueHelpers.h"
