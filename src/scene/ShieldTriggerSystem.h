@@ -32,7 +32,7 @@ public:
     void draw();
     void syncDrawState() override;
     void digest(StateWriter& w) const;
-    // The time since the last switch and since the last leaves.
+    // The time since the shield last moved and since the last leaves.
     void digestTimers(StateWriter& w) const;
     // Moves the shield to the other creature.
     void switchWumpetShield();
