@@ -71,7 +71,7 @@ struct BusyScreen {
         StarSystemTestAccess::setStarsCollected(s->system<StarSystem>(), 3);
         levelCore(s).score = 4766;
         levelCore(s).levelTime = 12.345f;
-        levelCore(s).starBonus = 3000;
+        StarSystemTestAccess::setStarBonus(s->system<StarSystem>(), 3000);
         levelCore(s).timeBonus = 1765;
         loader->switchToManualMode(); // nothing is recorded
         game->onComplete(3);

@@ -43,6 +43,7 @@
 #include "scene/Curtains.h"
 #include "scene/GameScene.h"
 #include "scene/LevelHint.h"
+#include "scene/StarSystem.h"
 #include "scene/SuperpowerSystem.h"
 
 namespace {
@@ -521,7 +522,7 @@ void GameController::onComplete(int stars)
     if (s->core().dispatcher)
         s->core().dispatcher->cancelAllDispatches();
     const LevelCore& core = s->core();
-    resultScreen->setTimeBonusesScore(core.levelTime, static_cast<int>(core.timeBonus), static_cast<int>(core.starBonus),
+    resultScreen->setTimeBonusesScore(core.levelTime, static_cast<int>(core.timeBonus), static_cast<int>(s->system<StarSystem>().starBonus()),
                                       core.score);
     if (recordingHint)
         writeRecordedHints();

@@ -14,7 +14,6 @@
 #include "graphics/animation/FlashAnimation.h"
 #include "resources/ElementScenes.h"
 #include "scene/BubbleSystem.h"
-#include "scene/FanSystem.h"
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"

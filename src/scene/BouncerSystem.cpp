@@ -9,13 +9,11 @@
 #include "game/gadgets/Bouncer.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "math/Geometry.h"
-#include "scene/ClockSystem.h"
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
 #include "scene/SegmentRules.h"
 #include "scene/StateWriter.h"
-#include "scene/SwitchSystem.h"
 
 using namespace sceneres;
 using namespace scenekit;

@@ -1,4 +1,3 @@
-#include "scene/BouncerSystem.h"
 #include "scene/ClockSystem.h"
 
 #include <algorithm>
@@ -13,12 +12,9 @@
 #include "progress/Achievement.h"
 #include "resources/ElementScenes.h"
 #include "scene/GameScene.h"
-#include "scene/HiddenElementSystem.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
 #include "scene/SockSystem.h"
-#include "scene/SpikeSystem.h"
-#include "scene/StarSystem.h"
 #include "scene/StateWriter.h"
 
 using namespace sceneres;

@@ -131,8 +131,7 @@ void Creatures::playDelayedAnimation(void* target, YObject* name)
         s->spiralFlashAnimation();
     } else if (named(name, DELAYED_ANIM_WUMPET_SCREEN_FLASH)) {
         s->screenFlashAnimation();
-        if (s->shieldedTarget_ == 0)
-            s->switchWumpetShield();
+        core(s->scene_).events.screenFlashed();
     } else if (named(name, DELAYED_ANIM_WUMPET_SOUND_APPEAR)) {
         scenekit::playIfSet(SET_SND_MONSTER_SPIRAL_OUT);
     } else if (named(name, DELAYED_ANIM_WUMPET_SOUND_DISAPPEAR)) {
@@ -143,7 +142,7 @@ void Creatures::playDelayedAnimation(void* target, YObject* name)
             scenekit::playIfSet(s->ancestorSounds_[ANCESTOR_SOUND_FAIL]);
         }
     } else if (named(name, DELAYED_ANIM_WUMPET_ANCESTOR_EXCITED)) {
-        if (s->ancestorPlaying(ANCESTOR_ANIM_IDLE) && s->shieldedTarget_ != 1) {
+        if (s->ancestorPlaying(ANCESTOR_ANIM_IDLE) && core(s->scene_).events.coveredCreature() != 1) {
             s->playAncestor(ANCESTOR_ANIM_EXCITED);
             scenekit::playIfSet(s->ancestorSounds_[ANCESTOR_SOUND_EXCITED]);
         }
@@ -328,7 +327,7 @@ void Creatures::basicKeyFrame(int scene)
     const bool sleeping = scene == FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP ||
                           scene == FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP ||
                           scene == FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP2;
-    if (sleeping && shieldedTarget_ != 0) {
+    if (sleeping && core(scene_).events.coveredCreature() != 0) {
         scene_.dispatcher->callObjectSelectorParamafterDelay(&scene_, playSleepFXForGO, STR_WUMPET_ORIGINAL,
                                                              SLEEP_FX_DELAY);
         // A snore on every second breath.
@@ -385,7 +384,7 @@ void Creatures::ancestorKeyFrame(int scene)
             }
         }
     }
-    if (sleep && shieldedTarget_ != 1) {
+    if (sleep && core(scene_).events.coveredCreature() != 1) {
         scene_.dispatcher->callObjectSelectorParamafterDelay(&scene_, playSleepFXForGO, STR_WUMPET_ANCESTOR,
                                                              SLEEP_FX_DELAY);
         if (!ancestorSnoreToggle_ && ancestorSounds_[ANCESTOR_SOUND_SLEEP] >= 0)
@@ -539,7 +538,7 @@ void Creatures::keyFrameReached(BaseElement* owner, int index)
 
 bool Creatures::supportOrEffectFinished(BaseElement* owner, int index)
 {
-    // A support's shield opens and closes over its creature.
+    // A support's cover opens and closes over its creature.
     const std::pair<Image*, Wumpet*> supports[2] = {{basicSupport_, basicWumpet_}, {ancestorSupport_, ancestorWumpet_}};
     for (const auto& s : supports) {
         if (!s.first || owner != s.first->getChild(0))

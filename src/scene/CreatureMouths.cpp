@@ -35,8 +35,6 @@
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
 #include "scene/BubbleSystem.h"
-#include "scene/SnailSystem.h"
-#include "scene/SwitchSystem.h"
 
 using namespace sceneres;
 using namespace scenekit;
@@ -154,7 +152,7 @@ bool Creatures::eatCandy(Wumpet* creature, bool* ate, bool ancestor)
 bool Creatures::stageBasicCreature(float dt)
 {
     Wumpet* creature = basicWumpet_;
-    if (!creature || basicAte_ || shieldedTarget_ == 0 || scene_.sceneState != SceneState::Play || creature->inFanStream)
+    if (!creature || basicAte_ || core(scene_).events.coveredCreature() == 0 || scene_.sceneState != SceneState::Play || creature->inFanStream)
         return false;
     mouthRule(creature, &basicMouthOpen_, &basicMouthTimer_, true, dt);
     if (core(scene_).timeStopped || !eatCandy(creature, &basicAte_, false))
@@ -185,7 +183,7 @@ bool Creatures::stageBasicCreature(float dt)
 bool Creatures::stageAncestor(float dt)
 {
     Wumpet* creature = ancestorWumpet_;
-    if (!creature || ancestorAte_ || shieldedTarget_ == 1 || scene_.sceneState != SceneState::Play || creature->inFanStream)
+    if (!creature || ancestorAte_ || core(scene_).events.coveredCreature() == 1 || scene_.sceneState != SceneState::Play || creature->inFanStream)
         return false;
     mouthRule(creature, &ancestorMouthOpen_, &ancestorMouthTimer_, false, dt);
     if (core(scene_).timeStopped)

@@ -1,9 +1,7 @@
 // Creatures: the creatures of a level, built from its `target` objects: the basic creature in its
 // costume packs with its appearance on the first level of a visit, the ancestor in the look of the
-// pack, each on the pack's support, and the movers that carry them after a candy. The shield that
-// moves from one creature to the other, and what the scene asks of them when it loads, clears,
-// syncs and digests.
-#include <cfloat>
+// pack, each on the pack's support, and the movers that carry them after a candy; what the scene
+// asks of them when it loads, clears, syncs and digests.
 #include <cmath>
 
 #include "framework/ValueHelpers.h"
@@ -14,7 +12,6 @@
 #include "game/LevelRandom.h"
 #include "game/TargetMover.h"
 #include "game/effects/BounceFlash.h"
-#include "game/effects/BreakParticles.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/Wumpet.h"
@@ -28,7 +25,6 @@
 #include "graphics/element/Image.h"
 #include "graphics/timeline/Timeline.h"
 #include "graphics/widgets/TiledImage.h"
-#include "progress/Achievement.h"
 #include "resources/ElementScenes.h"
 #include "scene/Creatures.h"
 #include "scene/GameScene.h"
@@ -112,49 +108,6 @@ bool repeatingScene(int scene)
            scene == FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_IDLE2 || scene == FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP;
 }
 constexpr int BASIC_SCENES = 28;
-
-constexpr int LEAVES_BURST = 5;
-constexpr float LEAVES_RISE = 30.0f;
-constexpr float LEAVES_AFTER = 1.0f;
-constexpr float FAST_TURN_FROM = 0.000001f;
-constexpr float FAST_TURN_UNTIL = 0.33f;
-// Just below 0, so that a timer that has just been reset never counts as running.
-constexpr float TIMER_RESET = -0.000001f;
-
-// The creature's shield: the support's first child when it is the shield's animation (a support
-// without a shield has its shadow there).
-FlashAnimation* shieldOf(Image* support)
-{
-    return support ? dynamic_cast<FlashAnimation*>(support->getChild(0)) : nullptr;
-}
-
-void playShield(FlashAnimation* shield, int scene)
-{
-    shield->stopAllTimelines();
-    shield->playTimeline(scene);
-}
-
-// The shield closes over the creature: it and its shadow hide until the shield opens again.
-void closeShield(Wumpet* creature, Image* support)
-{
-    FlashAnimation* shield = shieldOf(support);
-    if (!shield)
-        return;
-    playShield(shield, FX_SUPPORT_05_ANI_CLOSE);
-    if (creature) {
-        creature->visible = false;
-        if (creature->currentPack)
-            creature->currentPack->visible = false;
-    }
-    if (BaseElement* shadow = support->getChildWithName(YString::createWithAscii("shadow", -1)))
-        shadow->visible = false;
-}
-
-void openShield(Image* support)
-{
-    if (FlashAnimation* shield = shieldOf(support))
-        playShield(shield, FX_SUPPORT_05_ANI_OPEN);
-}
 
 } // namespace
 
@@ -472,42 +425,6 @@ void Creatures::stageTargetMovers(float dt)
             m->update(dt);
 }
 
-void Creatures::advanceShieldTimers(float step)
-{
-    shieldTimers_[0] += step;
-    shieldTimers_[1] += step;
-}
-
-void Creatures::switchWumpetShield()
-{
-    if (shieldedTarget_ == 0) {
-        shieldedTarget_ = 1;
-        openShield(basicSupport_);
-        if (shieldOf(ancestorSupport_)) {
-            closeShield(ancestorWumpet_, ancestorSupport_);
-            if (shieldTimers_[1] > LEAVES_AFTER && ancestorWumpet_) {
-                CaesarLeaves* leaves = CaesarLeaves::alloc()->initWith(-90, 0);
-                leaves->delegate = scene_.animations;
-                leaves->x = ancestorWumpet_->x;
-                leaves->y = ancestorWumpet_->y - LEAVES_RISE;
-                leaves->startSystem(LEAVES_BURST);
-                scene_.animations->addChild(leaves);
-                leaves->release();
-                shieldTimers_[1] = TIMER_RESET;
-            }
-        }
-    } else {
-        shieldedTarget_ = 0;
-        openShield(ancestorSupport_);
-        closeShield(basicWumpet_, basicSupport_);
-    }
-    if (shieldTimers_[0] > FAST_TURN_FROM && shieldTimers_[0] <= FAST_TURN_UNTIL)
-        acFastTurn->achieve();
-    shieldTimers_[0] = TIMER_RESET;
-    playSound(SET_SND_SHIELD_TRIGGER_SUPPORT);
-    acWumpetSwitched20->increment(1);
-}
-
 void Creatures::reset()
 {
     chatDirection_ = 0;
@@ -518,19 +435,13 @@ void Creatures::reset()
     ancestorSnoreToggle_ = false;
     chatPending_ = false;
     farewellPending_ = false;
-    shieldedTarget_ = -1;
-    shieldTimers_[0] = shieldTimers_[1] = FLT_MAX;
     basicMouthOpen_ = ancestorMouthOpen_ = false;
     basicMouthTimer_ = ancestorMouthTimer_ = 0;
     basicAte_ = ancestorAte_ = false;
-    // Before the design pass the shield is the basic creature's.
-    shieldOnBasic_ = true;
 }
 
 void Creatures::loadDesign(XMLNode* design)
 {
-    YString* shield = design->stringAttr(attr("shieldWumpet"));
-    shieldOnBasic_ = shield && shield->asUtf8() == "basic";
     YString* chat = design->stringAttr(attr("chatAllowedAboutBasicWumpet"));
     const std::string direction = chat ? chat->asUtf8() : std::string();
     chatDirection_ = direction == "left"     ? 1
@@ -548,17 +459,6 @@ void Creatures::clear()
 
 void Creatures::finishLoad()
 {
-    // The shielded creature waits out of sight behind its shield.
-    Wumpet* shielded = shieldedTarget_ == 0 ? basicWumpet_ : shieldedTarget_ == 1 ? ancestorWumpet_ : nullptr;
-    Image* shieldedSupport = shieldedTarget_ == 0 ? basicSupport_ : shieldedTarget_ == 1 ? ancestorSupport_ : nullptr;
-    if (shielded) {
-        shielded->visible = false;
-        if (shielded->currentPack)
-            shielded->currentPack->visible = false;
-    }
-    if (BaseElement* shadow = shieldedSupport ? shieldedSupport->getChildWithName(attr("shadow")) : nullptr)
-        shadow->visible = false;
-
     for (int i = 0; i < targetMovers_->count(); i++) {
         TargetMover* mover = targetMovers_->objectAtIndex(i);
         if (mover)
@@ -667,15 +567,9 @@ void Creatures::digestState(StateWriter& w) const
     w.i(ancestorBubblesCountdown_);
     w.b(basicSnoreToggle_);
     w.b(ancestorSnoreToggle_);
-    w.i(shieldedTarget_);
+    w.i(core(scene_).events.coveredCreature());
     w.i(glowState_);
     w.f(glowTimer_);
-}
-
-void Creatures::digestShieldTimers(StateWriter& w) const
-{
-    w.f(shieldTimers_[0]);
-    w.f(shieldTimers_[1]);
 }
 
 void Creatures::digestElements(StateWriter& w) const

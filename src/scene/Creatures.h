@@ -1,11 +1,10 @@
 #pragma once
 // The level's two creatures: the basic one in its costume packs and its ancestor in the look of
 // the pack, each on the pack's support, the movers that carry them after a candy, their mouths
-// and eating, their idle, sleep and chat animations, the glow, the shield between them and the
-// scripted animations of the appearance and the farewell.
+// and eating, their idle, sleep and chat animations, the glow and the scripted animations of the
+// appearance and the farewell.
 //
-//   Creatures.cpp          building them from the map's `target` objects, the shield, the
-//                          movers, the supports and the scene's hooks (clear, sync, digest)
+//   Creatures.cpp          building them from the map's `target` objects, the movers, the supports and the scene's hooks (clear, sync, digest)
 //   CreatureMouths.cpp     mouths, eating, the creatures' stages and the glow
 //   CreatureAnimations.cpp the delayed animations and the timeline chains
 #include <cstdint>
@@ -77,7 +76,7 @@ public:
 
     // The values every load starts from.
     void reset();
-    // The design's shield and chat choices.
+    // The design's chat choice.
     void loadDesign(XMLNode* design);
     // The creatures, by "targetType".
     void loadTarget(XMLNode* object);
@@ -85,8 +84,7 @@ public:
     void releaseCreatures();
     // A level builds its own creatures: none of the level before stays, nor its glow state.
     void clear();
-    // The end of a load: the shielded creature hides behind its shield, and the movers take the
-    // points of their candies.
+    // The end of a load: the movers take the points of their candies.
     void finishLoad();
     // The movers' list made anew and empty; releaseLists lets it go.
     void makeLists() override;
@@ -113,8 +111,6 @@ public:
     void stageTargetMovers(float dt);
     // False while a candy (not a disco ball) is within 140 px of the creature.
     bool canCloseMouth(GameObject* creature);
-    // Moves the shield to the other creature.
-    void switchWumpetShield();
 
     // --- the animations ---
 
@@ -126,7 +122,7 @@ public:
     // the parameters above.
     static void playDelayedAnimation(void* scene, YObject* name);
     // The timelines the scene hears of: a key frame of a creature's animation, and the end of a
-    // shield, an effect (true when it was one of these) or a creature's animation.
+    // support's cover, an effect (true when it was one of these) or a creature's animation.
     void keyFrameReached(BaseElement* owner, int index);
     bool supportOrEffectFinished(BaseElement* owner, int index);
     void animationFinished(BaseElement* owner, int index);
@@ -134,9 +130,8 @@ public:
     // --- sync and digest ---
 
     void syncDrawState() override;
-    // The step's values, the shield's timers, and the movers, creatures and supports.
+    // The step's values, and the movers, creatures and supports.
     void digestState(StateWriter& w) const;
-    void digestShieldTimers(StateWriter& w) const;
     void digestElements(StateWriter& w) const;
 
     // --- what the scene's other rules change ---
@@ -148,10 +143,6 @@ public:
     void setFarewellPending(bool pending) { farewellPending_ = pending; }
     // Knows the look of the ancestor this map builds before the creatures are built.
     void readLevelAncestorLook(XMLNode* root) { levelAncestorLook_ = mapAncestorLook(root); }
-    // A shield trigger puts the shield over the creature the design chose.
-    void shieldTheDesignsChoice() { shieldedTarget_ = shieldOnBasic_ ? 0 : 1; }
-    // The time since the last switch and since the last leaves, by the step.
-    void advanceShieldTimers(float step);
     // The powers' hat: a sleeping creature glows first and puts it on later.
     void putOnHat();
 
@@ -180,8 +171,6 @@ public:
     const int32_t* ancestorAnims() const { return ancestorAnims_; }
     const int32_t* ancestorSounds() const { return ancestorSounds_; }
     int32_t ancestorLook() const { return ancestorLook_; }
-    int32_t shieldedTarget() const { return shieldedTarget_; }
-    const float* shieldTimers() const { return shieldTimers_; }
     YArray<TargetMover>* targetMovers() const { return targetMovers_; }
     RGBAColor supportColor() const { return supportColor_; }
     int32_t chatDirection() const { return chatDirection_; }
@@ -220,8 +209,6 @@ private:
     int32_t ancestorAnims_[ANCESTOR_ANIMS] = {};
     int32_t ancestorSounds_[ANCESTOR_SOUNDS] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
     int32_t ancestorLook_ = 0; // loading never resets it
-    int32_t shieldedTarget_ = 0; // -1 none, 0 the basic creature, 1 the ancestor
-    float shieldTimers_[2] = {};
     YArray<TargetMover>* targetMovers_ = nullptr;
     RGBAColor supportColor_{};
     int32_t chatDirection_ = 0;
@@ -229,8 +216,6 @@ private:
     bool farewellPending_ = false;
     // The look of the ancestor this map builds, known before the creatures are; -1 for none.
     int32_t levelAncestorLook_ = 0;
-    // The shield choice of the design pass: the basic creature's unless a design says otherwise.
-    bool shieldOnBasic_ = false;
 
     // The look this map's own ancestor will have; -1 when the map builds none.
     int mapAncestorLook(XMLNode* root);

@@ -1,5 +1,4 @@
 // The fans. Walks read a list's entries by index.
-#include "scene/BouncerSystem.h"
 #include "scene/BubbleSystem.h"
 #include "scene/Creatures.h"
 #include "scene/FanSystem.h"
@@ -9,10 +8,7 @@
 #include "progress/Achievement.h"
 #include "scene/GameScene.h"
 #include "scene/SceneKit.h"
-#include "scene/SnailSystem.h"
 #include "scene/SockSystem.h"
-#include "scene/SpikeSystem.h"
-#include "scene/StarSystem.h"
 #include "scene/StateWriter.h"
 
 using namespace scenekit;

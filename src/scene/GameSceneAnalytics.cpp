@@ -10,7 +10,6 @@
 #include "progress/MainPreferences.h"
 #include "progress/Challenge.h"
 #include "scene/GameScene.h"
-#include "scene/StarSystem.h"
 
 namespace {
 
@@ -61,7 +60,7 @@ void GameScene::logLevelLost()
 {
     YDictionary* params = getLevelEventParams();
     params->setObjectforKey(key("fail"), key("reason"));
-    put(params, "result", system<StarSystem>().starsCollected());
+    put(params, "result", events.collected());
     put(params, "ropes_cut", ropesCut + chainsCut);
     put(params, "candies_eaten", candiesEaten);
     put(params, "blue_star", blueStarTaken() ? 1 : 0);

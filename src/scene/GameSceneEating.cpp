@@ -24,11 +24,9 @@
 #include "progress/Achievement.h"
 #include "progress/Challenge.h"
 #include "resources/ElementScenes.h"
-#include "scene/BouncerSystem.h"
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
-#include "scene/StarSystem.h"
 
 using namespace sceneres;
 using namespace scenekit;
@@ -84,7 +82,6 @@ void GameScene::stageWingedGlue()
 
 void GameScene::stageFingerEffects(float dt)
 {
-    system<StarSystem>().updateHud(dt);
 }
 
 

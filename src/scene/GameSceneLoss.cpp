@@ -30,9 +30,7 @@
 #include "scene/SceneArt.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
-#include "scene/SnailSystem.h"
 #include "scene/SockSystem.h"
-#include "scene/SwitchSystem.h"
 
 using namespace sceneres;
 using namespace scenekit;

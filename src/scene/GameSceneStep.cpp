@@ -220,6 +220,7 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
     stageDispatchers(dt, step);    // 39
     s.superpowers.stageFlashes(dt); // 40
     stageFingerEffects(dt);
+    s.stars.updateHud(dt);
     s.bouncers.stageWinged();  // 41
     stageFreeze();                 // 42
     s.superpowers.updateAura(dt);   // 43
@@ -670,13 +671,13 @@ void GameScene::digestSystems(StateWriter& w, DigestPlace place)
         s.snowflakes.digestCount(w);
         w.i(score);
         w.f(timeBonus);
-        w.f(starBonus);
+        w.f(s.stars.starBonus());
         break;
     case DigestPlace::Timers:
         s.water.digest(w);
         s.hiddenElements.digestState(w);
         s.clocks.digestState(w);
-        s.creatures.digestShieldTimers(w);
+        s.shieldTriggers.digestTimers(w);
         break;
     case DigestPlace::Lists:
         s.bombs.digest(w);
@@ -861,6 +862,7 @@ bool GameScene::loadSystems(int pass, XMLNode* object, const std::string& tag, X
     if (pass == 2) {
         // The design's water, before the joined candies.
         s.water.load(object, root);
+        s.shieldTriggers.loadDesign(object);
         return true;
     }
     if (pass == 3) {
@@ -932,10 +934,10 @@ void GameScene::levelSystems(LevelPlace place)
         s.superpowers.switchOff();
         break;
     case LevelPlace::Reset:
-        starBonus = 0;
         s.clocks.reset();
         s.superpowers.reset();
         s.creatures.reset();
+        s.shieldTriggers.reset();
         s.switches.reset();
         s.stars.resetCount();
         s.snowflakes.resetCount();
@@ -970,6 +972,7 @@ void GameScene::levelSystems(LevelPlace place)
             s.stars.stopHovering();
         }
         s.rockets.dropLoads();
+        s.shieldTriggers.finishLoad();
         s.creatures.finishLoad();
         s.superpowers.makeEffects();
         break;

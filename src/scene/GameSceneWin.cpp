@@ -31,9 +31,6 @@
 #include "scene/SceneArt.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
-#include "scene/SnailSystem.h"
-#include "scene/StarSystem.h"
-#include "scene/SwitchSystem.h"
 
 using namespace sceneres;
 
@@ -76,8 +73,7 @@ void GameScene::gameWonIm()
     const float timeLeft = 30 - levelTime;
     timeBonus = timeLeft >= 0 ? 100 * timeLeft : 0;
     timeBonus = timeBonus / 10 * 10;
-    starBonus = static_cast<float>(system<StarSystem>().starsCollected()) * 1000;
-    score = static_cast<int32_t>(std::ceil(timeBonus + starBonus));
+    score = static_cast<int32_t>(std::ceil(timeBonus + events.wonBonus()));
     decidedStep = stepCount;
     decidedTime = levelTime;
 
@@ -100,7 +96,7 @@ void GameScene::gameWon(void* controller, YObject* scene)
     GameScene* s = static_cast<GameScene*>(scene);
     s->postLevelAnalytics();
     s->stopGameSounds();
-    static_cast<GameScreenDelegate*>(controller)->onComplete(s->starsCollected());
+    static_cast<GameScreenDelegate*>(controller)->onComplete(s->events.collected());
 }
 
 void GameScene::gameLoseIm()
@@ -115,12 +111,12 @@ void GameScene::gameLoseIm()
     decidedStep = stepCount;
     decidedTime = levelTime;
     if (system<Creatures>().basicWumpet() && !system<Creatures>().basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP) &&
-        system<Creatures>().shieldedTarget() != 0) {
+        events.coveredCreature() != 0) {
         system<Creatures>().playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_FAIL);
         scenekit::playIfSet(SET_SND_MONSTER_SAD);
     }
     if (system<Creatures>().ancestorWumpet() && !system<Creatures>().ancestorPlaying(ANCESTOR_ANIM_SLEEP) &&
-        system<Creatures>().shieldedTarget() != 1) {
+        events.coveredCreature() != 1) {
         const float r = static_cast<float>(randomInt(2001));
         dispatcher->callObjectSelectorParamafterDelay(this, Creatures::playDelayedAnimation,
                                                       Creatures::DELAYED_ANIM_WUMPET_ANCESTOR_FAIL,

@@ -1,4 +1,3 @@
-#include "scene/ClockSystem.h"
 #include "scene/HiddenElementSystem.h"
 
 #include "framework/XMLNode.h"
@@ -11,7 +10,6 @@
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
-#include "scene/StarSystem.h"
 #include "scene/StateWriter.h"
 
 using namespace sceneres;

@@ -1,6 +1,6 @@
 #pragma once
 // LevelCore: the state every level has, whatever gadgets it holds: the ropes and candies, the
-// clock, the level's random streams, the dispatchers, the touch slots, the scores, the map, the
+// level time, the level's random streams, the dispatchers, the touch slots, the scores, the map, the
 // effect pools, the camera and the curtains. GameScene keeps it as a private base, so only the
 // scene's own files, its systems (friends of GameScene) and the tests' SceneAccess reach it.
 #include <cstdint>
@@ -63,7 +63,7 @@ public:
     float adEventTimer;
     GameScreenDelegate* gameController; // weak
 
-    // --- the clock ---
+    // --- the level time ---
     float levelTime;
     int32_t stepCount;
     float lastStepDelta;
@@ -101,7 +101,6 @@ public:
     int32_t chainsCut;
     int32_t candiesEaten; // over the whole visit: loading never resets it
     int32_t score;
-    float starBonus;
     float timeBonus;
 
     // --- touches ---

@@ -3,6 +3,7 @@
 // where a moment happens needs no word of the kinds that answer it. A system signs up when the
 // scene builds it; answers and walks run in the order they were added, the order in which the
 // scene builds its systems. The lists offered may be remade at every level.
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <type_traits>
@@ -45,6 +46,22 @@ public:
 
 private:
     std::vector<std::function<bool(Args...)>> answers_;
+};
+
+// A value that several may add to: the sum of the answers, in order; nothing when none answers.
+template <class T> class LevelSum {
+public:
+    void listen(std::function<T()> answer) { answers_.push_back(std::move(answer)); }
+    T operator()() const
+    {
+        T sum{};
+        for (const auto& answer : answers_)
+            sum += answer();
+        return sum;
+    }
+
+private:
+    std::vector<std::function<T()>> answers_;
 };
 
 // A question asked in the step, of a const method of each owner that offered itself: a plain
@@ -93,6 +110,24 @@ private:
         void (*call)(void*, Args...);
     };
     std::vector<Entry> calls_;
+};
+
+// A value that one owner keeps, read in the step through a const method of it: a plain call. Before
+// any owner offers it, the value it was made with.
+template <class T> class LevelValue {
+public:
+    explicit LevelValue(T none) : none_(none) {}
+    template <auto Method, class O> void offer(const O* owner)
+    {
+        owner_ = owner;
+        read_ = [](const void* o) -> T { return (static_cast<const O*>(o)->*Method)(); };
+    }
+    T operator()() const { return read_ ? read_(owner_) : none_; }
+
+private:
+    T none_;
+    const void* owner_ = nullptr;
+    T (*read_)(const void*) = nullptr;
 };
 
 // Lists of elements that one rule walks whatever their kind. A walk reads a list's count once and
@@ -245,6 +280,10 @@ struct LevelEvents {
     LevelQuestion<int, Vector, float> candyBounceFlashed;
     // An element shown only while the player's powers are on, added as the level is built.
     LevelEvent<BaseElement*> showsWithPowers;
+    // What the player collected in the level: the count its result reports; the bonus it adds to
+    // the won level's score, asked once at the win (the answer keeps it).
+    LevelSum<int32_t> collected;
+    LevelSum<float> wonBonus;
     // A timeline of an element ended; true when its owner took it.
     LevelQuestion<BaseElement*, int> timelineEnded;
     // The player stopped the level's time.
@@ -253,6 +292,10 @@ struct LevelEvents {
     LevelQuestion<> timeHeld;
     // The level's once-only bonus was taken.
     LevelEvent<> bonusTaken;
+    // The creature kept out of play under a cover: -1 none, 0 the basic creature, 1 the ancestor.
+    LevelValue<int32_t> coveredCreature{-1};
+    // The won level's scripted flash of the screen.
+    LevelEvent<> screenFlashed;
     // A lesson keeps the level locked past the creature's start.
     LevelQuestion<> lessonHoldsLock;
     // The candy of the slot is carried: nothing on its way takes it, it never falls freely, and

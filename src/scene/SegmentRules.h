@@ -9,7 +9,7 @@ class ConstraintedPoint;
 
 namespace segmentrules {
 
-// A bouncer or a spike of the map: at its int position, of its "size" and "angle", its mover
+// A segment of the map: at its int position, of its "size" and "angle", its mover
 // read. Null for a size it has no art for.
 template <class T> T* segmentFromMap(XMLNode* object)
 {

@@ -1,13 +1,20 @@
 #include "scene/Creatures.h"
 #include "scene/ShieldTriggerSystem.h"
 
+#include <cfloat>
 #include <cmath>
 
 #include "framework/XMLNode.h"
+#include "framework/YString.h"
+#include "game/effects/BreakParticles.h"
 #include "game/elements/Candy.h"
 #include "game/elements/ShieldTrigger.h"
+#include "game/elements/Wumpet.h"
 #include "game/physics/ConstraintedPoint.h"
+#include "graphics/animation/AnimationsPool.h"
 #include "graphics/animation/FlashAnimation.h"
+#include "graphics/element/Image.h"
+#include "progress/Achievement.h"
 #include "resources/ElementScenes.h"
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
@@ -21,9 +28,76 @@ namespace {
 
 constexpr float SHIELD_TRIGGER_REACH = 40;
 
+constexpr int LEAVES_BURST = 5;
+constexpr float LEAVES_RISE = 30.0f;
+constexpr float LEAVES_AFTER = 1.0f;
+constexpr float FAST_TURN_FROM = 0.000001f;
+constexpr float FAST_TURN_UNTIL = 0.33f;
+// Just below 0, so that a timer that has just been reset never counts as running.
+constexpr float TIMER_RESET = -0.000001f;
+
+// The creature's shield: the support's first child when it is the shield's animation (a support
+// without a shield has its shadow there).
+FlashAnimation* shieldOf(Image* support)
+{
+    return support ? dynamic_cast<FlashAnimation*>(support->getChild(0)) : nullptr;
+}
+
+void playShield(FlashAnimation* shield, int scene)
+{
+    shield->stopAllTimelines();
+    shield->playTimeline(scene);
+}
+
+// The shield closes over the creature: it and its shadow hide until the shield opens again.
+void closeShield(Wumpet* creature, Image* support)
+{
+    FlashAnimation* shield = shieldOf(support);
+    if (!shield)
+        return;
+    playShield(shield, FX_SUPPORT_05_ANI_CLOSE);
+    if (creature) {
+        creature->visible = false;
+        if (creature->currentPack)
+            creature->currentPack->visible = false;
+    }
+    if (BaseElement* shadow = support->getChildWithName(YString::createWithAscii("shadow", -1)))
+        shadow->visible = false;
+}
+
+void openShield(Image* support)
+{
+    if (FlashAnimation* shield = shieldOf(support))
+        playShield(shield, FX_SUPPORT_05_ANI_OPEN);
+}
+
 } // namespace
 
 template class ElementListSystem<ShieldTrigger>;
+
+ShieldTriggerSystem::ShieldTriggerSystem(GameScene& scene) : ElementListSystem(scene)
+{
+    core(scene).events.coveredCreature.offer<&ShieldTriggerSystem::shieldedTarget>(this);
+    // The win's flash takes the shield off the basic creature.
+    core(scene).events.screenFlashed.listen([this] {
+        if (shieldedTarget_ == 0)
+            switchWumpetShield();
+    });
+}
+
+void ShieldTriggerSystem::reset()
+{
+    shieldedTarget_ = -1;
+    shieldTimers_[0] = shieldTimers_[1] = FLT_MAX;
+    // Before the design pass the shield is the basic creature's.
+    shieldOnBasic_ = true;
+}
+
+void ShieldTriggerSystem::loadDesign(XMLNode* design)
+{
+    YString* shield = design->stringAttr(attr("shieldWumpet"));
+    shieldOnBasic_ = shield && shield->asUtf8() == "basic";
+}
 
 void ShieldTriggerSystem::load(XMLNode* object)
 {
@@ -34,12 +108,27 @@ void ShieldTriggerSystem::load(XMLNode* object)
     trigger->update(0, -1);
     trigger->showBB = false;
     list_->addObject(trigger);
-    scene_.system<Creatures>().shieldTheDesignsChoice();
+    shieldedTarget_ = shieldOnBasic_ ? 0 : 1;
     if (trigger->fx) {
         trigger->fx->playTimeline(FX_SHIELD_TRIGGER_ANI_IDLE);
         trigger->fx->visible = true;
     }
     calculateTopLeft(trigger);
+}
+
+void ShieldTriggerSystem::finishLoad()
+{
+    // The shielded creature waits out of sight behind its shield.
+    const Creatures& c = scene_.system<Creatures>();
+    Wumpet* shielded = shieldedTarget_ == 0 ? c.basicWumpet() : shieldedTarget_ == 1 ? c.ancestorWumpet() : nullptr;
+    Image* shieldedSupport = shieldedTarget_ == 0 ? c.basicSupport() : shieldedTarget_ == 1 ? c.ancestorSupport() : nullptr;
+    if (shielded) {
+        shielded->visible = false;
+        if (shielded->currentPack)
+            shielded->currentPack->visible = false;
+    }
+    if (BaseElement* shadow = shieldedSupport ? shieldedSupport->getChildWithName(attr("shadow")) : nullptr)
+        shadow->visible = false;
 }
 
 // ---- 12
@@ -48,7 +137,8 @@ void ShieldTriggerSystem::stage(float dt, float step)
 {
     if (list_->count() == 0)
         return;
-    scene_.system<Creatures>().advanceShieldTimers(step);
+    shieldTimers_[0] += step;
+    shieldTimers_[1] += step;
     YArray<Candy>* candies = core(scene_).candies;
     each(list_, [&](ShieldTrigger* t) {
         t->update(dt, -1);
@@ -80,7 +170,7 @@ void ShieldTriggerSystem::stage(float dt, float step)
             return;
         if (t->fx)
             t->fx->visible = true;
-        scene_.system<Creatures>().switchWumpetShield();
+        switchWumpetShield();
         if (t->fx) {
             replay(t->fx, FX_SHIELD_TRIGGER_ANI_ACTIVE);
         }
@@ -91,4 +181,44 @@ void ShieldTriggerSystem::stage(float dt, float step)
 void ShieldTriggerSystem::digest(StateWriter& w) const
 {
     w.list("shield triggers", list_);
+}
+
+void ShieldTriggerSystem::digestTimers(StateWriter& w) const
+{
+    w.f(shieldTimers_[0]);
+    w.f(shieldTimers_[1]);
+}
+
+void ShieldTriggerSystem::switchWumpetShield()
+{
+    const Creatures& c = scene_.system<Creatures>();
+    Image* basicSupport = c.basicSupport();
+    Image* ancestorSupport = c.ancestorSupport();
+    Wumpet* ancestor = c.ancestorWumpet();
+    if (shieldedTarget_ == 0) {
+        shieldedTarget_ = 1;
+        openShield(basicSupport);
+        if (shieldOf(ancestorSupport)) {
+            closeShield(ancestor, ancestorSupport);
+            if (shieldTimers_[1] > LEAVES_AFTER && ancestor) {
+                CaesarLeaves* leaves = CaesarLeaves::alloc()->initWith(-90, 0);
+                leaves->delegate = core(scene_).animations;
+                leaves->x = ancestor->x;
+                leaves->y = ancestor->y - LEAVES_RISE;
+                leaves->startSystem(LEAVES_BURST);
+                core(scene_).animations->addChild(leaves);
+                leaves->release();
+                shieldTimers_[1] = TIMER_RESET;
+            }
+        }
+    } else {
+        shieldedTarget_ = 0;
+        openShield(ancestorSupport);
+        closeShield(c.basicWumpet(), basicSupport);
+    }
+    if (shieldTimers_[0] > FAST_TURN_FROM && shieldTimers_[0] <= FAST_TURN_UNTIL)
+        acFastTurn->achieve();
+    shieldTimers_[0] = TIMER_RESET;
+    playSound(SET_SND_SHIELD_TRIGGER_SUPPORT);
+    acWumpetSwitched20->increment(1);
 }

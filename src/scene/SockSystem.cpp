@@ -1,6 +1,5 @@
 // The socks. Walks read a list's count once and its entries by index: sending a candy on lets go
 // of its ropes on the way.
-#include "scene/ClockSystem.h"
 #include "scene/SockSystem.h"
 
 #include <cmath>

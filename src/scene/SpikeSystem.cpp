@@ -1,5 +1,4 @@
 #include "scene/BubbleSystem.h"
-#include "scene/ClockSystem.h"
 #include "scene/SpikeSystem.h"
 
 #include <cmath>

@@ -1,4 +1,3 @@
-#include "scene/ClockSystem.h"
 #include "scene/Creatures.h"
 #include "scene/StarSystem.h"
 
@@ -44,6 +43,11 @@ StarSystem::StarSystem(GameScene& scene) : scene_(scene)
 {
     core(scene).events.pathRiders.offer(&stars_);
     core(scene).events.airCarried.offer(&stars_);
+    core(scene).events.collected.listen([this] { return starsCollected_; });
+    core(scene).events.wonBonus.listen([this] {
+        starBonus_ = static_cast<float>(starsCollected_) * 1000;
+        return starBonus_;
+    });
     // The blue star, the counter's last, lights when a flower gives it.
     core(scene).events.bonusTaken.listen([this] {
         if (FlashAnimation* star = hudStar(HUD_PLAIN_STARS)) {
@@ -134,11 +138,11 @@ void StarSystem::stage(float step)
                 acFlyStars20->increment(1);
             if (!core(s).timeStopped) {
                 if (s.system<Creatures>().basicPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE) && !core(s).powers.any() &&
-                    s.system<Creatures>().shieldedTarget() != 0) {
+                    core(s).events.coveredCreature() != 0) {
                     s.system<Creatures>().playBasic(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_EXCITED);
                     playIfSet(SET_SND_MONSTER_EXCITED);
                 }
-                if (s.system<Creatures>().ancestorPlaying(ANCESTOR_ANIM_IDLE) && s.system<Creatures>().shieldedTarget() != 1) {
+                if (s.system<Creatures>().ancestorPlaying(ANCESTOR_ANIM_IDLE) && core(s).events.coveredCreature() != 1) {
                     const float r = static_cast<float>(core(s).levelRandom.uniform(1001));
                     core(s).dispatcher->callObjectSelectorParamafterDelay(&s, Creatures::playDelayedAnimation,
                                                                     Creatures::DELAYED_ANIM_WUMPET_ANCESTOR_EXCITED,

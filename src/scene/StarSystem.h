@@ -38,13 +38,19 @@ public:
     void makeHud();
     void releaseHud();
     // A new level: nothing taken; resetHud empties the counter too.
-    void resetCount() { starsCollected_ = 0; }
+    void resetCount()
+    {
+        starsCollected_ = 0;
+        starBonus_ = 0;
+    }
     void resetHud();
     void updateHud(float dt);
     void drawHud();
 
     YArray<Star>* stars() const { return stars_; }
     int32_t starsCollected() const { return starsCollected_; }
+    // The won level's bonus for the stars taken; 0 until the win.
+    float starBonus() const { return starBonus_; }
     BaseElement* hudStarsLayer() const { return hudStarsLayer_; }
     // Star i of the counter (0 to 3); null out of range.
     FlashAnimation* hudStar(int i) const { return i >= 0 && i < HUD_STARS ? hudStars_[i] : nullptr; }
@@ -56,6 +62,7 @@ private:
     GameScene& scene_;
     YArray<Star>* stars_ = nullptr;
     int32_t starsCollected_ = 0;
+    float starBonus_ = 0;
     FlashAnimation* hudStars_[HUD_STARS] = {}; // children of hudStarsLayer_
     BaseElement* hudStarsLayer_ = nullptr;     // retained
 };

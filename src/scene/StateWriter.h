@@ -102,8 +102,8 @@ public:
         }
     }
 
-    // The bounce count of a bouncer or a spike: its latch (a time or a flag, as the kind keeps it),
-    // the contacts in the window, the window, and whether a fan's stream carries it.
+    // The bounce count of a segment: its latch (a time or a flag, as the kind keeps it), the
+    // contacts in the window, the window, and whether a stream of air carries it.
     template <class T> void bounce(T* e)
     {
         put(e->bounceLatch);

@@ -1,6 +1,5 @@
 // The creatures: at load, the basic creature's costumes and appearance, the ancestor in the look
-// of its pack with that look's animations and sounds, and the supports they stand on; in play,
-// which creature the shield covers and what a switch reports.
+// of its pack with that look's animations and sounds, and the supports they stand on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,6 +30,7 @@
 #include "progress/Achievement.h"
 #include "scene/Creatures.h"
 #include "scene/SceneAccess.h"
+#include "scene/ShieldTriggerSystem.h"
 #include "scene/GadgetRulesFixture.h"
 #include "scene/SceneFixture.h"
 #include "scene/SystemTestAccess.h"
@@ -213,126 +213,6 @@ TEST_F(SceneCreatures, SupportsByPack)
     // Nor on the order of the creatures in the map.
     ASSERT_TRUE(load(scene, mapOf({MAP_SIZE, "<target targetType=\"special\" x=\"20\" y=\"400\"/>", CREATURE})));
     EXPECT_FLOAT_EQ(0.87f, scene->system<Creatures>().basicSupport()->scaleX);
-}
-
-// ---- the shield
-
-constexpr float kStep = 1.0f / 60.0f;
-
-class ScenePushers : public scenetest::GadgetRulesTest {
-protected:
-    testsupport::AchievementRecord achievements;
-};
-
-class SceneShield : public ScenePushers {
-protected:
-    SceneShield()
-    {
-        // Pack 4's supports carry the shield: scene 0 closes it, scene 1 opens it.
-        res()->add(235, RES_TYPE_ELEMENT, scenetest::namedTree(235, 2));
-        playLevel(4, 1);
-    }
-    GameScene* withShields()
-    {
-        return loaded(mapOf({MAP_SIZE, "<target targetType=\"basic\" x=\"100\" y=\"400\"/>",
-                             "<target targetType=\"special\" x=\"220\" y=\"400\"/>"}),
-                      4);
-    }
-    static BaseElement* shield(Image* support) { return support->getChild(0); }
-    static bool opens(Image* support) { return shield(support)->isTimelineAtIndexPlaying(FX_SUPPORT_05_ANI_OPEN); }
-    static bool closes(Image* support)
-    {
-        return shield(support)->isTimelineAtIndexPlaying(FX_SUPPORT_05_ANI_CLOSE);
-    }
-    static bool hidden(Wumpet* w, Image* support)
-    {
-        return !w->visible && !w->currentPack->visible &&
-               !support->getChildWithName(YString::createWithAscii("shadow", -1))->visible;
-    }
-};
-
-TEST_F(SceneShield, TheShieldMovesFromOneCreatureToTheOther)
-{
-    GameScene* s = withShields();
-    CreaturesTestAccess::setShieldedTarget(s->system<Creatures>(), 0);
-    s->system<Creatures>().switchWumpetShield();
-    EXPECT_EQ(1, s->system<Creatures>().shieldedTarget());
-    EXPECT_TRUE(opens(s->system<Creatures>().basicSupport()));
-    EXPECT_TRUE(closes(s->system<Creatures>().ancestorSupport()));
-    EXPECT_TRUE(hidden(s->system<Creatures>().ancestorWumpet(), s->system<Creatures>().ancestorSupport()));
-
-    s->system<Creatures>().switchWumpetShield();
-    EXPECT_EQ(0, s->system<Creatures>().shieldedTarget());
-    EXPECT_TRUE(opens(s->system<Creatures>().ancestorSupport()));
-    EXPECT_TRUE(closes(s->system<Creatures>().basicSupport()));
-    EXPECT_TRUE(hidden(s->system<Creatures>().basicWumpet(), s->system<Creatures>().basicSupport()));
-
-    CreaturesTestAccess::setShieldedTarget(s->system<Creatures>(), -1);
-    s->system<Creatures>().switchWumpetShield();
-    EXPECT_EQ(0, s->system<Creatures>().shieldedTarget()) << "from none to the basic creature";
-    EXPECT_EQ(3, times(calls(), "play 173 loop 0 volume 1"));
-    EXPECT_EQ(3, testsupport::AchievementRecord::steps("acHeroSwitched20"));
-}
-
-TEST_F(SceneShield, AFastSecondSwitchIsAchievedAndLeavesFallAtMostOnceASecond)
-{
-    struct Case {
-        float sinceSwitch; // the first timer
-        bool fastTurn;
-    };
-    const Case fast[] = {{0.2f, true}, {0.33f, true}, {0.34f, false}, {0.000001f, false}, {-0.000001f, false}};
-    for (const Case& c : fast) {
-        SCOPED_TRACE("switched " + std::to_string(c.sinceSwitch) + " s before");
-        achievements.clear();
-        GameScene* s = withShields();
-        CreaturesTestAccess::setShieldedTarget(s->system<Creatures>(), 1);
-        CreaturesTestAccess::setShieldTimers(s->system<Creatures>(), 0, c.sinceSwitch);
-        s->system<Creatures>().switchWumpetShield();
-        EXPECT_EQ(c.fastTurn ? 1 : 0, achievements.unlocks("acFastTurn"));
-        EXPECT_FLOAT_EQ(-0.000001f, s->system<Creatures>().shieldTimers()[0]);
-    }
-
-    for (float sinceLeaves : {1.5f, 1.0f}) {
-        SCOPED_TRACE("leaves " + std::to_string(sinceLeaves) + " s before");
-        GameScene* s = withShields();
-        CreaturesTestAccess::setShieldedTarget(s->system<Creatures>(), 0);
-        CreaturesTestAccess::setShieldTimers(s->system<Creatures>(), 1, sinceLeaves);
-        s->system<Creatures>().switchWumpetShield();
-        CaesarLeaves* leaves = firstIn<CaesarLeaves>(levelCore(s).animations);
-        if (sinceLeaves > 1) {
-            ASSERT_NE(nullptr, leaves);
-            EXPECT_EQ(5, leaves->particleCount);
-            EXPECT_FLOAT_EQ(s->system<Creatures>().ancestorWumpet()->x, leaves->x);
-            EXPECT_FLOAT_EQ(s->system<Creatures>().ancestorWumpet()->y - 30, leaves->y);
-            EXPECT_FLOAT_EQ(-0.000001f, s->system<Creatures>().shieldTimers()[1]);
-        } else {
-            EXPECT_EQ(nullptr, leaves);
-            EXPECT_EQ(sinceLeaves, s->system<Creatures>().shieldTimers()[1]);
-        }
-    }
-}
-
-TEST_F(SceneShield, SupportsWithoutAShieldHideNoCreature)
-{
-    // Pack 0's supports hold only their shadow; and one level has no ancestor at all.
-    playLevel(0, 1);
-    GameScene* s = loaded(mapOf({MAP_SIZE, "<target targetType=\"basic\" x=\"100\" y=\"400\"/>",
-                                 "<target targetType=\"special\" x=\"220\" y=\"400\"/>"}));
-    s->system<Creatures>().basicWumpet()->visible = s->system<Creatures>().ancestorWumpet()->visible = true;
-    CreaturesTestAccess::setShieldedTarget(s->system<Creatures>(), 0);
-    CreaturesTestAccess::setShieldTimers(s->system<Creatures>(), 1, 5);
-    s->system<Creatures>().switchWumpetShield();
-    s->system<Creatures>().switchWumpetShield();
-    EXPECT_TRUE(s->system<Creatures>().basicWumpet()->visible);
-    EXPECT_TRUE(s->system<Creatures>().ancestorWumpet()->visible);
-    EXPECT_EQ(nullptr, firstIn<CaesarLeaves>(levelCore(s).animations)) << "no leaves without a shield";
-
-    GameScene* alone = loaded(mapOf({MAP_SIZE, "<target targetType=\"basic\" x=\"100\" y=\"400\"/>"}));
-    CreaturesTestAccess::setShieldedTarget(alone->system<Creatures>(), 0);
-    alone->system<Creatures>().switchWumpetShield();
-    alone->system<Creatures>().switchWumpetShield();
-    EXPECT_EQ(0, alone->system<Creatures>().shieldedTarget());
-    EXPECT_EQ(4, times(calls(), "play 173 loop 0 volume 1"));
 }
 
 } // namespace

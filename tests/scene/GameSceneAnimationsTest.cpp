@@ -15,6 +15,7 @@
 #include "scene/Creatures.h"
 #include "scene/StepFixture.h"
 #include "scene/SceneAccess.h"
+#include "scene/ShieldTriggerSystem.h"
 #include "scene/SuperpowerSystem.h"
 #include "scene/SuperpowerSystemTestAccess.h"
 #include "scene/SystemTestAccess.h"
@@ -81,10 +82,10 @@ TEST_F(SceneAnimations, ALossFailsTheCreaturesThatAreAwakeAndUnshielded)
         {"both awake", [](GameScene*) {}, true, true},
         {"the creature asleep", [](GameScene* s) { playOnly(basic(s), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP); },
          false, true},
-        {"the creature behind the shield", [](GameScene* s) { CreaturesTestAccess::setShieldedTarget(s->system<Creatures>(), 0); }, false, true},
+        {"the creature behind the shield", [](GameScene* s) { ShieldTriggerSystemTestAccess::setShieldedTarget(s->system<ShieldTriggerSystem>(), 0); }, false, true},
         {"the ancestor asleep",
          [](GameScene* s) { playOnly(ancestor(s), s->system<Creatures>().ancestorAnims()[ANCESTOR_ANIM_SLEEP]); }, true, false},
-        {"the ancestor behind the shield", [](GameScene* s) { CreaturesTestAccess::setShieldedTarget(s->system<Creatures>(), 1); }, true, false},
+        {"the ancestor behind the shield", [](GameScene* s) { ShieldTriggerSystemTestAccess::setShieldedTarget(s->system<ShieldTriggerSystem>(), 1); }, true, false},
     };
     for (const Case& c : cases) {
         GameScene* scene = level();
@@ -148,7 +149,7 @@ TEST_F(SceneAnimations, TheDelayedAnimationsByName)
              EXPECT_TRUE(ancestor(s)->isTimelineAtIndexPlaying(s->system<Creatures>().ancestorAnims()[ANCESTOR_ANIM_EXCITED]));
              EXPECT_EQ(1, plays(VIKING_EXCITED_SOUND));
          }},
-        {Creatures::DELAYED_ANIM_WUMPET_ANCESTOR_EXCITED, [](GameScene* s) { CreaturesTestAccess::setShieldedTarget(s->system<Creatures>(), 1); },
+        {Creatures::DELAYED_ANIM_WUMPET_ANCESTOR_EXCITED, [](GameScene* s) { ShieldTriggerSystemTestAccess::setShieldedTarget(s->system<ShieldTriggerSystem>(), 1); },
          [this](GameScene* s) { EXPECT_EQ(0, plays(VIKING_EXCITED_SOUND)) << "behind the shield"; }},
         {Creatures::DELAYED_ANIM_WUMPET_ANCESTOR_CHAT, [](GameScene* s) { CreaturesTestAccess::setChatPending(s->system<Creatures>(), true); },
          [this](GameScene* s) {

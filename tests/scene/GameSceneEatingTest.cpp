@@ -12,6 +12,7 @@
 #include "scene/Creatures.h"
 #include "scene/StepFixture.h"
 #include "scene/SceneAccess.h"
+#include "scene/ShieldTriggerSystem.h"
 #include "scene/SystemTestAccess.h"
 
 namespace {
@@ -103,7 +104,7 @@ TEST_F(SceneEating, BehindTheShieldOrWithTimeStoppedNothingIsEaten)
     for (int shielded : {0, 1}) {
         GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"1\" y=\"1\"/>"}));
         if (shielded)
-            CreaturesTestAccess::setShieldedTarget(scene->system<Creatures>(), 0);
+            ShieldTriggerSystemTestAccess::setShieldedTarget(scene->system<ShieldTriggerSystem>(), 0);
         else
             levelCore(scene).timeStopped = true;
         hold(scene, 0, MOUTH);

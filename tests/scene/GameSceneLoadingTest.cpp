@@ -314,21 +314,21 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
         {"a design without shieldWumpet shields the ancestor",
          {"<gameDesign/>", "<shieldTrigger x=\"1\" y=\"1\"/>", "<target targetType=\"special\" x=\"40\" y=\"40\"/>"},
          [](GameScene* s) {
-             EXPECT_EQ(1, s->system<Creatures>().shieldedTarget());
+             EXPECT_EQ(1, s->system<ShieldTriggerSystem>().shieldedTarget());
              EXPECT_FALSE(s->system<Creatures>().ancestorWumpet()->visible) << "the shielded creature waits hidden";
              EXPECT_TRUE(s->system<Creatures>().basicWumpet()->visible);
          }},
         {"one that names the basic creature shields it",
          {"<gameDesign shieldWumpet=\"basic\"/>", "<shieldTrigger x=\"1\" y=\"1\"/>"},
          [](GameScene* s) {
-             EXPECT_EQ(0, s->system<Creatures>().shieldedTarget());
+             EXPECT_EQ(0, s->system<ShieldTriggerSystem>().shieldedTarget());
              EXPECT_FALSE(s->system<Creatures>().basicWumpet()->visible);
              EXPECT_TRUE(s->system<ShieldTriggerSystem>().shieldTriggers()->objectAtIndex(0)->fx->isTimelineAtIndexPlaying(FX_SHIELD_TRIGGER_ANI_IDLE));
          }},
         {"without a design the basic creature is shielded", {"<shieldTrigger x=\"1\" y=\"1\"/>"},
-         [](GameScene* s) { EXPECT_EQ(0, s->system<Creatures>().shieldedTarget()); }},
+         [](GameScene* s) { EXPECT_EQ(0, s->system<ShieldTriggerSystem>().shieldedTarget()); }},
         {"without a shield trigger no creature is", {"<gameDesign/>"},
-         [](GameScene* s) { EXPECT_EQ(-1, s->system<Creatures>().shieldedTarget()); }},
+         [](GameScene* s) { EXPECT_EQ(-1, s->system<ShieldTriggerSystem>().shieldedTarget()); }},
         {"the design's values",
          {"<gameDesign special=\"2\" drawPathForElement=\"true\" chatAllowedAboutBasicWumpet=\"top\"/>",
           "<star x=\"1\" y=\"1\" path=\"5,0,5,5\"/>", "<star x=\"1\" y=\"1\" path=\"RC8\"/>"},

@@ -214,4 +214,30 @@ TEST(LevelEvents, ACallReachesEveryOwnerInOrderWithTheSameArguments)
     EXPECT_EQ("2?1", note) << "a reference argument is shared by every call";
 }
 
+// A value is read from its owner at each ask, not copied when offered; a sum adds what every
+// answer says now.
+struct Keeper {
+    int kept;
+    int value() const { return kept; }
+};
+
+TEST(LevelEvents, AValueReadsItsOwnerNowAndASumAddsEveryAnswer)
+{
+    LevelValue<int> covered{-1};
+    EXPECT_EQ(-1, covered()) << "no owner yet: the value it was made with";
+    Keeper keeper{0};
+    covered.offer<&Keeper::value>(&keeper);
+    EXPECT_EQ(0, covered());
+    keeper.kept = 1;
+    EXPECT_EQ(1, covered());
+
+    LevelSum<float> bonus;
+    EXPECT_EQ(0.0f, bonus()) << "no answer: nothing";
+    float stars = 2000;
+    bonus.listen([&] { return stars; });
+    bonus.listen([] { return 0.5f; });
+    stars = 3000;
+    EXPECT_EQ(3000.5f, bonus());
+}
+
 } // namespace

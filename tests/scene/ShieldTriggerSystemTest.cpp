@@ -1,17 +1,34 @@
 // The shield trigger: candies entering it together switch the shield once, and a candy switches
-// it again only after it has left and come back.
+// it again only after it has left and come back; which creature the shield covers and what a
+// switch reports.
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "framework/YString.h"
+#include "game/effects/BreakParticles.h"
 #include "game/elements/ShieldTrigger.h"
+#include "game/elements/Wumpet.h"
+#include "graphics/animation/AnimationsPool.h"
+#include "graphics/animation/FlashAnimation.h"
+#include "graphics/element/Image.h"
+#include "scene/Creatures.h"
+#include "scene/GadgetRulesFixture.h"
 #include "scene/GadgetStepFixture.h"
 #include "scene/SceneAccess.h"
+#include "scene/SceneFixture.h"
 #include "scene/ShieldTriggerSystem.h"
+#include "scene/SystemTestAccess.h"
+#include "support/RecordingGameService.h"
 
 namespace {
 
 using namespace sceneres;
 using scenetest::CREATURE;
 using scenetest::MAP_SIZE;
+using scenetest::firstIn;
+using scenetest::mapOf;
+using scenetest::times;
 
 class ShieldTriggerSteps : public scenetest::GadgetStepTest {};
 
@@ -35,6 +52,124 @@ TEST_F(ShieldTriggerSteps, CandiesEnteringAShieldTriggerTogetherSwitchItOnce)
     place(10, 60);
     place(10, 10);
     EXPECT_EQ(2, plays(SET_SND_SHIELD_TRIGGER)) << "the second candy left and came back";
+}
+
+// ---- the shield
+
+class ScenePushers : public scenetest::GadgetRulesTest {
+protected:
+    testsupport::AchievementRecord achievements;
+};
+
+class SceneShield : public ScenePushers {
+protected:
+    SceneShield()
+    {
+        // Pack 4's supports carry the shield: scene 0 closes it, scene 1 opens it.
+        res()->add(235, RES_TYPE_ELEMENT, scenetest::namedTree(235, 2));
+        playLevel(4, 1);
+    }
+    GameScene* withShields()
+    {
+        return loaded(mapOf({MAP_SIZE, "<target targetType=\"basic\" x=\"100\" y=\"400\"/>",
+                             "<target targetType=\"special\" x=\"220\" y=\"400\"/>"}),
+                      4);
+    }
+    static BaseElement* shield(Image* support) { return support->getChild(0); }
+    static bool opens(Image* support) { return shield(support)->isTimelineAtIndexPlaying(FX_SUPPORT_05_ANI_OPEN); }
+    static bool closes(Image* support)
+    {
+        return shield(support)->isTimelineAtIndexPlaying(FX_SUPPORT_05_ANI_CLOSE);
+    }
+    static bool hidden(Wumpet* w, Image* support)
+    {
+        return !w->visible && !w->currentPack->visible &&
+               !support->getChildWithName(YString::createWithAscii("shadow", -1))->visible;
+    }
+};
+
+TEST_F(SceneShield, TheShieldMovesFromOneCreatureToTheOther)
+{
+    GameScene* s = withShields();
+    ShieldTriggerSystemTestAccess::setShieldedTarget(s->system<ShieldTriggerSystem>(), 0);
+    s->system<ShieldTriggerSystem>().switchWumpetShield();
+    EXPECT_EQ(1, s->system<ShieldTriggerSystem>().shieldedTarget());
+    EXPECT_TRUE(opens(s->system<Creatures>().basicSupport()));
+    EXPECT_TRUE(closes(s->system<Creatures>().ancestorSupport()));
+    EXPECT_TRUE(hidden(s->system<Creatures>().ancestorWumpet(), s->system<Creatures>().ancestorSupport()));
+
+    s->system<ShieldTriggerSystem>().switchWumpetShield();
+    EXPECT_EQ(0, s->system<ShieldTriggerSystem>().shieldedTarget());
+    EXPECT_TRUE(opens(s->system<Creatures>().ancestorSupport()));
+    EXPECT_TRUE(closes(s->system<Creatures>().basicSupport()));
+    EXPECT_TRUE(hidden(s->system<Creatures>().basicWumpet(), s->system<Creatures>().basicSupport()));
+
+    ShieldTriggerSystemTestAccess::setShieldedTarget(s->system<ShieldTriggerSystem>(), -1);
+    s->system<ShieldTriggerSystem>().switchWumpetShield();
+    EXPECT_EQ(0, s->system<ShieldTriggerSystem>().shieldedTarget()) << "from none to the basic creature";
+    EXPECT_EQ(3, times(calls(), "play 173 loop 0 volume 1"));
+    EXPECT_EQ(3, testsupport::AchievementRecord::steps("acHeroSwitched20"));
+}
+
+TEST_F(SceneShield, AFastSecondSwitchIsAchievedAndLeavesFallAtMostOnceASecond)
+{
+    struct Case {
+        float sinceSwitch; // the first timer
+        bool fastTurn;
+    };
+    const Case fast[] = {{0.2f, true}, {0.33f, true}, {0.34f, false}, {0.000001f, false}, {-0.000001f, false}};
+    for (const Case& c : fast) {
+        SCOPED_TRACE("switched " + std::to_string(c.sinceSwitch) + " s before");
+        achievements.clear();
+        GameScene* s = withShields();
+        ShieldTriggerSystemTestAccess::setShieldedTarget(s->system<ShieldTriggerSystem>(), 1);
+        ShieldTriggerSystemTestAccess::setShieldTimers(s->system<ShieldTriggerSystem>(), 0, c.sinceSwitch);
+        s->system<ShieldTriggerSystem>().switchWumpetShield();
+        EXPECT_EQ(c.fastTurn ? 1 : 0, achievements.unlocks("acFastTurn"));
+        EXPECT_FLOAT_EQ(-0.000001f, s->system<ShieldTriggerSystem>().shieldTimers()[0]);
+    }
+
+    for (float sinceLeaves : {1.5f, 1.0f}) {
+        SCOPED_TRACE("leaves " + std::to_string(sinceLeaves) + " s before");
+        GameScene* s = withShields();
+        ShieldTriggerSystemTestAccess::setShieldedTarget(s->system<ShieldTriggerSystem>(), 0);
+        ShieldTriggerSystemTestAccess::setShieldTimers(s->system<ShieldTriggerSystem>(), 1, sinceLeaves);
+        s->system<ShieldTriggerSystem>().switchWumpetShield();
+        CaesarLeaves* leaves = firstIn<CaesarLeaves>(levelCore(s).animations);
+        if (sinceLeaves > 1) {
+            ASSERT_NE(nullptr, leaves);
+            EXPECT_EQ(5, leaves->particleCount);
+            EXPECT_FLOAT_EQ(s->system<Creatures>().ancestorWumpet()->x, leaves->x);
+            EXPECT_FLOAT_EQ(s->system<Creatures>().ancestorWumpet()->y - 30, leaves->y);
+            EXPECT_FLOAT_EQ(-0.000001f, s->system<ShieldTriggerSystem>().shieldTimers()[1]);
+        } else {
+            EXPECT_EQ(nullptr, leaves);
+            EXPECT_EQ(sinceLeaves, s->system<ShieldTriggerSystem>().shieldTimers()[1]);
+        }
+    }
+}
+
+TEST_F(SceneShield, SupportsWithoutAShieldHideNoCreature)
+{
+    // Pack 0's supports hold only their shadow; and one level has no ancestor at all.
+    playLevel(0, 1);
+    GameScene* s = loaded(mapOf({MAP_SIZE, "<target targetType=\"basic\" x=\"100\" y=\"400\"/>",
+                                 "<target targetType=\"special\" x=\"220\" y=\"400\"/>"}));
+    s->system<Creatures>().basicWumpet()->visible = s->system<Creatures>().ancestorWumpet()->visible = true;
+    ShieldTriggerSystemTestAccess::setShieldedTarget(s->system<ShieldTriggerSystem>(), 0);
+    ShieldTriggerSystemTestAccess::setShieldTimers(s->system<ShieldTriggerSystem>(), 1, 5);
+    s->system<ShieldTriggerSystem>().switchWumpetShield();
+    s->system<ShieldTriggerSystem>().switchWumpetShield();
+    EXPECT_TRUE(s->system<Creatures>().basicWumpet()->visible);
+    EXPECT_TRUE(s->system<Creatures>().ancestorWumpet()->visible);
+    EXPECT_EQ(nullptr, firstIn<CaesarLeaves>(levelCore(s).animations)) << "no leaves without a shield";
+
+    GameScene* alone = loaded(mapOf({MAP_SIZE, "<target targetType=\"basic\" x=\"100\" y=\"400\"/>"}));
+    ShieldTriggerSystemTestAccess::setShieldedTarget(alone->system<ShieldTriggerSystem>(), 0);
+    alone->system<ShieldTriggerSystem>().switchWumpetShield();
+    alone->system<ShieldTriggerSystem>().switchWumpetShield();
+    EXPECT_EQ(0, alone->system<ShieldTriggerSystem>().shieldedTarget());
+    EXPECT_EQ(4, times(calls(), "play 173 loop 0 volume 1"));
 }
 
 } // namespace

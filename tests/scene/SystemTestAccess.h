@@ -4,6 +4,7 @@
 #include "scene/ClockSystem.h"
 #include "scene/Creatures.h"
 #include "scene/HiddenElementSystem.h"
+#include "scene/ShieldTriggerSystem.h"
 #include "scene/SnowflakeSystem.h"
 #include "scene/StarSystem.h"
 #include "scene/SwitchSystem.h"
@@ -24,8 +25,14 @@ struct SwitchSystemTestAccess {
     static void setMagnetLatched(SwitchSystem& s, bool latched) { s.magnetLatched_ = latched; }
 };
 
+struct ShieldTriggerSystemTestAccess {
+    static void setShieldedTarget(ShieldTriggerSystem& s, int32_t target) { s.shieldedTarget_ = target; }
+    static void setShieldTimers(ShieldTriggerSystem& s, int which, float t) { s.shieldTimers_[which] = t; }
+};
+
 struct StarSystemTestAccess {
     static void setStarsCollected(StarSystem& s, int32_t n) { s.starsCollected_ = n; }
+    static void setStarBonus(StarSystem& s, float bonus) { s.starBonus_ = bonus; }
 };
 
 struct SnowflakeSystemTestAccess {
@@ -33,8 +40,6 @@ struct SnowflakeSystemTestAccess {
 };
 
 struct CreaturesTestAccess {
-    static void setShieldedTarget(Creatures& c, int32_t target) { c.shieldedTarget_ = target; }
-    static void setShieldTimers(Creatures& c, int which, float t) { c.shieldTimers_[which] = t; }
     static void setChatPending(Creatures& c, bool pending) { c.chatPending_ = pending; }
     static void setChatDirection(Creatures& c, int32_t direction) { c.chatDirection_ = direction; }
     static void setGreetingPending(Creatures& c, bool pending) { c.greetingPending_ = pending; }
