@@ -36,7 +36,7 @@ public:
     void stopSounds() override;
     void resumeSounds() override;
     void draw();
-    // Axes stand where their points are, unless a sock holds them; then their top-left.
+    // Axes stand where their points are, unless a teleport holds them; then their top-left.
     void placeOnPoints();
     void syncDrawState() override;
     void digest(StateWriter& w) const;

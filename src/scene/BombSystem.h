@@ -43,7 +43,7 @@ public:
     void resumeSounds() override;
     // An exploded bomb shows until its debris replaces it.
     void draw();
-    // Bombs stand where their points are, unless a sock holds them; then their top-left.
+    // Bombs stand where their points are, unless a teleport holds them; then their top-left.
     void placeOnPoints();
     void syncDrawState() override;
     void digest(StateWriter& w) const;

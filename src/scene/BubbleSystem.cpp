@@ -48,7 +48,39 @@ template class ElementListSystem<Bubble>;
 
 BubbleSystem::BubbleSystem(GameScene& scene) : ElementListSystem(scene)
 {
-    core(scene).events.airCarried.offer(&list_);
+    LevelEvents& events = core(scene).events;
+    events.airCarried.offer(&list_);
+    events.candyAloft.offer<&BubbleSystem::holdsCandy>(this);
+    events.candyFreed.listen([this](int slot) {
+        Candy* c = candyAt(slot);
+        if (c && c->bubble)
+            popCandyBubble(slot);
+    });
+    events.candyPinned.listen([this](int slot, Vector at) {
+        Candy* c = candyAt(slot);
+        if (!c || !c->bubble)
+            return;
+        c->bubble = nullptr;
+        if (c->bubbleAnimation)
+            c->bubbleAnimation->visible = false;
+        popBubbleAtXY(at.x, at.y);
+    });
+    events.pauseRuns.listen([this](bool running) {
+        forEach(core(scene_).candies, [running](Candy* candy) {
+            if (candy->bubble)
+                setUpdating(candy->bubbleAnimation, running);
+        });
+    });
+}
+
+Candy* BubbleSystem::candyAt(int slot) const
+{
+    return slot >= 0 && slot <= 6 && core(scene_).candies ? core(scene_).candies->objectAtIndex(slot) : nullptr;
+}
+
+bool BubbleSystem::holdsCandy(const Candy* candy) const
+{
+    return candy->bubble != nullptr;
 }
 
 void BubbleSystem::load(XMLNode* object)
@@ -71,7 +103,7 @@ void BubbleSystem::stage(float dt)
             return;
         for (int i = 0, n = core(scene_).candies->count(); i < n && !b->taken; i++) {
             Candy* c = core(scene_).candies->objectAtIndex(i);
-            if (!c || c->teleportSock || c->inFanStream || !inBubbleBox(b, c->x, c->y))
+            if (!c || core(scene_).events.candyAway(c) || c->inFanStream || !inBubbleBox(b, c->x, c->y))
                 continue;
             if (c->bubble)
                 popBubbleAtXY(b->x, b->y);

@@ -5,6 +5,7 @@
 #include "scene/ElementListSystem.h"
 
 class Bubble;
+class Candy;
 class GameScene;
 class StateWriter;
 class XMLNode;
@@ -37,6 +38,11 @@ public:
     void popBubbleAtXY(float x, float y);
     // The candy of the slot leaves its bubble with a burst; nothing for an empty slot.
     void popCandyBubble(int slot);
+    // Whether the candy floats in a bubble.
+    bool holdsCandy(const Candy* candy) const;
 
     YArray<Bubble>* list() const { return list_; }
+
+private:
+    Candy* candyAt(int slot) const;
 };

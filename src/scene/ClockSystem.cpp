@@ -16,7 +16,6 @@
 #include "scene/HiddenElementSystem.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
-#include "scene/SockSystem.h"
 #include "scene/SpikeSystem.h"
 #include "scene/StarSystem.h"
 #include "scene/StateWriter.h"

@@ -36,7 +36,6 @@
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
-#include "scene/BubbleSystem.h"
 #include "scene/SnailSystem.h"
 #include "scene/SuperpowerSystem.h"
 #include "scene/SwitchSystem.h"
@@ -132,8 +131,7 @@ bool Creatures::eatCandy(Wumpet* creature, bool* ate, bool ancestor)
         }
         if (candy->isDriven)
             scene_.breakWingsForCandy(candy, true);
-        if (candy->bubble)
-            scene_.system<BubbleSystem>().popCandyBubble(slot);
+        core(scene_).events.candyFreed(slot);
         Candy::createEatenCandy(scene_.animations, candy, creature->getPos());
         scene_.releaseRopeForTheCandy(slot, false);
         core(scene_).events.candyLeaves(slot);

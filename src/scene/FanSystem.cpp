@@ -2,7 +2,6 @@
 #include "scene/AxeSystem.h"
 #include "scene/BombSystem.h"
 #include "scene/BouncerSystem.h"
-#include "scene/BubbleSystem.h"
 #include "scene/Creatures.h"
 #include "scene/FanSystem.h"
 
@@ -12,7 +11,6 @@
 #include "scene/GameScene.h"
 #include "scene/SceneKit.h"
 #include "scene/SnailSystem.h"
-#include "scene/SockSystem.h"
 #include "scene/SpikeSystem.h"
 #include "scene/StarSystem.h"
 #include "scene/StateWriter.h"

@@ -10,7 +10,6 @@
 #include "game/DelayedDispatcher.h"
 #include "game/effects/BreakParticles.h"
 #include "game/TargetMover.h"
-#include "game/elements/Bubble.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/Wumpet.h"
@@ -31,7 +30,6 @@
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
 #include "scene/SnailSystem.h"
-#include "scene/SockSystem.h"
 #include "scene/SuperpowerSystem.h"
 #include "scene/SwitchSystem.h"
 #include "scene/rockets/RocketSystem.h"
@@ -71,7 +69,7 @@ void GameScene::checkCandyIsOutOfScreen()
     for (int i = 0, n = candyPoints ? candyPoints->count() : 0; i < n && i <= 6; i++) {
         ConstraintedPoint* p = candyPoints->objectAtIndex(i);
         Candy* candy = candies->objectAtIndex(i);
-        if (!p || !candy || !pointOutOfScreen(p->pos, true) || candy->teleportSock || inputLocked)
+        if (!p || !candy || !pointOutOfScreen(p->pos, true) || events.candyAway(candy) || inputLocked)
             continue;
         // A disco ball may leave: it ends nothing.
         if (candy->isDisco())
@@ -245,7 +243,7 @@ void GameScene::removeCandyPoint(int slot)
 {
     if (slot < 0 || slot > 6 || !candies)
         return;
-    system<SockSystem>().cancelTeleport(candies->objectAtIndex(slot));
+    events.elementLeaves(candies->objectAtIndex(slot));
     candies->unsetObjectAtIndex(slot);
     candyPoints->unsetObjectAtIndex(slot);
     for (int i = 0, n = system<Creatures>().targetMovers() ? system<Creatures>().targetMovers()->count() : 0; i < n; i++) {
@@ -265,7 +263,7 @@ bool GameScene::isCandyInFreeFall(ConstraintedPoint* p)
     if (slot < 0 || slot > 6)
         return false;
     Candy* candy = candies->objectAtIndex(slot);
-    if (!candy || candy->rocket || candy->bubble)
+    if (!candy || candy->rocket || events.candyAloft(candy))
         return false;
     for (int i = 0, n = grabs ? grabs->count() : 0; i < n; i++) {
         Grab* g = grabs->objectAtIndex(i);

@@ -72,7 +72,8 @@ void HiddenElementSystem::stage(float dt, float step)
         for (int k = 0, m = candies->count(); k < m && !blueStarTaken_; k++) {
             Candy* c = candies->objectAtIndex(k);
             ConstraintedPoint* p = scene_.getCandyMatPoint(k);
-            if (!c || !p || c->isDisco() || !scene_.system<SuperpowerSystem>().on() || c->teleportSock ||
+            if (!c || !p || c->isDisco() || !scene_.system<SuperpowerSystem>().on() ||
+                core(scene_).events.candyAway(c) ||
                 !(distance(p->pos, h->getPos()) <= BLUE_STAR_REACH))
                 continue;
             core(scene_).events.bonusTaken();

@@ -11,7 +11,9 @@
 #include "math/ValueTypes.h"
 
 class BaseElement;
+class Candy;
 class GameObject;
+class YObject;
 
 // Every answer to a moment, in order.
 template <class... Args> class LevelEvent {
@@ -133,6 +135,22 @@ struct LevelEvents {
     // The candy of the slot leaves play, eaten, broken, or still in play when the level is won:
     // what keeps something of it lets go.
     LevelEvent<int> candyLeaves;
+    // The candy is out of play for a moment, on its way from one place to another: nothing in the
+    // level touches it.
+    LevelTest<const Candy*> candyAway;
+    // The candy is held aloft: it floats up instead of falling.
+    LevelTest<const Candy*> candyAloft;
+    // What holds the candy of the slot aloft lets it go with a burst: the candy is eaten, hit, or
+    // caught, or the level is won.
+    LevelEvent<int> candyFreed;
+    // Something sits on the candy of the slot at a point: what holds it aloft bursts there.
+    LevelEvent<int, Vector> candyPinned;
+    // A carrier's load is out of play for a moment: the carrier neither follows it nor shows.
+    LevelTest<const GameObject*> loadAway;
+    // An element leaves the level for good: nothing may still be due to it later.
+    LevelEvent<YObject*> elementLeaves;
+    // The pause stops (false) or starts again (true) what moves on its own.
+    LevelEvent<bool> pauseRuns;
     // Two candies' points are tested for contact.
     LevelEvent<> candyContact;
     // Free-falling candies that touch keep their speeds: something pulls them together.

@@ -77,8 +77,13 @@ template class ElementListSystem<Sock>;
 
 SockSystem::SockSystem(GameScene& scene) : ElementListSystem(scene)
 {
-    core(scene).events.pathRiders.offer(&list_);
-    core(scene).events.airCarried.offer(&list_);
+    LevelEvents& events = core(scene).events;
+    events.pathRiders.offer(&list_);
+    events.airCarried.offer(&list_);
+    events.candyAway.offer<&SockSystem::holdsCandy>(this);
+    events.loadAway.offer<&SockSystem::holdsLoadOf>(this);
+    events.elementLeaves.listen([this](YObject* object) { cancelTeleport(object); });
+    events.timeStops.listen([this] { readyAll(); });
 }
 
 void SockSystem::load(XMLNode* object)
@@ -211,7 +216,12 @@ void SockSystem::cancelTeleport(YObject* object)
         core(scene_).elementDispatcher->cancelDispatchWithObjectSelectorParam(delegate, Axe::teleport, object);
 }
 
-bool SockSystem::rocketLoadInSock(Rocket* r) const
+bool SockSystem::holdsCandy(const Candy* candy) const
+{
+    return candy->teleportSock != nullptr;
+}
+
+bool SockSystem::holdsLoadOf(const GameObject* r) const
 {
     for (int k = 0; core(scene_).candies && k < core(scene_).candies->count(); k++)
         if (Candy* c = core(scene_).candies->objectAtIndex(k); c && c->rocket == r && c->teleportSock)

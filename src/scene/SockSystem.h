@@ -3,8 +3,9 @@
 // second later; a sock is ready again once an armed cooldown has run out.
 #include "scene/ElementListSystem.h"
 
+class Candy;
+class GameObject;
 class GameScene;
-class Rocket;
 class Sock;
 class StateWriter;
 class XMLNode;
@@ -30,8 +31,11 @@ public:
     // Drops the pending sock teleport of a candy, bomb or axe that leaves the level: the delayed
     // call keeps no reference to it.
     void cancelTeleport(YObject* object);
-    // Whether what rocket `r` carries is inside a sock: then the rocket neither follows it nor shows.
-    bool rocketLoadInSock(Rocket* r) const;
+    // Whether the candy is inside a sock.
+    bool holdsCandy(const Candy* candy) const;
+    // Whether what carrier `r` (a rocket) carries is inside a sock: then the rocket neither follows
+    // it nor shows.
+    bool holdsLoadOf(const GameObject* r) const;
 
     YArray<Sock>* list() const { return list_; }
 };

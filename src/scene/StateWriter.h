@@ -136,7 +136,7 @@ public:
     }
 
     // What a weight (an axe, a bomb) writes after its own fields: whether it follows its rope,
-    // floats in a bubble, rides a rocket, is inside a sock.
+    // is held aloft, rides a rocket, is in a teleport.
     template <class T> void carriage(T* e)
     {
         b(e->followsRope);

@@ -1,7 +1,6 @@
 #include "scene/AxeSystem.h"
 #include "scene/BombSystem.h"
 #include "scene/Creatures.h"
-#include "scene/SockSystem.h"
 #include "scene/SwitchSystem.h"
 
 #include <cmath>
@@ -302,7 +301,6 @@ void SwitchSystem::togglePause(GameObject* switcher)
                 look->isTimelineAtIndexPlaying(s.system<Creatures>().ancestorAnims()[ANCESTOR_ANIM_CHEW]))
                 stopSound(s.system<Creatures>().ancestorSounds()[ANCESTOR_SOUND_CHEW], 1);
         setPausedElementsRunning(false);
-        s.system<SockSystem>().readyAll();
         return;
     }
 
@@ -366,9 +364,8 @@ void SwitchSystem::setPausedElementsRunning(bool running)
     forEach(scene_.system<BombSystem>().bombs(), [&engine](Bomb* bomb) { engine(bomb->rocket); });
     forEach(scene_.system<AxeSystem>().axes(), [&engine](Axe* axe) { engine(axe->rocket); });
 
+    core(scene_).events.pauseRuns(running);
     forEach(core(scene_).candies, [this, running](Candy* candy) {
-        if (candy->bubble)
-            setUpdating(candy->bubbleAnimation, running);
         if (magnetActive_)
             setUpdating(candy->magnetFx, running);
     });

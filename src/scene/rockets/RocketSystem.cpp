@@ -2,7 +2,6 @@
 // What a catch does is RocketCargo.cpp's.
 #include "scene/AxeSystem.h"
 #include "scene/BombSystem.h"
-#include "scene/SockSystem.h"
 #include "scene/SuperpowerSystem.h"
 #include "scene/rockets/RocketSystem.h"
 
@@ -193,7 +192,7 @@ void RocketSystem::draw()
     flyingCandies_->removeAllObjects();
     for (int i = 0; rockets_ && i < rockets_->count(); i++) {
         Rocket* r = rockets_->objectAtIndex(i);
-        if (!r || scene.system<SockSystem>().rocketLoadInSock(r))
+        if (!r || core(scene).events.loadAway(r))
             continue;
         bool defer = false;
         if (r->state == ROCKET_FLYING) {
@@ -220,7 +219,7 @@ void RocketSystem::followLoads()
 {
     for (int i = 0; rockets_ && i < rockets_->count(); i++) {
         Rocket* r = rockets_->objectAtIndex(i);
-        if (!r || scene.system<SockSystem>().rocketLoadInSock(r) || r->state != ROCKET_FLYING)
+        if (!r || core(scene).events.loadAway(r) || r->state != ROCKET_FLYING)
             continue;
         eachLoadPoint(r, [r](ConstraintedPoint* p, bool) {
             if (r->point)

@@ -55,7 +55,7 @@ public:
     // drawFlyingCandies, over the ropes.
     void draw();
     void drawFlyingCandies();
-    // A flying rocket and its load move together, unless the load is inside a sock.
+    // A flying rocket and its load move together, unless the load is in a teleport.
     void followLoads();
     void syncDrawState() override;
     void digest(StateWriter& w) const;
