@@ -46,6 +46,11 @@ AxeSystem::AxeSystem(GameScene& scene) : ElementListSystem(scene)
     core(scene).events.outlinedKinds.push_back(this);
 }
 
+void AxeSystem::offerWeights()
+{
+    core(scene_).events.weights.offer(&list_);
+}
+
 void AxeSystem::load(XMLNode* object)
 {
     const Vector at = floatPosition(object);

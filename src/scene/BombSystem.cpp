@@ -1,4 +1,3 @@
-#include "scene/AxeSystem.h"
 #include "scene/BombSystem.h"
 
 #include <cmath>
@@ -7,7 +6,6 @@
 #include "game/DelayedDispatcher.h"
 #include "game/effects/BreakParticles.h"
 #include "game/elements/Candy.h"
-#include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/AnimationsPool.h"
@@ -39,11 +37,6 @@ constexpr float BLAST_STRENGTH = 1200.0f / 400.0f;
 constexpr float BOMB_FX_DELAY = 0.1f;
 constexpr int BOMB_DEBRIS = 7;
 
-bool isLive(Bomb* b)
-{
-    return !b->exploded;
-}
-
 // Stops the point where it is: no speed, no pull, no last step.
 void stopDead(ConstraintedPoint* p)
 {
@@ -60,6 +53,15 @@ template class ElementListSystem<Bomb>;
 BombSystem::BombSystem(GameScene& scene) : ElementListSystem(scene)
 {
     core(scene).events.airCarried.offer(&list_);
+    core(scene).events.weightStruck.listen([this](Weight* w, float step) {
+        if (Bomb* bomb = dynamic_cast<Bomb*>(w))
+            boomBoomBomb(bomb, step);
+    });
+}
+
+void BombSystem::offerWeights()
+{
+    core(scene_).events.weights.offer(&list_);
 }
 
 void BombSystem::load(XMLNode* object)
@@ -110,15 +112,17 @@ void BombSystem::stage(float dt, float step)
                 setOff = true;
             }
         }
-        YArray<Axe>* axes = s.system<AxeSystem>().axes();
-        for (int k = 0, m = axes->count(); k < m && !setOff; k++) {
-            Axe* a = axes->objectAtIndex(k);
-            if (a && a->point && squaredDistance(a->point->pos, bomb->point->pos) < BOMB_REACH_SQUARED) {
-                stopDead(a->point);
+        // A weight that does not break stops dead where it sets the bomb off.
+        if (!setOff)
+            core(s).events.weights.each([&](Weight* w) {
+                if (w->fragile() || !w->point ||
+                    !(squaredDistance(w->point->pos, bomb->point->pos) < BOMB_REACH_SQUARED))
+                    return WeightLists::Next::Go;
+                stopDead(w->point);
                 boomBoomBomb(bomb, step);
                 setOff = true;
-            }
-        }
+                return WeightLists::Next::Stop;
+            });
         for (int k = 0, m = list_->count(); k < m && !setOff; k++) {
             Bomb* other = list_->objectAtIndex(k);
             if (!other || other == bomb || !other->point || other->exploded || other->inFanStream ||
@@ -171,13 +175,10 @@ void BombSystem::boomBoomBomb(Bomb* bomb, float step)
         if (p && !c->isDriven)
             blast(p);
     }
-    for (int i = 0; list_ && i < list_->count(); i++)
-        if (Bomb* other = list_->objectAtIndex(i); other && other != bomb && !other->exploded && other->point)
-            blast(other->point);
-    YArray<Axe>* axes = s.system<AxeSystem>().axes();
-    for (int i = 0; axes && i < axes->count(); i++)
-        if (Axe* a = axes->objectAtIndex(i); a && a->point)
-            blast(a->point);
+    core(s).events.weights.each([&](Weight* w) {
+        if (w != bomb && w->live() && w->point)
+            blast(w->point);
+    });
 
     s.releaseRopeForTheCandy(bomb->pointIndex, false);
     bomb->exploded = true;
@@ -208,13 +209,13 @@ void BombSystem::bombFX(void* bomb, YObject* sceneObject)
 
 bool BombSystem::popBubbleAt(Vector w)
 {
-    return weightrules::popBubbleAt(list_, w, scene_.system<BubbleSystem>(), isLive);
+    return weightrules::popBubbleAt(list_, w, scene_.system<BubbleSystem>());
 }
 
 ConstraintedPoint* BombSystem::heldPoint(int slot) const
 {
     // A bomb that went off holds nothing.
-    return weightrules::heldPoint(list_, slot, isLive);
+    return weightrules::heldPoint(list_, slot);
 }
 
 void BombSystem::satisfyConstraints()

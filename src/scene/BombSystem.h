@@ -1,6 +1,6 @@
 #pragma once
-// The bombs of a level: weights a rope may hold that go off when a candy, an axe or another bomb
-// comes near (or another gadget sets them off), throw what is near away, let go of their ropes
+// The bombs of a level: weights a rope may hold that go off when a candy or another weight comes
+// near (or another gadget sets them off), throw what is near away, let go of their ropes
 // and break into debris a tenth of a second later. A bomb that falls off the screen leaves the
 // level, unless a replay may still need it.
 #include "math/ValueTypes.h"
@@ -21,6 +21,8 @@ public:
 
     explicit BombSystem(GameScene& scene);
 
+    // The bombs join the level's weights, in the stage table's order of kinds.
+    void offerWeights();
     void load(XMLNode* object);
     // Nothing starts the level riding a rocket.
     void dropRockets();

@@ -1,5 +1,3 @@
-#include "scene/AxeSystem.h"
-#include "scene/BombSystem.h"
 #include "scene/BouncerSystem.h"
 
 #include <cmath>
@@ -7,8 +5,7 @@
 #include "framework/ValueHelpers.h"
 #include "framework/XMLNode.h"
 #include "game/elements/Candy.h"
-#include "game/gadgets/Axe.h"
-#include "game/gadgets/Bomb.h"
+#include "game/Weight.h"
 #include "game/gadgets/Bouncer.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "math/Geometry.h"
@@ -111,11 +108,10 @@ void BouncerSystem::stage(float dt, float step)
             handleBounce(b, p, step);
             b->bounceLatch = 0;
         };
-        each(s.system<BombSystem>().bombs(), [&](Bomb* bomb) {
-            if (!bomb->exploded)
-                weight(bomb->point);
+        core(s).events.weights.each([&](Weight* w) {
+            if (w->live())
+                weight(w->point);
         });
-        each(s.system<AxeSystem>().axes(), [&](Axe* axe) { weight(axe->point); });
     });
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The bouncers of a level: a candy, bomb or axe that touches one is thrown back the way it came,
+// The bouncers of a level: a candy or a weight that touches one is thrown back the way it came,
 // once per contact; under superpowers what rests on one slides toward its upper end; winged
 // candies are set off a bouncer at rest instead, and never glued onto one.
 #include "math/ValueTypes.h"

@@ -1,14 +1,11 @@
 // The bubbles. Walks read a list's count once and its entries by index.
-#include "scene/AxeSystem.h"
-#include "scene/BombSystem.h"
 #include "scene/BubbleSystem.h"
 
 #include "framework/media/SoundMgr.h"
 #include "game/Camera2D.h"
 #include "game/elements/Bubble.h"
 #include "game/elements/Candy.h"
-#include "game/gadgets/Axe.h"
-#include "game/gadgets/Bomb.h"
+#include "game/Weight.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/Animation.h"
 #include "graphics/animation/AnimationsPool.h"
@@ -34,7 +31,7 @@ constexpr float BUBBLE_HALF = 60;
 constexpr float BUBBLE_LIFT = -35;
 constexpr float BUBBLE_DAMPING = 14;
 constexpr float CANDY_BUBBLE_DAMPING = -1.5f;
-constexpr int BUBBLE_PICTURE = 3; // a bomb's or an axe's child
+constexpr int BUBBLE_PICTURE = 3; // a weight's child
 
 // The bubble's catch box: lower bounds in, upper bounds out.
 bool inBubbleBox(Bubble* b, float x, float y)
@@ -118,8 +115,8 @@ void BubbleSystem::stage(float dt)
             }
             b->taken = true;
         }
-        auto catchWeight = [&](auto* w) {
-            if (b->taken || !w->point || w->teleportTarget || !inBubbleBox(b, w->x, w->y))
+        core(scene_).events.weights.each([&](Weight* w) {
+            if (b->taken || !w->live() || !w->point || w->teleportTarget || !inBubbleBox(b, w->x, w->y))
                 return;
             if (w->inBubble)
                 popBubbleAtXY(b->x, b->y);
@@ -127,12 +124,7 @@ void BubbleSystem::stage(float dt)
                 picture->visible = true;
             w->inBubble = true;
             b->taken = true;
-        };
-        each(scene_.system<BombSystem>().bombs(), [&](Bomb* bomb) {
-            if (!bomb->exploded)
-                catchWeight(bomb);
         });
-        each(scene_.system<AxeSystem>().axes(), [&](Axe* axe) { catchWeight(axe); });
     });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The level's bubbles: a bubble catches the first candy, bomb or axe that comes into it and lifts
-// it until a tap pops it.
+// The level's bubbles: a bubble catches the first candy or weight that comes into it and lifts it
+// until a tap pops it.
 #include "math/ValueTypes.h"
 #include "scene/ElementListSystem.h"
 

@@ -1,6 +1,4 @@
 // The fans. Walks read a list's entries by index.
-#include "scene/AxeSystem.h"
-#include "scene/BombSystem.h"
 #include "scene/BouncerSystem.h"
 #include "scene/Creatures.h"
 #include "scene/FanSystem.h"

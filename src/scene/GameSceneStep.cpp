@@ -120,6 +120,9 @@ struct GameScene::Systems {
         lasers(s), water(s), fans(s), bubbles(s), socks(s), pumps(s), snails(s), rockets(s), superpowers(s),
         stars(s), snowflakes(s), tutorials(s), creatures(s)
     {
+        // Every walk of the weights takes the bombs, then the axes.
+        bombs.offerWeights();
+        axes.offerWeights();
     }
 
     ClockSystem clocks;

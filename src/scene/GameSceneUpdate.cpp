@@ -9,13 +9,10 @@
 #include "framework/Touch.h"
 #include "framework/YSet.h"
 #include "framework/media/SoundMgr.h"
-#include "game/gadgets/Axe.h"
-#include "game/gadgets/Bomb.h"
+#include "game/Weight.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/FlashAnimation.h"
 #include "platform/host/Trace.h"
-#include "scene/AxeSystem.h"
-#include "scene/BombSystem.h"
 #include "scene/Creatures.h"
 #include "scene/Curtains.h"
 #include "scene/GameScene.h"
@@ -30,10 +27,9 @@ namespace {
 
 constexpr float FIXED_STEP = 1.0f / 60;
 constexpr float FIREFLY_SIZE = 70;
-constexpr int FIRST_BOMB_SLOT = 7;
-constexpr int FIRST_AXE_SLOT = 12;
+constexpr int FIRST_WEIGHT_SLOT = 7;
+constexpr int LAST_WEIGHT_SLOT = 16; // five of each of the two kinds
 constexpr int FIRST_ROCKET_SLOT = 17;
-constexpr int LAST_SLOT_OF_KIND = 4; // five of each kind
 
 std::string traceNumber(float v)
 {
@@ -132,14 +128,10 @@ void GameScene::recordOrForceCandies(LevelHint* hint)
         for (int i = 0; candyPoints && i < candyPoints->count() && i <= 6; i++)
             if (ConstraintedPoint* p = candyPoints->objectAtIndex(i))
                 record[i] = p->pos;
-        for (int i = 0; system<BombSystem>().bombs() && i < system<BombSystem>().bombs()->count(); i++)
-            if (Bomb* b = system<BombSystem>().bombs()->objectAtIndex(i))
-                if (b->point)
-                    record[b->pointIndex] = b->point->pos;
-        for (int i = 0; system<AxeSystem>().axes() && i < system<AxeSystem>().axes()->count(); i++)
-            if (Axe* a = system<AxeSystem>().axes()->objectAtIndex(i))
-                if (a->point)
-                    record[a->pointIndex] = a->point->pos;
+        events.weights.each([&record](Weight* w) {
+            if (w->point)
+                record[w->pointIndex] = w->point->pos;
+        });
         system<RocketSystem>().recordPoints(record, FIRST_ROCKET_SLOT);
         hint->addCandyRecord(record, stepCount);
         return;
@@ -158,18 +150,14 @@ void GameScene::recordOrForceCandies(LevelHint* hint)
     };
     for (const auto& entry : hint->candyRecord(stepCount)) {
         const int slot = entry.first;
-        if (slot >= 0 && slot < FIRST_BOMB_SLOT) {
+        if (slot >= 0 && slot < FIRST_WEIGHT_SLOT) {
             force(getCandyMatPoint(slot), entry.second);
-        } else if (slot >= FIRST_BOMB_SLOT && slot <= FIRST_BOMB_SLOT + LAST_SLOT_OF_KIND) {
-            for (int i = 0; system<BombSystem>().bombs() && i < system<BombSystem>().bombs()->count(); i++)
-                if (Bomb* b = system<BombSystem>().bombs()->objectAtIndex(i))
-                    if (b->pointIndex == slot)
-                        force(b->point, entry.second);
-        } else if (slot >= FIRST_AXE_SLOT && slot <= FIRST_AXE_SLOT + LAST_SLOT_OF_KIND) {
-            for (int i = 0; system<AxeSystem>().axes() && i < system<AxeSystem>().axes()->count(); i++)
-                if (Axe* a = system<AxeSystem>().axes()->objectAtIndex(i))
-                    if (a->pointIndex == slot)
-                        force(a->point, entry.second);
+        } else if (slot >= FIRST_WEIGHT_SLOT && slot <= LAST_WEIGHT_SLOT) {
+            // Each kind numbers its weights in slots of its own.
+            events.weights.each([&](Weight* w) {
+                if (w->pointIndex == slot)
+                    force(w->point, entry.second);
+            });
         } else if (slot >= FIRST_ROCKET_SLOT) {
             system<RocketSystem>().forcePoint(slot, entry.second, FIRST_ROCKET_SLOT);
         }

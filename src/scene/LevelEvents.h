@@ -4,6 +4,7 @@
 // scene builds it; answers and walks run in the order they were added, the order in which the
 // scene builds its systems. The lists offered may be remade at every level.
 #include <functional>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 class BaseElement;
 class Candy;
 class GameObject;
+class Weight;
 class YObject;
 
 // Every answer to a moment, in order.
@@ -103,6 +105,73 @@ private:
     std::vector<Entry> walks_;
 };
 
+// The level's weights, kind by kind in the order the kinds were offered. A walk reads a list's
+// count once and its entries by index, and skips holes and missing lists.
+class WeightLists {
+public:
+    // What a visit may ask: go on, leave the rest of this kind's list, or stop the walk.
+    enum class Next { Go, NextKind, Stop };
+
+    template <class T> void offer(YArray<T>* const* list) { lists_.push_back({list, &walkList<T>}); }
+
+    // f(w) on each weight; f may answer a Next.
+    template <class F> void each(F&& f) const
+    {
+        using Fn = std::remove_reference_t<F>;
+        auto visit = [](Weight* w, void* ctx) { return call(*static_cast<Fn*>(ctx), w); };
+        void* ctx = const_cast<void*>(static_cast<const void*>(&f));
+        for (const Entry& e : lists_)
+            if (e.walk(e.list, visit, ctx))
+                return;
+    }
+
+    // True at the first weight that passes the test.
+    template <class F> bool any(F&& test) const
+    {
+        bool found = false;
+        each([&](Weight* w) {
+            found = test(w);
+            return found ? Next::Stop : Next::Go;
+        });
+        return found;
+    }
+
+private:
+    using Visit = Next (*)(Weight* w, void* ctx);
+    // True when the visit stopped the walk.
+    using Walk = bool (*)(const void* list, Visit visit, void* ctx);
+
+    template <class F> static Next call(F& f, Weight* w)
+    {
+        if constexpr (std::is_void_v<decltype(f(w))>) {
+            f(w);
+            return Next::Go;
+        } else {
+            return f(w);
+        }
+    }
+
+    template <class T> static bool walkList(const void* owner, Visit visit, void* ctx)
+    {
+        YArray<T>* list = *static_cast<YArray<T>* const*>(owner);
+        for (int i = 0, n = list ? list->count() : 0; i < n; i++) {
+            T* e = list->objectAtIndex(i);
+            if (!e)
+                continue;
+            const Next next = visit(e, ctx);
+            if (next != Next::Go)
+                return next == Next::Stop;
+        }
+        return false;
+    }
+
+    struct Entry {
+        const void* list;
+        Walk walk;
+    };
+    std::vector<Entry> lists_;
+};
+
 // A kind whose elements can show a pulsing outline, all kinds at once.
 class OutlinedKind {
 public:
@@ -125,6 +194,10 @@ struct LevelEvents {
     // Points in the stream of air; points a winged candy may not be glued to.
     LevelTest<Vector> inAir;
     LevelTest<Vector> solid;
+    // The weights, in the order the stage table offers their kinds.
+    WeightLists weights;
+    // A sharp edge met a fragile weight: its kind sets it off.
+    LevelEvent<Weight*, float> weightStruck;
     // Kinds that show the powers' outlines.
     std::vector<OutlinedKind*> outlinedKinds;
     // The player's powers went on; went all off.

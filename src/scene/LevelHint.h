@@ -23,8 +23,8 @@ public:
         float x;
         float y;
     };
-    // Held-object slot to the position of its physics point: 0 to 6 candies, 7 to 11 bombs, 12 to
-    // 16 axes, 17 and up rockets (17 + index).
+    // Held-object slot to the position of its physics point: 0 to 6 candies, 7 to 16 weights (each
+    // weight's pointIndex), 17 and up rockets (17 + index).
     using CandyRecord = std::map<int, Vector>;
     struct EventPoint {
         float time;

@@ -1,6 +1,4 @@
 // The air pumps. Walks read a list's count once and its entries by index.
-#include "scene/AxeSystem.h"
-#include "scene/BombSystem.h"
 #include "scene/PumpSystem.h"
 
 #include <cmath>
@@ -10,8 +8,7 @@
 #include "game/effects/GadgetParticles.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
-#include "game/gadgets/Axe.h"
-#include "game/gadgets/Bomb.h"
+#include "game/Weight.h"
 #include "game/gadgets/Pump.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
@@ -133,12 +130,10 @@ void PumpSystem::operatePump(Pump* pump, float step)
         if (p && !c->isDriven)
             handlePumpFlow(pump, p, c, step);
     }
-    for (int i = 0; scene_.system<BombSystem>().bombs() && i < scene_.system<BombSystem>().bombs()->count(); i++)
-        if (Bomb* b = scene_.system<BombSystem>().bombs()->objectAtIndex(i); b && !b->exploded && b->point)
-            handlePumpFlow(pump, b->point, b, step);
-    for (int i = 0; scene_.system<AxeSystem>().axes() && i < scene_.system<AxeSystem>().axes()->count(); i++)
-        if (Axe* a = scene_.system<AxeSystem>().axes()->objectAtIndex(i); a && a->point)
-            handlePumpFlow(pump, a->point, a, step);
+    core(scene_).events.weights.each([&](Weight* w) {
+        if (w->live() && w->point)
+            handlePumpFlow(pump, w->point, w, step);
+    });
     for (int i = 0; core(scene_).grabs && i < core(scene_).grabs->count(); i++) {
         Grab* g = core(scene_).grabs->objectAtIndex(i);
         if (g && g->rope && g->rope->head && g->kickable && g->kicked)

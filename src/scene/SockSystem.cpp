@@ -1,7 +1,5 @@
 // The socks. Walks read a list's count once and its entries by index: sending a candy on lets go
 // of its ropes on the way.
-#include "scene/AxeSystem.h"
-#include "scene/BombSystem.h"
 #include "scene/ClockSystem.h"
 #include "scene/SockSystem.h"
 
@@ -11,8 +9,7 @@
 #include "game/DelayedDispatcher.h"
 #include "game/Mover.h"
 #include "game/elements/Candy.h"
-#include "game/gadgets/Axe.h"
-#include "game/gadgets/Bomb.h"
+#include "game/Weight.h"
 #include "game/gadgets/Rocket.h"
 #include "game/gadgets/Sock.h"
 #include "game/physics/ConstraintedPoint.h"
@@ -161,20 +158,13 @@ void SockSystem::stage(float dt, float step)
             if (enter(p, k, c, Candy::teleport, &c->teleportSock, &c->teleportSpeed) == 2)
                 break;
         }
-        for (int k = 0, m = scene_.system<BombSystem>().bombs()->count(); k < m; k++) {
-            Bomb* b = scene_.system<BombSystem>().bombs()->objectAtIndex(k);
-            if (!b || !b->point || b->exploded || b->teleportTarget)
-                continue;
-            if (enter(b->point, b->pointIndex, b, Bomb::teleport, &b->teleportTarget, &b->teleportSpeed) == 2)
-                break;
-        }
-        for (int k = 0, m = scene_.system<AxeSystem>().axes()->count(); k < m; k++) {
-            Axe* a = scene_.system<AxeSystem>().axes()->objectAtIndex(k);
-            if (!a || !a->point || a->teleportTarget)
-                continue;
-            if (enter(a->point, a->pointIndex, a, Axe::teleport, &a->teleportTarget, &a->teleportSpeed) == 2)
-                break;
-        }
+        core(scene_).events.weights.each([&](Weight* w) {
+            if (!w->point || !w->live() || w->teleportTarget)
+                return WeightLists::Next::Go;
+            if (enter(w->point, w->pointIndex, w, Weight::teleport, &w->teleportTarget, &w->teleportSpeed) == 2)
+                return WeightLists::Next::NextKind;
+            return WeightLists::Next::Go;
+        });
     }
 }
 
@@ -210,10 +200,8 @@ void SockSystem::cancelTeleport(YObject* object)
     void* delegate = static_cast<GameSceneDelegate*>(&scene_);
     if (dynamic_cast<Candy*>(object))
         core(scene_).elementDispatcher->cancelDispatchWithObjectSelectorParam(delegate, Candy::teleport, object);
-    else if (dynamic_cast<Bomb*>(object))
-        core(scene_).elementDispatcher->cancelDispatchWithObjectSelectorParam(delegate, Bomb::teleport, object);
-    else if (dynamic_cast<Axe*>(object))
-        core(scene_).elementDispatcher->cancelDispatchWithObjectSelectorParam(delegate, Axe::teleport, object);
+    else if (dynamic_cast<Weight*>(object))
+        core(scene_).elementDispatcher->cancelDispatchWithObjectSelectorParam(delegate, Weight::teleport, object);
 }
 
 bool SockSystem::holdsCandy(const Candy* candy) const
@@ -226,11 +214,5 @@ bool SockSystem::holdsLoadOf(const GameObject* r) const
     for (int k = 0; core(scene_).candies && k < core(scene_).candies->count(); k++)
         if (Candy* c = core(scene_).candies->objectAtIndex(k); c && c->rocket == r && c->teleportSock)
             return true;
-    for (int k = 0; scene_.system<BombSystem>().bombs() && k < scene_.system<BombSystem>().bombs()->count(); k++)
-        if (Bomb* b = scene_.system<BombSystem>().bombs()->objectAtIndex(k); b && b->rocket == r && b->teleportTarget)
-            return true;
-    for (int k = 0; scene_.system<AxeSystem>().axes() && k < scene_.system<AxeSystem>().axes()->count(); k++)
-        if (Axe* a = scene_.system<AxeSystem>().axes()->objectAtIndex(k); a && a->rocket == r && a->teleportTarget)
-            return true;
-    return false;
+    return core(scene_).events.weights.any([r](Weight* w) { return w->rocket == r && w->teleportTarget; });
 }

@@ -28,7 +28,7 @@ public:
     void syncDrawState() override;
     void digest(StateWriter& w) const;
 
-    // Drops the pending sock teleport of a candy, bomb or axe that leaves the level: the delayed
+    // Drops the pending sock teleport of a candy or a weight that leaves the level: the delayed
     // call keeps no reference to it.
     void cancelTeleport(YObject* object);
     // Whether the candy is inside a sock.

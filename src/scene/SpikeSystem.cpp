@@ -1,4 +1,3 @@
-#include "scene/BombSystem.h"
 #include "scene/ClockSystem.h"
 #include "scene/SpikeSystem.h"
 
@@ -9,7 +8,7 @@
 #include "framework/XMLNode.h"
 #include "game/effects/BounceFlash.h"
 #include "game/elements/Candy.h"
-#include "game/gadgets/Bomb.h"
+#include "game/Weight.h"
 #include "game/gadgets/Rocket.h"
 #include "game/gadgets/Spike.h"
 #include "game/physics/ConstraintedPoint.h"
@@ -101,12 +100,11 @@ bool SpikeSystem::stage(float dt, float step)
                 s.breakCandy(k, true);
                 broke = true;
             }
-            for (int k = 0, m = s.system<BombSystem>().bombs()->count(); k < m; k++) {
-                Bomb* b = s.system<BombSystem>().bombs()->objectAtIndex(k);
-                if (b && b->point && !b->exploded && !b->teleportTarget &&
-                    segmentsMeetSquare(spike->collisionQuad, b->point->pos, SPIKE_HALF))
-                    s.system<BombSystem>().boomBoomBomb(b, step);
-            }
+            core(s).events.weights.each([&](Weight* w) {
+                if (w->fragile() && w->point && w->live() && !w->teleportTarget &&
+                    segmentsMeetSquare(spike->collisionQuad, w->point->pos, SPIKE_HALF))
+                    core(s).events.weightStruck(w, step);
+            });
         } else {
             auto bounce = [&](ConstraintedPoint* p) {
                 if (segmentsMeetSquare(spike->collisionQuad, p->pos, SPIKE_HALF))
@@ -117,11 +115,10 @@ bool SpikeSystem::stage(float dt, float step)
             for (int k = 0; k < 7; k++)
                 if (ConstraintedPoint* p = s.getCandyMatPoint(k))
                     bounce(p);
-            for (int k = 0, m = s.system<BombSystem>().bombs()->count(); k < m; k++) {
-                Bomb* b = s.system<BombSystem>().bombs()->objectAtIndex(k);
-                if (b && b->point && !b->exploded)
-                    bounce(b->point);
-            }
+            core(s).events.weights.each([&](Weight* w) {
+                if (w->fragile() && w->point && w->live())
+                    bounce(w->point);
+            });
         }
     }
     return broke;

@@ -1,6 +1,7 @@
 #pragma once
-// The spikes of a level: a candy that touches one breaks and a bomb goes off; while the
-// superpowers are on, they throw candies and bombs back instead, and show their outlines.
+// The spikes of a level: a candy that touches one breaks and a fragile weight goes off; while the
+// superpowers are on, they throw candies and fragile weights back instead, and show their
+// outlines.
 #include "scene/ElementListSystem.h"
 #include "scene/LevelEvents.h"
 

@@ -135,7 +135,7 @@ public:
         b(e->inFanStream);
     }
 
-    // What a weight (an axe, a bomb) writes after its own fields: whether it follows its rope,
+    // What a weight writes after its own fields: whether it follows its rope,
     // is held aloft, rides a rocket, is in a teleport.
     template <class T> void carriage(T* e)
     {

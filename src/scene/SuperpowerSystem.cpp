@@ -1,4 +1,3 @@
-#include "scene/AxeSystem.h"
 #include "scene/Creatures.h"
 #include "scene/HiddenElementSystem.h"
 #include "scene/SpikeSystem.h"

@@ -1,5 +1,3 @@
-#include "scene/AxeSystem.h"
-#include "scene/BombSystem.h"
 #include "scene/Creatures.h"
 #include "scene/SwitchSystem.h"
 
@@ -11,8 +9,7 @@
 #include "game/elements/Candy.h"
 #include "game/elements/PauseSwitcherWaves.h"
 #include "game/elements/Wumpet.h"
-#include "game/gadgets/Axe.h"
-#include "game/gadgets/Bomb.h"
+#include "game/Weight.h"
 #include "game/gadgets/Rocket.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/AnimationsPool.h"
@@ -44,7 +41,7 @@ constexpr float MAGNET_DAMPING = -0.075f;
 constexpr float FEED_BOX_RISE = 52.0f;
 constexpr float FEED_BOX_GROWTH = 32.0f;
 constexpr int CANDY_CHILD_WINGS = CANDY_CHILD_DRIVEN;
-constexpr int BUBBLE_CHILD = 3; // a bomb's and an axe's bubble picture
+constexpr int BUBBLE_CHILD = 3; // a weight's bubble picture
 // Broken wings' feathers fall at this gravity once a pause ends.
 constexpr float WINGS_FEATHERS_GRAVITY = 75.0f;
 
@@ -361,21 +358,16 @@ void SwitchSystem::setPausedElementsRunning(bool running)
         else
             stopSound(SET_SND_ROCKET_FLY, 1);
     };
-    forEach(scene_.system<BombSystem>().bombs(), [&engine](Bomb* bomb) { engine(bomb->rocket); });
-    forEach(scene_.system<AxeSystem>().axes(), [&engine](Axe* axe) { engine(axe->rocket); });
+    core(scene_).events.weights.each([&engine](Weight* w) { engine(w->rocket); });
 
     core(scene_).events.pauseRuns(running);
     forEach(core(scene_).candies, [this, running](Candy* candy) {
         if (magnetActive_)
             setUpdating(candy->magnetFx, running);
     });
-    forEach(scene_.system<BombSystem>().bombs(), [running](Bomb* bomb) {
-        if (!bomb->exploded)
-            setUpdating(bomb->getChild(BUBBLE_CHILD), running);
-    });
-    forEach(scene_.system<AxeSystem>().axes(), [running](Axe* axe) {
-        if (axe->inBubble)
-            setUpdating(axe->getChild(BUBBLE_CHILD), running);
+    core(scene_).events.weights.each([running](Weight* w) {
+        if (w->pauseHoldsBubble())
+            setUpdating(w->getChild(BUBBLE_CHILD), running);
     });
 }
 

@@ -1,12 +1,11 @@
 // The water of a level. Its height is counted up from the map's bottom; a speed sinks it to below
 // the bottom, where it stays. Walks read a list's count once and its entries by index.
-#include "scene/BombSystem.h"
 #include "scene/WaterSystem.h"
 
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/WaterElement.h"
-#include "game/gadgets/Bomb.h"
+#include "game/Weight.h"
 #include "game/gadgets/Rocket.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
@@ -101,9 +100,9 @@ void WaterSystem::stage(float dt, float step)
         for (int i = 0, n = candies->count(); i < n; i++)
             if (Candy* c = candies->objectAtIndex(i))
                 buoy(scene.getCandyMatPoint(i), c->rocket);
-        each(scene.system<BombSystem>().bombs(), [&](Bomb* b) {
-            if (!b->exploded)
-                buoy(b->point, b->rocket);
+        core(scene).events.weights.each([&](Weight* w) {
+            if (w->buoyant() && w->live())
+                buoy(w->point, w->rocket);
         });
     }
     if (!body)

@@ -19,7 +19,7 @@ public:
     void load(XMLNode* design, XMLNode* root);
     // The candies that cross the surface's band splash once, on the way in.
     void stageSplash(float dt);
-    // The water sinks to its bottom at its speed; under its surface candies and bombs float
+    // The water sinks to its bottom at its speed; under its surface candies and buoyant weights float
     // (a rocket's load far less, and a flying rocket goes out) and kicked grabs' heads rise.
     void stage(float dt, float step);
     // The splash under a finger, even one the level does not take yet.

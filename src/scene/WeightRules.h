@@ -1,6 +1,6 @@
 #pragma once
-// Rules that bombs and axes share as the weights a rope may hold, and the one-shot effects of the
-// gadgets. Internal to src/scene.
+// Rules that the kinds of weights a rope may hold share, and the one-shot effects of the gadgets.
+// Internal to src/scene.
 #include "framework/YArray.h"
 #include "game/ResourceIds.h"
 #include "math/ValueTypes.h"
@@ -27,18 +27,12 @@ constexpr float BUBBLE_BOX = 120.0f;
 // The bubble's picture hides and the bubble pops where the weight is.
 void popBubbleOf(GameObject* weight, BubbleSystem& bubbles);
 
-// Every weight may be touched, unless the kind says otherwise (a bomb that went off may not).
-struct AnyWeight {
-    template <class T> bool operator()(T*) const { return true; }
-};
-
-// A touch on a weight in a bubble pops the bubble: the first in list order; true when one did.
-template <class T, class Live = AnyWeight>
-bool popBubbleAt(YArray<T>* weights, Vector w, BubbleSystem& bubbles, Live live = {})
+// A touch on a live weight in a bubble pops the bubble: the first in list order; true when one did.
+template <class T> bool popBubbleAt(YArray<T>* weights, Vector w, BubbleSystem& bubbles)
 {
     for (int i = 0; weights && i < weights->count(); i++) {
         T* weight = weights->objectAtIndex(i);
-        if (!weight || !live(weight) || !weight->inBubble || !weight->point)
+        if (!weight || !weight->live() || !weight->inBubble || !weight->point)
             continue;
         if (!scenekit::inBox(w, weight->point->pos, BUBBLE_BOX))
             continue;
@@ -49,13 +43,12 @@ bool popBubbleAt(YArray<T>* weights, Vector w, BubbleSystem& bubbles, Live live 
     return false;
 }
 
-// The point of the weight of held-object slot `slot`: of several, the last in list order.
-template <class T, class Live = AnyWeight>
-ConstraintedPoint* heldPoint(YArray<T>* weights, int slot, Live live = {})
+// The point of the live weight of held-object slot `slot`: of several, the last in list order.
+template <class T> ConstraintedPoint* heldPoint(YArray<T>* weights, int slot)
 {
     ConstraintedPoint* point = nullptr;
     scenekit::each(weights, [&](T* weight) {
-        if (weight->pointIndex == slot && live(weight))
+        if (weight->pointIndex == slot && weight->live())
             point = weight->point;
     });
     return point;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/GameObject.h"
+#include "game/Weight.h"
 #include "scene/LevelEvents.h"
 
 namespace {
@@ -81,6 +82,80 @@ TEST(LevelEvents, ElementListsWalkEveryOfferedListInOrderSkippingHolesAndMissing
     first->release();
     for (GameObject* e : made)
         e->release();
+}
+
+// Two kinds of weights; each list is made after it was offered, as a level's load does.
+struct Heavy : Weight {
+    Y_OBJECT_ALLOC(Heavy)
+};
+struct Light : Weight {
+    Y_OBJECT_ALLOC(Light)
+};
+
+struct WeightWalk : ::testing::Test {
+    void SetUp() override
+    {
+        for (int i = 0; i < 3; i++)
+            made[i] = static_cast<Weight*>(Heavy::alloc()->init());
+        for (int i = 3; i < 5; i++)
+            made[i] = static_cast<Weight*>(Light::alloc()->init());
+        lists.offer(&heavies);
+        lists.offer(&missing);
+        lists.offer(&lights);
+        heavies = static_cast<YArray<Heavy>*>(YArray<Heavy>::alloc()->init());
+        lights = static_cast<YArray<Light>*>(YArray<Light>::alloc()->init());
+        for (int i = 0; i < 3; i++)
+            heavies->addObject(static_cast<Heavy*>(made[i]));
+        heavies->unsetObjectAtIndex(1); // a hole
+        heavies->addObject(static_cast<Heavy*>(made[1]));
+        for (int i = 3; i < 5; i++)
+            lights->addObject(static_cast<Light*>(made[i]));
+    }
+    void TearDown() override
+    {
+        heavies->release();
+        lights->release();
+        for (Weight* w : made)
+            w->release();
+    }
+
+    Weight* made[5];
+    YArray<Heavy>* heavies = nullptr;
+    YArray<Heavy>* missing = nullptr;
+    YArray<Light>* lights = nullptr;
+    WeightLists lists;
+};
+
+TEST_F(WeightWalk, VisitsTheKindsInTheOrderOfferedSkippingHolesAndMissingLists)
+{
+    std::vector<Weight*> walked;
+    lists.each([&](Weight* w) { walked.push_back(w); });
+    EXPECT_EQ((std::vector<Weight*>{made[0], made[2], made[1], made[3], made[4]}), walked);
+}
+
+TEST_F(WeightWalk, AVisitEndsItsKindOrTheWholeWalk)
+{
+    std::vector<Weight*> walked;
+    lists.each([&](Weight* w) {
+        walked.push_back(w);
+        return w == made[0] || w == made[3] ? WeightLists::Next::NextKind : WeightLists::Next::Go;
+    });
+    EXPECT_EQ((std::vector<Weight*>{made[0], made[3]}), walked) << "one of each kind";
+
+    walked.clear();
+    lists.each([&](Weight* w) {
+        walked.push_back(w);
+        return w == made[2] ? WeightLists::Next::Stop : WeightLists::Next::Go;
+    });
+    EXPECT_EQ((std::vector<Weight*>{made[0], made[2]}), walked);
+
+    walked.clear();
+    EXPECT_TRUE(lists.any([&](Weight* w) {
+        walked.push_back(w);
+        return w == made[3];
+    }));
+    EXPECT_EQ(4u, walked.size()) << "asks no further than the first yes";
+    EXPECT_FALSE(lists.any([](Weight*) { return false; }));
 }
 
 // A test asks its owners' methods in the order offered, with the question's arguments.

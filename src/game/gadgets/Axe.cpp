@@ -5,7 +5,6 @@
 
 #include "game/gadgets/BoundsOutline.h"
 #include "game/ResourceIds.h"
-#include "game/gadgets/SockExit.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/element/Image.h"
 #include "graphics/element/QuadPlacement.h"
@@ -59,30 +58,6 @@ Axe* Axe::createWithParams(int res, int quad, float px, float py)
     a->addChild(centredPiece(2));
     a->autorelease();
     return a;
-}
-
-void Axe::teleport(void*, YObject* element)
-{
-    Axe* a = dynamic_cast<Axe*>(element);
-    if (!a || !a->teleportTarget)
-        return;
-    placeOutOfSock(a->point, a->teleportTarget, a->teleportSpeed);
-    if (a->rocket)
-        carryRocketOutOfSock(a->rocket, a->point, a->teleportTarget);
-    a->ropeAngle = 0;
-    a->teleportTarget = nullptr;
-}
-
-void Axe::dealloc()
-{
-    releaseAndClear(point);
-    GameObject::dealloc();
-}
-
-void Axe::draw()
-{
-    setPos(point->pos);
-    GameObject::draw();
 }
 
 void Axe::update(float delta, float stepDelta, bool timeRuns)

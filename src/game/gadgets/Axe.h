@@ -2,34 +2,20 @@
 // Axe: a weight that hangs on ropes like the candy and cuts the chains it comes close to (the
 // scene's rule). It owns its mass point and is drawn where the point is; its blade spins with the
 // point's speed. It can ride a rocket and pass through socks, and shows the superpower outline.
-// Main thread only.
-#include <cstdint>
-
+// Its pointIndex is 12 to 16. Main thread only.
 #include "math/ValueTypes.h"
-#include "game/FanDriftable.h"
+#include "game/Weight.h"
 
 class BaseElement;
-class ConstraintedPoint;
 class Image;
-class Rocket;
-class Sock;
-class YObject;
 
-class Axe : public FanDriftable {
+class Axe : public Weight {
 public:
     Y_OBJECT_ALLOC(Axe)
 
     // Autoreleased: quad `quad` of texture resource res, hidden under the axe's own pieces, with
     // its point at (x, y).
     static Axe* createWithParams(int res, int quad, float x, float y);
-    // The scene's delayed call at the end of a sock teleport: puts the axe out of its target sock
-    // at the kept speed and turns a carried rocket with it. Without a target nothing happens.
-    static void teleport(void* context, YObject* element);
-
-    void dealloc() override;
-    // At the point's position.
-    void draw() override;
-
     // While time runs the point steps by stepDelta and the blade turns with its speed; then the
     // timelines and the mover by delta.
     virtual void update(float delta, float stepDelta, bool timeRuns);
@@ -39,14 +25,14 @@ public:
     void playBoundsAnim(int count);
     void stopBoundsAnim();
 
-    ConstraintedPoint* point; // owned; weight 1
-    bool inBubble;
-    int32_t pointIndex; // the scene's number for this weight (12 to 16)
+    // A rocket that does not turn by itself follows the angle the rope gave the axe.
+    float carriedRotation(bool rotatable) const override { return rotatable ? rotation : ropeAngle; }
+    void stopSpin() override { rotateDelta = 0; }
+
     float rotateDelta;
-    bool followsRope;
-    Image* spinner;      // child: the blade
-    Sock* teleportTarget; // not retained; null when none
-    float teleportSpeed;  // px/s kept for the exit
-    Rocket* rocket;       // not retained; the rocket carrying the axe
-    float ropeAngle;
+    Image* spinner; // child: the blade
+
+protected:
+    // It comes out of a sock unturned by its rope.
+    void leftSock() override { ropeAngle = 0; }
 };

@@ -1,6 +1,5 @@
 #include "game/gadgets/Bomb.h"
 
-#include "game/gadgets/SockExit.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/element/QuadPlacement.h"
 
@@ -23,29 +22,6 @@ Bomb* Bomb::createWithParams(int res, int quad, float px, float py)
     b->followsRope = false;
     b->autorelease();
     return b;
-}
-
-void Bomb::teleport(void*, YObject* element)
-{
-    Bomb* b = dynamic_cast<Bomb*>(element);
-    if (!b || !b->teleportTarget)
-        return;
-    placeOutOfSock(b->point, b->teleportTarget, b->teleportSpeed);
-    if (b->rocket)
-        carryRocketOutOfSock(b->rocket, b->point, b->teleportTarget);
-    b->teleportTarget = nullptr;
-}
-
-void Bomb::dealloc()
-{
-    releaseAndClear(point);
-    GameObject::dealloc();
-}
-
-void Bomb::draw()
-{
-    setPos(point->pos);
-    GameObject::draw();
 }
 
 void Bomb::update(float delta, float stepDelta, bool timeRuns)

@@ -1,4 +1,4 @@
-// What a rocket does with what it carries. A rocket catches the candy, bomb or axe its box meets,
+// What a rocket does with what it carries. A rocket catches the candy or the weight its box meets,
 // pulls it to its nozzle, then flies it under thrust until its burn time runs out; the step calls
 // the handlers once per fixed step.
 #include <GLES2/gl2.h>
@@ -16,6 +16,7 @@
 #include "game/elements/Grab.h"
 #include "game/gadgets/Axe.h"
 #include "game/gadgets/Bomb.h"
+#include "game/Weight.h"
 #include "game/gadgets/Rocket.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/Constraint.h"
@@ -79,17 +80,16 @@ template <class T, class Visit> void eachWithPoint(YArray<T>* list, Visit visit)
 
 } // namespace
 
-// What a rocket carries: a candy, a bomb or an axe, seen the same way.
+// What a rocket carries: a candy or a weight, seen the same way.
 struct RocketSystem::Cargo {
     Candy* candy = nullptr;
-    Bomb* bomb = nullptr;
-    Axe* axe = nullptr;
+    Weight* weight = nullptr;
     GameObject* object = nullptr; // its box
     ConstraintedPoint* point = nullptr;
     Rocket** carrier = nullptr;
 
     // Any kind: its own slot, its box, the point the rocket pulls and the rocket it rides.
-    template <class T> static Cargo of(T* item, T* Cargo::*slot, ConstraintedPoint* point)
+    template <class T, class S> static Cargo of(T* item, S* Cargo::*slot, ConstraintedPoint* point)
     {
         Cargo cargo;
         cargo.*slot = item;
@@ -106,18 +106,16 @@ struct RocketSystem::Cargo {
             BaseElement* picture = candy->getChild(CANDY_CHILD_FIRST_HALF);
             return picture ? picture->rotation : 0;
         }
-        if (bomb)
-            return bomb->rotation;
-        return r->isRotatable ? axe->rotation : axe->ropeAngle;
+        return weight->carriedRotation(r->isRotatable);
     }
-    // The rotation kept at the catch: the axe's own, whatever the rocket.
-    float rotationAtCatch(const Rocket* r) const { return axe ? axe->rotation : followedRotation(r); }
+    // The rotation kept at the catch: a weight's own, whatever the rocket.
+    float rotationAtCatch(const Rocket* r) const { return weight ? weight->rotation : followedRotation(r); }
     void stopSpin() const
     {
         if (candy)
             candy->rotateDelta = 0;
-        if (axe)
-            axe->rotateDelta = 0;
+        if (weight)
+            weight->stopSpin();
     }
 };
 
@@ -138,7 +136,7 @@ void RocketSystem::handleRocketAndAxe(Rocket* rocket, float frameDelta, float st
     if (!rocket)
         return;
     eachWithPoint(scene.system<AxeSystem>().axes(), [&](Axe* axe) {
-        Cargo cargo = Cargo::of(axe, &Cargo::axe, axe->point);
+        Cargo cargo = Cargo::of(axe, &Cargo::weight, axe->point);
         handleRocketCargo(rocket, cargo, frameDelta, step);
     });
 }
@@ -150,7 +148,7 @@ void RocketSystem::handleRocketAndBomb(Rocket* rocket, float frameDelta, float s
     eachWithPoint(scene.system<BombSystem>().bombs(), [&](Bomb* bomb) {
         if (bomb->exploded)
             return; // nothing left to carry
-        Cargo cargo = Cargo::of(bomb, &Cargo::bomb, bomb->point);
+        Cargo cargo = Cargo::of(bomb, &Cargo::weight, bomb->point);
         handleRocketCargo(rocket, cargo, frameDelta, step);
     });
 }
@@ -290,24 +288,14 @@ void RocketSystem::exhausted(Rocket* rocket)
         cargo.carrier = &c->rocket;
         releaseCargo(cargo);
     }
-    for (int i = 0; scene.system<BombSystem>().bombs() && i < scene.system<BombSystem>().bombs()->count(); i++) {
-        Bomb* b = scene.system<BombSystem>().bombs()->objectAtIndex(i);
-        if (!b || b->exploded || b->rocket != rocket)
-            continue;
+    core(scene).events.weights.each([&](Weight* w) {
+        if (!w->live() || w->rocket != rocket)
+            return;
         Cargo cargo;
-        cargo.point = b->point;
-        cargo.carrier = &b->rocket;
+        cargo.point = w->point;
+        cargo.carrier = &w->rocket;
         releaseCargo(cargo);
-    }
-    for (int i = 0; scene.system<AxeSystem>().axes() && i < scene.system<AxeSystem>().axes()->count(); i++) {
-        Axe* a = scene.system<AxeSystem>().axes()->objectAtIndex(i);
-        if (!a || a->rocket != rocket)
-            continue;
-        Cargo cargo;
-        cargo.point = a->point;
-        cargo.carrier = &a->rocket;
-        releaseCargo(cargo);
-    }
+    });
 }
 
 void RocketSystem::spendRocket(Rocket* rocket)

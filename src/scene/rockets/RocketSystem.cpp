@@ -1,7 +1,5 @@
 // The rockets: loading, the step's stage, fingers, drawing and what drawing sets, the digest.
 // What a catch does is RocketCargo.cpp's.
-#include "scene/AxeSystem.h"
-#include "scene/BombSystem.h"
 #include "scene/SuperpowerSystem.h"
 #include "scene/rockets/RocketSystem.h"
 
@@ -9,8 +7,7 @@
 #include "framework/YString.h"
 #include "game/Mover.h"
 #include "game/elements/Candy.h"
-#include "game/gadgets/Axe.h"
-#include "game/gadgets/Bomb.h"
+#include "game/Weight.h"
 #include "game/gadgets/Rocket.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/Animation.h"
@@ -63,7 +60,7 @@ RocketSystem::RocketSystem(GameScene& scene) : scene(scene)
     core(scene).events.airCarried.offer(&rockets_);
 }
 
-// Candies by slot, then bombs, then axes: of several loads the last one's point wins.
+// Candies by slot, then the weights: of several loads the last one's point wins.
 template <class F> void RocketSystem::eachLoadPoint(Rocket* r, F f)
 {
     for (int k = 0; core(scene).candies && k < core(scene).candies->count(); k++) {
@@ -72,13 +69,9 @@ template <class F> void RocketSystem::eachLoadPoint(Rocket* r, F f)
         if (c && c->rocket == r && p)
             f(p, true);
     }
-    each(scene.system<BombSystem>().bombs(), [&](Bomb* b) {
-        if (b->rocket == r && b->point)
-            f(b->point, false);
-    });
-    each(scene.system<AxeSystem>().axes(), [&](Axe* a) {
-        if (a->rocket == r && a->point)
-            f(a->point, false);
+    core(scene).events.weights.each([&](Weight* w) {
+        if (w->rocket == r && w->point)
+            f(w->point, false);
     });
 }
 

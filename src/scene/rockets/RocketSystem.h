@@ -1,5 +1,5 @@
 #pragma once
-// The level's rockets. A rocket catches the candy, bomb or axe its box meets, pulls it to its
+// The level's rockets. A rocket catches the candy or the weight its box meets, pulls it to its
 // nozzle, then flies it under thrust until its burn time runs out; a rope holding the load
 // steers it across the rope. A finger turns an idle rocket that may turn. The rocket tells the
 // scene when it has shrunk away (exhausted), and what it carried falls again.
@@ -74,7 +74,7 @@ public:
     YArray<Rocket>* rockets() const { return rockets_; }
 
 private:
-    // What a rocket carries: a candy, a bomb or an axe, seen the same way.
+    // What a rocket carries: a candy or a weight, seen the same way.
     struct Cargo;
     void handleRocketCargo(Rocket* rocket, Cargo& cargo, float delta, float step);
     void steerRocketByRope(Rocket* rocket, Bungee* rope, float delta);
