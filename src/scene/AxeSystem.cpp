@@ -13,12 +13,10 @@
 #include "graphics/animation/AnimationsPool.h"
 #include "graphics/animation/FlashAnimation.h"
 #include "resources/ElementScenes.h"
-#include "scene/BubbleSystem.h"
 #include "scene/FanSystem.h"
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
-#include "scene/SockSystem.h"
 #include "scene/rockets/RocketSystem.h"
 #include "scene/StateWriter.h"
 #include "scene/SuperpowerSystem.h"
@@ -60,7 +58,7 @@ void AxeSystem::load(XMLNode* object)
     const int n = ordinal(object->stringAttr(attr("axeNumber")));
     axe->pointIndex = 12 + (n < 0 ? 0 : n);
     list_->addObject(axe);
-    addBubble(axe);
+    core(scene_).events.weightMade(axe);
     calculateTopLeft(axe);
 }
 
@@ -74,8 +72,7 @@ void AxeSystem::stage(float dt, float step)
         if (!axe || !axe->point)
             continue;
         axe->update(dt, step, !core(s).timeStopped);
-        if (axe->inBubble)
-            liftInBubble(axe->point, step);
+        core(s).events.weightSteps(axe, step);
         if (axe->inFanStream)
             continue;
         for (int k = 0, m = core(s).candies->count(); k < m && !axe->teleportTarget; k++) {
@@ -99,7 +96,7 @@ void AxeSystem::stage(float dt, float step)
         if (s.pointOutOfScreen(axe->point->pos, false) && !axe->teleportTarget && list_->objectAtIndex(i) == axe) {
             s.releaseRopeForTheCandy(axe->pointIndex, false);
             RocketSystem::spendRocket(axe->rocket);
-            s.system<SockSystem>().cancelTeleport(axe);
+            core(s).events.elementLeaves(axe);
             list_->removeObjectAtIndex(i);
             i--;
             n--;
@@ -172,11 +169,6 @@ void AxeSystem::chainCutEffects(Axe* axe, Vector p)
 
 // ---- touches, loading's slots
 
-bool AxeSystem::popBubbleAt(Vector w)
-{
-    return weightrules::popBubbleAt(list_, w, scene_.system<BubbleSystem>());
-}
-
 ConstraintedPoint* AxeSystem::heldPoint(int slot) const
 {
     return weightrules::heldPoint(list_, slot);
@@ -208,7 +200,7 @@ void AxeSystem::resumeSounds()
 
 void AxeSystem::draw()
 {
-    drawOutsideSocks(list_);
+    drawUnlessAway(list_);
 }
 
 void AxeSystem::placeOnPoints()

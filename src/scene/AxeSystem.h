@@ -27,8 +27,6 @@ public:
     void stage(float dt, float step);
     // Cuts the chains near the axe, one link a chain.
     void cutTheUnbreakable(Axe* axe);
-    // A touch on an axe in a bubble pops the bubble; true when one did.
-    bool popBubbleAt(Vector w);
     // The point of the axe of held-object slot `slot`: of several, the last in map order.
     ConstraintedPoint* heldPoint(int slot) const;
     // The superpowers' outlines.

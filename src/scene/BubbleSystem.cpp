@@ -67,6 +67,45 @@ BubbleSystem::BubbleSystem(GameScene& scene) : ElementListSystem(scene)
             if (candy->bubble)
                 setUpdating(candy->bubbleAnimation, running);
         });
+        core(scene_).events.weights.each([running](Weight* w) {
+            if (w->pauseHoldsBubble())
+                setUpdating(w->getChild(BUBBLE_PICTURE), running);
+        });
+    });
+    events.weightMade.listen([](Weight* w) { addPicture(w); });
+    events.weightSteps.offer<&BubbleSystem::liftWeight>(this);
+}
+
+void BubbleSystem::addPicture(Weight* weight)
+{
+    Animation* bubble = Animation::createWithResID(SET_IMG_OBJ_BUBBLE_FLIGHT);
+    bubble->playTimeline(bubble->addAnimationDelayLoopFirstLast(0.05f, LOOP_REPLAY, QUAD(SET_IMG_OBJ_BUBBLE_FLIGHT, 0),
+                                                                QUAD(SET_IMG_OBJ_BUBBLE_FLIGHT, 12)));
+    bubble->setPos(Vector{0, 0});
+    bubble->setAnchors(CENTER);
+    bubble->visible = false;
+    weight->addChildwithID(bubble, BUBBLE_PICTURE);
+}
+
+void BubbleSystem::liftWeight(Weight* weight, float step)
+{
+    if (!weight->inBubble)
+        return;
+    ConstraintedPoint* p = weight->point;
+    p->applyImpulseDelta(Vector{-p->v.x / BUBBLE_DAMPING, BUBBLE_LIFT - p->v.y / BUBBLE_DAMPING}, step);
+}
+
+bool BubbleSystem::touchWeights(Vector w)
+{
+    return core(scene_).events.weights.any([&](Weight* weight) {
+        if (!weight->live() || !weight->inBubble || !weight->point || !inBox(w, weight->point->pos, BUBBLE_BOX))
+            return false;
+        weight->inBubble = false;
+        if (BaseElement* picture = weight->getChild(BUBBLE_PICTURE))
+            picture->visible = false;
+        popBubbleAtXY(weight->x, weight->y);
+        acBubblesPopped50->increment(1);
+        return true;
     });
 }
 

@@ -8,6 +8,7 @@ class Bubble;
 class Candy;
 class GameScene;
 class StateWriter;
+class Weight;
 class XMLNode;
 
 extern template class ElementListSystem<Bubble>;
@@ -25,6 +26,9 @@ public:
     void stageLift(float step);
     // A tap on a candy's bubble pops it (scene point x, y); true when one did.
     bool touchCandies(float x, float y);
+    // A touch on a live weight in a bubble pops the bubble: the first in walk order; true when one
+    // did.
+    bool touchWeights(Vector w);
     // The bubbles' backs go behind every gadget, their fronts with the gadgets.
     void drawBack();
     void draw();
@@ -45,4 +49,8 @@ public:
 
 private:
     Candy* candyAt(int slot) const;
+    // The bubble a weight floats in, made invisible.
+    static void addPicture(Weight* weight);
+    // A weight in a bubble floats up, damped by its own speed.
+    void liftWeight(Weight* weight, float step);
 };

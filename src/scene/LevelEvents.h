@@ -73,6 +73,28 @@ private:
     std::vector<Entry> tests_;
 };
 
+// A moment of the step, answered by a method of each owner that offered itself, in order: a plain
+// call, with nothing wrapped.
+template <class... Args> class LevelAct {
+public:
+    template <auto Method, class T> void offer(T* owner)
+    {
+        acts_.push_back({owner, [](void* o, Args... args) { (static_cast<T*>(o)->*Method)(args...); }});
+    }
+    void operator()(Args... args) const
+    {
+        for (const Entry& a : acts_)
+            a.act(a.owner, args...);
+    }
+
+private:
+    struct Entry {
+        void* owner;
+        void (*act)(void*, Args...);
+    };
+    std::vector<Entry> acts_;
+};
+
 // Lists of elements that one rule walks whatever their kind. A walk reads a list's count once and
 // its entries by index, and skips holes and missing lists.
 class ElementLists {
@@ -220,6 +242,10 @@ struct LevelEvents {
     LevelEvent<int, Vector> candyPinned;
     // A carrier's load is out of play for a moment: the carrier neither follows it nor shows.
     LevelTest<const GameObject*> loadAway;
+    // A weight was made: what may hold it later dresses it.
+    LevelEvent<Weight*> weightMade;
+    // A weight steps (the step's length): what holds it aloft lifts it.
+    LevelAct<Weight*, float> weightSteps;
     // An element leaves the level for good: nothing may still be due to it later.
     LevelEvent<YObject*> elementLeaves;
     // The pause stops (false) or starts again (true) what moves on its own.

@@ -41,7 +41,6 @@ constexpr float MAGNET_DAMPING = -0.075f;
 constexpr float FEED_BOX_RISE = 52.0f;
 constexpr float FEED_BOX_GROWTH = 32.0f;
 constexpr int CANDY_CHILD_WINGS = CANDY_CHILD_DRIVEN;
-constexpr int BUBBLE_CHILD = 3; // a weight's bubble picture
 // Broken wings' feathers fall at this gravity once a pause ends.
 constexpr float WINGS_FEATHERS_GRAVITY = 75.0f;
 
@@ -364,10 +363,6 @@ void SwitchSystem::setPausedElementsRunning(bool running)
     forEach(core(scene_).candies, [this, running](Candy* candy) {
         if (magnetActive_)
             setUpdating(candy->magnetFx, running);
-    });
-    core(scene_).events.weights.each([running](Weight* w) {
-        if (w->pauseHoldsBubble())
-            setUpdating(w->getChild(BUBBLE_CHILD), running);
     });
 }
 
