@@ -1,6 +1,6 @@
 // The moments systems answer and the lists and tests they offer: all run in the order they were
 // added, which the scene's step relies on to keep its order of work; a question stops at its
-// first yes.
+// first yes; an act reaches every owner.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -185,6 +185,33 @@ TEST(LevelEvents, ATestIsTrueAtTheFirstOwnerThatSaysSo)
     asked.clear();
     EXPECT_FALSE(solid(Vector{3, 0}));
     EXPECT_EQ("12", asked);
+}
+
+// An owner that notes each call it gets, and keeps a count of its own.
+struct Tally {
+    char name;
+    std::string* heard;
+    int calls = 0;
+    void note(int v, float f)
+    {
+        calls++;
+        *heard += name + std::to_string(v) + (f > 0 ? "+" : "-");
+    }
+};
+
+TEST(LevelEvents, AnActCallsEveryOwnerInTheOrderOfferedWithTheArguments)
+{
+    std::string heard;
+    Tally a{'a', &heard}, b{'b', &heard};
+    LevelAct<int, float> steps;
+    steps(1, 1.0f); // no owner yet: nothing happens
+    steps.offer<&Tally::note>(&a);
+    steps.offer<&Tally::note>(&b);
+    steps(2, 0.5f);
+    steps(3, -1.0f);
+    EXPECT_EQ("a2+b2+a3-b3-", heard);
+    EXPECT_EQ(2, a.calls) << "each call reaches the owner it was offered by";
+    EXPECT_EQ(2, b.calls);
 }
 
 } // namespace
