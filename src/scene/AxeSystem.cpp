@@ -17,7 +17,6 @@
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
-#include "scene/rockets/RocketSystem.h"
 #include "scene/StateWriter.h"
 #include "scene/SuperpowerSystem.h"
 #include "scene/WeightRules.h"
@@ -95,7 +94,7 @@ void AxeSystem::stage(float dt, float step)
             cutTheUnbreakable(axe);
         if (s.pointOutOfScreen(axe->point->pos, false) && !axe->teleportTarget && list_->objectAtIndex(i) == axe) {
             s.releaseRopeForTheCandy(axe->pointIndex, false);
-            RocketSystem::spendRocket(axe->rocket);
+            core(s).events.weightLeaves(axe);
             core(s).events.elementLeaves(axe);
             list_->removeObjectAtIndex(i);
             i--;
@@ -186,16 +185,6 @@ void AxeSystem::hideOutlines()
     scenekit::hideOutlines(list_);
 }
 
-void AxeSystem::stopSounds()
-{
-    stopRocketSounds(list_);
-}
-
-void AxeSystem::resumeSounds()
-{
-    resumeRocketSounds(list_);
-}
-
 // ---- drawing, digest
 
 void AxeSystem::draw()
@@ -215,10 +204,11 @@ void AxeSystem::syncDrawState()
 
 void AxeSystem::digest(StateWriter& w) const
 {
-    w.list("axes", list_, [&w](Axe* a) {
+    const LevelEvents& events = core(scene_).events;
+    w.list("axes", list_, [&w, &events](Axe* a) {
         w.point(a->point);
         w.f(a->ropeAngle);
         w.f(a->rotateDelta);
-        w.carriage(a);
+        w.carriage(a, events.weightCarried(a));
     });
 }

@@ -32,9 +32,6 @@ public:
     // The superpowers' outlines.
     void showOutlines(int pulses) override;
     void hideOutlines() override;
-    // The engines of rockets carrying axes.
-    void stopSounds() override;
-    void resumeSounds() override;
     void draw();
     // Axes stand where their points are, unless a teleport holds them; then their top-left.
     void placeOnPoints();

@@ -15,7 +15,6 @@
 #include "scene/GameScreenDelegate.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
-#include "scene/rockets/RocketSystem.h"
 #include "scene/StateWriter.h"
 #include "scene/WeightRules.h"
 
@@ -75,13 +74,6 @@ void BombSystem::load(XMLNode* object)
     calculateTopLeft(bomb);
 }
 
-void BombSystem::dropRockets()
-{
-    for (int i = 0; i < list_->count(); i++)
-        if (Bomb* bomb = list_->objectAtIndex(i))
-            bomb->rocket = nullptr;
-}
-
 // ---- 17
 
 void BombSystem::stage(float dt, float step)
@@ -133,7 +125,7 @@ void BombSystem::stage(float dt, float step)
         }
         if (!setOff && out && list_->objectAtIndex(i) == bomb) {
             s.releaseRopeForTheCandy(bomb->pointIndex, false);
-            RocketSystem::spendRocket(bomb->rocket);
+            core(s).events.weightLeaves(bomb);
             core(s).events.elementLeaves(bomb);
             list_->removeObjectAtIndex(i);
             i--;
@@ -152,8 +144,8 @@ void BombSystem::boomBoomBomb(Bomb* bomb, float step)
     oneShot(SET_FX_BOMB_EXPLOSION, FX_BOMB_EXPLOSION_SCENE1, core(s).animations, at);
     if (core(s).dispatcher)
         core(s).dispatcher->callObjectSelectorParamafterDelay(bomb, bombFX, &s, BOMB_FX_DELAY);
-    // The bomb keeps naming its rocket.
-    RocketSystem::burnOut(bomb->rocket);
+    // The bomb keeps naming what carried it.
+    core(s).events.weightWentOff(bomb);
     playSound(SET_SND_BOMB_EXPLOSION);
 
     auto blast = [at, step](ConstraintedPoint* p) {
@@ -219,16 +211,6 @@ void BombSystem::satisfyConstraints()
     }
 }
 
-void BombSystem::stopSounds()
-{
-    stopRocketSounds(list_);
-}
-
-void BombSystem::resumeSounds()
-{
-    resumeRocketSounds(list_);
-}
-
 // ---- drawing, digest
 
 void BombSystem::draw()
@@ -248,10 +230,11 @@ void BombSystem::syncDrawState()
 
 void BombSystem::digest(StateWriter& w) const
 {
-    w.list("bombs", list_, [&w](Bomb* b) {
+    const LevelEvents& events = core(scene_).events;
+    w.list("bombs", list_, [&w, &events](Bomb* b) {
         w.point(b->point);
         w.b(b->exploded);
         w.f(b->ropeAngle);
-        w.carriage(b);
+        w.carriage(b, events.weightCarried(b));
     });
 }

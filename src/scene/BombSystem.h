@@ -24,8 +24,6 @@ public:
     // The bombs join the level's weights, in the stage table's order of kinds.
     void offerWeights();
     void load(XMLNode* object);
-    // Nothing starts the level riding a rocket.
-    void dropRockets();
     // The step's stage.
     void stage(float dt, float step);
     // The bomb goes off: its flash, a push to everything near, its ropes let go; 0.1 s later its
@@ -38,9 +36,6 @@ public:
     ConstraintedPoint* heldPoint(int slot) const;
     // The live bombs' points keep their constraints (the step's integration).
     void satisfyConstraints();
-    // The engines of rockets carrying bombs.
-    void stopSounds() override;
-    void resumeSounds() override;
     // An exploded bomb shows until its debris replaces it.
     void draw();
     // Bombs stand where their points are, unless a teleport holds them; then their top-left.

@@ -62,7 +62,7 @@ BubbleSystem::BubbleSystem(GameScene& scene) : ElementListSystem(scene)
             c->bubbleAnimation->visible = false;
         popBubbleAtXY(at.x, at.y);
     });
-    events.pauseRuns.listen([this](bool running) {
+    events.pausedRunning.listen([this](bool running) {
         forEach(core(scene_).candies, [running](Candy* candy) {
             if (candy->bubble)
                 setUpdating(candy->bubbleAnimation, running);
@@ -73,7 +73,7 @@ BubbleSystem::BubbleSystem(GameScene& scene) : ElementListSystem(scene)
         });
     });
     events.weightMade.listen([](Weight* w) { addPicture(w); });
-    events.weightSteps.offer<&BubbleSystem::liftWeight>(this);
+    events.weightSteps.listen<&BubbleSystem::liftWeight>(this);
 }
 
 void BubbleSystem::addPicture(Weight* weight)
@@ -114,9 +114,10 @@ Candy* BubbleSystem::candyAt(int slot) const
     return slot >= 0 && slot <= 6 && core(scene_).candies ? core(scene_).candies->objectAtIndex(slot) : nullptr;
 }
 
-bool BubbleSystem::holdsCandy(const Candy* candy) const
+bool BubbleSystem::holdsCandy(int slot) const
 {
-    return candy->bubble != nullptr;
+    Candy* c = candyAt(slot);
+    return c && c->bubble;
 }
 
 void BubbleSystem::load(XMLNode* object)
@@ -139,12 +140,12 @@ void BubbleSystem::stage(float dt)
             return;
         for (int i = 0, n = core(scene_).candies->count(); i < n && !b->taken; i++) {
             Candy* c = core(scene_).candies->objectAtIndex(i);
-            if (!c || core(scene_).events.candyAway(c) || c->inFanStream || !inBubbleBox(b, c->x, c->y))
+            if (!c || core(scene_).events.candyAway(i) || c->inFanStream || !inBubbleBox(b, c->x, c->y))
                 continue;
             if (c->bubble)
                 popBubbleAtXY(b->x, b->y);
-            if (c->rocket) {
-                // A rocket's load is not caught, but the bubble is spent.
+            if (core(scene_).events.candyCarried(i)) {
+                // A carried candy is not caught, but the bubble is spent.
                 playSound(SET_SND_BUBBLE_BREAK);
             } else {
                 c->bubble = b;

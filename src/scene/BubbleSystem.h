@@ -42,8 +42,8 @@ public:
     void popBubbleAtXY(float x, float y);
     // The candy of the slot leaves its bubble with a burst; nothing for an empty slot.
     void popCandyBubble(int slot);
-    // Whether the candy floats in a bubble.
-    bool holdsCandy(const Candy* candy) const;
+    // Whether the candy of the slot floats in a bubble.
+    bool holdsCandy(int slot) const;
 
     YArray<Bubble>* list() const { return list_; }
 

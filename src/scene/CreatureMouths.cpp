@@ -15,7 +15,6 @@
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/Wumpet.h"
-#include "game/gadgets/Rocket.h"
 #include "game/Camera2D.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
@@ -125,10 +124,6 @@ bool Creatures::eatCandy(Wumpet* creature, bool* ate, bool ancestor)
         if (!candy || candy->inFanStream || !objectsIntersect(candy, creature))
             continue;
         candy->retain();
-        if (Rocket* r = candy->rocket) {
-            r->state = ROCKET_EXHAUSTED;
-            r->stopAnimation();
-        }
         if (candy->isDriven)
             scene_.breakWingsForCandy(candy, true);
         core(scene_).events.candyFreed(slot);

@@ -12,7 +12,6 @@
 #include "scene/SpikeSystem.h"
 #include "scene/StarSystem.h"
 #include "scene/StateWriter.h"
-#include "scene/rockets/RocketSystem.h"
 
 using namespace scenekit;
 

@@ -8,7 +8,6 @@
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/Wumpet.h"
-#include "game/gadgets/Rocket.h"
 #include "game/Camera2D.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"

@@ -32,7 +32,6 @@
 #include "scene/SnailSystem.h"
 #include "scene/SuperpowerSystem.h"
 #include "scene/SwitchSystem.h"
-#include "scene/rockets/RocketSystem.h"
 
 using namespace sceneres;
 using namespace scenekit;
@@ -69,7 +68,7 @@ void GameScene::checkCandyIsOutOfScreen()
     for (int i = 0, n = candyPoints ? candyPoints->count() : 0; i < n && i <= 6; i++) {
         ConstraintedPoint* p = candyPoints->objectAtIndex(i);
         Candy* candy = candies->objectAtIndex(i);
-        if (!p || !candy || !pointOutOfScreen(p->pos, true) || events.candyAway(candy) || inputLocked)
+        if (!p || !candy || !pointOutOfScreen(p->pos, true) || events.candyAway(i) || inputLocked)
             continue;
         // A disco ball may leave: it ends nothing.
         if (candy->isDisco())
@@ -138,13 +137,7 @@ void GameScene::breakWingsForCandy(Candy* candy, bool withEffects)
         wingsParticlesActive = true;
         acCandyDesyncro10->increment(1);
     }
-    // A candy that rides a rocket stops where it is.
-    if (candy->rocket && point) {
-        point->posDelta = Vector{0, 0};
-        point->v = Vector{0, 0};
-        point->a = Vector{0, 0};
-        point->prevPos = point->pos;
-    }
+    events.wingsBroken(candy);
 }
 
 void GameScene::particlesFinished(ParticlesSystem* particles)
@@ -186,7 +179,6 @@ void GameScene::breakCandy(int slot, bool withEffects)
     }
     events.candyLeaves(slot);
     releaseRopeForTheCandy(slot, false);
-    RocketSystem::spendRocket(candy->rocket);
     if (!inputLocked && !candy->isDisco()) {
         inputLocked = true;
         gameLoseIm();
@@ -263,7 +255,7 @@ bool GameScene::isCandyInFreeFall(ConstraintedPoint* p)
     if (slot < 0 || slot > 6)
         return false;
     Candy* candy = candies->objectAtIndex(slot);
-    if (!candy || candy->rocket || events.candyAloft(candy))
+    if (!candy || events.candyCarried(slot) || events.candyAloft(slot))
         return false;
     for (int i = 0, n = grabs ? grabs->count() : 0; i < n; i++) {
         Grab* g = grabs->objectAtIndex(i);

@@ -965,11 +965,7 @@ void GameScene::levelSystems(LevelPlace place)
             s.hiddenElements.stopHovering();
             s.stars.stopHovering();
         }
-        // Nothing starts the level riding a rocket.
-        for (int i = 0; i < candies->count(); i++)
-            if (Candy* candy = candies->objectAtIndex(i))
-                candy->rocket = nullptr;
-        s.bombs.dropRockets();
+        s.rockets.dropLoads();
         s.creatures.finishLoad();
         s.superpowers.makeEffects();
         break;
@@ -1080,7 +1076,7 @@ void GameScene::stopGameSounds()
     Systems& s = *systems_;
     s.switches.stopSounds();
     stopCandySounds();
-    for (SceneSystem* system : std::initializer_list<SceneSystem*>{&s.bombs, &s.axes, &s.clocks, &s.creatures})
+    for (SceneSystem* system : std::initializer_list<SceneSystem*>{&s.rockets, &s.clocks, &s.creatures})
         system->stopSounds();
 }
 
@@ -1099,7 +1095,7 @@ void GameScene::onResume()
                 playSound(SET_SND_ROCKET_FLY, -1);
         }
     }
-    for (SceneSystem* system : std::initializer_list<SceneSystem*>{&s.bombs, &s.axes, &s.switches})
+    for (SceneSystem* system : std::initializer_list<SceneSystem*>{&s.rockets, &s.switches})
         system->resumeSounds();
 }
 

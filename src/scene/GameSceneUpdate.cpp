@@ -19,7 +19,6 @@
 #include "scene/GameScreenDelegate.h"
 #include "scene/LevelHint.h"
 #include "scene/SceneIds.h"
-#include "scene/rockets/RocketSystem.h"
 
 using namespace sceneres;
 
@@ -29,7 +28,6 @@ constexpr float FIXED_STEP = 1.0f / 60;
 constexpr float FIREFLY_SIZE = 70;
 constexpr int FIRST_WEIGHT_SLOT = 7;
 constexpr int LAST_WEIGHT_SLOT = 16; // five of each of the two kinds
-constexpr int FIRST_ROCKET_SLOT = 17;
 
 std::string traceNumber(float v)
 {
@@ -132,7 +130,7 @@ void GameScene::recordOrForceCandies(LevelHint* hint)
             if (w->point)
                 record[w->pointIndex] = w->point->pos;
         });
-        system<RocketSystem>().recordPoints(record, FIRST_ROCKET_SLOT);
+        events.recordPoints(record);
         hint->addCandyRecord(record, stepCount);
         return;
     }
@@ -158,8 +156,8 @@ void GameScene::recordOrForceCandies(LevelHint* hint)
                 if (w->pointIndex == slot)
                     force(w->point, entry.second);
             });
-        } else if (slot >= FIRST_ROCKET_SLOT) {
-            system<RocketSystem>().forcePoint(slot, entry.second, FIRST_ROCKET_SLOT);
+        } else {
+            events.forcePoint(slot, entry.second);
         }
         // Any other slot names nothing.
     }

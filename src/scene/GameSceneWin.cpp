@@ -13,7 +13,6 @@
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/Wumpet.h"
-#include "game/gadgets/Rocket.h"
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/animation/AnimationsPool.h"
 #include "graphics/animation/FlashAnimation.h"
@@ -68,10 +67,6 @@ void GameScene::gameWonIm()
         if (!c || c->isDisco())
             continue;
         events.candyFreed(k);
-        if (Rocket* r = c->rocket) {
-            r->state = ROCKET_EXHAUSTED;
-            r->stopAnimation();
-        }
         events.candyLeaves(k);
     }
 

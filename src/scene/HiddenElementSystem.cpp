@@ -73,7 +73,7 @@ void HiddenElementSystem::stage(float dt, float step)
             Candy* c = candies->objectAtIndex(k);
             ConstraintedPoint* p = scene_.getCandyMatPoint(k);
             if (!c || !p || c->isDisco() || !scene_.system<SuperpowerSystem>().on() ||
-                core(scene_).events.candyAway(c) ||
+                core(scene_).events.candyAway(k) ||
                 !(distance(p->pos, h->getPos()) <= BLUE_STAR_REACH))
                 continue;
             core(scene_).events.bonusTaken();

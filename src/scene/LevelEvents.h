@@ -4,6 +4,7 @@
 // scene builds it; answers and walks run in the order they were added, the order in which the
 // scene builds its systems. The lists offered may be remade at every level.
 #include <functional>
+#include <map>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -73,26 +74,26 @@ private:
     std::vector<Entry> tests_;
 };
 
-// A moment of the step, answered by a method of each owner that offered itself, in order: a plain
-// call, with nothing wrapped.
-template <class... Args> class LevelAct {
+// A moment in the step, told to a method of each owner that signed up: a plain call, with nothing
+// wrapped.
+template <class... Args> class LevelCall {
 public:
-    template <auto Method, class T> void offer(T* owner)
+    template <auto Method, class T> void listen(T* owner)
     {
-        acts_.push_back({owner, [](void* o, Args... args) { (static_cast<T*>(o)->*Method)(args...); }});
+        calls_.push_back({owner, [](void* o, Args... args) { (static_cast<T*>(o)->*Method)(args...); }});
     }
     void operator()(Args... args) const
     {
-        for (const Entry& a : acts_)
-            a.act(a.owner, args...);
+        for (const Entry& c : calls_)
+            c.call(c.owner, args...);
     }
 
 private:
     struct Entry {
         void* owner;
-        void (*act)(void*, Args...);
+        void (*call)(void*, Args...);
     };
-    std::vector<Entry> acts_;
+    std::vector<Entry> calls_;
 };
 
 // Lists of elements that one rule walks whatever their kind. A walk reads a list's count once and
@@ -230,26 +231,19 @@ struct LevelEvents {
     // The candy of the slot leaves play, eaten, broken, or still in play when the level is won:
     // what keeps something of it lets go.
     LevelEvent<int> candyLeaves;
-    // The candy is out of play for a moment, on its way from one place to another: nothing in the
-    // level touches it.
-    LevelTest<const Candy*> candyAway;
-    // The candy is held aloft: it floats up instead of falling.
-    LevelTest<const Candy*> candyAloft;
+    // The candy of the slot is held aloft: it floats up instead of falling.
+    LevelTest<int> candyAloft;
     // What holds the candy of the slot aloft lets it go with a burst: the candy is eaten, hit, or
     // caught, or the level is won.
     LevelEvent<int> candyFreed;
     // Something sits on the candy of the slot at a point: what holds it aloft bursts there.
     LevelEvent<int, Vector> candyPinned;
-    // A carrier's load is out of play for a moment: the carrier neither follows it nor shows.
-    LevelTest<const GameObject*> loadAway;
     // A weight was made: what may hold it later dresses it.
     LevelEvent<Weight*> weightMade;
     // A weight steps (the step's length): what holds it aloft lifts it.
-    LevelAct<Weight*, float> weightSteps;
+    LevelCall<Weight*, float> weightSteps;
     // An element leaves the level for good: nothing may still be due to it later.
     LevelEvent<YObject*> elementLeaves;
-    // The pause stops (false) or starts again (true) what moves on its own.
-    LevelEvent<bool> pauseRuns;
     // Two candies' points are tested for contact.
     LevelEvent<> candyContact;
     // Free-falling candies that touch keep their speeds: something pulls them together.
@@ -266,4 +260,29 @@ struct LevelEvents {
     LevelEvent<> bonusTaken;
     // A lesson keeps the level locked past the creature's start.
     LevelQuestion<> lessonHoldsLock;
+    // The candy of the slot is carried: nothing on its way takes it, it never falls freely, and
+    // the magnet brakes it.
+    LevelTest<int> candyCarried;
+    // The candy of the slot is out of the field for a moment, on its way through a gadget.
+    LevelTest<int> candyAway;
+    // The candy of the slot bounced off a line at `angle` degrees; off the wall of the field whose
+    // direction is `wall` degrees.
+    LevelEvent<int, float> candyBouncedOffLine;
+    LevelEvent<int, float> candyBouncedOffWall;
+    // The candy lost its wings.
+    LevelEvent<Candy*> wingsBroken;
+    // The held-object slots past the candies' and the weights' go into the solution's record at
+    // each recorded step, and are forced from it on replay.
+    LevelCall<std::map<int, Vector>&> recordPoints;
+    LevelCall<int, Vector> forcePoint;
+    // A weight is carried: the digest notes it, and it is held as a carried candy.
+    LevelTest<const Weight*> weightCarried;
+    // A carried candy (of the slot), a carried weight, is drenched.
+    LevelCall<int> candyDrenched;
+    LevelCall<Weight*> weightDrenched;
+    // A weight leaves the level out of the field; a weight went off where it was.
+    LevelEvent<Weight*> weightLeaves;
+    LevelEvent<Weight*> weightWentOff;
+    // The pause stops (false) or starts again (true) what runs on its own.
+    LevelEvent<bool> pausedRunning;
 };

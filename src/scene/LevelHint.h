@@ -24,7 +24,7 @@ public:
         float y;
     };
     // Held-object slot to the position of its physics point: 0 to 6 candies, 7 to 16 weights (each
-    // weight's pointIndex), 17 and up rockets (17 + index).
+    // weight's pointIndex), 17 and up what flies a load (17 + index).
     using CandyRecord = std::map<int, Vector>;
     struct EventPoint {
         float time;

@@ -150,7 +150,7 @@ template <class T> T* heldBy(YArray<T>* list, int touchIndex)
     return nullptr;
 }
 
-// A turnable element (a fan, a rocket) that the finger holds turns with it; false when it holds
+// A turnable element that the finger holds turns with it; false when it holds
 // none.
 template <class T> bool turnHeld(YArray<T>* list, int touchIndex, Vector w)
 {

@@ -55,7 +55,7 @@ void SnailSystem::stage(float dt)
             if (picture)
                 s->rotation = picture->rotation - s->rotationOffset;
             // A snail on a candy bursts what holds it aloft.
-            if (c && core(scene_).events.candyAloft(c))
+            if (c && core(scene_).events.candyAloft(s->candyIndex))
                 core(scene_).events.candyPinned(s->candyIndex, Vector{s->x, s->y});
         }
         for (int k = 0, m = core(scene_).candies->count(); k < m && s->state == 0; k++) {

@@ -10,7 +10,6 @@
 #include "game/Mover.h"
 #include "game/elements/Candy.h"
 #include "game/Weight.h"
-#include "game/gadgets/Rocket.h"
 #include "game/gadgets/Sock.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/FlashAnimation.h"
@@ -74,13 +73,11 @@ template class ElementListSystem<Sock>;
 
 SockSystem::SockSystem(GameScene& scene) : ElementListSystem(scene)
 {
-    LevelEvents& events = core(scene).events;
-    events.pathRiders.offer(&list_);
-    events.airCarried.offer(&list_);
-    events.candyAway.offer<&SockSystem::holdsCandy>(this);
-    events.loadAway.offer<&SockSystem::holdsLoadOf>(this);
-    events.elementLeaves.listen([this](YObject* object) { cancelTeleport(object); });
-    events.timeStops.listen([this] { readyAll(); });
+    core(scene).events.pathRiders.offer(&list_);
+    core(scene).events.airCarried.offer(&list_);
+    core(scene).events.candyAway.offer<&SockSystem::candyInside>(this);
+    core(scene).events.elementLeaves.listen([this](YObject* object) { cancelTeleport(object); });
+    core(scene).events.timeStops.listen([this] { readyAll(); });
 }
 
 void SockSystem::load(XMLNode* object)
@@ -204,15 +201,8 @@ void SockSystem::cancelTeleport(YObject* object)
         core(scene_).elementDispatcher->cancelDispatchWithObjectSelectorParam(delegate, Weight::teleport, object);
 }
 
-bool SockSystem::holdsCandy(const Candy* candy) const
+bool SockSystem::candyInside(int slot) const
 {
-    return candy->teleportSock != nullptr;
-}
-
-bool SockSystem::holdsLoadOf(const GameObject* r) const
-{
-    for (int k = 0; core(scene_).candies && k < core(scene_).candies->count(); k++)
-        if (Candy* c = core(scene_).candies->objectAtIndex(k); c && c->rocket == r && c->teleportSock)
-            return true;
-    return core(scene_).events.weights.any([r](Weight* w) { return w->rocket == r && w->teleportTarget; });
+    Candy* c = slot >= 0 && core(scene_).candies ? core(scene_).candies->objectAtIndex(slot) : nullptr;
+    return c && c->teleportSock;
 }

@@ -31,11 +31,8 @@ public:
     // Drops the pending sock teleport of a candy or a weight that leaves the level: the delayed
     // call keeps no reference to it.
     void cancelTeleport(YObject* object);
-    // Whether the candy is inside a sock.
-    bool holdsCandy(const Candy* candy) const;
-    // Whether what carrier `r` (a rocket) carries is inside a sock: then the rocket neither follows
-    // it nor shows.
-    bool holdsLoadOf(const GameObject* r) const;
+    // Whether the candy of the slot is inside a sock.
+    bool candyInside(int slot) const;
 
     YArray<Sock>* list() const { return list_; }
 };

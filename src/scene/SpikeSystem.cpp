@@ -9,7 +9,6 @@
 #include "game/effects/BounceFlash.h"
 #include "game/elements/Candy.h"
 #include "game/Weight.h"
-#include "game/gadgets/Rocket.h"
 #include "game/gadgets/Spike.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "scene/GameScene.h"
@@ -93,7 +92,7 @@ bool SpikeSystem::stage(float dt, float step)
             for (int k = 0, m = core(s).candies->count(); k < m; k++) {
                 Candy* c = core(s).candies->objectAtIndex(k);
                 ConstraintedPoint* p = s.getCandyMatPoint(k);
-                if (!c || !p || core(s).events.candyAway(c) || c->isDisco() || c->inFanStream ||
+                if (!c || !p || core(s).events.candyAway(k) || c->isDisco() || c->inFanStream ||
                     !segmentsMeetSquare(spike->collisionQuad, p->pos, SPIKE_HALF))
                     continue;
                 core(s).events.candyFreed(k);
@@ -135,10 +134,7 @@ void SpikeSystem::handleSpikeSuperPowerBounce(Spike* spike, ConstraintedPoint* p
     for (int i = 0; candyPoints && i <= 6; i++)
         if (candyPoints->objectAtIndex(i) == point)
             slot = i;
-    Candy* candy = slot >= 0 && core(scene_).candies ? core(scene_).candies->objectAtIndex(slot) : nullptr;
-    // A carried candy comes back with its rocket's heading mirrored about the spike.
-    if (candy && candy->rocket)
-        candy->rocket->startRotation += -2 * (candy->rocket->rotation - spike->rotation);
+    core(scene_).events.candyBouncedOffLine(slot, spike->rotation);
 
     const int side = bounceOffSegment(Vector{spike->x, spike->y}, spike->angleRadians, point, step);
     float angle = -static_cast<float>(spike->angleRadians * 180.0 / M_PI) + 90;

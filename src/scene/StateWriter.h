@@ -136,12 +136,12 @@ public:
     }
 
     // What a weight writes after its own fields: whether it follows its rope,
-    // is held aloft, rides a rocket, is in a teleport.
-    template <class T> void carriage(T* e)
+    // is held aloft, is carried, is in a teleport.
+    template <class T> void carriage(T* e, bool carried)
     {
         b(e->followsRope);
         b(e->inBubble);
-        b(e->rocket != nullptr);
+        b(carried);
         b(e->teleportTarget != nullptr);
     }
 

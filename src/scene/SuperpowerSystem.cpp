@@ -21,7 +21,6 @@
 #include "game/elements/Candy.h"
 #include "game/elements/Tutorials.h"
 #include "game/elements/Wumpet.h"
-#include "game/gadgets/Rocket.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/animation/Animation.h"
@@ -151,13 +150,6 @@ BoundsAnimations* makeFramePulse(float delay)
     frame->addTimelinewithID(start, START);
     frame->playTimeline(START);
     return frame;
-}
-
-// The rocket's heading mirrored about a wall whose direction is `wall` degrees off its own.
-void mirrorRocket(Rocket* rocket, float wall)
-{
-    if (rocket)
-        rocket->startRotation += 180 - 2 * angleTo0_360(rocket->rotation - wall);
 }
 
 // The finger's distance from a point, and the way away from the finger; a point at the finger
@@ -462,7 +454,6 @@ void SuperpowerSystem::checkSPBounceForCandy(ConstraintedPoint* point, float ste
         if (core(s).candyPoints->objectAtIndex(i) == point)
             slot = i;
     Candy* candy = slot >= 0 ? core(s).candies->objectAtIndex(slot) : nullptr;
-    Rocket* rocket = candy ? candy->rocket : nullptr;
 
     double flashX = p.x;
     double flashY = p.y;
@@ -471,11 +462,11 @@ void SuperpowerSystem::checkSPBounceForCandy(ConstraintedPoint* point, float ste
         if (p.x < left) {
             flashX = left;
             angle = 0;
-            mirrorRocket(rocket, 0);
+            core(s).events.candyBouncedOffWall(slot, 0);
         } else {
             flashX = static_cast<double>(offset.x) + static_cast<double>(w) - EDGE_MARGIN;
             angle = 180;
-            mirrorRocket(rocket, 180);
+            core(s).events.candyBouncedOffWall(slot, 180);
         }
     }
     if (outY) {
@@ -483,11 +474,11 @@ void SuperpowerSystem::checkSPBounceForCandy(ConstraintedPoint* point, float ste
         if (p.y < top) {
             flashY = top;
             angle = -90;
-            mirrorRocket(rocket, 90);
+            core(s).events.candyBouncedOffWall(slot, 90);
         } else {
             flashY = static_cast<double>(offset.y) + static_cast<double>(h) - EDGE_MARGIN;
             angle = 90;
-            mirrorRocket(rocket, 270);
+            core(s).events.candyBouncedOffWall(slot, 270);
         }
     }
 
@@ -518,7 +509,7 @@ void SuperpowerSystem::checkSPBounceForCandy(ConstraintedPoint* point, float ste
         point->pos.y = std::max(top, std::min(point->pos.y, bottom));
     }
 
-    if ((slot == 0 || slot == 1) && candy && !core(s).events.candyAway(candy) && bounceFlash_)
+    if ((slot == 0 || slot == 1) && candy && !core(s).events.candyAway(slot) && bounceFlash_)
         bounceFlash_->flashAtPosAndAngle(slot + 1, Vector{static_cast<float>(flashX), static_cast<float>(flashY)},
                                         angle);
 }

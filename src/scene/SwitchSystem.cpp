@@ -10,7 +10,6 @@
 #include "game/elements/PauseSwitcherWaves.h"
 #include "game/elements/Wumpet.h"
 #include "game/Weight.h"
-#include "game/gadgets/Rocket.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/AnimationsPool.h"
 #include "graphics/animation/FlashAnimation.h"
@@ -218,7 +217,7 @@ void SwitchSystem::stageMagnet(float step)
         ConstraintedPoint* p = scene_.getCandyMatPoint(k);
         if (!c || !p)
             continue;
-        if (c->rocket)
+        if (core(scene_).events.candyCarried(k))
             p->setForcewithID(times(p->v, -1), 0);
         else
             p->deleteForce(0);
@@ -342,24 +341,9 @@ void SwitchSystem::setPausedElementsRunning(bool running)
                 stopSound(SET_SND_SYNCHRO_IDLE, 1);
             setUpdating(candy->getChild(CANDY_CHILD_WINGS), running);
         }
-        if (candy->rocket) {
-            if (running)
-                playSound(SET_SND_ROCKET_FLY, -1);
-            else
-                stopSound(SET_SND_ROCKET_FLY, 1);
-        }
     });
-    auto engine = [running](Rocket* rocket) {
-        if (!rocket)
-            return;
-        if (running)
-            playSound(SET_SND_ROCKET_FLY, -1);
-        else
-            stopSound(SET_SND_ROCKET_FLY, 1);
-    };
-    core(scene_).events.weights.each([&engine](Weight* w) { engine(w->rocket); });
+    core(scene_).events.pausedRunning(running);
 
-    core(scene_).events.pauseRuns(running);
     forEach(core(scene_).candies, [this, running](Candy* candy) {
         if (magnetActive_)
             setUpdating(candy->magnetFx, running);

@@ -6,7 +6,6 @@
 #include "game/elements/Grab.h"
 #include "game/elements/WaterElement.h"
 #include "game/Weight.h"
-#include "game/gadgets/Rocket.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "math/MoveVariable.h"
@@ -19,15 +18,14 @@ using namespace scenekit;
 namespace {
 
 constexpr int SND_WATER_SPLASH = 154;
-constexpr int SND_ROCKET_IN_WATER = 171;
 constexpr float SPLASH_BAND = 4;
 constexpr float SPLASH_BELOW = 6;
 constexpr float WATER_BOTTOM = -50;
 constexpr float BUOYANCY = -50;
 constexpr float WATER_DAMPING = 14;
-// A rocket-carried object is damped 24 times more and lifted 180 times less.
-constexpr float ROCKET_WATER_DAMPING = WATER_DAMPING * 24;
-constexpr float ROCKET_WATER_LIFT = 180;
+// A carried object is damped 24 times more and lifted 180 times less.
+constexpr float CARRIED_WATER_DAMPING = WATER_DAMPING * 24;
+constexpr float CARRIED_WATER_LIFT = 180;
 constexpr float WATER_SIDE_MARGIN = 30;
 constexpr float KICKED_GRAB_DAMPING = 80;
 constexpr float KICKED_GRAB_LIFT = -80;
@@ -78,31 +76,27 @@ void WaterSystem::stage(float dt, float step)
     }
     if (height > 0) {
         const float surface = mapSize.y - height;
-        auto buoy = [&](ConstraintedPoint* p, Rocket* carrier) {
+        auto buoy = [&](ConstraintedPoint* p, bool carried, auto wet) {
             if (!p || !(p->pos.y > surface) || p->pos.x + WATER_SIDE_MARGIN < 0 ||
                 p->pos.x - WATER_SIDE_MARGIN > mapSize.x)
                 return;
             float lift = BUOYANCY / p->weight;
             float damping = WATER_DAMPING;
-            if (carrier) {
-                damping = ROCKET_WATER_DAMPING;
-                lift /= ROCKET_WATER_LIFT;
-                // The water puts a flying rocket out.
-                if (carrier->state == ROCKET_FLYING) {
-                    playSound(SND_ROCKET_IN_WATER);
-                    carrier->state = ROCKET_EXHAUSTED;
-                    carrier->stopAnimation();
-                }
+            if (carried) {
+                damping = CARRIED_WATER_DAMPING;
+                lift /= CARRIED_WATER_LIFT;
+                wet();
             }
             p->applyImpulseDelta(Vector{-p->v.x / damping, lift - p->v.y / damping}, step);
         };
         YArray<Candy>* candies = core(scene).candies;
+        LevelEvents& events = core(scene).events;
         for (int i = 0, n = candies->count(); i < n; i++)
             if (Candy* c = candies->objectAtIndex(i))
-                buoy(scene.getCandyMatPoint(i), c->rocket);
+                buoy(scene.getCandyMatPoint(i), events.candyCarried(i), [&] { events.candyDrenched(i); });
         core(scene).events.weights.each([&](Weight* w) {
             if (w->buoyant() && w->live())
-                buoy(w->point, w->rocket);
+                buoy(w->point, events.weightCarried(w), [&] { events.weightDrenched(w); });
         });
     }
     if (!body)

@@ -20,7 +20,7 @@ public:
     // The candies that cross the surface's band splash once, on the way in.
     void stageSplash(float dt);
     // The water sinks to its bottom at its speed; under its surface candies and buoyant weights float
-    // (a rocket's load far less, and a flying rocket goes out) and kicked grabs' heads rise.
+    // (a carried load far less) and kicked grabs' heads rise.
     void stage(float dt, float step);
     // The splash under a finger, even one the level does not take yet.
     void touch(Vector w);

@@ -34,23 +34,6 @@ void playFramesOnce(int resource, int last, AnimationsPool* pool, Vector at);
 // n particles of the system at `at`, ended by the pool.
 void burst(ParticlesSystem* system, AnimationsPool* pool, Vector at, int n);
 
-// A rocket that carries a weight has its engine's sound stopped and resumed with the level's.
-template <class T> void stopRocketSounds(YArray<T>* weights)
-{
-    scenekit::forEach(weights, [](T* w) {
-        if (w->rocket)
-            scenekit::stopSound(SET_SND_ROCKET_FLY, 1);
-    });
-}
-
-template <class T> void resumeRocketSounds(YArray<T>* weights)
-{
-    scenekit::forEach(weights, [](T* w) {
-        if (w->rocket)
-            scenekit::playSound(SET_SND_ROCKET_FLY, -1);
-    });
-}
-
 // A weight on its way through a teleport is drawn where it comes out, and stays where it went in.
 template <class T> void drawUnlessAway(YArray<T>* weights)
 {

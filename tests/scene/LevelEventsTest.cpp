@@ -1,6 +1,6 @@
 // The moments systems answer and the lists and tests they offer: all run in the order they were
 // added, which the scene's step relies on to keep its order of work; a question stops at its
-// first yes; an act reaches every owner.
+// first yes.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -187,31 +187,31 @@ TEST(LevelEvents, ATestIsTrueAtTheFirstOwnerThatSaysSo)
     EXPECT_EQ("12", asked);
 }
 
-// An owner that notes each call it gets, and keeps a count of its own.
-struct Tally {
-    char name;
-    std::string* heard;
-    int calls = 0;
-    void note(int v, float f)
+struct Recorder {
+    int id;
+    std::vector<std::string>* heard;
+    void hear(int slot, std::string& note)
     {
-        calls++;
-        *heard += name + std::to_string(v) + (f > 0 ? "+" : "-");
+        note += std::to_string(id);
+        heard->push_back(std::to_string(id) + ":" + std::to_string(slot));
     }
+    void look(int slot, std::string& note) const { note += "?"; }
 };
 
-TEST(LevelEvents, AnActCallsEveryOwnerInTheOrderOfferedWithTheArguments)
+TEST(LevelEvents, ACallReachesEveryOwnerInOrderWithTheSameArguments)
 {
-    std::string heard;
-    Tally a{'a', &heard}, b{'b', &heard};
-    LevelAct<int, float> steps;
-    steps(1, 1.0f); // no owner yet: nothing happens
-    steps.offer<&Tally::note>(&a);
-    steps.offer<&Tally::note>(&b);
-    steps(2, 0.5f);
-    steps(3, -1.0f);
-    EXPECT_EQ("a2+b2+a3-b3-", heard);
-    EXPECT_EQ(2, a.calls) << "each call reaches the owner it was offered by";
-    EXPECT_EQ(2, b.calls);
+    std::vector<std::string> heard;
+    Recorder a{1, &heard}, b{2, &heard};
+    LevelCall<int, std::string&> moment;
+    std::string note;
+    moment(5, note);
+    EXPECT_TRUE(heard.empty()) << "no one signed up";
+    moment.listen<&Recorder::hear>(&b);
+    moment.listen<&Recorder::look>(&a);
+    moment.listen<&Recorder::hear>(&a);
+    moment(3, note);
+    EXPECT_EQ((std::vector<std::string>{"2:3", "1:3"}), heard);
+    EXPECT_EQ("2?1", note) << "a reference argument is shared by every call";
 }
 
 } // namespace

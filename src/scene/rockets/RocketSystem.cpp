@@ -15,6 +15,7 @@
 #include "graphics/element/QuadPlacement.h"
 #include "graphics/timeline/KeyFrame.h"
 #include "graphics/timeline/Timeline.h"
+#include "math/Geometry.h"
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
@@ -31,6 +32,7 @@ constexpr float DEFAULT_IMPULSE_FACTOR = 0.6f;
 constexpr float ROCKET_REACH = 80.0f;
 constexpr float ROCKET_TAP_TURN = 45.0f;
 constexpr float ROCKET_TAP_TIME = 0.1f;
+constexpr int SND_ROCKET_DRENCHED = 171;
 
 // A tap on a rocket: any turn still running ends where it was going, and a new turn of 45
 // degrees from there starts.
@@ -57,7 +59,131 @@ void tapTurnRocket(Rocket* rocket)
 
 RocketSystem::RocketSystem(GameScene& scene) : scene(scene)
 {
-    core(scene).events.airCarried.offer(&rockets_);
+    LevelEvents& events = core(scene).events;
+    events.airCarried.offer(&rockets_);
+    events.candyCarried.offer<&RocketSystem::candyCarried>(this);
+    events.candyBouncedOffLine.listen([this](int slot, float angle) { mirrorOffLine(slot, angle); });
+    events.candyBouncedOffWall.listen([this](int slot, float wall) { mirrorOffWall(slot, wall); });
+    events.wingsBroken.listen([this](Candy* candy) { stopWithoutWings(candy); });
+    events.candyLeaves.listen([this](int slot) { loadLeaves(slot); });
+    events.recordPoints.listen<&RocketSystem::recordPoints>(this);
+    events.forcePoint.listen<&RocketSystem::forcePoint>(this);
+    events.weightCarried.offer<&RocketSystem::weightCarried>(this);
+    events.candyDrenched.listen<&RocketSystem::candyDrenched>(this);
+    events.weightDrenched.listen<&RocketSystem::weightDrenched>(this);
+    events.weightLeaves.listen([](Weight* w) { spendRocket(w->rocket); });
+    events.weightWentOff.listen([](Weight* w) { burnOut(w->rocket); });
+    events.pausedRunning.listen([this](bool running) { enginesRunning(running); });
+}
+
+Rocket* RocketSystem::candyRocket(int slot) const
+{
+    YArray<Candy>* candies = core(scene).candies;
+    Candy* candy = slot >= 0 && candies ? candies->objectAtIndex(slot) : nullptr;
+    return candy ? candy->rocket : nullptr;
+}
+
+bool RocketSystem::candyCarried(int slot) const
+{
+    return candyRocket(slot) != nullptr;
+}
+
+bool RocketSystem::weightCarried(const Weight* w) const
+{
+    return w->rocket != nullptr;
+}
+
+void RocketSystem::dropLoads()
+{
+    for (int i = 0; i < core(scene).candies->count(); i++)
+        if (Candy* candy = core(scene).candies->objectAtIndex(i))
+            candy->rocket = nullptr;
+    core(scene).events.weights.each([](Weight* w) { w->rocket = nullptr; });
+}
+
+void RocketSystem::stopSounds()
+{
+    core(scene).events.weights.each([](Weight* w) {
+        if (w->rocket)
+            stopSound(SET_SND_ROCKET_FLY, 1);
+    });
+}
+
+void RocketSystem::resumeSounds()
+{
+    core(scene).events.weights.each([](Weight* w) {
+        if (w->rocket)
+            playSound(SET_SND_ROCKET_FLY, -1);
+    });
+}
+
+void RocketSystem::enginesRunning(bool running)
+{
+    auto engine = [running](Rocket* rocket) {
+        if (!rocket)
+            return;
+        if (running)
+            playSound(SET_SND_ROCKET_FLY, -1);
+        else
+            stopSound(SET_SND_ROCKET_FLY, 1);
+    };
+    forEach(core(scene).candies, [&engine](Candy* candy) { engine(candy->rocket); });
+    core(scene).events.weights.each([&engine](Weight* w) { engine(w->rocket); });
+}
+
+void RocketSystem::candyDrenched(int slot)
+{
+    putOut(candyRocket(slot));
+}
+
+void RocketSystem::weightDrenched(Weight* w)
+{
+    putOut(w->rocket);
+}
+
+void RocketSystem::putOut(Rocket* r)
+{
+    if (r && r->state == ROCKET_FLYING) {
+        playSound(SND_ROCKET_DRENCHED);
+        r->state = ROCKET_EXHAUSTED;
+        r->stopAnimation();
+    }
+}
+
+bool RocketSystem::loadAway(Rocket* r) const
+{
+    for (int k = 0; core(scene).candies && k < core(scene).candies->count(); k++)
+        if (Candy* c = core(scene).candies->objectAtIndex(k); c && c->rocket == r && core(scene).events.candyAway(k))
+            return true;
+    return core(scene).events.weights.any([r](Weight* w) { return w->rocket == r && w->teleportTarget; });
+}
+
+void RocketSystem::stopWithoutWings(Candy* candy)
+{
+    ConstraintedPoint* point = scene.getCandyMatPoint(candy->candyIndex);
+    if (candy->rocket && point) {
+        point->posDelta = Vector{0, 0};
+        point->v = Vector{0, 0};
+        point->a = Vector{0, 0};
+        point->prevPos = point->pos;
+    }
+}
+
+void RocketSystem::mirrorOffLine(int slot, float angle)
+{
+    if (Rocket* r = candyRocket(slot))
+        r->startRotation += -2 * (r->rotation - angle);
+}
+
+void RocketSystem::mirrorOffWall(int slot, float wall)
+{
+    if (Rocket* r = candyRocket(slot))
+        r->startRotation += 180 - 2 * angleTo0_360(r->rotation - wall);
+}
+
+void RocketSystem::loadLeaves(int slot)
+{
+    spendRocket(candyRocket(slot));
 }
 
 // Candies by slot, then the weights: of several loads the last one's point wins.
@@ -185,7 +311,7 @@ void RocketSystem::draw()
     flyingCandies_->removeAllObjects();
     for (int i = 0; rockets_ && i < rockets_->count(); i++) {
         Rocket* r = rockets_->objectAtIndex(i);
-        if (!r || core(scene).events.loadAway(r))
+        if (!r || loadAway(r))
             continue;
         bool defer = false;
         if (r->state == ROCKET_FLYING) {
@@ -212,7 +338,7 @@ void RocketSystem::followLoads()
 {
     for (int i = 0; rockets_ && i < rockets_->count(); i++) {
         Rocket* r = rockets_->objectAtIndex(i);
-        if (!r || core(scene).events.loadAway(r) || r->state != ROCKET_FLYING)
+        if (!r || loadAway(r) || r->state != ROCKET_FLYING)
             continue;
         eachLoadPoint(r, [r](ConstraintedPoint* p, bool) {
             if (r->point)
@@ -240,17 +366,20 @@ void RocketSystem::digest(StateWriter& w) const
     });
 }
 
-void RocketSystem::recordPoints(LevelHint::CandyRecord& record, int firstSlot) const
+void RocketSystem::recordPoints(LevelHint::CandyRecord& record) const
 {
     for (int i = 0; rockets_ && i < rockets_->count(); i++)
         if (Rocket* r = rockets_->objectAtIndex(i))
             if (r->point)
-                record[firstSlot + i] = r->point->pos;
+                record[FIRST_RECORD_SLOT + i] = r->point->pos;
 }
 
-void RocketSystem::forcePoint(int slot, Vector at, int firstSlot) const
+void RocketSystem::forcePoint(int slot, Vector at) const
 {
-    Rocket* r = rockets_ && slot - firstSlot < rockets_->count() ? rockets_->objectAtIndex(slot - firstSlot) : nullptr;
+    if (slot < FIRST_RECORD_SLOT)
+        return;
+    const int i = slot - FIRST_RECORD_SLOT;
+    Rocket* r = rockets_ && i < rockets_->count() ? rockets_->objectAtIndex(i) : nullptr;
     if (r && r->point)
         r->point->pos = at;
 }

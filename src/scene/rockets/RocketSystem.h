@@ -10,10 +10,12 @@
 #include "scene/SceneSystem.h"
 
 class Bungee;
+class Candy;
 class ConstraintedPoint;
 class GameScene;
 class Rocket;
 class StateWriter;
+class Weight;
 class XMLNode;
 
 class RocketSystem : public SceneSystem, public RocketElementDelegate {
@@ -55,15 +57,25 @@ public:
     // drawFlyingCandies, over the ropes.
     void draw();
     void drawFlyingCandies();
-    // A flying rocket and its load move together, unless the load is in a teleport.
+    // A flying rocket and its load move together, unless the load is out of the field for a moment.
     void followLoads();
     void syncDrawState() override;
     void digest(StateWriter& w) const;
 
-    // The rockets' points go into the solution's record from slot `firstSlot` on (index order),
-    // and are forced from it on replay; a rocket's point is not put at rest.
-    void recordPoints(LevelHint::CandyRecord& record, int firstSlot) const;
-    void forcePoint(int slot, Vector at, int firstSlot) const;
+    // The rockets' points go into the solution's record from slot FIRST_RECORD_SLOT on (index
+    // order), and are forced from it on replay; a rocket's point is not put at rest.
+    static constexpr int FIRST_RECORD_SLOT = 17;
+    void recordPoints(LevelHint::CandyRecord& record) const;
+    void forcePoint(int slot, Vector at) const;
+
+    // Whether the candy of the slot, the weight, rides a rocket.
+    bool candyCarried(int slot) const;
+    bool weightCarried(const Weight* w) const;
+    // Nothing starts the level riding a rocket.
+    void dropLoads();
+    // The engines of rockets carrying weights stop and resume with the level's sounds.
+    void stopSounds() override;
+    void resumeSounds() override;
 
     // The list made anew and empty; release lets it go.
     void clear();
@@ -81,6 +93,24 @@ private:
     void releaseCargo(Cargo& cargo);
     // Calls f with the point of everything rocket r carries.
     template <class F> void eachLoadPoint(Rocket* r, F f);
+    // Whether what rocket `r` carries is out of the field for a moment: then the rocket neither
+    // follows it nor shows.
+    bool loadAway(Rocket* r) const;
+    Rocket* candyRocket(int slot) const;
+    // A carried candy that loses its wings stops where it is.
+    void stopWithoutWings(Candy* candy);
+    // A carried candy that bounces comes back with its rocket's heading mirrored: about the line
+    // it met, or about the wall of the field.
+    void mirrorOffLine(int slot, float angle);
+    void mirrorOffWall(int slot, float wall);
+    // The rocket of a candy that leaves play is spent.
+    void loadLeaves(int slot);
+    // A drenched flying rocket goes out.
+    void candyDrenched(int slot);
+    void weightDrenched(Weight* w);
+    void putOut(Rocket* r);
+    // Every engine that flies a load stops or runs again with the pause.
+    void enginesRunning(bool running);
 
     GameScene& scene;
     YArray<Rocket>* rockets_ = nullptr;
