@@ -14,11 +14,13 @@
 #include "game/gadgets/Bouncer.h"
 #include "game/gadgets/Pump.h"
 #include "game/gadgets/Rocket.h"
+#include "game/gadgets/Spike.h"
 #include "scene/AxeSystem.h"
 #include "scene/BombSystem.h"
 #include "scene/GadgetStepFixture.h"
 #include "scene/PumpSystem.h"
 #include "scene/SceneAccess.h"
+#include "scene/SpikeSystem.h"
 #include "scene/SuperpowerSystem.h"
 #include "scene/SuperpowerSystemTestAccess.h"
 #include "scene/rockets/RocketSystem.h"
@@ -302,6 +304,51 @@ TEST_F(GadgetWeights, BombsWithin80PixelsSetEachOtherOffAndASpikeSetsOneOff)
         for (int i = 0; i < 10; i++)
             scene->update(1.0f / 60);
         EXPECT_EQ(c.exploded ? (both ? 0 : 1) : 2, scene->system<BombSystem>().bombs()->count()) << "gone a tenth of a second later";
+    }
+}
+
+// Water and spikes walk every weight and leave it to the kind: water lifts a bomb, not an axe;
+// under superpowers a spike throws a bomb back and lets an axe pass.
+TEST_F(GadgetWeights, WaterLiftsBombsAndSpikesThrowThemBackButNotAxes)
+{
+    struct Case {
+        const char* weight;
+        bool kindOfBomb;
+    } cases[] = {
+        {"<bomb bombNumber=\"first\" x=\"100\" y=\"400\"/>", true},
+        {"<axe axeNumber=\"first\" x=\"100\" y=\"400\"/>", false},
+    };
+    auto weightPoint = [](GameScene* scene, bool bomb) -> ConstraintedPoint* {
+        if (bomb)
+            return scene->system<BombSystem>().bombs()->objectAtIndex(0)->point;
+        return scene->system<AxeSystem>().axes()->objectAtIndex(0)->point;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weight);
+        float fallen[2];
+        for (int water = 0; water < 2; water++) {
+            GameScene* scene = level({MAP_SIZE, CREATURE_RIGHT, c.weight,
+                                      water ? "<gameDesign water=\"200\"/>" : "<gameDesign/>"});
+            for (int i = 0; i < 5; i++)
+                scene->update(1.0f / 60);
+            fallen[water] = weightPoint(scene, c.kindOfBomb)->pos.y;
+        }
+        if (c.kindOfBomb)
+            EXPECT_LT(fallen[1], fallen[0] - 1) << "the water holds the bomb back";
+        else
+            EXPECT_EQ(fallen[0], fallen[1]) << "the axe sinks as in air";
+
+        // The weight falls onto the spike with the powers on from the start.
+        GameScene* scene =
+            level({MAP_SIZE, CREATURE_RIGHT, c.weight, "<spike1 x=\"100\" y=\"410\" size=\"1\" angle=\"0\"/>"});
+        SuperpowerSystemTestAccess::setPowers(scene->system<SuperpowerSystem>(), 1);
+        Spike* spike = scene->system<SpikeSystem>().spikes()->objectAtIndex(0);
+        bool thrown = false;
+        for (int i = 0; i < 30; i++) {
+            scene->update(1.0f / 60);
+            thrown = thrown || spike->bounceLatch;
+        }
+        EXPECT_EQ(c.kindOfBomb, thrown);
     }
 }
 
