@@ -209,6 +209,6 @@ void AxeSystem::digest(StateWriter& w) const
         w.point(a->point);
         w.f(a->ropeAngle);
         w.f(a->rotateDelta);
-        w.carriage(a, events.weightCarried(a));
+        w.carriage(a, events.weightAloft(a), events.weightCarried(a));
     });
 }

@@ -235,6 +235,6 @@ void BombSystem::digest(StateWriter& w) const
         w.point(b->point);
         w.b(b->exploded);
         w.f(b->ropeAngle);
-        w.carriage(b, events.weightCarried(b));
+        w.carriage(b, events.weightAloft(b), events.weightCarried(b));
     });
 }

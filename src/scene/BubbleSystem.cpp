@@ -74,6 +74,7 @@ BubbleSystem::BubbleSystem(GameScene& scene) : ElementListSystem(scene)
     });
     events.weightMade.listen([](Weight* w) { addPicture(w); });
     events.weightSteps.listen<&BubbleSystem::liftWeight>(this);
+    events.weightAloft.offer<&BubbleSystem::holdsWeight>(this);
 }
 
 void BubbleSystem::addPicture(Weight* weight)
@@ -85,6 +86,11 @@ void BubbleSystem::addPicture(Weight* weight)
     bubble->setAnchors(CENTER);
     bubble->visible = false;
     weight->addChildwithID(bubble, BUBBLE_PICTURE);
+}
+
+bool BubbleSystem::holdsWeight(const Weight* weight) const
+{
+    return weight->inBubble;
 }
 
 void BubbleSystem::liftWeight(Weight* weight, float step)

@@ -44,6 +44,8 @@ public:
     void popCandyBubble(int slot);
     // Whether the candy of the slot floats in a bubble.
     bool holdsCandy(int slot) const;
+    // Whether the weight floats in a bubble.
+    bool holdsWeight(const Weight* weight) const;
 
     YArray<Bubble>* list() const { return list_; }
 

@@ -238,6 +238,8 @@ struct LevelEvents {
     LevelEvent<int> candyFreed;
     // Something sits on the candy of the slot at a point: what holds it aloft bursts there.
     LevelEvent<int, Vector> candyPinned;
+    // A weight is held aloft: the digest notes it.
+    LevelTest<const Weight*> weightAloft;
     // A weight was made: what may hold it later dresses it.
     LevelEvent<Weight*> weightMade;
     // A weight steps (the step's length): what holds it aloft lifts it.

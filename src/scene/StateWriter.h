@@ -137,10 +137,10 @@ public:
 
     // What a weight writes after its own fields: whether it follows its rope,
     // is held aloft, is carried, is in a teleport.
-    template <class T> void carriage(T* e, bool carried)
+    template <class T> void carriage(T* e, bool aloft, bool carried)
     {
         b(e->followsRope);
-        b(e->inBubble);
+        b(aloft);
         b(carried);
         b(e->teleportTarget != nullptr);
     }
