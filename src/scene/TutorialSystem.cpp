@@ -246,7 +246,8 @@ void TutorialSystem::stageTutorialSpecial()
     for (int k = 0; k <= 6; k++) {
         Candy* c = core(s).candies->objectAtIndex(k);
         ConstraintedPoint* p = s.getCandyMatPoint(k);
-        if (!c || !p || !core(s).events.candyAloft(k) || p->pos.x <= TUTORIAL_TRIGGER_X || p->pos.y >= TUTORIAL_TRIGGER_Y)
+        if (!c || !p || !core(s).events.candyAloft(k) || p->pos.x <= TUTORIAL_TRIGGER_X ||
+            p->pos.y >= TUTORIAL_TRIGGER_Y)
             continue;
         showTutorialsOf(TRIGGER_CANDY_RISES);
         core(s).designSpecial = 0;
