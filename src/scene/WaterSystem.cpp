@@ -92,7 +92,7 @@ void WaterSystem::stage(float dt, float step)
         YArray<Candy>* candies = core(scene).candies;
         LevelEvents& events = core(scene).events;
         for (int i = 0, n = candies->count(); i < n; i++)
-            if (Candy* c = candies->objectAtIndex(i))
+            if (candies->objectAtIndex(i))
                 buoy(scene.getCandyMatPoint(i), events.candyCarried(i), [&] { events.candyDrenched(i); });
         core(scene).events.weights.each([&](Weight* w) {
             if (w->buoyant() && w->live())
