@@ -13,11 +13,9 @@
 #include "graphics/animation/AnimationsPool.h"
 #include "graphics/animation/FlashAnimation.h"
 #include "resources/ElementScenes.h"
-#include "scene/BubbleSystem.h"
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
-#include "scene/SockSystem.h"
 #include "scene/StateWriter.h"
 #include "scene/WeightRules.h"
 
@@ -57,7 +55,7 @@ void AxeSystem::load(XMLNode* object)
     const int n = ordinal(object->stringAttr(attr("axeNumber")));
     axe->pointIndex = 12 + (n < 0 ? 0 : n);
     list_->addObject(axe);
-    addBubble(axe);
+    core(scene_).events.weightMade(axe);
     calculateTopLeft(axe);
 }
 
@@ -71,8 +69,7 @@ void AxeSystem::stage(float dt, float step)
         if (!axe || !axe->point)
             continue;
         axe->update(dt, step, !core(s).timeStopped);
-        if (axe->inBubble)
-            liftInBubble(axe->point, step);
+        core(s).events.weightSteps(axe, step);
         if (axe->inFanStream)
             continue;
         for (int k = 0, m = core(s).candies->count(); k < m && !axe->teleportTarget; k++) {
@@ -96,7 +93,7 @@ void AxeSystem::stage(float dt, float step)
         if (s.pointOutOfScreen(axe->point->pos, false) && !axe->teleportTarget && list_->objectAtIndex(i) == axe) {
             s.releaseRopeForTheCandy(axe->pointIndex, false);
             core(s).events.weightLeaves(axe);
-            s.system<SockSystem>().cancelTeleport(axe);
+            core(s).events.elementLeaves(axe);
             list_->removeObjectAtIndex(i);
             i--;
             n--;
@@ -169,11 +166,6 @@ void AxeSystem::chainCutEffects(Axe* axe, Vector p)
 
 // ---- touches, loading's slots
 
-bool AxeSystem::popBubbleAt(Vector w)
-{
-    return weightrules::popBubbleAt(list_, w, scene_.system<BubbleSystem>());
-}
-
 ConstraintedPoint* AxeSystem::heldPoint(int slot) const
 {
     return weightrules::heldPoint(list_, slot);
@@ -195,7 +187,7 @@ void AxeSystem::hideOutlines()
 
 void AxeSystem::draw()
 {
-    drawOutsideSocks(list_);
+    drawUnlessAway(list_);
 }
 
 void AxeSystem::placeOnPoints()
@@ -210,6 +202,6 @@ void AxeSystem::digest(StateWriter& w) const
         w.point(a->point);
         w.f(a->ropeAngle);
         w.f(a->rotateDelta);
-        w.carriage(a, events.weightCarried(a));
+        w.carriage(a, events.weightAloft(a), events.weightCarried(a));
     });
 }

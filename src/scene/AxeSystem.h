@@ -27,15 +27,13 @@ public:
     void stage(float dt, float step);
     // Cuts the chains near the axe, one link a chain.
     void cutTheUnbreakable(Axe* axe);
-    // A touch on an axe in a bubble pops the bubble; true when one did.
-    bool popBubbleAt(Vector w);
     // The point of the axe of held-object slot `slot`: of several, the last in map order.
     ConstraintedPoint* heldPoint(int slot) const;
     // The powers' outlines.
     void showOutlines(int pulses) override;
     void hideOutlines() override;
     void draw();
-    // Axes stand where their points are, unless a sock holds them; then their top-left.
+    // Axes stand where their points are, unless a teleport holds them; then their top-left.
     void placeOnPoints();
     void digest(StateWriter& w) const;
 

@@ -11,12 +11,10 @@
 #include "graphics/animation/AnimationsPool.h"
 #include "progress/Achievement.h"
 #include "resources/ElementScenes.h"
-#include "scene/BubbleSystem.h"
 #include "scene/GameScene.h"
 #include "scene/GameScreenDelegate.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
-#include "scene/SockSystem.h"
 #include "scene/StateWriter.h"
 #include "scene/WeightRules.h"
 
@@ -72,7 +70,7 @@ void BombSystem::load(XMLNode* object)
     const int n = ordinal(object->stringAttr(attr("bombNumber")));
     bomb->pointIndex = 7 + (n < 0 ? 0 : n);
     list_->addObject(bomb);
-    addBubble(bomb);
+    core(scene_).events.weightMade(bomb);
     calculateTopLeft(bomb);
 }
 
@@ -89,8 +87,7 @@ void BombSystem::stage(float dt, float step)
             continue;
         bomb->update(dt, step, !core(s).timeStopped);
         const bool out = s.pointOutOfScreen(bomb->point->pos, false) && !bomb->teleportTarget && !replaying;
-        if (bomb->inBubble)
-            liftInBubble(bomb->point, step);
+        core(s).events.weightSteps(bomb, step);
         if (bomb->inFanStream)
             continue;
         // The bomb may leave the list while it goes off: keep it for the walk.
@@ -129,7 +126,7 @@ void BombSystem::stage(float dt, float step)
         if (!setOff && out && list_->objectAtIndex(i) == bomb) {
             s.releaseRopeForTheCandy(bomb->pointIndex, false);
             core(s).events.weightLeaves(bomb);
-            s.system<SockSystem>().cancelTeleport(bomb);
+            core(s).events.elementLeaves(bomb);
             list_->removeObjectAtIndex(i);
             i--;
             n--;
@@ -191,18 +188,13 @@ void BombSystem::bombFX(void* bomb, YObject* sceneObject)
         BombBreak* debris = BombBreak::alloc()->init();
         burst(debris, core(*scene).animations, b->point ? b->point->pos : Vector{b->x, b->y}, BOMB_DEBRIS);
         debris->release();
-        scene->system<SockSystem>().cancelTeleport(b);
+        core(*scene).events.elementLeaves(b);
         bombs->removeObjectAtIndex(i);
         return;
     }
 }
 
 // ---- touches, loading's slots, the integration
-
-bool BombSystem::popBubbleAt(Vector w)
-{
-    return weightrules::popBubbleAt(list_, w, scene_.system<BubbleSystem>());
-}
 
 ConstraintedPoint* BombSystem::heldPoint(int slot) const
 {
@@ -223,7 +215,7 @@ void BombSystem::satisfyConstraints()
 
 void BombSystem::draw()
 {
-    drawOutsideSocks(list_);
+    drawUnlessAway(list_);
 }
 
 void BombSystem::placeOnPoints()
@@ -238,6 +230,6 @@ void BombSystem::digest(StateWriter& w) const
         w.point(b->point);
         w.b(b->exploded);
         w.f(b->ropeAngle);
-        w.carriage(b, events.weightCarried(b));
+        w.carriage(b, events.weightAloft(b), events.weightCarried(b));
     });
 }

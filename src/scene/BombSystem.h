@@ -32,15 +32,13 @@ public:
     // The dispatcher's call 0.1 s after an explosion: `bomb` the Bomb, `scene` the GameScene. A
     // bomb no longer in the list is left alone.
     static void bombFX(void* bomb, YObject* scene);
-    // A touch on a live bomb in a bubble pops the bubble; true when one did.
-    bool popBubbleAt(Vector w);
     // The point of the live bomb of held-object slot `slot`: of several, the last in map order.
     ConstraintedPoint* heldPoint(int slot) const;
     // The live bombs' points keep their constraints (the step's integration).
     void satisfyConstraints();
     // An exploded bomb shows until its debris replaces it.
     void draw();
-    // Bombs stand where their points are, unless a sock holds them; then their top-left.
+    // Bombs stand where their points are, unless a teleport holds them; then their top-left.
     void placeOnPoints();
     void digest(StateWriter& w) const;
 

@@ -45,7 +45,85 @@ template class ElementListSystem<Bubble>;
 
 BubbleSystem::BubbleSystem(GameScene& scene) : ElementListSystem(scene)
 {
-    core(scene).events.airCarried.offer(&list_);
+    LevelEvents& events = core(scene).events;
+    events.airCarried.offer(&list_);
+    events.candyAloft.offer<&BubbleSystem::holdsCandy>(this);
+    events.candyFreed.listen([this](int slot) {
+        Candy* c = candyAt(slot);
+        if (c && c->bubble)
+            popCandyBubble(slot);
+    });
+    events.candyPinned.listen([this](int slot, Vector at) {
+        Candy* c = candyAt(slot);
+        if (!c || !c->bubble)
+            return;
+        c->bubble = nullptr;
+        if (c->bubbleAnimation)
+            c->bubbleAnimation->visible = false;
+        popBubbleAtXY(at.x, at.y);
+    });
+    events.pausedRunning.listen([this](bool running) {
+        forEach(core(scene_).candies, [running](Candy* candy) {
+            if (candy->bubble)
+                setUpdating(candy->bubbleAnimation, running);
+        });
+        core(scene_).events.weights.each([running](Weight* w) {
+            if (w->pauseHoldsBubble())
+                setUpdating(w->getChild(BUBBLE_PICTURE), running);
+        });
+    });
+    events.weightMade.listen([](Weight* w) { addPicture(w); });
+    events.weightSteps.listen<&BubbleSystem::liftWeight>(this);
+    events.weightAloft.offer<&BubbleSystem::holdsWeight>(this);
+}
+
+void BubbleSystem::addPicture(Weight* weight)
+{
+    Animation* bubble = Animation::createWithResID(SET_IMG_OBJ_BUBBLE_FLIGHT);
+    bubble->playTimeline(bubble->addAnimationDelayLoopFirstLast(0.05f, LOOP_REPLAY, QUAD(SET_IMG_OBJ_BUBBLE_FLIGHT, 0),
+                                                                QUAD(SET_IMG_OBJ_BUBBLE_FLIGHT, 12)));
+    bubble->setPos(Vector{0, 0});
+    bubble->setAnchors(CENTER);
+    bubble->visible = false;
+    weight->addChildwithID(bubble, BUBBLE_PICTURE);
+}
+
+bool BubbleSystem::holdsWeight(const Weight* weight) const
+{
+    return weight->inBubble;
+}
+
+void BubbleSystem::liftWeight(Weight* weight, float step)
+{
+    if (!weight->inBubble)
+        return;
+    ConstraintedPoint* p = weight->point;
+    p->applyImpulseDelta(Vector{-p->v.x / BUBBLE_DAMPING, BUBBLE_LIFT - p->v.y / BUBBLE_DAMPING}, step);
+}
+
+bool BubbleSystem::touchWeights(Vector w)
+{
+    return core(scene_).events.weights.any([&](Weight* weight) {
+        if (!weight->live() || !weight->inBubble || !weight->point || !inBox(w, weight->point->pos, BUBBLE_BOX))
+            return false;
+        weight->inBubble = false;
+        if (BaseElement* picture = weight->getChild(BUBBLE_PICTURE))
+            picture->visible = false;
+        popBubbleAtXY(weight->x, weight->y);
+        acBubblesPopped50->increment(1);
+        return true;
+    });
+}
+
+Candy* BubbleSystem::candyAt(int slot) const
+{
+    return slot >= 0 && slot <= 6 && core(scene_).candies ? core(scene_).candies->objectAtIndex(slot) : nullptr;
+}
+
+bool BubbleSystem::holdsCandy(int slot) const
+{
+    Candy* c = candyAt(slot);
+    return c && c->bubble;
 }
 
 void BubbleSystem::load(XMLNode* object)
@@ -68,7 +146,7 @@ void BubbleSystem::stage(float dt)
             return;
         for (int i = 0, n = core(scene_).candies->count(); i < n && !b->taken; i++) {
             Candy* c = core(scene_).candies->objectAtIndex(i);
-            if (!c || c->teleportSock || c->inFanStream || !inBubbleBox(b, c->x, c->y))
+            if (!c || core(scene_).events.candyAway(i) || c->inFanStream || !inBubbleBox(b, c->x, c->y))
                 continue;
             if (c->bubble)
                 popBubbleAtXY(b->x, b->y);

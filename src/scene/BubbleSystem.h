@@ -5,8 +5,10 @@
 #include "scene/ElementListSystem.h"
 
 class Bubble;
+class Candy;
 class GameScene;
 class StateWriter;
+class Weight;
 class XMLNode;
 
 extern template class ElementListSystem<Bubble>;
@@ -24,6 +26,9 @@ public:
     void stageLift(float step);
     // A tap on a candy's bubble pops it (scene point x, y); true when one did.
     bool touchCandies(float x, float y);
+    // A touch on a live weight in a bubble pops the bubble: the first in walk order; true when one
+    // did.
+    bool touchWeights(Vector w);
     // The bubbles' backs go behind every gadget, their fronts with the gadgets.
     void drawBack();
     void digest(StateWriter& w) const;
@@ -35,6 +40,17 @@ public:
     void popBubbleAtXY(float x, float y);
     // The candy of the slot leaves its bubble with a burst; nothing for an empty slot.
     void popCandyBubble(int slot);
+    // Whether the candy of the slot floats in a bubble.
+    bool holdsCandy(int slot) const;
+    // Whether the weight floats in a bubble.
+    bool holdsWeight(const Weight* weight) const;
 
     YArray<Bubble>* list() const { return list_; }
+
+private:
+    Candy* candyAt(int slot) const;
+    // The bubble a weight floats in, made invisible.
+    static void addPicture(Weight* weight);
+    // A weight in a bubble floats up, damped by its own speed.
+    void liftWeight(Weight* weight, float step);
 };

@@ -14,7 +14,6 @@
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
-#include "scene/SockSystem.h"
 #include "scene/StateWriter.h"
 
 using namespace sceneres;

@@ -34,7 +34,6 @@
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
-#include "scene/BubbleSystem.h"
 
 using namespace sceneres;
 using namespace scenekit;
@@ -123,8 +122,7 @@ bool Creatures::eatCandy(Wumpet* creature, bool* ate, bool ancestor)
         candy->retain();
         if (candy->isDriven)
             scene_.breakWingsForCandy(candy, true);
-        if (candy->bubble)
-            scene_.system<BubbleSystem>().popCandyBubble(slot);
+        core(scene_).events.candyFreed(slot);
         Candy::createEatenCandy(scene_.animations, candy, creature->getPos());
         scene_.releaseRopeForTheCandy(slot, false);
         core(scene_).events.candyLeaves(slot);

@@ -1,5 +1,4 @@
 // The fans. Walks read a list's entries by index.
-#include "scene/BubbleSystem.h"
 #include "scene/Creatures.h"
 #include "scene/FanSystem.h"
 
@@ -8,7 +7,6 @@
 #include "progress/Achievement.h"
 #include "scene/GameScene.h"
 #include "scene/SceneKit.h"
-#include "scene/SockSystem.h"
 #include "scene/StateWriter.h"
 
 using namespace scenekit;

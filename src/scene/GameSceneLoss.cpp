@@ -10,7 +10,6 @@
 #include "game/DelayedDispatcher.h"
 #include "game/effects/BreakParticles.h"
 #include "game/TargetMover.h"
-#include "game/elements/Bubble.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/Wumpet.h"
@@ -30,7 +29,6 @@
 #include "scene/SceneArt.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
-#include "scene/SockSystem.h"
 
 using namespace sceneres;
 using namespace scenekit;
@@ -67,7 +65,7 @@ void GameScene::checkCandyIsOutOfScreen()
     for (int i = 0, n = candyPoints ? candyPoints->count() : 0; i < n && i <= 6; i++) {
         ConstraintedPoint* p = candyPoints->objectAtIndex(i);
         Candy* candy = candies->objectAtIndex(i);
-        if (!p || !candy || !pointOutOfScreen(p->pos, true) || candy->teleportSock || inputLocked)
+        if (!p || !candy || !pointOutOfScreen(p->pos, true) || events.candyAway(i) || inputLocked)
             continue;
         // A disco ball may leave: it ends nothing.
         if (candy->isDisco())
@@ -234,7 +232,7 @@ void GameScene::removeCandyPoint(int slot)
 {
     if (slot < 0 || slot > 6 || !candies)
         return;
-    system<SockSystem>().cancelTeleport(candies->objectAtIndex(slot));
+    events.elementLeaves(candies->objectAtIndex(slot));
     candies->unsetObjectAtIndex(slot);
     candyPoints->unsetObjectAtIndex(slot);
     for (int i = 0, n = system<Creatures>().targetMovers() ? system<Creatures>().targetMovers()->count() : 0; i < n; i++) {
@@ -254,7 +252,7 @@ bool GameScene::isCandyInFreeFall(ConstraintedPoint* p)
     if (slot < 0 || slot > 6)
         return false;
     Candy* candy = candies->objectAtIndex(slot);
-    if (!candy || events.candyCarried(slot) || candy->bubble)
+    if (!candy || events.candyCarried(slot) || events.candyAloft(slot))
         return false;
     for (int i = 0, n = grabs ? grabs->count() : 0; i < n; i++) {
         Grab* g = grabs->objectAtIndex(i);

@@ -799,7 +799,7 @@ bool GameScene::touchSystems(TouchPlace place, const SceneTouch& t)
     case TouchPlace::OnCandy:
         return s.snails.touchCandy(t.w, t.candy, t.point);
     case TouchPlace::Gadgets:
-        return s.bombs.popBubbleAt(t.w) || s.axes.popBubbleAt(t.w) || s.pumps.touchDown(t.w) ||
+        return s.bubbles.touchWeights(t.w) || s.pumps.touchDown(t.w) ||
                s.clocks.touchDown(t.w, t.index);
     case TouchPlace::DownNoted:
         // A switch acts when the finger lifts; it only remembers which finger went down on it.

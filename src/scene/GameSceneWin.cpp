@@ -10,7 +10,6 @@
 #include "game/AdEvents.h"
 #include "game/DelayedDispatcher.h"
 #include "game/LevelRandom.h"
-#include "game/elements/Bubble.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
 #include "game/elements/Wumpet.h"
@@ -24,7 +23,6 @@
 #include "graphics/timeline/Timeline.h"
 #include "progress/Achievement.h"
 #include "resources/ElementScenes.h"
-#include "scene/BubbleSystem.h"
 #include "scene/Creatures.h"
 #include "scene/GameScene.h"
 #include "scene/GameScreenDelegate.h"
@@ -64,8 +62,7 @@ void GameScene::gameWonIm()
         Candy* c = candies->objectAtIndex(k);
         if (!c || c->isDisco())
             continue;
-        if (c->bubble)
-            system<BubbleSystem>().popCandyBubble(k);
+        events.candyFreed(k);
         events.candyLeaves(k);
     }
 

@@ -69,7 +69,8 @@ void HiddenElementSystem::stage(float dt, float step)
         for (int k = 0, m = candies->count(); k < m && !blueStarTaken_; k++) {
             Candy* c = candies->objectAtIndex(k);
             ConstraintedPoint* p = scene_.getCandyMatPoint(k);
-            if (!c || !p || c->isDisco() || !core(scene_).powers.any() || c->teleportSock ||
+            if (!c || !p || c->isDisco() || !core(scene_).powers.any() ||
+                core(scene_).events.candyAway(k) ||
                 !(distance(p->pos, h->getPos()) <= BLUE_STAR_REACH))
                 continue;
             core(scene_).events.bonusTaken();

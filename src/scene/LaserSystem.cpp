@@ -1,4 +1,3 @@
-#include "scene/BubbleSystem.h"
 #include "scene/LaserSystem.h"
 
 #include "framework/XMLNode.h"
@@ -56,11 +55,10 @@ void LaserSystem::stageLasers(float dt, float step)
         for (int k = 0, m = candies->count(); k < m; k++) {
             Candy* c = candies->objectAtIndex(k);
             ConstraintedPoint* p = scene.getCandyMatPoint(k);
-            if (!c || !p || c->teleportSock || c->isDisco() || c->inFanStream ||
+            if (!c || !p || core(scene).events.candyAway(k) || c->isDisco() || c->inFanStream ||
                 !laser->checkCollision(p->pos, LASER_REACH))
                 continue;
-            if (c->bubble)
-                scene.system<BubbleSystem>().popCandyBubble(k);
+            core(scene).events.candyFreed(k);
             scene.breakCandy(k, true);
             laserBrokeCandy = true;
         }

@@ -17,6 +17,7 @@ class BaseElement;
 class Candy;
 class GameObject;
 class Weight;
+class YObject;
 
 // Every answer to a moment, in order.
 template <class... Args> class LevelEvent {
@@ -265,6 +266,21 @@ struct LevelEvents {
     // The candy of the slot leaves play, eaten, broken, or still in play when the level is won:
     // what keeps something of it lets go.
     LevelEvent<int> candyLeaves;
+    // The candy of the slot is held aloft: it floats up instead of falling.
+    LevelTest<int> candyAloft;
+    // What holds the candy of the slot aloft lets it go with a burst: the candy is eaten, hit, or
+    // caught, or the level is won.
+    LevelEvent<int> candyFreed;
+    // Something sits on the candy of the slot at a point: what holds it aloft bursts there.
+    LevelEvent<int, Vector> candyPinned;
+    // A weight is held aloft: the digest notes it.
+    LevelTest<const Weight*> weightAloft;
+    // A weight was made: what may hold it later dresses it.
+    LevelEvent<Weight*> weightMade;
+    // A weight steps (the step's length): what holds it aloft lifts it.
+    LevelCall<Weight*, float> weightSteps;
+    // An element leaves the level for good: nothing may still be due to it later.
+    LevelEvent<YObject*> elementLeaves;
     // Two candies' points are tested for contact.
     LevelEvent<> candyContact;
     // Free-falling candies that touch keep their speeds: something pulls them together.

@@ -1,5 +1,4 @@
 // The snails. Walks read a list's count once and its entries by index.
-#include "scene/BubbleSystem.h"
 #include "scene/SnailSystem.h"
 
 #include "game/elements/Candy.h"
@@ -55,13 +54,9 @@ void SnailSystem::stage(float dt)
             BaseElement* picture = c ? c->getChild(CANDY_CHILD_FIRST_HALF) : nullptr;
             if (picture)
                 s->rotation = picture->rotation - s->rotationOffset;
-            // A snail on a candy bursts its bubble.
-            if (c && c->bubble) {
-                c->bubble = nullptr;
-                if (c->bubbleAnimation)
-                    c->bubbleAnimation->visible = false;
-                scene_.system<BubbleSystem>().popBubbleAtXY(s->x, s->y);
-            }
+            // A snail on a candy bursts what holds it aloft.
+            if (c && core(scene_).events.candyAloft(s->candyIndex))
+                core(scene_).events.candyPinned(s->candyIndex, Vector{s->x, s->y});
         }
         for (int k = 0, m = core(scene_).candies->count(); k < m && s->state == 0; k++) {
             Candy* c = core(scene_).candies->objectAtIndex(k);

@@ -1,6 +1,6 @@
 #pragma once
 // The level's snails: a snail that meets a candy clings to it and weighs it down, turns with it
-// and bursts its bubble, until a tap on the candy frees it.
+// and bursts what holds it aloft, until a tap on the candy frees it.
 #include "math/ValueTypes.h"
 #include "scene/ElementListSystem.h"
 

@@ -75,6 +75,8 @@ SockSystem::SockSystem(GameScene& scene) : ElementListSystem(scene)
     core(scene).events.pathRiders.offer(&list_);
     core(scene).events.airCarried.offer(&list_);
     core(scene).events.candyAway.offer<&SockSystem::candyInside>(this);
+    core(scene).events.elementLeaves.listen([this](YObject* object) { cancelTeleport(object); });
+    core(scene).events.timeStops.listen([this] { readyAll(); });
 }
 
 void SockSystem::load(XMLNode* object)

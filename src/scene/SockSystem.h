@@ -3,6 +3,8 @@
 // second later; a sock is ready again once an armed cooldown has run out.
 #include "scene/ElementListSystem.h"
 
+class Candy;
+class GameObject;
 class GameScene;
 class Sock;
 class StateWriter;

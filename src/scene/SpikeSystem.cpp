@@ -1,4 +1,3 @@
-#include "scene/BubbleSystem.h"
 #include "scene/SpikeSystem.h"
 
 #include <cmath>
@@ -90,11 +89,10 @@ bool SpikeSystem::stage(float dt, float step)
             for (int k = 0, m = core(s).candies->count(); k < m; k++) {
                 Candy* c = core(s).candies->objectAtIndex(k);
                 ConstraintedPoint* p = s.getCandyMatPoint(k);
-                if (!c || !p || c->teleportSock || c->isDisco() || c->inFanStream ||
+                if (!c || !p || core(s).events.candyAway(k) || c->isDisco() || c->inFanStream ||
                     !segmentsMeetSquare(spike->collisionQuad, p->pos, SPIKE_HALF))
                     continue;
-                if (c->bubble)
-                    s.system<BubbleSystem>().popCandyBubble(k);
+                core(s).events.candyFreed(k);
                 s.breakCandy(k, true);
                 broke = true;
             }

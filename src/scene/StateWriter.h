@@ -113,11 +113,11 @@ public:
     }
 
     // What a weight writes after its own fields: whether it follows its rope,
-    // floats in a bubble, is carried, is inside a sock.
-    template <class T> void carriage(T* e, bool carried)
+    // is held aloft, is carried, is in a teleport.
+    template <class T> void carriage(T* e, bool aloft, bool carried)
     {
         b(e->followsRope);
-        b(e->inBubble);
+        b(aloft);
         b(carried);
         b(e->teleportTarget != nullptr);
     }

@@ -463,7 +463,7 @@ void SuperpowerSystem::checkSPBounceForCandy(ConstraintedPoint* point, float ste
         point->pos.y = std::max(top, std::min(point->pos.y, bottom));
     }
 
-    if ((slot == 0 || slot == 1) && candy && !candy->teleportSock && bounceFlash_)
+    if ((slot == 0 || slot == 1) && candy && !core(s).events.candyAway(slot) && bounceFlash_)
         bounceFlash_->flashAtPosAndAngle(slot + 1, Vector{static_cast<float>(flashX), static_cast<float>(flashY)},
                                         angle);
 }

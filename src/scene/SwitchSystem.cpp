@@ -1,5 +1,4 @@
 #include "scene/Creatures.h"
-#include "scene/SockSystem.h"
 #include "scene/SwitchSystem.h"
 
 #include <cmath>
@@ -40,7 +39,6 @@ constexpr float MAGNET_DAMPING = -0.075f;
 constexpr float FEED_BOX_RISE = 52.0f;
 constexpr float FEED_BOX_GROWTH = 32.0f;
 constexpr int CANDY_CHILD_WINGS = CANDY_CHILD_DRIVEN;
-constexpr int BUBBLE_CHILD = 3; // a weight's bubble picture
 // Broken wings' feathers fall at this gravity once a pause ends.
 constexpr float WINGS_FEATHERS_GRAVITY = 75.0f;
 
@@ -297,7 +295,6 @@ void SwitchSystem::togglePause(GameObject* switcher)
                 look->isTimelineAtIndexPlaying(s.system<Creatures>().ancestorAnims()[ANCESTOR_ANIM_CHEW]))
                 stopSound(s.system<Creatures>().ancestorSounds()[ANCESTOR_SOUND_CHEW], 1);
         setPausedElementsRunning(false);
-        s.system<SockSystem>().readyAll();
         return;
     }
 
@@ -347,14 +344,8 @@ void SwitchSystem::setPausedElementsRunning(bool running)
     core(scene_).events.pausedRunning(running);
 
     forEach(core(scene_).candies, [this, running](Candy* candy) {
-        if (candy->bubble)
-            setUpdating(candy->bubbleAnimation, running);
         if (magnetActive_)
             setUpdating(candy->magnetFx, running);
-    });
-    core(scene_).events.weights.each([running](Weight* w) {
-        if (w->pauseHoldsBubble())
-            setUpdating(w->getChild(BUBBLE_CHILD), running);
     });
 }
 

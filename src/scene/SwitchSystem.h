@@ -81,7 +81,8 @@ private:
 
     // Every candy in a creature's feed box counts toward the freeze achievement.
     void checkFeedFreeze();
-    // The parts the pause stops and starts: wings, engines, bubbles, the magnet's glow.
+    // The parts the pause stops and starts: wings, the magnet's glow; the other kinds answer the
+    // pause themselves.
     void setPausedElementsRunning(bool running);
 
     GameScene& scene_;

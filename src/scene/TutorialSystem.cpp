@@ -102,7 +102,7 @@ Timeline* pointerTimeline(int keyFrames, bool firstLevel)
     return t;
 }
 
-// Trigger 1: a candy in a bubble beyond this x and above this y.
+// Trigger 1: a candy held aloft beyond this x and above this y.
 constexpr float TUTORIAL_TRIGGER_X = 400;
 constexpr float TUTORIAL_TRIGGER_Y = 250;
 constexpr int TRIGGER_CANDY_RISES = 1;
@@ -398,7 +398,8 @@ void TutorialSystem::stageTutorialSpecial()
     for (int k = 0; k <= 6; k++) {
         Candy* c = core(s).candies->objectAtIndex(k);
         ConstraintedPoint* p = s.getCandyMatPoint(k);
-        if (!c || !p || !c->bubble || p->pos.x <= TUTORIAL_TRIGGER_X || p->pos.y >= TUTORIAL_TRIGGER_Y)
+        if (!c || !p || !core(s).events.candyAloft(k) || p->pos.x <= TUTORIAL_TRIGGER_X ||
+            p->pos.y >= TUTORIAL_TRIGGER_Y)
             continue;
         showTutorialsOf(TRIGGER_CANDY_RISES);
         core(s).designSpecial = 0;

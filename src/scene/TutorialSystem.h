@@ -30,7 +30,7 @@ public:
     static bool shouldSkipTutorialElement(XMLNode* node);
     // Their fades and sweeps, in frame time.
     void update(float dt);
-    // The step's stage: the design's trigger 1 shows its tutorials once a candy in a bubble rises
+    // The step's stage: the design's trigger 1 shows its tutorials once a candy held aloft rises
     // into the upper right.
     void stageTutorialSpecial();
     // The texts and back pictures waiting for the level's trigger `special` fade in.

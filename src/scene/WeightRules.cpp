@@ -8,43 +8,11 @@
 #include "graphics/particles/ParticlesSystem.h"
 #include "graphics/timeline/Timeline.h"
 #include "progress/Achievement.h"
-#include "scene/BubbleSystem.h"
 #include "scene/SceneIds.h"
 
 using namespace sceneres;
 
 namespace weightrules {
-
-namespace {
-
-constexpr float BUBBLE_LIFT = -35;
-constexpr float BUBBLE_DAMPING = 14;
-
-} // namespace
-
-void addBubble(GameObject* weight)
-{
-    Animation* bubble = Animation::createWithResID(SET_IMG_OBJ_BUBBLE_FLIGHT);
-    bubble->playTimeline(bubble->addAnimationDelayLoopFirstLast(0.05f, LOOP_REPLAY, QUAD(SET_IMG_OBJ_BUBBLE_FLIGHT, 0),
-                                                                QUAD(SET_IMG_OBJ_BUBBLE_FLIGHT, 12)));
-    bubble->setPos(Vector{0, 0});
-    bubble->setAnchors(CENTER);
-    bubble->visible = false;
-    weight->addChildwithID(bubble, BUBBLE_CHILD);
-}
-
-void popBubbleOf(GameObject* weight, BubbleSystem& bubbles)
-{
-    if (BaseElement* picture = weight->getChild(BUBBLE_CHILD))
-        picture->visible = false;
-    bubbles.popBubbleAtXY(weight->x, weight->y);
-    acBubblesPopped50->increment(1);
-}
-
-void liftInBubble(ConstraintedPoint* p, float step)
-{
-    p->applyImpulseDelta(Vector{-p->v.x / BUBBLE_DAMPING, BUBBLE_LIFT - p->v.y / BUBBLE_DAMPING}, step);
-}
 
 float squaredDistance(Vector a, Vector b)
 {

@@ -7,7 +7,6 @@
 #include "scene/SceneKit.h"
 
 class AnimationsPool;
-class BubbleSystem;
 class ConstraintedPoint;
 class FlashAnimation;
 class GameObject;
@@ -15,33 +14,7 @@ class ParticlesSystem;
 
 namespace weightrules {
 
-// The bubble a weight floats in, made invisible: its child 3.
-constexpr int BUBBLE_CHILD = 3;
-void addBubble(GameObject* weight);
-// A weight in a bubble floats up, damped by its own speed.
-void liftInBubble(ConstraintedPoint* p, float step);
 float squaredDistance(Vector a, Vector b);
-
-// The side of the square about a weight in a bubble that a touch pops.
-constexpr float BUBBLE_BOX = 120.0f;
-// The bubble's picture hides and the bubble pops where the weight is.
-void popBubbleOf(GameObject* weight, BubbleSystem& bubbles);
-
-// A touch on a live weight in a bubble pops the bubble: the first in list order; true when one did.
-template <class T> bool popBubbleAt(YArray<T>* weights, Vector w, BubbleSystem& bubbles)
-{
-    for (int i = 0; weights && i < weights->count(); i++) {
-        T* weight = weights->objectAtIndex(i);
-        if (!weight || !weight->live() || !weight->inBubble || !weight->point)
-            continue;
-        if (!scenekit::inBox(w, weight->point->pos, BUBBLE_BOX))
-            continue;
-        weight->inBubble = false;
-        popBubbleOf(weight, bubbles);
-        return true;
-    }
-    return false;
-}
 
 // The point of the live weight of held-object slot `slot`: of several, the last in list order.
 template <class T> ConstraintedPoint* heldPoint(YArray<T>* weights, int slot)
@@ -61,8 +34,8 @@ void playFramesOnce(int resource, int last, AnimationsPool* pool, Vector at);
 // n particles of the system at `at`, ended by the pool.
 void burst(ParticlesSystem* system, AnimationsPool* pool, Vector at, int n);
 
-// A weight inside a sock is drawn by the sock, and stays where it went in.
-template <class T> void drawOutsideSocks(YArray<T>* weights)
+// A weight on its way through a teleport is drawn where it comes out, and stays where it went in.
+template <class T> void drawUnlessAway(YArray<T>* weights)
 {
     scenekit::forEach(weights, [](T* w) {
         if (!w->teleportTarget)

@@ -18,6 +18,7 @@
 #include "support/RecordingGameService.h"
 #include "scene/AxeSystem.h"
 #include "scene/BombSystem.h"
+#include "scene/BubbleSystem.h"
 #include "scene/GadgetRulesFixture.h"
 #include "scene/SceneAccess.h"
 
@@ -109,7 +110,7 @@ TEST_F(BombBlasts, ABombThatWentOffNeitherPopsItsBubbleNorHoldsItsSlot)
     EXPECT_EQ(first->point, s->system<BombSystem>().heldPoint(first->pointIndex));
 
     second->inBubble = true;
-    EXPECT_FALSE(s->system<BombSystem>().popBubbleAt(second->point->pos));
+    EXPECT_FALSE(s->system<BubbleSystem>().touchWeights(second->point->pos));
     EXPECT_TRUE(second->inBubble);
     EXPECT_EQ(0, testsupport::AchievementRecord::steps("acBubblesPopped50"));
 }
@@ -134,7 +135,7 @@ TEST_F(BombBlasts, ATouchPopsABombsBubbleInsideItsSquareOnly)
         bomb->inBubble = true;
         bomb->getChild(3)->visible = true;
         const Vector at{bomb->point->pos.x + c.off.x, bomb->point->pos.y + c.off.y};
-        EXPECT_EQ(c.pops, s->system<BombSystem>().popBubbleAt(at));
+        EXPECT_EQ(c.pops, s->system<BubbleSystem>().touchWeights(at));
         EXPECT_EQ(!c.pops, bomb->inBubble);
         EXPECT_EQ(!c.pops, bomb->getChild(3)->visible);
     }

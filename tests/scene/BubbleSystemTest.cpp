@@ -1,14 +1,16 @@
 // The bubbles: the catch box and which candy a bubble takes, a candy that moves on to a second
-// bubble, and a rocket's load that only spends one.
+// bubble, a rocket's load that only spends one, and a hazard that bursts a held candy's bubble.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "game/elements/Bubble.h"
 #include "game/gadgets/Rocket.h"
+#include "game/gadgets/Sock.h"
 #include "scene/BubbleSystem.h"
 #include "scene/GadgetStepFixture.h"
 #include "scene/SceneAccess.h"
+#include "scene/SockSystem.h"
 #include "scene/rockets/RocketSystem.h"
 
 namespace {
@@ -74,6 +76,42 @@ TEST_F(BubbleSystemTest, ACandyMovesToASecondBubbleAndARocketsLoadOnlySpendsOne)
     EXPECT_EQ(spent + 1, plays(SET_SND_BUBBLE_BREAK));
     EXPECT_EQ(caught, plays(SET_SND_BUBBLE));
     carried->rocket = nullptr;
+}
+
+TEST_F(BubbleSystemTest, AHazardBurstsTheBubbleOfTheCandyItBreaksAndSparesACandyInASock)
+{
+    struct Case {
+        const char* what;
+        const char* hazard;
+        bool inSock;
+    } cases[] = {
+        {"a spike", "<spike1 x=\"160\" y=\"300\" size=\"1\" angle=\"0\"/>", false},
+        {"a laser", "<laser x=\"10\" y=\"300\" angle=\"90\"/>", false},
+        {"a spike, the candy in a sock", "<spike1 x=\"160\" y=\"300\" size=\"1\" angle=\"0\"/>", true},
+        {"a laser, the candy in a sock", "<laser x=\"10\" y=\"300\" angle=\"90\"/>", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        GameScene* scene = level({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"20\" y=\"20\"/>",
+                                  "<bubble x=\"250\" y=\"40\"/>",
+                                  "<sock x=\"250\" y=\"150\" angle=\"-90\" group=\"1\"/>", c.hazard});
+        Candy* candy = levelCore(scene).candies->objectAtIndex(0);
+        candy->bubble = scene->system<BubbleSystem>().list()->objectAtIndex(0);
+        if (c.inSock)
+            candy->teleportSock = scene->system<SockSystem>().list()->objectAtIndex(0);
+        const int bursts = plays(SET_SND_BUBBLE_BREAK);
+        placeCandy(scene, 0, Vector{320, 600}, Vector{0, 0});
+        scene->update(1.0f / 60);
+        if (c.inSock) {
+            EXPECT_NE(nullptr, scene->getCandyMatPoint(0)) << "out of reach on its way";
+            EXPECT_NE(nullptr, candy->bubble);
+            EXPECT_EQ(bursts, plays(SET_SND_BUBBLE_BREAK));
+            candy->teleportSock = nullptr;
+        } else {
+            EXPECT_EQ(nullptr, scene->getCandyMatPoint(0)) << "broken";
+            EXPECT_EQ(bursts + 1, plays(SET_SND_BUBBLE_BREAK)) << "its bubble burst first";
+        }
+    }
 }
 
 } // namespace

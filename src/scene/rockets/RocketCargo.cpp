@@ -29,7 +29,6 @@
 #include "progress/Achievement.h"
 #include "scene/AxeSystem.h"
 #include "scene/BombSystem.h"
-#include "scene/BubbleSystem.h"
 #include "scene/GameScene.h"
 #include "scene/rockets/RocketSystem.h"
 #include "scene/SceneIds.h"
@@ -220,8 +219,8 @@ void RocketSystem::handleRocketCargo(Rocket* r, Cargo& cargo, float delta, float
     const bool mayCatch = r->state == ROCKET_IDLE && !(cargo.candy && r->inFanStream);
     if (!mayCatch || !objectsIntersectRotatedWithUnrotated(r, cargo.object))
         return;
-    if (cargo.candy && cargo.candy->bubble)
-        scene.system<BubbleSystem>().popCandyBubble(cargo.candy->candyIndex);
+    if (cargo.candy)
+        core(scene).events.candyFreed(cargo.candy->candyIndex);
     if (r->mover)
         r->mover->pause();
     r->startRotation = r->rotation;
