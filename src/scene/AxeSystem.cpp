@@ -37,7 +37,7 @@ constexpr int CHAIN_SPARKS = 10;
 
 template class ElementListSystem<Axe>;
 
-AxeSystem::AxeSystem(GameScene& scene) : ElementListSystem(scene)
+AxeSystem::AxeSystem(GameScene& scene) : WeightListSystem(scene)
 {
     core(scene).events.airCarried.offer(&list_);
     core(scene).events.outlinedKinds.push_back(this);
@@ -51,14 +51,7 @@ void AxeSystem::offerWeights()
 void AxeSystem::load(XMLNode* object)
 {
     const Vector at = floatPosition(object);
-    Axe* axe = Axe::createWithParams(SET_IMG_OBJ_AXE, QUAD(SET_IMG_OBJ_AXE, 0), at.x, at.y);
-    axe->update(0, 0, true);
-    axe->showBB = false;
-    const int n = ordinal(object->stringAttr(attr("axeNumber")));
-    axe->pointIndex = 12 + (n < 0 ? 0 : n);
-    list_->addObject(axe);
-    addBubble(axe);
-    calculateTopLeft(axe);
+    add(Axe::createWithParams(SET_IMG_OBJ_AXE, QUAD(SET_IMG_OBJ_AXE, 0), at.x, at.y), object, "axeNumber", 12);
 }
 
 // ---- 16
@@ -174,11 +167,6 @@ bool AxeSystem::popBubbleAt(Vector w)
     return weightrules::popBubbleAt(list_, w, scene_.system<BubbleSystem>());
 }
 
-ConstraintedPoint* AxeSystem::heldPoint(int slot) const
-{
-    return weightrules::heldPoint(list_, slot);
-}
-
 // ---- outlines, sounds
 
 void AxeSystem::showOutlines(int pulses)
@@ -191,17 +179,7 @@ void AxeSystem::hideOutlines()
     scenekit::hideOutlines(list_);
 }
 
-// ---- drawing, digest
-
-void AxeSystem::draw()
-{
-    drawOutsideSocks(list_);
-}
-
-void AxeSystem::placeOnPoints()
-{
-    weightrules::placeOnPoints(list_);
-}
+// ---- digest
 
 void AxeSystem::digest(StateWriter& w) const
 {

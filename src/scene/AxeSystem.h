@@ -3,8 +3,8 @@
 // under the player's powers) and cut the chains they come close to, one link a chain. An axe that falls
 // off the screen leaves the level.
 #include "math/ValueTypes.h"
-#include "scene/ElementListSystem.h"
 #include "scene/LevelEvents.h"
+#include "scene/WeightRules.h"
 
 class Axe;
 class ConstraintedPoint;
@@ -14,7 +14,7 @@ class XMLNode;
 
 extern template class ElementListSystem<Axe>;
 
-class AxeSystem : public ElementListSystem<Axe>, private OutlinedKind {
+class AxeSystem : public WeightListSystem<Axe>, private OutlinedKind {
 public:
     static constexpr int SLOT = 6;
 
@@ -29,14 +29,9 @@ public:
     void cutTheUnbreakable(Axe* axe);
     // A touch on an axe in a bubble pops the bubble; true when one did.
     bool popBubbleAt(Vector w);
-    // The point of the axe of held-object slot `slot`: of several, the last in map order.
-    ConstraintedPoint* heldPoint(int slot) const;
     // The powers' outlines.
     void showOutlines(int pulses) override;
     void hideOutlines() override;
-    void draw();
-    // Axes stand where their points are, unless a sock holds them; then their top-left.
-    void placeOnPoints();
     void digest(StateWriter& w) const;
 
     YArray<Axe>* axes() const { return list_; }

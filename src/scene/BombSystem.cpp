@@ -49,7 +49,7 @@ void stopDead(ConstraintedPoint* p)
 
 template class ElementListSystem<Bomb>;
 
-BombSystem::BombSystem(GameScene& scene) : ElementListSystem(scene)
+BombSystem::BombSystem(GameScene& scene) : WeightListSystem(scene)
 {
     core(scene).events.airCarried.offer(&list_);
     core(scene).events.weightStruck.listen([this](Weight* w, float step) {
@@ -66,14 +66,7 @@ void BombSystem::offerWeights()
 void BombSystem::load(XMLNode* object)
 {
     const Vector at = floatPosition(object);
-    Bomb* bomb = Bomb::createWithParams(SET_IMG_OBJ_BOMB, 0, at.x, at.y);
-    bomb->update(0, 0, true);
-    bomb->showBB = false;
-    const int n = ordinal(object->stringAttr(attr("bombNumber")));
-    bomb->pointIndex = 7 + (n < 0 ? 0 : n);
-    list_->addObject(bomb);
-    addBubble(bomb);
-    calculateTopLeft(bomb);
+    add(Bomb::createWithParams(SET_IMG_OBJ_BOMB, 0, at.x, at.y), object, "bombNumber", 7);
 }
 
 // ---- 17
@@ -204,12 +197,6 @@ bool BombSystem::popBubbleAt(Vector w)
     return weightrules::popBubbleAt(list_, w, scene_.system<BubbleSystem>());
 }
 
-ConstraintedPoint* BombSystem::heldPoint(int slot) const
-{
-    // A bomb that went off holds nothing.
-    return weightrules::heldPoint(list_, slot);
-}
-
 void BombSystem::satisfyConstraints()
 {
     for (int i = 0, n = list_->count(); i < n; i++) {
@@ -219,17 +206,7 @@ void BombSystem::satisfyConstraints()
     }
 }
 
-// ---- drawing, digest
-
-void BombSystem::draw()
-{
-    drawOutsideSocks(list_);
-}
-
-void BombSystem::placeOnPoints()
-{
-    weightrules::placeOnPoints(list_);
-}
+// ---- digest
 
 void BombSystem::digest(StateWriter& w) const
 {

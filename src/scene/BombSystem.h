@@ -4,7 +4,7 @@
 // and break into debris a tenth of a second later. A bomb that falls off the screen leaves the
 // level, unless a replay may still need it.
 #include "math/ValueTypes.h"
-#include "scene/ElementListSystem.h"
+#include "scene/WeightRules.h"
 
 class Bomb;
 class ConstraintedPoint;
@@ -15,7 +15,7 @@ class YObject;
 
 extern template class ElementListSystem<Bomb>;
 
-class BombSystem : public ElementListSystem<Bomb> {
+class BombSystem : public WeightListSystem<Bomb> {
 public:
     static constexpr int SLOT = 7;
 
@@ -34,14 +34,8 @@ public:
     static void bombFX(void* bomb, YObject* scene);
     // A touch on a live bomb in a bubble pops the bubble; true when one did.
     bool popBubbleAt(Vector w);
-    // The point of the live bomb of held-object slot `slot`: of several, the last in map order.
-    ConstraintedPoint* heldPoint(int slot) const;
     // The live bombs' points keep their constraints (the step's integration).
     void satisfyConstraints();
-    // An exploded bomb shows until its debris replaces it.
-    void draw();
-    // Bombs stand where their points are, unless a sock holds them; then their top-left.
-    void placeOnPoints();
     void digest(StateWriter& w) const;
 
     YArray<Bomb>* bombs() const { return list_; }

@@ -4,6 +4,7 @@
 #include "framework/YArray.h"
 #include "game/ResourceIds.h"
 #include "math/ValueTypes.h"
+#include "scene/ElementListSystem.h"
 #include "scene/SceneKit.h"
 
 class AnimationsPool;
@@ -79,3 +80,33 @@ template <class T> void placeOnPoints(YArray<T>* weights)
 }
 
 } // namespace weightrules
+
+// The common part of the systems of weights: loaded, drawn, placed and held the same way whatever
+// the kind. Callers see the element's class (the calls are made where the weights are walked).
+template <class T> class WeightListSystem : public ElementListSystem<T> {
+public:
+    using ElementListSystem<T>::ElementListSystem;
+
+    // The point of the live weight of held-object slot `slot`: of several, the last in map order.
+    ConstraintedPoint* heldPoint(int slot) const { return weightrules::heldPoint(this->list_, slot); }
+    // A weight that went off shows until its debris replaces it; one inside a sock is the sock's.
+    void draw() { weightrules::drawOutsideSocks(this->list_); }
+    // Weights stand where their points are, unless a sock holds them; then their top-left.
+    void placeOnPoints() { weightrules::placeOnPoints(this->list_); }
+
+protected:
+    ~WeightListSystem() = default;
+
+    // A weight of the map joins the list at rest, numbered by its attribute `number` from
+    // `firstSlot` on (an unnumbered one takes the first), its bubble hidden until it floats.
+    void add(T* weight, XMLNode* object, const char* number, int firstSlot)
+    {
+        weight->update(0, 0, true);
+        weight->showBB = false;
+        const int n = scenekit::ordinal(object->stringAttr(scenekit::attr(number)));
+        weight->pointIndex = firstSlot + (n < 0 ? 0 : n);
+        this->list_->addObject(weight);
+        weightrules::addBubble(weight);
+        calculateTopLeft(weight);
+    }
+};
