@@ -39,13 +39,7 @@ template class ElementListSystem<Axe>;
 
 AxeSystem::AxeSystem(GameScene& scene) : WeightListSystem(scene)
 {
-    core(scene).events.airCarried.offer(&list_);
     core(scene).events.outlinedKinds.push_back(this);
-}
-
-void AxeSystem::offerWeights()
-{
-    core(scene_).events.weights.offer(&list_);
 }
 
 void AxeSystem::load(XMLNode* object)

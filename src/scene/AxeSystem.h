@@ -20,8 +20,6 @@ public:
 
     explicit AxeSystem(GameScene& scene);
 
-    // The axes join the level's weights, in the stage table's order of kinds.
-    void offerWeights();
     void load(XMLNode* object);
     // The step's stage.
     void stage(float dt, float step);

@@ -51,16 +51,10 @@ template class ElementListSystem<Bomb>;
 
 BombSystem::BombSystem(GameScene& scene) : WeightListSystem(scene)
 {
-    core(scene).events.airCarried.offer(&list_);
     core(scene).events.weightStruck.listen([this](Weight* w, float step) {
         if (Bomb* bomb = dynamic_cast<Bomb*>(w))
             boomBoomBomb(bomb, step);
     });
-}
-
-void BombSystem::offerWeights()
-{
-    core(scene_).events.weights.offer(&list_);
 }
 
 void BombSystem::load(XMLNode* object)

@@ -21,8 +21,6 @@ public:
 
     explicit BombSystem(GameScene& scene);
 
-    // The bombs join the level's weights, in the stage table's order of kinds.
-    void offerWeights();
     void load(XMLNode* object);
     // The step's stage.
     void stage(float dt, float step);

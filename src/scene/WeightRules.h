@@ -5,6 +5,7 @@
 #include "game/ResourceIds.h"
 #include "math/ValueTypes.h"
 #include "scene/ElementListSystem.h"
+#include "scene/LevelCore.h"
 #include "scene/SceneKit.h"
 
 class AnimationsPool;
@@ -85,7 +86,14 @@ template <class T> void placeOnPoints(YArray<T>* weights)
 // the kind. Callers see the element's class (the calls are made where the weights are walked).
 template <class T> class WeightListSystem : public ElementListSystem<T> {
 public:
-    using ElementListSystem<T>::ElementListSystem;
+    // Weights ride streams of air.
+    explicit WeightListSystem(GameScene& scene) : ElementListSystem<T>(scene)
+    {
+        SceneSystem::core(scene).events.airCarried.offer(&this->list_);
+    }
+
+    // The kind's weights join the level's weights, in the stage table's order of kinds.
+    void offerWeights() { SceneSystem::core(this->scene_).events.weights.offer(&this->list_); }
 
     // The point of the live weight of held-object slot `slot`: of several, the last in map order.
     ConstraintedPoint* heldPoint(int slot) const { return weightrules::heldPoint(this->list_, slot); }
