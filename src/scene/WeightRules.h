@@ -106,7 +106,7 @@ protected:
     ~WeightListSystem() = default;
 
     // A weight of the map joins the list at rest, numbered by its attribute `number` from
-    // `firstSlot` on (an unnumbered one takes the first), its bubble hidden until it floats.
+    // `firstSlot` on (an unnumbered one takes the first), its bubble out of sight until it floats.
     void add(T* weight, XMLNode* object, const char* number, int firstSlot)
     {
         weight->update(0, 0, true);
