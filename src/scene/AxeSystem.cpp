@@ -35,28 +35,15 @@ constexpr int CHAIN_SPARKS = 10;
 
 template class ElementListSystem<Axe>;
 
-AxeSystem::AxeSystem(GameScene& scene) : ElementListSystem(scene)
+AxeSystem::AxeSystem(GameScene& scene) : WeightListSystem(scene)
 {
-    core(scene).events.airCarried.offer(&list_);
     core(scene).events.outlinedKinds.push_back(this);
-}
-
-void AxeSystem::offerWeights()
-{
-    core(scene_).events.weights.offer(&list_);
 }
 
 void AxeSystem::load(XMLNode* object)
 {
     const Vector at = floatPosition(object);
-    Axe* axe = Axe::createWithParams(SET_IMG_OBJ_AXE, QUAD(SET_IMG_OBJ_AXE, 0), at.x, at.y);
-    axe->update(0, 0, true);
-    axe->showBB = false;
-    const int n = ordinal(object->stringAttr(attr("axeNumber")));
-    axe->pointIndex = 12 + (n < 0 ? 0 : n);
-    list_->addObject(axe);
-    core(scene_).events.weightMade(axe);
-    calculateTopLeft(axe);
+    add(Axe::createWithParams(SET_IMG_OBJ_AXE, QUAD(SET_IMG_OBJ_AXE, 0), at.x, at.y), object, "axeNumber", 12);
 }
 
 // ---- 16
@@ -166,11 +153,6 @@ void AxeSystem::chainCutEffects(Axe* axe, Vector p)
 
 // ---- touches, loading's slots
 
-ConstraintedPoint* AxeSystem::heldPoint(int slot) const
-{
-    return weightrules::heldPoint(list_, slot);
-}
-
 // ---- outlines, sounds
 
 void AxeSystem::showOutlines(int pulses)
@@ -183,17 +165,7 @@ void AxeSystem::hideOutlines()
     scenekit::hideOutlines(list_);
 }
 
-// ---- drawing, digest
-
-void AxeSystem::draw()
-{
-    drawUnlessAway(list_);
-}
-
-void AxeSystem::placeOnPoints()
-{
-    weightrules::placeOnPoints(list_);
-}
+// ---- digest
 
 void AxeSystem::digest(StateWriter& w) const
 {

@@ -3,8 +3,8 @@
 // under the player's powers) and cut the chains they come close to, one link a chain. An axe that falls
 // off the screen leaves the level.
 #include "math/ValueTypes.h"
-#include "scene/ElementListSystem.h"
 #include "scene/LevelEvents.h"
+#include "scene/WeightRules.h"
 
 class Axe;
 class ConstraintedPoint;
@@ -14,27 +14,20 @@ class XMLNode;
 
 extern template class ElementListSystem<Axe>;
 
-class AxeSystem : public ElementListSystem<Axe>, private OutlinedKind {
+class AxeSystem : public WeightListSystem<Axe>, private OutlinedKind {
 public:
     static constexpr int SLOT = 6;
 
     explicit AxeSystem(GameScene& scene);
 
-    // The axes join the level's weights, in the stage table's order of kinds.
-    void offerWeights();
     void load(XMLNode* object);
     // The step's stage.
     void stage(float dt, float step);
     // Cuts the chains near the axe, one link a chain.
     void cutTheUnbreakable(Axe* axe);
-    // The point of the axe of held-object slot `slot`: of several, the last in map order.
-    ConstraintedPoint* heldPoint(int slot) const;
     // The powers' outlines.
     void showOutlines(int pulses) override;
     void hideOutlines() override;
-    void draw();
-    // Axes stand where their points are, unless a teleport holds them; then their top-left.
-    void placeOnPoints();
     void digest(StateWriter& w) const;
 
     YArray<Axe>* axes() const { return list_; }

@@ -47,31 +47,18 @@ void stopDead(ConstraintedPoint* p)
 
 template class ElementListSystem<Bomb>;
 
-BombSystem::BombSystem(GameScene& scene) : ElementListSystem(scene)
+BombSystem::BombSystem(GameScene& scene) : WeightListSystem(scene)
 {
-    core(scene).events.airCarried.offer(&list_);
     core(scene).events.weightStruck.listen([this](Weight* w, float step) {
         if (Bomb* bomb = dynamic_cast<Bomb*>(w))
             boomBoomBomb(bomb, step);
     });
 }
 
-void BombSystem::offerWeights()
-{
-    core(scene_).events.weights.offer(&list_);
-}
-
 void BombSystem::load(XMLNode* object)
 {
     const Vector at = floatPosition(object);
-    Bomb* bomb = Bomb::createWithParams(SET_IMG_OBJ_BOMB, 0, at.x, at.y);
-    bomb->update(0, 0, true);
-    bomb->showBB = false;
-    const int n = ordinal(object->stringAttr(attr("bombNumber")));
-    bomb->pointIndex = 7 + (n < 0 ? 0 : n);
-    list_->addObject(bomb);
-    core(scene_).events.weightMade(bomb);
-    calculateTopLeft(bomb);
+    add(Bomb::createWithParams(SET_IMG_OBJ_BOMB, 0, at.x, at.y), object, "bombNumber", 7);
 }
 
 // ---- 17
@@ -196,12 +183,6 @@ void BombSystem::bombFX(void* bomb, YObject* sceneObject)
 
 // ---- touches, loading's slots, the integration
 
-ConstraintedPoint* BombSystem::heldPoint(int slot) const
-{
-    // A bomb that went off holds nothing.
-    return weightrules::heldPoint(list_, slot);
-}
-
 void BombSystem::satisfyConstraints()
 {
     for (int i = 0, n = list_->count(); i < n; i++) {
@@ -211,17 +192,7 @@ void BombSystem::satisfyConstraints()
     }
 }
 
-// ---- drawing, digest
-
-void BombSystem::draw()
-{
-    drawUnlessAway(list_);
-}
-
-void BombSystem::placeOnPoints()
-{
-    weightrules::placeOnPoints(list_);
-}
+// ---- digest
 
 void BombSystem::digest(StateWriter& w) const
 {

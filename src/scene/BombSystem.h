@@ -4,7 +4,7 @@
 // and break into debris a tenth of a second later. A bomb that falls off the screen leaves the
 // level, unless a replay may still need it.
 #include "math/ValueTypes.h"
-#include "scene/ElementListSystem.h"
+#include "scene/WeightRules.h"
 
 class Bomb;
 class ConstraintedPoint;
@@ -15,14 +15,12 @@ class YObject;
 
 extern template class ElementListSystem<Bomb>;
 
-class BombSystem : public ElementListSystem<Bomb> {
+class BombSystem : public WeightListSystem<Bomb> {
 public:
     static constexpr int SLOT = 7;
 
     explicit BombSystem(GameScene& scene);
 
-    // The bombs join the level's weights, in the stage table's order of kinds.
-    void offerWeights();
     void load(XMLNode* object);
     // The step's stage.
     void stage(float dt, float step);
@@ -32,14 +30,8 @@ public:
     // The dispatcher's call 0.1 s after an explosion: `bomb` the Bomb, `scene` the GameScene. A
     // bomb no longer in the list is left alone.
     static void bombFX(void* bomb, YObject* scene);
-    // The point of the live bomb of held-object slot `slot`: of several, the last in map order.
-    ConstraintedPoint* heldPoint(int slot) const;
     // The live bombs' points keep their constraints (the step's integration).
     void satisfyConstraints();
-    // An exploded bomb shows until its debris replaces it.
-    void draw();
-    // Bombs stand where their points are, unless a teleport holds them; then their top-left.
-    void placeOnPoints();
     void digest(StateWriter& w) const;
 
     YArray<Bomb>* bombs() const { return list_; }

@@ -4,6 +4,8 @@
 #include "framework/YArray.h"
 #include "game/ResourceIds.h"
 #include "math/ValueTypes.h"
+#include "scene/ElementListSystem.h"
+#include "scene/LevelCore.h"
 #include "scene/SceneKit.h"
 
 class AnimationsPool;
@@ -52,3 +54,41 @@ template <class T> void placeOnPoints(YArray<T>* weights)
 }
 
 } // namespace weightrules
+
+// The common part of the systems of weights: loaded, drawn, placed and held the same way whatever
+// the kind. Callers see the element's class (the calls are made where the weights are walked).
+template <class T> class WeightListSystem : public ElementListSystem<T> {
+public:
+    // Weights ride streams of air.
+    explicit WeightListSystem(GameScene& scene) : ElementListSystem<T>(scene)
+    {
+        SceneSystem::core(scene).events.airCarried.offer(&this->list_);
+    }
+
+    // The kind's weights join the level's weights, in the stage table's order of kinds.
+    void offerWeights() { SceneSystem::core(this->scene_).events.weights.offer(&this->list_); }
+
+    // The point of the live weight of held-object slot `slot`: of several, the last in map order.
+    ConstraintedPoint* heldPoint(int slot) const { return weightrules::heldPoint(this->list_, slot); }
+    // A weight that went off shows until its debris replaces it; one on its way through a
+    // teleport is drawn where it comes out.
+    void draw() { weightrules::drawUnlessAway(this->list_); }
+    // Weights stand where their points are, unless a teleport holds them; then their top-left.
+    void placeOnPoints() { weightrules::placeOnPoints(this->list_); }
+
+protected:
+    ~WeightListSystem() = default;
+
+    // A weight of the map joins the list at rest, numbered by its attribute `number` from
+    // `firstSlot` on (an unnumbered one takes the first); the kinds that dress weights hear of it.
+    void add(T* weight, XMLNode* object, const char* number, int firstSlot)
+    {
+        weight->update(0, 0, true);
+        weight->showBB = false;
+        const int n = scenekit::ordinal(object->stringAttr(scenekit::attr(number)));
+        weight->pointIndex = firstSlot + (n < 0 ? 0 : n);
+        this->list_->addObject(weight);
+        SceneSystem::core(this->scene_).events.weightMade(weight);
+        calculateTopLeft(weight);
+    }
+};
