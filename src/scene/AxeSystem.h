@@ -8,16 +8,11 @@
 
 class Axe;
 class ConstraintedPoint;
-class GameScene;
-class StateWriter;
-class XMLNode;
 
 extern template class ElementListSystem<Axe>;
 
-class AxeSystem : public WeightListSystem<Axe>, private OutlinedKind {
+class AxeSystem : public WeightListSystem<Axe>, private OutlinedKind, public SystemSlot<6> {
 public:
-    static constexpr int SLOT = 6;
-
     explicit AxeSystem(GameScene& scene);
 
     void load(XMLNode* object);

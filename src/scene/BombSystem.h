@@ -8,17 +8,12 @@
 
 class Bomb;
 class ConstraintedPoint;
-class GameScene;
-class StateWriter;
-class XMLNode;
 class YObject;
 
 extern template class ElementListSystem<Bomb>;
 
-class BombSystem : public WeightListSystem<Bomb> {
+class BombSystem : public WeightListSystem<Bomb>, public SystemSlot<7> {
 public:
-    static constexpr int SLOT = 7;
-
     explicit BombSystem(GameScene& scene);
 
     void load(XMLNode* object);

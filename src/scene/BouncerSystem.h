@@ -7,16 +7,11 @@
 
 class Bouncer;
 class ConstraintedPoint;
-class GameScene;
-class StateWriter;
-class XMLNode;
 
 extern template class ElementListSystem<Bouncer>;
 
-class BouncerSystem : public ElementListSystem<Bouncer> {
+class BouncerSystem : public ElementListSystem<Bouncer>, public SystemSlot<5> {
 public:
-    static constexpr int SLOT = 5;
-
     explicit BouncerSystem(GameScene& scene);
 
     void load(XMLNode* object);

@@ -6,17 +6,12 @@
 
 class Bubble;
 class Candy;
-class GameScene;
-class StateWriter;
 class Weight;
-class XMLNode;
 
 extern template class ElementListSystem<Bubble>;
 
-class BubbleSystem : public ElementListSystem<Bubble> {
+class BubbleSystem : public ElementListSystem<Bubble>, public SystemSlot<11> {
 public:
-    static constexpr int SLOT = 11;
-
     explicit BubbleSystem(GameScene& scene);
 
     void load(XMLNode* object);

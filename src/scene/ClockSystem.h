@@ -6,16 +6,11 @@
 
 class Clock;
 class GameObject;
-class GameScene;
-class StateWriter;
-class XMLNode;
 
 extern template class ElementListSystem<Clock>;
 
-class ClockSystem : public ElementListSystem<Clock> {
+class ClockSystem : public ElementListSystem<Clock>, public SystemSlot<0> {
 public:
-    static constexpr int SLOT = 0;
-
     explicit ClockSystem(GameScene& scene);
 
     // A new level starts with no clock held and its sound off.

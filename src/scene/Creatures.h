@@ -16,13 +16,10 @@
 class BaseElement;
 class FlashAnimation;
 class GameObject;
-class GameScene;
 class Image;
-class StateWriter;
 class TargetMover;
 class Timeline;
 class Wumpet;
-class XMLNode;
 class YObject;
 class YString;
 
@@ -51,10 +48,8 @@ enum {
     ANCESTOR_SOUNDS
 };
 
-class Creatures : public SceneSystem {
+class Creatures : public SceneSystem, public SystemSlot<20> {
 public:
-    static constexpr int SLOT = 20;
-
     explicit Creatures(GameScene& scene);
 
     // The scene's delayed-call parameters, compared by text.

@@ -7,16 +7,11 @@
 #include "scene/ElementListSystem.h"
 
 class Fan;
-class GameScene;
-class StateWriter;
-class XMLNode;
 
 extern template class ElementListSystem<Fan>;
 
-class FanSystem : public ElementListSystem<Fan> {
+class FanSystem : public ElementListSystem<Fan>, public SystemSlot<10> {
 public:
-    static constexpr int SLOT = 10;
-
     explicit FanSystem(GameScene& scene);
 
     void load(XMLNode* object);

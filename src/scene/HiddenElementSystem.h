@@ -3,17 +3,12 @@
 // candy that reaches one then takes the level's blue star, once a level.
 #include "scene/ElementListSystem.h"
 
-class GameScene;
 class HiddenElement;
-class StateWriter;
-class XMLNode;
 
 extern template class ElementListSystem<HiddenElement>;
 
-class HiddenElementSystem : public ElementListSystem<HiddenElement> {
+class HiddenElementSystem : public ElementListSystem<HiddenElement>, public SystemSlot<2> {
 public:
-    static constexpr int SLOT = 2;
-
     explicit HiddenElementSystem(GameScene& scene);
 
     void load(XMLNode* object);

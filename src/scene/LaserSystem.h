@@ -6,13 +6,8 @@
 #include "game/elements/Laser.h"
 #include "scene/SceneSystem.h"
 
-class GameScene;
-class XMLNode;
-
-class LaserSystem : public SceneSystem {
+class LaserSystem : public SceneSystem, public SystemSlot<8> {
 public:
-    static constexpr int SLOT = 8;
-
     explicit LaserSystem(GameScene& scene);
     ~LaserSystem();
 

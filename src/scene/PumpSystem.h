@@ -6,17 +6,12 @@
 
 class ConstraintedPoint;
 class GameObject;
-class GameScene;
 class Pump;
-class StateWriter;
-class XMLNode;
 
 extern template class ElementListSystem<Pump>;
 
-class PumpSystem : public ElementListSystem<Pump> {
+class PumpSystem : public ElementListSystem<Pump>, public SystemSlot<13> {
 public:
-    static constexpr int SLOT = 13;
-
     using ElementListSystem::ElementListSystem;
 
     void load(XMLNode* object);

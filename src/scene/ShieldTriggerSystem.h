@@ -6,17 +6,12 @@
 
 #include "scene/ElementListSystem.h"
 
-class GameScene;
 class ShieldTrigger;
-class StateWriter;
-class XMLNode;
 
 extern template class ElementListSystem<ShieldTrigger>;
 
-class ShieldTriggerSystem : public ElementListSystem<ShieldTrigger> {
+class ShieldTriggerSystem : public ElementListSystem<ShieldTrigger>, public SystemSlot<1> {
 public:
-    static constexpr int SLOT = 1;
-
     explicit ShieldTriggerSystem(GameScene& scene);
 
     // The values every load starts from: no creature shielded.

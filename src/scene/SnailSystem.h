@@ -6,17 +6,12 @@
 
 class Candy;
 class ConstraintedPoint;
-class GameScene;
 class Snail;
-class StateWriter;
-class XMLNode;
 
 extern template class ElementListSystem<Snail>;
 
-class SnailSystem : public ElementListSystem<Snail> {
+class SnailSystem : public ElementListSystem<Snail>, public SystemSlot<14> {
 public:
-    static constexpr int SLOT = 14;
-
     explicit SnailSystem(GameScene& scene);
 
     void load(XMLNode* object);

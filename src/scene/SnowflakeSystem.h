@@ -7,15 +7,10 @@
 #include "framework/YArray.h"
 #include "scene/SceneSystem.h"
 
-class GameScene;
 class Snowflake;
-class StateWriter;
-class XMLNode;
 
-class SnowflakeSystem : public SceneSystem {
+class SnowflakeSystem : public SceneSystem, public SystemSlot<18> {
 public:
-    static constexpr int SLOT = 18;
-
     explicit SnowflakeSystem(GameScene& scene) : scene_(scene) {}
 
     void makeLists() override;

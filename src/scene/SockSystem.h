@@ -5,18 +5,13 @@
 
 class Candy;
 class GameObject;
-class GameScene;
 class Sock;
-class StateWriter;
-class XMLNode;
 class YObject;
 
 extern template class ElementListSystem<Sock>;
 
-class SockSystem : public ElementListSystem<Sock> {
+class SockSystem : public ElementListSystem<Sock>, public SystemSlot<12> {
 public:
-    static constexpr int SLOT = 12;
-
     explicit SockSystem(GameScene& scene);
 
     void load(XMLNode* object);

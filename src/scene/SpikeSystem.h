@@ -6,17 +6,12 @@
 #include "scene/LevelEvents.h"
 
 class ConstraintedPoint;
-class GameScene;
 class Spike;
-class StateWriter;
-class XMLNode;
 
 extern template class ElementListSystem<Spike>;
 
-class SpikeSystem : public ElementListSystem<Spike>, private OutlinedKind {
+class SpikeSystem : public ElementListSystem<Spike>, private OutlinedKind, public SystemSlot<4> {
 public:
-    static constexpr int SLOT = 4;
-
     explicit SpikeSystem(GameScene& scene);
 
     void load(XMLNode* object);

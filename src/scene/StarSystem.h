@@ -8,15 +8,10 @@
 
 class BaseElement;
 class FlashAnimation;
-class GameScene;
 class Star;
-class StateWriter;
-class XMLNode;
 
-class StarSystem : public SceneSystem {
+class StarSystem : public SceneSystem, public SystemSlot<17> {
 public:
-    static constexpr int SLOT = 17;
-
     explicit StarSystem(GameScene& scene);
 
     void makeLists() override;

@@ -11,14 +11,10 @@ class BaseElement;
 class BounceFlash;
 class ConstraintedPoint;
 class FlashAnimation;
-class GameScene;
-class StateWriter;
 class SuperpowerTip;
 
-class SuperpowerSystem : public SceneSystem {
+class SuperpowerSystem : public SceneSystem, public SystemSlot<16> {
 public:
-    static constexpr int SLOT = 16;
-
     explicit SuperpowerSystem(GameScene& scene);
 
     // The layer of the dim overlay and the frame lives as long as the scene.

@@ -8,15 +8,10 @@
 
 class BaseElement;
 class GameObject;
-class GameScene;
 class PauseSwitcherWaves;
-class StateWriter;
-class XMLNode;
 
-class SwitchSystem : public SceneSystem {
+class SwitchSystem : public SceneSystem, public SystemSlot<3> {
 public:
-    static constexpr int SLOT = 3;
-
     // Answers the candies' loss and contacts, the win, the timelines' ends and held time.
     explicit SwitchSystem(GameScene& scene);
 

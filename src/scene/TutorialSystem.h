@@ -8,16 +8,11 @@
 
 class BaseElement;
 class BlackoutElement;
-class GameScene;
-class StateWriter;
 class TutorialImage;
 class TutorialText;
-class XMLNode;
 
-class TutorialSystem : public SceneSystem {
+class TutorialSystem : public SceneSystem, public SystemSlot<19> {
 public:
-    static constexpr int SLOT = 19;
-
     // The design's trigger 2 answers the first stop of time.
     explicit TutorialSystem(GameScene& scene);
 

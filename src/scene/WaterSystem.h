@@ -4,15 +4,10 @@
 #include "math/ValueTypes.h"
 #include "scene/SceneSystem.h"
 
-class GameScene;
-class StateWriter;
 class WaterElement;
-class XMLNode;
 
-class WaterSystem : public SceneSystem {
+class WaterSystem : public SceneSystem, public SystemSlot<9> {
 public:
-    static constexpr int SLOT = 9;
-
     explicit WaterSystem(GameScene& scene) : scene(scene) {}
 
     // The design's "water" and "waterSpeed" (map units); the body as wide as the map of root.

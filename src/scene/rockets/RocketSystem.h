@@ -12,16 +12,11 @@
 class Bungee;
 class Candy;
 class ConstraintedPoint;
-class GameScene;
 class Rocket;
-class StateWriter;
 class Weight;
-class XMLNode;
 
-class RocketSystem : public SceneSystem, public RocketElementDelegate {
+class RocketSystem : public SceneSystem, public RocketElementDelegate, public SystemSlot<15> {
 public:
-    static constexpr int SLOT = 15;
-
     explicit RocketSystem(GameScene& scene);
 
     void load(XMLNode* object);
