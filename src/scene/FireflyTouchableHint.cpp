@@ -1,5 +1,6 @@
 #include "scene/FireflyTouchableHint.h"
 
+#include <atomic>
 #include <cmath>
 
 #include "graphics/animation/FlashAnimation.h"
@@ -13,6 +14,8 @@ namespace {
 
 constexpr int GLOW_PARTICLES = 10;
 
+std::atomic<bool> artShown{true};
+
 void glow(BaseElement* art, YString* part)
 {
     if (BaseElement* e = art ? art->getChildWithName(part) : nullptr)
@@ -21,9 +24,20 @@ void glow(BaseElement* art, YString* part)
 
 } // namespace
 
+void FireflyTouchableHint::setArtShown(bool shown)
+{
+    artShown = shown;
+}
+
+bool FireflyTouchableHint::isArtShown()
+{
+    return artShown;
+}
+
 void FireflyTouchableHint::addFirefly()
 {
-    FlashAnimation* art = FlashAnimation::createWithRes(RES_FIREFLY);
+    // Two clones of the art per target: the largest cost of a replay that nobody watches.
+    FlashAnimation* art = artShown ? FlashAnimation::createWithRes(RES_FIREFLY) : nullptr;
     if (!art) {
         // No art in this bundle: a bare element still carries the flight and its trail.
         firefly = BaseElement::create();

@@ -32,6 +32,10 @@ public:
     void timelinereachedKeyFramewithIndex(Timeline* timeline, KeyFrame* keyFrame, int index) override;
     void timelineFinished(Timeline* timeline) override;
     void setDelegate(FireflyTouchableHintDelegate* newDelegate) { delegate = newDelegate; }
+    // Off for a run that never draws (a solution check): fireflies made from then on fly as bare
+    // stand-ins, which judge touches and report their flight as the art does.
+    static void setArtShown(bool shown);
+    static bool isArtShown();
 
     // The element the flight timeline moves: the firefly's art, or a bare stand-in without it.
     BaseElement* firefly;          // child

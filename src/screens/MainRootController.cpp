@@ -35,6 +35,7 @@
 #include "play/Scheduler.h"
 #include "resources/Packs.h"
 #include "resources/YMapLoader.h"
+#include "scene/FireflyTouchableHint.h"
 #include "screens/CloudPopup.h"
 #include "screens/CoppaController.h"
 #include "screens/MenuController.h"
@@ -224,6 +225,8 @@ void MainRootController::startLevelRun()
     // A solution check has no listener: its sounds are neither decoded nor played.
     if (levelRun.checking && soundMgr && soundMgr->getImpl())
         soundMgr->getImpl()->goSilent();
+    // Nor is it watched: its hint fireflies fly without their art.
+    FireflyTouchableHint::setArtShown(!levelRun.checking);
     if (levelRun.checking)
         if (MainPreferences* preferences = MainPreferences::shared())
             preferences->setBooleanForKey(true, YString::createWithAscii("PREFS_SUPERPOWERS_TUTORIAL_SHOWN", -1),

@@ -18,6 +18,7 @@
 #include "platform/host/BundleDir.h"
 #include "resources/FixtureBundle.h"
 #include "resources/YMapLoader.h"
+#include "scene/FireflyTouchableHint.h"
 #include "scene/GameScene.h"
 #include "play/GameController.h"
 #include "play/HintsFile.h"
@@ -163,19 +164,22 @@ TEST_F(LevelRunProgramTest, ALevelOfTheBundleIsPlayedAndCounted)
     EXPECT_EQ(1, run.tries);
 }
 
-TEST_F(LevelRunProgramTest, OnlyASolutionCheckPlaysItsLevelWithoutSound)
+TEST_F(LevelRunProgramTest, OnlyASolutionCheckPlaysItsLevelWithoutSoundOrFireflyArt)
 {
-    for (const bool checking : {false, true}) {
+    // The check first: a level played after it in the same process sounds and shows as ever.
+    for (const bool checking : {true, false}) {
         platform::CommandLineResult parsed =
             parseArgs({"--data", bundle->path(), "--profile", profile.path(), "--headless", "--frames", "3",
                        "--fixed-dt", "--no-draw", "--level", "2:2"});
         ASSERT_TRUE(parsed.ok) << parsed.error;
         parsed.options.checkSolutions = checking;
         bool silent = !checking;
+        bool art = checking;
         ProgramHooks hooks;
-        hooks.beforeExit = [&silent](AppDelegate& delegate) {
+        hooks.beforeExit = [&silent, &art](AppDelegate& delegate) {
             SoundMgr* sounds = Application::sharedSoundMgr();
             silent = sounds && sounds->getImpl() && sounds->getImpl()->isNoAudio();
+            art = FireflyTouchableHint::isArtShown();
             if (delegate.getApplication())
                 delegate.getApplication()->finalRelease();
         };
@@ -187,6 +191,7 @@ TEST_F(LevelRunProgramTest, OnlyASolutionCheckPlaysItsLevelWithoutSound)
         platform::setBundleDir("");
         EXPECT_EQ(PROGRAM_EXIT_OK, exit) << err;
         EXPECT_EQ(checking, silent) << (checking ? "nobody hears a check" : "a played level keeps its sound");
+        EXPECT_EQ(!checking, art) << (checking ? "nobody watches a check" : "a played level shows its fireflies");
     }
 }
 

@@ -162,15 +162,18 @@ void BaseElement::draw()
 void BaseElement::layOutUndrawn()
 {
     calculateTopLeft(this);
-    const bool pushed = hasTransform();
+    const int n = children->count();
+    const bool self = (touchMode & YTOUCH_SELF) != 0;
+    const bool transformChildren = passTransformationsToChildren && n > 0;
+    // Only a touch area or children that inherit it read the matrix: most elements are leaves
+    // that never would.
+    const bool pushed = (self || transformChildren) && hasTransform();
     if (pushed)
         YGLBatch::applyAndPushMatrix(transformMatrix());
-    if (touchMode & YTOUCH_SELF)
+    if (self)
         touchMatrix = YGLBatch::getMatrix();
-    const bool transformChildren = passTransformationsToChildren;
     if (pushed && !transformChildren)
         YGLBatch::popMatrix();
-    const int n = children->count();
     for (int i = 0; i < n; i++) {
         BaseElement* child = children->objectAtIndex(i);
         if (child && child->visible)

@@ -170,8 +170,11 @@ Timeline* Timeline::clone(BaseElement* target)
     copy->setTimelineLoopType(timelineLoopType);
     for (int type = 0; type < TRACKS_COUNT; type++) {
         Track* track = tracks[type];
-        if (!track)
+        if (!track || track->keyFramesCount <= 0)
             continue;
+        // Art is cloned by the dozen during play: each copied track takes only what it holds.
+        copy->tracks[type] = Track::alloc()->initWithTimelineTypeandMaxKeyFrames(copy, TrackType(type), maxKeyFrames);
+        copy->tracks[type]->keyFrames.reserve(size_t(track->keyFramesCount));
         for (int i = 0; i < track->keyFramesCount; i++) {
             KeyFrame kf = track->keyFrames[size_t(i)];
             kf.trackType = TrackType(type);

@@ -63,7 +63,6 @@ Track* Track::initWithTimelineTypeandMaxKeyFrames(Timeline* owner, TrackType t, 
     startTime = endTime = 0;
     keyFramesCount = 0;
     keyFrames.clear();
-    keyFrames.reserve(size_t(std::clamp(n, 0, MAX_RESERVED)));
     timeline = owner;
     nextKeyFrame = -1;
     maxKeyFrames = n;
@@ -111,6 +110,9 @@ void Track::setKeyFrameAt(KeyFrame keyFrame, int index)
         return;
     keyFrame.trackType = type;
     if (index >= keyFramesCount) {
+        // The first capacity waits for the first key frame: a copy reserves its exact count first.
+        if (keyFrames.capacity() == 0)
+            keyFrames.reserve(size_t(std::clamp(maxKeyFrames, 0, MAX_RESERVED)));
         keyFrames.resize(size_t(index) + 1, blankKeyFrame(0, type, TRANSITION_LINEAR));
         keyFramesCount = index + 1;
     }
