@@ -46,13 +46,6 @@ void liftInBubble(ConstraintedPoint* p, float step)
     p->applyImpulseDelta(Vector{-p->v.x / BUBBLE_DAMPING, BUBBLE_LIFT - p->v.y / BUBBLE_DAMPING}, step);
 }
 
-float squaredDistance(Vector a, Vector b)
-{
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    return dx * dx + dy * dy;
-}
-
 FlashAnimation* oneShot(int resource, int scene, AnimationsPool* pool, Vector at)
 {
     FlashAnimation* fx = FlashAnimation::createWithRes(resource);

@@ -20,7 +20,13 @@ constexpr int BUBBLE_CHILD = 3;
 void addBubble(GameObject* weight);
 // A weight in a bubble floats up, damped by its own speed.
 void liftInBubble(ConstraintedPoint* p, float step);
-float squaredDistance(Vector a, Vector b);
+// Inline: asked for each weight at every step.
+inline float squaredDistance(Vector a, Vector b)
+{
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    return dx * dx + dy * dy;
+}
 
 // The side of the square about a weight in a bubble that a touch pops.
 constexpr float BUBBLE_BOX = 120.0f;
