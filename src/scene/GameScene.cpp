@@ -154,7 +154,8 @@ ConstraintedPoint* GameScene::getCandyMatPoint(int i)
 {
     if (i < 0 || i > 6 || !candyPoints)
         return nullptr;
-    return candyPoints->objectAtIndex(i);
+    // Asked many times a step; the array's read is never overridden.
+    return candyPoints->YArray<ConstraintedPoint>::objectAtIndex(i);
 }
 
 void GameScene::setCandiesEnabled(bool enabled)

@@ -150,9 +150,10 @@ public:
 private:
     template <class T> static void walkList(const void* owner, Visit visit, void* ctx)
     {
+        // Qualified calls: no array overrides them, and the walk runs every step.
         YArray<T>* list = *static_cast<YArray<T>* const*>(owner);
-        for (int i = 0, n = list ? list->count() : 0; i < n; i++)
-            if (T* e = list->objectAtIndex(i))
+        for (int i = 0, n = list ? list->YArray<T>::count() : 0; i < n; i++)
+            if (T* e = list->YArray<T>::objectAtIndex(i))
                 visit(e, ctx);
     }
 
@@ -212,8 +213,8 @@ private:
     template <class T> static bool walkList(const void* owner, Visit visit, void* ctx)
     {
         YArray<T>* list = *static_cast<YArray<T>* const*>(owner);
-        for (int i = 0, n = list ? list->count() : 0; i < n; i++) {
-            T* e = list->objectAtIndex(i);
+        for (int i = 0, n = list ? list->YArray<T>::count() : 0; i < n; i++) {
+            T* e = list->YArray<T>::objectAtIndex(i);
             if (!e)
                 continue;
             const Next next = visit(e, ctx);

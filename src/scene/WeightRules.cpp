@@ -14,13 +14,6 @@ using namespace sceneres;
 
 namespace weightrules {
 
-float squaredDistance(Vector a, Vector b)
-{
-    const float dx = a.x - b.x;
-    const float dy = a.y - b.y;
-    return dx * dx + dy * dy;
-}
-
 FlashAnimation* oneShot(int resource, int scene, AnimationsPool* pool, Vector at)
 {
     FlashAnimation* fx = FlashAnimation::createWithRes(resource);

@@ -16,7 +16,13 @@ class ParticlesSystem;
 
 namespace weightrules {
 
-float squaredDistance(Vector a, Vector b);
+// Inline: asked for each weight at every step.
+inline float squaredDistance(Vector a, Vector b)
+{
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    return dx * dx + dy * dy;
+}
 
 // The point of the live weight of held-object slot `slot`: of several, the last in list order.
 template <class T> ConstraintedPoint* heldPoint(YArray<T>* weights, int slot)

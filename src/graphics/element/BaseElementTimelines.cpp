@@ -225,7 +225,8 @@ void BaseElement::setTimelineLoopTypeRecursively(int index, TimeLineLoopType typ
 
 void BaseElement::updateTimelines(float dt)
 {
-    const int n = currentTimelines->count();
+    // Qualified reads, as in update(): no array overrides them.
+    const int n = currentTimelines->YArray<Timeline>::count();
     if (n == 0)
         return;
     // Timelines that stop during this step are dropped in the same update. They are held (a
@@ -236,7 +237,7 @@ void BaseElement::updateTimelines(float dt)
     std::vector<Timeline*> onHeap;
     int stoppedCount = 0;
     for (int i = 0; i < n; i++) {
-        Timeline* tl = currentTimelines->objectAtIndex(i);
+        Timeline* tl = currentTimelines->YArray<Timeline>::objectAtIndex(i);
         if (!tl)
             continue;
         tl->retainOwned();

@@ -5,9 +5,10 @@ void BaseElement::update(float dt)
 {
     // The count is taken once: children added now at higher indices wait for the next frame, and
     // each slot is read again when its turn comes, so a child removed meanwhile is not visited.
-    const int n = children->count();
+    // Qualified reads: no array overrides them, and every element runs this each frame.
+    const int n = children->YArray<BaseElement>::count();
     for (int i = 0; i < n; i++) {
-        BaseElement* child = children->objectAtIndex(i);
+        BaseElement* child = children->YArray<BaseElement>::objectAtIndex(i);
         if (!child)
             continue;
         if (child->removeOnNextUpdate) {
