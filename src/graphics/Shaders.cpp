@@ -167,6 +167,8 @@ Shader* Shader::initWithVertexFragment(const char* vertex, const char* fragment)
 
 void releaseBuiltInPrograms()
 {
+    // A current program is only flagged for deletion: let go of it first.
+    glCalls.useProgram(0);
     for (Shader* s : builtIn()) {
         if (s->program != 0)
             glDeleteProgram(s->program);
