@@ -176,6 +176,7 @@ int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory
         return usageError("the folder of the screenshot " + options.screenshot + " does not exist");
 
     platform::trace::setEnabled(options.trace);
+    platform::trace::startOver();
     std::unique_ptr<AppDelegate> delegate = makeDelegate();
     // The level a run goes straight into is checked before there is a window to show it in.
     if (options.levelRun()) {
