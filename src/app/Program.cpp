@@ -16,6 +16,7 @@
 #include "framework/native/DateTime.h"
 #include "framework/native/Threads.h"
 #include "graphics/GLCanvas.h"
+#include "graphics/Shaders.h"
 #include "graphics/app/Application.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/host/AppHost.h"
@@ -175,6 +176,7 @@ int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory
         return usageError("the folder of the screenshot " + options.screenshot + " does not exist");
 
     platform::trace::setEnabled(options.trace);
+    platform::trace::startOver();
     std::unique_ptr<AppDelegate> delegate = makeDelegate();
     // The level a run goes straight into is checked before there is a window to show it in.
     if (options.levelRun()) {
@@ -285,6 +287,10 @@ int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory
     platform::setRunOver(false);
     platform::holdDecodingUntilFirstFrame(false);
     delegate.reset();
+    // The built-in programs live in the host's context, which goes with the host: a later
+    // context in this process builds its own rather than drawing through these names.
+    host->surface()->makeCurrent();
+    releaseBuiltInPrograms();
     // Everything that played sound is gone with the application: let go of the sound card.
     audio::AudioDevice::closeDefault();
     // Requests still on their way are given up rather than left running into the exit.

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/gl/GLCalls.h"
 #include "platform/gl/GLProgram.h"
@@ -11,6 +12,35 @@
 GLuint lastprogram = 0;
 
 namespace {
+
+unsigned programRound = 0;
+
+// Every built-in shader made so far, for releaseBuiltInPrograms.
+std::vector<Shader*>& builtIn()
+{
+    static std::vector<Shader*> shaders;
+    return shaders;
+}
+
+// The shader as built in the current round: built (again) by `build` when its program belongs to
+// a context that has gone.
+template <class S, class Build> S* currentRound(S* shader, Build build)
+{
+    if (shader->builtRound != programRound) {
+        std::free(shader->vertexSource);
+        std::free(shader->fragmentSource);
+        shader->vertexSource = nullptr;
+        shader->fragmentSource = nullptr;
+        build(shader);
+    }
+    return shader;
+}
+
+template <class S> S* registered(S* shader)
+{
+    builtIn().push_back(shader);
+    return shader;
+}
 
 // Vertex program A: the solid and the textured programs.
 const char* const kVertexPlain = R"(#version 100
@@ -135,8 +165,22 @@ Shader* Shader::initWithVertexFragment(const char* vertex, const char* fragment)
     return this;
 }
 
+void releaseBuiltInPrograms()
+{
+    // A current program is only flagged for deletion: let go of it first.
+    glCalls.useProgram(0);
+    for (Shader* s : builtIn()) {
+        if (s->program != 0)
+            glDeleteProgram(s->program);
+        s->program = 0;
+    }
+    lastprogram = 0;
+    ++programRound;
+}
+
 void Shader::compile()
 {
+    builtRound = programRound;
     program = 0;
     program = compileYSH(vertexSource, fragmentSource);
     // The texts are fixed, so only a broken driver or a missing context gets here. Say so once
@@ -173,8 +217,8 @@ YObject* SolidShader::init()
 
 SolidShader* SolidShader::instance()
 {
-    static SolidShader* shader = static_cast<SolidShader*>(SolidShader::alloc()->init());
-    return shader;
+    static SolidShader* shader = registered(static_cast<SolidShader*>(SolidShader::alloc()->init()));
+    return currentRound(shader, [](SolidShader* s) { s->init(); });
 }
 
 YObject* ColoredShader::init()
@@ -188,8 +232,8 @@ YObject* ColoredShader::init()
 
 ColoredShader* ColoredShader::instance()
 {
-    static ColoredShader* shader = static_cast<ColoredShader*>(ColoredShader::alloc()->init());
-    return shader;
+    static ColoredShader* shader = registered(static_cast<ColoredShader*>(ColoredShader::alloc()->init()));
+    return currentRound(shader, [](ColoredShader* s) { s->init(); });
 }
 
 TexturedShader* TexturedShader::initWith(bool mask, bool untinted)
@@ -216,17 +260,19 @@ TexturedShader* TexturedShader::instance(bool mask)
         TexturedShader* masked;
     };
     static const Pair shaders = [] {
-        TexturedShader* plain = TexturedShader::alloc()->initWith(false);
-        TexturedShader* masked = TexturedShader::alloc()->initWith(true);
+        TexturedShader* plain = registered(TexturedShader::alloc()->initWith(false));
+        TexturedShader* masked = registered(TexturedShader::alloc()->initWith(true));
         return Pair{plain, masked};
     }();
-    return mask ? shaders.masked : shaders.plain;
+    if (mask)
+        return currentRound(shaders.masked, [](TexturedShader* s) { s->initWith(true); });
+    return currentRound(shaders.plain, [](TexturedShader* s) { s->initWith(false); });
 }
 
 TexturedShader* TexturedShader::untinted()
 {
-    static TexturedShader* shader = TexturedShader::alloc()->initWith(false, true);
-    return shader;
+    static TexturedShader* shader = registered(TexturedShader::alloc()->initWith(false, true));
+    return currentRound(shader, [](TexturedShader* s) { s->initWith(false, true); });
 }
 
 YObject* ColoredTexturedShader::init()
@@ -243,6 +289,6 @@ YObject* ColoredTexturedShader::init()
 ColoredTexturedShader* ColoredTexturedShader::instance()
 {
     static ColoredTexturedShader* shader =
-        static_cast<ColoredTexturedShader*>(ColoredTexturedShader::alloc()->init());
-    return shader;
+        registered(static_cast<ColoredTexturedShader*>(ColoredTexturedShader::alloc()->init()));
+    return currentRound(shader, [](ColoredTexturedShader* s) { s->init(); });
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The four fixed GLSL ES 1.00 programs through which everything reaches the frame buffer. Each is
-// compiled on first use on the thread that owns the GL context and lives until the process ends.
+// compiled on first use on the thread that owns the GL context and lives as long as that context.
 #include <GLES2/gl2.h>
 
 #include "framework/YObject.h"
@@ -12,6 +12,11 @@ GLuint compileYSH(const char* vertex, const char* fragment);
 
 // The program Shader::use made current last.
 extern GLuint lastprogram;
+
+// The context the built-in programs were built in is about to go (call it while that context is
+// still current): their programs are deleted, and the next use builds them again in whatever
+// context is current then. Without it a later context would draw through names it never made.
+void releaseBuiltInPrograms();
 
 class Shader : public YObject {
 public:
@@ -29,6 +34,8 @@ public:
     bool isUsable() const { return program != 0; }
 
     GLuint program;
+    // The releaseBuiltInPrograms round the program was built in.
+    unsigned builtRound;
     char* vertexSource;
     char* fragmentSource;
 };

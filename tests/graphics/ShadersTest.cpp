@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "graphics/Shaders.h"
 #include "support/CanvasTest.h"
 
@@ -56,6 +58,40 @@ TEST_F(ShadersTest, UseSkipsTheCallWhenTheProgramIsAlreadyCurrent)
     GLint current = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
     EXPECT_EQ(static_cast<GLint>(colored->program), current);
+}
+
+// A run's context goes away with its window: what it built there must not be drawn through in the
+// next context, and the next use builds every program again.
+TEST_F(ShadersTest, ReleasedProgramsAreDeletedAndBuiltAgainOnNextUse)
+{
+    using Get = Shader* (*)();
+    const Get kinds[] = {
+        [] { return static_cast<Shader*>(SolidShader::instance()); },
+        [] { return static_cast<Shader*>(ColoredShader::instance()); },
+        [] { return static_cast<Shader*>(TexturedShader::instance(false)); },
+        [] { return static_cast<Shader*>(TexturedShader::instance(true)); },
+        [] { return static_cast<Shader*>(TexturedShader::untinted()); },
+        [] { return static_cast<Shader*>(ColoredTexturedShader::instance()); },
+    };
+    std::vector<GLuint> before;
+    for (Get get : kinds)
+        before.push_back(get()->program);
+    SolidShader::instance()->use();
+
+    releaseBuiltInPrograms();
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_FALSE(glIsProgram(before[i])) << "kind " << i << " kept its program";
+
+    for (Get get : kinds) {
+        Shader* s = get();
+        EXPECT_TRUE(s->isUsable());
+        EXPECT_TRUE(glIsProgram(s->program));
+    }
+    EXPECT_GE(TexturedShader::instance(false)->texCoordAttribute, 0) << "the inputs are found again";
+    // The program current before the release is gone, so using it again is no repeat.
+    testsupport::GLCallCounter calls;
+    SolidShader::instance()->use();
+    EXPECT_EQ(1, calls.useProgram());
 }
 
 TEST_F(ShadersTest, BrokenSourcesYieldZero)

@@ -42,6 +42,12 @@ void setEnabled(bool enabled)
     g_enabled = enabled;
 }
 
+void startOver()
+{
+    std::lock_guard<std::mutex> hold(g_mutex);
+    g_lastScreen.clear();
+}
+
 bool enabled()
 {
     return g_enabled;

@@ -9,6 +9,9 @@ namespace platform {
 namespace trace {
 
 void setEnabled(bool enabled);
+// A new run's trace: the last screen said is forgotten, so that a run says its first screen even
+// when the run before it in this process ended on the same one.
+void startOver();
 bool enabled();
 // Says `text` as one line when tracing is on; nothing otherwise.
 void line(const std::string& text);

@@ -63,7 +63,10 @@ TEST(Trace, AScreenIsNamedOnceUntilAnotherIs)
     platform::trace::screen("");
     platform::trace::line("screen game");
     platform::trace::line("screen game");
+    // A new run names its first screen even when the last run ended on it.
+    platform::trace::startOver();
+    platform::trace::screen("game");
     const std::vector<std::string> expected = {"screen startup", "screen menu", "popup cloudPopup 0@1,2",
-                                               "screen game"};
+                                               "screen game", "screen game"};
     EXPECT_EQ(expected, capture.lines);
 }
