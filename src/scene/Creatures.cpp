@@ -114,12 +114,16 @@ constexpr int BASIC_SCENES = 28;
 Creatures::Creatures(GameScene& scene) : scene_(scene)
 {
     // The air can carry the creatures, the basic one first.
-    core(scene).events.airCarried.offer(this, [](const void* owner, ElementLists::Visit visit, void* ctx) {
+    using Lists = ElementLists<GameObject>;
+    core(scene).events.airCarried.offer(this, [](const void* owner, Lists::Visit visit, void* ctx) {
         const Creatures* c = static_cast<const Creatures*>(owner);
-        if (c->basicWumpet_)
-            visit(c->basicWumpet_, ctx);
-        if (c->ancestorWumpet_)
-            visit(c->ancestorWumpet_, ctx);
+        GameObject* const creatures[] = {c->basicWumpet_, c->ancestorWumpet_};
+        for (GameObject* creature : creatures) {
+            const Lists::Next next = creature ? visit(creature, ctx) : Lists::Next::Go;
+            if (next != Lists::Next::Go)
+                return next == Lists::Next::Stop;
+        }
+        return false;
     });
 }
 

@@ -47,7 +47,7 @@ void FanSystem::markStreams()
 {
     // What the air can carry, as the systems offered it. Each mark depends on one element and one
     // fan only, so the order of the walk does not matter.
-    const ElementLists& carried = core(scene_).events.airCarried;
+    const ElementLists<GameObject>& carried = core(scene_).events.airCarried;
     auto clear = [](GameObject* e) { static_cast<FanDriftable*>(e)->inFanStream = false; };
     carried.each(clear);
     each(list_, [&](Fan* fan) {

@@ -131,82 +131,51 @@ private:
     T (*read_)(const void*) = nullptr;
 };
 
-// Lists of elements that one rule walks whatever their kind. A walk reads a list's count once and
-// its entries by index, and skips holes and missing lists.
-class ElementLists {
+// Lists of elements that one rule walks whatever their kind, each element seen as an E, kind by
+// kind in the order the lists were offered. A walk reads a list's count once and its entries by
+// index, and skips holes and missing lists.
+template <class E> class ElementLists {
 public:
-    template <class T> void offer(YArray<T>* const* list) { walks_.push_back({list, &walkList<T>}); }
-    // Any other walk: it calls visit(e, ctx) on each element of owner.
-    using Visit = void (*)(GameObject* e, void* ctx);
-    using Walk = void (*)(const void* owner, Visit visit, void* ctx);
-    void offer(const void* owner, Walk walk) { walks_.push_back({owner, walk}); }
-
-    template <class F> void each(F& f) const
-    {
-        for (const Entry& e : walks_)
-            e.walk(e.owner, [](GameObject* g, void* ctx) { (*static_cast<F*>(ctx))(g); }, &f);
-    }
-
-private:
-    template <class T> static void walkList(const void* owner, Visit visit, void* ctx)
-    {
-        // Qualified calls: no array overrides them, and the walk runs every step.
-        YArray<T>* list = *static_cast<YArray<T>* const*>(owner);
-        for (int i = 0, n = list ? list->YArray<T>::count() : 0; i < n; i++)
-            if (T* e = list->YArray<T>::objectAtIndex(i))
-                visit(e, ctx);
-    }
-
-    struct Entry {
-        const void* owner;
-        Walk walk;
-    };
-    std::vector<Entry> walks_;
-};
-
-// The level's weights, kind by kind in the order the kinds were offered. A walk reads a list's
-// count once and its entries by index, and skips holes and missing lists.
-class WeightLists {
-public:
-    // What a visit may ask: go on, leave the rest of this kind's list, or stop the walk.
+    // What a visit may ask: go on, leave the rest of this list, or stop the walk.
     enum class Next { Go, NextKind, Stop };
 
-    template <class T> void offer(YArray<T>* const* list) { lists_.push_back({list, &walkList<T>}); }
+    template <class T> void offer(YArray<T>* const* list) { walks_.push_back({list, &walkList<T>}); }
+    // Any other walk: it calls visit(e, ctx) on each element of owner, and answers true when a
+    // visit stopped the walk.
+    using Visit = Next (*)(E* e, void* ctx);
+    using Walk = bool (*)(const void* owner, Visit visit, void* ctx);
+    void offer(const void* owner, Walk walk) { walks_.push_back({owner, walk}); }
 
-    // f(w) on each weight; f may answer a Next.
+    // f(e) on each element; f may answer a Next.
     template <class F> void each(F&& f) const
     {
         using Fn = std::remove_reference_t<F>;
-        auto visit = [](Weight* w, void* ctx) { return call(*static_cast<Fn*>(ctx), w); };
+        auto visit = [](E* e, void* ctx) { return call(*static_cast<Fn*>(ctx), e); };
         void* ctx = const_cast<void*>(static_cast<const void*>(&f));
-        for (const Entry& e : lists_)
-            if (e.walk(e.list, visit, ctx))
+        for (const Entry& w : walks_)
+            if (w.walk(w.owner, visit, ctx))
                 return;
     }
 
-    // True at the first weight that passes the test.
+    // True at the first element that passes the test.
     template <class F> bool any(F&& test) const
     {
         bool found = false;
-        each([&](Weight* w) {
-            found = test(w);
+        each([&](E* e) {
+            found = test(e);
             return found ? Next::Stop : Next::Go;
         });
         return found;
     }
 
 private:
-    using Visit = Next (*)(Weight* w, void* ctx);
-    // True when the visit stopped the walk.
-    using Walk = bool (*)(const void* list, Visit visit, void* ctx);
-
-    template <class F> static Next call(F& f, Weight* w)
+    template <class F> static Next call(F& f, E* e)
     {
-        if constexpr (std::is_void_v<decltype(f(w))>) {
-            f(w);
+        if constexpr (std::is_void_v<decltype(f(e))>) {
+            f(e);
             return Next::Go;
         } else {
-            return f(w);
+            return f(e);
         }
     }
 
@@ -225,11 +194,14 @@ private:
     }
 
     struct Entry {
-        const void* list;
+        const void* owner;
         Walk walk;
     };
-    std::vector<Entry> lists_;
+    std::vector<Entry> walks_;
 };
+
+// The level's weights (see LevelEvents::weights).
+using WeightLists = ElementLists<Weight>;
 
 // A kind whose elements can show a pulsing outline, all kinds at once.
 class OutlinedKind {
@@ -245,11 +217,11 @@ protected:
 
 struct LevelEvents {
     // The elements that ride paths; set while they step only as a gadget turns them.
-    ElementLists pathRiders;
+    ElementLists<GameObject> pathRiders;
     LevelTest<> ridersDriven;
     // Elements the stream of air can carry (each of the game's class for them, which the walker
     // casts down to).
-    ElementLists airCarried;
+    ElementLists<GameObject> airCarried;
     // Points in the stream of air; points a winged candy may not be glued to.
     LevelTest<Vector> inAir;
     LevelTest<Vector> solid;

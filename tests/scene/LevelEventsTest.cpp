@@ -60,7 +60,7 @@ TEST(LevelEvents, ElementListsWalkEveryOfferedListInOrderSkippingHolesAndMissing
         e = static_cast<GameObject*>(GameObject::alloc()->init());
     YArray<GameObject>* first = nullptr;
     YArray<GameObject>* missing = nullptr;
-    ElementLists lists;
+    ElementLists<GameObject> lists;
     lists.offer(&first);
     lists.offer(&missing);
     std::vector<GameObject*> walked;
@@ -73,8 +73,9 @@ TEST(LevelEvents, ElementListsWalkEveryOfferedListInOrderSkippingHolesAndMissing
     first->addObject(made[1]);
     first->unsetObjectAtIndex(0); // a hole
     first->addObject(made[2]);
-    lists.offer(made[3], [](const void* owner, ElementLists::Visit v, void* ctx) {
-        v(const_cast<GameObject*>(static_cast<const GameObject*>(owner)), ctx);
+    lists.offer(made[3], [](const void* owner, ElementLists<GameObject>::Visit v, void* ctx) {
+        return v(const_cast<GameObject*>(static_cast<const GameObject*>(owner)), ctx) ==
+               ElementLists<GameObject>::Next::Stop;
     });
     lists.each(visit);
     EXPECT_EQ((std::vector<GameObject*>{made[1], made[2], made[3]}), walked);
