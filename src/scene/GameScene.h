@@ -224,9 +224,6 @@ private:
     // Pass 2 to 5 of a load: true when a system built the object.
     bool loadSystems(int pass, XMLNode* object, const std::string& tag, XMLNode* root);
     void levelSystems(LevelPlace place);
-    // A candy on its way through a gadget is not drawn; one a gadget floats throws no lasso.
-    static bool candyInTransit(Candy* candy);
-    static bool candyFloating(Candy* candy);
     // The disco ball's own look of the gadgets that can hold it.
     static void dressDiscoBall(Candy* ball);
     // The slot a grab's rope holds, from the map's marks, and the grab's flags that go with it.

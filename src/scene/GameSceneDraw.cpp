@@ -162,7 +162,7 @@ void GameScene::draw()
     if (candiesEnabled) {
         for (int i = 0; candies && i <= 6; i++) {
             Candy* c = candies->objectAtIndex(i);
-            if (!c || candyInTransit(c))
+            if (!c || events.candyAway(i))
                 continue;
             c->draw();
             BaseElement* blink = c->getChild(CANDY_CHILD_BLINK);

@@ -992,16 +992,6 @@ void GameScene::levelSystems(LevelPlace place)
     }
 }
 
-bool GameScene::candyInTransit(Candy* candy)
-{
-    return candy->teleportSock != nullptr;
-}
-
-bool GameScene::candyFloating(Candy* candy)
-{
-    return candy->bubble != nullptr;
-}
-
 void GameScene::dressDiscoBall(Candy* ball)
 {
     if (Animation* bubble = ball->bubbleAnimation) {

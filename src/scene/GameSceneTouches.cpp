@@ -156,7 +156,7 @@ void GameScene::throwLassoFrom(Candy* candy, Vector w)
 {
     ConstraintedPoint* first = getCandyMatPoint(0);
     ConstraintedPoint* second = getCandyMatPoint(1);
-    if (candyFloating(candy) || (candy->candyIndex != 0 && candy->candyIndex != 1) || !hasLasso || !first || !second)
+    if (events.candyAloft(candy->candyIndex) || (candy->candyIndex != 0 && candy->candyIndex != 1) || !hasLasso || !first || !second)
         return;
     if (connectingRope && connectingRope->cut == -1)
         return;
@@ -164,7 +164,7 @@ void GameScene::throwLassoFrom(Candy* candy, Vector w)
         return;
     for (int slot = 0; slot < 2; slot++) {
         Candy* c = candies->objectAtIndex(slot);
-        if (c && candyInTransit(c))
+        if (c && events.candyAway(slot))
             return;
     }
     const float dx = second->pos.x - first->pos.x;
