@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <string>
 
 #include "framework/XMLDocument.h"
@@ -204,6 +206,11 @@ TEST_F(ServerConfigTest, OfTwoFetchesStartedTogetherOnlyTheSecondAnswerIsHandled
     });
     manager->fetchDataFromServer(true);
     ASSERT_EQ(1u, server.waitForRequests(1, 5000).size());
+    // The server may note a request before its answer is chosen: wait until the first request is
+    // the one held back, or a slow machine gives the late answer to the second.
+    for (int i = 0; asked.load() < 1 && i < 500; i++)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(1, asked.load());
     manager->fetchDataFromServer(true);
     nextFrame();
     nextFrame();
