@@ -33,8 +33,6 @@ constexpr int CHAIN_SPARKS = 10;
 
 } // namespace
 
-template class ElementListSystem<Axe>;
-
 AxeSystem::AxeSystem(GameScene& scene) : WeightListSystem(scene)
 {
     core(scene).events.outlinedKinds.push_back(this);
@@ -78,10 +76,7 @@ void AxeSystem::stage(float dt, float step)
         if (!axe->teleportTarget)
             cutTheUnbreakable(axe);
         if (s.pointOutOfScreen(axe->point->pos, false) && !axe->teleportTarget && list_->objectAtIndex(i) == axe) {
-            s.releaseRopeForTheCandy(axe->pointIndex, false);
-            core(s).events.weightLeaves(axe);
-            core(s).events.elementLeaves(axe);
-            list_->removeObjectAtIndex(i);
+            leave(i, axe);
             i--;
             n--;
         }
@@ -169,11 +164,8 @@ void AxeSystem::hideOutlines()
 
 void AxeSystem::digest(StateWriter& w) const
 {
-    const LevelEvents& events = core(scene_).events;
-    w.list("axes", list_, [&w, &events](Axe* a) {
-        w.point(a->point);
+    digestWeights(w, "axes", [&w](Axe* a) {
         w.f(a->ropeAngle);
         w.f(a->rotateDelta);
-        w.carriage(a, events.weightAloft(a), events.weightCarried(a));
     });
 }

@@ -45,8 +45,6 @@ void stopDead(ConstraintedPoint* p)
 
 } // namespace
 
-template class ElementListSystem<Bomb>;
-
 BombSystem::BombSystem(GameScene& scene) : WeightListSystem(scene)
 {
     core(scene).events.weightStruck.listen([this](Weight* w, float step) {
@@ -111,10 +109,7 @@ void BombSystem::stage(float dt, float step)
             setOff = true;
         }
         if (!setOff && out && list_->objectAtIndex(i) == bomb) {
-            s.releaseRopeForTheCandy(bomb->pointIndex, false);
-            core(s).events.weightLeaves(bomb);
-            core(s).events.elementLeaves(bomb);
-            list_->removeObjectAtIndex(i);
+            leave(i, bomb);
             i--;
             n--;
         }
@@ -164,7 +159,7 @@ void BombSystem::boomBoomBomb(Bomb* bomb, float step)
 void BombSystem::bombFX(void* bomb, YObject* sceneObject)
 {
     GameScene* scene = dynamic_cast<GameScene*>(sceneObject);
-    YArray<Bomb>* bombs = scene ? scene->system<BombSystem>().bombs() : nullptr;
+    YArray<Bomb>* bombs = scene ? scene->system<BombSystem>().list() : nullptr;
     if (!bombs)
         return;
     // Found by address only: a bomb that has left the list may be gone.
@@ -196,11 +191,8 @@ void BombSystem::satisfyConstraints()
 
 void BombSystem::digest(StateWriter& w) const
 {
-    const LevelEvents& events = core(scene_).events;
-    w.list("bombs", list_, [&w, &events](Bomb* b) {
-        w.point(b->point);
+    digestWeights(w, "bombs", [&w](Bomb* b) {
         w.b(b->exploded);
         w.f(b->ropeAngle);
-        w.carriage(b, events.weightAloft(b), events.weightCarried(b));
     });
 }

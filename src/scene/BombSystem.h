@@ -3,22 +3,14 @@
 // near (or another gadget sets them off), throw what is near away, let go of their ropes
 // and break into debris a tenth of a second later. A bomb that falls off the screen leaves the
 // level, unless a replay may still need it.
+#include "game/gadgets/Bomb.h"
 #include "math/ValueTypes.h"
 #include "scene/WeightRules.h"
-
-class Bomb;
-class ConstraintedPoint;
-class YObject;
-
-extern template class ElementListSystem<Bomb>;
 
 class BombSystem : public WeightListSystem<Bomb>, public SystemSlot<7> {
 public:
     explicit BombSystem(GameScene& scene);
 
-    void load(XMLNode* object);
-    // The step's stage.
-    void stage(float dt, float step);
     // The bomb goes off: its flash, a push to everything near, its ropes let go; 0.1 s later its
     // debris, and it leaves the list.
     void boomBoomBomb(Bomb* bomb, float step);
@@ -27,7 +19,9 @@ public:
     static void bombFX(void* bomb, YObject* scene);
     // The live bombs' points keep their constraints (the step's integration).
     void satisfyConstraints();
-    void digest(StateWriter& w) const;
 
-    YArray<Bomb>* bombs() const { return list_; }
+    void load(XMLNode* object);
+    // The step's stage.
+    void stage(float dt, float step);
+    void digest(StateWriter& w) const;
 };

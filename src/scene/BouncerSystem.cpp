@@ -50,8 +50,6 @@ void poweredSlide(Bouncer* b, ConstraintedPoint* p, float step)
 
 } // namespace
 
-template class ElementListSystem<Bouncer>;
-
 BouncerSystem::BouncerSystem(GameScene& scene) : ElementListSystem(scene)
 {
     core(scene).events.pathRiders.offer(&list_);

@@ -41,8 +41,6 @@ bool inBubbleBox(Bubble* b, float x, float y)
 
 } // namespace
 
-template class ElementListSystem<Bubble>;
-
 BubbleSystem::BubbleSystem(GameScene& scene) : ElementListSystem(scene)
 {
     LevelEvents& events = core(scene).events;

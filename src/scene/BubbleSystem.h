@@ -1,18 +1,28 @@
 #pragma once
 // The level's bubbles: a bubble catches the first candy or weight that comes into it and lifts it
 // until a tap pops it.
+#include "game/elements/Bubble.h"
 #include "math/ValueTypes.h"
 #include "scene/ElementListSystem.h"
 
-class Bubble;
 class Candy;
 class Weight;
-
-extern template class ElementListSystem<Bubble>;
 
 class BubbleSystem : public ElementListSystem<Bubble>, public SystemSlot<11> {
 public:
     explicit BubbleSystem(GameScene& scene);
+
+    // Pops the bubble of candy slot `candy` when the scene point (x, y) lies in the 120 px square
+    // around the candy's point. False for a slot above 6 or one without a point.
+    bool handleBubbleTouch(int candy, float x, float y);
+    // The burst of a bubble at a point, with its sound.
+    void popBubbleAtXY(float x, float y);
+    // The candy of the slot leaves its bubble with a burst; nothing for an empty slot.
+    void popCandyBubble(int slot);
+    // Whether the candy of the slot floats in a bubble.
+    bool holdsCandy(int slot) const;
+    // Whether the weight floats in a bubble.
+    bool holdsWeight(const Weight* weight) const;
 
     void load(XMLNode* object);
     // Free bubbles catch what comes into their box, unless a stream of air holds either.
@@ -27,20 +37,6 @@ public:
     // The bubbles' backs go behind every gadget, their fronts with the gadgets.
     void drawBack();
     void digest(StateWriter& w) const;
-
-    // Pops the bubble of candy slot `candy` when the scene point (x, y) lies in the 120 px square
-    // around the candy's point. False for a slot above 6 or one without a point.
-    bool handleBubbleTouch(int candy, float x, float y);
-    // The burst of a bubble at a point, with its sound.
-    void popBubbleAtXY(float x, float y);
-    // The candy of the slot leaves its bubble with a burst; nothing for an empty slot.
-    void popCandyBubble(int slot);
-    // Whether the candy of the slot floats in a bubble.
-    bool holdsCandy(int slot) const;
-    // Whether the weight floats in a bubble.
-    bool holdsWeight(const Weight* weight) const;
-
-    YArray<Bubble>* list() const { return list_; }
 
 private:
     Candy* candyAt(int slot) const;

@@ -35,8 +35,6 @@ float angleFrom(BaseElement* e, Vector w)
 
 } // namespace
 
-template class ElementListSystem<Clock>;
-
 ClockSystem::ClockSystem(GameScene& scene) : ElementListSystem(scene)
 {
     core(scene).events.ridersDriven.offer<&ClockSystem::drivesMovers>(this);

@@ -1,22 +1,23 @@
 #pragma once
 // The clocks of a level: a finger turns a clock's hand, and the turn steps every element on a
 // path forward or back; while a level has a clock, nothing else moves those elements.
+#include "game/gadgets/Clock.h"
 #include "math/ValueTypes.h"
 #include "scene/ElementListSystem.h"
-
-class Clock;
-class GameObject;
-
-extern template class ElementListSystem<Clock>;
 
 class ClockSystem : public ElementListSystem<Clock>, public SystemSlot<0> {
 public:
     explicit ClockSystem(GameScene& scene);
 
+    // Steps the mover of `object` as a clock turn of `turn` degrees does: 90 degrees a second of
+    // its path, backwards for a negative turn.
+    void handleClockMover(GameObject* object, float turn);
+    // While a level has a clock, its movers step only with the clock's turns.
+    bool drivesMovers() const;
+
     // A new level starts with no clock held and its sound off.
     void reset();
     void load(XMLNode* object);
-
     // The step's stage: the held clock's hand follows the finger and turns the movers.
     void stage(float dt);
     // A finger that goes down on a free clock takes it; true when one did.
@@ -29,13 +30,6 @@ public:
     void digestState(StateWriter& w) const;
     void digestList(StateWriter& w) const;
 
-    // Steps the mover of `object` as a clock turn of `turn` degrees does: 90 degrees a second of
-    // its path, backwards for a negative turn.
-    void handleClockMover(GameObject* object, float turn);
-
-    // While a level has a clock, its movers step only with the clock's turns.
-    bool drivesMovers() const;
-    YArray<Clock>* clocks() const { return list_; }
     bool held() const { return held_; }
     float turn() const { return turn_; }
     bool soundPlaying() const { return soundPlaying_; }

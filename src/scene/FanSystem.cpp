@@ -17,8 +17,6 @@ constexpr float FAN_TAP_TURN = 90.0f;
 
 } // namespace
 
-template class ElementListSystem<Fan>;
-
 FanSystem::FanSystem(GameScene& scene) : ElementListSystem(scene)
 {
     core(scene).events.inAir.offer<&FanSystem::inAir>(this);

@@ -3,32 +3,27 @@
 // it covers for the later stages (the kinds the air reaches offer their lists to it).
 #include <cstdint>
 
+#include "game/gadgets/Fan.h"
 #include "math/ValueTypes.h"
 #include "scene/ElementListSystem.h"
-
-class Fan;
-
-extern template class ElementListSystem<Fan>;
 
 class FanSystem : public ElementListSystem<Fan>, public SystemSlot<10> {
 public:
     explicit FanSystem(GameScene& scene);
 
+    // The first fan whose air holds (x, y); null for none.
+    Fan* fanAt(float x, float y) const;
     void load(XMLNode* object);
     // The fans turn toward their angle and spin, unless time is stopped.
     void stage(float dt, float step);
     // What the fans' air covers (inFanStream), after the fans' stage.
     void markStreams();
-    // The first fan whose air holds (x, y); null for none.
-    Fan* fanAt(float x, float y) const;
     // A finger on a free fan takes it; a finger that holds one turns it; the lift of that finger
     // ends the turn, or turns it a quarter after a tap. True when a fan took the touch.
     bool touchDown(Vector w, int touchIndex);
     bool touchMove(Vector w, int touchIndex);
     bool touchUp(Vector w, int touchIndex);
     void digest(StateWriter& w) const;
-
-    YArray<Fan>* list() const { return list_; }
 
 private:
     // A point in any fan's air.

@@ -329,12 +329,12 @@ void GameScene::stageGrabs(float step)
 {
     if (!grabs || grabs->count() == 0)
         return;
-    for (int i = 0, n = systems_->bombs.bombs() ? systems_->bombs.bombs()->count() : 0; i < n; i++)
-        if (Bomb* b = systems_->bombs.bombs()->objectAtIndex(i))
+    for (int i = 0, n = systems_->bombs.list() ? systems_->bombs.list()->count() : 0; i < n; i++)
+        if (Bomb* b = systems_->bombs.list()->objectAtIndex(i))
             if (!b->exploded)
                 b->followsRope = false;
-    for (int i = 0, n = systems_->axes.axes() ? systems_->axes.axes()->count() : 0; i < n; i++)
-        if (Axe* a = systems_->axes.axes()->objectAtIndex(i))
+    for (int i = 0, n = systems_->axes.list() ? systems_->axes.list()->count() : 0; i < n; i++)
+        if (Axe* a = systems_->axes.list()->objectAtIndex(i))
             a->followsRope = false;
 
     for (int g = 0, n = grabs->count(); g < n; g++) {
@@ -393,14 +393,14 @@ void GameScene::stageGrabs(float step)
                     tieRope(grab, best, bestIndex, weightReach);
             };
             if (grab->bombsHighPriority) {
-                tryWeights(systems_->axes.axes());
-                tryWeights(systems_->bombs.bombs());
+                tryWeights(systems_->axes.list());
+                tryWeights(systems_->bombs.list());
                 if (!grab->rope)
                     tryCandies();
             } else {
                 tryCandies();
-                tryWeights(systems_->axes.axes());
-                tryWeights(systems_->bombs.bombs());
+                tryWeights(systems_->axes.list());
+                tryWeights(systems_->bombs.list());
             }
         }
 
@@ -421,8 +421,8 @@ void GameScene::stageGrabs(float step)
             else
                 rope->followLatched = false;
         }
-        for (int k = 0, m = systems_->bombs.bombs()->count(); k < m; k++) {
-            Bomb* b = systems_->bombs.bombs()->objectAtIndex(k);
+        for (int k = 0, m = systems_->bombs.list()->count(); k < m; k++) {
+            Bomb* b = systems_->bombs.list()->objectAtIndex(k);
             if (!b || b->exploded || b->point != end)
                 continue;
             if (follows(b->followsRope))
@@ -430,8 +430,8 @@ void GameScene::stageGrabs(float step)
             else
                 rope->followLatched = false;
         }
-        for (int k = 0, m = systems_->axes.axes()->count(); k < m; k++) {
-            Axe* a = systems_->axes.axes()->objectAtIndex(k);
+        for (int k = 0, m = systems_->axes.list()->count(); k < m; k++) {
+            Axe* a = systems_->axes.list()->objectAtIndex(k);
             if (!a || a->point != end)
                 continue;
             if (follows(a->followsRope))
@@ -450,15 +450,15 @@ void GameScene::stageGrabs(float step)
         picture->rotation += c->rotateDelta;
         c->rotateDelta *= SPIN_DECAY;
     }
-    for (int k = 0, m = systems_->bombs.bombs()->count(); k < m; k++) {
-        Bomb* b = systems_->bombs.bombs()->objectAtIndex(k);
+    for (int k = 0, m = systems_->bombs.list()->count(); k < m; k++) {
+        Bomb* b = systems_->bombs.list()->objectAtIndex(k);
         if (!b || b->exploded || b->followsRope)
             continue;
         b->rotation += b->ropeAngle;
         b->ropeAngle *= SPIN_DECAY;
     }
-    for (int k = 0, m = systems_->axes.axes()->count(); k < m; k++) {
-        Axe* a = systems_->axes.axes()->objectAtIndex(k);
+    for (int k = 0, m = systems_->axes.list()->count(); k < m; k++) {
+        Axe* a = systems_->axes.list()->objectAtIndex(k);
         if (!a || a->followsRope)
             continue;
         a->ropeAngle += a->rotateDelta;
@@ -587,12 +587,12 @@ void GameScene::stageFreeze()
     };
     for (int i = 0; i <= 6; i++)
         freeze(getCandyMatPoint(i));
-    for (int i = 0, n = systems_->bombs.bombs()->count(); i < n; i++)
-        if (Bomb* b = systems_->bombs.bombs()->objectAtIndex(i))
+    for (int i = 0, n = systems_->bombs.list()->count(); i < n; i++)
+        if (Bomb* b = systems_->bombs.list()->objectAtIndex(i))
             if (!b->exploded)
                 freeze(b->point);
-    for (int i = 0, n = systems_->axes.axes()->count(); i < n; i++)
-        if (Axe* a = systems_->axes.axes()->objectAtIndex(i))
+    for (int i = 0, n = systems_->axes.list()->count(); i < n; i++)
+        if (Axe* a = systems_->axes.list()->objectAtIndex(i))
             freeze(a->point);
 }
 

@@ -21,8 +21,6 @@ constexpr float BLUE_STAR_REACH = 52;
 
 } // namespace
 
-template class ElementListSystem<HiddenElement>;
-
 HiddenElementSystem::HiddenElementSystem(GameScene& scene) : ElementListSystem(scene)
 {
     core(scene).events.pathRiders.offer(&list_);

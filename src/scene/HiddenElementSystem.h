@@ -1,11 +1,8 @@
 #pragma once
 // The hidden elements of a level: flowers that show the blue star while the powers are on; a
 // candy that reaches one then takes the level's blue star, once a level.
+#include "game/elements/HiddenElement.h"
 #include "scene/ElementListSystem.h"
-
-class HiddenElement;
-
-extern template class ElementListSystem<HiddenElement>;
 
 class HiddenElementSystem : public ElementListSystem<HiddenElement>, public SystemSlot<2> {
 public:
@@ -16,17 +13,15 @@ public:
     void reset();
     // Where a gadget drives time, the flowers on paths stop hovering.
     void stopHovering();
-
     // The step's stage: the flowers move, and a candy near one under the powers takes the star.
     void stage(float dt, float step);
-    // The powers going on and off show and hide the stars.
-    void showBlueStars();
-    void hideBlueStars();
     // The step's own field, then the list.
     void digestState(StateWriter& w) const;
     void digestList(StateWriter& w) const;
 
-    YArray<HiddenElement>* hiddenElements() const { return list_; }
+    // The powers going on and off show and hide the stars.
+    void showBlueStars();
+    void hideBlueStars();
     bool blueStarTaken() const { return blueStarTaken_; }
 
 private:

@@ -37,8 +37,6 @@ constexpr float PUMP_SLOP = 10.0f;
 
 } // namespace
 
-template class ElementListSystem<Pump>;
-
 void PumpSystem::load(XMLNode* object)
 {
     Pump* pump = Pump::createWithResID(SET_IMG_OBJ_PUMP);

@@ -1,18 +1,20 @@
 #pragma once
 // The level's air pumps: a tap arms a pump, and its puff pushes what is loose in the column of air
 // in front of its nozzle.
+#include "game/gadgets/Pump.h"
 #include "math/ValueTypes.h"
 #include "scene/ElementListSystem.h"
 
 class ConstraintedPoint;
-class GameObject;
-class Pump;
-
-extern template class ElementListSystem<Pump>;
 
 class PumpSystem : public ElementListSystem<Pump>, public SystemSlot<13> {
 public:
     using ElementListSystem::ElementListSystem;
+
+    // One puff: its animation, sound and dirt, and its air on everything loose in front of it.
+    void operatePump(Pump* pump, float step);
+    // The air of one puff on one point; `object` gives the box tested. Always true.
+    bool handlePumpFlow(Pump* pump, ConstraintedPoint* point, GameObject* object, float step);
 
     void load(XMLNode* object);
     // An armed pump puffs when its timer runs out, unless a stream of air holds it.
@@ -22,11 +24,4 @@ public:
     // A finger that moves from `from` to `to` farther than a tap disarms every pump.
     void touchMove(Vector from, Vector to);
     void digest(StateWriter& w) const;
-
-    // One puff: its animation, sound and dirt, and its air on everything loose in front of it.
-    void operatePump(Pump* pump, float step);
-    // The air of one puff on one point; `object` gives the box tested. Always true.
-    bool handlePumpFlow(Pump* pump, ConstraintedPoint* point, GameObject* object, float step);
-
-    YArray<Pump>* list() const { return list_; }
 };

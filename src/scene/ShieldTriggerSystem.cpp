@@ -73,8 +73,6 @@ void openShield(Image* support)
 
 } // namespace
 
-template class ElementListSystem<ShieldTrigger>;
-
 ShieldTriggerSystem::ShieldTriggerSystem(GameScene& scene) : ElementListSystem(scene)
 {
     core(scene).events.coveredCreature.offer<&ShieldTriggerSystem::shieldedTarget>(this);

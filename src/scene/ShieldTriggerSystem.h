@@ -4,15 +4,17 @@
 // without a trigger shields no creature.
 #include <cstdint>
 
+#include "game/elements/ShieldTrigger.h"
 #include "scene/ElementListSystem.h"
-
-class ShieldTrigger;
-
-extern template class ElementListSystem<ShieldTrigger>;
 
 class ShieldTriggerSystem : public ElementListSystem<ShieldTrigger>, public SystemSlot<1> {
 public:
     explicit ShieldTriggerSystem(GameScene& scene);
+
+    // Moves the shield to the other creature.
+    void switchWumpetShield();
+    int32_t shieldedTarget() const { return shieldedTarget_; }
+    const float* shieldTimers() const { return shieldTimers_; }
 
     // The values every load starts from: no creature shielded.
     void reset();
@@ -27,12 +29,6 @@ public:
     void digest(StateWriter& w) const;
     // The time since the shield last moved and since the last leaves.
     void digestTimers(StateWriter& w) const;
-    // Moves the shield to the other creature.
-    void switchWumpetShield();
-
-    YArray<ShieldTrigger>* shieldTriggers() const { return list_; }
-    int32_t shieldedTarget() const { return shieldedTarget_; }
-    const float* shieldTimers() const { return shieldTimers_; }
 
 private:
     friend struct ShieldTriggerSystemTestAccess;

@@ -22,8 +22,6 @@ constexpr float FREE_WEIGHT = 1.0f;
 
 } // namespace
 
-template class ElementListSystem<Snail>;
-
 SnailSystem::SnailSystem(GameScene& scene) : ElementListSystem(scene)
 {
     core(scene).events.candyLeaves.listen([this](int slot) { detachActiveSnailsForCandy(slot); });

@@ -1,18 +1,18 @@
 #pragma once
 // The level's snails: a snail that meets a candy clings to it and weighs it down, turns with it
 // and bursts what holds it aloft, until a tap on the candy frees it.
+#include "game/elements/Snail.h"
 #include "math/ValueTypes.h"
 #include "scene/ElementListSystem.h"
 
 class Candy;
-class ConstraintedPoint;
-class Snail;
-
-extern template class ElementListSystem<Snail>;
 
 class SnailSystem : public ElementListSystem<Snail>, public SystemSlot<14> {
 public:
     explicit SnailSystem(GameScene& scene);
+
+    // Every snail on candy slot `slot` lets go.
+    void detachActiveSnailsForCandy(int slot);
 
     void load(XMLNode* object);
     void stage(float dt);
@@ -22,9 +22,4 @@ public:
     void drawFree();
     void drawOnCandies();
     void digest(StateWriter& w) const;
-
-    // Every snail on candy slot `slot` lets go.
-    void detachActiveSnailsForCandy(int slot);
-
-    YArray<Snail>* list() const { return list_; }
 };

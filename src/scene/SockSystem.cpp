@@ -68,8 +68,6 @@ Sock* partnerOf(YArray<Sock>* socks, Sock* sock)
 
 } // namespace
 
-template class ElementListSystem<Sock>;
-
 SockSystem::SockSystem(GameScene& scene) : ElementListSystem(scene)
 {
     core(scene).events.pathRiders.offer(&list_);

@@ -51,8 +51,6 @@ int spikeObjects(XMLNode* root)
 
 } // namespace
 
-template class ElementListSystem<Spike>;
-
 SpikeSystem::SpikeSystem(GameScene& scene) : ElementListSystem(scene)
 {
     core(scene).events.pathRiders.offer(&list_);

@@ -7,6 +7,7 @@
 #include "scene/ElementListSystem.h"
 #include "scene/LevelCore.h"
 #include "scene/SceneKit.h"
+#include "scene/StateWriter.h"
 
 class AnimationsPool;
 class ConstraintedPoint;
@@ -82,6 +83,18 @@ public:
     // Weights stand where their points are, unless a teleport holds them; then their top-left.
     void placeOnPoints() { weightrules::placeOnPoints(this->list_); }
 
+    // The list's digest under `name`: each weight's point, the kind's own fields, then what
+    // carries it.
+    template <class F> void digestWeights(StateWriter& w, const char* name, F kindFields) const
+    {
+        const LevelEvents& events = SceneSystem::core(this->scene_).events;
+        w.list(name, this->list_, [&w, &events, &kindFields](T* weight) {
+            w.point(weight->point);
+            kindFields(weight);
+            w.carriage(weight, events.weightAloft(weight), events.weightCarried(weight));
+        });
+    }
+
 protected:
     ~WeightListSystem() = default;
 
@@ -96,5 +109,16 @@ protected:
         this->list_->addObject(weight);
         SceneSystem::core(this->scene_).events.weightMade(weight);
         calculateTopLeft(weight);
+    }
+
+    // A weight that fell off the screen leaves the level: its rope lets go, the kinds that follow
+    // weights hear of it, and it leaves the list at i.
+    void leave(int i, T* weight)
+    {
+        LevelCore& core = SceneSystem::core(this->scene_);
+        this->scene_.releaseRopeForTheCandy(weight->pointIndex, false);
+        core.events.weightLeaves(weight);
+        core.events.elementLeaves(weight);
+        this->list_->removeObjectAtIndex(i);
     }
 };

@@ -56,10 +56,10 @@ TEST_F(BombBlasts, ABlastPushesWhatIsWithin400Pixels)
                                   "\" y=\"200\" candyNumber=\"first\"" + (c.winged ? " isDriven=\"true\"" : "") + "/>"});
         ConstraintedPoint* p = s->getCandyMatPoint(0);
         // The load's first step let both fall, each by its weight: level them again.
-        const Vector bomb = s->system<BombSystem>().bombs()->objectAtIndex(0)->point->pos;
+        const Vector bomb = s->system<BombSystem>().list()->objectAtIndex(0)->point->pos;
         p->pos = p->prevPos = Vector{bomb.x + c.distance, bomb.y};
         const Vector before = p->pos;
-        s->system<BombSystem>().boomBoomBomb(s->system<BombSystem>().bombs()->objectAtIndex(0), kStep);
+        s->system<BombSystem>().boomBoomBomb(s->system<BombSystem>().list()->objectAtIndex(0), kStep);
         EXPECT_NEAR(c.push * kStep, p->pos.x - before.x, 1e-4);
         EXPECT_EQ(before.y, p->pos.y);
         EXPECT_FALSE(std::isnan(p->pos.x));
@@ -70,9 +70,9 @@ TEST_F(BombBlasts, TwoBombsGoingOffBothPush)
 {
     GameScene* s = level({"<bomb x=\"20\" y=\"200\"/>", "<bomb x=\"60\" y=\"200\" bombNumber=\"second\"/>",
                           "<axe x=\"100\" y=\"200\"/>"});
-    Bomb* first = s->system<BombSystem>().bombs()->objectAtIndex(0);
-    Bomb* second = s->system<BombSystem>().bombs()->objectAtIndex(1);
-    ConstraintedPoint* axe = s->system<AxeSystem>().axes()->objectAtIndex(0)->point;
+    Bomb* first = s->system<BombSystem>().list()->objectAtIndex(0);
+    Bomb* second = s->system<BombSystem>().list()->objectAtIndex(1);
+    ConstraintedPoint* axe = s->system<AxeSystem>().list()->objectAtIndex(0)->point;
     const float x = axe->pos.x, secondX = second->point->pos.x, firstX = first->point->pos.x;
     s->system<BombSystem>().boomBoomBomb(first, kStep);
     EXPECT_NEAR((400 - 80) * 3 * kStep, second->point->pos.x - secondX, 1e-3) << "the live bomb is pushed";
@@ -89,21 +89,21 @@ TEST_F(BombBlasts, TwoBombsGoingOffBothPush)
 TEST_F(BombBlasts, TheDebrisOfABombNoLongerInTheLevelIsNotMade)
 {
     GameScene* s = level({"<bomb x=\"20\" y=\"200\"/>", "<bomb x=\"200\" y=\"200\"/>"});
-    Bomb* bomb = s->system<BombSystem>().bombs()->objectAtIndex(0);
+    Bomb* bomb = s->system<BombSystem>().list()->objectAtIndex(0);
     s->system<BombSystem>().boomBoomBomb(bomb, kStep);
     s->system<BombSystem>().boomBoomBomb(bomb, kStep);
     levelCore(s).dispatcher->update(0.2f);
-    EXPECT_EQ(1, s->system<BombSystem>().bombs()->count()) << "the second call finds it gone";
+    EXPECT_EQ(1, s->system<BombSystem>().list()->count()) << "the second call finds it gone";
     EXPECT_EQ(1, countIn<BombBreak>(levelCore(s).animations));
-    BombSystem::bombFX(s->system<BombSystem>().bombs()->objectAtIndex(0), nullptr);
-    EXPECT_EQ(1, s->system<BombSystem>().bombs()->count());
+    BombSystem::bombFX(s->system<BombSystem>().list()->objectAtIndex(0), nullptr);
+    EXPECT_EQ(1, s->system<BombSystem>().list()->count());
 }
 
 TEST_F(BombBlasts, ABombThatWentOffNeitherPopsItsBubbleNorHoldsItsSlot)
 {
     GameScene* s = level({"<bomb x=\"20\" y=\"200\"/>", "<bomb x=\"200\" y=\"200\"/>"});
-    Bomb* first = s->system<BombSystem>().bombs()->objectAtIndex(0);
-    Bomb* second = s->system<BombSystem>().bombs()->objectAtIndex(1);
+    Bomb* first = s->system<BombSystem>().list()->objectAtIndex(0);
+    Bomb* second = s->system<BombSystem>().list()->objectAtIndex(1);
     ASSERT_EQ(first->pointIndex, second->pointIndex);
     EXPECT_EQ(second->point, s->system<BombSystem>().heldPoint(first->pointIndex)) << "of two, the last";
     second->exploded = true;
@@ -131,7 +131,7 @@ TEST_F(BombBlasts, ATouchPopsABombsBubbleInsideItsSquareOnly)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GameScene* s = level({"<bomb x=\"200\" y=\"200\"/>"});
-        Bomb* bomb = s->system<BombSystem>().bombs()->objectAtIndex(0);
+        Bomb* bomb = s->system<BombSystem>().list()->objectAtIndex(0);
         bomb->inBubble = true;
         bomb->getChild(3)->visible = true;
         const Vector at{bomb->point->pos.x + c.off.x, bomb->point->pos.y + c.off.y};

@@ -50,7 +50,7 @@ TEST_F(BouncerBounces, ABouncerThrowsBackTheWayThePointCameKeepingItsMotionAlong
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GameScene* s = level({"<bouncer1 x=\"160\" y=\"240\" size=\"1\" angle=\"" + std::to_string(c.angle) + "\"/>"});
-        Bouncer* b = s->system<BouncerSystem>().bouncers()->objectAtIndex(0);
+        Bouncer* b = s->system<BouncerSystem>().list()->objectAtIndex(0);
         const Vector centre{b->x, b->y};
         ConstraintedPoint* p = point(Vector{centre.x + c.pos.x, centre.y + c.pos.y},
                                      Vector{centre.x + c.prev.x, centre.y + c.prev.y});
@@ -72,7 +72,7 @@ TEST_F(BouncerBounces, ABouncerThrowsBackTheWayThePointCameKeepingItsMotionAlong
 TEST_F(BouncerBounces, ABouncerThrowsOncePerContactAndNotWhileTimeIsHeld)
 {
     GameScene* s = level({"<bouncer1 x=\"160\" y=\"240\" size=\"1\"/>", "<pauseSwitcher x=\"20\" y=\"20\"/>"});
-    Bouncer* b = s->system<BouncerSystem>().bouncers()->objectAtIndex(0);
+    Bouncer* b = s->system<BouncerSystem>().list()->objectAtIndex(0);
     ConstraintedPoint* first = point(Vector{b->x, b->y - 10}, Vector{b->x, b->y - 10});
     ConstraintedPoint* second = point(Vector{b->x + 30, b->y - 10}, Vector{b->x + 30, b->y - 10});
     s->system<BouncerSystem>().handleBounce(b, first, kStep);

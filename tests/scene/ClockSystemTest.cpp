@@ -51,7 +51,7 @@ TEST_F(ClockSteps, AHeldClocksHandTurnsTheShorterWayAtMost160DegreesAStep)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
         GameScene* scene = level({MAP_SIZE, CREATURE, "<clock x=\"160\" y=\"100\"/>"});
-        Clock* clock = scene->system<ClockSystem>().clocks()->objectAtIndex(0);
+        Clock* clock = scene->system<ClockSystem>().list()->objectAtIndex(0);
         clock->hand->rotation = 0;
         ClockSystemTestAccess::setHeld(scene->system<ClockSystem>(), true);
         // The hand points where the finger is: the finger's direction is 90 degrees behind.
@@ -69,7 +69,7 @@ TEST_F(ClockSteps, AHeldClocksHandTurnsTheShorterWayAtMost160DegreesAStep)
 TEST_F(ClockSteps, WholeTurnsOfTheClockCountInEitherDirection)
 {
     GameScene* scene = level({MAP_SIZE, CREATURE, "<clock x=\"160\" y=\"100\"/>"});
-    Clock* clock = scene->system<ClockSystem>().clocks()->objectAtIndex(0);
+    Clock* clock = scene->system<ClockSystem>().list()->objectAtIndex(0);
     ClockSystemTestAccess::setHeld(scene->system<ClockSystem>(), true);
     auto turnTo = [&](float degrees) {
         clock->lastAngle = static_cast<float>((degrees - 90) * M_PI / 180);
@@ -95,11 +95,11 @@ TEST_F(ClockSteps, AFingerTurningAClockStepsTheMoversOfEveryKindAlongTheirPaths)
                               "<sock x=\"20\" y=\"380\" angle=\"-90\" group=\"1\" path=\"50,0\" moveSpeed=\"40\"/>",
                               "<hiddenElement x=\"20\" y=\"440\" path=\"50,0\" moveSpeed=\"40\"/>",
                               "<spike1 x=\"250\" y=\"200\" size=\"1\" angle=\"0\"/>"});
-    std::vector<GameObject*> movers = {scene->system<SpikeSystem>().spikes()->objectAtIndex(0),
-                                       scene->system<BouncerSystem>().bouncers()->objectAtIndex(0),
+    std::vector<GameObject*> movers = {scene->system<SpikeSystem>().list()->objectAtIndex(0),
+                                       scene->system<BouncerSystem>().list()->objectAtIndex(0),
                                        scene->system<StarSystem>().stars()->objectAtIndex(0), scene->system<SockSystem>().list()->objectAtIndex(0),
-                                       scene->system<HiddenElementSystem>().hiddenElements()->objectAtIndex(0)};
-    GameObject* still = scene->system<SpikeSystem>().spikes()->objectAtIndex(1);
+                                       scene->system<HiddenElementSystem>().list()->objectAtIndex(0)};
+    GameObject* still = scene->system<SpikeSystem>().list()->objectAtIndex(1);
     std::vector<float> start;
     for (GameObject* o : movers)
         start.push_back(o->x);
@@ -114,7 +114,7 @@ TEST_F(ClockSteps, AFingerTurningAClockStepsTheMoversOfEveryKindAlongTheirPaths)
     run.run(3);
     for (size_t k = 0; k < movers.size(); k++)
         EXPECT_GT(movers[k]->x, start[k] + 10) << "a quarter-turn is a second of the path: " << k;
-    EXPECT_NEAR(90, scene->system<ClockSystem>().clocks()->objectAtIndex(0)->hand->rotation, 0.01);
+    EXPECT_NEAR(90, scene->system<ClockSystem>().list()->objectAtIndex(0)->hand->rotation, 0.01);
     run.run(20);
     for (size_t k = 0; k < movers.size(); k++)
         EXPECT_NEAR(start[k], movers[k]->x, 0.5) << "turned back, back where they were: " << k;
@@ -125,7 +125,7 @@ TEST_F(ClockSteps, AFingerTurningAClockStepsTheMoversOfEveryKindAlongTheirPaths)
 TEST_F(ClockTouches, AFingerOnAClockTurnsItWhereverItGoesAndNeverCuts)
 {
     level(vMap({"<clock x=\"160\" y=\"350\"/>"}));
-    Clock* clock = scene->system<ClockSystem>().clocks()->objectAtIndex(0);
+    Clock* clock = scene->system<ClockSystem>().list()->objectAtIndex(0);
     const Vector c = clock->getPos();
     const Vector at = boxCentre(clock);
     ClockSystemTestAccess::setTurn(scene->system<ClockSystem>(), 12);

@@ -157,7 +157,7 @@ TEST_F(SceneDrawing, EveryKindShowsItsOwnArtWhereItStands)
     // Faded in, as they are a moment into the level.
     s->system<WaterSystem>().element()->color = RGBAColor{1, 1, 1, 1};
     s->system<TutorialSystem>().backTutorialImages()->objectAtIndex(0)->color = RGBAColor{1, 1, 1, 1};
-    HiddenElement* flower = s->system<HiddenElementSystem>().hiddenElements()->objectAtIndex(0);
+    HiddenElement* flower = s->system<HiddenElementSystem>().list()->objectAtIndex(0);
     flower->showBlueStar();
     flower->update(1, 1, false, true);
     trail(s, {{120, 870}, {250, 870}, {390, 870}, {520, 870}});
@@ -511,7 +511,7 @@ TEST_F(SceneDrawing, AnExplodedBombShowsUntilItsDebrisComes)
 {
     res()->remove(150); // no explosion over it
     GameScene* s = level({"<bomb x=\"160\" y=\"240\"/>"});
-    Bomb* bomb = s->system<BombSystem>().bombs()->objectAtIndex(0);
+    Bomb* bomb = s->system<BombSystem>().list()->objectAtIndex(0);
     s->system<BombSystem>().boomBoomBomb(bomb, 1.0f / 60);
     const Vector at{bomb->x, bomb->y};
     drawFrame(s);
@@ -541,7 +541,7 @@ TEST_F(SceneDrawing, HolesInTheListsAndMissingElementsAreSkipped)
     // joining rope or effect elements.
     s->system<TutorialSystem>().tutorialImages()->setObjectAt(nullptr, 2);
     s->system<RocketSystem>().rockets()->setObjectAt(nullptr, 3);
-    s->system<BombSystem>().bombs()->setObjectAt(nullptr, 1);
+    s->system<BombSystem>().list()->setObjectAt(nullptr, 1);
     levelCore(s).grabs->setObjectAt(nullptr, 1);
     s->system<StarSystem>().stars()->setObjectAt(nullptr, 1);
     s->system<SnailSystem>().list()->setObjectAt(nullptr, 1);
@@ -563,7 +563,7 @@ TEST_F(SceneDrawing, ArtThatDidNotLoadIsNotDrawnAndTheRestIs)
         res()->remove(id);
     GameScene* s = level({CREATURE_AT_BOTTOM, "<candy x=\"160\" y=\"240\" candyNumber=\"first\"/>",
                           "<rocket x=\"60\" y=\"100\" angle=\"0\"/>", "<bomb x=\"260\" y=\"100\"/>"});
-    s->system<BombSystem>().boomBoomBomb(s->system<BombSystem>().bombs()->objectAtIndex(0), 1.0f / 60);
+    s->system<BombSystem>().boomBoomBomb(s->system<BombSystem>().list()->objectAtIndex(0), 1.0f / 60);
     drawFrame(s);
     EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
     EXPECT_TRUE(pixelNear(background(), at(120, 200))) << "no rocket";

@@ -241,16 +241,16 @@ TEST_F(GadgetStep, OnePointMoversLonelySocksAndSharedNumbersPlayWithoutHarm)
                               "<clock x=\"300\" y=\"40\"/>", "<bomb bombNumber=\"first\" x=\"20\" y=\"100\"/>",
                               "<bomb bombNumber=\"first\" x=\"300\" y=\"100\"/>", "<axe axeNumber=\"second\" x=\"40\" y=\"60\"/>",
                               "<axe axeNumber=\"second\" x=\"290\" y=\"60\"/>"});
-    ASSERT_EQ(2, scene->system<BombSystem>().bombs()->count());
-    EXPECT_EQ(scene->system<BombSystem>().bombs()->objectAtIndex(0)->pointIndex, scene->system<BombSystem>().bombs()->objectAtIndex(1)->pointIndex);
+    ASSERT_EQ(2, scene->system<BombSystem>().list()->count());
+    EXPECT_EQ(scene->system<BombSystem>().list()->objectAtIndex(0)->pointIndex, scene->system<BombSystem>().list()->objectAtIndex(1)->pointIndex);
     ClockSystemTestAccess::setHeld(scene->system<ClockSystem>(), true);
-    Clock* clock = scene->system<ClockSystem>().clocks()->objectAtIndex(0);
+    Clock* clock = scene->system<ClockSystem>().list()->objectAtIndex(0);
     for (int i = 0; i < 400; i++) {
         clock->lastAngle = static_cast<float>(i % 7);
         scene->update(1.0f / 60);
     }
-    EXPECT_EQ(0, scene->system<AxeSystem>().axes()->count()) << "both fell off the screen and left";
-    EXPECT_EQ(0, scene->system<BombSystem>().bombs()->count());
+    EXPECT_EQ(0, scene->system<AxeSystem>().list()->count()) << "both fell off the screen and left";
+    EXPECT_EQ(0, scene->system<BombSystem>().list()->count());
     EXPECT_EQ(SOCK_READY, scene->system<SockSystem>().list()->objectAtIndex(0)->state) << "a lonely sock keeps what falls in";
     EXPECT_EQ(32u, scene->stateDigest().size());
 }
@@ -279,16 +279,16 @@ TEST_F(GadgetStep, ABombOffTheScreenLeavesUnlessAReplayOrAFanHoldsIt)
             objects.push_back("<fan x=\"20\" y=\"470\" angle=\"180\" angleLength=\"60\" length=\"5000\"/>");
         GameScene* scene = level(objects);
         Rocket* rocket = scene->system<RocketSystem>().rockets()->objectAtIndex(0);
-        scene->system<BombSystem>().bombs()->objectAtIndex(0)->rocket = rocket;
+        scene->system<BombSystem>().list()->objectAtIndex(0)->rocket = rocket;
         screen.replaying = c.replaying;
         // Two seconds: well off the screen, still in the fan's reach.
         for (int i = 0; i < 120; i++)
             scene->update(1.0f / 60);
         screen.replaying = false;
-        EXPECT_EQ(c.bombsLeft, scene->system<BombSystem>().bombs()->count());
+        EXPECT_EQ(c.bombsLeft, scene->system<BombSystem>().list()->count());
         EXPECT_EQ(c.bombsLeft ? ROCKET_IDLE : ROCKET_EXHAUSTED, rocket->state) << "its rocket goes with it";
         if (c.bombsLeft)
-            scene->system<BombSystem>().bombs()->objectAtIndex(0)->rocket = nullptr;
+            scene->system<BombSystem>().list()->objectAtIndex(0)->rocket = nullptr;
     }
 }
 

@@ -192,7 +192,7 @@ TEST_F(GadgetWeights, AnAxeBreaksACandyInReachOrUnderSuperpowersPushesItApart)
                               "<axe axeNumber=\"first\" x=\"160\" y=\"20\"/>"});
         SuperpowerSystemTestAccess::setPowers(s->system<SuperpowerSystem>(), c.superpowers);
         // Both at rest, level, in the middle of the screen; the other candy far off.
-        ConstraintedPoint* axe = s->system<AxeSystem>().axes()->objectAtIndex(0)->point;
+        ConstraintedPoint* axe = s->system<AxeSystem>().list()->objectAtIndex(0)->point;
         axe->pos = axe->prevPos = Vector{300, 500};
         axe->posDelta = axe->v = Vector{0, 0};
         placeCandy(s, c.slot, Vector{300 + c.distance, 500}, Vector{0, 0});
@@ -274,7 +274,7 @@ TEST_F(GadgetWeights, ARocketTakesBombsFirstOnlyWhenAskedAndNothingInAFansStream
         scene->update(1.0f / 60);
         Rocket* r = scene->system<RocketSystem>().rockets()->objectAtIndex(0);
         EXPECT_EQ(c.candyCaught, levelCore(scene).candies->objectAtIndex(0)->rocket == r);
-        EXPECT_EQ(c.bombCaught, scene->system<BombSystem>().bombs()->objectAtIndex(0)->rocket == r);
+        EXPECT_EQ(c.bombCaught, scene->system<BombSystem>().list()->objectAtIndex(0)->rocket == r);
     }
 }
 
@@ -298,12 +298,12 @@ TEST_F(GadgetWeights, BombsWithin80PixelsSetEachOtherOffAndASpikeSetsOneOff)
         std::vector<std::string> objects = {MAP_SIZE, CREATURE};
         objects.insert(objects.end(), c.objects.begin(), c.objects.end());
         GameScene* scene = level(objects);
-        EXPECT_EQ(c.exploded, scene->system<BombSystem>().bombs()->objectAtIndex(0)->exploded);
+        EXPECT_EQ(c.exploded, scene->system<BombSystem>().list()->objectAtIndex(0)->exploded);
         const bool both = std::string(c.what) != "on a spike" && c.exploded;
-        EXPECT_EQ(both, scene->system<BombSystem>().bombs()->objectAtIndex(1)->exploded);
+        EXPECT_EQ(both, scene->system<BombSystem>().list()->objectAtIndex(1)->exploded);
         for (int i = 0; i < 10; i++)
             scene->update(1.0f / 60);
-        EXPECT_EQ(c.exploded ? (both ? 0 : 1) : 2, scene->system<BombSystem>().bombs()->count()) << "gone a tenth of a second later";
+        EXPECT_EQ(c.exploded ? (both ? 0 : 1) : 2, scene->system<BombSystem>().list()->count()) << "gone a tenth of a second later";
     }
 }
 
@@ -320,8 +320,8 @@ TEST_F(GadgetWeights, WaterLiftsBombsAndSpikesThrowThemBackButNotAxes)
     };
     auto weightPoint = [](GameScene* scene, bool bomb) -> ConstraintedPoint* {
         if (bomb)
-            return scene->system<BombSystem>().bombs()->objectAtIndex(0)->point;
-        return scene->system<AxeSystem>().axes()->objectAtIndex(0)->point;
+            return scene->system<BombSystem>().list()->objectAtIndex(0)->point;
+        return scene->system<AxeSystem>().list()->objectAtIndex(0)->point;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.weight);
@@ -342,7 +342,7 @@ TEST_F(GadgetWeights, WaterLiftsBombsAndSpikesThrowThemBackButNotAxes)
         GameScene* scene =
             level({MAP_SIZE, CREATURE_RIGHT, c.weight, "<spike1 x=\"100\" y=\"410\" size=\"1\" angle=\"0\"/>"});
         SuperpowerSystemTestAccess::setPowers(scene->system<SuperpowerSystem>(), 1);
-        Spike* spike = scene->system<SpikeSystem>().spikes()->objectAtIndex(0);
+        Spike* spike = scene->system<SpikeSystem>().list()->objectAtIndex(0);
         bool thrown = false;
         for (int i = 0; i < 30; i++) {
             scene->update(1.0f / 60);
@@ -362,7 +362,7 @@ TEST_F(GadgetWeights, UnderSuperpowersTheFourthContactStepInHalfASecondSlidesAnO
     GameScene* scene = level({MAP_SIZE, CREATURE, "<bouncer1 x=\"160\" y=\"200\" size=\"1\" angle=\"0\"/>",
                               "<axe axeNumber=\"first\" x=\"20\" y=\"20\"/>"});
     SuperpowerSystemTestAccess::setPowers(scene->system<SuperpowerSystem>(), 1);
-    ConstraintedPoint* p = scene->system<AxeSystem>().axes()->objectAtIndex(0)->point;
+    ConstraintedPoint* p = scene->system<AxeSystem>().list()->objectAtIndex(0)->point;
     std::vector<float> slides;
     for (int i = 0; i < 5; i++) {
         p->pos = p->prevPos = Vector{320, 395};

@@ -198,14 +198,14 @@ TEST_F(SceneLifecycle, WeightsOnRocketsHaveTheirEnginesStoppedAndStartedToo)
 {
     GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<bomb x=\"1\" y=\"1\"/>", "<axe x=\"1\" y=\"1\"/>"}));
     Rocket* rocket = Rocket::createWithResIDQuad(138, 0);
-    scene->system<BombSystem>().bombs()->objectAtIndex(0)->rocket = rocket;
-    scene->system<AxeSystem>().axes()->objectAtIndex(0)->rocket = rocket;
+    scene->system<BombSystem>().list()->objectAtIndex(0)->rocket = rocket;
+    scene->system<AxeSystem>().list()->objectAtIndex(0)->rocket = rocket;
     EXPECT_EQ((std::vector<std::string>{"stop 104 count 1", "stop 170 count 1", "stop 170 count 1", "stop 86 count 1"}),
               soundsOf([scene] { scene->stopGameSounds(); }));
     EXPECT_EQ((std::vector<std::string>{"play 170 loop -1 volume 1", "play 170 loop -1 volume 1"}),
               soundsOf([scene] { scene->onResume(); }));
-    scene->system<BombSystem>().bombs()->objectAtIndex(0)->rocket = nullptr;
-    scene->system<AxeSystem>().axes()->objectAtIndex(0)->rocket = nullptr;
+    scene->system<BombSystem>().list()->objectAtIndex(0)->rocket = nullptr;
+    scene->system<AxeSystem>().list()->objectAtIndex(0)->rocket = nullptr;
 }
 
 TEST_F(SceneLifecycle, ADrivenCandyStartsItsWingsOnlyWhileTheSceneRuns)

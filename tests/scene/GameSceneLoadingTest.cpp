@@ -99,7 +99,7 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
          }},
         {"a spike's position is an int's", {"<spike1 x=\"10.75\" y=\"3\" size=\"2\" angle=\"30\"/>"},
          [](GameScene* s) {
-             Spike* spike = s->system<SpikeSystem>().spikes()->objectAtIndex(0);
+             Spike* spike = s->system<SpikeSystem>().list()->objectAtIndex(0);
              ASSERT_NE(nullptr, spike);
              EXPECT_FLOAT_EQ(20.0f, spike->x);
              EXPECT_FLOAT_EQ(30.0f, spike->rotation);
@@ -141,13 +141,13 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
           "<grab x=\"1\" y=\"1\" radius=\"-1\" bombed=\"true\" candyNumber=\"first\"/>",
           "<grab x=\"1\" y=\"1\" radius=\"-1\" axed=\"true\" candyNumber=\"second\"/>"},
          [](GameScene* s) {
-             EXPECT_EQ(7, s->system<BombSystem>().bombs()->objectAtIndex(0)->pointIndex);
-             EXPECT_EQ(9, s->system<BombSystem>().bombs()->objectAtIndex(1)->pointIndex);
-             EXPECT_EQ(13, s->system<AxeSystem>().axes()->objectAtIndex(0)->pointIndex);
-             EXPECT_EQ(s->system<BombSystem>().bombs()->objectAtIndex(2)->point, levelCore(s).grabs->objectAtIndex(0)->rope->tail);
-             EXPECT_EQ(s->system<AxeSystem>().axes()->objectAtIndex(0)->point, levelCore(s).grabs->objectAtIndex(1)->rope->tail);
+             EXPECT_EQ(7, s->system<BombSystem>().list()->objectAtIndex(0)->pointIndex);
+             EXPECT_EQ(9, s->system<BombSystem>().list()->objectAtIndex(1)->pointIndex);
+             EXPECT_EQ(13, s->system<AxeSystem>().list()->objectAtIndex(0)->pointIndex);
+             EXPECT_EQ(s->system<BombSystem>().list()->objectAtIndex(2)->point, levelCore(s).grabs->objectAtIndex(0)->rope->tail);
+             EXPECT_EQ(s->system<AxeSystem>().list()->objectAtIndex(0)->point, levelCore(s).grabs->objectAtIndex(1)->rope->tail);
              EXPECT_EQ(7, levelCore(s).grabs->objectAtIndex(0)->targetIndex);
-             EXPECT_FALSE(s->system<BombSystem>().bombs()->objectAtIndex(0)->getChild(3)->visible) << "its bubble, hidden";
+             EXPECT_FALSE(s->system<BombSystem>().list()->objectAtIndex(0)->getChild(3)->visible) << "its bubble, hidden";
          }},
         {"a fan", {"<fan x=\"10\" y=\"20\" angle=\"45\" angleLength=\"120\" length=\"300\"/>", "<clock x=\"5\" y=\"5\"/>"},
          [](GameScene* s) {
@@ -155,7 +155,7 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
              EXPECT_FLOAT_EQ(20.0f, fan->x);
              EXPECT_FLOAT_EQ(45.0f, fan->rotation);
              EXPECT_TRUE(fan->rotatedBB);
-             EXPECT_FLOAT_EQ(10.0f, s->system<ClockSystem>().clocks()->objectAtIndex(0)->x);
+             EXPECT_FLOAT_EQ(10.0f, s->system<ClockSystem>().list()->objectAtIndex(0)->x);
          }},
         {"water as wide as the map, its top the design's height above the map's bottom",
          {"<gameDesign water=\"40\" waterSpeed=\"3\"/>"},
@@ -172,7 +172,7 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
         {"the hidden star's flower floats by itself: its turn is struck out",
          {"<hiddenElement x=\"10.5\" y=\"20\" path=\"5,5\" rotateSpeed=\"40\"/>"},
          [](GameScene* s) {
-             HiddenElement* flower = s->system<HiddenElementSystem>().hiddenElements()->objectAtIndex(0);
+             HiddenElement* flower = s->system<HiddenElementSystem>().list()->objectAtIndex(0);
              ASSERT_NE(nullptr, flower);
              EXPECT_FLOAT_EQ(20.0f, flower->mover->path[0].x);
              EXPECT_EQ(0.0f, flower->mover->rotateSpeed);
@@ -323,7 +323,7 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
          [](GameScene* s) {
              EXPECT_EQ(0, s->system<ShieldTriggerSystem>().shieldedTarget());
              EXPECT_FALSE(s->system<Creatures>().basicWumpet()->visible);
-             EXPECT_TRUE(s->system<ShieldTriggerSystem>().shieldTriggers()->objectAtIndex(0)->fx->isTimelineAtIndexPlaying(FX_SHIELD_TRIGGER_ANI_IDLE));
+             EXPECT_TRUE(s->system<ShieldTriggerSystem>().list()->objectAtIndex(0)->fx->isTimelineAtIndexPlaying(FX_SHIELD_TRIGGER_ANI_IDLE));
          }},
         {"without a design the basic creature is shielded", {"<shieldTrigger x=\"1\" y=\"1\"/>"},
          [](GameScene* s) { EXPECT_EQ(0, s->system<ShieldTriggerSystem>().shieldedTarget()); }},

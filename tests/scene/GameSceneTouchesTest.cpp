@@ -220,8 +220,8 @@ TEST_F(SceneTouches, TouchingABubbleOnlyPopsIt)
     EXPECT_EQ(1, testsupport::AchievementRecord::steps("acBubblesPopped50"));
     up(200, 400);
 
-    Bomb* bomb = scene->system<BombSystem>().bombs()->objectAtIndex(0);
-    Axe* axe = scene->system<AxeSystem>().axes()->objectAtIndex(0);
+    Bomb* bomb = scene->system<BombSystem>().list()->objectAtIndex(0);
+    Axe* axe = scene->system<AxeSystem>().list()->objectAtIndex(0);
     bomb->inBubble = axe->inBubble = true;
     for (GameObject* o : {static_cast<GameObject*>(bomb), static_cast<GameObject*>(axe)})
         o->getChild(3)->visible = true;

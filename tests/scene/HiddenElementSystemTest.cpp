@@ -29,7 +29,7 @@ TEST_F(HiddenElementSteps, TheBlueStarIsTakenOnlyUnderSuperpowersNearItAndOnceAL
         GameScene* scene = level({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"20\" y=\"20\"/>",
                                   "<hiddenElement x=\"160\" y=\"100\"/>", "<hiddenElement x=\"160\" y=\"100\"/>"});
         achievements.clear();
-        HiddenElement* flower = scene->system<HiddenElementSystem>().hiddenElements()->objectAtIndex(0);
+        HiddenElement* flower = scene->system<HiddenElementSystem>().list()->objectAtIndex(0);
         ASSERT_NE(nullptr, flower);
         SuperpowerSystemTestAccess::setPowers(scene->system<SuperpowerSystem>(), c.superpowers);
         placeCandy(scene, 0, Vector{flower->x + c.distance, flower->y}, Vector{0, 0});

@@ -101,12 +101,12 @@ TEST_F(PumpSystemTest, APuffBlowsWhatIsLooseInFrontOfThePump)
         SCOPED_TRACE(c.what);
         GameScene* s = level(objects);
         Pump* pump = s->system<PumpSystem>().list()->objectAtIndex(0);
-        s->system<BombSystem>().bombs()->objectAtIndex(1)->exploded = true;
+        s->system<BombSystem>().list()->objectAtIndex(1)->exploded = true;
         levelCore(s).inputLocked = c.levelOver;
         std::vector<ConstraintedPoint*> points = {s->getCandyMatPoint(0), s->getCandyMatPoint(1),
-                                                  s->system<BombSystem>().bombs()->objectAtIndex(0)->point,
-                                                  s->system<BombSystem>().bombs()->objectAtIndex(1)->point,
-                                                  s->system<AxeSystem>().axes()->objectAtIndex(0)->point,
+                                                  s->system<BombSystem>().list()->objectAtIndex(0)->point,
+                                                  s->system<BombSystem>().list()->objectAtIndex(1)->point,
+                                                  s->system<AxeSystem>().list()->objectAtIndex(0)->point,
                                                   levelCore(s).grabs->objectAtIndex(0)->rope->head,
                                                   levelCore(s).grabs->objectAtIndex(1)->rope->head};
         // Where the last frame laid the grabs out: their boxes are tested there.

@@ -174,7 +174,7 @@ TEST_F(SceneRockets, TheFirstHandlerToCatchWinsAndAFanStreamKeepsCandiesFree)
     Rocket* r = bombsFirst->system<RocketSystem>().rockets()->objectAtIndex(0);
     bombsFirst->system<RocketSystem>().handleRocketAndBomb(r, kStep, kStep);
     bombsFirst->system<RocketSystem>().handleRocketAndCandy(r, kStep, kStep);
-    EXPECT_EQ(r, bombsFirst->system<BombSystem>().bombs()->objectAtIndex(0)->rocket);
+    EXPECT_EQ(r, bombsFirst->system<BombSystem>().list()->objectAtIndex(0)->rocket);
     EXPECT_EQ(nullptr, levelCore(bombsFirst).candies->objectAtIndex(0)->rocket);
 
     GameScene* candyFirst = level(objects);
@@ -182,7 +182,7 @@ TEST_F(SceneRockets, TheFirstHandlerToCatchWinsAndAFanStreamKeepsCandiesFree)
     candyFirst->system<RocketSystem>().handleRocketAndCandy(r, kStep, kStep);
     candyFirst->system<RocketSystem>().handleRocketAndBomb(r, kStep, kStep);
     EXPECT_EQ(r, levelCore(candyFirst).candies->objectAtIndex(0)->rocket);
-    EXPECT_EQ(nullptr, candyFirst->system<BombSystem>().bombs()->objectAtIndex(0)->rocket);
+    EXPECT_EQ(nullptr, candyFirst->system<BombSystem>().list()->objectAtIndex(0)->rocket);
 
     GameScene* inStream = level(objects);
     r = inStream->system<RocketSystem>().rockets()->objectAtIndex(0);
@@ -377,8 +377,8 @@ TEST_F(SceneRockets, CandiesTimeByTheStepBombsAndAxesByTheFrame)
         handle(kStep);
         ASSERT_EQ(ROCKET_FLYING, r->state);
         ConstraintedPoint* p = k == "candy" ? s->getCandyMatPoint(0)
-                               : k == "bomb" ? s->system<BombSystem>().bombs()->objectAtIndex(0)->point
-                                             : s->system<AxeSystem>().axes()->objectAtIndex(0)->point;
+                               : k == "bomb" ? s->system<BombSystem>().list()->objectAtIndex(0)->point
+                                             : s->system<AxeSystem>().list()->objectAtIndex(0)->point;
         const float x = p->pos.x;
         handle(0.5f);
         EXPECT_FLOAT_EQ(k == "candy" ? 5 - kStep : 4.5f, r->time);
@@ -417,8 +417,8 @@ TEST_F(SceneRockets, ExhaustedLetsGoOfEverythingTheRocketStillCarries)
                           "<axe x=\"250\" y=\"40\"/>"});
     Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(0);
     Candy* candy = levelCore(s).candies->objectAtIndex(0);
-    Bomb* bomb = s->system<BombSystem>().bombs()->objectAtIndex(0);
-    Axe* axe = s->system<AxeSystem>().axes()->objectAtIndex(0);
+    Bomb* bomb = s->system<BombSystem>().list()->objectAtIndex(0);
+    Axe* axe = s->system<AxeSystem>().list()->objectAtIndex(0);
     for (ConstraintedPoint* p : {s->getCandyMatPoint(0), bomb->point, axe->point}) {
         p->disableGravity = true;
         p->gravity = Vector{0, 0};
@@ -469,7 +469,7 @@ TEST_F(SceneRockets, AnExplodedBombStaysATenthOfASecondThenBreaks)
     res()->add(150, RES_TYPE_ELEMENT, scenetest::namedTree(150, 1));
     GameScene* s = level({"<bomb x=\"20\" y=\"200\"/>", rocketAt(20, 200, 0),
                           "<grab x=\"20\" y=\"150\" radius=\"-1\" length=\"50\" candyNumber=\"first\" bombed=\"true\"/>"});
-    Bomb* bomb = s->system<BombSystem>().bombs()->objectAtIndex(0);
+    Bomb* bomb = s->system<BombSystem>().list()->objectAtIndex(0);
     Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(0);
     Bungee* rope = levelCore(s).grabs->objectAtIndex(0)->rope;
     ASSERT_NE(nullptr, rope);
@@ -484,9 +484,9 @@ TEST_F(SceneRockets, AnExplodedBombStaysATenthOfASecondThenBreaks)
     EXPECT_EQ(1, testsupport::AchievementRecord::steps("acBombExploded50"));
 
     levelCore(s).dispatcher->update(0.09f);
-    EXPECT_EQ(1, s->system<BombSystem>().bombs()->count());
+    EXPECT_EQ(1, s->system<BombSystem>().list()->count());
     levelCore(s).dispatcher->update(0.02f);
-    EXPECT_EQ(0, s->system<BombSystem>().bombs()->count());
+    EXPECT_EQ(0, s->system<BombSystem>().list()->count());
     BombBreak* debris = firstIn<BombBreak>(levelCore(s).animations);
     ASSERT_NE(nullptr, debris);
     EXPECT_EQ(7, debris->particleCount);

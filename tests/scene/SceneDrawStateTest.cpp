@@ -60,7 +60,7 @@ TEST_F(SceneDrawState, AnUpdateLeavesWhatADrawWouldSet)
         EXPECT_EQ(scene->getCandyMatPoint(slot)->pos.x, levelCore(scene).candies->objectAtIndex(slot)->x);
         EXPECT_EQ(scene->getCandyMatPoint(slot)->pos.y, levelCore(scene).candies->objectAtIndex(slot)->y);
     }
-    Bomb* bomb = scene->system<BombSystem>().bombs()->objectAtIndex(0);
+    Bomb* bomb = scene->system<BombSystem>().list()->objectAtIndex(0);
     EXPECT_EQ(bomb->point->pos.y, bomb->y);
     Sock* sock = scene->system<SockSystem>().list()->objectAtIndex(0);
     const float sockY = sock->y;

@@ -36,7 +36,7 @@ TEST_F(ShieldTriggerSteps, CandiesEnteringAShieldTriggerTogetherSwitchItOnce)
 {
     GameScene* scene = level({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"20\" y=\"20\"/>",
                               "<candy candyNumber=\"second\" x=\"40\" y=\"20\"/>", "<shieldTrigger x=\"160\" y=\"100\"/>"});
-    ShieldTrigger* trigger = scene->system<ShieldTriggerSystem>().shieldTriggers()->objectAtIndex(0);
+    ShieldTrigger* trigger = scene->system<ShieldTriggerSystem>().list()->objectAtIndex(0);
     auto place = [&](float d0, float d1) {
         placeCandy(scene, 0, Vector{trigger->x - d0, trigger->y}, Vector{0, 2});
         placeCandy(scene, 1, Vector{trigger->x + d1, trigger->y}, Vector{0, 2});

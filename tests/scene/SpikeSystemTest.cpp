@@ -48,7 +48,7 @@ TEST_F(SpikeBounces, ASpikeBouncesOnceAndFlashesOnTheSideTheCandyCameFrom)
         SCOPED_TRACE(c.what);
         GameScene* s = level({"<spike1 x=\"160\" y=\"240\" size=\"1\" angle=\"" + std::to_string(c.angle) + "\"/>",
                               "<candy x=\"20\" y=\"20\" candyNumber=\"first\"/>"});
-        Spike* spike = s->system<SpikeSystem>().spikes()->objectAtIndex(0);
+        Spike* spike = s->system<SpikeSystem>().list()->objectAtIndex(0);
         ConstraintedPoint* p = s->getCandyMatPoint(0);
         const Vector side = vectRotate(Vector{0, 8 * c.from}, spike->angleRadians);
         p->pos = p->prevPos = Vector{spike->x + side.x, spike->y + side.y};
@@ -80,7 +80,7 @@ TEST_F(SpikeBounces, ASpikeMirrorsTheRocketOfACarriedCandyAndFlashesForCandiesOn
                           "<candy x=\"20\" y=\"20\" candyNumber=\"first\"/>",
                           "<candy x=\"60\" y=\"20\" candyNumber=\"second\"/>", "<bomb x=\"100\" y=\"20\"/>",
                           "<rocket x=\"200\" y=\"20\" angle=\"0\"/>"});
-    Spike* spike = s->system<SpikeSystem>().spikes()->objectAtIndex(0);
+    Spike* spike = s->system<SpikeSystem>().list()->objectAtIndex(0);
     Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(0);
     r->rotation = 70;
     r->startRotation = 10;
@@ -99,7 +99,7 @@ TEST_F(SpikeBounces, ASpikeMirrorsTheRocketOfACarriedCandyAndFlashesForCandiesOn
     s->system<SuperpowerSystem>().bounceFlash()->flashImage->visible = false;
     spike->bounceLatch = false;
     const float heading = r->startRotation;
-    ConstraintedPoint* bomb = s->system<BombSystem>().bombs()->objectAtIndex(0)->point;
+    ConstraintedPoint* bomb = s->system<BombSystem>().list()->objectAtIndex(0)->point;
     const float y = bomb->pos.y;
     s->system<SpikeSystem>().handleSpikeSuperPowerBounce(spike, bomb, kStep);
     EXPECT_NE(y, bomb->pos.y);

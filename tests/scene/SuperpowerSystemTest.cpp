@@ -219,19 +219,19 @@ TEST_F(Superpowers, SpikesAndAxesAreOutlinedOnceAPulseWhenTheMapHoldsTenSpikes)
             more.push_back("<spike" + std::to_string(1 + i % 4) + " x=\"" + std::to_string(20 + 25 * i) +
                            "\" y=\"400\" size=\"1\"/>");
         GameScene* scene = twoCandies(more);
-        ASSERT_EQ(count, scene->system<SpikeSystem>().spikes()->count());
+        ASSERT_EQ(count, scene->system<SpikeSystem>().list()->count());
         ASSERT_TRUE(scene->toggleSuperpowers());
         const int kind = count >= 10 ? 1 : 3;
-        for (GameObject* o : {static_cast<GameObject*>(scene->system<SpikeSystem>().spikes()->objectAtIndex(0)),
-                              static_cast<GameObject*>(scene->system<AxeSystem>().axes()->objectAtIndex(0))}) {
+        for (GameObject* o : {static_cast<GameObject*>(scene->system<SpikeSystem>().list()->objectAtIndex(0)),
+                              static_cast<GameObject*>(scene->system<AxeSystem>().list()->objectAtIndex(0))}) {
             BaseElement* outline = o->getChildWithName(str("bounds"));
             ASSERT_NE(nullptr, outline);
             EXPECT_EQ(kind, outline->childrenCount());
             EXPECT_TRUE(outline->isEnabled());
         }
         ASSERT_TRUE(scene->toggleSuperpowers());
-        EXPECT_FALSE(scene->system<SpikeSystem>().spikes()->objectAtIndex(0)->getChildWithName(str("bounds"))->isEnabled());
-        EXPECT_FALSE(scene->system<AxeSystem>().axes()->objectAtIndex(0)->getChildWithName(str("bounds"))->isEnabled());
+        EXPECT_FALSE(scene->system<SpikeSystem>().list()->objectAtIndex(0)->getChildWithName(str("bounds"))->isEnabled());
+        EXPECT_FALSE(scene->system<AxeSystem>().list()->objectAtIndex(0)->getChildWithName(str("bounds"))->isEnabled());
     }
 }
 
@@ -301,7 +301,7 @@ TEST_F(Superpowers, TheCreaturePutsItsHatOnAndASleeperGlowsFirst)
 TEST_F(Superpowers, BlueStarsShowWhileSuperpowersAreOn)
 {
     GameScene* scene = twoCandies({"<hiddenElement x=\"100\" y=\"100\"/>"});
-    HiddenElement* flower = scene->system<HiddenElementSystem>().hiddenElements()->objectAtIndex(0);
+    HiddenElement* flower = scene->system<HiddenElementSystem>().list()->objectAtIndex(0);
     ASSERT_EQ(HIDDEN_STAR_HIDDEN, flower->starState);
     ASSERT_TRUE(scene->toggleSuperpowers());
     EXPECT_EQ(HIDDEN_STAR_SHOWN, flower->starState);

@@ -100,7 +100,7 @@ TEST_F(SwitchTouches, PausingStopsTheWingsEnginesAndBubblesAndReadiesTheSocks)
     GameObject* s = scene->system<SwitchSystem>().pauseSwitchers()->objectAtIndex(0);
     Candy* candy = levelCore(scene).candies->objectAtIndex(0);
     Sock* sock = scene->system<SockSystem>().list()->objectAtIndex(0);
-    Bomb* bomb = scene->system<BombSystem>().bombs()->objectAtIndex(0);
+    Bomb* bomb = scene->system<BombSystem>().list()->objectAtIndex(0);
     sock->state = 0;
     Rocket* carrier = Rocket::createWithResIDQuad(SET_IMG_OBJ_ROCKET, 10);
     bomb->rocket = carrier;

@@ -358,8 +358,8 @@ std::vector<Action> choices(int frame, GameScene* scene)
                         f->y + f->rotationCenterY + reach * std::sin(rad)};
         out.push_back(tap(frame, at, "turn fan " + std::to_string(i)));
     }
-    for (int i = 0; i < scene->system<ClockSystem>().clocks()->count(); i++) {
-        ::Clock* c = scene->system<ClockSystem>().clocks()->objectAtIndex(i);
+    for (int i = 0; i < scene->system<ClockSystem>().list()->count(); i++) {
+        ::Clock* c = scene->system<ClockSystem>().list()->objectAtIndex(i);
         if (!c || !c->hand)
             continue;
         // A finger put down where the hand points, then led round the face: the hand follows it

@@ -135,7 +135,7 @@ void RocketSystem::handleRocketAndAxe(Rocket* rocket, float frameDelta, float st
 {
     if (!rocket)
         return;
-    eachWithPoint(scene.system<AxeSystem>().axes(), [&](Axe* axe) {
+    eachWithPoint(scene.system<AxeSystem>().list(), [&](Axe* axe) {
         Cargo cargo = Cargo::of(axe, &Cargo::weight, axe->point);
         handleRocketCargo(rocket, cargo, frameDelta, step);
     });
@@ -145,7 +145,7 @@ void RocketSystem::handleRocketAndBomb(Rocket* rocket, float frameDelta, float s
 {
     if (!rocket)
         return;
-    eachWithPoint(scene.system<BombSystem>().bombs(), [&](Bomb* bomb) {
+    eachWithPoint(scene.system<BombSystem>().list(), [&](Bomb* bomb) {
         if (bomb->exploded)
             return; // nothing left to carry
         Cargo cargo = Cargo::of(bomb, &Cargo::weight, bomb->point);
