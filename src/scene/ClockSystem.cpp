@@ -199,7 +199,7 @@ void ClockSystem::digestState(StateWriter& w) const
     w.b(soundPlaying_);
 }
 
-void ClockSystem::digestList(StateWriter& w) const
+void ClockSystem::digest(StateWriter& w) const
 {
     w.list("clocks", list_, [&w](Clock* c) {
         w.f(c->lastAngle);

@@ -28,7 +28,7 @@ public:
     void stopSounds() override;
     // The step's own fields, then the list.
     void digestState(StateWriter& w) const;
-    void digestList(StateWriter& w) const;
+    void digest(StateWriter& w) const;
 
     bool held() const { return held_; }
     float turn() const { return turn_; }

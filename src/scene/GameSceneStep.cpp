@@ -110,6 +110,12 @@ bool usableWeight(Axe*)
     return true;
 }
 
+// One hook of each system in turn, in the order given.
+template <class Hook, class... S> void forEachSystem(Hook hook, S&... systems)
+{
+    (hook(systems), ...);
+}
+
 } // namespace
 
 // The scene's systems, one per gadget kind and the creatures, in the order they are built. The
@@ -679,26 +685,15 @@ void GameScene::digestSystems(StateWriter& w, DigestPlace place)
         s.clocks.digestState(w);
         s.shieldTriggers.digestTimers(w);
         break;
-    case DigestPlace::Lists:
-        s.bombs.digest(w);
-        s.axes.digest(w);
-        s.rockets.digest(w);
-        s.stars.digestList(w);
-        s.bubbles.digest(w);
-        s.snails.digest(w);
-        s.snowflakes.digestList(w);
-        s.pumps.digest(w);
-        s.spikes.digest(w);
-        s.bouncers.digest(w);
-        s.socks.digest(w);
-        s.hiddenElements.digestList(w);
-        s.shieldTriggers.digest(w);
+    case DigestPlace::Lists: {
+        auto digest = [&w](auto& system) { system.digest(w); };
+        forEachSystem(digest, s.bombs, s.axes, s.rockets, s.stars, s.bubbles, s.snails, s.snowflakes, s.pumps,
+                      s.spikes, s.bouncers, s.socks, s.hiddenElements, s.shieldTriggers);
         s.switches.digestPauseList(w);
-        s.clocks.digestList(w);
-        s.fans.digest(w);
-        s.lasers.digest(w);
+        forEachSystem(digest, s.clocks, s.fans, s.lasers);
         s.switches.digestMagnetList(w);
         break;
+    }
     }
 }
 
@@ -717,6 +712,7 @@ void GameScene::drawSystems(DrawPlace place)
 {
     using namespace sceneblend;
     Systems& s = *systems_;
+    auto draw = [](auto& system) { system.draw(); };
     switch (place) {
     case DrawPlace::Back:
         s.superpowers.drawLayer();
@@ -735,24 +731,16 @@ void GameScene::drawSystems(DrawPlace place)
         s.tutorials.drawBack();
         break;
     case DrawPlace::Fixed:
-        s.clocks.draw();
-        s.shieldTriggers.draw();
+        forEachSystem(draw, s.clocks, s.shieldTriggers);
         premultiplied();
-        s.bubbles.draw();
-        s.pumps.draw();
-        s.spikes.draw();
-        s.bouncers.draw();
-        s.socks.draw();
-        s.switches.draw();
+        forEachSystem(draw, s.bubbles, s.pumps, s.spikes, s.bouncers, s.socks, s.switches);
         break;
     case DrawPlace::Carried:
         // Rockets, those flying a candy kept for above the candy's rope; then hidden elements.
-        s.rockets.draw();
-        s.hiddenElements.draw();
+        forEachSystem(draw, s.rockets, s.hiddenElements);
         break;
     case DrawPlace::Weights:
-        s.bombs.draw();
-        s.axes.draw();
+        forEachSystem(draw, s.bombs, s.axes);
         s.snails.drawFree();
         s.stars.drawInFanStreams();
         break;
@@ -766,8 +754,7 @@ void GameScene::drawSystems(DrawPlace place)
         s.superpowers.drawBounceFlash();
         s.snails.drawOnCandies();
         s.stars.drawOutOfFanStreams();
-        s.lasers.draw();
-        s.snowflakes.draw();
+        forEachSystem(draw, s.lasers, s.snowflakes);
         break;
     case DrawPlace::Waves:
         s.superpowers.drawWaves();
@@ -934,11 +921,8 @@ void GameScene::levelSystems(LevelPlace place)
         s.superpowers.switchOff();
         break;
     case LevelPlace::Reset:
-        s.clocks.reset();
-        s.superpowers.reset();
-        s.creatures.reset();
-        s.shieldTriggers.reset();
-        s.switches.reset();
+        forEachSystem([](auto& system) { system.reset(); }, s.clocks, s.superpowers, s.creatures, s.shieldTriggers,
+                      s.switches);
         s.stars.resetCount();
         s.snowflakes.resetCount();
         break;

@@ -6,6 +6,7 @@
 // Points come in scene points; the rules work on world points (the touch plus the camera's
 // position, which never moves in a level, so the two coincide).
 #include <cmath>
+#include <optional>
 
 #include "framework/YString.h"
 #include "framework/media/SoundMgr.h"
@@ -74,6 +75,17 @@ bool fireflyTakes(LevelCore& level, float x, float y, int touchIndex, bool up)
     return true;
 }
 
+// What a finger's going down or lifting answers before the level sees it: false for a touch no
+// slot can hold, true for one the firefly takes; none when the level takes it.
+std::optional<bool> answeredFirst(LevelCore& level, float x, float y, int touchIndex, bool up)
+{
+    if (!usableTouch(x, y, touchIndex))
+        return false;
+    if (fireflyTakes(level, x, y, touchIndex, up))
+        return true;
+    return std::nullopt;
+}
+
 } // namespace
 
 // ---- touch down
@@ -81,10 +93,8 @@ bool fireflyTakes(LevelCore& level, float x, float y, int touchIndex, bool up)
 bool GameScene::processTouchDown(float x, float y, int touchIndex)
 {
     ParticleRandom::Binding decorations(decorationRandom);
-    if (!usableTouch(x, y, touchIndex))
-        return false;
-    if (fireflyTakes(*this, x, y, touchIndex, false))
-        return true;
+    if (const std::optional<bool> answer = answeredFirst(*this, x, y, touchIndex, false))
+        return *answer;
 
     const Vector w = worldPoint(camera, x, y);
     touchPos[touchIndex] = w;
@@ -250,10 +260,8 @@ bool GameScene::processTouchMove(float x, float y, int touchIndex)
 bool GameScene::processTouchUp(float x, float y, int touchIndex)
 {
     ParticleRandom::Binding decorations(decorationRandom);
-    if (!usableTouch(x, y, touchIndex))
-        return false;
-    if (fireflyTakes(*this, x, y, touchIndex, true))
-        return true;
+    if (const std::optional<bool> answer = answeredFirst(*this, x, y, touchIndex, true))
+        return *answer;
 
     SceneTouch t;
     t.w = worldPoint(camera, x, y);

@@ -100,7 +100,7 @@ void HiddenElementSystem::digestState(StateWriter& w) const
     w.b(blueStarTaken_);
 }
 
-void HiddenElementSystem::digestList(StateWriter& w) const
+void HiddenElementSystem::digest(StateWriter& w) const
 {
     w.list("hidden elements", list_, [&w](HiddenElement* h) { w.i(h->starState); });
 }

@@ -17,7 +17,7 @@ public:
     void stage(float dt, float step);
     // The step's own field, then the list.
     void digestState(StateWriter& w) const;
-    void digestList(StateWriter& w) const;
+    void digest(StateWriter& w) const;
 
     // The powers going on and off show and hide the stars.
     void showBlueStars();

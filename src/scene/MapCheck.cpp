@@ -72,13 +72,9 @@ std::vector<Kind> makeKinds()
         {"discoball", true, false,
          {X_FLOAT, Y_FLOAT, {"ballNumber", Type::Word, TWO_ORDINALS}, {"isDriven", Type::Flag, nullptr}}},
         {"gameDesign", false, false,
-         {{"special", Type::Int, nullptr},
-          {"water", Type::Float, nullptr},
-          {"waterSpeed", Type::Float, nullptr},
-          {"candiesConnected", Type::Flag, nullptr},
-          {"candiesConnectedLength", Type::Float, nullptr},
-          {"candiesConnectedBreakable", Type::Flag, nullptr},
-          {"shieldWumpet", Type::Text, nullptr},
+         {{"special", Type::Int, nullptr}, {"water", Type::Float, nullptr}, {"waterSpeed", Type::Float, nullptr},
+          {"candiesConnected", Type::Flag, nullptr}, {"candiesConnectedLength", Type::Float, nullptr},
+          {"candiesConnectedBreakable", Type::Flag, nullptr}, {"shieldWumpet", Type::Text, nullptr},
           {"drawPathForElement", Type::Flag, nullptr},
           {"chatAllowedAboutBasicWumpet", Type::Word, CHAT_DIRECTIONS}}},
         {"map", false, false, {{"width", Type::Float, nullptr}, {"height", Type::Float, nullptr}}},
@@ -99,25 +95,13 @@ std::vector<Kind> makeKinds()
         {"hiddenElement", true, true, {X_INT, Y_INT}},
         {"snail", true, false, {X_INT, Y_INT}},
         {"grab", true, false,
-         {X_INT,
-          Y_INT,
-          {"radius", Type::Float, nullptr},
-          {"length", Type::Int, nullptr},
-          {"candyNumber", Type::Word, FIVE_ORDINALS},
-          {"bombed", Type::Flag, nullptr},
-          {"axed", Type::Flag, nullptr},
-          {"disco", Type::Flag, nullptr},
-          {"wheel", Type::Flag, nullptr},
-          {"gun", Type::Flag, nullptr},
-          {"kickable", Type::Flag, nullptr},
-          {"kicked", Type::Flag, nullptr},
-          {"invisible", Type::Flag, nullptr},
-          {"spider", Type::Flag, nullptr},
-          {"breakable", Type::Flag, nullptr},
-          {"bombsHighPriority", Type::Flag, nullptr},
-          {"moveLength", Type::Float, nullptr},
-          {"moveOffset", Type::Float, nullptr},
-          {"moveVertical", Type::Flag, nullptr}}},
+         {X_INT, Y_INT, {"radius", Type::Float, nullptr}, {"length", Type::Int, nullptr},
+          {"candyNumber", Type::Word, FIVE_ORDINALS}, {"bombed", Type::Flag, nullptr}, {"axed", Type::Flag, nullptr},
+          {"disco", Type::Flag, nullptr}, {"wheel", Type::Flag, nullptr}, {"gun", Type::Flag, nullptr},
+          {"kickable", Type::Flag, nullptr}, {"kicked", Type::Flag, nullptr}, {"invisible", Type::Flag, nullptr},
+          {"spider", Type::Flag, nullptr}, {"breakable", Type::Flag, nullptr},
+          {"bombsHighPriority", Type::Flag, nullptr}, {"moveLength", Type::Float, nullptr},
+          {"moveOffset", Type::Float, nullptr}, {"moveVertical", Type::Flag, nullptr}}},
         {"tutorialText", true, false,
          {X_FLOAT, Y_FLOAT, {"special", Type::Int, nullptr}, {"text", Type::Text, nullptr},
           {"width", Type::Int, nullptr}, {"locale", Type::Text, nullptr}}},
@@ -282,6 +266,19 @@ int Checker::ordinal(XMLNode* node, const char* name) const
     return -1;
 }
 
+namespace {
+
+// Each child of `node` that is there, with its tag, in document order.
+template <class F> void eachChild(XMLNode* node, F f)
+{
+    YArray<XMLNode>* children = node->children();
+    for (int i = 0; i < children->count(); i++)
+        if (XMLNode* child = children->objectAtIndex(i))
+            f(child, child->name ? child->name->asUtf8() : std::string());
+}
+
+} // namespace
+
 Result Checker::run(XMLNode* root)
 {
     if (!root) {
@@ -289,29 +286,19 @@ Result Checker::run(XMLNode* root)
         return result_;
     }
     std::vector<Object> objects;
-    YArray<XMLNode>* layers = root->children();
-    for (int i = 0; i < layers->count(); i++) {
-        XMLNode* layer = layers->objectAtIndex(i);
-        if (!layer)
-            continue;
-        const std::string layerTag = layer->name ? layer->name->asUtf8() : std::string();
+    eachChild(root, [&](XMLNode* layer, const std::string& layerTag) {
         if (kinds().count(layerTag))
             add(layer->line, Severity::Warning,
                 quoted(layerTag) + " stands outside any layer: as a layer it builds nothing");
-        YArray<XMLNode>* children = layer->children();
-        for (int j = 0; j < children->count(); j++) {
-            XMLNode* node = children->objectAtIndex(j);
-            if (!node)
-                continue;
-            const std::string tag = node->name ? node->name->asUtf8() : std::string();
+        eachChild(layer, [&](XMLNode* node, const std::string& tag) {
             auto kind = kinds().find(tag);
             if (kind == kinds().end()) {
                 add(node->line, Severity::Warning, "unknown object " + quoted(tag) + " is ignored");
-                continue;
+                return;
             }
             objects.push_back(Object{node, &kind->second});
-        }
-    }
+        });
+    });
     result_.elements = static_cast<int>(objects.size());
     // What ropes, guns and movers may hold: everything the map makes, wherever it stands.
     for (const Object& o : objects)

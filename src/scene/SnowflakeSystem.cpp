@@ -31,16 +31,6 @@ constexpr int HAT_SNOWFLAKES = 40;
 
 } // namespace
 
-void SnowflakeSystem::makeLists()
-{
-    remakeList(snowflakes_);
-}
-
-void SnowflakeSystem::releaseLists()
-{
-    releaseAndClear(snowflakes_);
-}
-
 void SnowflakeSystem::load(XMLNode* object)
 {
     MainPreferences* preferences = dynamic_cast<MainPreferences*>(prefs);
@@ -48,7 +38,7 @@ void SnowflakeSystem::load(XMLNode* object)
     const bool playing = scene_.currentPackAndLevel(pack, level);
     if ((playing && Snowflake::collectedOnLevel(pack, level)) || (preferences && preferences->isThemeHatBought()))
         return;
-    snowflakes_->addObject(Snowflake::createWithAttributes(object->attributes()));
+    list_->addObject(Snowflake::createWithAttributes(object->attributes()));
 }
 
 // ---- 45
@@ -56,8 +46,8 @@ void SnowflakeSystem::load(XMLNode* object)
 void SnowflakeSystem::stage(float dt)
 {
     YArray<Candy>* candies = core(scene_).candies;
-    for (int i = 0, n = snowflakes_ ? snowflakes_->count() : 0; i < n; i++) {
-        Snowflake* flake = snowflakes_->objectAtIndex(i);
+    for (int i = 0, n = list_ ? list_->count() : 0; i < n; i++) {
+        Snowflake* flake = list_->objectAtIndex(i);
         if (!flake || flake->inFanStream)
             continue;
         flake->BaseElement::update(dt);
@@ -67,10 +57,10 @@ void SnowflakeSystem::stage(float dt)
                 collectSnowflake(flake);
         }
     }
-    for (int i = snowflakes_ ? snowflakes_->count() - 1 : -1; i >= 0; i--) {
-        Snowflake* flake = snowflakes_->objectAtIndex(i);
+    for (int i = list_ ? list_->count() - 1 : -1; i >= 0; i--) {
+        Snowflake* flake = list_->objectAtIndex(i);
         if (flake && flake->getState() == 2)
-            snowflakes_->removeObjectAtIndex(i);
+            list_->removeObjectAtIndex(i);
     }
 }
 
@@ -107,24 +97,14 @@ void SnowflakeSystem::collectSnowflake(Snowflake* flake)
                                                     Creatures::DELAYED_ANIM_WUMPET_SNOWFLAKE, halloween ? 0.1f : 0.5f);
 }
 
-// ---- drawing, digest
-
-void SnowflakeSystem::draw()
-{
-    drawAll(snowflakes_);
-}
-
-void SnowflakeSystem::syncDrawState()
-{
-    syncAll(snowflakes_);
-}
+// ---- digest
 
 void SnowflakeSystem::digestCount(StateWriter& w) const
 {
     w.i(snowflakesCollected_);
 }
 
-void SnowflakeSystem::digestList(StateWriter& w) const
+void SnowflakeSystem::digest(StateWriter& w) const
 {
-    w.list("snowflakes", snowflakes_, [&w](Snowflake* f) { w.i(f->collectState); });
+    w.list("snowflakes", list_, [&w](Snowflake* f) { w.i(f->collectState); });
 }

@@ -39,10 +39,10 @@ void drawStar(Star* star)
 
 } // namespace
 
-StarSystem::StarSystem(GameScene& scene) : scene_(scene)
+StarSystem::StarSystem(GameScene& scene) : ElementListSystem(scene)
 {
-    core(scene).events.pathRiders.offer(&stars_);
-    core(scene).events.airCarried.offer(&stars_);
+    core(scene).events.pathRiders.offer(&list_);
+    core(scene).events.airCarried.offer(&list_);
     core(scene).events.collected.listen([this] { return starsCollected_; });
     core(scene).events.wonBonus.listen([this] {
         starBonus_ = static_cast<float>(starsCollected_) * 1000;
@@ -57,16 +57,6 @@ StarSystem::StarSystem(GameScene& scene) : scene_(scene)
     });
 }
 
-void StarSystem::makeLists()
-{
-    remakeList(stars_);
-}
-
-void StarSystem::releaseLists()
-{
-    releaseAndClear(stars_);
-}
-
 void StarSystem::load(XMLNode* object)
 {
     Star* star = Star::createWithResID(SET_IMG_STAR_IDLE);
@@ -79,14 +69,14 @@ void StarSystem::load(XMLNode* object)
     star->bb = Rectangle{44, 40, 55, 55};
     star->update(0, 0, true, true);
     star->showBB = false;
-    stars_->addObject(star);
+    list_->addObject(star);
     calculateTopLeft(star);
 }
 
 void StarSystem::stopHovering()
 {
-    for (int i = 0; i < stars_->count(); i++) {
-        Star* star = stars_->objectAtIndex(i);
+    for (int i = 0; i < list_->count(); i++) {
+        Star* star = list_->objectAtIndex(i);
         if (star && star->mover)
             star->stopTimeline(0);
     }
@@ -98,8 +88,8 @@ void StarSystem::stage(float step)
 {
     GameScene& s = scene_;
     const bool moversRun = !core(s).events.ridersDriven();
-    for (int i = 0, n = stars_ ? stars_->count() : 0; i < n; i++) {
-        Star* star = stars_->objectAtIndex(i);
+    for (int i = 0, n = list_ ? list_->count() : 0; i < n; i++) {
+        Star* star = list_->objectAtIndex(i);
         if (!star)
             continue;
         star->update(step, step, moversRun, true);
@@ -112,7 +102,7 @@ void StarSystem::stage(float step)
             star->retainOwned();
             if (Timeline* fade = star->getTimeline(1))
                 fade->delegate = core(s).animations;
-            stars_->removeObject(star);
+            list_->removeObject(star);
             core(s).animations->addChild(star);
             if (star->countdown)
                 star->countdown->playTimeline(1);
@@ -152,10 +142,10 @@ void StarSystem::stage(float step)
             star->collected = true;
         }
     }
-    for (int i = stars_ ? stars_->count() - 1 : -1; i >= 0; i--) {
-        Star* star = stars_->objectAtIndex(i);
+    for (int i = list_ ? list_->count() - 1 : -1; i >= 0; i--) {
+        Star* star = list_->objectAtIndex(i);
         if (star && star->collected)
-            stars_->removeObjectAtIndex(i);
+            list_->removeObjectAtIndex(i);
     }
 }
 
@@ -163,21 +153,16 @@ void StarSystem::stage(float step)
 
 void StarSystem::drawInFanStreams()
 {
-    for (int i = 0; stars_ && i < stars_->count(); i++)
-        if (Star* s = stars_->objectAtIndex(i); s && s->inFanStream)
+    for (int i = 0; list_ && i < list_->count(); i++)
+        if (Star* s = list_->objectAtIndex(i); s && s->inFanStream)
             drawStar(s);
 }
 
 void StarSystem::drawOutOfFanStreams()
 {
-    for (int i = 0; stars_ && i < stars_->count(); i++)
-        if (Star* s = stars_->objectAtIndex(i); s && !s->inFanStream)
+    for (int i = 0; list_ && i < list_->count(); i++)
+        if (Star* s = list_->objectAtIndex(i); s && !s->inFanStream)
             drawStar(s);
-}
-
-void StarSystem::syncDrawState()
-{
-    syncAll(stars_);
 }
 
 void StarSystem::digestCount(StateWriter& w) const
@@ -185,9 +170,9 @@ void StarSystem::digestCount(StateWriter& w) const
     w.i(starsCollected_);
 }
 
-void StarSystem::digestList(StateWriter& w) const
+void StarSystem::digest(StateWriter& w) const
 {
-    w.list("stars", stars_, [&w](Star* s) {
+    w.list("stars", list_, [&w](Star* s) {
         w.fields(s->collected, s->timeLeft, s->inFanStream);
         w.timelines(s);
     });

@@ -3,19 +3,16 @@
 // counter lights the next star and the creatures cheer; a timed star that runs out fades away.
 #include <cstdint>
 
-#include "framework/YArray.h"
-#include "scene/SceneSystem.h"
+#include "game/elements/Star.h"
+#include "scene/ElementListSystem.h"
 
 class BaseElement;
 class FlashAnimation;
-class Star;
 
-class StarSystem : public SceneSystem, public SystemSlot<17> {
+class StarSystem : public ElementListSystem<Star>, public SystemSlot<17> {
 public:
     explicit StarSystem(GameScene& scene);
 
-    void makeLists() override;
-    void releaseLists() override;
     void load(XMLNode* object);
     // Time that a gadget drives keeps the stars on paths from hovering.
     void stopHovering();
@@ -24,10 +21,9 @@ public:
     // The stars in a stream of air, drawn under the candies; the others, over them.
     void drawInFanStreams();
     void drawOutOfFanStreams();
-    void syncDrawState() override;
     // The stars taken (with the step's fields), then the list.
     void digestCount(StateWriter& w) const;
-    void digestList(StateWriter& w) const;
+    void digest(StateWriter& w) const;
 
     // The counter: four stars in a row, the fourth the blue star, out of sight until taken.
     void makeHud();
@@ -42,7 +38,6 @@ public:
     void updateHud(float dt);
     void drawHud();
 
-    YArray<Star>* stars() const { return stars_; }
     int32_t starsCollected() const { return starsCollected_; }
     // The won level's bonus for the stars taken; 0 until the win.
     float starBonus() const { return starBonus_; }
@@ -54,8 +49,6 @@ private:
     friend struct StarSystemTestAccess;
     static constexpr int HUD_STARS = 4;
 
-    GameScene& scene_;
-    YArray<Star>* stars_ = nullptr;
     int32_t starsCollected_ = 0;
     float starBonus_ = 0;
     FlashAnimation* hudStars_[HUD_STARS] = {}; // children of hudStarsLayer_

@@ -97,7 +97,7 @@ TEST_F(ClockSteps, AFingerTurningAClockStepsTheMoversOfEveryKindAlongTheirPaths)
                               "<spike1 x=\"250\" y=\"200\" size=\"1\" angle=\"0\"/>"});
     std::vector<GameObject*> movers = {scene->system<SpikeSystem>().list()->objectAtIndex(0),
                                        scene->system<BouncerSystem>().list()->objectAtIndex(0),
-                                       scene->system<StarSystem>().stars()->objectAtIndex(0), scene->system<SockSystem>().list()->objectAtIndex(0),
+                                       scene->system<StarSystem>().list()->objectAtIndex(0), scene->system<SockSystem>().list()->objectAtIndex(0),
                                        scene->system<HiddenElementSystem>().list()->objectAtIndex(0)};
     GameObject* still = scene->system<SpikeSystem>().list()->objectAtIndex(1);
     std::vector<float> start;

@@ -242,7 +242,7 @@ TEST_F(SceneDrawing, LayersOverlapInTheirOrder)
         });
     };
     auto nothing = [](GameScene*) {};
-    auto inFanStream = [](GameScene* s) { s->system<StarSystem>().stars()->objectAtIndex(0)->inFanStream = true; };
+    auto inFanStream = [](GameScene* s) { s->system<StarSystem>().list()->objectAtIndex(0)->inFanStream = true; };
     auto waterIn = [](GameScene* s) { s->system<WaterSystem>().element()->color = RGBAColor{1, 1, 1, 1}; };
     auto swiped = [](GameScene* s) { trail(s, {{220, 480}, {290, 480}, {350, 480}, {420, 480}}); };
     const Expect white = is(Pixel{255, 255, 255, 255});
@@ -543,7 +543,7 @@ TEST_F(SceneDrawing, HolesInTheListsAndMissingElementsAreSkipped)
     s->system<RocketSystem>().rockets()->setObjectAt(nullptr, 3);
     s->system<BombSystem>().list()->setObjectAt(nullptr, 1);
     levelCore(s).grabs->setObjectAt(nullptr, 1);
-    s->system<StarSystem>().stars()->setObjectAt(nullptr, 1);
+    s->system<StarSystem>().list()->setObjectAt(nullptr, 1);
     s->system<SnailSystem>().list()->setObjectAt(nullptr, 1);
     s->system<BubbleSystem>().list()->setObjectAt(nullptr, 1);
     levelCore(s).pathDrawers->setObjectAt(nullptr, 1);

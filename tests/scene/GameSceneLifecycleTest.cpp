@@ -117,7 +117,7 @@ TEST_F(SceneLifecycle, ClearingEmptiesTheLevelAndHidesTheCreaturesUntilTheNextLo
                                      "<candy candyNumber=\"first\" x=\"1\" y=\"1\"/>", "<star x=\"1\" y=\"1\"/>"}));
     startFrame();
     scene->clearScene();
-    EXPECT_EQ(0, scene->system<StarSystem>().stars()->count());
+    EXPECT_EQ(0, scene->system<StarSystem>().list()->count());
     EXPECT_EQ(0, levelCore(scene).candies->count());
     EXPECT_EQ(nullptr, scene->getCandyMatPoint(0));
     for (BaseElement* e : {static_cast<BaseElement*>(scene->system<Creatures>().basicWumpet()),
@@ -233,11 +233,11 @@ TEST_F(SceneLifecycle, ALevelWithAPauseSwitchOrAClockKeepsMovingStarsStill)
     for (const char* stopper : {"<pauseSwitcher x=\"10\" y=\"10\"/>", "<clock x=\"10\" y=\"10\"/>"}) {
         GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, stopper, "<star x=\"1\" y=\"1\" path=\"10,0\"/>",
                                          "<star x=\"1\" y=\"1\"/>"}));
-        EXPECT_FALSE(scene->system<StarSystem>().stars()->objectAtIndex(0)->isTimelineAtIndexPlaying(0)) << stopper;
-        EXPECT_TRUE(scene->system<StarSystem>().stars()->objectAtIndex(1)->isTimelineAtIndexPlaying(0)) << stopper;
+        EXPECT_FALSE(scene->system<StarSystem>().list()->objectAtIndex(0)->isTimelineAtIndexPlaying(0)) << stopper;
+        EXPECT_TRUE(scene->system<StarSystem>().list()->objectAtIndex(1)->isTimelineAtIndexPlaying(0)) << stopper;
     }
     GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<star x=\"1\" y=\"1\" path=\"10,0\"/>"}));
-    EXPECT_TRUE(scene->system<StarSystem>().stars()->objectAtIndex(0)->isTimelineAtIndexPlaying(0));
+    EXPECT_TRUE(scene->system<StarSystem>().list()->objectAtIndex(0)->isTimelineAtIndexPlaying(0));
 }
 
 } // namespace

@@ -89,7 +89,7 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
     const Case cases[] = {
         {"a float position keeps its fraction", {"<star x=\"10.75\" y=\"3\"/>"},
          [](GameScene* s) {
-             EXPECT_FLOAT_EQ(21.5f, s->system<StarSystem>().stars()->objectAtIndex(0)->x) << "its y bobs";
+             EXPECT_FLOAT_EQ(21.5f, s->system<StarSystem>().list()->objectAtIndex(0)->x) << "its y bobs";
          }},
         {"an int position loses it", {"<grab x=\"10.75\" y=\"3.9\"/>", "<snail x=\"7.5\" y=\"1\"/>"},
          [](GameScene* s) {
@@ -204,7 +204,7 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
          }},
         {"a circle path is doubled about its first point", {"<star x=\"100\" y=\"100\" path=\"RC40\"/>"},
          [](GameScene* s) {
-             Mover* m = s->system<StarSystem>().stars()->objectAtIndex(0)->mover;
+             Mover* m = s->system<StarSystem>().list()->objectAtIndex(0)->mover;
              ASSERT_NE(nullptr, m);
              ASSERT_EQ(20, m->pathLen);
              EXPECT_FLOAT_EQ(240.0f, m->path[0].x);
@@ -214,7 +214,7 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
          }},
         {"a list path too", {"<star x=\"100\" y=\"100\" path=\"0,0,10,0,10,10\"/>"},
          [](GameScene* s) {
-             Mover* m = s->system<StarSystem>().stars()->objectAtIndex(0)->mover;
+             Mover* m = s->system<StarSystem>().list()->objectAtIndex(0)->mover;
              ASSERT_NE(nullptr, m);
              ASSERT_EQ(4, m->pathLen);
              EXPECT_FLOAT_EQ(220.0f, m->path[2].x) << "200 and twice the offset 10";
@@ -355,8 +355,8 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
          }},
         {"a snowflake", {"<snowflake x=\"10\" y=\"20\"/>"},
          [](GameScene* s) {
-             ASSERT_EQ(1, s->system<SnowflakeSystem>().snowflakes()->count());
-             EXPECT_FLOAT_EQ(40.0f, s->system<SnowflakeSystem>().snowflakes()->objectAtIndex(0)->y);
+             ASSERT_EQ(1, s->system<SnowflakeSystem>().list()->count());
+             EXPECT_FLOAT_EQ(40.0f, s->system<SnowflakeSystem>().list()->objectAtIndex(0)->y);
          }},
         {"a creature following candy 1",
          {"<candy candyNumber=\"first\" x=\"10\" y=\"10\"/>", "<candy candyNumber=\"second\" x=\"30\" y=\"10\"/>",
@@ -429,7 +429,7 @@ TEST_F(SceneLoading, ARefusedMapLeavesTheSceneAsItWas)
     }
     EXPECT_EQ(kept, levelCore(scene).mapNode);
     EXPECT_EQ(creature, scene->system<Creatures>().basicWumpet());
-    EXPECT_EQ(1, scene->system<StarSystem>().stars()->count());
+    EXPECT_EQ(1, scene->system<StarSystem>().list()->count());
     EXPECT_EQ(1, levelCore(scene).candies->count());
     EXPECT_TRUE(levelCore(scene).mapLoaded);
     EXPECT_EQ(tries, prefs->getIntForKey(YString::createWithAscii("try1_0", -1))) << "a refused map is no try";
@@ -447,12 +447,12 @@ TEST_F(SceneLoading, ASignalToEndStopsTheLoadAndLeavesNothingHalfBuilt)
     EXPECT_EQ("", said) << "ending is no fault of the map";
     EXPECT_FALSE(levelCore(scene).mapLoaded);
     EXPECT_EQ(0, levelCore(scene).candies->count());
-    EXPECT_EQ(0, scene->system<StarSystem>().stars()->count());
+    EXPECT_EQ(0, scene->system<StarSystem>().list()->count());
     EXPECT_EQ(0, levelCore(scene).grabs->count());
     EXPECT_EQ(nullptr, scene->system<Creatures>().basicWumpet());
 
     ASSERT_TRUE(load(scene, map)) << said;
-    EXPECT_EQ(1, scene->system<StarSystem>().stars()->count());
+    EXPECT_EQ(1, scene->system<StarSystem>().list()->count());
     EXPECT_EQ(1, levelCore(scene).grabs->count());
 }
 
@@ -464,7 +464,7 @@ TEST_F(SceneLoading, OneSceneManyLoads)
                                    "<star x=\"100\" y=\"1\"/>", "<grab x=\"1\" y=\"1\" radius=\"-1\" candyNumber=\"first\"/>"});
     YString* tries = YString::createWithAscii("try3_2", -1);
     ASSERT_TRUE(load(scene, map));
-    Star* firstStar = scene->system<StarSystem>().stars()->objectAtIndex(0);
+    Star* firstStar = scene->system<StarSystem>().list()->objectAtIndex(0);
     Grab* firstGrab = levelCore(scene).grabs->objectAtIndex(0);
     firstStar->retain();
     firstGrab->retain();
@@ -473,9 +473,9 @@ TEST_F(SceneLoading, OneSceneManyLoads)
     EXPECT_EQ(1, prefs->getIntForKey(tries));
 
     ASSERT_TRUE(load(scene, map));
-    EXPECT_NE(firstStar, scene->system<StarSystem>().stars()->objectAtIndex(0)) << "a restart makes every element anew";
+    EXPECT_NE(firstStar, scene->system<StarSystem>().list()->objectAtIndex(0)) << "a restart makes every element anew";
     EXPECT_NE(firstGrab, levelCore(scene).grabs->objectAtIndex(0));
-    EXPECT_EQ(1, scene->system<StarSystem>().stars()->count());
+    EXPECT_EQ(1, scene->system<StarSystem>().list()->count());
     EXPECT_EQ(2, levelCore(scene).candiesEaten) << "candies eaten count over the whole visit";
     EXPECT_EQ(0, levelCore(scene).ropesCut);
     EXPECT_EQ(2, prefs->getIntForKey(tries));
@@ -533,8 +533,8 @@ TEST_F(SceneLoading, AMapLoadedIntoTwoFreshScenesBuildsTheSameLevel)
             add("grab", g);
             out += "rope " + std::to_string(g->rope ? g->rope->getLength() : -1) + "\n";
         }
-        for (int i = 0; i < s->system<StarSystem>().stars()->count(); i++)
-            add("star", s->system<StarSystem>().stars()->objectAtIndex(i));
+        for (int i = 0; i < s->system<StarSystem>().list()->count(); i++)
+            add("star", s->system<StarSystem>().list()->objectAtIndex(i));
         add("bubble", s->system<BubbleSystem>().list()->objectAtIndex(0));
         add("snail", s->system<SnailSystem>().list()->objectAtIndex(0));
         add("creature", s->system<Creatures>().basicWumpet());

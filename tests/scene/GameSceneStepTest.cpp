@@ -249,21 +249,21 @@ TEST_F(SceneStep, AStarThatTimesOutLeavesTheStarsAfterItForTheNextStep)
 {
     GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<star x=\"10\" y=\"10\" timeout=\"1\"/>",
                                      "<star x=\"100\" y=\"10\" timeout=\"1\"/>", "<star x=\"200\" y=\"10\"/>"}));
-    Star* first = scene->system<StarSystem>().stars()->objectAtIndex(0);
-    Star* second = scene->system<StarSystem>().stars()->objectAtIndex(1);
-    Star* third = scene->system<StarSystem>().stars()->objectAtIndex(2);
+    Star* first = scene->system<StarSystem>().list()->objectAtIndex(0);
+    Star* second = scene->system<StarSystem>().list()->objectAtIndex(1);
+    Star* third = scene->system<StarSystem>().list()->objectAtIndex(2);
     first->retain();
     second->retain();
     first->timeLeft = 0;
     second->timeLeft = 0;
     const float before = third->timeLeft;
     scene->update(1.0f / 60);
-    EXPECT_EQ(2, scene->system<StarSystem>().stars()->count());
+    EXPECT_EQ(2, scene->system<StarSystem>().list()->count());
     EXPECT_EQ(first->parent, levelCore(scene).animations) << "it fades away among the effects";
-    EXPECT_EQ(second, scene->system<StarSystem>().stars()->objectAtIndex(0)) << "the next one waits";
+    EXPECT_EQ(second, scene->system<StarSystem>().list()->objectAtIndex(0)) << "the next one waits";
     scene->update(1.0f / 60);
-    EXPECT_EQ(1, scene->system<StarSystem>().stars()->count());
-    EXPECT_EQ(third, scene->system<StarSystem>().stars()->objectAtIndex(0));
+    EXPECT_EQ(1, scene->system<StarSystem>().list()->count());
+    EXPECT_EQ(third, scene->system<StarSystem>().list()->objectAtIndex(0));
     EXPECT_EQ(before, third->timeLeft);
     first->release();
     second->release();

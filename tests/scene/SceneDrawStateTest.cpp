@@ -106,7 +106,7 @@ TEST_F(SceneDrawState, TheDigestTellsRunsApart)
     const std::string same = first->stateDigest();
     const std::vector<std::pair<const char*, std::function<void(GameScene*)>>> changes = {
         {"a candy's point", [](GameScene* s) { s->getCandyMatPoint(1)->prevPos.x += 0.001f; }},
-        {"an element's box", [](GameScene* s) { s->system<StarSystem>().stars()->objectAtIndex(0)->bb.w += 1; }},
+        {"an element's box", [](GameScene* s) { s->system<StarSystem>().list()->objectAtIndex(0)->bb.w += 1; }},
         {"a rope's cut", [](GameScene* s) { levelCore(s).grabs->objectAtIndex(0)->rope->setCut(0); }},
         {"the step's members", [](GameScene* s) { CreaturesTestAccess::setBasicMouthTimer(s->system<Creatures>(), 0.5f); }},
         {"a delayed call", [](GameScene* s) {
