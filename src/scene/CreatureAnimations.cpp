@@ -31,11 +31,8 @@ using scenekit::WHITE;
 
 namespace {
 
-constexpr float RESULT_DELAY_WON = 2.0f;
 constexpr float CHAT_ANSWER_DELAY = 1.0f;
 constexpr float SLEEP_FX_DELAY = 0.9322034f;
-constexpr int PREHISTORIC = 5;
-constexpr int PIRATE = 2;
 constexpr int PACK_WITHOUT_GREETING = 4;
 
 void stopOne(int id)
@@ -484,7 +481,7 @@ void Creatures::basicFinished(int scene)
         break;
     case FX_WUMPET_ORIGINAL_CHAR_ANIMATION_DISAPPEAR:
         scene_.dispatcher->callObjectSelectorParamafterDelay(scene_.gameController, GameScene::gameWon, &scene_,
-                                                             RESULT_DELAY_WON);
+                                                             scenekit::RESULT_DELAY_WON);
         break;
     default:
         break;

@@ -43,7 +43,6 @@ namespace {
 constexpr float MOUTH_REACH = 140;
 constexpr float MOUTH_OPEN_TIME = 1.0f;
 constexpr float TIED_TOGETHER_WINDOW = 0.9f;
-constexpr int PREHISTORIC = 5;
 constexpr float SLOWED_ANIMATION = 0.6f;
 constexpr int GLOW_QUAD = 0x320078;
 constexpr float GLOW_SPEED = 300;

@@ -54,11 +54,7 @@ YString* const Creatures::DELAYED_ANIM_WUMPET_SNOWFLAKE = makePermanentString("D
 YString* const Creatures::STR_WUMPET_ORIGINAL = makePermanentString("STR_WUMPET_ORIGINAL");
 YString* const Creatures::STR_WUMPET_ANCESTOR = makePermanentString("STR_WUMPET_ANCESTOR");
 
-
 namespace {
-
-constexpr int PREHISTORIC = 5;
-constexpr int PIRATE = 2;
 
 struct Support {
     int resource;

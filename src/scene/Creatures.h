@@ -174,6 +174,9 @@ public:
 
 private:
     friend struct CreaturesTestAccess;
+    // The ancestor's looks that play animations of their own.
+    static constexpr int PIRATE = 2;
+    static constexpr int PREHISTORIC = 5;
 
     Wumpet* basicWumpet_ = nullptr; // retained
     Image* basicSupport_ = nullptr; // retained

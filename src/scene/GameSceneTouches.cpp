@@ -45,7 +45,6 @@ constexpr float TRACK_BOX = 120.0f;
 // The lasso's rope is this much shorter than the gap it spans.
 constexpr float LASSO_SLACK = 60.0f;
 constexpr int LASSO_WIDTH = 4;
-constexpr int CANDY_CHILD_WINGS = CANDY_CHILD_DRIVEN;
 
 bool usableTouch(float x, float y, int touchIndex)
 {

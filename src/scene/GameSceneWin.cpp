@@ -35,7 +35,6 @@ using namespace sceneres;
 namespace {
 
 constexpr int AD_EVENT_WON = 23;
-constexpr float RESULT_DELAY_WON = 2.0f;
 constexpr float RESULT_DELAY_LOST = 1.0f;
 constexpr int PACKS = 12;
 constexpr int LAST_PACK = 11;
@@ -84,7 +83,7 @@ void GameScene::gameWonIm()
         if (pack >= 0 && pack < PACKS)
             acBoxCompleted[pack]->achieve();
     } else {
-        dispatcher->callObjectSelectorParamafterDelay(gameController, gameWon, this, RESULT_DELAY_WON);
+        dispatcher->callObjectSelectorParamafterDelay(gameController, gameWon, this, scenekit::RESULT_DELAY_WON);
     }
 }
 

@@ -18,6 +18,10 @@ constexpr RGBAColor WHITE{1, 1, 1, 1};
 constexpr RGBAColor CLEAR_WHITE{1, 1, 1, 0};
 constexpr RGBAColor CLEAR_BLACK{0, 0, 0, 0};
 
+// A won level's result reaches the game screen this long after the win, or after the creature's
+// farewell when it has one.
+constexpr float RESULT_DELAY_WON = 2.0f;
+
 // The scene may run without sound (tests, the level check): then nothing plays.
 inline void playSound(int id, int loop = 0)
 {

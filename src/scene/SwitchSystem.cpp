@@ -38,7 +38,6 @@ constexpr float MAGNET_DAMPING = -0.075f;
 // The creature's feed box reaches this far above its box and this much taller.
 constexpr float FEED_BOX_RISE = 52.0f;
 constexpr float FEED_BOX_GROWTH = 32.0f;
-constexpr int CANDY_CHILD_WINGS = CANDY_CHILD_DRIVEN;
 // Broken wings' feathers fall at this gravity once a pause ends.
 constexpr float WINGS_FEATHERS_GRAVITY = 75.0f;
 
