@@ -1,7 +1,8 @@
 // What a player waits for. BM_ColdStart: a new process of the game, headless at 640×960, from
 // launch to the start-up screen's first frame and its exit, with the process's peak memory, run as
 // a player's launch runs: no --fixed-dt (it makes every frame wait for the menu's batch, which a
-// player's start-up screen loads behind its first frames) and Mesa's shader cache on. run:1 is a
+// player's start-up screen starts loading once its first frame is shown) and Mesa's shader cache
+// on. run:1 is a
 // player's first launch (no saved game, an empty shader cache), run:2 every launch after it.
 // BM_EnterLevel: from a level's packs queued to the level's first frame drawn (glFinish), on the
 // built bundle, with the start-up, menu and common batches already in memory as the game has

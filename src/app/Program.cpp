@@ -228,6 +228,9 @@ int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory
         const double start = clock->now();
         double deadline = start;
         for (int frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+            // The first frame has been shown: what it did not need starts now.
+            if (frame == 1)
+                platform::runWorkAfterFirstFrame();
             if (hooks.beforeFrame)
                 hooks.beforeFrame(*delegate, frame);
             GLCanvas* canvas = Application::sharedCanvas();
@@ -286,6 +289,7 @@ int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory
     YNative::Threads::joinTasks();
     platform::setRunOver(false);
     platform::holdDecodingUntilFirstFrame(false);
+    platform::dropWorkAfterFirstFrame();
     delegate.reset();
     // The built-in programs live in the host's context, which goes with the host: a later
     // context in this process builds its own rather than drawing through these names.

@@ -13,6 +13,7 @@
 #include "framework/YString.h"
 #include "framework/native/Threads.h"
 #include "graphics/factory/ElementFactory.h"
+#include "platform/host/FirstFrame.h"
 #include "platform/host/TerminationSignal.h"
 #include "resources/DecodeAhead.h"
 #include "resources/Strings.h"
@@ -225,13 +226,20 @@ void ResourceMgr::loadImmediately(bool uploadNow)
 void* loadTask(void* manager)
 {
     YNative::Threads::YThread scope;
-    static_cast<ResourceMgr*>(manager)->runBatch(false, true);
+    ResourceMgr* self = static_cast<ResourceMgr*>(manager);
+    // A player's first frame comes before the batch behind it takes memory and a core: the batch
+    // starts once that frame has run, or once the main thread waits for it.
+    while (platform::decodingHeld() && !self->batchAwaited.load(std::memory_order_acquire) &&
+           !platform::loadingAbandoned())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    self->runBatch(false, true);
     return nullptr;
 }
 
 void ResourceMgr::loadAsync()
 {
     progress.fetch_and(~BATCH_ENDED);
+    batchAwaited.store(false, std::memory_order_release);
     loaderBatch = true;
     if (YNative::Threads::launchTask(loadTask, this) != 0) {
         loaderBatch = false;
@@ -295,6 +303,7 @@ void ResourceMgr::waitForBatch()
 {
     // The loader thread says nothing when it ends, and a batch takes frames, not microseconds:
     // looking every millisecond costs nothing worth a condition variable in the loader's path.
+    batchAwaited.store(true, std::memory_order_release);
     while (loaderBatch && !isBatchFinished())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     loaderBatch = false;

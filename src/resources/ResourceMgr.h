@@ -170,6 +170,8 @@ protected:
     std::atomic<uint64_t> progress;
     // Set while a batch started by loadAsync runs on the loader thread; main thread only.
     bool loaderBatch;
+    // Raised when the main thread waits for the batch: a batch held for the first frame starts.
+    std::atomic<bool> batchAwaited{false};
     static constexpr uint64_t BATCH_ENDED = uint64_t(1) << 32;
     const ResRecord* resList;
     const ResData* resTable; // null for a list of rows alone

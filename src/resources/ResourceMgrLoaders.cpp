@@ -21,6 +21,7 @@
 #include "graphics/texture/AtlasInfo.h"
 #include "graphics/texture/Texture2D.h"
 #include "platform/host/BundleDir.h"
+#include "platform/host/FirstFrame.h"
 #include "resources/DecodeAhead.h"
 #include "resources/ResourceMgr.h"
 #include "resources/Strings.h"
@@ -218,8 +219,10 @@ YObject* ResourceMgr::loadSoundInfo(YString* file, const SoundInfo* info, int id
         reportProblem(nameOf(file), MISSING);
         return nullptr;
     }
-    OALSound* sound = decodeAtFirstUse ? OALSound::alloc()->initWithPathUntilPlayed(path)
-                                       : OALSound::alloc()->initWithPath(path);
+    // Before a player's first frame the sound device is not open yet, and a buffer would open it:
+    // such a sound, like one of a level run, makes its buffer at its first play.
+    OALSound* sound = decodeAtFirstUse || platform::decodingHeld() ? OALSound::alloc()->initWithPathUntilPlayed(path)
+                                                                   : OALSound::alloc()->initWithPath(path);
     sound->autorelease();
     // Without a sound card a decoded sound still loads; it is only silent.
     return sound->isDecoded() ? sound : nullptr;

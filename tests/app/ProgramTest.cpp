@@ -17,6 +17,7 @@
 #include "game/DelayedDispatcher.h"
 #include "app/Program.h"
 #include "framework/native/Threads.h"
+#include "platform/host/FirstFrame.h"
 #include "platform/host/FrameClock.h"
 #include "platform/host/TerminationSignal.h"
 #include "support/ProgramProcess.h"
@@ -126,6 +127,38 @@ TEST_F(ProgramTest, TheLoopSleepsToEachFrameDeadlineAndSkipsTheOnesItMissed)
     ASSERT_EQ(6u, dts.size());
     for (size_t k = 0; k < 6; k++)
         EXPECT_NEAR(steps[k] * i, dts[k], 1e-5) << "dt of frame " << k << ", from the clock";
+}
+
+TEST_F(ProgramTest, WhatAPlayersFirstFrameDoesNotNeedStartsWithTheSecondFrame)
+{
+    struct Case {
+        bool fixedDt;
+        int frames;
+        const char* seen; // per frame: whether the work had run when the frame began
+    };
+    for (const Case& c : {Case{false, 3, "nyy"}, Case{false, 1, "n"}, Case{true, 2, "yy"}}) {
+        WaitingClock clock;
+        platform::ProgramOptions o = headless(c.frames);
+        o.fixedDt = c.fixedDt;
+        bool ran = false;
+        std::string seen;
+        ProgramHooks hooks = keepingTheRoot();
+        hooks.beforeFrame = [&](AppDelegate&, int frame) {
+            if (frame == 0)
+                platform::afterFirstFrame([&ran] { ran = true; });
+            seen += ran ? "y" : "n";
+        };
+        EXPECT_EQ(PROGRAM_EXIT_OK, runProgram(o,
+                                              [&clock] {
+                                                  auto delegate = std::make_unique<TestDelegate>();
+                                                  delegate->setClock(&clock);
+                                                  return delegate;
+                                              },
+                                              hooks));
+        platform::runWorkAfterFirstFrame();
+        EXPECT_EQ(c.seen, seen) << c.frames << " frames, fixed step " << c.fixedDt;
+        EXPECT_EQ(c.frames > 1 || c.fixedDt, ran) << "a run that ends after its first frame drops it";
+    }
 }
 
 // Stands in for a batch still loading when the run ends: it goes on until it is told that nothing

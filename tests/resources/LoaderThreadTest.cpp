@@ -23,6 +23,7 @@
 #include "graphics/texture/Texture2D.h"
 #include "platform/host/BundleDir.h"
 #include "platform/host/FirstFrame.h"
+#include "platform/host/TerminationSignal.h"
 #include "resources/DecodeAhead.h"
 #include "resources/MainResourceMgr.h"
 #include "resources/Packs.h"
@@ -224,6 +225,30 @@ TEST_F(LoaderThreadTest, WorkersDecodingAheadChangeNoPixelAndNoFailure)
     YNative::Threads::setThreadCreator(nullptr);
     EXPECT_EQ(alone, refused);
     EXPECT_EQ(2, created.load()) << "the loader thread, then one worker refused and no more asked for";
+}
+
+TEST_F(LoaderThreadTest, ABatchStartedBeforeThePlayersFirstFrameWaitsForThatFrame)
+{
+    platform::holdDecodingUntilFirstFrame(true);
+    MainResourceMgr* manager = makeManager();
+    manager->loadAsync();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(0.0f, manager->getPercentLoaded()) << "nothing loads before the frame";
+    EXPECT_FALSE(manager->isBatchFinished());
+    platform::holdDecodingUntilFirstFrame(false);
+    poll(manager);
+    EXPECT_TRUE(manager->isAllLoaded());
+
+    // A run that ends after its first frame: the held batch ends with nothing loaded.
+    platform::holdDecodingUntilFirstFrame(true);
+    manager = makeManager();
+    manager->loadAsync();
+    platform::holdDecodingUntilFirstFrame(false);
+    platform::setRunOver(true);
+    manager->waitForBatch();
+    platform::setRunOver(false);
+    EXPECT_TRUE(manager->isBatchFinished());
+    EXPECT_GT(5.0f, manager->getPercentLoaded()) << "at most the resource it was at";
 }
 
 TEST_F(LoaderThreadTest, BeforeTheFirstFrameTheLoaderDecodesAloneAndItsWorkersStartAfterIt)

@@ -19,9 +19,11 @@
 #include "graphics/text/Font.h"
 #include "graphics/texture/TextureFixtures.h"
 #include "graphics/texture/Texture2D.h"
+#include "platform/host/FirstFrame.h"
 #include "resources/MainResourceMgr.h"
 #include "resources/ResourceMgr.h"
 #include "resources/Strings.h"
+#include "support/RecordingAudioDevice.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -242,6 +244,34 @@ TEST_F(TypesTest, EachTypeToItsLoader)
     EXPECT_EQ(nullptr, manager->loadResource(3, false));
     EXPECT_EQ("resource 3 SET_TEST_3 (notes.xml): the document describes no element\n",
               testing::internal::GetCapturedStderr());
+}
+
+TEST_F(TypesTest, ASoundLoadedBeforeAPlayersFirstFrameMakesItsBufferAtItsFirstPlay)
+{
+    // Kept for the process: the sounds give their buffers back to it when the test's pool drains.
+    static audio::RecordingAudioDevice device;
+    device.clearLog();
+    audio::AudioDevice::setShared(&device);
+    auto buffers = [&device] {
+        int n = 0;
+        for (const std::string& line : device.log())
+            n += line.rfind("genBuffer", 0) == 0;
+        return n;
+    };
+    platform::holdDecodingUntilFirstFrame(true);
+    OALSound* early = dynamic_cast<OALSound*>(manager->loadResource(0, false));
+    platform::holdDecodingUntilFirstFrame(false);
+    ASSERT_NE(nullptr, early);
+    EXPECT_TRUE(early->isDecoded()) << "still decoded and checked at load";
+    EXPECT_EQ(0, buffers()) << "a buffer would open the sound device";
+    EXPECT_NE(0u, early->getBuffer());
+    EXPECT_EQ(1, buffers());
+
+    OALSound* later = dynamic_cast<OALSound*>(manager->loadResource(0, false));
+    ASSERT_NE(nullptr, later);
+    EXPECT_EQ(2, buffers()) << "after the frame a sound makes its buffer at load";
+    EXPECT_EQ(early->getSize(), later->getSize());
+    audio::AudioDevice::setShared(nullptr);
 }
 
 // The game's catalogue over a copy of the fixture bundle at 640 × 960.

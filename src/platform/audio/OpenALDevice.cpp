@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <system_error>
 
+#include "platform/host/FirstFrame.h"
+
 namespace audio {
 
 struct OpenALDevice::Handles {
@@ -109,6 +111,13 @@ bool OpenALDevice::openInBackground()
         std::lock_guard<std::mutex> lock(mutex_);
         if (tried_ || opener_.joinable())
             return false;
+    }
+    // The device's megabytes and milliseconds are of no use to a player's first frame: it opens
+    // once that frame is shown, or at its first use before then. (The shared device this is asked
+    // of lives as long as the process.)
+    if (platform::decodingHeld()) {
+        platform::afterFirstFrame([this] { openInBackground(); });
+        return true;
     }
     try {
         opener_ = std::thread([this] { open(); });

@@ -1,10 +1,15 @@
 #include "platform/host/FirstFrame.h"
 
 #include <atomic>
+#include <mutex>
+#include <utility>
+#include <vector>
 
 namespace platform {
 namespace {
 std::atomic<bool> g_held{false};
+std::mutex g_workLock;
+std::vector<std::function<void()>> g_work; // under g_workLock
 } // namespace
 
 void holdDecodingUntilFirstFrame(bool hold)
@@ -15,6 +20,37 @@ void holdDecodingUntilFirstFrame(bool hold)
 bool decodingHeld()
 {
     return g_held.load(std::memory_order_acquire);
+}
+
+void afterFirstFrame(std::function<void()> work)
+{
+    if (!work)
+        return;
+    {
+        std::lock_guard<std::mutex> hold(g_workLock);
+        if (decodingHeld()) {
+            g_work.push_back(std::move(work));
+            return;
+        }
+    }
+    work();
+}
+
+void runWorkAfterFirstFrame()
+{
+    std::vector<std::function<void()>> work;
+    {
+        std::lock_guard<std::mutex> hold(g_workLock);
+        work.swap(g_work);
+    }
+    for (std::function<void()>& w : work)
+        w();
+}
+
+void dropWorkAfterFirstFrame()
+{
+    std::lock_guard<std::mutex> hold(g_workLock);
+    g_work.clear();
 }
 
 } // namespace platform

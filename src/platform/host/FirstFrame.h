@@ -1,13 +1,23 @@
 #pragma once
-// A player's launch draws its first frame before the batch behind the start-up screen takes the
-// cores: until the frame loop has run its first frame, a batch's pictures are decoded by the
-// batch's own thread only, and the workers that decode ahead of it start after that frame. A run
-// under --fixed-dt holds nothing (its frames wait for the batch anyway), nor does anything that
-// loads outside the program's frame loop.
+// A player's launch draws its first frame before anything the start-up screen does not show: until
+// the frame loop has run its first frame, a batch started behind the screen waits (unless the main
+// thread waits for it), its pictures are then decoded by the batch's own thread only, and the
+// workers that decode ahead of it start after that frame. The sound device opens when the second
+// frame begins. A run under --fixed-dt holds nothing (its frames wait for the batch anyway), nor
+// does anything that loads outside the program's frame loop.
+#include <functional>
+
 namespace platform {
 
 // Raised by the program before its launch, lowered once its first frame has run.
 void holdDecodingUntilFirstFrame(bool hold);
 bool decodingHeld();
+
+// Work the first frame need not wait for. Held back while decoding is held, and run on the main
+// thread by runWorkAfterFirstFrame; run at once otherwise. A run that ends after its first frame
+// drops it (dropWorkAfterFirstFrame): nothing is started for a process that is ending.
+void afterFirstFrame(std::function<void()> work);
+void runWorkAfterFirstFrame();
+void dropWorkAfterFirstFrame();
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/audio/OpenALDevice.h"
+#include "platform/host/FirstFrame.h"
 
 namespace {
 
@@ -153,6 +154,44 @@ TEST(OpenALDevice, ABackgroundOpenIsWaitedForByTheFirstCall)
     audio::OpenALDevice unused;
     ASSERT_TRUE(unused.openInBackground());
     // Closed before anything used it: the opening is finished and then let go of.
+}
+
+TEST(OpenALDevice, BeforeAPlayersFirstFrameTheBackgroundOpenWaitsForThatFrame)
+{
+    platform::holdDecodingUntilFirstFrame(true);
+    {
+        audio::OpenALDevice device;
+        ASSERT_TRUE(device.openInBackground()) << "the opening is promised";
+        EXPECT_FALSE(device.isOpen()) << "and not started before the frame";
+        platform::holdDecodingUntilFirstFrame(false);
+        platform::runWorkAfterFirstFrame();
+        EXPECT_FALSE(device.openInBackground()) << "the opening the frame started";
+        EXPECT_NE(0u, device.genSource());
+        EXPECT_TRUE(device.isOpen());
+    }
+
+    // Used before the frame, it opens at that use; the held opening then finds it open.
+    platform::holdDecodingUntilFirstFrame(true);
+    {
+        audio::OpenALDevice device;
+        ASSERT_TRUE(device.openInBackground());
+        EXPECT_NE(0u, device.genSource());
+        platform::holdDecodingUntilFirstFrame(false);
+        platform::runWorkAfterFirstFrame();
+        device.finishOpening();
+        EXPECT_TRUE(device.isOpen());
+    }
+
+    // A run that ends after its first frame never opens it.
+    platform::holdDecodingUntilFirstFrame(true);
+    {
+        audio::OpenALDevice device;
+        ASSERT_TRUE(device.openInBackground());
+        platform::holdDecodingUntilFirstFrame(false);
+        platform::dropWorkAfterFirstFrame();
+        platform::runWorkAfterFirstFrame();
+        EXPECT_FALSE(device.isOpen());
+    }
 }
 
 TEST(OpenALDeviceDeathTest, ABackgroundOpenWithoutAnyOutputStillSaysSo)
