@@ -19,8 +19,6 @@ std::function<void()> MainPreferences::prefsResetHook;
 
 namespace {
 
-// The hunt's snowflakes that earn the hat.
-constexpr int HAT_SNOWFLAKES = 40;
 constexpr int BLUE_STAR_BIT = 16;
 
 bool inGame(int pack, int level)

@@ -51,6 +51,8 @@ public:
     static constexpr int MAX_LEVELS_IN_PACK = 20;
     static constexpr int BOXES_AT_START = 1;
     static constexpr int MAX_RECORDED_SCORE = 6000;
+    // The hunt's snowflakes that earn the hat.
+    static constexpr int HAT_SNOWFLAKES = 40;
     // Total stars (blue ones included) that open each pack.
     static const int PACK_UNLOCK_VALUES[PACKS_COUNT];
     // [pack][level]; levels 15 to 19 of packs 0 to 10 stay zero.

@@ -23,16 +23,6 @@ using namespace sceneres;
 using namespace scenekit;
 using namespace weightrules;
 
-namespace {
-
-constexpr float AXE_REACH = 64;
-constexpr float AXE_DISCO_REACH = 78.4f;
-constexpr float CHAIN_CUT_REACH = 64.0f;
-constexpr int CHAIN_LINKS = 2;
-constexpr int CHAIN_SPARKS = 10;
-
-} // namespace
-
 AxeSystem::AxeSystem(GameScene& scene) : WeightListSystem(scene)
 {
     core(scene).events.outlinedKinds.push_back(this);
@@ -48,6 +38,9 @@ void AxeSystem::load(XMLNode* object)
 
 void AxeSystem::stage(float dt, float step)
 {
+    // A disco ball is bigger than a candy: the blade reaches it from farther off.
+    constexpr float AXE_REACH = 64;
+    constexpr float AXE_DISCO_REACH = 78.4f;
     GameScene& s = scene_;
     for (int i = 0, n = list_->count(); i < n; i++) {
         Axe* axe = list_->objectAtIndex(i);
@@ -87,6 +80,7 @@ void AxeSystem::cutTheUnbreakable(Axe* axe)
 {
     if (!axe || !axe->point)
         return;
+    constexpr float CHAIN_CUT_REACH = 64.0f;
     GameScene& s = scene_;
     const Vector at = axe->point->pos;
     if (core(s).events.inAir(at))
@@ -132,6 +126,8 @@ void AxeSystem::cutTheUnbreakable(Axe* axe)
 
 void AxeSystem::chainCutEffects(Axe* axe, Vector p)
 {
+    constexpr int CHAIN_LINKS = 2;
+    constexpr int CHAIN_SPARKS = 10;
     AnimationsPool* animations = core(scene_).animations;
     const Vector motion{axe->point->pos.x - axe->point->prevPos.x, axe->point->pos.y - axe->point->prevPos.y};
     const float a = static_cast<float>(std::atan2(static_cast<double>(motion.y), static_cast<double>(motion.x)) *

@@ -27,13 +27,6 @@ namespace {
 constexpr int SET_FX_BOMB_EXPLOSION = 150;
 constexpr int SET_SND_BOMB_EXPLOSION = 155;
 
-constexpr float BOMB_REACH_SQUARED = 5184;      // 72 px
-constexpr float BOMB_PAIR_REACH_SQUARED = 6400; // 80 px
-constexpr float BLAST_REACH = 400.0f;
-constexpr float BLAST_STRENGTH = 1200.0f / 400.0f;
-constexpr float BOMB_FX_DELAY = 0.1f;
-constexpr int BOMB_DEBRIS = 7;
-
 // Stops the point where it is: no speed, no pull, no last step.
 void stopDead(ConstraintedPoint* p)
 {
@@ -63,6 +56,9 @@ void BombSystem::load(XMLNode* object)
 
 void BombSystem::stage(float dt, float step)
 {
+    // Two bombs set each other off from farther than a candy or a weight sets one off.
+    constexpr float BOMB_REACH_SQUARED = 5184;      // 72 px
+    constexpr float BOMB_PAIR_REACH_SQUARED = 6400; // 80 px
     GameScene& s = scene_;
     // A replay keeps its bombs: the recorded solution may need one that falls out of sight.
     const bool replaying = core(s).gameController && core(s).gameController->isReplaying();
@@ -119,6 +115,10 @@ void BombSystem::stage(float dt, float step)
 
 void BombSystem::boomBoomBomb(Bomb* bomb, float step)
 {
+    // The push falls off in a straight line to nothing at the blast's reach.
+    constexpr float BLAST_REACH = 400.0f;
+    constexpr float BLAST_STRENGTH = 1200.0f / 400.0f;
+    constexpr float BOMB_FX_DELAY = 0.1f;
     if (!bomb || !bomb->point)
         return;
     GameScene& s = scene_;
@@ -167,6 +167,7 @@ void BombSystem::bombFX(void* bomb, YObject* sceneObject)
         Bomb* b = bombs->objectAtIndex(i);
         if (!b || static_cast<void*>(b) != bomb)
             continue;
+        constexpr int BOMB_DEBRIS = 7;
         BombBreak* debris = BombBreak::alloc()->init();
         burst(debris, core(*scene).animations, b->point ? b->point->pos : Vector{b->x, b->y}, BOMB_DEBRIS);
         debris->release();

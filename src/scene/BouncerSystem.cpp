@@ -22,19 +22,16 @@ using segmentrules::segmentsMeetSquare;
 
 namespace {
 
-constexpr int SET_SND_BOUNCER = 159;
-
 constexpr float BOUNCER_HALF = 40;
-constexpr float BOUNCER_WINDOW = 0.5f;
-constexpr int BOUNCER_RESTING_CONTACTS = 2;
-constexpr float BOUNCER_SLIDE = 6;
-constexpr float BOUNCER_SLIDE_SPEED_SQUARED = 360000; // 600 px/s
-constexpr float WING_OFF_BOUNCER = 40;
 
 // Under the powers, from the fourth contact step within the bouncer's half-second window on, an
 // object that is not already fast slides toward the bouncer's upper end.
 void poweredSlide(Bouncer* b, ConstraintedPoint* p, float step)
 {
+    constexpr float BOUNCER_WINDOW = 0.5f;
+    constexpr int BOUNCER_RESTING_CONTACTS = 2;
+    constexpr float BOUNCER_SLIDE = 6;
+    constexpr float BOUNCER_SLIDE_SPEED_SQUARED = 360000; // 600 px/s
     if (b->bounceWindow <= 0)
         b->bounceWindow = BOUNCER_WINDOW;
     const bool resting = b->bounceCount > BOUNCER_RESTING_CONTACTS;
@@ -112,6 +109,7 @@ void BouncerSystem::stage(float dt, float step)
 
 void BouncerSystem::handleBounce(Bouncer* bouncer, ConstraintedPoint* point, float step)
 {
+    constexpr int SET_SND_BOUNCER = 159;
     if (!bouncer || !point || bouncer->bounceLatch != 0)
         return;
     // While the player holds time, bouncers throw nothing.
@@ -127,6 +125,8 @@ void BouncerSystem::handleBounce(Bouncer* bouncer, ConstraintedPoint* point, flo
 
 void BouncerSystem::stageWinged()
 {
+    // How far from the bouncer's face a winged candy is set down.
+    constexpr float WING_OFF_BOUNCER = 40;
     const float half = BOUNCER_HALF;
     const float side = 2 * BOUNCER_HALF;
     for (int k = 0; k <= 6; k++) {

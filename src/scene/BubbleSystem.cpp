@@ -25,17 +25,14 @@ namespace {
 constexpr int SET_IMG_OBJ_BUBBLE_POP = 122;
 
 constexpr float BUBBLE_BOX = 120.0f;
-constexpr float BUBBLE_POP_FRAME = 0.05f;
-constexpr int BUBBLE_POP_FRAMES = 11;
-constexpr float BUBBLE_HALF = 60;
 constexpr float BUBBLE_LIFT = -35;
 constexpr float BUBBLE_DAMPING = 14;
-constexpr float CANDY_BUBBLE_DAMPING = -1.5f;
 constexpr int BUBBLE_PICTURE = 3; // a weight's child
 
 // The bubble's catch box: lower bounds in, upper bounds out.
 bool inBubbleBox(Bubble* b, float x, float y)
 {
+    constexpr float BUBBLE_HALF = 60;
     return x >= b->x - BUBBLE_HALF && x < b->x + BUBBLE_HALF && y >= b->y - BUBBLE_HALF && y < b->y + BUBBLE_HALF;
 }
 
@@ -174,6 +171,8 @@ void BubbleSystem::stage(float dt)
 
 void BubbleSystem::stageLift(float step)
 {
+    // A bubbled candy is held back less than a bubbled weight: by a 21st of its speed, not a 14th.
+    constexpr float CANDY_BUBBLE_DAMPING = -1.5f;
     for (int i = 0, n = core(scene_).candies->count(); i < n; i++) {
         Candy* c = core(scene_).candies->objectAtIndex(i);
         ConstraintedPoint* p = scene_.getCandyMatPoint(i);
@@ -222,6 +221,8 @@ bool BubbleSystem::handleBubbleTouch(int candy, float x, float y)
 
 void BubbleSystem::popBubbleAtXY(float x, float y)
 {
+    constexpr float BUBBLE_POP_FRAME = 0.05f;
+    constexpr int BUBBLE_POP_FRAMES = 11;
     playSound(SET_SND_BUBBLE_BREAK, 0);
     Animation* burst = Animation::createWithResID(SET_IMG_OBJ_BUBBLE_POP);
     burst->doRestoreCutTransparency();

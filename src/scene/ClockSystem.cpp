@@ -23,9 +23,6 @@ namespace {
 
 constexpr int SET_SND_CLOCK_ARROW = 158;
 
-constexpr float CLOCK_STEP_LIMIT = 160;
-constexpr float CLOCK_STILL = 0.0001f;
-
 // The finger's direction from the element's position, radians.
 float angleFrom(BaseElement* e, Vector w)
 {
@@ -66,6 +63,8 @@ bool ClockSystem::drivesMovers() const
 
 void ClockSystem::stage(float dt)
 {
+    constexpr float CLOCK_STEP_LIMIT = 160;
+    constexpr float CLOCK_STILL = 0.0001f;
     each(list_, [&](Clock* clock) {
         clock->update(dt, -1);
         if (!held_) {

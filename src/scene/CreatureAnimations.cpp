@@ -33,7 +33,6 @@ namespace {
 
 constexpr float CHAT_ANSWER_DELAY = 1.0f;
 constexpr float SLEEP_FX_DELAY = 0.9322034f;
-constexpr int PACK_WITHOUT_GREETING = 4;
 
 void stopOne(int id)
 {
@@ -410,6 +409,7 @@ void Creatures::basicFinished(int scene)
         if (scene != FX_WUMPET_ORIGINAL_CHAR_ANIMATION_APPEAR)
             break;
         // The ancestor greets the creature that has just come; it answers a second later.
+        constexpr int PACK_WITHOUT_GREETING = 4;
         int pack = 0;
         int level = 0;
         scene_.currentPackAndLevel(pack, level);

@@ -41,12 +41,6 @@ using namespace scenekit;
 namespace {
 
 constexpr float MOUTH_REACH = 140;
-constexpr float MOUTH_OPEN_TIME = 1.0f;
-constexpr float TIED_TOGETHER_WINDOW = 0.9f;
-constexpr float SLOWED_ANIMATION = 0.6f;
-constexpr int GLOW_QUAD = 0x320078;
-constexpr float GLOW_SPEED = 300;
-constexpr float GLOW_HOLD = 0.5f;
 
 bool anyPlaying(FlashAnimation* look, std::initializer_list<int> scenes)
 {
@@ -62,6 +56,7 @@ bool anyPlaying(FlashAnimation* look, std::initializer_list<int> scenes)
 
 void Creatures::mouthRule(Wumpet* creature, bool* mouthOpen, float* mouthTimer, bool basic, float dt)
 {
+    constexpr float MOUTH_OPEN_TIME = 1.0f;
     const bool chatting = basic ? anyPlaying(creature->currentPack, {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_DOWN,
                                                                      FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_TOP,
                                                                      FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_LEFT,
@@ -106,6 +101,7 @@ void Creatures::mouthRule(Wumpet* creature, bool* mouthOpen, float* mouthTimer, 
 
 bool Creatures::eatCandy(Wumpet* creature, bool* ate, bool ancestor)
 {
+    constexpr float TIED_TOGETHER_WINDOW = 0.9f;
     // Candy 0 or 1 must be in the mouth; then the first candy there in slot order is eaten.
     bool inMouth = false;
     for (int k = 0; k < 2 && !inMouth; k++) {
@@ -225,6 +221,7 @@ bool Creatures::stageAncestor(float dt)
 
 void Creatures::stageCreatureAnimations(float dt)
 {
+    constexpr float SLOWED_ANIMATION = 0.6f;
     if (basicWumpet_) {
         const bool slowed = anyPlaying(
             basicWumpet_->currentPack,
@@ -265,6 +262,9 @@ void Creatures::stageSupports(float dt)
 
 void Creatures::stageGlow(float dt)
 {
+    constexpr int GLOW_QUAD = 0x320078;
+    constexpr float GLOW_SPEED = 300;
+    constexpr float GLOW_HOLD = 0.5f;
     BaseElement* glow = wumpetGlow_;
     if (!glow || !glow->updateable)
         return;

@@ -21,6 +21,7 @@
 #include "scene/FingerCut.h"
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
+#include "scene/SceneKit.h"
 
 using namespace sceneres;
 
@@ -31,7 +32,6 @@ constexpr float WHEEL_ZONE = 60.0f;
 constexpr float GUN_ZONE = 30.0f;
 // A trail piece fades from alpha 1 at this rate a second.
 constexpr float TRAIL_FADE = 10.0f;
-constexpr RGBAColor WHITE{1, 1, 1, 1};
 
 // The two segments cross or touch. Segments on one line touch only where they overlap: a
 // finger moving along a rope's line far from the rope, or not moving at all, cuts nothing there.
@@ -63,7 +63,7 @@ void GameScene::swipe(Vector w, int touchIndex)
     FingerCut* piece = FingerCut::create();
     piece->start = touchPos[touchIndex];
     piece->end = w;
-    piece->color = WHITE;
+    piece->color = scenekit::WHITE;
     trail->addObject(piece);
     if (inputLocked)
         return;
@@ -163,7 +163,7 @@ void GameScene::onFlyTail(Vector from, Vector to, int touchIndex)
     FingerCut* piece = FingerCut::create();
     piece->start = from;
     piece->end = to;
-    piece->color = WHITE;
+    piece->color = scenekit::WHITE;
     fingerCuts[touchIndex]->addObject(piece);
 }
 
@@ -196,6 +196,6 @@ void GameScene::drawCuts()
         }
         cutRibbon(points, vertices);
         if (!vertices.empty())
-            drawSolidPolygonWOBorder(vertices.data(), static_cast<int>(vertices.size()), WHITE, GL_TRIANGLE_STRIP);
+            drawSolidPolygonWOBorder(vertices.data(), static_cast<int>(vertices.size()), scenekit::WHITE, GL_TRIANGLE_STRIP);
     }
 }

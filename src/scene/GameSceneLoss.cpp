@@ -35,10 +35,6 @@ using namespace scenekit;
 
 namespace {
 
-constexpr float TOP_MARGIN = 140;
-constexpr float BOTTOM_MARGIN = 200;
-constexpr float FAST_CONTACT = 1000;
-
 // The rope ends where a cut of `rope` next to `point` falls: the tail's segment, or the head's.
 void cutNextTo(Bungee* rope, bool atTail, bool immediately)
 {
@@ -54,6 +50,8 @@ void cutNextTo(Bungee* rope, bool atTail, bool immediately)
 
 bool GameScene::pointOutOfScreen(Vector p, bool strict)
 {
+    constexpr float TOP_MARGIN = 140;
+    constexpr float BOTTOM_MARGIN = 200;
     const float m = strict && !powers.has(PlayerPower::Antimagnet) ? 1.0f : 2.0f;
     const float w = ScreenSizeMgr::SCREEN.x;
     const float h = ScreenSizeMgr::SCREEN.y;
@@ -187,6 +185,7 @@ void GameScene::breakCandy(int slot, bool withEffects)
 
 void GameScene::handleCandyIntersection(ConstraintedPoint* a, ConstraintedPoint* b, float minDistance)
 {
+    constexpr float FAST_CONTACT = 1000;
     events.candyContact();
     const float dx0 = b->pos.x - a->pos.x;
     const float dy0 = b->pos.y - a->pos.y;

@@ -78,17 +78,6 @@ namespace {
 constexpr int SET_SND_UFO_FLY = 329;
 constexpr int SET_SND_UFO_IDLE = 330;
 
-constexpr float AD_EVENT_DELAY = 5.0f;
-constexpr int AD_EVENT_PLAY = 22;
-constexpr float SPIN_DECAY = 0.98f;
-constexpr float CANDY_ROPE_REACH = 32.0f;
-constexpr float WEIGHT_ROPE_REACH = 40.0f;
-constexpr float AUTO_ROPE_WIDTH = 4;
-constexpr float CANDY_RADIUS = 32.0f;
-constexpr float DISCO_RADIUS = 46.4f;
-constexpr float OVERLAY_SPEED = 1.5f;
-constexpr float CONNECTING_ROPE_FADED = 0.000001f;
-
 BaseElement* candyPicture(Candy* candy)
 {
     return candy->getChild(CANDY_CHILD_FIRST_HALF);
@@ -244,6 +233,8 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
 
 void GameScene::stageTimers(float dt, float step)
 {
+    constexpr float AD_EVENT_DELAY = 5.0f;
+    constexpr int AD_EVENT_PLAY = 22;
     if (tiedTogetherWindow > 0)
         tiedTogetherWindow -= step;
     levelTime += step;
@@ -265,6 +256,7 @@ void GameScene::stageCutTrails(float dt)
 
 void GameScene::stageDecor(float dt)
 {
+    constexpr float OVERLAY_SPEED = 1.5f;
     systems_->switches.updateWaves(dt);
     if (overlayAnimations)
         overlayAnimations->update(dt * OVERLAY_SPEED);
@@ -318,7 +310,7 @@ void GameScene::tieRope(Grab* grab, ConstraintedPoint* point, int index, float l
     grab->circleFading = true;
     grab->setRope(rope);
     grab->targetIndex = index;
-    rope->lineWidth = AUTO_ROPE_WIDTH;
+    rope->lineWidth = ROPE_WIDTH;
     if (soundMgr)
         soundMgr->play(SET_SND_ROPE_GET, 0, 1.0f);
     if (grab->unbreakable)
@@ -333,6 +325,9 @@ void GameScene::tieRope(Grab* grab, ConstraintedPoint* point, int index, float l
 
 void GameScene::stageGrabs(float step)
 {
+    constexpr float SPIN_DECAY = 0.98f;
+    constexpr float CANDY_ROPE_REACH = 32.0f;
+    constexpr float WEIGHT_ROPE_REACH = 40.0f;
     if (!grabs || grabs->count() == 0)
         return;
     for (int i = 0, n = systems_->bombs.list() ? systems_->bombs.list()->count() : 0; i < n; i++)
@@ -496,6 +491,8 @@ void GameScene::stagePathDrawers(float dt)
 
 void GameScene::stageCandyContacts()
 {
+    constexpr float CANDY_RADIUS = 32.0f;
+    constexpr float DISCO_RADIUS = 46.4f;
     for (int i = 0; i <= 6; i++) {
         for (int j = i + 1; j <= 6; j++) {
             Candy* a = candies->objectAtIndex(i);
@@ -525,6 +522,7 @@ void GameScene::stageCandies(float dt)
 
 void GameScene::stageConnectingRope(float step)
 {
+    constexpr float CONNECTING_ROPE_FADED = 0.000001f;
     if (!connectingRope)
         return;
     connectingRope->update(step, true);

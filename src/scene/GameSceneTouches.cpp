@@ -37,17 +37,9 @@ using namespace scenekit;
 
 namespace {
 
-constexpr int TOUCH_SLOTS = 5;
-// Sides of the squares around a point that the rules hit-test.
-constexpr float LASSO_BOX = 120.0f;
-constexpr float WHEEL_BOX = 180.0f;
-constexpr float TRACK_BOX = 120.0f;
-// The lasso's rope is this much shorter than the gap it spans.
-constexpr float LASSO_SLACK = 60.0f;
-constexpr int LASSO_WIDTH = 4;
-
 bool usableTouch(float x, float y, int touchIndex)
 {
+    constexpr int TOUCH_SLOTS = 5;
     return touchIndex >= 0 && touchIndex < TOUCH_SLOTS && std::isfinite(x) && std::isfinite(y);
 }
 
@@ -120,6 +112,9 @@ bool GameScene::processTouchDown(float x, float y, int touchIndex)
 
 bool GameScene::offerTouchToGadgets(SceneTouch t)
 {
+    // Sides of the squares around a grab that its wheel and its track answer in.
+    constexpr float WHEEL_BOX = 180.0f;
+    constexpr float TRACK_BOX = 120.0f;
     const Vector w = t.w;
     const int touchIndex = t.index;
     if (touchSystems(TouchPlace::First, t))
@@ -163,6 +158,10 @@ bool GameScene::offerTouchToGadgets(SceneTouch t)
 
 void GameScene::throwLassoFrom(Candy* candy, Vector w)
 {
+    // The side of the square around a candy that a finger throws its lasso from, and how much
+    // shorter the lasso's rope is than the gap it spans.
+    constexpr float LASSO_BOX = 120.0f;
+    constexpr float LASSO_SLACK = 60.0f;
     ConstraintedPoint* first = getCandyMatPoint(0);
     ConstraintedPoint* second = getCandyMatPoint(1);
     if (events.candyAloft(candy->candyIndex) || (candy->candyIndex != 0 && candy->candyIndex != 1) || !hasLasso || !first || !second)
@@ -183,7 +182,7 @@ void GameScene::throwLassoFrom(Candy* candy, Vector w)
     connectingRope = Bungee::alloc();
     connectingRope->initWithHeadAtXYTailAtTXTYandLength(first, first->pos.x, first->pos.y, second, second->pos.x,
                                                         second->pos.y, distance - LASSO_SLACK);
-    connectingRope->lineWidth = LASSO_WIDTH;
+    connectingRope->lineWidth = ROPE_WIDTH;
     connectingRopeBreakable = true;
     playSound(SET_SND_LASSO, 0);
     acLassoMaster->increment(1);

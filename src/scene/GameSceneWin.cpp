@@ -3,6 +3,7 @@
 // the creatures and the gadgets' effects answer. Random numbers come from the level's stream,
 // which every load seeds.
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "framework/YString.h"
@@ -32,21 +33,15 @@
 
 using namespace sceneres;
 
-namespace {
-
-constexpr int AD_EVENT_WON = 23;
-constexpr float RESULT_DELAY_LOST = 1.0f;
-constexpr int PACKS = 12;
-constexpr int LAST_PACK = 11;
-constexpr int LAST_LEVEL = 14;
-constexpr int LAST_LEVEL_OF_LAST_PACK = 19;
-
-} // namespace
-
 // ---- the win and the loss
 
 void GameScene::gameWonIm()
 {
+    constexpr int AD_EVENT_WON = 23;
+    // A box's last level: the last box has twenty levels, the others fifteen.
+    constexpr int LAST_PACK = 11;
+    constexpr int LAST_LEVEL = 14;
+    constexpr int LAST_LEVEL_OF_LAST_PACK = 19;
     reportAdEvent(AD_EVENT_WON);
     sceneState = SceneState::Locked;
     for (int i = 0, n = grabs ? grabs->count() : 0; i < n; i++)
@@ -80,7 +75,7 @@ void GameScene::gameWonIm()
     if (lastLevel) {
         // The result waits for the creature's farewell, which waits for the chewing to end.
         system<Creatures>().setFarewellPending(true);
-        if (pack >= 0 && pack < PACKS)
+        if (pack >= 0 && pack < static_cast<int>(std::size(acBoxCompleted)))
             acBoxCompleted[pack]->achieve();
     } else {
         dispatcher->callObjectSelectorParamafterDelay(gameController, gameWon, this, scenekit::RESULT_DELAY_WON);
@@ -97,6 +92,7 @@ void GameScene::gameWon(void* controller, YObject* scene)
 
 void GameScene::gameLoseIm()
 {
+    constexpr float RESULT_DELAY_LOST = 1.0f;
     sceneState = SceneState::Locked;
     for (int i = 0, n = grabs ? grabs->count() : 0; i < n; i++)
         if (Grab* g = grabs->objectAtIndex(i))

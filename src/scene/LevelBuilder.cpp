@@ -50,17 +50,6 @@ using scenekit::WHITE;
 
 namespace {
 
-// The seed of the level's random streams: every load of a map draws the same numbers.
-constexpr uint64_t LEVEL_SEED = 0x5eed;
-
-constexpr float ROPE_WIDTH = 4;
-constexpr float KICKED_HEAD_WEIGHT = 0.12f;
-constexpr float CANDY_SCALE = 0.71f;
-constexpr float CANDY_BOX = 70.0f;
-constexpr float DISCO_SCALE = 1.45f;
-constexpr float DISCO_TURN = 8.0f;
-
-
 std::string tagOf(XMLNode* node)
 {
     return node && node->name ? node->name->asUtf8() : std::string();
@@ -79,12 +68,6 @@ template <class F> void forEachObject(XMLNode* root, F visit)
             if (XMLNode* object = objects->objectAtIndex(j))
                 visit(object, tagOf(object));
     }
-}
-
-void place(GameObject* o, Vector at)
-{
-    o->x = at.x;
-    o->y = at.y;
 }
 
 int candyQuad(int quad)
@@ -152,6 +135,7 @@ bool LevelBuilder::build(XMLNode* root)
     retainInto(s.mapNode, root);
     emptyLevel();
     // The level draws the same numbers on every load.
+    constexpr uint64_t LEVEL_SEED = 0x5eed;
     s.levelRandom.seed(LEVEL_SEED);
     s.decorationRandom.seed(LEVEL_SEED);
     s.system<Creatures>().readLevelAncestorLook(root);
@@ -370,6 +354,8 @@ int LevelBuilder::candyIndexFromString(YString* word)
 
 Candy* LevelBuilder::createCandy(float x, float y, int slot, bool isDriven)
 {
+    constexpr float CANDY_SCALE = 0.71f;
+    constexpr float CANDY_BOX = 70.0f;
     ConstraintedPoint* point = ConstraintedPoint::alloc();
     point->init();
     point->pos = Vector{x, y};
@@ -476,6 +462,9 @@ void LevelBuilder::loadCandy(XMLNode* object)
 
 void LevelBuilder::loadDiscoball(XMLNode* object)
 {
+    constexpr float DISCO_SCALE = 1.45f;
+    // Seconds a turn of the ball's rays.
+    constexpr float DISCO_TURN = 8.0f;
     const int ball = candyIndexFromString(object->stringAttr(attr("ballNumber")));
     if (ball < 0)
         return;
@@ -549,16 +538,18 @@ void LevelBuilder::joinCandies(XMLNode* design)
                                                           2 * design->floatAttr(attr("candiesConnectedLength")));
     if (!s.connectingRopeBreakable)
         s.connectingRope->setUnBreakable();
-    s.connectingRope->lineWidth = ROPE_WIDTH;
+    s.connectingRope->lineWidth = scenekit::ROPE_WIDTH;
 }
 
 // ---- grabs
 
 void LevelBuilder::loadGrab(XMLNode* object)
 {
+    // The loose head of a kicked grab's rope.
+    constexpr float KICKED_HEAD_WEIGHT = 0.12f;
     Grab* grab = Grab::alloc();
     grab->init();
-    place(grab, intPosition(object));
+    scenekit::placeAt(grab, intPosition(object));
     int pack = -1, level = -1;
     grab->darkPack = s.currentPackAndLevel(pack, level) && (pack == 0 || pack == 2);
 
@@ -585,7 +576,7 @@ void LevelBuilder::loadGrab(XMLNode* object)
     if (radius == -1 && !grab->gun && held) {
         Bungee* rope = Bungee::alloc();
         rope->initWithHeadAtXYTailAtTXTYandLength(nullptr, grab->x, grab->y, held, held->pos.x, held->pos.y, length);
-        rope->lineWidth = ROPE_WIDTH;
+        rope->lineWidth = scenekit::ROPE_WIDTH;
         rope->head->pin = rope->head->pos;
         grab->setRope(rope);
         if (grab->unbreakable)

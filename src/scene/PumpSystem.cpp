@@ -26,15 +26,6 @@ namespace {
 
 constexpr int SET_SND_PUMP1 = 162;
 
-constexpr int PUMP_SOUNDS = 4;
-constexpr float DIRT_DISTANCE = 40.0f;
-constexpr int DIRT_BURST = 5;
-constexpr float PUMP_REACH = 290.0f;
-constexpr float PUMP_FORCE = 725.0f;
-constexpr float PUMP_DELAY = 0.05f;
-// A finger on an armed pump that moves farther than this is swiping, not tapping.
-constexpr float PUMP_SLOP = 10.0f;
-
 } // namespace
 
 void PumpSystem::load(XMLNode* object)
@@ -66,6 +57,8 @@ void PumpSystem::stage(float dt, float step)
 
 bool PumpSystem::touchDown(Vector w)
 {
+    // The puff follows the tap a little later, so that a swipe can still call it off.
+    constexpr float PUMP_DELAY = 0.05f;
     for (int i = 0; i < list_->count(); i++) {
         Pump* pump = list_->objectAtIndex(i);
         if (pump && pointInObject(w, pump)) {
@@ -78,6 +71,8 @@ bool PumpSystem::touchDown(Vector w)
 
 void PumpSystem::touchMove(Vector from, Vector to)
 {
+    // A finger on an armed pump that moves farther than this is swiping, not tapping.
+    constexpr float PUMP_SLOP = 10.0f;
     const float dx = to.x - from.x;
     const float dy = to.y - from.y;
     if (!(dx * dx + dy * dy > PUMP_SLOP * PUMP_SLOP))
@@ -94,6 +89,9 @@ void PumpSystem::digest(StateWriter& w) const
 
 void PumpSystem::operatePump(Pump* pump, float step)
 {
+    constexpr int PUMP_SOUNDS = 4;
+    constexpr float DIRT_DISTANCE = 40.0f;
+    constexpr int DIRT_BURST = 5;
     if (!pump)
         return;
     pump->playTimeline(0);
@@ -131,6 +129,9 @@ void PumpSystem::operatePump(Pump* pump, float step)
 
 bool PumpSystem::handlePumpFlow(Pump* pump, ConstraintedPoint* point, GameObject* object, float step)
 {
+    // The air pushes hardest at the nozzle and fades to nothing at its reach.
+    constexpr float PUMP_REACH = 290.0f;
+    constexpr float PUMP_FORCE = 725.0f;
     if (!pump || !point || !object)
         return true;
     const float px = pump->x, py = pump->y;

@@ -22,6 +22,9 @@ constexpr RGBAColor CLEAR_BLACK{0, 0, 0, 0};
 // farewell when it has one.
 constexpr float RESULT_DELAY_WON = 2.0f;
 
+// Every rope of a level is drawn this wide, whoever made it.
+constexpr int ROPE_WIDTH = 4;
+
 // The scene may run without sound (tests, the level check): then nothing plays.
 inline void playSound(int id, int loop = 0)
 {

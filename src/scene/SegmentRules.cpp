@@ -8,13 +8,6 @@
 
 namespace segmentrules {
 
-namespace {
-
-constexpr float BOUNCE_FACTOR = 40.0f;
-constexpr float MIN_BOUNCE = 600.0f;
-
-} // namespace
-
 bool segmentsMeetSquare(const Vector* q, Vector p, float half)
 {
     const float side = 2 * half;
@@ -22,12 +15,18 @@ bool segmentsMeetSquare(const Vector* q, Vector p, float half)
            lineInRect(q[2].x, q[2].y, q[3].x, q[3].y, p.x - half, p.y - half, side, side);
 }
 
+float bounceStrength(const ConstraintedPoint* p)
+{
+    constexpr float BOUNCE_FACTOR = 40.0f;
+    constexpr float MIN_BOUNCE = 600.0f;
+    const float dx = p->prevPos.x - p->pos.x, dy = p->prevPos.y - p->pos.y;
+    const float m = BOUNCE_FACTOR * std::sqrt(dx * dx + dy * dy);
+    return m > MIN_BOUNCE ? m : MIN_BOUNCE;
+}
+
 int bounceOffSegment(Vector c, double theta, ConstraintedPoint* p, float step)
 {
-    const float dx = p->prevPos.x - p->pos.x, dy = p->prevPos.y - p->pos.y;
-    float m = BOUNCE_FACTOR * std::sqrt(dx * dx + dy * dy);
-    if (!(m > MIN_BOUNCE))
-        m = MIN_BOUNCE;
+    const float m = bounceStrength(p);
     const Vector q = vectRotateAround(p->prevPos, -theta, c.x, c.y);
     const int side = q.y < c.y ? -1 : 1;
     const Vector normal = vectForAngle(static_cast<float>(theta)); // (cos, sin)

@@ -24,6 +24,10 @@ template <class T> T* segmentFromMap(XMLNode* object)
 // Either of the two segments q0-q1, q2-q3 crosses the square of side 2 × half about p.
 bool segmentsMeetSquare(const Vector* q, Vector p, float half);
 
+// How hard a point is thrown back off a line or a wall: in step with its last move, never less
+// than a floor.
+float bounceStrength(const ConstraintedPoint* p);
+
 // Throws the point back off the line through c at angle theta (radians), toward the side it came
 // from, and keeps only its motion along the line. Returns that side: -1 from the line's local top,
 // +1 from below.

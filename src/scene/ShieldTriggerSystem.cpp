@@ -26,16 +26,6 @@ using namespace scenekit;
 
 namespace {
 
-constexpr float SHIELD_TRIGGER_REACH = 40;
-
-constexpr int LEAVES_BURST = 5;
-constexpr float LEAVES_RISE = 30.0f;
-constexpr float LEAVES_AFTER = 1.0f;
-constexpr float FAST_TURN_FROM = 0.000001f;
-constexpr float FAST_TURN_UNTIL = 0.33f;
-// Just below 0, so that a timer that has just been reset never counts as running.
-constexpr float TIMER_RESET = -0.000001f;
-
 // The creature's shield: the support's first child when it is the shield's animation (a support
 // without a shield has its shadow there).
 FlashAnimation* shieldOf(Image* support)
@@ -137,6 +127,7 @@ void ShieldTriggerSystem::stage(float dt, float step)
         return;
     shieldTimers_[0] += step;
     shieldTimers_[1] += step;
+    constexpr float SHIELD_TRIGGER_REACH = 40;
     YArray<Candy>* candies = core(scene_).candies;
     each(list_, [&](ShieldTrigger* t) {
         t->update(dt, -1);
@@ -189,6 +180,13 @@ void ShieldTriggerSystem::digestTimers(StateWriter& w) const
 
 void ShieldTriggerSystem::switchWumpetShield()
 {
+    constexpr int LEAVES_BURST = 5;
+    constexpr float LEAVES_RISE = 30.0f;
+    constexpr float LEAVES_AFTER = 1.0f;
+    constexpr float FAST_TURN_FROM = 0.000001f;
+    constexpr float FAST_TURN_UNTIL = 0.33f;
+    // Just below 0, so that a timer that has just been reset never counts as running.
+    constexpr float TIMER_RESET = -0.000001f;
     const Creatures& c = scene_.system<Creatures>();
     Image* basicSupport = c.basicSupport();
     Image* ancestorSupport = c.ancestorSupport();

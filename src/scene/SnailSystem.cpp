@@ -15,7 +15,6 @@ using namespace scenekit;
 
 namespace {
 
-constexpr float SNAIL_WEIGHT = 4.8f;
 constexpr float SNAIL_BOX = 64.0f;
 // The snail's weight on a candy ends with the tap that frees it.
 constexpr float FREE_WEIGHT = 1.0f;
@@ -40,6 +39,7 @@ void SnailSystem::load(XMLNode* object)
 
 void SnailSystem::stage(float dt)
 {
+    constexpr float SNAIL_WEIGHT = 4.8f;
     for (int i = 0, n = list_ ? list_->count() : 0; i < n; i++) {
         Snail* s = list_->objectAtIndex(i);
         if (!s)

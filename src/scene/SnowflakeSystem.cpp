@@ -21,16 +21,6 @@
 using namespace sceneres;
 using namespace scenekit;
 
-namespace {
-
-constexpr int SET_FX_SHINE_SNOWFLAKE = 82;
-constexpr int SET_FX_SHINE_HALLOWEEN_PUMPKIN = 83;
-constexpr int SET_SND_SNOW = 179;
-
-constexpr int HAT_SNOWFLAKES = 40;
-
-} // namespace
-
 void SnowflakeSystem::load(XMLNode* object)
 {
     MainPreferences* preferences = dynamic_cast<MainPreferences*>(prefs);
@@ -66,6 +56,9 @@ void SnowflakeSystem::stage(float dt)
 
 void SnowflakeSystem::collectSnowflake(Snowflake* flake)
 {
+    constexpr int SET_FX_SHINE_SNOWFLAKE = 82;
+    constexpr int SET_FX_SHINE_HALLOWEEN_PUMPKIN = 83;
+    constexpr int SET_SND_SNOW = 179;
     if (!flake)
         return;
     GameScene& s = scene_;
@@ -81,7 +74,7 @@ void SnowflakeSystem::collectSnowflake(Snowflake* flake)
     // This level's new snowflakes count in place of those stored for it.
     if (preferences->getTotalCollectedSnowflakes() - preferences->getLevelSnowflakes(pack, level) +
             snowflakesCollected_ !=
-        HAT_SNOWFLAKES)
+        MainPreferences::HAT_SNOWFLAKES)
         return;
     preferences->setLevelSnowflakes(pack, level, snowflakesCollected_);
     preferences->setThemeHatBought(true);

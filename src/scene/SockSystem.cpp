@@ -28,19 +28,12 @@ using segmentrules::segmentsMeetSquare;
 
 namespace {
 
-constexpr float SOCK_SCALE = 0.7f;
-constexpr float SOCK_ENTRY_HALF = 20;
-constexpr float SOCK_ENTRY_DIRECTION = 0.5f;
-constexpr float SOCK_COOLDOWN = 0.8f;
-constexpr float SOCK_SEND_DELAY = 0.2f;
-constexpr float SOCK_EXIT_SPEED = 0.9f;
-// Sock art is drawn this much higher than the sock stands.
-constexpr float SOCK_DRAW_LIFT = 50.0f;
-
 // Runs f with the sock raised to where its art is drawn. The sock's y comes back as it was, not
 // lowered again, so that its position stays exact.
 template <class F> void withSockRaised(Sock* sock, F f)
 {
+    // Sock art is drawn this much higher than the sock stands.
+    constexpr float SOCK_DRAW_LIFT = 50.0f;
     const float y = sock->y;
     sock->y = y - SOCK_DRAW_LIFT;
     f();
@@ -51,6 +44,8 @@ template <class F> void withSockRaised(Sock* sock, F f)
 // runs nowhere.
 bool movesIntoSock(ConstraintedPoint* p, Sock* sock)
 {
+    // Within 60 degrees of straight in.
+    constexpr float SOCK_ENTRY_DIRECTION = 0.5f;
     const Vector d = vectRotate(p->posDelta, -static_cast<double>(sock->rotation) * M_PI / 180.0);
     const float length = std::sqrt(d.x * d.x + d.y * d.y);
     return length > 0 && d.y / length >= SOCK_ENTRY_DIRECTION;
@@ -79,6 +74,7 @@ SockSystem::SockSystem(GameScene& scene) : ElementListSystem(scene)
 
 void SockSystem::load(XMLNode* object)
 {
+    constexpr float SOCK_SCALE = 0.7f;
     Sock* sock = Sock::createWithResID(SET_IMG_OBJ_PORTAL);
     sock->createAnimations();
     sock->setScale(Vector{SOCK_SCALE, SOCK_SCALE});
@@ -104,6 +100,11 @@ void SockSystem::load(XMLNode* object)
 
 void SockSystem::stage(float dt, float step)
 {
+    constexpr float SOCK_ENTRY_HALF = 20;
+    constexpr float SOCK_COOLDOWN = 0.8f;
+    constexpr float SOCK_SEND_DELAY = 0.2f;
+    // What comes out of the partner sock has lost a tenth of its speed.
+    constexpr float SOCK_EXIT_SPEED = 0.9f;
     const bool moversRun = !core(scene_).timeStopped && !core(scene_).events.ridersDriven();
     for (int i = 0, n = list_->count(); i < n; i++) {
         Sock* sock = list_->objectAtIndex(i);

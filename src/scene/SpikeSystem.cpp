@@ -22,11 +22,6 @@ using segmentrules::segmentsMeetSquare;
 
 namespace {
 
-constexpr float SPIKE_HALF = 10;
-constexpr float FLASH_OFFSET = 32.0f;
-// Outlines of many spikes would crowd the field.
-constexpr int MANY_SPIKES = 10;
-
 // Spike objects of the map, in every layer.
 int spikeObjects(XMLNode* root)
 {
@@ -73,6 +68,7 @@ void SpikeSystem::load(XMLNode* object)
 
 bool SpikeSystem::stage(float dt, float step)
 {
+    constexpr float SPIKE_HALF = 10;
     GameScene& s = scene_;
     const bool moversRun = !core(s).timeStopped && !core(s).events.ridersDriven();
     bool broke = false;
@@ -120,6 +116,8 @@ bool SpikeSystem::stage(float dt, float step)
 
 void SpikeSystem::handleSpikeSuperPowerBounce(Spike* spike, ConstraintedPoint* point, float step)
 {
+    // The flash stands off the candy, on the side it bounced to.
+    constexpr float FLASH_OFFSET = 32.0f;
     if (!spike || !point || spike->bounceLatch)
         return;
     spike->bounceLatch = true;
@@ -146,6 +144,8 @@ void SpikeSystem::handleSpikeSuperPowerBounce(Spike* spike, ConstraintedPoint* p
 
 bool SpikeSystem::crowdsOutlines() const
 {
+    // Outlines of many spikes would crowd the field.
+    constexpr int MANY_SPIKES = 10;
     return spikeObjects(core(scene_).mapNode) >= MANY_SPIKES;
 }
 

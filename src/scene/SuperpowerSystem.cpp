@@ -34,6 +34,7 @@
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
 #include "scene/SceneState.h"
+#include "scene/SegmentRules.h"
 #include "scene/StateWriter.h"
 
 using namespace sceneres;
@@ -50,31 +51,6 @@ YString* const BOUNDS_NAME = makePermanentString("bounds");
 
 // Switching on wants candies 0 and 1 this far inside the map; the bounce's edges are as far in.
 constexpr float EDGE_MARGIN = 32;
-constexpr float BOUNCE_FACTOR = 40;
-constexpr float MIN_BOUNCE = 600;
-// Outlines pulse three times, once where they would crowd the field.
-constexpr int OUTLINE_FEW = 1;
-constexpr int OUTLINE_USUAL = 3;
-
-const RGBAColor DIM_COLOUR{45.0f / 255, 2.0f / 255, 43.0f / 255, 0.2f};
-constexpr float DIM_FADE = 0.3f;
-
-constexpr int FRAMES = 6;
-constexpr float FRAME_PULSE = 1;
-constexpr float FRAME_SCALE_FROM = 1.1f;
-constexpr float FRAME_SCALE_TO = 0.89f;
-
-
-constexpr float ANCESTOR_MARGIN = 15;
-constexpr int TIP_STRING = 130;
-
-// The antimagnet pushes once the finger has been down this long, candies within reach of the
-// flash, weaker with distance; a candy then moves no more than the step's limit.
-constexpr float ANTIMAGNET_DELAY = 0.3f;
-constexpr float ANTIMAGNET_REACH = 400;
-constexpr float ANTIMAGNET_FALLOFF = 0.0025f;
-constexpr float ANTIMAGNET_STRENGTH = 70;
-constexpr float ANTIMAGNET_MAX_STEP = 6;
 
 enum { FADE_IN = 0, FADE_OUT = 1 };
 enum { PULSE = 0, START = 1 };
@@ -82,6 +58,8 @@ enum { PULSE = 0, START = 1 };
 // The dim overlay over the map with its fade in (timeline 0) and its fade out that hides it.
 RectangleElement* makeDim(Vector size)
 {
+    const RGBAColor DIM_COLOUR{45.0f / 255, 2.0f / 255, 43.0f / 255, 0.2f};
+    constexpr float DIM_FADE = 0.3f;
     RectangleElement* dim = RectangleElement::create();
     dim->setName(DIM_NAME);
     dim->blendingMode = BLENDING_NORMAL;
@@ -109,6 +87,9 @@ RectangleElement* makeDim(Vector size)
 // One of the frame's pulses, starting `delay` seconds after its timeline 1 is played.
 BoundsAnimations* makeFramePulse(float delay)
 {
+    constexpr float FRAME_PULSE = 1;
+    constexpr float FRAME_SCALE_FROM = 1.1f;
+    constexpr float FRAME_SCALE_TO = 0.89f;
     const Vector full = ScreenSizeMgr::FULL_SCREEN;
     BoundsAnimations* frame = BoundsAnimations::allocAndAutorelease();
     frame->initWithWidthHeight(full.x, full.y);
@@ -147,7 +128,6 @@ Vector awayFrom(Vector finger, Vector p)
 }
 
 } // namespace
-
 
 SuperpowerSystem::SuperpowerSystem(GameScene& scene) : scene_(scene)
 {
@@ -269,6 +249,11 @@ bool SuperpowerSystem::toggleSuperpowers()
 
 void SuperpowerSystem::activateSuperpowers()
 {
+    // Outlines pulse three times, once where they would crowd the field.
+    constexpr int OUTLINE_FEW = 1;
+    constexpr int OUTLINE_USUAL = 3;
+    constexpr float ANCESTOR_MARGIN = 15;
+    constexpr int TIP_STRING = 130;
     GameScene& s = scene_;
     BaseElement* dim = layer_->getChildWithName(DIM_NAME);
     if (!dim) {
@@ -356,6 +341,7 @@ void SuperpowerSystem::deactivateSuperpowers()
 
 void SuperpowerSystem::showBoundsAnimation()
 {
+    constexpr int FRAMES = 6;
     const Vector full = ScreenSizeMgr::FULL_SCREEN;
     const Vector offset = ScreenSizeMgr::SCREEN_OFFSET;
     BaseElement* bounds = BaseElement::create();
@@ -441,12 +427,7 @@ void SuperpowerSystem::checkSPBounceForCandy(ConstraintedPoint* point, float ste
     float side = p.x < left ? -1.0f : 1.0f;
     if (p.y > bottom)
         side = -1.0f;
-    const float mx = point->prevPos.x - point->pos.x;
-    const float my = point->prevPos.y - point->pos.y;
-    const float moved = std::sqrt(mx * mx + my * my);
-    float strength = BOUNCE_FACTOR * moved;
-    if (!(strength > MIN_BOUNCE))
-        strength = MIN_BOUNCE;
+    const float strength = segmentrules::bounceStrength(point);
     const Vector wall = vectForAngle(beta);
     const Vector impulse{side * strength * -wall.y, side * strength * wall.x};
 
@@ -483,6 +464,13 @@ void SuperpowerSystem::stageSuperpowerBounce(float step)
 
 void SuperpowerSystem::stageAntimagnet(float dt, float step)
 {
+    // The antimagnet pushes once the finger has been down this long, candies within reach of the
+    // flash, weaker with distance; a candy then moves no more than the step's limit.
+    constexpr float ANTIMAGNET_DELAY = 0.3f;
+    constexpr float ANTIMAGNET_REACH = 400;
+    constexpr float ANTIMAGNET_FALLOFF = 0.0025f;
+    constexpr float ANTIMAGNET_STRENGTH = 70;
+    constexpr float ANTIMAGNET_MAX_STEP = 6;
     if (!powers().has(PlayerPower::Antimagnet))
         return;
     GameScene& s = scene_;

@@ -29,18 +29,6 @@ namespace {
 
 constexpr int SET_SND_MAGNET_DEACTIVATED = 302;
 
-// Easier to hit than it looks.
-constexpr float SWITCH_TOUCH_MARGIN = 40.0f;
-constexpr float DISABLED_ALPHA = 0.33f;
-constexpr float MAGNET_PULL = 59.584f;
-constexpr float MAGNET_NEAR_SQUARED = 4225; // 65 px
-constexpr float MAGNET_DAMPING = -0.075f;
-// The creature's feed box reaches this far above its box and this much taller.
-constexpr float FEED_BOX_RISE = 52.0f;
-constexpr float FEED_BOX_GROWTH = 32.0f;
-// Broken wings' feathers fall at this gravity once a pause ends.
-constexpr float WINGS_FEATHERS_GRAVITY = 75.0f;
-
 YString* named(const char* text)
 {
     return YString::createWithAscii(text, -1);
@@ -49,6 +37,9 @@ YString* named(const char* text)
 // The point lies in the creature's feed box.
 bool inFeedBox(Wumpet* creature, Vector p)
 {
+    // The creature's feed box reaches this far above its box and this much taller.
+    constexpr float FEED_BOX_RISE = 52.0f;
+    constexpr float FEED_BOX_GROWTH = 32.0f;
     if (!creature)
         return false;
     const float left = creature->drawX + creature->bb.x;
@@ -122,6 +113,8 @@ void SwitchSystem::reset()
 
 void SwitchSystem::load(XMLNode* object, bool magnet)
 {
+    // Easier to hit than it looks.
+    constexpr float SWITCH_TOUCH_MARGIN = 40.0f;
     GameObject* button = magnet ? GameObject::createWithResIDQuad(SET_IMG_OBJ_MAGNET_SWITCHER,
                                                                   QUAD(SET_IMG_OBJ_MAGNET_SWITCHER, 0))
                                 : GameObject::createWithResIDQuad(SET_IMG_OBJ_PAUSE_SWITCHER,
@@ -197,6 +190,9 @@ void SwitchSystem::stage(float dt)
 
 void SwitchSystem::stageMagnet(float step)
 {
+    constexpr float MAGNET_PULL = 59.584f;
+    constexpr float MAGNET_NEAR_SQUARED = 4225; // 65 px
+    constexpr float MAGNET_DAMPING = -0.075f;
     ConstraintedPoint* p0 = scene_.getCandyMatPoint(0);
     ConstraintedPoint* p1 = scene_.getCandyMatPoint(1);
     if (!p0 || !p1 || !magnetActive_)
@@ -265,6 +261,8 @@ void SwitchSystem::press(Vector w, Vector down)
 
 void SwitchSystem::togglePause(GameObject* switcher)
 {
+    // Broken wings' feathers fall at this gravity once a pause ends.
+    constexpr float WINGS_FEATHERS_GRAVITY = 75.0f;
     GameScene& s = scene_;
     const bool wasStopped = core(s).timeStopped;
     core(s).timeStopped = !wasStopped;
@@ -388,6 +386,7 @@ void SwitchSystem::onMagnetActivated(bool on)
 
 void SwitchSystem::disableMagnetButtons()
 {
+    constexpr float DISABLED_ALPHA = 0.33f;
     for (int i = 0, n = magnetSwitchers_ ? magnetSwitchers_->count() : 0; i < n; i++) {
         if (GameObject* s = magnetSwitchers_->objectAtIndex(i)) {
             s->color.a = DISABLED_ALPHA;

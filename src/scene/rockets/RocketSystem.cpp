@@ -25,18 +25,14 @@ using namespace scenekit;
 
 namespace {
 
-constexpr float ROCKET_SCALE = 0.71f;
-constexpr float DEFAULT_IMPULSE_FACTOR = 0.6f;
-// A rocket takes a finger closer than this.
-constexpr float ROCKET_REACH = 80.0f;
-constexpr float ROCKET_TAP_TURN = 45.0f;
-constexpr float ROCKET_TAP_TIME = 0.1f;
 constexpr int SND_ROCKET_DRENCHED = 171;
 
 // A tap on a rocket: any turn still running ends where it was going, and a new turn of 45
 // degrees from there starts.
 void tapTurnRocket(Rocket* rocket)
 {
+    constexpr float ROCKET_TAP_TURN = 45.0f;
+    constexpr float ROCKET_TAP_TIME = 0.1f;
     YArray<Timeline>* running = rocket->getCurrentTimelines();
     Timeline* first = running && running->count() > 0 ? running->objectAtIndex(0) : nullptr;
     if (first && first->state == TIMELINE_PLAYING) {
@@ -202,6 +198,8 @@ template <class F> void RocketSystem::eachLoadPoint(Rocket* r, F f)
 
 void RocketSystem::load(XMLNode* object)
 {
+    constexpr float ROCKET_SCALE = 0.71f;
+    constexpr float DEFAULT_IMPULSE_FACTOR = 0.6f;
     const int body = QUAD(SET_IMG_OBJ_ROCKET, 10);
     Rocket* rocket = Rocket::createWithResIDQuad(SET_IMG_OBJ_ROCKET, body);
     rocket->setScale(Vector{ROCKET_SCALE, ROCKET_SCALE});
@@ -277,6 +275,7 @@ void RocketSystem::stage(float dt, float step)
 
 bool RocketSystem::touchDown(Vector w, int touchIndex)
 {
+    constexpr float ROCKET_REACH = 80.0f;
     // Only an idle rocket that may turn takes a finger, within its reach.
     const auto takes = [w](Rocket* r) {
         const float dx = r->x - w.x;
