@@ -960,6 +960,8 @@ struct DrawnCopy {
     unsigned lastUse = 0;
 };
 
+// Whether the frames drawn are shown (presented) rather than dropped; see drawFromCopy.
+bool framesShown = true;
 constexpr int kCopySlots = 2;
 constexpr int kCopyBlock = 16;
 // A slot used within this many large draws is not given to another picture: two pictures taking
@@ -1227,17 +1229,12 @@ DrawnCopy* copyFor(const CopyKey& key, const PixelBox& box)
     return slot;
 }
 
-// The copy's pixels in `r` into the frame: rows copied when `copy` (the frame's texture is
-// `target`), otherwise texel for pixel through the current blending, added to `points`/`coords`.
-void copyRectangle(const DrawnCopy& c, const PixelBox& r, GLuint target, bool copy, std::vector<Vector>& points,
-                   std::vector<Vector>& coords)
+// The copy's texels of the pixels in `r`, texel for pixel: two triangles added to `points` and
+// `coords`, in clip space.
+void addCopyRectangle(const DrawnCopy& c, const PixelBox& r, std::vector<Vector>& points, std::vector<Vector>& coords)
 {
     if (r.empty())
         return;
-    if (copy && target) {
-        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, r.x0, r.y0, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
-        return;
-    }
     const GLint* v = c.key.viewport;
     auto cx = [&](int x) { return (float(x - v[0]) / float(v[2])) * 2.0f - 1.0f; };
     auto cy = [&](int y) { return (float(y - v[1]) / float(v[3])) * 2.0f - 1.0f; };
@@ -1251,8 +1248,22 @@ void copyRectangle(const DrawnCopy& c, const PixelBox& r, GLuint target, bool co
     coords.insert(coords.end(), at, at + 6);
 }
 
+void drawCopyTriangles(const DrawnCopy& c, const std::vector<Vector>& points, const std::vector<Vector>& coords)
+{
+    if (points.empty())
+        return;
+    TexturedShader* s = TexturedShader::untinted();
+    const Matrix3x3 identity = {{1, 0, 0, 0, 1, 0, 0, 0, 1}};
+    DrawCall call(s, s->transformUniform, identity);
+    call.array(s->positionAttribute, 2, points.data());
+    call.array(s->texCoordAttribute, 2, coords.data());
+    call.texture(s->textureUniform, c.texture);
+    call.draw(GL_TRIANGLES, static_cast<int>(points.size()));
+}
+
 // Draws the quad from its copy; false when it does not qualify or has no copy yet, and the quad is
-// drawn the ordinary way.
+// drawn the ordinary way. What the picture paints opaque is copied into the frame's texture, the
+// rest drawn texel for pixel under the frame's blending.
 bool drawFromCopy(const GLQuad2D& texels, const GLQuad2D& quad, unsigned texture, bool nearest)
 {
     CopyKey key;
@@ -1266,59 +1277,93 @@ bool drawFromCopy(const GLQuad2D& texels, const GLQuad2D& quad, unsigned texture
     const GLStateSnapshot state = currentGLState();
     const GLint* f = state.blendFactors;
     const bool opaqueCopies = key.replaces || (replacesWithOpaqueSource(f[0], f[1]) && replacesWithOpaqueSource(f[2], f[3]));
-    const GLuint target = targetTexture();
-    static std::vector<Vector> points, coords;
-    points.clear();
-    coords.clear();
-    GLint bound = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, target);
-    GLint framebuffer = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
-    if (target)
-        glBindFramebuffer(GL_FRAMEBUFFER, c->framebuffer);
+    static std::vector<PixelBox> opaque;
+    static std::vector<Vector> blendedPoints, blendedCoords;
+    opaque.clear();
+    blendedPoints.clear();
+    blendedCoords.clear();
     if (key.replaces) {
-        copyRectangle(*c, box, target, true, points, coords);
+        opaque.push_back(box);
     } else {
-        // Rectangles of blocks of one treatment, row by row.
+        // Runs of blocks of one treatment along each row of blocks; a run the row below repeats
+        // grows down, so that large parts go out as few rectangles.
+        struct Run {
+            PixelBox r;
+            int kind; // 1 blended, 2 opaque; 0 carried on below
+        };
+        static std::vector<Run> open, next;
+        open.clear();
+        auto emit = [&](const Run& run) {
+            if (run.kind == 2)
+                opaque.push_back(run.r);
+            else if (run.kind == 1)
+                addCopyRectangle(*c, run.r, blendedPoints, blendedCoords);
+        };
         const int columns = c->columns;
         for (int y = box.y0; y < box.y1;) {
             const int by = (y - c->box.y0) / kCopyBlock;
             const int rowEnd = std::min(box.y1, c->box.y0 + (by + 1) * kCopyBlock);
+            auto treatment = [&](int bx) {
+                const uint8_t kind = c->blocks[size_t(by) * size_t(columns) + size_t(bx)];
+                return kind == AlphaCells::CLEAR ? 0 : kind == AlphaCells::OPAQUE && opaqueCopies ? 2 : 1;
+            };
+            next.clear();
             for (int x = box.x0; x < box.x1;) {
                 const int bx = (x - c->box.x0) / kCopyBlock;
-                const uint8_t kind = c->blocks[size_t(by) * size_t(columns) + size_t(bx)];
+                const int kind = treatment(bx);
                 int end = bx + 1;
-                while (c->box.x0 + end * kCopyBlock < box.x1 &&
-                       c->blocks[size_t(by) * size_t(columns) + size_t(end)] == kind)
+                while (c->box.x0 + end * kCopyBlock < box.x1 && treatment(end) == kind)
                     ++end;
                 const int x1 = std::min(box.x1, c->box.x0 + end * kCopyBlock);
-                if (kind != AlphaCells::CLEAR)
-                    copyRectangle(*c, PixelBox{x, y, x1, rowEnd}, target, kind == AlphaCells::OPAQUE && opaqueCopies,
-                                  points, coords);
+                if (kind != 0) {
+                    Run run{PixelBox{x, y, x1, rowEnd}, kind};
+                    for (Run& o : open) {
+                        if (o.kind == kind && o.r.x0 == x && o.r.x1 == x1 && o.r.y1 == y) {
+                            run.r.y0 = o.r.y0;
+                            o.kind = 0;
+                            break;
+                        }
+                    }
+                    next.push_back(run);
+                }
                 x = x1;
             }
+            for (const Run& o : open)
+                emit(o);
+            open.swap(next);
             y = rowEnd;
         }
+        for (const Run& o : open)
+            emit(o);
     }
-    if (target)
-        glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
+    drawCopyTriangles(*c, blendedPoints, blendedCoords);
+    if (opaque.empty())
+        return true;
+    // Copying rows makes llvmpipe paint all it has pending first. A frame shown was painted
+    // anyway; one never shown (headless) is dropped unpainted once the next frame's opaque
+    // background covers it, and there the copy would cost a whole frame: drawn instead.
+    const GLuint target = framesShown ? targetTexture() : 0;
+    if (!target) {
+        static std::vector<Vector> points, coords;
+        points.clear();
+        coords.clear();
+        for (const PixelBox& r : opaque)
+            addCopyRectangle(*c, r, points, coords);
+        glDisable(GL_BLEND);
+        drawCopyTriangles(*c, points, coords);
+        enableIf(GL_BLEND, state.blend);
+        return true;
+    }
+    GLint framebuffer = 0, bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, target);
+    glBindFramebuffer(GL_FRAMEBUFFER, c->framebuffer);
+    for (const PixelBox& r : opaque)
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, r.x0, r.y0, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
     glBindTexture(GL_TEXTURE_2D, GLuint(bound));
-    if (!points.empty()) {
-        // Without a texture to copy into, a picture that replaces the frame is drawn unblended.
-        if (key.replaces)
-            glDisable(GL_BLEND);
-        TexturedShader* s = TexturedShader::untinted();
-        const Matrix3x3 identity = {{1, 0, 0, 0, 1, 0, 0, 0, 1}};
-        DrawCall call(s, s->transformUniform, identity);
-        call.array(s->positionAttribute, 2, points.data());
-        call.array(s->texCoordAttribute, 2, coords.data());
-        call.texture(s->textureUniform, c->texture);
-        call.draw(GL_TRIANGLES, static_cast<int>(points.size()));
-        if (key.replaces)
-            applyGLState(state);
-    }
     return true;
 }
 
@@ -1339,6 +1384,11 @@ void forgetCopiesOf(unsigned name)
 void noteTextureContentChanged(unsigned name)
 {
     forgetCopiesOf(name);
+}
+
+void noteFramesShown(bool shown)
+{
+    framesShown = shown;
 }
 
 void releaseDrawnCopies()

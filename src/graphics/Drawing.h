@@ -70,6 +70,10 @@ void noteTextureOpacity(unsigned name, bool opaque);
 void noteTextureContentChanged(unsigned name);
 // The GL context is about to go: the copies painted in it are deleted (call it while current).
 void releaseDrawnCopies();
+// Whether the frames drawn from now on are shown, told at each presentation (true until told).
+// Frames never shown take large pictures from their copies by drawing rather than by copying
+// rows, which would make the software rasteriser paint every such frame.
+void noteFramesShown(bool shown);
 
 // The size in texels of a texture, and whether it is drawn with linear filtering, told at upload;
 // deletion forgets the name (size 0, linear false). A quad that maps its texels one to one onto whole pixels samples only
