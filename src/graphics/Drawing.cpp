@@ -912,7 +912,6 @@ bool drawByAlphaCells(const GLQuad2D& texels, const GLQuad2D& quad, unsigned tex
     return true;
 }
 
-
 // ---- copies of large pictures
 //
 // A large picture drawn again and again the same way (a level's background, scaled to the screen)
