@@ -3,7 +3,9 @@
 // names), and the root's tick alone. Saves go to a scratch profile. Then one frame of a level:
 // the scene's draw, ending in glFinish so that llvmpipe's work counts, of a map of every kind
 // with a dozen ropes and chains, water and five fingers' cut trails (argument 0) and of a map of
-// the creature alone (argument 1), on the tests' level art. Run it with LP_NUM_THREADS=8 and =1:
+// the creature alone (argument 1), on the tests' level art, and of the map of every kind on the
+// built bundle's art of the last level pack (argument 2: the game's own pictures, its background
+// filtered; skipped while the bundle is not built). Run it with LP_NUM_THREADS=8 and =1:
 // the counters give the frame as a number of full-screen textured quads drawn in the same run, and
 // its CPU time in all threads. The overdraw of one frame comes after the timing: the pixels it
 // shades in screens (shaded_screens), and those of them a later unblended draw paints over
@@ -16,7 +18,9 @@
 #include <GLES2/gl2.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -33,7 +37,10 @@
 #include "graphics/app/RootController.h"
 #include "platform/gl/GLCalls.h"
 #include "platform/gl/GLSurface.h"
+#include "resources/MainResourceMgr.h"
+#include "resources/Packs.h"
 #include "resources/YMapLoader.h"
+#include "platform/host/BundleDir.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/UserDefaults.h"
 #include "scene/FingerCut.h"
@@ -108,23 +115,58 @@ void BM_RootTickAndDraw(benchmark::State& state)
 }
 BENCHMARK(BM_RootTickAndDraw);
 
-// A level loaded into a scene of pack 0 on the tests' art, headless at 640×960. Its second level:
-// the first opens with the creature's appearance over a darkened screen.
+const std::string BUNDLE = WUMPET_BUILT_BUNDLE;
+constexpr int kLastPack = 11;
+
+// The built bundle's batches a level of `pack` needs, loaded by `manager` (the resource service)
+// as the game loads them.
+void loadBundleArt(MainResourceMgr* manager, int pack)
+{
+    auto load = [&](const std::vector<const int*>& lists, bool optional) {
+        manager->initLoading();
+        for (const int* list : lists)
+            manager->loadPack(list);
+        if (optional)
+            manager->loadOptionalResForPack(PACK_GAME_OPTIONAL, pack);
+        manager->loadAsync();
+        while (!manager->isBatchFinished()) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            YAutoReleasePool::instance()->performAutorelease();
+        }
+    };
+    load({PACK_STARTUP}, false);
+    load({PACK_MENU, PACK_COMMON}, false);
+    load({PACK_GAME_COMMON, levelPackList(pack)}, true);
+}
+
+// A level loaded into a scene, headless at 640×960: of pack 0 on the tests' art, or of the last
+// pack on the bundle's. Its second level: the first opens with the creature's appearance over a
+// darkened screen.
 struct LevelFrame {
     testsupport::HeadlessCanvas gl{640, 960};
     testsupport::ResourceScope resources;
+    MainResourceMgr* bundle = nullptr;
     YMapLoader* loader = YMapLoader::alloc();
     GameScene* scene = nullptr;
 
-    explicit LevelFrame(const std::string& xml, int trails)
+    explicit LevelFrame(const std::string& xml, int trails, bool bundleArt = false)
     {
-        loader->currentPack = 0;
+        const int pack = bundleArt ? kLastPack : 0;
+        loader->currentPack = pack;
         loader->currentLevel = 1;
         if (!gl)
             return;
-        testsupport::installLevelArt(resources.resources);
+        if (bundleArt) {
+            if (!std::filesystem::exists(BUNDLE + "/atlases.xml"))
+                return;
+            platform::setBundleDir(BUNDLE);
+            bundle = resources.services.setResourceMgr(MainResourceMgr::alloc()->init());
+            loadBundleArt(bundle, pack);
+        } else {
+            testsupport::installLevelArt(resources.resources);
+        }
         scene = GameScene::alloc();
-        scene->initWithPack(0);
+        scene->initWithPack(pack);
         scene->setMapLoader(loader);
         XMLDocument* document = XMLDocument::create();
         document->parseData(YData::dataWithBytes(xml.data(), static_cast<int>(xml.size())));
@@ -154,6 +196,8 @@ struct LevelFrame {
             scene->release();
         loader->release();
         YAutoReleasePool::instance()->performAutorelease();
+        if (bundle)
+            platform::setBundleDir("");
     }
 };
 
@@ -194,9 +238,10 @@ int drawCallsOfOneFrame(GameScene* scene)
 
 void BM_LevelFrame(benchmark::State& state)
 {
-    LevelFrame frame(state.range(0) == 0 ? benchmaps::heaviestMap() : benchmaps::creatureOnlyMap(), state.range(0) == 0 ? 5 : 0);
+    const int which = int(state.range(0));
+    LevelFrame frame(which == 1 ? benchmaps::creatureOnlyMap() : benchmaps::heaviestMap(), which == 1 ? 0 : 5, which == 2);
     if (!frame.scene) {
-        state.SkipWithError("no headless GL ES 2.0 context, or the map did not load");
+        state.SkipWithError("no headless GL ES 2.0 context, no built bundle, or the map did not load");
         return;
     }
     // The yardstick: one blended full-screen textured quad, drawn in the same run, so that the
@@ -261,7 +306,7 @@ void BM_LevelFrame(benchmark::State& state)
     state.counters["fps"] = frameSeconds > 0 ? double(state.iterations()) / frameSeconds : 0;
     state.counters["cpu_ms"] = state.iterations() > 0 ? 1000 * cpuSeconds / double(state.iterations()) : 0;
 }
-BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LevelFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

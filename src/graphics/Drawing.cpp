@@ -1,6 +1,7 @@
 #include "graphics/Drawing.h"
 
 #include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
 
 #include <algorithm>
 #include <cmath>
@@ -225,6 +226,9 @@ const LinearTexture* linearTexture(unsigned name)
     return at != linearTextures.end() && at->name == name ? &*at : nullptr;
 }
 
+// Names of the textures told at upload and not deleted since, sorted.
+std::vector<unsigned> toldTextures;
+
 // Whether texel coordinate u = c + s·x (s = ±1) lands on texel centres at every pixel centre x:
 // within a small part of the 1/256 step the rasteriser's linear filter weighs texels by.
 bool onTexelCentres(float pixel0, float pixel1, float texel0, float texel1)
@@ -304,6 +308,9 @@ struct PendingQuads {
     std::vector<RGBAColor> colors;
 };
 PendingQuads pending;
+
+// Forgets the painted copies of a texture whose pixels change or go.
+void forgetCopiesOf(unsigned name);
 
 void bindColoredTextured(DrawCall& call, ColoredTexturedShader* s, const Vector* points, const RGBAColor* colors,
                          const Vector* texels, unsigned texture);
@@ -530,6 +537,13 @@ void noteTextureAlphaCells(unsigned name, AlphaCells cells)
 
 void noteTextureFiltering(unsigned name, int width, int height, bool linear)
 {
+    forgetCopiesOf(name);
+    const auto told = std::lower_bound(toldTextures.begin(), toldTextures.end(), name);
+    const bool known = told != toldTextures.end() && *told == name;
+    if (width > 0 && height > 0 && !known)
+        toldTextures.insert(told, name);
+    else if (!(width > 0 && height > 0) && known)
+        toldTextures.erase(told);
     const auto at = std::lower_bound(linearTextures.begin(), linearTextures.end(), name,
                                      [](const LinearTexture& t, unsigned n) { return t.name < n; });
     const bool listed = at != linearTextures.end() && at->name == name;
@@ -545,6 +559,7 @@ void noteTextureFiltering(unsigned name, int width, int height, bool linear)
 
 void noteTextureOpacity(unsigned name, bool opaque)
 {
+    forgetCopiesOf(name);
     if (!opaque)
         noteTextureAlphaCells(name, AlphaCells());
     const auto at = std::lower_bound(opaqueTextures.begin(), opaqueTextures.end(), name);
@@ -897,7 +912,490 @@ bool drawByAlphaCells(const GLQuad2D& texels, const GLQuad2D& quad, unsigned tex
     return true;
 }
 
+// ---- copies of large pictures
+//
+// A large picture drawn again and again the same way (a level's background, scaled to the screen)
+// is painted once into a texture laid out as the frame, and later draws copy its rows into the
+// frame: the software rasteriser copies a full screen for a fraction of what sampling every pixel
+// costs. Where the picture is see-through, its painted texels are blended pixel for pixel instead.
+// Only textures told at upload (and forgotten at deletion) qualify, so that a name GL hands out
+// again never shows an old picture.
+
+// Everything the painted pixels depend on.
+struct CopyKey {
+    unsigned texture = NO_TEXTURE_NAME;
+    GLQuad2D texels{}, quad{};
+    Matrix3x3 matrix{}, projection{};
+    RGBAColor color{};
+    GLint viewport[4] = {};
+    bool nearest = false, replaces = false, onCpu = false;
+    GLint filters[2] = {};
+
+    bool operator==(const CopyKey& o) const
+    {
+        auto same = [](const float* a, const float* b, int n) { return std::equal(a, a + n, b); };
+        return texture == o.texture && same(&texels.x0, &o.texels.x0, 4) && same(&quad.x0, &o.quad.x0, 4) &&
+               same(matrix.m, o.matrix.m, 9) && same(projection.m, o.projection.m, 9) &&
+               same(&color.r, &o.color.r, 4) && std::equal(viewport, viewport + 4, o.viewport) &&
+               nearest == o.nearest && replaces == o.replaces && onCpu == o.onCpu &&
+               std::equal(filters, filters + 2, o.filters);
+    }
+};
+
+// Pixels in window coordinates, ends excluded.
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+struct DrawnCopy {
+    CopyKey key;
+    GLuint texture = 0, framebuffer = 0;
+    int width = 0, height = 0;
+    GLenum format = GL_RGBA;
+    PixelBox box;                // where the picture may have painted
+    std::vector<uint8_t> blocks; // AlphaCells kinds by square blocks from the box's corner; see-through ones only
+    int columns = 0;
+    unsigned lastUse = 0;
+};
+
+// Whether the frames drawn are shown (presented) rather than dropped; see drawFromCopy.
+bool framesShown = true;
+constexpr int kCopySlots = 2;
+constexpr int kCopyBlock = 16;
+// A slot used within this many large draws is not given to another picture: two pictures taking
+// turns would otherwise be painted again on every draw.
+constexpr unsigned kCopyKeep = 8;
+DrawnCopy copies[kCopySlots];
+CopyKey sightings[4];
+unsigned sightingNext = 0;
+unsigned largeDraws = 0;
+
+void releaseCopy(DrawnCopy& c)
+{
+    if (c.framebuffer)
+        glDeleteFramebuffers(1, &c.framebuffer);
+    if (c.texture)
+        glDeleteTextures(1, &c.texture);
+    c = DrawnCopy();
+}
+
+// Within a small part of the rasteriser's 1/256 pixel step of a whole pixel.
+bool onWholePixel(float v)
+{
+    return std::fabs(v - std::round(v)) < 1.0f / 1024.0f;
+}
+
+PixelBox clipBox(PixelBox b, const GLint* box)
+{
+    b.x0 = std::max(b.x0, box[0]);
+    b.y0 = std::max(b.y0, box[1]);
+    b.x1 = std::min(b.x1, box[0] + box[2]);
+    b.y1 = std::min(b.y1, box[1] + box[3]);
+    return b;
+}
+
+// The key of a draw that a copy can stand in for, the pixels it may paint in the viewport
+// (`painted`), and of them those the scissor lets through (`drawn`); false for a draw that does
+// not qualify.
+bool copyKeyFor(const GLQuad2D& texels, const GLQuad2D& quad, unsigned texture, bool nearest, CopyKey& key,
+                PixelBox& painted, PixelBox& drawn)
+{
+    if (!std::binary_search(toldTextures.begin(), toldTextures.end(), texture))
+        return false;
+    const Matrix3x3 toClip = YGLBatch::getGLMatrix();
+    if (toClip.m[1] != 0.0f || toClip.m[3] != 0.0f)
+        return false;
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const float ax = (toClip.m[0] * quad.x0 + toClip.m[6] + 1.0f) * 0.5f * float(viewport[2]) + float(viewport[0]);
+    const float bx = (toClip.m[0] * quad.x1 + toClip.m[6] + 1.0f) * 0.5f * float(viewport[2]) + float(viewport[0]);
+    const float ay = (toClip.m[4] * quad.y0 + toClip.m[7] + 1.0f) * 0.5f * float(viewport[3]) + float(viewport[1]);
+    const float by = (toClip.m[4] * quad.y1 + toClip.m[7] + 1.0f) * 0.5f * float(viewport[3]) + float(viewport[1]);
+    const float x0 = std::min(ax, bx), x1 = std::max(ax, bx), y0 = std::min(ay, by), y1 = std::max(ay, by);
+    // Large: a quarter of the viewport at least, since each copy keeps a texture of the frame's size.
+    if (!((x1 - x0) * (y1 - y0) * 4.0f >= float(viewport[2]) * float(viewport[3])))
+        return false;
+    const RGBAColor color = YGLBatch::getColor();
+    const GLStateSnapshot state = currentGLState();
+    if (state.depth || state.stencil || color.a == 0.0f)
+        return false;
+    const GLint* f = state.blendFactors;
+    const bool replaces = !state.blend || blendOnlyCopies(state, texture, color.a == 1.0f);
+    // A see-through copy leaves out what the picture did not paint: blending must keep the frame
+    // under a clear texel.
+    if (!replaces && !(keepsFrame(GLenum(f[1])) && keepsFrame(GLenum(f[3]))))
+        return false;
+    PixelBox& box = painted;
+    box = PixelBox{int(std::floor(x0)), int(std::floor(y0)), int(std::ceil(x1)), int(std::ceil(y1))};
+    box = clipBox(box, viewport);
+    // Copied pixels replace the frame's: the picture must cover each of them whole, its edges on
+    // whole pixels wherever they fall inside the viewport.
+    if (replaces) {
+        auto fits = [](float v, int low, int high) { return onWholePixel(v) || v <= float(low) || v >= float(high); };
+        if (!fits(x0, box.x0, box.x1) || !fits(x1, box.x0, box.x1) || !fits(y0, box.y0, box.y1) ||
+            !fits(y1, box.y0, box.y1))
+            return false;
+        const GLint whole[4] = {int(std::round(x0)), int(std::round(y0)), int(std::round(x1)) - int(std::round(x0)),
+                                int(std::round(y1)) - int(std::round(y0))};
+        box = clipBox(box, whole);
+    }
+    drawn = state.scissor ? clipBox(box, state.scissorBox) : box;
+    if (drawn.empty())
+        return false;
+    key.texture = texture;
+    key.texels = texels;
+    key.quad = quad;
+    key.matrix = YGLBatch::getMatrix();
+    key.projection = YGLBatch::getProjection();
+    key.color = color;
+    std::copy(viewport, viewport + 4, key.viewport);
+    key.nearest = nearest;
+    key.replaces = replaces;
+    // Drawn whole, a quad in an open batch has its corners carried by the CPU: the copy is painted
+    // the same way, so that its pixels are the ones the draw would make.
+    key.onCpu = pending.depth > 0 && !cellsOf(texture);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &key.filters[0]);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &key.filters[1]);
+    return true;
+}
+
+// The colour attachment of the frame buffer drawn into, when it is a texture's first level: the
+// copy's target. 0 otherwise.
+GLuint targetTexture()
+{
+    GLint framebuffer = 0, type = GL_NONE, name = 0, level = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    if (framebuffer == 0)
+        return 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                          &type);
+    if (type != GL_TEXTURE)
+        return 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME,
+                                          &name);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                          GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_LEVEL, &level);
+    return level == 0 ? GLuint(name) : 0;
+}
+
+// Paints the key's quad into the copy's texture as the draw would paint it over a clear frame
+// with blending off; false when GL gives no frame buffer for it. The caller restores the state.
+bool paintCopy(DrawnCopy& c, const CopyKey& key, const PixelBox& box)
+{
+    // Rows in the frame's own byte order, so that copying them is a plain copy.
+    GLint readFormat = GL_RGBA, readType = GL_UNSIGNED_BYTE;
+    glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &readFormat);
+    glGetIntegerv(GL_IMPLEMENTATION_COLOR_READ_TYPE, &readType);
+    const GLenum format = readFormat == GL_BGRA_EXT && readType == GL_UNSIGNED_BYTE ? GL_BGRA_EXT : GL_RGBA;
+    if (!c.texture || c.width < box.x1 || c.height < box.y1 || c.format != format) {
+        releaseCopy(c);
+        glGenTextures(1, &c.texture);
+        glBindTexture(GL_TEXTURE_2D, c.texture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        // From the origin: the frame's own pixel positions, so the picture is rasterised as in the frame.
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(format), box.x1, box.y1, 0, format, GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &c.framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, c.framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, c.texture, 0);
+        c.width = box.x1;
+        c.height = box.y1;
+        c.format = format;
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            releaseCopy(c);
+            return false;
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, c.framebuffer);
+    glDisable(GL_BLEND);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+    const GLQuad2D& q = key.quad;
+    const GLQuad2D& t = key.texels;
+    Vector points[6] = {{q.x1, q.y0}, {q.x0, q.y0}, {q.x1, q.y1}, {q.x0, q.y0}, {q.x0, q.y1}, {q.x1, q.y1}};
+    const Vector coords[6] = {{t.x1, t.y0}, {t.x0, t.y0}, {t.x1, t.y1}, {t.x0, t.y0}, {t.x0, t.y1}, {t.x1, t.y1}};
+    {
+        NearestSampling sampling(key.texture, key.nearest);
+        if (key.onCpu) {
+            RGBAColor colors[6];
+            for (int i = 0; i < 6; ++i) {
+                points[i] = matrixTransformPoint(key.matrix, points[i]);
+                colors[i] = key.color;
+            }
+            if (isOpaqueWhite(key.color)) {
+                TexturedShader* s = TexturedShader::untinted();
+                DrawCall call(s, s->transformUniform, key.projection);
+                call.array(s->positionAttribute, 2, points);
+                call.array(s->texCoordAttribute, 2, coords);
+                call.texture(s->textureUniform, key.texture);
+                call.draw(GL_TRIANGLES, 6);
+            } else {
+                ColoredTexturedShader* s = ColoredTexturedShader::instance();
+                DrawCall call(s, s->transformUniform, key.projection);
+                bindColoredTextured(call, s, points, colors, coords, key.texture);
+                call.draw(GL_TRIANGLES, 6);
+            }
+        } else {
+            TexturedShader* s = texturedShaderFor(key.color, false);
+            DrawCall call(s, s->transformUniform, matrixMultiply(key.projection, key.matrix));
+            call.array(s->positionAttribute, 2, points);
+            call.array(s->texCoordAttribute, 2, coords);
+            call.color(s->colorUniform, key.color);
+            call.texture(s->textureUniform, key.texture);
+            call.draw(GL_TRIANGLES, 6);
+        }
+    }
+    c.key = key;
+    c.box = box;
+    c.blocks.clear();
+    c.columns = 0;
+    if (key.replaces)
+        return true;
+    // A see-through picture: which blocks are clear, opaque or mixed, read back once.
+    const int w = box.x1 - box.x0, h = box.y1 - box.y0;
+    std::vector<uint8_t> rgba(size_t(w) * size_t(h) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(box.x0, box.y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    c.columns = (w + kCopyBlock - 1) / kCopyBlock;
+    const int rows = (h + kCopyBlock - 1) / kCopyBlock;
+    c.blocks.assign(size_t(c.columns) * size_t(rows), 0);
+    for (int by = 0; by < rows; ++by) {
+        for (int bx = 0; bx < c.columns; ++bx) {
+            bool clear = true, opaque = true;
+            for (int y = by * kCopyBlock; y < std::min(h, (by + 1) * kCopyBlock); ++y) {
+                const uint8_t* p = &rgba[(size_t(y) * size_t(w) + size_t(bx * kCopyBlock)) * 4];
+                for (int x = bx * kCopyBlock; x < std::min(w, (bx + 1) * kCopyBlock); ++x, p += 4) {
+                    clear = clear && (p[0] | p[1] | p[2] | p[3]) == 0;
+                    opaque = opaque && p[3] == 255;
+                }
+            }
+            c.blocks[size_t(by) * size_t(c.columns) + size_t(bx)] =
+                clear ? AlphaCells::CLEAR : opaque ? AlphaCells::OPAQUE : AlphaCells::MIXED;
+        }
+    }
+    return true;
+}
+
+// The copy of a draw with this key, painted now if the same draw came before and a slot is free.
+DrawnCopy* copyFor(const CopyKey& key, const PixelBox& box)
+{
+    ++largeDraws;
+    for (DrawnCopy& c : copies) {
+        if (c.texture && c.key == key) {
+            c.lastUse = largeDraws;
+            return &c;
+        }
+    }
+    // Painted on its second sighting: a picture that moves every frame is never copied.
+    CopyKey* seen = std::find(std::begin(sightings), std::end(sightings), key);
+    if (seen == std::end(sightings)) {
+        sightings[sightingNext++ % 4] = key;
+        return nullptr;
+    }
+    DrawnCopy* slot = nullptr;
+    for (DrawnCopy& c : copies) {
+        if (!c.texture) {
+            slot = &c;
+            break;
+        }
+        if (largeDraws - c.lastUse > kCopyKeep && (!slot || c.lastUse < slot->lastUse))
+            slot = &c;
+    }
+    if (!slot)
+        return nullptr;
+    *seen = CopyKey();
+    GLint framebuffer = 0, texture = 0;
+    GLfloat clear[4] = {};
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    const GLStateSnapshot state = currentGLState();
+    const bool painted = paintCopy(*slot, key, box);
+    applyGLState(state);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
+    glBindTexture(GL_TEXTURE_2D, GLuint(texture));
+    if (!painted)
+        return nullptr;
+    slot->lastUse = largeDraws;
+    return slot;
+}
+
+// The copy's texels of the pixels in `r`, texel for pixel: two triangles added to `points` and
+// `coords`, in clip space.
+void addCopyRectangle(const DrawnCopy& c, const PixelBox& r, std::vector<Vector>& points, std::vector<Vector>& coords)
+{
+    if (r.empty())
+        return;
+    const GLint* v = c.key.viewport;
+    auto cx = [&](int x) { return (float(x - v[0]) / float(v[2])) * 2.0f - 1.0f; };
+    auto cy = [&](int y) { return (float(y - v[1]) / float(v[3])) * 2.0f - 1.0f; };
+    auto tx = [&](int x) { return float(x) / float(c.width); };
+    auto ty = [&](int y) { return float(y) / float(c.height); };
+    const Vector corners[6] = {{cx(r.x1), cy(r.y0)}, {cx(r.x0), cy(r.y0)}, {cx(r.x1), cy(r.y1)},
+                               {cx(r.x0), cy(r.y0)}, {cx(r.x0), cy(r.y1)}, {cx(r.x1), cy(r.y1)}};
+    const Vector at[6] = {{tx(r.x1), ty(r.y0)}, {tx(r.x0), ty(r.y0)}, {tx(r.x1), ty(r.y1)},
+                          {tx(r.x0), ty(r.y0)}, {tx(r.x0), ty(r.y1)}, {tx(r.x1), ty(r.y1)}};
+    points.insert(points.end(), corners, corners + 6);
+    coords.insert(coords.end(), at, at + 6);
+}
+
+void drawCopyTriangles(const DrawnCopy& c, const std::vector<Vector>& points, const std::vector<Vector>& coords)
+{
+    if (points.empty())
+        return;
+    TexturedShader* s = TexturedShader::untinted();
+    const Matrix3x3 identity = {{1, 0, 0, 0, 1, 0, 0, 0, 1}};
+    DrawCall call(s, s->transformUniform, identity);
+    call.array(s->positionAttribute, 2, points.data());
+    call.array(s->texCoordAttribute, 2, coords.data());
+    call.texture(s->textureUniform, c.texture);
+    call.draw(GL_TRIANGLES, static_cast<int>(points.size()));
+}
+
+// Draws the quad from its copy; false when it does not qualify or has no copy yet, and the quad is
+// drawn the ordinary way. What the picture paints opaque is copied into the frame's texture, the
+// rest drawn texel for pixel under the frame's blending.
+bool drawFromCopy(const GLQuad2D& texels, const GLQuad2D& quad, unsigned texture, bool nearest)
+{
+    CopyKey key;
+    PixelBox painted, box;
+    if (!copyKeyFor(texels, quad, texture, nearest, key, painted, box))
+        return false;
+    const DrawnCopy* c = copyFor(key, painted);
+    if (!c)
+        return false;
+    flushQuadBatch();
+    const GLStateSnapshot state = currentGLState();
+    const GLint* f = state.blendFactors;
+    const bool opaqueCopies = key.replaces || (replacesWithOpaqueSource(f[0], f[1]) && replacesWithOpaqueSource(f[2], f[3]));
+    static std::vector<PixelBox> opaque;
+    static std::vector<Vector> blendedPoints, blendedCoords;
+    opaque.clear();
+    blendedPoints.clear();
+    blendedCoords.clear();
+    if (key.replaces) {
+        opaque.push_back(box);
+    } else {
+        // Runs of blocks of one treatment along each row of blocks; a run the row below repeats
+        // grows down, so that large parts go out as few rectangles.
+        struct Run {
+            PixelBox r;
+            int kind; // 1 blended, 2 opaque; 0 carried on below
+        };
+        static std::vector<Run> open, next;
+        open.clear();
+        auto emit = [&](const Run& run) {
+            if (run.kind == 2)
+                opaque.push_back(run.r);
+            else if (run.kind == 1)
+                addCopyRectangle(*c, run.r, blendedPoints, blendedCoords);
+        };
+        const int columns = c->columns;
+        for (int y = box.y0; y < box.y1;) {
+            const int by = (y - c->box.y0) / kCopyBlock;
+            const int rowEnd = std::min(box.y1, c->box.y0 + (by + 1) * kCopyBlock);
+            auto treatment = [&](int bx) {
+                const uint8_t kind = c->blocks[size_t(by) * size_t(columns) + size_t(bx)];
+                return kind == AlphaCells::CLEAR ? 0 : kind == AlphaCells::OPAQUE && opaqueCopies ? 2 : 1;
+            };
+            next.clear();
+            for (int x = box.x0; x < box.x1;) {
+                const int bx = (x - c->box.x0) / kCopyBlock;
+                const int kind = treatment(bx);
+                int end = bx + 1;
+                while (c->box.x0 + end * kCopyBlock < box.x1 && treatment(end) == kind)
+                    ++end;
+                const int x1 = std::min(box.x1, c->box.x0 + end * kCopyBlock);
+                if (kind != 0) {
+                    Run run{PixelBox{x, y, x1, rowEnd}, kind};
+                    for (Run& o : open) {
+                        if (o.kind == kind && o.r.x0 == x && o.r.x1 == x1 && o.r.y1 == y) {
+                            run.r.y0 = o.r.y0;
+                            o.kind = 0;
+                            break;
+                        }
+                    }
+                    next.push_back(run);
+                }
+                x = x1;
+            }
+            for (const Run& o : open)
+                emit(o);
+            open.swap(next);
+            y = rowEnd;
+        }
+        for (const Run& o : open)
+            emit(o);
+    }
+    drawCopyTriangles(*c, blendedPoints, blendedCoords);
+    if (opaque.empty())
+        return true;
+    // Copying rows makes llvmpipe paint all it has pending first. A frame shown was painted
+    // anyway; one never shown (headless) is dropped unpainted once the next frame's opaque
+    // background covers it, and there the copy would cost a whole frame: drawn instead.
+    const GLuint target = framesShown ? targetTexture() : 0;
+    if (!target) {
+        static std::vector<Vector> points, coords;
+        points.clear();
+        coords.clear();
+        for (const PixelBox& r : opaque)
+            addCopyRectangle(*c, r, points, coords);
+        glDisable(GL_BLEND);
+        drawCopyTriangles(*c, points, coords);
+        enableIf(GL_BLEND, state.blend);
+        return true;
+    }
+    GLint framebuffer = 0, bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &framebuffer);
+    glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    glBindTexture(GL_TEXTURE_2D, target);
+    glBindFramebuffer(GL_FRAMEBUFFER, c->framebuffer);
+    for (const PixelBox& r : opaque)
+        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, r.x0, r.y0, r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(framebuffer));
+    glBindTexture(GL_TEXTURE_2D, GLuint(bound));
+    return true;
+}
+
+void forgetCopiesOf(unsigned name)
+{
+    for (DrawnCopy& c : copies) {
+        if (c.texture && c.key.texture == name)
+            releaseCopy(c);
+    }
+    for (CopyKey& k : sightings) {
+        if (k.texture == name)
+            k = CopyKey();
+    }
+}
+
 } // namespace
+
+void noteTextureContentChanged(unsigned name)
+{
+    forgetCopiesOf(name);
+}
+
+void noteFramesShown(bool shown)
+{
+    framesShown = shown;
+}
+
+void releaseDrawnCopies()
+{
+    for (DrawnCopy& c : copies)
+        releaseCopy(c);
+    std::fill(std::begin(sightings), std::end(sightings), CopyKey());
+}
 
 void drawGLTextureQuadAtQuad(const GLQuad2D& texels, const GLQuad2D& quad, unsigned texture, bool mask)
 {
@@ -907,6 +1405,8 @@ void drawGLTextureQuadAtQuad(const GLQuad2D& texels, const GLQuad2D& quad, unsig
                               {texels.x0, texels.y0}, {texels.x0, texels.y1}, {texels.x1, texels.y1}};
     if (!batchDrawModeOn) {
         const bool nearest = sampledAtTexelCentres(texels, quad, texture);
+        if (!mask && drawFromCopy(texels, quad, texture, nearest))
+            return;
         if (!mask && drawByAlphaCells(texels, quad, texture, nearest))
             return;
         if (!mask && addToQuadBatch(points, coords, texture, nearest))

@@ -64,8 +64,19 @@ void flushQuadBatch();
 // later covers is then dropped. Told at upload and at deletion, on the GL thread.
 void noteTextureOpacity(unsigned name, bool opaque);
 
-// The size in texels of a texture drawn with linear filtering, told at upload; deletion forgets
-// the name (linear false). A quad that maps its texels one to one onto whole pixels samples only
+// A texture's pixels changed without a new upload (a film's next picture): copies of it painted
+// earlier are no longer drawn. Deleting or uploading a texture tells the same through the notes
+// here.
+void noteTextureContentChanged(unsigned name);
+// The GL context is about to go: the copies painted in it are deleted (call it while current).
+void releaseDrawnCopies();
+// Whether the frames drawn from now on are shown, told at each presentation (true until told).
+// Frames never shown take large pictures from their copies by drawing rather than by copying
+// rows, which would make the software rasteriser paint every such frame.
+void noteFramesShown(bool shown);
+
+// The size in texels of a texture, and whether it is drawn with linear filtering, told at upload;
+// deletion forgets the name (size 0, linear false). A quad that maps its texels one to one onto whole pixels samples only
 // texel centres, where linear filtering reads what nearest does: such quads are drawn with
 // nearest filtering, which the software rasteriser fills for about two thirds of the cost.
 void noteTextureFiltering(unsigned name, int width, int height, bool linear);

@@ -118,6 +118,7 @@ void GLCanvas::swapBuffers()
         return;
     flushQuadBatch();
     surface->present(viewColorTexture);
+    noteFramesShown(surface->showsFrames());
     glBindFramebuffer(GL_FRAMEBUFFER, viewFramebuffer);
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/Drawing.h"
 #include "platform/gl/GLCalls.h"
 #include "platform/gl/GLProgram.h"
 
@@ -176,6 +177,8 @@ void releaseBuiltInPrograms()
     }
     lastprogram = 0;
     ++programRound;
+    // So do the pictures the drawing painted in that context.
+    releaseDrawnCopies();
 }
 
 void Shader::compile()

@@ -172,6 +172,7 @@ void FilmPlayer::upload()
     glBindTexture(GL_TEXTURE_2D, texture_->glName);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, picture_.rgba.data());
+    noteTextureContentChanged(texture_->glName);
 }
 
 void FilmPlayer::setViewRectangle(const Rectangle& area)

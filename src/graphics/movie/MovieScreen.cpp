@@ -32,6 +32,7 @@ public:
         screen_->draw();
         surface_->present(colorTexture);
     }
+    bool showsFrames() const override { return surface_->showsFrames(); }
 
 private:
     MovieScreen* screen_;

@@ -59,6 +59,7 @@ public:
     int pixelHeight() const override { return height_; }
     float contentScale() const override { return scale_; }
     void present(unsigned colorTexture) override {}
+    bool showsFrames() const override { return false; }
 
 private:
     int width_;
