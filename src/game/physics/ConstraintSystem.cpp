@@ -54,7 +54,8 @@ void ConstraintSystem::relaxOnce(int n)
 
 // A plain chain is one where relaxing point i touches only point i and its predecessor, except
 // that the last point may also reach points outside the list (the candy's point is the tail of
-// several ropes): then the passes can overlap without changing a single bit.
+// several ropes), and so may the first (the rope between two candies): then the passes can overlap
+// without changing a single bit, as long as the two ends reach no outside point in common.
 bool ConstraintSystem::gatherChain(int n)
 {
     chainPoints.clear();
@@ -84,12 +85,16 @@ bool ConstraintSystem::gatherChain(int n)
                 if (!other || other == p)
                     return false;
                 if (other != previous) {
-                    if (i != n - 1)
+                    if (i != 0 && i != n - 1)
                         return false;
                     for (int j = 0; j < n; ++j) {
                         if (parts->objectAtIndex(j) == other)
                             return false;
                     }
+                    // The first point's relaxations run ahead of the last one's: they must not
+                    // both move one outside point.
+                    if (i != 0 && reachesFromFirst(&other->pos))
+                        return false;
                 }
                 ChainLink link;
                 // The predecessor's copy, or the outside point itself.
@@ -124,6 +129,20 @@ bool ConstraintSystem::gatherChain(int n)
         previous = p;
     }
     return true;
+}
+
+bool ConstraintSystem::reachesFromFirst(const Vector* outside) const
+{
+    if (chainPoints.empty())
+        return false;
+    const ChainPoint& first = chainPoints.front();
+    if (first.kind == ChainPoint::ONE_LINK)
+        return first.link.otherPos == outside;
+    for (int k = first.firstLink; k < first.endLink; ++k) {
+        if (chainLinks[static_cast<size_t>(k)].otherPos == outside)
+            return true;
+    }
+    return false;
 }
 
 // In a chain, pass m + 1 may relax point i as soon as pass m has relaxed point i + 1: the two
