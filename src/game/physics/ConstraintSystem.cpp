@@ -5,6 +5,20 @@
 #include <cstring>
 #include <typeinfo>
 
+namespace {
+
+// Hides a value from the optimiser, so that it cannot merge the branch that chose it into a
+// branch-free form.
+inline float opaque(float v)
+{
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    __asm__("" : "+x"(v));
+#endif
+    return v;
+}
+
+} // namespace
+
 ConstraintSystem* ConstraintSystem::init()
 {
     relaxationTimes = 1;
@@ -177,7 +191,12 @@ void ConstraintSystem::relaxChain(int passes)
                 return;
         }
         float dist = std::sqrt(dist2);
-        float k = (dist - c.restLength) / ((dist > 1.0f ? dist : 1.0f) * c.shareSum);
+        // As a branch rather than a max: a rope's links are nearly always longer than 1, and the
+        // max would add its latency to every relaxation of the chain.
+        float floor = 1.0f;
+        if (__builtin_expect(dist > 1.0f, 1))
+            floor = opaque(dist);
+        float k = (dist - c.restLength) / (floor * c.shareSum);
         x += dx * c.ownShare * k;
         y += dy * c.ownShare * k;
         if (!c.otherPinned) {
