@@ -89,6 +89,7 @@ bool ConstraintSystem::gatherChain(int n)
         point.pin = p->pin;
         point.position = &p->pos;
         point.firstLink = static_cast<int>(chainLinks.size());
+        int links = 0;
         if (!p->isPinned()) {
             int m = p->constraints->count();
             for (int k = 0; k < m; ++k) {
@@ -110,36 +111,40 @@ bool ConstraintSystem::gatherChain(int n)
                     if (i != 0 && reachesFromFirst(&other->pos))
                         return false;
                 }
-                ChainLink link;
+                // The usual rope point is held to its predecessor alone: its link travels with it.
+                // Each link is written where it stays, field by field: a copy of one just written
+                // would read it back wider than it was stored, which stalls.
+                ChainLink* link = &point.link;
+                if (links > 0) {
+                    if (links == 1)
+                        chainLinks.push_back(point.link);
+                    chainLinks.emplace_back();
+                    link = &chainLinks.back();
+                }
+                ++links;
                 // The predecessor's copy, or the outside point itself.
-                link.otherPos = other == previous ? &chainPoints[i - 1].pos : &other->pos;
-                link.restLength = c->restLength;
-                link.restLength2 = c->restLength * c->restLength;
-                link.ownShare = p->invWeight;
-                link.otherShare = other->invWeight;
-                link.shareSum = other->invWeight + p->invWeight;
+                link->otherPos = other == previous ? &chainPoints[i - 1].pos : &other->pos;
+                link->restLength = c->restLength;
+                link->restLength2 = c->restLength * c->restLength;
+                link->ownShare = p->invWeight;
+                link->otherShare = other->invWeight;
+                link->shareSum = other->invWeight + p->invWeight;
                 // Every other type acts as DISTANCE.
-                link.type = c->type == Constraint::NOT_MORE_THAN   ? Constraint::NOT_MORE_THAN
-                            : c->type == Constraint::NOT_LESS_THAN ? Constraint::NOT_LESS_THAN
-                                                                   : Constraint::DISTANCE;
-                link.otherPinned = other->isPinned();
-                chainLinks.push_back(link);
+                link->type = c->type == Constraint::NOT_MORE_THAN   ? Constraint::NOT_MORE_THAN
+                             : c->type == Constraint::NOT_LESS_THAN ? Constraint::NOT_LESS_THAN
+                                                                    : Constraint::DISTANCE;
+                link->otherPinned = other->isPinned();
             }
         }
         point.endLink = static_cast<int>(chainLinks.size());
-        int links = point.endLink - point.firstLink;
-        if (p->isPinned()) {
+        if (p->isPinned())
             point.kind = ChainPoint::PINNED;
-        } else if (links == 0) {
+        else if (links == 0)
             point.kind = ChainPoint::FREE;
-        } else if (links == 1) {
-            // The usual rope point, held to its predecessor alone: its link travels with it.
+        else if (links == 1)
             point.kind = ChainPoint::ONE_LINK;
-            point.link = chainLinks.back();
-            chainLinks.pop_back();
-        } else {
+        else
             point.kind = ChainPoint::LINKS;
-        }
         previous = p;
     }
     return true;
