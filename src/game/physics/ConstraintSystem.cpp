@@ -168,6 +168,11 @@ bool ConstraintSystem::reachesFromFirst(const Vector* outside) const
 // share no point with the work in between. Running the passes two points apart gives the processor
 // independent square roots and divisions to overlap, instead of one long chain of them, in exactly
 // the order each point sees in plain passes.
+// Without pairing x and y in one register: the shuffles that split and join them would add their
+// cycles to every relaxation of the chain.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-tree-slp-vectorize")))
+#endif
 void ConstraintSystem::relaxChain(int passes)
 {
     const int n = static_cast<int>(chainPoints.size());
