@@ -1,5 +1,6 @@
-// One rope step (integration of the inner points and 30 relaxation passes) for ropes of 8, 32 and
-// 128 points, beside Box2D's b2Rope stepping a rope of the same points with 30 iterations.
+// One rope step (integration of the inner points and 30 relaxation passes) for ropes of 4, 6, 8, 32
+// and 128 points (the levels' ropes have 3 to 8), beside Box2D's b2Rope stepping a rope of the same
+// points with 30 iterations.
 // The counter "per_point_pass" is the time of one point in one relaxation pass (or b2Rope
 // iteration), integration included.
 #include <benchmark/benchmark.h>
@@ -45,7 +46,7 @@ void BM_BungeeStep(benchmark::State& state)
     rope->release();
     YAutoReleasePool::instance()->performAutorelease();
 }
-BENCHMARK(BM_BungeeStep)->Arg(8)->Arg(32)->Arg(128);
+BENCHMARK(BM_BungeeStep)->Arg(4)->Arg(6)->Arg(8)->Arg(32)->Arg(128);
 
 #ifdef WUMPET_HAVE_BOX2D
 // bending: whether the per-iteration bending solve of b2Rope's default tuning runs. Without it

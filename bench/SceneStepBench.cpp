@@ -138,6 +138,10 @@ void BM_SceneStepRopes(benchmark::State& state)
         for (Bungee* rope : ropes)
             rope->update(1.0f / 60, true);
     state.counters["ropes"] = double(ropes.size());
+    int points = 0;
+    for (Bungee* rope : ropes)
+        points += rope->parts->count();
+    state.counters["points"] = points;
 }
 BENCHMARK(BM_SceneStepRopes)->Unit(benchmark::kMicrosecond);
 

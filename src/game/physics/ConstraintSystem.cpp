@@ -5,6 +5,20 @@
 #include <cstring>
 #include <typeinfo>
 
+namespace {
+
+// Hides a value from the optimiser, so that it cannot merge the branch that chose it into a
+// branch-free form.
+inline float opaque(float v)
+{
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    __asm__("" : "+x"(v));
+#endif
+    return v;
+}
+
+} // namespace
+
 ConstraintSystem* ConstraintSystem::init()
 {
     relaxationTimes = 1;
@@ -54,7 +68,8 @@ void ConstraintSystem::relaxOnce(int n)
 
 // A plain chain is one where relaxing point i touches only point i and its predecessor, except
 // that the last point may also reach points outside the list (the candy's point is the tail of
-// several ropes): then the passes can overlap without changing a single bit.
+// several ropes), and so may the first (the rope between two candies): then the passes can overlap
+// without changing a single bit, as long as the two ends reach no outside point in common.
 bool ConstraintSystem::gatherChain(int n)
 {
     chainPoints.clear();
@@ -74,6 +89,7 @@ bool ConstraintSystem::gatherChain(int n)
         point.pin = p->pin;
         point.position = &p->pos;
         point.firstLink = static_cast<int>(chainLinks.size());
+        int links = 0;
         if (!p->isPinned()) {
             int m = p->constraints->count();
             for (int k = 0; k < m; ++k) {
@@ -84,52 +100,79 @@ bool ConstraintSystem::gatherChain(int n)
                 if (!other || other == p)
                     return false;
                 if (other != previous) {
-                    if (i != n - 1)
+                    if (i != 0 && i != n - 1)
                         return false;
                     for (int j = 0; j < n; ++j) {
                         if (parts->objectAtIndex(j) == other)
                             return false;
                     }
+                    // The first point's relaxations run ahead of the last one's: they must not
+                    // both move one outside point.
+                    if (i != 0 && reachesFromFirst(&other->pos))
+                        return false;
                 }
-                ChainLink link;
+                // The usual rope point is held to its predecessor alone: its link travels with it.
+                // Each link is written where it stays, field by field: a copy of one just written
+                // would read it back wider than it was stored, which stalls.
+                ChainLink* link = &point.link;
+                if (links > 0) {
+                    if (links == 1)
+                        chainLinks.push_back(point.link);
+                    chainLinks.emplace_back();
+                    link = &chainLinks.back();
+                }
+                ++links;
                 // The predecessor's copy, or the outside point itself.
-                link.otherPos = other == previous ? &chainPoints[i - 1].pos : &other->pos;
-                link.restLength = c->restLength;
-                link.restLength2 = c->restLength * c->restLength;
-                link.ownShare = p->invWeight;
-                link.otherShare = other->invWeight;
-                link.shareSum = other->invWeight + p->invWeight;
+                link->otherPos = other == previous ? &chainPoints[i - 1].pos : &other->pos;
+                link->restLength = c->restLength;
+                link->restLength2 = c->restLength * c->restLength;
+                link->ownShare = p->invWeight;
+                link->otherShare = other->invWeight;
+                link->shareSum = other->invWeight + p->invWeight;
                 // Every other type acts as DISTANCE.
-                link.type = c->type == Constraint::NOT_MORE_THAN   ? Constraint::NOT_MORE_THAN
-                            : c->type == Constraint::NOT_LESS_THAN ? Constraint::NOT_LESS_THAN
-                                                                   : Constraint::DISTANCE;
-                link.otherPinned = other->isPinned();
-                chainLinks.push_back(link);
+                link->type = c->type == Constraint::NOT_MORE_THAN   ? Constraint::NOT_MORE_THAN
+                             : c->type == Constraint::NOT_LESS_THAN ? Constraint::NOT_LESS_THAN
+                                                                    : Constraint::DISTANCE;
+                link->otherPinned = other->isPinned();
             }
         }
         point.endLink = static_cast<int>(chainLinks.size());
-        int links = point.endLink - point.firstLink;
-        if (p->isPinned()) {
+        if (p->isPinned())
             point.kind = ChainPoint::PINNED;
-        } else if (links == 0) {
+        else if (links == 0)
             point.kind = ChainPoint::FREE;
-        } else if (links == 1) {
-            // The usual rope point, held to its predecessor alone: its link travels with it.
+        else if (links == 1)
             point.kind = ChainPoint::ONE_LINK;
-            point.link = chainLinks.back();
-            chainLinks.pop_back();
-        } else {
+        else
             point.kind = ChainPoint::LINKS;
-        }
         previous = p;
     }
     return true;
+}
+
+bool ConstraintSystem::reachesFromFirst(const Vector* outside) const
+{
+    if (chainPoints.empty())
+        return false;
+    const ChainPoint& first = chainPoints.front();
+    if (first.kind == ChainPoint::ONE_LINK)
+        return first.link.otherPos == outside;
+    for (int k = first.firstLink; k < first.endLink; ++k) {
+        if (chainLinks[static_cast<size_t>(k)].otherPos == outside)
+            return true;
+    }
+    return false;
 }
 
 // In a chain, pass m + 1 may relax point i as soon as pass m has relaxed point i + 1: the two
 // share no point with the work in between. Running the passes two points apart gives the processor
 // independent square roots and divisions to overlap, instead of one long chain of them, in exactly
 // the order each point sees in plain passes.
+// Without pairing x and y in one register: the shuffles that split and join them would add their
+// cycles to every relaxation of the chain.
+#if defined(__GNUC__) && !defined(__clang__)
+__attribute__((optimize("no-tree-slp-vectorize")))
+#endif
 void ConstraintSystem::relaxChain(int passes)
 {
     const int n = static_cast<int>(chainPoints.size());
@@ -158,7 +201,12 @@ void ConstraintSystem::relaxChain(int passes)
                 return;
         }
         float dist = std::sqrt(dist2);
-        float k = (dist - c.restLength) / ((dist > 1.0f ? dist : 1.0f) * c.shareSum);
+        // As a branch rather than a max: a rope's links are nearly always longer than 1, and the
+        // max would add its latency to every relaxation of the chain.
+        float floor = 1.0f;
+        if (__builtin_expect(dist > 1.0f, 1))
+            floor = opaque(dist);
+        float k = (dist - c.restLength) / (floor * c.shareSum);
         x += dx * c.ownShare * k;
         y += dy * c.ownShare * k;
         if (!c.otherPinned) {

@@ -54,6 +54,8 @@ private:
     void relaxOnce(int n);
     // Fills chainPoints and chainLinks from the first n slots; false when they are no plain chain.
     bool gatherChain(int n);
+    // Whether the gathered first point has a link to this outside position.
+    bool reachesFromFirst(const Vector* outside) const;
     // The passes over the gathered chain, overlapped.
     void relaxChain(int passes);
     // Room for every point of the list, so that a step does not allocate.
