@@ -11,7 +11,13 @@ YString* const PREFS_ACHIEVEMENT_ = YString::alloc()->initWithAscii("PREFS_ACHIE
 
 YString* AchievementPreferences::progressKey(YString* fullId)
 {
-    return YString::stringWithFormat(YString::createWithAscii("%@_%@", -1), {PREFS_ACHIEVEMENT_, fullId});
+    if (!fullId)
+        return YString::stringWithFormat(YString::createWithAscii("%@_%@", -1), {PREFS_ACHIEVEMENT_, fullId});
+    // The text "%@_%@" makes, joined directly: a sign-in asks for every achievement's key.
+    std::u32string key = PREFS_ACHIEVEMENT_->getUnits();
+    key += U'_';
+    key += fullId->getUnits().c_str();
+    return YString::createWithUtf32(key.data(), static_cast<int>(key.size()));
 }
 
 void AchievementPreferences::setAchievementPercent(YString* fullId, double percent)

@@ -39,7 +39,18 @@ bool isKey(const std::string& key)
 
 } // namespace
 
-LocalGameService::LocalGameService() : content_(read()) {}
+LocalGameService::LocalGameService() : content_(read())
+{
+    achievements_ = std::make_shared<std::map<std::string, double>>(std::move(content_.achievements));
+    content_.achievements.clear();
+}
+
+std::map<std::string, double>& LocalGameService::achievementsToChange()
+{
+    if (achievements_.use_count() > 1)
+        achievements_ = std::make_shared<std::map<std::string, double>>(*achievements_);
+    return *achievements_;
+}
 
 LocalGameService::~LocalGameService()
 {
@@ -112,7 +123,7 @@ bool LocalGameService::write() const
 {
     std::string text = std::string(HEADER) + "\n";
     char number[40];
-    for (const auto& [id, percent] : content_.achievements) {
+    for (const auto& [id, percent] : *achievements_) {
         std::snprintf(number, sizeof number, "%.17g", percent);
         text += "a " + id + "\t" + number + "\n";
     }
@@ -135,17 +146,19 @@ void LocalGameService::signIn(std::function<void(bool, const std::string&)> done
 
 void LocalGameService::loadAchievements(std::function<void(bool, const std::map<std::string, double>&)> done)
 {
-    const auto copy = content_.achievements;
-    later([done, copy] { done(true, copy); });
+    std::shared_ptr<const std::map<std::string, double>> now = achievements_;
+    later([done, now] { done(true, *now); });
 }
 
 void LocalGameService::reportAchievement(const std::string& fullId, double percent, std::function<void(bool)> done)
 {
     bool ok = isKey(fullId) && percent >= 0 && percent <= 100;
     if (ok) {
-        double& kept = content_.achievements[fullId];
-        if (percent > kept) {
-            kept = percent;
+        // A first report enters the achievement even at 0 %.
+        const auto it = achievements_->find(fullId);
+        double* kept = it == achievements_->end() || percent > it->second ? &achievementsToChange()[fullId] : nullptr;
+        if (kept && percent > *kept) {
+            *kept = percent;
             // A throwaway profile's progress only has to reach the next run: one write at the end
             // instead of a new file at every cut.
             if (platform::storage::isInThrowawayProfile(filePath()))
@@ -185,8 +198,7 @@ void LocalGameService::reportScores(const std::vector<std::pair<std::string, int
 
 void LocalGameService::loadScores(std::function<void(bool, const std::map<std::string, int64_t>&)> done)
 {
-    const auto copy = content_.scores;
-    later([done, copy] { done(true, copy); });
+    later([done, copy = content_.scores] { done(true, copy); });
 }
 
 int LocalGameService::deliverAnswers()

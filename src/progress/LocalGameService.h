@@ -7,6 +7,7 @@
 #include <deque>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "progress/GameServiceBackend.h"
@@ -41,6 +42,10 @@ private:
     bool write() const;
     // Keeps the score when it is the leaderboard's best; true when the content changed.
     bool keepScore(const std::string& category, int64_t score);
-    Content content_;
+    // The achievements, shared with the answers still queued: each sign-in loads them, and a
+    // copy is made only when a report changes them while an answer holds the old ones.
+    std::map<std::string, double>& achievementsToChange();
+    std::shared_ptr<std::map<std::string, double>> achievements_;
+    Content content_; // the scores; its achievements stay empty
     bool unsaved_ = false; // achievements not yet written (throwaway profile only)
 };

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 #include <fstream>
+#include <map>
+#include <vector>
 
 #include "framework/Device.h"
 #include "platform/storage/Paths.h"
@@ -261,6 +263,34 @@ TEST_F(GameService, TheLocalServiceKeepsTheHighestAndAnswersAtTheNextFrame)
     LocalGameService::deliverAnswers();
     EXPECT_TRUE(answered);
     EXPECT_EQ(20, LocalGameService::read().achievements[ID]);
+}
+
+TEST_F(GameService, AnAnswerShowsTheAchievementsAsTheyWereWhenAsked)
+{
+    record.reset();
+    const std::string other = "grp.com.korvo.wumpet.acSpiders10";
+    testsupport::writeFile(LocalGameService::filePath(), "wumpet-gameservice 1\na " + ID + "\t10\nend\n");
+    LocalGameService service;
+    std::vector<std::map<std::string, double>> answers;
+    auto keep = [&](bool ok, const std::map<std::string, double>& percents) {
+        EXPECT_TRUE(ok);
+        answers.push_back(percents);
+    };
+    service.loadAchievements(keep);
+    // Reports between the question and its answer, the first one entering an id at 0 %.
+    service.reportAchievement(other, 0, [](bool) {});
+    service.reportAchievement(ID, 70, [](bool) {});
+    service.loadAchievements(keep);
+    service.reportAchievement(ID, 90, [](bool) {});
+    LocalGameService::deliverAnswers();
+    ASSERT_EQ(2u, answers.size());
+    EXPECT_EQ((std::map<std::string, double>{{ID, 10}}), answers[0]);
+    EXPECT_EQ((std::map<std::string, double>{{ID, 70}, {other, 0}}), answers[1]);
+    service.loadAchievements(keep);
+    LocalGameService::deliverAnswers();
+    ASSERT_EQ(3u, answers.size());
+    EXPECT_EQ((std::map<std::string, double>{{ID, 90}, {other, 0}}), answers[2]);
+    EXPECT_EQ(90, LocalGameService::read().achievements[ID]);
 }
 
 TEST_F(GameService, ScoresReportedTogetherKeepEachBestAndLeaveTheFileAloneWhenNoneRises)

@@ -257,6 +257,9 @@ private:
     // Whether preDraw pushed a matrix: postDraw pops exactly what was pushed even when the
     // fields changed in between.
     bool pushedMatrix_;
+    // False once the running list was seen empty, until a timeline plays: most elements never
+    // animate, and the frame's walk then leaves their list untouched.
+    bool timelinesMayRun_ = false;
 };
 
 // Pops the matrix that the element's last preDraw pushed, if it pushed one.

@@ -11,6 +11,7 @@ void BaseElement::createTimelineLists()
     releaseTimelineLists();
     timelines = YArray<Timeline>::alloc()->initWithCapacityandOverReallocValue(10, 10);
     currentTimelines = YArray<Timeline>::alloc()->initWithCapacityandOverReallocValue(10, 10);
+    timelinesMayRun_ = false;
 }
 
 void BaseElement::releaseTimelineLists()
@@ -75,6 +76,7 @@ void BaseElement::playTimeline(int index)
     tl->playTimeline();
     if (!isRunning(currentTimelines, tl))
         currentTimelines->addObject(tl);
+    timelinesMayRun_ = true;
 }
 
 void BaseElement::removeTimeline(int index)
@@ -227,8 +229,10 @@ void BaseElement::updateTimelines(float dt)
 {
     // Qualified reads, as in update(): no array overrides them.
     const int n = currentTimelines->YArray<Timeline>::count();
-    if (n == 0)
+    if (n == 0) {
+        timelinesMayRun_ = false;
         return;
+    }
     // Timelines that stop during this step are dropped in the same update. They are held (a
     // delegate may let go of one) in a list kept on the stack for the usual few, so that a step
     // allocates nothing.

@@ -20,5 +20,6 @@ void BaseElement::update(float dt)
             child->releaseOwned();
         }
     }
-    updateTimelines(dt);
+    if (timelinesMayRun_)
+        updateTimelines(dt);
 }
