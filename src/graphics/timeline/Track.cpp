@@ -16,7 +16,7 @@ constexpr double EPSILON = 1e-6;
 // More key frames than any track needs; an index beyond it comes from a damaged file.
 constexpr int MAX_KEY_FRAMES = 1 << 20;
 // maxKeyFrames is only a first capacity; element files may ask for anything.
-constexpr int MAX_RESERVED = 64;
+constexpr int MAX_RESERVED = 4;
 
 BaseElement* elementOf(const Track* track)
 {
@@ -111,6 +111,7 @@ void Track::setKeyFrameAt(KeyFrame keyFrame, int index)
     keyFrame.trackType = type;
     if (index >= keyFramesCount) {
         // The first capacity waits for the first key frame: a copy reserves its exact count first.
+        // Most tracks hold a few key frames, so the first capacity stays small.
         if (keyFrames.capacity() == 0)
             keyFrames.reserve(size_t(std::clamp(maxKeyFrames, 0, MAX_RESERVED)));
         keyFrames.resize(size_t(index) + 1, blankKeyFrame(0, type, TRANSITION_LINEAR));

@@ -91,7 +91,10 @@ bool OpenALDevice::open()
             std::fprintf(stderr, "audio: no sound device; playing silently\n");
             return false;
         }
-        al_->context = alcCreateContext(al_->device, nullptr);
+        // The game uses no effect slots: without auxiliary sends each of the context's voices is
+        // smaller.
+        const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+        al_->context = alcCreateContext(al_->device, attributes);
         if (!al_->context || !alcMakeContextCurrent(al_->context)) {
             std::fprintf(stderr, "audio: the sound device refused a context; playing silently\n");
             if (al_->context)
