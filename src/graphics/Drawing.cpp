@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
 
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/Shaders.h"
@@ -1265,6 +1268,10 @@ void drawCopyTriangles(const DrawnCopy& c, const std::vector<Vector>& points, co
 // rest drawn texel for pixel under the frame's blending.
 bool drawFromCopy(const GLQuad2D& texels, const GLQuad2D& quad, unsigned texture, bool nearest)
 {
+    static const bool pays = drawnCopiesPay(reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                                            std::getenv("LP_NUM_THREADS"), std::thread::hardware_concurrency());
+    if (!pays)
+        return false;
     CopyKey key;
     PixelBox painted, box;
     if (!copyKeyFor(texels, quad, texture, nearest, key, painted, box))
@@ -1383,6 +1390,14 @@ void forgetCopiesOf(unsigned name)
 void noteTextureContentChanged(unsigned name)
 {
     forgetCopiesOf(name);
+}
+
+bool drawnCopiesPay(const char* renderer, const char* threadsSetting, unsigned cores)
+{
+    if (!renderer || !std::strstr(renderer, "llvmpipe"))
+        return false;
+    const long threads = threadsSetting && *threadsSetting ? std::strtol(threadsSetting, nullptr, 10) : long(cores);
+    return threads <= 1;
 }
 
 void noteFramesShown(bool shown)

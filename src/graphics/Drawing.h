@@ -74,6 +74,11 @@ void releaseDrawnCopies();
 // Frames never shown take large pictures from their copies by drawing rather than by copying
 // rows, which would make the software rasteriser paint every such frame.
 void noteFramesShown(bool shown);
+// Whether drawing large pictures from copies pays on this renderer: only llvmpipe painting on one
+// thread (`threadsSetting` is LP_NUM_THREADS, null when unset; `cores` the machine's). With
+// several threads it paints a frame's tiles in parallel, and a copy makes it finish what is
+// pending first: the frame gets slower, not faster. A GPU samples for next to nothing.
+bool drawnCopiesPay(const char* renderer, const char* threadsSetting, unsigned cores);
 
 // The size in texels of a texture, and whether it is drawn with linear filtering, told at upload;
 // deletion forgets the name (size 0, linear false). A quad that maps its texels one to one onto whole pixels samples only

@@ -331,4 +331,30 @@ TEST_F(DrawingCopies, ChangedPicturesAreNeverShownFromAnOldCopy)
     }
 }
 
+// Copies pay only where the software rasteriser paints alone; several threads or a GPU draw the
+// picture afresh.
+TEST(DrawingCopiesChoice, OnlyASingleThreadedSoftwareRendererCopies)
+{
+    struct Case {
+        const char* renderer;
+        const char* threads;
+        unsigned cores;
+        bool pays;
+    };
+    const Case cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", "0", 8, true},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", "1", 8, true},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", "8", 1, false},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", nullptr, 8, false},
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", "", 1, true},
+        {"Mesa Intel(R) UHD Graphics 620", "0", 1, false},
+        {nullptr, "0", 1, false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(drawnCopiesPay(c.renderer, c.threads, c.cores), c.pays)
+            << (c.renderer ? c.renderer : "(none)") << " threads " << (c.threads ? c.threads : "(unset)") << " cores "
+            << c.cores;
+    }
+}
+
 } // namespace
