@@ -245,21 +245,33 @@ bool onTexelCentres(float pixel0, float pixel1, float texel0, float texel1)
     return std::fabs(c - std::round(c)) < kSlack;
 }
 
+// Where the current matrix and viewport put drawing coordinates in window pixels; only for a
+// matrix that does not turn (`unturnedToWindow` says whether it does not).
+struct ToWindow {
+    Matrix3x3 m;
+    GLint viewport[4] = {};
+    float x(float v) const { return (m.m[0] * v + m.m[6] + 1.0f) * 0.5f * float(viewport[2]) + float(viewport[0]); }
+    float y(float v) const { return (m.m[4] * v + m.m[7] + 1.0f) * 0.5f * float(viewport[3]) + float(viewport[1]); }
+};
+
+bool unturnedToWindow(ToWindow& to)
+{
+    to.m = YGLBatch::getGLMatrix();
+    if (to.m.m[1] != 0.0f || to.m.m[3] != 0.0f)
+        return false;
+    glGetIntegerv(GL_VIEWPORT, to.viewport);
+    return true;
+}
+
 // A quad whose texels fall one to one on whole pixels, unturned and unscaled on the screen.
 bool sampledAtTexelCentres(const GLQuad2D& texels, const GLQuad2D& quad, unsigned texture)
 {
     const LinearTexture* t = linearTexture(texture);
-    if (!t)
+    ToWindow to;
+    if (!t || !unturnedToWindow(to))
         return false;
-    const Matrix3x3 m = YGLBatch::getGLMatrix();
-    if (m.m[1] != 0.0f || m.m[3] != 0.0f)
-        return false;
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    auto px = [&](float x) { return (m.m[0] * x + m.m[6] + 1.0f) * 0.5f * float(viewport[2]) + float(viewport[0]); };
-    auto py = [&](float y) { return (m.m[4] * y + m.m[7] + 1.0f) * 0.5f * float(viewport[3]) + float(viewport[1]); };
-    return onTexelCentres(px(quad.x0), px(quad.x1), texels.x0 * float(t->width), texels.x1 * float(t->width)) &&
-           onTexelCentres(py(quad.y0), py(quad.y1), texels.y0 * float(t->height), texels.y1 * float(t->height));
+    return onTexelCentres(to.x(quad.x0), to.x(quad.x1), texels.x0 * float(t->width), texels.x1 * float(t->width)) &&
+           onTexelCentres(to.y(quad.y0), to.y(quad.y1), texels.y0 * float(t->height), texels.y1 * float(t->height));
 }
 
 // While alive, the texture on unit 0 filters by nearest texel, if it filtered linearly.
@@ -1006,15 +1018,11 @@ bool copyKeyFor(const GLQuad2D& texels, const GLQuad2D& quad, unsigned texture, 
 {
     if (!std::binary_search(toldTextures.begin(), toldTextures.end(), texture))
         return false;
-    const Matrix3x3 toClip = YGLBatch::getGLMatrix();
-    if (toClip.m[1] != 0.0f || toClip.m[3] != 0.0f)
+    ToWindow to;
+    if (!unturnedToWindow(to))
         return false;
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    const float ax = (toClip.m[0] * quad.x0 + toClip.m[6] + 1.0f) * 0.5f * float(viewport[2]) + float(viewport[0]);
-    const float bx = (toClip.m[0] * quad.x1 + toClip.m[6] + 1.0f) * 0.5f * float(viewport[2]) + float(viewport[0]);
-    const float ay = (toClip.m[4] * quad.y0 + toClip.m[7] + 1.0f) * 0.5f * float(viewport[3]) + float(viewport[1]);
-    const float by = (toClip.m[4] * quad.y1 + toClip.m[7] + 1.0f) * 0.5f * float(viewport[3]) + float(viewport[1]);
+    const GLint* viewport = to.viewport;
+    const float ax = to.x(quad.x0), bx = to.x(quad.x1), ay = to.y(quad.y0), by = to.y(quad.y1);
     const float x0 = std::min(ax, bx), x1 = std::max(ax, bx), y0 = std::min(ay, by), y1 = std::max(ay, by);
     // Large: a quarter of the viewport at least, since each copy keeps a texture of the frame's size.
     if (!((x1 - x0) * (y1 - y0) * 4.0f >= float(viewport[2]) * float(viewport[3])))

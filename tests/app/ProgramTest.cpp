@@ -27,9 +27,15 @@ namespace {
 using shelltest::RecordingRoot;
 using shelltest::TestDelegate;
 
-AppDelegateFactory testDelegate()
+// A test delegate, keeping time by `clock` when one is given.
+AppDelegateFactory testDelegate(platform::FrameClock* clock = nullptr)
 {
-    return [] { return std::make_unique<TestDelegate>(); };
+    return [clock] {
+        auto delegate = std::make_unique<TestDelegate>();
+        if (clock)
+            delegate->setClock(clock);
+        return delegate;
+    };
 }
 
 // Width and height from a PNG file's header; (0, 0) when it is not a PNG.
@@ -111,13 +117,7 @@ TEST_F(ProgramTest, TheLoopSleepsToEachFrameDeadlineAndSkipsTheOnesItMissed)
         if (frame == 3)
             clock.time += 2.5 * i;
     };
-    EXPECT_EQ(PROGRAM_EXIT_OK, runProgram(o,
-                                          [&clock] {
-                                              auto delegate = std::make_unique<TestDelegate>();
-                                              delegate->setClock(&clock);
-                                              return delegate;
-                                          },
-                                          hooks));
+    EXPECT_EQ(PROGRAM_EXIT_OK, runProgram(o, testDelegate(&clock), hooks));
 
     const double waits[] = {1, 2, 3, 6, 7};
     ASSERT_EQ(5u, clock.waits.size()) << "one wait a frame but the last, never a spin";
@@ -148,13 +148,7 @@ TEST_F(ProgramTest, WhatAPlayersFirstFrameDoesNotNeedStartsWithTheSecondFrame)
                 platform::afterFirstFrame([&ran] { ran = true; });
             seen += ran ? "y" : "n";
         };
-        EXPECT_EQ(PROGRAM_EXIT_OK, runProgram(o,
-                                              [&clock] {
-                                                  auto delegate = std::make_unique<TestDelegate>();
-                                                  delegate->setClock(&clock);
-                                                  return delegate;
-                                              },
-                                              hooks));
+        EXPECT_EQ(PROGRAM_EXIT_OK, runProgram(o, testDelegate(&clock), hooks));
         platform::runWorkAfterFirstFrame();
         EXPECT_EQ(c.seen, seen) << c.frames << " frames, fixed step " << c.fixedDt;
         EXPECT_EQ(c.frames > 1 || c.fixedDt, ran) << "a run that ends after its first frame drops it";
@@ -240,13 +234,7 @@ TEST_F(ProgramTest, ARootDelayedCallFiresFromTheTickOfTheSameFrameEveryFixedStep
                 root->delayedDispatcher->callObjectSelectorParamafterDelay(&fired, noteFiring, nullptr, 0.25f);
             }
         };
-        EXPECT_EQ(PROGRAM_EXIT_OK, runProgram(headless(30),
-                                              [&clock] {
-                                                  auto delegate = std::make_unique<TestDelegate>();
-                                                  delegate->setClock(&clock);
-                                                  return delegate;
-                                              },
-                                              hooks));
+        EXPECT_EQ(PROGRAM_EXIT_OK, runProgram(headless(30), testDelegate(&clock), hooks));
         EXPECT_EQ(1, fired.calls);
         EXPECT_EQ(due, fired.frame);
         EXPECT_EQ(static_cast<size_t>(due) + 1, fired.ticks) << "fired from that frame's tick";
