@@ -142,6 +142,11 @@ Atlas readAtlas(Node* node)
 {
     Atlas atlas;
     attrText(node, "file", atlas.file);
+    // The text decoder reads C0 80 as a NUL: no file has such a name, and no document can hold it.
+    if (atlas.file.find('\0') != std::string::npos) {
+        atlas.problem = "the file name holds a NUL character";
+        return atlas;
+    }
     bool present = false;
     if (!readPair(node, "preCutWidth", "preCutHeight", present, atlas.preCutWidth, atlas.preCutHeight,
                   atlas.problem))

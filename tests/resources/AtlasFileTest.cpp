@@ -144,6 +144,9 @@ TEST(AtlasFile, MalformedAtlases)
          "\"preCutHeight\" is \"x\", not a number"},
         {"<atlas file=\"a\"><rect/></atlas>", "<rect> where a <quad> belongs"},
         {"<atlas file=\"a\"></atlas><atlas file=\"a\"></atlas>", "more than one atlas names the file"},
+        // C0 80, a NUL spelt long, which a written table could not hold.
+        {"<atlas file=\"a\xC0\x80.png\"><quad x=\"0\" y=\"0\" w=\"1\" h=\"1\"/></atlas>",
+         "the file name holds a NUL character"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.problem, problemOf(c.xml)) << c.xml;
