@@ -245,6 +245,32 @@ TEST_F(BuiltBundle, QuadsTheLayoutMeasuresHaveTheirSizes)
     EXPECT_GE(shop->quads.size(), 26u);
 }
 
+// The result card puts each button's centre on the corner of its place quad and the icon at the
+// place's centre: the two must meet, on the card, in every variant (within a few pixels: an
+// icon's quad is trimmed to what it draws).
+TEST_F(BuiltBundle, TheResultCardsButtonsCentreOnTheirIcons)
+{
+    const CatalogueRow& row = CATALOGUE[40];
+    const int card = 21;
+    const struct {
+        int icon, place;
+    } buttons[] = {{7, 8}, {5, 6}, {3, 4}};
+    for (int k = 0; k < row.variantsCount; ++k) {
+        const Atlas* atlas = atlases().find(row.variants[k].file);
+        ASSERT_TRUE(atlas && atlas->quads.size() > size_t(card)) << row.variants[k].file;
+        const double pixel = bundle::artScale(row.variants[k].resolution);
+        const AtlasQuad& c = atlas->quads[card];
+        for (const auto& b : buttons) {
+            const AtlasQuad& icon = atlas->quads[b.icon];
+            const AtlasQuad& place = atlas->quads[b.place];
+            EXPECT_NEAR(icon.ox + icon.w / 2, place.ox, 4 * pixel) << row.variants[k].file << " quad " << b.place;
+            EXPECT_NEAR(icon.oy + icon.h / 2, place.oy, 4 * pixel) << row.variants[k].file << " quad " << b.place;
+            EXPECT_TRUE(place.ox > c.ox && place.oy > c.oy && place.ox < c.ox + c.w && place.oy < c.oy + c.h)
+                << row.variants[k].file << " quad " << b.place;
+        }
+    }
+}
+
 // Every picture an element file shows is a quad of a texture loaded before the file in every
 // batch that loads it, and lives as long as the file.
 TEST_F(BuiltBundle, ElementFilesNameOnlyTexturesLoadedBeforeThem)

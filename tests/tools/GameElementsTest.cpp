@@ -271,4 +271,21 @@ TEST_F(GameElementsReadBack, AResultStarCopyShowsNoPanel)
     EXPECT_TRUE(star->getChildWithName(factorytest::str("Layer 2")));
 }
 
+TEST_F(GameElementsReadBack, TheResultCardsFacesSpanTheCardAndRideWithIt)
+{
+    FlashAnimation* panel = build(74);
+    ASSERT_TRUE(panel);
+    panel->setToInitialStateOfTimeline(0);
+    BaseElement* card = panel->getChildWithName(factorytest::str("panel"));
+    ASSERT_TRUE(card);
+    for (const char* name : {"Display 1", "Display 2"}) {
+        BaseElement* face = panel->getChildWithName(factorytest::str(name));
+        ASSERT_TRUE(face) << name;
+        EXPECT_EQ(card, face->parent) << name;
+        // The card's size in the layout: the quads place things from its corner.
+        EXPECT_EQ(560, face->width) << name;
+        EXPECT_EQ(620, face->height) << name;
+    }
+}
+
 } // namespace

@@ -345,14 +345,23 @@ std::map<int, Recipe> recipes()
     // blue star (3).
     r[74] = [](ElementScript& s) {
         const int T = 40;
+        // The code places the stars by their corner, at the corner of a star's place on the card.
+        s.size(100, 100);
         s.scene(0, 0.6f);
         s.scene(1, 0.6f);
         s.scene(2, 0.5f);
         s.scene(3, 0.5f);
         ElementNode* panel = s.image("panel", T, s.quad(T, "result_panel", 0));
-        s.at(panel, 0).pos(0, 0, -700, Ease::IMMEDIATE).pos(0.45f, 0, 20, Ease::OUT).pos(0.6f, 0, 0, Ease::IN_OUT);
+        // The card comes to rest where the layout quads put it (centre 40 above the screen's), so
+        // that the texts placed on the screen by those quads land on it.
+        s.at(panel, 0).pos(0, 0, -740, Ease::IMMEDIATE).pos(0.45f, 0, -20, Ease::OUT).pos(0.6f, 0, -40, Ease::IN_OUT);
+        // The card's face, where the code puts its buttons and text (Display 1) and the stars
+        // (Display 2); both ride with the card and span it, so the quads place things from its corner.
+        const float cardWidth = 560, cardHeight = 620;
+        s.group(panel, "Display 1", cardWidth, cardHeight);
+        s.group(panel, "Display 2", cardWidth, cardHeight);
         ElementNode* ribbon = s.image("ribbon", T, s.quad(T, "result_ribbon", 1));
-        s.at(ribbon, 0).pos(0, 0, -880, Ease::IMMEDIATE).pos(0.5f, 0, -170, Ease::OUT).pos(0.6f, 0, -180)
+        s.at(ribbon, 0).pos(0, 0, -1040, Ease::IMMEDIATE).pos(0.5f, 0, -330, Ease::OUT).pos(0.6f, 0, -340)
             .scale(0, 0.8f, Ease::IMMEDIATE).scale(0.5f, 1.1f).scale(0.6f, 1);
         ElementNode* badge = s.image("Layer 2", T, s.quad(T, "improved_badge", 5));
         s.at(badge, 1).pos(0, 0, 0, Ease::IMMEDIATE).scale(0, 0, Ease::IMMEDIATE).scale(0.35f, 1.2f, Ease::OUT)

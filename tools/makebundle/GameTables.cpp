@@ -202,7 +202,8 @@ const ElementNeeds* elementNeeds(int row)
         };
         more(25, {}, {"lock2half"});   // the lock's label sits in its lower half
         more(26, {}, {"obj"});         // the coming-soon decorations copy its path
-        more(74, {}, {"Layer 2"});     // the improved-result text
+        // The improved-result text; the card's faces that take the buttons, the text and the stars.
+        more(74, {}, {"Layer 2", "Display 1", "Display 2"});
         more(75, {}, {"lamp"});        // the unlocked-pack text
         // The hats are the plain creature in costume: the scene plays the same 28 scenes on them.
         more(66, upTo(28), {});
