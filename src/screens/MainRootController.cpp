@@ -151,7 +151,13 @@ bool MainRootController::performTick(float dt)
     if (delayedDispatcher)
         delayedDispatcher->update(dt);
     AnalyticsSender::shared().update();
-    CloudStorage::poll();
+    // Another install's save needs no answer within a frame: a look a few times a second spares
+    // a system call in every frame.
+    cloudPollWait -= dt;
+    if (cloudPollWait <= 0) {
+        cloudPollWait = CLOUD_POLL_INTERVAL;
+        CloudStorage::poll();
+    }
     // The game service's answers, between frames as a real one's would come.
     LocalGameService::deliverAnswers();
     return RootController::performTick(dt);

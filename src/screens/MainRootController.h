@@ -230,6 +230,8 @@ private:
     std::unique_ptr<PromoServices> promoServices = PromoServices::create(this);
     double configWaitStart = -1;
     bool handOverPending = false;
+    static constexpr float CLOUD_POLL_INTERVAL = 0.25f;
+    float cloudPollWait = 0; // game time until the cloud folder is looked at again
 
     // The challenge of an earlier run is restored and decided, then the start-up offer is made.
     void startChallenges();

@@ -1,6 +1,7 @@
 // Headless GL: EGL on Mesa's surfaceless platform, one context for the whole process.
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#include <GLES2/gl2.h>
 
 #include <cstdio>
 
@@ -58,7 +59,9 @@ public:
     int pixelWidth() const override { return width_; }
     int pixelHeight() const override { return height_; }
     float contentScale() const override { return scale_; }
-    void present(unsigned colorTexture) override {}
+    // Nothing shows the frame, but it still goes to the rasteriser: llvmpipe keeps every command
+    // of frames never flushed, covered or not, until its scene fills (tens of MB).
+    void present(unsigned colorTexture) override { glFlush(); }
     bool showsFrames() const override { return false; }
 
 private:
