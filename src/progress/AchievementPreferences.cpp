@@ -1,8 +1,5 @@
 #include "progress/AchievementPreferences.h"
 
-#include <functional>
-#include <map>
-
 #include "framework/Preferences.h"
 #include "framework/YDictionary.h"
 #include "framework/YNumber.h"
@@ -11,26 +8,6 @@
 #include "progress/SocialGamingNetwork.h"
 
 YString* const PREFS_ACHIEVEMENT_ = YString::alloc()->initWithAscii("PREFS_ACHIEVEMENT_", -1);
-
-namespace {
-
-// A sign-in reads every achievement's progress and each step of one writes it: the key of an id
-// is made once. The ids are the game's achievements, so a small bound only guards odd callers.
-YString* keptProgressKey(const std::string& fullId)
-{
-    static std::map<std::string, YString*, std::less<>> keys;
-    const auto found = keys.find(fullId);
-    if (found != keys.end())
-        return found->second;
-    YString* key = AchievementPreferences::progressKey(YString::createFromStdString(fullId));
-    if (keys.size() < 256) {
-        key->retain();
-        keys.emplace(fullId, key);
-    }
-    return key;
-}
-
-} // namespace
 
 YString* AchievementPreferences::progressKey(YString* fullId)
 {
@@ -56,13 +33,12 @@ double AchievementPreferences::getAchievementPercent(YString* fullId)
 
 void AchievementPreferences::setAchievementPercent(const std::string& fullId, double percent)
 {
-    if (prefs)
-        prefs->setDoubleForKey(percent, keptProgressKey(fullId), false);
+    setAchievementPercent(YString::createFromStdString(fullId), percent);
 }
 
 double AchievementPreferences::getAchievementPercent(const std::string& fullId)
 {
-    return prefs ? prefs->getDoubleForKey(keptProgressKey(fullId)) : 0.0;
+    return getAchievementPercent(YString::createFromStdString(fullId));
 }
 
 void AchievementPreferences::pushAllAchievements()
