@@ -9,6 +9,7 @@
 
 #include "framework/YBuildConfig.h"
 #include "app/Program.h"
+#include "platform/net/AnswerQueue.h"
 #include "platform/net/HttpClient.h"
 #include "platform/host/CommandLine.h"
 #include "progress/ServerConfigManager.h"
@@ -71,9 +72,10 @@ TEST_F(RemoteConfigProgramTest, WithAFixedStepTheFirstFrameMeetsTheAnswerOnEvery
 
 TEST_F(RemoteConfigProgramTest, WithoutAFixedStepNoFrameWaits)
 {
+    // Far longer than two frames take on a loaded machine, far shorter than the request's time-out.
     LocalHttpServer::Reply slower;
     slower.body = "<config seq=\"m2\"/>";
-    slower.delayMs = 2000;
+    slower.delayMs = 30000;
     server.on("/config-server/xml-config", slower);
     ASSERT_EQ(PROGRAM_EXIT_OK, run(false, 2));
     EXPECT_EQ("", cached()) << "a frame waited for the answer";
@@ -84,23 +86,28 @@ TEST_F(RemoteConfigProgramTest, WithoutAFixedStepNoFrameWaits)
 TEST_F(RemoteConfigProgramTest, TheLaunchAndEachReturnFromTheBackgroundFetch)
 {
     server.on("/config-server/xml-config", LocalHttpServer::Reply{200, "<config/>"});
+    // Counted once every request thread has ended: a fetch given up may still reach the server.
+    auto sentSoFar = [this] {
+        EXPECT_TRUE(platform::net::answerQueue().waitUntilIdle(10000));
+        return server.requests().size();
+    };
     launch();
-    // A second fetch cancels the first: on a busy machine before it was even sent, unless the
-    // server has it already.
-    ASSERT_EQ(1u, server.waitForRequests(1, 5000).size());
     delegate->applicationDidBecomeActive();
-    EXPECT_EQ(2u, server.waitForRequests(2, 5000).size());
+    // The second fetch gives up the first, which the server sees or not, as the threads ran.
+    const size_t launched = sentSoFar();
+    ASSERT_GE(launched, 1u);
+    ASSERT_LE(launched, 2u);
 
     delegate->applicationWillResignActive();
     delegate->applicationDidBecomeActive();
     delegate->update();
-    EXPECT_EQ(2u, server.waitForRequests(3, 300).size()) << "an interruption fetched";
+    EXPECT_EQ(launched, sentSoFar()) << "an interruption fetched";
 
     delegate->applicationWillResignActive();
     delegate->applicationDidEnterBackground();
     delegate->applicationWillEnterForeground();
     delegate->applicationDidBecomeActive();
-    EXPECT_EQ(3u, server.waitForRequests(3, 5000).size());
+    EXPECT_EQ(launched + 1, sentSoFar());
 }
 
 } // namespace

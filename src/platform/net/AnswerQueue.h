@@ -43,6 +43,9 @@ public:
     // Waits until every request sent and not cancelled has its answer queued: each ends by its own
     // time-out, and the wait gives up a little after the last of them. True when none is left.
     bool waitForAnswers();
+    // Waits until every request's thread has ended, cancelled ones included, or the time is up;
+    // true when none is left: nothing sent so far can still reach a server.
+    bool waitUntilIdle(long timeoutMs) { return threads_.waitUntilIdle(timeoutMs); }
     // Requests sent, not cancelled, whose answers have not been delivered yet.
     size_t pending() const { return answers_.size(); }
     // Cancels every request, joins their threads and forgets every answer.
