@@ -267,6 +267,12 @@ void BM_LevelFrame(benchmark::State& state)
     int quadSamples = 0;
     double cpuSeconds = 0;
     int64_t iteration = 0;
+    // Untimed: llvmpipe compiles each program's shaders at its first draw, which can outlast the
+    // minimum time, and the run would then report that one frame.
+    YGLBatch::setDefaultProjectionAndColor();
+    frame.scene->draw();
+    glFinish();
+    YAutoReleasePool::instance()->performAutorelease();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         const double cpuStart = processCpuSeconds();

@@ -974,8 +974,6 @@ struct DrawnCopy {
     unsigned lastUse = 0;
 };
 
-// Whether the frames drawn are shown (presented) rather than dropped; see drawFromCopy.
-bool framesShown = true;
 constexpr int kCopySlots = 2;
 constexpr int kCopyBlock = 16;
 // A slot used within this many large draws is not given to another picture: two pictures taking
@@ -1353,10 +1351,8 @@ bool drawFromCopy(const GLQuad2D& texels, const GLQuad2D& quad, unsigned texture
     drawCopyTriangles(*c, blendedPoints, blendedCoords);
     if (opaque.empty())
         return true;
-    // Copying rows makes llvmpipe paint all it has pending first. A frame shown was painted
-    // anyway; one never shown (headless) is dropped unpainted once the next frame's opaque
-    // background covers it, and there the copy would cost a whole frame: drawn instead.
-    const GLuint target = framesShown ? targetTexture() : 0;
+    // Copying rows makes llvmpipe paint all it has pending first; every frame is painted anyway.
+    const GLuint target = targetTexture();
     if (!target) {
         static std::vector<Vector> points, coords;
         points.clear();
@@ -1406,11 +1402,6 @@ bool drawnCopiesPay(const char* renderer, const char* threadsSetting, unsigned c
         return false;
     const long threads = threadsSetting && *threadsSetting ? std::strtol(threadsSetting, nullptr, 10) : long(cores);
     return threads <= 1;
-}
-
-void noteFramesShown(bool shown)
-{
-    framesShown = shown;
 }
 
 void releaseDrawnCopies()

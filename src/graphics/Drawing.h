@@ -70,10 +70,6 @@ void noteTextureOpacity(unsigned name, bool opaque);
 void noteTextureContentChanged(unsigned name);
 // The GL context is about to go: the copies painted in it are deleted (call it while current).
 void releaseDrawnCopies();
-// Whether the frames drawn from now on are shown, told at each presentation (true until told).
-// Frames never shown take large pictures from their copies by drawing rather than by copying
-// rows, which would make the software rasteriser paint every such frame.
-void noteFramesShown(bool shown);
 // Whether drawing large pictures from copies pays on this renderer: only llvmpipe painting on one
 // thread (`threadsSetting` is LP_NUM_THREADS, null when unset; `cores` the machine's). With
 // several threads it paints a frame's tiles in parallel, and a copy makes it finish what is

@@ -118,7 +118,6 @@ void GLCanvas::swapBuffers()
         return;
     flushQuadBatch();
     surface->present(viewColorTexture);
-    noteFramesShown(surface->showsFrames());
     glBindFramebuffer(GL_FRAMEBUFFER, viewFramebuffer);
 }
 

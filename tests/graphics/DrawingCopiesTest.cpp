@@ -156,7 +156,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(gl) << "expected a headless GL ES 2.0 canvas";
-        noteFramesShown(true);
         const std::vector<uint8_t> dots = pattern(99);
         small = testsupport::makeTexture(kSide, kSide, dots.data());
     }
@@ -165,7 +164,6 @@ protected:
         glDeleteTextures(1, &small);
         // Nothing painted here outlives the test.
         releaseDrawnCopies();
-        noteFramesShown(true);
     }
 
     // The frame drawn with the picture untold (drawn afresh), then told and drawn three times:
@@ -203,38 +201,33 @@ TEST_F(DrawingCopies, LargePicturesCopiedLookAsDrawnAfresh)
         GLint filter;
         Placement at;
         FrameSetup setup;
-        int lastCalls;     // draw calls of the large picture once copied
-        int unshownCalls; // the same when frames are not shown: its opaque part drawn, not copied
+        int lastCalls; // draw calls of the large picture once copied
     } cases[] = {
-        {"opaque, unblended, scaled", true, GL_LINEAR, shrunk, {false}, 0, 1},
-        {"opaque under premultiplied blending", true, GL_LINEAR, kFullScreen, {}, 0, 1},
-        {"opaque, flipped both ways", true, GL_LINEAR, flipped, {}, 0, 1},
-        {"opaque, nearest texels", true, GL_NEAREST, shrunk, {}, 0, 1},
-        {"opaque in a quad batch", true, GL_LINEAR, shrunk, {true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, {1, 1, 1, 1}, true}, 0, 1},
+        {"opaque, unblended, scaled", true, GL_LINEAR, shrunk, {false}, 0},
+        {"opaque under premultiplied blending", true, GL_LINEAR, kFullScreen, {}, 0},
+        {"opaque, flipped both ways", true, GL_LINEAR, flipped, {}, 0},
+        {"opaque, nearest texels", true, GL_NEAREST, shrunk, {}, 0},
+        {"opaque in a quad batch", true, GL_LINEAR, shrunk, {true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, {1, 1, 1, 1}, true}, 0},
         {"opaque in a tinted batch", true, GL_LINEAR, shrunk,
-         {true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, {0.5f, 0.9f, 1, 1}, true}, 0, 1},
-        {"opaque, edges between pixels: drawn afresh", true, GL_LINEAR, offEdges, {}, 1, 1},
+         {true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, {0.5f, 0.9f, 1, 1}, true}, 0},
+        {"opaque, edges between pixels: drawn afresh", true, GL_LINEAR, offEdges, {}, 1},
         {"opaque under a scissor", true, GL_LINEAR, shrunk,
-         {true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, {1, 1, 1, 1}, false, true}, 0, 1},
+         {true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, {1, 1, 1, 1}, false, true}, 0},
         // Clear blocks left out, opaque ones copied, the see-through rest blended in one call.
-        {"see-through, premultiplied", false, GL_LINEAR, shrunk, {}, 1, 2},
-        {"see-through, straight alpha", false, GL_LINEAR, shrunk, {true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}, 1, 2},
-        {"see-through, edges between pixels", false, GL_LINEAR, offEdges, {}, 1, 2},
+        {"see-through, premultiplied", false, GL_LINEAR, shrunk, {}, 1},
+        {"see-through, straight alpha", false, GL_LINEAR, shrunk, {true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA}, 1},
+        {"see-through, edges between pixels", false, GL_LINEAR, offEdges, {}, 1},
         {"see-through, faded: nothing copied", false, GL_LINEAR, shrunk,
-         {true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, {0.5f, 0.5f, 0.5f, 0.5f}}, 1, 1},
-        {"see-through, additive", false, GL_LINEAR, shrunk, {true, GL_ONE, GL_ONE}, 1, 1},
+         {true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, {0.5f, 0.5f, 0.5f, 0.5f}}, 1},
+        {"see-through, additive", false, GL_LINEAR, shrunk, {true, GL_ONE, GL_ONE}, 1},
         {"see-through in a batch under a scissor", false, GL_LINEAR, shrunk,
-         {true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, {1, 1, 1, 1}, true, true}, 1, 2},
+         {true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, {1, 1, 1, 1}, true, true}, 1},
     };
-    for (const bool shown : {true, false}) {
-        SCOPED_TRACE(shown ? "frames shown" : "frames not shown");
-        noteFramesShown(shown);
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
-            ToldTexture picture(c.opaque ? opaquePattern(1) : pattern(1), c.filter, c.opaque);
-            expectCopiesLookTheSame(picture, c.at, c.setup, shown ? c.lastCalls : c.unshownCalls);
-            releaseDrawnCopies();
-        }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ToldTexture picture(c.opaque ? opaquePattern(1) : pattern(1), c.filter, c.opaque);
+        expectCopiesLookTheSame(picture, c.at, c.setup, c.lastCalls);
+        releaseDrawnCopies();
     }
 }
 

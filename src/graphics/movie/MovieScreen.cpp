@@ -32,7 +32,6 @@ public:
         screen_->draw();
         surface_->present(colorTexture);
     }
-    bool showsFrames() const override { return surface_->showsFrames(); }
 
 private:
     MovieScreen* screen_;

@@ -19,8 +19,6 @@ public:
     // Shows the finished frame, the colour texture (pixelWidth × pixelHeight) the canvas drew
     // into. GL state the canvas relies on is as it was afterwards.
     virtual void present(unsigned colorTexture) = 0;
-    // Whether a presented frame reaches a screen; the headless surface's go nowhere.
-    virtual bool showsFrames() const { return true; }
 };
 
 // A surface without any display, on Mesa's surfaceless EGL platform; null with the reason on

@@ -62,7 +62,6 @@ public:
     // Nothing shows the frame, but it still goes to the rasteriser: llvmpipe keeps every command
     // of frames never flushed, covered or not, until its scene fills (tens of MB).
     void present(unsigned colorTexture) override { glFlush(); }
-    bool showsFrames() const override { return false; }
 
 private:
     int width_;
