@@ -6,13 +6,14 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <dlfcn.h>
 
 #include <atomic>
 #include <cstdio>
 #include <system_error>
+#include <type_traits>
 
 #include "platform/host/FirstFrame.h"
-#include "platform/system/LoadedLibrary.h"
 
 namespace audio {
 
@@ -45,10 +46,13 @@ LPALCSUSPENDCONTEXT alcSuspendContext = nullptr;
 
 bool loadLibrary()
 {
-    void* handle = platform::system::openLibrary("libopenal.so.1");
+    void* handle = dlopen("libopenal.so.1", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle)
         return false;
-    auto find = [handle](auto& slot, const char* symbol) { return platform::system::findFunction(handle, slot, symbol); };
+    auto find = [handle](auto& slot, const char* symbol) {
+        slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(handle, symbol));
+        return slot != nullptr;
+    };
     return find(alBufferData, "alBufferData") &&
            find(alDeleteBuffers, "alDeleteBuffers") &&
            find(alGenBuffers, "alGenBuffers") &&
