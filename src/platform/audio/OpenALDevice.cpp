@@ -1,16 +1,90 @@
 #include "platform/audio/OpenALDevice.h"
 
+// The library is opened when the device first is: only the pointer types of its entry points.
+#define AL_NO_PROTOTYPES
+#define ALC_NO_PROTOTYPES
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
+#include <dlfcn.h>
 
 #include <atomic>
 #include <cstdio>
 #include <system_error>
+#include <type_traits>
 
 #include "platform/host/FirstFrame.h"
 
 namespace audio {
+
+namespace {
+
+// OpenAL and the sound servers' libraries behind it (PulseAudio, ALSA, D-Bus, codecs) are loaded
+// with the device, after the first frame, rather than linked and relocated before main.
+LPALBUFFERDATA alBufferData = nullptr;
+LPALDELETEBUFFERS alDeleteBuffers = nullptr;
+LPALGENBUFFERS alGenBuffers = nullptr;
+LPALGENSOURCES alGenSources = nullptr;
+LPALGETERROR alGetError = nullptr;
+LPALGETSOURCEI alGetSourcei = nullptr;
+LPALSOURCE3F alSource3f = nullptr;
+LPALSOURCEPAUSE alSourcePause = nullptr;
+LPALSOURCEPLAY alSourcePlay = nullptr;
+LPALSOURCESTOP alSourceStop = nullptr;
+LPALSOURCEF alSourcef = nullptr;
+LPALSOURCEI alSourcei = nullptr;
+LPALCCLOSEDEVICE alcCloseDevice = nullptr;
+LPALCCREATECONTEXT alcCreateContext = nullptr;
+LPALCDESTROYCONTEXT alcDestroyContext = nullptr;
+LPALCGETCURRENTCONTEXT alcGetCurrentContext = nullptr;
+LPALCGETPROCADDRESS alcGetProcAddress = nullptr;
+LPALCISEXTENSIONPRESENT alcIsExtensionPresent = nullptr;
+LPALCMAKECONTEXTCURRENT alcMakeContextCurrent = nullptr;
+LPALCOPENDEVICE alcOpenDevice = nullptr;
+LPALCPROCESSCONTEXT alcProcessContext = nullptr;
+LPALCSUSPENDCONTEXT alcSuspendContext = nullptr;
+
+bool loadLibrary()
+{
+    void* handle = dlopen("libopenal.so.1", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    if (!handle)
+        return false;
+    auto find = [handle](auto& slot, const char* symbol) {
+        slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(handle, symbol));
+        return slot != nullptr;
+    };
+    return find(alBufferData, "alBufferData") &&
+           find(alDeleteBuffers, "alDeleteBuffers") &&
+           find(alGenBuffers, "alGenBuffers") &&
+           find(alGenSources, "alGenSources") &&
+           find(alGetError, "alGetError") &&
+           find(alGetSourcei, "alGetSourcei") &&
+           find(alSource3f, "alSource3f") &&
+           find(alSourcePause, "alSourcePause") &&
+           find(alSourcePlay, "alSourcePlay") &&
+           find(alSourceStop, "alSourceStop") &&
+           find(alSourcef, "alSourcef") &&
+           find(alSourcei, "alSourcei") &&
+           find(alcCloseDevice, "alcCloseDevice") &&
+           find(alcCreateContext, "alcCreateContext") &&
+           find(alcDestroyContext, "alcDestroyContext") &&
+           find(alcGetCurrentContext, "alcGetCurrentContext") &&
+           find(alcGetProcAddress, "alcGetProcAddress") &&
+           find(alcIsExtensionPresent, "alcIsExtensionPresent") &&
+           find(alcMakeContextCurrent, "alcMakeContextCurrent") &&
+           find(alcOpenDevice, "alcOpenDevice") &&
+           find(alcProcessContext, "alcProcessContext") &&
+           find(alcSuspendContext, "alcSuspendContext");
+}
+
+// True once every entry point is there; tried once.
+bool libraryLoaded()
+{
+    static const bool loaded = loadLibrary();
+    return loaded;
+}
+
+} // namespace
 
 struct OpenALDevice::Handles {
     ALCdevice* device = nullptr;
@@ -45,7 +119,7 @@ void OpenALDevice::close()
 
 std::unique_ptr<OpenALDevice> OpenALDevice::createLoopback(int frequency)
 {
-    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
+    if (!libraryLoaded() || !alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
         return nullptr;
     auto openLoopback =
         reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
@@ -86,7 +160,7 @@ bool OpenALDevice::open()
     std::lock_guard<std::mutex> lock(mutex_);
     if (!tried_) {
         tried_ = true;
-        al_->device = alcOpenDevice(nullptr);
+        al_->device = libraryLoaded() ? alcOpenDevice(nullptr) : nullptr;
         if (!al_->device) {
             std::fprintf(stderr, "audio: no sound device; playing silently\n");
             return false;

@@ -11,10 +11,12 @@
 #include <cstdio>
 #include <condition_variable>
 #include <curl/curl.h>
+#include <dlfcn.h>
 #include <iterator>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 
 namespace platform {
 namespace net {
@@ -23,10 +25,48 @@ namespace {
 
 std::atomic<HttpClient*> chosenClient{nullptr};
 
-void initCurlOnce()
+// libcurl and the dozens of TLS, Kerberos and LDAP libraries behind it are opened at the first
+// request rather than linked: loading and relocating them cost every launch tens of milliseconds
+// before the first frame, most of them for a run that never asks the network anything.
+struct CurlApi {
+    CURLcode (*globalInit)(long);
+    CURL* (*easyInit)();
+    CURLcode (*easySetopt)(CURL*, CURLoption, ...);
+    CURLcode (*easyPerform)(CURL*);
+    CURLcode (*easyGetinfo)(CURL*, CURLINFO, ...);
+    const char* (*easyStrerror)(CURLcode);
+    void (*easyCleanup)(CURL*);
+    curl_slist* (*slistAppend)(curl_slist*, const char*);
+    void (*slistFreeAll)(curl_slist*);
+};
+
+bool loadCurl(CurlApi& api)
 {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    void* handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    if (!handle)
+        return false;
+    auto find = [handle](auto& slot, const char* symbol) {
+        slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(handle, symbol));
+        return slot != nullptr;
+    };
+    return find(api.globalInit, "curl_global_init") && find(api.easyInit, "curl_easy_init") &&
+           find(api.easySetopt, "curl_easy_setopt") && find(api.easyPerform, "curl_easy_perform") &&
+           find(api.easyGetinfo, "curl_easy_getinfo") && find(api.easyStrerror, "curl_easy_strerror") &&
+           find(api.easyCleanup, "curl_easy_cleanup") && find(api.slistAppend, "curl_slist_append") &&
+           find(api.slistFreeAll, "curl_slist_free_all");
+}
+
+// The table, loaded and globally initialised once; null when libcurl cannot be loaded.
+const CurlApi* curlOnce()
+{
+    static const CurlApi* loaded = [] () -> const CurlApi* {
+        static CurlApi api{};
+        if (!loadCurl(api))
+            return nullptr;
+        api.globalInit(CURL_GLOBAL_DEFAULT);
+        return &api;
+    }();
+    return loaded;
 }
 
 struct BodySink {
@@ -106,47 +146,47 @@ HttpResponse CurlHttpClient::send(const HttpRequest& request)
         response.error = "not an http or https address";
         return response;
     }
-    initCurlOnce();
-    CURL* curl = curl_easy_init();
+    const CurlApi* api = curlOnce();
+    CURL* curl = api ? api->easyInit() : nullptr;
     if (!curl) {
         response.error = "libcurl could not start";
         return response;
     }
     struct curl_slist* headers = nullptr;
     // Without a type of our own libcurl would call a posted body a form.
-    headers = curl_slist_append(headers, request.contentType.empty() ? "Content-Type:"
+    headers = api->slistAppend(headers, request.contentType.empty() ? "Content-Type:"
                                                                       : ("Content-Type: " + request.contentType).c_str());
     for (const auto& header : request.headers)
-        headers = curl_slist_append(headers, (header.first + ": " + header.second).c_str());
+        headers = api->slistAppend(headers, (header.first + ": " + header.second).c_str());
     // libcurl would add "Expect: 100-continue" to larger bodies and wait for the server's leave.
-    headers = curl_slist_append(headers, "Expect:");
+    headers = api->slistAppend(headers, "Expect:");
 
     const long timeoutMs = request.timeoutMs > 0 ? request.timeoutMs : 30000L;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     char errorText[CURL_ERROR_SIZE] = {0};
     BodySink sink{&response.body, request.maxBodyBytes, false};
     CancelFlags cancel{request.cancel, request.callerCancel};
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    api->easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     // Redirects are followed here, hop by hop, so that each target is checked before it is asked.
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    api->easySetopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+    api->easySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    api->easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    api->easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
     // A proxy from the environment is fine for the outside world but never for this machine.
-    curl_easy_setopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    api->easySetopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
     if (request.connectTimeoutMs > 0)
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
+        api->easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, request.connectTimeoutMs);
     if (request.lowSpeedBytes > 0 && request.lowSpeedSeconds > 0) {
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, request.lowSpeedBytes);
-        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, request.lowSpeedSeconds);
+        api->easySetopt(curl, CURLOPT_LOW_SPEED_LIMIT, request.lowSpeedBytes);
+        api->easySetopt(curl, CURLOPT_LOW_SPEED_TIME, request.lowSpeedSeconds);
     }
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkCancel);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &cancel);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, (request.cancel || request.callerCancel) ? 0L : 1L);
+    api->easySetopt(curl, CURLOPT_HTTPHEADER, headers);
+    api->easySetopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
+    api->easySetopt(curl, CURLOPT_WRITEDATA, &sink);
+    api->easySetopt(curl, CURLOPT_ERRORBUFFER, errorText);
+    api->easySetopt(curl, CURLOPT_XFERINFOFUNCTION, checkCancel);
+    api->easySetopt(curl, CURLOPT_XFERINFODATA, &cancel);
+    api->easySetopt(curl, CURLOPT_NOPROGRESS, (request.cancel || request.callerCancel) ? 0L : 1L);
 
     std::string url = request.url;
     std::string method = request.method;
@@ -157,16 +197,16 @@ HttpResponse CurlHttpClient::send(const HttpRequest& request)
             response.timedOut = true;
             break;
         }
-        curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, left);
+        api->easySetopt(curl, CURLOPT_URL, url.c_str());
+        api->easySetopt(curl, CURLOPT_TIMEOUT_MS, left);
         if (method == "POST") {
-            curl_easy_setopt(curl, CURLOPT_POST, 1L);
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+            api->easySetopt(curl, CURLOPT_POST, 1L);
+            api->easySetopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+            api->easySetopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
         } else if (method == "GET") {
-            curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+            api->easySetopt(curl, CURLOPT_HTTPGET, 1L);
         } else {
-            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+            api->easySetopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
         }
         response.body.clear();
         if (!request.bodyFile.empty()) {
@@ -180,27 +220,27 @@ HttpResponse CurlHttpClient::send(const HttpRequest& request)
             }
         }
         errorText[0] = 0;
-        const CURLcode code = curl_easy_perform(curl);
+        const CURLcode code = api->easyPerform(curl);
         if (code != CURLE_OK) {
             response.error = sink.overCap     ? "the answer is larger than " + std::to_string(request.maxBodyBytes) + " bytes"
                              : sink.writeFailed ? "cannot write the answer's file"
                              : errorText[0]     ? errorText
-                                                : curl_easy_strerror(code);
+                                                : api->easyStrerror(code);
             response.tooLarge = sink.overCap;
             response.timedOut = code == CURLE_OPERATION_TIMEDOUT;
             response.body.clear();
             break;
         }
         long status = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        api->easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         char* location = nullptr;
-        curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location);
+        api->easyGetinfo(curl, CURLINFO_REDIRECT_URL, &location);
         if (request.maxRedirects <= 0 || !isRedirect(status) || !location) {
             response.ok = true;
             response.status = status;
             response.url = url;
             char* type = nullptr;
-            if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
+            if (api->easyGetinfo(curl, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
                 response.contentType = type;
             break;
         }
@@ -216,7 +256,7 @@ HttpResponse CurlHttpClient::send(const HttpRequest& request)
         // As browsers do: only 307 and 308 repeat the method and its body.
         if (status != 307 && status != 308 && method != "GET") {
             method = "GET";
-            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, nullptr);
+            api->easySetopt(curl, CURLOPT_CUSTOMREQUEST, nullptr);
         }
         url = target;
     }
@@ -228,8 +268,8 @@ HttpResponse CurlHttpClient::send(const HttpRequest& request)
     }
     if (!request.bodyFile.empty() && !response.ok)
         std::remove(request.bodyFile.c_str());
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
+    api->slistFreeAll(headers);
+    api->easyCleanup(curl);
     return response;
 }
 
@@ -252,7 +292,6 @@ bool RequestThreads::send(HttpClient& client, const HttpRequest& request)
 
 bool RequestThreads::send(HttpClient& client, const HttpRequest& request, std::function<void(HttpResponse&&)> done)
 {
-    initCurlOnce(); // global set-up must not race between workers
     HttpRequest cancellable = request;
     cancellable.cancel = &cancel_;
     return run([&client, cancellable, done] {
