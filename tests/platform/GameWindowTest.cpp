@@ -3,10 +3,12 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/gl/FramePresenter.h"
 #include "platform/window/GameWindow.h"
+#include "platform/window/SdlLibrary.h"
 
 namespace {
 
@@ -245,6 +247,21 @@ TEST_F(GameWindowTest, PresenterScalesTheFrameIntoTheBoxAndRestoresState)
     EXPECT_EQ((std::vector<GLint>{1, 2, 3, 4}), std::vector<GLint>(viewport, viewport + 4));
     EXPECT_EQ(0, program) << "the drawing code's idea of the current program stays true";
     glDeleteTextures(1, &texture);
+}
+
+// SDL is opened when the first window is: a missing library is a reason, not a crash.
+TEST(SdlLibrary, AMissingLibrarySaysSoAndTheSystemsHasEveryFunction)
+{
+    std::string why;
+    EXPECT_EQ(nullptr, platform::openSdl("libwumpet-no-such-sdl.so.0", why));
+    EXPECT_NE(std::string::npos, why.find("SDL cannot be loaded")) << why;
+    EXPECT_NE(std::string::npos, why.find("libwumpet-no-such-sdl.so.0")) << why;
+
+    why.clear();
+    const platform::SdlApi* api = platform::loadSdl(why);
+    ASSERT_NE(nullptr, api) << why;
+    EXPECT_EQ(api, &platform::sdl());
+    EXPECT_EQ(&::SDL_GetError, api->SDL_GetError) << "the library the tests link is the one opened";
 }
 
 } // namespace

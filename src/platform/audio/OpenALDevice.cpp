@@ -6,14 +6,13 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
-#include <dlfcn.h>
 
 #include <atomic>
 #include <cstdio>
 #include <system_error>
-#include <type_traits>
 
 #include "platform/host/FirstFrame.h"
+#include "platform/system/LoadedLibrary.h"
 
 namespace audio {
 
@@ -46,13 +45,10 @@ LPALCSUSPENDCONTEXT alcSuspendContext = nullptr;
 
 bool loadLibrary()
 {
-    void* handle = dlopen("libopenal.so.1", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    void* handle = platform::system::openLibrary("libopenal.so.1");
     if (!handle)
         return false;
-    auto find = [handle](auto& slot, const char* symbol) {
-        slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(handle, symbol));
-        return slot != nullptr;
-    };
+    auto find = [handle](auto& slot, const char* symbol) { return platform::system::findFunction(handle, slot, symbol); };
     return find(alBufferData, "alBufferData") &&
            find(alDeleteBuffers, "alDeleteBuffers") &&
            find(alGenBuffers, "alGenBuffers") &&

@@ -1,11 +1,10 @@
 #include "platform/host/AlertBox.h"
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <vector>
 
 #include "platform/system/Alerts.h"
+#include "platform/window/SdlLibrary.h"
 
 namespace platform {
 
@@ -38,10 +37,10 @@ bool showNextAlert(SDL_Window* window)
     box.buttons = buttons.data();
 
     int pressed = 0;
-    if (SDL_ShowMessageBox(&box, &pressed) != 0) {
+    if (sdl().SDL_ShowMessageBox(&box, &pressed) != 0) {
         // Without a way to ask, the alert is declined rather than left to block the queue.
         std::fprintf(stderr, "alert: cannot show a message box (%s); answered with its first button\n",
-                     SDL_GetError());
+                     sdl().SDL_GetError());
         pressed = 0;
     }
     if (pressed < 0) // closed without a button

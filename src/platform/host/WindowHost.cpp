@@ -1,9 +1,8 @@
 // The player's window: SDL's window events become the application's life cycle; pointer events
 // go on through the game window, which maps them into the picture.
-#include <SDL.h>
-
 #include "platform/host/AlertBox.h"
 #include "platform/host/AppHost.h"
+#include "platform/window/SdlLibrary.h"
 
 namespace platform {
 namespace {
@@ -17,7 +16,7 @@ protected:
     void pollPlatform(PointerListener* pointers) override
     {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
+        while (sdl().SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) {
                 tracker_.closed();
             } else if (e.type == SDL_KEYDOWN && !e.key.repeat &&

@@ -1,6 +1,6 @@
 #include "platform/movie/FFmpegLibrary.h"
 
-#include <dlfcn.h>
+#include "platform/system/LoadedLibrary.h"
 
 #include <memory>
 #include <mutex>
@@ -44,7 +44,7 @@ bool loadTable(FFmpegApi& api, std::string& why)
     void* handles[5] = {};
     const std::string* files[5] = {&n.avutil, &n.swresample, &n.swscale, &n.avcodec, &n.avformat};
     for (int i = 0; i < 5; ++i) {
-        handles[i] = dlopen(files[i]->c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        handles[i] = system::openLibrary(files[i]->c_str());
         if (!handles[i]) {
             const char* error = dlerror();
             why = "the film libraries cannot be loaded (" + (error ? std::string(error) : *files[i]) + ")";

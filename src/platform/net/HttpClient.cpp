@@ -3,6 +3,7 @@
 #include "platform/net/AnswerQueue.h"
 
 #include "platform/system/LinkOpener.h"
+#include "platform/system/LoadedLibrary.h"
 
 #include <algorithm>
 #include <atomic>
@@ -11,12 +12,10 @@
 #include <cstdio>
 #include <condition_variable>
 #include <curl/curl.h>
-#include <dlfcn.h>
 #include <iterator>
 #include <mutex>
 #include <system_error>
 #include <thread>
-#include <type_traits>
 
 namespace platform {
 namespace net {
@@ -42,13 +41,10 @@ struct CurlApi {
 
 bool loadCurl(CurlApi& api)
 {
-    void* handle = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    void* handle = platform::system::openLibrary("libcurl.so.4");
     if (!handle)
         return false;
-    auto find = [handle](auto& slot, const char* symbol) {
-        slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(dlsym(handle, symbol));
-        return slot != nullptr;
-    };
+    auto find = [handle](auto& slot, const char* symbol) { return platform::system::findFunction(handle, slot, symbol); };
     return find(api.globalInit, "curl_global_init") && find(api.easyInit, "curl_easy_init") &&
            find(api.easySetopt, "curl_easy_setopt") && find(api.easyPerform, "curl_easy_perform") &&
            find(api.easyGetinfo, "curl_easy_getinfo") && find(api.easyStrerror, "curl_easy_strerror") &&
