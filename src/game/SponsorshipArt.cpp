@@ -20,6 +20,11 @@ SponsorshipArt* SponsorshipArt::getInstance()
     return installed;
 }
 
+SponsorshipArt* SponsorshipArt::activeOrNull()
+{
+    return installed && installed->hasActiveSponsorship() ? installed : nullptr;
+}
+
 void SponsorshipArt::setInstance(SponsorshipArt* art)
 {
     installed = art;

@@ -61,6 +61,7 @@ public:
 
     bool hasGameplayImages() override;
     Texture2D* getTexture(YString* name) override;
+    bool hasActiveSponsorship() override { return active != nullptr; }
 
     Sponsorship* active = nullptr; // retained
 };

@@ -214,8 +214,10 @@ void GameScene::collectReplayTouches(LevelHint* hint, float from, float to)
         } else {
             firefly->initWith(FIREFLY_SIZE, Vector{first.x, first.y}, 0, TouchableHint::ACTION_TAP);
         }
-        platform::trace::line(std::string(event->type == LevelHint::EVENT_SWIPE ? "hint target swipe " : "hint target tap ") +
-                              traceNumber(first.x) + " " + traceNumber(first.y));
+        // Formatted only when someone reads it: a replay passes here at every recorded touch.
+        if (platform::trace::enabled())
+            platform::trace::line(std::string(event->type == LevelHint::EVENT_SWIPE ? "hint target swipe " : "hint target tap ") +
+                                  traceNumber(first.x) + " " + traceNumber(first.y));
         fireflyHint = firefly;
         stopCandySounds();
         if (soundMgr)

@@ -84,8 +84,8 @@ int discoQuad(int quad)
 bool sponsorCandy(Candy*& body, Image*& first, Image*& second)
 {
     try {
-        SponsorshipArt* art = SponsorshipArt::getInstance();
-        if (!art->hasGameplayImages())
+        SponsorshipArt* art = SponsorshipArt::activeOrNull();
+        if (!art || !art->hasGameplayImages())
             return false;
         Texture2D* bodyTexture = art->getTexture(SponsorshipArt::images[2]);
         Texture2D* firstTexture = art->getTexture(SponsorshipArt::images[1]);
@@ -97,7 +97,7 @@ bool sponsorCandy(Candy*& body, Image*& first, Image*& second)
         second = Image::create(secondTexture);
         return true;
     } catch (const std::logic_error&) {
-        // No sponsorship: the game's own candy.
+        // A sponsorship that cannot say: the game's own candy.
         return false;
     }
 }

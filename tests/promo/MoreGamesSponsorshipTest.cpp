@@ -70,6 +70,7 @@ TEST_F(MoreGamesSponsorship, TheFirstWholeSponsorshipBecomesActive)
     s->release();
     EXPECT_EQ(logicError([] { Sponsorship::getInstance(); }), "there is no active sponsorship");
     EXPECT_EQ(logicError([] { SponsorshipArt::getInstance()->hasGameplayImages(); }), "there is no active sponsorship");
+    EXPECT_EQ(nullptr, SponsorshipArt::activeOrNull()) << "the level's candy asks without an error";
 
     s->cacheWithXMLNode(parse(feed(
         "<banner id=\"1\" type=\"sponsorship\"><url>https://example.test/1</url></banner>"
@@ -85,9 +86,11 @@ TEST_F(MoreGamesSponsorship, TheFirstWholeSponsorshipBecomesActive)
     EXPECT_FALSE(active->loaded);
     EXPECT_FALSE(SponsorshipArt::getInstance()->hasGameplayImages());
     EXPECT_EQ(SponsorshipArt::getInstance()->getTexture(S("candy_main.png")), nullptr);
+    EXPECT_EQ(static_cast<SponsorshipArt*>(s), SponsorshipArt::activeOrNull());
 
     s->cacheWithXMLNode(parse(feed("")));
     EXPECT_EQ(logicError([] { Sponsorship::getInstance(); }), "there is no active sponsorship");
+    EXPECT_EQ(nullptr, SponsorshipArt::activeOrNull());
 }
 
 TEST_F(MoreGamesSponsorship, PageZeroGetsTheListInWeightOrderWithPicturesOnlyWhereOnDisk)

@@ -19,10 +19,10 @@ constexpr int SPONSOR_PIECES = 3;
 Texture2D* sponsorPieces()
 {
     try {
-        SponsorshipArt* art = SponsorshipArt::getInstance();
-        return art->hasGameplayImages() ? art->getTexture(SponsorshipArt::images[SPONSOR_PIECES]) : nullptr;
+        SponsorshipArt* art = SponsorshipArt::activeOrNull();
+        return art && art->hasGameplayImages() ? art->getTexture(SponsorshipArt::images[SPONSOR_PIECES]) : nullptr;
     } catch (const std::logic_error&) {
-        // No sponsorship.
+        // A sponsorship that cannot say.
         return nullptr;
     }
 }

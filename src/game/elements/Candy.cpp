@@ -25,8 +25,8 @@ int candyQuad(int quad)
 bool sponsorArt(Candy*& body, Image*& main, Image*& top)
 {
     try {
-        SponsorshipArt* art = SponsorshipArt::getInstance();
-        if (!art->hasGameplayImages())
+        SponsorshipArt* art = SponsorshipArt::activeOrNull();
+        if (!art || !art->hasGameplayImages())
             return false;
         Texture2D* bottomTexture = art->getTexture(SponsorshipArt::images[2]);
         Texture2D* mainTexture = art->getTexture(SponsorshipArt::images[1]);
@@ -40,7 +40,7 @@ bool sponsorArt(Candy*& body, Image*& main, Image*& top)
         top = Image::create(topTexture);
         return true;
     } catch (const std::logic_error&) {
-        // No sponsorship: the game's own candy.
+        // A sponsorship that cannot say: the game's own candy.
         return false;
     }
 }

@@ -227,6 +227,9 @@ public:
         return nullptr;
     }
 
+    bool hasActiveSponsorship() override { return active; }
+
+    bool active = true;
     bool gameplay = true;
     Texture2D* textures[3] = {}; // top, main, bottom
 };
@@ -251,9 +254,15 @@ TEST_F(EatenCandy, ASponsorWithAllThreePicturesGivesItsCandyAndAnythingLessTheGa
     sponsor.textures[1] = sponsor.textures[0];
     sponsor.gameplay = false;
     EXPECT_EQ(textureForResource(CANDY), eat(Vector{0, 0})->texture) << "no gameplay pictures";
+
+    pool->removeAllChildren();
+    sponsor.gameplay = true;
+    sponsor.active = false;
+    EXPECT_EQ(textureForResource(CANDY), eat(Vector{0, 0})->texture) << "installed, no sponsorship active";
     SponsorshipArt::setInstance(nullptr);
 
     EXPECT_THROW(SponsorshipArt::getInstance(), std::logic_error);
+    EXPECT_EQ(nullptr, SponsorshipArt::activeOrNull());
 }
 
 } // namespace
