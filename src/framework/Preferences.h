@@ -3,7 +3,7 @@
 // the platform's user defaults (NativePreferences). Values reach the disk only when
 // savePreferences() runs (at the lifecycle saves, or when a setter asks for it). Main thread only.
 #include <cstdint>
-#include <map>
+#include <unordered_map>
 #include <utility>
 
 #include "framework/YObject.h"
@@ -78,7 +78,9 @@ public:
     static YString* _makeid(YString* name, ID_TYPE type);
 
 protected:
-    typedef std::multimap<int32_t, std::pair<YValuable*, YPreferencesRecord>> Cache;
+    // Keyed by the key's hash: a lookup touches one bucket, not a path down a tree of every record
+    // (the achievements' sign-in misses dozens of keys at once).
+    typedef std::unordered_multimap<int32_t, std::pair<YValuable*, YPreferencesRecord>> Cache;
 
     YPreferencesRecord* findRecord(YString* key);
     // Stores into the record of `key`, creating it (with a reference to the key) when missing.

@@ -31,14 +31,35 @@ double AchievementPreferences::getAchievementPercent(YString* fullId)
     return prefs && fullId ? prefs->getDoubleForKey(progressKey(fullId)) : 0.0;
 }
 
+namespace {
+
+// The key of an id in its UTF-8 form: an ASCII id (every shipped one) is widened straight into the
+// key, without a string of its own decoded first.
+YString* progressKeyOf(const std::string& fullId)
+{
+    std::u32string key = PREFS_ACHIEVEMENT_->getUnits();
+    key += U'_';
+    for (unsigned char c : fullId) {
+        if (c == 0)
+            break;
+        if (c >= 0x80)
+            return AchievementPreferences::progressKey(YString::createFromStdString(fullId));
+        key += static_cast<char32_t>(c);
+    }
+    return YString::createWithUtf32(key.data(), static_cast<int>(key.size()));
+}
+
+} // namespace
+
 void AchievementPreferences::setAchievementPercent(const std::string& fullId, double percent)
 {
-    setAchievementPercent(YString::createFromStdString(fullId), percent);
+    if (prefs)
+        prefs->setDoubleForKey(percent, progressKeyOf(fullId), false);
 }
 
 double AchievementPreferences::getAchievementPercent(const std::string& fullId)
 {
-    return getAchievementPercent(YString::createFromStdString(fullId));
+    return prefs ? prefs->getDoubleForKey(progressKeyOf(fullId)) : 0.0;
 }
 
 void AchievementPreferences::pushAllAchievements()

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
-#include <sstream>
+#include <string_view>
 #include <vector>
 
 #include "framework/ResourceLookup.h"
@@ -29,7 +29,7 @@ using Percents = std::map<std::string, double>;
 const char* const ARCHIVE_HEADER = "wumpet-achievements 1";
 
 // A full id as an archive keeps it: printable, no spaces, not absurdly long.
-bool isArchivableId(const std::string& id)
+bool isArchivableId(std::string_view id)
 {
     if (id.empty() || id.size() > 256)
         return false;
@@ -46,31 +46,45 @@ Percents readArchive(const std::string& path)
     std::string bytes;
     if (path.empty() || !platform::storage::readWholeFile(path, bytes))
         return {};
-    std::istringstream in(bytes);
-    std::string line;
-    if (!std::getline(in, line) || line != ARCHIVE_HEADER) {
+    // Lines are cut in place: each ends in a NUL where its line break was, so the number at its end
+    // is read without a copy of the line.
+    size_t next = 0;
+    auto nextLine = [&](std::string_view& line) {
+        if (next >= bytes.size())
+            return false;
+        size_t end = bytes.find('\n', next);
+        if (end == std::string::npos)
+            end = bytes.size();
+        else
+            bytes[end] = '\0';
+        line = std::string_view(bytes.data() + next, end - next);
+        next = end + 1;
+        return true;
+    };
+    std::string_view line;
+    if (!nextLine(line) || line != ARCHIVE_HEADER) {
         std::fprintf(stderr, "achievements: %s is damaged, starting it again\n", path.c_str());
         return {};
     }
     Percents percents;
     bool ended = false;
-    while (std::getline(in, line)) {
+    while (nextLine(line)) {
         if (line == "end") {
             ended = true;
             break;
         }
         const size_t tab = line.find('\t');
-        const std::string id = line.substr(0, tab);
+        const std::string_view id = line.substr(0, tab);
         char* stop = nullptr;
-        const char* number = tab == std::string::npos ? "" : line.c_str() + tab + 1;
+        const char* number = tab == std::string_view::npos ? "" : line.data() + tab + 1;
         const double percent = std::strtod(number, &stop);
-        if (tab == std::string::npos || !isArchivableId(id) || stop == number || *stop != '\0') {
+        if (tab == std::string_view::npos || !isArchivableId(id) || stop == number || *stop != '\0') {
             ended = false;
             break;
         }
         // A percentage out of range is dropped, the rest stays.
         if (percent >= 0 && percent <= 100)
-            percents[id] = percent;
+            percents[std::string(id)] = percent;
     }
     if (!ended) {
         std::fprintf(stderr, "achievements: %s is damaged, starting it again\n", path.c_str());
