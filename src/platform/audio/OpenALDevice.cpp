@@ -9,6 +9,8 @@
 
 #include <atomic>
 #include <cstdio>
+#include <map>
+#include <string>
 #include <system_error>
 
 #include "platform/host/FirstFrame.h"
@@ -20,76 +22,81 @@ namespace {
 
 // OpenAL and the sound servers' libraries behind it (PulseAudio, ALSA, D-Bus, codecs) are loaded
 // with the device, after the first frame, rather than linked and relocated before main.
-LPALBUFFERDATA alBufferData = nullptr;
-LPALDELETEBUFFERS alDeleteBuffers = nullptr;
-LPALGENBUFFERS alGenBuffers = nullptr;
-LPALGENSOURCES alGenSources = nullptr;
-LPALGETERROR alGetError = nullptr;
-LPALGETSOURCEI alGetSourcei = nullptr;
-LPALSOURCE3F alSource3f = nullptr;
-LPALSOURCEPAUSE alSourcePause = nullptr;
-LPALSOURCEPLAY alSourcePlay = nullptr;
-LPALSOURCESTOP alSourceStop = nullptr;
-LPALSOURCEF alSourcef = nullptr;
-LPALSOURCEI alSourcei = nullptr;
-LPALCCLOSEDEVICE alcCloseDevice = nullptr;
-LPALCCREATECONTEXT alcCreateContext = nullptr;
-LPALCDESTROYCONTEXT alcDestroyContext = nullptr;
-LPALCGETCURRENTCONTEXT alcGetCurrentContext = nullptr;
-LPALCGETPROCADDRESS alcGetProcAddress = nullptr;
-LPALCISEXTENSIONPRESENT alcIsExtensionPresent = nullptr;
-LPALCMAKECONTEXTCURRENT alcMakeContextCurrent = nullptr;
-LPALCOPENDEVICE alcOpenDevice = nullptr;
-LPALCPROCESSCONTEXT alcProcessContext = nullptr;
-LPALCSUSPENDCONTEXT alcSuspendContext = nullptr;
+#define WUMPET_OPENAL_FUNCTIONS(F) \
+    F(LPALBUFFERDATA, alBufferData) \
+    F(LPALDELETEBUFFERS, alDeleteBuffers) \
+    F(LPALGENBUFFERS, alGenBuffers) \
+    F(LPALGENSOURCES, alGenSources) \
+    F(LPALGETERROR, alGetError) \
+    F(LPALGETSOURCEI, alGetSourcei) \
+    F(LPALSOURCE3F, alSource3f) \
+    F(LPALSOURCEPAUSE, alSourcePause) \
+    F(LPALSOURCEPLAY, alSourcePlay) \
+    F(LPALSOURCESTOP, alSourceStop) \
+    F(LPALSOURCEF, alSourcef) \
+    F(LPALSOURCEI, alSourcei) \
+    F(LPALCCLOSEDEVICE, alcCloseDevice) \
+    F(LPALCCREATECONTEXT, alcCreateContext) \
+    F(LPALCDESTROYCONTEXT, alcDestroyContext) \
+    F(LPALCGETCURRENTCONTEXT, alcGetCurrentContext) \
+    F(LPALCGETPROCADDRESS, alcGetProcAddress) \
+    F(LPALCISEXTENSIONPRESENT, alcIsExtensionPresent) \
+    F(LPALCMAKECONTEXTCURRENT, alcMakeContextCurrent) \
+    F(LPALCOPENDEVICE, alcOpenDevice) \
+    F(LPALCPROCESSCONTEXT, alcProcessContext) \
+    F(LPALCSUSPENDCONTEXT, alcSuspendContext)
 
-bool loadLibrary()
+struct OpenALApi {
+#define WUMPET_OPENAL_SLOT(type, name) type name = nullptr;
+    WUMPET_OPENAL_FUNCTIONS(WUMPET_OPENAL_SLOT)
+#undef WUMPET_OPENAL_SLOT
+};
+
+const char* const kLibraryFile = "libopenal.so.1";
+
+bool loadLibrary(OpenALApi& api, const std::string& fileName)
 {
-    void* handle = platform::system::openLibrary("libopenal.so.1");
+    void* handle = platform::system::openLibrary(fileName.c_str());
     if (!handle)
         return false;
-    auto find = [handle](auto& slot, const char* symbol) { return platform::system::findFunction(handle, slot, symbol); };
-    return find(alBufferData, "alBufferData") &&
-           find(alDeleteBuffers, "alDeleteBuffers") &&
-           find(alGenBuffers, "alGenBuffers") &&
-           find(alGenSources, "alGenSources") &&
-           find(alGetError, "alGetError") &&
-           find(alGetSourcei, "alGetSourcei") &&
-           find(alSource3f, "alSource3f") &&
-           find(alSourcePause, "alSourcePause") &&
-           find(alSourcePlay, "alSourcePlay") &&
-           find(alSourceStop, "alSourceStop") &&
-           find(alSourcef, "alSourcef") &&
-           find(alSourcei, "alSourcei") &&
-           find(alcCloseDevice, "alcCloseDevice") &&
-           find(alcCreateContext, "alcCreateContext") &&
-           find(alcDestroyContext, "alcDestroyContext") &&
-           find(alcGetCurrentContext, "alcGetCurrentContext") &&
-           find(alcGetProcAddress, "alcGetProcAddress") &&
-           find(alcIsExtensionPresent, "alcIsExtensionPresent") &&
-           find(alcMakeContextCurrent, "alcMakeContextCurrent") &&
-           find(alcOpenDevice, "alcOpenDevice") &&
-           find(alcProcessContext, "alcProcessContext") &&
-           find(alcSuspendContext, "alcSuspendContext");
+#define WUMPET_OPENAL_FIND(type, name)                                                       \
+    if (!platform::system::findFunction(handle, api.name, #name))                            \
+        return false;
+    WUMPET_OPENAL_FUNCTIONS(WUMPET_OPENAL_FIND)
+#undef WUMPET_OPENAL_FIND
+    return true;
 }
 
-// True once every entry point is there; tried once.
-bool libraryLoaded()
+// The table of `fileName` once every entry point is there, else null; each file is tried once.
+// Tables are never freed: the shared device outlives the statics.
+const OpenALApi* library(const std::string& fileName)
 {
-    static const bool loaded = loadLibrary();
-    return loaded;
+    static std::mutex mutex;
+    static auto* tried = new std::map<std::string, std::unique_ptr<OpenALApi>>;
+    std::lock_guard<std::mutex> hold(mutex);
+    auto found = tried->find(fileName);
+    if (found == tried->end()) {
+        auto api = std::make_unique<OpenALApi>();
+        if (!loadLibrary(*api, fileName))
+            api.reset();
+        found = tried->emplace(fileName, std::move(api)).first;
+    }
+    return found->second.get();
 }
 
 } // namespace
 
 struct OpenALDevice::Handles {
+    const OpenALApi* api = nullptr; // set once the device opens
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
     LPALCRENDERSAMPLESSOFT renderSamples = nullptr;
     std::atomic<bool> suspended{false};
 };
 
-OpenALDevice::OpenALDevice() : al_(new Handles) {}
+OpenALDevice::OpenALDevice() : OpenALDevice(kLibraryFile) {}
+
+OpenALDevice::OpenALDevice(std::string libraryFile) : libraryFile_(std::move(libraryFile)), al_(new Handles) {}
 
 OpenALDevice::~OpenALDevice()
 {
@@ -102,24 +109,25 @@ void OpenALDevice::close()
     std::lock_guard<std::mutex> lock(mutex_);
     tried_ = true;
     if (al_->context) {
-        if (alcGetCurrentContext() == al_->context)
-            alcMakeContextCurrent(nullptr);
-        alcDestroyContext(al_->context);
+        if (al_->api->alcGetCurrentContext() == al_->context)
+            al_->api->alcMakeContextCurrent(nullptr);
+        al_->api->alcDestroyContext(al_->context);
         al_->context = nullptr;
     }
     if (al_->device) {
-        alcCloseDevice(al_->device);
+        al_->api->alcCloseDevice(al_->device);
         al_->device = nullptr;
     }
 }
 
 std::unique_ptr<OpenALDevice> OpenALDevice::createLoopback(int frequency)
 {
-    if (!libraryLoaded() || !alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
+    const OpenALApi* api = library(kLibraryFile);
+    if (!api || !api->alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback"))
         return nullptr;
     auto openLoopback =
-        reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+        reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(api->alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+    auto render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(api->alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (!openLoopback || !render)
         return nullptr;
     ALCdevice* device = openLoopback(nullptr);
@@ -127,14 +135,15 @@ std::unique_ptr<OpenALDevice> OpenALDevice::createLoopback(int frequency)
         return nullptr;
     const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
                                  ALC_FREQUENCY, frequency, 0};
-    ALCcontext* context = alcCreateContext(device, attributes);
-    if (!context || !alcMakeContextCurrent(context)) {
+    ALCcontext* context = api->alcCreateContext(device, attributes);
+    if (!context || !api->alcMakeContextCurrent(context)) {
         if (context)
-            alcDestroyContext(context);
-        alcCloseDevice(device);
+            api->alcDestroyContext(context);
+        api->alcCloseDevice(device);
         return nullptr;
     }
     std::unique_ptr<OpenALDevice> result(new OpenALDevice());
+    result->al_->api = api;
     result->al_->device = device;
     result->al_->context = context;
     result->al_->renderSamples = render;
@@ -156,7 +165,8 @@ bool OpenALDevice::open()
     std::lock_guard<std::mutex> lock(mutex_);
     if (!tried_) {
         tried_ = true;
-        al_->device = libraryLoaded() ? alcOpenDevice(nullptr) : nullptr;
+        al_->api = library(libraryFile_);
+        al_->device = al_->api ? al_->api->alcOpenDevice(nullptr) : nullptr;
         if (!al_->device) {
             std::fprintf(stderr, "audio: no sound device; playing silently\n");
             return false;
@@ -164,13 +174,13 @@ bool OpenALDevice::open()
         // The game uses no effect slots: without auxiliary sends each of the context's voices is
         // smaller.
         const ALCint attributes[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
-        al_->context = alcCreateContext(al_->device, attributes);
-        if (!al_->context || !alcMakeContextCurrent(al_->context)) {
+        al_->context = al_->api->alcCreateContext(al_->device, attributes);
+        if (!al_->context || !al_->api->alcMakeContextCurrent(al_->context)) {
             std::fprintf(stderr, "audio: the sound device refused a context; playing silently\n");
             if (al_->context)
-                alcDestroyContext(al_->context);
+                al_->api->alcDestroyContext(al_->context);
             al_->context = nullptr;
-            alcCloseDevice(al_->device);
+            al_->api->alcCloseDevice(al_->device);
             al_->device = nullptr;
             return false;
         }
@@ -218,8 +228,8 @@ bool OpenALDevice::ready()
 {
     if (!open())
         return false;
-    if (!al_->suspended && alcGetCurrentContext() != al_->context)
-        alcMakeContextCurrent(al_->context);
+    if (!al_->suspended && al_->api->alcGetCurrentContext() != al_->context)
+        al_->api->alcMakeContextCurrent(al_->context);
     return true;
 }
 
@@ -228,7 +238,7 @@ uint32_t OpenALDevice::genBuffer()
     if (!ready())
         return 0;
     ALuint name = 0;
-    alGenBuffers(1, &name);
+    al_->api->alGenBuffers(1, &name);
     return name;
 }
 
@@ -244,14 +254,14 @@ void OpenALDevice::deleteBuffer(uint32_t buffer)
     }
     for (uint32_t source : sources) {
         ALint attached = 0;
-        alGetSourcei(source, AL_BUFFER, &attached);
+        al_->api->alGetSourcei(source, AL_BUFFER, &attached);
         if (static_cast<uint32_t>(attached) == buffer) {
-            alSourceStop(source);
-            alSourcei(source, AL_BUFFER, 0);
+            al_->api->alSourceStop(source);
+            al_->api->alSourcei(source, AL_BUFFER, 0);
         }
     }
     ALuint name = buffer;
-    alDeleteBuffers(1, &name);
+    al_->api->alDeleteBuffers(1, &name);
 }
 
 void OpenALDevice::bufferData(uint32_t buffer, AudioFormat format, const void* data, uint32_t size,
@@ -259,7 +269,7 @@ void OpenALDevice::bufferData(uint32_t buffer, AudioFormat format, const void* d
 {
     if (!ready())
         return;
-    alBufferData(buffer, format, data, static_cast<ALsizei>(size), frequency);
+    al_->api->alBufferData(buffer, format, data, static_cast<ALsizei>(size), frequency);
 }
 
 uint32_t OpenALDevice::genSource()
@@ -267,7 +277,7 @@ uint32_t OpenALDevice::genSource()
     if (!ready())
         return 0;
     ALuint name = 0;
-    alGenSources(1, &name);
+    al_->api->alGenSources(1, &name);
     if (name != 0) {
         std::lock_guard<std::mutex> lock(mutex_);
         sources_.push_back(name);
@@ -279,56 +289,56 @@ void OpenALDevice::setSourcePosition(uint32_t source, float x, float y, float z)
 {
     if (!ready())
         return;
-    alSource3f(source, AL_POSITION, x, y, z);
+    al_->api->alSource3f(source, AL_POSITION, x, y, z);
 }
 
 void OpenALDevice::setSourceReferenceDistance(uint32_t source, float distance)
 {
     if (!ready())
         return;
-    alSourcef(source, AL_REFERENCE_DISTANCE, distance);
+    al_->api->alSourcef(source, AL_REFERENCE_DISTANCE, distance);
 }
 
 void OpenALDevice::setSourceBuffer(uint32_t source, uint32_t buffer)
 {
     if (!ready())
         return;
-    alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
+    al_->api->alSourcei(source, AL_BUFFER, static_cast<ALint>(buffer));
 }
 
 void OpenALDevice::setSourceLooping(uint32_t source, bool looping)
 {
     if (!ready())
         return;
-    alSourcei(source, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
+    al_->api->alSourcei(source, AL_LOOPING, looping ? AL_TRUE : AL_FALSE);
 }
 
 void OpenALDevice::setSourceGain(uint32_t source, float gain)
 {
     if (!ready())
         return;
-    alSourcef(source, AL_GAIN, gain);
+    al_->api->alSourcef(source, AL_GAIN, gain);
 }
 
 void OpenALDevice::playSource(uint32_t source)
 {
     if (!ready())
         return;
-    alSourcePlay(source);
+    al_->api->alSourcePlay(source);
 }
 
 void OpenALDevice::stopSource(uint32_t source)
 {
     if (!ready())
         return;
-    alSourceStop(source);
+    al_->api->alSourceStop(source);
 }
 
 void OpenALDevice::pauseSource(uint32_t source)
 {
     if (!ready())
         return;
-    alSourcePause(source);
+    al_->api->alSourcePause(source);
 }
 
 SourceState OpenALDevice::sourceState(uint32_t source)
@@ -336,7 +346,7 @@ SourceState OpenALDevice::sourceState(uint32_t source)
     if (!ready())
         return SourceState::Initial;
     ALint state = AL_INITIAL;
-    alGetSourcei(source, AL_SOURCE_STATE, &state);
+    al_->api->alGetSourcei(source, AL_SOURCE_STATE, &state);
     switch (state) {
     case AL_PLAYING:
         return SourceState::Playing;
@@ -353,7 +363,7 @@ int32_t OpenALDevice::takeError()
 {
     if (!ready() || al_->suspended)
         return AUDIO_NO_ERROR;
-    return alGetError();
+    return al_->api->alGetError();
 }
 
 void OpenALDevice::suspendContext()
@@ -361,8 +371,8 @@ void OpenALDevice::suspendContext()
     if (!open())
         return;
     al_->suspended = true;
-    alcMakeContextCurrent(nullptr);
-    alcSuspendContext(al_->context);
+    al_->api->alcMakeContextCurrent(nullptr);
+    al_->api->alcSuspendContext(al_->context);
 }
 
 void OpenALDevice::resumeContext()
@@ -370,8 +380,8 @@ void OpenALDevice::resumeContext()
     if (!open())
         return;
     al_->suspended = false;
-    alcMakeContextCurrent(al_->context);
-    alcProcessContext(al_->context);
+    al_->api->alcMakeContextCurrent(al_->context);
+    al_->api->alcProcessContext(al_->context);
 }
 
 } // namespace audio

@@ -3,6 +3,7 @@
 // above the platform layer sees an OpenAL header.
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -14,6 +15,8 @@ class OpenALDevice : public AudioDevice {
 public:
     // The system's default output, opened on first use.
     OpenALDevice();
+    // The same from another library file (tests name a missing one).
+    explicit OpenALDevice(std::string libraryFile);
     ~OpenALDevice() override;
     OpenALDevice(const OpenALDevice&) = delete;
     OpenALDevice& operator=(const OpenALDevice&) = delete;
@@ -59,6 +62,7 @@ private:
 
     bool ready();
 
+    const std::string libraryFile_;
     std::mutex mutex_;
     bool tried_ = false;
     bool loopback_ = false;

@@ -13,6 +13,8 @@
 #include <condition_variable>
 #include <curl/curl.h>
 #include <iterator>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -39,9 +41,9 @@ struct CurlApi {
     void (*slistFreeAll)(curl_slist*);
 };
 
-bool loadCurl(CurlApi& api)
+bool loadCurl(CurlApi& api, const std::string& fileName)
 {
-    void* handle = platform::system::openLibrary("libcurl.so.4");
+    void* handle = platform::system::openLibrary(fileName.c_str());
     if (!handle)
         return false;
     auto find = [handle](auto& slot, const char* symbol) { return platform::system::findFunction(handle, slot, symbol); };
@@ -52,17 +54,24 @@ bool loadCurl(CurlApi& api)
            find(api.slistFreeAll, "curl_slist_free_all");
 }
 
-// The table, loaded and globally initialised once; null when libcurl cannot be loaded.
-const CurlApi* curlOnce()
+// The table of `fileName`, loaded and globally initialised once; null when that library cannot be
+// loaded, which is not tried again. Tables are never freed: a request still running at exit keeps
+// its own.
+const CurlApi* curlOnce(const std::string& fileName)
 {
-    static const CurlApi* loaded = [] () -> const CurlApi* {
-        static CurlApi api{};
-        if (!loadCurl(api))
-            return nullptr;
-        api.globalInit(CURL_GLOBAL_DEFAULT);
-        return &api;
-    }();
-    return loaded;
+    static std::mutex mutex;
+    static auto* tried = new std::map<std::string, std::unique_ptr<CurlApi>>;
+    std::lock_guard<std::mutex> hold(mutex);
+    auto found = tried->find(fileName);
+    if (found == tried->end()) {
+        auto api = std::make_unique<CurlApi>();
+        if (loadCurl(*api, fileName))
+            api->globalInit(CURL_GLOBAL_DEFAULT); // under the lock: it is not safe on two threads at once
+        else
+            api.reset();
+        found = tried->emplace(fileName, std::move(api)).first;
+    }
+    return found->second.get();
 }
 
 struct BodySink {
@@ -142,7 +151,7 @@ HttpResponse CurlHttpClient::send(const HttpRequest& request)
         response.error = "not an http or https address";
         return response;
     }
-    const CurlApi* api = curlOnce();
+    const CurlApi* api = curlOnce(libraryFile_);
     CURL* curl = api ? api->easyInit() : nullptr;
     if (!curl) {
         response.error = "libcurl could not start";

@@ -63,7 +63,14 @@ public:
 // the request allows.
 class CurlHttpClient : public HttpClient {
 public:
+    CurlHttpClient() = default;
+    // libcurl from another file name (tests name a missing one).
+    explicit CurlHttpClient(std::string libraryFile) : libraryFile_(std::move(libraryFile)) {}
+
     HttpResponse send(const HttpRequest& request) override;
+
+private:
+    std::string libraryFile_ = "libcurl.so.4";
 };
 
 // Whether a redirect from `from` may be followed to `to`: http or https only, never from https down

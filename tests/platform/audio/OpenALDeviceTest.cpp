@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "platform/audio/OpenALDevice.h"
@@ -30,6 +31,30 @@ int peak(const std::vector<int16_t>& samples)
         p = std::max(p, std::abs(int(s)));
     return p;
 }
+
+// What the game asks of a device that found no output: every answer says "nothing", and nothing
+// it is told to do goes anywhere.
+bool silentlyIgnoresEverything(audio::OpenALDevice& device)
+{
+    bool ok = !device.open() && !device.isOpen();
+    ok = ok && device.genBuffer() == 0 && device.genSource() == 0;
+    int16_t sample = 0;
+    device.bufferData(0, audio::FORMAT_MONO16, &sample, 2, 44100);
+    device.setSourceBuffer(0, 0);
+    device.setSourcePosition(0, 0, -70, 25);
+    device.setSourceGain(0, 0.5f);
+    device.playSource(0);
+    device.pauseSource(0);
+    device.stopSource(0);
+    device.deleteBuffer(0);
+    device.suspendContext();
+    device.resumeContext();
+    ok = ok && device.sourceState(0) == audio::SourceState::Initial;
+    ok = ok && device.takeError() == audio::AUDIO_NO_ERROR;
+    return ok && !device.isOpen();
+}
+
+const char kMissingLibrary[] = "libwumpet-no-such-openal.so.1";
 
 } // namespace
 
@@ -125,18 +150,30 @@ TEST(OpenALDeviceDeathTest, WithoutAnyOutputEverythingIsSilentlyIgnored)
         {
             setenv("ALSOFT_DRIVERS", "no-such-output", 1);
             audio::OpenALDevice device;
-            bool ok = !device.open() && !device.isOpen();
-            ok = ok && device.genBuffer() == 0 && device.genSource() == 0;
-            int16_t sample = 0;
-            device.bufferData(0, audio::FORMAT_MONO16, &sample, 2, 44100);
-            device.setSourceBuffer(0, 0);
-            device.playSource(0);
-            device.deleteBuffer(0);
-            ok = ok && device.sourceState(0) == audio::SourceState::Initial;
-            ok = ok && device.takeError() == audio::AUDIO_NO_ERROR;
-            std::exit(ok ? 0 : 1);
+            std::exit(silentlyIgnoresEverything(device) ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// A machine without OpenAL installed is one without a sound card: the game plays silently.
+TEST(OpenALDevice, WithoutTheLibraryTheDeviceIsSilentAndSaysSo)
+{
+    audio::OpenALDevice device(kMissingLibrary);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(device.open());
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(std::string::npos, said.find("no sound device; playing silently")) << said;
+    EXPECT_TRUE(silentlyIgnoresEverything(device));
+    device.close();
+
+    audio::OpenALDevice background(kMissingLibrary);
+    ASSERT_TRUE(background.openInBackground());
+    EXPECT_TRUE(silentlyIgnoresEverything(background)) << "the first call waits for the failed opening";
+
+    // The missing library is remembered for its own name only: the real one still opens.
+    audio::OpenALDevice real;
+    ASSERT_TRUE(real.open());
+    EXPECT_NE(0u, real.genSource());
 }
 
 TEST(OpenALDevice, ABackgroundOpenIsWaitedForByTheFirstCall)

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 
 #include "platform/net/TestHttpServer.h"
 #include "platform/net/HttpClient.h"
@@ -117,6 +118,38 @@ TEST(HttpClient, ACancelledRequestEndsWithoutAnAnswer)
     HttpResponse response = CurlHttpClient().send(request);
     EXPECT_FALSE(response.ok);
     EXPECT_FALSE(response.error.empty());
+}
+
+// A machine without libcurl installed: every request ends at once without an answer, each the
+// same way (the library is tried once), and nothing is sent.
+TEST(HttpClient, WithoutLibcurlEveryRequestFailsTheSameWay)
+{
+    TestHttpServer server;
+    CurlHttpClient missing("libwumpet-no-such-curl.so.4");
+    HttpRequest request;
+    request.url = server.url("/register");
+    request.body = "a=1";
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        HttpResponse response = missing.send(request);
+        EXPECT_FALSE(response.ok) << attempt;
+        EXPECT_EQ("libcurl could not start", response.error) << attempt;
+        EXPECT_FALSE(response.timedOut) << attempt;
+        EXPECT_EQ(0, response.status) << attempt;
+        EXPECT_TRUE(response.body.empty()) << attempt;
+    }
+
+    // As the game sends them, on a thread of their own.
+    platform::net::RequestThreads threads;
+    std::string error;
+    ASSERT_TRUE(threads.send(missing, request, [&error](HttpResponse&& response) { error = response.error; }));
+    ASSERT_TRUE(threads.waitUntilIdle(5000));
+    EXPECT_EQ("libcurl could not start", error);
+    EXPECT_TRUE(server.waitForRequests(1, 50).empty());
+
+    // The missing library is remembered for its own name only: the real one still answers.
+    HttpResponse response = CurlHttpClient().send(request);
+    EXPECT_TRUE(response.ok) << response.error;
+    EXPECT_EQ(1u, server.waitForRequests(1, 2000).size());
 }
 
 } // namespace
