@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include "ShellFixture.h"
 #include "framework/ApplicationSettings.h"
 #include "framework/YAutoReleasePool.h"
@@ -10,9 +14,12 @@
 #include "graphics/app/View.h"
 #include "graphics/movie/MovieScreen.h"
 #include "platform/host/MotionSensor.h"
+#include "platform/movie/FilmStream.h"
 #include "platform/storage/Pasteboards.h"
 #include "platform/system/BundleInfo.h"
 #include "screens/StartupController.h"
+#include "support/TempDir.h"
+#include "support/TestFilm.h"
 
 namespace {
 
@@ -249,6 +256,52 @@ TEST_F(LaunchTest, AFixedStepGivesEveryTickExactlyASixtiethOfASecond)
         delegate->update();
     }
     EXPECT_EQ((std::vector<float>(3, 1.0f / 60.0f)), root()->dts);
+}
+
+// Openings made slow on the film's thread: one held until let go, one that takes a while.
+std::atomic<bool> openingLetGo{false};
+void heldOpening()
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!openingLetGo && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+void slowOpening()
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+}
+
+struct OpeningHook {
+    explicit OpeningHook(void (*hook)()) { platform::movie::FilmStream::setOpeningHook(hook); }
+    ~OpeningHook() { platform::movie::FilmStream::setOpeningHook(nullptr); }
+};
+
+TEST_F(LaunchTest, AFixedStepFrameWaitsForAFilmStillOpeningAndARealTimeOneDoesNot)
+{
+    using platform::movie::FilmStream;
+    testsupport::TempDir dir;
+    const std::string path = dir.file("film.mp4");
+    ASSERT_TRUE(testsupport::writeFilm(path, testsupport::solidColourFilm({{200, 0, 0}, {0, 200, 0}}, 10)));
+    launch();
+    {
+        OpeningHook hook(slowOpening);
+        delegate->setFixedDt(true);
+        FilmStream film(nullptr, path, false);
+        EXPECT_TRUE(FilmStream::anyOpening());
+        delegate->update();
+        EXPECT_EQ(FilmStream::Status::Ready, film.status()) << "the frame after the request sees it loaded";
+        EXPECT_FALSE(FilmStream::anyOpening());
+    }
+    {
+        OpeningHook hook(heldOpening);
+        openingLetGo = false;
+        delegate->setFixedDt(false);
+        FilmStream film(nullptr, path, false);
+        delegate->update();
+        EXPECT_EQ(FilmStream::Status::Opening, film.status()) << "a player's frame never waits";
+        openingLetGo = true;
+    }
+    EXPECT_FALSE(FilmStream::anyOpening()) << "a film let go is no longer opening";
 }
 
 TEST_F(LaunchTest, TheFrameIntervalFollowsTheFrameRateSetting)

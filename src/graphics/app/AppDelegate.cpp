@@ -18,6 +18,7 @@
 #include "graphics/movie/MovieScreen.h"
 #include "graphics/text/FontConfig.h"
 #include "graphics/texture/Texture2D.h"
+#include "platform/movie/FilmStream.h"
 #include "platform/net/AnswerQueue.h"
 #include "platform/storage/Keychain.h"
 #include "platform/storage/Pasteboards.h"
@@ -174,12 +175,13 @@ bool AppDelegate::didFinishLaunching()
 void AppDelegate::update()
 {
     // Network answers are handed over here, between frames. Under a fixed step the frame first
-    // waits for the resource batch on the loader thread and for the answers still on their way
-    // (each at most until its time-out), so that a run meets the same state whatever the pace of
-    // the disk and the network.
+    // waits for the resource batch on the loader thread, for the answers still on their way and for
+    // the films still opening (each at most until its time-out), so that a run meets the same state
+    // whatever the pace of the disk and the network.
     if (fixedDt_) {
         batchwait::wait();
         platform::net::answerQueue().waitForAnswers();
+        platform::movie::FilmStream::waitForOpening();
     }
     platform::net::answerQueue().deliver();
     if (pushRegistrationAsked) {

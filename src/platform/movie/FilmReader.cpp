@@ -97,7 +97,7 @@ struct Decoding {
         AVDictionary* options = nullptr;
         av->av_dict_set(&options, "protocol_whitelist", web ? "http,https,tcp,tls" : "file", 0);
         if (web)
-            av->av_dict_set(&options, "rw_timeout", "15000000", 0); // microseconds
+            av->av_dict_set(&options, "rw_timeout", std::to_string(FilmReader::kWebReadTimeoutMs * 1000).c_str(), 0); // microseconds
         else if (namedMp4(address))
             // Downloaded films are named .mp4: whatever else a server sent (a playlist, a page)
             // must not reach another demuxer.

@@ -40,6 +40,9 @@ public:
     // Sound beyond this is left out, so that a damaged length cannot fill the memory.
     static constexpr double kMaxSoundSeconds = 600;
 
+    // A read from a web address that waits longer gives up.
+    static constexpr long kWebReadTimeoutMs = 15000;
+
     enum class Read { Picture, Skipped, End };
 
     FilmReader();

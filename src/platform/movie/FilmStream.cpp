@@ -1,21 +1,84 @@
 #include "platform/movie/FilmStream.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <limits>
+#include <map>
 #include <system_error>
 
 namespace platform {
 namespace movie {
 
+namespace {
+
+// The films still opening, program-wide, each with the moment its wait gives up.
+struct Openings {
+    std::mutex mutex;
+    std::condition_variable ended;
+    std::map<const FilmStream*, std::chrono::steady_clock::time_point> until;
+};
+
+Openings& openings()
+{
+    // Never destroyed: a film let go at exit may still end its opening.
+    static Openings* openings = new Openings;
+    return *openings;
+}
+
+std::atomic<void (*)()> openingHook{nullptr};
+
+} // namespace
+
+bool FilmStream::anyOpening()
+{
+    Openings& o = openings();
+    std::lock_guard<std::mutex> lock(o.mutex);
+    return !o.until.empty();
+}
+
+bool FilmStream::waitForOpening()
+{
+    Openings& o = openings();
+    std::unique_lock<std::mutex> lock(o.mutex);
+    auto last = std::chrono::steady_clock::now();
+    for (const auto& opening : o.until)
+        last = std::max(last, opening.second);
+    return o.ended.wait_until(lock, last, [&o] { return o.until.empty(); });
+}
+
+void FilmStream::setOpeningHook(void (*hook)())
+{
+    openingHook = hook;
+}
+
+void FilmStream::openingEnded()
+{
+    Openings& o = openings();
+    {
+        std::lock_guard<std::mutex> lock(o.mutex);
+        if (o.until.erase(this) == 0)
+            return;
+    }
+    o.ended.notify_all();
+}
+
 FilmStream::FilmStream(std::unique_ptr<FilmReader> opened, const std::string& address, bool web)
     : address_(address), web_(web), reader_(std::move(opened))
 {
+    {
+        // A web read gives up at its time-out; what is left then is the end of the thread.
+        const auto limit = std::chrono::milliseconds(FilmReader::kWebReadTimeoutMs) + std::chrono::seconds(2);
+        Openings& o = openings();
+        std::lock_guard<std::mutex> lock(o.mutex);
+        o.until[this] = std::chrono::steady_clock::now() + limit;
+    }
     try {
         thread_ = std::thread(&FilmStream::run, this);
     } catch (const std::system_error& e) {
         std::fprintf(stderr, "film: no thread to decode it on (%s)\n", e.what());
         status_ = Status::Failed;
+        openingEnded();
     }
 }
 
@@ -28,6 +91,7 @@ FilmStream::~FilmStream()
     roomMade_.notify_all();
     if (thread_.joinable())
         thread_.join();
+    openingEnded();
 }
 
 FilmStream::Status FilmStream::status()
@@ -78,11 +142,16 @@ double FilmStream::end()
 
 void FilmStream::run()
 {
+    if (void (*hook)() = openingHook.load())
+        hook();
     if (!reader_) {
         reader_.reset(new FilmReader);
         if (!reader_->open(address_, web_, &stopping_)) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            status_ = Status::Failed;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                status_ = Status::Failed;
+            }
+            openingEnded();
             return;
         }
     }
@@ -110,24 +179,34 @@ void FilmStream::run()
         const double dropBefore = first ? -std::numeric_limits<double>::infinity() : clock_.load();
         const FilmReader::Read read = reader_->next(picture, dropBefore);
 
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (read == FilmReader::Read::End) {
-            readAll_ = true;
-            if (first) {
-                status_ = Status::Failed;
-                std::fprintf(stderr, "film: %s: no picture could be decoded\n",
-                             web_ ? "(web address)" : address_.c_str());
+        bool opened = false;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (read == FilmReader::Read::End) {
+                readAll_ = true;
+                if (first) {
+                    status_ = Status::Failed;
+                    std::fprintf(stderr, "film: %s: no picture could be decoded\n",
+                                 web_ ? "(web address)" : address_.c_str());
+                }
+                opened = first;
+            } else {
+                end_ = std::max(end_, picture.time + picture.duration);
+                if (read == FilmReader::Read::Picture) {
+                    queue_.push_back(std::move(picture));
+                    picture = FilmPicture();
+                    if (first)
+                        status_ = Status::Ready;
+                    opened = first;
+                    first = false;
+                }
             }
+        }
+        // Told after the status is set, so that a frame that waited sees it.
+        if (opened)
+            openingEnded();
+        if (read == FilmReader::Read::End)
             return;
-        }
-        end_ = std::max(end_, picture.time + picture.duration);
-        if (read == FilmReader::Read::Picture) {
-            queue_.push_back(std::move(picture));
-            picture = FilmPicture();
-            if (first)
-                status_ = Status::Ready;
-            first = false;
-        }
     }
 }
 

@@ -43,6 +43,15 @@ public:
     // is kept for reuse.
     bool takePicture(double clock, FilmPicture& picture);
 
+    // Whether any film of the program is still opening (neither ready nor failed yet).
+    static bool anyOpening();
+    // Waits until no film is opening: each is waited for at most its read time-out and a little
+    // more from its start, so a film from a slow web address holds the caller no longer than a
+    // network answer would. True when none is left.
+    static bool waitForOpening();
+    // Tests: runs on each film's thread before it opens, to make an opening slow. Null: nothing.
+    static void setOpeningHook(void (*hook)());
+
     // Every picture was read and taken.
     bool atEnd();
     // Where the last picture read so far ends, in seconds.
@@ -50,6 +59,8 @@ public:
 
 private:
     void run();
+    // Main or film thread: the film is no longer counted as opening.
+    void openingEnded();
 
     std::string address_;
     bool web_;
