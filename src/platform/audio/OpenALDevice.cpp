@@ -9,7 +9,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <system_error>
 
@@ -68,20 +67,9 @@ bool loadLibrary(OpenALApi& api, const std::string& fileName)
 }
 
 // The table of `fileName` once every entry point is there, else null; each file is tried once.
-// Tables are never freed: the shared device outlives the statics.
 const OpenALApi* library(const std::string& fileName)
 {
-    static std::mutex mutex;
-    static auto* tried = new std::map<std::string, std::unique_ptr<OpenALApi>>;
-    std::lock_guard<std::mutex> hold(mutex);
-    auto found = tried->find(fileName);
-    if (found == tried->end()) {
-        auto api = std::make_unique<OpenALApi>();
-        if (!loadLibrary(*api, fileName))
-            api.reset();
-        found = tried->emplace(fileName, std::move(api)).first;
-    }
-    return found->second.get();
+    return platform::system::loadOnce<OpenALApi>(fileName, loadLibrary);
 }
 
 } // namespace

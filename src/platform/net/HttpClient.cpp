@@ -55,23 +55,15 @@ bool loadCurl(CurlApi& api, const std::string& fileName)
 }
 
 // The table of `fileName`, loaded and globally initialised once; null when that library cannot be
-// loaded, which is not tried again. Tables are never freed: a request still running at exit keeps
-// its own.
+// loaded, which is not tried again.
 const CurlApi* curlOnce(const std::string& fileName)
 {
-    static std::mutex mutex;
-    static auto* tried = new std::map<std::string, std::unique_ptr<CurlApi>>;
-    std::lock_guard<std::mutex> hold(mutex);
-    auto found = tried->find(fileName);
-    if (found == tried->end()) {
-        auto api = std::make_unique<CurlApi>();
-        if (loadCurl(*api, fileName))
-            api->globalInit(CURL_GLOBAL_DEFAULT); // under the lock: it is not safe on two threads at once
-        else
-            api.reset();
-        found = tried->emplace(fileName, std::move(api)).first;
-    }
-    return found->second.get();
+    return platform::system::loadOnce<CurlApi>(fileName, [](CurlApi& api, const std::string& file) {
+        if (!loadCurl(api, file))
+            return false;
+        api.globalInit(CURL_GLOBAL_DEFAULT); // under loadOnce's lock: it is not safe on two threads at once
+        return true;
+    });
 }
 
 struct BodySink {
