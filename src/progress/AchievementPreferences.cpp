@@ -9,15 +9,45 @@
 
 YString* const PREFS_ACHIEVEMENT_ = YString::alloc()->initWithAscii("PREFS_ACHIEVEMENT_", -1);
 
+namespace {
+
+// What "%@_%@" makes of the prefix and an id, built directly: a sign-in asks for every achievement's key.
+std::u32string keyPrefix()
+{
+    std::u32string key = PREFS_ACHIEVEMENT_->getUnits();
+    key += U'_';
+    return key;
+}
+
+YString* keyString(const std::u32string& key)
+{
+    return YString::createWithUtf32(key.data(), static_cast<int>(key.size()));
+}
+
+// The key of an id in its UTF-8 form: an ASCII id (every shipped one) is widened straight into the
+// key, without a string of its own decoded first.
+YString* progressKeyOf(const std::string& fullId)
+{
+    std::u32string key = keyPrefix();
+    for (unsigned char c : fullId) {
+        if (c == 0)
+            break;
+        if (c >= 0x80)
+            return AchievementPreferences::progressKey(YString::createFromStdString(fullId));
+        key += static_cast<char32_t>(c);
+    }
+    return keyString(key);
+}
+
+} // namespace
+
 YString* AchievementPreferences::progressKey(YString* fullId)
 {
     if (!fullId)
         return YString::stringWithFormat(YString::createWithAscii("%@_%@", -1), {PREFS_ACHIEVEMENT_, fullId});
-    // The text "%@_%@" makes, joined directly: a sign-in asks for every achievement's key.
-    std::u32string key = PREFS_ACHIEVEMENT_->getUnits();
-    key += U'_';
+    std::u32string key = keyPrefix();
     key += fullId->getUnits().c_str();
-    return YString::createWithUtf32(key.data(), static_cast<int>(key.size()));
+    return keyString(key);
 }
 
 void AchievementPreferences::setAchievementPercent(YString* fullId, double percent)
@@ -30,26 +60,6 @@ double AchievementPreferences::getAchievementPercent(YString* fullId)
 {
     return prefs && fullId ? prefs->getDoubleForKey(progressKey(fullId)) : 0.0;
 }
-
-namespace {
-
-// The key of an id in its UTF-8 form: an ASCII id (every shipped one) is widened straight into the
-// key, without a string of its own decoded first.
-YString* progressKeyOf(const std::string& fullId)
-{
-    std::u32string key = PREFS_ACHIEVEMENT_->getUnits();
-    key += U'_';
-    for (unsigned char c : fullId) {
-        if (c == 0)
-            break;
-        if (c >= 0x80)
-            return AchievementPreferences::progressKey(YString::createFromStdString(fullId));
-        key += static_cast<char32_t>(c);
-    }
-    return YString::createWithUtf32(key.data(), static_cast<int>(key.size()));
-}
-
-} // namespace
 
 void AchievementPreferences::setAchievementPercent(const std::string& fullId, double percent)
 {

@@ -2,7 +2,6 @@
 
 #include <cfloat>
 #include <cmath>
-#include <stdexcept>
 #include <string>
 
 #include "framework/XMLNode.h"
@@ -23,7 +22,6 @@
 #include "game/LevelRandom.h"
 #include "game/Mover.h"
 #include "game/PathDrawer.h"
-#include "game/SponsorshipArt.h"
 #include "game/TargetMover.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
@@ -78,28 +76,6 @@ int candyQuad(int quad)
 int discoQuad(int quad)
 {
     return QUAD(SET_IMG_OBJ_DISCOBALL, quad);
-}
-
-// The sponsor's body and halves when all three of its pictures exist.
-bool sponsorCandy(Candy*& body, Image*& first, Image*& second)
-{
-    try {
-        SponsorshipArt* art = SponsorshipArt::activeOrNull();
-        if (!art || !art->hasGameplayImages())
-            return false;
-        Texture2D* bodyTexture = art->getTexture(SponsorshipArt::images[2]);
-        Texture2D* firstTexture = art->getTexture(SponsorshipArt::images[1]);
-        Texture2D* secondTexture = art->getTexture(SponsorshipArt::images[0]);
-        if (!bodyTexture || !firstTexture || !secondTexture)
-            return false;
-        body = Candy::create(bodyTexture);
-        first = Image::create(firstTexture);
-        second = Image::create(secondTexture);
-        return true;
-    } catch (const std::logic_error&) {
-        // A sponsorship that cannot say: the game's own candy.
-        return false;
-    }
 }
 
 // A timeline that turns its element from `from` to `to` degrees in `seconds`, over and over.
@@ -366,14 +342,7 @@ Candy* LevelBuilder::createCandy(float x, float y, int slot, bool isDriven)
     Candy* candy = nullptr;
     Image* first = nullptr;
     Image* second = nullptr;
-    if (!sponsorCandy(candy, first, second)) {
-        candy = Candy::createWithQuad(candyQuad(0));
-        candy->doRestoreCutTransparency();
-        first = Image::createWithQuad(candyQuad(1));
-        first->doRestoreCutTransparency();
-        second = Image::createWithQuad(candyQuad(2));
-        second->doRestoreCutTransparency();
-    }
+    Candy::createArt(candy, first, second);
     candy->candyIndex = slot;
     candy->isDriven = isDriven;
     candy->anchor = CENTER;

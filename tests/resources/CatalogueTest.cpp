@@ -385,8 +385,9 @@ TEST(ElementScenes, ContractsCoverTheElementRowsThatHaveConstants)
             EXPECT_EQ(prefix + c.parts[p].part, c.parts[p].name);
     }
     for (int id = 0; id < RES_COUNT; ++id) {
-        if (CATALOGUE[id].type == RES_TYPE_ELEMENT)
+        if (CATALOGUE[id].type == RES_TYPE_ELEMENT) {
             EXPECT_NE(withoutConstants.count(id), contracts.count(id)) << id;
+        }
     }
     EXPECT_EQ(nullptr, elementContract(39));
 }

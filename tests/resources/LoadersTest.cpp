@@ -252,7 +252,7 @@ TEST_F(TypesTest, ASoundLoadedBeforeAPlayersFirstFrameMakesItsBufferAtItsFirstPl
     static audio::RecordingAudioDevice device;
     device.clearLog();
     audio::AudioDevice::setShared(&device);
-    auto buffers = [&device] {
+    auto buffers = [] {
         int n = 0;
         for (const std::string& line : device.log())
             n += line.rfind("genBuffer", 0) == 0;
@@ -330,7 +330,7 @@ TEST_F(BundleLoadTest, MissingEmptyOrDamagedFilesOfEveryKind)
         std::string content; // "-": removed
         bool kept;
         const char* reason;
-        const char* resourceFile; // when not the file damaged
+        const char* resourceFile = nullptr; // when not the file damaged
     };
     const std::string garbage = "\x01\x02 no file of any kind \xff";
     const Case cases[] = {

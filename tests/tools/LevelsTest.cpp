@@ -135,8 +135,9 @@ TEST_F(Levels, TheListsNameEveryMapOncePackByPack)
     int expectedPack = 0;
     for (const auto& pack : packs) {
         EXPECT_TRUE(pack.first >= 0 && pack.first < 12) << "pack " << pack.first << ": no developers' pack";
-        if (whole)
+        if (whole) {
             EXPECT_EQ(expectedPack++, pack.first) << "packs run from 0 without a gap";
+        }
         const size_t full = pack.first == 11 ? 20u : 15u;
         if (whole)
             ASSERT_EQ(full, pack.second.size()) << "pack " << pack.first;

@@ -110,8 +110,9 @@ TEST(RawWriter, FourBitColourNeverPassesItsAlpha)
             ASSERT_LE((v >> 8) & 15, a);
             ASSERT_LE((v >> 4) & 15, a);
             // Fully transparent stays black, so nothing glows around pieces.
-            if (channel(source.at(x, y), 24) == 0)
+            if (channel(source.at(x, y), 24) == 0) {
                 ASSERT_EQ(0, v);
+            }
         }
 }
 

@@ -1,5 +1,7 @@
 #include "game/elements/Candy.h"
 
+#include <stdexcept>
+
 #include "graphics/animation/AnimationsPool.h"
 #include "graphics/animation/FlashAnimation.h"
 #include "graphics/element/QuadPlacement.h"
@@ -19,40 +21,6 @@ constexpr float MOUTH_DROP = 20.0f;
 int candyQuad(int quad)
 {
     return (SET_IMG_OBJ_CANDY_01 << 16) | quad;
-}
-
-// The eaten candy and its two layers: the sponsor's pictures when all three exist.
-bool sponsorArt(Candy*& body, Image*& main, Image*& top)
-{
-    try {
-        SponsorshipArt* art = SponsorshipArt::activeOrNull();
-        if (!art || !art->hasGameplayImages())
-            return false;
-        Texture2D* bottomTexture = art->getTexture(SponsorshipArt::images[2]);
-        Texture2D* mainTexture = art->getTexture(SponsorshipArt::images[1]);
-        Texture2D* topTexture = art->getTexture(SponsorshipArt::images[0]);
-        if (!bottomTexture || !mainTexture || !topTexture)
-            return false;
-        body = Candy::allocAndAutorelease();
-        body->initWithTexture(bottomTexture);
-        body->doInit();
-        main = Image::create(mainTexture);
-        top = Image::create(topTexture);
-        return true;
-    } catch (const std::logic_error&) {
-        // A sponsorship that cannot say: the game's own candy.
-        return false;
-    }
-}
-
-void defaultArt(Candy*& body, Image*& main, Image*& top)
-{
-    body = Candy::createWithQuad(candyQuad(0));
-    body->doRestoreCutTransparency();
-    main = Image::createWithQuad(candyQuad(1));
-    main->doRestoreCutTransparency();
-    top = Image::createWithQuad(candyQuad(2));
-    top->doRestoreCutTransparency();
 }
 
 float childRotation(BaseElement* e, int id)
@@ -78,6 +46,32 @@ Candy* Candy::create(Texture2D* texture)
     c->initWithTexture(texture);
     c->doInit();
     return c;
+}
+
+void Candy::createArt(Candy*& body, Image*& first, Image*& second)
+{
+    try {
+        SponsorshipArt* art = SponsorshipArt::activeOrNull();
+        if (art && art->hasGameplayImages()) {
+            Texture2D* bodyTexture = art->getTexture(SponsorshipArt::images[2]);
+            Texture2D* firstTexture = art->getTexture(SponsorshipArt::images[1]);
+            Texture2D* secondTexture = art->getTexture(SponsorshipArt::images[0]);
+            if (bodyTexture && firstTexture && secondTexture) {
+                body = create(bodyTexture);
+                first = Image::create(firstTexture);
+                second = Image::create(secondTexture);
+                return;
+            }
+        }
+    } catch (const std::logic_error&) {
+        // A sponsorship that cannot say: the game's own candy.
+    }
+    body = createWithQuad(candyQuad(0));
+    body->doRestoreCutTransparency();
+    first = Image::createWithQuad(candyQuad(1));
+    first->doRestoreCutTransparency();
+    second = Image::createWithQuad(candyQuad(2));
+    second->doRestoreCutTransparency();
 }
 
 void Candy::doInit()
@@ -162,8 +156,7 @@ void Candy::createEatenCandy(AnimationsPool* pool, Candy* candy, Vector mouth)
         return;
     Candy* eaten = nullptr;
     Image* layers[2] = {nullptr, nullptr};
-    if (!sponsorArt(eaten, layers[0], layers[1]))
-        defaultArt(eaten, layers[0], layers[1]);
+    createArt(eaten, layers[0], layers[1]);
 
     eaten->candyIndex = -1;
     eaten->anchor = CENTER;

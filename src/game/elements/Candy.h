@@ -20,6 +20,8 @@ public:
     static Candy* createWithQuad(int quadId);
     // For a sponsor's candy picture. Autoreleased.
     static Candy* create(Texture2D* texture);
+    // The body and its two halves: the sponsor's pictures when all three exist, else the game's own.
+    static void createArt(Candy*& body, Image*& first, Image*& second);
 
     // Timelines and children, then the bubble overlay and the glow.
     void update(float delta) override;

@@ -13,8 +13,6 @@
 #include <condition_variable>
 #include <curl/curl.h>
 #include <iterator>
-#include <map>
-#include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>

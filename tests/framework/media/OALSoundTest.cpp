@@ -258,8 +258,9 @@ TEST_F(OALSoundTest, ASoundKeptUntilPlayedDecodesItsFileAtTheFirstPlay)
         OALSound* s = OALSound::alloc()->initWithPathUntilPlayed(str(path));
         sounds.push_back(s);
         EXPECT_EQ(c.decoded, s->isDecoded());
-        if (c.decoded)
+        if (c.decoded) {
             EXPECT_EQ(4u, s->getSize()) << "what the load decoded";
+        }
         if (c.change == REWRITTEN)
             testsupport::writeFile(path, pcm16File(8000, 1, {5, 6, 7}));
         else if (c.change == REMOVED)

@@ -142,8 +142,9 @@ TEST_F(GrabTest, OnlyANegativeMoveLengthKeepsAGrabKickableAndAGrabThatStopsBeing
         EXPECT_EQ(c.kickable, g->kickable) << "moveLength " << c.moveLength;
         EXPECT_EQ(c.kickable, g->baseImage == nullptr);
         EXPECT_EQ(c.kickable, g->frontImage == nullptr);
-        if (g->baseImage)
+        if (g->baseImage) {
             EXPECT_EQ(textureForResource(SET_IMG_OBJ_HOOK_01), g->baseImage->texture);
+        }
     }
 }
 

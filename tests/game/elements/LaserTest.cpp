@@ -180,8 +180,9 @@ TEST_F(LaserTest, ABallOnTheEdgeOfTheLineOrBehindDoesNotStopIt)
         step({l});
         EXPECT_EQ(l->blockerIndex, c.stops ? 2 : -1);
         EXPECT_EQ(l->ballCollision, c.stops) << "only a ball in the line counts";
-        if (!c.stops)
+        if (!c.stops) {
             EXPECT_NEAR(length(l), kFull, 1e-3);
+        }
     }
 }
 

@@ -89,8 +89,9 @@ TEST_F(WumpetTest, SwitchingPacksCarriesThePlayingSceneIntoTheNewPackFromItsStar
     EXPECT_TRUE(winter->visible);
     EXPECT_FALSE(w->packs[2]->visible);
     for (int t = 0; t < winter->getTimelinesCount(); t++) {
-        if (t != CHEW)
+        if (t != CHEW) {
             EXPECT_FALSE(winter->isTimelineAtIndexPlaying(t)) << "scene " << t;
+        }
     }
 }
 
