@@ -315,9 +315,36 @@ void Track::applyProgress(float q)
             (*delta.callback.onValue)(s.callback.value + q * delta.callback.value);
         return;
     }
-    const Fields f = elementFields(elementOf(this), type);
-    for (int i = 0; i < f.n; i++)
-        *f.f[i] = component(s, type, i) + q * component(delta, type, i);
+    // Written out per kind: this runs for every animated track each frame.
+    BaseElement* e = elementOf(this);
+    if (!e)
+        return;
+    const KeyFrameValue& d = delta;
+    switch (type) {
+    case TRACK_POSITION:
+        e->x = s.pos.x + q * d.pos.x;
+        e->y = s.pos.y + q * d.pos.y;
+        break;
+    case TRACK_SCALE:
+        e->scaleX = s.pos.x + q * d.pos.x;
+        e->scaleY = s.pos.y + q * d.pos.y;
+        break;
+    case TRACK_ROTATION:
+        e->rotation = s.rotation + q * d.rotation;
+        break;
+    case TRACK_COLOR:
+        e->color.r = s.color.r + q * d.color.r;
+        e->color.g = s.color.g + q * d.color.g;
+        e->color.b = s.color.b + q * d.color.b;
+        e->color.a = s.color.a + q * d.color.a;
+        break;
+    case TRACK_SKEW:
+        e->skewX = s.pos.x + q * d.pos.x;
+        e->skewY = s.pos.y + q * d.pos.y;
+        break;
+    default:
+        break;
+    }
 }
 
 namespace {
