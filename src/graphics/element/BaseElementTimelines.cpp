@@ -150,7 +150,8 @@ void BaseElement::stopAllTimelines()
 bool BaseElement::isTimelineAtIndexPlaying(int index)
 {
     Timeline* tl = timelines->objectAtIndex(index);
-    return tl && isRunning(currentTimelines, tl) && tl->state == TIMELINE_PLAYING;
+    // The state first: asked of many idle timelines each frame, and the list search is the dearer test.
+    return tl && tl->state == TIMELINE_PLAYING && isRunning(currentTimelines, tl);
 }
 
 int BaseElement::getTimelineIndex(Timeline* timeline)
