@@ -38,7 +38,10 @@ void AnimationsPool::update(float dt)
         if (done->parent == this)
             done->parent = nullptr;
     }
-    finishedElements->removeAllObjects();
+    // The list is only ever appended to, so an empty one has no slot to clear: most frames
+    // finish nothing, and clearing walks the whole block.
+    if (n > 0)
+        finishedElements->removeAllObjects();
     BaseElement::update(dt);
 }
 
