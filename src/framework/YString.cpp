@@ -187,26 +187,13 @@ bool YString::hasSuffix(const YString* suffix) const
 
 // ---- comparison
 
-uintptr_t YString::hash() const
+uint32_t YString::computeHash() const
 {
-    if (cachedHash != 0)
-        return cachedHash;
     uint32_t h = 0x811c9dc5u;
     for (char32_t u : units)
         h = (h ^ static_cast<uint32_t>(u)) * 16777619u;
     cachedHash = h;
     return h;
-}
-
-bool YString::isEqualToString(const YString* other) const
-{
-    if (!other)
-        return false;
-    if (other == this)
-        return true;
-    if (hash() != other->hash())
-        return false;
-    return units == other->units;
 }
 
 bool YString::isEquals(YObject* other)

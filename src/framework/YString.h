@@ -59,10 +59,21 @@ public:
     bool hasPrefix(const YString* prefix) const;
     bool hasSuffix(const YString* suffix) const;
 
-    bool isEqualToString(const YString* other) const;
+    // Inline, and through the cached hash without a virtual call: the element actions are told
+    // apart by name at every step of an animation.
+    bool isEqualToString(const YString* other) const
+    {
+        if (!other)
+            return false;
+        if (other == this)
+            return true;
+        if (unitsHash() != other->unitsHash())
+            return false;
+        return units == other->units;
+    }
     bool isEquals(YObject* other) override;
     // FNV-1a over whole 32-bit units, cached once taken.
-    uintptr_t hash() const override;
+    uintptr_t hash() const override { return unitsHash(); }
 
     YString* operator+(const YString& other) const;
     YString* operator+(const YString* other) const;
@@ -178,6 +189,8 @@ protected:
     std::u32string units;
 
 private:
+    uint32_t unitsHash() const { return cachedHash != 0 ? cachedHash : computeHash(); }
+    uint32_t computeHash() const;
     static std::string stringText(const YString* value);
     static std::string replacePlaceholders(std::string pattern, const std::vector<std::string>& texts);
     YString* substring(int location, int count) const;

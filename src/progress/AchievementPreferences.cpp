@@ -1,5 +1,8 @@
 #include "progress/AchievementPreferences.h"
 
+#include <mutex>
+#include <unordered_map>
+
 #include "framework/Preferences.h"
 #include "framework/YDictionary.h"
 #include "framework/YNumber.h"
@@ -26,9 +29,10 @@ YString* keyString(const std::u32string& key)
 
 // The key of an id in its UTF-8 form: an ASCII id (every shipped one) is widened straight into the
 // key, without a string of its own decoded first.
-YString* progressKeyOf(const std::string& fullId)
+YString* buildProgressKey(const std::string& fullId)
 {
     std::u32string key = keyPrefix();
+    key.reserve(key.size() + fullId.size());
     for (unsigned char c : fullId) {
         if (c == 0)
             break;
@@ -37,6 +41,26 @@ YString* progressKeyOf(const std::string& fullId)
         key += static_cast<char32_t>(c);
     }
     return keyString(key);
+}
+
+// Every sign-in asks for each achievement's key: each is built once and kept. The ids are the
+// game's own few; past the bound, keys are built afresh rather than kept.
+YString* progressKeyOf(const std::string& fullId)
+{
+    constexpr size_t kKeptKeys = 256;
+    static std::mutex lock;
+    static auto* kept = new std::unordered_map<std::string, YString*>();
+    std::lock_guard<std::mutex> hold(lock);
+    auto found = kept->find(fullId);
+    if (found != kept->end())
+        return found->second;
+    YString* key = buildProgressKey(fullId);
+    if (kept->size() < kKeptKeys) {
+        key->retain();
+        key->hash(); // cached now, while the key is still ours alone
+        kept->emplace(fullId, key);
+    }
+    return key;
 }
 
 } // namespace
