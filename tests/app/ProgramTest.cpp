@@ -173,8 +173,9 @@ TEST_F(ProgramTest, TheEndOfTheRunStopsALoadStillUnderWayInsteadOfWaitingForIt)
     bool abandonedDuringFrames = false;
     ProgramHooks hooks = keepingTheRoot();
     hooks.beforeFrame = [&](AppDelegate&, int frame) {
-        if (frame == 0)
+        if (frame == 0) {
             ASSERT_EQ(0, YNative::Threads::launchTask(loadUntilAbandoned, &seen));
+        }
         abandonedDuringFrames = abandonedDuringFrames || platform::loadingAbandoned();
     };
     EXPECT_EQ(PROGRAM_EXIT_OK, runProgram(o, testDelegate(), hooks));

@@ -258,8 +258,9 @@ TEST_F(CloudProgress, TheStockIsRestoredOnlyFromThisDevicesRecordWhenNothingWasS
         accessor->tryToRestorePurchases();
         EXPECT_EQ(c.expectSP, preferences->getSPCount());
         EXPECT_EQ(c.expectHints, preferences->getHintsCount());
-        if (c.expectSP > c.localSP)
+        if (c.expectSP > c.localSP) {
             EXPECT_TRUE(preferences->getBooleanForKey(S("PREFS_SUPERPOWERS_USED")));
+        }
     }
 }
 

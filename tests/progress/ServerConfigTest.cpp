@@ -220,7 +220,7 @@ TEST_F(ServerConfigTest, OfTwoFetchesStartedTogetherOnlyTheSecondAnswerIsHandled
 
 TEST_F(ServerConfigTest, NoUsableServerMeansNoRequest)
 {
-    for (const std::string address : {std::string(), std::string("ftp://127.0.0.1/"), std::string("http://a b/"),
+    for (const std::string& address : {std::string(), std::string("ftp://127.0.0.1/"), std::string("http://a b/"),
                                       std::string("http://")}) {
         manager->server = address;
         EXPECT_EQ("", manager->requestAddress()) << address;
@@ -233,7 +233,7 @@ TEST_F(ServerConfigTest, NoUsableServerMeansNoRequest)
 TEST_F(ServerConfigTest, ADamagedCacheIsIgnoredAndReplacedByTheNextGoodAnswer)
 {
     manager->release();
-    for (const std::string damaged : {std::string("<config"), std::string(), std::string("\x00\x01", 2)}) {
+    for (const std::string& damaged : {std::string("<config"), std::string(), std::string("\x00\x01", 2)}) {
         testsupport::writeFile(ServerConfigManager::cacheFilePath(), damaged);
         manager = makeManager();
         EXPECT_EQ(nullptr, manager->root);
@@ -312,8 +312,9 @@ TEST_F(ServerConfigTest, TheTicketDecidesWhetherAGiftIsDue)
         else
             daily.updateTimeTicket();
         ASSERT_NE(nullptr, daily.getReward());
-        if (step.period)
+        if (step.period) {
             EXPECT_EQ(step.due, daily.getReward()->shouldShowPopup()) << "step " << index;
+        }
         EXPECT_EQ(step.ticket, storedText(preferences, "DAILY_SPIN_TICKET")) << "step " << index;
         ++index;
     }

@@ -260,8 +260,9 @@ TEST_F(FilmDownload, BadFilmsAndAnswersAreRefused)
         const std::vector<std::string> said = fetch(c.path);
         ASSERT_EQ(said.size(), 1u) << c.path;
         // A cut film may still open and end early.
-        if (std::string(c.path) != "/cut.mp4" || said[0] != "failed short")
+        if (std::string(c.path) != "/cut.mp4" || said[0] != "failed short") {
             EXPECT_EQ(said[0], c.reason) << c.path;
+        }
         EXPECT_FALSE(client.isReady()) << c.path;
     }
     EXPECT_FALSE(std::ifstream(HouseVideoClient::cachedFilmPath()).good());

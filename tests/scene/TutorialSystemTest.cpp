@@ -88,12 +88,14 @@ protected:
     {
         TutorialSystem& t = scene->system<TutorialSystem>();
         for (int i = 0; i < t.tutorialTexts()->count(); i++)
-            if (t.tutorialTexts()->objectAtIndex(i)->special == special)
+            if (t.tutorialTexts()->objectAtIndex(i)->special == special) {
                 EXPECT_EQ(shown, t.tutorialTexts()->objectAtIndex(i)->isTimelineAtIndexPlaying(0)) << "text " << special;
+            }
         for (int i = 0; i < t.backTutorialImages()->count(); i++)
-            if (t.backTutorialImages()->objectAtIndex(i)->special == special)
+            if (t.backTutorialImages()->objectAtIndex(i)->special == special) {
                 EXPECT_EQ(shown, t.backTutorialImages()->objectAtIndex(i)->isTimelineAtIndexPlaying(0))
                     << "picture " << special;
+            }
     }
     static std::vector<std::string> waiting(const std::string& design)
     {

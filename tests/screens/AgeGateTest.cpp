@@ -236,8 +236,9 @@ TEST_F(AgeGateTest, ThePrivacyPageOpensOnlyForAWebAddress)
         resources->putString((363 << 16) | 26, c.address);
         gate->onButtonPressed(CoppaController::BUTTON_LINK);
         ASSERT_EQ(c.opened ? 1u : 0u, launcher.calls.size());
-        if (c.opened)
+        if (c.opened) {
             EXPECT_EQ(c.address, launcher.calls[0].back());
+        }
         EXPECT_EQ(0, gate->deactivations);
         EXPECT_FALSE(prefs()->getCoppaShowed());
     }

@@ -132,8 +132,9 @@ TEST_F(GameServicePopups, AnAchievementRowKeepsItsLongTitleInsideTheRow)
             right = span.second;
         }
         EXPECT_LE(right, width + 0.01f);
-        if (c.shrunk)
+        if (c.shrunk) {
             EXPECT_NEAR(width, right, 0.01f) << "a long title takes all that is left";
+        }
     }
 
     // The popup builds its rows so: the first achievement's long title stays inside its row.

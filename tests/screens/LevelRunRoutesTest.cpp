@@ -96,13 +96,16 @@ TEST_F(LevelRunRoutesTest, EachExitCodeLeadsToItsNextStep)
         game->mapFailed = c.failed;
         root->onChildDeactivated(MainRootController::ROOT_CHILD_GAME);
         EXPECT_EQ(root->levelRunEnded, c.ended) << c.what;
-        if (c.ended)
+        if (c.ended) {
             EXPECT_EQ(root->levelRunExitStatus, c.status) << c.what;
+        }
         EXPECT_EQ(loader->reads, c.read[0] ? std::vector<std::string>{c.read} : std::vector<std::string>{}) << c.what;
-        if (c.transition >= 0)
+        if (c.transition >= 0) {
             EXPECT_EQ(root->viewTransition, c.transition) << c.what;
-        if (c.code == GAME_EXIT_LOST)
+        }
+        if (c.code == GAME_EXIT_LOST) {
             EXPECT_NE(game->pendingMap, nullptr) << "the same map waits for the white fade";
+        }
         game->update(1.0f); // the fade, if any, ends
         loader->manualMode = false;
     }

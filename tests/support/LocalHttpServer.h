@@ -28,7 +28,7 @@ public:
         int status = 200;
         std::string body;
         std::string contentType = "text/xml";
-        std::string location; // sent as "Location" when not empty
+        std::string location = {}; // sent as "Location" when not empty
         int delayMs = 0;      // waited before answering
         bool silent = false;  // never answers while the server runs
         int trickleMs = 0;    // the body goes out one byte at a time, this far apart

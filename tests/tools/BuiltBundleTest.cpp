@@ -291,8 +291,9 @@ TEST_F(BuiltBundle, ElementFilesNameOnlyTexturesLoadedBeforeThem)
                             if (track.type() != ElementSerialization::Timeline::Track::ACTION)
                                 continue;
                             for (const auto& key : track.key_frames()) {
-                                if (key.action_type() == ElementSerialization::Timeline::KeyFrame::SET_DRAWQUAD)
+                                if (key.action_type() == ElementSerialization::Timeline::KeyFrame::SET_DRAWQUAD) {
                                     EXPECT_GT(count, int(key.value1())) << file << " part \"" << node.name() << "\"";
+                                }
                             }
                         }
                     }

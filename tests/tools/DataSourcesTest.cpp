@@ -27,14 +27,17 @@ TEST(DataSources, TheQuadTableParsesAndNamesOnlyPaintersThatExist)
     for (const auto& entry : table.rows()) {
         const bundle::RowArt& row = entry.second;
         for (const bundle::QuadDef& q : row.quads)
-            if (q.kind == bundle::QuadDef::DRAW)
+            if (q.kind == bundle::QuadDef::DRAW) {
                 EXPECT_TRUE(bundle::findPainter(q.source)) << "row " << row.id << " line " << q.line << ": " << q.source;
+            }
         for (const bundle::RowLayout& layout : row.layouts)
-            if (!layout.art.empty())
+            if (!layout.art.empty()) {
                 EXPECT_TRUE(std::filesystem::exists(DATA + "/art/" + layout.art)) << layout.art;
-        if (!row.isFont())
+            }
+        if (!row.isFont()) {
             for (int resolution : {2, 5})
                 EXPECT_NO_THROW(row.quadsFor(resolution, row.file)) << "row " << row.id;
+        }
     }
     // The star's spin and countdown frames are where the game looks for them.
     const auto star = table.row(41)->quadsFor(2, table.row(41)->file);
