@@ -1,3 +1,18 @@
+# wumpet_lto_objects(<library>): its objects also carry the form a link-time optimised link reads.
+function(wumpet_lto_objects name)
+  if(WUMPET_LTO_ACTIVE)
+    target_compile_options(${name} PRIVATE -flto=auto -ffat-lto-objects)
+  endif()
+endfunction()
+
+# wumpet_lto_link(<executable>): linked as one optimised whole, with the floating-point options of
+# the compile named again.
+function(wumpet_lto_link name)
+  if(WUMPET_LTO_ACTIVE)
+    target_link_options(${name} PRIVATE -flto -flto=auto -fno-fast-math -ffp-contract=off -fno-lifetime-dse)
+  endif()
+endfunction()
+
 # wumpet_library(<name> DIR <dir> [EXCLUDE <subdir>...] [DEPS <target>...])
 # One static library per subsystem folder. Sources are globbed, so a new file needs no edit here.
 function(wumpet_library name)
@@ -12,6 +27,7 @@ function(wumpet_library name)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${W_DEPS})
+    wumpet_lto_objects(${name})
   else()
     # A subsystem still to come: an empty library until its first file lands.
     add_library(${name} INTERFACE)
