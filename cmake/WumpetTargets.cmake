@@ -6,7 +6,8 @@ function(wumpet_lto_objects name)
 endfunction()
 
 # wumpet_lto_link(<executable>): linked as one optimised whole, with the floating-point options of
-# the compile named again.
+# the compile named again. The last of -fno-lto and -flto counts, and the target's options follow
+# the directory's.
 function(wumpet_lto_link name)
   if(WUMPET_LTO_ACTIVE)
     target_link_options(${name} PRIVATE -flto -flto=auto -fno-fast-math -ffp-contract=off -fno-lifetime-dse)
