@@ -184,19 +184,37 @@ public:
     // "LEFT", "HCENTER", "CENTER", "RIGHT", "TOP", "VCENTER", "BOTTOM", "CUSTOM" to alignment bits.
     static int8_t parseAlignmentString(YString* text);
 
-    // --- fields, in order ---
+    // --- fields ---
 
+    // The first cache line (with the vtable and the retain count) holds what the frame's walks
+    // read of every element: update's flags, and the layout that places it under its parent.
     bool visible;
-    float touchIncreaseX;
-    float touchIncreaseY;
     bool updateable;
-    YString* name;
+    bool removeOnNextUpdate;
+
+private:
+    // False once the running list was seen empty, until a timeline plays: most elements never
+    // animate, and the frame's walk then leaves their list untouched.
+    bool timelinesMayRun_ = false;
+
+public:
+    YArray<BaseElement>* children;
+    BaseElement* parent; // weak
     float x;
     float y;
     float drawX;
     float drawY;
     float width;
     float height;
+    uint32_t touchMode;
+    int8_t anchor;
+    int8_t parentAnchor; // -1: none
+    bool passTransformationsToChildren;
+
+    // The rest: read when an element draws, transforms or is touched.
+    float touchIncreaseX;
+    float touchIncreaseY;
+    YString* name;
     float rotation; // degrees, clockwise on screen
     float rotationCenterX;
     float rotationCenterY;
@@ -208,26 +226,19 @@ public:
     bool premultiplyColor;
     float translateX;
     float translateY;
-    int8_t anchor;
-    int8_t parentAnchor; // -1: none
     float anchorX;
     float anchorY;
     float parentAnchorX;
     float parentAnchorY;
-    bool passTransformationsToChildren;
     bool passColorToChildren;
     bool passTouchEventsToAllChildren;
     bool excludeFromRecursion;
     int8_t blendingMode;
     int8_t savedBlendingMode;
-    BaseElement* parent; // weak
-    bool removeOnNextUpdate;
-    YArray<BaseElement>* children;
     YArray<Timeline>* timelines;
     YArray<Timeline>* currentTimelines; // without gaps
     Matrix3x3 touchMatrix;
     TouchHandler eventHandlers[3]; // by Y_BASE_EVENT
-    uint32_t touchMode;
 
 protected:
     // Whether the point lies in the rectangle as touchMatrix maps it: the quadrilateral test of
@@ -257,9 +268,6 @@ private:
     // Whether preDraw pushed a matrix: postDraw pops exactly what was pushed even when the
     // fields changed in between.
     bool pushedMatrix_;
-    // False once the running list was seen empty, until a timeline plays: most elements never
-    // animate, and the frame's walk then leaves their list untouched.
-    bool timelinesMayRun_ = false;
 };
 
 // Pops the matrix that the element's last preDraw pushed, if it pushed one.
