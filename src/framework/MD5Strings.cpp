@@ -25,6 +25,10 @@ YString* getMD5(YData* data)
 
 YString* getMD5Str(YString* text)
 {
-    std::string utf8 = text ? text->asUtf8() : std::string();
+    return getMD5Utf8(text ? text->asUtf8() : std::string());
+}
+
+YString* getMD5Utf8(const std::string& utf8)
+{
     return hexString(utf8.data(), utf8.size());
 }

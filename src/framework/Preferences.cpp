@@ -285,12 +285,26 @@ int Preferences::getTimesPlayed()
     return getIntForKey(PREFS_LAUNCHES_COUNT);
 }
 
-YString* Preferences::_makeid(YString* name, ID_TYPE type)
+namespace {
+
+std::string idHead(Preferences::ID_TYPE type)
 {
-    bool achievement = type == ID_TYPE_ACHIEVEMENTS;
+    bool achievement = type == Preferences::ID_TYPE_ACHIEVEMENTS;
     std::string head = achievement ? YBuildConfig::ACHIEVEMENTS_APP_ID : YBuildConfig::APP_ID;
     head += ".";
     if (achievement && YBuildConfig::ACHIEVEMENT_PREFIX[0])
         head = YBuildConfig::ACHIEVEMENT_PREFIX + head;
-    return *YString::createWithAscii(head.c_str(), -1) + name;
+    return head;
+}
+
+} // namespace
+
+YString* Preferences::_makeid(YString* name, ID_TYPE type)
+{
+    return *YString::createWithAscii(idHead(type).c_str(), -1) + name;
+}
+
+std::string Preferences::makeIdText(const char* name, ID_TYPE type)
+{
+    return idHead(type) + name;
 }

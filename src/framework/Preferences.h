@@ -3,6 +3,7 @@
 // the platform's user defaults (NativePreferences). Values reach the disk only when
 // savePreferences() runs (at the lifecycle saves, or when a setter asks for it). Main thread only.
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <utility>
 
@@ -76,6 +77,8 @@ public:
 
     // "<ACHIEVEMENT_PREFIX><ACHIEVEMENTS_APP_ID>.<name>" for achievements, "<APP_ID>.<name>" else.
     static YString* _makeid(YString* name, ID_TYPE type);
+    // The same id as UTF-8 text, for a name that is UTF-8 text already.
+    static std::string makeIdText(const char* name, ID_TYPE type);
 
 protected:
     // Keyed by the key's hash: a lookup touches one bucket, not a path down a tree of every record

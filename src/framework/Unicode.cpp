@@ -45,9 +45,18 @@ std::u32string utf8ToUtf32(const std::string& bytes)
 
 std::string utf32ToUtf8(const std::u32string& units)
 {
-    std::string out;
+    // Keys and paths are ASCII: that run is copied in one pass before the general loop.
+    std::size_t ascii = 0;
+    while (ascii < units.size() && units[ascii] < 0x80)
+        ++ascii;
+    std::string out(ascii, '\0');
+    for (std::size_t i = 0; i < ascii; ++i)
+        out[i] = static_cast<char>(units[i]);
+    if (ascii == units.size())
+        return out;
     out.reserve(units.size());
-    for (char32_t u : units) {
+    for (std::size_t i = ascii; i < units.size(); ++i) {
+        const char32_t u = units[i];
         if (u < 0x80) {
             out.push_back(static_cast<char>(u));
         } else if (u < 0x800) {

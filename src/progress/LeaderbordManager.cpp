@@ -67,7 +67,7 @@ std::string LeaderbordManager::leaderboardId(int pack)
 {
     if (pack < 0 || pack >= 12)
         return {};
-    return Preferences::_makeid(YString::createWithAscii(NAMES[pack], -1), Preferences::ID_TYPE_ACHIEVEMENTS)->asUtf8();
+    return Preferences::makeIdText(NAMES[pack], Preferences::ID_TYPE_ACHIEVEMENTS);
 }
 
 void LeaderbordManager::reportScoreForPack(int score, int pack)

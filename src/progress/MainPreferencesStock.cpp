@@ -212,7 +212,7 @@ YString* MainPreferences::scoresDigest()
     for (int pack = 0; pack < PACKS_COUNT; pack++)
         for (int level = 0; level < levelsInPack(pack); level++)
             text += std::to_string(PACK_LEVEL_FAST_ACCESS[pack][level].bestScore);
-    return getMD5Str(YString::createFromStdString(text));
+    return getMD5Utf8(text);
 }
 
 void MainPreferences::saveScoresHash()

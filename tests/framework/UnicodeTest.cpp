@@ -59,6 +59,8 @@ TEST(Unicode, EncodesUtf8AndStopsAtUnitsItCannotExpress)
     } cases[] = {
         {"empty", U"", ""},
         {"ascii edge", {0x7F}, "\x7F"},
+        {"ascii around a two-byte unit", {0x61, 0xE9, 0x62}, "a\xC3\xA9"
+                                                              "b"},
         {"two-byte edges", {0x80, 0x7FF}, "\xC2\x80\xDF\xBF"},
         {"three-byte edges", {0x800, 0xD7FF, 0xE000, 0xFFFF}, "\xE0\xA0\x80\xED\x9F\xBF\xEE\x80\x80\xEF\xBF\xBF"},
         {"four-byte edges", {0x10000, 0x10FFFF}, "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"},

@@ -15,6 +15,8 @@ namespace {
 std::mutex profileMutex;
 std::string chosenProfile;
 bool chosenIsThrowaway = false;
+unsigned long chosenStamp = 0;
+unsigned long stampsGiven = 0;
 
 std::string homeDir()
 {
@@ -53,6 +55,13 @@ void setProfileDir(const std::string& dir, bool throwaway)
     std::lock_guard<std::mutex> lock(profileMutex);
     chosenProfile = withoutTrailingSlash(dir);
     chosenIsThrowaway = throwaway && !chosenProfile.empty();
+    chosenStamp = chosenProfile.empty() ? 0 : ++stampsGiven;
+}
+
+unsigned long chosenProfileStamp()
+{
+    std::lock_guard<std::mutex> lock(profileMutex);
+    return chosenStamp;
 }
 
 bool isInThrowawayProfile(const std::string& path)

@@ -18,6 +18,9 @@ void setProfileDir(const std::string& dir, bool throwaway = false);
 bool isInThrowawayProfile(const std::string& path);
 // The chosen profile folder, else WUMPET_PROFILE, else "".
 std::string profileDir();
+// 0 while no profile folder is chosen; otherwise a number that changes whenever setProfileDir
+// chooses one, so that a path made from the chosen folder can be kept until it does.
+unsigned long chosenProfileStamp();
 
 // Paths come without a trailing "/". None of them is created here.
 std::string dataDir();      // profile, else $XDG_DATA_HOME/wumpet, else ~/.local/share/wumpet

@@ -86,9 +86,15 @@ UserDefaults::UserDefaults(std::string path) : path_(std::move(path))
 UserDefaults& UserDefaults::standard()
 {
     std::unique_ptr<UserDefaults>& store = standardSlot();
+    // Preferences read keys one by one: while the chosen profile stays, its path is not made anew.
+    static unsigned long storeStamp = 0;
+    const unsigned long stamp = chosenProfileStamp();
+    if (store && stamp != 0 && stamp == storeStamp)
+        return *store;
     std::string path = standardPath();
     if (!store || store->path() != path)
         store.reset(new UserDefaults(path));
+    storeStamp = stamp;
     return *store;
 }
 

@@ -15,6 +15,7 @@
 #include "platform/storage/Paths.h"
 #include "platform/storage/UserDefaults.h"
 #include "support/TempDir.h"
+#include "platform/system/ScopedEnv.h"
 
 using platform::storage::UserDefaults;
 using testsupport::TempDir;
@@ -341,7 +342,15 @@ TEST(UserDefaults, StandardStoreFollowsTheProfileAndSurvivesARelaunch)
     struct stat st;
     ASSERT_EQ(0, stat(a.file("userdefaults.txt").c_str(), &st));
     EXPECT_EQ(0600u, st.st_mode & 0777u);
-    platform::storage::setProfileDir("");
+
+    // Without a chosen profile the store follows the environment again, at once.
+    {
+        testsupport::ScopedEnv env("WUMPET_PROFILE", b.path().c_str());
+        platform::storage::setProfileDir("");
+        EXPECT_EQ(b.file("userdefaults.txt"), UserDefaults::standard().path());
+        env.set("WUMPET_PROFILE", a.path().c_str());
+        EXPECT_EQ(a.file("userdefaults.txt"), UserDefaults::standard().path());
+    }
     UserDefaults::resetStandard();
 }
 
