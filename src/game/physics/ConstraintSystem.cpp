@@ -12,9 +12,21 @@ namespace {
 inline float opaque(float v)
 {
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-    __asm__("" : "+x"(v));
+    __asm__ volatile("" : "+x"(v));
 #endif
     return v;
+}
+
+// The square root of a sum of squares, which is never negative: the instruction alone, without
+// std::sqrt's test that would call the library just to set errno.
+inline float rootOfSquares(float v)
+{
+#if defined(__GNUC__) && defined(__SSE_MATH__)
+    __asm__("sqrtss %0, %0" : "+x"(v));
+    return v;
+#else
+    return std::sqrt(v);
+#endif
 }
 
 } // namespace
@@ -200,7 +212,7 @@ void ConstraintSystem::relaxChain(int passes)
             if (c.type == Constraint::NOT_MORE_THAN && dist2 <= c.restLength2)
                 return;
         }
-        float dist = std::sqrt(dist2);
+        float dist = rootOfSquares(dist2);
         // As a branch rather than a max: a rope's links are nearly always longer than 1, and the
         // max would add its latency to every relaxation of the chain.
         float floor = 1.0f;
