@@ -24,6 +24,30 @@ ActionData command(YString* name, float param, float subParam, float subParam2 =
     return ActionData{name, param, subParam, subParam2, 0};
 }
 
+TEST(ElementTimelines, APlainChildRunsItsTimelinesThroughItsParent)
+{
+    // Plain leaves with nothing running are passed over by the parent's update: one whose
+    // timeline starts later, or that gains a child, must be reached again.
+    BaseElement* root = BaseElement::create();
+    BaseElement* leaf = BaseElement::create();
+    BaseElement* holder = BaseElement::create();
+    root->addChild(leaf);
+    root->addChild(holder);
+    root->update(0.5f);
+    EXPECT_FLOAT_EQ(0, leaf->x);
+
+    leaf->addAndPlayTimeline(slide());
+    root->update(0.5f);
+    EXPECT_FLOAT_EQ(50, leaf->x);
+
+    BaseElement* grandchild = BaseElement::create();
+    holder->addChild(grandchild);
+    grandchild->addAndPlayTimeline(slide());
+    root->update(0.25f);
+    EXPECT_FLOAT_EQ(75, leaf->x);
+    EXPECT_FLOAT_EQ(25, grandchild->x);
+}
+
 TEST(ElementTimelines, PlayRestartsARunningTimelineAndResumesAPausedOne)
 {
     BaseElement* e = BaseElement::create();
