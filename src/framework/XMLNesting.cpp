@@ -191,6 +191,17 @@ std::size_t Walker::getChar(std::size_t p) const
 
 std::size_t Walker::readText(std::size_t p, const char* endTag) const
 {
+    // A run of plain ASCII up to a one-character end (an attribute's quote) is stepped over a byte
+    // at a time, as the general loop below would, without its calls.
+    if (endTag[0] && !endTag[1]) {
+        const unsigned char end = static_cast<unsigned char>(endTag[0]);
+        while (p < length_) {
+            const unsigned char c = static_cast<unsigned char>(text_[p]);
+            if (c == 0 || c >= 0x80 || c == '&' || c == end)
+                break;
+            ++p;
+        }
+    }
     while (!atEnd(p) && !stringEqual(p, endTag, false))
         p = getChar(p);
     if (atEnd(p))

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -26,13 +27,28 @@ YString* key(const char* name)
 }
 
 // A whole attribute value as a finite number: no blanks, no trailing text, no NaN or infinity.
-bool parseNumber(const std::string& text, float& out)
+// `text` ends with a NUL at `length` (or earlier, when the value holds one, which then fails).
+bool parseNumber(const char* text, std::size_t length, float& out)
 {
-    if (text.empty() || std::isspace(static_cast<unsigned char>(text[0])))
+    if (length == 0 || std::isspace(static_cast<unsigned char>(text[0])))
         return false;
+    // The bundle's numbers are whole: up to seven digits a float holds exactly, so converting
+    // them here gives what strtof would, at a fraction of its cost.
+    const std::size_t first = text[0] == '-' ? 1 : 0;
+    if (length > first && length - first <= 7) {
+        std::int32_t whole = 0;
+        std::size_t i = first;
+        for (; i < length && text[i] >= '0' && text[i] <= '9'; ++i)
+            whole = whole * 10 + (text[i] - '0');
+        if (i == length) {
+            const float value = float(whole);
+            out = first ? -value : value;
+            return true;
+        }
+    }
     char* end = nullptr;
-    const float value = std::strtof(text.c_str(), &end);
-    if (end != text.c_str() + text.size() || !std::isfinite(value))
+    const float value = std::strtof(text, &end);
+    if (end != text + length || !std::isfinite(value))
         return false;
     out = value;
     return true;
@@ -48,12 +64,50 @@ bool attrText(XMLNode* node, const char* name, std::string& text)
     return value != nullptr;
 }
 
+// TinyXML's lookup by name makes a string of the name each time; the table reads six names from
+// each of thousands of quads.
+const char* attribute(const TiXmlElement* element, const char* name)
+{
+    for (const TiXmlAttribute* a = element->FirstAttribute(); a; a = a->Next()) {
+        if (std::strcmp(a->Name(), name) == 0)
+            return a->Value();
+    }
+    return nullptr;
+}
+
 bool attrText(const TiXmlElement* element, const char* name, std::string& text)
 {
-    const char* value = element->Attribute(name);
+    const char* value = attribute(element, name);
     if (value)
         text = value;
     return value != nullptr;
+}
+
+// An attribute's characters, NUL-ended: TinyXML's own, or a copy of the generic node's kept here.
+struct AttrView {
+    const char* text = nullptr;
+    std::size_t length = 0;
+    std::string held;
+
+    AttrView() = default;
+    AttrView(const AttrView&) = delete;
+    AttrView& operator=(const AttrView&) = delete;
+};
+
+bool attrView(XMLNode* node, const char* name, AttrView& view)
+{
+    if (!attrText(node, name, view.held))
+        return false;
+    view.text = view.held.c_str();
+    view.length = view.held.size();
+    return true;
+}
+
+bool attrView(const TiXmlElement* element, const char* name, AttrView& view)
+{
+    view.text = attribute(element, name);
+    view.length = view.text ? std::strlen(view.text) : 0;
+    return view.text != nullptr;
 }
 
 // Reads the attribute pair (a, b) of the node: false with `problem` set when only one is there or
@@ -61,9 +115,9 @@ bool attrText(const TiXmlElement* element, const char* name, std::string& text)
 template <class Node>
 bool readPair(Node* node, const char* a, const char* b, bool& present, float& va, float& vb, std::string& problem)
 {
-    std::string ta, tb;
-    const bool hasA = attrText(node, a, ta);
-    const bool hasB = attrText(node, b, tb);
+    AttrView ta, tb;
+    const bool hasA = attrView(node, a, ta);
+    const bool hasB = attrView(node, b, tb);
     present = hasA && hasB;
     if (!hasA && !hasB)
         return true;
@@ -71,10 +125,10 @@ bool readPair(Node* node, const char* a, const char* b, bool& present, float& va
         problem = std::string("\"") + (hasA ? a : b) + "\" without \"" + (hasA ? b : a) + "\"";
         return false;
     }
-    auto number = [&problem](const char* name, const std::string& text, float& value) {
-        if (parseNumber(text, value))
+    auto number = [&problem](const char* name, const AttrView& text, float& value) {
+        if (parseNumber(text.text, text.length, value))
             return true;
-        problem = std::string("\"") + name + "\" is \"" + text + "\", not a number";
+        problem = std::string("\"") + name + "\" is \"" + std::string(text.text, text.length) + "\", not a number";
         return false;
     };
     return number(a, ta, va) && number(b, tb, vb);

@@ -2,6 +2,8 @@
 // unusable, and the check of an atlas against its catalogue row.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "FixtureBundle.h"
@@ -150,6 +152,38 @@ TEST(AtlasFile, MalformedAtlases)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.problem, problemOf(c.xml)) << c.xml;
+}
+
+TEST(AtlasFile, NumbersReadAsStrtofReadsThem)
+{
+    // Whole numbers are converted without strtof: every text must give strtof's value, bit for
+    // bit, or fail as before, on TinyXML's path and on the generic one (a byte beyond ASCII).
+    const char* const texts[] = {"0",     "-0",       "7",       "007",     "1234567", "-9999999", "12345678",
+                                 "-16777217", "+5",   "1e3",     "0x10",    "2.5",     "-",        "--1",
+                                 "1-",    "",         "1 ",      "\xC0\x80"};
+    for (const char* text : texts) {
+        for (const std::string& before : {std::string(), std::string("<!-- caf\xc3\xa9 -->")}) {
+            const std::string xml = before + "<atlases><atlas file=\"a\"><quad x=\"" + text +
+                                    "\" y=\"0\" w=\"1\" h=\"1\"/></atlas></atlases>";
+            AtlasTable table;
+            std::string why;
+            ASSERT_TRUE(read(xml, table, why)) << why;
+            ASSERT_EQ(1u, table.atlases.size());
+            const Atlas& atlas = table.atlases[0];
+            // What the generic document makes of C0 80: a NUL inside the value.
+            const std::string value = std::string(text) == "\xC0\x80" && !before.empty() ? std::string(1, '\0') : text;
+            char* end = nullptr;
+            const float expected = std::strtof(value.c_str(), &end);
+            const bool number = !value.empty() && value[0] != ' ' && end == value.c_str() + value.size();
+            if (!number) {
+                EXPECT_NE("", atlas.problem) << text << before;
+                continue;
+            }
+            ASSERT_EQ("", atlas.problem) << text << before;
+            ASSERT_EQ(1u, atlas.quads.size());
+            EXPECT_EQ(0, std::memcmp(&expected, &atlas.quads[0].x, sizeof expected)) << text << before;
+        }
+    }
 }
 
 TEST(AtlasFile, AnAtlasAgainstItsRow)
