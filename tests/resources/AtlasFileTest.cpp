@@ -170,8 +170,8 @@ TEST(AtlasFile, NumbersReadAsStrtofReadsThem)
             ASSERT_TRUE(read(xml, table, why)) << why;
             ASSERT_EQ(1u, table.atlases.size());
             const Atlas& atlas = table.atlases[0];
-            // What the generic document makes of C0 80: a NUL inside the value.
-            const std::string value = std::string(text) == "\xC0\x80" && !before.empty() ? std::string(1, '\0') : text;
+            // C0 80 sends either document the generic way, which reads it as a NUL inside the value.
+            const std::string value = std::string(text) == "\xC0\x80" ? std::string(1, '\0') : text;
             char* end = nullptr;
             const float expected = std::strtof(value.c_str(), &end);
             const bool number = !value.empty() && value[0] != ' ' && end == value.c_str() + value.size();
