@@ -67,6 +67,11 @@ void GameScene::draw()
     if (camera)
         camera->applyCameraTransformation();
     BaseElement::draw();
+    // The background is most of the frame's pixels. Handing it to GL now lets a software
+    // rasteriser's threads paint it while the rest of the frame is still being recorded, instead
+    // of starting on the whole frame only when it is presented.
+    flushQuadBatch();
+    glFlush();
 
     // 4 to 10: what lies behind every gadget.
     glEnable(GL_BLEND);
