@@ -1396,6 +1396,12 @@ void noteTextureContentChanged(unsigned name)
     forgetCopiesOf(name);
 }
 
+bool takesBlueFirstTextures()
+{
+    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    return extensions && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888");
+}
+
 bool drawnCopiesPay(const char* renderer, const char* threadsSetting, unsigned cores)
 {
     if (!renderer || !std::strstr(renderer, "llvmpipe"))

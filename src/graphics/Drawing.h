@@ -60,6 +60,10 @@ public:
     QuadBatchScope& operator=(const QuadBatchScope&) = delete;
 };
 void flushQuadBatch();
+// Whether the current GL context takes 8-bit textures in blue-first byte order
+// (GL_EXT_texture_format_BGRA8888). Mesa's software rasteriser keeps its fast paths for frame
+// buffers and textures in that order.
+bool takesBlueFirstTextures();
 // Whether every texel of the GL texture `name` is opaque: a waiting quad that an opaque quad
 // later covers is then dropped. Told at upload and at deletion, on the GL thread.
 void noteTextureOpacity(unsigned name, bool opaque);

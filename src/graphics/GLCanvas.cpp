@@ -61,11 +61,9 @@ bool GLCanvas::createFramebuffer()
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    // Blue-first bytes where the driver takes them: Mesa's software rasteriser keeps its fast
-    // paths for that order only. Reading the frame back as RGBA is the same either way.
-    const char* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    const GLenum order =
-        extensions && std::strstr(extensions, "GL_EXT_texture_format_BGRA8888") ? GL_BGRA_EXT : GL_RGBA;
+    // Blue-first bytes where the driver takes them. Reading the frame back as RGBA is the same
+    // either way.
+    const GLenum order = takesBlueFirstTextures() ? GL_BGRA_EXT : GL_RGBA;
     glTexImage2D(GL_TEXTURE_2D, 0, GLint(order), backingWidth, backingHeight, 0, order, GL_UNSIGNED_BYTE, nullptr);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, viewColorTexture, 0);
     glBindTexture(GL_TEXTURE_2D, 0);

@@ -90,10 +90,16 @@ void main()
 }
 )";
 
+// Samplers are highp where the fragment stage has it: a lowp sampler gives half floats that Mesa
+// converts, which keeps llvmpipe off its fast path. Both read the same 8-bit texels.
+//
 // Stored once; the discarding variant gets "#define MASK" as its second line, the untinted one
 // "#define UNTINTED".
 const char* const kFragmentTextured = R"(#version 100
 precision mediump float;
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp sampler2D;
+#endif
 varying vec2 v_texCoord;
 uniform lowp vec4 u_color;
 uniform sampler2D u_texture;
@@ -113,6 +119,9 @@ void main()
 
 const char* const kFragmentColoredTextured = R"(#version 100
 precision mediump float;
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp sampler2D;
+#endif
 varying lowp vec4 v_color;
 varying vec2 v_texCoord;
 uniform sampler2D u_texture;

@@ -20,6 +20,9 @@ class FilmTexture : public Texture2D {
 public:
     Y_OBJECT_ALLOC(FilmTexture)
     void rebind() override {}
+    // Each new picture replaces the texels in RGBA order: stored blue-first, GL would have to
+    // turn every picture.
+    bool mayStoreBlueFirst() const override { return false; }
 };
 
 } // namespace

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "graphics/Drawing.h"
 #include "graphics/texture/Texture2DPixelFormat.h"
@@ -163,6 +168,25 @@ void alphaCells(const unsigned char* pixels, int width, int height, int format, 
                 opaque ? AlphaCells::OPAQUE : visible ? AlphaCells::MIXED : AlphaCells::CLEAR;
         }
     }
+}
+
+void swapRedBlue(unsigned char* pixels, size_t count)
+{
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Four pixels at a time: the large pictures of a batch go through here at upload.
+    const __m128i greenAlpha = _mm_set1_epi32(int(0xff00ff00u));
+    const __m128i lowByte = _mm_set1_epi32(0xff);
+    for (; i + 4 <= count; i += 4) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 4 * i));
+        const __m128i red = _mm_slli_epi32(_mm_and_si128(v, lowByte), 16);
+        const __m128i blue = _mm_and_si128(_mm_srli_epi32(v, 16), lowByte);
+        v = _mm_or_si128(_mm_or_si128(_mm_and_si128(v, greenAlpha), blue), red);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels + 4 * i), v);
+    }
+#endif
+    for (; i < count; ++i)
+        std::swap(pixels[4 * i], pixels[4 * i + 2]);
 }
 
 bool isOpaque(const unsigned char* pixels, size_t count, int format)

@@ -27,6 +27,9 @@ std::unique_ptr<unsigned char[]> pad(const unsigned char* data, int w, int h, in
 // pixel's whole value is at most 254.
 std::unique_ptr<unsigned char[]> mergeAlpha(const unsigned char* rgba, const uint32_t* alpha, int w, int h);
 
+// Swaps the red and blue bytes of `count` RGBA 8888 pixels in place: blue-first order.
+void swapRedBlue(unsigned char* pixels, size_t count);
+
 // Whether every one of the `count` pixels of `format` (0 to 3) has full alpha; false for the
 // other formats. Stops at the first pixel that lets anything through.
 bool isOpaque(const unsigned char* pixels, size_t count, int format);

@@ -53,6 +53,9 @@ public:
     virtual void applyTexParameters();
     // Reloads the pixels from where they came from; nothing while the texture has a GL name.
     virtual void rebind();
+    // Whether the upload may store RGBA 8888 pixels blue-first; not for a texture that later
+    // takes RGBA pixels in place.
+    virtual bool mayStoreBlueFirst() const { return true; }
 
     // Appends the texture to the list of live textures.
     void reg();

@@ -1,5 +1,6 @@
 // Texture2D: reading files and bytes, the decoders, installing pixels and the upload.
 #include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
 
 #include <climits>
 #include <cstdint>
@@ -279,7 +280,14 @@ void Texture2D::generateGLTexture()
                                         {GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1}};
     if (pixelFormat >= PIXEL_FORMAT_RGBA8888 && pixelFormat <= PIXEL_FORMAT_RGBA5551) {
         const GLenum* up = UPLOAD[pixelFormat];
-        glTexImage2D(GL_TEXTURE_2D, 0, GLint(up[0]), width, height, 0, up[0], up[1], pixels);
+        GLenum order = up[0];
+        // Blue-first where the driver takes it: llvmpipe's fast path samples only that order. The
+        // pixels are freed below, so they are turned in place.
+        if (pixelFormat == PIXEL_FORMAT_RGBA8888 && pixels && mayStoreBlueFirst() && takesBlueFirstTextures()) {
+            PixelPacking::swapRedBlue(pixels, size_t(width) * size_t(height));
+            order = GL_BGRA_EXT;
+        }
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(order), width, height, 0, order, up[1], pixels);
     }
     // Padding included: filtering at a picture's edge reads it. RGB 565 pads with opaque black.
     const bool opaque = PixelPacking::isOpaque(pixels, size_t(width) * size_t(height), pixelFormat);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "graphics/Drawing.h"
@@ -128,6 +129,22 @@ TEST(PixelPacking, OpaqueOnlyWhenEveryPixelHasFullAlpha)
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.opaque, PixelPacking::isOpaque(static_cast<const unsigned char*>(c.pixels), 2, c.format)) << c.name;
+}
+
+// Whole groups of four pixels and the ones after them: only red and blue trade places, and
+// nothing past the count is touched.
+TEST(PixelPacking, SwappingRedAndBlueLeavesGreenAlphaAndWhatFollows)
+{
+    for (size_t count : {size_t(0), size_t(1), size_t(3), size_t(4), size_t(5), size_t(8), size_t(11)}) {
+        std::vector<unsigned char> bytes(4 * count + 4);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<unsigned char>(255 - 7 * i);
+        std::vector<unsigned char> expected = bytes;
+        for (size_t i = 0; i < count; ++i)
+            std::swap(expected[4 * i], expected[4 * i + 2]);
+        PixelPacking::swapRedBlue(bytes.data(), count);
+        EXPECT_EQ(expected, bytes) << count << " pixels";
+    }
 }
 
 // Cells of 4 texels over 12×8: the kind counts one texel beyond the cell, which filtering reaches.
