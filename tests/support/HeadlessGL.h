@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/Drawing.h"
 #include "graphics/GLCanvas.h"
 #include "graphics/ScreenSizeMgr.h"
 #include "platform/gl/GLCalls.h"
@@ -48,6 +49,21 @@ inline GLuint makeTexture(int width, int height, const uint8_t* rgba)
     return t;
 }
 
+// llvmpipe settles at a frame's start whether the frame may take its fast path for rectangles,
+// from state that only a draw sets: the first frame of the process's context goes without it, a
+// unit off here and there. One draw of nothing, once, so that no test's pixels depend on whether
+// it drew first.
+inline void settleFirstFrame()
+{
+    static bool settled = false;
+    if (settled)
+        return;
+    settled = true;
+    const Vector nowhere[3] = {};
+    drawSolidPolygonWOBorder(nowhere, 3, RGBAColor{0, 0, 0, 0}, GL_TRIANGLES);
+    glFinish();
+}
+
 class HeadlessCanvas {
 public:
     // Maps the screen (as the launch does, fit) for as long as the canvas lives, makes the canvas
@@ -64,6 +80,7 @@ public:
         if (!canvas_)
             return;
         canvas_->show();
+        settleFirstFrame();
         glDisable(GL_BLEND);
         glDisable(GL_SCISSOR_TEST);
     }
