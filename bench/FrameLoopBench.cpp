@@ -16,6 +16,7 @@
 #include <time.h>
 
 #include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
 
 #include <chrono>
 #include <filesystem>
@@ -248,6 +249,13 @@ void BM_LevelFrame(benchmark::State& state)
     // frame can be told as a number of them whatever the machine.
     std::vector<uint8_t> texels(256 * 256 * 4, 0xC0);
     const GLuint texture = testsupport::makeTexture(256, 256, texels.data());
+    if (takesBlueFirstTextures()) {
+        // Stored blue-first as the game's pictures are (one grey, so the bytes need no swap): the
+        // quad then takes the rasteriser's path that theirs take.
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, 256, 256, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, texels.data());
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
     const GLQuad2D everywhere{0, 0, 1, 1};
     const GLQuad2D screen{-ScreenSizeMgr::SCREEN_OFFSET.x, -ScreenSizeMgr::SCREEN_OFFSET.y,
                           ScreenSizeMgr::FULL_SCREEN.x - ScreenSizeMgr::SCREEN_OFFSET.x,
