@@ -3,7 +3,10 @@
 // a player's launch runs: no --fixed-dt (it makes every frame wait for the menu's batch, which a
 // player's start-up screen starts loading once its first frame is shown) and Mesa's shader cache
 // on. run:1 is a
-// player's first launch (no saved game, an empty shader cache), run:2 every launch after it.
+// player's first launch (no saved game, an empty shader cache), run:2 every launch after it. Each
+// launch of the game follows one of the yardstick (bench/yardstick: headless GL set up, one quad
+// drawn, nothing else) with a shader cache of its own in the same state, untimed: the counters
+// give the yardstick's time and the game's launch as a multiple of it.
 // BM_EnterLevel: from a level's packs queued to the level's first frame drawn (glFinish), on the
 // built bundle, with the start-up, menu and common batches already in memory as the game has
 // them; level pack 0 and 11 at 640×960 and 1536×2048. Skipped while the bundle is not built.
@@ -72,6 +75,16 @@ bool launch(const std::vector<std::string>& args, const std::string& shaderCache
     return run.clean;
 }
 
+// One launch of the yardstick, with its wall time added to seconds.
+bool launchYardstick(const std::string& shaderCache, double& seconds)
+{
+    double unusedPeak = 0, unusedCpu = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const bool clean = launch({GL_QUAD_LAUNCH}, shaderCache, unusedPeak, unusedCpu);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return clean;
+}
+
 void BM_ColdStart(benchmark::State& state)
 {
     if (!bundleBuilt(state))
@@ -84,33 +97,50 @@ void BM_ColdStart(benchmark::State& state)
     }
     const std::string profile = std::string(folder) + "/profile";
     const std::string shaderCache = std::string(folder) + "/shaders";
+    const std::string yardstickCache = std::string(folder) + "/yardstick-shaders";
     const std::vector<std::string> args = {WUMPET_BINARY, "--headless", "--frames", "1", "--size", "640x960",
                                            "--data", BUNDLE, "--profile", profile};
     double peakKiB = 0;
     double childSeconds = 0;
+    double gameSeconds = 0;
+    double yardstickSeconds = 0;
     int failures = 0;
+    int yardstickFailures = 0;
     // A later launch finds the save and the shaders the first one left.
     if (!firstRun) {
         double unusedPeak = 0, unusedSeconds = 0;
         if (!launch(args, shaderCache, unusedPeak, unusedSeconds))
             ++failures;
+        if (!launchYardstick(yardstickCache, unusedSeconds))
+            ++yardstickFailures;
     }
     for (auto _ : state) {
+        state.PauseTiming();
         if (firstRun) {
-            state.PauseTiming();
             YNative::FileManager::removePath(profile);
             YNative::FileManager::removePath(shaderCache);
-            state.ResumeTiming();
+            YNative::FileManager::removePath(yardstickCache);
         }
+        // Side by side with the game's, so that both meet the machine in the same mood.
+        if (!launchYardstick(yardstickCache, yardstickSeconds))
+            ++yardstickFailures;
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         if (!launch(args, shaderCache, peakKiB, childSeconds))
             ++failures;
+        gameSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     YNative::FileManager::removePath(folder);
     if (failures)
         state.SkipWithError("the game did not start and exit cleanly");
+    else if (yardstickFailures)
+        state.SkipWithError("the yardstick did not start and exit cleanly: no headless GL ES 2.0");
+    const double launches = double(std::max<int64_t>(state.iterations(), 1));
     state.counters["peak_MB"] = peakKiB / 1024.0;
     // The game's own CPU time (user and system) per start.
-    state.counters["game_cpu_ms"] = 1000.0 * childSeconds / double(std::max<int64_t>(state.iterations(), 1));
+    state.counters["game_cpu_ms"] = 1000.0 * childSeconds / launches;
+    state.counters["gl_quad_launch_ms"] = 1000.0 * yardstickSeconds / launches;
+    state.counters["gl_quad_launches"] = yardstickSeconds > 0 ? gameSeconds / yardstickSeconds : 0;
 }
 BENCHMARK(BM_ColdStart)->ArgName("run")->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
