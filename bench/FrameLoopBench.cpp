@@ -16,7 +16,6 @@
 #include <time.h>
 
 #include <GLES2/gl2.h>
-#include <GLES2/gl2ext.h>
 
 #include <chrono>
 #include <filesystem>
@@ -31,7 +30,6 @@
 #include "framework/native/FileManager.h"
 #include "game/elements/WaterElement.h"
 #include "graphics/Drawing.h"
-#include "graphics/ScreenSizeMgr.h"
 #include "graphics/YGLBatch.h"
 #include "graphics/app/AppDelegate.h"
 #include "graphics/app/Application.h"
@@ -53,6 +51,7 @@
 #include "BenchMaps.h"
 #include "scene/WaterSystem.h"
 #include "PixelCoverage.h"
+#include "QuadYardstick.h"
 
 namespace {
 
@@ -245,31 +244,7 @@ void BM_LevelFrame(benchmark::State& state)
         state.SkipWithError("no headless GL ES 2.0 context, no built bundle, or the map did not load");
         return;
     }
-    // The yardstick: one blended full-screen textured quad, drawn in the same run, so that the
-    // frame can be told as a number of them whatever the machine.
-    std::vector<uint8_t> texels(256 * 256 * 4, 0xC0);
-    const GLuint texture = testsupport::makeTexture(256, 256, texels.data());
-    if (takesBlueFirstTextures()) {
-        // Stored blue-first as the game's pictures are (one grey, so the bytes need no swap): the
-        // quad then takes the rasteriser's path that theirs take.
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, 256, 256, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, texels.data());
-        glBindTexture(GL_TEXTURE_2D, 0);
-    }
-    const GLQuad2D everywhere{0, 0, 1, 1};
-    const GLQuad2D screen{-ScreenSizeMgr::SCREEN_OFFSET.x, -ScreenSizeMgr::SCREEN_OFFSET.y,
-                          ScreenSizeMgr::FULL_SCREEN.x - ScreenSizeMgr::SCREEN_OFFSET.x,
-                          ScreenSizeMgr::FULL_SCREEN.y - ScreenSizeMgr::SCREEN_OFFSET.y};
-    auto quadTime = [&]() {
-        const auto start = std::chrono::steady_clock::now();
-        for (int i = 0; i < 20; ++i) {
-            YGLBatch::setDefaultProjectionAndColor();
-            glEnable(GL_BLEND);
-            drawGLTextureQuadAtQuad(everywhere, screen, texture, false);
-            glFinish();
-        }
-        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / 20;
-    };
+    const benchsupport::QuadYardstick yardstick;
     double frameSeconds = 0;
     double quadSeconds = 0;
     int quadSamples = 0;
@@ -292,13 +267,12 @@ void BM_LevelFrame(benchmark::State& state)
         state.PauseTiming();
         // The yardstick now and then only, so that a profile of the run is the frame's.
         if (iteration++ % 32 == 0) {
-            quadSeconds += quadTime();
+            quadSeconds += yardstick.seconds();
             ++quadSamples;
         }
         YAutoReleasePool::instance()->performAutorelease();
         state.ResumeTiming();
     }
-    glDeleteTextures(1, &texture);
     state.counters["draw_calls"] = drawCallsOfOneFrame(frame.scene);
     {
         // Overdraw: the pixels one frame makes llvmpipe shade, in screens, and those of them that a

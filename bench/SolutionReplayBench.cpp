@@ -18,13 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "framework/YAutoReleasePool.h"
-#include "framework/YString.h"
 #include "graphics/app/Application.h"
 #include "app/Program.h"
-#include "platform/host/BundleDir.h"
-#include "resources/YFileMapLoader.h"
 #include "screens/MainAppDelegate.h"
+
+#include "BundleLevels.h"
 
 namespace {
 
@@ -68,21 +66,9 @@ private:
     FILE* ack_ = nullptr;
 };
 
-std::vector<std::pair<int, int>> bundleLevels()
-{
-    std::vector<std::pair<int, int>> levels;
-    platform::setBundleDir(WUMPET_BUILT_BUNDLE);
-    YFileMapLoader* loader = YFileMapLoader::createWithDelegate(nullptr);
-    for (int pack = 0; pack < 12; pack++)
-        for (int level = 0; level < loader->getLevelsCount(pack); level++)
-            levels.emplace_back(pack, level);
-    YAutoReleasePool::instance()->performAutorelease();
-    return levels;
-}
-
 void BM_ReplayAllSolutions(benchmark::State& state)
 {
-    const std::vector<std::pair<int, int>> levels = bundleLevels();
+    const std::vector<std::pair<int, int>> levels = benchsupport::bundleLevels();
     if (levels.empty()) {
         state.SkipWithError("the built bundle has no levels");
         return;
