@@ -1,14 +1,21 @@
 #pragma once
-// The levels of the built bundle, as (pack, level) from 0, in the order the game lists them.
+// The levels of the built bundle, and what a benchmark needs to run them through the game: the
+// options of a straight run into one of them, replayed by its solution, and a scratch profile.
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "framework/YAutoReleasePool.h"
 #include "platform/host/BundleDir.h"
+#include "platform/host/CommandLine.h"
 #include "resources/YFileMapLoader.h"
 
 namespace benchsupport {
 
+// (pack, level) from 0, in the order the game lists them.
 inline std::vector<std::pair<int, int>> bundleLevels()
 {
     std::vector<std::pair<int, int>> levels;
@@ -20,5 +27,44 @@ inline std::vector<std::pair<int, int>> bundleLevels()
     YAutoReleasePool::instance()->performAutorelease();
     return levels;
 }
+
+// `wumpet --headless --fixed-dt --level P:L --hint --follow-hint` on the built bundle, saving in
+// `profile`, for at most two minutes of frames.
+inline platform::ProgramOptions solutionRun(int pack, int level, const std::string& profile)
+{
+    platform::ProgramOptions o;
+    o.headless = o.fixedDt = true;
+    o.frames = 7200;
+    o.data = WUMPET_BUILT_BUNDLE;
+    o.profile = profile;
+    o.level = std::to_string(pack + 1) + ":" + std::to_string(level + 1);
+    o.levelPack = pack + 1;
+    o.levelIndex = level + 1;
+    o.hint = o.followHint = true;
+    return o;
+}
+
+// A profile folder of its own under /tmp, removed with what the runs saved in it.
+class ScratchProfile {
+public:
+    ScratchProfile()
+    {
+        char made[] = "/tmp/wumpet-bench.XXXXXX";
+        if (mkdtemp(made))
+            path_ = made;
+    }
+    ~ScratchProfile()
+    {
+        if (!path_.empty())
+            std::filesystem::remove_all(path_);
+    }
+    ScratchProfile(const ScratchProfile&) = delete;
+    ScratchProfile& operator=(const ScratchProfile&) = delete;
+    // Empty when no folder could be made.
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
 
 } // namespace benchsupport

@@ -23,7 +23,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,26 +75,12 @@ struct LevelFrames {
     int name() const { return (pack + 1) * 100 + level + 1; }
 };
 
-platform::ProgramOptions levelRun(int pack, int level, const std::string& profile)
-{
-    platform::ProgramOptions o;
-    o.headless = o.fixedDt = true;
-    o.frames = 7200;
-    o.data = WUMPET_BUILT_BUNDLE;
-    o.profile = profile;
-    o.level = std::to_string(pack + 1) + ":" + std::to_string(level + 1);
-    o.levelPack = pack + 1;
-    o.levelIndex = level + 1;
-    o.hint = o.followHint = true;
-    return o;
-}
-
 // The levels are played as by someone who has had the lesson of the powers, which a level loads
 // when it is not yet had and which stops the level for a tap on a button that no solution holds:
 // a first launch into the profile marks it as had, saved for the launches after it.
 void skipPowersLesson(const std::string& profile)
 {
-    platform::ProgramOptions o = levelRun(0, 0, profile);
+    platform::ProgramOptions o = benchsupport::solutionRun(0, 0, profile);
     o.frames = 1;
     ProgramHooks hooks;
     hooks.beforeFrame = [](AppDelegate&, int) {
@@ -114,7 +99,7 @@ LevelFrames playPainted(int pack, int level, const std::string& profile)
     LevelFrames result;
     result.pack = pack;
     result.level = level;
-    const platform::ProgramOptions o = levelRun(pack, level, profile);
+    const platform::ProgramOptions o = benchsupport::solutionRun(pack, level, profile);
     std::unique_ptr<benchsupport::QuadYardstick> yardstick;
     ProgramHooks hooks;
     hooks.beforeFrame = [&](AppDelegate&, int frame) {
@@ -177,24 +162,22 @@ void BM_ShippedLevelFrame(benchmark::State& state)
         levels = {named};
     }
     setProgramRunner(runProgram);
-    char made[] = "/tmp/wumpet-bench.XXXXXX";
-    if (!mkdtemp(made)) {
+    const benchsupport::ScratchProfile profile;
+    if (profile.path().empty()) {
         state.SkipWithError("no temporary profile folder");
         return;
     }
-    const std::string profile = made;
-    skipPowersLesson(profile);
+    skipPowersLesson(profile.path());
     std::vector<LevelFrames> played;
     for (auto _ : state) {
         played.clear();
         for (const auto& [pack, level] : levels)
-            played.push_back(playPainted(pack, level, profile));
+            played.push_back(playPainted(pack, level, profile.path()));
         const auto heaviest = std::max_element(played.begin(), played.end(), [](const LevelFrames& a, const LevelFrames& b) {
             return a.mean() < b.mean();
         });
         state.SetIterationTime(heaviest->mean());
     }
-    std::filesystem::remove_all(profile);
     const LevelFrames& heaviest = *std::max_element(played.begin(), played.end(), [](const LevelFrames& a, const LevelFrames& b) {
         return a.mean() < b.mean();
     });

@@ -8,12 +8,9 @@
 // fifo, only the timed part is recorded.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -74,12 +71,11 @@ void BM_ReplayAllSolutions(benchmark::State& state)
         return;
     }
     setProgramRunner(runProgram);
-    char made[] = "/tmp/wumpet-bench.XXXXXX";
-    if (!mkdtemp(made)) {
+    const benchsupport::ScratchProfile profile;
+    if (profile.path().empty()) {
         state.SkipWithError("no temporary profile folder");
         return;
     }
-    const std::string profile = made;
     long frames = 0;
     double seconds = 0;
     double firstSeconds = 0;
@@ -87,15 +83,8 @@ void BM_ReplayAllSolutions(benchmark::State& state)
     for (auto _ : state) {
         for (const auto& [pack, level] : levels) {
             state.PauseTiming();
-            platform::ProgramOptions o;
-            o.headless = o.fixedDt = o.noDraw = true;
-            o.frames = 7200;
-            o.data = WUMPET_BUILT_BUNDLE;
-            o.profile = profile;
-            o.level = std::to_string(pack + 1) + ":" + std::to_string(level + 1);
-            o.levelPack = pack + 1;
-            o.levelIndex = level + 1;
-            o.hint = o.followHint = o.checkSolutions = true;
+            platform::ProgramOptions o = benchsupport::solutionRun(pack, level, profile.path());
+            o.noDraw = o.checkSolutions = true;
             Clock::time_point first;
             ProgramHooks hooks;
             hooks.beforeFrame = [&](AppDelegate&, int frame) {
@@ -121,7 +110,6 @@ void BM_ReplayAllSolutions(benchmark::State& state)
             state.ResumeTiming();
         }
     }
-    std::filesystem::remove_all(profile);
     state.counters["levels"] = double(levels.size());
     state.counters["realtime_ratio"] = seconds > 0 ? double(frames) / 60.0 / seconds : 0;
     state.counters["step_us"] = frames > 0 ? seconds / double(frames) * 1e6 : 0;
