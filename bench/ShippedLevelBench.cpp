@@ -75,6 +75,13 @@ struct LevelFrames {
     int name() const { return (pack + 1) * 100 + level + 1; }
 };
 
+// The level whose sampled frames take longest on average.
+const LevelFrames& heaviestOf(const std::vector<LevelFrames>& played)
+{
+    return *std::max_element(played.begin(), played.end(),
+                             [](const LevelFrames& a, const LevelFrames& b) { return a.mean() < b.mean(); });
+}
+
 // The levels are played as by someone who has had the lesson of the powers, which a level loads
 // when it is not yet had and which stops the level for a tap on a button that no solution holds:
 // a first launch into the profile marks it as had, saved for the launches after it.
@@ -173,14 +180,9 @@ void BM_ShippedLevelFrame(benchmark::State& state)
         played.clear();
         for (const auto& [pack, level] : levels)
             played.push_back(playPainted(pack, level, profile.path()));
-        const auto heaviest = std::max_element(played.begin(), played.end(), [](const LevelFrames& a, const LevelFrames& b) {
-            return a.mean() < b.mean();
-        });
-        state.SetIterationTime(heaviest->mean());
+        state.SetIterationTime(heaviestOf(played).mean());
     }
-    const LevelFrames& heaviest = *std::max_element(played.begin(), played.end(), [](const LevelFrames& a, const LevelFrames& b) {
-        return a.mean() < b.mean();
-    });
+    const LevelFrames& heaviest = heaviestOf(played);
     if (heaviest.frames.empty()) {
         state.SkipWithError("no frame of play was drawn");
         return;
