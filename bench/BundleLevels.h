@@ -1,9 +1,8 @@
 #pragma once
 // The levels of the built bundle, and what a benchmark needs to run them through the game: the
 // options of a straight run into one of them, replayed by its solution, and a scratch profile.
-#include <stdlib.h>
-
-#include <filesystem>
+#include <exception>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "platform/host/BundleDir.h"
 #include "platform/host/CommandLine.h"
 #include "resources/YFileMapLoader.h"
+#include "support/TempDir.h"
 
 namespace benchsupport {
 
@@ -44,27 +44,14 @@ inline platform::ProgramOptions solutionRun(int pack, int level, const std::stri
     return o;
 }
 
-// A profile folder of its own under /tmp, removed with what the runs saved in it.
-class ScratchProfile {
-public:
-    ScratchProfile()
-    {
-        char made[] = "/tmp/wumpet-bench.XXXXXX";
-        if (mkdtemp(made))
-            path_ = made;
+// A scratch profile folder, removed with what the runs saved in it; null when none could be made.
+inline std::unique_ptr<testsupport::TempDir> scratchProfile()
+{
+    try {
+        return std::make_unique<testsupport::TempDir>();
+    } catch (const std::exception&) {
+        return nullptr;
     }
-    ~ScratchProfile()
-    {
-        if (!path_.empty())
-            std::filesystem::remove_all(path_);
-    }
-    ScratchProfile(const ScratchProfile&) = delete;
-    ScratchProfile& operator=(const ScratchProfile&) = delete;
-    // Empty when no folder could be made.
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
+}
 
 } // namespace benchsupport

@@ -169,17 +169,17 @@ void BM_ShippedLevelFrame(benchmark::State& state)
         levels = {named};
     }
     setProgramRunner(runProgram);
-    const benchsupport::ScratchProfile profile;
-    if (profile.path().empty()) {
+    const std::unique_ptr<testsupport::TempDir> profile = benchsupport::scratchProfile();
+    if (!profile) {
         state.SkipWithError("no temporary profile folder");
         return;
     }
-    skipPowersLesson(profile.path());
+    skipPowersLesson(profile->path());
     std::vector<LevelFrames> played;
     for (auto _ : state) {
         played.clear();
         for (const auto& [pack, level] : levels)
-            played.push_back(playPainted(pack, level, profile.path()));
+            played.push_back(playPainted(pack, level, profile->path()));
         state.SetIterationTime(heaviestOf(played).mean());
     }
     const LevelFrames& heaviest = heaviestOf(played);

@@ -71,8 +71,8 @@ void BM_ReplayAllSolutions(benchmark::State& state)
         return;
     }
     setProgramRunner(runProgram);
-    const benchsupport::ScratchProfile profile;
-    if (profile.path().empty()) {
+    const std::unique_ptr<testsupport::TempDir> profile = benchsupport::scratchProfile();
+    if (!profile) {
         state.SkipWithError("no temporary profile folder");
         return;
     }
@@ -83,7 +83,7 @@ void BM_ReplayAllSolutions(benchmark::State& state)
     for (auto _ : state) {
         for (const auto& [pack, level] : levels) {
             state.PauseTiming();
-            platform::ProgramOptions o = benchsupport::solutionRun(pack, level, profile.path());
+            platform::ProgramOptions o = benchsupport::solutionRun(pack, level, profile->path());
             o.noDraw = o.checkSolutions = true;
             Clock::time_point first;
             ProgramHooks hooks;
