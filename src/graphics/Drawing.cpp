@@ -442,8 +442,9 @@ void dropQuadsCoveredBy(const Vector* points, const Matrix3x3& m, RGBAColor colo
     pending.colors.resize(kept);
 }
 
-// Collects the quad's two triangles; false when no batch is open.
-bool addToQuadBatch(const Vector* points, const Vector* texels, unsigned texture, bool nearest)
+// Collects the quad's two triangles (or `count` points of triangles, a multiple of six, which
+// covering quads may drop six at a time); false when no batch is open.
+bool addToQuadBatch(const Vector* points, const Vector* texels, unsigned texture, bool nearest, int count = 6)
 {
     if (pending.depth == 0)
         return false;
@@ -453,7 +454,7 @@ bool addToQuadBatch(const Vector* points, const Vector* texels, unsigned texture
         return true;
     const Matrix3x3 m = YGLBatch::getMatrix();
     const Matrix3x3 projection = YGLBatch::getProjection();
-    if (beyondOneEdge(points, 6, matrixMultiply(projection, m)))
+    if (beyondOneEdge(points, count, matrixMultiply(projection, m)))
         return true;
     dropQuadsCoveredBy(points, m, color, state, texture);
     if (!pending.vertices.empty() && (texture != pending.texture || !(state == pending.state) ||
@@ -465,7 +466,7 @@ bool addToQuadBatch(const Vector* points, const Vector* texels, unsigned texture
     pending.projection = projection;
     pending.opaqueColors = pending.opaqueColors && color.a == 1.0f;
     pending.whiteColors = pending.whiteColors && isOpaqueWhite(color);
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < count; ++i) {
         pending.vertices.push_back(matrixTransformPoint(m, points[i]));
         pending.texels.push_back(texels[i]);
         pending.colors.push_back(color);
@@ -1445,6 +1446,39 @@ void drawGLTextureQuadAtQuad(const GLQuad2D& texels, const GLQuad2D& quad, unsig
         batchTexels.push_back(coords[i]);
         batchColors.push_back(c);
     }
+}
+
+bool drawGLTextureCoverAtQuad(const GLQuad2D& texels, const GLQuad2D& quad, const Vector* cover, int count,
+                              unsigned texture)
+{
+    // Unturned quads leave out their clear parts by alpha cells, which also spare the opaque ones
+    // blending.
+    const Matrix3x3 m = YGLBatch::getMatrix();
+    if (batchDrawModeOn || count <= 0 || count % 3 != 0 || (m.m[1] == 0.0f && m.m[3] == 0.0f))
+        return false;
+    const GLStateSnapshot state = currentGLState();
+    const GLint* f = state.blendFactors;
+    if (!state.blend || state.depth || state.stencil || !keepsFrame(GLenum(f[1])) || !keepsFrame(GLenum(f[3])))
+        return false;
+    static std::vector<Vector> points, coords;
+    points.clear();
+    coords.clear();
+    for (int i = 0; i < count; ++i) {
+        const Vector u = cover[i];
+        points.push_back(Vector{quad.x0 + u.x * (quad.x1 - quad.x0), quad.y0 + u.y * (quad.y1 - quad.y0)});
+        coords.push_back(Vector{texels.x0 + u.x * (texels.x1 - texels.x0), texels.y0 + u.y * (texels.y1 - texels.y0)});
+    }
+    // The batch takes six points at a time: an odd triangle gets an empty one after it.
+    if (count % 6 != 0) {
+        points.insert(points.end(), 3, points.back());
+        coords.insert(coords.end(), 3, coords.back());
+    }
+    if (addToQuadBatch(points.data(), coords.data(), texture, false, int(points.size())))
+        return true;
+    flushQuadBatch();
+    if (!offScreenTriangles(points.data(), int(points.size()), GL_TRIANGLES))
+        drawTexturedTriangles(points, coords, texture);
+    return true;
 }
 
 void startBatchSingleTextureDrawing()

@@ -45,6 +45,11 @@ void drawSolidEllipseWOBorder(float cx, float cy, float rx, float ry, int segmen
 // Two triangles from the texel and position rectangles; collected instead of drawn while a
 // batch is open.
 void drawGLTextureQuadAtQuad(const GLQuad2D& texels, const GLQuad2D& quad, unsigned texture, bool mask);
+// The quad as the `count` points of its cover's triangles (in its unit square; see
+// graphics/texture/FanCover.h), when it is drawn turned and blending keeps the frame where the
+// texture is clear. False, and nothing drawn, otherwise: the caller draws the whole quad.
+bool drawGLTextureCoverAtQuad(const GLQuad2D& texels, const GLQuad2D& quad, const Vector* cover, int count,
+                              unsigned texture);
 
 // While a quad batch is open, the textured quads that are not masks are collected, transformed on
 // the CPU, and consecutive ones of one texture under one GL state (blend, scissor, stencil, depth,

@@ -14,6 +14,7 @@
 #include "graphics/element/BlackoutElement.h"
 #include "graphics/element/Image.h"
 #include "graphics/element/QuadPlacement.h"
+#include "graphics/texture/Texture2D.h"
 #include "graphics/timeline/Action.h"
 #include "graphics/timeline/Timeline.h"
 #include "framework/Preferences.h"
@@ -446,6 +447,8 @@ void LevelBuilder::loadDiscoball(XMLNode* object)
     candy->addChildwithID(glow, CANDY_CHILD_DISCO_GLOW);
     GameScene::dressDiscoBall(candy);
 
+    // The rays turn all the time and fill a large square mostly with gaps.
+    Texture2D::coverWhenTurned(discoQuad(1));
     Image* rays = Image::createWithQuad(discoQuad(1));
     rays->blendingMode = BLENDING_ADDITIVE;
     rays->playTimeline(rays->addTimeline(turning(0, 360, DISCO_TURN)));

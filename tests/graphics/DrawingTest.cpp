@@ -10,6 +10,8 @@
 #include "graphics/Drawing.h"
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/YGLBatch.h"
+#include "graphics/texture/FanCover.h"
+#include "graphics/texture/PictureFixtures.h"
 #include "graphics/texture/PixelPacking.h"
 #include "graphics/texture/Texture2DPixelFormat.h"
 #include "platform/gl/GLCalls.h"
@@ -623,6 +625,93 @@ TEST(DrawingCells, PicturesDrawnByAlphaCellsLookAsWhenDrawnWhole)
         size_t differing = 0;
         for (size_t k = 0; k < whole.size(); ++k) {
             const int d = std::abs(int(whole[k]) - int(byCells[k]));
+            worst = std::max(worst, d);
+            differing += d != 0;
+        }
+        EXPECT_LE(worst, 1) << differing << " of " << whole.size() << " bytes differ";
+    }
+    glDisable(GL_BLEND);
+    glDeleteTextures(1, &picture);
+}
+
+// A sunburst among opaque neighbours in an atlas, turned: drawn as its cover it gives the frame it
+// gives drawn whole, in the same single call, batched or not; its cover declines where it would
+// change the frame or gain nothing.
+TEST(DrawingCovers, TurnedPicturesDrawnByTheirCoverLookAsWhenDrawnWhole)
+{
+    testsupport::HeadlessCanvas gl(320, 480);
+    ASSERT_TRUE(gl) << "expected a headless GL ES 2.0 canvas";
+    const int w = 256, h = 240;
+    // The quad: texels [20, 220) × [16, 216), with opaque red around it, one clear texel apart
+    // but for a short piece touching its left edge, which filtering inside the quad reads.
+    const float qx0 = 20, qy0 = 16, qx1 = 220, qy1 = 216;
+    const auto burst = texfix::sunburst(120, 116, 99, 10, 0.55);
+    std::vector<uint8_t> rgba = texfix::alphaPicture(w, h, burst);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if (x < qx0 - 1 || x > qx1 || y < qy0 - 1 || y > qy1 || (x == qx0 - 1 && y >= 100 && y < 130)) {
+                uint8_t* p = &rgba[size_t((y * w + x) * 4)];
+                p[0] = 255, p[1] = 0, p[2] = 0, p[3] = 255;
+            }
+        }
+    }
+    const std::vector<Vector> cover = fanCover(rgba.data(), w, h, PIXEL_FORMAT_RGBA8888, qx0, qy0, qx1, qy1, 1.0f);
+    ASSERT_FALSE(cover.empty());
+    GLuint picture = testsupport::makeTexture(w, h, rgba.data());
+    glBindTexture(GL_TEXTURE_2D, picture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    const GLQuad2D texels{qx0 / w, qy0 / h, qx1 / w, qy1 / h};
+
+    struct Case {
+        const char* name;
+        GLenum src, dst;
+        RGBAColor colour;
+        float angle, scale;
+        bool batched;
+        bool byCover;
+    } cases[] = {
+        {"additive", GL_SRC_ALPHA, GL_ONE, {1, 1, 1, 1}, 0.4f, 1, false, true},
+        {"additive at half strength, magnified, in a batch", GL_SRC_ALPHA, GL_ONE, {1, 1, 1, 0.5f}, 2.1f, 1.6f, true, true},
+        {"premultiplied, shrunk", GL_ONE, GL_ONE_MINUS_SRC_ALPHA, {0.8f, 0.9f, 1, 1}, 4.0f, 0.7f, false, true},
+        {"unturned: left to the alpha cells", GL_SRC_ALPHA, GL_ONE, {1, 1, 1, 1}, 0, 1, false, false},
+        {"replacing the frame", GL_ONE, GL_ZERO, {1, 1, 1, 1}, 0.4f, 1, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool drawnByCover = false;
+        auto scene = [&](bool withCover) {
+            gl.clear(0.2f, 0.1f, 0.3f, 1);
+            glEnable(GL_BLEND);
+            glBlendFunc(c.src, c.dst);
+            YGLBatch::setDefaultProjectionAndColor();
+            std::unique_ptr<QuadBatchScope> batch(c.batched ? new QuadBatchScope : nullptr);
+            YGLBatch::pushMatrix();
+            YGLBatch::applyTranslate(160, 240);
+            YGLBatch::applyRotate(c.angle);
+            YGLBatch::applyScale(c.scale, c.scale);
+            YGLBatch::applyAndPushColor(c.colour);
+            const GLQuad2D quad{-100, -100, 100, 100};
+            if (withCover)
+                drawnByCover = drawGLTextureCoverAtQuad(texels, quad, cover.data(), int(cover.size()), picture);
+            if (!drawnByCover)
+                drawGLTextureQuadAtQuad(texels, quad, picture, false);
+            YGLBatch::popColor();
+            YGLBatch::popMatrix();
+        };
+        scene(false);
+        const std::vector<uint8_t> whole = gl.frame();
+        testsupport::GLCallCounter calls;
+        scene(true);
+        const std::vector<uint8_t> byCover = gl.frame();
+        EXPECT_EQ(c.byCover, drawnByCover);
+        EXPECT_EQ(1, calls.draws());
+        ASSERT_EQ(whole.size(), byCover.size());
+        int worst = 0;
+        size_t differing = 0;
+        for (size_t k = 0; k < whole.size(); ++k) {
+            const int d = std::abs(int(whole[k]) - int(byCover[k]));
             worst = std::max(worst, d);
             differing += d != 0;
         }

@@ -3,6 +3,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <vector>
@@ -99,6 +100,7 @@ void Texture2D::prepareForInitialization()
     scaleY = 1;
     quadsCount = 0;
     alphaMode = 0;
+    covers.clear();
 }
 
 Texture2D* Texture2D::initWithPath(YString* path, bool upload, const ImageInfo* info, Texture2DPixelFormat format)
@@ -211,6 +213,7 @@ void Texture2D::calculateForQuickDrawing()
 
 void Texture2D::freeQuads()
 {
+    covers.clear();
     delete[] quadTexCoords;
     delete[] quadOffsets;
     delete[] quadRects;
@@ -245,6 +248,9 @@ void Texture2D::setQuadAt(Rectangle* r, int i)
     if (!r || i < 0 || i >= quadsCount)
         return;
     quadRects[i] = *r;
+    // A cover belongs to the pixels the quad had at the upload.
+    covers.erase(std::remove_if(covers.begin(), covers.end(), [i](const auto& c) { return c.first == i; }),
+                 covers.end());
     quadTexCoords[i] = getTextureCoordinates(*r);
     quadOffsets[i] = Vector{0, 0};
 }
@@ -299,6 +305,22 @@ void Texture2D::drawQuadAtPoint(int q, Vector p, bool mask)
 {
     if (q < 0 || q >= quadsCount)
         return;
+    if (!mask && width != 0 && height != 0) {
+        // The upload finds the covers.
+        if (glName == NO_TEXTURE_NAME)
+            generateGLTexture();
+        for (const auto& [quad, cover] : covers) {
+            if (quad != q)
+                continue;
+            const Rectangle& r = quadRects[q];
+            const Quad2D t = getTextureCoordinates(r);
+            if (drawGLTextureCoverAtQuad(GLQuad2D{t.tl.x, t.tl.y, t.br.x, t.br.y},
+                                         GLQuad2D{p.x, p.y, p.x + r.w, p.y + r.h}, cover.data(), int(cover.size()),
+                                         glName))
+                return;
+            break;
+        }
+    }
     drawRectAtPoint(quadRects[q], p, mask);
 }
 

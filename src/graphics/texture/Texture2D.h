@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "framework/Mutex.h"
 #include "math/ValueTypes.h"
@@ -99,6 +101,11 @@ public:
     // after it replaced by "_alpha.png"; the folders stay as they are. Empty when it cannot be formed.
     static std::string alphaPathFor(const std::string& jpegPath);
 
+    // Marks a quad (resource id << 16 | quad) as drawn large and turning: from its texture's next
+    // upload on, its turned draws keep to its fan cover (graphics/texture/FanCover.h). The cover
+    // is found in the pixels, which only the upload still has.
+    static void coverWhenTurned(int quadId);
+
     // Deletes the GL names of textures released on other threads; runs on the thread that made
     // them (uploads and draws call it too).
     static void deletePendingGLNames();
@@ -141,9 +148,13 @@ protected:
     void installPixels(unsigned char* padded, int w, int h);
     void freeQuads();
     void unreg();
+    // The fan covers of the marked quads, from the pixels about to be freed.
+    void findCovers();
 
     // The thread whose GL context made glName.
     pthread_t glThread;
     // Set while the pixels were dropped until the first upload.
     std::string firstDrawPath;
+    // Quad index → its fan cover, for the marked quads of the last upload.
+    std::vector<std::pair<int, std::vector<Vector>>> covers;
 };

@@ -2,6 +2,7 @@
 #include <GLES2/gl2.h>
 #include <GLES2/gl2ext.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include "framework/native/FileManager.h"
 #include "framework/native/ImageChecker.h"
 #include "graphics/Drawing.h"
+#include "graphics/texture/FanCover.h"
 #include "graphics/texture/PixelPacking.h"
 #include "graphics/texture/PngDecoder.h"
 #include "graphics/texture/PvrTexture.h"
@@ -300,7 +302,62 @@ void Texture2D::generateGLTexture()
         PixelPacking::alphaCells(pixels, width, height, pixelFormat, width >= 512 && height >= 512 ? 32 : 16, cells);
         noteTextureAlphaCells(name, std::move(cells));
     }
+    covers.clear();
+    if (!opaque)
+        findCovers();
     if (packedRows)
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     freePixels();
+}
+
+namespace {
+
+// The quads marked by coverWhenTurned, sorted; levels are built on more than one thread in tests.
+utility::mutex& markedQuadsLock()
+{
+    static utility::mutex m;
+    return m;
+}
+
+std::vector<int>& markedQuads()
+{
+    static std::vector<int> quads;
+    return quads;
+}
+
+} // namespace
+
+void Texture2D::coverWhenTurned(int quadId)
+{
+    utility::lock_guard<utility::mutex> hold(markedQuadsLock());
+    std::vector<int>& quads = markedQuads();
+    const auto at = std::lower_bound(quads.begin(), quads.end(), quadId);
+    if (at == quads.end() || *at != quadId)
+        quads.insert(at, quadId);
+}
+
+void Texture2D::findCovers()
+{
+    // A cover must save a tenth of the quad's cost to be worth its triangles' edges.
+    constexpr float kWorthBelow = 0.9f;
+    if (!pixels || pixelFormat != PIXEL_FORMAT_RGBA8888 || !quadRects || resourceId < 0)
+        return;
+    std::vector<int> mine;
+    {
+        utility::lock_guard<utility::mutex> hold(markedQuadsLock());
+        const std::vector<int>& quads = markedQuads();
+        const auto from = std::lower_bound(quads.begin(), quads.end(), resourceId << 16);
+        for (auto it = from; it != quads.end() && (*it >> 16) == resourceId; ++it)
+            mine.push_back(*it & 0xffff);
+    }
+    for (int q : mine) {
+        if (q >= quadsCount)
+            continue;
+        const Quad2D t = getTextureCoordinates(quadRects[q]);
+        std::vector<Vector> cover = fanCover(pixels, width, height, pixelFormat, t.tl.x * float(width),
+                                             t.tl.y * float(height), t.br.x * float(width), t.br.y * float(height),
+                                             kWorthBelow);
+        if (!cover.empty())
+            covers.emplace_back(q, std::move(cover));
+    }
 }
