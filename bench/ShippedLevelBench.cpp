@@ -5,9 +5,10 @@
 // so that llvmpipe's work counts, and timed (the best of three draws of the same state, so that a
 // shader compiled on the way or a busy moment of the machine does not count). Argument 0 plays
 // every level and reports the heaviest one, the level whose sampled frames take longest on
-// average; argument P*100+L plays level P:L alone. 701 is registered: 7:1, the heaviest on one
-// llvmpipe thread, where its laser beams cost most (on eight threads the first levels of the
-// packs, under the creature's appearance, are within noise of each other). Run it with
+// average; argument P*100+L plays level P:L alone. 701, 1201 and 707 are registered: the heaviest
+// on one llvmpipe thread, each with the creature's appearance and a disco ball's turning rays (two
+// balls on 7:7); on eight threads the first levels of the packs, under the appearance, are within
+// noise of each other. Run it with
 // LP_NUM_THREADS=8 and =1. The time column is the reported level's mean frame; counters: level
 // (P*100+L), frame_ms, worst_frame_ms (its heaviest sampled frame), full_screen_quads (the mean
 // frame as a number of blended full-screen textured quads drawn in the same run),
@@ -213,7 +214,7 @@ void BM_ShippedLevelFrame(benchmark::State& state)
     }
 }
 
-BENCHMARK(BM_ShippedLevelFrame)->Arg(0)->Arg(701)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_ShippedLevelFrame)->Arg(0)->Arg(701)->Arg(1201)->Arg(707)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 
