@@ -555,6 +555,20 @@ TEST_F(DrawingTest, DrawsThatLeaveTheFrameAsItWasAreSkipped)
     glDisable(GL_BLEND);
 }
 
+// Two frames of one size whose bytes differ by a unit at most.
+void expectFramesWithinAUnit(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
+{
+    ASSERT_EQ(a.size(), b.size());
+    int worst = 0;
+    size_t differing = 0;
+    for (size_t k = 0; k < a.size(); ++k) {
+        const int d = std::abs(int(a[k]) - int(b[k]));
+        worst = std::max(worst, d);
+        differing += d != 0;
+    }
+    EXPECT_LE(worst, 1) << differing << " of " << a.size() << " bytes differ";
+}
+
 // A large picture with clear, opaque and see-through parts, linearly filtered, scaled and
 // flipped: drawn by its alpha cells (clear ones left out, opaque ones unblended) it gives the
 // frame it gives drawn whole, in a few calls. A turned one is drawn whole. On a canvas big enough
@@ -620,15 +634,7 @@ TEST(DrawingCells, PicturesDrawnByAlphaCellsLookAsWhenDrawnWhole)
         EXPECT_TRUE(glIsEnabled(GL_BLEND)) << "blending is given back";
         const std::vector<uint8_t> byCells = gl.frame();
         noteTextureAlphaCells(picture, AlphaCells());
-        ASSERT_EQ(whole.size(), byCells.size());
-        int worst = 0;
-        size_t differing = 0;
-        for (size_t k = 0; k < whole.size(); ++k) {
-            const int d = std::abs(int(whole[k]) - int(byCells[k]));
-            worst = std::max(worst, d);
-            differing += d != 0;
-        }
-        EXPECT_LE(worst, 1) << differing << " of " << whole.size() << " bytes differ";
+        expectFramesWithinAUnit(whole, byCells);
     }
     glDisable(GL_BLEND);
     glDeleteTextures(1, &picture);
@@ -707,15 +713,7 @@ TEST(DrawingCovers, TurnedPicturesDrawnByTheirCoverLookAsWhenDrawnWhole)
         const std::vector<uint8_t> byCover = gl.frame();
         EXPECT_EQ(c.byCover, drawnByCover);
         EXPECT_EQ(1, calls.draws());
-        ASSERT_EQ(whole.size(), byCover.size());
-        int worst = 0;
-        size_t differing = 0;
-        for (size_t k = 0; k < whole.size(); ++k) {
-            const int d = std::abs(int(whole[k]) - int(byCover[k]));
-            worst = std::max(worst, d);
-            differing += d != 0;
-        }
-        EXPECT_LE(worst, 1) << differing << " of " << whole.size() << " bytes differ";
+        expectFramesWithinAUnit(whole, byCover);
     }
     glDisable(GL_BLEND);
     glDeleteTextures(1, &picture);
