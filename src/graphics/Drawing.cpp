@@ -164,6 +164,12 @@ bool dropsSource(GLenum factor, float value)
 // A draw in colour `c` (which the shaders multiply every texel by) leaves every pixel of the frame
 // as it was: llvmpipe would still shade every fragment of it. Only when blending takes the source
 // away entirely and nothing else (depth, stencil) is written.
+// Where the texture is clear (every byte zero), the blending leaves the frame's pixel as it was.
+bool clearTexelsKeepFrame(const GLStateSnapshot& s)
+{
+    return keepsFrame(GLenum(s.blendFactors[1])) && keepsFrame(GLenum(s.blendFactors[3]));
+}
+
 bool leavesFrameAsItWas(RGBAColor c, const GLStateSnapshot& s)
 {
     if (c.a != 0.0f || !s.blend || s.depth || s.stencil)
@@ -834,7 +840,7 @@ bool drawByAlphaCells(const GLQuad2D& texels, const GLQuad2D& quad, unsigned tex
     const RGBAColor color = YGLBatch::getColor();
     if (color.a == 0.0f)
         return false;
-    const bool skipClear = keepsFrame(GLenum(f[1])) && keepsFrame(GLenum(f[3]));
+    const bool skipClear = clearTexelsKeepFrame(state);
     const bool unblendOpaque =
         color.a == 1.0f && replacesWithOpaqueSource(f[0], f[1]) && replacesWithOpaqueSource(f[2], f[3]);
     if (!skipClear && !unblendOpaque)
@@ -1457,8 +1463,7 @@ bool drawGLTextureCoverAtQuad(const GLQuad2D& texels, const GLQuad2D& quad, cons
     if (batchDrawModeOn || count <= 0 || count % 3 != 0 || (m.m[1] == 0.0f && m.m[3] == 0.0f))
         return false;
     const GLStateSnapshot state = currentGLState();
-    const GLint* f = state.blendFactors;
-    if (!state.blend || state.depth || state.stencil || !keepsFrame(GLenum(f[1])) || !keepsFrame(GLenum(f[3])))
+    if (!state.blend || state.depth || state.stencil || !clearTexelsKeepFrame(state))
         return false;
     static std::vector<Vector> points, coords;
     points.clear();
