@@ -189,6 +189,31 @@ void swapRedBlue(unsigned char* pixels, size_t count)
         std::swap(pixels[4 * i], pixels[4 * i + 2]);
 }
 
+std::unique_ptr<unsigned char[]> widenRgb565BlueFirst(const unsigned char* pixels, size_t count)
+{
+    // Nearest, not the bits repeated: those are one step off for some values (5 bits: 3, 7, 24, 28).
+    struct Steps {
+        uint8_t five[32], six[64];
+        Steps()
+        {
+            for (unsigned v = 0; v < 32; ++v)
+                five[v] = uint8_t((v * 255 * 2 + 31) / 62);
+            for (unsigned v = 0; v < 64; ++v)
+                six[v] = uint8_t((v * 255 * 2 + 63) / 126);
+        }
+    };
+    static const Steps steps;
+    std::unique_ptr<unsigned char[]> out(new unsigned char[count * 4]);
+    for (size_t i = 0; i < count; ++i) {
+        uint16_t v;
+        std::memcpy(&v, pixels + 2 * i, sizeof v);
+        const uint32_t wide = uint32_t(steps.five[v & 31]) | uint32_t(steps.six[(v >> 5) & 63]) << 8 |
+                              uint32_t(steps.five[v >> 11]) << 16 | 0xff000000u;
+        std::memcpy(out.get() + 4 * i, &wide, sizeof wide);
+    }
+    return out;
+}
+
 bool isOpaque(const unsigned char* pixels, size_t count, int format)
 {
     if (!pixels)

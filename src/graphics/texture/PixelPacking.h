@@ -30,6 +30,10 @@ std::unique_ptr<unsigned char[]> mergeAlpha(const unsigned char* rgba, const uin
 // Swaps the red and blue bytes of `count` RGBA 8888 pixels in place: blue-first order.
 void swapRedBlue(unsigned char* pixels, size_t count);
 
+// `count` RGB 565 pixels → blue-first 8888 with full alpha, each channel widened as GL widens it
+// (to the nearest of 255 steps).
+std::unique_ptr<unsigned char[]> widenRgb565BlueFirst(const unsigned char* pixels, size_t count);
+
 // Whether every one of the `count` pixels of `format` (0 to 3) has full alpha; false for the
 // other formats. Stops at the first pixel that lets anything through.
 bool isOpaque(const unsigned char* pixels, size_t count, int format);

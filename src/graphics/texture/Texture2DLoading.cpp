@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "framework/ProblemReport.h"
@@ -282,14 +283,26 @@ void Texture2D::generateGLTexture()
                                         {GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1}};
     if (pixelFormat >= PIXEL_FORMAT_RGBA8888 && pixelFormat <= PIXEL_FORMAT_RGBA5551) {
         const GLenum* up = UPLOAD[pixelFormat];
-        GLenum order = up[0];
-        // Blue-first where the driver takes it: llvmpipe's fast path samples only that order. The
-        // pixels are freed below, so they are turned in place.
-        if (pixelFormat == PIXEL_FORMAT_RGBA8888 && pixels && mayStoreBlueFirst() && takesBlueFirstTextures()) {
-            PixelPacking::swapRedBlue(pixels, size_t(width) * size_t(height));
+        GLenum order = up[0], type = up[1];
+        const unsigned char* upload = pixels;
+        std::unique_ptr<unsigned char[]> widened;
+        // Blue-first 8888 where the driver takes it: llvmpipe's fast path samples only that. The
+        // pixels are freed below, so they are turned in place. The 16-bit opaque pictures (the
+        // first pack's background, the menus') pay twice their memory for it: sampled as 565, the
+        // first pack's background made its frames a sixth slower.
+        const bool widens = pixelFormat == PIXEL_FORMAT_RGB565;
+        if (pixels && (pixelFormat == PIXEL_FORMAT_RGBA8888 || widens) && mayStoreBlueFirst() &&
+            takesBlueFirstTextures()) {
+            if (!widens) {
+                PixelPacking::swapRedBlue(pixels, size_t(width) * size_t(height));
+            } else {
+                widened = PixelPacking::widenRgb565BlueFirst(pixels, size_t(width) * size_t(height));
+                upload = widened.get();
+                type = GL_UNSIGNED_BYTE;
+            }
             order = GL_BGRA_EXT;
         }
-        glTexImage2D(GL_TEXTURE_2D, 0, GLint(order), width, height, 0, order, up[1], pixels);
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(order), width, height, 0, order, type, upload);
     }
     // Padding included: filtering at a picture's edge reads it. RGB 565 pads with opaque black.
     const bool opaque = PixelPacking::isOpaque(pixels, size_t(width) * size_t(height), pixelFormat);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -144,6 +147,30 @@ TEST(PixelPacking, SwappingRedAndBlueLeavesGreenAlphaAndWhatFollows)
             std::swap(expected[4 * i], expected[4 * i + 2]);
         PixelPacking::swapRedBlue(bytes.data(), count);
         EXPECT_EQ(expected, bytes) << count << " pixels";
+    }
+}
+
+// Every 16-bit value: blue, green, red and full alpha, each the nearest of 255 steps to what the
+// 5 or 6 bits held, as GL widens them when it samples the 565 picture itself.
+TEST(PixelPacking, Rgb565WidensToTheNearestEightBitValues)
+{
+    std::vector<unsigned char> packed(65536 * 2);
+    for (unsigned v = 0; v < 65536; ++v) {
+        const uint16_t s = uint16_t(v);
+        std::memcpy(&packed[2 * v], &s, 2);
+    }
+    const std::unique_ptr<unsigned char[]> wide = PixelPacking::widenRgb565BlueFirst(packed.data(), 65536);
+    auto nearest = [](unsigned value, unsigned max) { return unsigned(std::lround(value * 255.0 / max)); };
+    int wrong = 0;
+    for (unsigned v = 0; v < 65536 && wrong < 5; ++v) {
+        const unsigned char* p = wide.get() + 4 * v;
+        const unsigned expected[4] = {nearest(v & 31, 31), nearest((v >> 5) & 63, 63), nearest(v >> 11, 31), 255};
+        for (int c = 0; c < 4; ++c) {
+            if (p[c] != expected[c]) {
+                ADD_FAILURE() << "value " << v << " byte " << c << ": " << int(p[c]) << ", expected " << expected[c];
+                wrong++;
+            }
+        }
     }
 }
 
