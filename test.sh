@@ -13,7 +13,10 @@ flags=()
 if [ "${1:-}" = "--sanitize" ]; then
   dir=build-asan
   flags=(-DWUMPET_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DWUMPET_BENCH=OFF)
-  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1:detect_stack_use_after_return=0"
+  # intercept_tls_get_addr=0: Debian 12's ASan guesses the bounds of a library's thread-local block
+  # from the 16 bytes before it when the block starts 16 bytes into a page, reads the allocator's
+  # own header there, and the leak checker's tracer then crashes scanning that made-up range.
+  export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:halt_on_error=1:detect_stack_use_after_return=0:intercept_tls_get_addr=0"
   export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
   export LSAN_OPTIONS="suppressions=$PWD/tests/support/lsan.supp:print_suppressions=0"
 fi

@@ -40,7 +40,6 @@ protected:
         server.on("/feeder/images", [this](const LocalHttpServer::Request&) { return Reply{200, png, "image/png"}; });
         server.on("/feeder/geo", Reply{200, "de", "text/plain"});
         pointAt("WUMPET_BANNER_SERVER");
-        skipLeakCheckAtExit = true;
     }
 
     const char* feed;

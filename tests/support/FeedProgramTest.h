@@ -44,18 +44,7 @@ protected:
         std::vector<std::string> args = {"--data",     data,      "--profile", profile.path(), "--headless",
                                          "--fixed-dt", "--trace", "--frames",  std::to_string(frames)};
         args.insert(args.end(), more.begin(), more.end());
-        // Under the sanitizers, LeakSanitizer's own tracer crashes now and then at the end of long
-        // runs on a loaded machine (a fault of the tool, not of the program): such runs may skip
-        // the leak check at exit, the promotion's leaks being checked by its own tests.
-        const char* lsan = std::getenv("LSAN_OPTIONS");
-        const std::string saved = lsan ? lsan : "";
-        if (skipLeakCheckAtExit)
-            setenv("LSAN_OPTIONS", (saved + (saved.empty() ? "" : ":") + "leak_check_at_exit=0").c_str(), 1);
         const int exit = finishProgram(startProgram(binary, args, out));
-        if (lsan)
-            setenv("LSAN_OPTIONS", saved.c_str(), 1);
-        else
-            unsetenv("LSAN_OPTIONS");
         EXPECT_EQ(0, exit);
         return readFile(out);
     }
@@ -64,7 +53,6 @@ protected:
     TempDir profile;
     TempDir scratch;
     std::string data = bundle ? bundle->path() : "";
-    bool skipLeakCheckAtExit = false;
 
 private:
     std::string serverVariable;

@@ -1,9 +1,12 @@
 #include "support/ProgramProcess.h"
 
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <iostream>
+#include <map>
 #include <regex>
 
 #include "support/TempDir.h"
@@ -18,8 +21,27 @@ std::string builtProgram()
     return dir.substr(0, dir.find_last_of('/')) + "/../wumpet";
 }
 
+namespace {
+
+// Each running child's stderr, kept so that a child that dies (a sanitizer's report, a crash) says
+// why in the test's output.
+TempDir& stderrDir()
+{
+    static TempDir dir;
+    return dir;
+}
+std::map<pid_t, std::string>& stderrFiles()
+{
+    static std::map<pid_t, std::string> files;
+    return files;
+}
+
+} // namespace
+
 pid_t startProgram(const std::string& binary, std::vector<std::string> args, const std::string& out)
 {
+    static int started = 0;
+    const std::string err = stderrDir().file("stderr" + std::to_string(++started));
     args.insert(args.begin(), binary);
     std::vector<char*> argv;
     for (std::string& a : args)
@@ -28,18 +50,35 @@ pid_t startProgram(const std::string& binary, std::vector<std::string> args, con
     const pid_t pid = fork();
     if (pid == 0) {
         freopen(out.c_str(), "w", stdout);
-        freopen("/dev/null", "w", stderr);
+        freopen(err.c_str(), "w", stderr);
         execv(binary.c_str(), argv.data());
         _exit(127);
     }
+    if (pid > 0)
+        stderrFiles()[pid] = err;
     return pid;
 }
 
 int finishProgram(pid_t pid)
 {
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+    const bool waited = waitpid(pid, &status, 0) == pid;
+    const auto err = stderrFiles().find(pid);
+    std::string said;
+    if (err != stderrFiles().end()) {
+        said = readFile(err->second);
+        std::remove(err->second.c_str());
+        stderrFiles().erase(err);
+    }
+    if (!waited || !WIFEXITED(status)) {
+        // A test's own kill needs no explaining.
+        if (waited && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+            return -1;
+        const size_t keep = 4000;
+        std::cerr << "the program did not exit by itself" << (said.empty() ? "" : "; the end of its stderr:\n")
+                  << (said.size() > keep ? said.substr(said.size() - keep) : said) << "\n";
         return -1;
+    }
     return WEXITSTATUS(status);
 }
 

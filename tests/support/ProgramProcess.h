@@ -10,7 +10,8 @@ namespace testsupport {
 // Where the build puts the program: beside the folder of the running test program.
 std::string builtProgram();
 
-// Starts `binary` with `args`; its stdout goes to `out`, its stderr nowhere.
+// Starts `binary` with `args`; its stdout goes to `out`, its stderr to a file that
+// `finishProgram` shows when the program did not exit by itself.
 pid_t startProgram(const std::string& binary, std::vector<std::string> args, const std::string& out = "/dev/null");
 
 // The exit code, or -1 when it did not exit by itself.
