@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/system/HugePages.h"
+
 template <typename T>
 class DefaultInitAllocator : public std::allocator<T> {
 public:
@@ -19,6 +21,14 @@ public:
     template <typename U>
     DefaultInitAllocator(const DefaultInitAllocator<U>&) noexcept
     {
+    }
+
+    // The large ones are pictures, written whole at once.
+    T* allocate(std::size_t n)
+    {
+        T* p = std::allocator<T>::allocate(n);
+        platform::adviseHugePages(p, n * sizeof(T));
+        return p;
     }
 
     template <typename U>

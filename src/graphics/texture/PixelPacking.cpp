@@ -10,6 +10,7 @@
 
 #include "graphics/Drawing.h"
 #include "graphics/texture/Texture2DPixelFormat.h"
+#include "platform/system/HugePages.h"
 
 namespace PixelPacking {
 
@@ -26,7 +27,7 @@ std::unique_ptr<unsigned char[]> paddedBuffer(int w, int h, int bpp)
     const size_t stride = size_t(roundUpToEven(w)) * size_t(bpp);
     const size_t rowBytes = size_t(w) * size_t(bpp);
     const size_t rows = size_t(roundUpToEven(h));
-    std::unique_ptr<unsigned char[]> out(new unsigned char[stride * rows]);
+    std::unique_ptr<unsigned char[]> out(platform::newPixelBytes(stride * rows));
     if (stride > rowBytes) {
         for (size_t y = 0; y < size_t(h); ++y)
             std::memset(out.get() + y * stride + rowBytes, 0, stride - rowBytes);
@@ -203,7 +204,7 @@ std::unique_ptr<unsigned char[]> widenRgb565BlueFirst(const unsigned char* pixel
         }
     };
     static const Steps steps;
-    std::unique_ptr<unsigned char[]> out(new unsigned char[count * 4]);
+    std::unique_ptr<unsigned char[]> out(platform::newPixelBytes(count * 4));
     for (size_t i = 0; i < count; ++i) {
         uint16_t v;
         std::memcpy(&v, pixels + 2 * i, sizeof v);

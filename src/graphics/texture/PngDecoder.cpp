@@ -1,6 +1,7 @@
 #include "graphics/texture/PngDecoder.h"
 
 #include "platform/ByteOrder.h"
+#include "platform/system/HugePages.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -215,6 +216,7 @@ std::unique_ptr<PngImage> PngDecoder::DecodeImage(const unsigned char* data, siz
     std::unique_ptr<unsigned char[]> rows(new (std::nothrow) unsigned char[total]);
     if (!rows)
         return fail("out of memory");
+    platform::adviseHugePages(rows.get(), total);
     if (!inflateImageData(idat, rows.get(), total))
         return fail("image data does not inflate to the image size");
     std::vector<unsigned char>().swap(idat);

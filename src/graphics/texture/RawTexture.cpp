@@ -2,6 +2,7 @@
 
 #include "graphics/texture/Adler32.h"
 #include "platform/ByteOrder.h"
+#include "platform/system/HugePages.h"
 
 #include <algorithm>
 #include <cstring>
@@ -236,7 +237,7 @@ RawTexture::Result RawTexture::readPadded(const unsigned char* data, size_t leng
     image.width = int(header.width);
     image.height = int(header.height);
     // Not zeroed: the stream writes every pixel and only the padding is cleared.
-    image.pixels.reset(new unsigned char[stride * rows]);
+    image.pixels.reset(platform::newPixelBytes(stride * rows));
     unsigned char* out = image.pixels.get();
     if (!inflateExactly(stream, out, header.imageBytes)) {
         std::memset(out, 0, stride * rows);

@@ -16,6 +16,7 @@
 #include "graphics/YGLBatch.h"
 #include "graphics/texture/PixelPacking.h"
 #include "platform/host/BundleDir.h"
+#include "platform/system/HugePages.h"
 
 Texture2D* Texture2D::root = nullptr;
 Texture2D* Texture2D::tail = nullptr;
@@ -147,7 +148,7 @@ Texture2D* Texture2D::initWithData(const void* data, Texture2DPixelFormat format
         size_t rowBytes = size_t(w) * bits / 8;
         size_t paddedRow = size_t(width) * bits / 8;
         // Rows are copied in; only the padding is cleared.
-        pixels = new unsigned char[paddedRow * height];
+        pixels = platform::newPixelBytes(paddedRow * height);
         for (unsigned y = 0; y < h; ++y) {
             std::memcpy(pixels + y * paddedRow, static_cast<const unsigned char*>(data) + y * rowBytes, rowBytes);
             std::memset(pixels + y * paddedRow + rowBytes, 0, paddedRow - rowBytes);
