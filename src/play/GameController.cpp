@@ -318,7 +318,7 @@ void GameController::loadMap(XMLNode* map)
             preferences->setLastPlayedLevel(pack, level);
     gameScene->setFixedDelta(recordingHint || isHintReplay);
     updateSkipButton();
-    if (Application::sharedCanvas())
+    if (Application::sharedCanvas() && Application::drawsFrames())
         gameScene->draw();
     state = GAME_EXIT_PLAYING;
     // A hint offer shown while the map faded in keeps the level waiting behind it.

@@ -13,7 +13,9 @@
 #include "framework/YString.h"
 #include "framework/media/SoundMgr.h"
 #include "framework/media/SoundMgrImpl.h"
+#include "graphics/Drawing.h"
 #include "graphics/app/Application.h"
+#include "graphics/texture/Texture2D.h"
 #include "app/Program.h"
 #include "platform/host/BundleDir.h"
 #include "resources/FixtureBundle.h"
@@ -254,6 +256,36 @@ TEST_F(LevelRunProgramTest, ADecidedLevelEndsWithItsOutcome)
     const LevelRunResult lost = program({"--level", "2:3", "--no-draw"}, 240);
     EXPECT_EQ(PROGRAM_EXIT_OK, lost.exit) << lost.err;
     EXPECT_EQ("level 2:3 lost", lastLine(lost.out));
+}
+
+// The level is drawn once as it loads so that its first frame shows at once; a run that paints no
+// frame skips that too, and nothing goes to GL (no shader is made, no picture uploaded).
+TEST_F(LevelRunProgramTest, AnUnpaintedRunUploadsNoPicture)
+{
+    const auto uploaded = [] {
+        int n = 0;
+        utility::lock_guard<utility::mutex> hold(Texture2D::liveTexturesLock());
+        for (Texture2D* t = Texture2D::root; t; t = t->next)
+            n += t->glName != NO_TEXTURE_NAME;
+        return n;
+    };
+    for (const bool painted : {true, false}) {
+        std::vector<std::string> args = {"--level", "2:2"};
+        if (!painted)
+            args.push_back("--no-draw");
+        int atFirstFrame = -1;
+        int atLastFrame = -1;
+        const LevelRunResult run = program(args, 3, [&](GameController*, int frame) {
+            (frame == 0 ? atFirstFrame : atLastFrame) = uploaded();
+        });
+        EXPECT_EQ(PROGRAM_EXIT_OK, run.exit) << run.err;
+        if (painted) {
+            EXPECT_GT(atFirstFrame, 0) << "the level's pictures went up as it loaded";
+        } else {
+            EXPECT_EQ(0, atFirstFrame);
+            EXPECT_EQ(0, atLastFrame);
+        }
+    }
 }
 
 TEST_F(LevelRunProgramTest, ASwipeFromTheTouchFeedDecidesTheLevel)

@@ -133,6 +133,12 @@ int AppDelegate::prepareLevelRun(const platform::ProgramOptions& options)
     return 2;
 }
 
+void AppDelegate::setNoDraw(bool noDraw)
+{
+    noDraw_ = noDraw;
+    Application::setDrawsFrames(!noDraw);
+}
+
 void AppDelegate::setScreen(platform::GLSurface* screen)
 {
     Application::mainScreen = screen;

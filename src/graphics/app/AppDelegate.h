@@ -34,7 +34,7 @@ public:
     // resource batch on the loader thread and the answers of the requests under way.
     void setFixedDt(bool fixed) { fixedDt_ = fixed; }
     // Every tick then skips the drawing.
-    void setNoDraw(bool noDraw) { noDraw_ = noDraw; }
+    void setNoDraw(bool noDraw);
 
     // Makes the application object and launches it. False, with the reason on stderr, when the
     // application has no canvas to draw into.

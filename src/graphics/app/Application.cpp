@@ -20,6 +20,7 @@
 ApplicationSettings* Application::appSettings = nullptr;
 Preferences* Application::prefs = nullptr;
 GLCanvas* Application::canvas = nullptr;
+bool Application::framesDrawn = true;
 AppUIViewController* Application::uiViewController = nullptr;
 ResourceLookup* Application::resourceMgr = nullptr;
 RootController* Application::root = nullptr;
@@ -205,5 +206,6 @@ void Application::finalRelease()
     releaseAndClear(prefs);
     releaseAndClear(appSettings);
     releaseAndClear(canvas);
+    framesDrawn = true;
     releaseAndClear(uiViewController);
 }

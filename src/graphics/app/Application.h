@@ -74,6 +74,9 @@ public:
     static ApplicationSettings* sharedAppSettings() { return appSettings; }
     static Preferences* sharedPreferences() { return prefs; }
     static GLCanvas* sharedCanvas() { return canvas; }
+    // False in a run that paints no frame (--no-draw): what would only paint is skipped too.
+    static bool drawsFrames() { return framesDrawn; }
+    static void setDrawsFrames(bool drawn) { framesDrawn = drawn; }
     static AppUIViewController* sharedUIViewController() { return uiViewController; }
     static ResourceLookup* sharedResourceMgr() { return resourceMgr; }
     static RootController* sharedRootController() { return root; }
@@ -89,6 +92,7 @@ public:
     static ApplicationSettings* appSettings;
     static Preferences* prefs;
     static GLCanvas* canvas;
+    static bool framesDrawn;
     static AppUIViewController* uiViewController;
     static ResourceLookup* resourceMgr;
     static RootController* root;
