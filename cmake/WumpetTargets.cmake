@@ -56,6 +56,12 @@ function(wumpet_test name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${W_DEPS} wumpet_test_support GTest::gtest GTest::gmock)
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  # Compiled eight files at a time: most of a test file's compile is the precompiled header's
+  # load and the project's headers, paid once per batch instead of once per file.
+  # The compiler takes each file of a batch for a header and would warn of every test fixture
+  # kept in a file's anonymous namespace.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   if(NOT WUMPET_SANITIZE)
     # The code under test is optimised in its libraries; the tests themselves need not be.
     target_compile_options(${name} PRIVATE -O0)

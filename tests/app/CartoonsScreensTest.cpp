@@ -29,19 +29,17 @@
 #include "promo/EpisodeListManager.h"
 #include "promo/EpisodePlayerProxy.h"
 #include "support/ContactSheet.h"
+#include "support/FixedStep.h"
 #include "support/GlobalServices.h"
 #include "support/HeadlessGL.h"
 #include "support/SaveDataFixture.h"
 #include "support/screen/MenuArtScreenTest.h"
+#include "support/screen/PhoneScreen.h"
 #include "support/screen/ScreenDraw.h"
 #include "support/TempDir.h"
 #include "support/TestFilm.h"
 
 namespace {
-
-constexpr int W = 640;
-constexpr int H = 960;
-constexpr float DT = 1.0f / 60;
 
 YString* S(const std::string& text)
 {
@@ -113,8 +111,8 @@ protected:
     }
     static void frames(CartoonsController* screen, float seconds)
     {
-        for (int i = 0; i < static_cast<int>(seconds / DT + 0.5f); ++i)
-            screen->update(DT);
+        for (int i = 0; i < static_cast<int>(seconds / kStep + 0.5f); ++i)
+            screen->update(kStep);
     }
 
     EpisodeListManager* manager = nullptr;
@@ -187,9 +185,9 @@ TEST_F(CartoonsScreens, TheScreenInOneSheet)
         return gl.frame();
     };
     auto run = [&](CartoonsController* screen, float seconds) {
-        for (int i = 0; i < static_cast<int>(seconds / DT + 0.5f); ++i) {
-            screen->update(DT);
-            films.update(DT);
+        for (int i = 0; i < static_cast<int>(seconds / kStep + 0.5f); ++i) {
+            screen->update(kStep);
+            films.update(kStep);
         }
     };
 
@@ -215,7 +213,7 @@ TEST_F(CartoonsScreens, TheScreenInOneSheet)
     BaseElement* spinner = screen->activeView()->getChildWithName(S("TP"));
     for (int i = 0; i < 2000 && spinner->isEnabled(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        run(screen, DT);
+        run(screen, kStep);
     }
     ASSERT_FALSE(spinner->isEnabled()) << "the film did not get ready";
     sheet.add(shot(screen), "Pack 3: episode 4 in the middle, its film ready; no new mark on 4 (watched) "

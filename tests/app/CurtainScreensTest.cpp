@@ -16,17 +16,15 @@
 #include "promo/PromoBanner.h"
 #include "screens/MenuController.h"
 #include "support/ContactSheet.h"
+#include "support/FixedStep.h"
 #include "support/GlobalServices.h"
 #include "support/HeadlessGL.h"
 #include "support/screen/MenuArtScreenTest.h"
+#include "support/screen/PhoneScreen.h"
 #include "support/screen/ScreenDraw.h"
 #include "support/SaveDataFixture.h"
 
 namespace {
-
-constexpr int W = 640;
-constexpr int H = 960;
-constexpr float DT = 1.0f / 60;
 
 struct Rgb {
     int r, g, b;
@@ -54,8 +52,8 @@ protected:
     // Drawn every frame, as the game does: the rope hangs from where the curtain was drawn.
     void frames(MenuController* menu, View* view, float seconds)
     {
-        for (int i = 0; i < static_cast<int>(seconds / DT + 0.5f); ++i) {
-            menu->update(DT);
+        for (int i = 0; i < static_cast<int>(seconds / kStep + 0.5f); ++i) {
+            menu->update(kStep);
             draw(gl, view);
         }
     }

@@ -31,14 +31,12 @@
 #include "screens/LevelSelectController.h"
 #include "screens/MainSettings.h"
 #include "support/ContactSheet.h"
+#include "support/FixedStep.h"
 #include "support/GlobalServices.h"
 #include "support/HeadlessGL.h"
+#include "support/screen/PhoneScreen.h"
 
 namespace {
-
-constexpr int W = 640;
-constexpr int H = 960;
-constexpr float DT = 1.0f / 60;
 
 class LevelSelectScreens : public ::testing::Test {
 protected:
@@ -117,7 +115,7 @@ protected:
     void run(int frames)
     {
         for (int i = 0; i < frames; ++i)
-            select->update(DT);
+            select->update(kStep);
     }
     void beginFrame()
     {

@@ -29,7 +29,7 @@ namespace {
 using testsupport::LocalHttpServer;
 using testsupport::tapPoint;
 
-const char* const kConfigPath = "/config-server/xml-config";
+using testsupport::kConfigPath;
 const char* const kLists = "<vrl_wendrift_daily_gift><small_gift><gift type=\"superpower\" amount=\"2\"/></small_gift>"
                            "<big_gift><gift type=\"superpower\" amount=\"2\"/></big_gift></vrl_wendrift_daily_gift>";
 

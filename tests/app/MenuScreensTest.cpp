@@ -20,17 +20,15 @@
 #include "screens/MoreGamesElement.h"
 #include "screens/SettingsController.h"
 #include "support/ContactSheet.h"
+#include "support/FixedStep.h"
 #include "support/GlobalServices.h"
 #include "support/HeadlessGL.h"
 #include "support/screen/MenuArtScreenTest.h"
+#include "support/screen/PhoneScreen.h"
 #include "support/screen/ScreenDraw.h"
 #include "support/SaveDataFixture.h"
 
 namespace {
-
-constexpr int W = 640;
-constexpr int H = 960;
-constexpr float DT = 1.0f / 60;
 
 // A feed's list whose pictures are pack cards of the menu's art, no files read.
 class CardList : public MoreGamesElement {
@@ -48,8 +46,8 @@ class MenuScreens : public testsupport::MenuArtScreenTest {
 protected:
     template <class C> static void frames(C* controller, float seconds)
     {
-        for (int i = 0; i < static_cast<int>(seconds / DT + 0.5f); ++i)
-            controller->update(DT);
+        for (int i = 0; i < static_cast<int>(seconds / kStep + 0.5f); ++i)
+            controller->update(kStep);
     }
     // The settings view shown, after its way in.
     void addSettingsView(testsupport::ContactSheet& sheet, SettingsController* settings, int id,
@@ -133,7 +131,7 @@ TEST_F(MenuScreens, TheTitleTheExitConfirmationAndEachSettingsViewInOneSheet)
     const float half = settings->creditsContainer->getMaxScroll().y / 2;
     ASSERT_GT(half, 0) << "the credits fit their window: nothing scrolls";
     for (int i = 0; i < 60 * 600 && settings->creditsContainer->getScroll().y < half; ++i)
-        settings->update(DT);
+        settings->update(kStep);
     EXPECT_GE(settings->creditsContainer->getScroll().y, half);
     sheet.add(draw(gl, settings->activeView()), "Credits halfway, scrolling by themselves");
     settings->release();
@@ -161,8 +159,8 @@ TEST_F(MenuScreens, TheTitleTheExitConfirmationAndEachSettingsViewInOneSheet)
         element->addChild(list);
         list->release();
         EXPECT_EQ("10,11,12", list->idList ? list->idList->asUtf8() : std::string());
-        for (int i = 0; i < static_cast<int>(1.0f / DT); ++i)
-            page->update(DT);
+        for (int i = 0; i < static_cast<int>(1.0f / kStep); ++i)
+            page->update(kStep);
         sheet.add(draw(gl, page), "The more-games page with three games: bottles, names, bubbles");
         page->release();
     }

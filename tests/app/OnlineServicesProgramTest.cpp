@@ -24,7 +24,7 @@ namespace {
 using testsupport::LocalHttpServer;
 using Reply = LocalHttpServer::Reply;
 
-const char* const kConfigPath = "/config-server/xml-config";
+using testsupport::kConfigPath;
 const char* const kConfig = "<config seq=\"a b-c\"><pushed_gift stamp=\"g1\" amount=\"3\" header=\"Hello\" "
                             "body=\"Three superpowers\"/></config>";
 const char* const kKey = "KEY0123456789ABCDEFG";

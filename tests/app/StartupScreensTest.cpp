@@ -28,16 +28,14 @@
 #include "screens/MenuController.h"
 #include "screens/StartupController.h"
 #include "support/ContactSheet.h"
+#include "support/FixedStep.h"
 #include "support/GlobalServices.h"
 #include "support/HeadlessGL.h"
+#include "support/screen/PhoneScreen.h"
 #include "support/screen/ScreenDraw.h"
 #include "support/ShaderRebuild.h"
 
 namespace {
-
-constexpr int W = 640;
-constexpr int H = 960;
-constexpr float DT = 1.0f / 60;
 
 // The built bundle's manager, frozen once the start-up pack is in: the screen's own batch loads
 // nothing, and its percentage is the test's.
@@ -116,7 +114,7 @@ protected:
     {
         loader->percent = percent;
         for (int i = 0; i < frames; ++i)
-            screen->update(DT);
+            screen->update(kStep);
     }
     std::vector<uint8_t> draw() { return testsupport::draw(gl, screen->getView(StartupController::VIEW_STARTUP)); }
     static bool sameRow(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b, int y, int left, int right)
@@ -133,8 +131,8 @@ protected:
 
     static void run(ScriptedLoading* loading, float seconds)
     {
-        for (int i = 0; i < static_cast<int>(seconds / DT + 0.5f); ++i)
-            loading->update(DT);
+        for (int i = 0; i < static_cast<int>(seconds / kStep + 0.5f); ++i)
+            loading->update(kStep);
     }
     static bool white(const std::vector<uint8_t>& rgba, int width, int x, int y)
     {
@@ -154,12 +152,12 @@ protected:
         EXPECT_TRUE(loading->counting);
         const std::vector<uint8_t> none = testsupport::draw(gl, view);
         loading->percent = 50;
-        run(loading, DT);
+        run(loading, kStep);
         const std::vector<uint8_t> half = testsupport::draw(gl, view);
         EXPECT_NE(none, half) << "the jar fills as the load goes on";
         sheet.add(half, "Loading, counting at 50 %: the jar half full of sweets");
         loading->percent = 100;
-        run(loading, DT + 0.25f);
+        run(loading, kStep + 0.25f);
         sheet.add(testsupport::draw(gl, view), "Loading, going out (0.25 s): the jar full, leaving upwards; the text fades out");
         loading->release();
     }
@@ -265,7 +263,7 @@ TEST_F(StartupScreens, TheFlaskTheLoadingScreenAndTheMenusFrameInOneSheet)
         loading->activate();
         run(loading, 0.6f);
         loading->percent = 50;
-        run(loading, DT);
+        run(loading, kStep);
         const std::vector<uint8_t> boxed = testsupport::draw(wide, loading->getView(MainAbstractLoadingController::VIEW_LOADING));
         loading->release();
         for (auto [x, y] : {std::pair<int, int>{0, 0}, {767, 0}, {0, 1023}, {767, 1023}})

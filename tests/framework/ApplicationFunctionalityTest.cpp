@@ -15,16 +15,14 @@
 #include "platform/system/LinkOpener.h"
 #include "platform/system/RecordingLauncher.h"
 #include "support/TempDir.h"
+#include "support/YStrings.h"
 
 namespace app = YNative::ApplicationFunctionality;
 namespace sys = platform::system;
 
 namespace {
 
-YString* S(const char* text)
-{
-    return YString::createWithUtf8(text, -1);
-}
+using testsupport::S;
 
 std::vector<std::string> texts(YArray<YString>* array)
 {

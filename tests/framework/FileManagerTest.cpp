@@ -14,6 +14,7 @@
 #include "framework/YString.h"
 #include "framework/native/FileManager.h"
 #include "support/TempDir.h"
+#include "support/YStrings.h"
 
 namespace FM = YNative::FileManager;
 using testsupport::readFile;
@@ -22,10 +23,7 @@ using testsupport::writeFile;
 
 namespace {
 
-YString* str(const std::string& text)
-{
-    return YString::createWithUtf8(text.data(), static_cast<int>(text.size()));
-}
+using testsupport::str;
 
 YData* bytes(const std::string& text)
 {

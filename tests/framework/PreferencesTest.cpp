@@ -9,15 +9,13 @@
 #include "platform/storage/Paths.h"
 #include "platform/storage/UserDefaults.h"
 #include "support/TempDir.h"
+#include "support/YStrings.h"
 
 using platform::storage::UserDefaults;
 
 namespace {
 
-YString* S(const char* text)
-{
-    return YString::createWithUtf8(text, -1);
-}
+using testsupport::S;
 
 // Each test runs on a fresh profile; launch() is one start of the game on it.
 class PreferencesTest : public ::testing::Test {

@@ -13,15 +13,13 @@
 #include "platform/system/LinkOpener.h"
 #include "platform/system/RecordingLauncher.h"
 #include "support/TempDir.h"
+#include "support/YStrings.h"
 
 namespace sys = platform::system;
 
 namespace {
 
-YString* S(const char* text)
-{
-    return YString::createWithUtf8(text, -1);
-}
+using testsupport::S;
 
 class RateMe : public ::testing::Test {
 protected:

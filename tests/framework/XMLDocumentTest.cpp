@@ -11,13 +11,12 @@
 #include "framework/YData.h"
 #include "framework/YDictionary.h"
 #include "framework/YString.h"
+#include "support/Repeat.h"
+#include "support/YStrings.h"
 
 namespace {
 
-YString* str(const std::string& text)
-{
-    return YString::createWithUtf8(text.data(), static_cast<int>(text.size()));
-}
+using testsupport::str;
 
 std::string utf8(const YString* s)
 {
@@ -37,13 +36,7 @@ XMLDocument* parse(const std::string& text)
     return document;
 }
 
-std::string repeat(const std::string& piece, int times)
-{
-    std::string out;
-    for (int i = 0; i < times; i++)
-        out += piece;
-    return out;
-}
+using testsupport::repeat;
 
 TEST(XMLDocument, TextOfAnElementFollowsTheTextRules)
 {

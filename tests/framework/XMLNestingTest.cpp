@@ -10,6 +10,7 @@
 #include <tinyxml.h>
 
 #include "framework/XMLNesting.h"
+#include "support/Repeat.h"
 
 namespace {
 
@@ -49,13 +50,7 @@ Verdict walk(const std::string& text, int maxDepth, int* deepest)
     return XMLNesting::check(text.data(), text.size(), maxDepth, deepest);
 }
 
-std::string repeat(const std::string& piece, int times)
-{
-    std::string out;
-    for (int i = 0; i < times; i++)
-        out += piece;
-    return out;
-}
+using testsupport::repeat;
 
 const std::string kUtf8Declaration = "<?xml version='1.0' encoding='UTF-8'?>";
 

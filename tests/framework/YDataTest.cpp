@@ -6,6 +6,7 @@
 #include "framework/YData.h"
 #include "framework/YString.h"
 #include "support/TempDir.h"
+#include "support/YStrings.h"
 
 namespace {
 
@@ -19,10 +20,7 @@ std::string textOf(YData* data)
     return std::string(reinterpret_cast<const char*>(data->bytes), static_cast<size_t>(data->length));
 }
 
-YString* str(const std::string& text)
-{
-    return YString::createWithUtf8(text.data(), static_cast<int>(text.size()));
-}
+using testsupport::str;
 
 TEST(YData, Base64OfEveryTailLength)
 {

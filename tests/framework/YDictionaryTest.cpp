@@ -10,16 +10,14 @@
 #include "framework/YDictionary.h"
 #include "framework/YNumber.h"
 #include "framework/YString.h"
+#include "support/YStrings.h"
 
 using probes::Ledger;
 using probes::Probe;
 
 namespace {
 
-YString* str(const std::string& text)
-{
-    return YString::createWithUtf8(text.data(), static_cast<int>(text.size()));
-}
+using testsupport::str;
 
 // The walk of a dictionary whose keys are strings, e.g. "k3 k2 k1".
 std::string keysOf(YDictionary* d)

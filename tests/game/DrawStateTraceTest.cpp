@@ -15,18 +15,16 @@
 #include "game/physics/Bungee.h"
 #include "graphics/element/ElementFixtures.h"
 #include "support/CanvasTest.h"
+#include "support/FixedStep.h"
+#include "support/YStrings.h"
 
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
 constexpr int kSteps = 600;
 
 enum class Mode { Drawn, DrawCallsAsNoOps, ComputedWithoutDrawing };
 
-YString* str(const char* text)
-{
-    return YString::createWithUtf8(text, -1);
-}
+using testsupport::str;
 
 GameObject* element(Texture2D* texture, float x, float y, const char* path, const char* moveSpeed,
                     const char* rotateSpeed)

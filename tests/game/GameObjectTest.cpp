@@ -14,13 +14,13 @@
 #include "game/FanDriftable.h"
 #include "graphics/element/ElementFixtures.h"
 #include "graphics/texture/Texture2D.h"
+#include "support/FixedStep.h"
 #include "support/XmlNodes.h"
 
 namespace {
 
 using testsupport::xmlNode;
 
-constexpr float kStep = 1.0f / 60.0f;
 constexpr int kRes = 7;
 
 // A 20 × 10 element whose top-left is (drawX, drawY), box over the whole element unless given.

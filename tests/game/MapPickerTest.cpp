@@ -14,15 +14,13 @@
 #include "graphics/widgets/ScrollableContainer.h"
 #include "support/LevelFixture.h"
 #include "support/MapLoaderDoubles.h"
+#include "support/YStrings.h"
 
 namespace {
 
 using testsupport::MemoryMapLoader;
 
-YString* str(const std::string& s)
-{
-    return YString::createWithUtf8(s.data(), int(s.size()));
-}
+using testsupport::str;
 
 std::string text(YString* s)
 {

@@ -4,10 +4,9 @@
 
 #include "framework/YString.h"
 #include "game/Mover.h"
+#include "support/FixedStep.h"
 
 namespace {
-
-constexpr float kStep = 1.0f / 60.0f;
 
 Mover* makeMover(int capacity, int speed, int rotateSpeed = 0)
 {

@@ -14,13 +14,13 @@
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/element/Image.h"
 #include "progress/Achievement.h"
+#include "support/FixedStep.h"
 #include "support/GlobalServices.h"
 #include "support/RecordingGameService.h"
 
 namespace {
 
 enum { FLY = 329, IDLE = 330 };
-constexpr float kStep = 1.0f / 60.0f;
 
 class TargetMoverTest : public ::testing::Test {
 protected:

@@ -27,11 +27,7 @@ namespace {
 const char* const kKey = "KEY0123456789ABCDEFG";
 const char* const kToken = "0123456789abcdef0123456789abcdef";
 
-void nextFrame()
-{
-    platform::net::answerQueue().waitForAnswers();
-    platform::net::answerQueue().deliver();
-}
+using testsupport::nextFrame;
 
 Reply status(int code)
 {

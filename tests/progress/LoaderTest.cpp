@@ -37,20 +37,9 @@ std::string textOf(YData* data)
     return data ? std::string(reinterpret_cast<const char*>(data->bytes), static_cast<size_t>(data->length)) : "<null>";
 }
 
-Reply answer(int status, const std::string& body)
-{
-    Reply reply;
-    reply.status = status;
-    reply.body = body;
-    return reply;
-}
+using testsupport::answer;
 
-// Hands over the answers that have come, as the frame loop does at the start of a frame.
-void nextFrame()
-{
-    platform::net::answerQueue().waitForAnswers();
-    platform::net::answerQueue().deliver();
-}
+using testsupport::nextFrame;
 
 struct Heard {
     std::string body; // "<null>" for no data

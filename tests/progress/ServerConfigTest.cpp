@@ -28,19 +28,9 @@ namespace {
 
 const char* const kPath = "/config-server/xml-config";
 
-void nextFrame()
-{
-    platform::net::answerQueue().waitForAnswers();
-    platform::net::answerQueue().deliver();
-}
+using testsupport::nextFrame;
 
-Reply answer(int status, const std::string& body)
-{
-    Reply reply;
-    reply.status = status;
-    reply.body = body;
-    return reply;
-}
+using testsupport::answer;
 
 YData* bytes(const std::string& text)
 {

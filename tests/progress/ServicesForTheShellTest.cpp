@@ -18,15 +18,13 @@
 #include "progress/MainPreferences.h"
 #include "progress/PushHandler.h"
 #include "support/TempDir.h"
+#include "support/YStrings.h"
 
 using platform::storage::UserDefaults;
 
 namespace {
 
-YString* S(const char* text)
-{
-    return YString::createWithUtf8(text, -1);
-}
+using testsupport::S;
 
 using Events = std::vector<std::string>;
 

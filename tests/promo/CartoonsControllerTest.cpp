@@ -23,13 +23,12 @@
 #include "promo/MainPromotion.h"
 #include "promo/CartoonsSelection.h"
 #include "promo/PromoFixture.h"
+#include "support/FixedStep.h"
 #include "support/RecordingSoundMgr.h"
 
 using namespace promotest;
 
 namespace {
-
-constexpr float DT = 1.0f / 60;
 
 std::string episode(const std::string& id, int number, const std::string& url, const std::string& title = "")
 {
@@ -116,8 +115,8 @@ protected:
     }
     void frames(CartoonsController* screen, float seconds)
     {
-        for (int i = 0; i < static_cast<int>(seconds / DT + 0.5f); ++i)
-            screen->update(DT);
+        for (int i = 0; i < static_cast<int>(seconds / kStep + 0.5f); ++i)
+            screen->update(kStep);
     }
     void setWatched(int number) { preferences->setBooleanForKey(true, watchedKey(number), true); }
     static YString* watchedKey(int number) { return S("PREFS_EPISODE_WATCHED_" + std::to_string(number - 1)); }
@@ -209,7 +208,7 @@ TEST_F(CartoonsScreen, PressingTheCurrentEpisodeDoesNothingAndOneWithoutFilmOnly
 
     // The page's report that it failed, then the same episode pressed again: the failure stays.
     screen->onThumbnailFailed();
-    frames(screen, DT);
+    frames(screen, kStep);
     BaseElement* offline = find(screen, "TO");
     ASSERT_TRUE(offline->visible);
     screen->onButtonPressed(CartoonsController::BUTTON_EPISODE + 1);
@@ -286,11 +285,11 @@ TEST_F(CartoonsScreen, ThePagesReportsAreTakenOnePerFrame)
     screen->onThumbnailLoaded();
     screen->onThumbnailFailed();
     EXPECT_EQ(2u, screen->queuedThumbnailEvents());
-    screen->update(DT);
+    screen->update(kStep);
     EXPECT_FALSE(spinner->isEnabled());
     EXPECT_FALSE(offline->visible) << "loaded: only the spinner stops";
     EXPECT_EQ(1u, screen->queuedThumbnailEvents());
-    screen->update(DT);
+    screen->update(kStep);
     EXPECT_TRUE(offline->visible);
     EXPECT_TRUE(offline->getTouchModeValue(YTOUCH_TOUCHABLE));
     EXPECT_EQ(0u, screen->queuedThumbnailEvents());
@@ -305,7 +304,7 @@ TEST_F(CartoonsScreen, AFilmAddressThePageRefusesShowsTheOfflinePicture)
 {
     setList(episode("EP#1_WD_a", 1, "javascript:alert(1)") + episode("EP#2_WD_a", 2, "http://127.0.0.1:9/2.mp4"));
     CartoonsController* screen = open(-1);
-    frames(screen, 0.5f + 2 * DT);
+    frames(screen, 0.5f + 2 * kStep);
     ASSERT_EQ(1, screen->getCurrentEpisode());
     EXPECT_FALSE(EpisodePlayerProxy::shared()->isShown());
     EXPECT_TRUE(find(screen, "TO")->visible);

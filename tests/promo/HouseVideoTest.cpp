@@ -182,7 +182,7 @@ TEST_F(HouseVideo, AListenerMayLeaveWhileItHears)
 
 namespace {
 
-class Recorder : public HouseVideoClientDelegate {
+class ClientRecorder : public HouseVideoClientDelegate {
 public:
     void videoFetched(const std::string& source) override { said.push_back("ready " + source); }
     void videoFetchFailed(const std::string& reason) override { said.push_back("failed " + reason); }
@@ -225,7 +225,7 @@ protected:
 
     testsupport::LocalHttpServer server;
     HouseVideoClient client;
-    Recorder recorder;
+    ClientRecorder recorder;
     int frames = 0; // frames whose start delivered an answer, until the fetch was answered
 };
 

@@ -15,7 +15,7 @@ using namespace promotest;
 
 namespace {
 
-class Recorder : public InterstitialBannerDelegate {
+class BannerRecorder : public InterstitialBannerDelegate {
 public:
     void interstitialOpened(BaseBanner*) override { calls.push_back("opened"); }
     void interstitialClosed(BaseBanner*) override { calls.push_back("closed"); }
@@ -73,7 +73,7 @@ protected:
         return n;
     }
     RectangleElement* holder = nullptr;
-    Recorder recorder;
+    BannerRecorder recorder;
 };
 
 TEST_F(InterstitialView, PictureFillsTheWidthOrTheHeightByScreenShape)

@@ -20,7 +20,7 @@ using namespace promotest;
 
 namespace {
 
-class Recorder : public PromoViewDelegate {
+class ViewRecorder : public PromoViewDelegate {
 public:
     void promoOpened(PromoView*) override { calls.push_back("opened"); }
     void promoClosed(PromoView*) override { calls.push_back("closed"); }
@@ -81,7 +81,7 @@ protected:
 
     testsupport::RecordingLauncher launcher;
     RectangleElement* holder = nullptr;
-    Recorder recorder;
+    ViewRecorder recorder;
 };
 
 TEST_F(PromoViewTest, WithoutAPromotionOnlyTheBlackoutShowsAndNoTapOpensIt)

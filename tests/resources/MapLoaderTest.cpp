@@ -16,13 +16,11 @@
 #include "resources/YFileMapLoader.h"
 #include "support/MapLoaderDoubles.h"
 #include "support/TempDir.h"
+#include "support/YStrings.h"
 
 namespace {
 
-YString* str(const std::string& s)
-{
-    return YString::createWithUtf8(s.data(), int(s.size()));
-}
+using testsupport::str;
 
 std::string text(YString* s)
 {

@@ -11,13 +11,11 @@
 #include "graphics/app/Application.h"
 #include "platform/host/BundleDir.h"
 #include "support/GlobalServices.h"
+#include "support/YStrings.h"
 
 namespace restest {
 
-inline YString* str(const std::string& s)
-{
-    return YString::createWithUtf8(s.data(), int(s.size()));
-}
+using testsupport::str;
 
 class LanguageSettings : public ApplicationSettings {
 public:

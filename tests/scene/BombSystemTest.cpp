@@ -15,6 +15,7 @@
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/animation/AnimationsPool.h"
 #include "progress/Achievement.h"
+#include "support/FixedStep.h"
 #include "support/RecordingGameService.h"
 #include "scene/AxeSystem.h"
 #include "scene/BombSystem.h"
@@ -26,8 +27,6 @@ namespace {
 
 using scenetest::countIn;
 using scenetest::times;
-
-constexpr float kStep = 1.0f / 60.0f;
 
 class BombBlasts : public scenetest::GadgetRulesTest {
 protected:

@@ -12,12 +12,11 @@
 #include "scene/BouncerSystem.h"
 #include "scene/GadgetRulesFixture.h"
 #include "scene/SwitchSystem.h"
+#include "support/FixedStep.h"
 
 namespace {
 
 using scenetest::times;
-
-constexpr float kStep = 1.0f / 60.0f;
 
 class BouncerBounces : public scenetest::GadgetRulesTest {
 protected:

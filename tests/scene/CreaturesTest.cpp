@@ -35,6 +35,7 @@
 #include "scene/SceneFixture.h"
 #include "scene/SystemTestAccess.h"
 #include "support/RecordingGameService.h"
+#include "support/YStrings.h"
 
 namespace {
 
@@ -44,10 +45,7 @@ using scenetest::mapOf;
 using scenetest::firstIn;
 using scenetest::times;
 
-YString* str(const char* s)
-{
-    return YString::createWithAscii(s, -1);
-}
+using testsupport::str;
 
 using scenetest::hasPart;
 using scenetest::namedTree;

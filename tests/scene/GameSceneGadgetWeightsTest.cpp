@@ -40,7 +40,7 @@ const char* const ROPE_LEFT = "<grab x=\"60\" y=\"40\" radius=\"-1\" length=\"30
 const char* const CANDY_OVER = "<candy candyNumber=\"first\" x=\"160\" y=\"200\"/>";
 const char* const ROPE_OVER = "<grab x=\"160\" y=\"140\" radius=\"-1\" length=\"30\" candyNumber=\"first\"/>";
 
-struct Fixture {
+struct WeightCase {
     const char* what;
     std::vector<std::string> objects;
     Outcome outcome;
@@ -52,9 +52,9 @@ struct Fixture {
     int tapFrame = -1;
 };
 
-const std::vector<Fixture>& fixtures()
+const std::vector<WeightCase>& weightCases()
 {
-    static const std::vector<Fixture> all = {
+    static const std::vector<WeightCase> all = {
         {"the candy falls beside the creature", {MAP_SIZE, CREATURE_RIGHT, CANDY_LEFT, ROPE_LEFT}, Outcome::Lost},
         {"a rocket carries the candy into the creature",
          {MAP_SIZE, CREATURE_RIGHT, CANDY_LEFT, ROPE_LEFT,
@@ -99,7 +99,7 @@ const std::vector<Fixture>& fixtures()
 class GadgetWeights : public scenetest::GadgetStepTest {
 protected:
     // Superpowers as the fixture has them and its rope cut.
-    static void arm(testsupport::SceneRun& run, const Fixture& f)
+    static void arm(testsupport::SceneRun& run, const WeightCase& f)
     {
         const int superpowers = f.superpowers;
         run.at(0, [superpowers](GameScene* s) {
@@ -111,7 +111,7 @@ protected:
         }
     }
 
-    testsupport::SceneRun playFixture(const Fixture& f, int frames = 900)
+    testsupport::SceneRun playFixture(const WeightCase& f, int frames = 900)
     {
         GameScene* scene = loaded(mapOf(f.objects));
         testsupport::SceneRun run(scene, &screen);
@@ -132,7 +132,7 @@ protected:
 
 TEST_F(GadgetWeights, FixtureMapsPlayToTheirOutcome)
 {
-    for (const Fixture& f : fixtures()) {
+    for (const WeightCase& f : weightCases()) {
         SCOPED_TRACE(f.what);
         testsupport::SceneRun run = playFixture(f, f.outcome == Outcome::Playing ? 400 : 900);
         switch (f.outcome) {
@@ -156,7 +156,7 @@ TEST_F(GadgetWeights, FixtureMapsPlayToTheirOutcome)
 
 TEST_F(GadgetWeights, EveryFixturePlaysTheSameTwice)
 {
-    for (const Fixture& f : fixtures()) {
+    for (const WeightCase& f : weightCases()) {
         SCOPED_TRACE(f.what);
         const auto armed = [&f](testsupport::SceneRun& run) {
             arm(run, f);

@@ -9,6 +9,7 @@
 #include "framework/ProblemReport.h"
 #include "framework/YData.h"
 #include "scene/MapCheck.h"
+#include "support/Repeat.h"
 
 namespace {
 
@@ -31,13 +32,7 @@ std::string level(const std::vector<std::string>& objects)
     return xml + "</layer>\n</level>\n";
 }
 
-std::string repeat(const std::string& piece, int times)
-{
-    std::string out;
-    for (int i = 0; i < times; i++)
-        out += piece;
-    return out;
-}
+using testsupport::repeat;
 
 MapCheck::Result check(const std::string& xml)
 {

@@ -24,6 +24,7 @@
 #include "scene/PumpSystem.h"
 #include "scene/SceneFixture.h"
 #include "scene/SceneAccess.h"
+#include "support/FixedStep.h"
 
 namespace {
 
@@ -31,8 +32,6 @@ using scenetest::CREATURE;
 using scenetest::MAP_SIZE;
 using scenetest::firstIn;
 using scenetest::mapOf;
-
-constexpr float kStep = 1.0f / 60.0f;
 
 class PumpSystemTest : public scenetest::GadgetRulesTest {};
 

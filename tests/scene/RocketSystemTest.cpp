@@ -26,6 +26,7 @@
 #include "graphics/animation/AnimationsPool.h"
 #include "graphics/animation/FlashAnimation.h"
 #include "progress/Achievement.h"
+#include "support/FixedStep.h"
 #include "support/RecordingGameService.h"
 #include "scene/AxeSystem.h"
 #include "scene/BombSystem.h"
@@ -42,8 +43,6 @@ using scenetest::countIn;
 using scenetest::firstIn;
 using scenetest::mapOf;
 using scenetest::times;
-
-constexpr float kStep = 1.0f / 60.0f;
 
 bool played(const std::vector<std::string>& calls, const std::string& call)
 {

@@ -22,12 +22,11 @@
 #include "scene/SpikeSystem.h"
 #include "scene/SuperpowerSystem.h"
 #include "scene/rockets/RocketSystem.h"
+#include "support/FixedStep.h"
 
 namespace {
 
 using scenetest::times;
-
-constexpr float kStep = 1.0f / 60.0f;
 
 class SpikeBounces : public scenetest::GadgetRulesTest {};
 

@@ -31,6 +31,7 @@
 #include "scene/SuperpowerSystem.h"
 #include "scene/SuperpowerSystemTestAccess.h"
 #include "scene/SystemTestAccess.h"
+#include "support/YStrings.h"
 
 namespace {
 
@@ -39,10 +40,7 @@ using scenetest::CREATURE;
 using scenetest::MAP_SIZE;
 using scenetest::mapOf;
 
-YString* str(const char* s)
-{
-    return YString::createWithAscii(s, -1);
-}
+using testsupport::str;
 
 class Superpowers : public scenetest::StepTest {
 protected:

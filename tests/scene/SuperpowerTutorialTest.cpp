@@ -27,6 +27,7 @@
 #include "scene/SystemTestAccess.h"
 #include "scene/SceneAccess.h"
 #include "scene/TutorialSystem.h"
+#include "support/YStrings.h"
 
 namespace {
 
@@ -36,10 +37,7 @@ using scenetest::MAP_SIZE;
 using scenetest::candyOverCreature;
 using scenetest::mapOf;
 
-YString* str(const char* s)
-{
-    return YString::createWithAscii(s, -1);
-}
+using testsupport::str;
 
 const char* const FINGER = "<tutorial10 x=\"60\" y=\"90\" locale=\"en\" special=\"4\"/>";
 

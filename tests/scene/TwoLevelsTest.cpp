@@ -21,6 +21,7 @@ namespace {
 
 using scenetest::CREATURE;
 using scenetest::MAP_SIZE;
+using scenetest::overCreature;
 
 struct Level {
     const char* what;
@@ -29,14 +30,6 @@ struct Level {
     int cutFrame; // -1: no cut
     const char* feed;
 };
-
-std::vector<std::string> overCreature(const std::vector<std::string>& more)
-{
-    std::vector<std::string> objects = {MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"160\" y=\"200\"/>",
-                                        "<grab x=\"160\" y=\"140\" radius=\"-1\" length=\"30\" candyNumber=\"first\"/>"};
-    objects.insert(objects.end(), more.begin(), more.end());
-    return objects;
-}
 
 // Between them they draw from the level's stream (stars, bubbles, snails, pumps), light a disco
 // ball in a laser, turn a fan and end both ways.

@@ -20,6 +20,7 @@
 #include "screens/CoppaController.h"
 #include "screens/MainRootController.h"
 #include "screens/Rollbar.h"
+#include "support/FixedStep.h"
 #include "support/GlobalServices.h"
 #include "support/TempDir.h"
 #include "support/TestAtlases.h"
@@ -28,7 +29,6 @@
 namespace {
 
 constexpr float ROW = 40; // every quad of the test atlas is 40 × 40: one row, half rows 1
-constexpr float DT = 1.0f / 60;
 
 class CountingGate : public CoppaController {
 public:
@@ -69,7 +69,7 @@ protected:
         gate = CountingGate::alloc();
         gate->initWithParent(nullptr);
         gate->activate();
-        gate->update(DT);
+        gate->update(kStep);
     }
     void TearDown() override
     {
@@ -87,12 +87,12 @@ protected:
     {
         roller()->offset = -ROW * item;
         roller()->velocity = 0;
-        gate->update(DT);
+        gate->update(kStep);
     }
     void settle(float seconds)
     {
-        for (int i = 0; i < static_cast<int>(seconds / DT); ++i)
-            roller()->update(DT);
+        for (int i = 0; i < static_cast<int>(seconds / kStep); ++i)
+            roller()->update(kStep);
     }
     // A point inside the roller, where a finger takes it.
     Vector inside()
@@ -174,18 +174,18 @@ TEST_F(AgeGateTest, AFlingGoesOnAtTwiceTheFingersSpeedAndRestsOnARow)
     centre(40);
     const Vector at = inside();
     ASSERT_TRUE(roller()->processTouchDown(at.x, at.y, 0));
-    roller()->update(DT);
+    roller()->update(kStep);
     ASSERT_TRUE(roller()->processTouchMove(at.x, at.y - 12, 0));
     ASSERT_TRUE(roller()->processTouchUp(at.x, at.y - 12, 0));
-    const double fling = 2 * (-12 / static_cast<double>(DT));
+    const double fling = 2 * (-12 / static_cast<double>(kStep));
     EXPECT_NEAR(fling, roller()->velocity, 1e-3);
     // One frame: the spring toward the nearest row, then the damping.
-    const double offset = roller()->offset + DT * fling;
+    const double offset = roller()->offset + kStep * fling;
     double m = offset - ROW * std::floor(offset / ROW);
     if (m > ROW / 2)
         m -= ROW;
-    roller()->update(DT);
-    EXPECT_NEAR((fling - m / 3) * std::max(1.0 - 5.0 * DT, 0.7), roller()->velocity, 1e-6);
+    roller()->update(kStep);
+    EXPECT_NEAR((fling - m / 3) * std::max(1.0 - 5.0 * kStep, 0.7), roller()->velocity, 1e-6);
     settle(10);
     const double rows = roller()->offset / ROW;
     EXPECT_NEAR(std::round(rows), rows, 1e-6);
@@ -206,7 +206,7 @@ TEST_F(AgeGateTest, DraggedPastEitherEndItStaysWhileTouchedAndIsPulledBackAfter)
         centre(c.limitRow == -1 ? 1 : 102);
         const Vector at = inside();
         ASSERT_TRUE(roller()->processTouchDown(at.x, at.y, 0));
-        roller()->update(DT);
+        roller()->update(kStep);
         roller()->processTouchMove(at.x, at.y + c.drag, 0);
         roller()->processTouchMove(at.x, at.y + c.drag, 0); // held still: no fling on release
         const double dragged = roller()->offset;

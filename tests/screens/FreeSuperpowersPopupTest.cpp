@@ -34,7 +34,7 @@ public:
     std::vector<std::string> events;
 };
 
-class CloseLog : public VRLPopupDelegate {
+class ClosePressLog : public VRLPopupDelegate {
 public:
     void popupClosePressed(VRLPopup*) override { ++closePressed; }
     int closePressed = 0;
@@ -90,7 +90,7 @@ protected:
     testsupport::GlobalServices services;
     testsupport::TestResources* resources = nullptr;
     EventLog log;
-    CloseLog closes;
+    ClosePressLog closes;
     std::vector<std::string> traced;
     View* view = nullptr;
 };

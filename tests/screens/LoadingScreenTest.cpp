@@ -18,13 +18,12 @@
 #include "graphics/app/View.h"
 #include "screens/LoadFailedPanel.h"
 #include "screens/MainLoadingController.h"
+#include "support/FixedStep.h"
 #include "support/GlobalServices.h"
 #include "support/SaveDataFixture.h"
 #include "support/TestResources.h"
 
 namespace {
-
-constexpr float DT = 1.0f / 60;
 
 class ScriptedLoading : public MainAbstractLoadingController {
 public:
@@ -53,8 +52,8 @@ protected:
     void TearDown() override { screen->release(); }
     void run(float seconds)
     {
-        for (int i = 0; i < static_cast<int>(std::lround(seconds / DT)); ++i)
-            screen->update(DT);
+        for (int i = 0; i < static_cast<int>(std::lround(seconds / kStep)); ++i)
+            screen->update(kStep);
     }
     Timeline* part(int scene) { return screen->animation->getTimeline(scene); }
     bool playing(int scene) { return part(scene)->state == TIMELINE_PLAYING; }
@@ -81,13 +80,13 @@ TEST_F(LoadingScreenTest, TheCountFollowsTheLoadNeverBackAndNeverPastItsEnd)
     for (const Step& s : steps) {
         SCOPED_TRACE(s.percent);
         screen->percent = s.percent;
-        run(DT * 3);
+        run(kStep * 3);
         EXPECT_NEAR(s.advanced, screen->countAdvanced, 1e-4);
         EXPECT_NEAR(s.advanced, part(ELT_MENU_LOADING_COUNT)->time, 1e-4) << "the frame time does not move it";
         EXPECT_TRUE(playing(ELT_MENU_LOADING_COUNT));
     }
     screen->percent = 250;
-    run(DT);
+    run(kStep);
     EXPECT_LE(screen->countAdvanced, screen->countLength);
     EXPECT_TRUE(playing(ELT_MENU_LOADING_OUT)) << "complete at 100 %";
     run(0.6f);
@@ -99,9 +98,9 @@ TEST_F(LoadingScreenTest, NothingQueuedGoesStraightFromCountToOut)
 {
     screen->percent = 100;
     screen->activate();
-    run(0.5f + DT);
+    run(0.5f + kStep);
     ASSERT_TRUE(screen->counting);
-    run(DT);
+    run(kStep);
     EXPECT_TRUE(playing(ELT_MENU_LOADING_OUT));
     EXPECT_FLOAT_EQ(screen->countLength, screen->countAdvanced);
     EXPECT_EQ(TIMELINE_PLAYING, screen->text->getTimeline(1)->state) << "the text fades out";
@@ -189,7 +188,7 @@ TEST(MainLoadingController, AFailedBatchStopsTheCountInsteadOfWaitingForEver)
     resources->addResourceToLoadQueue(183);
     screen->activate();
     for (int i = 0; i < 40; ++i)
-        screen->update(DT);
+        screen->update(kStep);
     ASSERT_TRUE(screen->counting);
     EXPECT_GT(screen->sleeps, 0) << "it waits for the loader while the batch has not ended";
     const int sleeps = screen->sleeps;
@@ -197,7 +196,7 @@ TEST(MainLoadingController, AFailedBatchStopsTheCountInsteadOfWaitingForEver)
     ASSERT_TRUE(resources->isBatchFinished());
     ASSERT_FALSE(resources->isAllLoaded());
     for (int i = 0; i < 10; ++i)
-        screen->update(DT);
+        screen->update(kStep);
     ASSERT_NE(nullptr, screen->failurePanel);
     EXPECT_EQ(screen->getView(0), screen->currentView());
     View* view = screen->getView(0);

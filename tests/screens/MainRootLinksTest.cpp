@@ -9,20 +9,12 @@
 #include "game/DelayedDispatcher.h"
 #include "platform/system/Alerts.h"
 #include "platform/system/LinkOpener.h"
+#include "platform/system/RecordingLauncher.h"
 #include "screens/MainRootController.h"
 
 namespace {
 
-class RecordingLauncher : public platform::system::Launcher {
-public:
-    bool spawn(const std::vector<std::string>& argv) override
-    {
-        started.push_back(argv);
-        return succeed;
-    }
-    std::vector<std::vector<std::string>> started;
-    bool succeed = true;
-};
+using testsupport::RecordingLauncher;
 
 class MainRootLinks : public ::testing::Test {
 protected:
@@ -53,8 +45,8 @@ protected:
 TEST_F(MainRootLinks, ALinkThatOpensShowsNoAlertThenOrLater)
 {
     MainRootController::openUrl(YString::createWithAscii("https://example.org/page?a=1", -1));
-    ASSERT_EQ(launcher.started.size(), 1u);
-    EXPECT_EQ(launcher.started[0], (std::vector<std::string>{"xdg-open", "https://example.org/page?a=1"}));
+    ASSERT_EQ(launcher.calls.size(), 1u);
+    EXPECT_EQ(launcher.calls[0], (std::vector<std::string>{"xdg-open", "https://example.org/page?a=1"}));
     runFrames();
     EXPECT_TRUE(platform::system::Alerts::pending().empty()) << "a desktop browser does not suspend the game";
 }
@@ -79,10 +71,10 @@ TEST_F(MainRootLinks, RefusedLinksShowTheAlertAtOnceAndStartNothing)
     };
     for (const Case& c : cases) {
         MainRootController::openUrl(c.url);
-        EXPECT_TRUE(launcher.started.empty()) << c.what;
+        EXPECT_TRUE(launcher.calls.empty()) << c.what;
         ASSERT_EQ(platform::system::Alerts::pending().size(), 1u) << c.what;
         platform::system::Alerts::clear();
-        launcher.started.clear();
+        launcher.calls.clear();
     }
 }
 

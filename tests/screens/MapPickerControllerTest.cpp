@@ -11,15 +11,13 @@
 #include "screens/MapPickerController.h"
 #include "support/LevelFixture.h"
 #include "support/MapLoaderDoubles.h"
+#include "support/YStrings.h"
 
 namespace {
 
 using testsupport::MemoryMapLoader;
 
-YString* str(const std::string& s)
-{
-    return YString::createWithUtf8(s.data(), int(s.size()));
-}
+using testsupport::str;
 
 std::string text(YString* s)
 {

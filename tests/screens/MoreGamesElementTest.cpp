@@ -15,16 +15,15 @@
 #include "graphics/widgets/VBox.h"
 #include "platform/system/Alerts.h"
 #include "platform/system/LinkOpener.h"
+#include "platform/system/RecordingLauncher.h"
 #include "progress/EventLogger.h"
 #include "screens/MoreGamesElement.h"
 #include "screens/MoreGamesScrollableContainer.h"
+#include "support/YStrings.h"
 
 namespace {
 
-YString* S(const char* s)
-{
-    return YString::createWithAscii(s, -1);
-}
+using testsupport::S;
 
 // Banners whose image is "there" have a picture; no file is read.
 class TestList : public MoreGamesElement {
@@ -55,15 +54,7 @@ public:
     std::vector<std::string> events;
 };
 
-class RecordingLauncher : public platform::system::Launcher {
-public:
-    bool spawn(const std::vector<std::string>& argv) override
-    {
-        started.push_back(argv);
-        return true;
-    }
-    std::vector<std::vector<std::string>> started;
-};
+using testsupport::RecordingLauncher;
 
 MoreGamesBanner banner(int id, const char* image, const char* link = "https://example.org/game",
                        const char* text = "Game")
@@ -223,14 +214,14 @@ TEST_F(MoreGamesList, ATapReportsThePressAndOpensOnlyWhatIsSafe)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.link);
         log.events.clear();
-        launcher.started.clear();
+        launcher.calls.clear();
         platform::system::Alerts::clear();
         MoreGamesElement* list = make({banner(5, "there", c.link, "Rope Game")});
         list->onButtonPressed(5);
         EXPECT_EQ(std::vector<std::string>{"ADS_AD_PRESSED banner_id=5 ad_type=moregames location=boxsel "
                                            "game_name=Rope Game mask=2"},
                   log.events);
-        EXPECT_EQ(static_cast<size_t>(c.launched), launcher.started.size());
+        EXPECT_EQ(static_cast<size_t>(c.launched), launcher.calls.size());
         EXPECT_EQ(static_cast<size_t>(c.alerts), platform::system::Alerts::pending().size());
     }
     log.events.clear();

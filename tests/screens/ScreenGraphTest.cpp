@@ -16,6 +16,7 @@
 #include "screens/MapPickerController.h"
 #include "screens/MenuEntry.h"
 #include "ScreenGraphSupport.h"
+#include "support/FixedStep.h"
 #include "support/GlobalServices.h"
 #include "support/RecordingSoundMgr.h"
 #include "support/SaveDataFixture.h"
@@ -23,8 +24,6 @@
 using namespace screengraph;
 
 namespace {
-
-constexpr float DT = 1.0f / 60;
 
 class MenuDouble : public ViewController, public MenuEntry {
 public:
@@ -292,7 +291,7 @@ TEST_F(ScreenGraphTest, ALevelFromTheMenuQueuesItsPacksAndLoadsOnlyAfterTheFade)
         EXPECT_EQ(checks + 1, root->promotionChecks);
         ASSERT_TRUE(root->transitionRunning());
         for (int i = 0; i < 5; ++i)
-            root->performTick(DT);
+            root->performTick(kStep);
         EXPECT_EQ("free MENU", resources->log.back()) << "still fading";
         root->endTransition();
         EXPECT_EQ("async", resources->log.back());
@@ -380,7 +379,7 @@ TEST_F(ScreenGraphTest, AMapThatFailsToLoadLeadsBackToTheLevelSelectOnce)
         }
         EXPECT_TRUE(game->mapFailed);
         // The failed map asked to end the game screen: the next tick takes it down, with code 8.
-        root->performTick(DT);
+        root->performTick(kStep);
         EXPECT_EQ(nullptr, root->game());
         EXPECT_EQ(loading(), root->activeChild());
         EXPECT_EQ(MENU_ENTRY_LEVEL_SELECT, loading()->menuEntryMode);
@@ -389,7 +388,7 @@ TEST_F(ScreenGraphTest, AMapThatFailsToLoadLeadsBackToTheLevelSelectOnce)
         EXPECT_EQ(menu(), root->activeChild());
         EXPECT_EQ(1, root->mapFailedPopups);
         for (int i = 0; i < 10; ++i)
-            root->performTick(DT);
+            root->performTick(kStep);
         EXPECT_EQ(menu(), root->activeChild()) << "nothing reads the map again";
         EXPECT_EQ(1, root->mapFailedPopups);
         root->holdTransitionSource = false;
@@ -408,7 +407,7 @@ TEST_F(ScreenGraphTest, ALevelThatLoadedWhileTheApplicationWasAwayOpensPaused)
     EXPECT_TRUE(game->isPauseMenuShowing());
     root->suspend();
     root->resume();
-    game->update(DT);
+    game->update(kStep);
     EXPECT_TRUE(game->isPauseMenuShowing()) << "it stays paused after resuming";
 
     // Away while playing is the game screen's own pause; the next level from the menu opens as usual.

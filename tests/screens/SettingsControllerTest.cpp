@@ -43,15 +43,13 @@
 #include "support/SaveDataFixture.h"
 #include "support/TestAtlases.h"
 #include "support/TestResources.h"
+#include "support/YStrings.h"
 
 void calculateTopLeft(BaseElement* e);
 
 namespace {
 
-YString* S(const char* s)
-{
-    return YString::createWithAscii(s, -1);
-}
+using testsupport::S;
 
 // The audio switches as the player left them.
 class SwitchSounds : public testsupport::RecordingSoundMgr {

@@ -21,6 +21,7 @@
 #include "graphics/widgets/Button.h"
 #include "graphics/widgets/ScrollableContainer.h"
 #include "platform/system/LinkOpener.h"
+#include "platform/system/RecordingLauncher.h"
 #include "progress/EventLogger.h"
 #include "screens/MoreGamesElement.h"
 #include "screens/PromoServices.h"
@@ -35,15 +36,7 @@ using namespace levelselect;
 
 namespace {
 
-class RecordingLauncher : public platform::system::Launcher {
-public:
-    bool spawn(const std::vector<std::string>& argv) override
-    {
-        started.push_back(argv);
-        return true;
-    }
-    std::vector<std::vector<std::string>> started;
-};
+using testsupport::RecordingLauncher;
 
 class EventNames : public EventLogger {
 public:
@@ -390,7 +383,7 @@ TEST_F(SpecialPages, TheSponsorButtonOpensOnlyWebAndStoreLinks)
         {"file:///etc/passwd", false},         {"", false},
     };
     for (const Case& c : cases) {
-        launcher.started.clear();
+        launcher.calls.clear();
         log.events.clear();
         BaseElement* page = BaseElement::create();
         SponsorshipPage sponsor;
@@ -406,7 +399,7 @@ TEST_F(SpecialPages, TheSponsorButtonOpensOnlyWebAndStoreLinks)
         ASSERT_NE(nullptr, button);
         for (auto& handler : button->pressHandlers)
             (*handler)(button);
-        EXPECT_EQ(c.opens ? 1u : 0u, launcher.started.size()) << c.link;
+        EXPECT_EQ(c.opens ? 1u : 0u, launcher.calls.size()) << c.link;
         EXPECT_EQ(std::vector<std::string>{"BOXSEL_SPONSORBANNER_PRESSED mask=7"}, log.events) << c.link;
     }
 }
@@ -452,10 +445,10 @@ TEST_F(SpecialPages, SocialLinksOpenOnlyTheirConfiguredWebAddress)
         {"lk:app:12ab", false},
     };
     for (const Case& c : cases) {
-        launcher.started.clear();
+        launcher.calls.clear();
         c.address ? setenv("WUMPET_SOCIAL_PAGE_1_URL", c.address, 1) : unsetenv("WUMPET_SOCIAL_PAGE_1_URL");
         EXPECT_EQ(c.opens, openSocialPage(BUTTON_SOCIAL_1)) << (c.address ? c.address : "unset");
-        EXPECT_EQ(c.opens ? 1u : 0u, launcher.started.size()) << (c.address ? c.address : "unset");
+        EXPECT_EQ(c.opens ? 1u : 0u, launcher.calls.size()) << (c.address ? c.address : "unset");
     }
     EXPECT_FALSE(openSocialPage(BUTTON_CARTOONS)) << "no address for other buttons";
 }

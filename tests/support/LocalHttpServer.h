@@ -12,6 +12,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/net/AnswerQueue.h"
+
 namespace testsupport {
 
 class LocalHttpServer {
@@ -69,5 +71,23 @@ private:
     std::vector<Request> requests_;
     bool stopping_ = false;
 };
+
+// Where the game asks the maker's server for its remote configuration.
+constexpr const char* kConfigPath = "/config-server/xml-config";
+
+inline LocalHttpServer::Reply answer(int status, const std::string& body)
+{
+    LocalHttpServer::Reply reply;
+    reply.status = status;
+    reply.body = body;
+    return reply;
+}
+
+// Hands over the answers that have come, as the frame loop does at the start of a frame.
+inline void nextFrame()
+{
+    platform::net::answerQueue().waitForAnswers();
+    platform::net::answerQueue().deliver();
+}
 
 } // namespace testsupport

@@ -9,13 +9,9 @@
 #include "platform/storage/UserDefaults.h"
 #include "progress/MainPreferences.h"
 #include "support/TempDir.h"
+#include "support/YStrings.h"
 
 namespace testsupport {
-
-inline YString* S(const char* text)
-{
-    return YString::createWithUtf8(text, -1);
-}
 
 class SaveDataTest : public ::testing::Test {
 protected:

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "ArtRenderer.h"
+#include "BuiltBundlePaths.h"
 #include "BundlePlan.h"
 #include "BundleWriter.h"
 #include "GameHooks.h"
@@ -35,8 +36,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string BUNDLE = WUMPET_BUILT_BUNDLE;
 
 bool endsWith(const std::string& s, const std::string& tail)
 {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "BuiltBundlePaths.h"
 #include "CreatureStage.h"
 #include "framework/YString.h"
 #include "game/elements/Wumpet.h"
@@ -102,8 +103,6 @@ TEST_F(CreatureStageDrawing, OnlyThePackShowsCentredWhereTheCreatureIsPlaced)
 
 // The creature files of the bundle the build made: the plain creature, its hats and the
 // ancestors, by their rows' names, and the atlases they draw from.
-const std::string BUNDLE = WUMPET_BUILT_BUNDLE;
-
 bool named(int id, const char* prefix, int type)
 {
     return CATALOGUE[id].type == type && std::string(CATALOGUE[id].name).rfind(prefix, 0) == 0;

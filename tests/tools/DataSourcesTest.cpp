@@ -55,7 +55,7 @@ TEST(DataSources, TheQuadTableCoversEveryPictureRowOfTheCatalogue)
     const bundle::QuadTable table = bundle::QuadTable::loadSources(DATA);
     int pictures = 0;
     for (int id = 0; id < RES_COUNT; ++id) {
-        const CatalogueRow& game = CATALOGUE[id];
+        const auto& game = CATALOGUE[id];
         if (game.type != RES_TYPE_IMAGE && game.type != RES_TYPE_FONT)
             continue;
         ++pictures;

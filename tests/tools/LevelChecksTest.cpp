@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BuiltBundlePaths.h"
 #include "Maps.h"
 #include "framework/SerialIo.h"
 #include "framework/YString.h"
@@ -31,10 +32,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string BUNDLE = WUMPET_BUILT_BUNDLE;
-const std::string MAPS = BUNDLE + "/maps";
-const std::string SOURCES = std::string(WUMPET_SOURCE_DIR) + "/data/maps";
 
 using testsupport::ProgramRun;
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BuiltBundlePaths.h"
 #include "Maps.h"
 #include "play/HintsFile.h"
 #include "support/ProgramProcess.h"
@@ -23,10 +24,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string BUNDLE = WUMPET_BUILT_BUNDLE;
-const std::string MAPS = BUNDLE + "/maps";
-const std::string SOURCES = std::string(WUMPET_SOURCE_DIR) + "/data/maps";
 
 using testsupport::ProgramRun;
 
@@ -63,7 +60,7 @@ std::vector<std::pair<int, std::string>> listed(const std::string& xml)
     return out;
 }
 
-struct Level {
+struct ShippedLevel {
     int pack, level; // from 1
     std::string file;
 };
@@ -110,16 +107,16 @@ protected:
             GTEST_SKIP() << "no maps in " << BUNDLE << ": make it with `cmake --build <build> --target bundle`";
     }
 
-    static std::vector<Level> levels()
+    static std::vector<ShippedLevel> levels()
     {
-        std::vector<Level> out;
+        std::vector<ShippedLevel> out;
         std::map<int, int> count;
         for (const auto& entry : listed(testsupport::readFile(MAPS + "/sortedlist.xml")))
             out.push_back({entry.first + 1, ++count[entry.first], entry.second});
         return out;
     }
 
-    static std::string label(const Level& l) { return std::to_string(l.pack) + ":" + std::to_string(l.level); }
+    static std::string label(const ShippedLevel& l) { return std::to_string(l.pack) + ":" + std::to_string(l.level); }
 };
 
 TEST_F(Levels, TheListsNameEveryMapOncePackByPack)
@@ -163,8 +160,8 @@ TEST_F(Levels, TheListsNameEveryMapOncePackByPack)
 TEST_F(Levels, EveryMapPassesTheLinterWithoutAWarning)
 {
     std::string files;
-    const std::vector<Level> all = levels();
-    for (const Level& l : all)
+    const std::vector<ShippedLevel> all = levels();
+    for (const ShippedLevel& l : all)
         files += " " + MAPS + "/" + l.file;
     const ProgramRun r = run(std::string(WUMPET_PROGRAM) + " --check-map" + files);
     EXPECT_EQ(0, r.exit) << r.out;
@@ -186,7 +183,7 @@ TEST_F(Levels, EachPackUsesWhatItLoadsAndTeachesOneThingAtATime)
         lines[{l.pack, l.level}] = l;
     std::set<std::string> seen;
     std::map<int, int> snowflakes;
-    for (const Level& l : levels()) {
+    for (const ShippedLevel& l : levels()) {
         std::set<std::string> kinds = bundle::mapKinds(testsupport::readFile(MAPS + "/" + l.file));
         for (auto it = kinds.begin(); it != kinds.end();)
             it = it->rfind("tutorial", 0) == 0 ? kinds.erase(it) : std::next(it);
@@ -239,7 +236,7 @@ FeedFigures feedFigures(const std::string& feed)
 TEST_F(Levels, EachPackGetsHarderByTheSolversEffort)
 {
     std::map<int, std::vector<int>> effort;
-    for (const Level& l : levels()) {
+    for (const ShippedLevel& l : levels()) {
         const std::string feed = feedPath(l.pack, l.level);
         ASSERT_TRUE(fs::exists(feed)) << label(l) << " has no feed " << feed;
         effort[l.pack].push_back(feedFigures(feed).effort);
@@ -266,21 +263,21 @@ protected:
         Levels::SetUp();
         if (IsSkipped())
             return;
-        for (const Level& l : levels())
+        for (const ShippedLevel& l : levels())
             if (l.pack == GetParam())
                 pack_.push_back(l);
         if (pack_.empty())
             GTEST_SKIP() << "pack " << GetParam() << " is not in the bundle";
     }
 
-    std::vector<Level> pack_;
+    std::vector<ShippedLevel> pack_;
 };
 
 // Every level's feed in data/maps/feeds through `wumpet --level`.
 TEST_P(LevelPack, EveryFeedWinsWithThreeStarsThroughTheProgram)
 {
     testsupport::TempDir profile;
-    for (const Level& l : pack_) {
+    for (const ShippedLevel& l : pack_) {
         const std::string feed = feedPath(l.pack, l.level);
         ASSERT_TRUE(fs::exists(feed)) << label(l) << " has no feed " << feed;
         const int frames = feedFigures(feed).frames;
@@ -297,7 +294,7 @@ TEST_P(LevelPack, EveryLevelShipsASolutionThatReplaysToTheFeedsWin)
     HintMap hints;
     ASSERT_TRUE(HintsFile::loadFile(MAPS + "/hints.bin", hints).complete);
     testsupport::TempDir profile;
-    for (const Level& l : pack_) {
+    for (const ShippedLevel& l : pack_) {
         auto it = hints.find({static_cast<unsigned>(l.pack - 1), static_cast<unsigned>(l.level - 1)});
         ASSERT_NE(it, hints.end()) << label(l) << " has no solution in maps/hints.bin";
         EXPECT_FALSE(it->second.replayEvents.empty()) << label(l);
@@ -332,7 +329,7 @@ TEST_F(Levels, TheSolverWinsEachPacksFirstLevelTheSameWayEveryTime)
     EXPECT_EQ(feeds[0], feeds[1]);
     // The first level of every other pack too, within the same budget.
     int packs = 1;
-    for (const Level& l : levels()) {
+    for (const ShippedLevel& l : levels()) {
         if (l.level != 1 || l.pack == 1)
             continue;
         packs++;

@@ -14,7 +14,7 @@ namespace {
 
 using bundle::SoundTable;
 
-const char* const TABLE = R"(# voices, then one sound of each kind
+const char* const SOUNDS = R"(# voices, then one sound of each kind
 voice plain   pitch=220 f1=700 f2=1200 vibrato=5 grit=0.1
 voice viking  pitch=140 f1=550 f2=900 vibrato=3 grit=0.35 bright=0.3
 1  greeting        voice   0.7  voice=plain act=greeting
@@ -64,7 +64,7 @@ std::vector<int16_t> readBack(const std::vector<uint8_t>& caf)
 const std::map<int, std::vector<float>>& rendered()
 {
     static const std::map<int, std::vector<float>> all = [] {
-        const SoundTable table = SoundTable::parse(TABLE, "sounds.txt");
+        const SoundTable table = SoundTable::parse(SOUNDS, "sounds.txt");
         std::map<int, std::vector<float>> out;
         for (const auto& entry : table.recipes())
             out[entry.first] = bundle::synthesize(entry.second, table);
@@ -88,7 +88,7 @@ double correlation(const std::vector<float>& a, const std::vector<float>& b)
 
 TEST(SoundSynth, EveryKindReadsBackAsItWasMadeUnderTheLimit)
 {
-    const SoundTable table = SoundTable::parse(TABLE, "sounds.txt");
+    const SoundTable table = SoundTable::parse(SOUNDS, "sounds.txt");
     ASSERT_EQ(23u, table.recipes().size());
     for (const auto& entry : table.recipes()) {
         const bundle::SoundRecipe& r = entry.second;
@@ -111,7 +111,7 @@ TEST(SoundSynth, EveryKindReadsBackAsItWasMadeUnderTheLimit)
 // one-shot starts and ends at silence.
 TEST(SoundSynth, LoopsHaveNoClickAndOneShotsEndInSilence)
 {
-    const SoundTable table = SoundTable::parse(TABLE, "sounds.txt");
+    const SoundTable table = SoundTable::parse(SOUNDS, "sounds.txt");
     for (const auto& entry : table.recipes()) {
         const bundle::SoundRecipe& r = entry.second;
         SCOPED_TRACE(r.name);
@@ -144,7 +144,7 @@ TEST(SoundSynth, SoundsAreDistinctAndEachVoiceItsOwn)
 
 TEST(SoundSynth, TheSameRecipeGivesTheSameBytes)
 {
-    const SoundTable table = SoundTable::parse(TABLE, "sounds.txt");
+    const SoundTable table = SoundTable::parse(SOUNDS, "sounds.txt");
     for (int id : {3, 13, 16})
         EXPECT_EQ(bundle::encodeCaf(rendered().at(id)), bundle::encodeCaf(bundle::synthesize(*table.recipe(id), table)));
 }

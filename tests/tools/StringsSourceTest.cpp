@@ -27,7 +27,7 @@ en %1$@ beat %2$d\nlevels
 ru %2$d уровней: %1$@
 )";
 
-std::string errorOf(const std::string& source)
+std::string parseErrorOf(const std::string& source)
 {
     try {
         StringsSource::parse(source, "strings.txt");
@@ -90,7 +90,7 @@ TEST(StringsSource, FaultsNameTheLine)
         {"locales en\n@0 A\nen a\\q\n", "strings.txt:3: unknown escape"},
     };
     for (const Case& c : cases)
-        EXPECT_NE(std::string::npos, errorOf(c.source).find(c.message)) << c.source << " gave: " << errorOf(c.source);
+        EXPECT_NE(std::string::npos, parseErrorOf(c.source).find(c.message)) << c.source << " gave: " << parseErrorOf(c.source);
 }
 
 } // namespace

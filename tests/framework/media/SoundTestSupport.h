@@ -14,13 +14,11 @@
 #include "support/RecordingAudioSession.h"
 #include "support/TempDir.h"
 #include "support/TestResources.h"
+#include "support/YStrings.h"
 
 namespace soundtest {
 
-inline YString* str(const std::string& s)
-{
-    return YString::createWithUtf8(s.data(), int(s.size()));
-}
+using testsupport::str;
 
 // Catalogue entries by id: a type, and the object loaded under the id (retained) if any.
 using TableResources = testsupport::TestResources;

@@ -17,11 +17,10 @@
 #include "graphics/element/ImageMultiDrawerWithColors.h"
 #include "graphics/element/QuadPlacement.h"
 #include "graphics/particles/ParticleRandom.h"
+#include "support/FixedStep.h"
 #include "support/LevelFixture.h"
 
 namespace {
-
-constexpr float kStep = 1.0f / 60.0f;
 
 class ParticlePresetsTest : public testsupport::EffectsTest {
 protected:

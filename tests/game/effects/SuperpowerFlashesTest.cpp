@@ -13,13 +13,13 @@
 #include "graphics/element/Image.h"
 #include "graphics/timeline/Timeline.h"
 #include "graphics/particles/ParticleRandom.h"
+#include "support/FixedStep.h"
 #include "support/LevelCanvas.h"
 
 namespace {
 
 using testsupport::Pixel;
 
-constexpr float kStep = 1.0f / 60.0f;
 // The beam tile of the fixture's superpower atlas is 60 high.
 constexpr float kTile = 60;
 

@@ -8,6 +8,7 @@
 #include "graphics/widgets/HorizontallyTiledImage.h"
 #include "game/elements/Grab.h"
 #include "game/physics/Bungee.h"
+#include "support/FixedStep.h"
 #include "support/LevelCanvas.h"
 
 namespace {
@@ -16,7 +17,6 @@ using testsupport::Pixel;
 using testsupport::pixelNear;
 using testsupport::quadColour;
 
-constexpr float kStep = 1.0f / 60.0f;
 constexpr int MOVABLE = SET_IMG_OBJ_HOOK_MOVABLE;
 
 Grab* grabAt(float x, float y)

@@ -6,16 +6,13 @@
 #include "game/Mover.h"
 #include "game/elements/HiddenElement.h"
 #include "graphics/animation/Animation.h"
+#include "support/FixedStep.h"
 #include "support/LevelCanvas.h"
+#include "support/YStrings.h"
 
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
-
-YString* str(const char* s)
-{
-    return YString::createWithUtf8(s, -1);
-}
+using testsupport::str;
 
 class HiddenElementTest : public testsupport::EffectsTest {
 protected:

@@ -14,6 +14,7 @@
 #include "framework/XMLNode.h"
 #include "framework/YString.h"
 #include "progress/Achievement.h"
+#include "support/FixedStep.h"
 #include "support/RecordingGameService.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Laser.h"
@@ -21,20 +22,17 @@
 #include "graphics/widgets/TiledImage.h"
 #include "support/LevelCanvas.h"
 #include "support/XmlNodes.h"
+#include "support/YStrings.h"
 
 namespace {
 
 using testsupport::xmlNode;
 
-constexpr float kStep = 1.0f / 60.0f;
 constexpr float kBall = 46.4f;
 // The beam's full length: the longer side of the 640 × 960 screen.
 constexpr float kFull = 960;
 
-YString* str(const char* text)
-{
-    return YString::createWithUtf8(text, -1);
-}
+using testsupport::str;
 
 int laserSteps()
 {
@@ -48,7 +46,6 @@ protected:
 
     // The level's music, which its lasers share.
     LaserMusic* music = LaserMusic::alloc();
-
 
     // A laser as the scene makes it from a map node at (x, y) with "angle" 90 unless given:
     // its beam then runs along +x.

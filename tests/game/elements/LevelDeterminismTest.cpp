@@ -9,11 +9,10 @@
 #include "game/elements/Bubble.h"
 #include "game/elements/Snail.h"
 #include "game/elements/Star.h"
+#include "support/FixedStep.h"
 #include "support/LevelCanvas.h"
 
 namespace {
-
-constexpr float kStep = 1.0f / 60.0f;
 
 class LevelDeterminism : public testsupport::LevelCanvasTest {
 protected:

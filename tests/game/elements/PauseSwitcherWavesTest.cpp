@@ -12,11 +12,10 @@
 #include "graphics/particles/ParticleRandom.h"
 #include "graphics/text/Font.h"
 #include "graphics/timeline/Timeline.h"
+#include "support/FixedStep.h"
 #include "support/LevelCanvas.h"
 
 namespace {
-
-constexpr float kStep = 1.0f / 60.0f;
 
 class RecordingDelegate : public TimelineDelegate {
 public:

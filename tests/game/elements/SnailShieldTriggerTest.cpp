@@ -9,6 +9,7 @@
 #include "game/elements/ShieldTrigger.h"
 #include "game/elements/Snail.h"
 #include "game/physics/ConstraintedPoint.h"
+#include "support/FixedStep.h"
 #include "support/LevelCanvas.h"
 
 namespace {
@@ -16,7 +17,6 @@ namespace {
 using testsupport::pixelNear;
 using testsupport::quadColour;
 
-constexpr float kStep = 1.0f / 60.0f;
 constexpr int SNAIL = SET_IMG_OBJ_SNAIL;
 
 YString* name(const char* text)

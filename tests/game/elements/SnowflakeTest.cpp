@@ -10,15 +10,13 @@
 #include "graphics/animation/FlashAnimation.h"
 #include "game/elements/Snowflake.h"
 #include "support/LevelCanvas.h"
+#include "support/YStrings.h"
 
 namespace {
 
 using testsupport::pixelNear;
 
-YString* S(const char* text)
-{
-    return YString::createWithUtf8(text, -1);
-}
+using testsupport::S;
 
 YDictionary* attributes(std::initializer_list<std::pair<const char*, const char*>> pairs)
 {

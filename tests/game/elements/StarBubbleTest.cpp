@@ -8,6 +8,7 @@
 #include "game/Mover.h"
 #include "game/elements/Bubble.h"
 #include "game/elements/Star.h"
+#include "support/FixedStep.h"
 #include "support/LevelCanvas.h"
 
 namespace {
@@ -15,7 +16,6 @@ namespace {
 using testsupport::pixelNear;
 using testsupport::quadColour;
 
-constexpr float kStep = 1.0f / 60.0f;
 constexpr int STAR = SET_IMG_STAR_IDLE;
 constexpr int BUBBLE = SET_IMG_OBJ_BUBBLE_ATTACHED;
 

@@ -13,13 +13,13 @@
 #include "graphics/element/ScissorElement.h"
 #include "graphics/particles/ParticleRandom.h"
 #include "graphics/timeline/Timeline.h"
+#include "support/FixedStep.h"
 #include "support/LevelCanvas.h"
 
 namespace {
 
 using testsupport::Pixel;
 
-constexpr float kStep = 1.0f / 60.0f;
 enum { LIGHTS = 12, SPOT = 11, POOL = 12 };
 // The fixture's waves are 100 wide.
 constexpr float kWaveWidth = 100;

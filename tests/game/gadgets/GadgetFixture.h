@@ -7,6 +7,7 @@
 #include "game/ResourceIds.h"
 #include "game/gadgets/Sock.h"
 #include "graphics/particles/ParticleRandom.h"
+#include "support/FixedStep.h"
 #include "support/LevelFixture.h"
 
 namespace gadgettest {
@@ -14,8 +15,6 @@ namespace gadgettest {
 using testsupport::quadColour;
 using testsupport::RecordingSoundMgr;
 using testsupport::TestResources;
-
-constexpr float kStep = 1.0f / 60.0f;
 
 class GadgetWorld {
 public:

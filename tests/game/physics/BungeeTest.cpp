@@ -6,10 +6,9 @@
 #include "framework/YAutoReleasePool.h"
 #include "game/physics/Bungee.h"
 #include "graphics/element/Image.h"
+#include "support/FixedStep.h"
 
 namespace {
-
-constexpr float kStep = 1.0f / 60.0f;
 
 Bungee* makeRope(ConstraintedPoint* head, float x, float y, ConstraintedPoint* tail, float tx, float ty,
                  float length)

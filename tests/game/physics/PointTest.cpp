@@ -3,10 +3,9 @@
 #include <cmath>
 
 #include "game/physics/ConstraintSystem.h"
+#include "support/FixedStep.h"
 
 namespace {
-
-constexpr float kStep = 1.0f / 60.0f;
 
 ConstraintedPoint* pointAt(float x, float y, float weight = 1.0f)
 {

@@ -9,6 +9,7 @@
 
 #include "framework/YAutoReleasePool.h"
 #include "game/physics/Bungee.h"
+#include "support/FixedStep.h"
 
 namespace {
 bool counting = false;
@@ -68,8 +69,6 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept
 }
 
 namespace {
-
-constexpr float kStep = 1.0f / 60.0f;
 
 // Allocations made by one scene step: the rope, then the candy.
 long allocationsOfOneStep(Bungee* rope, ConstraintedPoint* candy)

@@ -13,10 +13,10 @@
 
 #include "framework/YAutoReleasePool.h"
 #include "game/physics/Bungee.h"
+#include "support/FixedStep.h"
 
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
 constexpr int kSteps = 600;
 constexpr int kCutStep = 90;
 

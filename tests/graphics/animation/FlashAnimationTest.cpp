@@ -10,15 +10,13 @@
 #include "graphics/element/Image.h"
 #include "graphics/timeline/Action.h"
 #include "support/CanvasTest.h"
+#include "support/YStrings.h"
 
 namespace {
 
 enum { PROTOTYPE = 7, NOT_AN_ANIMATION = 8, ATLAS = 5 };
 
-YString* str(const char* s)
-{
-    return YString::createWithAscii(s, -1);
-}
+using testsupport::str;
 
 // Moves its element from x = 0 to x = 10 over a second.
 Timeline* slide()

@@ -6,6 +6,7 @@
 
 #include "framework/YString.h"
 #include "graphics/element/BaseElement.h"
+#include "support/YStrings.h"
 
 namespace {
 
@@ -50,10 +51,7 @@ public:
     int* deallocs = nullptr;
 };
 
-YString* str(const char* s)
-{
-    return YString::createWithAscii(s, -1);
-}
+using testsupport::str;
 
 TEST(ElementTree, RemovalLeavesAHoleThatTheNextAddFills)
 {

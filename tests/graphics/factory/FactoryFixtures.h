@@ -12,6 +12,7 @@
 #include "graphics/factory/ElementFactory.h"
 #include "graphics/timeline/Action.h"
 #include "graphics/timeline/Timeline.h"
+#include "support/YStrings.h"
 
 namespace factorytest {
 
@@ -36,10 +37,7 @@ protected:
     ElementFactory* factory = nullptr;
 };
 
-inline YString* str(const char* text)
-{
-    return YString::createWithUtf8(text, -1);
-}
+using testsupport::str;
 
 inline std::string text(const YString* s)
 {

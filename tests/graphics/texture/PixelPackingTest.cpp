@@ -7,16 +7,14 @@
 #include <utility>
 #include <vector>
 
+#include "TextureFixtures.h"
 #include "graphics/Drawing.h"
 #include "graphics/texture/PixelPacking.h"
 #include "graphics/texture/Texture2DPixelFormat.h"
 
 namespace {
 
-uint32_t argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
-{
-    return a << 24 | r << 16 | g << 8 | b;
-}
+using texfix::argb;
 
 uint16_t shortAt(const unsigned char* p)
 {

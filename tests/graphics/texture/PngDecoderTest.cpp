@@ -7,11 +7,6 @@ using namespace texfix;
 
 namespace {
 
-uint32_t argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
-{
-    return a << 24 | r << 16 | g << 8 | b;
-}
-
 std::vector<uint32_t> pixelsOf(const PngImage& image)
 {
     return std::vector<uint32_t>(image.pixels.begin(), image.pixels.end());

@@ -9,6 +9,12 @@ namespace texfix {
 
 using Bytes = std::vector<unsigned char>;
 
+// One pixel value as the decoders give it: alpha in bits 24-31, then red, green, blue.
+inline uint32_t argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b)
+{
+    return a << 24 | r << 16 | g << 8 | b;
+}
+
 Bytes zlibCompress(const Bytes& data);
 
 // One PNG chunk with its length and CRC.

@@ -26,7 +26,7 @@ using widgettest::sizedElement;
 // What a step does: a touch, or a frame of `dt` seconds.
 enum Kind { DOWN, MOVE, UP, TICK };
 
-struct Step {
+struct TouchStep {
     Kind kind;
     float x, y;
     int index;
@@ -34,21 +34,21 @@ struct Step {
     float dt;
 };
 
-Step down(float x, float y, bool expected, int index = 0)
+TouchStep down(float x, float y, bool expected, int index = 0)
 {
-    return Step{DOWN, x, y, index, expected, 0};
+    return TouchStep{DOWN, x, y, index, expected, 0};
 }
-Step move(float x, float y, bool expected, int index = 0)
+TouchStep move(float x, float y, bool expected, int index = 0)
 {
-    return Step{MOVE, x, y, index, expected, 0};
+    return TouchStep{MOVE, x, y, index, expected, 0};
 }
-Step up(float x, float y, bool expected, int index = 0)
+TouchStep up(float x, float y, bool expected, int index = 0)
 {
-    return Step{UP, x, y, index, expected, 0};
+    return TouchStep{UP, x, y, index, expected, 0};
 }
-Step tick(float dt)
+TouchStep tick(float dt)
 {
-    return Step{TICK, 0, 0, 0, false, dt};
+    return TouchStep{TICK, 0, 0, 0, false, dt};
 }
 
 const char* kindName(Kind k)
@@ -58,10 +58,10 @@ const char* kindName(Kind k)
 }
 
 // Runs the steps on `e`, checking each touch's answer.
-void run(BaseElement* e, const std::vector<Step>& steps, const std::string& what)
+void run(BaseElement* e, const std::vector<TouchStep>& steps, const std::string& what)
 {
     for (size_t i = 0; i < steps.size(); i++) {
-        const Step& s = steps[i];
+        const TouchStep& s = steps[i];
         bool got = false;
         switch (s.kind) {
         case DOWN:
@@ -96,7 +96,7 @@ struct ButtonCase {
     const char* name;
     bool multitouch;
     float marginLeft;
-    std::vector<Step> steps;
+    std::vector<TouchStep> steps;
     int reports;
 };
 
@@ -219,7 +219,7 @@ TEST(Button, FromXMLTakesItsId)
 
 struct TimedCase {
     const char* name;
-    std::vector<Step> steps;
+    std::vector<TouchStep> steps;
     int reports;
 };
 

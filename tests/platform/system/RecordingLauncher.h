@@ -1,5 +1,6 @@
 #pragma once
-// A launcher that starts nothing and remembers every argument vector it was given.
+// A launcher that starts nothing and remembers every argument vector it was given; it reports
+// success unless told to fail.
 #include <string>
 #include <vector>
 
@@ -12,9 +13,10 @@ public:
     bool spawn(const std::vector<std::string>& argv) override
     {
         calls.push_back(argv);
-        return true;
+        return succeed;
     }
     std::vector<std::vector<std::string>> calls;
+    bool succeed = true;
 };
 
 } // namespace testsupport
