@@ -14,10 +14,20 @@ function(wumpet_lto_link name)
   endif()
 endfunction()
 
-# wumpet_library(<name> DIR <dir> [EXCLUDE <subdir>...] [DEPS <target>...])
+# wumpet_unity(<target>): compiled eight files at a time. Most of a file's compile is the headers
+# it includes, paid once per batch instead of once per file. The compiler takes each file of a
+# batch for a header and would warn of every class kept in a file's anonymous namespace.
+function(wumpet_unity name)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+endfunction()
+
+# wumpet_library(<name> DIR <dir> [UNITY] [EXCLUDE <subdir>...] [DEPS <target>...])
 # One static library per subsystem folder. Sources are globbed, so a new file needs no edit here.
+# UNITY: compiled in batches (wumpet_unity); for the folders whose files keep their private names
+# apart.
 function(wumpet_library name)
-  cmake_parse_arguments(W "" "DIR" "EXCLUDE;DEPS" ${ARGN})
+  cmake_parse_arguments(W "UNITY" "DIR" "EXCLUDE;DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${W_DIR}/*.cpp ${W_DIR}/*.c ${W_DIR}/*.h)
   foreach(ex IN LISTS W_EXCLUDE)
     list(FILTER srcs EXCLUDE REGEX "^${W_DIR}/${ex}/")
@@ -29,6 +39,9 @@ function(wumpet_library name)
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${W_DEPS})
     wumpet_lto_objects(${name})
+    if(W_UNITY)
+      wumpet_unity(${name})
+    endif()
   else()
     # A subsystem still to come: an empty library until its first file lands.
     add_library(${name} INTERFACE)
@@ -56,12 +69,8 @@ function(wumpet_test name)
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${W_DEPS} wumpet_test_support GTest::gtest GTest::gmock)
   target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
-  # Compiled eight files at a time: most of a test file's compile is the precompiled header's
-  # load and the project's headers, paid once per batch instead of once per file.
-  # The compiler takes each file of a batch for a header and would warn of every test fixture
-  # kept in a file's anonymous namespace.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
-  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  # The precompiled header's load is a large part of a test file's compile: once per batch.
+  wumpet_unity(${name})
   if(NOT WUMPET_SANITIZE)
     # The code under test is optimised in its libraries; the tests themselves need not be.
     target_compile_options(${name} PRIVATE -O0)

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double EPSILON = 1e-6;
+constexpr double TRACK_EPSILON = 1e-6;
 // More key frames than any track needs; an index beyond it comes from a damaged file.
 constexpr int MAX_KEY_FRAMES = 1 << 20;
 // maxKeyFrames is only a first capacity; element files may ask for anything.
@@ -50,7 +50,7 @@ bool validIndex(const Track* track, int index)
 // exactly on its end would never be reached.
 bool emptyRunningStep(const Track* track)
 {
-    return track->active && double(track->keyFrameTimeLeft) <= EPSILON;
+    return track->active && double(track->keyFrameTimeLeft) <= TRACK_EPSILON;
 }
 
 } // namespace
@@ -454,7 +454,7 @@ void run(Track* track, bool actions, float dt)
             track->applyProgress(
                 calculatePercentTime(elapsed, left, track->keyFrames[size_t(reached)].transitionType));
         }
-        if (double(track->keyFrameTimeLeft) > EPSILON)
+        if (double(track->keyFrameTimeLeft) > TRACK_EPSILON)
             break;
 
         if (tl->delegate)

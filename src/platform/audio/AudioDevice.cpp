@@ -8,14 +8,14 @@
 namespace audio {
 
 namespace {
-std::atomic<AudioDevice*> g_installed{nullptr};
+std::atomic<AudioDevice*> g_device{nullptr};
 std::once_flag g_defaultOnce;
 OpenALDevice* g_default = nullptr;
 } // namespace
 
 AudioDevice* AudioDevice::shared()
 {
-    if (AudioDevice* device = g_installed.load())
+    if (AudioDevice* device = g_device.load())
         return device;
     // Sounds load on the resource thread as well as the main one: make the default once.
     // It is never destroyed, as the sound manager keeps its sources for the life of the process.
@@ -31,7 +31,7 @@ void AudioDevice::closeDefault()
 
 void AudioDevice::setShared(AudioDevice* device)
 {
-    g_installed.store(device);
+    g_device.store(device);
 }
 
 } // namespace audio

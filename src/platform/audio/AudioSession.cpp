@@ -6,18 +6,18 @@ namespace audio {
 
 namespace {
 DesktopAudioSession g_desktop;
-std::atomic<AudioSession*> g_installed{nullptr};
+std::atomic<AudioSession*> g_session{nullptr};
 } // namespace
 
 AudioSession* AudioSession::shared()
 {
-    AudioSession* session = g_installed.load();
+    AudioSession* session = g_session.load();
     return session ? session : &g_desktop;
 }
 
 void AudioSession::setShared(AudioSession* session)
 {
-    g_installed.store(session);
+    g_session.store(session);
 }
 
 } // namespace audio

@@ -22,7 +22,7 @@ namespace storage {
 
 namespace {
 
-const char HEADER[] = "wumpet-cloud 1";
+const char CLOUD_HEADER[] = "wumpet-cloud 1";
 
 using fields::encode;
 using fields::parseWhole;
@@ -30,7 +30,7 @@ using fields::shortest;
 
 bool parseHeader(const std::string& line, CloudStamp& stamp)
 {
-    const std::string prefix = std::string(HEADER) + " ";
+    const std::string prefix = std::string(CLOUD_HEADER) + " ";
     if (line.compare(0, prefix.size(), prefix) != 0)
         return false;
     const std::string rest = line.substr(prefix.size());
@@ -118,7 +118,7 @@ bool CloudFolder::isAvailable()
 
 std::string CloudFolder::format(const std::string& writer, int64_t seq, const CloudValues& values)
 {
-    std::string out = std::string(HEADER) + " " + encode(writer) + " " + std::to_string(seq) + "\n";
+    std::string out = std::string(CLOUD_HEADER) + " " + encode(writer) + " " + std::to_string(seq) + "\n";
     for (const auto& entry : values) {
         const CloudValue& v = entry.second;
         static const char tags[] = {'i', 'd', 'b', 's'};

@@ -22,7 +22,7 @@ namespace {
 
 // Version 2 promises a last line "end N" with the number of records; version 1 files (older
 // saves, and those written by hand) have none and are read as they are.
-const char HEADER[] = "wumpet-defaults 2";
+const char DEFAULTS_HEADER[] = "wumpet-defaults 2";
 const char HEADER_V1[] = "wumpet-defaults 1";
 // Far beyond any save the game writes: a larger file is damage, not data.
 constexpr off_t MAX_FILE_BYTES = 16 << 20;
@@ -125,9 +125,9 @@ void removeLeftoverTemporaries(const std::string& path)
 
 bool UserDefaults::parseFile(const std::string& bytes, std::map<std::string, Value>& values)
 {
-    const size_t v2 = sizeof HEADER - 1;
+    const size_t v2 = sizeof DEFAULTS_HEADER - 1;
     const size_t v1 = sizeof HEADER_V1 - 1;
-    bool promisesEnd = bytes.compare(0, v2, HEADER) == 0 && (bytes.size() == v2 || bytes[v2] == '\n');
+    bool promisesEnd = bytes.compare(0, v2, DEFAULTS_HEADER) == 0 && (bytes.size() == v2 || bytes[v2] == '\n');
     bool oldHeader = bytes.compare(0, v1, HEADER_V1) == 0 && (bytes.size() == v1 || bytes[v1] == '\n');
     if (!promisesEnd && !oldHeader)
         return false;
@@ -260,7 +260,7 @@ bool UserDefaults::parseLine(const std::string& line, std::string& key, Value& v
 
 std::string UserDefaults::serialise() const
 {
-    std::string out = HEADER;
+    std::string out = DEFAULTS_HEADER;
     out += '\n';
     for (const auto& entry : values_) {
         const Value& v = entry.second;
