@@ -38,12 +38,14 @@ void removeScratchDir()
 
 const std::string& scratchDir()
 {
-    static const std::string dir = [] {
-        std::string made = makeScratchDir();
+    // Never destroyed: a static string registered after the exit handler would be destroyed
+    // before it runs, and the handler would read a freed path (and leave the folder behind).
+    static const std::string* const dir = [] {
+        const std::string* made = new std::string(makeScratchDir());
         std::atexit(removeScratchDir);
         return made;
     }();
-    return dir;
+    return *dir;
 }
 
 std::string writeScratchFile(const std::string& name, const std::string& bytes)

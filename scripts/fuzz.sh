@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the fuzz programs of fuzz/ with clang in build-fuzz/ and runs them all side by side for
 # SECONDS each (20 unless given), each from a seed corpus it makes itself. Fails when any of them
-# finds a crash, a leak, undefined behaviour, a time-out or runaway memory; the input that did it
-# is kept as build-fuzz/fuzz/runs/<program>/crash-… (replay: build-fuzz/fuzz/<program> FILE).
+# finds a crash, a leak, undefined behaviour, a time-out or runaway memory (the input that did it
+# is kept as build-fuzz/fuzz/runs/<program>/crash-…; replay: build-fuzz/fuzz/<program> FILE), and
+# when one leaves its scratch folder behind.
 #   scripts/fuzz.sh [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,7 +18,9 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:quarantine_size_mb=64:detec
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 runs="$dir/fuzz/runs"
 rm -rf "$runs"
-mkdir -p "$runs"
+mkdir -p "$runs/tmp"
+# The programs' scratch folders go here, so that one left behind is seen.
+export TMPDIR="$PWD/$runs/tmp"
 names=()
 pids=()
 for program in "$dir"/fuzz/*Fuzz; do
@@ -43,4 +46,9 @@ for i in "${!pids[@]}"; do
     grep -A40 -m1 -E '^==[0-9]+==ERROR|runtime error|ERROR: libFuzzer' "$runs/$name/log" || tail -40 "$runs/$name/log"
   fi
 done
+left=$(ls -A "$runs/tmp")
+if [ -n "$left" ]; then
+  failed=1
+  echo "fuzz: scratch folders left behind in $runs/tmp:" $left
+fi
 exit "$failed"
