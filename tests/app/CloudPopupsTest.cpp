@@ -11,6 +11,9 @@
 #include "screens/CloudPopup.h"
 #include "screens/RestorePopup.h"
 #include "screens/RestoreStatusPopup.h"
+#include "support/YStrings.h"
+
+using testsupport::S;
 
 namespace {
 
@@ -28,7 +31,6 @@ protected:
         ASSERT_TRUE(CloudFolder(profile.file("cloud"), "another-device")
                         .write("GAME_PROGRESS", {{"PREFS_STATUS__0_3", CloudValue::ofInteger(2)}}));
     }
-    YString* S(const char* text) { return YString::createWithAscii(text, -1); }
     bool flag(const char* key) { return preferences()->getBooleanForKey(S(key)); }
     // Scaled in: presses count from here on.
     static void showFully(VRLPopup* popup)

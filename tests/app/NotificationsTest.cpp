@@ -9,6 +9,9 @@
 #include "platform/storage/Keychain.h"
 #include "progress/MainPreferences.h"
 #include "support/LocalHttpServer.h"
+#include "support/YStrings.h"
+
+using testsupport::S;
 
 namespace {
 
@@ -20,7 +23,6 @@ protected:
         launch();
     }
     std::string pushSource() const { return preferences()->pushSource->asUtf8(); }
-    YString* S(const char* text) { return YString::createWithUtf8(text, -1); }
 };
 
 TEST(MainAppDelegate, TheDeviceTokenIsWrittenAsLowerCaseHexadecimal)

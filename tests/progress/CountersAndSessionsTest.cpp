@@ -19,6 +19,7 @@
 #include "support/LocalHttpServer.h"
 #include "support/SaveDataFixture.h"
 
+using testsupport::nextFrame;
 using testsupport::S;
 
 namespace {
@@ -141,8 +142,7 @@ TEST_F(CountersTest, EachSessionStartLooksTheCountryUpOnTheBannerServer)
         preferences->setDoubleForKey(1, S("PREFS_FIRST_LAUNCH_DATE"), false);
         preferences->startSession();
         EXPECT_EQ("XX", preferences->getStringForKey(S("CACHED_GEO_LOCATION"))->asUtf8()) << "answered inside the call";
-        platform::net::answerQueue().waitForAnswers();
-        platform::net::answerQueue().deliver();
+        nextFrame();
         EXPECT_EQ(c.stored, preferences->getStringForKey(S("CACHED_GEO_LOCATION"))->asUtf8());
     }
     const auto got = server.requests();
@@ -154,8 +154,7 @@ TEST_F(CountersTest, EachSessionStartLooksTheCountryUpOnTheBannerServer)
     YBuildConfig::BANNER_SERVER = "";
     preferences->setStringForKey(S("NL"), S("CACHED_GEO_LOCATION"), false);
     preferences->startSession();
-    platform::net::answerQueue().waitForAnswers();
-    platform::net::answerQueue().deliver();
+    nextFrame();
     EXPECT_EQ("NL", preferences->getStringForKey(S("CACHED_GEO_LOCATION"))->asUtf8());
     EXPECT_EQ(4u, server.requests().size());
     YBuildConfig::BANNER_SERVER = saved;

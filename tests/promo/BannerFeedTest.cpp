@@ -23,6 +23,7 @@
 
 using namespace promotest;
 using testsupport::LocalHttpServer;
+using testsupport::nextFrame;
 using Reply = LocalHttpServer::Reply;
 
 namespace {
@@ -132,8 +133,7 @@ protected:
     void settle()
     {
         for (int i = 0; i < 50 && (manager->isFetching() || platform::net::answerQueue().pending()); ++i) {
-            platform::net::answerQueue().waitForAnswers();
-            platform::net::answerQueue().deliver();
+            nextFrame();
         }
     }
     std::vector<std::string> takeLines()
@@ -227,8 +227,7 @@ TEST_F(BannerFeed, TheAgeGoesOnlyOverHttpsOrToThisMachine)
         EXPECT_EQ(url.rfind("&sister_apps="), url.size() - 13) << url;
         EXPECT_EQ(url.rfind(c.host + "/feeder/csp?app=", 0), 0u) << url;
     }
-    platform::net::answerQueue().waitForAnswers();
-    platform::net::answerQueue().deliver();
+    nextFrame();
     platform::net::answerQueue().shutdown();
     managers.clear();
     platform::net::setHttpClient(nullptr);

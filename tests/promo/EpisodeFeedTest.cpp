@@ -19,6 +19,7 @@
 
 using namespace promotest;
 using testsupport::LocalHttpServer;
+using testsupport::nextFrame;
 using Reply = LocalHttpServer::Reply;
 
 namespace {
@@ -130,8 +131,7 @@ protected:
         for (int i = 0; i < 100 && (manager->isFetching() || EpisodeThumbnails::queue()->busy ||
                                     platform::net::answerQueue().pending());
              ++i) {
-            platform::net::answerQueue().waitForAnswers();
-            platform::net::answerQueue().deliver();
+            nextFrame();
         }
     }
     void fetch()

@@ -19,6 +19,7 @@
 #include "support/SaveDataFixture.h"
 
 using testsupport::LocalHttpServer;
+using testsupport::nextFrame;
 using Reply = LocalHttpServer::Reply;
 
 namespace {
@@ -66,12 +67,6 @@ protected:
         root->initWithParent(nullptr);
         if (shortTimeout)
             root->installTrackingTimeout = 0.5f;
-    }
-    // Hands over the answers that have come, as the frame loop does.
-    void nextFrame()
-    {
-        platform::net::answerQueue().waitForAnswers();
-        platform::net::answerQueue().deliver();
     }
     size_t requestsAfterAWhile(size_t atLeast)
     {
