@@ -197,3 +197,15 @@ private:
 };
 
 YString* operator+(YString* left, const YString& right);
+
+// A text of the game's own (a key, an element's name, a setting) as an autoreleased string.
+inline YString* ascii(const char* text)
+{
+    return YString::createWithAscii(text, -1);
+}
+
+// The UTF-8 of a string that may be missing: empty for none.
+inline std::string utf8Of(const YString* s)
+{
+    return s ? s->asUtf8() : std::string();
+}

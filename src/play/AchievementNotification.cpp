@@ -16,11 +16,11 @@
 #include "play/Factory.h"
 #include "play/PlayHelpers.h"
 #include "progress/Achievement.h"
+#include "resources/Catalogue.h"
 
 namespace {
 
 constexpr int ATLAS = 345;
-constexpr int FONT = 354;
 const char* const CONTAINER = "AchivementContainer"; // spelled so: the name is the banner's data
 
 AchievementNotificationFabric* fabric = nullptr;
@@ -76,7 +76,7 @@ MainAchievementNotificationView* MainAchievementNotificationView::initWithAchiev
         int quad;
     } lines[] = {{play::tableString(a->titleStringId), 47}, {play::tableString(30), 46}};
     for (const auto& line : lines) {
-        Text* text = Text::createWithFontandString(FONT, line.text);
+        Text* text = Text::createWithFontandString(RES_ID_SMALL_FONT, line.text);
         text->color = RGBAColor{0, 0, 0, 1};
         setElementPositionWithRelativeQuadOffsetEx(text, quad(45), LEFT | TOP, quad(line.quad), CENTER);
         text->anchor = CENTER;

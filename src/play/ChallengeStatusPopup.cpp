@@ -12,18 +12,15 @@
 #include "graphics/widgets/VBox.h"
 #include "play/Factory.h"
 #include "progress/Challenge.h"
+#include "resources/Catalogue.h"
 
 namespace {
 
-constexpr int STRINGS = 363;
-constexpr int BIG_FONT = 353;
-constexpr int SMALL_FONT = 354;
-constexpr int POPUP = 343;
 constexpr int SMALL_BUTTON = 340;
 
 int str(int index)
 {
-    return (STRINGS << 16) + index;
+    return (RES_ID_STRINGS << 16) + index;
 }
 
 YString* text(int index)
@@ -48,7 +45,7 @@ YString* formatted(int index, const std::string& argument)
 
 Text* smallText(YString* s, float width)
 {
-    Text* t = Text::createWithFontStringAlignandWidth(SMALL_FONT, s, HCENTER, width);
+    Text* t = Text::createWithFontStringAlignandWidth(RES_ID_SMALL_FONT, s, HCENTER, width);
     t->color = RGBAColor{0, 0, 0, 1};
     return t;
 }
@@ -89,14 +86,14 @@ ChallengeStatusPopup* ChallengeStatusPopup::initWithHeight(float)
 {
     Rewards* rewards = Rewards::sharedRewards();
     Challenge* c = rewards->activeChallenge();
-    const float w = 0.8f * getQuadSize(Factory::quad(POPUP, 1)).x;
+    const float w = 0.8f * getQuadSize(Factory::quad(RES_ID_MENU_POPUP, 1)).x;
 
     VBox* box = VBox::alloc();
     box->initWithOffsetAlignWidth(-40, HCENTER, ScreenSizeMgr::SCREEN.x);
     box->autorelease();
     box->setAnchors(CENTER);
 
-    box->addChild(Text::createWithFontStringAlignandWidth(BIG_FONT, text(144), HCENTER, w));
+    box->addChild(Text::createWithFontStringAlignandWidth(RES_ID_BIG_FONT, text(144), HCENTER, w));
     box->nextPosition += 10;
     YString* description = rewards->getActiveChallengeDescription();
     box->addChild(smallText(description ? description : YString::createWithAscii("", -1), w));
@@ -112,10 +109,10 @@ ChallengeStatusPopup* ChallengeStatusPopup::initWithHeight(float)
     if (!VRLPopup::initWithHeight(height))
         return nullptr;
     setAnchors(CENTER);
-    const int closeQuad = Factory::quad(POPUP, 10);
-    Button* close = Factory::createButton(POPUP, closeQuad, closeQuad, BUTTON_CLOSE, this, false, 1.0f);
+    const int closeQuad = Factory::quad(RES_ID_MENU_POPUP, 10);
+    Button* close = Factory::createButton(RES_ID_MENU_POPUP, closeQuad, closeQuad, BUTTON_CLOSE, this, false, 1.0f);
     close->setAnchors(LEFT | TOP);
-    close->setPos(getRelativeQuadOffset(Factory::quad(POPUP, 2), closeQuad));
+    close->setPos(getRelativeQuadOffset(Factory::quad(RES_ID_MENU_POPUP, 2), closeQuad));
     addChild(close);
     addChild(box);
 
@@ -126,7 +123,7 @@ ChallengeStatusPopup* ChallengeStatusPopup::initWithHeight(float)
         for (int i = 0; i < 2; ++i) {
             buttons[i] = Factory::createIconAndTextButton(SMALL_BUTTON, Factory::quad(SMALL_BUTTON, 0),
                                                           Factory::quad(SMALL_BUTTON, 1), -1, text(labels[i]),
-                                                          BIG_FONT, ids[i], this, false, 0.6f, -1, -1);
+                                                          RES_ID_BIG_FONT, ids[i], this, false, 0.6f, -1, -1);
             buttons[i]->setTouchIncreaseLeftRightTopBottom(0, 0, 15, 15);
         }
         HBox* row = HBox::alloc();

@@ -25,17 +25,14 @@
 #include "play/Factory.h"
 #include "progress/DailyRewardServerConfig.h"
 #include "progress/EventLogger.h"
+#include "resources/Catalogue.h"
 #include "resources/ElementScenes.h"
 
 namespace {
 
 constexpr int BGR = 10;
 constexpr int MAIN_ANI = 21;
-constexpr int BUTTON_BIG = 339;
-constexpr int POPUP = 343;
 constexpr int SHOP = 344;
-constexpr int BIG_FONT = 353;
-constexpr int SMALL_FONT = 354;
 constexpr int GIFT_ART = 355;
 constexpr int GIFT_ANIMATION = 365;
 constexpr int SOUND_GET = 366;
@@ -45,26 +42,16 @@ constexpr int SOUND_LOST = 367;
 // flow goes on without the art instead of waiting for an end that never comes.
 constexpr float FALLBACK_SCENE_LENGTH = 0.25f;
 
-int q(int resource, int quad)
-{
-    return (resource << 16) | quad;
-}
-
-YString* S(const char* s)
-{
-    return YString::createWithAscii(s, -1);
-}
-
 YString* string(int index)
 {
-    YString* s = resourceMgr ? resourceMgr->getString(q(363, index)) : nullptr;
-    return s ? s : S("");
+    YString* s = resourceMgr ? resourceMgr->getString(Factory::quad(363, index)) : nullptr;
+    return s ? s : ascii("");
 }
 
 void logEvent(const char* name, int mask)
 {
     if (EventLogger* logger = EventLogger::shared())
-        logger->logEventWithParams(S(name), nullptr, mask);
+        logger->logEventWithParams(ascii(name), nullptr, mask);
 }
 
 void playSound(int id)
@@ -76,9 +63,9 @@ void playSound(int id)
 Image* giftIcon(const gift& g)
 {
     if (g.first == GIFT_KIND_HINT)
-        return Image::createWithQuad(q(SHOP, 21));
+        return Image::createWithQuad(Factory::quad(SHOP, 21));
     if (g.first == GIFT_KIND_SUPERPOWER)
-        return Image::createWithQuad(q(SHOP, 25));
+        return Image::createWithQuad(Factory::quad(SHOP, 25));
     return nullptr;
 }
 
@@ -106,8 +93,10 @@ FlashAnimation* sceneAnimation(int scene, std::function<void()> done)
 
 } // namespace
 
-const std::map<int, int> Daily::ButtonsLayout = {
-    {0, q(GIFT_ART, 30)}, {1, q(GIFT_ART, 29)}, {2, q(GIFT_ART, 28)}, {3, q(GIFT_ART, 27)}};
+const std::map<int, int> Daily::ButtonsLayout = {{0, Factory::quad(GIFT_ART, 30)},
+                                                 {1, Factory::quad(GIFT_ART, 29)},
+                                                 {2, Factory::quad(GIFT_ART, 28)},
+                                                 {3, Factory::quad(GIFT_ART, 27)}};
 
 void Daily::swapElements(YArray<BaseElement>* array, int i, int j)
 {
@@ -185,16 +174,16 @@ DailyRewardButton* DailyRewardButton::create(int index)
 DailyRewardButton* DailyRewardButton::initWithParams(int index)
 {
     BaseElement* box = BaseElement::create();
-    Image* left = Image::createWithQuad(q(GIFT_ART, 5));
+    Image* left = Image::createWithQuad(Factory::quad(GIFT_ART, 5));
     left->anchor = LEFT | VCENTER;
     left->parentAnchor = CENTER;
     box->addChild(left);
-    Image* right = Image::createWithQuad(q(GIFT_ART, 6));
+    Image* right = Image::createWithQuad(Factory::quad(GIFT_ART, 6));
     right->anchor = LEFT | VCENTER;
     right->parentAnchor = CENTER;
-    right->setPos(getRelativeQuadOffset(q(GIFT_ART, 5), q(GIFT_ART, 6)));
+    right->setPos(getRelativeQuadOffset(Factory::quad(GIFT_ART, 5), Factory::quad(GIFT_ART, 6)));
     box->addChild(right);
-    Image* lid = Image::createWithQuad(q(GIFT_ART, 7));
+    Image* lid = Image::createWithQuad(Factory::quad(GIFT_ART, 7));
     lid->setAnchors(CENTER);
     box->addChild(lid);
     box->setSize(lid->getSize());
@@ -220,7 +209,7 @@ void DailyRewardButton::update(float dt)
         BaseElement* animation = getChild(i);
         if (!animation)
             continue;
-        if (auto* p = dynamic_cast<ParticlesSystem*>(animation->getChildWithName(S("dailyGiftParticles"))))
+        if (auto* p = dynamic_cast<ParticlesSystem*>(animation->getChildWithName(ascii("dailyGiftParticles"))))
             p->startSystem(15);
     }
 }
@@ -235,7 +224,7 @@ Text* DailyRewardButton::createText(const gift& g)
 {
     char amount[16];
     std::snprintf(amount, sizeof amount, "%d", g.second);
-    Text* t = Text::createWithFontStringAlignandWidth(BIG_FONT, S(amount), HCENTER, -1);
+    Text* t = Text::createWithFontStringAlignandWidth(RES_ID_BIG_FONT, ascii(amount), HCENTER, -1);
     t->setAnchors(CENTER);
     return t;
 }
@@ -257,7 +246,7 @@ FlashAnimation* DailyRewardButton::playAnimation(Image* icon, Text* amount, int 
     if (icon)
         (itemPart ? itemPart : a)->addChild(icon);
     if (amount) {
-        amount->setScale(Daily::fitScale(amount->getSize(), getQuadSize(q(GIFT_ART, picked ? 25 : 26))));
+        amount->setScale(Daily::fitScale(amount->getSize(), getQuadSize(Factory::quad(GIFT_ART, picked ? 25 : 26))));
         (numberPart ? numberPart : a)->addChild(amount);
     }
     for (int state = 0; state < 2; ++state)
@@ -281,7 +270,7 @@ void DailyRewardButton::getGift(const gift& g, std::function<void()> done)
     particles->init();
     particles->autorelease();
     particles->setPos(getPos());
-    particles->setName(S("dailyGiftParticles"));
+    particles->setName(ascii("dailyGiftParticles"));
     a->addChild(particles);
     opened = true;
 
@@ -295,7 +284,7 @@ void DailyRewardButton::getGift(const gift& g, std::function<void()> done)
     }
 
     if (parent) {
-        if (BaseElement* background = parent->getChildWithName(S("dailyGiftBgr"))) {
+        if (BaseElement* background = parent->getChildWithName(ascii("dailyGiftBgr"))) {
             FlashAnimation* flash = sceneAnimation(FL_DAILY_REWARD_FLASH, nullptr);
             flash->setAnchors(CENTER);
             flash->setPos(getQuadOffset(Daily::ButtonsLayout.at(buttonID)));
@@ -331,13 +320,13 @@ DailyRespinPopup* DailyRespinPopup::init()
     BaseElement* content = createContent();
     VRLPopup::initWithHeight(content->height);
     addChild(content);
-    const int closeQuad = q(POPUP, 10);
-    Button* close = Factory::createButton(POPUP, closeQuad, closeQuad, BUTTON_CLOSE, this, false, 1.0f);
+    const int closeQuad = Factory::quad(RES_ID_MENU_POPUP, 10);
+    Button* close = Factory::createButton(RES_ID_MENU_POPUP, closeQuad, closeQuad, BUTTON_CLOSE, this, false, 1.0f);
     close->setAnchors(LEFT | TOP);
-    close->setPos(getRelativeQuadOffset(q(POPUP, 2), closeQuad));
+    close->setPos(getRelativeQuadOffset(Factory::quad(RES_ID_MENU_POPUP, 2), closeQuad));
     addChild(close);
     setAnchors(CENTER);
-    setName(S("DailyRespinPopup"));
+    setName(ascii("DailyRespinPopup"));
     RewardedVideoManager::instance()->addDelegate(this, "DailyRespinPopup");
     return this;
 }
@@ -355,12 +344,13 @@ BaseElement* DailyRespinPopup::createContent()
     box->initWithOffsetAlignWidth(10, HCENTER, ScreenSizeMgr::SCREEN.x);
     box->autorelease();
     box->setAnchors(CENTER);
-    Text* offer = Text::createWithFontStringAlignandWidth(SMALL_FONT, string(262), HCENTER,
-                                                          0.6f * getQuadSize(q(POPUP, 2)).x);
+    Text* offer = Text::createWithFontStringAlignandWidth(RES_ID_SMALL_FONT, string(262), HCENTER,
+                                                          0.6f * getQuadSize(Factory::quad(RES_ID_MENU_POPUP, 2)).x);
     offer->color = RGBAColor{0, 0, 0, 1};
     box->addChild(offer);
-    box->addChild(Factory::createIconAndTextButton(BUTTON_BIG, q(BUTTON_BIG, 0), q(BUTTON_BIG, 1), -1, string(263),
-                                                   BIG_FONT, BUTTON_WATCH, this, false, 1.0f, -1, -1));
+    box->addChild(Factory::createIconAndTextButton(RES_ID_MENU_BUTTON_BIG, Factory::quad(RES_ID_MENU_BUTTON_BIG, 0),
+                                                   Factory::quad(RES_ID_MENU_BUTTON_BIG, 1), -1, string(263),
+                                                   RES_ID_BIG_FONT, BUTTON_WATCH, this, false, 1.0f, -1, -1));
     return box;
 }
 
@@ -477,19 +467,19 @@ DailyRewardScreen* DailyRewardScreen::initWithParams(DailyReward* reward, std::f
     appearAnimations = YArray<BaseElement>::alloc();
     appearAnimations->init();
 
-    Image* background = Image::createWithQuad(q(BGR, 0));
+    Image* background = Image::createWithQuad(Factory::quad(BGR, 0));
     background->setAnchors(CENTER);
-    background->setName(S("dailyGiftBgr"));
+    background->setName(ascii("dailyGiftBgr"));
     ScreenSizeMgr::attach(background, ATTACH_SCALE_SELF_TO_FULLSCREEN_X | ATTACH_SCALE_SELF_TO_FULLSCREEN_Y);
     addChild(background);
 
     playMainMenuAnimation();
 
-    Image* cornerTop = Image::createWithQuad(q(GIFT_ART, 23));
+    Image* cornerTop = Image::createWithQuad(Factory::quad(GIFT_ART, 23));
     cornerTop->setAnchors(TOP | RIGHT);
     ScreenSizeMgr::attach(cornerTop, ATTACH_RIGHT | ATTACH_TOP);
     addChild(cornerTop);
-    Image* cornerBottom = Image::createWithQuad(q(GIFT_ART, 22));
+    Image* cornerBottom = Image::createWithQuad(Factory::quad(GIFT_ART, 22));
     cornerBottom->setAnchors(BOTTOM | LEFT);
     ScreenSizeMgr::attach(cornerBottom, ATTACH_LEFT | ATTACH_BOTTOM);
     addChild(cornerBottom);
@@ -503,21 +493,21 @@ DailyRewardScreen* DailyRewardScreen::initWithParams(DailyReward* reward, std::f
 
     const int ornaments[4][2] = {{9, 13}, {9, 12}, {8, 11}, {8, 10}};
     for (const auto& o : ornaments) {
-        Image* ornament = Image::createWithQuad(q(GIFT_ART, o[0]));
-        ornament->setPos(getQuadOffset(q(GIFT_ART, o[1])));
+        Image* ornament = Image::createWithQuad(Factory::quad(GIFT_ART, o[0]));
+        ornament->setPos(getQuadOffset(Factory::quad(GIFT_ART, o[1])));
         addChild(ornament);
     }
 
     BaseElement* title = BaseElement::create();
-    title->setName(S("textContainer"));
-    const int lines[2][3] = {{206, BIG_FONT, 33}, {207, SMALL_FONT, 34}};
+    title->setName(ascii("textContainer"));
+    const int lines[2][3] = {{206, RES_ID_BIG_FONT, 33}, {207, RES_ID_SMALL_FONT, 34}};
     for (const auto& l : lines) {
         Text* t = Text::createWithFontStringAlignandWidth(l[1], string(l[0]), HCENTER, -1);
-        if (l[1] == SMALL_FONT)
+        if (l[1] == RES_ID_SMALL_FONT)
             t->color = RGBAColor{0, 0, 0, 1};
         t->setAnchors(CENTER);
-        t->setPos(getQuadCenter(q(GIFT_ART, l[2])));
-        t->scaleToFitWidth(getQuadSize(q(GIFT_ART, l[2])).x);
+        t->setPos(getQuadCenter(Factory::quad(GIFT_ART, l[2])));
+        t->scaleToFitWidth(getQuadSize(Factory::quad(GIFT_ART, l[2])).x);
         title->addChild(t);
     }
     addChild(title);
@@ -543,10 +533,10 @@ FlashAnimation* DailyRewardScreen::addScene(int scene, std::function<void()> don
 void DailyRewardScreen::playMainMenuAnimation()
 {
     BaseElement* glow = BaseElement::create();
-    const Vector ref = getRelativeQuadOffsetEx(q(MAIN_ANI, 0), CENTER, q(MAIN_ANI, 1), CENTER);
+    const Vector ref = getRelativeQuadOffsetEx(Factory::quad(MAIN_ANI, 0), CENTER, Factory::quad(MAIN_ANI, 1), CENTER);
     glow->setRotationCenter(ref);
-    glow->setPos(getQuadOffset(q(MAIN_ANI, 0)));
-    Image* image = Image::createWithQuad(q(MAIN_ANI, 0));
+    glow->setPos(getQuadOffset(Factory::quad(MAIN_ANI, 0)));
+    Image* image = Image::createWithQuad(Factory::quad(MAIN_ANI, 0));
     image->parentAnchor = LEFT | TOP;
     image->setScale(2.7f);
     image->blendingMode = BLENDING_ADDITIVE;
@@ -569,19 +559,19 @@ void DailyRewardScreen::playNextButtonAppearAnimation()
         FlashAnimation* stars = addScene(FL_DAILY_REWARD_STARS_APPEAR, [this] {
             FlashAnimation* idle = sceneAnimation(FL_DAILY_REWARD_STARS_IDLE, nullptr);
             idle->setTimelineLoopType(FL_DAILY_REWARD_STARS_IDLE, LOOP_REPLAY);
-            setElementPositionWithQuadCenter(idle, q(GIFT_ART, 35));
+            setElementPositionWithQuadCenter(idle, Factory::quad(GIFT_ART, 35));
             addChild(idle);
-            if (BaseElement* appear = getChildWithName(S("starsAppearAnimation")))
+            if (BaseElement* appear = getChildWithName(ascii("starsAppearAnimation")))
                 appear->visible = false;
             // The title is drawn over the stars.
-            BaseElement* title = getChildWithName(S("textContainer"));
+            BaseElement* title = getChildWithName(ascii("textContainer"));
             const int a = children->getObjectIndex(idle);
             const int b = title ? children->getObjectIndex(title) : -1;
             if (a >= 0 && b >= 0)
                 Daily::swapElements(children, a, b);
         });
-        stars->setName(S("starsAppearAnimation"));
-        setElementPositionWithQuadCenter(stars, q(GIFT_ART, 35));
+        stars->setName(ascii("starsAppearAnimation"));
+        setElementPositionWithQuadCenter(stars, Factory::quad(GIFT_ART, 35));
     }
     if (appearCount >= 4) {
         boxesPickable = true;

@@ -15,22 +15,14 @@
 #include "graphics/widgets/HBox.h"
 #include "graphics/widgets/ToggleButton.h"
 #include "play/PlayHelpers.h"
+#include "resources/Catalogue.h"
 
 namespace {
 
 constexpr int RES_MENU_MAIN = 7;
 constexpr int RES_MENU_LEVELS = 19;
-constexpr int RES_BUTTON_BIG = 339;
 constexpr int RES_BUTTON_SMALL = 340;
 constexpr int RES_MENU_BUTTONS = 351;
-constexpr int FONT_BIG = 353;
-constexpr int FONT_SMALL = 354;
-
-
-int q(int resource, int index)
-{
-    return Factory::quad(resource, index);
-}
 
 // Up and down images, the down one placed where its quad sits relative to the up one.
 void makeUpDown(int upQuad, int downQuad, Image*& up, Image*& down)
@@ -56,9 +48,9 @@ Image* createRoundIcon(int baseQuad, int iconQuad, bool crossed, Vector offset)
     icon->setPos(Factory::isNoOffset(offset) ? getRelativeQuadOffset(baseQuad, iconQuad) : offset);
     base->addChild(icon);
     if (crossed) {
-        Image* cross = Image::createWithQuad(q(RES_BUTTON_SMALL, 12));
+        Image* cross = Image::createWithQuad(Factory::quad(RES_BUTTON_SMALL, 12));
         cross->parentAnchor = LEFT | TOP;
-        cross->setPos(getRelativeQuadOffset(baseQuad, q(RES_BUTTON_SMALL, 12)));
+        cross->setPos(getRelativeQuadOffset(baseQuad, Factory::quad(RES_BUTTON_SMALL, 12)));
         base->addChild(cross);
         icon->color = RGBAColor{1, 1, 1, 0.5f};
     }
@@ -73,17 +65,18 @@ YString* emptyString()
 // The text of an episode mark, fitted into the mark's text area.
 void addMark(Button* button, YString* title, Vector markPosition, bool transparent)
 {
-    Image* mark = Image::createWithQuad(q(RES_MENU_LEVELS, 15));
+    Image* mark = Image::createWithQuad(Factory::quad(RES_MENU_LEVELS, 15));
     mark->anchor = LEFT | TOP;
     mark->parentAnchor = LEFT | TOP;
     mark->setPos(markPosition);
     mark->setName(YString::createWithAscii("blank", -1));
-    Text* text = Text::createWithFontStringAlignandWidth(FONT_SMALL, title, HCENTER, -1);
+    Text* text = Text::createWithFontStringAlignandWidth(RES_ID_SMALL_FONT, title, HCENTER, -1);
     text->color = RGBAColor{0, 0, 0, 1};
     text->anchor = CENTER;
     text->parentAnchor = LEFT | TOP;
-    text->setPos(getRelativeQuadOffsetEx(q(RES_MENU_LEVELS, 15), LEFT | TOP, q(RES_MENU_LEVELS, 18), CENTER));
-    text->scaleToFitWidth(getQuadSize(q(RES_MENU_LEVELS, 18)).x);
+    text->setPos(getRelativeQuadOffsetEx(Factory::quad(RES_MENU_LEVELS, 15), LEFT | TOP,
+                                         Factory::quad(RES_MENU_LEVELS, 18), CENTER));
+    text->scaleToFitWidth(getQuadSize(Factory::quad(RES_MENU_LEVELS, 18)).x);
     mark->addChild(text);
     if (transparent) {
         mark->color = RGBAColor{0, 0, 0, 0};
@@ -163,9 +156,9 @@ Button* Factory::createButtonWithBaseAndText(int resource, int upQuad, int downQ
         box->anchor = CENTER;
         box->parentAnchor = CENTER;
         box->addChild(icon);
-        box->addChild(Text::createWithFontandString(FONT_BIG, text));
-        if (resource == RES_BUTTON_BIG && box->width > 0) {
-            const float s = getQuadSize(q(RES_BUTTON_BIG, 3)).x / box->width;
+        box->addChild(Text::createWithFontandString(RES_ID_BIG_FONT, text));
+        if (resource == RES_ID_MENU_BUTTON_BIG && box->width > 0) {
+            const float s = getQuadSize(Factory::quad(RES_ID_MENU_BUTTON_BIG, 3)).x / box->width;
             box->setScale(Vector{s, s});
         }
         base->addChild(box);
@@ -207,8 +200,8 @@ Button* Factory::createIconAndTextButton(int resource, int upQuad, int downQuad,
             label->anchor = CENTER;
             label->parentAnchor = CENTER;
             // Each fit sets the scale afresh: the last that applies decides.
-            if (resource == RES_BUTTON_BIG)
-                label->scaleToFitWidth(getQuadSize(q(RES_BUTTON_BIG, 3)).x);
+            if (resource == RES_ID_MENU_BUTTON_BIG)
+                label->scaleToFitWidth(getQuadSize(Factory::quad(RES_ID_MENU_BUTTON_BIG, 3)).x);
             if (widthLimitQuad != -1)
                 label->scaleToFitWidth(getQuadSize(widthLimitQuad).x);
             if (maxWidth != -1)
@@ -243,22 +236,25 @@ ToggleButton* Factory::createToggleButton(int, int upQuad, int downQuad, int ico
 
 ToggleButton* Factory::createAudioButton(int resource, int iconQuad, int id, ButtonDelegate* delegate)
 {
-    return createToggleButton(resource, q(RES_BUTTON_SMALL, 0), q(RES_BUTTON_SMALL, 1), iconQuad, id, delegate, NO_OFFSET);
+    return createToggleButton(resource, Factory::quad(RES_BUTTON_SMALL, 0), Factory::quad(RES_BUTTON_SMALL, 1),
+                              iconQuad, id, delegate, NO_OFFSET);
 }
 
 ToggleButton* Factory::createRoundAudioButton(int resource, int iconQuad, int id, ButtonDelegate* delegate)
 {
     const Vector icon = getQuadSize(iconQuad);
-    Vector offset = getRelativeQuadOffsetEx(q(RES_BUTTON_SMALL, 4), LEFT | TOP, q(RES_BUTTON_SMALL, 17), CENTER);
+    Vector offset = getRelativeQuadOffsetEx(Factory::quad(RES_BUTTON_SMALL, 4), LEFT | TOP,
+                                            Factory::quad(RES_BUTTON_SMALL, 17), CENTER);
     offset.x += -0.5f * icon.x;
     offset.y += -0.6f * icon.y;
-    return createToggleButton(resource, q(RES_BUTTON_SMALL, 4), q(RES_BUTTON_SMALL, 5), iconQuad, id, delegate, offset);
+    return createToggleButton(resource, Factory::quad(RES_BUTTON_SMALL, 4), Factory::quad(RES_BUTTON_SMALL, 5),
+                              iconQuad, id, delegate, offset);
 }
 
 Button* Factory::createRoundButton(int, int iconQuad, int id, int, ButtonDelegate* delegate)
 {
-    Image* up = createRoundIcon(q(RES_MENU_MAIN, 6), iconQuad, false, NO_OFFSET);
-    Image* down = createRoundIcon(q(RES_MENU_MAIN, 7), iconQuad, false, NO_OFFSET);
+    Image* up = createRoundIcon(Factory::quad(RES_MENU_MAIN, 6), iconQuad, false, NO_OFFSET);
+    Image* down = createRoundIcon(Factory::quad(RES_MENU_MAIN, 7), iconQuad, false, NO_OFFSET);
     Button* button = makeButton(up, down, id, delegate);
     applyScreenScale(button);
     return button;
@@ -266,8 +262,8 @@ Button* Factory::createRoundButton(int, int iconQuad, int id, int, ButtonDelegat
 
 Button* Factory::createOvalButton(int, int iconQuad, int id, int, ButtonDelegate* delegate, Vector iconOffset)
 {
-    Image* up = createRoundIcon(q(RES_BUTTON_SMALL, 0), iconQuad, false, iconOffset);
-    Image* down = createRoundIcon(q(RES_BUTTON_SMALL, 1), iconQuad, false, iconOffset);
+    Image* up = createRoundIcon(Factory::quad(RES_BUTTON_SMALL, 0), iconQuad, false, iconOffset);
+    Image* down = createRoundIcon(Factory::quad(RES_BUTTON_SMALL, 1), iconQuad, false, iconOffset);
     Button* button = makeButton(up, down, id, delegate);
     applyScreenScale(button);
     return button;
@@ -275,13 +271,13 @@ Button* Factory::createOvalButton(int, int iconQuad, int id, int, ButtonDelegate
 
 void Factory::createFanForView(View* view)
 {
-    Image* rays = Image::createWithQuad(q(RES_MENU_MAIN, 0));
-    setElementPositionWithQuadOffset(rays, q(RES_MENU_MAIN, 0));
+    Image* rays = Image::createWithQuad(Factory::quad(RES_MENU_MAIN, 0));
+    setElementPositionWithQuadOffset(rays, Factory::quad(RES_MENU_MAIN, 0));
     ScreenSizeMgr::attach(rays, ATTACH_LEFT | ATTACH_TOP);
     view->addChild(rays);
 
-    Image* turning = Image::createWithQuad(q(RES_MENU_MAIN, 1));
-    setElementPositionWithQuadOffset(turning, q(RES_MENU_MAIN, 1));
+    Image* turning = Image::createWithQuad(Factory::quad(RES_MENU_MAIN, 1));
+    setElementPositionWithQuadOffset(turning, Factory::quad(RES_MENU_MAIN, 1));
     ScreenSizeMgr::attach(turning, ATTACH_LEFT | ATTACH_TOP);
     turning->passTransformationsToChildren = false;
     Timeline* spin = Timeline::createWithMaxKeyFramesOnTrack(2);
@@ -292,9 +288,9 @@ void Factory::createFanForView(View* view)
     turning->playTimeline(0);
     view->addChild(turning);
 
-    Image* glow = Image::createWithQuad(q(RES_MENU_MAIN, 2));
+    Image* glow = Image::createWithQuad(Factory::quad(RES_MENU_MAIN, 2));
     glow->parentAnchor = LEFT | TOP;
-    glow->setPos(getRelativeQuadOffset(q(RES_MENU_MAIN, 1), q(RES_MENU_MAIN, 2)));
+    glow->setPos(getRelativeQuadOffset(Factory::quad(RES_MENU_MAIN, 1), Factory::quad(RES_MENU_MAIN, 2)));
     glow->rotationCenterY = glow->height / 2;
     Timeline* pulse = Timeline::createWithMaxKeyFramesOnTrack(3);
     pulse->addKeyFrame(makeScaleKeyFrame(0, TRANSITION_LINEAR, Vector{0.95f, 0.95f}));
@@ -307,8 +303,9 @@ void Factory::createFanForView(View* view)
 
 void Factory::createBackButtonForView(View* view, int id, ButtonDelegate* delegate)
 {
-    Button* button = createIconAndTextButton(RES_MENU_BUTTONS, q(RES_MENU_BUTTONS, 0), q(RES_MENU_BUTTONS, 1),
-                                             q(RES_MENU_BUTTONS, 2), nullptr, -1, id, delegate, true, 1, -1, -1);
+    Button* button = createIconAndTextButton(RES_MENU_BUTTONS, Factory::quad(RES_MENU_BUTTONS, 0),
+                                             Factory::quad(RES_MENU_BUTTONS, 1), Factory::quad(RES_MENU_BUTTONS, 2),
+                                             nullptr, -1, id, delegate, true, 1, -1, -1);
     ScreenSizeMgr::attach(button, ATTACH_LEFT | ATTACH_BOTTOM);
     button->setName(YString::createWithAscii("backButton", -1));
     view->addChild(button);
@@ -319,8 +316,9 @@ void Factory::createEpisodeButtonForParent(BaseElement* parent, int id, ButtonDe
 {
     if (!enabled && title && title->isEqualToString(emptyString()))
         return;
-    Button* button = createIconAndTextButton(RES_MENU_LEVELS, q(RES_MENU_LEVELS, 12), q(RES_MENU_LEVELS, 13),
-                                             q(RES_MENU_LEVELS, 14), nullptr, -1, id, delegate, true, 1, -1, -1);
+    Button* button =
+        createIconAndTextButton(RES_MENU_LEVELS, Factory::quad(RES_MENU_LEVELS, 12), Factory::quad(RES_MENU_LEVELS, 13),
+                                Factory::quad(RES_MENU_LEVELS, 14), nullptr, -1, id, delegate, true, 1, -1, -1);
     button->anchor = LEFT | TOP;
     button->parentAnchor = LEFT | TOP;
     button->setPos(position);
@@ -355,8 +353,8 @@ void Factory::animateTextChange(BaseElement* element)
 Button* Factory::createBackButtonWithIcon(int, int iconQuad, int referenceQuad, int, int centreQuad, int id,
                                           ButtonDelegate* delegate)
 {
-    Button* button = createButtonWithBaseAndText(RES_MENU_BUTTONS, q(RES_MENU_BUTTONS, 0), q(RES_MENU_BUTTONS, 1), 0,
-                                                 iconQuad, nullptr, id, delegate,
+    Button* button = createButtonWithBaseAndText(RES_MENU_BUTTONS, Factory::quad(RES_MENU_BUTTONS, 0),
+                                                 Factory::quad(RES_MENU_BUTTONS, 1), 0, iconQuad, nullptr, id, delegate,
                                                  getRelativeQuadOffsetEx(referenceQuad, CENTER, iconQuad, CENTER));
     setElementPositionWithQuadCenter(button, centreQuad);
     button->anchor = CENTER;

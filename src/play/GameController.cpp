@@ -35,6 +35,7 @@
 #include "progress/MainPreferences.h"
 #include "progress/PeriodicalUpdateDispatcher.h"
 #include "progress/Challenge.h"
+#include "resources/Catalogue.h"
 #include "resources/ElementScenes.h"
 #include "resources/YMapLoader.h"
 #include "scene/CheckedMap.h"
@@ -48,19 +49,12 @@
 
 namespace {
 
-constexpr int FONT_BIG = 353;
-constexpr int RES_HUD = 39;
 constexpr int RES_RESTART_FX = 79;
 constexpr float FADE_SECONDS = 0.25f;
 
-YString* key(const char* text)
-{
-    return YString::createWithAscii(text, -1);
-}
-
 void put(YDictionary* d, const char* name, int value)
 {
-    d->setObjectforKey(YNumber::numberWithInt(value), key(name));
+    d->setObjectforKey(YNumber::numberWithInt(value), ascii(name));
 }
 
 int lastLevelIndex(int pack)
@@ -81,7 +75,7 @@ GameController* GameController::initWithParentAndPack(ViewController* newParent,
     gameScene = GameScene::alloc();
     gameScene->initWithPack(pack);
     gameScene->setGameController(this);
-    gameScene->setName(key("gameScene"));
+    gameScene->setName(ascii("gameScene"));
     view->addChild(gameScene);
     gameScene->release();
 
@@ -98,7 +92,7 @@ GameController* GameController::initWithParentAndPack(ViewController* newParent,
     resultScreen = ResultScreen::allocAndAutorelease();
     resultScreen->initWithButtonDelegate(this);
     resultScreen->solutionQuery = [this](int p, int l) { return hasRecordedSolution(p, l); };
-    resultScreen->setName(key("resultScreen"));
+    resultScreen->setName(ascii("resultScreen"));
     view->addChild(resultScreen);
 
     fadeRect = RectangleElement::create();
@@ -275,7 +269,7 @@ void GameController::addRestartFlashes()
         FlashAnimation* flash = FlashAnimation::createWithRes(RES_RESTART_FX);
         if (!flash)
             return;
-        flash->setName(key(names[i]));
+        flash->setName(ascii(names[i]));
         flash->setScale(Vector{1, 1});
         flash->anchor = RIGHT | TOP;
         flash->setTimelineLoopType(FX_RESTART_SCENE1, LOOP_NONE);
@@ -323,13 +317,13 @@ void GameController::loadMap(XMLNode* map)
     state = GAME_EXIT_PLAYING;
     // A hint offer shown while the map faded in keeps the level waiting behind it.
     if (View* view = activeView())
-        if (view->getChildWithName(key("hints_popup"))) {
+        if (view->getChildWithName(ascii("hints_popup"))) {
             gameScene->updateable = false;
             gameScene->setTouchMode(YTOUCH_TOUCHABLE, false);
         }
     onLevelRestarted();
     if (View* view = getView(VIEW_GAME))
-        if (Text* name = dynamic_cast<Text*>(view->getChildWithName(key("levelName"))))
+        if (Text* name = dynamic_cast<Text*>(view->getChildWithName(ascii("levelName"))))
             name->setString(YString::createFromStdString(getLevelName()));
     checkForUpdate();
     traceHudPending = true;
@@ -341,7 +335,7 @@ void GameController::resetLevel()
 {
     updateSpCounter(false);
     updateHintsCounter(false);
-    if (BaseElement* shine = hud() ? hud()->getChildWithName(key("buttonIdleShine")) : nullptr)
+    if (BaseElement* shine = hud() ? hud()->getChildWithName(ascii("buttonIdleShine")) : nullptr)
         shine->visible = false;
     gameScene->clearReplayWait();
     if (gameScene->core().curtains) {
@@ -372,12 +366,13 @@ void GameController::resetLevel()
 
 void GameController::onLevelRestarted()
 {
-    Text* label = Text::createWithFontStringAlignandWidth(FONT_BIG, YString::createFromStdString(getLevelName()), LEFT, -1);
-    setElementPositionWithQuadOffset(label, (RES_HUD << 16) | 9);
+    Text* label = Text::createWithFontStringAlignandWidth(RES_ID_BIG_FONT, YString::createFromStdString(getLevelName()),
+                                                          LEFT, -1);
+    setElementPositionWithQuadOffset(label, (RES_ID_HUD << 16) | 9);
     label->anchor = LEFT | BOTTOM;
     ScreenSizeMgr::attach(label, ATTACH_LEFT | ATTACH_BOTTOM);
     label->anchor = LEFT | VCENTER;
-    Text* caption = Text::createWithFontStringAlignandWidth(FONT_BIG, play::tableString(5), LEFT, -1);
+    Text* caption = Text::createWithFontStringAlignandWidth(RES_ID_BIG_FONT, play::tableString(5), LEFT, -1);
     caption->setRotationCenter(Vector{-0.5f * caption->width, 0.5f * caption->height});
     caption->anchor = LEFT | BOTTOM;
     caption->parentAnchor = LEFT | TOP;
@@ -504,14 +499,14 @@ bool GameController::touchesCancelledwithEvent(YSet<YUITouch>* touches, YUIEvent
 void GameController::logLevelEvent(const char* name, const char* field, const char* value, bool withResult)
 {
     YDictionary* params = gameScene->getLevelEventParams();
-    params->setObjectforKey(key(value), key(field));
+    params->setObjectforKey(ascii(value), ascii(field));
     if (withResult) {
         put(params, "result", gameScene->starsCollected());
         put(params, "ropes_cut", gameScene->core().ropesCut + gameScene->core().chainsCut);
         put(params, "candies_eaten", gameScene->core().candiesEaten);
         put(params, "blue_star", gameScene->blueStarTaken() ? 1 : 0);
     }
-    EventLogger::shared()->logEventWithParams(key(name), params, 2);
+    EventLogger::shared()->logEventWithParams(ascii(name), params, 2);
 }
 
 void GameController::onComplete(int stars)
@@ -602,7 +597,7 @@ void GameController::adInterstitialEvent()
     }
     AdSystem::event(AD_SYSTEM_EVENT_BETWEEN_LEVELS);
     if (!rewards->isChallengeActive())
-        rewards->event(key("challenge"), false);
+        rewards->event(ascii("challenge"), false);
     else
         rewards->checkChallenge();
     deactivate(false);
@@ -628,7 +623,7 @@ void GameController::onNewLevel()
 {
     resultScreen->setEnabled(false);
     View* view = activeView();
-    if (!(view && view->getChildWithName(key("promoView"))))
+    if (!(view && view->getChildWithName(ascii("promoView"))))
         gameScene->setEnabled(true);
 }
 
@@ -648,7 +643,7 @@ void GameController::activate()
     resultScreen->hide();
     gameScene->clearTouches();
     if (getCurrentPack() >= 1 && prefs)
-        prefs->setBooleanForKey(true, key("PREFS_SHOULD_SCROLL_TO_SNOWFLAKE_AD"), false);
+        prefs->setBooleanForKey(true, ascii("PREFS_SHOULD_SCROLL_TO_SNOWFLAKE_AD"), false);
     if (!activatedBefore || resultShownSinceActivation)
         platform::trace::line("screen game");
     activatedBefore = true;

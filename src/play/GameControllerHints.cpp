@@ -22,15 +22,10 @@
 
 namespace {
 
-YString* key(const char* text)
-{
-    return YString::createWithAscii(text, -1);
-}
-
 void logWithParams(const char* name, YDictionary* params)
 {
     if (EventLogger* logger = EventLogger::shared())
-        logger->logEventWithParams(key(name), params, 7);
+        logger->logEventWithParams(ascii(name), params, 7);
 }
 
 void switchOff(ToggleButton* toggle)
@@ -64,9 +59,9 @@ void GameController::startRun(bool record, bool positions, bool hint, bool follo
 
 void GameController::activateSuperpowers()
 {
-    if (BaseElement* shine = hud() ? hud()->getChildWithName(key("buttonShine")) : nullptr)
+    if (BaseElement* shine = hud() ? hud()->getChildWithName(ascii("buttonShine")) : nullptr)
         shine->visible = true;
-    if (BaseElement* shine = hud() ? hud()->getChildWithName(key("buttonIdleShine")) : nullptr)
+    if (BaseElement* shine = hud() ? hud()->getChildWithName(ascii("buttonIdleShine")) : nullptr)
         shine->visible = false;
     if (superpowersButton)
         superpowersButton->visible = false;
@@ -76,7 +71,7 @@ void GameController::deactivateSuperpowers()
 {
     if (superpowersButton)
         superpowersButton->visible = true;
-    if (BaseElement* shine = hud() ? hud()->getChildWithName(key("buttonShine")) : nullptr)
+    if (BaseElement* shine = hud() ? hud()->getChildWithName(ascii("buttonShine")) : nullptr)
         shine->visible = false;
     switchOff(superpowersButton);
 }
@@ -103,8 +98,8 @@ void GameController::superpowersPressed()
         preferences->incrementSPUsedCount();
         updateSpCounter(true);
         play::playClick();
-        if (!preferences->getBooleanForKey(key("PREFS_SUPERPOWERS_TUTORIAL_SHOWN")))
-            preferences->setBooleanForKey(true, key("PREFS_SUPERPOWERS_TUTORIAL_SHOWN"), false);
+        if (!preferences->getBooleanForKey(ascii("PREFS_SUPERPOWERS_TUTORIAL_SHOWN")))
+            preferences->setBooleanForKey(true, ascii("PREFS_SUPERPOWERS_TUTORIAL_SHOWN"), false);
         if (superPowersActivateHandler)
             superPowersActivateHandler();
     }
@@ -152,11 +147,11 @@ void GameController::hintPressed(int id)
         YDictionary* params = YDictionary::create();
         if (preferences) {
             if (YString* name = preferences->getLastPlayedLevelString())
-                params->setObjectforKey(name, key("level"));
-            params->setObjectforKey(YNumber::numberWithInt(preferences->getHintPanelShowedCount()), key("times"));
+                params->setObjectforKey(name, ascii("level"));
+            params->setObjectforKey(YNumber::numberWithInt(preferences->getHintPanelShowedCount()), ascii("times"));
         }
         params->setObjectforKey(YNumber::numberWithInt(ResultScreen::getPromoResultPanelShowCount()),
-                                key("times_session"));
+                                ascii("times_session"));
         logWithParams("CUSTOM_HINTPROMORESULT_PRESSED", params);
     }
     const int count = preferences ? preferences->getHintsCount() : 0;

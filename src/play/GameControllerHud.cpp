@@ -34,28 +34,16 @@
 #include "progress/MainPreferences.h"
 #include "framework/XMLNode.h"
 #include "graphics/widgets/VRLPopup.h"
+#include "resources/Catalogue.h"
 #include "scene/Curtains.h"
 #include "scene/GameScene.h"
 #include "scene/SuperpowerSystem.h"
 
 namespace {
 
-constexpr int RES_HUD = 39;
-constexpr int RES_RESULT = 40;
 constexpr int RES_SMALL = 340;
 constexpr int RES_SP = 348;
 constexpr int RES_BUTTONS = 351;
-constexpr int FONT_BIG = 353;
-
-int q(int resource, int index)
-{
-    return Factory::quad(resource, index);
-}
-
-YString* key(const char* text)
-{
-    return YString::createWithAscii(text, -1);
-}
 
 Image* placedImage(int quadId, const char* name)
 {
@@ -63,7 +51,7 @@ Image* placedImage(int quadId, const char* name)
     setElementPositionWithQuadOffset(image, quadId);
     ScreenSizeMgr::attach(image, ATTACH_LEFT | ATTACH_TOP);
     if (name)
-        image->setName(key(name));
+        image->setName(ascii(name));
     return image;
 }
 
@@ -80,13 +68,13 @@ void addPulse(BaseElement* shine)
 
 Text* counterLabel(int quadId, const char* name)
 {
-    Text* text = Text::createWithFontandString(FONT_BIG, key(""));
+    Text* text = Text::createWithFontandString(RES_ID_BIG_FONT, ascii(""));
     text->anchor = CENTER;
     text->setAlignment(HCENTER);
     text->color = RGBAColor{1, 1, 1, 0.7f};
     setElementPositionWithQuadOffset(text, quadId);
     ScreenSizeMgr::attach(text, ATTACH_LEFT | ATTACH_TOP);
-    text->setName(key(name));
+    text->setName(ascii(name));
     return text;
 }
 
@@ -135,19 +123,20 @@ BaseElement* GameController::pauseBackground()
 
 void GameController::createHud(BaseElement* container)
 {
-    challengeButton = Factory::createButton(RES_HUD, q(RES_HUD, 4), q(RES_HUD, 5), GAME_BUTTON_CHALLENGE, this, true, 1.0f);
+    challengeButton = Factory::createButton(RES_ID_HUD, Factory::quad(RES_ID_HUD, 4), Factory::quad(RES_ID_HUD, 5),
+                                            GAME_BUTTON_CHALLENGE, this, true, 1.0f);
     ScreenSizeMgr::attach(challengeButton, ATTACH_RIGHT | ATTACH_TOP);
     container->addChild(challengeButton);
     updateChallengeButton();
 
-    const int sp1 = q(RES_SP, 1), sp2 = q(RES_SP, 2), sp3 = q(RES_SP, 3);
+    const int sp1 = Factory::quad(RES_SP, 1), sp2 = Factory::quad(RES_SP, 2), sp3 = Factory::quad(RES_SP, 3);
     const Vector spShift = getRelativeQuadOffset(sp1, sp2);
     Image* spImages[4] = {Image::createWithQuad(sp1), Image::createWithQuad(sp2), Image::createWithQuad(sp3),
                           Image::createWithQuad(sp3)};
     for (int i = 1; i < 4; ++i)
         spImages[i]->setPos(spShift);
     superpowersButton = toggleOf(spImages[0], spImages[1], spImages[2], spImages[3], GAME_BUTTON_SUPERPOWERS, this);
-    superpowersButton->setName(key("superpowersButton"));
+    superpowersButton->setName(ascii("superpowersButton"));
     setElementPositionWithQuadOffset(superpowersButton, sp1);
     ScreenSizeMgr::attach(superpowersButton, ATTACH_LEFT | ATTACH_TOP);
     container->addChild(superpowersButton);
@@ -157,8 +146,8 @@ void GameController::createHud(BaseElement* container)
         *records[r] = toggleOf(spImages[0]->clone(), spImages[1]->clone(), spImages[2]->clone(), spImages[3]->clone(),
                                r == 0 ? GAME_BUTTON_RECORD_TOUCHES : GAME_BUTTON_RECORD_ALL, this);
         ToggleButton* record = *records[r];
-        record->setName(key("recordButton"));
-        setElementPositionWithQuadOffset(record, q(RES_SP, 4));
+        record->setName(ascii("recordButton"));
+        setElementPositionWithQuadOffset(record, Factory::quad(RES_SP, 4));
         record->y += 70.0f * (r + 1);
         ScreenSizeMgr::attach(record, ATTACH_LEFT | ATTACH_TOP);
         // The recording tools come with the hints.
@@ -166,43 +155,45 @@ void GameController::createHud(BaseElement* container)
         container->addChild(record);
     }
 
-    const int hint1 = q(RES_SP, 4), hint2 = q(RES_SP, 5);
+    const int hint1 = Factory::quad(RES_SP, 4), hint2 = Factory::quad(RES_SP, 5);
     Image* hintImages[4] = {Image::createWithQuad(hint1), Image::createWithQuad(hint2), Image::createWithQuad(hint2),
                             Image::createWithQuad(hint2)};
     for (int i = 1; i < 4; ++i)
         hintImages[i]->setPos(getRelativeQuadOffset(hint1, hint2));
     hintButton = toggleOf(hintImages[0], hintImages[1], hintImages[2], hintImages[3], GAME_BUTTON_HINT, this);
-    hintButton->setName(key("hintButton"));
+    hintButton->setName(ascii("hintButton"));
     setElementPositionWithQuadOffset(hintButton, hint1);
     ScreenSizeMgr::attach(hintButton, ATTACH_LEFT | ATTACH_TOP);
     hintButton->visible = false;
     container->addChild(hintButton);
 
-    Image* idleShine = placedImage(q(RES_SP, 2), "buttonIdleShine");
+    Image* idleShine = placedImage(Factory::quad(RES_SP, 2), "buttonIdleShine");
     addPulse(idleShine);
     idleShine->visible = false;
     container->addChild(idleShine);
-    Image* shine = placedImage(q(RES_SP, 3), "buttonShine");
+    Image* shine = placedImage(Factory::quad(RES_SP, 3), "buttonShine");
     addPulse(shine);
     shine->visible = false;
     container->addChild(shine);
 
-    container->addChild(counterLabel(q(RES_SP, 7), "superpowersText"));
-    container->addChild(counterLabel(q(RES_SP, 6), "hintsText"));
+    container->addChild(counterLabel(Factory::quad(RES_SP, 7), "superpowersText"));
+    container->addChild(counterLabel(Factory::quad(RES_SP, 6), "hintsText"));
     const char* marks[3] = {"infSp", "infHints", "checkHint"};
     const int markQuads[3] = {9, 8, 10};
     for (int i = 0; i < 3; ++i) {
-        Image* mark = placedImage(q(RES_SP, markQuads[i]), marks[i]);
+        Image* mark = placedImage(Factory::quad(RES_SP, markQuads[i]), marks[i]);
         mark->setEnabled(false);
         container->addChild(mark);
     }
 
-    pauseButton = Factory::createButton(RES_HUD, q(RES_HUD, 0), q(RES_HUD, 1), GAME_BUTTON_PAUSE, this, true, 1.0f);
+    pauseButton = Factory::createButton(RES_ID_HUD, Factory::quad(RES_ID_HUD, 0), Factory::quad(RES_ID_HUD, 1),
+                                        GAME_BUTTON_PAUSE, this, true, 1.0f);
     ScreenSizeMgr::attach(pauseButton, ATTACH_RIGHT | ATTACH_TOP);
     container->addChild(pauseButton);
     MainPreferences* preferences = MainPreferences::shared();
     if (!(preferences && preferences->shouldHideRestartButton())) {
-        restartButton = Factory::createButton(RES_HUD, q(RES_HUD, 2), q(RES_HUD, 3), GAME_BUTTON_RESTART, this, true, 1.0f);
+        restartButton = Factory::createButton(RES_ID_HUD, Factory::quad(RES_ID_HUD, 2), Factory::quad(RES_ID_HUD, 3),
+                                              GAME_BUTTON_RESTART, this, true, 1.0f);
         ScreenSizeMgr::attach(restartButton, ATTACH_RIGHT | ATTACH_TOP);
         container->addChild(restartButton);
     }
@@ -212,7 +203,7 @@ void GameController::createPauseMenu()
 {
     BaseElement* container = hud();
     RectangleElement* background = RectangleElement::create();
-    background->setName(key("pauseBgr"));
+    background->setName(ascii("pauseBgr"));
     background->setSize(ScreenSizeMgr::FULL_SCREEN);
     ScreenSizeMgr::attach(background, ATTACH_SCALE_SELF_TO_FULLSCREEN_X | ATTACH_SCALE_SELF_TO_FULLSCREEN_Y);
     background->anchor = CENTER;
@@ -239,7 +230,7 @@ void GameController::createPauseMenu()
     background->addTimelinewithID(closing, 1);
 
     BaseElement* common = BaseElement::create();
-    common->setName(key("commonContainer"));
+    common->setName(ascii("commonContainer"));
     common->setSize(background->getSize());
     common->anchor = HCENTER | TOP;
     common->parentAnchor = HCENTER | TOP;
@@ -252,7 +243,7 @@ void GameController::createPauseMenu()
     background->addChild(common);
 
     BaseElement* main = BaseElement::create();
-    main->setName(key("mainContainer"));
+    main->setName(ascii("mainContainer"));
     main->setSize(ScreenSizeMgr::SCREEN);
     main->anchor = HCENTER | TOP;
     main->parentAnchor = HCENTER | TOP;
@@ -272,34 +263,36 @@ void GameController::createPauseMenu()
     main->addTimelinewithID(promoClose, 1);
     common->addChild(main);
 
-    const Vector iconOffset = getRelativeQuadOffsetEx(q(RES_RESULT, 6), CENTER, q(RES_RESULT, 5), CENTER);
+    const Vector iconOffset = getRelativeQuadOffsetEx(Factory::quad(RES_ID_RESULT_SCREEN, 6), CENTER,
+                                                      Factory::quad(RES_ID_RESULT_SCREEN, 5), CENTER);
     struct Place {
         int icon, id, centre;
         float scale;
         const char* name;
     };
-    const Place places[] = {{q(RES_SMALL, 14), GAME_BUTTON_RESUME, 13, 1, nullptr},
-                          {q(RES_RESULT, 7), GAME_BUTTON_MENU, 10, 1, nullptr},
-                          {q(RES_RESULT, 5), GAME_BUTTON_RESTART, 12, 1, nullptr},
-                          {-1, GAME_BUTTON_AUDIO, 11, 0.7f, nullptr},
-                          {q(RES_SMALL, 15), GAME_BUTTON_SKIP, 15, 0.7f, "skipButton"}};
+    const Place places[] = {{Factory::quad(RES_SMALL, 14), GAME_BUTTON_RESUME, 13, 1, nullptr},
+                            {Factory::quad(RES_ID_RESULT_SCREEN, 7), GAME_BUTTON_MENU, 10, 1, nullptr},
+                            {Factory::quad(RES_ID_RESULT_SCREEN, 5), GAME_BUTTON_RESTART, 12, 1, nullptr},
+                            {-1, GAME_BUTTON_AUDIO, 11, 0.7f, nullptr},
+                            {Factory::quad(RES_SMALL, 15), GAME_BUTTON_SKIP, 15, 0.7f, "skipButton"}};
     for (const Place& s : places) {
         BaseElement* button;
         if (s.id == GAME_BUTTON_AUDIO) {
-            ToggleButton* audio = Factory::createRoundAudioButton(RES_SMALL, q(RES_SMALL, 9), GAME_BUTTON_AUDIO, this);
+            ToggleButton* audio =
+                Factory::createRoundAudioButton(RES_SMALL, Factory::quad(RES_SMALL, 9), GAME_BUTTON_AUDIO, this);
             if (soundMgr && !soundMgr->isEnabled(1))
                 audio->toggle();
             button = audio;
         } else {
-            button = Factory::createButtonWithBase(RES_BUTTONS, q(RES_BUTTONS, 0), q(RES_BUTTONS, 1), 0, s.icon, s.id,
-                                                   this, iconOffset);
+            button = Factory::createButtonWithBase(RES_BUTTONS, Factory::quad(RES_BUTTONS, 0),
+                                                   Factory::quad(RES_BUTTONS, 1), 0, s.icon, s.id, this, iconOffset);
         }
         button->parentAnchor = LEFT | TOP;
-        setElementPositionWithQuadCenter(button, q(RES_HUD, s.centre));
+        setElementPositionWithQuadCenter(button, Factory::quad(RES_ID_HUD, s.centre));
         if (s.scale != 1)
             button->setScale(Vector{s.scale, s.scale});
         if (s.name)
-            button->setName(key(s.name));
+            button->setName(ascii(s.name));
         main->addChild(button);
     }
     // The curtain promo hangs in the common container, so it fades in and out with the menu.
@@ -361,7 +354,7 @@ void GameController::setPauseEnabled(bool on)
         gameScene->hudStarsLayer()->setEnabled(true);
     gameScene->setPauseEnabled(on);
     if (background) {
-        BaseElement* common = background->getChildWithName(key("commonContainer"));
+        BaseElement* common = background->getChildWithName(ascii("commonContainer"));
         background->stopAllTimelines();
         background->playTimeline(on ? 0 : 1);
         if (common) {
@@ -371,7 +364,7 @@ void GameController::setPauseEnabled(bool on)
     }
     if (on && background && platform::trace::enabled()) {
         std::string line = "popup pause";
-        if (BaseElement* main = background->getChildWithName(key("mainContainer")))
+        if (BaseElement* main = background->getChildWithName(ascii("mainContainer")))
             for (int i = 0; i < main->childrenCount(); ++i) {
                 BaseElement* b = main->getChild(i);
                 int id = -1;
@@ -405,7 +398,7 @@ void GameController::traceHud()
 void GameController::updateSkipButton()
 {
     BaseElement* background = pauseBackground();
-    BaseElement* skip = background ? background->getChildWithName(key("skipButton")) : nullptr;
+    BaseElement* skip = background ? background->getChildWithName(ascii("skipButton")) : nullptr;
     if (skip)
         skip->color = RGBAColor{1, 1, 1, canSkipLevel() ? 1.0f : 0.4f};
 }
@@ -413,7 +406,7 @@ void GameController::updateSkipButton()
 BaseElement* GameController::getSuperpowerButton()
 {
     BaseElement* container = hud();
-    return container ? container->getChildWithName(key("superpowersButton")) : nullptr;
+    return container ? container->getChildWithName(ascii("superpowersButton")) : nullptr;
 }
 
 void GameController::disableHintButton(bool disable)
@@ -434,7 +427,7 @@ void GameController::disableSpButton(bool disable)
 
 void GameController::playSPButtonTutorial()
 {
-    if (BaseElement* shine = hud() ? hud()->getChildWithName(key("buttonIdleShine")) : nullptr)
+    if (BaseElement* shine = hud() ? hud()->getChildWithName(ascii("buttonIdleShine")) : nullptr)
         shine->visible = true;
     disableHintButton(true);
 }
@@ -462,26 +455,26 @@ void showStock(Text* text, BaseElement* infinity, bool unlimited, int count, boo
 void GameController::updateSpCounter(bool pulse)
 {
     BaseElement* container = hud();
-    Text* text = container ? dynamic_cast<Text*>(container->getChildWithName(key("superpowersText"))) : nullptr;
+    Text* text = container ? dynamic_cast<Text*>(container->getChildWithName(ascii("superpowersText"))) : nullptr;
     if (!text)
         return;
     MainPreferences* preferences = MainPreferences::shared();
     const bool unlimited = preferences && preferences->isSPUnlim();
     const int count = preferences ? preferences->getSPCount() : 0;
-    showStock(text, container->getChildWithName(key("infSp")), unlimited, count, pulse);
+    showStock(text, container->getChildWithName(ascii("infSp")), unlimited, count, pulse);
 }
 
 void GameController::updateHintsCounter(bool pulse)
 {
     BaseElement* container = hud();
-    Text* text = container ? dynamic_cast<Text*>(container->getChildWithName(key("hintsText"))) : nullptr;
+    Text* text = container ? dynamic_cast<Text*>(container->getChildWithName(ascii("hintsText"))) : nullptr;
     if (!text)
         return;
     MainPreferences* preferences = MainPreferences::shared();
     const bool unlimited = preferences && preferences->isHintsUnlim();
     const int count = preferences ? preferences->getHintsCount() : 0;
-    BaseElement* infinity = container->getChildWithName(key("infHints"));
-    BaseElement* check = container->getChildWithName(key("checkHint"));
+    BaseElement* infinity = container->getChildWithName(ascii("infHints"));
+    BaseElement* check = container->getChildWithName(ascii("checkHint"));
     // A hint paid for in this level shows a tick in place of the stock.
     const bool bought = loader() && preferences && preferences->isLevelHintBought(getCurrentPack(), getCurrentLevel());
     if (check)
@@ -640,19 +633,19 @@ void GameController::onButtonPressed(int id)
 VRLPopup* GameController::getChallengePopup()
 {
     View* view = getView(VIEW_GAME);
-    return view ? dynamic_cast<VRLPopup*>(view->getChildWithName(key(ChallengeStatusPopup::elementName))) : nullptr;
+    return view ? dynamic_cast<VRLPopup*>(view->getChildWithName(ascii(ChallengeStatusPopup::elementName))) : nullptr;
 }
 
 bool GameController::menuButtonPressed()
 {
     View* view = activeView();
-    if (view && view->getChildWithName(key("interstitial")))
+    if (view && view->getChildWithName(ascii("interstitial")))
         return true;
-    if (BaseElement* promo = view ? view->getChildWithName(key("promoView")) : nullptr) {
+    if (BaseElement* promo = view ? view->getChildWithName(ascii("promoView")) : nullptr) {
         GamePromotion::shared()->closeCrossPromoView(promo);
         return true;
     }
-    if (view && view->getChildWithName(key("hints_popup")))
+    if (view && view->getChildWithName(ascii("hints_popup")))
         return true;
     if (getChallengePopup() || resultScreen->isEnabled())
         return true;
@@ -667,11 +660,11 @@ bool GameController::backButtonPressed()
         challenge->hidePopup();
         return true;
     }
-    if (BaseElement* promo = view ? view->getChildWithName(key("promoView")) : nullptr) {
+    if (BaseElement* promo = view ? view->getChildWithName(ascii("promoView")) : nullptr) {
         GamePromotion::shared()->closeCrossPromoView(promo);
         return true;
     }
-    if (VRLPopup* offer = view ? dynamic_cast<VRLPopup*>(view->getChildWithName(key("hints_popup"))) : nullptr) {
+    if (VRLPopup* offer = view ? dynamic_cast<VRLPopup*>(view->getChildWithName(ascii("hints_popup"))) : nullptr) {
         play::playClick();
         offer->hidePopup();
         return true;
@@ -688,13 +681,13 @@ void GameController::popupClosed(VRLPopup* popup)
 {
     if (!popup || !popup->name)
         return;
-    if (popup->name->isEqualToString(key(ChallengeStatusPopup::elementName))) {
+    if (popup->name->isEqualToString(ascii(ChallengeStatusPopup::elementName))) {
         updateChallengeButton();
         resumeGame();
     }
-    if (popup->name->isEqualToString(key("popup")) && !isPauseMenuShowing())
+    if (popup->name->isEqualToString(ascii("popup")) && !isPauseMenuShowing())
         resumeGame();
-    if (popup->name->isEqualToString(key("hints_popup"))) {
+    if (popup->name->isEqualToString(ascii("hints_popup"))) {
         resumeGame();
         updateSpCounter(true);
         updateHintsCounter(true);

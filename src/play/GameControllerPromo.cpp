@@ -30,11 +30,6 @@
 
 namespace {
 
-YString* key(const char* text)
-{
-    return YString::createWithAscii(text, -1);
-}
-
 bool startsWith(YString* text, const char* prefix)
 {
     return text && text->asUtf8().rfind(prefix, 0) == 0;
@@ -106,17 +101,17 @@ void GameController::pauseScene()
 
 void GameController::logAdEvent(const char* name, int bannerId)
 {
-    const int lp = prefs ? prefs->getIntForKey(key("PREFS_LAST_PLAYED_LEVEL")) : 0;
+    const int lp = prefs ? prefs->getIntForKey(ascii("PREFS_LAST_PLAYED_LEVEL")) : 0;
     YDictionary* params = YDictionary::create();
-    params->setObjectforKey(YNumber::numberWithInt(bannerId), key("banner_id"));
-    params->setObjectforKey(key("interstitial"), key("ad_type"));
-    params->setObjectforKey(YNumber::numberWithBool(true), key("forced"));
-    params->setObjectforKey(key("levwonscr"), key("location"));
+    params->setObjectforKey(YNumber::numberWithInt(bannerId), ascii("banner_id"));
+    params->setObjectforKey(ascii("interstitial"), ascii("ad_type"));
+    params->setObjectforKey(YNumber::numberWithBool(true), ascii("forced"));
+    params->setObjectforKey(ascii("levwonscr"), ascii("location"));
     // One more than the 1-based numbers of the other events, as every sender of these does.
-    params->setObjectforKey(YNumber::numberWithInt((lp & 0xFF) + 2), key("level"));
-    params->setObjectforKey(YNumber::numberWithInt((lp >> 8) + 2), key("pack"));
+    params->setObjectforKey(YNumber::numberWithInt((lp & 0xFF) + 2), ascii("level"));
+    params->setObjectforKey(YNumber::numberWithInt((lp >> 8) + 2), ascii("pack"));
     if (EventLogger* logger = EventLogger::shared())
-        logger->logEventWithParams(key(name), params, 7);
+        logger->logEventWithParams(ascii(name), params, 7);
 }
 
 void GameController::openInternalLink(YString* link)
@@ -147,13 +142,13 @@ void GameController::openInternalLink(YString* link)
 
 void GameController::promoBannerOpen()
 {
-    if (BaseElement* main = pauseBackground() ? pauseBackground()->getChildWithName(key("mainContainer")) : nullptr)
+    if (BaseElement* main = pauseBackground() ? pauseBackground()->getChildWithName(ascii("mainContainer")) : nullptr)
         main->playTimeline(0);
 }
 
 void GameController::promoBannerClose()
 {
-    if (BaseElement* main = pauseBackground() ? pauseBackground()->getChildWithName(key("mainContainer")) : nullptr)
+    if (BaseElement* main = pauseBackground() ? pauseBackground()->getChildWithName(ascii("mainContainer")) : nullptr)
         main->playTimeline(1);
 }
 
@@ -206,7 +201,7 @@ BaseElement* GameController::provideCloseButton(BaseBanner* banner)
 void GameController::interstitialShown()
 {
     View* view = getView(VIEW_GAME);
-    if (!view || !view->getChildWithName(key("gameScene")))
+    if (!view || !view->getChildWithName(ascii("gameScene")))
         return;
     logAdEvent("ADS_AD_SHOWN", -1);
     if (MainPreferences* preferences = MainPreferences::shared())
@@ -237,7 +232,7 @@ bool GameController::createVrl2Promo()
     View* view = getView(VIEW_GAME);
     if (!promo || !view)
         return false;
-    promo->setName(key("promoView"));
+    promo->setName(ascii("promoView"));
     view->addChild(promo);
     return true;
 }

@@ -18,6 +18,7 @@
 #include "play/PlayHelpers.h"
 #include "progress/EventLogger.h"
 #include "progress/MainPreferences.h"
+#include "resources/Catalogue.h"
 #include "resources/YMapLoader.h"
 
 std::map<std::pair<int, int>, std::pair<int, int>> HintsPopup::levelsHintsShowData;
@@ -26,26 +27,17 @@ int HintsPopup::popup34ShowCount = 0;
 
 namespace {
 
-constexpr int FONT_BIG = 353;
-constexpr int FONT_SMALL = 354;
 constexpr int SET_IMG_HINT_POPUP = 350;
-constexpr int SET_IMG_MENU_POPUP = 343;
-constexpr int BUTTON_RESOURCE = 339;
 constexpr RGBAColor DARK_TEXT_COLOR{29 / 255.0f, 29 / 255.0f, 29 / 255.0f, 1};
 const char* const GIFT_KEY = "PREFS_FREE_HINTS_GIFT";
 // The second offer of a run waits for a level restarted this often.
 constexpr int FIRST_OFFER_RESTARTS = 3;
 constexpr int SECOND_OFFER_RESTARTS = 9;
 
-YString* key(const char* text)
-{
-    return YString::createWithAscii(text, -1);
-}
-
 void logEvent(const char* name, YDictionary* params)
 {
     if (EventLogger* logger = EventLogger::shared())
-        logger->logEventWithParams(key(name), params, 7);
+        logger->logEventWithParams(ascii(name), params, 7);
 }
 
 YDictionary* stockParams()
@@ -53,10 +45,10 @@ YDictionary* stockParams()
     YDictionary* params = YDictionary::create();
     if (MainPreferences* preferences = MainPreferences::shared()) {
         if (YString* level = preferences->getLastPlayedLevelString())
-            params->setObjectforKey(level, key("level"));
-        params->setObjectforKey(YNumber::numberWithInt(preferences->getHintPopupShowedCount()), key("times"));
+            params->setObjectforKey(level, ascii("level"));
+        params->setObjectforKey(YNumber::numberWithInt(preferences->getHintPopupShowedCount()), ascii("times"));
     }
-    params->setObjectforKey(YNumber::numberWithInt(HintsPopup::popup34ShowCount), key("times_session"));
+    params->setObjectforKey(YNumber::numberWithInt(HintsPopup::popup34ShowCount), ascii("times_session"));
     return params;
 }
 
@@ -77,8 +69,8 @@ int HintsPopup::notifyLevelRestarted(int pack, int level)
     MainPreferences* preferences = MainPreferences::shared();
     if (!preferences)
         return TYPE_NONE;
-    if (!preferences->getBooleanForKey(key(GIFT_KEY))) {
-        preferences->setBooleanForKey(true, key(GIFT_KEY), false);
+    if (!preferences->getBooleanForKey(ascii(GIFT_KEY))) {
+        preferences->setBooleanForKey(true, ascii(GIFT_KEY), false);
         return preferences->isHintsUnlim() ? TYPE_NONE : TYPE_GIFT;
     }
     return preferences->getHintsCount() >= 1 ? TYPE_FROM_STOCK : TYPE_NONE;
@@ -87,7 +79,7 @@ int HintsPopup::notifyLevelRestarted(int pack, int level)
 void HintsPopup::notifyPrefsReseted()
 {
     if (MainPreferences* preferences = MainPreferences::shared())
-        preferences->setBooleanForKey(false, key(GIFT_KEY), false);
+        preferences->setBooleanForKey(false, ascii(GIFT_KEY), false);
     levelsHintsShowData.clear();
 }
 
@@ -103,7 +95,7 @@ YDictionary* HintsPopup::getLevelEventParams()
     const int pack = controller ? controller->getCurrentPack() : 0;
     const int level = controller ? controller->getCurrentLevel() : 0;
     YDictionary* params = YDictionary::create();
-    params->setObjectforKey(YString::format("%1_%2", pack + 1, level + 1), key("level"));
+    params->setObjectforKey(YString::format("%1_%2", pack + 1, level + 1), ascii("level"));
     return params;
 }
 
@@ -131,27 +123,26 @@ HintsPopup* HintsPopup::initWithType(int newType, GameController* newController)
         if (controller)
             controller->updateHintsCounter(false);
     }
-    Text* text = Text::createWithFontStringAlignandWidth(FONT_SMALL, play::tableString(type == TYPE_GIFT ? 193 : 188),
-                                                         HCENTER, 0.7f * screenWidth);
+    Text* text = Text::createWithFontStringAlignandWidth(
+        RES_ID_SMALL_FONT, play::tableString(type == TYPE_GIFT ? 193 : 188), HCENTER, 0.7f * screenWidth);
     text->color = DARK_TEXT_COLOR;
     box->addChild(text);
-    Button* use = Factory::createIconAndTextButton(BUTTON_RESOURCE, Factory::quad(BUTTON_RESOURCE, 0),
-                                                   Factory::quad(BUTTON_RESOURCE, 1), -1,
-                                                   play::tableString(type == TYPE_GIFT ? 194 : 192), FONT_BIG,
-                                                   BUTTON_USE, this, false, 1, -1, -1);
+    Button* use = Factory::createIconAndTextButton(
+        RES_ID_MENU_BUTTON_BIG, Factory::quad(RES_ID_MENU_BUTTON_BIG, 0), Factory::quad(RES_ID_MENU_BUTTON_BIG, 1), -1,
+        play::tableString(type == TYPE_GIFT ? 194 : 192), RES_ID_BIG_FONT, BUTTON_USE, this, false, 1, -1, -1);
     box->addChild(use);
     VRLPopup::initWithHeight(box->height + 50);
     delegate = controller;
     anchor = CENTER;
     parentAnchor = CENTER;
     addChild(box);
-    setName(key("hints_popup"));
+    setName(ascii("hints_popup"));
 
-    Button* close = Factory::createButton(SET_IMG_MENU_POPUP, Factory::quad(SET_IMG_MENU_POPUP, 10),
-                                          Factory::quad(SET_IMG_MENU_POPUP, 10), BUTTON_CLOSE, this, false, 1.2f);
+    Button* close = Factory::createButton(RES_ID_MENU_POPUP, Factory::quad(RES_ID_MENU_POPUP, 10),
+                                          Factory::quad(RES_ID_MENU_POPUP, 10), BUTTON_CLOSE, this, false, 1.2f);
     close->anchor = LEFT | TOP;
     close->parentAnchor = LEFT | TOP;
-    const Vector at = getRelativeQuadOffset(Factory::quad(SET_IMG_MENU_POPUP, 2), Factory::quad(SET_IMG_MENU_POPUP, 10));
+    const Vector at = getRelativeQuadOffset(Factory::quad(RES_ID_MENU_POPUP, 2), Factory::quad(RES_ID_MENU_POPUP, 10));
     close->x = at.x;
     close->y = at.y;
     addChild(close);

@@ -12,17 +12,15 @@
 #include "graphics/widgets/VBox.h"
 #include "play/Factory.h"
 #include "play/PlayHelpers.h"
+#include "resources/Catalogue.h"
 
 namespace {
 
-constexpr int SET_IMG_MENU_POPUP = 343;
-constexpr int FONT_BIG = 353;
-constexpr int FONT_SMALL = 354;
 constexpr RGBAColor BROWN_TEXT{54 / 255.0f, 35 / 255.0f, 18 / 255.0f, 1};
 
-int q(int index)
+int popupQuad(int index)
 {
-    return Factory::quad(SET_IMG_MENU_POPUP, index);
+    return Factory::quad(RES_ID_MENU_POPUP, index);
 }
 
 } // namespace
@@ -49,11 +47,11 @@ ResultPopup* ResultPopup::showPopup(VRLPopupDelegate* newDelegate)
 
 ResultPopup* ResultPopup::init()
 {
-    const float w = 0.7f * getQuadSize(q(1)).x;
+    const float w = 0.7f * getQuadSize(popupQuad(1)).x;
 
-    Image* decoration = Image::createWithQuad(q(4));
+    Image* decoration = Image::createWithQuad(popupQuad(4));
     decoration->parentAnchor = LEFT | TOP;
-    const Vector decorationAt = getRelativeQuadOffset(q(2), q(4));
+    const Vector decorationAt = getRelativeQuadOffset(popupQuad(2), popupQuad(4));
     decoration->x = decorationAt.x;
     decoration->y = decorationAt.y;
 
@@ -62,33 +60,33 @@ ResultPopup* ResultPopup::init()
     column->autorelease();
     column->anchor = HCENTER | TOP;
     column->parentAnchor = HCENTER | TOP;
-    column->y = getRelativeQuadOffset(q(2), q(11)).y;
+    column->y = getRelativeQuadOffset(popupQuad(2), popupQuad(11)).y;
     column->x = 0;
 
-    const float tw = static_cast<float>(static_cast<int>(getQuadSize(q(12)).x));
-    Text* title = Text::createWithFontStringAlignandWidth(FONT_BIG, play::tableString(33), HCENTER, tw);
+    const float tw = static_cast<float>(static_cast<int>(getQuadSize(popupQuad(12)).x));
+    Text* title = Text::createWithFontStringAlignandWidth(RES_ID_BIG_FONT, play::tableString(33), HCENTER, tw);
     title->anchor = CENTER;
     title->parentAnchor = LEFT | TOP;
     column->addChild(title);
-    Text* text = Text::createWithFontStringAlignandWidth(FONT_SMALL, play::tableString(34), HCENTER, tw);
+    Text* text = Text::createWithFontStringAlignandWidth(RES_ID_SMALL_FONT, play::tableString(34), HCENTER, tw);
     text->anchor = HCENTER | TOP;
     text->parentAnchor = LEFT | TOP;
     text->color = BROWN_TEXT;
     column->addChild(text);
-    Image* picture = Image::createWithQuad(q(1));
+    Image* picture = Image::createWithQuad(popupQuad(1));
     column->addChild(picture);
-    const float dy = getRelativeQuadOffset(q(11), q(1)).y;
+    const float dy = getRelativeQuadOffset(popupQuad(11), popupQuad(1)).y;
     picture->y += dy;
     column->height += dy;
 
-    VRLPopup::initWithHeight(column->y + column->height + getQuadSize(q(0)).y);
+    VRLPopup::initWithHeight(column->y + column->height + getQuadSize(popupQuad(0)).y);
     anchor = CENTER;
     parentAnchor = CENTER;
 
-    Button* close = Factory::createButton(SET_IMG_MENU_POPUP, q(10), q(10), 0, this, false, 1.0f);
+    Button* close = Factory::createButton(RES_ID_MENU_POPUP, popupQuad(10), popupQuad(10), 0, this, false, 1.0f);
     close->anchor = LEFT | TOP;
     close->parentAnchor = LEFT | TOP;
-    const Vector closeAt = getRelativeQuadOffset(q(2), q(10));
+    const Vector closeAt = getRelativeQuadOffset(popupQuad(2), popupQuad(10));
     close->x = closeAt.x;
     close->y = closeAt.y;
     addChild(close);

@@ -23,6 +23,7 @@
 #include "play/PlayHelpers.h"
 #include "progress/EventLogger.h"
 #include "progress/MainPreferences.h"
+#include "resources/Catalogue.h"
 #include "resources/YMapLoader.h"
 #include "resources/ElementScenes.h"
 #include "scene/GameScene.h"
@@ -33,20 +34,12 @@ namespace {
 
 constexpr int RES_PANEL = 74;
 constexpr int RES_UNLOCKED = 75;
-constexpr int RES_ART = 40;
-constexpr int FONT_BIG = 353;
-constexpr int FONT_SMALL = 354;
 constexpr int FONT_NUMBERS = 60;
 constexpr float STEP_CLAMP = 0.032f;
 
-int q(int index)
+int artQuad(int index)
 {
-    return Factory::quad(RES_ART, index);
-}
-
-YString* named(const char* text)
-{
-    return YString::createWithAscii(text, -1);
+    return Factory::quad(RES_ID_RESULT_SCREEN, index);
 }
 
 YString* number(int value)
@@ -56,7 +49,7 @@ YString* number(int value)
 
 BaseElement* part(BaseElement* root, const char* name)
 {
-    return root ? root->getChildWithName(named(name)) : nullptr;
+    return root ? root->getChildWithName(ascii(name)) : nullptr;
 }
 
 } // namespace
@@ -80,7 +73,7 @@ ResultScreen* ResultScreen::initWithButtonDelegate(ButtonDelegate* delegate)
         BaseElement* fold1 = part(panel, "Fold 1");
         if (fold1 && fold2) {
             BaseElement* folds = BaseElement::create();
-            folds->setName(named("fold_pannel"));
+            folds->setName(ascii("fold_pannel"));
             folds->setSize(panel->getSize());
             fold2->retain();
             fold1->retain();
@@ -100,9 +93,9 @@ ResultScreen* ResultScreen::initWithButtonDelegate(ButtonDelegate* delegate)
     }
     if (BaseElement* display = part(panel, "Display 1")) {
         createButtons(display);
-        Text* pass = Text::createWithFontandString(FONT_BIG, play::tableString(0));
-        pass->setName(named("passText"));
-        pass->setPos(getRelativeQuadOffsetEx(q(21), LEFT | TOP, q(43), CENTER));
+        Text* pass = Text::createWithFontandString(RES_ID_BIG_FONT, play::tableString(0));
+        pass->setName(ascii("passText"));
+        pass->setPos(getRelativeQuadOffsetEx(artQuad(21), LEFT | TOP, artQuad(43), CENTER));
         pass->anchor = CENTER;
         pass->parentAnchor = LEFT | TOP;
         display->addChild(pass);
@@ -111,10 +104,10 @@ ResultScreen* ResultScreen::initWithButtonDelegate(ButtonDelegate* delegate)
         // over the panel's origin quad.
         std::fprintf(stderr, "result screen: the panel has no part \"Display 1\"; its buttons sit on the screen\n");
         BaseElement* origin = BaseElement::create();
-        origin->setName(named("buttons"));
+        origin->setName(ascii("buttons"));
         origin->parentAnchor = LEFT | TOP;
-        origin->setSize(getQuadSize(q(21)));
-        setElementPositionWithQuadOffset(origin, q(21));
+        origin->setSize(getQuadSize(artQuad(21)));
+        setElementPositionWithQuadOffset(origin, artQuad(21));
         origin->x += ScreenSizeMgr::SCREEN_OFFSET.x;
         origin->y += ScreenSizeMgr::SCREEN_OFFSET.y;
         createButtons(origin);
@@ -122,25 +115,25 @@ ResultScreen* ResultScreen::initWithButtonDelegate(ButtonDelegate* delegate)
     }
 
     dataContainer = BaseElement::create();
-    dataContainer->setName(named("dataContainer"));
+    dataContainer->setName(ascii("dataContainer"));
     dataContainer->parentAnchor = LEFT | TOP;
-    setElementPositionWithQuadCenter(dataContainer, q(44));
+    setElementPositionWithQuadCenter(dataContainer, artQuad(44));
     dataContainer->x += ScreenSizeMgr::SCREEN_OFFSET.x;
     dataContainer->y += ScreenSizeMgr::SCREEN_OFFSET.y;
-    labelText = Text::createWithFontandString(FONT_SMALL, named(""));
+    labelText = Text::createWithFontandString(RES_ID_SMALL_FONT, ascii(""));
     labelText->anchor = LEFT | VCENTER;
     labelText->parentAnchor = LEFT | VCENTER;
-    valueText = Text::createWithFontandString(FONT_SMALL, named(""));
+    valueText = Text::createWithFontandString(RES_ID_SMALL_FONT, ascii(""));
     valueText->anchor = RIGHT | VCENTER;
     valueText->parentAnchor = RIGHT | VCENTER;
     dataContainer->addChild(labelText);
     dataContainer->addChild(valueText);
     addChild(dataContainer);
 
-    scoreText = Text::createWithFontandString(FONT_NUMBERS, named(""));
-    scoreText->setName(named("scoreText"));
+    scoreText = Text::createWithFontandString(FONT_NUMBERS, ascii(""));
+    scoreText->setName(ascii("scoreText"));
     scoreText->parentAnchor = LEFT | TOP;
-    setElementPositionWithQuadCenter(scoreText, q(42));
+    setElementPositionWithQuadCenter(scoreText, artQuad(42));
     scoreText->x += ScreenSizeMgr::SCREEN_OFFSET.x;
     scoreText->y += ScreenSizeMgr::SCREEN_OFFSET.y;
     addChild(scoreText);
@@ -160,10 +153,10 @@ void ResultScreen::createButtons(BaseElement* display)
     };
     const Place places[] = {{3, 7, 8}, {2, 5, 6}, {14, 3, 4}};
     for (const Place& s : places) {
-        Button* button = Factory::createButtonWithBase(351, Factory::quad(351, 0), Factory::quad(351, 1), 0, q(s.icon),
-                                                       s.id, buttonDelegate,
-                                                       getRelativeQuadOffsetEx(q(s.reference), CENTER, q(s.icon), CENTER));
-        button->setPos(getRelativeQuadOffset(q(21), q(s.reference)));
+        Button* button = Factory::createButtonWithBase(
+            351, Factory::quad(351, 0), Factory::quad(351, 1), 0, artQuad(s.icon), s.id, buttonDelegate,
+            getRelativeQuadOffsetEx(artQuad(s.reference), CENTER, artQuad(s.icon), CENTER));
+        button->setPos(getRelativeQuadOffset(artQuad(21), artQuad(s.reference)));
         button->anchor = CENTER;
         button->parentAnchor = LEFT | TOP;
         display->addChild(button);
@@ -193,11 +186,11 @@ public:
 void ResultScreen::createHintPanel()
 {
     BaseElement* hints = BaseElement::create();
-    hints->setName(named("hintsPanel"));
-    setElementPositionWithQuadOffset(hints, q(9));
+    hints->setName(ascii("hintsPanel"));
+    setElementPositionWithQuadOffset(hints, artQuad(9));
     ScreenSizeMgr::attach(hints, ATTACH_LEFT | ATTACH_TOP);
-    Image* upImage = Image::createWithQuad(q(9));
-    Image* downImage = Image::createWithQuad(q(9));
+    Image* upImage = Image::createWithQuad(artQuad(9));
+    Image* downImage = Image::createWithQuad(artQuad(9));
     Button* area = Button::create(upImage, downImage, 13);
     area->delegate = buttonDelegate;
     area->anchor = LEFT | TOP;
@@ -205,20 +198,21 @@ void ResultScreen::createHintPanel()
     // The lower half of the panel does not react.
     area->setTouchIncreaseLeftRightTopBottom(0, 0, 0, -0.5f * upImage->height);
     hints->addChild(area);
-    Button* take = Factory::createButton(RES_ART, q(11), q(12), 13, buttonDelegate, false, 1.0f);
+    Button* take =
+        Factory::createButton(RES_ID_RESULT_SCREEN, artQuad(11), artQuad(12), 13, buttonDelegate, false, 1.0f);
     take->anchor = LEFT | TOP;
     take->parentAnchor = LEFT | TOP;
-    take->setPos(getRelativeQuadOffsetEx(q(9), LEFT | TOP, q(11), LEFT | TOP));
+    take->setPos(getRelativeQuadOffsetEx(artQuad(9), LEFT | TOP, artQuad(11), LEFT | TOP));
     hints->addChild(take);
-    Text* counter = Text::createWithFontandString(FONT_SMALL, named(""));
-    counter->setName(named("hintsCounter"));
+    Text* counter = Text::createWithFontandString(RES_ID_SMALL_FONT, ascii(""));
+    counter->setName(ascii("hintsCounter"));
     counter->anchor = CENTER;
     counter->parentAnchor = LEFT | TOP;
     counter->setAlignment(HCENTER);
-    counter->setPos(getRelativeQuadOffsetEx(q(9), LEFT | TOP, q(10), CENTER));
+    counter->setPos(getRelativeQuadOffsetEx(artQuad(9), LEFT | TOP, artQuad(10), CENTER));
     hints->addChild(counter);
-    Text* offer = Text::createWithFontandString(FONT_SMALL, play::tableString(195));
-    offer->setName(named("hintsText"));
+    Text* offer = Text::createWithFontandString(RES_ID_SMALL_FONT, play::tableString(195));
+    offer->setName(ascii("hintsText"));
     offer->scaleToFitWidth(540);
     if (offer->scaleX >= 0.8f)
         offer->setScale(Vector{0.8f, 0.8f});
@@ -226,13 +220,13 @@ void ResultScreen::createHintPanel()
     offer->parentAnchor = LEFT | TOP;
     offer->setAlignment(HCENTER);
     offer->color = RGBAColor{4.0f / 255, 51.0f / 255, 80.0f / 255, 1};
-    Vector at = getRelativeQuadOffsetEx(q(9), LEFT | TOP, q(13), CENTER);
+    Vector at = getRelativeQuadOffsetEx(artQuad(9), LEFT | TOP, artQuad(13), CENTER);
     at.x += 30;
     offer->setPos(at);
     hints->addChild(offer);
-    const Vector sparklesAt = getRelativeQuadOffsetEx(q(9), LEFT | TOP, q(20), LEFT | TOP);
+    const Vector sparklesAt = getRelativeQuadOffsetEx(artQuad(9), LEFT | TOP, artQuad(20), LEFT | TOP);
     if (FlashAnimation* sparkles = FlashAnimation::createWithRes(76)) {
-        sparkles->setName(named("animHintStars"));
+        sparkles->setName(ascii("animHintStars"));
         sparkles->anchor = LEFT | TOP;
         sparkles->parentAnchor = LEFT | TOP;
         sparkles->setTimelineLoopType(FX_RESULT_SCREEN_HINT_STARS_HINT_STARS, LOOP_NONE);
@@ -267,15 +261,15 @@ void ResultScreen::createImprovedResult()
     FlashAnimation* improved = FlashAnimation::createWithRes(RES_PANEL);
     if (!improved)
         return;
-    improved->setName(named("improvedResult"));
+    improved->setName(ascii("improvedResult"));
     improved->setToInitialStateOfTimeline(FX_RESULT_SCREEN_IMPROVED);
     addChild(improved);
     if (BaseElement* layer = part(improved, "Layer 2")) {
-        Text* text = Text::createWithFontStringAlignandWidth(FONT_BIG, play::tableString(29), LEFT, -1);
+        Text* text = Text::createWithFontStringAlignandWidth(RES_ID_BIG_FONT, play::tableString(29), LEFT, -1);
         text->anchor = LEFT | VCENTER;
         text->parentAnchor = LEFT | TOP;
-        text->setPos(getRelativeQuadOffsetEx(q(22), LEFT | TOP, q(41), LEFT | VCENTER));
-        text->scaleToFitRect(getQuadSize(q(41)));
+        text->setPos(getRelativeQuadOffsetEx(artQuad(22), LEFT | TOP, artQuad(41), LEFT | VCENTER));
+        text->scaleToFitRect(getQuadSize(artQuad(41)));
         layer->addChild(text);
     }
 }
@@ -285,17 +279,17 @@ void ResultScreen::createUnlockedPack()
     FlashAnimation* unlocked = FlashAnimation::createWithRes(RES_UNLOCKED);
     if (!unlocked)
         return;
-    unlocked->setName(named("unlockedPack"));
+    unlocked->setName(ascii("unlockedPack"));
     unlocked->setTimelineLoopType(FX_RESULT_SCREEN_UNLOCKED_IDLE, LOOP_REPLAY);
     unlocked->setToInitialStateOfTimeline(FX_RESULT_SCREEN_UNLOCKED_FLY_IN);
     addChild(unlocked);
     if (BaseElement* lamp = part(unlocked, "lamp")) {
         lamp->passColorToChildren = false;
-        Text* text = Text::createWithFontStringAlignandWidth(FONT_BIG, play::tableString(31), LEFT, -1);
+        Text* text = Text::createWithFontStringAlignandWidth(RES_ID_BIG_FONT, play::tableString(31), LEFT, -1);
         text->anchor = LEFT | VCENTER;
         text->parentAnchor = LEFT | TOP;
-        text->setPos(getRelativeQuadOffsetEx(q(2), LEFT | TOP, q(40), LEFT | VCENTER));
-        text->scaleToFitRect(getQuadSize(q(40)));
+        text->setPos(getRelativeQuadOffsetEx(artQuad(2), LEFT | TOP, artQuad(40), LEFT | VCENTER));
+        text->scaleToFitRect(getQuadSize(artQuad(40)));
         lamp->addChild(text);
     }
 }
@@ -350,7 +344,7 @@ void ResultScreen::show(bool withSuperpowers, int stars, bool blueStar, bool, Ga
         if (BaseElement* old = part(display, "starsContainer"))
             display->removeChild(old);
         BaseElement* starsContainer = BaseElement::create();
-        starsContainer->setName(named("starsContainer"));
+        starsContainer->setName(ascii("starsContainer"));
         starsContainer->anchor = LEFT | TOP;
         starsContainer->parentAnchor = LEFT | TOP;
         starsContainer->setSize(display->getSize());
@@ -363,7 +357,7 @@ void ResultScreen::show(bool withSuperpowers, int stars, bool blueStar, bool, Ga
             star->setToInitialStateOfTimeline(FX_RESULT_SCREEN_STAR);
             star->anchor = LEFT | TOP;
             star->parentAnchor = LEFT | TOP;
-            star->setPos(getRelativeQuadOffset(q(21), q((blueStar ? 30 : 37) + i)));
+            star->setPos(getRelativeQuadOffset(artQuad(21), artQuad((blueStar ? 30 : 37) + i)));
             if (i < stars) {
                 createCollectingTimeline(starsContainer, star, FX_RESULT_SCREEN_STAR, delay, i);
                 delay += 0.4f;
@@ -375,7 +369,7 @@ void ResultScreen::show(bool withSuperpowers, int stars, bool blueStar, bool, Ga
                 blue->setToInitialStateOfTimeline(FX_RESULT_SCREEN_STAR_BLUE);
                 blue->anchor = LEFT | TOP;
                 blue->parentAnchor = LEFT | TOP;
-                blue->setPos(getRelativeQuadOffset(q(21), q(33)));
+                blue->setPos(getRelativeQuadOffset(artQuad(21), artQuad(33)));
                 createCollectingTimeline(blue, blue, FX_RESULT_SCREEN_STAR_BLUE, delay, 3);
                 starsContainer->addChild(blue);
             }
@@ -398,7 +392,7 @@ void ResultScreen::show(bool withSuperpowers, int stars, bool blueStar, bool, Ga
                 if (BaseElement* sparkle = part(hints, "animHintStars"))
                     sparkle->visible = false;
                 dispatcher->callObjectSelectorParamafterDelay(this, playDelayedAnimation,
-                                                              named("DELAYER_HINT_STARS_ANIMATION"), 0.6f);
+                                                              ascii("DELAYER_HINT_STARS_ANIMATION"), 0.6f);
                 noteHintPanelShown();
             }
         }
@@ -560,7 +554,7 @@ void ResultScreen::update(float dt)
             countState = 7;
             countTimer = 0.2f;
             labelText->setString(play::tableString(10));
-            valueText->setString(named(""));
+            valueText->setString(ascii(""));
             updateWidth();
         }
         return;
@@ -572,8 +566,8 @@ void ResultScreen::update(float dt)
     case 8:
     case 9:
         labelText->setString(play::tableString(countState == 9 ? 4 : 13));
-        labelText->scaleToFitWidth(getQuadSize(q(44)).x);
-        valueText->setString(named(""));
+        labelText->scaleToFitWidth(getQuadSize(artQuad(44)).x);
+        valueText->setString(ascii(""));
         updateWidth();
         setColumnsAlpha(1 - t / 0.2f);
         if (reached)
@@ -591,7 +585,7 @@ void ResultScreen::updateHintsCounter(bool animate)
         return;
     MainPreferences* preferences = MainPreferences::shared();
     const int count = preferences ? preferences->getHintsCount() : 0;
-    counter->setString(count >= 1 ? number(count) : named(""));
+    counter->setString(count >= 1 ? number(count) : ascii(""));
     const float scale = count < 1 ? 0.7f : count < 100 ? 0.7f : count < 1000 ? 0.6f : 0.42f;
     counter->setScale(Vector{scale, scale});
     if (animate && count >= 1)
@@ -606,10 +600,10 @@ void ResultScreen::noteHintPanelShown()
         return;
     preferences->incrementHintPanelShowedCount();
     YDictionary* params = YDictionary::create();
-    params->setObjectforKey(preferences->getLastPlayedLevelString(), named("level"));
-    params->setObjectforKey(YNumber::numberWithInt64(hintPromoResultPanelShowCount), named("times_session"));
-    params->setObjectforKey(YNumber::numberWithInt64(preferences->getHintPanelShowedCount()), named("times"));
-    EventLogger::shared()->logEventWithParams(named("CUSTOM_HINTPROMORESULT_SHOWN"), params, 7);
+    params->setObjectforKey(preferences->getLastPlayedLevelString(), ascii("level"));
+    params->setObjectforKey(YNumber::numberWithInt64(hintPromoResultPanelShowCount), ascii("times_session"));
+    params->setObjectforKey(YNumber::numberWithInt64(preferences->getHintPanelShowedCount()), ascii("times"));
+    EventLogger::shared()->logEventWithParams(ascii("CUSTOM_HINTPROMORESULT_SHOWN"), params, 7);
 }
 
 bool ResultScreen::shouldShowUnlockedPack(YMapLoader* levels)
@@ -634,7 +628,7 @@ void ResultScreen::playDelayedAnimation(void* target, YObject* name)
 {
     ResultScreen* screen = static_cast<ResultScreen*>(target);
     YString* text = dynamic_cast<YString*>(name);
-    if (!screen || !text || !text->isEqualToString(named("DELAYER_HINT_STARS_ANIMATION")))
+    if (!screen || !text || !text->isEqualToString(ascii("DELAYER_HINT_STARS_ANIMATION")))
         return;
     if (BaseElement* stars = part(part(screen, "hintsPanel"), "animHintStars")) {
         stars->visible = true;

@@ -11,16 +11,11 @@
 
 namespace {
 
-YString* key(const char* text)
-{
-    return YString::createWithAscii(text, -1);
-}
-
-YString* packKey(const char* format, int pack)
+YString* packFormatKey(const char* format, int pack)
 {
     char text[64];
     std::snprintf(text, sizeof text, format, pack);
-    return key(text);
+    return ascii(text);
 }
 
 int readInt(YString* k)
@@ -54,7 +49,7 @@ void forget(YString* k)
 // A stored count outside 0..target (an edited save) is read as the nearest bound.
 int readCount(const char* k, int target)
 {
-    const int count = readInt(key(k));
+    const int count = readInt(ascii(k));
     return count < 0 ? 0 : count > target ? target : count;
 }
 
@@ -82,21 +77,21 @@ int bitCount(uint32_t bits)
 void readBits(uint32_t* bits, const char* format)
 {
     for (int pack = 0; pack < Challenge::PACKS; ++pack)
-        bits[pack] = static_cast<uint32_t>(readInt(packKey(format, pack))) & packMask(pack);
+        bits[pack] = static_cast<uint32_t>(readInt(packFormatKey(format, pack))) & packMask(pack);
 }
 
 void clearBits(uint32_t* bits, const char* format)
 {
     for (int pack = 0; pack < Challenge::PACKS; ++pack) {
         bits[pack] = 0;
-        writeInt(0, packKey(format, pack));
+        writeInt(0, packFormatKey(format, pack));
     }
 }
 
 void forgetBits(const char* format)
 {
     for (int pack = 0; pack < Challenge::PACKS; ++pack)
-        forget(packKey(format, pack));
+        forget(packFormatKey(format, pack));
 }
 
 // The shared rules of the timed kinds, in signed 32-bit arithmetic as stored.
@@ -150,15 +145,15 @@ int32_t Challenge::getShiftedTime()
 
 void Challenge::restore()
 {
-    endYear = readInt(key(DATE_KEYS[0]));
-    endMonth = readInt(key(DATE_KEYS[1]));
-    endDay = readInt(key(DATE_KEYS[2]));
+    endYear = readInt(ascii(DATE_KEYS[0]));
+    endMonth = readInt(ascii(DATE_KEYS[1]));
+    endDay = readInt(ascii(DATE_KEYS[2]));
 }
 
 void Challenge::cleanup()
 {
     for (const char* k : DATE_KEYS)
-        forget(key(k));
+        forget(ascii(k));
 }
 
 void Challenge::setEndDate(int year, int month, int day)
@@ -166,9 +161,9 @@ void Challenge::setEndDate(int year, int month, int day)
     endYear = year;
     endMonth = month;
     endDay = day;
-    writeInt(year, key(DATE_KEYS[0]));
-    writeInt(month, key(DATE_KEYS[1]));
-    writeInt(day, key(DATE_KEYS[2]));
+    writeInt(year, ascii(DATE_KEYS[0]));
+    writeInt(month, ascii(DATE_KEYS[1]));
+    writeInt(day, ascii(DATE_KEYS[2]));
 }
 
 bool Challenge::isExpired()
@@ -238,28 +233,28 @@ bool ChainCutChallenge::isLoose()
 void ChainCutChallenge::restore()
 {
     Challenge::restore();
-    won = readBool(key("CHALLENGE_CHAIN_CUT_VICTORY"));
-    startTime = readInt(key("CHALLENGE_CHAIN_CUT_START_TIME"));
+    won = readBool(ascii("CHALLENGE_CHAIN_CUT_VICTORY"));
+    startTime = readInt(ascii("CHALLENGE_CHAIN_CUT_START_TIME"));
 }
 
 void ChainCutChallenge::start()
 {
     won = false;
     startTime = getShiftedTime();
-    writeInt(0, key("CHALLENGE_CHAIN_CUT_COUNT"));
-    writeInt(startTime, key("CHALLENGE_CHAIN_CUT_START_TIME"));
+    writeInt(0, ascii("CHALLENGE_CHAIN_CUT_COUNT"));
+    writeInt(startTime, ascii("CHALLENGE_CHAIN_CUT_START_TIME"));
 }
 
 void ChainCutChallenge::cleanup()
 {
-    forget(key("CHALLENGE_CHAIN_CUT_VICTORY"));
-    forget(key("CHALLENGE_CHAIN_CUT_START_TIME"));
-    forget(key("CHALLENGE_CHAIN_CUT_COUNT"));
+    forget(ascii("CHALLENGE_CHAIN_CUT_VICTORY"));
+    forget(ascii("CHALLENGE_CHAIN_CUT_START_TIME"));
+    forget(ascii("CHALLENGE_CHAIN_CUT_COUNT"));
     char text[64];
     for (int pack = 0; pack < PACKS; ++pack)
         for (int level = 0; level < MainPreferences::levelsInPack(pack); ++level) {
             std::snprintf(text, sizeof text, "CHALLENGE_CHAIN_CUT_LEVELS_%d_%d", pack, level);
-            forget(key(text));
+            forget(ascii(text));
         }
     Challenge::cleanup();
 }
@@ -280,18 +275,18 @@ void ChainCutChallenge::onChallengeAction(const ChallengeAction& action)
         return;
     char text[64];
     std::snprintf(text, sizeof text, "CHALLENGE_CHAIN_CUT_LEVELS_%d_%d", action.pack, action.level);
-    YString* levelKey = key(text);
+    YString* levelKey = ascii(text);
     const int best = readInt(levelKey);
     if (action.value <= best)
         return;
     const int64_t grown = static_cast<int64_t>(readCount("CHALLENGE_CHAIN_CUT_COUNT", targetCount)) +
                           (static_cast<int64_t>(action.value) - (best > 0 ? best : 0));
     const int count = grown > targetCount ? targetCount : static_cast<int>(grown);
-    writeInt(count, key("CHALLENGE_CHAIN_CUT_COUNT"));
+    writeInt(count, ascii("CHALLENGE_CHAIN_CUT_COUNT"));
     writeInt(action.value, levelKey);
     if (count >= targetCount) {
         won = true;
-        writeBool(true, key("CHALLENGE_CHAIN_CUT_VICTORY"));
+        writeBool(true, ascii("CHALLENGE_CHAIN_CUT_VICTORY"));
         Rewards::sharedRewards()->checkChallenge();
     }
 }
@@ -328,8 +323,8 @@ bool AncestorAteCandyChallenge::isLoose()
 void AncestorAteCandyChallenge::restore()
 {
     Challenge::restore();
-    won = readBool(key("CHALLENGE_ANC_ATE_CANDY_VICTORY"));
-    startTime = readInt(key("CHALLENGE_ANC_ATE_CANDY_START_TIME"));
+    won = readBool(ascii("CHALLENGE_ANC_ATE_CANDY_VICTORY"));
+    startTime = readInt(ascii("CHALLENGE_ANC_ATE_CANDY_START_TIME"));
     readBits(levelBits, "CHALLENGE_ANC_ATE_CANDY_LEVELS_%d");
 }
 
@@ -337,16 +332,16 @@ void AncestorAteCandyChallenge::start()
 {
     won = false;
     startTime = getShiftedTime();
-    writeInt(startTime, key("CHALLENGE_ANC_ATE_CANDY_START_TIME"));
-    writeInt(0, key("CHALLENGE_ANC_ATE_CANDY_COUNT"));
+    writeInt(startTime, ascii("CHALLENGE_ANC_ATE_CANDY_START_TIME"));
+    writeInt(0, ascii("CHALLENGE_ANC_ATE_CANDY_COUNT"));
     clearBits(levelBits, "CHALLENGE_ANC_ATE_CANDY_LEVELS_%d");
 }
 
 void AncestorAteCandyChallenge::cleanup()
 {
-    forget(key("CHALLENGE_ANC_ATE_CANDY_VICTORY"));
-    forget(key("CHALLENGE_ANC_ATE_CANDY_START_TIME"));
-    forget(key("CHALLENGE_ANC_ATE_CANDY_COUNT"));
+    forget(ascii("CHALLENGE_ANC_ATE_CANDY_VICTORY"));
+    forget(ascii("CHALLENGE_ANC_ATE_CANDY_START_TIME"));
+    forget(ascii("CHALLENGE_ANC_ATE_CANDY_COUNT"));
     forgetBits("CHALLENGE_ANC_ATE_CANDY_LEVELS_%d");
     Challenge::cleanup();
 }
@@ -375,11 +370,11 @@ void AncestorAteCandyChallenge::onChallengeAction(const ChallengeAction& action)
     bits |= bit;
     const int target = levelsPerPack * PACKS;
     const int count = readCount("CHALLENGE_ANC_ATE_CANDY_COUNT", target) + 1;
-    writeInt(count, key("CHALLENGE_ANC_ATE_CANDY_COUNT"));
-    writeInt(static_cast<int>(bits), packKey("CHALLENGE_ANC_ATE_CANDY_LEVELS_%d", action.pack));
+    writeInt(count, ascii("CHALLENGE_ANC_ATE_CANDY_COUNT"));
+    writeInt(static_cast<int>(bits), packFormatKey("CHALLENGE_ANC_ATE_CANDY_LEVELS_%d", action.pack));
     if (count >= target) {
         won = true;
-        writeBool(true, key("CHALLENGE_ANC_ATE_CANDY_VICTORY"));
+        writeBool(true, ascii("CHALLENGE_ANC_ATE_CANDY_VICTORY"));
         Rewards::sharedRewards()->checkChallenge();
     }
 }
@@ -418,10 +413,10 @@ bool WalkthroughChallenge::isLoose()
 void WalkthroughChallenge::restore()
 {
     Challenge::restore();
-    won = readBool(key("CHALLENGE_WALKTHROUGH_VICTORY"));
-    startTime = readInt(key("CHALLENGE_WALKTHROUGH_START_TIME"));
+    won = readBool(ascii("CHALLENGE_WALKTHROUGH_VICTORY"));
+    startTime = readInt(ascii("CHALLENGE_WALKTHROUGH_START_TIME"));
     if (limitFilter == SESSION) {
-        writeInt(0, key("CHALLENGE_WALKTHROUGH_COUNT"));
+        writeInt(0, ascii("CHALLENGE_WALKTHROUGH_COUNT"));
         clearBits(levelBits, "CHALLENGE_WALKTHROUGH_LEVELS_%d");
     }
     readBits(levelBits, "CHALLENGE_WALKTHROUGH_LEVELS_%d");
@@ -431,16 +426,16 @@ void WalkthroughChallenge::start()
 {
     won = false;
     startTime = getShiftedTime();
-    writeInt(startTime, key("CHALLENGE_WALKTHROUGH_START_TIME"));
-    writeInt(0, key("CHALLENGE_WALKTHROUGH_COUNT"));
+    writeInt(startTime, ascii("CHALLENGE_WALKTHROUGH_START_TIME"));
+    writeInt(0, ascii("CHALLENGE_WALKTHROUGH_COUNT"));
     clearBits(levelBits, "CHALLENGE_WALKTHROUGH_LEVELS_%d");
 }
 
 void WalkthroughChallenge::cleanup()
 {
-    forget(key("CHALLENGE_WALKTHROUGH_VICTORY"));
-    forget(key("CHALLENGE_WALKTHROUGH_START_TIME"));
-    forget(key("CHALLENGE_WALKTHROUGH_COUNT"));
+    forget(ascii("CHALLENGE_WALKTHROUGH_VICTORY"));
+    forget(ascii("CHALLENGE_WALKTHROUGH_START_TIME"));
+    forget(ascii("CHALLENGE_WALKTHROUGH_COUNT"));
     forgetBits("CHALLENGE_WALKTHROUGH_LEVELS_%d");
     Challenge::cleanup();
 }
@@ -464,11 +459,11 @@ void WalkthroughChallenge::onChallengeAction(const ChallengeAction& action)
                         (starsFilter == THREESTARS && action.value == 3);
     if (inRow && lastLevelIndex != -1 && !(number == (lastLevelIndex + 1) % LEVELS_IN_ALL && passes)) {
         lastLevelIndex = -1;
-        writeInt(0, key("CHALLENGE_WALKTHROUGH_COUNT"));
+        writeInt(0, ascii("CHALLENGE_WALKTHROUGH_COUNT"));
         for (int pack = 0; pack < PACKS; ++pack)
             if (levelBits[pack]) {
                 levelBits[pack] = 0;
-                writeInt(0, packKey("CHALLENGE_WALKTHROUGH_LEVELS_%d", pack));
+                writeInt(0, packFormatKey("CHALLENGE_WALKTHROUGH_LEVELS_%d", pack));
             }
     }
     if (!passes)
@@ -487,11 +482,11 @@ void WalkthroughChallenge::onChallengeAction(const ChallengeAction& action)
         const int inThisPack = bitCount(bits);
         count = inThisPack > count ? inThisPack : count;
     }
-    writeInt(count, key("CHALLENGE_WALKTHROUGH_COUNT"));
-    writeInt(static_cast<int>(bits), packKey("CHALLENGE_WALKTHROUGH_LEVELS_%d", action.pack));
+    writeInt(count, ascii("CHALLENGE_WALKTHROUGH_COUNT"));
+    writeInt(static_cast<int>(bits), packFormatKey("CHALLENGE_WALKTHROUGH_LEVELS_%d", action.pack));
     if (count >= targetCount) {
         won = true;
-        writeBool(true, key("CHALLENGE_WALKTHROUGH_VICTORY"));
+        writeBool(true, ascii("CHALLENGE_WALKTHROUGH_VICTORY"));
         Rewards::sharedRewards()->checkChallenge();
     }
 }

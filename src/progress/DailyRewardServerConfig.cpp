@@ -15,14 +15,9 @@ namespace {
 
 const char* const dailySpinTicket = "DAILY_SPIN_TICKET";
 
-YString* S(const char* text)
-{
-    return YString::createWithAscii(text, -1);
-}
-
 YString* storedTicket()
 {
-    return prefs ? prefs->getStringForKey(S(dailySpinTicket)) : nullptr;
+    return prefs ? prefs->getStringForKey(ascii(dailySpinTicket)) : nullptr;
 }
 
 } // namespace
@@ -49,19 +44,19 @@ YArray<YString>* DailyRewardServerConfig::getRequestParams()
 
 void DailyRewardServerConfig::onXmlLoadedFromServer(XMLNode* root)
 {
-    XMLNode* giftNode = root ? root->findChildWithTagNameRecursively(S("vrl_wendrift_daily_gift"), true) : nullptr;
+    XMLNode* giftNode = root ? root->findChildWithTagNameRecursively(ascii("vrl_wendrift_daily_gift"), true) : nullptr;
     if (!giftNode)
         return;
-    XMLNode* period = root->findChildWithTagNameRecursively(S("gift_period"), false);
+    XMLNode* period = root->findChildWithTagNameRecursively(ascii("gift_period"), false);
     bool due = false;
     if (period) {
-        periodsPassed = period->hasAttr(S("periods_passed")) ? period->intAttr(S("periods_passed")) : 0;
+        periodsPassed = period->hasAttr(ascii("periods_passed")) ? period->intAttr(ascii("periods_passed")) : 0;
         YString* stored = storedTicket();
-        retainInto(timeTicket, period->stringAttr(S("time_ticket")));
+        retainInto(timeTicket, period->stringAttr(ascii("time_ticket")));
         if (stored)
             due = timeTicket && periodsPassed >= 1 && !timeTicket->isEqualToString(stored);
         else if (timeTicket && prefs)
-            prefs->setStringForKey(timeTicket, S(dailySpinTicket), false);
+            prefs->setStringForKey(timeTicket, ascii(dailySpinTicket), false);
     }
     retainInto(reward, DailyReward::createWithXml(giftNode, due));
 }
@@ -69,7 +64,7 @@ void DailyRewardServerConfig::onXmlLoadedFromServer(XMLNode* root)
 void DailyRewardServerConfig::updateTimeTicket()
 {
     if (timeTicket && prefs)
-        prefs->setStringForKey(timeTicket, S(dailySpinTicket), true);
+        prefs->setStringForKey(timeTicket, ascii(dailySpinTicket), true);
 }
 
 bool DailyRewardServerConfig::grantGift(const gift& g)
@@ -79,15 +74,15 @@ bool DailyRewardServerConfig::grantGift(const gift& g)
         return false;
     // Into the cache only: the stock's own save below writes both.
     if (timeTicket)
-        preferences->setStringForKey(timeTicket, S(dailySpinTicket), false);
+        preferences->setStringForKey(timeTicket, ascii(dailySpinTicket), false);
     if (g.first == GIFT_KIND_SUPERPOWER)
         preferences->alterSPCount(g.second);
     else
         preferences->alterHintsCount(g.second);
     YDictionary* params = YDictionary::create();
-    params->setObjectforKey(S(g.first == GIFT_KIND_SUPERPOWER ? "sp" : "hint"), S("what"));
-    params->setObjectforKey(YNumber::numberWithInt(g.second), S("value"));
+    params->setObjectforKey(ascii(g.first == GIFT_KIND_SUPERPOWER ? "sp" : "hint"), ascii("what"));
+    params->setObjectforKey(YNumber::numberWithInt(g.second), ascii("value"));
     if (EventLogger* logger = EventLogger::shared())
-        logger->logEventWithParams(S("DAILYGIFT_GIFT_TAKEN"), params, 7);
+        logger->logEventWithParams(ascii("DAILYGIFT_GIFT_TAKEN"), params, 7);
     return true;
 }

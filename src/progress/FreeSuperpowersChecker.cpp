@@ -9,11 +9,6 @@
 
 namespace {
 
-YString* key(const char* name)
-{
-    return YString::createWithAscii(name, -1);
-}
-
 bool hasText(YString* s)
 {
     return s && s->length() > 0;
@@ -49,13 +44,13 @@ void FreeSuperpowersChecker::firePeriodicalUpdate()
     pushed->removeAllObjects();
     if (!hasText(amount))
         return;
-    preferences->setIntForKey(amount->intValue(), key("PREFS_FREE_SP_PENDING_AMOUNT"), false);
+    preferences->setIntForKey(amount->intValue(), ascii("PREFS_FREE_SP_PENDING_AMOUNT"), false);
     if (hasText(header))
-        preferences->setStringForKey(header, key("PREFS_FREE_SP_PENDING_HEADER"), false);
+        preferences->setStringForKey(header, ascii("PREFS_FREE_SP_PENDING_HEADER"), false);
     if (hasText(body))
-        preferences->setStringForKey(body, key("PREFS_FREE_SP_PENDING_BODY"), false);
+        preferences->setStringForKey(body, ascii("PREFS_FREE_SP_PENDING_BODY"), false);
     if (hasText(stamp))
-        preferences->setStringForKey(stamp, key("PREFS_FREE_SP_PENDING_TIME"), false);
+        preferences->setStringForKey(stamp, ascii("PREFS_FREE_SP_PENDING_TIME"), false);
     preferences->storeGiftHash(preferences->getGiftHash());
 }
 

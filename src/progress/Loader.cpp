@@ -22,11 +22,6 @@ uint64_t fnv1a64(const std::string& text)
     return hash;
 }
 
-std::string textOf(YString* s)
-{
-    return s ? s->asUtf8() : std::string();
-}
-
 } // namespace
 
 Loader* Loader::create()
@@ -69,7 +64,7 @@ void Loader::postUrlWithData(YString* address, YData* body)
 
 void Loader::loadAuth(YString* address, YString* user, YString* password)
 {
-    const std::string pair = textOf(user) + ":" + textOf(password);
+    const std::string pair = utf8Of(user) + ":" + utf8Of(password);
     const NativeData bytes(pair.begin(), pair.end());
     send(address, "GET", nullptr, "Basic " + YData::base64encode(&bytes));
 }
@@ -88,7 +83,7 @@ void Loader::send(YString* address, const char* method, YData* body, const std::
     cancelRequest();
     retainInto(url, address);
     platform::net::HttpRequest request;
-    request.url = textOf(address);
+    request.url = utf8Of(address);
     request.method = method;
     if (body && body->bytes && body->length > 0)
         request.body.assign(reinterpret_cast<const char*>(body->bytes), static_cast<size_t>(body->length));
@@ -123,7 +118,7 @@ void Loader::finish(const platform::net::HttpResponse& response, YString* addres
     YData* data = response.ok ? YData::dataWithBytes(response.body.data(), static_cast<int>(response.body.size()))
                               : nullptr;
     if (useCache) {
-        const std::string file = cachePath(textOf(answeredUrl));
+        const std::string file = cachePath(utf8Of(answeredUrl));
         if (ok) {
             // Only a good answer is kept: an error page must never come back as a success.
             if (platform::storage::makeDirs(platform::storage::cacheDir() + "/http"))

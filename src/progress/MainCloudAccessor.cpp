@@ -12,7 +12,6 @@
 #include "progress/AchievementPreferences.h"
 #include "progress/MainPreferences.h"
 #include "progress/SocialGamingNetwork.h"
-#include "progress/PreferenceKeys.h"
 
 namespace {
 
@@ -47,12 +46,12 @@ void append(YDictionary* dictionary, const std::string& key, YObject* value)
     dictionary->addPair(new YDictionary::KeyValuePair{k, value, nullptr, nullptr});
 }
 
-std::string levelKey(const char* prefix, int pack, int level)
+std::string levelKeyText(const char* prefix, int pack, int level)
 {
     return std::string(prefix) + "_" + std::to_string(pack) + "_" + std::to_string(level);
 }
 
-std::string packKey(const char* prefix, int pack)
+std::string packKeyText(const char* prefix, int pack)
 {
     return std::string(prefix) + "_" + std::to_string(pack);
 }
@@ -92,11 +91,6 @@ int intIn(const Numbers& numbers, const std::string& key, Range range)
 {
     double v = 0;
     return valueIn(numbers, key, range, v) ? static_cast<int>(v) : 0;
-}
-
-YString* K(const char* text)
-{
-    return prefkeys::key(text);
 }
 
 // The game's achievement table, its percents as the save keeps them.
@@ -146,16 +140,17 @@ YDictionary* MainCloudAccessor::getLocalProgress()
     if (!preferences)
         return local;
     for (int pack = 0; pack < MainPreferences::PACKS_COUNT; pack++) {
-        append(local, packKey("PREFS_PACK_STATUS_", pack), YNumber::numberWithInt(preferences->getPackStatus(pack)));
+        append(local, packKeyText("PREFS_PACK_STATUS_", pack),
+               YNumber::numberWithInt(preferences->getPackStatus(pack)));
         for (int level = 0; level < MainPreferences::levelsInPack(pack); level++) {
             const LevelProgress& p = MainPreferences::PACK_LEVEL_FAST_ACCESS[pack][level];
-            append(local, levelKey("PREFS_STARS_", pack, level), YNumber::numberWithInt(p.starBits));
-            append(local, levelKey("PREFS_STATUS_", pack, level), YNumber::numberWithInt(p.status));
-            append(local, levelKey("PREFS_SCORES_", pack, level), YNumber::numberWithInt(p.bestScore));
-            append(local, levelKey("PREFS_SNOWFLAKES_", pack, level), YNumber::numberWithInt(p.snowflakes));
-            append(local, levelKey("PREFS_HINT_", pack, level), YNumber::numberWithBool(p.hintBought != 0));
+            append(local, levelKeyText("PREFS_STARS_", pack, level), YNumber::numberWithInt(p.starBits));
+            append(local, levelKeyText("PREFS_STATUS_", pack, level), YNumber::numberWithInt(p.status));
+            append(local, levelKeyText("PREFS_SCORES_", pack, level), YNumber::numberWithInt(p.bestScore));
+            append(local, levelKeyText("PREFS_SNOWFLAKES_", pack, level), YNumber::numberWithInt(p.snowflakes));
+            append(local, levelKeyText("PREFS_HINT_", pack, level), YNumber::numberWithBool(p.hintBought != 0));
             if (pack >= 6) {
-                const std::string laser = levelKey("PREFS_LASER_COLLIDED_", pack, level);
+                const std::string laser = levelKeyText("PREFS_LASER_COLLIDED_", pack, level);
                 append(local, laser, YNumber::numberWithInt(preferences->getIntForKey(YString::createFromStdString(laser))));
             }
         }
@@ -163,9 +158,10 @@ YDictionary* MainCloudAccessor::getLocalProgress()
     if (achievements_)
         for (const CloudAchievements::Entry& a : achievements_->list())
             append(local, achievementKey(a.fullId), YNumber::numberWithDouble(achievements_->storedPercent(a.fullId)));
-    append(local, "PREFS_GAME_COMPLETED", YNumber::numberWithBool(preferences->getBooleanForKey(K("PREFS_GAME_COMPLETED"))));
+    append(local, "PREFS_GAME_COMPLETED",
+           YNumber::numberWithBool(preferences->getBooleanForKey(ascii("PREFS_GAME_COMPLETED"))));
     append(local, "PREFS_SUPERPOWERS_TUTORIAL_SHOWN",
-           YNumber::numberWithBool(preferences->getBooleanForKey(K("PREFS_SUPERPOWERS_TUTORIAL_SHOWN"))));
+           YNumber::numberWithBool(preferences->getBooleanForKey(ascii("PREFS_SUPERPOWERS_TUTORIAL_SHOWN"))));
     return local;
 }
 
@@ -183,7 +179,7 @@ YDictionary* MainCloudAccessor::mergeProgresses(YDictionary* localProgress, YDic
         append(merged, key, YNumber::numberWithBool(intIn(local, key, FLAG_RANGE) || intIn(cloud, key, FLAG_RANGE)));
     };
     for (int pack = 0; pack < MainPreferences::PACKS_COUNT; pack++) {
-        const std::string pk = packKey("PREFS_PACK_STATUS_", pack);
+        const std::string pk = packKeyText("PREFS_PACK_STATUS_", pack);
         const int localPack = intIn(local, pk, STATUS_RANGE);
         double cloudPack = 0;
         // A pack the cloud knows more of opens only one still locked here.
@@ -192,15 +188,15 @@ YDictionary* MainCloudAccessor::mergeProgresses(YDictionary* localProgress, YDic
                                : localPack;
         append(merged, pk, YNumber::numberWithInt(status));
         for (int level = 0; level < MainPreferences::levelsInPack(pack); level++) {
-            const std::string stars = levelKey("PREFS_STARS_", pack, level);
+            const std::string stars = levelKeyText("PREFS_STARS_", pack, level);
             append(merged, stars,
                    YNumber::numberWithInt(intIn(local, stars, STARS_RANGE) | intIn(cloud, stars, STARS_RANGE)));
-            larger(levelKey("PREFS_STATUS_", pack, level), STATUS_RANGE);
-            larger(levelKey("PREFS_SCORES_", pack, level), SCORE_RANGE);
-            larger(levelKey("PREFS_SNOWFLAKES_", pack, level), SNOWFLAKES_RANGE);
-            either(levelKey("PREFS_HINT_", pack, level));
+            larger(levelKeyText("PREFS_STATUS_", pack, level), STATUS_RANGE);
+            larger(levelKeyText("PREFS_SCORES_", pack, level), SCORE_RANGE);
+            larger(levelKeyText("PREFS_SNOWFLAKES_", pack, level), SNOWFLAKES_RANGE);
+            either(levelKeyText("PREFS_HINT_", pack, level));
             if (pack >= 6) {
-                const std::string laser = levelKey("PREFS_LASER_COLLIDED_", pack, level);
+                const std::string laser = levelKeyText("PREFS_LASER_COLLIDED_", pack, level);
                 const int bits = intIn(local, laser, BITS_RANGE) | intIn(cloud, laser, BITS_RANGE);
                 if (bits >= 1)
                     append(merged, laser, YNumber::numberWithInt(bits));
@@ -226,18 +222,18 @@ void MainCloudAccessor::applyProgress(YDictionary* progress)
     const Numbers values = numbersOf(progress);
     double v = 0;
     for (int pack = 0; pack < MainPreferences::PACKS_COUNT; pack++) {
-        if (valueIn(values, packKey("PREFS_PACK_STATUS_", pack), STATUS_RANGE, v))
+        if (valueIn(values, packKeyText("PREFS_PACK_STATUS_", pack), STATUS_RANGE, v))
             preferences->setPackStatus(pack, static_cast<int>(v));
         for (int level = 0; level < MainPreferences::levelsInPack(pack); level++) {
-            if (valueIn(values, levelKey("PREFS_STARS_", pack, level), STARS_RANGE, v))
+            if (valueIn(values, levelKeyText("PREFS_STARS_", pack, level), STARS_RANGE, v))
                 preferences->setLevelStarsEncoded(pack, level, static_cast<int>(v));
-            if (valueIn(values, levelKey("PREFS_STATUS_", pack, level), STATUS_RANGE, v))
+            if (valueIn(values, levelKeyText("PREFS_STATUS_", pack, level), STATUS_RANGE, v))
                 preferences->setLevelStatus(pack, level, static_cast<int>(v));
-            if (valueIn(values, levelKey("PREFS_SCORES_", pack, level), SCORE_RANGE, v))
+            if (valueIn(values, levelKeyText("PREFS_SCORES_", pack, level), SCORE_RANGE, v))
                 preferences->setLevelScore(pack, level, static_cast<int>(v));
-            if (valueIn(values, levelKey("PREFS_SNOWFLAKES_", pack, level), SNOWFLAKES_RANGE, v))
+            if (valueIn(values, levelKeyText("PREFS_SNOWFLAKES_", pack, level), SNOWFLAKES_RANGE, v))
                 preferences->setLevelSnowflakes(pack, level, static_cast<int>(v));
-            if (valueIn(values, levelKey("PREFS_HINT_", pack, level), FLAG_RANGE, v))
+            if (valueIn(values, levelKeyText("PREFS_HINT_", pack, level), FLAG_RANGE, v))
                 preferences->setLevelHint(pack, level, v != 0);
         }
     }
@@ -251,7 +247,7 @@ void MainCloudAccessor::applyProgress(YDictionary* progress)
         achievements_->reportStored();
     }
     if (valueIn(values, "PREFS_SUPERPOWERS_TUTORIAL_SHOWN", FLAG_RANGE, v))
-        preferences->setBooleanForKey(v != 0, K("PREFS_SUPERPOWERS_TUTORIAL_SHOWN"), false);
+        preferences->setBooleanForKey(v != 0, ascii("PREFS_SUPERPOWERS_TUTORIAL_SHOWN"), false);
     // The scores' digest goes into the same save as the scores: a stop between two saves would
     // leave scores without their digest, which blocks scores and applies for good.
     preferences->saveScoresHash();
@@ -268,39 +264,39 @@ void MainCloudAccessor::updatePurchases()
     if (!preferences || !isTurnedOn())
         return;
     YDictionary* record = YDictionary::create();
-    record->setObjectforKey(YNumber::numberWithInt(preferences->getSPCount()), K("PREFS_SUPERPOWERS_COUNT"));
-    record->setObjectforKey(YNumber::numberWithInt(preferences->getHintsCount()), K("PREFS_HINTS_COUNT"));
+    record->setObjectforKey(YNumber::numberWithInt(preferences->getSPCount()), ascii("PREFS_SUPERPOWERS_COUNT"));
+    record->setObjectforKey(YNumber::numberWithInt(preferences->getHintsCount()), ascii("PREFS_HINTS_COUNT"));
     for (const char* digest : {"PREFS_SUPERPOWERS_COUNT_HASH", "PREFS_HINTS_COUNT_HASH"})
-        if (YString* stored = preferences->getStringForKey(K(digest)))
-            record->setObjectforKey(stored, K(digest));
+        if (YString* stored = preferences->getStringForKey(ascii(digest)))
+            record->setObjectforKey(stored, ascii(digest));
     CloudStorage::savePurchasesInCloud(record);
 }
 
 void MainCloudAccessor::tryToRestorePurchases()
 {
     MainPreferences* preferences = MainPreferences::shared();
-    if (!preferences || preferences->getSPCount() > 0 || preferences->getBooleanForKey(K("PREFS_SUPERPOWERS_USED")))
+    if (!preferences || preferences->getSPCount() > 0 || preferences->getBooleanForKey(ascii("PREFS_SUPERPOWERS_USED")))
         return;
     YDictionary* record = CloudStorage::getCloudPurchases();
     if (!record)
         record = tryToRestoreOldPurchases();
     if (!record)
         return;
-    YNumber* count = record->numberForKey(K("PREFS_SUPERPOWERS_COUNT"));
-    YString* digest = record->stringForKey(K("PREFS_SUPERPOWERS_COUNT_HASH"));
+    YNumber* count = record->numberForKey(ascii("PREFS_SUPERPOWERS_COUNT"));
+    YString* digest = record->stringForKey(ascii("PREFS_SUPERPOWERS_COUNT_HASH"));
     if (count && digest && count->intValue() >= 1 && preferences->isSPHashValid(digest, count->intValue())) {
-        preferences->setIntForKey(count->intValue(), K("PREFS_SUPERPOWERS_COUNT"), false);
-        preferences->setStringForKey(digest, K("PREFS_SUPERPOWERS_COUNT_HASH"), false);
-        preferences->setBooleanForKey(true, K("PREFS_SUPERPOWERS_USED"), true);
+        preferences->setIntForKey(count->intValue(), ascii("PREFS_SUPERPOWERS_COUNT"), false);
+        preferences->setStringForKey(digest, ascii("PREFS_SUPERPOWERS_COUNT_HASH"), false);
+        preferences->setBooleanForKey(true, ascii("PREFS_SUPERPOWERS_USED"), true);
     }
-    count = record->numberForKey(K("PREFS_HINTS_COUNT"));
-    digest = record->stringForKey(K("PREFS_HINTS_COUNT_HASH"));
+    count = record->numberForKey(ascii("PREFS_HINTS_COUNT"));
+    digest = record->stringForKey(ascii("PREFS_HINTS_COUNT_HASH"));
     // The larger stock wins: a record of fewer hints never takes some away.
     if (count && digest && count->intValue() >= 1 && count->intValue() > preferences->getHintsCount() &&
         preferences->isHintsHashValid(digest, count->intValue())) {
-        preferences->setIntForKey(count->intValue(), K("PREFS_HINTS_COUNT"), false);
-        preferences->setStringForKey(digest, K("PREFS_HINTS_COUNT_HASH"), false);
-        preferences->setBooleanForKey(true, K("PREFS_HINTS_USED"), true);
+        preferences->setIntForKey(count->intValue(), ascii("PREFS_HINTS_COUNT"), false);
+        preferences->setStringForKey(digest, ascii("PREFS_HINTS_COUNT_HASH"), false);
+        preferences->setBooleanForKey(true, ascii("PREFS_HINTS_USED"), true);
     }
 }
 
@@ -310,11 +306,11 @@ YDictionary* MainCloudAccessor::tryToRestoreOldPurchases()
     YDictionary* record = CloudStorage::getOldCloudPurchases();
     if (!record || !preferences)
         return record;
-    YNumber* count = record->numberForKey(K("PREFS_SUPERPOWERS_COUNT"));
-    YString* digest = record->stringForKey(K("PREFS_SUPERPOWERS_COUNT_HASH"));
+    YNumber* count = record->numberForKey(ascii("PREFS_SUPERPOWERS_COUNT"));
+    YString* digest = record->stringForKey(ascii("PREFS_SUPERPOWERS_COUNT_HASH"));
     if (count && digest && count->intValue() >= 1 && preferences->isOldSPHashValid(digest, count->intValue()))
         record->setObjectforKey(getMD5Str(preferences->spStringForValue(count->intValue())),
-                                K("PREFS_SUPERPOWERS_COUNT_HASH"));
+                                ascii("PREFS_SUPERPOWERS_COUNT_HASH"));
     return record;
 }
 
@@ -323,8 +319,8 @@ void MainCloudAccessor::onCloudDataChanged()
     MainPreferences* preferences = MainPreferences::shared();
     if (!preferences)
         return;
-    if (!preferences->getBooleanForKey(K("PREFS_CLOUD_NOTIFICATION_SHOWED")) && !isTurnedOn())
-        preferences->setBooleanForKey(true, K("PREFS_CLOUD_NOTIFICATION"), false);
+    if (!preferences->getBooleanForKey(ascii("PREFS_CLOUD_NOTIFICATION_SHOWED")) && !isTurnedOn())
+        preferences->setBooleanForKey(true, ascii("PREFS_CLOUD_NOTIFICATION"), false);
     updateProgress(true);
     showCloudNotificationPopup();
 }
@@ -332,8 +328,8 @@ void MainCloudAccessor::onCloudDataChanged()
 void MainCloudAccessor::showCloudNotificationPopup()
 {
     MainPreferences* preferences = MainPreferences::shared();
-    if (!preferences || preferences->getBooleanForKey(K("PREFS_CLOUD_NOTIFICATION_SHOWED")) ||
-        !preferences->getBooleanForKey(K("PREFS_CLOUD_NOTIFICATION")) || !screens_ || !screens_->isMenuActive() ||
+    if (!preferences || preferences->getBooleanForKey(ascii("PREFS_CLOUD_NOTIFICATION_SHOWED")) ||
+        !preferences->getBooleanForKey(ascii("PREFS_CLOUD_NOTIFICATION")) || !screens_ || !screens_->isMenuActive() ||
         notificationShowedThisLaunch)
         return;
     notificationShowedThisLaunch = true;
@@ -349,9 +345,9 @@ void MainCloudAccessor::showRestorePopup(bool success)
 void MainCloudAccessor::patchSocialGamingNetwork()
 {
     MainPreferences* preferences = MainPreferences::shared();
-    if (!preferences || !achievements_ || preferences->getIntForKey(K("PREFS_SGN_TRANSFER")) != 0 ||
+    if (!preferences || !achievements_ || preferences->getIntForKey(ascii("PREFS_SGN_TRANSFER")) != 0 ||
         achievements_->providerName() != "GooglePlayServices")
         return;
     achievements_->reportStored();
-    preferences->setIntForKey(1, K("PREFS_SGN_TRANSFER"), true);
+    preferences->setIntForKey(1, ascii("PREFS_SGN_TRANSFER"), true);
 }

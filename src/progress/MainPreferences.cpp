@@ -49,24 +49,24 @@ MainPreferences* MainPreferences::init()
         return nullptr;
     retainInto(pushSource, YString::createWithAscii("none", -1));
     gamesStarted = 0;
-    setIntForKey(-1, key("PREFS_SCROLL_TO_PACK"), false);
-    if (getBooleanForKey(key("PREFS_EXIST"))) {
+    setIntForKey(-1, ascii("PREFS_SCROLL_TO_PACK"), false);
+    if (getBooleanForKey(ascii("PREFS_EXIST"))) {
         loadProgressMirror();
     } else {
         // A new store holds no hint flags, which the reset leaves as they are.
         for (auto& pack : PACK_LEVEL_FAST_ACCESS)
             for (LevelProgress& level : pack)
                 level = LevelProgress{};
-        setBooleanForKey(true, key("PREFS_EXIST"), false);
+        setBooleanForKey(true, ascii("PREFS_EXIST"), false);
         resetToDefaults();
-        setBooleanForKey(true, key("PREFS_SHOULD_HIDE_RESTART_BUTTON"), false);
+        setBooleanForKey(true, ascii("PREFS_SHOULD_HIDE_RESTART_BUTTON"), false);
     }
     if (getTotalCollectedSnowflakes() == HAT_SNOWFLAKES)
         setThemeHatBought(true);
     // Read as the previous run left it: the digests of a version-1 store are migrated.
-    checkDigestsAtStart(getIntForKey(key("PREFS_VERSION")));
-    setBooleanForKey(false, key("PREFS_SHOW_END_SCREEN"), false);
-    setIntForKey(2, key("PREFS_VERSION"), false);
+    checkDigestsAtStart(getIntForKey(ascii("PREFS_VERSION")));
+    setBooleanForKey(false, ascii("PREFS_SHOW_END_SCREEN"), false);
+    setIntForKey(2, ascii("PREFS_VERSION"), false);
     setLocalNotificationActivated(false);
     return this;
 }
@@ -79,7 +79,7 @@ void MainPreferences::dealloc()
 
 void MainPreferences::resetToDefaults()
 {
-    setIntForKey(0, key("PREFS_SESSION_COUNT"), false);
+    setIntForKey(0, ascii("PREFS_SESSION_COUNT"), false);
     setIntForKey(SoundMgr::getDefaultState(), PREFS_AUDIO_STATE_KEY, false);
     for (int pack = 0; pack < PACKS_COUNT; pack++) {
         for (int level = 0; level < levelsInPack(pack); level++) {
@@ -93,26 +93,26 @@ void MainPreferences::resetToDefaults()
         setPackStatus(pack, pack == 0 ? PACK_OPEN : PACK_LOCKED);
         char episode[48];
         std::snprintf(episode, sizeof episode, "PREFS_EPISODE_WATCHED_%d", pack);
-        setBooleanForKey(false, key(episode), false);
+        setBooleanForKey(false, ascii(episode), false);
     }
     setLastPlayedLevel(0, 0);
-    setIntForKey(BOXES_AT_START, key("PREFS_ACTIVE_PACK"), false);
-    setBooleanForKey(false, key("PREFS_GAME_COMPLETED"), false);
-    setBooleanForKey(false, key("PREFS_SHOW_END_SCREEN"), false);
-    setBooleanForKey(false, key("PREFS_SUPERPOWERS_TUTORIAL_SHOWN"), false);
-    setBooleanForKey(false, key("PREFS_SCROLLED_TO_SNOWFLAKE_AD"), false);
-    setIntForKey(-1, key("PREFS_SCROLL_TO_PACK"), false);
+    setIntForKey(BOXES_AT_START, ascii("PREFS_ACTIVE_PACK"), false);
+    setBooleanForKey(false, ascii("PREFS_GAME_COMPLETED"), false);
+    setBooleanForKey(false, ascii("PREFS_SHOW_END_SCREEN"), false);
+    setBooleanForKey(false, ascii("PREFS_SUPERPOWERS_TUTORIAL_SHOWN"), false);
+    setBooleanForKey(false, ascii("PREFS_SCROLLED_TO_SNOWFLAKE_AD"), false);
+    setIntForKey(-1, ascii("PREFS_SCROLL_TO_PACK"), false);
     // The zeroed scores and their digest go out in the same write: a stop between two saves would
     // leave the old digest over zero scores and block scores for good.
     saveScoresHash();
     savePreferences();
     if (deviceIdUsable() && getSPCount() == 0)
-        setIntForKey(0, key("PREFS_STUCK_SUPERPOWER"), true);
+        setIntForKey(0, ascii("PREFS_STUCK_SUPERPOWER"), true);
     if (prefsResetHook)
         prefsResetHook();
     saveScoresHash();
-    setIntForKey(1, key("PREFS_COUNT_OF_CARTOONS"), false);
-    setBooleanForKey(false, key("PREFS_EPISODES_WAS_LOADED"), false);
+    setIntForKey(1, ascii("PREFS_COUNT_OF_CARTOONS"), false);
+    setBooleanForKey(false, ascii("PREFS_EPISODES_WAS_LOADED"), false);
 }
 
 void MainPreferences::loadProgressMirror()
@@ -406,18 +406,18 @@ void MainPreferences::setLastPlayedLevel(int pack, int level)
 {
     // In unsigned arithmetic: a negative pack must not shift into undefined behaviour.
     const unsigned encoded = static_cast<unsigned>(pack) << 8 | static_cast<unsigned>(level);
-    setIntForKey(static_cast<int>(encoded), key("PREFS_LAST_PLAYED_LEVEL"), false);
+    setIntForKey(static_cast<int>(encoded), ascii("PREFS_LAST_PLAYED_LEVEL"), false);
 }
 
 bool MainPreferences::isLastPlayedLevel(int pack, int level)
 {
-    const int stored = getIntForKey(key("PREFS_LAST_PLAYED_LEVEL"));
+    const int stored = getIntForKey(ascii("PREFS_LAST_PLAYED_LEVEL"));
     return (stored >> 8) == pack && (stored & 255) == level;
 }
 
 YString* MainPreferences::getLastPlayedLevelString()
 {
-    const int stored = getIntForKey(key("PREFS_LAST_PLAYED_LEVEL"));
+    const int stored = getIntForKey(ascii("PREFS_LAST_PLAYED_LEVEL"));
     char text[32];
     std::snprintf(text, sizeof text, "%d_%d", (stored >> 8) + 1, (stored & 255) + 1);
     return YString::createWithAscii(text, -1);
@@ -425,7 +425,7 @@ YString* MainPreferences::getLastPlayedLevelString()
 
 void MainPreferences::getPackAndLevelForPlay(int& pack, int& level)
 {
-    const int stored = getIntForKey(key("PREFS_LAST_PLAYED_LEVEL"));
+    const int stored = getIntForKey(ascii("PREFS_LAST_PLAYED_LEVEL"));
     const int p = stored >> 8;
     const int l = stored & 255;
     pack = 0;
@@ -446,80 +446,80 @@ void MainPreferences::getPackAndLevelForPlay(int& pack, int& level)
 
 void MainPreferences::setActivePack(int pack)
 {
-    setIntForKey(pack, key("PREFS_ACTIVE_PACK"), false);
+    setIntForKey(pack, ascii("PREFS_ACTIVE_PACK"), false);
 }
 
 int MainPreferences::getActivePack()
 {
-    return getIntForKey(key("PREFS_ACTIVE_PACK"));
+    return getIntForKey(ascii("PREFS_ACTIVE_PACK"));
 }
 
 void MainPreferences::setScrollToPack(int pack)
 {
-    setIntForKey(pack, key("PREFS_SCROLL_TO_PACK"), true);
+    setIntForKey(pack, ascii("PREFS_SCROLL_TO_PACK"), true);
 }
 
 int MainPreferences::getScrollToPack()
 {
-    return getIntForKey(key("PREFS_SCROLL_TO_PACK"));
+    return getIntForKey(ascii("PREFS_SCROLL_TO_PACK"));
 }
 
 void MainPreferences::setScrollToNextPack(bool scroll)
 {
-    setBooleanForKey(scroll, key("PREFS_SCROLL_TO_NEXT_PACK"), true);
+    setBooleanForKey(scroll, ascii("PREFS_SCROLL_TO_NEXT_PACK"), true);
 }
 
 bool MainPreferences::getScrollToNextPack()
 {
-    return getBooleanForKey(key("PREFS_SCROLL_TO_NEXT_PACK"));
+    return getBooleanForKey(ascii("PREFS_SCROLL_TO_NEXT_PACK"));
 }
 
 void MainPreferences::setGameCompleted(bool completed)
 {
-    setBooleanForKey(completed, key("PREFS_GAME_COMPLETED"), false);
+    setBooleanForKey(completed, ascii("PREFS_GAME_COMPLETED"), false);
 }
 
 bool MainPreferences::isGameCompleted()
 {
-    return getBooleanForKey(key("PREFS_GAME_COMPLETED"));
+    return getBooleanForKey(ascii("PREFS_GAME_COMPLETED"));
 }
 
 void MainPreferences::setShowEndScreen(bool show)
 {
-    setBooleanForKey(show, key("PREFS_SHOW_END_SCREEN"), false);
+    setBooleanForKey(show, ascii("PREFS_SHOW_END_SCREEN"), false);
 }
 
 bool MainPreferences::showEndScreen()
 {
-    return getBooleanForKey(key("PREFS_SHOW_END_SCREEN"));
+    return getBooleanForKey(ascii("PREFS_SHOW_END_SCREEN"));
 }
 
 bool MainPreferences::shouldHideRestartButton()
 {
-    return getBooleanForKey(key("PREFS_SHOULD_HIDE_RESTART_BUTTON"));
+    return getBooleanForKey(ascii("PREFS_SHOULD_HIDE_RESTART_BUTTON"));
 }
 
 // ---- the hat
 
 bool MainPreferences::isThemeHatBought()
 {
-    return getBooleanForKey(key("PREFS_XMAS_HAT_BOUGHT"));
+    return getBooleanForKey(ascii("PREFS_XMAS_HAT_BOUGHT"));
 }
 
 void MainPreferences::setThemeHatBought(bool bought)
 {
-    setBooleanForKey(bought, key("PREFS_XMAS_HAT_BOUGHT"), false);
-    setBooleanForKey(bought, key("PREFS_XMAS_HAT_ON"), false);
+    setBooleanForKey(bought, ascii("PREFS_XMAS_HAT_BOUGHT"), false);
+    setBooleanForKey(bought, ascii("PREFS_XMAS_HAT_ON"), false);
 }
 
 bool MainPreferences::isThemeHatOn()
 {
-    if (!getBooleanForKey(key("PREFS_XMAS_HAT_ON")))
+    if (!getBooleanForKey(ascii("PREFS_XMAS_HAT_ON")))
         return false;
     return isThemeHatBought() || getTotalCollectedSnowflakes() == HAT_SNOWFLAKES;
 }
 
 void MainPreferences::toggleThemeHat()
 {
-    setBooleanForKey(!isThemeHatOn(), key("PREFS_XMAS_HAT_ON"), false);
+    setBooleanForKey(!isThemeHatOn(), ascii("PREFS_XMAS_HAT_ON"), false);
 }

@@ -31,7 +31,7 @@ int secondsBetween(double laterMs, double earlierMs)
 
 void logEvent(const char* name, YDictionary* params)
 {
-    EventLogger::shared()->logEventWithParams(key(name), params ? params : YDictionary::dictionary(), 2);
+    EventLogger::shared()->logEventWithParams(ascii(name), params ? params : YDictionary::dictionary(), 2);
 }
 
 constexpr int AD_ON_DEMAND_PER_DAY = 3;
@@ -48,22 +48,22 @@ double MainPreferences::nowSeconds()
 void MainPreferences::startSession()
 {
     GeoLocation::create()->request([](YData* data, YString*, bool ok) { GeoLocation::acceptAnswer(data, ok); }, true);
-    if (getDoubleForKey(key("PREFS_FIRST_LAUNCH_DATE")) == 0) {
+    if (getDoubleForKey(ascii("PREFS_FIRST_LAUNCH_DATE")) == 0) {
         const double nowMs = nowMSec();
-        setStringForKey(YString::createWithAscii("", 0), key("CACHED_GEO_LOCATION"), false);
-        setDoubleForKey(std::round(nowMs / 1000.0), key("PREFS_FIRST_LAUNCH_DATE"), false);
-        setInt64ForKey(static_cast<int64_t>(std::trunc(nowMs / 1000.0)), key("PREFS_FIRST_LAUNCH_DATE_EX"), false);
-        setStringForKey(YNative::ApplicationFunctionality::getVersion(false), key("PREFS_LAUNCH_APP_VERSSION"), true);
+        setStringForKey(YString::createWithAscii("", 0), ascii("CACHED_GEO_LOCATION"), false);
+        setDoubleForKey(std::round(nowMs / 1000.0), ascii("PREFS_FIRST_LAUNCH_DATE"), false);
+        setInt64ForKey(static_cast<int64_t>(std::trunc(nowMs / 1000.0)), ascii("PREFS_FIRST_LAUNCH_DATE_EX"), false);
+        setStringForKey(YNative::ApplicationFunctionality::getVersion(false), ascii("PREFS_LAUNCH_APP_VERSSION"), true);
         logEvent("LAUNCH_FIRST_TIME", nullptr);
     }
     double now = nowMSec();
-    int away = secondsBetween(now, getDoubleForKey(key("PREFS_START_SESSION_TIME")));
-    setDoubleForKey(now, key("PREFS_START_SESSION_TIME"), false);
-    double lastEnd = getDoubleForKey(key("PREFS_END_SESSION_TIME"));
+    int away = secondsBetween(now, getDoubleForKey(ascii("PREFS_START_SESSION_TIME")));
+    setDoubleForKey(now, ascii("PREFS_START_SESSION_TIME"), false);
+    double lastEnd = getDoubleForKey(ascii("PREFS_END_SESSION_TIME"));
     if (away > 10) {
         YDictionary* params = YDictionary::dictionary();
-        params->setObjectforKey(YNumber::numberWithInt(secondsBetween(now, lastEnd)), key("time_offline"));
-        params->setObjectforKey(pushSource, key("push"));
+        params->setObjectforKey(YNumber::numberWithInt(secondsBetween(now, lastEnd)), ascii("time_offline"));
+        params->setObjectforKey(pushSource, ascii("push"));
         logEvent("LAUNCH_SESSION_STARTED", params);
     }
 }
@@ -71,27 +71,27 @@ void MainPreferences::startSession()
 void MainPreferences::endSession()
 {
     double now = nowMSec();
-    int length = secondsBetween(now, getDoubleForKey(key("PREFS_START_SESSION_TIME")));
+    int length = secondsBetween(now, getDoubleForKey(ascii("PREFS_START_SESSION_TIME")));
     if (length > 10) {
-        setDoubleForKey(getDoubleForKey(key("PREFS_TOTAL_TIME_IN_GAME")) + length, key("PREFS_TOTAL_TIME_IN_GAME"),
+        setDoubleForKey(getDoubleForKey(ascii("PREFS_TOTAL_TIME_IN_GAME")) + length, ascii("PREFS_TOTAL_TIME_IN_GAME"),
                         false);
         YDictionary* params = YDictionary::dictionary();
-        params->setObjectforKey(YNumber::numberWithInt(length), key("session_time"));
-        params->setObjectforKey(YNumber::numberWithInt(gamesStarted), key("games_started"));
+        params->setObjectforKey(YNumber::numberWithInt(length), ascii("session_time"));
+        params->setObjectforKey(YNumber::numberWithInt(gamesStarted), ascii("games_started"));
         logEvent("LAUNCH_SESSION_COMPLETED", params);
-        setIntForKey(getIntForKey(key("PREFS_TOTAL_GAME_STARTED")) + gamesStarted, key("PREFS_TOTAL_GAME_STARTED"),
+        setIntForKey(getIntForKey(ascii("PREFS_TOTAL_GAME_STARTED")) + gamesStarted, ascii("PREFS_TOTAL_GAME_STARTED"),
                      false);
         gamesStarted = 0;
     }
-    setDoubleForKey(now, key("PREFS_END_SESSION_TIME"), true);
+    setDoubleForKey(now, ascii("PREFS_END_SESSION_TIME"), true);
 }
 
 double MainPreferences::getTotalTimeInGame()
 {
-    const double start = getDoubleForKey(key("PREFS_START_SESSION_TIME"));
+    const double start = getDoubleForKey(ascii("PREFS_START_SESSION_TIME"));
     if (!(start > 0.000001))
         return 0;
-    double total = getDoubleForKey(key("PREFS_TOTAL_TIME_IN_GAME"));
+    double total = getDoubleForKey(ascii("PREFS_TOTAL_TIME_IN_GAME"));
     const int running = secondsBetween(nowMSec(), start);
     if (running > 10)
         total += running;
@@ -100,16 +100,16 @@ double MainPreferences::getTotalTimeInGame()
 
 double MainPreferences::getFirstLaunchDate()
 {
-    return getDoubleForKey(key("PREFS_FIRST_LAUNCH_DATE"));
+    return getDoubleForKey(ascii("PREFS_FIRST_LAUNCH_DATE"));
 }
 
 int MainPreferences::getDaysAfterInstall()
 {
     if (installMoment == 0) {
-        installMoment = getInt64ForKey(key("PREFS_FIRST_LAUNCH_DATE_EX"));
+        installMoment = getInt64ForKey(ascii("PREFS_FIRST_LAUNCH_DATE_EX"));
         if (installMoment == 0) {
             installMoment = static_cast<int64_t>(std::trunc(nowMSec() / 1000.0));
-            setInt64ForKey(installMoment, key("PREFS_FIRST_LAUNCH_DATE_EX"), false);
+            setInt64ForKey(installMoment, ascii("PREFS_FIRST_LAUNCH_DATE_EX"), false);
         }
     }
     const double days = std::trunc((std::trunc(nowMSec() / 1000.0) - static_cast<double>(installMoment)) / 86400.0);
@@ -120,7 +120,7 @@ int MainPreferences::getDaysAfterInstall()
 
 YString* MainPreferences::getLaunchAppVersion()
 {
-    YString* k = key("PREFS_LAUNCH_APP_VERSSION");
+    YString* k = ascii("PREFS_LAUNCH_APP_VERSSION");
     if (!getStringForKey(k))
         setStringForKey(YNative::ApplicationFunctionality::getVersion(false), k, true);
     YString* stored = getStringForKey(k);
@@ -129,7 +129,7 @@ YString* MainPreferences::getLaunchAppVersion()
 
 bool MainPreferences::checkForFirstRun(bool mark)
 {
-    YString* k = key("PREFS_FIRST_RUN_OCCURED");
+    YString* k = ascii("PREFS_FIRST_RUN_OCCURED");
     const bool first = !getBooleanForKey(k);
     if (first && mark)
         setBooleanForKey(true, k, false);
@@ -145,73 +145,154 @@ void MainPreferences::incrementIntForKey(YString* k)
     setIntForKey(value == INT_MAX ? value : value + 1, k, false);
 }
 
-int MainPreferences::getHintsUsedCount() { return getIntForKey(key("PREFS_HINTS_USED_COUNT")); }
-void MainPreferences::incrementHintsUsedCount() { incrementIntForKey(key("PREFS_HINTS_USED_COUNT")); }
-int MainPreferences::getSPUsedCount() { return getIntForKey(key("PREFS_SP_USED_COUNT")); }
-void MainPreferences::incrementSPUsedCount() { incrementIntForKey(key("PREFS_SP_USED_COUNT")); }
-int MainPreferences::getHintPanelShowedCount() { return getIntForKey(key("PREFS_HINT_PANEL_SHOWED")); }
-void MainPreferences::incrementHintPanelShowedCount() { incrementIntForKey(key("PREFS_HINT_PANEL_SHOWED")); }
-int MainPreferences::getHintPopupShowedCount() { return getIntForKey(key("PREFS_HINT_POPUP_SHOWED")); }
-void MainPreferences::incrementHintPopupShowedCount() { incrementIntForKey(key("PREFS_HINT_POPUP_SHOWED")); }
-int MainPreferences::getBannersSeenCount() { return getIntForKey(key("PREFS_BANNERS_SEEN_COUNT")); }
-void MainPreferences::incrementBannersSeenCount() { incrementIntForKey(key("PREFS_BANNERS_SEEN_COUNT")); }
-int MainPreferences::getBannersClickedCount() { return getIntForKey(key("PREFS_BANNERS_CLICKED_COUNT")); }
-void MainPreferences::incrementBannersClickedCount() { incrementIntForKey(key("PREFS_BANNERS_CLICKED_COUNT")); }
-void MainPreferences::incrementInterstitialsSeenCount() { incrementIntForKey(key("PREFS_INTERSTITIALS_SEEN_COUNT")); }
-int MainPreferences::getVideoButtonPressedCount() { return getIntForKey(key("PREFS_VIDEO_CLICKED_COUNT")); }
-void MainPreferences::incrementVideoButtonPressedCount() { incrementIntForKey(key("PREFS_VIDEO_CLICKED_COUNT")); }
+int MainPreferences::getHintsUsedCount()
+{
+    return getIntForKey(ascii("PREFS_HINTS_USED_COUNT"));
+}
+void MainPreferences::incrementHintsUsedCount()
+{
+    incrementIntForKey(ascii("PREFS_HINTS_USED_COUNT"));
+}
+int MainPreferences::getSPUsedCount()
+{
+    return getIntForKey(ascii("PREFS_SP_USED_COUNT"));
+}
+void MainPreferences::incrementSPUsedCount()
+{
+    incrementIntForKey(ascii("PREFS_SP_USED_COUNT"));
+}
+int MainPreferences::getHintPanelShowedCount()
+{
+    return getIntForKey(ascii("PREFS_HINT_PANEL_SHOWED"));
+}
+void MainPreferences::incrementHintPanelShowedCount()
+{
+    incrementIntForKey(ascii("PREFS_HINT_PANEL_SHOWED"));
+}
+int MainPreferences::getHintPopupShowedCount()
+{
+    return getIntForKey(ascii("PREFS_HINT_POPUP_SHOWED"));
+}
+void MainPreferences::incrementHintPopupShowedCount()
+{
+    incrementIntForKey(ascii("PREFS_HINT_POPUP_SHOWED"));
+}
+int MainPreferences::getBannersSeenCount()
+{
+    return getIntForKey(ascii("PREFS_BANNERS_SEEN_COUNT"));
+}
+void MainPreferences::incrementBannersSeenCount()
+{
+    incrementIntForKey(ascii("PREFS_BANNERS_SEEN_COUNT"));
+}
+int MainPreferences::getBannersClickedCount()
+{
+    return getIntForKey(ascii("PREFS_BANNERS_CLICKED_COUNT"));
+}
+void MainPreferences::incrementBannersClickedCount()
+{
+    incrementIntForKey(ascii("PREFS_BANNERS_CLICKED_COUNT"));
+}
+void MainPreferences::incrementInterstitialsSeenCount()
+{
+    incrementIntForKey(ascii("PREFS_INTERSTITIALS_SEEN_COUNT"));
+}
+int MainPreferences::getVideoButtonPressedCount()
+{
+    return getIntForKey(ascii("PREFS_VIDEO_CLICKED_COUNT"));
+}
+void MainPreferences::incrementVideoButtonPressedCount()
+{
+    incrementIntForKey(ascii("PREFS_VIDEO_CLICKED_COUNT"));
+}
 
 // ---- flags
 
 void MainPreferences::setNotificationsToken(YString* token)
 {
-    setStringForKey(token, key("PREFS_PUSH_DEVICE_TOKEN"), false);
+    setStringForKey(token, ascii("PREFS_PUSH_DEVICE_TOKEN"), false);
 }
 
 YString* MainPreferences::getNotificationsToken()
 {
-    return getStringForKey(key("PREFS_PUSH_DEVICE_TOKEN"));
+    return getStringForKey(ascii("PREFS_PUSH_DEVICE_TOKEN"));
 }
 
 bool MainPreferences::isLocalNotificationActivated()
 {
-    return getBooleanForKey(key("PREFS_LOCAL_NOTIFICATION_ACTIVATED"));
+    return getBooleanForKey(ascii("PREFS_LOCAL_NOTIFICATION_ACTIVATED"));
 }
 
 void MainPreferences::setLocalNotificationActivated(bool activated)
 {
-    setBooleanForKey(activated, key("PREFS_LOCAL_NOTIFICATION_ACTIVATED"), false);
+    setBooleanForKey(activated, ascii("PREFS_LOCAL_NOTIFICATION_ACTIVATED"), false);
 }
 
-int MainPreferences::getCountOfCartoons() { return getIntForKey(key("PREFS_COUNT_OF_CARTOONS")); }
-void MainPreferences::setCountOfCartoons(int n) { setIntForKey(n, key("PREFS_COUNT_OF_CARTOONS"), false); }
-bool MainPreferences::shouldShowNewCartoonPopup() { return getBooleanForKey(key("PREFS_SHOULD_SHOW_NEW_CARTOON_POPUP")); }
+int MainPreferences::getCountOfCartoons()
+{
+    return getIntForKey(ascii("PREFS_COUNT_OF_CARTOONS"));
+}
+void MainPreferences::setCountOfCartoons(int n)
+{
+    setIntForKey(n, ascii("PREFS_COUNT_OF_CARTOONS"), false);
+}
+bool MainPreferences::shouldShowNewCartoonPopup()
+{
+    return getBooleanForKey(ascii("PREFS_SHOULD_SHOW_NEW_CARTOON_POPUP"));
+}
 
 void MainPreferences::setShouldShowNewCartoonPopup(int n)
 {
-    setBooleanForKey(n != 0, key("PREFS_SHOULD_SHOW_NEW_CARTOON_POPUP"), false);
+    setBooleanForKey(n != 0, ascii("PREFS_SHOULD_SHOW_NEW_CARTOON_POPUP"), false);
 }
 
-bool MainPreferences::isEpisodesWasLoaded() { return getBooleanForKey(key("PREFS_EPISODES_WAS_LOADED")); }
-void MainPreferences::setEpisodesWasLoadedTrue() { setBooleanForKey(true, key("PREFS_EPISODES_WAS_LOADED"), false); }
-bool MainPreferences::getCoppaShowed() { return getBooleanForKey(key("PREFS_COPPA_SHOWED")); }
-void MainPreferences::setCoppaShowed(bool showed) { setBooleanForKey(showed, key("PREFS_COPPA_SHOWED"), true); }
-int MainPreferences::getUserAge() { return getIntForKey(key("PREFS_USER_AGE")); }
-void MainPreferences::setUserAge(int age) { setIntForKey(age, key("PREFS_USER_AGE"), false); }
-bool MainPreferences::isCoppaRestricted() { return getBooleanForKey(key("PREFS_COPPA_RESTRICTED")); }
+bool MainPreferences::isEpisodesWasLoaded()
+{
+    return getBooleanForKey(ascii("PREFS_EPISODES_WAS_LOADED"));
+}
+void MainPreferences::setEpisodesWasLoadedTrue()
+{
+    setBooleanForKey(true, ascii("PREFS_EPISODES_WAS_LOADED"), false);
+}
+bool MainPreferences::getCoppaShowed()
+{
+    return getBooleanForKey(ascii("PREFS_COPPA_SHOWED"));
+}
+void MainPreferences::setCoppaShowed(bool showed)
+{
+    setBooleanForKey(showed, ascii("PREFS_COPPA_SHOWED"), true);
+}
+int MainPreferences::getUserAge()
+{
+    return getIntForKey(ascii("PREFS_USER_AGE"));
+}
+void MainPreferences::setUserAge(int age)
+{
+    setIntForKey(age, ascii("PREFS_USER_AGE"), false);
+}
+bool MainPreferences::isCoppaRestricted()
+{
+    return getBooleanForKey(ascii("PREFS_COPPA_RESTRICTED"));
+}
 
 void MainPreferences::setCoppaRestricted(bool restricted)
 {
-    setBooleanForKey(restricted, key("PREFS_COPPA_RESTRICTED"), false);
+    setBooleanForKey(restricted, ascii("PREFS_COPPA_RESTRICTED"), false);
 }
 
-bool MainPreferences::isInstallTracked() { return getBooleanForKey(key("PREFS_INSTALL")); }
-void MainPreferences::setInstallTracked() { setBooleanForKey(true, key("PREFS_INSTALL"), false); }
+bool MainPreferences::isInstallTracked()
+{
+    return getBooleanForKey(ascii("PREFS_INSTALL"));
+}
+void MainPreferences::setInstallTracked()
+{
+    setBooleanForKey(true, ascii("PREFS_INSTALL"), false);
+}
 
 void MainPreferences::setCohort(int cohort)
 {
-    setIntForKey(cohort, key("PREFS_COHORT_ID"), false);
-    setIntForKey(1, key("PREFS_COHORT_ID_VALID"), true);
+    setIntForKey(cohort, ascii("PREFS_COHORT_ID"), false);
+    setIntForKey(1, ascii("PREFS_COHORT_ID_VALID"), true);
 }
 
 bool MainPreferences::shouldShowCoppa()
@@ -221,12 +302,12 @@ bool MainPreferences::shouldShowCoppa()
     if (server.getHideCoppaPopupIsExplicit()) {
         needed = !server.getHideCoppaPopup();
     } else {
-        YString* country = getStringForKey(key("CACHED_GEO_LOCATION"));
-        needed = (country && country->isEqualToString(key("US"))) || Device::isAmerica();
+        YString* country = getStringForKey(ascii("CACHED_GEO_LOCATION"));
+        needed = (country && country->isEqualToString(ascii("US"))) || Device::isAmerica();
     }
     if (needed)
-        return !getBooleanForKey(key("PREFS_COPPA_SHOWED"));
-    setBooleanForKey(true, key("PREFS_COPPA_SHOWED"), true);
+        return !getBooleanForKey(ascii("PREFS_COPPA_SHOWED"));
+    setBooleanForKey(true, ascii("PREFS_COPPA_SHOWED"), true);
     return false;
 }
 
@@ -236,8 +317,8 @@ bool MainPreferences::adOnDemandLeft()
 {
     const double day = std::trunc(nowSeconds() / 86400.0);
     const int d = day > INT_MIN && day < INT_MAX ? static_cast<int>(day) : 0;
-    YString* dayKey = key("PREFS_AD_ON_DEMAND_SHOWN_DAY");
-    YString* amountKey = key("PREFS_AD_ON_DEMAND_SHOWN_AMOUNT");
+    YString* dayKey = ascii("PREFS_AD_ON_DEMAND_SHOWN_DAY");
+    YString* amountKey = ascii("PREFS_AD_ON_DEMAND_SHOWN_AMOUNT");
     if (d != getIntForKey(dayKey)) {
         setIntForKey(d, dayKey, false);
         setIntForKey(0, amountKey, false);
@@ -250,7 +331,7 @@ void MainPreferences::alterAdOnDemandAmount(int delta)
 {
     if (!adOnDemandLeft())
         return;
-    YString* amountKey = key("PREFS_AD_ON_DEMAND_SHOWN_AMOUNT");
+    YString* amountKey = ascii("PREFS_AD_ON_DEMAND_SHOWN_AMOUNT");
     const long long amount = static_cast<long long>(getIntForKey(amountKey)) + delta;
     setIntForKey(static_cast<int>(amount < INT_MIN ? INT_MIN : amount > INT_MAX ? INT_MAX : amount), amountKey, false);
 }

@@ -16,14 +16,9 @@ using namespace prefkeys;
 
 namespace {
 
-std::string textOf(YString* s)
-{
-    return s ? s->asUtf8() : std::string();
-}
-
 YString* stockText(YString* device, int n)
 {
-    return YString::createFromStdString(textOf(device) + YBuildConfig::APP_SHORT_ID + digesttexts::STOCK +
+    return YString::createFromStdString(utf8Of(device) + YBuildConfig::APP_SHORT_ID + digesttexts::STOCK +
                                         std::to_string(n));
 }
 
@@ -80,35 +75,35 @@ bool MainPreferences::isOldSPHashValid(YString* digest, int n)
 
 bool MainPreferences::isSPHashValid()
 {
-    return isSPHashValid(getStringForKey(key("PREFS_SUPERPOWERS_COUNT_HASH")),
-                         getIntForKey(key("PREFS_SUPERPOWERS_COUNT")));
+    return isSPHashValid(getStringForKey(ascii("PREFS_SUPERPOWERS_COUNT_HASH")),
+                         getIntForKey(ascii("PREFS_SUPERPOWERS_COUNT")));
 }
 
 bool MainPreferences::isHintsHashValid()
 {
-    return isHintsHashValid(getStringForKey(key("PREFS_HINTS_COUNT_HASH")), getIntForKey(key("PREFS_HINTS_COUNT")));
+    return isHintsHashValid(getStringForKey(ascii("PREFS_HINTS_COUNT_HASH")), getIntForKey(ascii("PREFS_HINTS_COUNT")));
 }
 
 bool MainPreferences::isOldSPHashValid()
 {
-    return isOldSPHashValid(getStringForKey(key("PREFS_SUPERPOWERS_COUNT_HASH")),
-                            getIntForKey(key("PREFS_SUPERPOWERS_COUNT")));
+    return isOldSPHashValid(getStringForKey(ascii("PREFS_SUPERPOWERS_COUNT_HASH")),
+                            getIntForKey(ascii("PREFS_SUPERPOWERS_COUNT")));
 }
 
 void MainPreferences::setSPHash()
 {
     if (!deviceIdUsable())
         return;
-    setStringForKey(getMD5Str(spStringForValue(getIntForKey(key("PREFS_SUPERPOWERS_COUNT")))),
-                    key("PREFS_SUPERPOWERS_COUNT_HASH"), false);
+    setStringForKey(getMD5Str(spStringForValue(getIntForKey(ascii("PREFS_SUPERPOWERS_COUNT")))),
+                    ascii("PREFS_SUPERPOWERS_COUNT_HASH"), false);
 }
 
 void MainPreferences::setHintsHash()
 {
     if (!deviceIdUsable())
         return;
-    setStringForKey(getMD5Str(hintsStringForValue(getIntForKey(key("PREFS_HINTS_COUNT")))),
-                    key("PREFS_HINTS_COUNT_HASH"), false);
+    setStringForKey(getMD5Str(hintsStringForValue(getIntForKey(ascii("PREFS_HINTS_COUNT")))),
+                    ascii("PREFS_HINTS_COUNT_HASH"), false);
 }
 
 int MainPreferences::checkedCount(YString* countKey, YString* hashKey)
@@ -126,12 +121,12 @@ int MainPreferences::checkedCount(YString* countKey, YString* hashKey)
 
 int MainPreferences::getSPCount()
 {
-    return checkedCount(key("PREFS_SUPERPOWERS_COUNT"), key("PREFS_SUPERPOWERS_COUNT_HASH"));
+    return checkedCount(ascii("PREFS_SUPERPOWERS_COUNT"), ascii("PREFS_SUPERPOWERS_COUNT_HASH"));
 }
 
 int MainPreferences::getHintsCount()
 {
-    return checkedCount(key("PREFS_HINTS_COUNT"), key("PREFS_HINTS_COUNT_HASH"));
+    return checkedCount(ascii("PREFS_HINTS_COUNT"), ascii("PREFS_HINTS_COUNT_HASH"));
 }
 
 bool MainPreferences::isSPUnlim()
@@ -170,33 +165,33 @@ void MainPreferences::alterCount(int delta, YString* countKey, YString* hashKey,
 
 void MainPreferences::alterSPCount(int delta)
 {
-    alterCount(delta, key("PREFS_SUPERPOWERS_COUNT"), key("PREFS_SUPERPOWERS_COUNT_HASH"),
-               key("PREFS_SUPERPOWERS_USED"));
+    alterCount(delta, ascii("PREFS_SUPERPOWERS_COUNT"), ascii("PREFS_SUPERPOWERS_COUNT_HASH"),
+               ascii("PREFS_SUPERPOWERS_USED"));
     if (CloudAccessor* cloud = CloudAccessor::sharedInstance())
         cloud->updatePurchases();
 }
 
 void MainPreferences::alterHintsCount(int delta)
 {
-    alterCount(delta, key("PREFS_HINTS_COUNT"), key("PREFS_HINTS_COUNT_HASH"), key("PREFS_HINTS_USED"));
+    alterCount(delta, ascii("PREFS_HINTS_COUNT"), ascii("PREFS_HINTS_COUNT_HASH"), ascii("PREFS_HINTS_USED"));
     if (CloudAccessor* cloud = CloudAccessor::sharedInstance())
         cloud->updatePurchases();
 }
 
 bool MainPreferences::getStuckSP(int mask)
 {
-    return (getIntForKey(key("PREFS_STUCK_SUPERPOWER")) & mask) != 0;
+    return (getIntForKey(ascii("PREFS_STUCK_SUPERPOWER")) & mask) != 0;
 }
 
 void MainPreferences::setStuckSP(int mask)
 {
-    YString* k = key("PREFS_STUCK_SUPERPOWER");
+    YString* k = ascii("PREFS_STUCK_SUPERPOWER");
     setIntForKey(getIntForKey(k) | mask, k, true);
 }
 
 bool MainPreferences::setTipShownFlagForPower()
 {
-    YString* k = key("PREFS_SUPERPOWERS_USED");
+    YString* k = ascii("PREFS_SUPERPOWERS_USED");
     if (getBooleanForKey(k))
         return true;
     setBooleanForKey(true, k, true);
@@ -217,12 +212,12 @@ YString* MainPreferences::scoresDigest()
 
 void MainPreferences::saveScoresHash()
 {
-    setStringForKey(scoresDigest(), key("SCORES_HASH"), false);
+    setStringForKey(scoresDigest(), ascii("SCORES_HASH"), false);
 }
 
 bool MainPreferences::isScoresHashOK()
 {
-    YString* stored = getStringForKey(key("SCORES_HASH"));
+    YString* stored = getStringForKey(ascii("SCORES_HASH"));
     YString* expected = stored ? stored : YString::createWithAscii(digesttexts::DEFAULT_SCORES_DIGEST, -1);
     return sameDigest(expected, scoresDigest());
 }
@@ -232,12 +227,12 @@ bool MainPreferences::isScoresHashOK()
 YString* MainPreferences::giftDigest(YString* device)
 {
     std::string text = digesttexts::GIFT;
-    text += std::to_string(getIntForKey(key("PREFS_FREE_SP_PENDING_AMOUNT")));
-    text += textOf(device);
-    text += textOf(getStringForKey(key("PREFS_FREE_SP_PENDING_BODY")));
-    text += textOf(getStringForKey(key("PREFS_FREE_SP_PENDING_HEADER")));
-    text += textOf(getStringForKey(key("PREFS_FREE_SP_PENDING_TIME")));
-    text += textOf(getStringForKey(key("PREFS_FREE_SP_LAST_CONSUMED_TIME")));
+    text += std::to_string(getIntForKey(ascii("PREFS_FREE_SP_PENDING_AMOUNT")));
+    text += utf8Of(device);
+    text += utf8Of(getStringForKey(ascii("PREFS_FREE_SP_PENDING_BODY")));
+    text += utf8Of(getStringForKey(ascii("PREFS_FREE_SP_PENDING_HEADER")));
+    text += utf8Of(getStringForKey(ascii("PREFS_FREE_SP_PENDING_TIME")));
+    text += utf8Of(getStringForKey(ascii("PREFS_FREE_SP_LAST_CONSUMED_TIME")));
     return getMD5Str(YString::createFromStdString(text));
 }
 
@@ -255,14 +250,14 @@ bool MainPreferences::isGiftHashValid()
 {
     if (!deviceIdUsable())
         return false;
-    YString* stored = getStringForKey(key("PREFS_FREE_SP_HASH"));
+    YString* stored = getStringForKey(ascii("PREFS_FREE_SP_HASH"));
     // A gift written before gifts had a digest counts as valid.
     return !stored || sameDigest(stored, getGiftHash());
 }
 
 bool MainPreferences::isOldGiftHashValid()
 {
-    YString* stored = getStringForKey(key("PREFS_FREE_SP_HASH"));
+    YString* stored = getStringForKey(ascii("PREFS_FREE_SP_HASH"));
     return !stored || sameDigest(stored, getOldGiftHash());
 }
 
@@ -270,7 +265,7 @@ void MainPreferences::storeGiftHash(YString* digest)
 {
     if (!deviceIdUsable())
         return;
-    setStringForKey(digest, key("PREFS_FREE_SP_HASH"), true);
+    setStringForKey(digest, ascii("PREFS_FREE_SP_HASH"), true);
 }
 
 void MainPreferences::resetGiftState()
@@ -278,10 +273,10 @@ void MainPreferences::resetGiftState()
     if (!deviceIdUsable())
         return;
     YString* empty = YString::createWithAscii("", 0);
-    setIntForKey(0, key("PREFS_FREE_SP_PENDING_AMOUNT"), false);
-    setStringForKey(empty, key("PREFS_FREE_SP_PENDING_BODY"), false);
-    setStringForKey(empty, key("PREFS_FREE_SP_PENDING_HEADER"), false);
-    setStringForKey(empty, key("PREFS_FREE_SP_PENDING_TIME"), true);
+    setIntForKey(0, ascii("PREFS_FREE_SP_PENDING_AMOUNT"), false);
+    setStringForKey(empty, ascii("PREFS_FREE_SP_PENDING_BODY"), false);
+    setStringForKey(empty, ascii("PREFS_FREE_SP_PENDING_HEADER"), false);
+    setStringForKey(empty, ascii("PREFS_FREE_SP_PENDING_TIME"), true);
 }
 
 // ---- start-up
@@ -292,7 +287,7 @@ void MainPreferences::checkDigestsAtStart(int storedVersion)
         return;
     // The desktop is no phone system below 7.0: a version-1 store keeps its counts.
     const bool oldSystem = Device::systemVersionBelow("7.0");
-    YString* spCount = key("PREFS_SUPERPOWERS_COUNT");
+    YString* spCount = ascii("PREFS_SUPERPOWERS_COUNT");
     if (!isSPHashValid()) {
         if (storedVersion == 1 && (isOldSPHashValid() || !oldSystem)) {
             setSPHash();
@@ -303,7 +298,7 @@ void MainPreferences::checkDigestsAtStart(int storedVersion)
         }
     }
     if (!isHintsHashValid()) {
-        setIntForKey(0, key("PREFS_HINTS_COUNT"), false);
+        setIntForKey(0, ascii("PREFS_HINTS_COUNT"), false);
         setHintsHash();
         savePreferences();
     }

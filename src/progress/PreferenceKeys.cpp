@@ -6,23 +6,18 @@
 
 namespace prefkeys {
 
-YString* key(const char* text)
-{
-    return YString::createWithAscii(text, -1);
-}
-
 YString* levelKey(const char* prefix, int pack, int level)
 {
     char text[96];
     std::snprintf(text, sizeof text, "%s_%d_%d", prefix, pack, level);
-    return key(text);
+    return ascii(text);
 }
 
 YString* packKey(const char* prefix, int pack)
 {
     char text[96];
     std::snprintf(text, sizeof text, "%s_%d", prefix, pack);
-    return key(text);
+    return ascii(text);
 }
 
 } // namespace prefkeys

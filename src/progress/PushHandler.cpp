@@ -23,11 +23,6 @@ std::string formPair(const char* key, const std::string& value)
     return std::string(key) + "=" + platform::net::percentEncode(value, platform::net::isUnreservedUrlCharacter);
 }
 
-std::string textOf(YString* s)
-{
-    return s ? s->asUtf8() : std::string();
-}
-
 } // namespace
 
 YString* PushHandler::registrationForm()
@@ -35,15 +30,15 @@ YString* PushHandler::registrationForm()
     MainPreferences* preferences = dynamic_cast<MainPreferences*>(prefs);
     if (!preferences)
         return nullptr;
-    std::string form = formPair("device_token", textOf(preferences->getNotificationsToken()));
+    std::string form = formPair("device_token", utf8Of(preferences->getNotificationsToken()));
     if (preferences->isCoppaRestricted())
         return YString::createFromStdString(form + "&unregister=1");
     // The interface language is setting 8, which the locale choice keeps in PREFS_LOCALE as well.
     form += "&" + formPair("application", YBuildConfig::APP_SHORT_ID);
-    form += "&" + formPair("version", textOf(YNative::ApplicationFunctionality::getVersion(false)));
-    form += "&" + formPair("language", textOf(preferences->getStringForKey(PREFS_LOCALE)));
-    form += "&" + formPair("timezone", textOf(Device::getTimeZone()));
-    form += "&" + formPair("mac", textOf(getMD5Str(Device::getUDID())));
+    form += "&" + formPair("version", utf8Of(YNative::ApplicationFunctionality::getVersion(false)));
+    form += "&" + formPair("language", utf8Of(preferences->getStringForKey(PREFS_LOCALE)));
+    form += "&" + formPair("timezone", utf8Of(Device::getTimeZone()));
+    form += "&" + formPair("mac", utf8Of(getMD5Str(Device::getUDID())));
     form += "&protocol=2";
     // The progress summary, so the server can segment its notifications.
     form += "&sp_count=" + std::to_string(preferences->getSPCount());

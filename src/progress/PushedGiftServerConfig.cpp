@@ -9,11 +9,6 @@
 
 namespace {
 
-YString* S(const char* text)
-{
-    return YString::createWithAscii(text, -1);
-}
-
 YString* orEmpty(YString* s)
 {
     return s ? s : YString::createWithAscii("", 0);
@@ -30,21 +25,21 @@ PushedGiftServerConfig* PushedGiftServerConfig::instance()
 void PushedGiftServerConfig::onXmlLoadedFromServer(XMLNode* root)
 {
     MainPreferences* preferences = MainPreferences::shared();
-    XMLNode* gift = root ? root->findChildWithTagNameRecursively(S("pushed_gift"), false) : nullptr;
+    XMLNode* gift = root ? root->findChildWithTagNameRecursively(ascii("pushed_gift"), false) : nullptr;
     if (!gift || !preferences)
         return;
-    YString* stamp = gift->stringAttr(S("stamp"));
+    YString* stamp = gift->stringAttr(ascii("stamp"));
     // Without a stamp a gift could not be told from the one already given.
     if (!stamp || stamp->length() == 0)
         return;
-    if (stamp->isEqualToString(preferences->getStringForKey(S("PREFS_FREE_SP_PENDING_TIME"))) ||
-        stamp->isEqualToString(preferences->getStringForKey(S("PREFS_FREE_SP_LAST_CONSUMED_TIME"))))
+    if (stamp->isEqualToString(preferences->getStringForKey(ascii("PREFS_FREE_SP_PENDING_TIME"))) ||
+        stamp->isEqualToString(preferences->getStringForKey(ascii("PREFS_FREE_SP_LAST_CONSUMED_TIME"))))
         return;
     YArray<YString>* pushed = YNative::ApplicationFunctionality::getPushedMetadata();
     pushed->removeAllObjects();
     pushed->addObject(stamp);
-    pushed->addObject(orEmpty(gift->stringAttr(S("amount"))));
-    pushed->addObject(orEmpty(gift->stringAttr(S("header"))));
-    pushed->addObject(orEmpty(gift->stringAttr(S("body"))));
+    pushed->addObject(orEmpty(gift->stringAttr(ascii("amount"))));
+    pushed->addObject(orEmpty(gift->stringAttr(ascii("header"))));
+    pushed->addObject(orEmpty(gift->stringAttr(ascii("body"))));
     FreeSuperpowersChecker::sharedInstance()->firePeriodicalUpdate();
 }

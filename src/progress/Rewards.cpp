@@ -12,16 +12,6 @@
 
 namespace {
 
-YString* key(const char* text)
-{
-    return YString::createWithAscii(text, -1);
-}
-
-std::string text(YString* s)
-{
-    return s ? s->asUtf8() : std::string();
-}
-
 bool named(YString* s, const char* expected)
 {
     return s && s->asUtf8() == expected;
@@ -33,12 +23,12 @@ bool named(YString* s, const char* expected)
 
 void RewardsProxy::event(YString* name, bool showInterstitial)
 {
-    platform::trace::line("rewards " + text(name) + " value=0 show=" + (showInterstitial ? "1" : "0"));
+    platform::trace::line("rewards " + utf8Of(name) + " value=0 show=" + (showInterstitial ? "1" : "0"));
 }
 
 void RewardsProxy::eventWithValue(YString* name, int value, bool showInterstitial)
 {
-    platform::trace::line("rewards " + text(name) + " value=" + std::to_string(value) +
+    platform::trace::line("rewards " + utf8Of(name) + " value=" + std::to_string(value) +
                           " show=" + (showInterstitial ? "1" : "0"));
 }
 
@@ -89,12 +79,12 @@ void Rewards::endChallenge()
         challengeFinished = false;
     }
     if (prefs)
-        prefs->deleteKey(key("CURRENT_CHALLENGE"), false);
+        prefs->deleteKey(ascii("CURRENT_CHALLENGE"), false);
 }
 
 void Rewards::restoreChallenge()
 {
-    activeIndex = prefs ? prefs->getIntForKey(key("CURRENT_CHALLENGE")) : 0;
+    activeIndex = prefs ? prefs->getIntForKey(ascii("CURRENT_CHALLENGE")) : 0;
     if (activeIndex == 0)
         return;
     // An index the registry lacks (an edited save) makes no challenge; its keys stay as they are.
@@ -111,11 +101,11 @@ bool Rewards::checkChallenge()
     if (!challenge || challengeFinished)
         return false;
     if (challenge->isExpired()) {
-        event(key("failChallenge"), true);
+        event(ascii("failChallenge"), true);
         return true;
     }
     if (challenge->isWin()) {
-        eventWithValue(key(ChallengeInfo::name(activeIndex)), 1, true);
+        eventWithValue(ascii(ChallengeInfo::name(activeIndex)), 1, true);
         return true;
     }
     return false;
@@ -126,7 +116,7 @@ void Rewards::cancelChallenge()
     if (!challenge)
         return;
     endChallenge();
-    event(key("cancelChallenge"), false);
+    event(ascii("cancelChallenge"), false);
 }
 
 YString* Rewards::getActiveChallengeDescription()
@@ -140,13 +130,13 @@ void Rewards::onStartChallenge(YString* name, int year, int month, int day)
     activeIndex = 0;
     if (YNative::DateTime::isExpiredAt(Challenge::clock(), year, month, day))
         return;
-    const int index = ChallengeInfo::indexOf(text(name).c_str());
+    const int index = ChallengeInfo::indexOf(utf8Of(name).c_str());
     if (index <= 0)
         return;
     activeIndex = index;
     startChallenge(activeIndex);
     if (prefs)
-        prefs->setIntForKey(activeIndex, key("CURRENT_CHALLENGE"), false);
+        prefs->setIntForKey(activeIndex, ascii("CURRENT_CHALLENGE"), false);
     challenge->setEndDate(year, month, day);
     challenge->start();
     if (delegate)

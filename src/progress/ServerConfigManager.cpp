@@ -22,16 +22,6 @@ namespace {
 const char* const serverConfigFilename = "servconfig.xml";
 const char* const SERVER_CONFIG_SEQ = "SERVER_CONFIG_SEQ";
 
-YString* S(const char* text)
-{
-    return YString::createWithAscii(text, -1);
-}
-
-std::string textOf(YString* s)
-{
-    return s ? s->asUtf8() : std::string();
-}
-
 } // namespace
 
 ServerConfigManager* ServerConfigManager::instance()
@@ -79,7 +69,7 @@ std::string ServerConfigManager::requestAddress()
     while (!address.empty() && address.back() == '/')
         address.pop_back();
     address += "/config-server/xml-config?";
-    YString* seq = prefs ? prefs->getStringForKey(S(SERVER_CONFIG_SEQ)) : nullptr;
+    YString* seq = prefs ? prefs->getStringForKey(ascii(SERVER_CONFIG_SEQ)) : nullptr;
     if (seq)
         address += YString::format("&seq=%1", UriEncoding::encode(seq))->asUtf8();
     // A delegate that goes away during the fetch removes itself: ask a copy.
@@ -92,9 +82,9 @@ std::string ServerConfigManager::requestAddress()
                 address += "&" + param->asUtf8();
         }
     }
-    address += "&app=" + std::string(YBuildConfig::APP_SHORT_ID) + "&platform=" + textOf(Device::getName()) +
-               "&store=" + YBuildConfig::market + "&version=" +
-               textOf(YNative::ApplicationFunctionality::getVersion(false));
+    address += "&app=" + std::string(YBuildConfig::APP_SHORT_ID) + "&platform=" + utf8Of(Device::getName()) +
+               "&store=" + YBuildConfig::market +
+               "&version=" + utf8Of(YNative::ApplicationFunctionality::getVersion(false));
     return address;
 }
 
@@ -128,9 +118,9 @@ void ServerConfigManager::loaderFinished(YData* data, YString* url, bool ok)
     retainInto(root, document->root);
     if (platform::storage::makeDirs(platform::storage::cacheDir()))
         YNative::FileManager::write(data, YString::createFromStdString(cacheFilePath()), false);
-    YString* seq = root->stringAttr(S("seq"));
+    YString* seq = root->stringAttr(ascii("seq"));
     if (seq && seq->length() <= kMaxSeqLength && prefs)
-        prefs->setStringForKey(seq, S(SERVER_CONFIG_SEQ), true);
+        prefs->setStringForKey(seq, ascii(SERVER_CONFIG_SEQ), true);
     XMLNode* told = root;
     told->retain();
     const std::vector<ServerConfigManagerDelegate*> listeners(delegates.begin(), delegates.end());

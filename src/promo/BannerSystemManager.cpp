@@ -19,6 +19,7 @@
 #include "graphics/ScreenSizeMgr.h"
 #include "platform/host/Trace.h"
 #include "promo/FeedReplies.h"
+#include "promo/FeedXml.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/PercentEncoding.h"
 #include "platform/net/ServiceAddress.h"
@@ -34,21 +35,6 @@ namespace {
 YString* S(const std::string& text)
 {
     return YString::createFromStdString(text);
-}
-
-std::string textOf(YString* s)
-{
-    return s ? s->asUtf8() : std::string();
-}
-
-XMLNode* child(XMLNode* node, const char* name)
-{
-    return node ? node->findChildWithTagNameRecursively(YString::createWithAscii(name, -1), false) : nullptr;
-}
-
-std::string encode(const std::string& value)
-{
-    return platform::net::percentEncode(value, platform::net::isUnreservedUrlCharacter);
 }
 
 std::string withoutSlash(std::string base)
@@ -225,7 +211,7 @@ void BannerSystemManager::readCache()
 void BannerSystemManager::applyConfiguration(XMLNode* config, bool fromCache)
 {
     retainInto(root, config);
-    if (XMLNode* apps = child(config, "app_list")) {
+    if (XMLNode* apps = feedChild(config, "app_list")) {
         YArray<XMLNode>* items = apps->children();
         for (int i = 0; items && i < items->count(); ++i) {
             XMLNode* item = items->objectAtIndex(i);
@@ -239,33 +225,33 @@ void BannerSystemManager::applyConfiguration(XMLNode* config, bool fromCache)
         YString* attribute = node->stringAttr(YString::createWithAscii("value", -1));
         return attribute ? attribute : node->text;
     };
-    XMLNode* node = child(config, "hidesocialnetworks");
-    p.hideSocialNetworks = node && textOf(value(node)) == "true";
-    node = child(config, "hide-coppa-popup");
-    p.hideCoppaPopup = node && textOf(value(node)) == "true";
+    XMLNode* node = feedChild(config, "hidesocialnetworks");
+    p.hideSocialNetworks = node && utf8Of(value(node)) == "true";
+    node = feedChild(config, "hide-coppa-popup");
+    p.hideCoppaPopup = node && utf8Of(value(node)) == "true";
     if (node)
         p.hideCoppaPopupIsExplicit = true;
-    node = child(config, "bms_game_parameter_ad_native_frequency");
+    node = feedChild(config, "bms_game_parameter_ad_native_frequency");
     p.nativeAdFrequency = node && value(node) ? feedInteger(value(node)) : 1;
-    node = child(config, "bms_game_parameter_banner_frequency");
+    node = feedChild(config, "bms_game_parameter_banner_frequency");
     p.bannerFrequency = node && value(node) ? feedInteger(value(node)) : 1;
-    node = child(config, "bms_game_parameter_admarvel_vast_link");
+    node = feedChild(config, "bms_game_parameter_admarvel_vast_link");
     if (node && node->text && node->text->length() > 0) {
         std::string link = node->text->getStdString();
         const std::string marker = "[advertising_id]";
         const size_t at = link.find(marker);
         if (at != std::string::npos)
-            link.replace(at, marker.size(), textOf(Device::getAdvertisingId()));
+            link.replace(at, marker.size(), utf8Of(Device::getAdvertisingId()));
         p.vastLink = link; // kept, unused: there is no ad network
     }
     ServerParameters::current() = p;
-    if ((node = child(config, "bms_game_parameter_interstitials_period")))
+    if ((node = feedChild(config, "bms_game_parameter_interstitials_period")))
         interstitialsPeriod = feedInteger(node->text);
-    if ((node = child(config, "bms_game_parameter_interstitial_frequency")))
+    if ((node = feedChild(config, "bms_game_parameter_interstitial_frequency")))
         interstitialsPeriod = feedInteger(node->text);
-    if ((node = child(config, "bms_game_parameter_interstitials_period_first")))
+    if ((node = feedChild(config, "bms_game_parameter_interstitials_period_first")))
         interstitialsPeriodFirst = feedInteger(node->text);
-    if ((node = child(config, "bms_game_parameter_yume_video")))
+    if ((node = feedChild(config, "bms_game_parameter_yume_video")))
         videoParameter = feedInteger(node->text) != 0;
     if (fromCache) {
         storedImages.clear();
@@ -306,8 +292,8 @@ void BannerSystemManager::onNewSession()
 
 bool BannerSystemManager::updateNeeded(XMLNode* config)
 {
-    XMLNode* response = child(config, "response");
-    return response && textOf(response->text) == "change";
+    XMLNode* response = feedChild(config, "response");
+    return response && utf8Of(response->text) == "change";
 }
 
 std::string BannerSystemManager::bannerResolutions(int resolution, float width, float height)
@@ -329,19 +315,19 @@ std::string BannerSystemManager::getPossibleBannerResolutions() const
 std::string BannerSystemManager::feedUrl() const
 {
     std::string url = bannerHost + "/feeder/csp";
-    url += "?app=" + encode(YBuildConfig::APP_SHORT_ID ? YBuildConfig::APP_SHORT_ID : "");
-    url += "&platform=" + encode(textOf(Device::getName()));
-    url += "&d=" + encode(getPossibleBannerResolutions());
+    url += "?app=" + queryEncode(YBuildConfig::APP_SHORT_ID ? YBuildConfig::APP_SHORT_ID : "");
+    url += "&platform=" + queryEncode(utf8Of(Device::getName()));
+    url += "&d=" + queryEncode(getPossibleBannerResolutions());
     url += "&fv=3";
-    url += "&locale=" + encode(textOf(Device::getLocale()));
-    url += "&lang=" + encode(prefs ? textOf(prefs->getStringForKey(PREFS_LOCALE)) : "");
-    url += "&store=" + encode(YBuildConfig::market ? YBuildConfig::market : "");
-    url += "&osversion=" + encode(textOf(Device::getOSVersion()));
-    url += "&version=" + encode(textOf(YNative::ApplicationFunctionality::getVersion(false)));
-    url += "&tz=" + encode(textOf(Device::getTimeZone()));
+    url += "&locale=" + queryEncode(utf8Of(Device::getLocale()));
+    url += "&lang=" + queryEncode(prefs ? utf8Of(prefs->getStringForKey(PREFS_LOCALE)) : "");
+    url += "&store=" + queryEncode(YBuildConfig::market ? YBuildConfig::market : "");
+    url += "&osversion=" + queryEncode(utf8Of(Device::getOSVersion()));
+    url += "&version=" + queryEncode(utf8Of(YNative::ApplicationFunctionality::getVersion(false)));
+    url += "&tz=" + queryEncode(utf8Of(Device::getTimeZone()));
     url += "&net=" + std::to_string(Device::getNetworkType());
-    url += "&model=" + encode(textOf(Device::getModel()));
-    url += "&hash=" + encode(lastHash.empty() ? "0" : lastHash);
+    url += "&model=" + queryEncode(utf8Of(Device::getModel()));
+    url += "&hash=" + queryEncode(lastHash.empty() ? "0" : lastHash);
     const int age = prefs ? prefs->getIntForKey(S("PREFS_USER_AGE")) : 0;
     if (age >= 1) {
         // The player's age goes over https, or plain http to this machine, only.
@@ -359,11 +345,11 @@ std::string BannerSystemManager::feedUrl() const
         if (codes->count() > 0)
             if (YArray<YString>* apps = installedAppsProvider->getInstalledApps(codes))
                 for (int i = 0; i < apps->count(); ++i)
-                    installed.push_back(textOf(apps->objectAtIndex(i)));
+                    installed.push_back(utf8Of(apps->objectAtIndex(i)));
     }
     std::string joined;
     for (size_t i = 0; i < installed.size(); ++i)
-        joined += (i ? "," : "") + encode(installed[i]);
+        joined += (i ? "," : "") + queryEncode(installed[i]);
     url += "&sister_apps=" + joined;
     return url;
 }
@@ -435,7 +421,7 @@ std::set<int> BannerSystemManager::pendingRemoval() const
     std::set<int> ids;
     if (!prefs)
         return ids;
-    std::stringstream list(textOf(prefs->getStringForKey(S("PREFS_PENDING_REMOVING_IMAGES"))));
+    std::stringstream list(utf8Of(prefs->getStringForKey(S("PREFS_PENDING_REMOVING_IMAGES"))));
     std::string item;
     while (std::getline(list, item, ','))
         if (!item.empty())
@@ -573,7 +559,7 @@ void BannerSystemManager::recacheAll()
 
 void BannerSystemManager::saveXmlHash()
 {
-    XMLNode* hash = child(root, "hash");
+    XMLNode* hash = feedChild(root, "hash");
     if (hash && hash->text && hash->text->length() > 0)
         lastHash = hash->text->asUtf8();
 }
@@ -596,12 +582,12 @@ void BannerSystemManager::pushSegmentationData()
     }
     const int age = prefs ? prefs->getIntForKey(S("PREFS_USER_AGE")) : 0;
     std::string url = base + "/registration";
-    url += "?application=" + encode(YBuildConfig::APP_SHORT_ID ? YBuildConfig::APP_SHORT_ID : "");
-    url += "&platform=" + encode(textOf(Device::getName()));
-    url += "&mac=" + encode(textOf(Device::getUDID()));
+    url += "?application=" + queryEncode(YBuildConfig::APP_SHORT_ID ? YBuildConfig::APP_SHORT_ID : "");
+    url += "&platform=" + queryEncode(utf8Of(Device::getName()));
+    url += "&mac=" + queryEncode(utf8Of(Device::getUDID()));
     url += "&age=" + std::to_string(age == 0 ? -1 : age);
     url += "&have_bought=0";
-    url += "&version=" + encode(textOf(YNative::ApplicationFunctionality::getVersion(false)));
+    url += "&version=" + queryEncode(utf8Of(YNative::ApplicationFunctionality::getVersion(false)));
     platform::net::HttpRequest request;
     request.url = url;
     request.method = "GET";

@@ -28,11 +28,6 @@ const char* const locationStrings[5] = {"main_menu", "pause_menu", "after_load",
 
 namespace {
 
-YString* S(const char* text)
-{
-    return YString::createWithAscii(text, -1);
-}
-
 enum Verdict { NOT_A_PICTURE, PICTURE, PENDING };
 
 std::mutex verdictMutex;
@@ -83,16 +78,11 @@ void* judgeTask(void* arg)
     return nullptr;
 }
 
-std::string textOf(YString* s)
-{
-    return s ? s->asUtf8() : std::string();
-}
-
 } // namespace
 
 int feedInteger(YString* text)
 {
-    const std::string t = textOf(text);
+    const std::string t = utf8Of(text);
     size_t begin = t.find_first_not_of(" \t\r\n");
     if (begin == std::string::npos)
         return 0;
@@ -120,24 +110,24 @@ void BaseBanner::dealloc()
 
 BaseBanner* BaseBanner::initWithNode(XMLNode* node)
 {
-    XMLNode* link = node ? node->findChildWithTagNameRecursively(S("url"), false) : nullptr;
+    XMLNode* link = node ? node->findChildWithTagNameRecursively(ascii("url"), false) : nullptr;
     if (!link) {
         release();
         return nullptr;
     }
     // File names and image addresses are made from these integers only, never from feed text.
-    id = feedInteger(node->stringAttr(S("id")));
-    imageId = feedInteger(node->stringAttr(S("image_id")));
-    weight = feedInteger(node->stringAttr(S("weight")));
+    id = feedInteger(node->stringAttr(ascii("id")));
+    imageId = feedInteger(node->stringAttr(ascii("image_id")));
+    weight = feedInteger(node->stringAttr(ascii("weight")));
     if (weight < 0)
         weight = 0;
-    retainInto(url, link->text ? link->text : S(""));
-    if (XMLNode* text = node->findChildWithTagNameRecursively(S("text"), false)) {
+    retainInto(url, link->text ? link->text : ascii(""));
+    if (XMLNode* text = node->findChildWithTagNameRecursively(ascii("text"), false)) {
         YArray<XMLNode>* children = text->children();
         for (int i = 0; children && i < children->count(); ++i) {
             XMLNode* child = children->objectAtIndex(i);
             if (child && child->name)
-                texts[child->name->asUtf8()] = textOf(child->text);
+                texts[child->name->asUtf8()] = utf8Of(child->text);
         }
     }
     return this;
@@ -146,7 +136,7 @@ BaseBanner* BaseBanner::initWithNode(XMLNode* node)
 std::string BaseBanner::getStorageDir()
 {
     // The caches root ends with "/" already.
-    return textOf(YNative::ApplicationFunctionality::_getInternalRoot());
+    return utf8Of(YNative::ApplicationFunctionality::_getInternalRoot());
 }
 
 std::string BaseBanner::getImagePath(int imageId)
@@ -194,7 +184,7 @@ YString* BaseBanner::getString() const
 {
     ApplicationSettings* settings = Application::sharedAppSettings();
     YString* interface = settings ? settings->getString(APP_SETTING_LOCALE) : nullptr;
-    const std::string* text = textFor(textOf(interface));
+    const std::string* text = textFor(utf8Of(interface));
     return text ? YString::createFromStdString(*text) : nullptr;
 }
 
@@ -279,8 +269,8 @@ BaseBannerSystem* BaseBannerSystem::initWithTypeLocation(BannerSystemType t, Ban
 
 bool BaseBannerSystem::takes(XMLNode* node) const
 {
-    YString* kind = node->stringAttr(S("type"));
-    YString* where = node->stringAttr(S("location"));
+    YString* kind = node->stringAttr(ascii("type"));
+    YString* where = node->stringAttr(ascii("location"));
     if (!kind || !where || kind->asUtf8() != typeStrings[type])
         return false;
     // Items are compared as they stand: "main_menu, pause_menu" names main_menu only.

@@ -34,6 +34,7 @@
 #include "promo/CartoonsElements.h"
 #include "promo/CartoonsSelection.h"
 #include "promo/EpisodeListManager.h"
+#include "resources/Catalogue.h"
 #include "screens/MainRootController.h"
 
 const char* const CartoonsController::CARTOON_ICONS_CONTRAINER = "CIC";
@@ -46,15 +47,12 @@ const char* const CartoonsController::THUMBNAIL_OFFLINE = "TO";
 
 namespace {
 
-constexpr int PLAYER = 22;
 constexpr int BACKGROUND = 10;
-constexpr int FONT_BIG = 353;
-constexpr int FONT_SMALL = 354;
 constexpr float ICON_SPACING = 10;
 
 constexpr int q(int index)
 {
-    return Factory::quad(PLAYER, index);
+    return Factory::quad(RES_ID_MENU_PLAYER, index);
 }
 
 YString* key(const std::string& text)
@@ -198,7 +196,7 @@ void CartoonsController::createView()
     place(overlay, getRelativeQuadOffset(q(12), q(14)));
     frame->addChild(overlay);
 
-    Text* title = Text::createWithFontStringAlignandWidth(FONT_BIG, key(""), HCENTER, getQuadSize(q(15)).x);
+    Text* title = Text::createWithFontStringAlignandWidth(RES_ID_BIG_FONT, key(""), HCENTER, getQuadSize(q(15)).x);
     title->anchor = CENTER;
     title->parentAnchor = LEFT | TOP;
     place(title, getRelativeQuadOffsetEx(q(12), LEFT | TOP, q(15), CENTER));
@@ -289,7 +287,7 @@ BaseElement* CartoonsController::createCartoonButton(Episode* episode)
     Image* badge = Image::createWithQuad(q(6));
     place(badge, getRelativeQuadOffset(q(3), q(6)));
     frame->addChild(badge);
-    Text* label = Text::createWithFontandString(FONT_SMALL, key(std::to_string(number)));
+    Text* label = Text::createWithFontandString(RES_ID_SMALL_FONT, key(std::to_string(number)));
     label->anchor = CENTER;
     label->parentAnchor = LEFT | TOP;
     label->setScale(0.7f);

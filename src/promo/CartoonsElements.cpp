@@ -6,11 +6,13 @@
 #include "graphics/text/Text.h"
 #include "graphics/widgets/Processing.h"
 #include "promo/EpisodeListManager.h"
+#include "resources/Catalogue.h"
 
 namespace {
-constexpr int PLAYER = 22;
-constexpr int SMALL_FONT = 354;
-int q(int index) { return (PLAYER << 16) | index; }
+int playerQuad(int index)
+{
+    return (RES_ID_MENU_PLAYER << 16) | index;
+}
 } // namespace
 
 void SelectableAnimatedButton::onSelectChanged(bool selected)
@@ -50,14 +52,14 @@ void EpisodeDownloadWaiter::update(float dt)
         addChild(image);
         return;
     }
-    Image* placeholder = Image::createWithQuad(q(5));
+    Image* placeholder = Image::createWithQuad(playerQuad(5));
     placeholder->anchor = placeholder->parentAnchor = LEFT | TOP;
-    const Vector at = getRelativeQuadOffset(q(4), q(5));
+    const Vector at = getRelativeQuadOffset(playerQuad(4), playerQuad(5));
     placeholder->x = at.x;
     placeholder->y = at.y;
     YString* title = episode->getLocalizedString();
-    Text* text = Text::createWithFontStringAlignandWidth(SMALL_FONT, title ? title : YString::createWithAscii("", -1),
-                                                         2, 1.2f * placeholder->width);
+    Text* text = Text::createWithFontStringAlignandWidth(
+        RES_ID_SMALL_FONT, title ? title : YString::createWithAscii("", -1), 2, 1.2f * placeholder->width);
     text->anchor = text->parentAnchor = CENTER;
     // Titles of any length stay inside the placeholder.
     float scale = 0.75f;

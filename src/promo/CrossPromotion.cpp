@@ -23,16 +23,6 @@ bool PromoView::wasShown = false;
 
 namespace {
 
-YString* S(const char* text)
-{
-    return YString::createWithAscii(text, -1);
-}
-
-std::string textOf(YString* s)
-{
-    return s ? s->asUtf8() : std::string();
-}
-
 // Local time with daylight saving off, as the window's bounds are given.
 double localStandard(int year, int month, int day)
 {
@@ -44,12 +34,12 @@ double localStandard(int year, int month, int day)
     return static_cast<double>(std::mktime(&f));
 }
 
-XMLNode* child(XMLNode* root, const char* name)
+XMLNode* directChild(XMLNode* root, const char* name)
 {
     YArray<XMLNode>* children = root ? root->children() : nullptr;
     for (int i = 0; children && i < children->count(); ++i) {
         XMLNode* node = children->objectAtIndex(i);
-        if (node && textOf(node->name) == name)
+        if (node && utf8Of(node->name) == name)
             return node;
     }
     return nullptr;
@@ -148,11 +138,11 @@ YString* PromoLoader::getLocalizedString(XMLNode* node)
     if (!node)
         return nullptr;
     ApplicationSettings* settings = Application::sharedAppSettings();
-    const std::string language = textOf(settings ? settings->getString(APP_SETTING_LOCALE) : nullptr);
+    const std::string language = utf8Of(settings ? settings->getString(APP_SETTING_LOCALE) : nullptr);
     XMLNode* found = language.empty() ? nullptr
                                       : node->findChildWithTagNameRecursively(YString::createFromStdString(language), true);
     if (!found)
-        found = node->findChildWithTagNameRecursively(S("en"), false);
+        found = node->findChildWithTagNameRecursively(ascii("en"), false);
     return found && found->text && found->text->length() > 0 ? found->text : nullptr;
 }
 
@@ -161,18 +151,18 @@ bool PromoLoader::store(XMLNode* root)
     // A reply that is no XML arrives with no root: it stores nothing.
     if (!root || !prefs)
         return false;
-    if (XMLNode* node = child(root, "available"); node && node->text)
-        prefs->setBooleanForKey(wholeNumber(textOf(node->text)) != 0, S("PREFS_PROMO_VRL2_IS_AVAILABLE"), false);
-    if (XMLNode* node = child(root, "date"); node && node->text)
-        prefs->setInt64ForKey(wholeNumber(textOf(node->text)), S("PREFS_PROMO_VRL2_DATE"), false);
-    if (XMLNode* node = child(root, "url"); node && node->text && node->text->length() > 0)
-        prefs->setStringForKey(node->text, S("PREFS_PROMO_VRL2_URL"), false);
+    if (XMLNode* node = directChild(root, "available"); node && node->text)
+        prefs->setBooleanForKey(wholeNumber(utf8Of(node->text)) != 0, ascii("PREFS_PROMO_VRL2_IS_AVAILABLE"), false);
+    if (XMLNode* node = directChild(root, "date"); node && node->text)
+        prefs->setInt64ForKey(wholeNumber(utf8Of(node->text)), ascii("PREFS_PROMO_VRL2_DATE"), false);
+    if (XMLNode* node = directChild(root, "url"); node && node->text && node->text->length() > 0)
+        prefs->setStringForKey(node->text, ascii("PREFS_PROMO_VRL2_URL"), false);
     const char* localised[][2] = {{"title", "PREFS_PROMO_VRL2_TITLE"},
                                   {"text", "PREFS_PROMO_VRL2_TEXT"},
                                   {"text2", "PREFS_PROMO_VRL2_TEXT2"}};
     for (const auto& entry : localised)
-        if (YString* text = getLocalizedString(child(root, entry[0])))
-            prefs->setStringForKey(text, S(entry[1]), false);
+        if (YString* text = getLocalizedString(directChild(root, entry[0])))
+            prefs->setStringForKey(text, ascii(entry[1]), false);
     return true;
 }
 
@@ -183,26 +173,27 @@ bool PromoView::isVrl2Installed()
         return false;
     YArray<YString>* installed = YNative::ApplicationFunctionality::getInstalledApps(nullptr);
     for (int i = 0; installed && i < installed->count(); ++i)
-        if (textOf(installed->objectAtIndex(i)).compare(0, prefix.size(), prefix) == 0)
+        if (utf8Of(installed->objectAtIndex(i)).compare(0, prefix.size(), prefix) == 0)
             return true;
     return false;
 }
 
 bool PromoView::canShowAd()
 {
-    return prefs && prefs->getStringForKey(S("PREFS_PROMO_VRL2_TITLE")) && prefs->getStringForKey(S("PREFS_PROMO_VRL2_URL"));
+    return prefs && prefs->getStringForKey(ascii("PREFS_PROMO_VRL2_TITLE")) &&
+           prefs->getStringForKey(ascii("PREFS_PROMO_VRL2_URL"));
 }
 
 int PromoView::daysBeforeRelease()
 {
-    const int64_t release = prefs ? prefs->getInt64ForKey(S("PREFS_PROMO_VRL2_DATE")) : 0;
+    const int64_t release = prefs ? prefs->getInt64ForKey(ascii("PREFS_PROMO_VRL2_DATE")) : 0;
     return static_cast<int>((static_cast<double>(release) - nowSeconds()) / 86400.0);
 }
 
 bool PromoView::shouldShowAd()
 {
-    return prefs && prefs->getIntForKey(S("PREFS_VRL2_F2P_AD_COUNT")) <= 2 && canShowAd() && !isVrl2Installed() &&
-           prefs->getBooleanForKey(S("PREFS_PROMO_VRL2_IS_AVAILABLE")) && daysBeforeRelease() < 1;
+    return prefs && prefs->getIntForKey(ascii("PREFS_VRL2_F2P_AD_COUNT")) <= 2 && canShowAd() && !isVrl2Installed() &&
+           prefs->getBooleanForKey(ascii("PREFS_PROMO_VRL2_IS_AVAILABLE")) && daysBeforeRelease() < 1;
 }
 
 bool PromoView::shouldShow()

@@ -1,4 +1,5 @@
 #include "promo/CurtainBannerSystem.h"
+#include "promo/FeedXml.h"
 
 #include <string>
 
@@ -17,11 +18,6 @@ YString* indexKey(int location)
 YString* weightKey(int location)
 {
     return YString::createFromStdString("KEY_CURRENT_WEIGHT_0_" + std::to_string(location));
-}
-
-XMLNode* child(XMLNode* root, const char* name)
-{
-    return root ? root->findChildWithTagNameRecursively(YString::createWithAscii(name, -1), false) : nullptr;
 }
 
 } // namespace
@@ -46,9 +42,9 @@ void CurtainBannerSystem::cacheWithXMLNode(XMLNode* root)
     BaseBannerSystem::cacheWithXMLNode(root);
     if (delegate)
         delegate->bannerSystemUpdated(canChangeBanner());
-    if (XMLNode* sessions = child(root, "bms_game_parameter_curtain_sessions"))
+    if (XMLNode* sessions = feedChild(root, "bms_game_parameter_curtain_sessions"))
         curtainSessions = feedInteger(sessions->text);
-    XMLNode* force = child(root, "forceshow");
+    XMLNode* force = feedChild(root, "forceshow");
     if (force && force->text && force->text->length() > 0) {
         const std::string items = "," + force->text->asUtf8() + ",";
         for (int i = 0; i < count(); ++i) {

@@ -30,6 +30,7 @@
 #include "progress/MainPreferences.h"
 #include "resources/ResourceMgr.h"
 #include "promo/BaseBanner.h"
+#include "promo/FeedXml.h"
 
 using feedreplies::feedTypeAccepted;
 using feedreplies::imageTypeAccepted;
@@ -44,21 +45,6 @@ const char* const kListFile = "episodeListManager.xml";
 YString* S(const std::string& text)
 {
     return YString::createFromStdString(text);
-}
-
-std::string textOf(YString* s)
-{
-    return s ? s->asUtf8() : std::string();
-}
-
-XMLNode* child(XMLNode* node, const char* name)
-{
-    return node ? node->findChildWithTagNameRecursively(S(name), false) : nullptr;
-}
-
-std::string encode(const std::string& value)
-{
-    return platform::net::percentEncode(value, platform::net::isUnreservedUrlCharacter);
 }
 
 bool startsWith(const std::string& text, const std::string& head)
@@ -200,7 +186,7 @@ Episode* Episode::createWithNode(XMLNode* node, const std::string& host)
     episode->number = numberAttr->length() > 0 ? feedInteger(numberAttr) : -1;
     episode->url = urlAttr->asUtf8();
     episode->host = host;
-    if (XMLNode* text = child(node, "text")) {
+    if (XMLNode* text = feedChild(node, "text")) {
         YArray<XMLNode>* languages = text->children();
         for (int i = 0; languages && i < languages->count(); ++i) {
             XMLNode* language = languages->objectAtIndex(i);
@@ -270,7 +256,7 @@ std::string Episode::getFilmName() const
 {
     if (!isWebAddress(url))
         return std::string();
-    return filmPrefix() + textOf(getMD5Str(S(url))) + ".mp4";
+    return filmPrefix() + utf8Of(getMD5Str(S(url))) + ".mp4";
 }
 
 EpisodeFilm Episode::filmSource() const
@@ -347,7 +333,7 @@ YString* Episode::getLocalizedString()
 {
     std::string language;
     if (ApplicationSettings* settings = Application::sharedAppSettings())
-        language = textOf(settings->getString(APP_SETTING_LOCALE));
+        language = utf8Of(settings->getString(APP_SETTING_LOCALE));
     auto found = titles.find(language);
     if (found == titles.end())
         found = titles.find(YBuildConfig::SUPPORTED_LANGS[0]);
@@ -399,7 +385,7 @@ void EpisodeListManager::clearList()
 std::string EpisodeListManager::getEpisodeListStorageDir()
 {
     // The caches root ends with "/" already.
-    return textOf(YNative::ApplicationFunctionality::_getInternalRoot());
+    return utf8Of(YNative::ApplicationFunctionality::_getInternalRoot());
 }
 
 std::string EpisodeListManager::builtInList()
@@ -478,12 +464,12 @@ std::string EpisodeListManager::feedUrl() const
     int height = 0;
     thumbnailSize(resourceMgr ? resourceMgr->currentResolution : 0, width, height);
     std::string url = feedBase();
-    url += "?app=" + encode(YBuildConfig::APP_SHORT_ID ? YBuildConfig::APP_SHORT_ID : "");
-    url += "&version=" + encode(textOf(YNative::ApplicationFunctionality::getVersion(false)));
-    url += "&platform=" + encode(textOf(Device::getName()));
+    url += "?app=" + queryEncode(YBuildConfig::APP_SHORT_ID ? YBuildConfig::APP_SHORT_ID : "");
+    url += "&version=" + queryEncode(utf8Of(YNative::ApplicationFunctionality::getVersion(false)));
+    url += "&platform=" + queryEncode(utf8Of(Device::getName()));
     url += "&ep_width=" + std::to_string(width) + "&ep_height=" + std::to_string(height);
     url += "&ad_width=1&ad_height=1";
-    url += "&hash=" + encode(hash);
+    url += "&hash=" + queryEncode(hash);
     url += "&protocol_version=2";
     return url;
 }
@@ -511,7 +497,7 @@ void EpisodeListManager::xmlLoaderFinished(XMLNode* root, YString* url, bool ok)
     loader = nullptr;
     std::string failure;
     std::string body;
-    if (!startsWith(textOf(url), feedBase()))
+    if (!startsWith(utf8Of(url), feedBase()))
         failure = "address";
     if (!finished) {
         if (failure.empty())
@@ -556,12 +542,12 @@ void EpisodeListManager::xmlLoaderFinished(XMLNode* root, YString* url, bool ok)
 
 bool EpisodeListManager::parseEpisodeList(XMLNode* root)
 {
-    XMLNode* hashNode = child(root, "hash");
+    XMLNode* hashNode = feedChild(root, "hash");
     YString* value = hashNode ? hashNode->stringAttr(S("value")) : nullptr;
     if (!value)
         return false;
     hash = value->asUtf8();
-    XMLNode* listNode = child(root, "list");
+    XMLNode* listNode = feedChild(root, "list");
     YArray<XMLNode>* items = listNode ? listNode->children() : nullptr;
     if (!items || items->count() == 0)
         return false;
@@ -591,12 +577,12 @@ void EpisodeListManager::cleanOldEpisodes()
     const std::string dir = getEpisodeListStorageDir();
     std::vector<std::string> kept;
     for (Episode* episode : list) {
-        kept.push_back(textOf(episode->getImageName()));
+        kept.push_back(utf8Of(episode->getImageName()));
         const std::string film = episode->getFilmName();
         if (!film.empty())
             kept.push_back(film);
     }
-    for (const std::string& prefix : {textOf(Episode::getPrefix()), Episode::filmPrefix()})
+    for (const std::string& prefix : {utf8Of(Episode::getPrefix()), Episode::filmPrefix()})
         for (const std::string& name : YNative::FileManager::listDirectory(dir, prefix, ""))
             if (std::find(kept.begin(), kept.end(), name) == kept.end())
                 YNative::FileManager::removePath(dir + name);

@@ -18,12 +18,12 @@
 #include "progress/Loader.h"
 #include "promo/EpisodeListManager.h"
 #include "promo/FeedReplies.h"
+#include "resources/Catalogue.h"
 
 using YNative::Threads::MutexLock;
 
 namespace {
 
-constexpr int kLoadingFont = 354;
 // No limit on the whole transfer: the speed floor gives up on a stalled one.
 constexpr long kWholeTransferMs = 24L * 3600 * 1000;
 
@@ -68,7 +68,7 @@ public:
         black->anchor = black->parentAnchor = LEFT | TOP;
         black->setSize(Vector{area.w, area.h});
         view->addChild(black);
-        Text* text = Text::createWithFontandString(kLoadingFont, YString::createWithAscii("Loading video...", -1));
+        Text* text = Text::createWithFontandString(RES_ID_SMALL_FONT, YString::createWithAscii("Loading video...", -1));
         text->anchor = text->parentAnchor = CENTER;
         view->addChild(text);
         view->setTouchMode(YTOUCH_TOUCHABLE, true);

@@ -16,11 +16,6 @@ int InterstitialBannerSystem::s_showsThisSession = 0;
 
 namespace {
 
-YString* K(const char* text)
-{
-    return YString::createWithAscii(text, -1);
-}
-
 YString* bannerKey(int id)
 {
     return YString::createFromStdString("KEY_INTERSTITIAL_TIMES_SHOWN_" + std::to_string(id) + "_" +
@@ -29,7 +24,7 @@ YString* bannerKey(int id)
 
 int stored(const char* key)
 {
-    return prefs ? prefs->getIntForKey(K(key)) : 0;
+    return prefs ? prefs->getIntForKey(ascii(key)) : 0;
 }
 
 // Counters stop at the largest int.
@@ -41,12 +36,12 @@ int plusOne(int value)
 void raise(const char* key, bool save)
 {
     if (prefs)
-        prefs->setIntForKey(plusOne(stored(key)), K(key), save);
+        prefs->setIntForKey(plusOne(stored(key)), ascii(key), save);
 }
 
 void readInt(XMLNode* root, const char* name, int& field)
 {
-    if (XMLNode* node = root ? root->findChildWithTagNameRecursively(K(name), false) : nullptr)
+    if (XMLNode* node = root ? root->findChildWithTagNameRecursively(ascii(name), false) : nullptr)
         field = feedInteger(node->text);
 }
 
@@ -92,30 +87,30 @@ void InterstitialBannerSystem::recalculateShowCounts()
         return;
     const int launch = prefs->getTimesPlayed();
     if (launch > stored("KEY_INTERSTITIALS_LAST_SESSION"))
-        prefs->setIntForKey(launch, K("KEY_INTERSTITIALS_LAST_SESSION"), true);
+        prefs->setIntForKey(launch, ascii("KEY_INTERSTITIALS_LAST_SESSION"), true);
 
     // Whole seconds: a float of a time this large is off by up to two minutes.
     const int64_t now = static_cast<int64_t>(std::floor(YNative::DateTime::getAsDouble()));
-    if (now - prefs->getInt64ForKey(K("KEY_INTERSTITIALS_LAST_DAY")) > 86400) {
-        prefs->setInt64ForKey(now, K("KEY_INTERSTITIALS_LAST_DAY"), false);
-        prefs->setIntForKey(0, K("KEY_INTERSTITIALS_SHOWS_DAY"), true);
+    if (now - prefs->getInt64ForKey(ascii("KEY_INTERSTITIALS_LAST_DAY")) > 86400) {
+        prefs->setInt64ForKey(now, ascii("KEY_INTERSTITIALS_LAST_DAY"), false);
+        prefs->setIntForKey(0, ascii("KEY_INTERSTITIALS_SHOWS_DAY"), true);
     }
 
     struct tm today = {};
     if (YNative::DateTime::localFieldsAt(static_cast<double>(now), today)) {
         // The last check tells a week or a year gone by that the weekday and month alone miss.
-        const int64_t lastCheck = prefs->getInt64ForKey(K("KEY_INTERSTITIALS_LAST_CHECK"));
+        const int64_t lastCheck = prefs->getInt64ForKey(ascii("KEY_INTERSTITIALS_LAST_CHECK"));
         struct tm checked = {};
         const bool hasChecked = YNative::DateTime::localFieldsAt(static_cast<double>(lastCheck), checked);
         if (today.tm_wday < stored("KEY_INTERSTITIALS_LAST_WDAY") || lastCheck < weekStart(today))
-            prefs->setIntForKey(0, K("KEY_INTERSTITIALS_SHOWS_WEEK"), false);
-        prefs->setIntForKey(today.tm_wday, K("KEY_INTERSTITIALS_LAST_WDAY"), true);
+            prefs->setIntForKey(0, ascii("KEY_INTERSTITIALS_SHOWS_WEEK"), false);
+        prefs->setIntForKey(today.tm_wday, ascii("KEY_INTERSTITIALS_LAST_WDAY"), true);
         if (today.tm_mon != stored("KEY_INTERSTITIALS_LAST_MONTH") || !hasChecked ||
             checked.tm_mon != today.tm_mon || checked.tm_year != today.tm_year) {
-            prefs->setIntForKey(today.tm_mon, K("KEY_INTERSTITIALS_LAST_MONTH"), false);
-            prefs->setIntForKey(0, K("KEY_INTERSTITIALS_SHOWS_MONTH"), true);
+            prefs->setIntForKey(today.tm_mon, ascii("KEY_INTERSTITIALS_LAST_MONTH"), false);
+            prefs->setIntForKey(0, ascii("KEY_INTERSTITIALS_SHOWS_MONTH"), true);
         }
-        prefs->setInt64ForKey(now, K("KEY_INTERSTITIALS_LAST_CHECK"), true);
+        prefs->setInt64ForKey(now, ascii("KEY_INTERSTITIALS_LAST_CHECK"), true);
     }
 
     if (maxPerBanner != -1 && banners) {

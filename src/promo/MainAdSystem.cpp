@@ -5,13 +5,10 @@
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/element/BaseElement.h"
 #include "play/GameController.h"
-#include "progress/PreferenceKeys.h"
 #include "progress/YVirtualCurrencyExtender.h"
 #include "promo/BannerSystemManager.h"
 #include "promo/InterstitialBannerSystem.h"
 #include "screens/MainRootController.h"
-
-using prefkeys::key;
 
 // --- native ads: no provider exists ---
 
@@ -87,7 +84,7 @@ BaseElement* MainAdSystem::currentNativeBanner = nullptr;
 void MainAdSystem::init()
 {
     adsEnabled = true;
-    const bool fullVersion = prefs && prefs->getBooleanForKey(key("PREFS_FULL_VERSION"));
+    const bool fullVersion = prefs && prefs->getBooleanForKey(ascii("PREFS_FULL_VERSION"));
     if (fullVersion)
         adsEnabled = false;
     showAds = adsEnabled;
@@ -198,7 +195,7 @@ void MainAdSystem::hideNativeBanner(bool immediately)
             if (e->parent)
                 e->parent->removeChild(e);
         } else {
-            e->setName(key("NATIVE_BANNER_TO_REMOVE"));
+            e->setName(ascii("NATIVE_BANNER_TO_REMOVE"));
             e->playTimeline(1);
         }
     }
@@ -222,8 +219,8 @@ int MainAdLogic::adInterstitialStatus(int event)
         return 8;
     if (!read) {
         read = true;
-        counter = prefs ? prefs->getIntForKey(key("PREFS_INTL_CNTR")) : 0;
-        notFirst = prefs && prefs->getBooleanForKey(key("PREFS_INTL_NFIRST"));
+        counter = prefs ? prefs->getIntForKey(ascii("PREFS_INTL_CNTR")) : 0;
+        notFirst = prefs && prefs->getBooleanForKey(ascii("PREFS_INTL_NFIRST"));
     }
     if (event == 2)
         return counter != 0 ? 8 : 6;
@@ -250,7 +247,7 @@ int MainAdLogic::adInterstitialStatus(int event)
 void MainAdLogic::disableAds()
 {
     if (prefs)
-        prefs->setBooleanForKey(true, key("PREFS_FULL_VERSION"), true);
+        prefs->setBooleanForKey(true, ascii("PREFS_FULL_VERSION"), true);
     bannerHided();
 }
 

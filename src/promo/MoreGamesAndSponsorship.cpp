@@ -7,20 +7,6 @@
 #include "framework/YString.h"
 #include "promo/BannerSystemManager.h"
 
-namespace {
-
-YString* S(const char* text)
-{
-    return YString::createWithAscii(text, -1);
-}
-
-std::string textOf(YString* s)
-{
-    return s ? s->asUtf8() : std::string();
-}
-
-} // namespace
-
 // --- more games ---
 
 MoreGamesBannerSystem* MoreGamesBannerSystem::initWithLocation(BannerSystemLocation where)
@@ -64,23 +50,23 @@ BaseBanner* MoreGamesBannerSystem::getBannerWithId(int id) const
 
 Sponsorship* Sponsorship::fromXMLNode(XMLNode* node)
 {
-    if (!node || textOf(node->name) != "banner" || textOf(node->stringAttr(S("type"))) != "sponsorship" ||
-        !node->stringAttr(S("pack_id")))
+    if (!node || utf8Of(node->name) != "banner" || utf8Of(node->stringAttr(ascii("type"))) != "sponsorship" ||
+        !node->stringAttr(ascii("pack_id")))
         return nullptr;
     Sponsorship* s = alloc();
     s->init();
     s->autorelease();
-    s->id = feedInteger(node->stringAttr(S("id")));
-    s->packId = feedInteger(node->stringAttr(S("pack_id")));
-    s->videoId = node->int64Attr(S("video_id"));
-    if (XMLNode* link = node->findChildWithTagNameRecursively(S("url"), false))
-        s->url = textOf(link->text);
-    if (XMLNode* text = node->findChildWithTagNameRecursively(S("text"), false)) {
+    s->id = feedInteger(node->stringAttr(ascii("id")));
+    s->packId = feedInteger(node->stringAttr(ascii("pack_id")));
+    s->videoId = node->int64Attr(ascii("video_id"));
+    if (XMLNode* link = node->findChildWithTagNameRecursively(ascii("url"), false))
+        s->url = utf8Of(link->text);
+    if (XMLNode* text = node->findChildWithTagNameRecursively(ascii("text"), false)) {
         YArray<XMLNode>* children = text->children();
         for (int i = 0; children && i < children->count(); ++i) {
             XMLNode* child = children->objectAtIndex(i);
             if (child && child->name)
-                s->texts[child->name->asUtf8()] = textOf(child->text);
+                s->texts[child->name->asUtf8()] = utf8Of(child->text);
         }
     }
     return s;
@@ -172,7 +158,7 @@ bool SponsorshipSystem::hasGameplayImages()
 
 Texture2D* SponsorshipSystem::getTexture(YString* name)
 {
-    return getSponsorship()->getTexture(textOf(name));
+    return getSponsorship()->getTexture(utf8Of(name));
 }
 
 // --- the outside provider ---

@@ -28,29 +28,22 @@
 #include "progress/MainPreferences.h"
 #include "promo/BannerSystemManager.h"
 #include "promo/BungeeDrawer.h"
+#include "resources/Catalogue.h"
 #include "screens/MainRootController.h"
 
 namespace {
 
 constexpr int PROMO = 341;
 constexpr int PROMO_BANNER = 342;
-constexpr int TEXT_BUTTON = 339;
-constexpr int FONT = 353;
-constexpr int STRINGS = 363;
 
 constexpr int q(int resource, int index)
 {
     return (resource << 16) | index;
 }
 
-YString* key(const char* text)
-{
-    return YString::createWithAscii(text, -1);
-}
-
 YString* text(int index)
 {
-    YString* s = resourceMgr ? resourceMgr->getString(q(STRINGS, index)) : nullptr;
+    YString* s = resourceMgr ? resourceMgr->getString(q(RES_ID_STRINGS, index)) : nullptr;
     return s ? s : YString::createWithAscii("", 0);
 }
 
@@ -207,13 +200,13 @@ void PromoBanner::dealloc()
 
 BaseElement* PromoBanner::createMainBanner()
 {
-    setName(key("promoBanner"));
+    setName(ascii("promoBanner"));
     Image* curtain = Image::createWithQuad(q(PROMO, 3));
     setElementPositionWithQuadOffset(curtain, q(PROMO, 3));
     curtain->parentAnchor = LEFT | TOP;
     curtainWidth = curtain->width > 0 ? curtain->width : 640.0f;
     BaseElement* box = BaseElement::create();
-    box->setName(key("container"));
+    box->setName(ascii("container"));
     box->anchor = box->parentAnchor = LEFT | TOP;
     const float s = ScreenSizeMgr::FULL_SCREEN.x > 0 ? ScreenSizeMgr::FULL_SCREEN.x / curtainWidth : 1.0f;
     box->setScale(Vector{s, s});
@@ -226,7 +219,7 @@ BaseElement* PromoBanner::createMainBanner()
     strip->parentAnchor = LEFT | TOP;
     box->addChild(strip);
 
-    Text* label = Text::createWithFontandString(FONT, text(107));
+    Text* label = Text::createWithFontandString(RES_ID_BIG_FONT, text(107));
     label->anchor = label->parentAnchor = LEFT | VCENTER;
     label->setPos(Vector{10, 3});
     curtain->addChild(label);
@@ -367,15 +360,16 @@ BaseElement* PromoBanner::bannerElement(BaseBanner* banner, Texture2D* picture)
         Image* art = Image::createWithQuad(q(PROMO_BANNER, 0));
         setElementPositionWithQuadOffset(art, q(PROMO_BANNER, 0));
         art->parentAnchor = LEFT | TOP;
-        Button* button = Factory::createIconAndTextButton(TEXT_BUTTON, q(TEXT_BUTTON, 0), q(TEXT_BUTTON, 1), -1,
-                                                          text(103), FONT, 1, this, false, 1.0f, -1, -1.0f);
+        Button* button = Factory::createIconAndTextButton(RES_ID_MENU_BUTTON_BIG, q(RES_ID_MENU_BUTTON_BIG, 0),
+                                                          q(RES_ID_MENU_BUTTON_BIG, 1), -1, text(103), RES_ID_BIG_FONT,
+                                                          1, this, false, 1.0f, -1, -1.0f);
         button->anchor = CENTER;
         button->parentAnchor = LEFT | TOP;
         button->setPos(minus(getQuadOffset(q(PROMO, 7)), frame));
         button->setScale(0.7f);
         button->setTouchIncreaseLeftRightTopBottom(-70, -70, -10, -10);
         art->addChild(button);
-        art->setName(key("banner"));
+        art->setName(ascii("banner"));
         return art;
     }
     shownId = banner->id;
@@ -384,9 +378,10 @@ BaseElement* PromoBanner::bannerElement(BaseBanner* banner, Texture2D* picture)
     YString* words = banner->getString();
     if (words && words->asUtf8() != "#hidden") {
         // However long, the text is scaled to fit its button.
-        const float room = getQuadSize(q(TEXT_BUTTON, 0)).x - 20.0f;
-        Button* button = Factory::createIconAndTextButton(TEXT_BUTTON, q(TEXT_BUTTON, 0), q(TEXT_BUTTON, 1), -1, words,
-                                                          FONT, 0, this, false, 1.0f, -1, room > 0 ? room : -1.0f);
+        const float room = getQuadSize(q(RES_ID_MENU_BUTTON_BIG, 0)).x - 20.0f;
+        Button* button = Factory::createIconAndTextButton(RES_ID_MENU_BUTTON_BIG, q(RES_ID_MENU_BUTTON_BIG, 0),
+                                                          q(RES_ID_MENU_BUTTON_BIG, 1), -1, words, RES_ID_BIG_FONT, 0,
+                                                          this, false, 1.0f, -1, room > 0 ? room : -1.0f);
         button->anchor = CENTER;
         button->parentAnchor = LEFT | TOP;
         button->setPos(minus(getQuadOffset(q(PROMO, 7)), frame));
@@ -402,7 +397,7 @@ BaseElement* PromoBanner::bannerElement(BaseBanner* banner, Texture2D* picture)
     }
     image->parentAnchor = LEFT | TOP;
     image->setPos(frame);
-    image->setName(key("banner"));
+    image->setName(ascii("banner"));
     return image;
 }
 
@@ -543,7 +538,7 @@ void PromoBanner::update(float dt)
         if (finished->banner)
             finished->banner->release();
         if (container) {
-            if (BaseElement* old = container->getChildWithName(key("banner")))
+            if (BaseElement* old = container->getChildWithName(ascii("banner")))
                 container->removeChild(old);
             container->addChild(element);
         }
@@ -584,7 +579,8 @@ void PromoBanner::onButtonPressed(int id)
     case 1:
         play::playClick();
         logPressEvent();
-        YNative::ApplicationFunctionality::openStore(key(YBuildConfig::ORIGINAL_APP ? YBuildConfig::ORIGINAL_APP : ""));
+        YNative::ApplicationFunctionality::openStore(
+            ascii(YBuildConfig::ORIGINAL_APP ? YBuildConfig::ORIGINAL_APP : ""));
         break;
     case 2:
         play::playClick();
@@ -641,15 +637,15 @@ void PromoBanner::traceOpen(bool forcedOpen)
 void PromoBanner::report(const char* name)
 {
     MainPreferences* preferences = MainPreferences::shared();
-    const int last = preferences ? preferences->getIntForKey(key("PREFS_LAST_PLAYED_LEVEL")) : 0;
+    const int last = preferences ? preferences->getIntForKey(ascii("PREFS_LAST_PLAYED_LEVEL")) : 0;
     YDictionary* params = YDictionary::dictionary();
-    params->setObjectforKey(YString::createFromStdString(std::to_string(currentId)), key("banner_id"));
-    params->setObjectforKey(key("curtain"), key("ad_type"));
-    params->setObjectforKey(key(forced ? "true" : "false"), key("forced"));
-    params->setObjectforKey(key(locationName()), key("location"));
-    params->setObjectforKey(YString::createFromStdString(std::to_string((last & 255) + 2)), key("level"));
-    params->setObjectforKey(YString::createFromStdString(std::to_string((last >> 8) + 2)), key("pack"));
-    MainRootController::logEventWithParams(key(name), params, 7);
+    params->setObjectforKey(YString::createFromStdString(std::to_string(currentId)), ascii("banner_id"));
+    params->setObjectforKey(ascii("curtain"), ascii("ad_type"));
+    params->setObjectforKey(ascii(forced ? "true" : "false"), ascii("forced"));
+    params->setObjectforKey(ascii(locationName()), ascii("location"));
+    params->setObjectforKey(YString::createFromStdString(std::to_string((last & 255) + 2)), ascii("level"));
+    params->setObjectforKey(YString::createFromStdString(std::to_string((last >> 8) + 2)), ascii("pack"));
+    MainRootController::logEventWithParams(ascii(name), params, 7);
 }
 
 void PromoBanner::logShowEvent(bool forcedShow)

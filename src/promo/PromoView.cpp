@@ -22,32 +22,25 @@
 #include "progress/MainPreferences.h"
 #include "promo/CrossPromotion.h"
 #include "promo/PopupRemoval.h"
+#include "resources/Catalogue.h"
 
 namespace {
 
-constexpr int BIG_FONT = 353;
-constexpr int MENU_BUTTON = 339;
-constexpr int STRINGS = 363;
 constexpr float kCloudSpeed[4] = {-18, -20, -23, -25};
 constexpr float kSkylineSpeed[4] = {-160, -160, -80, -80};
 
 // One swing for every sign, as the scene is shown once per process.
 float signTime = 0;
 
-int q(int index)
+int promoQuad(int index)
 {
     return Factory::quad(PromoView::kResource, index);
-}
-
-YString* S(const char* text)
-{
-    return YString::createWithAscii(text, -1);
 }
 
 void count(const char* key)
 {
     if (MainPreferences* preferences = MainPreferences::shared())
-        preferences->incrementIntForKey(S(key));
+        preferences->incrementIntForKey(ascii(key));
 }
 
 } // namespace
@@ -63,7 +56,7 @@ PromoView* PromoView::createWithParameters(Vector position, PromoViewDelegate* d
 PromoView* PromoView::initWithParameters(Vector position, PromoViewDelegate* d)
 {
     init();
-    setName(S("promoView"));
+    setName(ascii("promoView"));
     ScreenSizeMgr::attach(this, ATTACH_LEFT | ATTACH_TOP | ATTACH_FULLSCREEN_WIDTH | ATTACH_FULLSCREEN_HEIGHT);
     delegate = d;
     blackout = BlackoutElement::createWithPosition(position);
@@ -84,7 +77,7 @@ PromoView* PromoView::initWithParameters(Vector position, PromoViewDelegate* d)
 
 Image* PromoView::createWumpet(Vector position)
 {
-    Image* image = Image::createWithQuad(q(14));
+    Image* image = Image::createWithQuad(promoQuad(14));
     image->setAnchors(CENTER);
     image->parentAnchor = -1;
     // The blackout spans the full screen, so its origin lies the screen's margin up and left.
@@ -102,8 +95,8 @@ Image* PromoView::createWumpet(Vector position)
 
 Image* PromoView::createBalloon()
 {
-    Image* image = Image::createWithQuad(q(7));
-    const Vector at = getRelativeQuadOffset(q(19), q(7));
+    Image* image = Image::createWithQuad(promoQuad(7));
+    const Vector at = getRelativeQuadOffset(promoQuad(19), promoQuad(7));
     image->x = at.x;
     image->y = at.y;
     const Vector scales[5] = {{0.988f, 0.976f}, {0.973f, 0.992f}, {0.958f, 1.007f}, {0.973f, 0.992f}, {0.988f, 0.976f}};
@@ -120,7 +113,7 @@ Image* PromoView::createBalloon()
 
     anchorPoint = BaseElement::create();
     const Vector centre{image->width / 2, image->height / 2};
-    const Vector corner = getRelativeQuadOffsetEx(q(7), CENTER, q(6), TOP | RIGHT);
+    const Vector corner = getRelativeQuadOffsetEx(promoQuad(7), CENTER, promoQuad(6), TOP | RIGHT);
     anchorPoint->x = centre.x + corner.x;
     anchorPoint->y = centre.y + corner.y;
     image->addChild(anchorPoint);
@@ -130,7 +123,7 @@ Image* PromoView::createBalloon()
 void PromoView::addEnvironmentToElement(BaseElement* parent)
 {
     const Vector full = ScreenSizeMgr::FULL_SCREEN;
-    Image* sky = Image::createWithQuad(q(0));
+    Image* sky = Image::createWithQuad(promoQuad(0));
     sky->setAnchors(CENTER);
     if (sky->width > 0 && sky->height > 0) {
         sky->scaleX = 1.1f * full.x / sky->width;
@@ -139,7 +132,7 @@ void PromoView::addEnvironmentToElement(BaseElement* parent)
     parent->addChild(sky);
 
     for (int i = 0; i < 4; ++i) {
-        Image* skyline = Image::createWithQuad(q(1));
+        Image* skyline = Image::createWithQuad(promoQuad(1));
         skyline->setAnchors(BOTTOM | HCENTER);
         skyline->x = static_cast<float>(i % 2) * skyline->width;
         if (i < 2) {
@@ -151,15 +144,15 @@ void PromoView::addEnvironmentToElement(BaseElement* parent)
     }
     const int cloudQuads[4] = {5, 4, 3, 2};
     for (int i = 0; i < 4; ++i) {
-        Image* cloud = Image::createWithQuad(q(cloudQuads[i]));
-        const Vector at = getRelativeQuadOffset(q(19), q(cloudQuads[i]));
+        Image* cloud = Image::createWithQuad(promoQuad(cloudQuads[i]));
+        const Vector at = getRelativeQuadOffset(promoQuad(19), promoQuad(cloudQuads[i]));
         cloud->x = at.x;
         cloud->y = at.y;
         clouds[i] = cloud;
         parent->addChild(cloud);
     }
 
-    pendulum = Image::createWithQuad(q(6));
+    pendulum = Image::createWithQuad(promoQuad(6));
     pendulum->rotationCenterX = pendulum->width / 2;
     pendulum->rotationCenterY = -pendulum->height / 2;
     pendulum->anchor = TOP | RIGHT;
@@ -168,14 +161,14 @@ void PromoView::addEnvironmentToElement(BaseElement* parent)
     balloon = createBalloon();
     parent->addChild(balloon);
 
-    Image* ground = Image::createWithQuad(q(9));
+    Image* ground = Image::createWithQuad(promoQuad(9));
     ground->x = full.x / 2;
-    ground->y = getRelativeQuadOffset(q(19), q(9)).y;
+    ground->y = getRelativeQuadOffset(promoQuad(19), promoQuad(9)).y;
     ScreenSizeMgr::attach(ground, ATTACH_SCALE_SELF_TO_FULLSCREEN_X);
     ground->scaleX *= 1.05f;
     parent->addChild(ground);
-    Image* front = Image::createWithQuad(q(8));
-    const Vector frontAt = getRelativeQuadOffset(q(19), q(8));
+    Image* front = Image::createWithQuad(promoQuad(8));
+    const Vector frontAt = getRelativeQuadOffset(promoQuad(19), promoQuad(8));
     front->x = frontAt.x;
     front->y = frontAt.y;
     parent->addChild(front);
@@ -185,17 +178,18 @@ void PromoView::addEnvironmentToElement(BaseElement* parent)
     box->autorelease();
     box->anchor = TOP | HCENTER;
     box->parentAnchor = -1;
-    const Vector top = getRelativeQuadOffsetEx(q(19), TOP | LEFT, q(10), TOP | HCENTER);
+    const Vector top = getRelativeQuadOffsetEx(promoQuad(19), TOP | LEFT, promoQuad(10), TOP | HCENTER);
     box->x = top.x;
     box->y = top.y + 20;
     YString* title = nullptr;
     if (prefs)
-        title = prefs->getStringForKey(S("PREFS_PROMO_VRL2_TITLE"));
-    box->addChild(Text::createWithFontStringAlignandWidth(BIG_FONT, title ? title : S(""), HCENTER, 0.8f * width));
-    YString* label = resourceMgr ? resourceMgr->getString(Factory::quad(STRINGS, 201)) : nullptr;
-    Button* link = Factory::createIconAndTextButton(MENU_BUTTON, Factory::quad(MENU_BUTTON, 0),
-                                                    Factory::quad(MENU_BUTTON, 1), -1, label ? label : S(""),
-                                                    BIG_FONT, BUTTON_LINK, this, false, 1.0f, -1, 0);
+        title = prefs->getStringForKey(ascii("PREFS_PROMO_VRL2_TITLE"));
+    box->addChild(
+        Text::createWithFontStringAlignandWidth(RES_ID_BIG_FONT, title ? title : ascii(""), HCENTER, 0.8f * width));
+    YString* label = resourceMgr ? resourceMgr->getString(Factory::quad(RES_ID_STRINGS, 201)) : nullptr;
+    Button* link = Factory::createIconAndTextButton(
+        RES_ID_MENU_BUTTON_BIG, Factory::quad(RES_ID_MENU_BUTTON_BIG, 0), Factory::quad(RES_ID_MENU_BUTTON_BIG, 1), -1,
+        label ? label : ascii(""), RES_ID_BIG_FONT, BUTTON_LINK, this, false, 1.0f, -1, 0);
     if (link) {
         link->scaleX = link->scaleY = 0.7f;
         box->addChild(link);
@@ -205,9 +199,10 @@ void PromoView::addEnvironmentToElement(BaseElement* parent)
 
 void PromoView::addCloseButtonToElement(BaseElement* parent)
 {
-    Image* frame = Image::createWithQuad(q(16));
+    Image* frame = Image::createWithQuad(promoQuad(16));
     frame->setAnchors(TOP | RIGHT);
-    Button* button = Factory::createButton(PromoView::kResource, q(17), q(18), BUTTON_CLOSE, this, false, 1.0f);
+    Button* button =
+        Factory::createButton(PromoView::kResource, promoQuad(17), promoQuad(18), BUTTON_CLOSE, this, false, 1.0f);
     if (button) {
         button->setAnchors(CENTER);
         frame->addChild(button);
@@ -242,7 +237,7 @@ void PromoView::onButtonPressed(int id)
         soundMgr->play(std::random_device{}() % 2 == 0 ? 359 : 360, 0, 1.0f);
     if (id == BUTTON_LINK) {
         // The stored link goes through the opener, which takes only web and store links.
-        if (YString* url = prefs ? prefs->getStringForKey(S("PREFS_PROMO_VRL2_URL")) : nullptr)
+        if (YString* url = prefs ? prefs->getStringForKey(ascii("PREFS_PROMO_VRL2_URL")) : nullptr)
             YNative::ApplicationFunctionality::openURL(url);
         count("PREFS_VRL2_F2P_AD_PRESS_COUNT");
     } else if (id == BUTTON_CLOSE) {

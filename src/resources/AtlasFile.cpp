@@ -21,11 +21,6 @@
 
 namespace {
 
-YString* key(const char* name)
-{
-    return YString::createWithAscii(name, -1);
-}
-
 // A whole attribute value as a finite number: no blanks, no trailing text, no NaN or infinity.
 // `text` ends with a NUL at `length` (or earlier, when the value holds one, which then fails).
 bool parseNumber(const char* text, std::size_t length, float& out)
@@ -58,7 +53,7 @@ bool parseNumber(const char* text, std::size_t length, float& out)
 // own elements, which the bundle's table is read from (readAtlasesDirectly).
 bool attrText(XMLNode* node, const char* name, std::string& text)
 {
-    YString* value = node->stringAttr(key(name));
+    YString* value = node->stringAttr(ascii(name));
     if (value)
         text = value->asUtf8();
     return value != nullptr;

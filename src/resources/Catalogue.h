@@ -11,10 +11,15 @@
 
 constexpr int RES_COUNT = 368;
 
-// Ids the resources library itself names.
+// Ids the code names: the resources library's own, and the art and fonts that many screens share.
 enum {
+    RES_ID_MENU_PLAYER = 22,
+    RES_ID_HUD = 39,
+    RES_ID_RESULT_SCREEN = 40,
     RES_ID_INTRO = 333,
     RES_ID_OUTRO = 334,
+    RES_ID_MENU_BUTTON_BIG = 339,
+    RES_ID_MENU_POPUP = 343,
     RES_ID_BIG_FONT = 353,
     RES_ID_SMALL_FONT = 354,
     RES_ID_STRINGS = 363,

@@ -17,14 +17,9 @@ constexpr int CHAINS_CUT_ACTION = 3;
 // The second analytics client.
 constexpr int LOSS_EVENT_CHANNELS = 2;
 
-YString* key(const char* text)
-{
-    return YString::createWithAscii(text, -1);
-}
-
 void put(YDictionary* d, const char* name, int value)
 {
-    d->setObjectforKey(YNumber::numberWithInt(value), key(name));
+    d->setObjectforKey(YNumber::numberWithInt(value), ascii(name));
 }
 
 } // namespace
@@ -37,7 +32,7 @@ YDictionary* GameScene::getLevelEventParams()
     YDictionary* params = YDictionary::dictionary();
     put(params, "level", level + 1);
     put(params, "pack", pack + 1);
-    params->setObjectforKey(YString::format("%1_%2", level + 1, pack + 1), key("level_pack"));
+    params->setObjectforKey(YString::format("%1_%2", level + 1, pack + 1), ascii("level_pack"));
     MainPreferences* preferences = MainPreferences::shared();
     put(params, "best_result", preferences ? preferences->getLevelBestStars(pack, level) : 0);
     put(params, "tries", prefs ? prefs->getIntForKey(YString::format("try%1_%2", level, pack)) : 0);
@@ -59,10 +54,10 @@ void GameScene::postLevelAnalytics()
 void GameScene::logLevelLost()
 {
     YDictionary* params = getLevelEventParams();
-    params->setObjectforKey(key("fail"), key("reason"));
+    params->setObjectforKey(ascii("fail"), ascii("reason"));
     put(params, "result", events.collected());
     put(params, "ropes_cut", ropesCut + chainsCut);
     put(params, "candies_eaten", candiesEaten);
     put(params, "blue_star", blueStarTaken() ? 1 : 0);
-    EventLogger::shared()->logEventWithParams(key("GAME_LEVEL_COMPLETED"), params, LOSS_EVENT_CHANNELS);
+    EventLogger::shared()->logEventWithParams(ascii("GAME_LEVEL_COMPLETED"), params, LOSS_EVENT_CHANNELS);
 }

@@ -29,11 +29,6 @@ namespace {
 
 constexpr int SET_SND_MAGNET_DEACTIVATED = 302;
 
-YString* named(const char* text)
-{
-    return YString::createWithAscii(text, -1);
-}
-
 // The point lies in the creature's feed box.
 bool inFeedBox(Wumpet* creature, Vector p)
 {
@@ -365,15 +360,15 @@ void SwitchSystem::onMagnetActivated(bool on)
             candy->magnetFx->visible = on;
     });
     forEach(magnetSwitchers_, [on](GameObject* s) {
-        BaseElement* effects = s->getChildWithName(named("magnetFx"));
+        BaseElement* effects = s->getChildWithName(ascii("magnetFx"));
         s->setDrawQuad(on ? 1 : 0);
         if (!effects)
             return;
         effects->visible = on;
         if (!on)
             return;
-        BaseElement* shine = effects->getChildWithName(named("fxAnim1"));
-        BaseElement* pressed = effects->getChildWithName(named("fxAnim2"));
+        BaseElement* shine = effects->getChildWithName(ascii("fxAnim1"));
+        BaseElement* pressed = effects->getChildWithName(ascii("fxAnim2"));
         for (BaseElement* e : {shine, pressed})
             if (e)
                 e->stopAllTimelines();

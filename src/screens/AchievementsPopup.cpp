@@ -21,7 +21,6 @@ namespace {
 constexpr int ICONS = 345;
 constexpr float ROW_HEIGHT = 80;
 constexpr float ROW_GAP = 15;
-constexpr float LIST_MARGIN = 20;
 constexpr int VISIBLE_ROWS = 7;
 
 } // namespace

@@ -25,19 +25,12 @@ const char* const CANT_UNLOCK_POPUP_NAME = "cantUnlockPopup";
 
 namespace {
 
-constexpr int RES_POPUP = 343;
-constexpr int RES_BUTTON_BIG = 339;
 constexpr int RES_PACK_SELECTION = 11;
 constexpr RGBAColor DARK_TEXT_COLOR{29 / 255.0f, 29 / 255.0f, 29 / 255.0f, 1};
 
 constexpr int q(int resource, int index)
 {
     return (resource << 16) | index;
-}
-
-YString* key(const char* name)
-{
-    return YString::createWithAscii(name, -1);
 }
 
 // What a pack's popup says: the packs before 10 count the stars, 10 and 11 show their own box.
@@ -53,9 +46,9 @@ struct Content {
 Content contentFor(int pack)
 {
     if (pack == 10)
-        return Content{q(RES_POPUP, 5), 167, 0.85f, false, 168, 0.85f};
+        return Content{q(RES_ID_MENU_POPUP, 5), 167, 0.85f, false, 168, 0.85f};
     if (pack == 11)
-        return Content{q(RES_POPUP, 6), 170, 0.85f, false, 171, 0.85f};
+        return Content{q(RES_ID_MENU_POPUP, 6), 170, 0.85f, false, 171, 0.85f};
     return Content{-1, 36, 0.75f, true, 38, 0.7f};
 }
 
@@ -83,7 +76,7 @@ bool showCantUnlockPopupInView(View* view, int page, VRLPopupDelegate* delegate)
     const int pack = page - 1;
     if (!view || pack < 0 || pack >= MainPreferences::PACKS_COUNT)
         return false;
-    if (view->getChildWithName(key(CANT_UNLOCK_POPUP_NAME)))
+    if (view->getChildWithName(ascii(CANT_UNLOCK_POPUP_NAME)))
         return false;
     MainPreferences* preferences = MainPreferences::shared();
     if (!preferences)
@@ -95,7 +88,7 @@ bool showCantUnlockPopupInView(View* view, int page, VRLPopupDelegate* delegate)
     // The buttons need their delegate before the popup is initialised.
     VRLPopup* popup = VRLPopup::allocAndAutorelease();
     const Content c = contentFor(pack);
-    const float w = static_cast<float>(static_cast<int>(getQuadSize(q(RES_POPUP, 2)).x));
+    const float w = static_cast<float>(static_cast<int>(getQuadSize(q(RES_ID_MENU_POPUP, 2)).x));
     VBox* box = VBox::alloc();
     box->initWithOffsetAlignWidth(-15, HCENTER, ScreenSizeMgr::SCREEN.x);
     box->autorelease();
@@ -114,14 +107,15 @@ bool showCantUnlockPopupInView(View* view, int page, VRLPopupDelegate* delegate)
                                                          w * c.lastWidth);
     last->color = DARK_TEXT_COLOR;
     box->addChild(last);
-    box->addChild(Factory::createIconAndTextButton(RES_BUTTON_BIG, q(RES_BUTTON_BIG, 0), q(RES_BUTTON_BIG, 1), -1,
-                                                   play::tableString(39), RES_ID_BIG_FONT, 0, popup, false, 1.0f, -1,
-                                                   -1.0f));
+    box->addChild(Factory::createIconAndTextButton(RES_ID_MENU_BUTTON_BIG, q(RES_ID_MENU_BUTTON_BIG, 0),
+                                                   q(RES_ID_MENU_BUTTON_BIG, 1), -1, play::tableString(39),
+                                                   RES_ID_BIG_FONT, 0, popup, false, 1.0f, -1, -1.0f));
 
-    Button* close = Factory::createButton(RES_POPUP, q(RES_POPUP, 10), q(RES_POPUP, 10), 0, popup, false, 1.2f);
+    Button* close = Factory::createButton(RES_ID_MENU_POPUP, q(RES_ID_MENU_POPUP, 10), q(RES_ID_MENU_POPUP, 10), 0,
+                                          popup, false, 1.2f);
     close->anchor = TOP | LEFT;
     close->parentAnchor = TOP | LEFT;
-    setElementPositionWithRelativeQuadOffset(close, q(RES_POPUP, 2), q(RES_POPUP, 10));
+    setElementPositionWithRelativeQuadOffset(close, q(RES_ID_MENU_POPUP, 2), q(RES_ID_MENU_POPUP, 10));
 
     const float limit = ScreenSizeMgr::SCREEN.y - 50;
     popup->initWithHeight(box->height + close->height > limit ? limit : box->height + 50);
@@ -129,12 +123,12 @@ bool showCantUnlockPopupInView(View* view, int page, VRLPopupDelegate* delegate)
     popup->anchor = CENTER;
     popup->parentAnchor = CENTER;
     popup->addChild(box);
-    popup->setName(key(CANT_UNLOCK_POPUP_NAME));
+    popup->setName(ascii(CANT_UNLOCK_POPUP_NAME));
     popup->addChild(close);
     popup->showPopupInView(view);
 
     if (EventLogger* log = EventLogger::shared())
-        log->logEventWithParams(key("BOXSEL_STARKEY_SHOWN"), YDictionary::dictionary(), 7);
+        log->logEventWithParams(ascii("BOXSEL_STARKEY_SHOWN"), YDictionary::dictionary(), 7);
     return true;
 }
 
@@ -143,7 +137,7 @@ bool hideLevelSelectPopup(View* view)
     if (!view)
         return false;
     for (const char* name : {"popup", "result_popup", CANT_UNLOCK_POPUP_NAME}) {
-        if (VRLPopup* popup = dynamic_cast<VRLPopup*>(view->getChildWithName(key(name)))) {
+        if (VRLPopup* popup = dynamic_cast<VRLPopup*>(view->getChildWithName(ascii(name)))) {
             popup->hidePopup();
             return true;
         }
@@ -155,7 +149,7 @@ bool offerReviewAfterPopup(VRLPopup* popup)
 {
     if (std::strcmp(YBuildConfig::market, "none") == 0)
         return false;
-    if (popup && popup->name && popup->name->isEqualToString(key(CANT_UNLOCK_POPUP_NAME)))
+    if (popup && popup->name && popup->name->isEqualToString(ascii(CANT_UNLOCK_POPUP_NAME)))
         return false;
     // Asked last: each question counts one chance.
     if (!reviewRequestShouldShow())

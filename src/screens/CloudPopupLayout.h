@@ -13,6 +13,8 @@ namespace cloudpopups {
 constexpr int FONT = 353;
 constexpr int BUTTON_ATLAS = 339;
 constexpr int FRAME_ATLAS = 343;
+// A list popup's box stands this far below the header band and above the foot.
+constexpr float LIST_MARGIN = 20;
 
 // 80 % of the design width: the wrap width of the texts and the width of the boxes.
 float contentWidth();

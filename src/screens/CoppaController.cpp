@@ -19,6 +19,7 @@
 #include "progress/AgeGateAnswer.h"
 #include "progress/EventLogger.h"
 #include "progress/MainPreferences.h"
+#include "resources/Catalogue.h"
 #include "screens/MainRootController.h"
 #include "screens/Rollbar.h"
 
@@ -27,8 +28,6 @@ namespace {
 constexpr int LAYOUT = 5;
 constexpr int BACKGROUND = 6;
 constexpr int OK_ATLAS = 340;
-constexpr int BIG_FONT = 353;
-constexpr int SMALL_FONT = 354;
 
 constexpr int quad(int resource, int index)
 {
@@ -78,7 +77,7 @@ CoppaController* CoppaController::initWithParent(ViewController* newParent)
     view->addChild(background);
 
     okButton = Factory::createIconAndTextButton(OK_ATLAS, quad(OK_ATLAS, 0), quad(OK_ATLAS, 1), -1, text(39),
-                                                BIG_FONT, BUTTON_OK, this, false, 1.0f, -1, -1);
+                                                RES_ID_BIG_FONT, BUTTON_OK, this, false, 1.0f, -1, -1);
     setElementPositionFromCanvasCenter(okButton, LAYOUT, quad(LAYOUT, 8));
     view->addChild(okButton);
 
@@ -87,7 +86,7 @@ CoppaController* CoppaController::initWithParent(ViewController* newParent)
     view->addChild(linkButton);
 
     const float mainWidth = getQuadSize(quad(LAYOUT, 10)).x * 1.5f;
-    Text* main = Text::createWithFontStringAlignandWidth(BIG_FONT, text(161), HCENTER, mainWidth);
+    Text* main = Text::createWithFontStringAlignandWidth(RES_ID_BIG_FONT, text(161), HCENTER, mainWidth);
     main->setScale(Vector{0.65f, 0.65f});
     main->formatText();
     centreInQuad(main, quad(LAYOUT, 10));
@@ -99,7 +98,7 @@ CoppaController* CoppaController::initWithParent(ViewController* newParent)
     view->addChild(hintImage);
 
     const Vector hintSize = getQuadSize(quad(LAYOUT, 9));
-    hintText = Text::createWithFontStringAlignandWidth(SMALL_FONT, text(162), HCENTER, hintSize.x);
+    hintText = Text::createWithFontStringAlignandWidth(RES_ID_SMALL_FONT, text(162), HCENTER, hintSize.x);
     hintText->color = RGBAColor{0, 0, 0, 1};
     hintText->multilineScaleToFitRect(hintSize);
     centreInQuad(hintText, quad(LAYOUT, 9));

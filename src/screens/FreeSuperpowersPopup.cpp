@@ -22,18 +22,12 @@
 
 namespace {
 
-constexpr int RES_BUTTON_BIG = 339;
 constexpr int STRING_CLAIM = 39;
 enum { SHOW_TIMELINE = 0 };
 
-YString* key(const char* name)
-{
-    return YString::createWithAscii(name, -1);
-}
-
 YString* storedText(MainPreferences* preferences, const char* name)
 {
-    YString* s = preferences ? preferences->getStringForKey(key(name)) : nullptr;
+    YString* s = preferences ? preferences->getStringForKey(ascii(name)) : nullptr;
     return s ? s : YString::createWithAscii("", 0);
 }
 
@@ -69,7 +63,7 @@ FreeSuperpowersPopup* FreeSuperpowersPopup::init()
     body->color = RGBAColor{0, 0, 0, 1};
     box->addChild(body);
     Button* claim = Factory::createIconAndTextButton(
-        RES_BUTTON_BIG, Factory::quad(RES_BUTTON_BIG, 0), Factory::quad(RES_BUTTON_BIG, 1), -1,
+        RES_ID_MENU_BUTTON_BIG, Factory::quad(RES_ID_MENU_BUTTON_BIG, 0), Factory::quad(RES_ID_MENU_BUTTON_BIG, 1), -1,
         play::tableString(STRING_CLAIM), RES_ID_BIG_FONT, BUTTON_CLAIM, this, false, 1, -1, -1);
     box->addChild(claim);
 
@@ -84,17 +78,17 @@ void FreeSuperpowersPopup::onButtonPressed(int id)
 {
     MainPreferences* preferences = MainPreferences::shared();
     if (preferences) {
-        const int amount = preferences->getIntForKey(key("PREFS_FREE_SP_PENDING_AMOUNT"));
+        const int amount = preferences->getIntForKey(ascii("PREFS_FREE_SP_PENDING_AMOUNT"));
         YDictionary* params = YDictionary::dictionary();
-        params->setObjectforKey(YNumber::numberWithInt(amount), key("value_added"));
-        params->setObjectforKey(storedText(preferences, "PREFS_FREE_SP_PENDING_HEADER"), key("reason"));
-        EventLogger::shared()->logEventWithParams(key("PRESSCR_FREE_SP_ADDED"), params, 7);
+        params->setObjectforKey(YNumber::numberWithInt(amount), ascii("value_added"));
+        params->setObjectforKey(storedText(preferences, "PREFS_FREE_SP_PENDING_HEADER"), ascii("reason"));
+        EventLogger::shared()->logEventWithParams(ascii("PRESSCR_FREE_SP_ADDED"), params, 7);
         preferences->alterSPCount(amount);
         if (CloudAccessor* cloud = CloudAccessor::sharedInstance())
             cloud->updatePurchases();
-        YString* stamp = preferences->getStringForKey(key("PREFS_FREE_SP_PENDING_TIME"));
+        YString* stamp = preferences->getStringForKey(ascii("PREFS_FREE_SP_PENDING_TIME"));
         if (stamp)
-            preferences->setStringForKey(stamp, key("PREFS_FREE_SP_LAST_CONSUMED_TIME"), false);
+            preferences->setStringForKey(stamp, ascii("PREFS_FREE_SP_LAST_CONSUMED_TIME"), false);
         preferences->resetGiftState();
         preferences->storeGiftHash(preferences->getGiftHash());
     }
@@ -111,14 +105,14 @@ FreeSuperpowersPopup* showPendingGift(View* view, VRLPopupDelegate* delegate)
 {
     PeriodicalUpdateDispatcher::sharedInstance()->checkForUpdate();
     MainPreferences* preferences = MainPreferences::shared();
-    if (!view || !preferences || view->getChildWithName(key("popup")))
+    if (!view || !preferences || view->getChildWithName(ascii("popup")))
         return nullptr;
-    if (preferences->getIntForKey(key("PREFS_FREE_SP_PENDING_AMOUNT")) < 1 ||
+    if (preferences->getIntForKey(ascii("PREFS_FREE_SP_PENDING_AMOUNT")) < 1 ||
         !FreeSuperpowersChecker::isGiftHashValid())
         return nullptr;
     FreeSuperpowersPopup* popup = FreeSuperpowersPopup::create();
     popup->delegate = delegate;
-    popup->setName(key("popup"));
+    popup->setName(ascii("popup"));
     popup->showPopupInView(view);
     return popup;
 }

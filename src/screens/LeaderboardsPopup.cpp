@@ -9,12 +9,6 @@
 #include "progress/SocialGamingNetwork.h"
 #include "screens/CloudPopupLayout.h"
 
-namespace {
-
-constexpr float LIST_MARGIN = 20;
-
-} // namespace
-
 LeaderboardsPopup* LeaderboardsPopup::create()
 {
     return allocAndAutorelease()->init();

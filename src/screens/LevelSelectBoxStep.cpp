@@ -26,11 +26,6 @@
 
 namespace {
 
-YString* key(const char* text)
-{
-    return YString::createWithAscii(text, -1);
-}
-
 // Puts a page element at `time` of its entrance-and-exit timeline.
 void seek(BaseElement* element, float dt, float time)
 {
@@ -181,13 +176,13 @@ void LevelSelectController::scrollableContainerreachedScrollPoint(ScrollableCont
     const bool special = page == 0 || page > PACK_PAGES_END;
     if (special) {
         YDictionary* params = YDictionary::create();
-        params->setObjectforKey(key("pack_select"), key("screen"));
-        params->setObjectforKey(YNumber::numberWithInt64(page), key("pack"));
+        params->setObjectforKey(ascii("pack_select"), ascii("screen"));
+        params->setObjectforKey(YNumber::numberWithInt64(page), ascii("pack"));
         if (EventLogger* logger = EventLogger::shared())
-            logger->logEventWithParams(key("MAP_SCREEN_SHOWN"), params, 2);
+            logger->logEventWithParams(ascii("MAP_SCREEN_SHOWN"), params, 2);
     }
     BaseElement* pageZero = pageRecords ? pageRecords[0].element : nullptr;
-    if (BaseElement* list = pageZero ? pageZero->getChildWithName(key("scrollableContainer")) : nullptr)
+    if (BaseElement* list = pageZero ? pageZero->getChildWithName(ascii("scrollableContainer")) : nullptr)
         list->setTouchMode(YTOUCH_TOUCHABLE, page == 0);
     if (s_isAdvertisedPackShown)
         return;
@@ -200,7 +195,7 @@ void LevelSelectController::scrollableContainerreachedScrollPoint(ScrollableCont
 void LevelSelectController::scrollableContainerchangedTargetScrollPoint(ScrollableContainer*, int point)
 {
     BaseElement* pageZero = pageRecords ? pageRecords[0].element : nullptr;
-    if (BaseElement* list = pageZero ? pageZero->getChildWithName(key("scrollableContainer")) : nullptr)
+    if (BaseElement* list = pageZero ? pageZero->getChildWithName(ascii("scrollableContainer")) : nullptr)
         list->setTouchMode(YTOUCH_TOUCHABLE, false);
     if (point == PACK_PAGES_END - 1 && !s_isAdvertisedPackShown && advertisedPackPromo)
         advertisedPackPromo->setTemporaryDisabled(true);

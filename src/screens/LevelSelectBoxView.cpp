@@ -31,6 +31,7 @@
 #include "progress/EventLogger.h"
 #include "progress/MainPreferences.h"
 #include "graphics/app/Application.h"
+#include "resources/Catalogue.h"
 #include "screens/MainRootController.h"
 #include "screens/PromoServices.h"
 #include "resources/ElementScenes.h"
@@ -42,28 +43,22 @@
 
 namespace {
 
-constexpr int BIG_FONT = 353;
 constexpr int SNOWFLAKES_FOR_HAT = 40;
-
-int q(int resource, int index)
-{
-    return Factory::quad(resource, index);
-}
 
 // The icon quad of a pack: packs 0-5 on resource 16, 6-9 on 17, 10-11 on 18.
 int iconQuad(int pack)
 {
     if (pack < 6)
-        return q(16, pack);
+        return Factory::quad(16, pack);
     if (pack < 10)
-        return q(17, pack - 6);
-    return q(18, pack - 10);
+        return Factory::quad(17, pack - 6);
+    return Factory::quad(18, pack - 10);
 }
 
 Button* createArrowForView(View* view, int quad, int id, ButtonDelegate* delegate)
 {
-    Button* button = Factory::createButton(351, q(351, 3), q(351, 4), id, delegate, false, 1);
-    if (quad == q(11, 10)) {
+    Button* button = Factory::createButton(351, Factory::quad(351, 3), Factory::quad(351, 4), id, delegate, false, 1);
+    if (quad == Factory::quad(11, 10)) {
         for (int i = 0; i < button->childrenCount(); ++i)
             button->getChild(i)->scaleX = -1;
         button->anchor = button->parentAnchor = LEFT | TOP;
@@ -126,7 +121,7 @@ PromoServices* rootPromoServices()
 
 int getMinPackHeight()
 {
-    int height = static_cast<int>(getQuadSize(q(16, 0)).y);
+    int height = static_cast<int>(getQuadSize(Factory::quad(16, 0)).y);
     for (int p = 0; p < MainPreferences::PACKS_COUNT; ++p)
         height = std::min(height, static_cast<int>(getQuadSize(iconQuad(p)).y));
     return height;
@@ -146,10 +141,10 @@ int LevelSelectController::getBackgroundId(int page) const
     const int huntPage = hunt ? 13 : 14;
     const int comingSoon = hunt ? 14 : 13;
     if (page == huntPage)
-        return q(13, 13);
+        return Factory::quad(13, 13);
     if (page == comingSoon)
-        return q(13, 14);
-    return q(13, page);
+        return Factory::quad(13, 14);
+    return Factory::quad(13, page);
 }
 
 RGBAColor LevelSelectController::getBackgroundColor(int page) const
@@ -213,10 +208,10 @@ void LevelSelectController::createView()
     }
 
     // The backdrop turns for ever; the tinted image inside it follows the scroll (frame step).
-    const Vector backdropSize = getQuadSize(q(11, 0));
+    const Vector backdropSize = getQuadSize(Factory::quad(11, 0));
     raysContainer = BaseElement::create();
     raysContainer->setSize(backdropSize);
-    setElementPositionWithQuadCenter(raysContainer, q(11, 0));
+    setElementPositionWithQuadCenter(raysContainer, Factory::quad(11, 0));
     view->addChild(raysContainer);
     BaseElement* turning = BaseElement::create();
     turning->setSize(backdropSize);
@@ -227,8 +222,8 @@ void LevelSelectController::createView()
     spin->setTimelineLoopType(LOOP_REPLAY);
     turning->addAndPlayTimeline(spin);
     raysContainer->addChild(turning);
-    tintedImage = Image::createWithQuad(q(11, 0));
-    setElementPositionWithQuadCenter(tintedImage, q(11, 0));
+    tintedImage = Image::createWithQuad(Factory::quad(11, 0));
+    setElementPositionWithQuadCenter(tintedImage, Factory::quad(11, 0));
     tintedImage->color = getBackgroundColor(currentPage);
     tintedImage->premultiplyColor = false;
     if (ScreenSizeMgr::SCREEN.y > 0)
@@ -240,21 +235,22 @@ void LevelSelectController::createView()
     tintedImage->addTimeline(follow);
     turning->addChild(tintedImage);
 
-    const float spacing = getRelativeQuadOffset(q(11, 5), q(11, 6)).x - getQuadSize(q(11, 5)).x;
-    bulletBar = BulletBar::alloc()->init(q(11, 6), q(11, 5), spacing, pageCount);
+    const float spacing =
+        getRelativeQuadOffset(Factory::quad(11, 5), Factory::quad(11, 6)).x - getQuadSize(Factory::quad(11, 5)).x;
+    bulletBar = BulletBar::alloc()->init(Factory::quad(11, 6), Factory::quad(11, 5), spacing, pageCount);
     bulletBar->autorelease();
     if (!showBoxesAtStart)
         bulletBar->setIgnoreFirst(1);
     bulletBar->scaleToFit(ScreenSizeMgr::FULL_SCREEN.x * 0.5f);
     bulletBar->anchor = CENTER;
-    setElementPositionWithQuadCenter(bulletBar, q(11, 4));
-    bulletBar->y = getQuadCenter(q(11, 6)).y;
+    setElementPositionWithQuadCenter(bulletBar, Factory::quad(11, 4));
+    bulletBar->y = getQuadCenter(Factory::quad(11, 6)).y;
     ScreenSizeMgr::attach(bulletBar, ATTACH_BOTTOM);
     view->addChild(bulletBar);
 
-    pageTitle = Text::createWithFontStringAlignandWidth(BIG_FONT, getPackText(currentPage), HCENTER, -1);
+    pageTitle = Text::createWithFontStringAlignandWidth(RES_ID_BIG_FONT, getPackText(currentPage), HCENTER, -1);
     if (pageTitle)
-        setElementPositionWithQuadCenter(pageTitle, q(11, 4));
+        setElementPositionWithQuadCenter(pageTitle, Factory::quad(11, 4));
 
     const float density = Device::getDensity();
     const float height = ScreenSizeMgr::FULL_SCREEN.y;
@@ -294,7 +290,7 @@ void LevelSelectController::createView()
     if (FlashAnimation* idle = FlashAnimation::createWithRes(24)) {
         idle->setTimelineLoopType(FX_PACK_IDLE_ANI_SCENE1, LOOP_REPLAY);
         idle->playTimeline(FX_PACK_IDLE_ANI_SCENE1);
-        setElementPositionWithQuadCenter(idle, q(16, 0));
+        setElementPositionWithQuadCenter(idle, Factory::quad(16, 0));
         view->addChild(idle);
         holder = idle->childrenCount() > 0 ? idle->getChild(0) : nullptr;
     }
@@ -302,11 +298,11 @@ void LevelSelectController::createView()
         // Its own picture is hidden; the cards under it show with their own colour.
         holder->color = RGBAColor{1, 1, 1, 0};
         holder->passColorToChildren = false;
-        holder->setSize(getQuadSize(q(16, 0)));
+        holder->setSize(getQuadSize(Factory::quad(16, 0)));
     } else {
         holder = BaseElement::create();
-        holder->setSize(getQuadSize(q(16, 0)));
-        setElementPositionWithQuadCenter(holder, q(16, 0));
+        holder->setSize(getQuadSize(Factory::quad(16, 0)));
+        setElementPositionWithQuadCenter(holder, Factory::quad(16, 0));
         view->addChild(holder);
     }
     // Special pages get an element of their own; their content is laid in by the special pages.
@@ -337,8 +333,8 @@ void LevelSelectController::createView()
 
     if (pageTitle)
         view->addChild(pageTitle);
-    rightArrow = createArrowForView(view, q(11, 9), BUTTON_RIGHT, this);
-    leftArrow = createArrowForView(view, q(11, 10), BUTTON_LEFT, this);
+    rightArrow = createArrowForView(view, Factory::quad(11, 9), BUTTON_RIGHT, this);
+    leftArrow = createArrowForView(view, Factory::quad(11, 10), BUTTON_LEFT, this);
     Factory::createBackButtonForView(view, BUTTON_BOXES_BACK, this);
     if (Text* stars = createStarsCounter())
         view->addChild(stars);
@@ -408,9 +404,9 @@ void LevelSelectController::createPack(int pack, int page, BaseElement* parent)
         (pack == 10 ? promoPack10 : promoPack11) = promo;
     }
     if (preferences && preferences->isPackPerfect(pack)) {
-        Image* badge = Image::createWithQuad(q(16, 8));
+        Image* badge = Image::createWithQuad(Factory::quad(16, 8));
         badge->parentAnchor = LEFT | TOP;
-        badge->setPos(getRelativeQuadOffset(icon, q(16, 8)));
+        badge->setPos(getRelativeQuadOffset(icon, Factory::quad(16, 8)));
         element->addChild(badge);
     }
     pageRecords[page].element = element;
@@ -419,15 +415,16 @@ void LevelSelectController::createPack(int pack, int page, BaseElement* parent)
     element->visible = page == currentPage;
     element->anchor = element->parentAnchor = CENTER;
     if (pack == 9) {
-        Image* ribbon = Image::createWithQuad(q(351, 9));
+        Image* ribbon = Image::createWithQuad(Factory::quad(351, 9));
         ribbon->anchor = ribbon->parentAnchor = RIGHT | TOP;
         ribbon->x -= ribbon->width / 2;
         YString* label = play::tableString(209);
-        if (Text* text = Text::createWithFontStringAlignandWidth(BIG_FONT, label ? label->toUppercase() : label,
+        if (Text* text = Text::createWithFontStringAlignandWidth(RES_ID_BIG_FONT, label ? label->toUppercase() : label,
                                                                  HCENTER, -1)) {
             text->anchor = CENTER;
-            text->scaleToFitWidth(getQuadSize(q(351, 11)).x * 1.15f);
-            setElementPositionWithRelativeQuadOffsetEx(text, q(351, 9), CENTER, q(351, 11), CENTER);
+            text->scaleToFitWidth(getQuadSize(Factory::quad(351, 11)).x * 1.15f);
+            setElementPositionWithRelativeQuadOffsetEx(text, Factory::quad(351, 9), CENTER, Factory::quad(351, 11),
+                                                       CENTER);
             text->scaleX = std::min(text->scaleX, 0.53f);
             text->scaleY = std::min(text->scaleY, 0.53f);
             ribbon->addChild(text);
@@ -481,17 +478,17 @@ Text* LevelSelectController::createStarsCounter()
     MainPreferences* preferences = MainPreferences::shared();
     const int stars = preferences ? preferences->getTotalCollectedStars() : 0;
     const std::string label = std::to_string(stars) + "/555";
-    Text* counter = Text::createWithFontandString(BIG_FONT, YString::createWithAscii(label.c_str(), -1));
+    Text* counter = Text::createWithFontandString(RES_ID_BIG_FONT, YString::createWithAscii(label.c_str(), -1));
     if (!counter)
         return nullptr;
     counter->anchor = RIGHT | VCENTER;
     counter->setAlignment(RIGHT);
-    counter->setPos(getQuadOffset(q(11, 8)));
+    counter->setPos(getQuadOffset(Factory::quad(11, 8)));
     ScreenSizeMgr::attach(counter, ATTACH_RIGHT | ATTACH_TOP);
-    Image* star = Image::createWithQuad(q(11, 7));
+    Image* star = Image::createWithQuad(Factory::quad(11, 7));
     star->anchor = RIGHT | VCENTER;
     star->parentAnchor = LEFT | VCENTER;
-    star->setPos(getRelativeQuadOffsetEx(q(11, 8), LEFT | VCENTER, q(11, 7), RIGHT | VCENTER));
+    star->setPos(getRelativeQuadOffsetEx(Factory::quad(11, 8), LEFT | VCENTER, Factory::quad(11, 7), RIGHT | VCENTER));
     counter->addChild(star);
     return counter;
 }
@@ -506,18 +503,18 @@ void LevelSelectController::createHudButtonsForView(View* view)
     };
     const Counter counters[] = {{"superpowersText", 7, "infSp", 9}, {"hintsText", 6, "infHint", 8}};
     for (const Counter& c : counters) {
-        if (Text* text = Text::createWithFontandString(BIG_FONT, YString::createWithAscii("", -1))) {
+        if (Text* text = Text::createWithFontandString(RES_ID_BIG_FONT, YString::createWithAscii("", -1))) {
             text->setName(YString::createWithAscii(c.text, -1));
             text->anchor = CENTER;
             text->setAlignment(HCENTER);
             text->color = RGBAColor{1, 1, 1, 0.7f};
-            text->setPos(getQuadOffset(q(348, c.place)));
+            text->setPos(getQuadOffset(Factory::quad(348, c.place)));
             ScreenSizeMgr::attach(text, ATTACH_LEFT | ATTACH_TOP);
             view->addChild(text);
         }
-        Image* infinite = Image::createWithQuad(q(348, c.infiniteQuad));
+        Image* infinite = Image::createWithQuad(Factory::quad(348, c.infiniteQuad));
         infinite->setName(YString::createWithAscii(c.infinite, -1));
-        infinite->setPos(getQuadOffset(q(348, c.infiniteQuad)));
+        infinite->setPos(getQuadOffset(Factory::quad(348, c.infiniteQuad)));
         infinite->setEnabled(false);
         ScreenSizeMgr::attach(infinite, ATTACH_LEFT | ATTACH_TOP);
         view->addChild(infinite);
@@ -525,7 +522,8 @@ void LevelSelectController::createHudButtonsForView(View* view)
     updateSPCounter(view, false);
     updateHintsCounter(view, false);
 
-    Button* challenge = Factory::createButton(348, q(348, 11), q(348, 12), BUTTON_CHALLENGE, this, true, 1);
+    Button* challenge =
+        Factory::createButton(348, Factory::quad(348, 11), Factory::quad(348, 12), BUTTON_CHALLENGE, this, true, 1);
     challenge->setName(YString::createWithAscii("challengeButton", -1));
     ScreenSizeMgr::attach(challenge, ATTACH_LEFT | ATTACH_TOP);
     view->addChild(challenge);

@@ -17,7 +17,7 @@
 
 namespace {
 
-int q(int index)
+int levelsQuad(int index)
 {
     return (LevelSelectButton::RES_LEVELS << 16) | index;
 }
@@ -62,14 +62,14 @@ LevelSelectButton* LevelSelectButton::initWithLevelInfo(int newPack, int newLeve
 
     // Stars come from the save: anything outside 0-3 shows as none.
     const int stars = bestStars >= 0 && bestStars <= 3 ? bestStars : 0;
-    Image* mark = Image::createWithQuad(q(3 + stars));
+    Image* mark = Image::createWithQuad(levelsQuad(3 + stars));
     mark->anchor = mark->parentAnchor = TOP | LEFT;
-    mark->setPos(getRelativeQuadOffset(q(2), q(3)));
+    mark->setPos(getRelativeQuadOffset(levelsQuad(2), levelsQuad(3)));
     addChild(mark);
     if (blueStar) {
-        Image* blue = Image::createWithQuad(q(7));
+        Image* blue = Image::createWithQuad(levelsQuad(7));
         blue->anchor = blue->parentAnchor = TOP | LEFT;
-        blue->setPos(getRelativeQuadOffset(q(2), q(7)));
+        blue->setPos(getRelativeQuadOffset(levelsQuad(2), levelsQuad(7)));
         addChild(blue);
     }
     YString* digits = YString::createWithAscii(std::to_string(level + 1).c_str(), -1);
@@ -78,7 +78,7 @@ LevelSelectButton* LevelSelectButton::initWithLevelInfo(int newPack, int newLeve
                        ? static_cast<Text*>(AliasedText::createWithFontandString(BIG_FONT, digits))
                        : Text::createWithFontandString(BIG_FONT, digits);
     if (number) {
-        setElementPositionWithRelativeQuadOffsetEx(number, q(2), TOP | LEFT, q(8), CENTER);
+        setElementPositionWithRelativeQuadOffsetEx(number, levelsQuad(2), TOP | LEFT, levelsQuad(8), CENTER);
         number->anchor = CENTER;
         number->parentAnchor = TOP | LEFT;
         number->setName(YString::createWithAscii("number", -1));
@@ -110,7 +110,7 @@ bool LevelSelectButton::processTouchDown(float x, float y, int index)
     const float length = scene ? scene->getLength() : 0;
     if (zoom) {
         zoom->parentAnchor = TOP | LEFT;
-        const Vector centre = getRelativeQuadOffsetEx(q(2), CENTER, q(8), CENTER);
+        const Vector centre = getRelativeQuadOffsetEx(levelsQuad(2), CENTER, levelsQuad(8), CENTER);
         zoom->setPos(Vector{this->x + width / 2 + centre.x, this->y + height / 2 + centre.y});
     }
     grid->setTouchMode(YTOUCH_TOUCHABLE, false);

@@ -37,11 +37,6 @@
 
 namespace {
 
-YString* key(const char* text)
-{
-    return YString::createWithAscii(text, -1);
-}
-
 RGBAColor rgb(int r, int g, int b)
 {
     return RGBAColor{r / 255.0f, g / 255.0f, b / 255.0f, 1};
@@ -304,7 +299,7 @@ void LevelSelectController::hackBuggyScrollableContainer()
 
 void LevelSelectController::popupClosed(VRLPopup* popup)
 {
-    if (popup && popup->name && popup->name->isEqualToString(key(ChallengeStatusPopup::elementName)))
+    if (popup && popup->name && popup->name->isEqualToString(ascii(ChallengeStatusPopup::elementName)))
         updateChallengeButton(activeView());
     else
         offerReviewAfterPopup(popup);
@@ -343,7 +338,7 @@ bool LevelSelectController::pageKeyPressed(int direction)
     // A popup covers the arrows: the keys reach no further than a finger would.
     View* view = activeView();
     for (const char* name : {"popup", "result_popup", "cantUnlockPopup"})
-        if (view && view->getChildWithName(key(name)))
+        if (view && view->getChildWithName(ascii(name)))
             return true;
     // Presses quicker than the row's travel count from where it is heading, not where it is.
     if (scrollContainer && scrollContainer->movingToScrollPoint) {
@@ -373,7 +368,7 @@ void LevelSelectController::timelineFinished(Timeline* timeline)
                             play::tableString(18), play::tableString(105), [](int) {});
     } else if (name == "particlesContainer") {
         View* view = activeView();
-        BaseElement* boom = view ? view->getChildWithName(key("boomContainer")) : nullptr;
+        BaseElement* boom = view ? view->getChildWithName(ascii("boomContainer")) : nullptr;
         if (!boom)
             return;
         LockParticles* particles = LockParticles::alloc()->init();
@@ -390,7 +385,7 @@ void LevelSelectController::timelineFinished(Timeline* timeline)
 
 void LevelSelectController::updateChallengeButton(View* view)
 {
-    BaseElement* button = view ? view->getChildWithName(key("challengeButton")) : nullptr;
+    BaseElement* button = view ? view->getChildWithName(ascii("challengeButton")) : nullptr;
     if (!button)
         return;
     Rewards* rewards = Rewards::sharedRewards();
@@ -415,5 +410,5 @@ void LevelSelectController::onHideChallengeInterstitial()
 void LevelSelectController::logEvent(const char* name, YDictionary* params, int mask)
 {
     if (EventLogger* logger = EventLogger::shared())
-        logger->logEventWithParams(key(name), params, mask);
+        logger->logEventWithParams(ascii(name), params, mask);
 }

@@ -30,11 +30,6 @@
 
 namespace {
 
-int q(int resource, int index)
-{
-    return Factory::quad(resource, index);
-}
-
 YString* text(const std::string& s)
 {
     return YString::createWithUtf8(s.c_str(), -1);
@@ -80,8 +75,8 @@ void LevelSelectController::createPackView(int pack, int page)
     ScreenSizeMgr::attach(background, ATTACH_SCALE_SELF_TO_FULLSCREEN_X | ATTACH_SCALE_SELF_TO_FULLSCREEN_Y);
     view->addChild(background);
 
-    Image* decoration = Image::createWithQuad(q(11, 0));
-    setElementPositionWithQuadCenter(decoration, q(11, 0));
+    Image* decoration = Image::createWithQuad(Factory::quad(11, 0));
+    setElementPositionWithQuadCenter(decoration, Factory::quad(11, 0));
     decoration->color = getBackgroundColor(page);
     if (ScreenSizeMgr::SCREEN.y > 0)
         decoration->setScale(ScreenSizeMgr::FULL_SCREEN.y * 10 / 7 / ScreenSizeMgr::SCREEN.y);
@@ -104,7 +99,7 @@ BaseElement* LevelSelectController::createLevels(int pack)
     const int count = pack == MainPreferences::PACKS_COUNT - 1 ? 20 : 15;
     BaseElement* grid = BaseElement::create();
     grid->setName(text("lc"));
-    const Vector step = getRelativeQuadOffset(q(19, 2), q(19, 9));
+    const Vector step = getRelativeQuadOffset(Factory::quad(19, 2), Factory::quad(19, 9));
     MainPreferences* preferences = MainPreferences::shared();
     for (int i = 0; i < count; ++i) {
         bool lastPlayed = false, blueStar = false, locked = true;
@@ -129,10 +124,10 @@ BaseElement* LevelSelectController::createLevels(int pack)
     const bool available = episode.exists && episode.available;
     const bool unwatched =
         !(preferences && preferences->getBooleanForKey(text("PREFS_EPISODE_WATCHED_" + std::to_string(pack))));
-    Factory::createEpisodeButtonForParent(grid, BUTTON_FIRST_EPISODE + pack, this, available,
-                                          text(episode.exists ? episode.title : std::string()),
-                                          Vector{step.x * (count % 4), step.y * (count / 4)},
-                                          getRelativeQuadOffset(q(19, 12), q(19, 16)), unwatched);
+    Factory::createEpisodeButtonForParent(
+        grid, BUTTON_FIRST_EPISODE + pack, this, available, text(episode.exists ? episode.title : std::string()),
+        Vector{step.x * (count % 4), step.y * (count / 4)},
+        getRelativeQuadOffset(Factory::quad(19, 12), Factory::quad(19, 16)), unwatched);
     grid->setSizeToChildrenBounds();
     grid->anchor = grid->parentAnchor = CENTER;
     return grid;

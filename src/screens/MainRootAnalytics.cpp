@@ -17,19 +17,14 @@
 
 namespace {
 
-YString* key(const char* text)
-{
-    return YString::createWithAscii(text, -1);
-}
-
 void putInt(YDictionary* params, const char* name, long long value)
 {
-    params->setObjectforKey(YNumber::numberWithInt64(value), key(name));
+    params->setObjectforKey(YNumber::numberWithInt64(value), ascii(name));
 }
 
 void putText(YDictionary* params, const char* name, YString* value)
 {
-    params->setObjectforKey(value ? value : YString::createWithAscii("", 0), key(name));
+    params->setObjectforKey(value ? value : YString::createWithAscii("", 0), ascii(name));
 }
 
 // Installed while the root lives: adds the common properties, then one call per channel.
@@ -76,7 +71,7 @@ void MainRootController::addCommonProperties(YDictionary* params)
     MainPreferences* preferences = MainPreferences::shared();
     const double firstLaunch = preferences ? preferences->getFirstLaunchDate() : 0;
     putText(params, "uuid", Device::getGeneratedID());
-    putText(params, "gender", key("undefined"));
+    putText(params, "gender", ascii("undefined"));
     // Before the gate has been answered there is no age: reading it would store a 0 as if one
     // had been given.
     putInt(params, "age", preferences && preferences->getCoppaShowed() ? preferences->getUserAge() : 0);
@@ -85,17 +80,17 @@ void MainRootController::addCommonProperties(YDictionary* params)
     putInt(params, "cohort_year_number", YNative::DateTime::getYearFromDoubleForAnalytics(firstLaunch));
     putText(params, "start_version", preferences ? preferences->getLaunchAppVersion() : nullptr);
     putInt(params, "push_enabled", Device::isPushesEnabled() ? 1 : 0);
-    putText(params, "config_number", key("default"));
+    putText(params, "config_number", ascii("default"));
     putInt(params, "facebook_connected", 0);
     if (!preferences) {
         putInt(params, "session", 0);
         return;
     }
-    putInt(params, "session", preferences->getIntForKey(key("PREFS_SESSION_COUNT")));
+    putInt(params, "session", preferences->getIntForKey(ascii("PREFS_SESSION_COUNT")));
     putInt(params, "days_after_install", preferences->getDaysAfterInstall());
     putInt(params, "total_time_played", static_cast<long long>(std::trunc(preferences->getTotalTimeInGame())));
     putInt(params, "levels_completed", preferences->getTotalLevelsWon());
-    putInt(params, "games_played", preferences->getIntForKey(key("PREFS_TOTAL_GAME_STARTED")));
+    putInt(params, "games_played", preferences->getIntForKey(ascii("PREFS_TOTAL_GAME_STARTED")));
     putInt(params, "stars_collected", preferences->getTotalCollectedStars());
     putInt(params, "packs_unlocked", preferences->getTotalPacksUnlocked());
     putInt(params, "packs_completed", preferences->getTotalPacksCompleted());

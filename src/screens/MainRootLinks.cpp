@@ -2,6 +2,7 @@
 // no-browser alert. The phone's design also showed it 1 s after every link that did open, unless
 // the game was suspended meanwhile; a desktop browser opens beside the game without suspending it,
 // so that alert would follow every good link, and is not scheduled here.
+#include "resources/Catalogue.h"
 #include "screens/MainRootController.h"
 
 #include "framework/ResourceLookup.h"
@@ -11,13 +12,12 @@
 
 namespace {
 
-constexpr int STRINGS = 363;
 constexpr int NO_BROWSER_TITLE = 109;
 constexpr int NO_BROWSER_MESSAGE = 196;
 
 YString* text(int index)
 {
-    YString* s = resourceMgr ? resourceMgr->getString((STRINGS << 16) | index) : nullptr;
+    YString* s = resourceMgr ? resourceMgr->getString((RES_ID_STRINGS << 16) | index) : nullptr;
     return s ? s : YString::createWithAscii("", 0);
 }
 

@@ -39,6 +39,7 @@
 #include "framework/native/LocalNotification.h"
 #include "play/DailyRewardScreen.h"
 #include "progress/MainPreferences.h"
+#include "resources/Catalogue.h"
 #include "resources/MainResourceMgr.h"
 #include "resources/Packs.h"
 #include "resources/ResourceMgr.h"
@@ -54,12 +55,7 @@ constexpr int MENU_MAIN = 7;
 constexpr int MENU_MAIN_BGR = 9;
 constexpr int MENU_MAIN_ANI = 21;
 constexpr int MENU_LOGO_ANI = 27;
-constexpr int MENU_BUTTON_BIG = 339;
-constexpr int MENU_POPUP = 343;
-constexpr int BIG_FONT = 353;
-constexpr int SMALL_FONT = 354;
 constexpr int MUSIC_MENU = 29;
-constexpr int STRINGS = 363;
 
 // The logo's two animations.
 constexpr int LOGO_ANI_2 = 0;
@@ -75,25 +71,20 @@ constexpr int quad(int resource, int index)
     return (resource << 16) | index;
 }
 
-YString* key(const char* text)
-{
-    return YString::createWithAscii(text, -1);
-}
-
 YString* string363(int index)
 {
-    YString* text = resourceMgr ? resourceMgr->getString(quad(STRINGS, index)) : nullptr;
+    YString* text = resourceMgr ? resourceMgr->getString(quad(RES_ID_STRINGS, index)) : nullptr;
     return text ? text : YString::createWithAscii("", -1);
 }
 
 bool hasChild(View* view, const char* name)
 {
-    return view && view->getChildWithName(key(name));
+    return view && view->getChildWithName(ascii(name));
 }
 
 VRLPopup* popupNamed(View* view, const char* name)
 {
-    return view ? dynamic_cast<VRLPopup*>(view->getChildWithName(key(name))) : nullptr;
+    return view ? dynamic_cast<VRLPopup*>(view->getChildWithName(ascii(name))) : nullptr;
 }
 
 // The view over which a movie's cover lies: the one the player sees.
@@ -139,7 +130,7 @@ public:
     void timelineFinished(Timeline*) override
     {
         platform::trace::line(std::string("movie ") + movieName(movie));
-        if (BaseElement* cover = screenView(menu)->getChildWithName(key("blackViewVideo"))) {
+        if (BaseElement* cover = screenView(menu)->getChildWithName(ascii("blackViewVideo"))) {
             if (endColour.a != 0) {
                 Timeline* turn = Timeline::createWithMaxKeyFramesOnTrack(3);
                 turn->addKeyFrame(makeColorKeyFrame(0, TRANSITION_LINEAR, cover->color));
@@ -326,7 +317,7 @@ void MenuController::buildTitleView(View* view)
 
 void MenuController::activate()
 {
-    MainRootController::logEvent(key("LAUNCH_SCREEN_SHOWN"), 2);
+    MainRootController::logEvent(ascii("LAUNCH_SCREEN_SHOWN"), 2);
     ViewController::activate();
     if (tryToShowDailyRewardScreen())
         return;
@@ -445,7 +436,7 @@ bool MenuController::backButtonPressed()
         return true;
     if (!view)
         return true;
-    if (BaseElement* interstitial = view->getChildWithName(key("interstitial"))) {
+    if (BaseElement* interstitial = view->getChildWithName(ascii("interstitial"))) {
         if (root)
             root->promo()->closeInterstitial(interstitial);
         return true;
@@ -479,7 +470,7 @@ void MenuController::onButtonPressed(int id)
         showSettings();
         break;
     case BUTTON_CARTOONS:
-        MainRootController::logEvent(key("MMENU_YOUTUBE_PRESSED"), 7);
+        MainRootController::logEvent(ascii("MMENU_YOUTUBE_PRESSED"), 7);
         showCartoonController();
         break;
     case BUTTON_EXIT:
@@ -494,7 +485,7 @@ void MenuController::onButtonPressed(int id)
             popup->visible = false;
             popup->hidePopup();
         }
-        MainRootController::logEvent(key("CARTOONPOPUP_WATCH_PRESSED"), 7);
+        MainRootController::logEvent(ascii("CARTOONPOPUP_WATCH_PRESSED"), 7);
         showCartoonController();
         break;
     case BUTTON_SIGN_IN:
@@ -614,7 +605,7 @@ void MenuController::playWithFadeView(int movie, bool animate, RGBAColor fadeCol
     if (MainRootController* root = dynamic_cast<MainRootController*>(parent))
         root->setupTransition(MAIN_VIEW_TRANSITION_NONE);
     fadeView = fullScreenRectangle(fadeColour);
-    fadeView->setName(key("blackViewVideo"));
+    fadeView->setName(ascii("blackViewVideo"));
     screenView(this)->addChild(fadeView);
     if (animate) {
         Timeline* fade = Timeline::createWithMaxKeyFramesOnTrack(2);
@@ -660,13 +651,13 @@ VRLPopup* confirmationPopup(VBox* content, const char* name)
 {
     VRLPopup* popup = VRLPopup::allocAndAutorelease();
     popup->initWithHeight(content->height * 1.5f);
-    popup->setName(key(name));
+    popup->setName(ascii(name));
     popup->setAnchors(CENTER);
     popup->addChild(content);
-    Button* close = Factory::createButton(MENU_POPUP, quad(MENU_POPUP, 10), quad(MENU_POPUP, 10), 0, popup, false,
-                                          1.0f);
+    Button* close = Factory::createButton(RES_ID_MENU_POPUP, quad(RES_ID_MENU_POPUP, 10), quad(RES_ID_MENU_POPUP, 10),
+                                          0, popup, false, 1.0f);
     close->setAnchors(LEFT | TOP);
-    setElementPositionWithRelativeQuadOffset(close, quad(MENU_POPUP, 2), quad(MENU_POPUP, 10));
+    setElementPositionWithRelativeQuadOffset(close, quad(RES_ID_MENU_POPUP, 2), quad(RES_ID_MENU_POPUP, 10));
     popup->addChild(close);
     return popup;
 }
@@ -682,8 +673,9 @@ VBox* contentBox(float spacing)
 
 Button* bigButton(int text, int id, ButtonDelegate* delegate)
 {
-    return Factory::createIconAndTextButton(MENU_BUTTON_BIG, quad(MENU_BUTTON_BIG, 0), quad(MENU_BUTTON_BIG, 1), -1,
-                                            string363(text), BIG_FONT, id, delegate, false, 1.0f, -1, -1.0f);
+    return Factory::createIconAndTextButton(RES_ID_MENU_BUTTON_BIG, quad(RES_ID_MENU_BUTTON_BIG, 0),
+                                            quad(RES_ID_MENU_BUTTON_BIG, 1), -1, string363(text), RES_ID_BIG_FONT, id,
+                                            delegate, false, 1.0f, -1, -1.0f);
 }
 
 } // namespace
@@ -693,9 +685,9 @@ void MenuController::showExitConfirmPopup()
     View* view = activeView();
     if (!view)
         return;
-    const float w = static_cast<float>(static_cast<int>(getQuadSize(quad(MENU_POPUP, 2)).x));
+    const float w = static_cast<float>(static_cast<int>(getQuadSize(quad(RES_ID_MENU_POPUP, 2)).x));
     VBox* content = contentBox(50);
-    content->addChild(Text::createWithFontStringAlignandWidth(BIG_FONT, string363(117), HCENTER, w * 0.85f));
+    content->addChild(Text::createWithFontStringAlignandWidth(RES_ID_BIG_FONT, string363(117), HCENTER, w * 0.85f));
     VBox* buttons = contentBox(0);
     buttons->addChild(bigButton(18, BUTTON_EXIT, this));
     buttons->addChild(bigButton(19, BUTTON_STAY, this));
@@ -708,9 +700,9 @@ void MenuController::showNewCartoonPopup()
     View* view = activeView();
     if (!view)
         return;
-    const float w = static_cast<float>(static_cast<int>(getQuadSize(quad(MENU_POPUP, 2)).x));
+    const float w = static_cast<float>(static_cast<int>(getQuadSize(quad(RES_ID_MENU_POPUP, 2)).x));
     VBox* content = contentBox(10);
-    Text* text = Text::createWithFontStringAlignandWidth(SMALL_FONT, string363(142), HCENTER, w * 0.8f);
+    Text* text = Text::createWithFontStringAlignandWidth(RES_ID_SMALL_FONT, string363(142), HCENTER, w * 0.8f);
     text->color = BLACK;
     content->addChild(text);
     content->addChild(bigButton(141, BUTTON_WATCH_CARTOONS, this));
@@ -742,7 +734,7 @@ void MenuController::tryToShowNewCartoonPopup()
     MainPreferences* preferences = MainPreferences::shared();
     if (!preferences)
         return;
-    if (BaseElement* leftOver = view->getChildWithName(key("cartoon_popup"))) {
+    if (BaseElement* leftOver = view->getChildWithName(ascii("cartoon_popup"))) {
         preferences->setShouldShowNewCartoonPopup(1);
         view->removeChild(leftOver);
     }
@@ -790,7 +782,7 @@ void MenuController::tryShowInterstitial()
     BaseElement* interstitial = promo->createInterstitial(2);
     if (!interstitial)
         return;
-    interstitial->setName(key("interstitial"));
+    interstitial->setName(ascii("interstitial"));
     if (View* view = getView(VIEW_TITLE))
         view->addChild(interstitial);
 }
@@ -824,15 +816,15 @@ void MenuController::interstitialCancelPressed()
 void MenuController::reportInterstitial(const char* name, int bannerId)
 {
     MainPreferences* preferences = MainPreferences::shared();
-    const int last = preferences ? preferences->getIntForKey(key("PREFS_LAST_PLAYED_LEVEL")) : 0;
+    const int last = preferences ? preferences->getIntForKey(ascii("PREFS_LAST_PLAYED_LEVEL")) : 0;
     YDictionary* params = YDictionary::dictionary();
-    params->setObjectforKey(YString::createWithAscii(std::to_string(bannerId).c_str(), -1), key("banner_id"));
-    params->setObjectforKey(key("interstitial"), key("ad_type"));
-    params->setObjectforKey(key("true"), key("forced"));
-    params->setObjectforKey(key("mmenu"), key("location"));
-    params->setObjectforKey(YString::createWithAscii(std::to_string((last & 255) + 2).c_str(), -1), key("level"));
-    params->setObjectforKey(YString::createWithAscii(std::to_string((last >> 8) + 2).c_str(), -1), key("pack"));
-    MainRootController::logEventWithParams(key(name), params, 7);
+    params->setObjectforKey(YString::createWithAscii(std::to_string(bannerId).c_str(), -1), ascii("banner_id"));
+    params->setObjectforKey(ascii("interstitial"), ascii("ad_type"));
+    params->setObjectforKey(ascii("true"), ascii("forced"));
+    params->setObjectforKey(ascii("mmenu"), ascii("location"));
+    params->setObjectforKey(YString::createWithAscii(std::to_string((last & 255) + 2).c_str(), -1), ascii("level"));
+    params->setObjectforKey(YString::createWithAscii(std::to_string((last >> 8) + 2).c_str(), -1), ascii("pack"));
+    MainRootController::logEventWithParams(ascii(name), params, 7);
 }
 
 void MenuController::activateMainMenu()

@@ -19,14 +19,13 @@
 #include "graphics/widgets/VBox.h"
 #include "graphics/widgets/VerticallyTiledImage.h"
 #include "progress/EventLogger.h"
+#include "resources/Catalogue.h"
 #include "screens/MainRootController.h"
 #include "screens/MoreGamesScrollableContainer.h"
 
 namespace {
 
 constexpr int ART = 12;           // the list's atlas
-constexpr int FONT = 353;         // the big font
-constexpr int STRINGS = 363;      // the string table
 constexpr int TITLE_FEED = 134;   // the in-house list's title
 constexpr int TITLE_PROVIDER = 135;
 constexpr float SPACER = 5;
@@ -34,11 +33,6 @@ constexpr float SPACER = 5;
 YString* utf8(const std::string& text)
 {
     return YString::createWithUtf8(text.data(), static_cast<int>(text.size()));
-}
-
-YString* key(const char* text)
-{
-    return YString::createWithAscii(text, -1);
 }
 
 // The lookup every image is made through, so the layout measures the art it draws.
@@ -97,7 +91,7 @@ MoreGamesElement* MoreGamesElement::initWithBanners(View*, const std::vector<Mor
     pagesContainer = pages;
     fromFeed = feed;
     type = feed ? LIST_FEED : LIST_PROVIDER;
-    YString* ownName = key("MoreGamesBanner");
+    YString* ownName = ascii("MoreGamesBanner");
     setName(ownName);
     banners = source;
     composeBanner();
@@ -136,7 +130,7 @@ void MoreGamesElement::composeBanner()
     scroll = MoreGamesScrollableContainer::allocAndAutorelease();
     scroll->outer = pagesContainer;
     scroll->initWithWidthHeightContainer(w, viewHeight, box);
-    scroll->setName(key("scrollableContainer"));
+    scroll->setName(ascii("scrollableContainer"));
     scroll->anchor = HCENTER | TOP;
     scroll->parentAnchor = HCENTER | TOP;
     scroll->bounceY = true;
@@ -182,9 +176,9 @@ void MoreGamesElement::composeBanner()
 
     ResourceLookup* resources = ::resourceMgr;
     YString* titleText =
-        resources ? resources->getString((STRINGS << 16) | (fromFeed ? TITLE_FEED : TITLE_PROVIDER)) : nullptr;
-    Text* title = Text::createWithFontStringAlignandWidth(FONT, titleText, HCENTER, -1);
-    title->setName(key("title"));
+        resources ? resources->getString((RES_ID_STRINGS << 16) | (fromFeed ? TITLE_FEED : TITLE_PROVIDER)) : nullptr;
+    Text* title = Text::createWithFontStringAlignandWidth(RES_ID_BIG_FONT, titleText, HCENTER, -1);
+    title->setName(ascii("title"));
     title->anchor = HCENTER | BOTTOM;
     title->parentAnchor = HCENTER | TOP;
     title->setScale(0.8f);
@@ -277,7 +271,7 @@ BaseElement* MoreGamesElement::getVisualItemForBannerBottleQuad(YString* text, I
     frame->addChild(ornament);
 
     const float textScale = 0.6f;
-    Text* label = Text::createWithFontStringAlignandWidth(FONT, text, LEFT, textArea.w / textScale);
+    Text* label = Text::createWithFontStringAlignandWidth(RES_ID_BIG_FONT, text, LEFT, textArea.w / textScale);
     label->anchor = LEFT | VCENTER;
     label->parentAnchor = LEFT | VCENTER;
     label->setScale(textScale);
@@ -408,13 +402,13 @@ void MoreGamesElement::onButtonPressed(int buttonId)
                 if (fromFeed && banner.id == id)
                     gameName = banner.text;
             YDictionary* params = YDictionary::dictionary();
-            params->setObjectforKey(YNumber::numberWithInt(id), key("banner_id"));
-            params->setObjectforKey(key("moregames"), key("ad_type"));
-            params->setObjectforKey(YNumber::numberWithBool(false), key("forced"));
-            params->setObjectforKey(key("boxsel"), key("location"));
-            params->setObjectforKey(utf8(gameName), key("game_name"));
+            params->setObjectforKey(YNumber::numberWithInt(id), ascii("banner_id"));
+            params->setObjectforKey(ascii("moregames"), ascii("ad_type"));
+            params->setObjectforKey(YNumber::numberWithBool(false), ascii("forced"));
+            params->setObjectforKey(ascii("boxsel"), ascii("location"));
+            params->setObjectforKey(utf8(gameName), ascii("game_name"));
             if (EventLogger::shared())
-                MainRootController::logEventWithParams(key("ADS_AD_PRESSED"), params, 2);
+                MainRootController::logEventWithParams(ascii("ADS_AD_PRESSED"), params, 2);
             break;
         }
         if (end == std::string::npos)

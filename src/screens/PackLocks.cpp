@@ -39,14 +39,9 @@ constexpr int q(int resource, int index)
     return (resource << 16) | index;
 }
 
-YString* key(const char* name)
-{
-    return YString::createWithAscii(name, -1);
-}
-
 bool hasName(BaseElement* e, const char* name)
 {
-    return e && e->name && e->name->isEqualToString(key(name));
+    return e && e->name && e->name->isEqualToString(ascii(name));
 }
 
 Text* numberText(int n)
@@ -82,9 +77,9 @@ void emitUnlockPackEvent(int pack)
     if (!log)
         return;
     YDictionary* params = YDictionary::dictionary();
-    params->setObjectforKey(key("stars"), key("method"));
-    params->setObjectforKey(YNumber::numberWithInt64(pack + 1), key("pack"));
-    log->logEventWithParams(key("MAP_PACK_UNLOCKED"), params, 2);
+    params->setObjectforKey(ascii("stars"), ascii("method"));
+    params->setObjectforKey(YNumber::numberWithInt64(pack + 1), ascii("pack"));
+    log->logEventWithParams(ascii("MAP_PACK_UNLOCKED"), params, 2);
 }
 
 int promotePacksByStars(MainPreferences* preferences)
@@ -124,19 +119,19 @@ BaseElement* createLock(int pack, TimelineDelegate* delegate)
     FlashAnimation* lock = FlashAnimation::createWithRes(RES_LOCK);
     if (!lock)
         return nullptr;
-    lock->setName(key(PACK_LOCK_NAME));
+    lock->setName(ascii(PACK_LOCK_NAME));
     lock->anchor = LEFT | TOP;
     lock->parentAnchor = CENTER;
     lock->setDelegate(delegate);
 
     // Without its lower half the lock carries no label; it still breaks.
-    BaseElement* half = lock->getChildWithName(key("lock2half"));
+    BaseElement* half = lock->getChildWithName(ascii("lock2half"));
     if (!half || pack < 0 || pack >= MainPreferences::PACKS_COUNT)
         return lock;
     half->passTransformationsToChildren = false;
 
     BaseElement* label = BaseElement::create();
-    label->setName(key(PACK_LOCK_LABEL_NAME));
+    label->setName(ascii(PACK_LOCK_LABEL_NAME));
     label->setSize(half->getSize());
     label->setAnchors(LEFT | TOP);
     label->setScale(Vector{0.9f, 0.9f});
@@ -198,7 +193,7 @@ MaskedImage* addPackLockDisplay(BaseElement* element, int pack, int status, int 
         element->addChild(half);
 
         Image* marker = Image::createWithQuad(q(RES_PACK_SELECTION, 23));
-        marker->setName(key(PACK_FILL_MARKER_NAME));
+        marker->setName(ascii(PACK_FILL_MARKER_NAME));
         marker->rotationCenterX = marker->width / 2;
         Image* mirrored = Image::createWithQuad(q(RES_PACK_SELECTION, 23));
         mirrored->scaleX = -1;
@@ -240,7 +235,7 @@ bool revealPack(BaseElement* element, int pack, TimelineDelegate* delegate)
     if (preferences->getPackStatus(pack) != PACK_UNREVEALED)
         return false;
     preferences->setPackStatus(pack, PACK_OPEN);
-    BaseElement* lock = element ? element->getChildWithName(key(PACK_LOCK_NAME)) : nullptr;
+    BaseElement* lock = element ? element->getChildWithName(ascii(PACK_LOCK_NAME)) : nullptr;
     if (!lock)
         return true;
 
@@ -248,7 +243,7 @@ bool revealPack(BaseElement* element, int pack, TimelineDelegate* delegate)
     lock->playTimeline(FX_PACK_SELECTION_UNLOCK_ANI_LOCK);
 
     BaseElement* particles = BaseElement::create();
-    particles->setName(key(PACK_PARTICLES_NAME));
+    particles->setName(ascii(PACK_PARTICLES_NAME));
     particles->passTransformationsToChildren = false;
     particles->excludeFromRecursion = true;
     particles->parentAnchor = LEFT | TOP;
@@ -259,7 +254,7 @@ bool revealPack(BaseElement* element, int pack, TimelineDelegate* delegate)
     element->addChild(particles);
     particles->addAndPlayTimeline(wait);
 
-    if (BaseElement* marker = element->getChildWithName(key(PACK_FILL_MARKER_NAME)))
+    if (BaseElement* marker = element->getChildWithName(ascii(PACK_FILL_MARKER_NAME)))
         marker->removeOnNextUpdate = true;
     if (MaskedImage* coloured = dynamic_cast<MaskedImage*>(element->getChild(0)))
         coloured->setCutSizes(Rectangle{0, 0, 0, 0});
@@ -270,7 +265,7 @@ bool handleRevealTimelineFinished(Timeline* timeline, BaseElement* view)
 {
     BaseElement* owner = timeline ? timeline->element : nullptr;
     if (hasName(owner, PACK_PARTICLES_NAME)) {
-        BaseElement* layer = view ? view->getChildWithName(key(BOX_PARTICLES_LAYER_NAME)) : nullptr;
+        BaseElement* layer = view ? view->getChildWithName(ascii(BOX_PARTICLES_LAYER_NAME)) : nullptr;
         if (layer) {
             LockParticles* burst = LockParticles::alloc()->init();
             burst->autorelease();

@@ -14,11 +14,11 @@
 #include "graphics/text/Text.h"
 #include "graphics/timeline/KeyFrame.h"
 #include "graphics/timeline/Timeline.h"
+#include "resources/Catalogue.h"
 
 namespace {
 
 constexpr int LAYOUT = 5;
-constexpr int FONT = 353;
 
 constexpr int quad(int index)
 {
@@ -27,7 +27,7 @@ constexpr int quad(int index)
 
 Text* makeItem(const char* label)
 {
-    Text* t = Text::createWithFontandString(FONT, YString::createWithUtf8(label, -1));
+    Text* t = Text::createWithFontandString(RES_ID_BIG_FONT, YString::createWithUtf8(label, -1));
     t->setAnchors(CENTER);
     t->parentAnchor = CENTER;
     return t;

@@ -38,6 +38,7 @@
 #include "progress/CloudStorage.h"
 #include "progress/MainPreferences.h"
 #include "progress/SocialGamingNetwork.h"
+#include "resources/Catalogue.h"
 #include "resources/ElementScenes.h"
 #include "screens/AchievementsPopup.h"
 #include "screens/LanguageChangedDelegate.h"
@@ -50,12 +51,8 @@ namespace {
 constexpr int MENU_SETTINGS = 8;
 constexpr int MENU_SETTINGS_BGR = 10;
 constexpr int MENU_LOGO = 27;
-constexpr int BUTTON_BIG = 339;
 constexpr int BUTTON_SMALL = 340;
 constexpr int MENU_BUTTONS = 351;
-constexpr int FONT_BIG = 353;
-constexpr int FONT_SMALL = 354;
-constexpr int STRINGS = 363;
 
 constexpr int AD_EVENT_SETTINGS = 12;
 constexpr int AD_EVENT_SETTINGS_CHILD = 19;
@@ -74,21 +71,17 @@ constexpr int quad(int resource, int index)
     return Factory::quad(resource, index);
 }
 
-YString* ascii(const char* s)
-{
-    return YString::createWithAscii(s, -1);
-}
-
 YString* text(int index)
 {
-    YString* s = resourceMgr ? resourceMgr->getString(quad(STRINGS, index)) : nullptr;
+    YString* s = resourceMgr ? resourceMgr->getString(quad(RES_ID_STRINGS, index)) : nullptr;
     return s ? s : YString::createWithAscii("", 0);
 }
 
 Button* bigButton(int stringIndex, int id, ButtonDelegate* delegate, float scaleX)
 {
-    return Factory::createIconAndTextButton(BUTTON_BIG, quad(BUTTON_BIG, 0), quad(BUTTON_BIG, 1), -1,
-                                            text(stringIndex), FONT_BIG, id, delegate, false, scaleX, -1, -1.0f);
+    return Factory::createIconAndTextButton(RES_ID_MENU_BUTTON_BIG, quad(RES_ID_MENU_BUTTON_BIG, 0),
+                                            quad(RES_ID_MENU_BUTTON_BIG, 1), -1, text(stringIndex), RES_ID_BIG_FONT, id,
+                                            delegate, false, scaleX, -1, -1.0f);
 }
 
 VBox* centredBox(float spacing, float width)
@@ -516,7 +509,8 @@ void SettingsController::createSettingsView()
             flag->setAnchors(CENTER);
             flag->parentAnchor = LEFT | TOP;
             flag->setScale(0.6f);
-            setElementPositionWithRelativeQuadOffset(flag, quad(BUTTON_BIG, 0), quad(BUTTON_BIG, 2));
+            setElementPositionWithRelativeQuadOffset(flag, quad(RES_ID_MENU_BUTTON_BIG, 0),
+                                                     quad(RES_ID_MENU_BUTTON_BIG, 2));
             flag->setName(ascii("flag"));
             language->addChild(flag);
             break;
@@ -628,13 +622,13 @@ void SettingsController::createResetView()
     VBox* box = centredBox(-10.0f, width);
     view->addChild(box);
 
-    Text* title = Text::allocAndAutorelease()->initWithFontandString(FONT_BIG, text(17));
+    Text* title = Text::allocAndAutorelease()->initWithFontandString(RES_ID_BIG_FONT, text(17));
     title->setAlignment(HCENTER);
     title->setStringandWidth(text(17), width);
     box->addChild(title);
     box->nextPosition -= 20.0f;
 
-    Text* warning = Text::allocAndAutorelease()->initWithFontandString(FONT_SMALL, text(21));
+    Text* warning = Text::allocAndAutorelease()->initWithFontandString(RES_ID_SMALL_FONT, text(21));
     warning->color = DETIAL_TEXT;
     warning->setAlignment(HCENTER);
     warning->setStringandWidth(text(21), width);
@@ -643,16 +637,16 @@ void SettingsController::createResetView()
     box->nextPosition += 10.0f;
 
     auto label = [] {
-        Text* t = Text::createWithFontandString(FONT_BIG, text(18));
+        Text* t = Text::createWithFontandString(RES_ID_BIG_FONT, text(18));
         t->setAnchors(CENTER);
         t->parentAnchor = CENTER;
         return t;
     };
-    Image* up = Image::createWithQuad(quad(BUTTON_BIG, 0));
+    Image* up = Image::createWithQuad(quad(RES_ID_MENU_BUTTON_BIG, 0));
     up->addChild(label());
-    Image* down = Image::createWithQuad(quad(BUTTON_BIG, 1));
+    Image* down = Image::createWithQuad(quad(RES_ID_MENU_BUTTON_BIG, 1));
     down->setScale(0.9f);
-    setElementPositionWithRelativeQuadOffset(down, quad(BUTTON_BIG, 1), quad(BUTTON_BIG, 0));
+    setElementPositionWithRelativeQuadOffset(down, quad(RES_ID_MENU_BUTTON_BIG, 1), quad(RES_ID_MENU_BUTTON_BIG, 0));
     down->addChild(label());
     TimedButton* confirm = TimedButton::allocAndAutorelease();
     confirm->initWithUpElementDownElementandID(up, down, BUTTON_RESET_CONFIRM);
@@ -702,7 +696,8 @@ void SettingsController::createCreditsView()
         logo->setToInitialStateOfTimeline(FX_MENU_LOGO_ANI_1);
         column->addChild(logo);
     }
-    Text* versionText = Text::createWithFontStringAlignandWidth(FONT_SMALL, version, HCENTER, ornamentWidth * 0.9f);
+    Text* versionText =
+        Text::createWithFontStringAlignandWidth(RES_ID_SMALL_FONT, version, HCENTER, ornamentWidth * 0.9f);
     versionText->color = WHITE;
     versionText->setName(ascii("version"));
     column->addChild(versionText);
@@ -715,7 +710,7 @@ void SettingsController::createCreditsView()
     column->addChild(link2);
     column->addChild(spacer(0.0f, 0.025f * ScreenSizeMgr::SCREEN.y));
     ColoredText* credits = ColoredText::allocAndAutorelease();
-    credits->initWithFontandString(FONT_SMALL, text(22));
+    credits->initWithFontandString(RES_ID_SMALL_FONT, text(22));
     credits->color = BLACK;
     credits->setAlignment(HCENTER);
     credits->setStringandWidth(text(22), ornamentWidth * 0.9f);
@@ -746,7 +741,7 @@ void SettingsController::createCloudView()
     const float width = ScreenSizeMgr::FULL_SCREEN.x * 0.9f;
     VBox* box = centredBox(-10.0f, width);
     view->addChild(box);
-    Text* explanation = Text::createWithFontStringAlignandWidth(FONT_SMALL, text(115), HCENTER, width);
+    Text* explanation = Text::createWithFontStringAlignandWidth(RES_ID_SMALL_FONT, text(115), HCENTER, width);
     explanation->color = DETIAL_TEXT;
     explanation->setAnchors(CENTER);
     explanation->parentAnchor = CENTER;
@@ -766,7 +761,7 @@ void SettingsController::createRestoreView()
     view->addChild(box);
     const float width = ScreenSizeMgr::FULL_SCREEN.x * 0.95f;
     auto line = [&](YString* s, RGBAColor colour) {
-        Text* t = Text::createWithFontStringAlignandWidth(FONT_SMALL, s, HCENTER, width);
+        Text* t = Text::createWithFontStringAlignandWidth(RES_ID_SMALL_FONT, s, HCENTER, width);
         t->color = colour;
         box->addChild(t);
         return t;

@@ -44,16 +44,10 @@ constexpr int RES_SNOWFLAKE_HUNT = 14;
 constexpr int RES_HALLOWEEN_HUNT = 15;
 constexpr int RES_PACK_ICONS = 16;
 constexpr int RES_OBJECT_PATH = 26;
-constexpr int RES_BUTTON_BIG = 339;
 
 constexpr int q(int resource, int index)
 {
     return (resource << 16) | index;
-}
-
-YString* key(const char* name)
-{
-    return YString::createWithAscii(name, -1);
 }
 
 YString* utf8(const std::string& text)
@@ -83,11 +77,11 @@ bool shouldScrollToSnowflakePage(int activationCount)
     MainPreferences* preferences = MainPreferences::shared();
     if (!preferences || !shouldShowSnowflakePage())
         return false;
-    if (!preferences->getBooleanForKey(key(PREFS_SHOULD_SCROLL_TO_SNOWFLAKE_AD)))
+    if (!preferences->getBooleanForKey(ascii(PREFS_SHOULD_SCROLL_TO_SNOWFLAKE_AD)))
         return false;
     if (activationCount % 5 == 0)
         return true;
-    return !preferences->getBooleanForKey(key(PREFS_SCROLLED_TO_SNOWFLAKE_AD));
+    return !preferences->getBooleanForKey(ascii(PREFS_SCROLLED_TO_SNOWFLAKE_AD));
 }
 
 BoxPages BoxPages::make(bool withHuntPage)
@@ -154,8 +148,9 @@ void createSponsorshipBanner(BaseElement* element, const SponsorshipPage& sponso
     ApplicationSettings* settings = Application::sharedAppSettings();
     YString* locale = settings ? settings->getString(APP_SETTING_LOCALE) : nullptr;
     const std::string text = sponsorTextFor(sponsorship, locale ? locale->asUtf8() : std::string("en"));
-    Button* button = Factory::createIconAndTextButton(RES_BUTTON_BIG, q(RES_BUTTON_BIG, 0), q(RES_BUTTON_BIG, 1), -1,
-                                                      utf8(text), RES_ID_BIG_FONT, 0, nullptr, false, 1.0f, -1, -1.0f);
+    Button* button = Factory::createIconAndTextButton(RES_ID_MENU_BUTTON_BIG, q(RES_ID_MENU_BUTTON_BIG, 0),
+                                                      q(RES_ID_MENU_BUTTON_BIG, 1), -1, utf8(text), RES_ID_BIG_FONT, 0,
+                                                      nullptr, false, 1.0f, -1, -1.0f);
     button->anchor = HCENTER | TOP;
     button->parentAnchor = HCENTER | BOTTOM;
     const std::string link = sponsorship.link;
@@ -164,7 +159,7 @@ void createSponsorshipBanner(BaseElement* element, const SponsorshipPage& sponso
         if (!link.empty())
             YNative::ApplicationFunctionality::openURL(utf8(link));
         if (EventLogger* log = EventLogger::shared())
-            log->logEventWithParams(key("BOXSEL_SPONSORBANNER_PRESSED"), YDictionary::dictionary(), 7);
+            log->logEventWithParams(ascii("BOXSEL_SPONSORBANNER_PRESSED"), YDictionary::dictionary(), 7);
         play::playClick();
     });
     holder->addChild(banner);
@@ -251,12 +246,12 @@ void moreGamesPageShown(MoreGamesSwitcher* switcher, View* view, ScrollableConta
     if (active && log) {
         for (int id : active->bannerIds) {
             YDictionary* params = YDictionary::dictionary();
-            params->setObjectforKey(YNumber::numberWithInt(id), key("banner_id"));
-            params->setObjectforKey(key("moregames"), key("ad_type"));
-            params->setObjectforKey(YNumber::numberWithBool(false), key("forced"));
-            params->setObjectforKey(key("boxsel"), key("location"));
-            params->setObjectforKey(utf8(gameName ? gameName(id) : std::string()), key("game_name"));
-            log->logEventWithParams(key("ADS_AD_SHOWN"), params, 7);
+            params->setObjectforKey(YNumber::numberWithInt(id), ascii("banner_id"));
+            params->setObjectforKey(ascii("moregames"), ascii("ad_type"));
+            params->setObjectforKey(YNumber::numberWithBool(false), ascii("forced"));
+            params->setObjectforKey(ascii("boxsel"), ascii("location"));
+            params->setObjectforKey(utf8(gameName ? gameName(id) : std::string()), ascii("game_name"));
+            log->logEventWithParams(ascii("ADS_AD_SHOWN"), params, 7);
         }
     }
     switcher->switchBanners(view, pages);
@@ -333,7 +328,7 @@ void createSnowflakeHunt(BaseElement* element)
     Text* counter = Text::createWithFontStringAlignandWidth(
         RES_ID_SMALL_FONT, YString::createFromStdString(std::to_string(taken) + "/" + std::to_string(SNOWFLAKES_COUNT)),
         HCENTER, -1);
-    counter->setName(key("snowflakeCounter"));
+    counter->setName(ascii("snowflakeCounter"));
     counter->color = halloween ? RGBAColor{87 / 255.0f, 56 / 255.0f, 35 / 255.0f, 1}
                                : RGBAColor{94 / 255.0f, 137 / 255.0f, 185 / 255.0f, 1};
     setElementPositionWithRelativeQuadOffsetEx(counter, q(R, 0), HCENTER | BOTTOM, q(R, 3), CENTER, true);
@@ -447,7 +442,7 @@ void createObjectTimeline(BaseElement* element)
     if (!anim)
         return;
     anim->setToInitialStateOfTimeline(FX_PACK_SELECTION_OBJ_ANI_SCENE1);
-    BaseElement* part = anim->getChildWithName(key("obj"));
+    BaseElement* part = anim->getChildWithName(ascii("obj"));
     Timeline* path = part ? part->getTimeline(0) : nullptr;
     if (!path)
         return;

@@ -9,18 +9,13 @@
 
 namespace {
 
-YString* key(const char* name)
-{
-    return YString::createWithAscii(name, -1);
-}
-
 void updateCounter(BaseElement* view, bool animate, const char* textName, const char* infinityName,
                    bool unlimited, int count)
 {
-    Text* text = view ? dynamic_cast<Text*>(view->getChildWithName(key(textName))) : nullptr;
+    Text* text = view ? dynamic_cast<Text*>(view->getChildWithName(ascii(textName))) : nullptr;
     if (!text)
         return;
-    BaseElement* infinity = view->getChildWithName(key(infinityName));
+    BaseElement* infinity = view->getChildWithName(ascii(infinityName));
     // Both are set either way, so that a stock that stops being unlimited shows its number again.
     if (infinity)
         infinity->setEnabled(unlimited);

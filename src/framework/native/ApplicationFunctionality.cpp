@@ -34,11 +34,6 @@ namespace ApplicationFunctionality {
 
 namespace {
 
-std::string textOf(YString* s)
-{
-    return s ? s->asUtf8() : std::string();
-}
-
 YString* fromText(const std::string& text)
 {
     return YString::createWithUtf8(text.data(), static_cast<int>(text.size()));
@@ -47,7 +42,7 @@ YString* fromText(const std::string& text)
 // "*" never occurs inside a longer UTF-8 sequence, so dropping its bytes drops exactly the stars.
 std::string withoutStars(YString* s)
 {
-    std::string text = textOf(s);
+    std::string text = utf8Of(s);
     std::string kept;
     for (char c : text) {
         if (c != '*')
@@ -66,7 +61,7 @@ bool canOpenSchemeOf(const std::string&)
 
 void showPopup(YString* title, YString* message, bool stripStars)
 {
-    showAlert(stripStars ? withoutStars(title) : textOf(title), stripStars ? withoutStars(message) : textOf(message),
+    showAlert(stripStars ? withoutStars(title) : utf8Of(title), stripStars ? withoutStars(message) : utf8Of(message),
               {"OK"}, false, nullptr);
 }
 
@@ -94,7 +89,7 @@ bool openURL(YString* url)
 
 void openStore(YString* itemId)
 {
-    std::string id = textOf(itemId);
+    std::string id = utf8Of(itemId);
     if (!platform::allDigits(id))
         return;
     // A desktop has no store sheet: the game says which application the page would show.

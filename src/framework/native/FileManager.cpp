@@ -21,11 +21,6 @@ namespace {
 // The freedesktop.org attribute that asks backup tools to leave a file out.
 const char kBackupAttribute[] = "user.xdg.robots.backup";
 
-std::string pathOf(const YString* path)
-{
-    return path ? path->asUtf8() : std::string();
-}
-
 std::string lastComponent(const std::string& path)
 {
     std::string::size_type slash = path.find_last_of('/');
@@ -120,7 +115,7 @@ void read(YData* data, YString* path)
 {
     if (!data)
         return;
-    const std::string file = pathOf(path);
+    const std::string file = utf8Of(path);
     platform::storage::FileBytes bytes;
     data->initWithBytes(nullptr, 0);
     if (file.empty() || !platform::storage::readFileBytes(file, bytes))
@@ -139,7 +134,7 @@ bool write(YData* data, YString* path, bool keepInBackup)
 {
     if (!data || data->length < 0)
         return false;
-    std::string target = pathOf(path);
+    std::string target = utf8Of(path);
     if (!writeAtomically(target, data->bytes, static_cast<std::size_t>(data->length)))
         return false;
     if (!keepInBackup)
@@ -149,25 +144,25 @@ bool write(YData* data, YString* path, bool keepInBackup)
 
 bool addSkipBackupAttribute(YString* path)
 {
-    return excludeFromBackup(pathOf(path));
+    return excludeFromBackup(utf8Of(path));
 }
 
 bool isFileExists(YString* path)
 {
-    return pathExists(pathOf(path));
+    return pathExists(utf8Of(path));
 }
 
 YArray<YString>* getFiles(YString* directory, YString* prefix, YString* suffix)
 {
     YArray<YString>* result = YArray<YString>::create();
-    for (const std::string& name : listDirectory(pathOf(directory), pathOf(prefix), pathOf(suffix)))
+    for (const std::string& name : listDirectory(utf8Of(directory), utf8Of(prefix), utf8Of(suffix)))
         result->addObject(YString::createWithUtf8(name.data(), static_cast<int>(name.size())));
     return result;
 }
 
 bool remove(YString* path)
 {
-    return removePath(pathOf(path));
+    return removePath(utf8Of(path));
 }
 
 void readZipImageFile(YData*, YString*, YString*) {}

@@ -16,15 +16,6 @@
 #include "graphics/text/FontGeneric.h"
 #include "graphics/texture/Texture2D.h"
 
-namespace {
-
-YString* attributeName(const char* name)
-{
-    return YString::createWithAscii(name, -1);
-}
-
-} // namespace
-
 FontGeneric* Text::fontWithID(int fontId)
 {
     YObject* resource = resourceMgr ? resourceMgr->getResource(fontId) : nullptr;
@@ -53,20 +44,20 @@ Text* Text::createFromXML(XMLNode* node)
     if (!node)
         return nullptr;
     Text* t = allocAndAutorelease();
-    t->initWithFont(fontWithID(node->intAttr(attributeName("font"))));
-    YString* align = node->stringAttr(attributeName("align"));
+    t->initWithFont(fontWithID(node->intAttr(ascii("font"))));
+    YString* align = node->stringAttr(ascii("align"));
     if (align)
         t->alignment = BaseElement::parseAlignmentString(align);
-    if (node->hasAttr(attributeName("string"))) {
-        const int stringId = node->intAttr(attributeName("string"));
+    if (node->hasAttr(ascii("string"))) {
+        const int stringId = node->intAttr(ascii("string"));
         YString* s = resourceMgr ? resourceMgr->getString(stringId) : nullptr;
-        if (node->hasAttr(attributeName("width")))
-            t->setStringandWidth(s, node->floatAttr(attributeName("width")));
+        if (node->hasAttr(ascii("width")))
+            t->setStringandWidth(s, node->floatAttr(ascii("width")));
         else
             t->setString(s);
     }
-    if (node->hasAttr(attributeName("height")))
-        t->maxHeight = node->floatAttr(attributeName("height"));
+    if (node->hasAttr(ascii("height")))
+        t->maxHeight = node->floatAttr(ascii("height"));
     return t;
 }
 
