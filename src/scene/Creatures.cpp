@@ -138,7 +138,7 @@ Image* Creatures::getSupportForPack(int pack)
     }
     supportColor_ = RGBAColor{s.r / 255.0f, s.g / 255.0f, s.b / 255.0f, 1};
     Image* shadow = Image::createWithQuad(QUAD(SET_IMG_OBJ_SUPPORT_SHADOW, 0));
-    shadow->setName(attr("shadow"));
+    shadow->setName(ascii("shadow"));
     shadow->doRestoreCutTransparency();
     shadow->setAnchors(CENTER);
     shadow->color = supportColor_;
@@ -183,11 +183,12 @@ int Creatures::mapAncestorLook(XMLNode* root)
         YArray<XMLNode>* objects = layers->objectAtIndex(i) ? layers->objectAtIndex(i)->children() : nullptr;
         for (int j = 0; objects && j < objects->count(); j++) {
             XMLNode* o = objects->objectAtIndex(j);
-            YString* type = o && o->name && o->name->asUtf8() == "target" ? o->stringAttr(attr("targetType")) : nullptr;
+            YString* type =
+                o && o->name && o->name->asUtf8() == "target" ? o->stringAttr(ascii("targetType")) : nullptr;
             if (!type || type->asUtf8() != "special")
                 continue;
             look = pack;
-            const int chosen = o->intAttr(attr("targetLook"));
+            const int chosen = o->intAttr(ascii("targetLook"));
             if (pack == 11 && chosen >= 1)
                 look = chosen;
         }
@@ -197,7 +198,7 @@ int Creatures::mapAncestorLook(XMLNode* root)
 
 void Creatures::loadTarget(XMLNode* object)
 {
-    YString* type = object->stringAttr(attr("targetType"));
+    YString* type = object->stringAttr(ascii("targetType"));
     const std::string kind = type ? type->asUtf8() : std::string();
     if (kind == "basic")
         buildBasicCreature(object);
@@ -248,7 +249,7 @@ void Creatures::buildBasicCreature(XMLNode* object)
     const Vector at = intPosition(object);
     basicWumpet_->setPos(at);
     basicSupport_->setPos(at);
-    BaseElement* shadow = basicSupport_->getChildWithName(attr("shadow"));
+    BaseElement* shadow = basicSupport_->getChildWithName(ascii("shadow"));
     // Beside the prehistoric ancestor the support sits lower and smaller.
     const bool besidePrehistoric = levelAncestorLook_ == PREHISTORIC;
     if (besidePrehistoric) {
@@ -336,7 +337,7 @@ void Creatures::buildBasicCreature(XMLNode* object)
     wumpetGlow_->retain();
 
     calculateTopLeft(basicWumpet_);
-    const int follow = scene_.candyIndexFromString(object->stringAttr(attr("followTheCandy")));
+    const int follow = scene_.candyIndexFromString(object->stringAttr(ascii("followTheCandy")));
     if (follow >= 0)
         createTargetMover(basicWumpet_, basicSupport_, follow);
 }
@@ -347,7 +348,7 @@ void Creatures::buildAncestor(XMLNode* object)
     int level = 0;
     scene_.currentPackAndLevel(pack, level);
     ancestorLook_ = pack;
-    const int chosen = object->intAttr(attr("targetLook"));
+    const int chosen = object->intAttr(ascii("targetLook"));
     if (pack == 11 && chosen >= 1)
         ancestorLook_ = chosen;
     const bool prehistoric = ancestorLook_ == PREHISTORIC;
@@ -405,7 +406,7 @@ void Creatures::buildAncestor(XMLNode* object)
         ancestorSupport_->y += 4;
 
     calculateTopLeft(ancestorWumpet_);
-    const int follow = scene_.candyIndexFromString(object->stringAttr(attr("followTheCandy")));
+    const int follow = scene_.candyIndexFromString(object->stringAttr(ascii("followTheCandy")));
     if (follow >= 0)
         createTargetMover(ancestorWumpet_, ancestorSupport_, follow);
 }
@@ -442,7 +443,7 @@ void Creatures::reset()
 
 void Creatures::loadDesign(XMLNode* design)
 {
-    YString* chat = design->stringAttr(attr("chatAllowedAboutBasicWumpet"));
+    YString* chat = design->stringAttr(ascii("chatAllowedAboutBasicWumpet"));
     const std::string direction = chat ? chat->asUtf8() : std::string();
     chatDirection_ = direction == "left"     ? 1
                     : direction == "right"  ? 2

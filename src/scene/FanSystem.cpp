@@ -24,8 +24,8 @@ FanSystem::FanSystem(GameScene& scene) : ElementListSystem(scene)
 
 void FanSystem::load(XMLNode* object)
 {
-    Fan* fan = Fan::createNew(object->floatAttr(attr("angle")), object->floatAttr(attr("angleLength")),
-                              object->floatAttr(attr("length")));
+    Fan* fan = Fan::createNew(object->floatAttr(ascii("angle")), object->floatAttr(ascii("angleLength")),
+                              object->floatAttr(ascii("length")));
     const Vector at = floatPosition(object);
     placeAt(fan, at);
     fan->rotateWithBB(fan->rotation);

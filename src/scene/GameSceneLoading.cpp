@@ -11,9 +11,6 @@
 #include "scene/GameScene.h"
 #include "scene/LevelBuilder.h"
 #include "scene/MapCheck.h"
-#include "scene/SceneKit.h"
-
-using scenekit::attr;
 
 bool GameScene::loadMap(XMLNode* root)
 {

@@ -984,13 +984,13 @@ void GameScene::dressDiscoBall(Candy* ball)
 
 void GameScene::readGrabHold(Grab* grab, XMLNode* object, int n)
 {
-    grab->bombsHighPriority = object->boolAttr(scenekit::attr("bombsHighPriority"));
+    grab->bombsHighPriority = object->boolAttr(ascii("bombsHighPriority"));
     int slot;
-    if (object->boolAttr(scenekit::attr("bombed")))
+    if (object->boolAttr(ascii("bombed")))
         slot = n < 0 ? -1 : 7 + n;
-    else if (object->boolAttr(scenekit::attr("axed")))
+    else if (object->boolAttr(ascii("axed")))
         slot = n < 0 ? -1 : 12 + n;
-    else if (object->boolAttr(scenekit::attr("disco")))
+    else if (object->boolAttr(ascii("disco")))
         slot = n < 0 ? -1 : 2 + n;
     else
         slot = n == 0 || n == 1 ? n : -1;

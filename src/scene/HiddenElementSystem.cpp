@@ -31,7 +31,7 @@ HiddenElementSystem::HiddenElementSystem(GameScene& scene) : ElementListSystem(s
 void HiddenElementSystem::load(XMLNode* object)
 {
     // The flower floats by its own animation: a turn of the map's would fight it.
-    object->attributes()->removeObjectForKey(attr("rotateSpeed"));
+    object->attributes()->removeObjectForKey(ascii("rotateSpeed"));
     HiddenElement* flower = HiddenElement::createWithResID(SET_IMG_OBJ_BLUE_STAR);
     const Vector at = intPosition(object);
     placeAt(flower, at);

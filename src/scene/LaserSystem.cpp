@@ -34,7 +34,7 @@ void LaserSystem::loadLaser(XMLNode* object)
     laser->setIndex(lasers->count() + 1);
     const Vector at = floatPosition(object);
     placeAt(laser, at);
-    laser->rotation = object->floatAttr(attr("angle")) - 90;
+    laser->rotation = object->floatAttr(ascii("angle")) - 90;
     laser->updateRotation();
     lasers->addObject(laser);
     // The laser's own reading: rotation "angle" - 90.

@@ -41,7 +41,6 @@
 #include "scene/SceneKit.h"
 
 using namespace sceneres;
-using scenekit::attr;
 using scenekit::CLEAR_WHITE;
 using scenekit::intPosition;
 using scenekit::ordinal;
@@ -194,7 +193,7 @@ Vector LevelBuilder::mapSizeOf(const GameScene& scene, XMLNode* root)
     Vector size = scene.mapSize;
     forEachObject(root, [&size](XMLNode* o, const std::string& tag) {
         if (tag == "map")
-            size = Vector{2 * o->floatAttr(attr("width")), 2 * o->floatAttr(attr("height"))};
+            size = Vector{2 * o->floatAttr(ascii("width")), 2 * o->floatAttr(ascii("height"))};
     });
     return size;
 }
@@ -203,19 +202,19 @@ void LevelBuilder::loadPassTwo(XMLNode* object, const std::string& tag, XMLNode*
 {
     if (tag != "gameDesign")
         return;
-    s.designSpecial = object->intAttr(attr("special"));
+    s.designSpecial = object->intAttr(ascii("special"));
     s.loadSystems(2, object, tag, root);
 
-    if (object->boolAttr(attr("candiesConnected")))
+    if (object->boolAttr(ascii("candiesConnected")))
         joinCandies(object);
     s.system<Creatures>().loadDesign(object);
-    s.drawPaths = object->boolAttr(attr("drawPathForElement"));
+    s.drawPaths = object->boolAttr(ascii("drawPathForElement"));
 }
 
 void LevelBuilder::loadPassThree(XMLNode* object, const std::string& tag)
 {
     if (tag == "map")
-        s.mapSize = Vector{2 * object->floatAttr(attr("width")), 2 * object->floatAttr(attr("height"))};
+        s.mapSize = Vector{2 * object->floatAttr(ascii("width")), 2 * object->floatAttr(ascii("height"))};
     else
         s.loadSystems(3, object, tag, nullptr);
 }
@@ -314,7 +313,7 @@ void LevelBuilder::finishMover(GameScene& scene, Mover* mover, XMLNode* node)
     // Doubling about the first point keeps the direction the mover set off in.
     applyLogicResolution(mover->path, mover->pathLen);
     if (scene.drawPaths) {
-        YString* path = node->stringAttr(attr("path"));
+        YString* path = node->stringAttr(ascii("path"));
         addPathDrawer(scene, mover, path && path->length() > 0 && path->characterAtIndex(0) == U'R', true);
     }
 }
@@ -417,12 +416,12 @@ Image* LevelBuilder::createLasso()
 
 void LevelBuilder::loadCandy(XMLNode* object)
 {
-    const int slot = candyIndexFromString(object->stringAttr(attr("candyNumber")));
+    const int slot = candyIndexFromString(object->stringAttr(ascii("candyNumber")));
     if (slot < 0)
         return;
-    Candy* candy = createCandy(2 * object->floatAttr(attr("x")), 2 * object->floatAttr(attr("y")), slot,
-                               object->boolAttr(attr("isDriven")));
-    if (object->boolAttr(attr("lasso"))) {
+    Candy* candy = createCandy(2 * object->floatAttr(ascii("x")), 2 * object->floatAttr(ascii("y")), slot,
+                               object->boolAttr(ascii("isDriven")));
+    if (object->boolAttr(ascii("lasso"))) {
         candy->addChild(createLasso());
         s.hasLasso = true;
     }
@@ -435,11 +434,11 @@ void LevelBuilder::loadDiscoball(XMLNode* object)
     constexpr float DISCO_SCALE = 1.45f;
     // Seconds a turn of the ball's rays.
     constexpr float DISCO_TURN = 8.0f;
-    const int ball = candyIndexFromString(object->stringAttr(attr("ballNumber")));
+    const int ball = candyIndexFromString(object->stringAttr(ascii("ballNumber")));
     if (ball < 0)
         return;
-    Candy* candy = createCandy(2 * object->floatAttr(attr("x")), 2 * object->floatAttr(attr("y")), 2 + ball,
-                               object->boolAttr(attr("isDriven")));
+    Candy* candy = createCandy(2 * object->floatAttr(ascii("x")), 2 * object->floatAttr(ascii("y")), 2 + ball,
+                               object->boolAttr(ascii("isDriven")));
 
     Image* glow = Image::createWithQuad(discoQuad(2));
     glow->blendingMode = BLENDING_PREMULTIPLIED;
@@ -502,12 +501,12 @@ void LevelBuilder::joinCandies(XMLNode* design)
     // The map check refuses a join of candies the map lacks.
     if (!first || !second)
         return;
-    s.connectingRopeBreakable = design->boolAttr(attr("candiesConnectedBreakable"));
+    s.connectingRopeBreakable = design->boolAttr(ascii("candiesConnectedBreakable"));
     releaseAndClear(s.connectingRope);
     s.connectingRope = Bungee::alloc();
     s.connectingRope->initWithHeadAtXYTailAtTXTYandLength(first, first->pos.x, first->pos.y, second, second->pos.x,
                                                           second->pos.y,
-                                                          2 * design->floatAttr(attr("candiesConnectedLength")));
+                                                          2 * design->floatAttr(ascii("candiesConnectedLength")));
     if (!s.connectingRopeBreakable)
         s.connectingRope->setUnBreakable();
     s.connectingRope->lineWidth = scenekit::ROPE_WIDTH;
@@ -525,24 +524,24 @@ void LevelBuilder::loadGrab(XMLNode* object)
     int pack = -1, level = -1;
     grab->darkPack = s.currentPackAndLevel(pack, level) && (pack == 0 || pack == 2);
 
-    grab->wheel = object->boolAttr(attr("wheel"));
-    grab->gun = object->boolAttr(attr("gun"));
-    grab->kickable = object->boolAttr(attr("kickable"));
-    grab->kicked = object->boolAttr(attr("kicked"));
-    grab->invisible = object->boolAttr(attr("invisible"));
-    grab->setSpider(object->boolAttr(attr("spider")));
+    grab->wheel = object->boolAttr(ascii("wheel"));
+    grab->gun = object->boolAttr(ascii("gun"));
+    grab->kickable = object->boolAttr(ascii("kickable"));
+    grab->kicked = object->boolAttr(ascii("kicked"));
+    grab->invisible = object->boolAttr(ascii("invisible"));
+    grab->setSpider(object->boolAttr(ascii("spider")));
     // Absent is breakable; present and anything but "true" is a chain.
-    grab->unbreakable = object->hasAttr(attr("breakable")) && !object->boolAttr(attr("breakable"));
+    grab->unbreakable = object->hasAttr(ascii("breakable")) && !object->boolAttr(ascii("breakable"));
 
-    GameScene::readGrabHold(grab, object, ordinal(object->stringAttr(attr("candyNumber"))));
+    GameScene::readGrabHold(grab, object, ordinal(object->stringAttr(ascii("candyNumber"))));
     const int slot = grab->targetIndex;
 
-    const float mapRadius = object->floatAttr(attr("radius"));
+    const float mapRadius = object->floatAttr(ascii("radius"));
     const float radius = mapRadius == -1 ? -1 : 2 * mapRadius;
-    const float length = 2.0f * static_cast<float>(object->intAttr(attr("length")));
-    const float moveLength = 2 * object->floatAttr(attr("moveLength"));
-    const float moveOffset = 2 * object->floatAttr(attr("moveOffset"));
-    const bool moveVertical = object->boolAttr(attr("moveVertical"));
+    const float length = 2.0f * static_cast<float>(object->intAttr(ascii("length")));
+    const float moveLength = 2 * object->floatAttr(ascii("moveLength"));
+    const float moveOffset = 2 * object->floatAttr(ascii("moveOffset"));
+    const bool moveVertical = object->boolAttr(ascii("moveVertical"));
 
     ConstraintedPoint* held = heldPoint(s, slot);
     if (radius == -1 && !grab->gun && held) {

@@ -87,12 +87,6 @@ inline bool inBox(Vector p, Vector c, float size)
     return p.x >= c.x - half && p.x < c.x + half && p.y >= c.y - half && p.y < c.y + half;
 }
 
-// Map reading: an attribute's name as the parser wants it (autoreleased).
-inline YString* attr(const char* name)
-{
-    return YString::createWithAscii(name, -1);
-}
-
 // "first" … "fifth": 0 to 4; anything else -1.
 inline int ordinal(YString* word)
 {
@@ -109,13 +103,13 @@ inline int ordinal(YString* word)
 // Where an object of a float position stands, in design pixels.
 inline Vector floatPosition(XMLNode* o)
 {
-    return Vector{2 * o->floatAttr(attr("x")), 2 * o->floatAttr(attr("y"))};
+    return Vector{2 * o->floatAttr(ascii("x")), 2 * o->floatAttr(ascii("y"))};
 }
 
 // The same for an int position: a fraction in the map is lost before doubling.
 inline Vector intPosition(XMLNode* o)
 {
-    return Vector{2.0f * static_cast<float>(o->intAttr(attr("x"))), 2.0f * static_cast<float>(o->intAttr(attr("y")))};
+    return Vector{2.0f * static_cast<float>(o->intAttr(ascii("x"))), 2.0f * static_cast<float>(o->intAttr(ascii("y")))};
 }
 
 // Puts the element at a point, as it is: no anchor or layout is looked at.

@@ -14,8 +14,8 @@ namespace segmentrules {
 template <class T> T* segmentFromMap(XMLNode* object)
 {
     const Vector at = scenekit::intPosition(object);
-    T* e = T::createWithPosXYWidthAngle(at.x, at.y, object->intAttr(scenekit::attr("size")),
-                                        object->floatAttr(scenekit::attr("angle")));
+    T* e = T::createWithPosXYWidthAngle(at.x, at.y, object->intAttr(ascii("size")),
+                                        object->floatAttr(ascii("angle")));
     if (e)
         e->parseMover(object);
     return e;

@@ -83,7 +83,7 @@ void ShieldTriggerSystem::reset()
 
 void ShieldTriggerSystem::loadDesign(XMLNode* design)
 {
-    YString* shield = design->stringAttr(attr("shieldWumpet"));
+    YString* shield = design->stringAttr(ascii("shieldWumpet"));
     shieldOnBasic_ = shield && shield->asUtf8() == "basic";
 }
 
@@ -115,7 +115,7 @@ void ShieldTriggerSystem::finishLoad()
         if (shielded->currentPack)
             shielded->currentPack->visible = false;
     }
-    if (BaseElement* shadow = shieldedSupport ? shieldedSupport->getChildWithName(attr("shadow")) : nullptr)
+    if (BaseElement* shadow = shieldedSupport ? shieldedSupport->getChildWithName(ascii("shadow")) : nullptr)
         shadow->visible = false;
 }
 

@@ -81,8 +81,8 @@ void SockSystem::load(XMLNode* object)
     sock->doRestoreCutTransparency();
     const Vector at = intPosition(object);
     placeAt(sock, at);
-    sock->group = object->intAttr(attr("group"));
-    sock->rotation = object->floatAttr(attr("angle"));
+    sock->group = object->intAttr(ascii("group"));
+    sock->rotation = object->floatAttr(ascii("angle"));
     sock->rotationCenterY -= sock->height / 2 - 50;
     sock->setDrawQuad(QUAD(SET_IMG_OBJ_PORTAL, sock->group == 0 ? 2 : 1));
     sock->bb = Rectangle{64, 25, 125, 115};

@@ -60,7 +60,7 @@ StarSystem::StarSystem(GameScene& scene) : ElementListSystem(scene)
 void StarSystem::load(XMLNode* object)
 {
     Star* star = Star::createWithResID(SET_IMG_STAR_IDLE);
-    star->timeout = object->floatAttr(attr("timeout"));
+    star->timeout = object->floatAttr(ascii("timeout"));
     const Vector at = floatPosition(object);
     placeAt(star, at);
     star->parseMover(object);

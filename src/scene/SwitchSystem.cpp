@@ -123,15 +123,15 @@ void SwitchSystem::load(XMLNode* object, bool magnet)
 
     if (magnet) {
         BaseElement* effects = BaseElement::create();
-        effects->setName(attr("magnetFx"));
+        effects->setName(ascii("magnetFx"));
         effects->visible = false;
         effects->setAnchors(CENTER);
         FlashAnimation* shine = sceneart::element(SET_FX_MAGNET_EFFECT);
-        shine->setName(attr("fxAnim1"));
+        shine->setName(ascii("fxAnim1"));
         shine->setTimelineLoopType(FX_MAGNET_EFFECT_SHINE, LOOP_REPLAY);
         shine->blendingMode = BLENDING_ADDITIVE;
         FlashAnimation* pressed = sceneart::element(SET_FX_MAGNET_EFFECT);
-        pressed->setName(attr("fxAnim2"));
+        pressed->setName(ascii("fxAnim2"));
         pressed->setTimelineLoopType(FX_MAGNET_EFFECT_PRESSED, LOOP_REPLAY);
         effects->addChild(shine);
         effects->addChild(pressed);

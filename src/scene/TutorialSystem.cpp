@@ -24,7 +24,6 @@
 #include "scene/StateWriter.h"
 
 using namespace sceneres;
-using scenekit::attr;
 using scenekit::CLEAR_BLACK;
 using scenekit::CLEAR_WHITE;
 using scenekit::drawAll;
@@ -200,8 +199,8 @@ void TutorialSystem::loadTutorialImage(XMLNode* object, int number)
     image->color = CLEAR_WHITE;
     const Vector at = floatPosition(object);
     placeAt(image, at);
-    image->rotation = object->floatAttr(attr("angle"));
-    const int special = object->intAttr(attr("special"));
+    image->rotation = object->floatAttr(ascii("angle"));
+    const int special = object->intAttr(ascii("special"));
     image->special = special;
     image->parseMover(object);
     scene_.finishMover(image->mover, object);
@@ -357,11 +356,11 @@ void TutorialSystem::loadTutorialText(XMLNode* object)
     TutorialText* text = TutorialText::createWithFont(dynamic_cast<FontGeneric*>(font));
     const Vector at = floatPosition(object);
     placeAt(text, at);
-    const int special = object->intAttr(attr("special"));
+    const int special = object->intAttr(ascii("special"));
     text->special = special;
     text->setAlignment(HCENTER);
-    text->setStringandWidth(object->stringAttr(attr("text")),
-                            2.0f * static_cast<float>(object->intAttr(attr("width"))));
+    text->setStringandWidth(object->stringAttr(ascii("text")),
+                            2.0f * static_cast<float>(object->intAttr(ascii("width"))));
     text->color = CLEAR_BLACK;
     addTutorialFade(text, BLACK, special, firstLevel, level == 0 ? 10.0f : 5.0f);
     tutorialTexts_->addObject(text);
@@ -369,7 +368,7 @@ void TutorialSystem::loadTutorialText(XMLNode* object)
 
 bool TutorialSystem::shouldSkipTutorialElement(XMLNode* node)
 {
-    YString* locale = node ? node->stringAttr(attr("locale")) : nullptr;
+    YString* locale = node ? node->stringAttr(ascii("locale")) : nullptr;
     ApplicationSettings* settings = Application::sharedAppSettings();
     YString* interface = settings ? settings->getString(APP_SETTING_LOCALE) : nullptr;
     return !locale || !interface || !locale->isEqualToString(interface);

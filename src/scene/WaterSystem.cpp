@@ -34,8 +34,8 @@ constexpr float KICKED_GRAB_LIFT = -80;
 
 void WaterSystem::load(XMLNode* design, XMLNode* root)
 {
-    height = 2 * design->floatAttr(attr("water"));
-    sinkSpeed = 2 * design->floatAttr(attr("waterSpeed"));
+    height = 2 * design->floatAttr(ascii("water"));
+    sinkSpeed = 2 * design->floatAttr(ascii("waterSpeed"));
     if (height == 0)
         return;
     // The water is as wide as this level's map, its top the design's height above the bottom.

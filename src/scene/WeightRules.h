@@ -104,7 +104,7 @@ protected:
     {
         weight->update(0, 0, true);
         weight->showBB = false;
-        const int n = scenekit::ordinal(object->stringAttr(scenekit::attr(number)));
+        const int n = scenekit::ordinal(object->stringAttr(ascii(number)));
         weight->pointIndex = firstSlot + (n < 0 ? 0 : n);
         this->list_->addObject(weight);
         SceneSystem::core(this->scene_).events.weightMade(weight);

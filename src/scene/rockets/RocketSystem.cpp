@@ -212,14 +212,14 @@ void RocketSystem::load(XMLNode* object)
     const float h = 0.05f * size.y;
     rocket->bb = Rectangle{centre.x - w / 2, centre.y - h / 2, w, h};
 
-    const float angle = object->floatAttr(attr("angle")) - 180;
-    const float factor = object->floatAttr(attr("impulseFactor"));
+    const float angle = object->floatAttr(ascii("angle")) - 180;
+    const float factor = object->floatAttr(ascii("impulseFactor"));
     rocket->rotation = angle;
-    rocket->impulse = 2 * object->floatAttr(attr("impulse"));
+    rocket->impulse = 2 * object->floatAttr(ascii("impulse"));
     rocket->impulseFactor = factor == 0 ? DEFAULT_IMPULSE_FACTOR : factor;
-    rocket->time = object->floatAttr(attr("time"));
-    rocket->isRotatable = object->boolAttr(attr("isRotatable"));
-    rocket->bombsHighPriority = object->boolAttr(attr("bombsHighPriority"));
+    rocket->time = object->floatAttr(ascii("time"));
+    rocket->isRotatable = object->boolAttr(ascii("isRotatable"));
+    rocket->bombsHighPriority = object->boolAttr(ascii("bombsHighPriority"));
 
     const Vector at = floatPosition(object);
     placeAt(rocket, at);
