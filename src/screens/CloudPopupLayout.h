@@ -1,6 +1,8 @@
 #pragma once
 // The layout the three cloud popups share: a text over a box of buttons, both in an outer box
 // centred in the popup's frame, and the close button in the frame's corner.
+#include "resources/Catalogue.h"
+
 class BaseElement;
 class Button;
 class ButtonDelegate;
@@ -10,9 +12,9 @@ class VRLPopup;
 
 namespace cloudpopups {
 
-constexpr int FONT = 353;
-constexpr int BUTTON_ATLAS = 339;
-constexpr int FRAME_ATLAS = 343;
+constexpr int FONT = RES_ID_BIG_FONT;
+constexpr int BUTTON_ATLAS = RES_ID_MENU_BUTTON_BIG;
+constexpr int FRAME_ATLAS = RES_ID_MENU_POPUP;
 // A list popup's box stands this far below the header band and above the foot.
 constexpr float LIST_MARGIN = 20;
 

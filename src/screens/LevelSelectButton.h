@@ -5,6 +5,7 @@
 // level. A locked tile swallows the tap and does nothing. Main thread only.
 #include "graphics/element/Image.h"
 #include "graphics/timeline/TimelineDelegate.h"
+#include "resources/Catalogue.h"
 
 class ButtonDelegate;
 
@@ -15,7 +16,7 @@ public:
     static constexpr int RES_LEVELS = 19;
     static constexpr int RES_ZOOM = 28;
     static constexpr int SND_TAP = 362;
-    static constexpr int BIG_FONT = 353;
+    static constexpr int BIG_FONT = RES_ID_BIG_FONT;
 
     // Autoreleased: quad 19:1 locked, else 19:0 for the last played level, else 19:2; an open
     // tile carries its star mark, the blue star when taken, and its number.

@@ -7,6 +7,7 @@
 #include "graphics/app/ViewController.h"
 #include "graphics/timeline/TimelineDelegate.h"
 #include "graphics/widgets/ButtonDelegate.h"
+#include "resources/Catalogue.h"
 
 class FlashAnimation;
 class Text;
@@ -30,7 +31,7 @@ public:
 
     enum { VIEW_LOADING = 0 };
     static constexpr int ANIMATION = 364;
-    static constexpr int FONT = 353;
+    static constexpr int FONT = RES_ID_BIG_FONT;
     static constexpr int TEXT = (363 << 16) | 20;
     static constexpr float TEXT_FADE = 0.3f;
 
