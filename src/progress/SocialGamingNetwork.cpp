@@ -251,6 +251,22 @@ void reportStoredAchievements(const std::shared_ptr<Client>& client)
     client->saveCached();
 }
 
+// Asks the service for the player's percentages; an answer for an earlier sign-in is dropped.
+void loadAchievements(const std::shared_ptr<Client>& client)
+{
+    std::weak_ptr<Client> weak = client;
+    const unsigned generation = client->generation;
+    client->backend->loadAchievements([weak, generation](bool loaded, const Percents& percents) {
+        std::shared_ptr<Client> c = weak.lock();
+        if (!c || c->generation != generation || !loaded)
+            return;
+        for (const auto& [id, percent] : percents) {
+            if (percent >= 0 && percent <= 100)
+                c->achievements[id] = percent;
+        }
+    });
+}
+
 void signedIn(const std::shared_ptr<Client>& client, bool ok, const std::string& playerId)
 {
     client->writeDeferredCache(); // the earlier player's, before its path changes
@@ -266,17 +282,7 @@ void signedIn(const std::shared_ptr<Client>& client, bool ok, const std::string&
     char digest[33];
     md5Hex(playerId.data(), playerId.size(), digest);
     client->playerDigest = digest;
-    std::weak_ptr<Client> weak = client;
-    const unsigned generation = client->generation;
-    client->backend->loadAchievements([weak, generation](bool loaded, const Percents& percents) {
-        std::shared_ptr<Client> c = weak.lock();
-        if (!c || c->generation != generation || !loaded)
-            return;
-        for (const auto& [id, percent] : percents) {
-            if (percent >= 0 && percent <= 100)
-                c->achievements[id] = percent;
-        }
-    });
+    loadAchievements(client);
     client->stored = readArchive(client->storedPath());
     client->cached = readArchive(client->cachedPath());
     reportStoredAchievements(client);
@@ -342,17 +348,7 @@ void SocialGamingNetwork::updateAchievementsProgress()
     std::shared_ptr<Client> client = instance;
     if (!client || !client->isLoggedIn)
         return;
-    std::weak_ptr<Client> weak = client;
-    const unsigned generation = client->generation;
-    client->backend->loadAchievements([weak, generation](bool loaded, const Percents& percents) {
-        std::shared_ptr<Client> c = weak.lock();
-        if (!c || c->generation != generation || !loaded)
-            return;
-        for (const auto& [id, percent] : percents) {
-            if (percent >= 0 && percent <= 100)
-                c->achievements[id] = percent;
-        }
-    });
+    loadAchievements(client);
 }
 
 bool SocialGamingNetwork::reportAchievementPercent(const std::string& fullId, double percent)

@@ -24,11 +24,8 @@
 #include "platform/net/PercentEncoding.h"
 #include "platform/net/ServiceAddress.h"
 
-using feedreplies::feedTypeAccepted;
-using feedreplies::imageTypeAccepted;
 using feedreplies::isLoopback;
-using feedreplies::mediaType;
-using feedreplies::oneWord;
+using feedreplies::TransferNote;
 
 namespace {
 
@@ -57,31 +54,13 @@ bool pushRefusedSaid = false;
 
 } // namespace
 
-// What the transfer said about the last answer, kept for the delegate's call.
-struct TransferNote {
-    bool ok = false;
-    long status = 0;
-    std::string type;
-    bool timedOut = false;
-    bool tooLarge = false;
-    std::string body;
-};
-
 class BannerSystemManager::CustomLoader : public XMLDomLoader {
 public:
     Y_OBJECT_ALLOC(CustomLoader)
     TransferNote note;
 
 protected:
-    void answered(const platform::net::HttpResponse& response) override
-    {
-        note.ok = response.ok;
-        note.status = response.status;
-        note.type = mediaType(response.contentType);
-        note.timedOut = response.timedOut;
-        note.tooLarge = response.tooLarge;
-        note.body = response.body;
-    }
+    void answered(const platform::net::HttpResponse& response) override { note = TransferNote(response, true); }
 };
 
 class BannerSystemManager::ImageLoader : public Loader {
@@ -91,14 +70,7 @@ public:
     int imageId = 0;
 
 protected:
-    void answered(const platform::net::HttpResponse& response) override
-    {
-        note.ok = response.ok;
-        note.status = response.status;
-        note.type = mediaType(response.contentType);
-        note.timedOut = response.timedOut;
-        note.tooLarge = response.tooLarge;
-    }
+    void answered(const platform::net::HttpResponse& response) override { note = TransferNote(response, false); }
 };
 
 BannerSystemManager* BannerSystemManager::sharedInstance()
@@ -368,23 +340,11 @@ void BannerSystemManager::fetchXml()
     xmlLoader->load(S(feedUrl()));
 }
 
-std::string BannerSystemManager::failureOf(long status, const std::string& type, bool ok, bool timedOut, bool tooLarge,
-                                           bool image)
-{
-    if (!ok)
-        return timedOut ? "timeout" : tooLarge ? "too-large" : "network";
-    if (status != 200)
-        return "status=" + std::to_string(status);
-    if (image ? !imageTypeAccepted(type) : !feedTypeAccepted(type))
-        return "type=" + oneWord(type);
-    return std::string();
-}
-
 void BannerSystemManager::xmlLoaderFinished(XMLNode* answer, YString* url, bool ok)
 {
     const TransferNote note = xmlLoader->note;
     xmlLoader->note = TransferNote();
-    std::string failure = failureOf(note.status, note.type, note.ok, note.timedOut, note.tooLarge, false);
+    std::string failure = note.failure(false);
     if (failure.empty() && (!ok || !answer))
         failure = "xml";
     if (!failure.empty()) {
@@ -474,7 +434,7 @@ void BannerSystemManager::loaderFinished(YData* data, YString* url, bool ok)
     if (imageQueue.empty() || !pendingRoot)
         return;
     const int id = imageQueue.front();
-    std::string failure = failureOf(note.status, note.type, note.ok, note.timedOut, note.tooLarge, true);
+    std::string failure = note.failure(true);
     if (failure.empty() && (!ok || !data || data->length <= 0))
         failure = "network";
     if (failure.empty()) {

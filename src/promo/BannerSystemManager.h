@@ -97,8 +97,6 @@ private:
     std::set<int> pendingRemoval() const;
     void storePendingRemoval(const std::set<int>& ids);
     std::string cachePath() const;
-    static std::string failureOf(long status, const std::string& type, bool ok, bool timedOut, bool tooLarge,
-                                 bool image);
 
     std::map<std::string, BaseBannerSystem*> systems; // retained
     std::unique_ptr<InstalledAppsProvider> installedAppsProvider;

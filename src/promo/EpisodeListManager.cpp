@@ -32,11 +32,8 @@
 #include "promo/BaseBanner.h"
 #include "promo/FeedXml.h"
 
-using feedreplies::feedTypeAccepted;
-using feedreplies::imageTypeAccepted;
 using feedreplies::isLoopback;
-using feedreplies::mediaType;
-using feedreplies::oneWord;
+using feedreplies::TransferNote;
 
 namespace {
 
@@ -59,36 +56,14 @@ bool isWebAddress(const std::string& url)
     return startsWith(lower, "http://") || startsWith(lower, "https://");
 }
 
-std::string failureOf(bool ok, long status, const std::string& type, bool timedOut, bool tooLarge, bool image)
-{
-    if (!ok)
-        return timedOut ? "timeout" : tooLarge ? "too-large" : "network";
-    if (status != 200)
-        return "status=" + std::to_string(status);
-    if (image ? !imageTypeAccepted(type) : !feedTypeAccepted(type))
-        return "type=" + oneWord(type);
-    return std::string();
-}
-
 // The thumbnail queue's loader: keeps what the last transfer said for the episode's callback.
 class ThumbnailLoader : public Loader {
 public:
     Y_OBJECT_ALLOC(ThumbnailLoader)
-    bool ok = false;
-    long status = 0;
-    std::string type;
-    bool timedOut = false;
-    bool tooLarge = false;
+    TransferNote note;
 
 protected:
-    void answered(const platform::net::HttpResponse& response) override
-    {
-        ok = response.ok;
-        status = response.status;
-        type = mediaType(response.contentType);
-        timedOut = response.timedOut;
-        tooLarge = response.tooLarge;
-    }
+    void answered(const platform::net::HttpResponse& response) override { note = TransferNote(response, false); }
 };
 
 BatchLoader* thumbnailQueue = nullptr;
@@ -111,8 +86,7 @@ std::string thumbnailTransferFailure()
 {
     if (!thumbnailLoader)
         return "network";
-    std::string failure = failureOf(thumbnailLoader->ok, thumbnailLoader->status, thumbnailLoader->type,
-                                    thumbnailLoader->timedOut, thumbnailLoader->tooLarge, true);
+    std::string failure = thumbnailLoader->note.failure(true);
     return failure.empty() ? "network" : failure;
 }
 
@@ -136,8 +110,7 @@ std::string lastRefusal(YData* data)
 {
     if (!thumbnailLoader)
         return "network";
-    std::string failure = failureOf(thumbnailLoader->ok, thumbnailLoader->status, thumbnailLoader->type,
-                                    thumbnailLoader->timedOut, thumbnailLoader->tooLarge, true);
+    std::string failure = thumbnailLoader->note.failure(true);
     if (!failure.empty())
         return failure;
     if (!data || data->length <= 0)
@@ -344,12 +317,7 @@ YString* Episode::getLocalizedString()
 
 void EpisodeListManagerLoader::answered(const platform::net::HttpResponse& response)
 {
-    transferOk = response.ok;
-    status = response.status;
-    type = mediaType(response.contentType);
-    timedOut = response.timedOut;
-    tooLarge = response.tooLarge;
-    body = response.body;
+    note = feedreplies::TransferNote(response, true);
 }
 
 // ---- EpisodeListManager ----
@@ -504,10 +472,9 @@ void EpisodeListManager::xmlLoaderFinished(XMLNode* root, YString* url, bool ok)
             failure = "network";
     } else {
         finished->xmlDelegate = nullptr;
-        body = finished->body;
+        body = finished->note.body;
         if (failure.empty())
-            failure = failureOf(finished->transferOk, finished->status, finished->type, finished->timedOut,
-                                finished->tooLarge, false);
+            failure = finished->note.failure(false);
         // This call comes from the loader itself: it goes once the call is over.
         finished->autorelease();
     }

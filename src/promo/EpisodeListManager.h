@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "progress/BatchLoader.h"
+#include "promo/FeedReplies.h"
 #include "progress/XMLDomLoader.h"
 #include "resources/XMLDomLoaderDelegate.h"
 
@@ -100,12 +101,7 @@ class EpisodeListManagerLoader : public XMLDomLoader {
 public:
     Y_OBJECT_ALLOC(EpisodeListManagerLoader)
 
-    bool transferOk = false;
-    long status = 0;
-    std::string type;
-    bool timedOut = false;
-    bool tooLarge = false;
-    std::string body;
+    feedreplies::TransferNote note;
 
 protected:
     void answered(const platform::net::HttpResponse& response) override;

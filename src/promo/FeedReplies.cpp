@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/net/HttpClient.h"
 #include "platform/net/ServiceAddress.h"
 
 namespace feedreplies {
@@ -42,6 +43,25 @@ bool isLoopback(const std::string& url)
     platform::net::WebAddress address;
     return platform::net::parseWebAddress(url, address) &&
            (address.host == "127.0.0.1" || address.host == "::1" || address.host == "localhost");
+}
+
+TransferNote::TransferNote(const platform::net::HttpResponse& response, bool keepBody)
+    : ok(response.ok), status(response.status), type(mediaType(response.contentType)), timedOut(response.timedOut),
+      tooLarge(response.tooLarge)
+{
+    if (keepBody)
+        body = response.body;
+}
+
+std::string TransferNote::failure(bool image) const
+{
+    if (!ok)
+        return timedOut ? "timeout" : tooLarge ? "too-large" : "network";
+    if (status != 200)
+        return "status=" + std::to_string(status);
+    if (image ? !imageTypeAccepted(type) : !feedTypeAccepted(type))
+        return "type=" + oneWord(type);
+    return std::string();
 }
 
 } // namespace feedreplies
