@@ -12,6 +12,7 @@
 #include "game/effects/RewardParticles.h"
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/animation/FlashAnimation.h"
+#include "graphics/element/ActionNames.h"
 #include "graphics/element/Image.h"
 #include "graphics/element/QuadPlacement.h"
 #include "graphics/text/Text.h"
@@ -29,6 +30,7 @@
 #include "scene/GameScene.h"
 
 int ResultScreen::hintPromoResultPanelShowCount = 0;
+YString* const ResultScreen::DELAYER_HINT_STARS_ANIMATION = makePermanentString("DELAYER_HINT_STARS_ANIMATION");
 
 namespace {
 
@@ -391,8 +393,9 @@ void ResultScreen::show(bool withSuperpowers, int stars, bool blueStar, bool, Ga
                 hints->playAllTimelines();
                 if (BaseElement* sparkle = part(hints, "animHintStars"))
                     sparkle->visible = false;
+                // The dispatcher keeps no hold on its parameter: the name is one that lives on.
                 dispatcher->callObjectSelectorParamafterDelay(this, playDelayedAnimation,
-                                                              ascii("DELAYER_HINT_STARS_ANIMATION"), 0.6f);
+                                                              DELAYER_HINT_STARS_ANIMATION, 0.6f);
                 noteHintPanelShown();
             }
         }
@@ -628,7 +631,7 @@ void ResultScreen::playDelayedAnimation(void* target, YObject* name)
 {
     ResultScreen* screen = static_cast<ResultScreen*>(target);
     YString* text = dynamic_cast<YString*>(name);
-    if (!screen || !text || !text->isEqualToString(ascii("DELAYER_HINT_STARS_ANIMATION")))
+    if (!screen || !text || !text->isEqualToString(DELAYER_HINT_STARS_ANIMATION))
         return;
     if (BaseElement* stars = part(part(screen, "hintsPanel"), "animHintStars")) {
         stars->visible = true;

@@ -17,6 +17,7 @@ class FlashAnimation;
 class GameScene;
 class Text;
 class YMapLoader;
+class YString;
 
 class ResultScreen : public BaseElement, public TimelineDelegate {
 public:
@@ -43,6 +44,8 @@ public:
     // The level also has a recorded solution to offer; the game screen answers.
     bool levelHasRecordedSolution(int pack, int level) { return solutionQuery && solutionQuery(pack, level); }
     std::function<bool(int, int)> solutionQuery;
+    // The name the hint panel's sparkle is scheduled with: made once, it outlives every delay.
+    static YString* const DELAYER_HINT_STARS_ANIMATION;
     static void playDelayedAnimation(void* target, YObject* name);
 
     // "%d:%02d" of the time rounded to whole seconds.

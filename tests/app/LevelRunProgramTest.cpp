@@ -1,6 +1,9 @@
 // `wumpet --map FILE`, `--level PACK:LEVEL` and `--check-map FILE...` from the command line to
-// their last line and exit code, over the fixture bundle with a few maps of its own.
+// their last line and exit code, over the fixture bundle with a few maps of its own; wins with
+// fewer than three stars over the bundle the build made.
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -27,6 +30,7 @@
 #include "screens/MainAppDelegate.h"
 #include "screens/MainRootController.h"
 #include "support/HeavyMaps.h"
+#include "support/ProgramProcess.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -256,6 +260,55 @@ TEST_F(LevelRunProgramTest, ADecidedLevelEndsWithItsOutcome)
     const LevelRunResult lost = program({"--level", "2:3", "--no-draw"}, 240);
     EXPECT_EQ(PROGRAM_EXIT_OK, lost.exit) << lost.err;
     EXPECT_EQ("level 2:3 lost", lastLine(lost.out));
+}
+
+// Over the bundle the build made, whose levels have solutions to offer and whose result panel has
+// its art, in a process of its own: a crash is its exit code. The panel offers a hint after a win
+// with fewer than three stars and lights the offer's sparkle 0.6 s after it slides in, some 2.5 s
+// after the win; each run goes on 2 s past that.
+TEST(BuiltLevelRunProgram, AWinWithFewerThanThreeStarsPlaysTheResultPanelThroughItsHintOffer)
+{
+    const std::string data = WUMPET_BUILT_BUNDLE;
+    struct stat info = {};
+    if (stat((data + "/maps/hints.bin").c_str(), &info) != 0)
+        GTEST_SKIP() << "no built bundle in " << data << ": make it with `cmake --build <build> --target bundle`";
+    testsupport::TempDir scratch;
+    // A candy on a short rope over the creature's mouth, cut once the creature has appeared.
+    const std::string hung = "<level><layer><map width=\"320\" height=\"480\"/>"
+                             "<target targetType=\"basic\" x=\"160\" y=\"400\"/>"
+                             "<candy candyNumber=\"first\" x=\"160\" y=\"100\"/>"
+                             "<grab x=\"160\" y=\"40\" radius=\"-1\" length=\"30\" candyNumber=\"first\"/>";
+    testsupport::writeFile(scratch.file("off.xml"), hung + "<star x=\"40\" y=\"250\"/></layer></level>");
+    testsupport::writeFile(scratch.file("on.xml"), hung + "<star x=\"160\" y=\"250\"/></layer></level>");
+    testsupport::writeFile(scratch.file("cut.txt"), "150 down 240 140\n151 move 320 140\n152 move 400 140\n153 up 400 140\n");
+    // Level 1:4 won as a player might: the first rope cut at once, the second a little late.
+    testsupport::writeFile(scratch.file("late.txt"), "21 down 122 202\n22 move 158 202\n23 up 158 202\n"
+                                                     "114 down 438 527\n115 move 449 493\n116 up 449 493\n");
+    struct Case {
+        std::vector<std::string> args;
+        int frames;
+        std::string won;
+    };
+    const Case cases[] = {
+        {{"--map", scratch.file("off.xml"), "--touches", scratch.file("cut.txt")}, 500, "won stars 0 "},
+        {{"--map", scratch.file("on.xml"), "--touches", scratch.file("cut.txt")}, 500, "won stars 1 "},
+        {{"--level", "1:4", "--touches", scratch.file("late.txt")}, 420, "level 1:4 won stars 2 "},
+    };
+    for (const Case& c : cases) {
+        testsupport::TempDir profile;
+        std::vector<std::string> args = {"--data",     data,      "--profile", profile.path(), "--headless",
+                                         "--fixed-dt", "--trace", "--no-draw", "--frames", std::to_string(c.frames)};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const std::string out = scratch.file("out.txt");
+        EXPECT_EQ(PROGRAM_EXIT_OK, testsupport::finishProgram(testsupport::startProgram(testsupport::builtProgram(), args, out)))
+            << c.won;
+        const std::string said = testsupport::readFile(out);
+        const size_t last = said.rfind('\n', said.size() - 2);
+        const std::string outcome = said.substr(last == std::string::npos ? 0 : last + 1);
+        EXPECT_EQ(0u, outcome.find("level ")) << outcome;
+        EXPECT_NE(std::string::npos, outcome.find(c.won)) << outcome;
+        EXPECT_NE(std::string::npos, said.find("\nevent CUSTOM_HINTPROMORESULT_SHOWN ")) << c.won;
+    }
 }
 
 // The level is drawn once as it loads so that its first frame shows at once; a run that paints no

@@ -1,5 +1,5 @@
 // The result panel's counting, from the scene's numbers: the star bonus and the time counted into
-// the score, the time shown, the labels, and frames of any length.
+// the score, the time shown, the labels, and frames of any length; the hint offer's late sparkle.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "framework/YAutoReleasePool.h"
 #include "framework/YDictionary.h"
 #include "framework/YNumber.h"
 #include "framework/YString.h"
 #include "graphics/text/Text.h"
 #include "play/ResultScreen.h"
+#include "resources/ElementScenes.h"
 #include "progress/EventLogger.h"
 #include "framework/ResEntry.h"
 #include "support/GlobalServices.h"
@@ -158,6 +160,47 @@ TEST_F(ResultScreenTest, StarsLightOneAfterAnotherOnceThePanelHasSlidIn)
     screen->show(false, 2, false, false, nullptr, false);
     Text* pass = dynamic_cast<Text*>(screen->getChildWithName(YString::createWithAscii("passText", -1)));
     EXPECT_EQ(textOf(pass), "two stars");
+}
+
+TEST_F(ResultScreenTest, TheHintOffersSparkleLightsAfterTheFramesPoolsAreDrained)
+{
+    // The panel's and the sparkle's element files, and a level with a solution to offer.
+    testsupport::TreeDef panel;
+    panel.sceneLengths = {0.6f, 0.6f, 0.5f, 0.5f};
+    panel.parts = {{"Display 2", RGBAColor{1, 1, 1, 1}, Rectangle{0, 0, 560, 620}, {0}}};
+    resources->add(74, RES_TYPE_ELEMENT, testsupport::buildElementTree(panel));
+    testsupport::TreeDef sparkle;
+    sparkle.sceneLengths = {0.5f};
+    resources->add(76, RES_TYPE_ELEMENT, testsupport::buildElementTree(sparkle));
+    screen->release();
+    screen = ResultScreen::alloc();
+    screen->initWithButtonDelegate(nullptr);
+    screen->solutionQuery = [](int, int) { return true; };
+    BaseElement* hints = screen->getChildWithName(YString::createWithAscii("hintsPanel", -1));
+    ASSERT_NE(hints, nullptr);
+    BaseElement* stars = hints->getChildWithName(YString::createWithAscii("animHintStars", -1));
+    ASSERT_NE(stars, nullptr);
+
+    struct Case {
+        int stars;
+        bool offered;
+    };
+    for (const Case& c : {Case{0, true}, Case{2, true}, Case{3, false}}) {
+        stars->visible = false;
+        screen->setTimeBonusesScore(10, 0, 0, 0);
+        screen->show(false, c.stars, false, false, nullptr, false);
+        EXPECT_EQ(hints->isEnabled(), c.offered) << c.stars;
+        // As the frame loop does between frames: whatever the show made on the spot is gone.
+        YAutoReleasePool::instance()->performAutorelease();
+        for (int frame = 0; frame < 25; ++frame)
+            screen->update(0.02f);
+        EXPECT_FALSE(stars->visible) << "not before 0.6 s";
+        for (int frame = 0; frame < 10; ++frame)
+            screen->update(0.02f);
+        EXPECT_EQ(stars->visible, c.offered) << c.stars;
+        if (c.offered)
+            EXPECT_TRUE(stars->isTimelineAtIndexPlaying(FX_RESULT_SCREEN_HINT_STARS_HINT_STARS)) << c.stars;
+    }
 }
 
 TEST_F(ResultScreenTest, TimesAreShownInWholeSecondsAsMinutesAndSeconds)
