@@ -294,6 +294,9 @@ void GameController::loadMap(XMLNode* map)
     const bool sameLevel = lastOutcome != 0 && heldPack == pack && heldLevel == level && !isManualMode() == heldFromList;
     const bool checked = checkedMap && map && map == checkedMap->root();
     gameScene->setMapLoader(loader());
+    // The load takes the level's first step, which a replay's first recorded touch may fall in:
+    // the level is played from there, whatever ended the one before.
+    state = GAME_EXIT_PLAYING;
     if (!(checked ? gameScene->loadMap(map, checkedMap->verdict()) : gameScene->loadMap(map))) {
         YString* name = loader() ? loader()->getCurrentFileName() : nullptr;
         mapFailedToLoad(name ? name->asUtf8() : std::string("(no name)"), "was refused");
@@ -314,7 +317,6 @@ void GameController::loadMap(XMLNode* map)
     updateSkipButton();
     if (Application::sharedCanvas() && Application::drawsFrames())
         gameScene->draw();
-    state = GAME_EXIT_PLAYING;
     // A hint offer shown while the map faded in keeps the level waiting behind it.
     if (View* view = activeView())
         if (view->getChildWithName(ascii("hints_popup"))) {

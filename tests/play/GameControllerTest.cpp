@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -759,6 +760,55 @@ TEST_F(GameControllerHintsTest, AHintIsPaidOnceAndReloadsTheLevelAsAReplay)
     EXPECT_EQ(game->pendingMap, nullptr);
     EXPECT_EQ(game->state, GAME_EXIT_PLAYING);
     EXPECT_TRUE(game->isHintReplay);
+}
+
+TEST_F(GameControllerHintsTest, AReplayAsksForItsFirstTouchEvenWhenItFallsInTheLoadsOwnStep)
+{
+    // A solution that starts with a swipe in the level's first step, which the load itself takes.
+    LevelHint& solution = game->hints[{0u, 9u}];
+    solution.addTouch(1.0f / 60, 0, 100, 200, 0);
+    solution.addTouch(2.0f / 60, 1, 140, 200, 0);
+    solution.addTouch(3.0f / 60, 2, 140, 200, 0);
+    preferences->alterHintsCount(3);
+    auto afterTheFade = [this] {
+        loader->reloadMap();
+        game->activate();
+        game->update(0);
+        game->update(10.0f);
+    };
+    struct Case {
+        const char* what;
+        bool replaying; // the level is already a replay
+        std::function<void()> startReplay;
+    };
+    const Case cases[] = {
+        {"the head-up display's hint", false,
+         [&] {
+             game->onButtonPressed(GAME_BUTTON_HINT);
+             afterTheFade();
+         }},
+        {"the result panel's hint", false,
+         [&] {
+             win(1);
+             game->onButtonPressed(GAME_BUTTON_RESULT_HINT);
+             loader->reloadMap();
+         }},
+        {"the replay again after a loss", true,
+         [&] {
+             game->onLost();
+             afterTheFade();
+         }},
+    };
+    for (const Case& c : cases) {
+        game->startRun(false, false, c.replaying, false, "");
+        play(9);
+        c.startReplay();
+        ASSERT_EQ(game->state, GAME_EXIT_PLAYING) << c.what;
+        EXPECT_TRUE(game->isHintReplay) << c.what;
+        EXPECT_TRUE(levelCore(game->gameScene).replayWaiting) << c.what;
+        EXPECT_NE(std::find(trace.begin(), trace.end(), "hint target swipe 100 200"), trace.end()) << c.what;
+        game->onButtonPressed(GAME_BUTTON_MENU);
+    }
 }
 
 TEST_F(GameControllerHintsTest, NoStockOrNoSolutionChargesNothing)
