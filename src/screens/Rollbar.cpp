@@ -7,6 +7,7 @@
 #include <string>
 
 #include "framework/YString.h"
+#include "framework/native/DateTime.h"
 #include "graphics/Drawing.h"
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/element/Image.h"
@@ -95,8 +96,9 @@ Rollbar* Rollbar::init()
     items.reserve(ITEM_COUNT);
     items.push_back(makeItem(" "));
     items.push_back(makeArrowItem(true));
-    for (int n = 1; n <= 99; ++n)
-        items.push_back(makeItem(std::to_string(n).c_str()));
+    const int year = currentYear();
+    for (int age = 1; age <= 99; ++age)
+        items.push_back(makeItem(std::to_string(year > 0 ? birthYearOf(year, age) : age).c_str()));
     items.push_back(makeArrowItem(false));
     for (Text* t : items) {
         t->retain();
@@ -131,6 +133,18 @@ void Rollbar::dealloc()
         selector->release();
     selector = nullptr;
     BaseElement::dealloc();
+}
+
+int Rollbar::currentYear()
+{
+    return YNative::DateTime::getYearFromDoubleForAnalytics(YNative::DateTime::getAsDouble());
+}
+
+int Rollbar::birthYearOf(int year, int age)
+{
+    // Born in year B, a player is year - B or one less this year: the row of an age shows the
+    // year that makes the player at least that old, so no child passes the gate as older.
+    return year - age - 1;
 }
 
 double Rollbar::startOffset() const
@@ -185,7 +199,9 @@ void Rollbar::draw()
     setScissorRectangle(clipRect[0], clipRect[1], clipRect[2], clipRect[3]);
     const int t = static_cast<int>(offset / rowHeight);
     const float shift = static_cast<float>(offset - rowHeight * t);
-    for (int p = -1 - halfRows; p <= halfRows - 1; ++p) {
+    // The rows move up from their places by up to one row, so the window below the centre needs
+    // two rows more than the reading of the selection does; the clip cuts what it cannot show.
+    for (int p = -1 - halfRows; p <= halfRows + 1; ++p) {
         const int index = p - t;
         if (index < 0 || index >= static_cast<int>(items.size()))
             continue;

@@ -1,6 +1,6 @@
 #pragma once
-// Rollbar: the age gate's number roller. Rows: a blank, a blank with an up arrow, "1" to "99",
-// a blank with a down arrow. A finger drags it, a release flings it on, and when free a spring
+// Rollbar: the age gate's roller. Rows: a blank, a blank with an up arrow, the ages 1 to 99 shown
+// as years of birth (as the ages themselves when the clock has no year), a blank with a down arrow. A finger drags it, a release flings it on, and when free a spring
 // settles it on the nearest row; the ends pull it back once the finger has let go.
 #include <vector>
 
@@ -26,6 +26,10 @@ public:
     bool processTouchUp(float x, float y, int touchIndex) override;
     bool processTouchMove(float x, float y, int touchIndex) override;
 
+    // The clock's year, 0 when the calendar cannot hold it.
+    static int currentYear();
+    // The year of birth the row of `age` shows in `year`.
+    static int birthYearOf(int year, int age);
     // The lowest position of the list, where the roller starts.
     double startOffset() const;
     // Back to the start with a push of `push` pixels per second.

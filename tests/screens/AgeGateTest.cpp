@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ctime>
 #include <string>
 
 #include "framework/Device.h"
 #include "framework/YString.h"
+#include "framework/native/DateTime.h"
 #include "graphics/app/View.h"
 #include "graphics/element/Image.h"
 #include "graphics/text/TextFixtures.h"
@@ -167,6 +169,40 @@ TEST_F(AgeGateTest, AnAgeIsStoredAndFrom13TrackingIsSetUp)
         else
             EXPECT_EQ(std::string::npos, form->asUtf8().find("unregister"));
     }
+}
+
+// A year of birth makes a player that old this year or one less: the row of an age shows the
+// year that makes the player at least that old, and OK stores the age of the year picked.
+TEST_F(AgeGateTest, EachRowShowsAFourDigitYearOfBirthAndOkStoresItsAge)
+{
+    struct tm june = {};
+    june.tm_year = 2025 - 1900;
+    june.tm_mon = 5;
+    june.tm_mday = 1;
+    june.tm_hour = 12;
+    june.tm_isdst = -1;
+    YNative::DateTime::setClock(static_cast<double>(std::mktime(&june)));
+    newGate();
+    YNative::DateTime::clearClock();
+    struct Case {
+        const char* year;
+        int age;
+        bool restricted;
+    };
+    const Case cases[] = {{"2023", 1, true}, {"2013", 11, true}, {"2012", 12, true}, {"2011", 13, false},
+                          {"1990", 34, false}, {"1925", 99, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.year);
+        prefs()->setCoppaShowed(false);
+        const int item = c.age + 1;
+        EXPECT_EQ(c.year, roller()->items[item]->getString()->asUtf8());
+        centre(item);
+        gate->onButtonPressed(CoppaController::BUTTON_OK);
+        EXPECT_EQ(c.age, prefs()->getUserAge());
+        EXPECT_EQ(c.restricted, prefs()->isCoppaRestricted());
+    }
+    for (int item : {0, 1, 101})
+        EXPECT_EQ(std::string::npos, roller()->items[item]->getString()->asUtf8().find_first_of("0123456789"));
 }
 
 TEST_F(AgeGateTest, AFlingGoesOnAtTwiceTheFingersSpeedAndRestsOnARow)
