@@ -20,6 +20,8 @@
 #include "graphics/timeline/Timeline.h"
 #include "graphics/timeline/Track.h"
 #include "graphics/widgets/Button.h"
+#include "graphics/widgets/TapTrace.h"
+#include "platform/host/Trace.h"
 #include "play/Factory.h"
 #include "play/PlayHelpers.h"
 #include "progress/EventLogger.h"
@@ -428,6 +430,9 @@ void ResultScreen::timelineFinished(Timeline* timeline)
         scene->clearScene();
         scene = nullptr;
     }
+    // Slid in: its buttons are where a finger finds them.
+    if (!countingStarted)
+        platform::trace::line("view result" + taptrace::buttons(this));
     countingStarted = true;
 }
 

@@ -91,8 +91,9 @@ public:
     // one keeps its source, and with none running the next view shows at once.
     bool holdTransitionSource;
 
-protected:
     bool inTransition() const { return transitionTimeLeft != 0; }
+
+protected:
     // The current controller, or null while touches are held back.
     ViewController* touchReceiver() const;
     // The transition is over: the views go, the one entered is put back in place.

@@ -240,14 +240,15 @@ public:
     Matrix3x3 touchMatrix;
     TouchHandler eventHandlers[3]; // by Y_BASE_EVENT
 
+    // True when rotation, scale, skew or translation asks for a matrix.
+    bool hasTransform() const;
+    // The affine matrix preDraw pushes (tools that check a screen follow it to where things land).
+    Matrix3x3 transformMatrix() const;
+
 protected:
     // Whether the point lies in the rectangle as touchMatrix maps it: the quadrilateral test of
     // the touch zone, for widgets that widen the rectangle their own way.
     bool isInTransformedRect(float left, float top, float right, float bottom, Vector point) const;
-    // True when rotation, scale, skew or translation asks for a matrix.
-    bool hasTransform() const;
-    // The affine matrix preDraw pushes.
-    Matrix3x3 transformMatrix() const;
     // The empty timeline lists of a new element.
     void createTimelineLists();
     // Releases both timeline lists; a timeline that outlives this element no longer names it
