@@ -317,9 +317,11 @@ void GameController::loadMap(XMLNode* map)
     updateSkipButton();
     if (Application::sharedCanvas() && Application::drawsFrames())
         gameScene->draw();
-    // A hint offer shown while the map faded in keeps the level waiting behind it.
+    // A hint offer shown while the map faded in keeps the level waiting behind it, until it closes.
+    // One already closed has given the level back and only waits to leave the view: a slow frame
+    // can end its hide just before the fade ends.
     if (View* view = activeView())
-        if (view->getChildWithName(ascii("hints_popup"))) {
+        if (BaseElement* offer = view->getChildWithName(ascii("hints_popup")); offer && !offer->removeOnNextUpdate) {
             gameScene->updateable = false;
             gameScene->setTouchMode(YTOUCH_TOUCHABLE, false);
         }

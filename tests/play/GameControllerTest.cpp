@@ -927,6 +927,47 @@ TEST_F(GameControllerHintsTest, TheFourthRestartOfALevelWithASolutionOffersTheGi
     HintsPopup::resetRunState();
 }
 
+TEST_F(GameControllerHintsTest, TakingTheGiftPlaysTheReplayWhateverTheLengthOfTheFrameAfterThePress)
+{
+    // The frame after the press runs as long as the press made it (the save is written then). The
+    // offer's hide lasts 0.3 s from the press and the white fade 0.25 s from the reload after that
+    // frame: over the lengths from 1/60 s to 0.2 s, the two end in either order, in one frame or
+    // in frames next to each other.
+    giveSolution(6);
+    for (int ticks = 2; ticks <= 24; ++ticks) { // of 1/120 s
+        const float afterPress = ticks / 120.0f;
+        HintsPopup::resetRunState();
+        HintsPopup::notifyPrefsReseted();
+        play(6);
+        for (int i = 0; i < 4; ++i) {
+            game->onButtonPressed(GAME_BUTTON_RESTART);
+            loader->reloadMap();
+            game->activate();
+            game->onRestart();
+            game->update(10.0f);
+        }
+        HintsPopup* popup = dynamic_cast<HintsPopup*>(game->activeView()->getChildWithName(S("hints_popup")));
+        ASSERT_NE(popup, nullptr) << afterPress;
+        for (int frame = 0; frame < 60; ++frame)
+            game->update(1.0f / 60);
+        trace.clear();
+        popup->onButtonPressed(HintsPopup::BUTTON_USE);
+        // As the root does once the screen has ended: the map asked for again, the screen activated.
+        game->update(afterPress);
+        loader->reloadMap();
+        game->activate();
+        game->onRestart();
+        for (int frame = 0; frame < 30; ++frame)
+            game->update(1.0f / 60);
+        EXPECT_NE(std::find(trace.begin(), trace.end(), "hint replay"), trace.end()) << afterPress;
+        EXPECT_EQ(game->activeView()->getChildWithName(S("hints_popup")), nullptr) << afterPress;
+        EXPECT_TRUE(game->gameScene->updateable) << afterPress;
+        EXPECT_TRUE(game->gameScene->getTouchModeValue(YTOUCH_TOUCHABLE)) << afterPress;
+        game->onButtonPressed(GAME_BUTTON_MENU);
+    }
+    HintsPopup::resetRunState();
+}
+
 // --- links, interstitials and cross-promotion ---
 
 // A promotion that has one interstitial banner to show, with the link and id a test gives it.
