@@ -500,9 +500,16 @@ void LevelSelectController::createHudButtonsForView(View* view)
         int place;
         const char* infinite;
         int infiniteQuad;
+        int picture;
     };
-    const Counter counters[] = {{"superpowersText", 7, "infSp", 9}, {"hintsText", 6, "infHint", 8}};
+    const Counter counters[] = {{"superpowersText", 7, "infSp", 9, 1}, {"hintsText", 6, "infHint", 8, 4}};
     for (const Counter& c : counters) {
+        // The count sits on the picture of what it counts, the level's toggle, which here takes
+        // no taps: a bare number would not say what it counts.
+        Image* picture = Image::createWithQuad(Factory::quad(348, c.picture));
+        picture->setPos(getQuadOffset(Factory::quad(348, c.picture)));
+        ScreenSizeMgr::attach(picture, ATTACH_LEFT | ATTACH_TOP);
+        view->addChild(picture);
         if (Text* text = Text::createWithFontandString(RES_ID_BIG_FONT, YString::createWithAscii("", -1))) {
             text->setName(YString::createWithAscii(c.text, -1));
             text->anchor = CENTER;
