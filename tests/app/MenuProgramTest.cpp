@@ -71,6 +71,9 @@ protected:
     {
         std::vector<std::string> a = {"--data",     data,      "--profile", profile.path(), "--headless",
                                       "--fixed-dt", "--trace", "--frames",  std::to_string(startup + frames)};
+        if (!paint)
+            a.push_back("--no-draw");
+        a.insert(a.end(), extra.begin(), extra.end());
         if (!touches.empty()) {
             const std::string script = scratch.file("touches.txt");
             std::ofstream(script) << touches;
@@ -108,6 +111,8 @@ protected:
     std::string config;
     std::string data = bundle ? bundle->path() : "";
     int startup = testsupport::STARTUP_FRAMES;
+    bool paint = true;
+    std::vector<std::string> extra; // more options for every run
 };
 
 TEST_F(MenuProgram, TheTitleViewSaysWhereItsButtonsTakeTaps)
@@ -205,6 +210,45 @@ TEST_F(BuiltMenuProgram, PlayOnAFreshProfilePlaysTheIntroThenTheFirstLevel)
     expectInOrder(out, {"screen menu", "view title", "movie intro", "movie intro finished", "screen loading",
                         "screen game"});
     EXPECT_EQ(std::string::npos, out.find("screen levelselect")) << out;
+}
+
+TEST_F(BuiltMenuProgram, WithoutPaintingTheIntroLastsItsTwentySecondsOfFramesAndTheFirstLevelStarts)
+{
+    paint = false;
+    const std::string first = run(30);
+    const std::string play = tapPoint(first, "view title", 0);
+    ASSERT_NE("", play) << first;
+    // Frames run far faster than the film decodes in real time: the film's clock still moves a
+    // frame's step at a time, so it neither ends early nor stays on.
+    const std::string playing = run(20 + 1150, tap(20, play));
+    expectInOrder(playing, {"screen menu", "view title", "movie intro"});
+    EXPECT_EQ(std::string::npos, playing.find("movie intro finished")) << playing;
+    const std::string out = run(20 + 1800, tap(20, play));
+    expectInOrder(out, {"screen menu", "view title", "movie intro", "movie intro finished", "screen loading",
+                        "screen game"});
+}
+
+TEST_F(BuiltMenuProgram, WithoutPaintingTheRewardedVideoOfTheDailyGiftPlaysToItsEnd)
+{
+    paint = false;
+    // The clock follows the frames, so the film's 20 s count as watched.
+    extra = {"--now", "2024-03-01T10:00:00"};
+    setenv("WUMPET_CONFIG_SERVER", server.url("").c_str(), 1);
+    run(10);
+    // Each run below is in a new gift period, so each opens the gift screen.
+    config = configWith("t2", 1);
+    const std::string gift = run(kBoxesFrame + 5);
+    const std::string box = tapPoint(gift, "view dailygift", 0);
+    ASSERT_NE("", box) << gift;
+    config = configWith("t3", 1);
+    const std::string offer = run(kBoxesFrame + 200, tap(kBoxesFrame + 5, box));
+    const std::string watch = tapPoint(offer, "popup DailyRespinPopup", 1);
+    ASSERT_NE("", watch) << offer;
+    config = configWith("t4", 1);
+    const std::string out = run(kBoxesFrame + 1700, tap(kBoxesFrame + 5, box) + tap(kBoxesFrame + 200, watch));
+    EXPECT_TRUE(has(out, "video ready source=bundle")) << out;
+    expectInOrder(out, {"screen dailygift", "popup DailyRespinPopup", "video started", "video finished watched=true",
+                        "popup DailyRespinPopup closed"});
 }
 
 TEST_F(BuiltMenuProgram, ATapDuringTheIntroEndsItAndTheFirstLevelStarts)

@@ -206,7 +206,9 @@ void AppDelegate::update()
         dt = kFixedDt;
     // A clock set by --now follows the frames: exactly 1/60 s a frame under a fixed step.
     YNative::DateTime::advanceClock(fixedDt_ ? 1.0 / 60.0 : static_cast<double>(dt));
-    MovieScreen::updateShared(dt);
+    // Under a fixed step a film lasts its length in frames however fast the frames run, painted
+    // or not: each frame waits for the film's pictures due at its clock.
+    MovieScreen::updateShared(dt, fixedDt_);
     if (RootController* root = Application::sharedRootController()) {
         const bool skip = root->performTick(dt);
         if (!skip && !noDraw_)

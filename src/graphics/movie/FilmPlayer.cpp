@@ -108,7 +108,7 @@ void FilmPlayer::finish()
         sound_->release(this);
 }
 
-void FilmPlayer::update(float dt)
+void FilmPlayer::update(float dt, bool waitForPictures)
 {
     // The film's clock starts with the tick after the one that loaded it.
     const bool running = loaded_ && state_ == PlaybackState::Playing;
@@ -143,7 +143,7 @@ void FilmPlayer::update(float dt)
 
     if (running && state_ == PlaybackState::Playing && stream_) {
         clock_ += dt;
-        if (stream_->takePicture(clock_, picture_))
+        if (stream_->takePicture(clock_, picture_, waitForPictures))
             pictureFresh_ = true;
         if (stream_->atEnd() && clock_ >= std::max(stream_->end(), soundSeconds_))
             finish();

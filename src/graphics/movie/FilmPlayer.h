@@ -55,8 +55,10 @@ public:
     void fadeOut(float seconds) override;
 
     // One frame tick: moves the fade and, while playing, the film's clock on by dt, and reports
-    // the load, the end of the fade and the end of the film.
-    void update(float dt);
+    // the load, the end of the fade and the end of the film. With `waitForPictures` the tick waits
+    // until the film is decoded up to its clock, so that the film lasts as many ticks however fast
+    // they come (a fixed step); otherwise the picture shown is whichever is ready.
+    void update(float dt, bool waitForPictures = false);
     // Draws the view into `window` (logical units), or into its view rectangle when it has one,
     // with the blend state the screen set: black until there is a picture, all of it faded by the
     // view's opacity.

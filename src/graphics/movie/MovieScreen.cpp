@@ -104,10 +104,10 @@ MovieScreen::~MovieScreen()
         canvas_->release();
 }
 
-void MovieScreen::updateShared(float dt)
+void MovieScreen::updateShared(float dt, bool waitForPictures)
 {
     if (MovieScreen* screen = dynamic_cast<MovieScreen*>(MovieHost::shared()))
-        screen->update(dt);
+        screen->update(dt, waitForPictures);
 }
 
 void MovieScreen::pauseShared()
@@ -197,7 +197,7 @@ bool MovieScreen::isTouchOverlayShown() const
     return overlay_ && overlay_->isShown();
 }
 
-void MovieScreen::update(float dt)
+void MovieScreen::update(float dt, bool waitForPictures)
 {
     if (backdropFading_) {
         backdropFadeElapsed_ += dt;
@@ -214,7 +214,7 @@ void MovieScreen::update(float dt)
                                   [](const std::weak_ptr<FilmPlayer>& weak) { return weak.expired(); }),
                    players_.end());
     for (const std::shared_ptr<FilmPlayer>& player : players)
-        player->update(dt);
+        player->update(dt, waitForPictures);
 }
 
 void MovieScreen::draw()

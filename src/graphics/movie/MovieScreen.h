@@ -37,14 +37,16 @@ public:
     MovieScreen(const MovieScreen&) = delete;
     MovieScreen& operator=(const MovieScreen&) = delete;
 
-    // update(dt) of the shared movie host when it is a MovieScreen; the frame tick's one call.
-    static void updateShared(float dt);
+    // update(dt, waitForPictures) of the shared movie host when it is a MovieScreen; the frame
+    // tick's one call.
+    static void updateShared(float dt, bool waitForPictures = false);
     // pauseFilms() of the shared movie host when it is a MovieScreen.
     static void pauseShared();
 
     // Once per frame tick: moves the films and the backdrop's fade on by dt. The players report to
-    // their listener from here.
-    void update(float dt);
+    // their listener from here. With `waitForPictures` each film's tick waits for its decoder
+    // (FilmPlayer::update).
+    void update(float dt, bool waitForPictures = false);
     // Draws the backdrop and the players' views over the frame in the canvas's frame buffer; the
     // canvas's presentation calls it. Leaves the GL state as it found it.
     void draw();

@@ -28,6 +28,13 @@ Openings& openings()
 
 std::atomic<void (*)()> openingHook{nullptr};
 
+// How long the film's thread may take to open it or to read on: a web read gives up at its
+// time-out; what is left then is the end of the thread.
+std::chrono::steady_clock::duration readLimit()
+{
+    return std::chrono::milliseconds(FilmReader::kWebReadTimeoutMs) + std::chrono::seconds(2);
+}
+
 } // namespace
 
 bool FilmStream::anyOpening()
@@ -67,11 +74,9 @@ FilmStream::FilmStream(std::unique_ptr<FilmReader> opened, const std::string& ad
     : address_(address), web_(web), reader_(std::move(opened))
 {
     {
-        // A web read gives up at its time-out; what is left then is the end of the thread.
-        const auto limit = std::chrono::milliseconds(FilmReader::kWebReadTimeoutMs) + std::chrono::seconds(2);
         Openings& o = openings();
         std::lock_guard<std::mutex> lock(o.mutex);
-        o.until[this] = std::chrono::steady_clock::now() + limit;
+        o.until[this] = std::chrono::steady_clock::now() + readLimit();
     }
     try {
         thread_ = std::thread(&FilmStream::run, this);
@@ -89,6 +94,7 @@ FilmStream::~FilmStream()
         stopping_ = true;
     }
     roomMade_.notify_all();
+    pictureRead_.notify_all();
     if (thread_.joinable())
         thread_.join();
     openingEnded();
@@ -108,23 +114,31 @@ FilmSound FilmStream::takeSound()
     return sound;
 }
 
-bool FilmStream::takePicture(double clock, FilmPicture& picture)
+bool FilmStream::takePicture(double clock, FilmPicture& picture, bool wait)
 {
     clock_ = clock;
     bool taken = false;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
+    const auto giveUp = std::chrono::steady_clock::now() + readLimit();
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+        bool room = false;
         while (!queue_.empty() && (!anyTaken_ || queue_.front().time <= clock)) {
             if (picture.rgba.capacity() > 0 && spare_.size() < kQueued)
                 spare_.push_back(std::move(picture.rgba));
             picture = std::move(queue_.front());
             queue_.pop_front();
             anyTaken_ = true;
-            taken = true;
+            taken = room = true;
         }
+        if (room)
+            roomMade_.notify_one();
+        // Read up to the clock: the last picture read ends after it (a later one waits in the
+        // queue), or there is nothing more to read.
+        if (!wait || readAll_ || stopping_ || status_ == Status::Failed || end_ > clock)
+            break;
+        if (pictureRead_.wait_until(lock, giveUp) == std::cv_status::timeout)
+            break;
     }
-    if (taken)
-        roomMade_.notify_one();
     return taken;
 }
 
@@ -203,6 +217,7 @@ void FilmStream::run()
             }
         }
         // Told after the status is set, so that a frame that waited sees it.
+        pictureRead_.notify_all();
         if (opened)
             openingEnded();
         if (read == FilmReader::Read::End)

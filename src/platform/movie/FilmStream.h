@@ -40,8 +40,10 @@ public:
 
     // The newest picture due at `clock` (its time not after it), older ones passed over; the first
     // picture is due at once. False when no new picture is due. The buffer `picture` held before
-    // is kept for reuse.
-    bool takePicture(double clock, FilmPicture& picture);
+    // is kept for reuse. With `wait`, first waits until the thread has read the film up to `clock`
+    // (or all of it), taking the pictures due meanwhile; a web film is waited for at most its read
+    // time-out and a little more.
+    bool takePicture(double clock, FilmPicture& picture, bool wait = false);
 
     // Whether any film of the program is still opening (neither ready nor failed yet).
     static bool anyOpening();
@@ -68,6 +70,7 @@ private:
 
     std::mutex mutex_;
     std::condition_variable roomMade_;
+    std::condition_variable pictureRead_;
     std::atomic<bool> stopping_{false};
     std::atomic<double> clock_{0};
     Status status_ = Status::Opening;

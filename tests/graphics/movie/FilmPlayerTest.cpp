@@ -105,6 +105,25 @@ TEST_F(FilmPlayerTest, AStopIsReportedAtTheNextTickAndIsFinal)
     EXPECT_TRUE(testsupport::pixelNear(GAME, centre()));
 }
 
+TEST_F(FilmPlayerTest, WaitingForItsPicturesTheFilmLastsItsLengthInTicksHoweverFastTheyCome)
+{
+    writeFilm("colours.mp4", testsupport::solidColourFilm({RED, GREEN, BLUE, WHITE, RED, GREEN, BLUE, WHITE}, 10));
+    std::shared_ptr<MoviePlayer> player = load("colours.mp4");
+    ASSERT_NE(nullptr, player);
+    player->play();
+    // Ticks back to back, as a fixed step without painting runs them.
+    int ticks = 0;
+    while (reports.calls.size() < 2 && ticks < 200) {
+        screen->update(1 / 60.0f, true);
+        if (++ticks == 15) {
+            drawFrame();
+            EXPECT_TRUE(looksLike(BLUE, centre())) << "at 0.25 s the third picture, drawn at once";
+        }
+    }
+    EXPECT_EQ((Calls{"loaded", "finished"}), reports.calls);
+    EXPECT_NEAR(48, ticks, 1) << "0.8 s of film at 60 ticks a second";
+}
+
 TEST_F(FilmPlayerTest, TheVolumeIsTheGainOfTheFilmsSound)
 {
     testsupport::FilmRecipe recipe = testsupport::solidColourFilm(std::vector<Rgb>(5, RED), 10);

@@ -2,6 +2,7 @@
 // out as the clock passes them, the end, failures, and a stream let go while its worker is busy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -90,6 +91,29 @@ TEST(FilmStream, HandsOutThePictureDueAtTheClock)
     ASSERT_TRUE(eventually([&] { return stream.atEnd(); }));
     EXPECT_NEAR(0.8, stream.end(), 1e-6);
     EXPECT_FALSE(stream.takePicture(100, picture));
+}
+
+TEST(FilmStream, WaitingForThePicturesEachClockGetsItsOwnAndTheEndComesOnTime)
+{
+    testsupport::TempDir dir;
+    const std::string path = writeRamp(dir, 12);
+    FilmStream stream(opened(path), path, false);
+    ASSERT_TRUE(eventually([&] { return stream.status() != FilmStream::Status::Opening; }));
+    FilmPicture picture;
+    // Clocks a sixtieth of a second apart, taken back to back: no tick finds the film unread, and
+    // once past its 1.2 s the film is at its end.
+    for (int k = 0; k <= 78; ++k) {
+        const double clock = k / 60.0;
+        stream.takePicture(clock, picture, true);
+        // Away from the moments a picture starts, the one due is plain.
+        if (k % 6 != 0) {
+            EXPECT_EQ(std::min(k / 6, 11), pictureNumber(picture)) << "at " << clock << " s";
+        }
+        if (k > 72) {
+            EXPECT_TRUE(stream.atEnd()) << "at " << clock << " s";
+        }
+    }
+    EXPECT_NEAR(1.2, stream.end(), 1e-6);
 }
 
 TEST(FilmStream, OpensAFilmOnItsThreadOrFails)
