@@ -62,7 +62,9 @@ void MainPreferences::startSession()
     double lastEnd = getDoubleForKey(ascii("PREFS_END_SESSION_TIME"));
     if (away > 10) {
         YDictionary* params = YDictionary::dictionary();
-        params->setObjectforKey(YNumber::numberWithInt(secondsBetween(now, lastEnd)), ascii("time_offline"));
+        // Before any session has ended there was no time away: not the whole age of the clock.
+        const int offline = lastEnd > 0 ? secondsBetween(now, lastEnd) : 0;
+        params->setObjectforKey(YNumber::numberWithInt(offline), ascii("time_offline"));
         params->setObjectforKey(pushSource, ascii("push"));
         logEvent("LAUNCH_SESSION_STARTED", params);
     }

@@ -103,6 +103,12 @@ void MainApplication::applicationDidFinishLaunching(YUIApplication* application)
 
 void MainApplication::applicationWillTerminate(YUIApplication* application)
 {
+    // The window closes without going to the background first: the running session ends here,
+    // so that the next launch knows how long the player was away.
+    if (sessionRunning)
+        if (MainPreferences* preferences = gamePreferences())
+            preferences->endSession();
+    sessionRunning = false;
     AnalyticsSender::shared().flush();
     Application::applicationWillTerminate(application);
 }
@@ -118,8 +124,10 @@ void MainApplication::applicationDidBecomeActive(YUIApplication* application)
 {
     Application::applicationDidBecomeActive(application);
     if (!resignedActive) {
-        if (MainPreferences* preferences = gamePreferences())
+        if (MainPreferences* preferences = gamePreferences()) {
             preferences->startSession();
+            sessionRunning = true;
+        }
         // A forced curtain banner may open once again in the new play session.
         if (MainRootController* main = dynamic_cast<MainRootController*>(root))
             main->promo()->onNewSession();
@@ -133,6 +141,7 @@ void MainApplication::applicationDidEnterBackground(YUIApplication* application)
     // The base runs this class's resign-active work again: reminder, suspension, save.
     Application::applicationDidEnterBackground(application);
     resignedActive = false;
+    sessionRunning = false;
     if (MainPreferences* preferences = gamePreferences())
         preferences->endSession();
 }

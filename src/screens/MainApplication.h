@@ -29,6 +29,8 @@ public:
 
     // Set when the application resigns active, cleared when it enters the background.
     bool resignedActive;
+    // A play session was started and has not ended (in the background or at the end).
+    bool sessionRunning = false;
     // A run straight into one level: handed to the root controller when it is made.
     LevelRun levelRun;
     ChallengeOffer challengeOffer;

@@ -15,12 +15,14 @@ namespace {
 
 class AnalyticsProgram : public testsupport::BundleProgramTest {
 protected:
-    // One launch on `profile`; its stdout.
-    std::string run(const testsupport::TempDir& profile)
+    // One launch on `profile`, at the clock `now` when one is given; its stdout.
+    std::string run(const testsupport::TempDir& profile, const std::string& now = "")
     {
         const std::string out = scratch.file("out.txt");
         std::vector<std::string> args = {"--data",    bundle->path(), "--profile", profile.path(), "--headless",
                                          "--fixed-dt", "--no-draw",   "--trace",   "--frames",     "30"};
+        if (!now.empty())
+            args.insert(args.end(), {"--now", now});
         EXPECT_EQ(0, testsupport::finishProgram(testsupport::startProgram(binary, args, out)));
         return testsupport::readFile(out);
     }
@@ -56,6 +58,23 @@ TEST_F(AnalyticsProgram, TheUuidIsOneARunAndNewTheNextRun)
     const std::vector<std::string> second = uuids(secondProfile);
     ASSERT_FALSE(second.empty());
     EXPECT_NE(second.front(), first.front()) << "a new run, a new uuid";
+}
+
+TEST_F(AnalyticsProgram, TheTimeOfflineIsNoneOnTheFirstLaunchAndTheTimeSinceTheLastRunEndedLater)
+{
+    testsupport::TempDir profile;
+    auto offline = [](const std::string& trace) {
+        std::smatch found;
+        if (!std::regex_search(trace, found, std::regex("\nevent LAUNCH_SESSION_STARTED [^\n]*time_offline=(-?[0-9]+)")))
+            return -1;
+        return std::stoi(found[1]);
+    };
+    const std::string first = run(profile, "2024-03-01T10:00:00");
+    EXPECT_EQ(0, offline(first)) << first;
+    // The first run ends half a second after its start (30 frames); the second starts an hour
+    // after the first did.
+    const std::string second = run(profile, "2024-03-01T11:00:00");
+    EXPECT_EQ(3599, offline(second)) << second;
 }
 
 } // namespace

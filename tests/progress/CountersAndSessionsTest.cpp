@@ -60,8 +60,8 @@ TEST_F(CountersTest, TheFirstStartStampsTheInstallAndCountsItsSession)
     preferences->startSession();
     ASSERT_EQ(2u, events.lines.size());
     EXPECT_EQ("LAUNCH_FIRST_TIME mask=2", events.lines[0]);
-    // Both stamps were 0: the time away is all of time.
-    EXPECT_EQ("LAUNCH_SESSION_STARTED push=none time_offline=1700000000 mask=2", events.lines[1]);
+    // No session has ended before the first: no time away, not the clock's whole count.
+    EXPECT_EQ("LAUNCH_SESSION_STARTED push=none time_offline=0 mask=2", events.lines[1]);
     const auto file = stored();
     EXPECT_EQ(1700000000.0, file.doubleForKey("PREFS_FIRST_LAUNCH_DATE")) << "saved at once";
     EXPECT_EQ(1700000000, file.integerForKey("PREFS_FIRST_LAUNCH_DATE_EX"));
