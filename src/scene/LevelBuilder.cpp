@@ -136,6 +136,8 @@ void LevelBuilder::resetLevelValues()
     s.adEventTimer = 0;
     s.ropesCut = 0;
     s.chainsCut = 0;
+    // Reported with the attempt's outcome, like the ropes cut: a one-candy level never says 2.
+    s.candiesEaten = 0;
     s.tiedTogetherWindow = 0;
     s.inputLocked = false;
     s.mapLoaded = false;

@@ -100,7 +100,7 @@ public:
     // --- scores and counters ---
     int32_t ropesCut;
     int32_t chainsCut;
-    int32_t candiesEaten; // over the whole visit: loading never resets it
+    int32_t candiesEaten; // on this attempt: every load starts it at 0
     int32_t score;
     float timeBonus;
 

@@ -476,7 +476,7 @@ TEST_F(SceneLoading, OneSceneManyLoads)
     EXPECT_NE(firstStar, scene->system<StarSystem>().list()->objectAtIndex(0)) << "a restart makes every element anew";
     EXPECT_NE(firstGrab, levelCore(scene).grabs->objectAtIndex(0));
     EXPECT_EQ(1, scene->system<StarSystem>().list()->count());
-    EXPECT_EQ(2, levelCore(scene).candiesEaten) << "candies eaten count over the whole visit";
+    EXPECT_EQ(0, levelCore(scene).candiesEaten) << "like the ropes cut, each attempt counts its own candies";
     EXPECT_EQ(0, levelCore(scene).ropesCut);
     EXPECT_EQ(2, prefs->getIntForKey(tries));
     ASSERT_TRUE(load(scene, map));

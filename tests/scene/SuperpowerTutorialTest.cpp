@@ -292,7 +292,7 @@ TEST_F(LevelAnalytics, TheParametersNameTheLevelFromOneItsBestStarsAndItsTries)
     EXPECT_TRUE(log.events.empty()) << "asking logs nothing";
 }
 
-TEST_F(LevelAnalytics, ALossLogsTheLevelsCutsAndTheCandiesOfTheWholeVisit)
+TEST_F(LevelAnalytics, ALossLogsTheCutsAndTheCandiesOfItsOwnAttemptOnly)
 {
     playLevel(2, 4);
     GameScene* scene = loaded(mapOf(candyOverCreature()));
@@ -302,7 +302,8 @@ TEST_F(LevelAnalytics, ALossLogsTheLevelsCutsAndTheCandiesOfTheWholeVisit)
     ASSERT_TRUE(win.won());
     EXPECT_TRUE(log.events.empty()) << "the win's event is the game screen's";
 
-    // The next level: the candy falls past the creature.
+    // The next level: the candy falls past the creature. The candy eaten on the level before is
+    // not this attempt's.
     playLevel(2, 5);
     ASSERT_TRUE(load(scene, mapOf(candyOverCreature(20))));
     levelCore(scene).ropesCut = 2;
@@ -320,7 +321,7 @@ TEST_F(LevelAnalytics, ALossLogsTheLevelsCutsAndTheCandiesOfTheWholeVisit)
     const std::map<std::string, std::string> expected = {
         {"level", "6"},       {"pack", "3"},      {"level_pack", "6_3"}, {"best_result", "0"},
         {"tries", "1"},       {"reason", "fail"}, {"result", std::to_string(scene->starsCollected())},
-        {"ropes_cut", "3"},   {"candies_eaten", "1"}, {"blue_star", "1"}};
+        {"ropes_cut", "3"},   {"candies_eaten", "0"}, {"blue_star", "1"}};
     EXPECT_EQ(expected, e.params);
     EXPECT_EQ("lost", screen.calls.back()) << "the game screen hears first";
 }
