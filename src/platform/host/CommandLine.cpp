@@ -11,6 +11,9 @@ namespace {
 
 // The largest picture a GL ES 2.0 driver is likely to give a frame buffer of.
 const int kMaxSide = 16384;
+// The smallest screen the game's art is drawn for; the game is laid out for portrait screens.
+const int kMinWidth = 320;
+const int kMinHeight = 480;
 // About nine years at 60 frames a second.
 const long kMaxFrames = 2000000000L;
 // Far more processes than any machine here has cores.
@@ -221,6 +224,10 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv)
             if (!parseSize(value, o.width, o.height))
                 return fail("--size wants WIDTHxHEIGHT in pixels, each from 1 to " + std::to_string(kMaxSide) +
                             ", not \"" + value + "\"");
+            if (o.width < kMinWidth || o.height < kMinHeight || o.width > o.height)
+                return fail("--size wants a portrait screen (no wider than tall) of at least " +
+                            std::to_string(kMinWidth) + "x" + std::to_string(kMinHeight) + " pixels, not \"" + value +
+                            "\"");
         } else if (flag == "--screenshot" || flag == "--touches" || flag == "--profile" || flag == "--data") {
             if (value.empty())
                 return fail(flag + " needs a non-empty value");
@@ -287,7 +294,8 @@ std::string usageText()
            "  --trace            say on stdout, a line each, every screen, view, popup and\n"
            "                     analytics event a user could see\n"
            "  --screenshot FILE  write the last frame to FILE as a PNG picture\n"
-           "  --size WxH         screen size in pixels (default 640x960)\n"
+           "  --size WxH         screen size in pixels (default 640x960), portrait, at least\n"
+           "                     320x480\n"
            "  --touches FILE     play the touches of FILE, one a line:\n"
            "                       FRAME down|move|up X Y [FINGER]\n"
            "                     (X and Y in screen pixels, FINGER a number, 0 when left out;\n"

@@ -72,6 +72,14 @@ TEST(CommandLine, TheDataCheckTakesTheBundleAndTheScreenSize)
     EXPECT_FALSE(parse({}).options.checkData);
 }
 
+TEST(CommandLine, PortraitScreensFromTheSmallestPhoneUpAreTaken)
+{
+    for (const char* size : {"320x480", "480x480", "640x1136", "16384x16384"}) {
+        const CommandLineResult r = parse({"--size", size});
+        EXPECT_TRUE(r.ok) << size << ": " << r.error;
+    }
+}
+
 TEST(CommandLine, StraightIntoALevelOrAMapWithTheHeadlessRunsFlags)
 {
     CommandLineResult r = parse({"--level", "3:12", "--headless", "--frames", "5", "--fixed-dt", "--touches", "t.txt",
@@ -144,6 +152,10 @@ TEST(CommandLine, BadFlagsAreRefusedWithAReason)
         {{"--size", "0x960"}, "--size wants WIDTHxHEIGHT in pixels, each from 1 to 16384, not \"0x960\""},
         {{"--size", "640x-1"}, "--size wants WIDTHxHEIGHT in pixels, each from 1 to 16384, not \"640x-1\""},
         {{"--size=99999x2"}, "--size wants WIDTHxHEIGHT in pixels, each from 1 to 16384, not \"99999x2\""},
+        {{"--size", "10x10"}, "--size wants a portrait screen (no wider than tall) of at least 320x480 pixels, not \"10x10\""},
+        {{"--size", "319x480"}, "--size wants a portrait screen (no wider than tall) of at least 320x480 pixels, not \"319x480\""},
+        {{"--size", "320x479"}, "--size wants a portrait screen (no wider than tall) of at least 320x480 pixels, not \"320x479\""},
+        {{"--size", "960x640"}, "--size wants a portrait screen (no wider than tall) of at least 320x480 pixels, not \"960x640\""},
         {{"--screenshot="}, "--screenshot needs a non-empty value"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--check-data=yes"}, "--check-data takes no value"},
