@@ -6,6 +6,9 @@
 #include <iterator>
 
 #include "framework/ProblemReport.h"
+#include "framework/XMLDocument.h"
+#include "framework/XMLNode.h"
+#include "framework/YString.h"
 #include "framework/YData.h"
 
 namespace MapLint {
@@ -31,8 +34,10 @@ bool readFile(const std::string& path, std::string& bytes, std::string& why)
     return true;
 }
 
-MapCheck::Result checkFile(const std::string& path)
+MapCheck::Result checkFile(const std::string& path, bool* listOfMaps)
 {
+    if (listOfMaps)
+        *listOfMaps = false;
     std::string bytes;
     std::string why;
     if (!readFile(path, bytes, why)) {
@@ -42,14 +47,25 @@ MapCheck::Result checkFile(const std::string& path)
     }
     // The parser's own report goes into the verdict, not to stderr.
     ProblemCollector quiet;
-    return MapCheck::checkData(bytes.empty() ? nullptr : YData::dataWithBytes(bytes.data(), static_cast<int>(bytes.size())));
+    XMLDocument* parsed = nullptr;
+    MapCheck::Result result = MapCheck::checkData(
+        bytes.empty() ? nullptr : YData::dataWithBytes(bytes.data(), static_cast<int>(bytes.size())), &parsed);
+    // A map's document is a "level"; the bundle's lists of maps are "maps".
+    if (listOfMaps && parsed && parsed->root && parsed->root->name && parsed->root->name->asUtf8() == "maps")
+        *listOfMaps = true;
+    return result;
 }
 
 int run(const std::vector<std::string>& files, std::ostream& out)
 {
     bool allOk = true;
     for (const std::string& file : files) {
-        const MapCheck::Result result = checkFile(file);
+        bool listOfMaps = false;
+        const MapCheck::Result result = checkFile(file, &listOfMaps);
+        if (listOfMaps) {
+            out << file << ": skipped: a list of maps, not a map\n";
+            continue;
+        }
         for (const MapCheck::Problem& problem : result.problems)
             out << MapCheck::describe(file, problem) << "\n";
         if (result.ok())

@@ -12,9 +12,10 @@ namespace MapLint {
 
 // The whole file; false, with a reason fit for "FILE: reason", when it cannot be read.
 bool readFile(const std::string& path, std::string& bytes, std::string& why);
-// Reads and checks one file.
-MapCheck::Result checkFile(const std::string& path);
-// Every file in turn; 0 when each is ok, else 1.
+// Reads and checks one file. With `listOfMaps`, tells whether the file is the bundle's list of
+// maps (a "maps" document such as maps/sortedlist.xml) rather than a map.
+MapCheck::Result checkFile(const std::string& path, bool* listOfMaps = nullptr);
+// Every file in turn; a list of maps is named as such and skipped. 0 when each map is ok, else 1.
 int run(const std::vector<std::string>& files, std::ostream& out);
 
 } // namespace MapLint

@@ -481,6 +481,10 @@ TEST(MapLinterProgram, SaysEachFilesVerdictAndExitsZeroOnlyWhenAllAreOk)
                                                    "</layer>\n</level>\n");
     testsupport::writeFile(dir.file("bad.xml"), BAD_MAP);
     testsupport::writeFile(dir.file("broken.xml"), "<level>\n<layer>\n</level>\n");
+    // The bundle's two lists of maps lie beside the maps: named, not checked, no failure.
+    testsupport::writeFile(dir.file("sortedlist.xml"),
+                           "<maps>\n  <pack id=\"0\">\n    <level short=\"good.xml\"/>\n  </pack>\n</maps>\n");
+    testsupport::writeFile(dir.file("allmaps.xml"), "<maps>\n  <map short=\"good.xml\"/>\n</maps>\n");
 
     auto lint = [](std::vector<std::string> files, std::string& out) {
         std::vector<const char*> argv = {"wumpet", "--check-map"};
@@ -493,11 +497,14 @@ TEST(MapLinterProgram, SaysEachFilesVerdictAndExitsZeroOnlyWhenAllAreOk)
         return exit;
     };
     std::string out;
-    EXPECT_EQ(PROGRAM_EXIT_OK, lint({dir.file("good.xml"), dir.file("warned.xml")}, out));
-    EXPECT_EQ(dir.file("good.xml") + ": ok (3 elements)\n" + dir.file("warned.xml") +
-                  ":4: warning: unknown object \"balloon\" is ignored\n" + dir.file("warned.xml") +
-                  ": warning: no basic creature (\"target\" of \"targetType\" \"basic\")\n" + dir.file("warned.xml") +
-                  ": ok (1 elements)\n",
+    EXPECT_EQ(PROGRAM_EXIT_OK, lint({dir.file("allmaps.xml"), dir.file("good.xml"), dir.file("sortedlist.xml"),
+                                     dir.file("warned.xml")},
+                                    out));
+    EXPECT_EQ(dir.file("allmaps.xml") + ": skipped: a list of maps, not a map\n" + dir.file("good.xml") +
+                  ": ok (3 elements)\n" + dir.file("sortedlist.xml") + ": skipped: a list of maps, not a map\n" +
+                  dir.file("warned.xml") + ":4: warning: unknown object \"balloon\" is ignored\n" +
+                  dir.file("warned.xml") + ": warning: no basic creature (\"target\" of \"targetType\" \"basic\")\n" +
+                  dir.file("warned.xml") + ": ok (1 elements)\n",
               out);
 
     EXPECT_EQ(PROGRAM_EXIT_FAILED,
