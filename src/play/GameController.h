@@ -211,7 +211,7 @@ public:
     // "ADS_AD_SHOWN" and "ADS_AD_PRESSED": level and pack of the last played level, each + 2.
     static void logAdEvent(const char* name, int bannerId);
 
-    // Duties of neighbours still to come, called where they hang.
+    // Duties toward other subsystems, called where they hang; each hands over to its subsystem.
     void reportPackLeaderboard(int pack, int level, int stars);
     void updateCloudProgress();
     void pauseAchievementBanners();
