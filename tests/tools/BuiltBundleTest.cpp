@@ -270,6 +270,25 @@ TEST_F(BuiltBundle, TheResultCardsButtonsCentreOnTheirIcons)
     }
 }
 
+// The head-up display's star counter lays its four stars from quad 7 onward, one step apart, the
+// step being quad 6's distance from quad 7: the four must stand side by side, none over another,
+// all on the screen.
+TEST_F(BuiltBundle, TheHudsFourStarSlotsStandSideBySideOnTheScreen)
+{
+    const CatalogueRow& row = CATALOGUE[39];
+    for (int k = 0; k < row.variantsCount; ++k) {
+        const Atlas* atlas = atlases().find(row.variants[k].file);
+        ASSERT_TRUE(atlas && atlas->quads.size() > 7u) << row.variants[k].file;
+        const AtlasQuad& first = atlas->quads[7];
+        const double step = atlas->quads[6].ox - first.ox;
+        EXPECT_GE(step, first.w) << row.variants[k].file << ": the slots overlap";
+        EXPECT_GE(first.ox, 0) << row.variants[k].file;
+        EXPECT_LE(first.ox + 3 * step + first.w, atlas->preCutWidth) << row.variants[k].file;
+        EXPECT_NEAR(atlas->quads[6].oy, first.oy, 2 * bundle::artScale(row.variants[k].resolution))
+            << row.variants[k].file << ": the slots stand in a row";
+    }
+}
+
 // Every picture an element file shows is a quad of a texture loaded before the file in every
 // batch that loads it, and lives as long as the file.
 TEST_F(BuiltBundle, ElementFilesNameOnlyTexturesLoadedBeforeThem)
