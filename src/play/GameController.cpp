@@ -414,10 +414,8 @@ void GameController::update(float dt)
         gameScene->fadeOutLaserMusic(dt);
     }
     ViewController::update(dt);
-    if (traceHudPending && state == GAME_EXIT_PLAYING) {
-        traceHudPending = false;
+    if (state == GAME_EXIT_PLAYING)
         traceHud();
-    }
     if (interstitialPending) {
         interstitialPending = false;
         showInterstitial();

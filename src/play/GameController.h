@@ -268,7 +268,9 @@ public:
     // The screen has been active before, and whether the result panel showed since.
     bool activatedBefore;
     bool resultShownSinceActivation;
+    // The level's "view game" line is still to be said; the buttons it said last.
     bool traceHudPending;
+    std::string hudButtonsSaid;
     bool pauseTraced;
     // The level the screen holds, for telling a restart from a new level.
     int32_t heldPack;

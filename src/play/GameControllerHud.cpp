@@ -385,14 +385,15 @@ void GameController::traceHud()
 {
     if (!platform::trace::enabled())
         return;
-    std::string line = "view game";
-    if (pauseButton)
-        line += " " + std::to_string(GAME_BUTTON_PAUSE) + taptrace::tapPoint(pauseButton);
-    if (restartButton)
-        line += " " + std::to_string(GAME_BUTTON_RESTART) + taptrace::tapPoint(restartButton);
-    if (challengeButton && challengeButton->isEnabled())
-        line += " " + std::to_string(GAME_BUTTON_CHALLENGE) + taptrace::tapPoint(challengeButton);
-    platform::trace::line(line);
+    // Said as a level starts, and again whenever the buttons that take taps change (the toggles
+    // wait for the creature's entrance, the hint's for the powers to end); not while the pause
+    // menu or a panel hides them all.
+    const std::string buttons = taptrace::tappableButtons(hud(), pauseBackground());
+    if (!traceHudPending && (buttons.empty() || buttons == hudButtonsSaid))
+        return;
+    traceHudPending = false;
+    hudButtonsSaid = buttons;
+    platform::trace::line("view game" + buttons);
 }
 
 void GameController::updateSkipButton()

@@ -107,20 +107,6 @@ void sendAdEvent(int event, YObject* data)
             promo->adEvent(event, data);
 }
 
-// " ID@X,Y" of the buttons that take taps: a hidden game-service button is left out, so that a
-// touch script never aims at it.
-std::string shownButtons(BaseElement* root)
-{
-    if (!root || !root->visible)
-        return std::string();
-    if (dynamic_cast<Button*>(root) || dynamic_cast<ToggleButton*>(root))
-        return taptrace::buttons(root);
-    std::string line;
-    for (int i = 0; i < root->childrenCount(); ++i)
-        line += shownButtons(root->getChild(i));
-    return line;
-}
-
 std::string currentLocale()
 {
     YString* locale = prefs ? prefs->getStringForKey(PREFS_LOCALE) : nullptr;
@@ -258,7 +244,7 @@ void SettingsController::traceView()
         return;
     viewTraced = true;
     if (platform::trace::enabled())
-        platform::trace::line(std::string("view ") + VIEW_NAMES[activeViewID] + shownButtons(view));
+        platform::trace::line(std::string("view ") + VIEW_NAMES[activeViewID] + taptrace::tappableButtons(view));
 }
 
 bool SettingsController::touchesBeganwithEvent(YSet<YUITouch>* touches, YUIEvent* event)

@@ -398,7 +398,7 @@ TEST_F(LevelRunProgramTest, TheBackKeyPausesAndTheMenuButtonEndsTheRun)
     const LevelRunResult paused = program({"--level", "2:4", "--trace", "--touches", elsewhere.file("pause.txt")}, 60);
     EXPECT_EQ(PROGRAM_EXIT_OK, paused.exit) << paused.err;
     EXPECT_NE(std::string::npos, paused.out.find("screen game\n")) << paused.out;
-    EXPECT_NE(std::string::npos, paused.out.find("\nview game 4@")) << paused.out;
+    EXPECT_FALSE(tapOf(paused.out, "view game", 4).empty()) << paused.out;
     EXPECT_NE(std::string::npos, paused.out.find("\npopup pause 6@")) << paused.out;
     EXPECT_NE(std::string::npos, paused.out.find("\npopup pause closed\n")) << paused.out;
     EXPECT_EQ("level 2:4 playing", lastLine(paused.out));

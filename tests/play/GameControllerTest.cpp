@@ -697,6 +697,71 @@ TEST_F(GameControllerHintsTest, ASuperpowerPressSpendsOneOrNothingWhenTheSceneRe
     EXPECT_FALSE(game->superpowersButton->on());
 }
 
+// The head-up display's trace line names every button that takes taps, the toggles included, and
+// comes again when that set changes; so a touch script can aim at the toggles once they answer.
+TEST_F(GameControllerHintsTest, TheViewLineNamesEveryButtonThatTakesTaps)
+{
+    preferences->alterSPCount(3);
+    auto viewLines = [this] {
+        std::vector<std::string> lines;
+        for (const std::string& line : trace)
+            if (line.rfind("view game", 0) == 0)
+                lines.push_back(line);
+        return lines;
+    };
+    auto names = [](const std::string& line, int id) {
+        return line.find(" " + std::to_string(id) + "@") != std::string::npos;
+    };
+    struct Case {
+        const char* what;
+        int level;
+        bool solution;
+        std::vector<int> listed, left;
+    };
+    const Case cases[] = {
+        {"a level without a solution: no hint toggle", 3, false, {4, 9}, {1, 10, 11, 12}},
+        {"a level with one", 2, true, {4, 9, 12}, {1, 10, 11}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.solution)
+            giveSolution(c.level);
+        trace.clear();
+        loader->loadMap(0, c.level);
+        game->activate();
+        game->update(1.0f / 60);
+        game->update(1.0f / 60);
+        const std::vector<std::string> lines = viewLines();
+        ASSERT_EQ(1u, lines.size()) << "one line as the level starts, none while nothing changes";
+        for (int id : c.listed)
+            EXPECT_TRUE(names(lines[0], id)) << id << ": " << lines[0];
+        for (int id : c.left)
+            EXPECT_FALSE(names(lines[0], id)) << id << ": " << lines[0];
+    }
+
+    // On that level, a toggle that stops taking taps leaves the line, and comes back to it.
+    trace.clear();
+    game->disableHintButton(true);
+    game->update(1.0f / 60);
+    ASSERT_EQ(1u, viewLines().size());
+    EXPECT_FALSE(names(viewLines()[0], 12)) << viewLines()[0];
+    EXPECT_TRUE(names(viewLines()[0], 9)) << viewLines()[0];
+    game->disableHintButton(false);
+    game->update(1.0f / 60);
+    ASSERT_EQ(2u, viewLines().size());
+    EXPECT_TRUE(names(viewLines()[1], 12)) << viewLines()[1];
+
+    // The pause menu hides them all: no line; back from it, the same buttons are not said again.
+    trace.clear();
+    game->onButtonPressed(GAME_BUTTON_PAUSE);
+    for (int i = 0; i < 30; ++i)
+        game->update(1.0f / 60);
+    game->onButtonPressed(GAME_BUTTON_RESUME);
+    for (int i = 0; i < 30; ++i)
+        game->update(1.0f / 60);
+    EXPECT_TRUE(viewLines().empty()) << viewLines().front();
+}
+
 TEST_F(GameControllerHintsTest, AnUnlimitedStockShowsTheInfinityMarksAndIsNeverSpent)
 {
     preferences->release();

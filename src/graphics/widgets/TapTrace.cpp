@@ -45,6 +45,18 @@ std::string buttons(BaseElement* root)
     return line;
 }
 
+std::string tappableButtons(BaseElement* root, BaseElement* skip)
+{
+    if (!root || root == skip || !root->visible || !root->getTouchModeValue(YTOUCH_TOUCHABLE))
+        return std::string();
+    if (dynamic_cast<Button*>(root) || dynamic_cast<ToggleButton*>(root))
+        return buttons(root);
+    std::string line;
+    for (int i = 0; i < root->childrenCount(); ++i)
+        line += tappableButtons(root->getChild(i), skip);
+    return line;
+}
+
 std::string popupName(VRLPopup* popup)
 {
     std::string name = popup && popup->name ? popup->name->asUtf8() : std::string();

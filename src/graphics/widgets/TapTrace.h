@@ -14,6 +14,9 @@ std::string tapPoint(BaseElement* element);
 // " ID@X,Y" for each button and toggle button under `root` (itself included), depth first in
 // child order.
 std::string buttons(BaseElement* root);
+// The same of the buttons a tap reaches: each shown and touchable, and so is every element between
+// it and `root` (`root` included). The subtree of `skip` is left out.
+std::string tappableButtons(BaseElement* root, BaseElement* skip = nullptr);
 // The popup's element name; for none or the generic "popup", its class name with a lower-case
 // first letter ("freeSuperpowersPopup").
 std::string popupName(VRLPopup* popup);
