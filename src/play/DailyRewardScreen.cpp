@@ -98,6 +98,12 @@ const std::map<int, int> Daily::ButtonsLayout = {{0, Factory::quad(GIFT_ART, 30)
                                                  {2, Factory::quad(GIFT_ART, 28)},
                                                  {3, Factory::quad(GIFT_ART, 27)}};
 
+Vector Daily::boxPlace(int index)
+{
+    const Vector centre = getQuadCenter(ButtonsLayout.at(index));
+    return Vector{centre.x - ScreenSizeMgr::SCREEN.x * 0.5f, centre.y - ScreenSizeMgr::SCREEN.y * 0.5f};
+}
+
 void Daily::swapElements(YArray<BaseElement>* array, int i, int j)
 {
     if (!array || i == j)
@@ -191,7 +197,7 @@ DailyRewardButton* DailyRewardButton::initWithParams(int index)
 
     initWithUpElementDownElementandID(box, box->clone(), index);
     setAnchors(CENTER);
-    setPos(getQuadOffset(Daily::ButtonsLayout.at(index)));
+    setPos(Daily::boxPlace(index));
     particlesDelay = 0.5f;
     return this;
 }
@@ -287,7 +293,7 @@ void DailyRewardButton::getGift(const gift& g, std::function<void()> done)
         if (BaseElement* background = parent->getChildWithName(ascii("dailyGiftBgr"))) {
             FlashAnimation* flash = sceneAnimation(FL_DAILY_REWARD_FLASH, nullptr);
             flash->setAnchors(CENTER);
-            flash->setPos(getQuadOffset(Daily::ButtonsLayout.at(buttonID)));
+            flash->setPos(Daily::boxPlace(buttonID));
             background->addChild(flash);
         }
     }
@@ -588,7 +594,7 @@ void DailyRewardScreen::playNextButtonAppearAnimation()
     }
     FlashAnimation* appear = addScene(FL_DAILY_REWARD_APPEAR, nullptr);
     appear->setAnchors(CENTER);
-    appear->setPos(getQuadOffset(Daily::ButtonsLayout.at(appearCount)));
+    appear->setPos(Daily::boxPlace(appearCount));
     appearAnimations->addObject(appear);
     ++appearCount;
     addScene(FL_DAILY_REWARD_APPEAR_GAP, [this] { playNextButtonAppearAnimation(); });

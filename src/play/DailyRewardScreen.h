@@ -22,6 +22,9 @@ class Text;
 namespace Daily {
 // Box index to its layout quad of the gift atlas.
 extern const std::map<int, int> ButtonsLayout;
+// Where box `index` and its animations stand, from the screen's centre (they take CENTER for both
+// anchors): the centre of its layout quad, which the atlas lays out on the 640 x 960 screen.
+Vector boxPlace(int index);
 // Exchanges two entries (used for the drawing order of children).
 void swapElements(YArray<BaseElement>* array, int i, int j);
 // The one factor both axes of an amount text take to fit the area: never above 1.

@@ -11,6 +11,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <cstdio>
 #include <fstream>
 #include <regex>
 #include <string>
@@ -294,6 +296,47 @@ TEST_F(BuiltMenuProgram, TheLanguageChosenInTheSettingsIsSavedAndEscapeLeadsBack
     expectInOrder(out, {"screen menu", "screen settings", "view settings ", "view language ", "language ru",
                         "view settings ", "screen menu"});
     EXPECT_EQ("ru", savedText("PREFS_LOCALE"));
+}
+
+// The daily gift's four boxes stand on the screen, two by two, at each screen shape; a box of the
+// lower row takes the tap that picks it.
+TEST_F(BuiltMenuProgram, TheDailyGiftsBoxesStandOnTheScreenAtEverySize)
+{
+    setenv("WUMPET_CONFIG_SERVER", server.url("").c_str(), 1);
+    // The first document stores its ticket; the next one's gift is due at every run after it.
+    run(10);
+    config = configWith("t2", 1);
+    std::string lastBox;
+    for (const char* size : {"640x960", "768x1024", "1536x2048"}) {
+        SCOPED_TRACE(size);
+        const int width = std::stoi(size), height = std::stoi(std::strchr(size, 'x') + 1);
+        std::vector<std::string> a = args(kBoxesFrame + 5);
+        a.insert(a.end(), {"--size", size});
+        const std::string out = scratch.file("out.txt");
+        ASSERT_EQ(0, testsupport::finishProgram(testsupport::startProgram(binary, a, out)));
+        const std::string said = testsupport::readFile(out);
+        int x[4] = {}, y[4] = {};
+        for (int box = 0; box < 4; ++box) {
+            const std::string point = tapPoint(said, "view dailygift", box);
+            ASSERT_EQ(2, std::sscanf(point.c_str(), "%d %d", &x[box], &y[box])) << said;
+            EXPECT_TRUE(x[box] > 0 && x[box] < width && y[box] > 0 && y[box] < height)
+                << "box " << box << " at " << point;
+        }
+        // Boxes 0 and 1 side by side above 2 and 3.
+        EXPECT_LT(x[0], x[1]);
+        EXPECT_LT(x[2], x[3]);
+        EXPECT_EQ(y[0], y[1]);
+        EXPECT_EQ(y[2], y[3]);
+        EXPECT_LT(y[0], y[2]);
+        lastBox = tapPoint(said, "view dailygift", 3);
+    }
+    // Box 3, at the largest screen, takes its tap.
+    std::vector<std::string> a = args(kBoxesFrame + 60, tap(kBoxesFrame + 5, lastBox));
+    a.insert(a.end(), {"--size", "1536x2048"});
+    const std::string picked = scratch.file("picked.txt");
+    ASSERT_EQ(0, testsupport::finishProgram(testsupport::startProgram(binary, a, picked)));
+    EXPECT_NE(std::string::npos, testsupport::readFile(picked).find("event DAILYGIFT_GIFT_TAKEN"))
+        << testsupport::readFile(picked);
 }
 
 // A profile whose first level is won and second open: play opens the level select.
