@@ -42,6 +42,7 @@
 #include "scene/BubbleSystem.h"
 #include "scene/Creatures.h"
 #include "scene/Curtains.h"
+#include "scene/FanSystem.h"
 #include "scene/FingerCut.h"
 #include "scene/HiddenElementSystem.h"
 #include "scene/PumpSystem.h"
@@ -191,7 +192,7 @@ TEST_F(SceneDrawing, EveryKindShowsItsOwnArtWhereItStands)
         {"axe", 424, 384, art(SET_IMG_OBJ_AXE, 0)},
         {"pump", 560, 360, art(SET_IMG_OBJ_PUMP, 0)},
         {"clock", 56, 480, art(SET_IMG_OBJ_CLOCK, 0)},
-        {"fan", 240, 480, art(SET_IMG_OBJ_FAN, 3)},
+        {"fan's air, above it", 240, 465, art(SET_IMG_OBJ_FAN, 3)},
         {"rocket", 400, 480, art(SET_IMG_OBJ_ROCKET, 10)},
         {"spike", 560, 480, art(SET_IMG_OBJ_SPIKES_01, 0)},
         {"sock's glow", 68, 600, opaque(testsupport::PORTAL_GLOW_COLOUR)},
@@ -252,7 +253,7 @@ TEST_F(SceneDrawing, LayersOverlapInTheirOrder)
         "<candy x=\"160\" y=\"300\" candyNumber=\"first\"/>",
         "<grab x=\"160\" y=\"100\" radius=\"-1\" length=\"200\" candyNumber=\"first\"/>",
         "<grab x=\"160\" y=\"100\" radius=\"30\"/>",
-        "<fan x=\"160\" y=\"100\" angle=\"0\" angleLength=\"30\" length=\"40\"/>"};
+        "<fan x=\"160\" y=\"104\" angle=\"0\" angleLength=\"90\" length=\"40\"/>"};
     const Expect candyHalf = is(art(SET_IMG_OBJ_CANDY_01, 2));
     const Expect candyBody = is(art(SET_IMG_OBJ_CANDY_01, 0));
     const Expect fanCone = is(art(SET_IMG_OBJ_FAN, 3));
@@ -276,20 +277,20 @@ TEST_F(SceneDrawing, LayersOverlapInTheirOrder)
          {320, 480}, candyHalf, {380, 480}, is(art(SET_IMG_OBJ_ROCKET, 10))},
         {"a grab of candy 0 over other grabs", grabsAndFan, nothing, {320, 200}, hook, {296, 200},
          is(art(SET_IMG_OBJ_HOOK_AUTO, 0))},
-        {"a grab of candy 0 over fans", grabsAndFan, nothing, {312, 196}, hook, {312, 212}, fanCone},
+        {"a grab of candy 0 over fans", grabsAndFan, nothing, {312, 196}, hook, {320, 175}, fanCone},
         {"a grab of candy 1 over the joining chain",
          {"<gameDesign candiesConnected=\"true\" candiesConnectedLength=\"120\"/>",
           "<candy x=\"100\" y=\"300\" candyNumber=\"first\"/>",
           "<candy x=\"220\" y=\"300\" candyNumber=\"second\"/>",
           "<grab x=\"160\" y=\"300\" radius=\"-1\" length=\"60\" candyNumber=\"second\"/>"},
          nothing, {320, 600}, hook, {260, 600}, is(DRAWN)},
-        {"fans over bombs", {"<bomb x=\"160\" y=\"240\"/>", fan}, nothing, {320, 480}, fanCone, {300, 480},
+        {"fans over bombs", {"<bomb x=\"160\" y=\"240\"/>", fan}, nothing, {320, 468}, fanCone, {300, 480},
          is(art(SET_IMG_OBJ_BOMB, 0))},
-        {"fans over axes", {"<axe x=\"160\" y=\"240\"/>", fan}, nothing, {320, 480}, fanCone, {344, 496},
+        {"fans over axes", {"<axe x=\"160\" y=\"240\"/>", fan}, nothing, {320, 468}, fanCone, {344, 496},
          is(art(SET_IMG_OBJ_AXE, 0))},
-        {"fans over free snails", {"<snail x=\"160\" y=\"240\"/>", fan}, nothing, {320, 480}, fanCone, {300, 480},
+        {"fans over free snails", {"<snail x=\"160\" y=\"240\"/>", fan}, nothing, {320, 468}, fanCone, {300, 480},
          is(art(SET_IMG_OBJ_SNAIL, 8))},
-        {"fans over stars in a fan stream", {"<star x=\"160\" y=\"240\"/>", fan}, inFanStream, {320, 480}, fanCone,
+        {"fans over stars in a fan stream", {"<star x=\"160\" y=\"240\"/>", fan}, inFanStream, {320, 468}, fanCone,
          {290, 480}, star},
         {"stars out of fan streams over candies", {candy, "<star x=\"180\" y=\"240\"/>"}, nothing, {340, 480}, star,
          {292, 480}, candyBody},
@@ -323,6 +324,66 @@ TEST_F(SceneDrawing, LayersOverlapInTheirOrder)
         const Vector over = c.over.at(s), under = c.under.at(s);
         EXPECT_TRUE(shows(c.upper(s), over)) << "over, at (" << over.x << ", " << over.y << ")";
         EXPECT_TRUE(shows(c.lower(s), under)) << "under, at (" << under.x << ", " << under.y << ")";
+    }
+}
+
+// ---- a fan's air
+
+// The air shows where the step blows: every point the fan's cone holds shows the fan's picture,
+// every point it does not shows what lies beneath, whichever way the fan is turned.
+TEST_F(SceneDrawing, AFansAirShowsExactlyWhereItBlows)
+{
+    struct Case {
+        const char* what;
+        float angle, opening, reach;
+        float turnedTo; // a rotation mid-turn; below 0: the map's angle
+    };
+    const Case cases[] = {
+        {"up, narrow", 0, 40, 120, -1},         {"right", 90, 40, 150, -1},
+        {"down, wider", 180, 90, 100, -1},      {"left and up", -40, 50, 130, -1},
+        {"a half disc", 30, 180, 90, -1},       {"more than a half disc", 270, 250, 80, -1},
+        {"caught mid-turn", 0, 60, 110, 127.5f},
+    };
+    const float apexX = 320, apexY = 480;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        char fan[160];
+        std::snprintf(fan, sizeof fan, "<fan x=\"%g\" y=\"%g\" angle=\"%g\" angleLength=\"%g\" length=\"%g\"/>",
+                      apexX / 2, apexY / 2, c.angle, c.opening, c.reach);
+        GameScene* s = level({CREATURE_AT_BOTTOM, fan});
+        Fan* f = s->system<FanSystem>().list()->objectAtIndex(0);
+        if (c.turnedTo >= 0)
+            f->rotation = c.turnedTo;
+        gl.clear(0, 0, 0, 1);
+        drawFrame(s);
+        const FanAir air = f->air();
+        ASSERT_NEAR(apexX, air.apex.x, 0.01f);
+        ASSERT_NEAR(apexY, air.apex.y, 0.01f);
+        const Pixel picture = art(SET_IMG_OBJ_FAN, f->quadToDraw);
+        int inside = 0, outside = 0;
+        for (float y = apexY - c.reach - 20; y <= apexY + c.reach + 20; y += 7) {
+            for (float x = apexX - c.reach - 20; x <= apexX + c.reach + 20; x += 7) {
+                // The pixel's centre; points within two pixels of the cone's edge are left to the
+                // rasteriser.
+                const float px = x + 0.5f, py = y + 0.5f;
+                const double dx = px - apexX, dy = py - apexY, r = std::sqrt(dx * dx + dy * dy);
+                double off = std::fabs(std::fmod(std::atan2(dy, dx) * 180 / M_PI - (air.rotation - 90) + 540, 360) - 180);
+                const double sideDistance = r * std::sin(std::min(90.0, std::fabs(off - c.opening / 2)) * M_PI / 180);
+                if (std::fabs(r - c.reach) < 2 || r < 2 || (c.opening < 360 && sideDistance < 2))
+                    continue;
+                const bool held = f->intersect(px, py);
+                const Pixel got = at(x, y);
+                if (held) {
+                    ++inside;
+                    EXPECT_TRUE(pixelNear(picture, got)) << "in the air at (" << px << ", " << py << ")";
+                } else {
+                    ++outside;
+                    EXPECT_TRUE(pixelNear(background(), got)) << "out of the air at (" << px << ", " << py << ")";
+                }
+            }
+        }
+        EXPECT_GT(inside, 20);
+        EXPECT_GT(outside, 20);
     }
 }
 

@@ -1120,7 +1120,8 @@ void gradient(Art& a)
 }
 
 // "air": a fan's cone of wind, widening upward from its foot: w= its width at the top, taper= the
-// foot's share of it, streaks of air drawn along it.
+// foot's share of it (1: a band, which the fan bends into its cone), streaks of air drawn along it;
+// strength= the alpha at the foot, end= at the top.
 void air(Art& a)
 {
     cairo_t* cr = a.cr;
@@ -1135,7 +1136,7 @@ void air(Art& a)
     cairo_close_path(cr);
     cairo_pattern_t* p = cairo_pattern_create_linear(0, h / 2, 0, -h / 2);
     cairo_pattern_add_color_stop_rgba(p, 0, rgb[0], rgb[1], rgb[2], a.num("strength", 0.55));
-    cairo_pattern_add_color_stop_rgba(p, 1, rgb[0], rgb[1], rgb[2], 0);
+    cairo_pattern_add_color_stop_rgba(p, 1, rgb[0], rgb[1], rgb[2], a.num("end", 0));
     cairo_set_source(cr, p);
     cairo_fill(cr);
     cairo_pattern_destroy(p);

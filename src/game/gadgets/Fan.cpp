@@ -1,10 +1,14 @@
 #include "game/gadgets/Fan.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "framework/media/SoundMgr.h"
 #include "math/Geometry.h"
+#include "graphics/YGLBatch.h"
 #include "graphics/element/QuadPlacement.h"
+#include "graphics/texture/Texture2D.h"
 #include "game/ResourceIds.h"
 
 
@@ -14,6 +18,9 @@ namespace {
 constexpr float ART_REACH = 150.0f;
 // A drag must sweep more than this either way before the fan follows it.
 constexpr float DRAG_THRESHOLD = 15.0f;
+// The drawn cone: slices of at most this many degrees, each cut into rings.
+constexpr double AIR_SLICE = 5.0;
+constexpr int AIR_RINGS = 4;
 
 // The three-argument normalisation of a turn: whole turns off, then a negative angle lifted once.
 // fmod gives the exact remainder that repeated subtraction of 360 would reach, and ends on
@@ -70,10 +77,57 @@ float Fan::getRotateAngleForStartEndCenter(Vector start, Vector end, Vector cent
     return static_cast<float>((a - b) * 180.0 / M_PI);
 }
 
+bool FanAir::holds(float px, float py) const
+{
+    const float dx = px - apex.x;
+    const float dy = py - apex.y;
+    const float a = static_cast<float>(std::atan2(static_cast<double>(dy), static_cast<double>(dx)) * 180.0 / M_PI);
+    const double rel = angleTo0_360(a - rotation + 90.0f);
+    const double half = opening * 0.5;
+    if (!(rel < half || rel > 360.0 - half))
+        return false;
+    return std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy) <= reach;
+}
+
+FanAir Fan::air() const
+{
+    return FanAir{Vector{x + rotationCenterX, y + rotationCenterY}, angleTo0_360(rotation), angleLength, length};
+}
+
 void Fan::draw()
 {
     calculateTopLeft(this);
-    GameObject::draw();
+    const FanAir a = air();
+    // A cone of no angle or no reach holds nothing and shows nothing; past a full turn it is a disc.
+    const double opening = std::min(a.opening, 360.0);
+    if (!visible || color.a == 0 || !(opening > 0) || !(a.reach > 0) || !texture || !hasQuad(quadToDraw))
+        return;
+    const int slices = std::max(1, static_cast<int>(std::ceil(opening / AIR_SLICE)));
+    // Corner (slice edge i, ring k): on the edge at angle first + i steps, k quarters of the reach
+    // out; in the picture, i parts across from its left and k quarters up from its foot.
+    const double first = a.rotation - 90.0 - opening * 0.5;
+    auto corner = [&](int i, int k, Vector& point, Vector& unit) {
+        const double angle = (first + opening * i / slices) * M_PI / 180.0;
+        const double r = a.reach * k / AIR_RINGS;
+        point = Vector{static_cast<float>(a.apex.x + r * std::cos(angle)),
+                       static_cast<float>(a.apex.y + r * std::sin(angle))};
+        unit = Vector{static_cast<float>(i) / static_cast<float>(slices),
+                      1.0f - static_cast<float>(k) / static_cast<float>(AIR_RINGS)};
+    };
+    static std::vector<Vector> points, units; // main thread only; kept from frame to frame
+    points.assign(static_cast<size_t>(slices) * AIR_RINGS * 6, Vector{});
+    units.assign(points.size(), Vector{});
+    size_t n = 0;
+    const int cell[6][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 1}, {1, 0}};
+    for (int i = 0; i < slices; ++i)
+        for (int k = 0; k < AIR_RINGS; ++k)
+            for (const auto& c : cell) {
+                corner(i + c[0], k + c[1], points[n], units[n]);
+                ++n;
+            }
+    pushDrawColor();
+    texture->drawQuadOnTriangles(quadToDraw, points.data(), units.data(), static_cast<int>(n));
+    YGLBatch::popColor();
 }
 
 void Fan::handleTouch(Vector p)
@@ -164,15 +218,8 @@ void Fan::update(float delta, float, bool)
 
 bool Fan::intersect(float px, float py)
 {
-    const float dx = px - (x + rotationCenterX);
-    const float dy = py - (y + rotationCenterY);
-    const float a = static_cast<float>(std::atan2(static_cast<double>(dy), static_cast<double>(dx)) * 180.0 / M_PI);
     rotation = angleTo0_360(rotation);
-    const double rel = angleTo0_360(a - rotation + 90.0f);
-    const double half = angleLength * 0.5;
-    if (!(rel < half || rel > 360.0 - half))
-        return false;
-    return std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy) <= length;
+    return air().holds(px, py);
 }
 
 float Fan::calcRotationSpeed()

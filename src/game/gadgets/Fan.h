@@ -14,6 +14,17 @@
 // The unsigned distance between two angles, in [0, 180].
 float distanceBetweenAngles(float a, float b);
 
+// A fan's air: the sector of a disc about the apex that the step tests objects against and the
+// drawing fills, so that what shows blowing is what blows.
+struct FanAir {
+    Vector apex;       // scene space
+    float rotation;    // degrees in [0, 360]; the air blows along rotation - 90
+    double opening;    // the sector's angle, degrees
+    double reach;      // its radius, px
+
+    bool holds(float x, float y) const;
+};
+
 class Fan : public GameObject {
 public:
     Y_OBJECT_ALLOC(Fan)
@@ -24,7 +35,9 @@ public:
     // The angle swept about center from start to end, degrees, not normalised.
     static float getRotateAngleForStartEndCenter(Vector start, Vector end, Vector center);
 
-    // Keeps the drawing position current: the fan's update never lays it out.
+    // Fills the cone of air() with the fan's picture: the picture's foot at the apex, its top at
+    // the reach, its sides along the cone's edges. Keeps the drawing position current: the fan's
+    // update never lays it out.
     void draw() override;
 
     void handleTouch(Vector p);
@@ -43,6 +56,8 @@ public:
     void update(float delta, float animDelta, bool timePaused);
     // Whether (x, y) lies inside the cone. Normalises the rotation in place first.
     bool intersect(float x, float y);
+    // The cone as it stands.
+    FanAir air() const;
     // Degrees per second: 54 at both ends of a turn, 675 midway.
     float calcRotationSpeed();
 

@@ -249,6 +249,9 @@ protected:
     // Whether the point lies in the rectangle as touchMatrix maps it: the quadrilateral test of
     // the touch zone, for widgets that widen the rectangle their own way.
     bool isInTransformedRect(float left, float top, float right, float bottom, Vector point) const;
+    // Pushes the colour preDraw pushes (premultiplied when premultiplyColor is set); the caller
+    // pops it.
+    void pushDrawColor() const;
     // The empty timeline lists of a new element.
     void createTimelineLists();
     // Releases both timeline lists; a timeline that outlives this element no longer names it

@@ -100,13 +100,7 @@ void BaseElement::preDraw()
     if (touchMode & YTOUCH_SELF)
         touchMatrix = YGLBatch::getMatrix();
 
-    RGBAColor c = color;
-    if (premultiplyColor) {
-        c.r *= c.a;
-        c.g *= c.a;
-        c.b *= c.a;
-    }
-    YGLBatch::applyAndPushColor(c);
+    pushDrawColor();
 
     if (blendingMode != BLENDING_INHERIT) {
         savedBlendingMode = currentBlendingMode();
@@ -115,6 +109,17 @@ void BaseElement::preDraw()
         else if (blendingMode >= 0 && blendingMode < 4)
             glCalls.blendFunc(blendFactors[blendingMode].src, blendFactors[blendingMode].dst);
     }
+}
+
+void BaseElement::pushDrawColor() const
+{
+    RGBAColor c = color;
+    if (premultiplyColor) {
+        c.r *= c.a;
+        c.g *= c.a;
+        c.b *= c.a;
+    }
+    YGLBatch::applyAndPushColor(c);
 }
 
 void restoreTransformations(BaseElement* element)

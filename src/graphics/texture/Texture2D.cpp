@@ -325,6 +325,20 @@ void Texture2D::drawQuadAtPoint(int q, Vector p, bool mask)
     drawRectAtPoint(quadRects[q], p, mask);
 }
 
+void Texture2D::drawQuadOnTriangles(int q, const Vector* points, const Vector* unit, int count)
+{
+    if (q < 0 || q >= quadsCount || width == 0 || height == 0 || count < 3)
+        return;
+    if (glName == NO_TEXTURE_NAME)
+        generateGLTexture();
+    const Quad2D t = getTextureCoordinates(quadRects[q]);
+    static std::vector<Vector> texels; // main thread only; kept from frame to frame
+    texels.resize(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        texels[i] = Vector{t.tl.x + (t.br.x - t.tl.x) * unit[i].x, t.tl.y + (t.br.y - t.tl.y) * unit[i].y};
+    drawTexturedPolygon(points, texels.data(), count, GL_TRIANGLES, glName, false);
+}
+
 void Texture2D::drawRectAtRect(Quad2D texels, Quad2D corners, bool mask)
 {
     drawRectAtRect(GLQuad2D{texels.tl.x, texels.tl.y, texels.br.x, texels.br.y},

@@ -47,6 +47,9 @@ public:
     virtual void drawRectAtRect(GLQuad2D texels, GLQuad2D corners, bool mask);
     // The quad's offset is not added; elements add it themselves.
     virtual void drawQuadAtPoint(int q, Vector p, bool mask);
+    // Triangles (`count` points, three a triangle) painted with quad q: `unit` holds each point's
+    // place in the quad, (0, 0) its top-left corner and (1, 1) its bottom-right.
+    void drawQuadOnTriangles(int q, const Vector* points, const Vector* unit, int count);
     virtual void calculateForQuickDrawing();
     virtual void setQuadsCapacity(int n);
     virtual void setQuadAt(Rectangle* r, int i);

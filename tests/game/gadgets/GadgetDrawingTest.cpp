@@ -48,27 +48,27 @@ protected:
     }
 };
 
-TEST_F(GadgetDrawing, AFanOfReach300DrawsItsConeAtTwiceTheArtsSizeAboutItsPosition)
+TEST_F(GadgetDrawing, AFanOfReach300DrawsItsConeOutFromItsPosition)
 {
     GadgetWorld world;
-    Fan* f = Fan::createNew(0, 60, 300); // quad 3, 60 × 80: drawn over x 260..380, y 400..560
+    Fan* f = Fan::createNew(0, 60, 300); // blowing up, 30 degrees either side, up to y 180
     f->x = 320;
     f->y = 480;
     f->draw();
     const Pixel cone = quadColour(SET_IMG_OBJ_FAN, 3);
-    expectPixel(cone, 26, 40, "inside the top-left corner (265, 405)");
-    expectPixel(cone, 37, 55, "inside the bottom-right corner (375, 555)");
-    expectPixel(kBackground, 25, 40, "left of it (255, 405)");
-    expectPixel(kBackground, 26, 39, "above it (265, 395)");
-    expectPixel(kBackground, 38, 55, "right of it (385, 555)");
-    expectPixel(kBackground, 37, 56, "below it (375, 565)");
+    expectPixel(cone, 32, 40, "just above the fan (325, 405)");
+    expectPixel(cone, 32, 19, "near the reach (325, 195)");
+    expectPixel(cone, 24, 32, "inside the left edge (245, 325)");
+    expectPixel(kBackground, 22, 32, "outside the left edge (225, 325)");
+    expectPixel(kBackground, 32, 17, "past the reach (325, 175)");
+    expectPixel(kBackground, 32, 50, "behind the fan (325, 505)");
 
-    // Turned a quarter: 160 wide and 120 tall about the same point.
+    // Turned a quarter: it blows right.
     gl.clear(0.2f, 0.2f, 0.2f, 1);
     f->rotation = 90;
     f->draw();
-    expectPixel(cone, 24, 42, "(245, 425) inside the turned cone");
-    expectPixel(kBackground, 26, 40, "(265, 405) now outside");
+    expectPixel(cone, 50, 48, "(505, 485) in the turned cone");
+    expectPixel(kBackground, 32, 40, "(325, 405) now outside");
 }
 
 TEST_F(GadgetDrawing, ASockAndAnAxeDrawNothingOfTheirOwnQuad)
