@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "graphics/animation/FlashAnimation.h"
+#include "graphics/element/Image.h"
 #include "graphics/timeline/KeyFrame.h"
 #include "graphics/timeline/Timeline.h"
 #include "graphics/timeline/Track.h"
@@ -13,6 +14,9 @@
 namespace {
 
 constexpr int GLOW_PARTICLES = 10;
+constexpr int SET_IMG_FIREFLY = 62;
+constexpr int TARGET_RING = 9;
+constexpr float RING_PULSE = 0.5f;
 
 std::atomic<bool> artShown{true};
 
@@ -48,7 +52,9 @@ void FireflyTouchableHint::addFirefly()
         if (BaseElement* container = art->getChildWithName(FL_FIREFLY_container))
             if (FlashAnimation* inner = FlashAnimation::createWithRes(RES_FIREFLY)) {
                 glow(inner, FL_FIREFLY_add_glow);
-                inner->anchor = CENTER;
+                // Placed in its container: without a parent anchor it would stand at the screen's
+                // corner, wherever the target is.
+                inner->setAnchors(CENTER);
                 inner->excludeFromRecursion = true;
                 inner->setTimelineLoopType(FL_FIREFLY_FLY, LOOP_REPLAY);
                 container->addChild(inner);
@@ -61,6 +67,36 @@ void FireflyTouchableHint::addFirefly()
     addChild(firefly);
 }
 
+void FireflyTouchableHint::addMarker()
+{
+    // A ring that stays where the finger is awaited, under the firefly: between two flights the
+    // firefly is gone for a second, and the player must still see where to go.
+    if (!artShown)
+        return;
+    Image* ring = Image::createWithQuad((SET_IMG_FIREFLY << 16) | TARGET_RING);
+    if (!ring)
+        return;
+    ring->setAnchors(CENTER);
+    ring->parentAnchor = CENTER;
+    Timeline* pulse = Timeline::createWithMaxKeyFramesOnTrack(2);
+    pulse->addKeyFrame(makeScaleKeyFrame(0, TRANSITION_EASE_IN_OUT, Vector{0.9f, 0.9f}));
+    pulse->addKeyFrame(makeScaleKeyFrame(RING_PULSE, TRANSITION_EASE_IN_OUT, Vector{1.1f, 1.1f}));
+    pulse->addKeyFrame(makeColorKeyFrame(0, TRANSITION_EASE_IN_OUT, RGBAColor{1, 1, 1, 0.8f}));
+    pulse->addKeyFrame(makeColorKeyFrame(RING_PULSE, TRANSITION_EASE_IN_OUT, RGBAColor{1, 1, 1, 1}));
+    pulse->setTimelineLoopType(LOOP_PING_PONG);
+    ring->addAndPlayTimeline(pulse);
+    addChild(ring);
+}
+
+void FireflyTouchableHint::playFlight()
+{
+    firefly->playTimeline(FLIGHT_TIMELINE);
+    // The art's parts have no slot for the flight, so playing it hides them all: the flying
+    // firefly is the one in the container, which must show.
+    if (BaseElement* container = firefly->getChildWithName(FL_FIREFLY_container))
+        container->visible = true;
+}
+
 void FireflyTouchableHint::addParticles()
 {
     particles = HintParticles::alloc()->initWithPos(Vector{0, 0});
@@ -71,6 +107,7 @@ void FireflyTouchableHint::addParticles()
 FireflyTouchableHint* FireflyTouchableHint::initWith(float newRadius, Vector position, float angle, int newAction)
 {
     TouchableHint::initWith(newRadius, position, angle, newAction);
+    addMarker();
     addFirefly();
     if (FlashAnimation* art = dynamic_cast<FlashAnimation*>(firefly)) {
         if (action == ACTION_SWIPE) {
@@ -87,6 +124,7 @@ FireflyTouchableHint* FireflyTouchableHint::initWith(float newRadius, Vector pos
 FireflyTouchableHint* FireflyTouchableHint::initWith(const std::vector<LevelHint::EventPoint>& path, int newTouchIndex)
 {
     TouchableHint::initWith(path, newTouchIndex);
+    addMarker();
     addFirefly();
     const int n = static_cast<int>(path.size());
     if (n > 0) {
@@ -105,7 +143,7 @@ FireflyTouchableHint* FireflyTouchableHint::initWith(const std::vector<LevelHint
                 step, TRANSITION_LINEAR, Vector{path[i].x - path.front().x, path[i].y - path.front().y}));
         }
         firefly->addTimelinewithID(flight, FLIGHT_TIMELINE);
-        firefly->playTimeline(FLIGHT_TIMELINE);
+        playFlight();
     }
     addParticles();
     return this;
@@ -133,7 +171,9 @@ void FireflyTouchableHint::timelineFinished(Timeline* timeline)
         firefly->playTimeline(FL_FIREFLY_TAP);
         return;
     }
-    if (id >= 0)
+    if (id == FLIGHT_TIMELINE)
+        playFlight();
+    else if (id >= 0)
         firefly->playTimeline(id);
     if (particles)
         particles->startSystem(GLOW_PARTICLES);

@@ -2,7 +2,8 @@
 // FireflyTouchableHint: a hint target with its firefly. Over a tap target the firefly hovers and
 // taps; over a swipe target it flies the recorded swipe again and again, reporting each segment
 // of its flight to its delegate (the scene draws it as a cut trail), with a burst of glow at each
-// new flight. The firefly's art comes from the bundle; without it the target still judges touches.
+// new flight, and a pulsing ring marks where the finger is awaited. The firefly's art comes from
+// the bundle; without it the target still judges touches.
 // Main thread only.
 #include <vector>
 
@@ -43,6 +44,8 @@ public:
     FireflyTouchableHintDelegate* delegate; // weak
 
 private:
+    void addMarker();
     void addFirefly();
+    void playFlight();
     void addParticles();
 };

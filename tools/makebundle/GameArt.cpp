@@ -1089,18 +1089,30 @@ void burst(Art& a)
     }
 }
 
-// "ring": a circle line, width=, colour=, part= 0..1 of it drawn from the top.
+// "ring": a circle line, width=, colour=, part= 0..1 of it drawn from the top; inked=1 edges it
+// with the outline ink on both sides.
 void ringThing(Art& a)
 {
-    cairo_new_path(a.cr);
+    const double width = a.num("width", 6);
+    const double edge = a.num("inked", 0) > 0 ? a.ink() : 0;
     const double part = a.num("part", 1);
-    cairo_save(a.cr);
-    cairo_scale(a.cr, a.w / std::min(a.w, a.h), a.h / std::min(a.w, a.h));
-    cairo_arc(a.cr, 0, 0, a.r() - a.num("width", 6) / 2, -PI / 2, -PI / 2 + 2 * PI * part);
-    cairo_restore(a.cr);
+    auto arc = [&] {
+        cairo_new_path(a.cr);
+        cairo_save(a.cr);
+        cairo_scale(a.cr, a.w / std::min(a.w, a.h), a.h / std::min(a.w, a.h));
+        cairo_arc(a.cr, 0, 0, a.r() - width / 2 - edge, -PI / 2, -PI / 2 + 2 * PI * part);
+        cairo_restore(a.cr);
+        cairo_set_line_cap(a.cr, CAIRO_LINE_CAP_ROUND);
+    };
+    if (edge > 0) {
+        arc();
+        setNamed(a.cr, "ink");
+        cairo_set_line_width(a.cr, width + 2 * edge);
+        cairo_stroke(a.cr);
+    }
+    arc();
     a.colour("colour", "white", a.num("fill", 1));
-    cairo_set_line_width(a.cr, a.num("width", 6));
-    cairo_set_line_cap(a.cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_width(a.cr, width);
     cairo_stroke(a.cr);
 }
 
@@ -1829,15 +1841,19 @@ void firefly(Art& a)
         glow(cr, r, rgb, a.num("glowing", 0.8));
     if (part == "glow")
         return;
+    // Big and inked, so that it stands out on a pale sky as on a night: the glow alone is added
+    // light, which a light background swallows.
     const double flap = std::fabs(std::sin(a.num("wings", 0) * PI));
     for (int s = -1; s <= 1 && part != "body"; s += 2) {
-        ellipse(cr, s * r * 0.25, -r * 0.25, r * 0.22, r * 0.12 + r * 0.15 * flap);
-        fillInk(cr, "white", a.ink() * 0.6, 0.8);
+        ellipse(cr, s * r * 0.36, -r * 0.3, r * 0.34, r * 0.16 + r * 0.2 * flap);
+        fillInk(cr, "white", a.ink(), 0.9);
     }
     if (part == "wings")
         return;
-    ellipse(cr, 0, 0, r * 0.18, r * 0.26);
-    fillInk(cr, "yellow", a.ink() * 0.6);
+    ellipse(cr, 0, r * 0.06, r * 0.27, r * 0.4);
+    fillInk(cr, "yellow", a.ink());
+    circle(cr, 0, -r * 0.36, r * 0.17);
+    fillInk(cr, "ink", a.ink());
 }
 
 // "pumpkin_lamp", "snowflake_gem": the seasonal collectibles.
