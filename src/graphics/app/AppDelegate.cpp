@@ -258,6 +258,8 @@ void AppDelegate::applicationWillTerminate()
 {
     if (app)
         app->applicationWillTerminate(nullptr);
+    // No frame follows to drain what the last words of the session autoreleased.
+    YAutoReleasePool::instance()->performAutorelease();
 }
 
 void AppDelegate::lifecycleChanged(platform::LifecycleEvent event)
