@@ -100,7 +100,7 @@ void LevelSelectController::activate()
     ViewController::activate();
     showResultPopup = false;
     levelStarted = false;
-    platform::trace::line("screen levelselect");
+    platform::trace::screen(screenName());
     MainPreferences* preferences = MainPreferences::shared();
     if (openLevels) {
         // Only a pack page has a grid; another stored page falls back to the boxes.
@@ -266,6 +266,9 @@ void LevelSelectController::deactivate()
 
 void LevelSelectController::onChildDeactivated(int id)
 {
+    // The grid or the row shows again: the player is back on this screen.
+    if (id == CHILD_CARTOONS)
+        platform::trace::screen(screenName());
     ViewController::onChildDeactivated(id);
     if (id == CHILD_CARTOONS) {
         deleteChild(CHILD_CARTOONS);

@@ -88,6 +88,7 @@ public:
     void update(float dt) override;
     void showView(int id) override;
     void onChildDeactivated(int id) override;
+    const char* screenName() override { return "levelselect"; }
 
     // --- added operations ---
     void popupClosed(VRLPopup* popup) override;

@@ -140,4 +140,46 @@ TEST_F(CartoonsProgram, AnEpisodeWithoutFilmHasAButtonThatTakesNoTap)
         << view;
 }
 
+TEST_F(CartoonsProgram, ClosedFromAPacksGridTheCartoonsGiveTheLevelSelectBack)
+{
+    // Past the first level, play opens the level select.
+    const std::string title = run(30);
+    const std::string play = tapPoint(title, "view title", 0);
+    ASSERT_NE("", play) << title;
+    platform::storage::UserDefaults defaults(profile.file("userdefaults.txt"));
+    defaults.setInteger("PREFS_STATUS__0_0", 2);
+    defaults.setInteger("PREFS_STATUS__0_1", 1);
+    ASSERT_TRUE(defaults.synchronize());
+
+    const std::string boxes = run(100, tap(20, play));
+    const std::string card = tapPoint(boxes, "view boxes", 5);
+    ASSERT_NE("", card) << boxes;
+    const std::string grid = run(200, tap(20, play) + tap(100, card));
+    // The pack's episode button.
+    const std::string episode = tapPoint(grid, "view levels pack=1", 22);
+    ASSERT_NE("", episode) << grid;
+    const std::string opened = run(350, tap(20, play) + tap(100, card) + tap(200, episode));
+    const std::string back = tapPoint(opened, "view cartoons", 0);
+    ASSERT_NE("", back) << opened;
+
+    const struct {
+        const char* what;
+        std::string close;
+    } closes[] = {
+        {"the back button", tap(350, back)},
+        {"the back key", std::to_string(startup + 350) + " key escape\n"},
+    };
+    for (const auto& c : closes) {
+        const std::string out = run(500, tap(20, play) + tap(100, card) + tap(200, episode) + c.close);
+        const std::vector<std::string> said =
+            testsupport::linesStarting(out, {"screen ", "view levels", "view cartoons"});
+        ASSERT_GE(said.size(), 4u) << c.what << "\n" << out;
+        const std::vector<std::string> last(said.end() - 4, said.end());
+        EXPECT_EQ("screen cartoons", last[0]) << c.what << "\n" << out;
+        EXPECT_EQ(0u, last[1].rfind("view cartoons ", 0)) << c.what << "\n" << out;
+        EXPECT_EQ("screen levelselect", last[2]) << c.what << "\n" << out;
+        EXPECT_EQ(0u, last[3].rfind("view levels pack=1 ", 0)) << c.what << "\n" << out;
+    }
+}
+
 } // namespace
