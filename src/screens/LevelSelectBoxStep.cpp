@@ -142,11 +142,15 @@ void LevelSelectController::stepBoxView(float dt)
 
 void LevelSelectController::changePack(int oldPage, int newPage)
 {
-    // The banners' names come with the more-games system; until then they are reported unnamed.
+    // A banner is named by its text in the in-house feed; the provider's are unnamed.
     if (newPage <= 0)
         if (auto* switcher = dynamic_cast<levelselect::MoreGamesSwitcher*>(moreGamesSwitcher))
-            levelselect::moreGamesPageShown(switcher, getView(VIEW_BOXES), scrollContainer,
-                                            [](int) { return std::string(); });
+            levelselect::moreGamesPageShown(switcher, getView(VIEW_BOXES), scrollContainer, [switcher](int id) {
+                for (const MoreGamesBanner& banner : switcher->sources.feedEntries)
+                    if (banner.id == id)
+                        return banner.text;
+                return std::string();
+            });
     // One turn at a time: a change while the rays still turn adds nothing.
     if (raysContainer && raysContainer->getCurrentTimelinesCount() == 0) {
         if (raysContainer->getTimelinesCount() > 0)

@@ -30,9 +30,7 @@
 #include "framework/YNumber.h"
 #include "progress/EventLogger.h"
 #include "progress/MainPreferences.h"
-#include "graphics/app/Application.h"
 #include "resources/Catalogue.h"
-#include "screens/MainRootController.h"
 #include "screens/PromoServices.h"
 #include "resources/ElementScenes.h"
 #include "screens/PackElement.h"
@@ -109,16 +107,6 @@ levelselect::MoreGamesSources levelselect::pageZeroSources(PromoServices* promo)
     return sources;
 }
 
-namespace {
-
-PromoServices* rootPromoServices()
-{
-    MainRootController* root = dynamic_cast<MainRootController*>(Application::sharedRootController());
-    return root ? root->promo() : nullptr;
-}
-
-} // namespace
-
 int getMinPackHeight()
 {
     int height = static_cast<int>(getQuadSize(Factory::quad(16, 0)).y);
@@ -188,8 +176,10 @@ void LevelSelectController::createView()
     pageCount = hunt ? 15 : 14;
     pagesAfterPacks = hunt ? 2 : 1;
     pageWidth = static_cast<int>(ScreenSizeMgr::FULL_SCREEN.x);
-    // Page 0's content (sponsorship or more-games banners) comes with the promotion systems.
-    showBoxesAtStart = false;
+    // Page 0 is in reach, with its bullet, when the more-games lists have something to show.
+    PromoServices* promo = promoServices();
+    const levelselect::MoreGamesSources moreGames = levelselect::pageZeroSources(promo);
+    showBoxesAtStart = levelselect::hasMoreGamesContent(moreGames);
     currentPage = clampPage(currentPage);
 
     for (int i = 0; i < MAX_PAGES; ++i)
@@ -309,13 +299,12 @@ void LevelSelectController::createView()
     // Page 0: the sponsorship, else the more-games lists; without content the row cannot reach it.
     BaseElement* pageZero = createPackElement(0);
     view->addChild(pageZero);
-    PromoServices* promo = rootPromoServices();
     levelselect::SponsorshipPage sponsorship;
     if (promo && promo->sponsorshipPage(sponsorship)) {
         levelselect::createSponsorshipBanner(pageZero, sponsorship);
         moreGamesSwitcher = nullptr;
     } else {
-        moreGamesSwitcher = levelselect::createMoreGames(pageZero, view, scrollContainer, levelselect::pageZeroSources(promo));
+        moreGamesSwitcher = levelselect::createMoreGames(pageZero, view, scrollContainer, moreGames);
     }
     for (int p = 0; p < MainPreferences::PACKS_COUNT; ++p)
         createPack(p, p + BOXES_AT_START, holder);

@@ -148,33 +148,29 @@ void LevelSelectController::adEvent(int event, View*)
     reportAdEvent(event);
 }
 
-namespace {
-
-PromoServices* rootPromo()
+PromoServices* LevelSelectController::promoServices()
 {
     MainRootController* root = dynamic_cast<MainRootController*>(Application::sharedRootController());
     return root ? root->promo() : nullptr;
 }
 
-} // namespace
-
 void LevelSelectController::startEpisodeFetching()
 {
-    if (PromoServices* promo = rootPromo())
+    if (PromoServices* promo = promoServices())
         promo->fetchEpisodes();
 }
 
 LevelSelectController::Episode LevelSelectController::episodeForPack(int pack)
 {
     Episode episode{false, false, std::string()};
-    if (PromoServices* promo = rootPromo())
+    if (PromoServices* promo = promoServices())
         episode.exists = promo->episodeForPack(pack, episode.available, episode.title);
     return episode;
 }
 
 void LevelSelectController::openCartoons(int pack)
 {
-    PromoServices* promo = rootPromo();
+    PromoServices* promo = promoServices();
     ViewController* cartoons = promo ? promo->createCartoonsScreen(this, pack) : nullptr;
     if (!cartoons)
         return;

@@ -25,6 +25,7 @@ class Button;
 class Image;
 class MaskedImage;
 class PackPromoElement;
+class PromoServices;
 class ScrollableContainer;
 class Text;
 class View;
@@ -201,6 +202,8 @@ protected:
     void getScrollingData(Vector& scroll, float& position, int& index);
 
     // --- seams to the promotion systems; the defaults stand in until they exist ---
+    // The root's promotion services; null without a game root.
+    virtual PromoServices* promoServices();
     // The view switch tells the ad layer (10: box view, 11: level view).
     virtual void adEvent(int event, View* view);
     virtual void startEpisodeFetching();

@@ -1,7 +1,8 @@
 // The program against a local banner feed over three launches of one profile: a picture that fails
 // keeps the new configuration out, the next launch asks again from scratch and takes it, and the
 // third asks with its hash, hears of no change and opens the forced banner on the main menu.
-// Without a feed nothing is asked.
+// Without a feed nothing is asked. Over the built bundle, the feed's more-games banners open the
+// level select's page 0.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/storage/UserDefaults.h"
 #include "support/BundleProgramTest.h"
 #include "support/FeedProgramTest.h"
 #include "support/LocalHttpServer.h"
@@ -120,6 +122,82 @@ TEST_F(BannerFeedProgram, WithoutAFeedNothingIsAskedAndNothingSaid)
     EXPECT_NE(out.find("screen menu"), std::string::npos);
     EXPECT_EQ(linesStarting(out, {"feed banners ", "promo "}), std::vector<std::string>{});
     EXPECT_TRUE(server.requests().empty());
+}
+
+// The built bundle's level select, with a feed of three more-games banners served on 127.0.0.1.
+class MoreGamesPageProgram : public testsupport::FeedProgramTest {
+protected:
+    void SetUp() override
+    {
+        FeedProgramTest::SetUp();
+        if (IsSkipped())
+            return;
+        data = WUMPET_BUILT_BUNDLE;
+        if (!testsupport::isBuiltBundle(data))
+            GTEST_SKIP() << "no built bundle in " << data << ": make it with `cmake --build <build> --target bundle`";
+        testsupport::localeWithoutAgeGate();
+        png = picture(200, 200, 170);
+        auto banner = [](int id, int weight, int image, const char* name) {
+            return "<banner id=\"" + std::to_string(id) + "\" weight=\"" + std::to_string(weight) + "\" image_id=\"" +
+                   std::to_string(image) + "\" type=\"more_games\" location=\"main_menu\"><url>https://example.test/" +
+                   std::to_string(id) + "</url><text><en>" + name + "</en></text></banner>";
+        };
+        const std::string feed = "<config><response>change</response><hash>m1</hash>" + banner(10, 3, 21, "Ten") +
+                                 banner(11, 1, 22, "Eleven") + banner(12, 2, 23, "Twelve") + "</config>";
+        server.on("/feeder/csp", Reply{200, feed, "text/xml"});
+        server.on("/feeder/images", [this](const LocalHttpServer::Request&) { return Reply{200, png, "image/png"}; });
+        server.on("/feeder/geo", Reply{200, "de", "text/plain"});
+    }
+    // Frames from the menu's arrival.
+    std::string runFromMenu(int frames, const std::string& touches = "")
+    {
+        std::vector<std::string> more;
+        if (!touches.empty()) {
+            testsupport::writeFile(scratch.file("touches.txt"), touches);
+            more = {"--touches", scratch.file("touches.txt")};
+        }
+        return run(testsupport::BUILT_STARTUP_FRAMES + frames, more);
+    }
+    static std::string at(int frame, const std::string& what)
+    {
+        return std::to_string(testsupport::BUILT_STARTUP_FRAMES + frame) + " " + what + "\n";
+    }
+
+    std::string png;
+};
+
+TEST_F(MoreGamesPageProgram, LeftOnTheFirstPackReachesTheMoreGamesPageOnlyWithTheFeed)
+{
+    // Past the first level, play opens the level select on pack 1's page.
+    unsetenv("WUMPET_BANNER_SERVER");
+    const std::string title = runFromMenu(30);
+    const std::string play = testsupport::tapPoint(title, "view title", 0);
+    ASSERT_NE("", play) << title;
+    platform::storage::UserDefaults defaults(profile.file("userdefaults.txt"));
+    defaults.setInteger("PREFS_STATUS__0_0", 2);
+    defaults.setInteger("PREFS_STATUS__0_1", 1);
+    ASSERT_TRUE(defaults.synchronize());
+    const std::string touches = at(20, "down " + play) + at(21, "up " + play) + at(120, "key left");
+
+    // Without a feed page 0 has nothing to show: the row stays on pack 1.
+    const std::string offline = runFromMenu(250, touches);
+    EXPECT_NE(std::string::npos, offline.find("\nscreen levelselect\n")) << offline;
+    EXPECT_EQ(linesStarting(offline, {"page ", "event ADS_AD_SHOWN", "event MAP_SCREEN_SHOWN"}),
+              std::vector<std::string>{})
+        << offline;
+
+    pointAt("WUMPET_BANNER_SERVER");
+    const std::string out = runFromMenu(250, touches);
+    EXPECT_EQ(linesStarting(out, {"feed banners "}), std::vector<std::string>{"feed banners change banners=3 images=3"});
+    // The banners in the list's order, lightest first, each by its name; then the page.
+    EXPECT_EQ(linesStarting(out, {"screen ", "page ", "event ADS_AD_SHOWN", "event MAP_SCREEN_SHOWN"}),
+              (std::vector<std::string>{
+                  "screen startup", "screen menu", "screen levelselect",
+                  "event ADS_AD_SHOWN ad_type=moregames banner_id=11 forced=0 game_name=Eleven location=boxsel",
+                  "event ADS_AD_SHOWN ad_type=moregames banner_id=12 forced=0 game_name=Twelve location=boxsel",
+                  "event ADS_AD_SHOWN ad_type=moregames banner_id=10 forced=0 game_name=Ten location=boxsel",
+                  "page 0", "event MAP_SCREEN_SHOWN pack=0 screen=pack_select"}))
+        << out;
 }
 
 } // namespace

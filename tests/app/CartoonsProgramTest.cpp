@@ -4,7 +4,6 @@
 // feed of three episodes, the one without film gets a button that takes no tap.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -38,13 +37,9 @@ protected:
         BundleProgramTest::SetUp();
         if (IsSkipped())
             return;
-        struct stat info = {};
-        if (stat((data + "/maps/sortedlist.xml").c_str(), &info) != 0)
+        if (!testsupport::isBuiltBundle(data))
             GTEST_SKIP() << "no built bundle in " << data << ": make it with `cmake --build <build> --target bundle`";
-        // No age gate: a locale whose region does not ask for it.
-        setenv("LANG", "C.UTF-8", 1);
-        unsetenv("LC_ALL");
-        unsetenv("LC_MESSAGES");
+        testsupport::localeWithoutAgeGate();
         unsetenv("WUMPET_EPISODES_SERVER");
         server.on("/feeder/episodes", [](const LocalHttpServer::Request&) {
             LocalHttpServer::Reply reply;

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -56,10 +55,7 @@ protected:
         BundleProgramTest::SetUp();
         if (IsSkipped())
             return;
-        // No age gate: a locale whose region does not ask for it.
-        setenv("LANG", "C.UTF-8", 1);
-        unsetenv("LC_ALL");
-        unsetenv("LC_MESSAGES");
+        testsupport::localeWithoutAgeGate();
         config = configWith("t1", 3);
         server.on(kConfigPath, [this](const LocalHttpServer::Request&) {
             LocalHttpServer::Reply reply;
@@ -122,8 +118,7 @@ TEST_F(MenuProgram, TheTitleViewSaysWhereItsButtonsTakeTaps)
     // The buttons need their art to be tapped: over the bundle the build made.
     data = WUMPET_BUILT_BUNDLE;
     startup = testsupport::BUILT_STARTUP_FRAMES;
-    struct stat info = {};
-    if (stat((data + "/maps/sortedlist.xml").c_str(), &info) != 0)
+    if (!testsupport::isBuiltBundle(data))
         GTEST_SKIP() << "no built bundle in " << data << ": make it with `cmake --build <build> --target bundle`";
     const std::string first = run(30);
     ASSERT_TRUE(has(first, "screen menu")) << first;
@@ -185,8 +180,7 @@ protected:
             return;
         data = WUMPET_BUILT_BUNDLE;
         startup = testsupport::BUILT_STARTUP_FRAMES;
-        struct stat info = {};
-        if (stat((data + "/maps/sortedlist.xml").c_str(), &info) != 0)
+        if (!testsupport::isBuiltBundle(data))
             GTEST_SKIP() << "no built bundle in " << data << ": make it with `cmake --build <build> --target bundle`";
     }
     // The lines said, in their order, each found after the one before.

@@ -18,11 +18,13 @@
 #include "graphics/element/BaseElement.h"
 #include "graphics/element/Image.h"
 #include "graphics/element/RectangleElement.h"
+#include "graphics/widgets/BulletBar.h"
 #include "graphics/widgets/Button.h"
 #include "graphics/text/Text.h"
 #include "graphics/timeline/Timeline.h"
 #include "graphics/widgets/ScrollableContainer.h"
 #include "graphics/widgets/VRLPopup.h"
+#include "platform/gl/FrameCapture.h"
 #include "platform/host/Trace.h"
 #include "platform/system/Alerts.h"
 #include "platform/system/LinkOpener.h"
@@ -31,11 +33,14 @@
 #include "progress/MainPreferences.h"
 #include "screens/LevelSelectButton.h"
 #include "screens/LevelSelectController.h"
+#include "screens/MoreGamesElement.h"
+#include "screens/PromoServices.h"
 #include "support/GlobalServices.h"
 #include "support/RecordingSoundMgr.h"
 #include "support/SaveDataFixture.h"
 #include "support/TestAtlases.h"
 #include "support/TestElementTrees.h"
+#include "support/TempDir.h"
 #include "support/TestResources.h"
 
 using testsupport::S;
@@ -78,11 +83,13 @@ public:
         ++promoPlays;
         LevelSelectController::playAdvertisedPackPromo();
     }
+    PromoServices* promoServices() override { return promo; }
     using LevelSelectController::changePack;
     using LevelSelectController::stepBoxView;
 
     bool realCantUnlock = false;
     int promoPlays = 0;
+    PromoServices* promo = nullptr; // read as the row is built
 
     int deactivations = 0;
     std::vector<int> adEvents;
@@ -122,11 +129,12 @@ protected:
         SaveDataTest::TearDown();
     }
 
-    TestLevelSelect* make()
+    TestLevelSelect* make(PromoServices* promo = nullptr)
     {
         if (select)
             select->release();
         select = TestLevelSelect::alloc();
+        select->promo = promo;
         select->initWithParent(nullptr);
         return select;
     }
@@ -685,6 +693,66 @@ TEST_F(LevelSelectTest, ArrowsMoveOnlyWithinTheReachablePages)
         EXPECT_EQ(15, select->pageCount);
         EXPECT_EQ(c.left, select->leftArrow->isEnabled()) << c.page;
         EXPECT_EQ(c.right, select->rightArrow->isEnabled()) << c.page;
+    }
+}
+
+// The in-house feed's more-games banners, as the promotion hands them to page 0.
+class MoreGamesFeed : public PromoServices {
+public:
+    void moreGamesBanners(std::vector<MoreGamesBanner>& out) override { out = banners; }
+    std::vector<MoreGamesBanner> banners;
+};
+
+TEST_F(LevelSelectTest, MoreGamesBannersWithPicturesPutPageZeroInReachWithItsBullet)
+{
+    // The feed's pictures as they are stored once fetched.
+    testsupport::TempDir pictures;
+    const std::vector<uint8_t> grey(64 * 40 * 4, 170);
+    ASSERT_TRUE(platform::writeFramePNG(pictures.file("picture.png"), 64, 40, grey.data()));
+    const std::string picture = pictures.file("picture.png");
+    MoreGamesFeed feed;
+    feed.banners = {{11, "Eleven", "http://example.test/11", picture},
+                    {12, "Twelve", "http://example.test/12", picture},
+                    {10, "Ten", "http://example.test/10", picture}};
+    MoreGamesFeed unpictured;
+    unpictured.banners = {{11, "Eleven", "http://example.test/11", ""}};
+    struct Case {
+        const char* what;
+        PromoServices* promo;
+        bool pageZero;
+    };
+    const Case cases[] = {{"three banners", &feed, true},
+                          {"no picture stored", &unpictured, false},
+                          {"no promotion", nullptr, false}};
+    for (const Case& c : cases) {
+        preferences->setActivePack(1);
+        make(c.promo)->activate();
+        EXPECT_EQ(c.pageZero ? 0 : 1, select->bulletBar->ignoredBullets) << c.what;
+        EXPECT_EQ(c.pageZero, select->leftArrow->isEnabled()) << c.what;
+        trace.clear();
+        events.events.clear();
+        EXPECT_TRUE(select->pageKeyPressed(-1));
+        runFrames(90);
+        EXPECT_EQ(c.pageZero ? 0 : 1, select->currentPage) << c.what;
+        EXPECT_EQ(select->currentPage, select->bulletBar->activeBullet) << c.what;
+        EXPECT_EQ(c.pageZero, std::find(trace.begin(), trace.end(), "page 0") != trace.end()) << c.what;
+        if (!c.pageZero) {
+            EXPECT_EQ(0, count("event ADS_AD_SHOWN")) << c.what;
+            EXPECT_EQ(0, count("event MAP_SCREEN_SHOWN")) << c.what;
+            continue;
+        }
+        // Each banner of the list once, in the feed's order and by its name, and the page itself.
+        std::vector<std::string> shown;
+        for (const std::string& e : events.events)
+            if (e.rfind("event ADS_AD_SHOWN ", 0) == 0 || e.rfind("event MAP_SCREEN_SHOWN ", 0) == 0)
+                shown.push_back(e);
+        EXPECT_EQ((std::vector<std::string>{
+                      "event ADS_AD_SHOWN ad_type=moregames banner_id=11 forced=0 game_name=Eleven location=boxsel mask=7",
+                      "event ADS_AD_SHOWN ad_type=moregames banner_id=12 forced=0 game_name=Twelve location=boxsel mask=7",
+                      "event ADS_AD_SHOWN ad_type=moregames banner_id=10 forced=0 game_name=Ten location=boxsel mask=7",
+                      "event MAP_SCREEN_SHOWN pack=0 screen=pack_select mask=2"}),
+                  shown);
+        EXPECT_FALSE(select->leftArrow->isEnabled()) << "nothing lies left of page 0";
     }
 }
 

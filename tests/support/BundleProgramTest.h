@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -60,5 +61,20 @@ protected:
     static inline TempDir* bundle = nullptr;
     std::string binary;
 };
+
+// Whether `dir` holds the bundle the build makes (its list of maps).
+inline bool isBuiltBundle(const std::string& dir)
+{
+    struct stat info = {};
+    return stat((dir + "/maps/sortedlist.xml").c_str(), &info) == 0;
+}
+
+// Launches from here on run in a locale whose region does not ask for the age gate.
+inline void localeWithoutAgeGate()
+{
+    setenv("LANG", "C.UTF-8", 1);
+    unsetenv("LC_ALL");
+    unsetenv("LC_MESSAGES");
+}
 
 } // namespace testsupport
