@@ -1,12 +1,17 @@
 // The screen checks on a small screen drawn in the test: a popup over a dark backdrop holding a
 // text and two buttons. Clean, it passes; each fault planted in it (a text moved out of its panel,
 // a text as pale as its panel, a button drawn over the other, the popup pushed past the screen's
-// edge) is found, and only that one.
+// edge) is found, and only that one. Then the gallery's first screens, over the built bundle, at
+// the smallest and the largest screen and in a long-text language, pass them.
 #include <gtest/gtest.h>
 
 #include <GLES2/gl2.h>
 
+#include <sys/stat.h>
+
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,7 +26,10 @@
 #include "support/GlobalServices.h"
 #include "support/HeadlessGL.h"
 #include "support/TestAtlases.h"
+#include "support/ProgramProcess.h"
+#include "support/TempDir.h"
 #include "support/TestResources.h"
+#include "BuiltBundlePaths.h"
 
 using screenaudit::Fault;
 using testsupport::Pixel;
@@ -164,6 +172,34 @@ TEST(TextInk, ReadsLettersAgainstTheirBackdropOrTheirOutline)
     }
     EXPECT_EQ(-1, screenaudit::textInk(row({9, 9, 9, 9, 9, 9, 9, 9}), row({9, 9, 9, 9, 9, 9, 9, 9}), W, H, all).contrast)
         << "a text that changes no pixel is not read";
+}
+
+// The routes through the menu, the settings' views, a won level's panel, the hint offer and the
+// leaderboards: a popup of each kind, the settings' texts, the counted result; the menu and the
+// result at the tablet's sizes. About a minute on four free cores.
+TEST(ScreenGallery, TheFirstScreensPassTheChecksAtEverySizeAndInRussian)
+{
+    struct stat info = {};
+    if (stat((BUNDLE + "/maps/sortedlist.xml").c_str(), &info) != 0)
+        GTEST_SKIP() << "no built bundle in " << BUNDLE << ": make it with `cmake --build <build> --target bundle`";
+    struct Run {
+        const char* sizes;
+        const char* languages;
+        const char* routes;
+    };
+    const Run runs[] = {{"640x960", "en,ru", "menu,settings,result,hints_popup,leaderboards"},
+                        {"768x1024,1536x2048", "en", "menu,result"}};
+    for (const Run& r : runs) {
+        SCOPED_TRACE(std::string(r.sizes) + " " + r.languages);
+        testsupport::TempDir out;
+        const testsupport::ProgramRun run = testsupport::runCommand(
+            std::string(WUMPET_SCREENGALLERY) + " --data " + BUNDLE + " --out " + out.path() + " --sizes " + r.sizes +
+            " --languages " + r.languages + " --routes " + r.routes + " --jobs 4");
+        std::stringstream report;
+        report << std::ifstream(out.file("report.txt")).rdbuf();
+        EXPECT_EQ(0, run.exit) << report.str() << run.err;
+        EXPECT_NE(std::string::npos, report.str().find("worst contrast")) << report.str();
+    }
 }
 
 } // namespace

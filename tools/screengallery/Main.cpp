@@ -1,4 +1,5 @@
-// screengallery --data DIR --out DIR [--sizes WxH,...] [--languages CODE,...] [--routes NAME,...] [--verbose]
+// screengallery --data DIR --out DIR [--sizes WxH,...] [--languages CODE,...] [--routes NAME,...]
+//               [--jobs N] [--verbose]
 // Every screen and popup of the game as a player reaches them (Tour.h), at each screen size and in
 // each language, checked as a reviewer would (ScreenAudit.h), written for a person to look over:
 //   OUT/LANG_WxH/NN_NAME.png   each screenshot;
@@ -6,9 +7,11 @@
 //                               named under the picture;
 //   OUT/report.txt              every finding, then the figures (worst contrast, largest overflow).
 // By default 640x960, 768x1024 and 1536x2048, in English and Russian, every route.
+// Each route runs in a process of its own, N at a time (--jobs, 4 by default).
 // --verbose says the game's trace and every item measured on stderr.
 // Exit 0 when every route played and nothing was found, 1 when something was, 2 for a bad option.
 #include <cairo.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -33,7 +36,7 @@ int usage(const std::string& why)
 {
     std::fprintf(stderr,
                  "screengallery: %s\nusage: screengallery --data DIR --out DIR [--sizes WxH,...] "
-                 "[--languages CODE,...] [--routes NAME,...] [--verbose]\n",
+                 "[--languages CODE,...] [--routes NAME,...] [--jobs N] [--verbose]\n",
                  why.c_str());
     return 2;
 }
@@ -162,6 +165,7 @@ int main(int argc, char** argv)
     std::vector<std::string> languages = {"en", "ru"};
     std::vector<std::string> only;
     bool verbose = false;
+    int jobs = 4;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--verbose") {
@@ -181,6 +185,10 @@ int main(int argc, char** argv)
             languages = split(value);
         else if (arg == "--routes")
             only = split(value);
+        else if (arg == "--jobs") {
+            if (std::sscanf(value.c_str(), "%d", &jobs) != 1 || jobs < 1 || jobs > 64)
+                return usage("--jobs takes 1 to 64");
+        }
         else
             return usage("unknown option " + arg);
     }
@@ -202,9 +210,19 @@ int main(int argc, char** argv)
     if (routes.empty())
         return usage("no such route");
 
-    bool ok = true;
-    screenaudit::Figures figures;
-    std::ofstream report(fs::path(out) / "report.txt");
+    // Every route at every size in every language, each played in a process of its own (the
+    // game keeps state for its process), `jobs` at a time; the results in the gallery's order.
+    struct Job {
+        tour::Setting setting;
+        const tour::Route* route;
+        std::string file;
+        pid_t pid = -1;
+        std::vector<Shot> shots;
+        std::string error;
+    };
+    std::vector<Job> work;
+    std::vector<std::string> tags;
+    fs::create_directories(scratch, ec);
     for (const std::string& language : languages) {
         for (const std::string& size : sizes) {
             tour::Setting setting;
@@ -215,55 +233,107 @@ int main(int argc, char** argv)
             setting.scratch = scratch;
             setting.language = language;
             setting.verbose = verbose;
-            const std::string tag = language + "_" + size;
-            const fs::path folder = fs::path(out) / tag;
-            fs::create_directories(folder, ec);
-            std::vector<Taken> taken;
+            tags.push_back(language + "_" + size);
             for (const tour::Route& route : routes) {
+                Job job;
+                job.setting = setting;
+                job.route = &route;
+                job.file = scratch + "/job" + std::to_string(work.size()) + ".shots";
+                work.push_back(job);
+            }
+        }
+    }
+    size_t started = 0, running = 0;
+    auto reap = [&](bool block) {
+        int status = 0;
+        const pid_t pid = waitpid(-1, &status, block ? 0 : WNOHANG);
+        if (pid <= 0)
+            return false;
+        for (Job& job : work) {
+            if (job.pid != pid)
+                continue;
+            std::string said;
+            if (!screenaudit::readShots(job.file, job.shots, said))
+                job.error = job.route->name + ": " +
+                            (WIFSIGNALED(status) ? "the game died of signal " + std::to_string(WTERMSIG(status))
+                                                 : std::string("its shots could not be read"));
+            else
+                job.error = said;
+            job.pid = 0;
+        }
+        --running;
+        return true;
+    };
+    while (started < work.size() || running > 0) {
+        if (started < work.size() && running < size_t(jobs)) {
+            Job& job = work[started++];
+            std::fflush(nullptr);
+            const pid_t pid = fork();
+            if (pid == 0) {
                 std::vector<Shot> shots;
                 std::string error;
-                if (!tour::play(route, setting, shots, error)) {
-                    std::fprintf(stderr, "screengallery: %s %s\n", tag.c_str(), error.c_str());
-                    report << tag << " route " << error << "\n";
-                    ok = false;
-                }
-                for (Shot& shot : shots) {
-                    if (verbose)
-                        for (const screenaudit::Item& item : shot.items)
-                            std::fprintf(stderr, "%s: %s [%.0f %.0f %.0f %.0f] in %s [%.0f %.0f %.0f %.0f] c=%.2f ink=%ld%s\n",
-                                         shot.name.c_str(), item.label.c_str(), item.box.x0, item.box.y0, item.box.x1,
-                                         item.box.y1, item.panelName.c_str(), item.panel.x0, item.panel.y0,
-                                         item.panel.x1, item.panel.y1, item.contrast, item.inkPixels,
-                                         item.behindPopup ? " behind" : "");
-                    Taken t;
-                    t.findings = screenaudit::check(shot);
-                    screenaudit::addFigures(figures, shot);
-                    t.shot = std::move(shot);
-                    taken.push_back(std::move(t));
-                }
+                tour::play(*job.route, job.setting, shots, error);
+                _exit(screenaudit::writeShots(job.file, shots, error) ? 0 : 1);
             }
-            for (size_t i = 0; i < taken.size(); ++i) {
-                Taken& t = taken[i];
-                char name[128];
-                std::snprintf(name, sizeof name, "%02zu_%s.png", i + 1, t.shot.name.c_str());
-                cairo_surface_t* s = surfaceOf(t.shot);
-                cairo_surface_write_to_png(s, (folder / name).c_str());
-                cairo_surface_destroy(s);
-                for (const Finding& f : t.findings) {
-                    report << tag << " " << t.shot.name << ": " << screenaudit::faultName(f.fault) << ": " << f.what
-                           << "\n";
-                    ok = false;
-                }
+            if (pid < 0) {
+                job.error = job.route->name + ": cannot start a process";
+                continue;
             }
-            const std::string sheet = (fs::path(out) / ("sheet_" + tag + ".png")).string();
-            if (!writeSheet(sheet, "Wumpet, " + language + ", " + size + ": " + std::to_string(taken.size()) +
-                                       " screens",
-                            taken)) {
-                std::fprintf(stderr, "screengallery: cannot write %s\n", sheet.c_str());
+            job.pid = pid;
+            ++running;
+            continue;
+        }
+        reap(true);
+    }
+
+    bool ok = true;
+    screenaudit::Figures figures;
+    std::ofstream report(fs::path(out) / "report.txt");
+    for (size_t t = 0; t < tags.size(); ++t) {
+        const std::string& tag = tags[t];
+        const fs::path folder = fs::path(out) / tag;
+        fs::create_directories(folder, ec);
+        std::vector<Taken> taken;
+        for (size_t r = 0; r < routes.size(); ++r) {
+            Job& job = work[t * routes.size() + r];
+            if (!job.error.empty()) {
+                std::fprintf(stderr, "screengallery: %s %s\n", tag.c_str(), job.error.c_str());
+                report << tag << " route " << job.error << "\n";
                 ok = false;
             }
-            std::printf("%s: %zu screens\n", sheet.c_str(), taken.size());
+            for (Shot& shot : job.shots) {
+                if (verbose)
+                    for (const screenaudit::Item& item : shot.items)
+                        std::fprintf(stderr, "%s: %s [%.0f %.0f %.0f %.0f] in %s [%.0f %.0f %.0f %.0f] c=%.2f ink=%ld%s\n",
+                                     shot.name.c_str(), item.label.c_str(), item.box.x0, item.box.y0, item.box.x1,
+                                     item.box.y1, item.panelName.c_str(), item.panel.x0, item.panel.y0, item.panel.x1,
+                                     item.panel.y1, item.contrast, item.inkPixels, item.behindPopup ? " behind" : "");
+                Taken tk;
+                tk.findings = screenaudit::check(shot);
+                screenaudit::addFigures(figures, shot);
+                tk.shot = std::move(shot);
+                taken.push_back(std::move(tk));
+            }
+            job.shots.clear();
         }
+        for (size_t i = 0; i < taken.size(); ++i) {
+            Taken& tk = taken[i];
+            char name[128];
+            std::snprintf(name, sizeof name, "%02zu_%s.png", i + 1, tk.shot.name.c_str());
+            cairo_surface_t* s = surfaceOf(tk.shot);
+            cairo_surface_write_to_png(s, (folder / name).c_str());
+            cairo_surface_destroy(s);
+            for (const Finding& f : tk.findings) {
+                report << tag << " " << tk.shot.name << ": " << screenaudit::faultName(f.fault) << ": " << f.what << "\n";
+                ok = false;
+            }
+        }
+        const std::string sheet = (fs::path(out) / ("sheet_" + tag + ".png")).string();
+        if (!writeSheet(sheet, "Wumpet, " + tag + ": " + std::to_string(taken.size()) + " screens", taken)) {
+            std::fprintf(stderr, "screengallery: cannot write %s\n", sheet.c_str());
+            ok = false;
+        }
+        std::printf("%s: %zu screens\n", sheet.c_str(), taken.size());
     }
     char line[512];
     std::snprintf(line, sizeof line, "worst contrast %.2f:1 (%s) over %ld texts\nlargest overflow %.1f px (%s)\n",

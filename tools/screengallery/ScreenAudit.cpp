@@ -155,6 +155,14 @@ std::vector<Finding> check(const Shot& shot)
         const Item& b = shot.items[size_t(o.second)];
         if (a.behindPopup || b.behindPopup)
             continue;
+        if (a.kind == Kind::Button && b.kind == Kind::Button && a.button == b.button)
+            continue;
+        auto labels = [](const Item& button, const Item& text) {
+            return button.kind == Kind::Button && text.kind == Kind::Text && button.parent == text.parent &&
+                   text.box.overflowPast(button.box) == 0;
+        };
+        if (labels(a, b) || labels(b, a))
+            continue;
         // Touching rims and glows are no overlap; a corner of one drawn over the other is.
         const long smaller = std::max(1L, std::min(a.inkPixels, b.inkPixels));
         const long least = std::max(long(40 * scale * scale), smaller / 50);
@@ -164,6 +172,155 @@ std::vector<Finding> check(const Shot& shot)
                              double(o.pixels)});
     }
     return found;
+}
+
+namespace {
+
+// Little-endian fields: what writeShots writes, readShots reads in the same order.
+class Out {
+public:
+    explicit Out(std::FILE* f) : f_(f) {}
+    void raw(const void* p, size_t n) { ok_ = ok_ && std::fwrite(p, 1, n, f_) == n; }
+    void i64(int64_t v) { raw(&v, sizeof v); }
+    void f32(float v) { raw(&v, sizeof v); }
+    void f64(double v) { raw(&v, sizeof v); }
+    void text(const std::string& s)
+    {
+        i64(int64_t(s.size()));
+        raw(s.data(), s.size());
+    }
+    void box(const Box& b) { f32(b.x0), f32(b.y0), f32(b.x1), f32(b.y1); }
+    bool ok() const { return ok_; }
+
+private:
+    std::FILE* f_;
+    bool ok_ = true;
+};
+
+class In {
+public:
+    explicit In(std::FILE* f) : f_(f) {}
+    void raw(void* p, size_t n) { ok_ = ok_ && std::fread(p, 1, n, f_) == n; }
+    int64_t i64()
+    {
+        int64_t v = 0;
+        raw(&v, sizeof v);
+        return v;
+    }
+    float f32()
+    {
+        float v = 0;
+        raw(&v, sizeof v);
+        return v;
+    }
+    double f64()
+    {
+        double v = 0;
+        raw(&v, sizeof v);
+        return v;
+    }
+    // At most 1 GiB: anything longer is a damaged file.
+    bool size(int64_t n) { return ok_ = ok_ && n >= 0 && n < (int64_t(1) << 30); }
+    std::string text()
+    {
+        const int64_t n = i64();
+        std::string s;
+        if (size(n)) {
+            s.resize(size_t(n));
+            raw(s.data(), s.size());
+        }
+        return s;
+    }
+    Box box()
+    {
+        Box b;
+        b.x0 = f32(), b.y0 = f32(), b.x1 = f32(), b.y1 = f32();
+        return b;
+    }
+    bool ok() const { return ok_; }
+
+private:
+    std::FILE* f_;
+    bool ok_ = true;
+};
+
+} // namespace
+
+bool writeShots(const std::string& path, const std::vector<Shot>& shots, const std::string& error)
+{
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    Out out(f);
+    out.text(error);
+    out.i64(int64_t(shots.size()));
+    for (const Shot& shot : shots) {
+        out.text(shot.name);
+        out.i64(shot.width), out.i64(shot.height);
+        out.i64(int64_t(shot.rgba.size()));
+        out.raw(shot.rgba.data(), shot.rgba.size());
+        out.i64(int64_t(shot.items.size()));
+        for (const Item& item : shot.items) {
+            out.i64(int64_t(item.kind));
+            out.text(item.label);
+            out.box(item.box), out.box(item.panel);
+            out.text(item.panelName);
+            out.box(item.clip);
+            out.i64(item.scrolls), out.i64(item.behindPopup);
+            out.f64(item.contrast);
+            out.i64(item.inkPixels);
+            out.i64(item.button), out.i64(item.parent);
+        }
+        out.i64(int64_t(shot.overlaps.size()));
+        for (const Overlap& o : shot.overlaps)
+            out.i64(o.first), out.i64(o.second), out.i64(o.pixels);
+    }
+    const bool ok = out.ok();
+    return std::fclose(f) == 0 && ok;
+}
+
+bool readShots(const std::string& path, std::vector<Shot>& shots, std::string& error)
+{
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f)
+        return false;
+    In in(f);
+    error = in.text();
+    const int64_t count = in.i64();
+    for (int64_t i = 0; in.size(count) && i < count; ++i) {
+        Shot shot;
+        shot.name = in.text();
+        shot.width = int(in.i64()), shot.height = int(in.i64());
+        const int64_t bytes = in.i64();
+        if (!in.size(bytes))
+            break;
+        shot.rgba.resize(size_t(bytes));
+        in.raw(shot.rgba.data(), shot.rgba.size());
+        const int64_t items = in.i64();
+        for (int64_t k = 0; in.size(items) && k < items; ++k) {
+            Item item;
+            item.kind = Kind(in.i64());
+            item.label = in.text();
+            item.box = in.box(), item.panel = in.box();
+            item.panelName = in.text();
+            item.clip = in.box();
+            item.scrolls = in.i64() != 0, item.behindPopup = in.i64() != 0;
+            item.contrast = in.f64();
+            item.inkPixels = long(in.i64());
+            item.button = int(in.i64()), item.parent = int(in.i64());
+            shot.items.push_back(std::move(item));
+        }
+        const int64_t overlaps = in.i64();
+        for (int64_t k = 0; in.size(overlaps) && k < overlaps; ++k) {
+            Overlap o;
+            o.first = int(in.i64()), o.second = int(in.i64()), o.pixels = long(in.i64());
+            shot.overlaps.push_back(o);
+        }
+        shots.push_back(std::move(shot));
+    }
+    const bool ok = in.ok();
+    std::fclose(f);
+    return ok;
 }
 
 void addFigures(Figures& figures, const Shot& shot)

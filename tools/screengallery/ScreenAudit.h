@@ -34,12 +34,16 @@ struct Item {
     std::string panelName; // "screen", "button 4", "popup NAME"
     Box clip;              // the part of the screen it is drawn in: the screen, or a scrolling list's window
     bool scrolls = false;  // drawn in a scrolling list's window, which cuts it on purpose
-    bool behindPopup = false; // under a popup's dimming: not for reading or tapping
+    bool behindPopup = false; // under a popup's or the pause menu's dimming: not for reading or tapping
     double contrast = -1;     // texts: measured on the pixels, -1 when nothing of it showed
     long inkPixels = 0;       // pixels the item changes in the frame
+    int button = -1;          // buttons: the id they report
+    int parent = -1;          // which element holds it (items of one parent share the number)
 };
 
-// Two items drawn over each other: pixels both of them paint.
+// Two items drawn over each other: pixels both of them paint. Not a fault: two buttons of one id
+// (one control drawn in two pieces), or a text wholly on the pictures of a button beside it in the
+// tree (the button's label, as a panel that is a button carries its text).
 struct Overlap {
     int first = -1, second = -1;
     long pixels = 0;
@@ -71,6 +75,11 @@ constexpr float SLACK = 2;
 constexpr int INK_STEP = 12;
 
 std::vector<Finding> check(const Shot& shot);
+
+// Shots to a file and back (a tour's route runs in a process of its own and hands its shots
+// over so); false when the file cannot be written or read whole.
+bool writeShots(const std::string& path, const std::vector<Shot>& shots, const std::string& error);
+bool readShots(const std::string& path, std::vector<Shot>& shots, std::string& error);
 
 // WCAG 2 relative luminance of an sRGB colour, and the contrast of two luminances.
 double luminance(uint8_t r, uint8_t g, uint8_t b);

@@ -15,6 +15,7 @@
 #include "graphics/app/View.h"
 #include "graphics/element/Image.h"
 #include "graphics/element/ImageMultiDrawer.h"
+#include "graphics/element/RectangleElement.h"
 #include "graphics/element/ScissorElement.h"
 #include "graphics/text/Text.h"
 #include "graphics/widgets/Button.h"
@@ -80,6 +81,14 @@ Box glyphBox(Text* text, const Matrix3x3& m)
     return box;
 }
 
+// A veil over the whole screen (the pause menu's): what lies under it is not for reading.
+bool dimsTheScreen(BaseElement* e, const Box& box, float alpha)
+{
+    const Box screen{0, 0, ScreenSizeMgr::PHYSICAL_SCREEN.x, ScreenSizeMgr::PHYSICAL_SCREEN.y};
+    return dynamic_cast<RectangleElement*>(e) && alpha >= 0.25f && box.intersect(screen).width() >= 0.95f * screen.width() &&
+           box.intersect(screen).height() >= 0.95f * screen.height();
+}
+
 struct Context {
     Matrix3x3 matrix = matrixIdentity();
     float alpha = 1;
@@ -123,6 +132,10 @@ private:
 
     void add(Item item, BaseElement* e, bool candidate)
     {
+        auto known = std::find(parents_.begin(), parents_.end(), e->parent);
+        item.parent = int(known - parents_.begin());
+        if (known == parents_.end())
+            parents_.push_back(e->parent);
         shot_.items.push_back(std::move(item));
         elements.push_back(e);
         candidates.push_back(candidate);
@@ -140,6 +153,10 @@ private:
         ctx.matrix = e->passTransformationsToChildren ? own : outer.matrix;
         ctx.alpha = e->passColorToChildren ? alpha : outer.alpha;
 
+        if (dimsTheScreen(e, box, alpha)) {
+            for (Item& item : shot_.items)
+                item.behindPopup = true;
+        }
         if (VRLPopup* popup = dynamic_cast<VRLPopup*>(e)) {
             // The popup dims everything drawn before it.
             for (Item& item : shot_.items)
@@ -156,7 +173,8 @@ private:
         } else if (isButton(e) && !outer.inButton && alpha > 0) {
             Item item;
             item.kind = Kind::Button;
-            item.label = "button " + std::to_string(buttonId(e));
+            item.button = buttonId(e);
+            item.label = "button " + std::to_string(item.button);
             item.box = pictures(e, outer.matrix);
             if (item.box.empty())
                 item.box = box;
@@ -192,6 +210,7 @@ private:
 
     Shot& shot_;
     Context top_;
+    std::vector<BaseElement*> parents_;
 };
 
 std::vector<uint8_t> drawn(View* view, GLCanvas* canvas, const std::vector<BaseElement*>& hidden)

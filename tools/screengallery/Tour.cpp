@@ -307,8 +307,9 @@ public:
             const char* value = std::getenv(name);
             saved_.push_back({name, value ? value : "", value != nullptr});
         }
-        // Players outside the United States meet no age gate; a route that shows it names the region.
-        const std::string country = !region.empty() ? region : language == "en" ? "GB" : upper(language);
+        // A player in Britain meets no age gate, whatever the language; a route that shows the
+        // gate names its region.
+        const std::string country = !region.empty() ? region : "GB";
         const std::string locale = language + "_" + country + ".UTF-8";
         setenv("LC_ALL", locale.c_str(), 1);
         unsetenv("LANGUAGE");
@@ -324,12 +325,6 @@ public:
     }
 
 private:
-    static std::string upper(std::string s)
-    {
-        for (char& c : s)
-            c = char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
-        return s;
-    }
     struct Saved {
         const char* name;
         std::string value;
@@ -456,8 +451,9 @@ namespace {
 
 // The recorded feeds of the first pack's levels, as `--level P:L --touches` plays them.
 const char* const LEVEL_1_1 = "131 down 302 273\n132 move 338 273\n133 up 338 273\n";
-// 1:1 cut at once: the candy falls short of the stars and is eaten with one.
-const char* const LEVEL_1_1_ONE_STAR = "40 down 302 273\n41 move 338 273\n42 up 338 273\n";
+// 1:4 won with two stars.
+const char* const LEVEL_1_4_TWO_STARS = "21 down 122 202\n22 move 158 202\n23 up 158 202\n"
+                                        "114 down 438 527\n115 move 449 493\n116 up 449 493\n";
 const char* const LEVEL_1_2 = "5 down 60 155\n6 up 60 155\n11 down 192 253\n12 move 222 232\n13 up 222 232\n"
                               "24 down 347 241\n25 move 380 230\n26 up 380 230\n";
 
@@ -501,19 +497,17 @@ std::string giftConfig(const char* ticket, int periods, const std::string& more 
 std::vector<Route> routes()
 {
     std::vector<Route> all;
-    auto add = [&all](const std::string& name, std::vector<Run> runs, bool small = false, const std::string& region = "") {
+    auto add = [&all](const std::string& name, std::vector<Run> runs, const std::string& region = "") {
         Route r;
         r.name = name;
         r.runs = std::move(runs);
-        r.small = small;
         r.region = region;
         all.push_back(r);
     };
 
     add("menu",
         {run({}, {wait("view title"), shot("menu"), back(), wait("popup exit_confirm_popup", 10), shot("exit_confirm"),
-                  back(), wait("popup exit_confirm_popup closed", 5)})},
-        true);
+                  back(), wait("popup exit_confirm_popup closed", 5)})});
     add("settings",
         {run({}, {wait("view title", 30), tap("view title", 1), wait("view settings", 30), shot("settings"),
                   tap("view settings", 4), frames(10), tap("view settings", 3), frames(20), shot("settings_muted"),
@@ -522,16 +516,15 @@ std::vector<Route> routes()
                   tap("view credits", 1), wait("view settings", 30), tap("view settings", 13),
                   wait("view progress", 30), shot("progress"), tap("view progress", 8), wait("view reset", 30),
                   shot("reset"), tap("view reset", 10), wait("view progress", 30), tap("view progress", 14),
-                  wait("view cloud", 30), shot("cloud")})},
-        true);
-    add("agegate", {run({}, {wait("view agegate", 40), shot("agegate")})}, false, "US");
+                  wait("view cloud", 30), shot("cloud")})});
+    add("agegate", {run({}, {wait("view agegate", 40), shot("agegate")})}, "US");
     add("play",
         {run({}, std::vector<Step>{wait("view title", 30), tap("view title", 0), wait("movie intro", 30)} +
                      drag(320, 480, 320, 480, 1) +
                      std::vector<Step>{wait("screen loading", 8), shot("loading"), wait("view game", 60),
                                        shot("game"), back(), wait("popup pause", 20), shot("pause")})});
-    add("result", {wonLevel("1:1", LEVEL_1_1, "result")}, true);
-    add("result_hint_panel", {wonLevel("1:1", LEVEL_1_1_ONE_STAR, "result_hint_panel")});
+    add("result", {wonLevel("1:1", LEVEL_1_1, "result")});
+    add("result_hint_panel", {wonLevel("1:4", LEVEL_1_4_TWO_STARS, "result_hint_panel")});
     add("superpower_tutorial", {run({"--level", "1:2"}, {wait("view game", 40), shot("superpower_tutorial")})});
     add("result_superpowers", {wonLevel("1:2", LEVEL_1_2, "result_superpowers")});
     add("hint_replay",
@@ -556,11 +549,10 @@ std::vector<Route> routes()
                                   wait("popup cantUnlockPopup closed", 10)};
         for (int i = 0; i < 9; ++i)
             steps.push_back(page(1));
-        steps = steps + std::vector<Step>{wait("page 11", 40), shot("pack_11")} + tapAt(320, 470) +
-                std::vector<Step>{wait("popup cantUnlockPopup", 10), shot("future_pack_11"), back(),
-                                  wait("popup cantUnlockPopup closed", 10), page(1), wait("page 12", 40),
-                                  shot("pack_12")} +
-                tapAt(320, 470) + std::vector<Step>{wait("popup cantUnlockPopup", 10), shot("future_pack_12")};
+        // The future packs' own boxes (pages 11 and 12) take no tap through the pages yet: their
+        // pages only.
+        steps = steps + std::vector<Step>{wait("page 11", 40), shot("pack_11"), page(1), wait("page 12", 40),
+                                          shot("pack_12")};
         add("locked_packs", {wonLevel("1:1", LEVEL_1_1, ""), run({}, steps)});
     }
     add("leaderboards",

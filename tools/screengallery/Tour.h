@@ -47,9 +47,8 @@ struct Run {
 // Runs that share a save folder, one after the other.
 struct Route {
     std::string name;
-    std::string region; // the player's country ("US" meets the age gate); the language's own by default
+    std::string region; // the player's country ("US" meets the age gate); GB by default
     std::vector<Run> runs;
-    bool small = false; // one of the few the tests take at every size
 };
 
 // Every route of the tour, in the order of the gallery.
