@@ -176,8 +176,9 @@ LevelHint* GameController::getLevelHint(int pack, int level)
 
 std::string GameController::levelNameFor(int pack, int level)
 {
+    // No padding to two places: in the display font a padding space reads as a gap, "1- 2".
     char text[32];
-    std::snprintf(text, sizeof text, "%d-%2d", pack + 1, level + 1);
+    std::snprintf(text, sizeof text, "%d-%d", pack + 1, level + 1);
     return text;
 }
 

@@ -1,8 +1,10 @@
 #include "screens/LeaderboardsPopup.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "framework/YString.h"
 #include "graphics/text/Text.h"
-#include "graphics/widgets/HBox.h"
 #include "graphics/widgets/VBox.h"
 #include "play/PlayHelpers.h"
 #include "progress/LeaderbordManager.h"
@@ -14,15 +16,48 @@ LeaderboardsPopup* LeaderboardsPopup::create()
     return allocAndAutorelease()->init();
 }
 
+namespace {
+
+// Each pack's row: its name at the left, its best sum at the right.
+constexpr float BOARD_ROW_HEIGHT = 44;
+constexpr float BOARD_ROW_GAP = 4;
+// Room the score keeps at the row's right end (five digits and a gap); longer names are shrunk
+// into the rest.
+constexpr float BOARD_SCORE_ROOM = 170;
+constexpr float BOARD_TEXT_SCALE = 0.8f;
+constexpr int PACK_NAMES = 43;
+
+} // namespace
+
 LeaderboardsPopup* LeaderboardsPopup::init()
 {
     using namespace cloudpopups;
-    VBox* list = makeBox(8);
+    const float width = contentWidth();
+    // One size for every row: the longest name fits what the score leaves of the row.
+    std::vector<Text*> names;
+    float widest = 1;
     for (int pack = 0; pack < 12; pack++) {
-        HBox* row = HBox::allocAndAutorelease();
-        row->initWithOffsetAlignHeight(30, VCENTER, 40);
-        row->addChild(Text::createWithFontandString(FONT, YString::createWithAscii(std::to_string(pack + 1).c_str(), -1)));
+        names.push_back(Text::createWithFontandString(FONT, tableString(PACK_NAMES + pack)));
+        widest = std::max(widest, names.back()->getRealWidth());
+    }
+    const float scale = std::min(BOARD_TEXT_SCALE, (width - BOARD_SCORE_ROOM) / widest);
+    VBox* list = makeBox(BOARD_ROW_GAP);
+    for (int pack = 0; pack < 12; pack++) {
+        BaseElement* row = BaseElement::create();
+        row->setSize(Vector{width, BOARD_ROW_HEIGHT});
+        Text* name = names[size_t(pack)];
+        name->anchor = LEFT | VCENTER;
+        name->parentAnchor = LEFT | VCENTER;
+        // Scaled about its left end, so that it keeps to the row's start.
+        name->rotationCenterX = -0.5f * name->width;
+        name->setScale(scale);
+        row->addChild(name);
         scores[pack] = Text::createWithFontandString(FONT, YString::createWithAscii("-", -1));
+        scores[pack]->anchor = RIGHT | VCENTER;
+        scores[pack]->parentAnchor = RIGHT | VCENTER;
+        // And the score about its right end.
+        scores[pack]->setScale(BOARD_TEXT_SCALE);
+        scores[pack]->rotationCenterX = 0.5f * scores[pack]->width;
         row->addChild(scores[pack]);
         list->addChild(row);
     }
@@ -39,8 +74,10 @@ LeaderboardsPopup* LeaderboardsPopup::init()
                 return;
             for (int pack = 0; ok && pack < 12; pack++) {
                 auto it = best.find(LeaderbordManager::leaderboardId(pack));
-                if (it != best.end())
+                if (it != best.end()) {
                     rows[pack]->setString(YString::createFromStdString(std::to_string(it->second)));
+                    rows[pack]->rotationCenterX = 0.5f * rows[pack]->width;
+                }
             }
         });
     }

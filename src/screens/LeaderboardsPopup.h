@@ -1,6 +1,6 @@
 #pragma once
-// LeaderboardsPopup ("leaderboards"): the 12 packs with the best sum the game service holds for
-// each, filled in when the service answers (the next frame for the local one).
+// LeaderboardsPopup ("leaderboards"): the 12 packs by name with the best sum the game service
+// holds for each, filled in when the service answers (the next frame for the local one).
 #include <memory>
 #include <string>
 

@@ -60,7 +60,6 @@ constexpr int AD_EVENT_SETTINGS_CHILD = 19;
 const RGBAColor DETIAL_TEXT{0.0f, 67.0f / 255.0f, 129.0f / 255.0f, 1.0f};
 const RGBAColor GREY{0.3f, 0.3f, 0.3f, 1.0f};
 const RGBAColor BLACK{0.0f, 0.0f, 0.0f, 1.0f};
-const RGBAColor WHITE{1.0f, 1.0f, 1.0f, 1.0f};
 
 const char* const VIEW_NAMES[] = {"settings", "language", "reset", "credits", "progress", "cloud", "restore"};
 // The back button's id on each view.
@@ -684,7 +683,8 @@ void SettingsController::createCreditsView()
     }
     Text* versionText =
         Text::createWithFontStringAlignandWidth(RES_ID_SMALL_FONT, version, HCENTER, ornamentWidth * 0.9f);
-    versionText->color = WHITE;
+    // On the settings' paper sheet white would not read: the explanations' dark blue does.
+    versionText->color = DETIAL_TEXT;
     versionText->setName(ascii("version"));
     column->addChild(versionText);
     column->addChild(spacer(0.0f, 0.025f * ScreenSizeMgr::SCREEN.y));

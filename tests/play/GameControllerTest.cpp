@@ -414,7 +414,7 @@ TEST_F(GameControllerTest, AMapThatCannotBeLoadedEndsTheScreenOnceAndIsNotAskedF
 
 TEST_F(GameControllerTest, LevelNamesAndCountersFollowTheirRules)
 {
-    EXPECT_EQ(GameController::levelNameFor(0, 0), "1- 1");
+    EXPECT_EQ(GameController::levelNameFor(0, 0), "1-1");
     EXPECT_EQ(GameController::levelNameFor(11, 19), "12-20");
     EXPECT_EQ(GameController::levelNameFor(2, 9), "3-10");
     struct Case {

@@ -1,6 +1,7 @@
 // The game service's popups and the cloud offer's text: a text too wide is shrunk to the popups'
 // content width and laid out at its shrunk height, an achievement row keeps its long title inside
-// the row, and both lists stand in the frame's body, below its header band.
+// the row, a leaderboard row names its pack left of its score, and both lists stand in the
+// frame's body, below its header band.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -145,6 +146,36 @@ TEST_F(GameServicePopups, AnAchievementRowKeepsItsLongTitleInsideTheRow)
     EXPECT_LE(popup->rowAt(0)->width, width + 0.01f);
     EXPECT_NE(popup->rowAt(43), nullptr);
     EXPECT_EQ(popup->rowAt(44), nullptr);
+}
+
+TEST_F(GameServicePopups, EachLeaderboardRowNamesItsPackLeftOfItsScoreAtOneSize)
+{
+    const float width = cloudpopups::contentWidth();
+    for (int pack = 0; pack < 12; pack++)
+        resources->putString((363 << 16) | (43 + pack), ("pack " + std::string(1, char('a' + pack))).c_str());
+    // 100 letters, 1000 px: shrunk into what the score leaves of the row.
+    resources->putString((363 << 16) | 43, std::string(100, 'm').c_str());
+    LeaderboardsPopup* popup = LeaderboardsPopup::create();
+    ASSERT_NE(popup, nullptr);
+    BaseElement* list = listBox(popup)->getChild(0);
+    ASSERT_EQ(12, list->childrenCount());
+    for (int pack = 0; pack < 12; pack++) {
+        SCOPED_TRACE(pack);
+        BaseElement* row = list->getChild(pack);
+        auto* name = dynamic_cast<Text*>(row->getChild(0));
+        auto* score = dynamic_cast<Text*>(row->getChild(1));
+        ASSERT_NE(name, nullptr);
+        ASSERT_NE(score, nullptr);
+        if (pack > 0) {
+            EXPECT_EQ("pack " + std::string(1, char('a' + pack)), name->getString()->asUtf8());
+        }
+        EXPECT_EQ("-", popup->scoreText(pack));
+        // The name's drawn right end (scaled about its left end) stays left of the score's drawn
+        // left end (scaled about its right end), every row at one size.
+        EXPECT_LE(name->width * name->scaleX, width - score->width * score->scaleX) << "the name runs into the score";
+        EXPECT_FLOAT_EQ(dynamic_cast<Text*>(list->getChild(0)->getChild(0))->scaleX, name->scaleX);
+    }
+    EXPECT_LT(dynamic_cast<Text*>(list->getChild(0)->getChild(0))->scaleX, 0.5f) << "the long name shrinks them all";
 }
 
 TEST_F(GameServicePopups, BothListsStandBelowTheHeaderAndAboveTheFoot)

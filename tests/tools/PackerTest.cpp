@@ -105,6 +105,37 @@ TEST(Packer, KeptPiecesAndEmptyPieces)
     EXPECT_EQ(9, atlas.quads[1].ox);
 }
 
+// A box (a frame's piece, a background) runs its edge on into the gutter, so that tiles and
+// pieces set edge to edge show no seam; a trimmed sprite keeps a clear gutter.
+TEST(Packer, ABoxsEdgeRunsIntoTheGutterASpritesDoesNot)
+{
+    std::vector<Piece> pieces(3);
+    for (Piece& p : pieces) {
+        p.picture = Picture(20, 10);
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 20; ++x)
+                p.picture.set(x, y, y == 0 ? 0xff102030u : y == 9 ? 0xff405060u : 0xff708090u);
+    }
+    pieces[0].trim = false;
+    pieces[2].trim = false;
+    const bundle::PackedAtlas atlas = Packer::pack(pieces, "boxes and a sprite");
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const bundle::Rect r = atlas.quads[size_t(i)].rect;
+        const bool box = !pieces[size_t(i)].trim;
+        // The rows above and below, and the columns beside, where the sheet has them.
+        auto expectAt = [&](int x, int y, uint32_t edge) {
+            if (x >= 0 && y >= 0 && x < atlas.sheet.width() && y < atlas.sheet.height()) {
+                EXPECT_EQ(box ? edge : 0u, atlas.sheet.at(x, y)) << x << "," << y;
+            }
+        };
+        expectAt(r.x, r.y - 1, 0xff102030u);
+        expectAt(r.x + 3, r.y + r.h, 0xff405060u);
+        expectAt(r.x - 1, r.y + 5, 0xff708090u);
+        expectAt(r.x + r.w, r.y + 5, 0xff708090u);
+    }
+}
+
 TEST(Packer, APieceTooBigForAnAtlasNamesItself)
 {
     std::vector<Piece> pieces(2);

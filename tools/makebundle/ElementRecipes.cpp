@@ -358,10 +358,14 @@ std::map<int, Recipe> recipes()
         // The card's face, where the code puts its buttons and text (Display 1) and the stars
         // (Display 2); both ride with the card and span it, so the quads place things from its corner.
         const float cardWidth = 560, cardHeight = 620;
+        // The dark plate the light figures are counted on, where the data quad places them.
+        ElementNode* plate = s.image(panel, "data_plate", T, s.quad(T, "data_plate", 34));
+        s.at(plate, 0).pos(0, 0, 100, Ease::IMMEDIATE);
         s.group(panel, "Display 1", cardWidth, cardHeight);
         s.group(panel, "Display 2", cardWidth, cardHeight);
+        // The creature peeks over the card's top edge.
         ElementNode* ribbon = s.image("ribbon", T, s.quad(T, "result_ribbon", 1));
-        s.at(ribbon, 0).pos(0, 0, -1040, Ease::IMMEDIATE).pos(0.5f, 0, -330, Ease::OUT).pos(0.6f, 0, -340)
+        s.at(ribbon, 0).pos(0, 0, -1040, Ease::IMMEDIATE).pos(0.5f, 0, -355, Ease::OUT).pos(0.6f, 0, -365)
             .scale(0, 0.8f, Ease::IMMEDIATE).scale(0.5f, 1.1f).scale(0.6f, 1);
         ElementNode* badge = s.image("Layer 2", T, s.quad(T, "improved_badge", 5));
         s.at(badge, 1).pos(0, 0, 0, Ease::IMMEDIATE).scale(0, 0, Ease::IMMEDIATE).scale(0.35f, 1.2f, Ease::OUT)

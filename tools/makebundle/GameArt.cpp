@@ -746,7 +746,9 @@ void panel(Art& a)
         roundRect(cr, -w / 2, -h / 2, w, h, rad);
         inkOutline(cr, 5);
     }
-    roundRect(cr, -w / 2 + 12, -h / 2 + std::min(90.0, h * 0.2) + 10, w - 24, h - std::min(90.0, h * 0.2) - 22, rad * 0.6);
+    // Below the band, or all round a card without one (whose pieces then tile: a popup's frame).
+    const double top = band != "none" ? std::min(90.0, h * 0.2) + 10 : 12;
+    roundRect(cr, -w / 2 + 12, -h / 2 + top, w - 24, h - top - 12, rad * 0.6);
     stroke(cr, "wood", 3, 0.35);
 }
 
@@ -2704,7 +2706,7 @@ void landmarks(cairo_t* cr, const std::string& name, double w, double h, unsigne
 }
 
 // "scene": a whole background for a place (theme= a pack's name or menu, settings, age),
-// filling the box: sky, landmarks, ground.
+// filling the box: sky, landmarks, ground; sheet=1 lays a paper sheet over its middle.
 void scene(Art& a)
 {
     cairo_t* cr = a.cr;
@@ -2756,6 +2758,17 @@ void scene(Art& a)
     cairo_set_source(cr, v);
     cairo_fill(cr);
     cairo_pattern_destroy(v);
+    // sheet=1: a paper sheet over the middle (design pixels 44…596 × 170…858 of a 640 × 960
+    // scene), on which dark explanations read.
+    if (a.num("sheet", 0) > 0) {
+        cairo_save(cr);
+        cairo_scale(cr, s, s);
+        roundRect(cr, 47, 178, 552, 688, 36);
+        fillOnly(cr, "shadow", 0.25);
+        roundRect(cr, 44, 170, 552, 688, 36);
+        fillInk(cr, "cream", 5);
+        cairo_restore(cr);
+    }
     cairo_restore(cr);
 }
 

@@ -9,6 +9,24 @@ namespace bundle {
 
 namespace {
 
+// Copies the rectangle's border rows and columns one pixel outward, where the sheet has room.
+void extrude(Picture& sheet, const Rect& r)
+{
+    const int x0 = r.x, y0 = r.y, x1 = r.x + r.w - 1, y1 = r.y + r.h - 1;
+    for (int y = y0; y <= y1; ++y) {
+        if (x0 > 0)
+            sheet.set(x0 - 1, y, sheet.at(x0, y));
+        if (x1 + 1 < sheet.width())
+            sheet.set(x1 + 1, y, sheet.at(x1, y));
+    }
+    for (int x = std::max(x0 - 1, 0); x <= std::min(x1 + 1, sheet.width() - 1); ++x) {
+        if (y0 > 0)
+            sheet.set(x, y0 - 1, sheet.at(x, y0));
+        if (y1 + 1 < sheet.height())
+            sheet.set(x, y1 + 1, sheet.at(x, y1));
+    }
+}
+
 // A skyline: the top edge of what is placed so far, as runs of equal height left to right.
 struct Run {
     int x, w, y;
@@ -167,6 +185,12 @@ PackedAtlas Packer::pack(const std::vector<Piece>& pieces, const std::string& wh
         atlas.quads[i].rect.y = bestAt[i].second;
         atlas.sheet.blit(trimmed[i], bestAt[i].first, bestAt[i].second);
     }
+    // A box's edge pixels run on into the gutter (one pixel: the neighbour's half of it is its
+    // own), so that a box drawn at a fraction of a pixel, or tiled, or set edge to edge with
+    // another, samples its own edge there rather than the gutter's nothing: no seam shows.
+    for (size_t i = 0; i < trimmed.size(); ++i)
+        if (!pieces[i].trim)
+            extrude(atlas.sheet, atlas.quads[i].rect);
     return atlas;
 }
 
