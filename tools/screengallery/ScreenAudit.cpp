@@ -158,8 +158,9 @@ std::vector<Finding> check(const Shot& shot)
         if (a.kind == Kind::Button && b.kind == Kind::Button && a.button == b.button)
             continue;
         auto labels = [](const Item& button, const Item& text) {
+            const float cx = (text.box.x0 + text.box.x1) / 2, cy = (text.box.y0 + text.box.y1) / 2;
             return button.kind == Kind::Button && text.kind == Kind::Text && button.parent == text.parent &&
-                   text.box.overflowPast(button.box) == 0;
+                   cx >= button.box.x0 && cx <= button.box.x1 && cy >= button.box.y0 && cy <= button.box.y1;
         };
         if (labels(a, b) || labels(b, a))
             continue;

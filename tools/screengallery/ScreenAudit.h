@@ -42,8 +42,9 @@ struct Item {
 };
 
 // Two items drawn over each other: pixels both of them paint. Not a fault: two buttons of one id
-// (one control drawn in two pieces), or a text wholly on the pictures of a button beside it in the
-// tree (the button's label, as a panel that is a button carries its text).
+// (one control drawn in two pieces), or a text centred on the pictures of a button beside it in
+// the tree (the button's label or its count's badge, as a panel that is a button carries its
+// text).
 struct Overlap {
     int first = -1, second = -1;
     long pixels = 0;

@@ -449,13 +449,13 @@ bool play(const Route& route, const Setting& setting, std::vector<screenaudit::S
 
 namespace {
 
-// The recorded feeds of the first pack's levels, as `--level P:L --touches` plays them.
+// Feeds of the first pack's levels (data/maps/feeds), as `--level P:L --touches` plays them.
 const char* const LEVEL_1_1 = "131 down 302 273\n132 move 338 273\n133 up 338 273\n";
 // 1:4 won with two stars.
 const char* const LEVEL_1_4_TWO_STARS = "21 down 122 202\n22 move 158 202\n23 up 158 202\n"
                                         "114 down 438 527\n115 move 449 493\n116 up 449 493\n";
-const char* const LEVEL_1_2 = "5 down 60 155\n6 up 60 155\n11 down 192 253\n12 move 222 232\n13 up 222 232\n"
-                              "24 down 347 241\n25 move 380 230\n26 up 380 230\n";
+const char* const LEVEL_1_2 = "5 down 58 54\n6 up 58 54\n11 down 192 253\n12 move 222 232\n13 up 222 232\n"
+                              "24 down 347 241\n25 move 378 259\n26 up 378 259\n";
 
 Run run(std::vector<std::string> arguments, std::vector<Step> steps)
 {
