@@ -304,6 +304,7 @@ void GameController::loadMap(XMLNode* map)
         return;
     }
     mapFailed = false;
+    winRecorded = false;
     // A new level starts undecided; a restart of the same level keeps its latest outcome.
     if (!sameLevel)
         lastOutcome = 0;
@@ -512,6 +513,42 @@ void GameController::logLevelEvent(const char* name, const char* field, const ch
     EventLogger::shared()->logEventWithParams(ascii(name), params, 2);
 }
 
+void GameController::onWinDecided(int stars)
+{
+    recordWin(stars);
+}
+
+void GameController::recordWin(int stars)
+{
+    // Once a level: at the decision, or with the panel when nothing told of the decision.
+    if (winRecorded)
+        return;
+    winRecorded = true;
+    GameScene* s = gameScene;
+    const int pack = getCurrentPack();
+    const int level = getCurrentLevel();
+    winMayReport = true;
+    resultScreen->resultImproved = false;
+    resultScreen->packUnlocked = false;
+    MainPreferences* preferences = MainPreferences::shared();
+    if (isManualMode() || !preferences)
+        return;
+    const int oldScore = preferences->getLevelBestScores(pack, level);
+    const int oldStars = preferences->getLevelBestStars(pack, level);
+    const ScoreRecord answer =
+        preferences->recordWonLevel(pack, level, stars, s->blueStarTaken(), s->core().score, s->snowflakesCollected(),
+                                    s->system<SuperpowerSystem>().used(), isHintReplay);
+    if (answer == ScoreRecord::Recorded && oldScore >= 1)
+        resultScreen->resultImproved = true;
+    if (oldStars >= 1 && s->starsCollected() > oldStars)
+        resultScreen->resultImproved = true;
+    winMayReport = answer != ScoreRecord::Refused;
+    resultScreen->packUnlocked = ResultScreen::shouldShowUnlockedPack(loader());
+    // A decided level reaches the disk at once, with the pack it opened: a quit or a crash
+    // before the panel shows loses nothing.
+    preferences->savePreferences();
+}
+
 void GameController::onComplete(int stars)
 {
     GameScene* s = gameScene;
@@ -525,26 +562,8 @@ void GameController::onComplete(int stars)
     if (recordingHint)
         writeRecordedHints();
     clearRecording();
-
-    bool mayReport = true;
-    resultScreen->resultImproved = false;
-    resultScreen->packUnlocked = false;
-    MainPreferences* preferences = MainPreferences::shared();
-    if (!isManualMode() && preferences) {
-        const int oldScore = preferences->getLevelBestScores(pack, level);
-        const int oldStars = preferences->getLevelBestStars(pack, level);
-        const ScoreRecord answer =
-            preferences->recordWonLevel(pack, level, stars, s->blueStarTaken(), s->core().score, s->snowflakesCollected(),
-                                        s->system<SuperpowerSystem>().used(), isHintReplay);
-        if (answer == ScoreRecord::Recorded && oldScore >= 1)
-            resultScreen->resultImproved = true;
-        if (oldStars >= 1 && s->starsCollected() > oldStars)
-            resultScreen->resultImproved = true;
-        mayReport = answer != ScoreRecord::Refused;
-        resultScreen->packUnlocked = ResultScreen::shouldShowUnlockedPack(loader());
-        // A decided level reaches the disk before the panel shows, with the pack it opened.
-        preferences->savePreferences();
-    }
+    recordWin(stars);
+    const bool mayReport = winMayReport;
 
     state = GAME_EXIT_LEVEL_DONE;
     lastOutcome = 1;

@@ -101,6 +101,7 @@ public:
     virtual void onLevelRestarted();
     void timelinereachedKeyFramewithIndex(Timeline* timeline, KeyFrame* keyFrame, int index) override {}
     void timelineFinished(Timeline* timeline) override;
+    void onWinDecided(int stars) override;
     void onComplete(int stars) override;
     void onLost() override;
     virtual void onLostFxFinished();
@@ -263,6 +264,9 @@ public:
     int32_t lastStars;
     int32_t lastScore;
     float lastTime;
+    // The won level held has reached the save data, and whether its result may be reported.
+    bool winRecorded = false;
+    bool winMayReport = true;
     // A map that could not be loaded ended the screen.
     bool mapFailed;
     // The screen has been active before, and whether the result panel showed since.
@@ -288,6 +292,7 @@ private:
     void clearRecording();
     void switchHintToggleOff();
     void mapFailedToLoad(const std::string& name, const std::string& why);
+    void recordWin(int stars);
     void addRestartFlashes();
     void traceHud();
     void hideHudForPause(bool hide);

@@ -67,6 +67,8 @@ void GameScene::gameWonIm()
     score = static_cast<int32_t>(std::ceil(timeBonus + events.wonBonus()));
     decidedStep = stepCount;
     decidedTime = levelTime;
+    if (gameController)
+        gameController->onWinDecided(events.collected());
 
     int pack = 0;
     int level = 0;

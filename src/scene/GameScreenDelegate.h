@@ -32,6 +32,9 @@ public:
     virtual void activateSuperpowers() = 0;
     virtual void deactivateSuperpowers() = 0;
 
+    // The level was won with `stars` stars, in the step that decided it: the screen records the win
+    // at once, so that nothing of what follows can lose it.
+    virtual void onWinDecided(int stars) = 0;
     // The level was won with `stars` stars: 2 s after the win, or after the creature's farewell on
     // a pack's last level.
     virtual void onComplete(int stars) = 0;

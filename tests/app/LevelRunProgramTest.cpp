@@ -262,6 +262,24 @@ TEST_F(LevelRunProgramTest, ADecidedLevelEndsWithItsOutcome)
     EXPECT_EQ("level 2:3 lost", lastLine(lost.out));
 }
 
+TEST_F(LevelRunProgramTest, AWinIsOnTheDiskTheFrameAfterItIsDecided)
+{
+    // The result panel comes 2 s after the win; a quit or a crash before it keeps the win.
+    int decidedAt = -1;
+    std::string saved;
+    const LevelRunResult won = program({"--level", "2:2", "--no-draw"}, 100, [&](GameController* host, int frame) {
+        if (decidedAt < 0 && host->gameScene->core().levelWon) {
+            decidedAt = frame;
+            saved = testsupport::readFile(profile.file("userdefaults.txt"));
+        }
+    });
+    ASSERT_EQ(0u, lastLine(won.out).find("level 2:2 won stars 1 ")) << won.out;
+    ASSERT_GT(decidedAt, 0);
+    EXPECT_NE(std::string::npos, saved.find("\ni PREFS_STATUS__1_1 2\n")) << saved;
+    EXPECT_NE(std::string::npos, saved.find("\ni PREFS_STARS__1_1 2\n")) << saved;
+    EXPECT_NE(std::string::npos, saved.find("\ni PREFS_STATUS__1_2 1\n")) << "the next level opens with it";
+}
+
 // Over the bundle the build made, whose levels have solutions to offer and whose result panel has
 // its art, in a process of its own: a crash is its exit code. The panel offers a hint after a win
 // with fewer than three stars and lights the offer's sparkle 0.6 s after it slides in, some 2.5 s

@@ -287,6 +287,43 @@ TEST_F(GameControllerTest, AWinIsRecordedAndSavedBeforeThePanelShows)
     }
 }
 
+TEST_F(GameControllerTest, AWinReachesTheDiskTheMomentItIsDecidedAndOnlyThen)
+{
+    play(5);
+    win(1);
+    const int firstScore = storedInt("PREFS_SCORES__0_5");
+    ASSERT_EQ(firstScore, 1500);
+
+    // Won again with three stars, decided by the scene: on the disk before the panel's 2 s.
+    play(5);
+    GameScene* s = game->gameScene;
+    StarSystemTestAccess::setStarsCollected(s->system<StarSystem>(), 3);
+    levelCore(s).levelTime = 5;
+    s->gameWonIm();
+    EXPECT_EQ(storedInt("PREFS_STARS__0_5"), 0b1010);
+    EXPECT_EQ(storedInt("PREFS_SCORES__0_5"), levelCore(s).score);
+    EXPECT_GT(levelCore(s).score, firstScore);
+    EXPECT_EQ(storedInt("PREFS_STATUS__0_6"), 1) << "the next level opens with it";
+    EXPECT_EQ(game->state, GAME_EXIT_PLAYING) << "the panel still waits";
+    EXPECT_FALSE(game->resultScreen->isEnabled());
+
+    // The panel shows the win as it was decided: an improvement on the save before it.
+    game->onComplete(3);
+    EXPECT_EQ(game->state, GAME_EXIT_LEVEL_DONE);
+    EXPECT_TRUE(game->resultScreen->isEnabled());
+    EXPECT_TRUE(game->resultScreen->resultImproved);
+    EXPECT_EQ(storedInt("PREFS_SCORES__0_5"), levelCore(s).score);
+
+    // Decided in a map picked by name: nothing is recorded, at the decision or later.
+    loader->switchToManualMode();
+    loader->loadMap(S("l7.xml"));
+    game->activate();
+    StarSystemTestAccess::setStarsCollected(game->gameScene->system<StarSystem>(), 2);
+    game->gameScene->gameWonIm();
+    game->onComplete(2);
+    EXPECT_EQ(storedInt("PREFS_STARS__0_7"), 0);
+}
+
 TEST_F(GameControllerTest, AWinReportsThePacksSumAndItsStars)
 {
     testsupport::AchievementRecord record;

@@ -214,6 +214,9 @@ TEST_F(SceneOutcome, APacksLastLevelWaitsForTheFarewell)
             disappearing = disappear;
         }
         ASSERT_TRUE(run.won());
+        // The screen hears of the win in its deciding step, farewell or not, with the panel's stars.
+        EXPECT_EQ(levelCore(scene).decidedStep, screen.decidedStep);
+        EXPECT_EQ(screen.completedStars, screen.decidedStars);
         EXPECT_EQ(c.last ? 1 : 0, achievements.unlocks(acBoxCompleted[c.pack]->name));
         if (!c.last) {
             EXPECT_EQ(WON_DELAY_STEPS, screen.resultStep - levelCore(scene).decidedStep);

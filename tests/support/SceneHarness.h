@@ -50,6 +50,11 @@ public:
     void activateSuperpowers() override { calls.push_back("hud superpowers on"); }
     void deactivateSuperpowers() override { calls.push_back("hud superpowers off"); }
 
+    void onWinDecided(int stars) override
+    {
+        decidedStars = stars;
+        decidedStep = scene ? levelCore(scene).stepCount : -1;
+    }
     void onComplete(int stars) override
     {
         calls.push_back("complete " + std::to_string(stars));
@@ -95,6 +100,8 @@ public:
     bool replaying = false;
     int state = STATE_PLAYING;
     int completedStars = -1; // -1 until onComplete
+    int decidedStars = -1;   // -1 until onWinDecided
+    int decidedStep = -1;    // the scene's stepCount when it told of the win
     bool lost = false;
     int resultStep = -1; // the scene's stepCount when the result arrived
     // Touches handed to the scene as "PHASE INDEX X Y", phase 0 to 3, and where they came from.

@@ -138,6 +138,7 @@ public:
     void updateSpCounter(bool) override {}
     void activateSuperpowers() override {}
     void deactivateSuperpowers() override {}
+    void onWinDecided(int) override {}
     void onComplete(int) override {}
     void onLost() override
     {
