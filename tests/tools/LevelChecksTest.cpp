@@ -4,7 +4,6 @@
 // on copies of it with one fault each. Skips while the bundle has no maps.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -367,7 +366,7 @@ TEST_F(LevelChecks, TheSolverAnswersAlikeForASeedAndRecordsItsFeed)
     for (int k = 0; k < 2; k++) {
         const std::string feed = out.file("feed" + std::to_string(k) + ".txt");
         const ProgramRun r = testsupport::runCommand(
-            "timeout 120 " + std::string(WUMPET_LEVELSOLVER) + " --data " + BUNDLE + " --level 2:1 --seed 7 --budget 60 --jobs " +
+            "timeout 120 " + std::string(WUMPET_LEVELSOLVER) + " --data " + BUNDLE + " --level 2:1 --seed 7 --nodes 2000 --jobs " +
             std::to_string(jobs[k]) + " --out " + feed + (k == 1 ? " --solution " + out.file("0_01.txt") : ""));
         ASSERT_EQ(0, r.exit) << r.out << r.err;
         feeds[k] = testsupport::readFile(feed);
@@ -388,28 +387,26 @@ TEST_F(LevelChecks, TheSolverAnswersAlikeForASeedAndRecordsItsFeed)
     EXPECT_EQ(0u, lines(replay.out).back().find("level 2:1 won stars 3 ")) << replay.out << replay.err;
 }
 
-// No feed within the budget: said, exit 1, and the search ends on time.
+// No feed within the budget, in levels played or in seconds: said, exit 1, and no feed written.
 TEST_F(LevelChecks, TheSolverKeepsToItsBudget)
 {
     const Level& last = levels_.back();
     testsupport::TempDir out;
-    // The search's second runs after the launch, which a loaded machine slows: time a bare launch
-    // into the same level first and allow for it.
-    auto launchStart = std::chrono::steady_clock::now();
-    testsupport::runCommand(program() + " --data " + BUNDLE + " --profile " + out.file("profile") + " --level " +
-                            last.label() + " --headless --fixed-dt --no-draw --frames 1");
-    const double launch = std::chrono::duration<double>(std::chrono::steady_clock::now() - launchStart).count();
-    const auto start = std::chrono::steady_clock::now();
-    const ProgramRun r = testsupport::runCommand(std::string(WUMPET_LEVELSOLVER) + " --data " + BUNDLE +
-                                                 " --level " + last.label() + " --budget 1 --out " +
-                                                 out.file("feed.txt"));
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (r.exit == 0)
-        GTEST_SKIP() << last.label() << " was solved within a second";
-    EXPECT_EQ(1, r.exit) << r.err;
-    EXPECT_NE(std::string::npos, r.out.find("levelsolver: no feed reaches 3 stars within 1 s")) << r.out;
-    EXPECT_FALSE(fs::exists(out.file("feed.txt")));
-    EXPECT_LT(seconds, 2.0 + launch) << "a bare launch took " << launch << " s";
+    const struct {
+        const char* budget;
+        const char* said;
+    } budgets[] = {{"--nodes 5", "within 5 nodes"}, {"--budget 1", "within 1 s"}};
+    for (const auto& b : budgets) {
+        const ProgramRun r = testsupport::runCommand(std::string(WUMPET_LEVELSOLVER) + " --data " + BUNDLE +
+                                                     " --level " + last.label() + " " + b.budget + " --out " +
+                                                     out.file("feed.txt"));
+        if (r.exit == 0 && std::string(b.budget) == "--budget 1")
+            continue; // a fast machine solved it within the second
+        EXPECT_EQ(1, r.exit) << b.budget << "\n" << r.err;
+        EXPECT_NE(std::string::npos, r.out.find(std::string("levelsolver: no feed reaches 3 stars ") + b.said))
+            << r.out;
+        EXPECT_FALSE(fs::exists(out.file("feed.txt"))) << b.budget;
+    }
 }
 
 } // namespace

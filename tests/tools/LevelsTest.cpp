@@ -316,18 +316,21 @@ INSTANTIATE_TEST_SUITE_P(Packs, LevelPack, ::testing::Range(1, 13),
 
 TEST_F(Levels, TheSolverWinsEachPacksFirstLevelTheSameWayEveryTime)
 {
+    // Counted in levels played, not seconds: the same answer on any machine and under any load.
+    // The hardest first level (8:1) takes some 850.
+    const std::string SOLVER_NODES = "2000";
     testsupport::TempDir out;
     std::string feeds[2];
     for (int k = 0; k < 2; k++) {
         fs::create_directories(out.file("run" + std::to_string(k)));
         const std::string feed = out.file("run" + std::to_string(k) + "/0_01.txt");
         const ProgramRun r = run(std::string(WUMPET_LEVELSOLVER) + " --data " + BUNDLE +
-                                 " --level 1:1 --stars 3 --budget 60 --seed 7 --out " + feed);
+                                 " --level 1:1 --stars 3 --nodes " + SOLVER_NODES + " --seed 7 --out " + feed);
         ASSERT_EQ(0, r.exit) << r.out << r.err;
         feeds[k] = testsupport::readFile(feed);
     }
     EXPECT_EQ(feeds[0], feeds[1]);
-    // The first level of every other pack too, within the same budget.
+    // The first level of every other pack too, within the same number of levels played.
     int packs = 1;
     for (const ShippedLevel& l : levels()) {
         if (l.level != 1 || l.pack == 1)
@@ -336,7 +339,7 @@ TEST_F(Levels, TheSolverWinsEachPacksFirstLevelTheSameWayEveryTime)
         char name[32];
         std::snprintf(name, sizeof name, "run0/%d_01.txt", l.pack - 1);
         const ProgramRun r = run(std::string(WUMPET_LEVELSOLVER) + " --data " + BUNDLE + " --level " + label(l) +
-                                 " --stars 3 --budget 60 --out " + out.file(name));
+                                 " --stars 3 --nodes " + SOLVER_NODES + " --out " + out.file(name));
         EXPECT_EQ(0, r.exit) << label(l) << "\n" << r.out << r.err;
     }
     const ProgramRun verify = run(std::string(WUMPET_LEVELSOLVER) + " --data " + BUNDLE + " --verify " + out.file("run0"));

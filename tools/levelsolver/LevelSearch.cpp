@@ -420,7 +420,10 @@ struct Search {
 
     bool timeLeft()
     {
-        outOfTime = std::chrono::duration<double>(Clock::now() - start).count() > options.budgetSeconds;
+        if (options.maxNodes > 0)
+            outOfTime = nodes >= options.maxNodes;
+        else
+            outOfTime = std::chrono::duration<double>(Clock::now() - start).count() > options.budgetSeconds;
         return !outOfTime;
     }
 

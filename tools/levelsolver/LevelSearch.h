@@ -12,6 +12,9 @@ namespace levelsolver {
 struct SearchOptions {
     int stars = 3;
     double budgetSeconds = 60;
+    // Levels played before the search gives up, in place of the seconds: the same answer on any
+    // machine under any load. 0: the seconds decide.
+    int maxNodes = 0;
     uint32_t seed = 1;
     // Processes that play a step's candidate feeds side by side; the answer is the one a single
     // process finds.

@@ -1,5 +1,5 @@
-// levelsolver --data DIR (--level P:L | --map FILE) [--stars N] [--budget SECONDS] [--jobs N]
-//             [--seed S] --out FEED [--solution FILE]
+// levelsolver --data DIR (--level P:L | --map FILE) [--stars N] [--budget SECONDS | --nodes N]
+//             [--jobs N] [--seed S] --out FEED [--solution FILE]
 // levelsolver --data DIR --verify FEEDS_DIR
 // Finds a touch feed that wins a level: the level is played in this process as `wumpet --level`
 // plays it, headless and without drawing, and the search tries cuts, taps and drags at chosen
@@ -7,7 +7,8 @@
 // every feed of a folder (P_LL.txt) through the program and lists the levels that no longer win
 // with their stars. --jobs plays the candidates of each step in that many processes, to the same
 // answer. --solution records the feed through the game screen (`wumpet --record`) and writes the
-// recorded solution in the text form of data/maps/solutions.
+// recorded solution in the text form of data/maps/solutions. --nodes counts the budget in levels
+// played rather than seconds, so that a search ends alike on any machine under any load.
 // Exit 0 when a feed was found (every feed still wins), 1 when none was within the budget (a level
 // no longer wins), 2 for a bad option or a map that fails its check.
 #include <algorithm>
@@ -29,7 +30,7 @@ int usage(const std::string& why)
 {
     std::fprintf(stderr,
                  "levelsolver: %s\n"
-                 "usage: levelsolver --data DIR (--level P:L | --map FILE) [--stars N] [--budget SECONDS]\n"
+                 "usage: levelsolver --data DIR (--level P:L | --map FILE) [--stars N] [--budget SECONDS | --nodes N]\n"
                  "                   [--jobs N] [--seed S] --out FEED [--solution FILE]\n"
                  "       levelsolver --data DIR --verify FEEDS_DIR\n",
                  why.c_str());
@@ -136,6 +137,10 @@ int main(int argc, char** argv)
             if (!wholeNumber(value, 1, 86400, n))
                 return usage("--budget takes whole seconds from 1");
             options.budgetSeconds = double(n);
+        } else if (arg == "--nodes") {
+            if (!wholeNumber(value, 1, 100000000, n))
+                return usage("--nodes takes a whole number from 1");
+            options.maxNodes = int(n);
         } else if (arg == "--seed") {
             if (!wholeNumber(value, 0, 0x7fffffff, n))
                 return usage("--seed takes a whole number from 0");
@@ -165,8 +170,12 @@ int main(int argc, char** argv)
         return ran;
     std::printf("levelsolver: effort %d nodes, %.1f s\n", result.nodes, result.seconds);
     if (!result.found) {
-        std::printf("levelsolver: no feed reaches %d stars within %.0f s (best: %s)\n", options.stars,
-                    options.budgetSeconds, result.best.c_str());
+        if (options.maxNodes > 0)
+            std::printf("levelsolver: no feed reaches %d stars within %d nodes (best: %s)\n", options.stars,
+                        options.maxNodes, result.best.c_str());
+        else
+            std::printf("levelsolver: no feed reaches %d stars within %.0f s (best: %s)\n", options.stars,
+                        options.budgetSeconds, result.best.c_str());
         return 1;
     }
     // The feed is written where the program plays it back to the same win: the frames between
