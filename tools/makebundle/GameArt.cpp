@@ -2758,14 +2758,15 @@ void scene(Art& a)
     cairo_set_source(cr, v);
     cairo_fill(cr);
     cairo_pattern_destroy(v);
-    // sheet=1: a paper sheet over the middle (design pixels 44…596 × 170…858 of a 640 × 960
-    // scene), on which dark explanations read.
+    // sheet=1: a paper sheet over the middle (design pixels 20…620 × 170…858 of a 640 × 960
+    // scene), on which dark explanations read; as wide as the views' texts (nine tenths of the
+    // screen) with a margin, so no line runs off it.
     if (a.num("sheet", 0) > 0) {
         cairo_save(cr);
         cairo_scale(cr, s, s);
-        roundRect(cr, 47, 178, 552, 688, 36);
+        roundRect(cr, 23, 178, 600, 688, 36);
         fillOnly(cr, "shadow", 0.25);
-        roundRect(cr, 44, 170, 552, 688, 36);
+        roundRect(cr, 20, 170, 600, 688, 36);
         fillInk(cr, "cream", 5);
         cairo_restore(cr);
     }

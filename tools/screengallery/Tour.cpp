@@ -525,7 +525,8 @@ std::vector<Route> routes()
                                        shot("game"), back(), wait("popup pause", 20), shot("pause")})});
     add("result", {wonLevel("1:1", LEVEL_1_1, "result")});
     add("result_hint_panel", {wonLevel("1:4", LEVEL_1_4_TWO_STARS, "result_hint_panel")});
-    add("superpower_tutorial", {run({"--level", "1:2"}, {wait("view game", 40), shot("superpower_tutorial")})});
+    // The level's name fades in over the first second: shoot it shown in full.
+    add("superpower_tutorial", {run({"--level", "1:2"}, {wait("view game", 90), shot("superpower_tutorial")})});
     add("result_superpowers", {wonLevel("1:2", LEVEL_1_2, "result_superpowers")});
     add("hint_replay",
         {run({"--level", "1:3", "--hint", "--follow-hint"},
