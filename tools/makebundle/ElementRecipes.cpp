@@ -141,7 +141,8 @@ std::map<int, Recipe> recipes()
     // The game's name on the menu: the letters hop one after another (0); at rest (1).
     r[27] = [](ElementScript& s) {
         const int T = 20;
-        s.size(640, 300);
+        // The curtain promo's rope and handle hang over the top 120 px: the logo stands below them.
+        s.size(640, 420);
         s.scene(0, 1.6f);
         s.scene(1, 0.1f);
         ElementNode* back = s.image("logo_back", T, s.quad(T, "logo_back", 0));
