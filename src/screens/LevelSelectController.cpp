@@ -15,6 +15,7 @@
 #include "graphics/app/Application.h"
 #include "graphics/app/View.h"
 #include "graphics/element/Image.h"
+#include "graphics/element/QuadPlacement.h"
 #include "graphics/text/Text.h"
 #include "graphics/timeline/Timeline.h"
 #include "graphics/widgets/BulletBar.h"
@@ -25,6 +26,7 @@
 #include "platform/system/Configuration.h"
 #include "play/AchievementNotification.h"
 #include "play/ChallengeStatusPopup.h"
+#include "play/Factory.h"
 #include "play/PlayHelpers.h"
 #include "play/ResultPopup.h"
 #include "progress/Challenge.h"
@@ -281,8 +283,27 @@ void LevelSelectController::updateState()
         leftArrow->setEnabled(showBoxesAtStart ? currentPage > 0 : currentPage > 1);
     if (rightArrow)
         rightArrow->setEnabled(currentPage < pageCount - 1);
-    if (pageTitle)
-        pageTitle->setString(getPackText(currentPage));
+    if (!pageTitle)
+        return;
+    const bool hunt = pageCount == MAX_PAGES;
+    const int comingSoon = pageCount - 1;
+    if (currentPage == 0 || (hunt && currentPage == 13)) {
+        // The page's own art carries its title.
+        pageTitle->setString(YString::createWithAscii("", -1));
+        return;
+    }
+    const int title = Factory::quad(11, 4);
+    const Vector area = getQuadSize(title);
+    setElementPositionWithQuadCenter(pageTitle, title);
+    if (currentPage == comingSoon) {
+        // The coming-soon page's title stands between its bubble and its text.
+        pageTitle->setString(play::tableString(56));
+        pageTitle->y = getQuadCenter(Factory::quad(11, 20)).y;
+        pageTitle->scaleToFitRect(Vector{area.x * 0.9f, area.y});
+    } else {
+        pageTitle->setString(play::tableString(currentPage + 42));
+        pageTitle->scaleToFitRect(Vector{area.x * 1.5f, area.y});
+    }
 }
 
 void LevelSelectController::hackBuggyScrollableContainer()

@@ -2706,7 +2706,8 @@ void landmarks(cairo_t* cr, const std::string& name, double w, double h, unsigne
 }
 
 // "scene": a whole background for a place (theme= a pack's name or menu, settings, age),
-// filling the box: sky, landmarks, ground; sheet=1 lays a paper sheet over its middle.
+// filling the box: sky, landmarks (landmarks=0: none), ground; sheet=1 lays a paper sheet over
+// its middle.
 void scene(Art& a)
 {
     cairo_t* cr = a.cr;
@@ -2733,7 +2734,8 @@ void scene(Art& a)
     const double ground = a.num("ground", 1);
     if (ground > 0) {
         const double gh = h / s;
-        landmarks(cr, th.name, 640, gh, th.accent);
+        if (a.num("landmarks", 1) > 0)
+            landmarks(cr, th.name, 640, gh, th.accent);
         cairo_new_path(cr);
         cairo_move_to(cr, 0, gh * 0.8);
         for (int i = 0; i <= 16; ++i)

@@ -556,6 +556,18 @@ std::vector<Route> routes()
                                           shot("pack_12")};
         add("locked_packs", {wonLevel("1:1", LEVEL_1_1, ""), run({}, steps)});
     }
+    {
+        // The list's last page, the coming-soon page; on the way, a locked pack's page once the
+        // last pack's promo has flown in.
+        std::vector<Step> steps = {wait("view title", 30), tap("view title", 0), wait("view boxes", 40)};
+        for (int i = 0; i < 8; ++i)
+            steps.push_back(page(1));
+        steps = steps + std::vector<Step>{wait("page 9", 40), frames(600), shot("pack_9_promo")};
+        for (int i = 0; i < 5; ++i)
+            steps.push_back(page(1));
+        steps = steps + std::vector<Step>{wait("page 13", 10), wait("page 14", 120), shot("coming_soon")};
+        add("pack_pages", {wonLevel("1:1", LEVEL_1_1, ""), run({}, steps)});
+    }
     add("leaderboards",
         {wonLevel("1:1", LEVEL_1_1, ""), run({"--show", "leaderboards"}, {wait("popup leaderboards", 10), shot("leaderboards")})});
     add("achievements", {run({"--show", "achievements"}, {wait("popup achievements", 10), shot("achievements")})});
