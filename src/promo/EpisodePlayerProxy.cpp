@@ -120,6 +120,8 @@ public:
         }
         film = source.path;
         downloaded = source.kind == EpisodeFilm::WEB;
+        // The game's own films are stored on their side, as the full-screen player shows them.
+        turned = source.kind == EpisodeFilm::BUNDLE;
         if (downloaded && !isFilledFile(film))
             return download(reason);
         return open(reason);
@@ -170,7 +172,7 @@ public:
             player->removeView();
             player->stop();
             player = std::move(rewound);
-            player->setViewRectangle(area);
+            player->setViewRectangle(area, turned);
             player->addView();
             state = State::Paused;
             return;
@@ -178,7 +180,7 @@ public:
         if (sender != player.get() || state != State::Loading)
             return;
         state = State::Paused;
-        player->setViewRectangle(area);
+        player->setViewRectangle(area, turned);
         player->addView();
         pageLine(value, "loaded");
         owner->tell([this](EpisodePlayerDelegate* d) {
@@ -298,6 +300,7 @@ private:
 
     std::string film;
     bool downloaded = false;
+    bool turned = false;
     std::string temporary;
     platform::net::AnswerQueue::Id transfer = 0;
     std::shared_ptr<MoviePlayer> player;

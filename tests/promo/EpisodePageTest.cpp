@@ -502,7 +502,15 @@ TEST_F(EpisodePage, ABundleFilmPlaysAtOnceAndIsNeverDeleted)
     proxy->showThumbnail(episode("film:334"), area);
     ASSERT_TRUE(until([&] { return !recorder.log.empty(); }));
     EXPECT_EQ(recorder.log, (Log{"loaded", "watched 3"}));
-    EXPECT_TRUE(looksLike(RED, at(50, 60)));
+    // The game's own films lie on their side, as the full-screen player takes them: the page
+    // stands the picture up, 3:4 and fitted to the rectangle's height, (66, 50)-(134, 140), its
+    // left edge along the top.
+    EXPECT_TRUE(looksLike(BLUE, at(72, 60)));
+    EXPECT_TRUE(looksLike(RED, at(128, 60)));
+    EXPECT_TRUE(looksLike(WHITE, at(72, 130)));
+    EXPECT_TRUE(looksLike(GREEN, at(128, 130)));
+    EXPECT_TRUE(testsupport::pixelNear(Pixel{0, 0, 0, 255}, at(50, 95))) << "black left of the picture";
+    EXPECT_TRUE(testsupport::pixelNear(Pixel{0, 0, 0, 255}, at(150, 95))) << "black right of the picture";
     proxy->hideThumbnail();
 
     // A broken bundle film fails, and stays where it is.

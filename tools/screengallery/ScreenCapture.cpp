@@ -17,6 +17,7 @@
 #include "graphics/element/ImageMultiDrawer.h"
 #include "graphics/element/RectangleElement.h"
 #include "graphics/element/ScissorElement.h"
+#include "graphics/movie/MovieScreen.h"
 #include "graphics/text/Text.h"
 #include "graphics/widgets/Button.h"
 #include "graphics/widgets/ScrollableContainer.h"
@@ -227,6 +228,9 @@ std::vector<uint8_t> drawn(View* view, GLCanvas* canvas, const std::vector<BaseE
         QuadBatchScope batch;
         view->draw();
     }
+    // Films playing in a frame of the screen are drawn over it, as each finished frame is.
+    if (MovieScreen* films = dynamic_cast<MovieScreen*>(MovieHost::shared()))
+        films->draw();
     std::vector<uint8_t> pixels = canvas ? canvas->readFrame() : std::vector<uint8_t>();
     for (size_t i = 0; i < hidden.size(); ++i)
         hidden[i]->visible = was[i];

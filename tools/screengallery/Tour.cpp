@@ -571,7 +571,9 @@ std::vector<Route> routes()
     add("leaderboards",
         {wonLevel("1:1", LEVEL_1_1, ""), run({"--show", "leaderboards"}, {wait("popup leaderboards", 10), shot("leaderboards")})});
     add("achievements", {run({"--show", "achievements"}, {wait("popup achievements", 10), shot("achievements")})});
-    add("cartoons", {run({}, {wait("view title", 30), tap("view title", 3), wait("view cartoons", 60), shot("cartoons")})});
+    add("cartoons", {run({}, std::vector<Step>{wait("view title", 30), tap("view title", 3), wait("view cartoons", 60),
+                                                shot("cartoons"), wait("video page episode=0 loaded", 10)} +
+                                 tapAt(320, 330) + std::vector<Step>{frames(90), shot("cartoon_playing")})});
     {
         Run first = run({}, {wait("view title", 5)});
         first.config = giftConfig("t1", 3);

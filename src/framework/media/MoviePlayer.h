@@ -54,8 +54,10 @@ public:
     virtual void fillWindowTurned() = 0;
     virtual void removeView() = 0;
     // Lays the view over `area` instead of the whole window: logical units of the window, as the
-    // game draws in, not turned; the picture fitted inside keeping its aspect, black around it.
-    virtual void setViewRectangle(const Rectangle& area) {}
+    // game draws in; the picture fitted inside keeping its aspect, black around it. `turned`: the
+    // picture stands a quarter turn clockwise, as over the whole window (the game's own films are
+    // stored on their side).
+    virtual void setViewRectangle(const Rectangle& area, bool turned) {}
     // Fades the view from opaque to transparent and holds it there; movieFadeDidStop follows.
     virtual void fadeOut(float seconds) = 0;
 };

@@ -178,11 +178,11 @@ void FilmPlayer::upload()
     noteTextureContentChanged(texture_->glName);
 }
 
-void FilmPlayer::setViewRectangle(const Rectangle& area)
+void FilmPlayer::setViewRectangle(const Rectangle& area, bool turned)
 {
     inRectangle_ = area.w > 0 && area.h > 0;
     rectangle_ = area;
-    turned_ = false;
+    turned_ = turned;
 }
 
 void FilmPlayer::draw(const GLQuad2D& window)
@@ -205,10 +205,13 @@ void FilmPlayer::draw(const GLQuad2D& window)
         const Vector frame[4] = {{area.x0, area.y0}, {area.x1, area.y0}, {area.x0, area.y1}, {area.x1, area.y1}};
         drawSolidPolygonWOBorder(frame, 4, RGBAColor{0, 0, 0, a}, GL_TRIANGLE_STRIP);
         if (picture && picture_.width > 0 && picture_.height > 0) {
-            // Fitted inside, aspect kept; the black above shows around it.
-            const float scale = std::min(rectangle_.w / float(picture_.width), rectangle_.h / float(picture_.height));
-            const float w = picture_.width * scale;
-            const float h = picture_.height * scale;
+            // Fitted inside, aspect kept; the black above shows around it. Turned, the picture's
+            // width runs down the screen.
+            const float across = float(turned_ ? picture_.height : picture_.width);
+            const float down = float(turned_ ? picture_.width : picture_.height);
+            const float scale = std::min(rectangle_.w / across, rectangle_.h / down);
+            const float w = across * scale;
+            const float h = down * scale;
             const float x = rectangle_.x + (rectangle_.w - w) / 2;
             const float y = rectangle_.y + (rectangle_.h - h) / 2;
             area = GLQuad2D{x, y, x + w, y + h};

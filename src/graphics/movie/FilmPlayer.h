@@ -51,7 +51,7 @@ public:
     void addView() override { onScreen_ = true; }
     void fillWindowTurned() override { turned_ = true; }
     void removeView() override { onScreen_ = false; }
-    void setViewRectangle(const Rectangle& area) override;
+    void setViewRectangle(const Rectangle& area, bool turned) override;
     void fadeOut(float seconds) override;
 
     // One frame tick: moves the fade and, while playing, the film's clock on by dt, and reports

@@ -96,35 +96,56 @@ TEST_F(MovieScreenTest, ThePictureIsTurnedAQuarterAndStretchedOverTheWholeWindow
     EXPECT_FALSE(glIsEnabled(GL_SCISSOR_TEST));
 }
 
+// A square of 480 logical units at (80, 240): (40, 60)-(160, 180) on the canvas. Straight, the
+// 4:3 picture fills its width and 90 pixels of its height, (40, 75)-(160, 165). Turned (the game's
+// own films lie on their side), it stands 3:4: it fills the height and 90 pixels of the width,
+// (55, 60)-(145, 180), its left half on top. The game shows around the square.
 TEST_F(MovieScreenTest, AViewRectangleHoldsThePictureFittedInsideWithBlackAround)
 {
     testsupport::FilmRecipe recipe;
     recipe.frames = 3;
     recipe.pixel = [](int, int x, int) { return x < 32 ? RED : GREEN; };
-    std::shared_ptr<MoviePlayer> player = screen->createPlayer(bundle.file(writeFilm("halves.mp4", recipe)), false);
-    ASSERT_TRUE(player);
-    // A square of 480 logical units at (80, 240): (40, 60)-(160, 180) on the canvas. The 4:3
-    // picture fills its width and 90 pixels of its height, (40, 75)-(160, 165).
-    player->setViewRectangle(Rectangle{80, 240, 480, 480});
-    player->fillWindowTurned();
-    player->setViewRectangle(Rectangle{80, 240, 480, 480});
-    player->addView();
-    player->prepareToPlay();
-    ASSERT_TRUE(settle([&] { return player->loadState() == 1; }));
-    drawFrame();
-
-    const Pixel black{0, 0, 0, 255};
-    EXPECT_TRUE(looksLike(RED, at(60, 120))) << "not turned: the left half is the picture's left";
-    EXPECT_TRUE(looksLike(GREEN, at(140, 120)));
-    EXPECT_TRUE(looksLike(RED, at(45, 78)));
-    EXPECT_TRUE(looksLike(GREEN, at(155, 162)));
-    EXPECT_TRUE(testsupport::pixelNear(black, at(100, 65))) << "above the picture";
-    EXPECT_TRUE(testsupport::pixelNear(black, at(100, 175))) << "below the picture";
-    EXPECT_TRUE(testsupport::pixelNear(GAME, at(100, 40))) << "above the rectangle";
-    EXPECT_TRUE(testsupport::pixelNear(GAME, at(30, 120))) << "left of the rectangle";
-    EXPECT_TRUE(testsupport::pixelNear(GAME, at(170, 120))) << "right of the rectangle";
-    EXPECT_TRUE(testsupport::pixelNear(GAME, at(100, 200))) << "below the rectangle";
-    player->stop();
+    const std::string film = bundle.file(writeFilm("halves.mp4", recipe));
+    const Rgb black{0, 0, 0};
+    struct Spot {
+        int x, y;
+        Rgb colour;
+        const char* where;
+    };
+    struct Case {
+        bool turned;
+        std::vector<Spot> spots;
+    };
+    const Case cases[] = {
+        {false,
+         {{60, 120, RED, "the picture's left half on the left"}, {140, 120, GREEN, "right half"},
+          {45, 78, RED, "top left corner"}, {155, 162, GREEN, "bottom right corner"},
+          {100, 65, black, "above the picture"}, {100, 175, black, "below the picture"}}},
+        {true,
+         {{100, 90, RED, "the picture's left half on top"}, {100, 150, GREEN, "right half"},
+          {58, 63, RED, "top left corner"}, {142, 177, GREEN, "bottom right corner"},
+          {48, 120, black, "left of the picture"}, {152, 120, black, "right of the picture"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.turned ? "turned" : "straight");
+        std::shared_ptr<MoviePlayer> player = screen->createPlayer(film, false);
+        ASSERT_TRUE(player);
+        // Only the rectangle's own turn counts, not the whole window's.
+        player->fillWindowTurned();
+        player->setViewRectangle(Rectangle{80, 240, 480, 480}, c.turned);
+        player->addView();
+        player->prepareToPlay();
+        ASSERT_TRUE(settle([&] { return player->loadState() == 1; }));
+        drawFrame();
+        for (const Spot& s : c.spots)
+            EXPECT_TRUE(looksLike(s.colour, at(s.x, s.y))) << s.where;
+        EXPECT_TRUE(testsupport::pixelNear(GAME, at(100, 40))) << "above the rectangle";
+        EXPECT_TRUE(testsupport::pixelNear(GAME, at(30, 120))) << "left of the rectangle";
+        EXPECT_TRUE(testsupport::pixelNear(GAME, at(170, 120))) << "right of the rectangle";
+        EXPECT_TRUE(testsupport::pixelNear(GAME, at(100, 200))) << "below the rectangle";
+        player->stop();
+        player->removeView();
+    }
 }
 
 TEST_F(MovieScreenTest, FilmsThatCannotBePlayedFinishAtOnce)
