@@ -22,6 +22,9 @@
 
 namespace {
 
+// The hint button's only timeline: its shake when there is no hint to spend.
+constexpr int HINT_REFUSED_TIMELINE = 0;
+
 void logWithParams(const char* name, YDictionary* params)
 {
     if (EventLogger* logger = EventLogger::shared())
@@ -160,6 +163,13 @@ void GameController::hintPressed(int id)
     if (count <= 0 && !unlimited && !bought) {
         play::playClick();
         switchOff(hintButton);
+        // No hint to spend: the button shakes its head, so the press is not lost on the player.
+        if (hintButton) {
+            if (!hintButton->getTimeline(HINT_REFUSED_TIMELINE))
+                hintButton->addTimelinewithID(play::makeShake(hintButton), HINT_REFUSED_TIMELINE);
+            hintButton->playTimeline(HINT_REFUSED_TIMELINE);
+        }
+        platform::trace::line("hint refused");
         return;
     }
     isHintReplay = true;

@@ -53,12 +53,7 @@ void centreInQuad(BaseElement* e, int quadId)
 // A short shake sideways around the element's place, added but not played.
 void addShake(BaseElement* e)
 {
-    static const float steps[7] = {0, 3, -2, 2, -3, 3, 0};
-    Timeline* shake = Timeline::createWithMaxKeyFramesOnTrack(7);
-    for (int i = 0; i < 7; ++i)
-        shake->addKeyFrame(
-            makePositionKeyFrame(i == 0 ? 0.0f : 0.05f, TRANSITION_LINEAR, Vector{e->x + steps[i], e->y}));
-    e->addTimeline(shake);
+    e->addTimeline(play::makeShake(e));
 }
 
 } // namespace

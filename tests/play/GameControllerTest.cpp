@@ -918,11 +918,19 @@ TEST_F(GameControllerHintsTest, NoStockOrNoSolutionChargesNothing)
     preferences->alterHintsCount(-preferences->getHintsCount());
     giveSolution(3);
     play(3);
-    game->hintButton->toggle();
-    game->onButtonPressed(GAME_BUTTON_HINT);
-    EXPECT_FALSE(game->isHintReplay) << "an empty stock only clicks";
-    EXPECT_FALSE(game->hintButton->on());
-    EXPECT_EQ(game->state, GAME_EXIT_PLAYING);
+    const float x = game->hintButton->x;
+    for (int press = 0; press < 2; ++press) {
+        game->hintButton->toggle();
+        game->onButtonPressed(GAME_BUTTON_HINT);
+        EXPECT_FALSE(game->isHintReplay) << "an empty stock spends nothing";
+        EXPECT_FALSE(game->hintButton->on());
+        EXPECT_EQ(game->state, GAME_EXIT_PLAYING);
+        // The refusal shows: the button shakes and comes to rest where it stood, at every press.
+        game->hintButton->update(0.1f);
+        EXPECT_NE(game->hintButton->x, x) << "press " << press;
+        game->hintButton->update(0.5f);
+        EXPECT_FLOAT_EQ(game->hintButton->x, x) << "press " << press;
+    }
 
     preferences->alterHintsCount(2);
     play(4);
