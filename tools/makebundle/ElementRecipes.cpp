@@ -200,16 +200,22 @@ std::map<int, Recipe> recipes()
             .scale(2.4f, 1, Ease::IN_OUT);
     };
 
-    // The paradox pack: a candy in a swirl of time (idle, appear) and the swirl itself.
+    // The paradox pack: a candy in a swirl of time (idle, appear) and the swirl itself. Idle, it
+    // is the locked pack's box, centred on its card. Appearing, it is the promo of the box view,
+    // which stands with its centre on the screen's top left corner: swirl and candy fly in small
+    // from the right edge and stay under the stars counter, clear of the card and the arrows.
     r[32] = [](ElementScript& s) {
         const int T = 23;
+        const float AX = 575, AY = 290, AS = 0.4f;
         s.size(400, 400);
         s.scene(0, 2.4f);
         s.scene(1, 2.0f);
         s.scene(2, 1.2f);
         s.scene(3, 1.2f);
         ElementNode* paradox = s.group("_paradox", 300, 300);
-        still(s, paradox, 0, 0, -20), still(s, paradox, 2, 0, -20);
+        still(s, paradox, 0, 0, -20);
+        s.at(paradox, 2).pos(0, AX + 150, AY - 20 * AS, Ease::IMMEDIATE).pos(0.6f, AX, AY - 20 * AS, Ease::OUT)
+            .scale(0, AS, Ease::IMMEDIATE);
         ElementNode* spiral = s.image("spiral_5", T, s.quad(T, "paradox_spiral", 5));
         spin(s, spiral, 1, 2.0f, 1);
         s.at(spiral, 1).alpha(0, 0.9f, Ease::IMMEDIATE);
@@ -218,13 +224,11 @@ std::map<int, Recipe> recipes()
         spin(s, spiral, 3, 1.2f, 0.5f);
         ElementNode* candy = s.image("candy", T, s.quad(T, "paradox_candy", 6));
         bob(s, candy, 0, 2.4f, 0, -20, 8);
-        s.at(candy, 2).pos(0, 0, -20, Ease::IMMEDIATE).scale(0, 0, Ease::IMMEDIATE).scale(0.3f, 0, Ease::IMMEDIATE)
-            .scale(0.8f, 1.15f, Ease::OUT).scale(1.2f, 1);
+        s.at(candy, 2).pos(0, AX, AY - 20 * AS, Ease::IMMEDIATE).scale(0, 0, Ease::IMMEDIATE)
+            .scale(0.6f, 0, Ease::IMMEDIATE).scale(0.9f, 1.15f * AS, Ease::OUT).scale(1.2f, AS);
         ElementNode* button = s.image("button_unlock", T, s.quad(T, "button_unlock", 4));
         s.at(button, 0).pos(0, 0, 150, Ease::IMMEDIATE).scale(0, 1, Ease::IMMEDIATE).scale(1.2f, 1.06f, Ease::IN_OUT)
             .scale(2.4f, 1, Ease::IN_OUT);
-        s.at(button, 2).pos(0, 0, 150, Ease::IMMEDIATE).alpha(0, 0, Ease::IMMEDIATE).alpha(0.6f, 0, Ease::IMMEDIATE)
-            .alpha(1.2f, 1);
     };
 
     // The hint firefly: flying, showing a slide, tapping; and the curtains of the hint.
