@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +23,18 @@ struct ChildSetup {
     // The game's lines would drown the benchmark's.
     bool quiet = false;
 };
+
+inline ChildRun runChild(const std::vector<std::string>& args, const ChildSetup& setup);
+
+// The wall time of one run, in seconds, added to `seconds`; false when it did not start and exit
+// cleanly.
+inline bool timedChild(const std::vector<std::string>& args, const ChildSetup& setup, double& seconds)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const bool clean = runChild(args, setup).clean;
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return clean;
+}
 
 inline ChildRun runChild(const std::vector<std::string>& args, const ChildSetup& setup)
 {

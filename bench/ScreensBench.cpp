@@ -5,7 +5,9 @@
 // a new process, the way the game starts. Counters: the shares of the launch with the start-up
 // pack, of the menu and common batch, and of the frames up to the menu's.
 // WUMPET_BENCH_DECODE_WORKERS=n in the environment sets the batch's picture decoding workers (0:
-// the loader thread decodes alone), to compare against the automatic count.
+// the loader thread decodes alone), to compare against the automatic count. Before each start it runs,
+// untimed, the GL yardstick of BM_ColdStart (bench/yardstick): gl_quad_launch_ms is its time and
+// gl_quad_launches the start to the menu as a multiple of it.
 // BM_MenuFrame: one frame (tick, draw, glFinish) of the title view at 640×960 once it has run a
 // second (the rays turning, the logo playing, the curtain promo's place), over the same start.
 #include <benchmark/benchmark.h>
@@ -21,6 +23,7 @@
 #include <memory>
 #include <string>
 
+#include "ChildRun.h"
 #include "framework/ResourceLookup.h"
 #include "graphics/app/Application.h"
 #include "graphics/app/RootController.h"
@@ -66,10 +69,17 @@ Shares startOnce(const std::string& profile, bool menuFrames)
     platform::storage::setProfileDir(profile);
     platform::storage::UserDefaults::resetStandard();
     const Clock::time_point start = Clock::now();
-    std::unique_ptr<platform::GLSurface> surface = platform::createHeadlessSurface(640, 960, 1.0f);
+    // As the program launches: what needs no GL starts before GL is set up (the delegate goes
+    // before the surface).
+    std::unique_ptr<platform::GLSurface> surface;
+    MainAppDelegate delegate;
+    platform::ProgramOptions options;
+    options.width = 640;
+    options.height = 960;
+    delegate.beginLaunch(options);
+    surface = platform::createHeadlessSurface(640, 960, 1.0f);
     if (!surface)
         return s;
-    MainAppDelegate delegate;
     delegate.setScreen(surface.get());
     delegate.setFixedDt(true);
     if (!delegate.didFinishLaunching())
@@ -176,7 +186,12 @@ void BM_ColdStartToMenu(benchmark::State& state)
     }
     Shares total;
     int failures = 0;
+    int yardstickFailures = 0;
+    double yardstickSeconds = 0;
     for (auto _ : state) {
+        // Side by side with each start, untimed: what any launch costs on this machine's GL.
+        if (!timedChild({GL_QUAD_LAUNCH}, ChildSetup(), yardstickSeconds))
+            ++yardstickFailures;
         Shares s;
         if (!startInChild(s, false)) {
             ++failures;
@@ -192,10 +207,17 @@ void BM_ColdStartToMenu(benchmark::State& state)
         state.SkipWithError("the game did not reach its menu");
         return;
     }
+    if (yardstickFailures) {
+        state.SkipWithError("the yardstick did not start and exit cleanly: no headless GL ES 2.0");
+        return;
+    }
     const double n = double(std::max<int64_t>(state.iterations(), 1));
     state.counters["launch_startup_ms"] = 1000.0 * total.launch / n;
     state.counters["menu_common_batch_ms"] = 1000.0 * total.batch / n;
     state.counters["to_menu_frame_ms"] = 1000.0 * total.menu / n;
+    state.counters["gl_quad_launch_ms"] = 1000.0 * yardstickSeconds / n;
+    state.counters["gl_quad_launches"] =
+        yardstickSeconds > 0 ? (total.launch + total.batch + total.menu) / yardstickSeconds : 0;
 }
 BENCHMARK(BM_ColdStartToMenu)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 

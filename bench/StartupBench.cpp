@@ -61,15 +61,21 @@ bool bundleBuilt(benchmark::State& state)
 
 // ---- a new process
 
+// As a player launches: Mesa's shader cache on, kept in the scratch folder rather than the user's
+// own.
+ChildSetup withShaderCache(const std::string& shaderCache)
+{
+    ChildSetup setup;
+    setup.unsetEnv = {"MESA_SHADER_CACHE_DISABLE"};
+    setup.setEnv = {{"MESA_SHADER_CACHE_DIR", shaderCache}};
+    return setup;
+}
+
 // One launch of the game, waited for; false when it did not start and exit cleanly.
 bool launch(const std::vector<std::string>& args, const std::string& shaderCache, double& peakKiB,
             double& cpuSeconds)
 {
-    ChildSetup setup;
-    // The player's cache, kept in the scratch folder rather than the user's own.
-    setup.unsetEnv = {"MESA_SHADER_CACHE_DISABLE"};
-    setup.setEnv = {{"MESA_SHADER_CACHE_DIR", shaderCache}};
-    const ChildRun run = runChild(args, setup);
+    const ChildRun run = runChild(args, withShaderCache(shaderCache));
     peakKiB = std::max(peakKiB, run.peakKiB);
     cpuSeconds += run.cpuSeconds;
     return run.clean;
@@ -78,11 +84,7 @@ bool launch(const std::vector<std::string>& args, const std::string& shaderCache
 // One launch of the yardstick, with its wall time added to seconds.
 bool launchYardstick(const std::string& shaderCache, double& seconds)
 {
-    double unusedPeak = 0, unusedCpu = 0;
-    const auto start = std::chrono::steady_clock::now();
-    const bool clean = launch({GL_QUAD_LAUNCH}, shaderCache, unusedPeak, unusedCpu);
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return clean;
+    return timedChild({GL_QUAD_LAUNCH}, withShaderCache(shaderCache), seconds);
 }
 
 void BM_ColdStart(benchmark::State& state)

@@ -190,6 +190,8 @@ int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory
             return verdict;
     }
 
+    // The window, EGL and GL take a while to make: what needs none of them starts first.
+    delegate->beginLaunch(options);
     std::unique_ptr<platform::AppHost> host;
     if (options.headless) {
         host = platform::createHeadlessHost(options.width, options.height);
@@ -202,6 +204,9 @@ int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory
     if (!host) {
         std::fprintf(stderr, "wumpet: no %s with a GL ES 2.0 context\n",
                      options.headless ? "headless GL surface" : "window");
+        // What the launch began ends with the delegate; its threads are gone before the exit.
+        delegate.reset();
+        YNative::Threads::joinTasks();
         return PROGRAM_EXIT_FAILED;
     }
 

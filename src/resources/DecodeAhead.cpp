@@ -7,16 +7,72 @@
 #include "framework/ProblemReport.h"
 #include "framework/ResEntry.h"
 #include "framework/YAutoReleasePool.h"
+#include "framework/YData.h"
 #include "framework/YString.h"
+#include "framework/media/OALSound.h"
 #include "framework/native/Threads.h"
 #include "graphics/texture/Texture2D.h"
+#include "platform/host/BundleDir.h"
 #include "platform/host/FirstFrame.h"
 #include "platform/host/TerminationSignal.h"
+#include "resources/ResData.h"
+#include "resources/Strings.h"
 
 namespace {
 std::atomic<int> configuredWorkers{-1};
 thread_local DecodeAhead* running = nullptr;
+
+bool sameItem(const DecodeAhead::Item& a, const DecodeAhead::Item& b)
+{
+    // The string table's loader knows its file, not its id.
+    if (a.kind != b.kind || a.path != b.path || (a.kind != DecodeAhead::Item::STRINGS && a.id != b.id))
+        return false;
+    return a.kind != DecodeAhead::Item::PICTURE || (a.imageKind == b.imageKind &&
+                                                    (a.antialias & 1) == (b.antialias & 1) &&
+                                                    a.pixelFormat == b.pixelFormat);
+}
+
 } // namespace
+
+bool DecodeAhead::itemOf(const ResEntry& entry, int id, Item& item)
+{
+    item = Item();
+    item.id = id;
+    switch (entry.type) {
+    case RES_TYPE_IMAGE: {
+        const ImageInfo* info = static_cast<const ImageInfo*>(entry.info);
+        if (!info)
+            return false;
+        item.kind = Item::PICTURE;
+        item.pixelFormat = info->pixelFormat;
+        item.imageKind = info->imageKind;
+        item.antialias = info->antialias;
+        break;
+    }
+    case RES_TYPE_FONT: {
+        const FontInfo* info = static_cast<const FontInfo*>(entry.info);
+        if (!info)
+            return false;
+        item.kind = Item::PICTURE;
+        item.pixelFormat = info->pixelFormat;
+        item.imageKind = info->imageKind;
+        item.antialias = info->antialias;
+        break;
+    }
+    case RES_TYPE_SOUND:
+    case RES_TYPE_MUSIC:
+    case 4:
+        item.kind = Item::SOUND;
+        break;
+    case RES_TYPE_STRINGS:
+        item.kind = Item::STRINGS;
+        break;
+    default:
+        return false;
+    }
+    item.path = entry.file ? platform::bundlePath(entry.file->asUtf8()) : std::string();
+    return !item.path.empty();
+}
 
 DecodeAhead* DecodeAhead::current()
 {
@@ -54,20 +110,31 @@ void DecodeAhead::setWorkerCount(int count)
     configuredWorkers.store(count < 0 ? -1 : count);
 }
 
-void DecodeAhead::add(const Picture& picture)
+void DecodeAhead::add(const Item& item)
 {
     Job job;
-    job.picture = picture;
+    job.item = item;
+    std::lock_guard<std::mutex> hold(lock_);
     jobs_.push_back(std::move(job));
 }
 
-void DecodeAhead::start(int workers)
+void DecodeAhead::start(int workers, bool evenBeforeFirstFrame)
 {
-    if (platform::decodingHeld()) {
+    if (!evenBeforeFirstFrame && platform::decodingHeld()) {
+        std::lock_guard<std::mutex> hold(lock_);
         heldWorkers_ = workers;
         return;
     }
-    const int wanted = std::min<int>(workers, int(jobs_.size()) - 1);
+    launch(workers);
+}
+
+void DecodeAhead::launch(int workers)
+{
+    int wanted = 0;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        wanted = std::min<int>(workers, int(jobs_.size()) - 1);
+    }
     for (int i = 0; i < wanted; ++i) {
         {
             std::lock_guard<std::mutex> hold(lock_);
@@ -84,11 +151,11 @@ void DecodeAhead::start(int workers)
 int DecodeAhead::claimNext()
 {
     std::lock_guard<std::mutex> hold(lock_);
-    // A batch the program no longer wants stops at the picture it is at.
+    // Work the program no longer wants stops at the item it is at.
     while (!stopping_ && !platform::loadingAbandoned() && next_ < jobs_.size()) {
         const size_t index = next_++;
         if (jobs_[index].state == QUEUED) {
-            jobs_[index].state = DECODING;
+            jobs_[index].state = MAKING;
             return int(index);
         }
     }
@@ -100,12 +167,13 @@ void* DecodeAhead::work(void* self)
     YNative::Threads::YThread scope;
     DecodeAhead* ahead = static_cast<DecodeAhead*>(self);
     for (int index = ahead->claimNext(); index >= 0; index = ahead->claimNext()) {
-        // The job is this worker's alone until it is marked decoded.
+        // The job is this worker's alone until it is marked made; the vector does not grow once
+        // the workers run.
         Job& job = ahead->jobs_[size_t(index)];
-        decode(job);
+        make(job);
         YAutoReleasePool::instance()->performAutorelease();
         std::lock_guard<std::mutex> hold(ahead->lock_);
-        job.state = DECODED;
+        job.state = MADE;
         ahead->changed_.notify_all();
     }
     // Notified under the lock: once finish() sees no worker running, none touches this object.
@@ -115,70 +183,109 @@ void* DecodeAhead::work(void* self)
     return nullptr;
 }
 
-void DecodeAhead::decode(Job& job)
+void DecodeAhead::make(Job& job)
 {
-    const Picture& p = job.picture;
+    const Item& item = job.item;
     ProblemCollector problems;
-    // The same creation defaults the batch's thread would set around this texture.
-    if (p.antialias & 1)
-        Texture2D::setAntiAliasTexParameters();
-    else
-        Texture2D::setAliasTexParameters();
-    Texture2D::setDefaultAlphaPixelFormat(static_cast<Texture2DPixelFormat>(p.pixelFormat));
-    ImageInfo info{};
-    info.pixelFormat = p.pixelFormat;
-    info.imageKind = p.imageKind;
-    info.antialias = p.antialias;
-    job.texture = Texture2D::alloc()->initWithPath(YString::createFromStdString(p.path), false, &info,
-                                                   PIXEL_FORMAT_RGBA8888);
-    Texture2D::setDefaultAlphaPixelFormat(PIXEL_FORMAT_RGBA8888);
+    YString* path = YString::createFromStdString(item.path);
+    switch (item.kind) {
+    case Item::PICTURE: {
+        // The same creation defaults the batch's thread would set around this texture.
+        if (item.antialias & 1)
+            Texture2D::setAntiAliasTexParameters();
+        else
+            Texture2D::setAliasTexParameters();
+        Texture2D::setDefaultAlphaPixelFormat(static_cast<Texture2DPixelFormat>(item.pixelFormat));
+        ImageInfo info{};
+        info.pixelFormat = item.pixelFormat;
+        info.imageKind = item.imageKind;
+        info.antialias = item.antialias;
+        job.made = Texture2D::alloc()->initWithPath(path, false, &info, PIXEL_FORMAT_RGBA8888);
+        Texture2D::setDefaultAlphaPixelFormat(PIXEL_FORMAT_RGBA8888);
+        break;
+    }
+    case Item::SOUND:
+        job.made = OALSound::alloc()->initWithPathSamples(path);
+        break;
+    case Item::STRINGS:
+        // A missing file is the loader's to say.
+        if (YData* data = YData::dataWithContentsOfFile(path))
+            if (Strings* table = Strings::createWithData(data)) {
+                table->retain();
+                job.made = table;
+            }
+        break;
+    }
     job.problem = problems.summary();
 }
 
-Texture2D* DecodeAhead::take(const Picture& picture)
+DecodeAhead::Job* DecodeAhead::match(const Item& item)
 {
-    if (heldWorkers_ > 0 && !platform::decodingHeld()) {
-        const int workers = heldWorkers_;
-        heldWorkers_ = 0;
-        start(workers);
-    }
-    std::unique_lock<std::mutex> hold(lock_);
     for (Job& job : jobs_) {
-        const Picture& p = job.picture;
-        if (job.state == TAKEN || p.id != picture.id || p.path != picture.path || p.imageKind != picture.imageKind ||
-            (p.antialias & 1) != (picture.antialias & 1) || p.pixelFormat != picture.pixelFormat)
-            continue;
-        if (job.state == QUEUED) {
-            // No worker has begun it: the caller decodes it now, as without workers.
-            job.state = TAKEN;
-            return nullptr;
-        }
-        changed_.wait(hold, [&job] { return job.state == DECODED; });
-        job.state = TAKEN;
-        Texture2D* texture = job.texture;
-        job.texture = nullptr;
-        const std::string problem = job.problem;
-        hold.unlock();
-        if (!problem.empty())
-            reportProblem("texture " + picture.path, problem);
-        return texture;
+        if (job.state != TAKEN && sameItem(job.item, item))
+            return &job;
     }
     return nullptr;
 }
 
+bool DecodeAhead::holds(const Item& item)
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return match(item) != nullptr;
+}
+
+YObject* DecodeAhead::take(const Item& item)
+{
+    int held = 0;
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        if (heldWorkers_ > 0 && !platform::decodingHeld())
+            std::swap(held, heldWorkers_);
+    }
+    if (held > 0)
+        launch(held);
+    std::unique_lock<std::mutex> hold(lock_);
+    Job* job = match(item);
+    if (!job)
+        return nullptr;
+    if (job->state == QUEUED) {
+        // No worker has begun it: the caller makes it now, as without workers.
+        job->state = TAKEN;
+        return nullptr;
+    }
+    changed_.wait(hold, [job] { return job->state == MADE; });
+    job->state = TAKEN;
+    YObject* made = job->made;
+    job->made = nullptr;
+    const std::string problem = job->problem;
+    hold.unlock();
+    // Nothing made: the caller makes it again and says why itself.
+    if (!problem.empty() && made)
+        reportProblem((item.kind == Item::PICTURE ? "texture " : item.kind == Item::SOUND ? "sound " : "strings ") +
+                          item.path,
+                      problem);
+    return made;
+}
+
+int DecodeAhead::untaken()
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return int(std::count_if(jobs_.begin(), jobs_.end(), [](const Job& job) { return job.state != TAKEN; }));
+}
+
 void DecodeAhead::finish()
 {
-    std::vector<Texture2D*> unused;
+    std::vector<YObject*> unused;
     {
         std::unique_lock<std::mutex> hold(lock_);
         stopping_ = true;
         changed_.wait(hold, [this] { return running_ == 0; });
         for (Job& job : jobs_) {
-            if (job.texture)
-                unused.push_back(job.texture);
-            job.texture = nullptr;
+            if (job.made)
+                unused.push_back(job.made);
+            job.made = nullptr;
         }
     }
-    for (Texture2D* texture : unused)
-        texture->release();
+    for (YObject* object : unused)
+        object->release();
 }

@@ -1,48 +1,65 @@
 #pragma once
-// DecodeAhead: the pictures of one batch decoded by worker threads ahead of the thread that loads
-// the batch. The batch still makes every resource itself, in queue order; when it reaches a
-// picture it takes the texture a worker has decoded (waiting for it if a worker is at it, or
-// decoding it itself if none has begun). Workers only read files and decode pixels into textures
-// that nobody else sees yet: they make no GL call, list no texture and touch no manager state.
+// DecodeAhead: the slow part of a batch's resources done by worker threads ahead of the thread that
+// loads the batch: pictures decoded into textures, sounds decoded into samples, the string table
+// parsed. The batch still makes every resource itself, in queue order; when it reaches one of these
+// it takes what a worker has made (waiting for it if a worker is at it, or making it itself if
+// none has begun). Workers only read files and make objects that nobody else sees yet: they make
+// no GL call or audio buffer, list no texture and touch no manager state.
 //
-// Made, used and finished on the thread that runs the batch. finish() (also run by the destructor)
-// waits for every worker, so nothing outlives the batch.
+// A batch makes, uses and finishes its own on the thread that runs it. The launch's head start
+// (HeadStart.h) runs one from before the window exists that the start-up and menu batches take
+// from; take() and holds() are safe from any thread. finish() (also run by the destructor) waits
+// for every worker, so nothing outlives its owner.
 #include <condition_variable>
 #include <mutex>
 #include <string>
 #include <vector>
 
-class Texture2D;
+struct ResEntry;
+class YObject;
 
 class DecodeAhead {
 public:
-    // How a picture is decoded: the same values give the same pixels.
-    struct Picture {
+    // What a worker makes, and how: the same values give the same object.
+    struct Item {
+        enum Kind { PICTURE, SOUND, STRINGS };
+        Kind kind = PICTURE;
         int id = -1;
         std::string path;
+        // Pictures only.
         int imageKind = 0;
         int antialias = 0;
         int pixelFormat = 0;
     };
+
+    // The item a loader of this entry takes, by the entry's type: pictures of images and fonts,
+    // sounds and music, the string table; false for the other types.
+    static bool itemOf(const ResEntry& entry, int id, Item& item);
 
     DecodeAhead() = default;
     ~DecodeAhead();
     DecodeAhead(const DecodeAhead&) = delete;
     DecodeAhead& operator=(const DecodeAhead&) = delete;
 
-    // Queues the batch's pictures, in the order the batch will ask for them.
-    void add(const Picture& picture);
+    // Queues an item, in the order the batch will ask for them (or the order they are wanted in).
+    void add(const Item& item);
     // Starts up to `workers` threads; fewer when the platform refuses some, none for fewer than two
-    // pictures. The batch's own thread decodes whatever no worker has begun. Before the program's
-    // first frame (platform/host/FirstFrame.h) they start at the first take() after it.
-    void start(int workers);
-    // The decoded texture of the first picture not yet taken that matches `picture` (retained, for
-    // the caller; not listed), with the problems its decoding reported said again on this thread;
-    // null when no queued picture matches.
-    Texture2D* take(const Picture& picture);
-    // Stops the workers after the pictures they are at and waits for them; releases what was not
+    // items. The batch's own thread makes whatever no worker has begun. Before the program's
+    // first frame (platform/host/FirstFrame.h) they start at the first take() after it, unless
+    // `evenBeforeFirstFrame` (the head start, whose point is to work before it).
+    void start(int workers, bool evenBeforeFirstFrame = false);
+    // What a worker made of the first item not yet taken that matches `item` (a retained Texture2D,
+    // OALSound holding its samples or Strings, for the caller; not listed), with the problems its
+    // making reported said again on this thread. Null when no queued item matches, or when none
+    // had begun it (the caller then makes it, and the item counts as taken).
+    YObject* take(const Item& item);
+    // Whether an item not yet taken matches: a batch leaves such items to this one.
+    bool holds(const Item& item);
+    // Stops the workers after the items they are at and waits for them; releases what was not
     // taken.
     void finish();
+    // How many items no loader has taken yet.
+    int untaken();
 
     // The number of workers a batch starts: the cores beyond the batch's own thread and the main
     // thread, at most three, unless set (tests and benchmarks compare; -1 is automatic again).
@@ -63,24 +80,27 @@ public:
     };
 
 private:
-    enum State { QUEUED, DECODING, DECODED, TAKEN };
+    enum State { QUEUED, MAKING, MADE, TAKEN };
     struct Job {
-        Picture picture;
+        Item item;
         State state = QUEUED;
-        Texture2D* texture = nullptr;
-        std::string problem; // what the decoding reported, said again when taken
+        YObject* made = nullptr;
+        std::string problem; // what the making reported, said again when taken
     };
 
     static void* work(void* self);
+    void launch(int workers);
     // Claims the next queued job under the lock; -1 when none is left.
     int claimNext();
-    static void decode(Job& job);
+    static void make(Job& job);
+    // The first job not yet taken that matches; null when none does. Under lock_.
+    Job* match(const Item& item);
 
     std::mutex lock_;
     std::condition_variable changed_;
     std::vector<Job> jobs_;
     size_t next_ = 0;
     int running_ = 0;
-    int heldWorkers_ = 0; // waiting for the first frame; the batch's thread only
+    int heldWorkers_ = 0; // waiting for the first frame; under lock_
     bool stopping_ = false;
 };

@@ -7,7 +7,9 @@
 #include "framework/YString.h"
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/text/SystemFont.h"
+#include "platform/host/BundleDir.h"
 #include "resources/AtlasFile.h"
+#include "resources/HeadStart.h"
 #include "resources/Packs.h"
 
 namespace {
@@ -21,25 +23,6 @@ bool listed(const int* list, int id)
             return true;
     }
     return false;
-}
-
-// Reads "atlases.xml" into the catalogue; what is wrong with the file as a whole is said here,
-// what is wrong with one atlas when its file loads.
-void readAtlasNumbers(ResData& resData)
-{
-    YData* data = ResourceMgr::getBundleFile(YString::createWithAscii(ATLASES, -1));
-    AtlasTable table;
-    std::string why;
-    if (!readAtlases(data ? data->bytes : nullptr, data ? size_t(data->length) : 0, table, why)) {
-        reportProblem(ATLASES, why);
-        resData.installAtlases(nullptr, std::string(ATLASES) + ": " + why);
-        return;
-    }
-    const std::vector<std::string> stray = strayAtlases(table);
-    if (!stray.empty())
-        reportProblem(ATLASES, "atlases of files the game has no picture or font of, such as " + stray.front() + " (" +
-                                   std::to_string(stray.size()) + " in all)");
-    resData.installAtlases(&table, "");
 }
 
 } // namespace
@@ -62,6 +45,31 @@ Resolution MainResourceMgr::resolutionForPixels(int pixels, Resolution fallbacks
     return 5;
 }
 
+std::unique_ptr<ResData> MainResourceMgr::readCatalogue(const std::string& atlasFile, std::string& problem)
+{
+    std::unique_ptr<ResData> catalogue = std::make_unique<ResData>();
+    YData* data = atlasFile.empty() ? nullptr : YData::dataWithContentsOfFile(YString::createFromStdString(atlasFile));
+    AtlasTable table;
+    std::string why;
+    problem.clear();
+    if (!readAtlases(data ? data->bytes : nullptr, data ? size_t(data->length) : 0, table, why)) {
+        problem = why;
+        catalogue->installAtlases(nullptr, std::string(ATLASES) + ": " + why);
+        return catalogue;
+    }
+    const std::vector<std::string> stray = strayAtlases(table);
+    if (!stray.empty())
+        problem = "atlases of files the game has no picture or font of, such as " + stray.front() + " (" +
+                  std::to_string(stray.size()) + " in all)";
+    catalogue->installAtlases(&table, "");
+    return catalogue;
+}
+
+std::string MainResourceMgr::atlasFile()
+{
+    return platform::bundlePath(ATLASES);
+}
+
 MainResourceMgr* MainResourceMgr::init()
 {
     if (!ResourceMgr::init())
@@ -76,8 +84,16 @@ MainResourceMgr* MainResourceMgr::init()
     Resolution fallbacks[3] = {0, 0, 0};
     currentResolution = resolutionForPixels(pixels, fallbacks);
     setFallbackResolutions(fallbacks, fallbacks[1] == 0 ? 1 : 2);
-    setResData(&resData);
-    readAtlasNumbers(resData);
+    // The atlas numbers of the bundle, read ahead by the launch or now; what is wrong with the file
+    // as a whole is said here, what is wrong with one atlas when its file loads.
+    const std::string file = atlasFile();
+    std::string problem;
+    resData = HeadStart::takeCatalogue(file, problem);
+    if (!resData)
+        resData = readCatalogue(file, problem);
+    if (!problem.empty())
+        reportProblem(ATLASES, problem);
+    setResData(resData.get());
     return this;
 }
 

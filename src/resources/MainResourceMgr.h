@@ -5,6 +5,8 @@
 // the two bitmap fonts as system fonts that draw what the bitmaps lack, and queues the optional
 // resources a level pack needs.
 #include <atomic>
+#include <memory>
+#include <string>
 
 #include "framework/Mutex.h"
 #include "resources/ResourceMgr.h"
@@ -29,12 +31,17 @@ public:
     // The resolution class of a screen of that many physical pixels, and its fallbacks (ending
     // with 0).
     static Resolution resolutionForPixels(int pixels, Resolution fallbacks[3]);
+    // The catalogue with the atlas numbers of the file (the bundle's is atlasFile()) put in; what is
+    // wrong with the file as a whole in `problem` ("" when nothing). A missing or unparsable file
+    // leaves every picture and font without numbers, with the reason.
+    static std::unique_ptr<ResData> readCatalogue(const std::string& atlasFile, std::string& problem);
+    static std::string atlasFile();
 
 private:
     SystemFont* fontWrapper(int id, YObject* bitmapFont);
 
     // The catalogue with this bundle's atlas numbers.
-    ResData resData;
+    std::unique_ptr<ResData> resData;
     std::atomic<SystemFont*> bigFont;
     std::atomic<SystemFont*> smallFont;
     utility::mutex fontLock;

@@ -16,6 +16,7 @@
 #include "platform/host/FirstFrame.h"
 #include "platform/host/TerminationSignal.h"
 #include "resources/DecodeAhead.h"
+#include "resources/HeadStart.h"
 #include "resources/Strings.h"
 
 namespace {
@@ -29,35 +30,22 @@ void waitForSharedBatch()
         manager->waitForBatch();
 }
 
-// The picture an image or font id's texture is decoded from, as loadTextureImageInfo will ask
-// for it; false for other ids and for those it refuses before decoding.
-bool pictureOf(ResourceMgr* manager, int id, DecodeAhead::Picture& picture)
+// The item a batch may have made ahead for the id: its picture, sound or string table, as the
+// loader will ask for it; false for other ids and for pictures it refuses before decoding.
+bool aheadItemOf(ResourceMgr* manager, int id, DecodeAhead::Item& item)
 {
     const ResEntry entry = manager->getResourceEntry(id);
-    if (!entry.file || !entry.info)
+    if (!DecodeAhead::itemOf(entry, id, item))
         return false;
+    // A picture without its atlas numbers is refused before it is decoded.
     if (entry.type == RES_TYPE_IMAGE) {
         const ImageInfo* info = static_cast<const ImageInfo*>(entry.info);
-        if (info->quadsCount > 0 && !info->quads)
-            return false;
-        picture.imageKind = info->imageKind;
-        picture.antialias = info->antialias;
-        picture.pixelFormat = info->pixelFormat;
-    } else if (entry.type == RES_TYPE_FONT) {
-        const FontInfo* info = static_cast<const FontInfo*>(entry.info);
-        if (info->quadsCount > 0 && !info->quads)
-            return false;
-        picture.imageKind = info->imageKind;
-        picture.antialias = info->antialias;
-        picture.pixelFormat = info->pixelFormat;
-    } else {
-        return false;
+        return info->quadsCount == 0 || info->quads;
     }
-    YString* path = ResourceMgr::getBundlePath(entry.file);
-    if (!path)
-        return false;
-    picture.id = id;
-    picture.path = path->asUtf8();
+    if (entry.type == RES_TYPE_FONT) {
+        const FontInfo* info = static_cast<const FontInfo*>(entry.info);
+        return info->quadsCount == 0 || info->quads;
+    }
     return true;
 }
 } // namespace
@@ -252,14 +240,15 @@ void ResourceMgr::loadAsync()
 void ResourceMgr::runBatch(bool uploadNow, bool drainAfterEach)
 {
     const int n = loadQueue->count();
-    // Decoding pictures is most of a batch: workers decode them ahead while this thread makes
-    // every resource in queue order.
+    // Decoding pictures and sounds is most of a batch: workers decode them ahead while this thread
+    // makes every resource in queue order. What the launch's head start holds is left to it.
     DecodeAhead ahead;
+    const std::shared_ptr<DecodeAhead> launch = HeadStart::ahead();
     for (int i = 0; i < n; ++i) {
         YNumber* number = loadQueue->objectAtIndex(i);
-        DecodeAhead::Picture picture;
-        if (number && pictureOf(this, number->intValue(), picture))
-            ahead.add(picture);
+        DecodeAhead::Item item;
+        if (number && aheadItemOf(this, number->intValue(), item) && !(launch && launch->holds(item)))
+            ahead.add(item);
     }
     ahead.start(DecodeAhead::workerCount());
     DecodeAhead::Scope aheadScope(&ahead);
@@ -381,16 +370,22 @@ void ResourceMgr::setResList(const ResRecord* list, int count)
 
 ResEntry ResourceMgr::getResourceEntry(int id)
 {
-    if (!isCatalogueId(id) || resList[id].count < 1 || !resList[id].entries)
+    if (!isCatalogueId(id))
         return ResEntry{nullptr, -1, 0, nullptr};
-    const ResRecord& row = resList[id];
+    return variantFor(resList[id], currentResolution, fallbackResolutions);
+}
+
+ResEntry ResourceMgr::variantFor(const ResRecord& row, Resolution resolution, const Resolution* fallbacks)
+{
+    if (row.count < 1 || !row.entries)
+        return ResEntry{nullptr, -1, 0, nullptr};
     if (row.count == 1)
         return row.entries[0];
     for (int i = 0; i < row.count; ++i) {
-        if (row.entries[i].resolution == currentResolution)
+        if (row.entries[i].resolution == resolution)
             return row.entries[i];
     }
-    for (const Resolution* fallback = fallbackResolutions; fallback && *fallback != 0; ++fallback) {
+    for (const Resolution* fallback = fallbacks; fallback && *fallback != 0; ++fallback) {
         for (int i = 0; i < row.count; ++i) {
             if (row.entries[i].resolution == *fallback)
                 return row.entries[i];

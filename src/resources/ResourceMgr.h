@@ -16,8 +16,10 @@
 // batches meanwhile, and starts, queues and frees batches only between batches. Once the batch is
 // complete (isAllLoaded) or has ended with failures (isBatchFinished), the loader thread touches
 // the manager no more. Textures made on the loader thread reach GL at their first draw on the main
-// thread. Either kind of batch has workers decode its pictures ahead (DecodeAhead.h); they touch
-// no manager state and are gone before the batch ends.
+// thread. Either kind of batch has workers decode its pictures and sounds and parse its string
+// table ahead (DecodeAhead.h); they touch no manager state and are gone before the batch ends. The
+// launch's head start (HeadStart.h) may have made some of them before the manager existed: the
+// loaders take those first.
 //
 //   ResourceMgr.cpp         the table, batches, the loader thread, variants
 //   ResourceMgrLoaders.cpp  one loader per type, the bundle's files
@@ -111,6 +113,9 @@ public:
     virtual YObject* loadStringsInfo(YString* file, const StringsInfo* info);
     virtual YObject* loadElementInfo(YString* file, const ElementInfo* info);
     ResEntry getResourceEntry(int id) override;
+    // The row's variant for a resolution class: the one of that class, else of the first of the
+    // fallbacks (ending with 0) it has, else its first; no entry (type -1) for a row without any.
+    static ResEntry variantFor(const ResRecord& row, Resolution resolution, const Resolution* fallbacks);
     // The first id whose first variant's file is `path`; -1 when none.
     virtual int getResourceIDFromPath(YString* path);
     // The scale of the entry's resolution, or of the current one for an entry of every resolution.

@@ -23,6 +23,7 @@
 #include "platform/host/BundleDir.h"
 #include "platform/host/FirstFrame.h"
 #include "resources/DecodeAhead.h"
+#include "resources/HeadStart.h"
 #include "resources/ResourceMgr.h"
 #include "resources/Strings.h"
 
@@ -68,6 +69,26 @@ std::string atlasAgainstPicture(const Texture2D* texture, const ImageInfo* info,
         }
     }
     return "";
+}
+
+// What a worker made ahead of this load (retained, for the caller): the launch's head start first,
+// then the batch's own workers; null when the caller makes it itself.
+YObject* madeAhead(const DecodeAhead::Item& item)
+{
+    if (const std::shared_ptr<DecodeAhead> launch = HeadStart::ahead())
+        if (YObject* made = launch->take(item))
+            return made;
+    DecodeAhead* ahead = DecodeAhead::current();
+    return ahead ? ahead->take(item) : nullptr;
+}
+
+DecodeAhead::Item aheadItem(DecodeAhead::Item::Kind kind, int id, YString* path)
+{
+    DecodeAhead::Item item;
+    item.kind = kind;
+    item.id = id;
+    item.path = path->asUtf8();
+    return item;
 }
 
 } // namespace
@@ -174,19 +195,14 @@ YObject* ResourceMgr::loadTextureImageInfo(YString* file, const ImageInfo* info,
     else
         Texture2D::setAliasTexParameters();
     Texture2D::setDefaultAlphaPixelFormat(static_cast<Texture2DPixelFormat>(info->pixelFormat));
-    Texture2D* texture = nullptr;
-    if (DecodeAhead* ahead = DecodeAhead::current()) {
-        DecodeAhead::Picture picture;
-        picture.id = id;
-        picture.path = path->asUtf8();
-        picture.imageKind = info->imageKind;
-        picture.antialias = info->antialias;
-        picture.pixelFormat = info->pixelFormat;
-        texture = ahead->take(picture);
-        // Decoded ahead; the upload stays on this thread, in the batch's order.
-        if (texture && uploadNow && texture->width > 0)
-            texture->generateGLTexture();
-    }
+    DecodeAhead::Item picture = aheadItem(DecodeAhead::Item::PICTURE, id, path);
+    picture.imageKind = info->imageKind;
+    picture.antialias = info->antialias;
+    picture.pixelFormat = info->pixelFormat;
+    Texture2D* texture = static_cast<Texture2D*>(madeAhead(picture));
+    // Decoded ahead; the upload stays on this thread, in the batch's order.
+    if (texture && uploadNow && texture->width > 0)
+        texture->generateGLTexture();
     if (!texture)
         texture = Texture2D::alloc()->initWithPath(path, uploadNow, info, PIXEL_FORMAT_RGBA8888);
     Texture2D::setDefaultAlphaPixelFormat(PIXEL_FORMAT_RGBA8888);
@@ -221,8 +237,12 @@ YObject* ResourceMgr::loadSoundInfo(YString* file, const SoundInfo* info, int id
     }
     // Before a player's first frame the sound device is not open yet, and a buffer would open it:
     // such a sound, like one of a level run, makes its buffer at its first play.
-    OALSound* sound = decodeAtFirstUse || platform::decodingHeld() ? OALSound::alloc()->initWithPathUntilPlayed(path)
-                                                                   : OALSound::alloc()->initWithPath(path);
+    const bool untilPlayed = decodeAtFirstUse || platform::decodingHeld();
+    OALSound* sound = static_cast<OALSound*>(madeAhead(aheadItem(DecodeAhead::Item::SOUND, id, path)));
+    if (sound)
+        sound->finishLoad(untilPlayed);
+    else
+        sound = untilPlayed ? OALSound::alloc()->initWithPathUntilPlayed(path) : OALSound::alloc()->initWithPath(path);
     sound->autorelease();
     // Without a sound card a decoded sound still loads; it is only silent.
     return sound->isDecoded() ? sound : nullptr;
@@ -272,24 +292,18 @@ YObject* ResourceMgr::loadBinaryInfo(YString* file, const BinaryInfo* info)
 
 YObject* ResourceMgr::loadStringsInfo(YString* file, const StringsInfo* info)
 {
+    if (YString* path = getBundlePath(file)) {
+        if (YObject* table = madeAhead(aheadItem(DecodeAhead::Item::STRINGS, -1, path))) {
+            table->autorelease();
+            return table;
+        }
+    }
     YData* data = getBundleFile(file);
     if (!data) {
         reportProblem(nameOf(file), MISSING);
         return nullptr;
     }
-    XMLDocument* document = XMLDocument::alloc();
-    document->parseData(data);
-    Strings* table = nullptr;
-    if (document->root) { // else the document said why
-        Strings* made = Strings::alloc();
-        table = made->initWithXML(document->root);
-        if (table)
-            table->autorelease();
-        else
-            made->release();
-    }
-    document->release();
-    return table;
+    return Strings::createWithData(data);
 }
 
 YObject* ResourceMgr::loadElementInfo(YString* file, const ElementInfo* info)

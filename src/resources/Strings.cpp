@@ -2,6 +2,7 @@
 
 #include "framework/ApplicationSettings.h"
 #include "framework/ProblemReport.h"
+#include "framework/XMLDocument.h"
 #include "framework/XMLNode.h"
 #include "framework/YArray.h"
 #include "framework/YBuildConfig.h"
@@ -49,6 +50,23 @@ void Strings::dealloc()
     defaultLocale = nullptr;
     releaseAndClear(localeSets);
     YObject::dealloc();
+}
+
+Strings* Strings::createWithData(YData* data)
+{
+    XMLDocument* document = XMLDocument::alloc();
+    document->parseData(data);
+    Strings* table = nullptr;
+    if (document->root) { // else the document said why
+        Strings* made = alloc();
+        table = made->initWithXML(document->root);
+        if (table)
+            table->autorelease();
+        else
+            made->release();
+    }
+    document->release();
+    return table;
 }
 
 Strings* Strings::initWithXML(XMLNode* root)

@@ -13,6 +13,7 @@
 
 template <class T> class YArray;
 class XMLNode;
+class YData;
 class YDictionary;
 class YString;
 
@@ -34,6 +35,9 @@ public:
 
     void dealloc() override;
 
+    // The table of an XML document's bytes, autoreleased; null, with the reason said, as
+    // initWithXML, or for bytes that do not parse.
+    static Strings* createWithData(YData* data);
     // The table of the document whose root is given; null, with the reason said, for no root, a
     // root without "locales" or one that declares no language.
     virtual Strings* initWithXML(XMLNode* root);

@@ -16,6 +16,8 @@
 #include "progress/MainPreferences.h"
 #include "progress/PushHandler.h"
 #include "platform/host/CommandLine.h"
+#include "resources/HeadStart.h"
+#include "resources/Packs.h"
 #include "resources/YFileMapLoader.h"
 #include "scene/CheckedMap.h"
 #include "scene/GameScene.h"
@@ -205,6 +207,17 @@ void MainAppDelegate::applyLaunchOptions(const platform::ProgramOptions& options
     // command line sees the switch too.
     if (!options.cloud.empty())
         SettingsController::switchCloudStorage(options.cloud == "on");
+}
+
+void MainAppDelegate::beginLaunch(const platform::ProgramOptions& options)
+{
+    if (!levelRun_.active)
+        HeadStart::begin(options.width * options.height, {PACK_STARTUP, PACK_MENU, PACK_COMMON});
+}
+
+MainAppDelegate::~MainAppDelegate()
+{
+    HeadStart::end();
 }
 
 std::string MainAppDelegate::hexToken(const std::vector<uint8_t>& token)

@@ -52,6 +52,10 @@ public:
     // --cloud on|off: "PREFS_CLOUD_STORAGE_ON" stored and saved, as the settings switch does; on
     // merges with the cloud and sends the stock.
     void applyLaunchOptions(const platform::ProgramOptions& options) override;
+    // A launch to the menu starts on the start-up, menu and common packs (HeadStart.h) for the
+    // screen's size; a run straight into a level starts nothing.
+    void beginLaunch(const platform::ProgramOptions& options) override;
+    ~MainAppDelegate() override;
 
 protected:
     Application* createApplication() override;

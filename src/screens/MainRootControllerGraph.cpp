@@ -18,6 +18,7 @@
 #include "progress/CloudAccessor.h"
 #include "progress/MainPreferences.h"
 #include "resources/Catalogue.h"
+#include "resources/HeadStart.h"
 #include "resources/MainResourceMgr.h"
 #include "resources/Packs.h"
 #include "resources/YFileMapLoader.h"
@@ -75,6 +76,8 @@ void MainRootController::onChildDeactivated(int id)
 
 void MainRootController::startupEnded()
 {
+    // The start-up and menu batches are in: what the launch made ahead and nobody took goes.
+    HeadStart::end();
     deleteChild(ROOT_CHILD_STARTUP);
     if (MainResourceMgr* resources = dynamic_cast<MainResourceMgr*>(resourceMgr))
         resources->freePack(PACK_STARTUP);

@@ -1,7 +1,7 @@
 // The start-up screen through the program: the flask hands over to the menu, the same run twice
-// traces the same, a bundle lacking the menu's art, with a texture cut short or with an atlas
-// table that does not parse stops on the failure panel (Escape quits with status 1), and a tap
-// counts only once the splash plays.
+// traces the same (and as the launch always has), a bundle lacking the menu's art, with a texture,
+// the string table or the music damaged or with an atlas table that does not parse stops on the
+// failure panel (Escape quits with status 1), and a tap counts only once the splash plays.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "support/BundleProgramTest.h"
+#include "support/GoldenFile.h"
 #include "support/ProgramProcess.h"
 #include "support/TempDir.h"
 
@@ -66,6 +67,17 @@ TEST_F(StartupProgram, TheFlaskHandsOverToTheMenuAndTheSameRunTracesTheSame)
     EXPECT_EQ(std::regex_replace(first.out, clock, "time_offline=T"), std::regex_replace(second.out, clock, "time_offline=T"));
 }
 
+TEST_F(StartupProgram, ALaunchToTheMenuTracesWhatItAlwaysHas)
+{
+    // A launch as a player sees it, drawn, to the title view and some frames of it.
+    const testsupport::ProgramRun launch = run(bundle->path(), "--frames " + std::to_string(testsupport::STARTUP_FRAMES + 60),
+                                               true);
+    ASSERT_EQ(0, launch.exit) << launch.err;
+    // The time since the last session is the clock's, not the run's.
+    const std::string trace = std::regex_replace(launch.out, std::regex("time_offline=\\d+"), "time_offline=T");
+    EXPECT_EQ("", testsupport::goldenProblem("launch.trace", trace)) << trace;
+}
+
 TEST_F(StartupProgram, ABundleLackingTheMenuArtStopsOnTheFailurePanel)
 {
     const std::string data = brokenBundle();
@@ -82,7 +94,7 @@ TEST_F(StartupProgram, ABundleLackingTheMenuArtStopsOnTheFailurePanel)
     EXPECT_EQ(std::string::npos, quit.out.find("screen menu")) << quit.out;
 }
 
-TEST_F(StartupProgram, ATruncatedTextureOrAnUnreadableAtlasTableStopsOnTheFailurePanel)
+TEST_F(StartupProgram, ADamagedFileOfTheMenusBatchOrAnUnreadableAtlasTableStopsOnTheFailurePanel)
 {
     struct Case {
         const char* what;
@@ -92,6 +104,8 @@ TEST_F(StartupProgram, ATruncatedTextureOrAnUnreadableAtlasTableStopsOnTheFailur
     const Case cases[] = {
         {"the menu's background cut short", "menu_main_640_960.raw", "RAW"},
         {"an atlas table that does not parse", "atlases.xml", "<atlases><atlas file=\"menu_main"},
+        {"the string table cut short", "strings.xml", "<strings locales=\"en\"><s><en>Pla"},
+        {"the menu's music that is no sound", "music_menu.caf", "caff and nothing else"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -108,6 +122,17 @@ TEST_F(StartupProgram, ATruncatedTextureOrAnUnreadableAtlasTableStopsOnTheFailur
         const testsupport::ProgramRun quit = run(data.path(), "--frames 100000 --touches " + script("20 key escape\n"));
         EXPECT_EQ(1, quit.exit) << quit.err;
     }
+}
+
+TEST_F(StartupProgram, AWindowThatCannotBeMadeEndsTheProgramWithStatusOne)
+{
+    // The launch begins on the menu's batch before it makes its window, which SDL then refuses.
+    testsupport::TempDir profile;
+    const testsupport::ProgramRun refused = testsupport::runCommand(
+        "env SDL_VIDEODRIVER=no-such-driver " + binary + " --data " + bundle->path() + " --profile " + profile.path() +
+        " --frames 10");
+    EXPECT_EQ(1, refused.exit) << refused.err;
+    EXPECT_NE(std::string::npos, refused.err.find("wumpet: no window with a GL ES 2.0 context")) << refused.err;
 }
 
 TEST_F(StartupProgram, TheQuitButtonEndsTheProgramWithStatusOne)

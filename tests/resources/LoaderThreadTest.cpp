@@ -25,6 +25,7 @@
 #include "platform/host/FirstFrame.h"
 #include "platform/host/TerminationSignal.h"
 #include "resources/DecodeAhead.h"
+#include "resources/HeadStart.h"
 #include "resources/MainResourceMgr.h"
 #include "resources/Packs.h"
 #include "resources/Strings.h"
@@ -174,18 +175,42 @@ TEST_F(LoaderThreadTest, WithoutAThreadTheTexturesStillWaitForTheirFirstDraw)
     EXPECT_NE(nullptr, logo->pixels);
 }
 
+// A copy of the fixture bundle with a picture of each kind damaged, and a damaged sound and
+// string table; in use as the bundle while it lives.
+class DamagedBundle {
+public:
+    DamagedBundle()
+    {
+        fixture::copyBundle(fixture::sharedBundle(), dir.path());
+        const std::string jpeg = testsupport::readFile(dir.file("menu_halloween_hunt_640_960.jpeg"));
+        testsupport::writeFile(dir.file("menu_halloween_hunt_640_960.jpeg"), jpeg.substr(0, jpeg.size() / 2));
+        testsupport::writeFile(dir.file("menu_player_640_960.png"), "\x89PNG\r\n\x1a\n and then nothing");
+        testsupport::writeFile(dir.file("korvo_logo_640_960.raw"), "\xbd\x07 short");
+        std::filesystem::remove(dir.file("menu_snowflake_hunt_640_960_alpha.png"));
+        testsupport::writeFile(dir.file("music_menu.caf"), "caff and nothing else");
+        platform::setBundleDir(dir.path());
+    }
+    ~DamagedBundle() { platform::setBundleDir(fixture::sharedBundle()); }
+
+    testsupport::TempDir dir;
+};
+
+// What a batch of the start-up, menu and common packs left: every id's object and every failure
+// with its reason.
+std::map<int, std::string> batchResult(MainResourceMgr* manager)
+{
+    std::map<int, std::string> seen;
+    for (const int* pack : {PACK_STARTUP, PACK_MENU, PACK_COMMON})
+        for (const int* id = pack; *id != -1; ++id)
+            seen[*id] = describe(manager->ResourceMgr::getResource(*id));
+    for (const ResourceFailure& f : manager->batchFailures())
+        seen[-1000 - f.id] = f.file + ": " + f.reason + (f.kept ? " (kept)" : "");
+    return seen;
+}
+
 TEST_F(LoaderThreadTest, WorkersDecodingAheadChangeNoPixelAndNoFailure)
 {
-    testsupport::TempDir dir;
-    fixture::copyBundle(fixture::sharedBundle(), dir.path());
-    const std::string jpeg = testsupport::readFile(dir.file("menu_halloween_hunt_640_960.jpeg"));
-    testsupport::writeFile(dir.file("menu_halloween_hunt_640_960.jpeg"), jpeg.substr(0, jpeg.size() / 2));
-    testsupport::writeFile(dir.file("menu_player_640_960.png"), "\x89PNG\r\n\x1a\n and then nothing");
-    testsupport::writeFile(dir.file("korvo_logo_640_960.raw"), "\xbd\x07 short");
-    std::filesystem::remove(dir.file("menu_snowflake_hunt_640_960_alpha.png"));
-    platform::setBundleDir(dir.path());
-    const std::vector<const int*> packs = {PACK_STARTUP, PACK_MENU, PACK_COMMON};
-    // What a batch leaves: every id's object and every failure with its reason.
+    DamagedBundle damaged;
     auto load = [&](int workers, bool async) {
         DecodeAhead::setWorkerCount(workers);
         MainResourceMgr* manager = makeManager();
@@ -198,17 +223,12 @@ TEST_F(LoaderThreadTest, WorkersDecodingAheadChangeNoPixelAndNoFailure)
         }
         DecodeAhead::setWorkerCount(-1);
         EXPECT_TRUE(manager->isBatchFinished());
-        std::map<int, std::string> seen;
-        for (const int* pack : packs)
-            for (const int* id = pack; *id != -1; ++id)
-                seen[*id] = describe(manager->ResourceMgr::getResource(*id));
-        for (const ResourceFailure& f : manager->batchFailures())
-            seen[-1000 - f.id] = f.file + ": " + f.reason + (f.kept ? " (kept)" : "");
-        return seen;
+        return batchResult(manager);
     };
     const std::map<int, std::string> alone = load(0, true);
-    EXPECT_EQ(4u, alone.count(-1000 - 2) + alone.count(-1000 - 14) + alone.count(-1000 - 15) + alone.count(-1000 - 22))
-        << "the damaged pictures fail";
+    EXPECT_EQ(5u, alone.count(-1000 - 2) + alone.count(-1000 - 14) + alone.count(-1000 - 15) + alone.count(-1000 - 22) +
+                      alone.count(-1000 - 29))
+        << "the damaged pictures and sound fail";
     for (int workers : {1, 3, 8}) {
         EXPECT_EQ(alone, load(workers, true)) << workers << " workers, on the loader thread";
         EXPECT_EQ(alone, load(workers, false)) << workers << " workers, on the main thread";
@@ -225,6 +245,45 @@ TEST_F(LoaderThreadTest, WorkersDecodingAheadChangeNoPixelAndNoFailure)
     YNative::Threads::setThreadCreator(nullptr);
     EXPECT_EQ(alone, refused);
     EXPECT_EQ(2, created.load()) << "the loader thread, then one worker refused and no more asked for";
+}
+
+TEST_F(LoaderThreadTest, WhatTheLaunchMadeAheadIsTakenAndChangesNoObjectAndNoFailure)
+{
+    DamagedBundle damaged;
+    // The launch's start-up batch at once, then the menu's on the loader thread, as the game
+    // queues them; with the head start begun for a screen of `pixels` (0: none).
+    auto load = [&](int pixels, int& untaken) {
+        if (pixels)
+            HeadStart::begin(pixels, {PACK_STARTUP, PACK_MENU, PACK_COMMON});
+        MainResourceMgr* manager = scope.services.setResourceMgr(MainResourceMgr::alloc())->init();
+        manager->initLoading();
+        manager->loadPack(PACK_STARTUP);
+        manager->loadImmediately(false);
+        std::map<int, std::string> seen = batchResult(manager);
+        manager->initLoading();
+        manager->loadPack(PACK_MENU);
+        manager->loadPack(PACK_COMMON);
+        manager->loadAsync();
+        manager->waitForBatch();
+        for (const auto& [key, text] : batchResult(manager))
+            seen[key] = text;
+        const std::shared_ptr<DecodeAhead> ahead = HeadStart::ahead();
+        untaken = ahead ? ahead->untaken() : -1;
+        HeadStart::end();
+        return seen;
+    };
+    int untaken = 0;
+    const std::map<int, std::string> alone = load(0, untaken);
+    EXPECT_EQ(5u, alone.count(-1000 - 2) + alone.count(-1000 - 14) + alone.count(-1000 - 15) + alone.count(-1000 - 22) +
+                      alone.count(-1000 - 29))
+        << "the damaged pictures and sound fail";
+    EXPECT_EQ(alone, load(640 * 960, untaken)) << "made ahead for this screen";
+    EXPECT_EQ(0, untaken) << "everything made ahead was taken";
+    // A guess of another resolution class: its pictures are not the screen's, and the batches make
+    // their own.
+    EXPECT_EQ(alone, load(1536 * 2048, untaken)) << "made ahead for another screen";
+    EXPECT_LT(0, untaken);
+    EXPECT_EQ(nullptr, HeadStart::ahead());
 }
 
 TEST_F(LoaderThreadTest, ABatchStartedBeforeThePlayersFirstFrameWaitsForThatFrame)

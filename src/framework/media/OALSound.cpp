@@ -1,5 +1,6 @@
 #include "framework/media/OALSound.h"
 
+#include <memory>
 #include <string>
 
 #include "framework/ProblemReport.h"
@@ -36,6 +37,13 @@ void OALSound::makeBuffer(const DecodedSound& sound)
     device->takeError();
 }
 
+void OALSound::keepFormat(const DecodedSound& sound)
+{
+    format = sound.format;
+    size = uint32_t(sound.samples.size());
+    frequency = sound.frequency;
+}
+
 OALSound* OALSound::initWithPath(YString* path)
 {
     DecodedSound sound;
@@ -52,11 +60,37 @@ OALSound* OALSound::initWithPathUntilPlayed(YString* path)
     decoded = decode(file, sound);
     if (!decoded)
         return this;
-    format = sound.format;
-    size = uint32_t(sound.samples.size());
-    frequency = sound.frequency;
+    keepFormat(sound);
     playPath = file;
     return this;
+}
+
+OALSound* OALSound::initWithPathSamples(YString* path)
+{
+    const std::string file = path ? path->asUtf8() : std::string();
+    DecodedSound* sound = new DecodedSound();
+    decoded = decode(file, *sound);
+    if (!decoded) {
+        delete sound;
+        return this;
+    }
+    samples = sound;
+    playPath = file;
+    return this;
+}
+
+void OALSound::finishLoad(bool untilPlayed)
+{
+    if (!samples)
+        return;
+    std::unique_ptr<DecodedSound> sound(samples);
+    samples = nullptr;
+    if (untilPlayed) {
+        keepFormat(*sound);
+        return;
+    }
+    playPath.clear();
+    makeBuffer(*sound);
 }
 
 uint32_t OALSound::getBuffer()
@@ -74,6 +108,8 @@ uint32_t OALSound::getBuffer()
 
 void OALSound::dealloc()
 {
+    delete samples;
+    samples = nullptr;
     if (buffer != 0 && device) {
         device->deleteBuffer(buffer);
         device->takeError();

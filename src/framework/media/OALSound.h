@@ -22,6 +22,12 @@ public:
     // As initWithPath, but the buffer waits for the first getBuffer(), which decodes the file
     // again: for a run that loads far more sounds than it plays.
     virtual OALSound* initWithPathUntilPlayed(YString* path);
+    // Decodes the file and keeps its samples, without a buffer, for finishLoad: a sound decoded on
+    // a worker thread ahead of the loader that makes its buffer.
+    virtual OALSound* initWithPathSamples(YString* path);
+    // A sound of initWithPathSamples: its samples go into a new buffer, or with untilPlayed are let
+    // go and wait for the first getBuffer() as initWithPathUntilPlayed's do. Nothing for others.
+    void finishLoad(bool untilPlayed);
     void dealloc() override;
 
     // Whether the file was read and decoded: a decoded sound is silent only without a sound card.
@@ -37,8 +43,11 @@ public:
 private:
     bool decode(const std::string& file, DecodedSound& sound);
     void makeBuffer(const DecodedSound& sound);
+    // What the buffer will hold, for a sound whose buffer waits for its first play.
+    void keepFormat(const DecodedSound& sound);
 
     std::string playPath; // set while the buffer waits for the first play
+    DecodedSound* samples; // owned; held by initWithPathSamples until finishLoad
     audio::AudioFormat format;
     uint32_t size;
     int32_t frequency;

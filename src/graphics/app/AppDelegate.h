@@ -95,6 +95,10 @@ public:
     // After the launch, before the first frame: the game's own switches of the command line
     // (--cloud). This one knows none.
     virtual void applyLaunchOptions(const platform::ProgramOptions& options) {}
+    // Before the launch, once the bundle folder, the profile and the screen's size are known and
+    // before the window, EGL and GL are made: work the launch will need that needs none of them
+    // may start. What it starts ends with the delegate at the latest. This one starts nothing.
+    virtual void beginLaunch(const platform::ProgramOptions& options) {}
 
     Application* getApplication() const { return app; }
 

@@ -4,7 +4,8 @@
 // thread waits for it), its pictures are then decoded by the batch's own thread only, and the
 // workers that decode ahead of it start after that frame. The sound device opens when the second
 // frame begins. A run under --fixed-dt holds nothing (its frames wait for the batch anyway), nor
-// does anything that loads outside the program's frame loop.
+// does anything that loads outside the program's frame loop. The launch's own head start on its
+// first batches (resources/HeadStart.h) is not held: it works while the window and GL are made.
 #include <functional>
 
 namespace platform {
