@@ -59,9 +59,11 @@ public:
     int pixelWidth() const override { return width_; }
     int pixelHeight() const override { return height_; }
     float contentScale() const override { return scale_; }
-    // Nothing shows the frame, but it still goes to the rasteriser: llvmpipe keeps every command
-    // of frames never flushed, covered or not, until its scene fills (tens of MB).
-    void present(unsigned colorTexture) override { glFlush(); }
+    // Nothing shows the frame, but it is painted whole before the next one starts, as a window's
+    // swap waits for it: llvmpipe keeps every command of frames never flushed until its scene
+    // fills, and with its painting threads a loop that never waits queues frames ahead of them,
+    // each holding its commands and textures (30-40 MB more at the peak of a level's play).
+    void present(unsigned colorTexture) override { glFinish(); }
 
 private:
     int width_;
