@@ -86,15 +86,27 @@ struct RecordReader {
         hint.version = 1;
         hint.touches.clear();
         hint.hasCandyRecords = false;
-        bool finite = true;
-        std::string firstNotFinite;
-        uint64_t notFiniteAt = 0;
-        auto check = [&](float v, const char* what) {
-            if (std::isfinite(v) || !finite)
+        // The first number that makes the record unusable, and where it stands.
+        bool sound = true;
+        std::string firstUnsound;
+        uint64_t unsoundAt = 0;
+        // `back`: how many bytes before the read position the number starts.
+        auto refuse = [&](const std::string& what, uint64_t back) {
+            if (!sound)
                 return;
-            finite = false;
-            firstNotFinite = std::string("a ") + what + " that is not a finite number";
-            notFiniteAt = offset() - 4;
+            sound = false;
+            firstUnsound = what;
+            unsoundAt = offset() - back;
+        };
+        auto checkTime = [&](float v) {
+            if (!std::isfinite(v))
+                refuse("a time that is not a finite number", 4);
+        };
+        auto checkCoordinate = [&](float v, uint64_t back) {
+            if (!std::isfinite(v))
+                refuse("a coordinate that is not a finite number", back);
+            else if (!LevelHint::withinReach(v))
+                refuse("a coordinate beyond the level's reach", back);
         };
 
         const uint64_t versionAt = offset();
@@ -113,7 +125,7 @@ struct RecordReader {
             uint32_t samples = 0;
             if (!in.readF32(time))
                 return stop("the file ends inside a touch group");
-            check(time, "time");
+            checkTime(time);
             if (!count(samples, SAMPLE_BYTES, "touch samples"))
                 return Outcome::Stop;
             std::vector<LevelHint::RecordTouch> group(samples);
@@ -126,11 +138,11 @@ struct RecordReader {
                 t.kind = static_cast<int32_t>(byteorder::readLE32(b + 4));
                 t.x = floatOf(b + 8);
                 t.y = floatOf(b + 12);
-                check(t.x, "coordinate");
-                check(t.y, "coordinate");
+                checkCoordinate(t.x, 8);
+                checkCoordinate(t.y, 4);
             }
             // Groups come in ascending time from our writer: the end is the place to look first.
-            if (finite)
+            if (sound)
                 hint.touches.insert_or_assign(hint.touches.end(), time, std::move(group));
         }
         if (hint.version == 2) {
@@ -155,17 +167,17 @@ struct RecordReader {
                         float x = 0, y = 0;
                         if (!in.readI32(slot) || !in.readF32(x) || !in.readF32(y))
                             return stop("the file ends inside a position");
-                        check(x, "coordinate");
-                        check(y, "coordinate");
+                        checkCoordinate(x, 8);
+                        checkCoordinate(y, 4);
                         record[slot] = Vector{x, y};
                     }
                     hint.candyRecords[step] = std::move(record);
                 }
             }
         }
-        if (!finite) {
-            why = firstNotFinite;
-            at = notFiniteAt;
+        if (!sound) {
+            why = firstUnsound;
+            at = unsoundAt;
             return Outcome::Refused;
         }
         hint.processed = false;
@@ -297,13 +309,21 @@ SerialIo::CBinStream& operator>>(SerialIo::CBinStream& in, LevelHint::CandyRecor
     uint32_t entries = 0;
     if (!in.readU32(entries) || entries * ENTRY_BYTES > bytesLeft(in))
         return in;
+    // A point beyond the level's reach spoils the record: none of it is taken, but the stream
+    // still goes past all of it.
+    bool sound = true;
+    LevelHint::CandyRecord read;
     for (uint32_t e = 0; e < entries; ++e) {
         int32_t slot = 0;
         float x = 0, y = 0;
         if (!in.readI32(slot) || !in.readF32(x) || !in.readF32(y))
-            return in;
-        record[slot] = Vector{x, y};
+            break;
+        sound = sound && LevelHint::withinReach(x) && LevelHint::withinReach(y);
+        read[slot] = Vector{x, y};
     }
+    if (sound)
+        for (const auto& entry : read)
+            record[entry.first] = entry.second;
     return in;
 }
 

@@ -5,8 +5,9 @@
 // ships "maps/hints.bin"; a recording writes the whole map to the save folder after each win.
 //
 // The reader trusts nothing: it stops at its first failed read, refuses a count the bytes left
-// cannot hold, a version it does not know, and a record with a NaN or infinite number; what it
-// read whole before a fault stays. Each fault is said once on stderr with the file and the offset.
+// cannot hold, a version it does not know, and a record with a NaN or infinite number or a
+// coordinate beyond the level's reach (LevelHint::withinReach); what it read whole before a fault
+// stays. Each fault is said once on stderr with the file and the offset.
 #include <cstddef>
 #include <cstdint>
 #include <map>

@@ -30,6 +30,16 @@ bool parseFloat(const std::string& word, float& out)
     return true;
 }
 
+// A coordinate a level can reach; a file with one beyond it would be refused by the game.
+bool parseCoordinate(const std::string& word, float& out)
+{
+    float v = 0;
+    if (!parseFloat(word, v) || !LevelHint::withinReach(v))
+        return false;
+    out = v;
+    return true;
+}
+
 bool parseInt(const std::string& word, int& out)
 {
     errno = 0;
@@ -90,9 +100,9 @@ bool read(const std::string& text, LevelHint& hint, std::string& error)
         if (w[0] == "pos") {
             int step = 0, slot = 0;
             float x = 0, y = 0;
-            if (w.size() != 5 || !parseInt(w[1], step) || !parseInt(w[2], slot) || !parseFloat(w[3], x) ||
-                !parseFloat(w[4], y))
-                return fail("a position is \"pos STEP SLOT X Y\"");
+            if (w.size() != 5 || !parseInt(w[1], step) || !parseInt(w[2], slot) || !parseCoordinate(w[3], x) ||
+                !parseCoordinate(w[4], y))
+                return fail("a position is \"pos STEP SLOT X Y\" with X and Y within the level's reach");
             read.hasCandyRecords = true;
             read.candyRecords[step][slot] = Vector{x, y};
             continue;
@@ -100,8 +110,8 @@ bool read(const std::string& text, LevelHint& hint, std::string& error)
         float time = 0, x = 0, y = 0;
         int finger = 0, kind = 0;
         if (w.size() != 5 || !parseFloat(w[0], time) || !parseInt(w[1], finger) || !parseInt(w[2], kind) ||
-            !parseFloat(w[3], x) || !parseFloat(w[4], y))
-            return fail("a sample is \"TIME FINGER KIND X Y\" with finite numbers");
+            !parseCoordinate(w[3], x) || !parseCoordinate(w[4], y))
+            return fail("a sample is \"TIME FINGER KIND X Y\" with finite numbers, X and Y within the level's reach");
         read.addTouch(time, kind, x, y, finger);
     }
     read.version = 2;

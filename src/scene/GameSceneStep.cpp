@@ -287,14 +287,12 @@ void GameScene::stageConnectingRopeTurn()
     if (!connectingRope || !lastPart(connectingRope))
         return;
     ConstraintedPoint* tail = lastPart(connectingRope);
-    const int length = connectingRope->getLength();
-    const float span = distance(connectingRope->head->pos, tail->pos);
+    const bool nearLength = connectingRope->liesNearItsLength();
     for (int i = 0; i < 2; i++) {
         Candy* c = candies->objectAtIndex(i);
         if (!c || c->isDriven || getCandyMatPoint(i) != tail)
             continue;
         BaseElement* picture = candyPicture(c);
-        const bool nearLength = std::abs(static_cast<int>(span - static_cast<float>(length))) < length / 4;
         if (picture && nearLength && connectingRope->cut == -1 && !c->rotatedByRope)
             followRope(connectingRope, &picture->rotation, &c->rotateDelta, &c->rotatedByRope);
         else

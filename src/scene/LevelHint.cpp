@@ -2,7 +2,11 @@
 
 #include <cmath>
 
+#include "scene/MapCheck.h"
+
 namespace {
+
+constexpr float REACH = static_cast<float>(2 * 2 * MapCheck::MAX_NUMBER);
 
 // A touch that moves less than this is a tap; one that moves this far or more is a swipe.
 constexpr float SWIPE_LENGTH = 30;
@@ -23,6 +27,11 @@ struct Sample {
 };
 
 } // namespace
+
+bool LevelHint::withinReach(float coordinate)
+{
+    return std::fabs(coordinate) <= REACH;
+}
 
 void LevelHint::addTouch(float time, int kind, float x, float y, int touchIndex)
 {

@@ -17,6 +17,11 @@ public:
     // The fingers the scene follows; a sample of any other slot is kept but never replayed.
     static constexpr int MAX_TOUCH_INDEX = 4;
 
+    // Whether a recorded coordinate lies within the level's reach: a map places nothing beyond
+    // its numbers' bound, doubled into scene points, and what leaves the level is lost long before
+    // it is as far again. A point beyond it (or not a number) only comes from a damaged file.
+    static bool withinReach(float coordinate);
+
     struct RecordTouch {
         int32_t kind;
         int32_t touchIndex;

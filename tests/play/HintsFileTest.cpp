@@ -15,6 +15,7 @@
 #include "platform/storage/AtomicFile.h"
 #include "play/HintsFile.h"
 #include "play/HintsText.h"
+#include "scene/MapCheck.h"
 #include "support/TempDir.h"
 
 using testsupport::TempDir;
@@ -338,6 +339,17 @@ TEST(HintsFile, BrokenFilesAreRefusedWhereTheyBreakAndSaidOnce)
          file({record(0, nan, bitsOf(1)), record(1, bitsOf(1), bitsOf(1))}, 2), 1, "not a finite number"},
         {"an infinite coordinate drops that record only",
          file({record(0, bitsOf(1), bitsOf(1)), record(1, bitsOf(1), inf)}, 2), 1, "level 0:1 (from 0)"},
+        {"a finite touch far beyond any level drops that record only",
+         file({record(0, bitsOf(1), bitsOf(-1e30f)), record(1, bitsOf(1), bitsOf(1))}, 2), 1,
+         "byte 36: level 0:0 (from 0): a coordinate beyond the level's reach; the level is dropped"},
+        {"a candy's position far beyond any level drops that record only", [] {
+             HintMap hints;
+             hints[K00] = sampleHint(true);
+             hints[K00].addCandyRecord({{0, Vector{100, 3e38f}}}, 5);
+             hints[K01] = sampleHint(true);
+             return HintsFile::write(hints);
+         }(),
+         1, "level 0:0 (from 0): a coordinate beyond the level's reach"},
     };
     for (const BrokenCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -354,6 +366,42 @@ TEST(HintsFile, BrokenFilesAreRefusedWhereTheyBreakAndSaidOnce)
         EXPECT_EQ(said.find('\n'), said.size() - 1) << "said more than once: " << said;
         // A count is refused before any loop over it: far under any frame.
         EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(took).count(), 50);
+    }
+}
+
+TEST(HintsFile, PointsAsFarAsAMapReachesAreKept)
+{
+    // The farthest a map's numbers place anything, in scene points, on every side.
+    const float far = static_cast<float>(2 * MapCheck::MAX_NUMBER);
+    HintMap hints;
+    hints[K00] = hintOf({{1.0f, 0, 0, -far, far}, {1.1f, 0, 2, far, -far}});
+    hints[K00].hasCandyRecords = true;
+    hints[K00].addCandyRecord({{0, Vector{far, -far}}, {17, Vector{-far, far}}}, 1);
+    const std::vector<unsigned char> bytes = HintsFile::write(hints);
+    HintMap read;
+    const HintsFile::ReadResult result = HintsFile::read(bytes.data(), bytes.size(), read, "far");
+    EXPECT_TRUE(result.complete) << result.fault;
+    expectSame(hints, read);
+}
+
+TEST(HintsFile, ACandyRecordWithAPointBeyondReachIsNotTaken)
+{
+    const float far = static_cast<float>(2 * MapCheck::MAX_NUMBER);
+    const struct {
+        Vector second;
+        bool taken;
+    } cases[] = {{{far, -far}, true}, {{far, 1e30f}, false}, {{-1e30f, 0}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.second.y);
+        SerialIo::CBinStreamUCharVec out;
+        out << LevelHint::CandyRecord{{0, Vector{1, 2}}, {1, c.second}};
+        out.writeU32(7);
+        SerialIo::CBinStreamReadMemBuf in(out.bytes.data(), uint32_t(out.bytes.size()));
+        LevelHint::CandyRecord record;
+        in >> record;
+        EXPECT_EQ(c.taken ? 2u : 0u, record.size());
+        uint32_t after = 0;
+        EXPECT_TRUE(in.readU32(after) && after == 7u) << "the stream goes past the whole record";
     }
 }
 
@@ -454,8 +502,9 @@ TEST(HintsText, TextRoundTripsEveryBitAndPositionsBySlot)
 
 TEST(HintsText, BadLinesAreNamedAndNothingIsTaken)
 {
-    const char* bad[] = {"1 0 0 1\n", "1 0 0 1 2 3\n", "x 0 0 1 2\n", "nan 0 0 1 1\n", "1 0 0 inf 1\n",
-                         "1e99 0 0 1 1\n", "pos 1 2 3\n", "positions now\n", "1 0.5 0 1 1\n"};
+    const char* bad[] = {"1 0 0 1\n",         "1 0 0 1 2 3\n",    "x 0 0 1 2\n",      "nan 0 0 1 1\n",
+                         "1 0 0 inf 1\n",     "1e99 0 0 1 1\n",   "pos 1 2 3\n",      "positions now\n",
+                         "1 0.5 0 1 1\n",     "1 0 0 1 -3e38\n",  "pos 1 0 1e30 5\n", "pos 1 0 5 -1e9\n"};
     for (const char* text : bad) {
         LevelHint hint = sampleHint(false);
         std::string error;

@@ -1,5 +1,6 @@
 #include "game/physics/Bungee.h"
 
+#include <climits>
 #include <cmath>
 
 #include "math/MoveVariable.h"
@@ -102,9 +103,26 @@ int Bungee::getLength()
             continue;
         float dx = p->pos.x - q->pos.x;
         float dy = p->pos.y - q->pos.y;
-        total = static_cast<int>(static_cast<float>(total) + std::sqrt(dx * dx + dy * dy));
+        const float sum = static_cast<float>(total) + std::sqrt(dx * dx + dy * dy);
+        // Points flung beyond any level make a length no int holds: it stays at the largest.
+        if (!(sum < 2147483648.0f))
+            return INT_MAX;
+        total = static_cast<int>(sum);
     }
     return total;
+}
+
+bool Bungee::liesNearItsLength()
+{
+    ConstraintedPoint* last = parts ? parts->lastObject() : nullptr;
+    if (!head || !last)
+        return false;
+    const int length = getLength();
+    const float dx = head->pos.x - last->pos.x;
+    const float dy = head->pos.y - last->pos.y;
+    const float span = std::sqrt(dx * dx + dy * dy);
+    // Within a whole quarter, compared as floats: the difference of a far-flung rope is no int.
+    return std::fabs(span - static_cast<float>(length)) < static_cast<float>(length / 4);
 }
 
 void Bungee::setCut(int index)

@@ -49,8 +49,12 @@ public:
     // Advances the cut, integrates the inner points and, when relax is set, relaxes every point.
     virtual void update(float dt, bool relax);
 
-    // Length of the polyline through all points, each segment rounded down within the sum.
+    // Length of the polyline through all points, each segment rounded down within the sum; INT_MAX
+    // when that is beyond an int (or not a number).
     virtual int getLength();
+    // The head and the last point lie within a quarter of getLength() of it: the rope is near
+    // taut, so what hangs on it follows its turn.
+    bool liesNearItsLength();
     // Segment index between points index and index + 1; the tail's own index detaches the tail.
     virtual void setCut(int index);
     // Makes the cut at once.

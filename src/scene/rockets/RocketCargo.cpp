@@ -179,14 +179,9 @@ void RocketSystem::handleRocketCargo(Rocket* r, Cargo& cargo, float delta, float
                 }
             }
             Bungee* joining = core(scene).connectingRope;
-            if (cargo.candy && joining && joining->cut == -1 && joining->parts && joining->parts->count() > 0) {
-                ConstraintedPoint* last = joining->parts->lastObject();
-                const int length = joining->getLength();
-                const float span = distance(joining->head->pos, last->pos);
-                if (std::abs(static_cast<int>(span - static_cast<float>(length))) < length / 4) {
-                    steerRocketByRope(r, joining, delta);
-                    held = true;
-                }
+            if (cargo.candy && joining && joining->cut == -1 && joining->liesNearItsLength()) {
+                steerRocketByRope(r, joining, delta);
+                held = true;
             }
             r->rotation += r->steerAngle;
             r->updateRotation();

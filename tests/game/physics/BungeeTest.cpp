@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -100,6 +101,50 @@ TEST(Bungee, LengthRoundsEachSegmentDownWithinTheSum)
     at(rope, 1)->pos = Vector{10.7f, 0};
     at(rope, 2)->pos = Vector{21.4f, 0};
     EXPECT_EQ(20, rope->getLength()) << "10 + 10, not the 21 of the summed lengths";
+}
+
+TEST(Bungee, AFarFlungRopeHasTheLargestLengthAndIsNotNearIt)
+{
+    const float nan = std::nanf("");
+    const struct Case {
+        const char* name;
+        Vector middle;
+        Vector tail;
+    } cases[] = {
+        {"a sum past the largest int", {0, 2e9f}, {0, 4e9f}},
+        {"a segment whose square is infinite", {-3e38f, 0}, {3e38f, 0}},
+        {"a point that is not a number", {nan, 0}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bungee* rope = makeRope(nullptr, 0, 0, nullptr, 0, 0, 60);
+        ASSERT_EQ(3, rope->parts->count());
+        at(rope, 1)->pos = c.middle;
+        at(rope, 2)->pos = c.tail;
+        EXPECT_EQ(INT_MAX, rope->getLength());
+        EXPECT_FALSE(rope->liesNearItsLength());
+    }
+}
+
+TEST(Bungee, ARopeLiesNearItsLengthWithinAQuarterOfIt)
+{
+    // Two segments of exactly 60 each, folded so that the head-to-tail span shrinks.
+    const struct Case {
+        Vector middle;
+        Vector tail;
+        bool near;
+    } cases[] = {
+        {{0, 60}, {0, 120}, true},   // straight: span 120
+        {{36, 48}, {0, 96}, true},   // span 96, 24 short of the length
+        {{36, 48}, {72, 0}, false},  // span 72, 48 short
+    };
+    for (const Case& c : cases) {
+        Bungee* rope = makeRope(nullptr, 0, 0, nullptr, 0, 120, 60);
+        at(rope, 1)->pos = c.middle;
+        at(rope, 2)->pos = c.tail;
+        EXPECT_EQ(120, rope->getLength());
+        EXPECT_EQ(c.near, rope->liesNearItsLength()) << c.tail.x << "," << c.tail.y;
+    }
 }
 
 TEST(Bungee, StepIntegratesNeitherHeadNorTail)
