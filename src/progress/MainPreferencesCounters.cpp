@@ -10,6 +10,7 @@
 #include "framework/YNumber.h"
 #include "framework/YString.h"
 #include "framework/native/ApplicationFunctionality.h"
+#include "math/WholeNumbers.h"
 #include "progress/EventLogger.h"
 #include "progress/GeoLocation.h"
 #include "progress/MainPreferences.h"
@@ -23,10 +24,7 @@ namespace {
 // Whole seconds between two millisecond stamps; a damaged stamp cannot overflow the count.
 int secondsBetween(double laterMs, double earlierMs)
 {
-    double s = std::trunc((laterMs - earlierMs) / 1000.0);
-    if (!(s > INT_MIN))
-        return INT_MIN;
-    return s < INT_MAX ? static_cast<int>(s) : INT_MAX;
+    return wholeIntOf((laterMs - earlierMs) / 1000.0);
 }
 
 void logEvent(const char* name, YDictionary* params)
@@ -114,10 +112,7 @@ int MainPreferences::getDaysAfterInstall()
             setInt64ForKey(installMoment, ascii("PREFS_FIRST_LAUNCH_DATE_EX"), false);
         }
     }
-    const double days = std::trunc((std::trunc(nowMSec() / 1000.0) - static_cast<double>(installMoment)) / 86400.0);
-    if (!(days > INT_MIN))
-        return INT_MIN;
-    return days < INT_MAX ? static_cast<int>(days) : INT_MAX;
+    return wholeIntOf((std::trunc(nowMSec() / 1000.0) - static_cast<double>(installMoment)) / 86400.0);
 }
 
 YString* MainPreferences::getLaunchAppVersion()

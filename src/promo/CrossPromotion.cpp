@@ -13,6 +13,7 @@
 #include "framework/native/ApplicationFunctionality.h"
 #include "framework/native/DateTime.h"
 #include "graphics/app/Application.h"
+#include "math/WholeNumbers.h"
 #include "platform/host/Trace.h"
 #include "platform/net/ServiceAddress.h"
 #include "platform/system/Configuration.h"
@@ -187,7 +188,8 @@ bool PromoView::canShowAd()
 int PromoView::daysBeforeRelease()
 {
     const int64_t release = prefs ? prefs->getInt64ForKey(ascii("PREFS_PROMO_VRL2_DATE")) : 0;
-    return static_cast<int>((static_cast<double>(release) - nowSeconds()) / 86400.0);
+    // A served date may lie ages away: the days are held at an int's ends, so it stays ahead.
+    return wholeIntOf((static_cast<double>(release) - nowSeconds()) / 86400.0);
 }
 
 bool PromoView::shouldShowAd()

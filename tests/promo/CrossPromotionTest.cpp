@@ -2,6 +2,7 @@
 // descriptors leave alone, and the rules that let the in-level view show.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -116,6 +117,27 @@ TEST_F(CrossPromotion, TheViewShowsAtMostThreeTimesFromTheDayOfRelease)
     EXPECT_TRUE(PromoView::shouldShowAd());
     // A fresh profile is in its first launch with no level won.
     EXPECT_FALSE(PromoView::shouldShow());
+}
+
+TEST_F(CrossPromotion, AServedDateAgesAwayStaysAhead)
+{
+    YNative::DateTime::setClock(local(2014, 6, 1, 12, 0, 0));
+    storeGood();
+    struct Case {
+        const char* date;
+        int days;
+        bool shows;
+    } cases[] = {
+        {"9223372036854775807", INT_MAX, false},
+        {"371085174374400", INT_MAX, false}, // 2^32 days after 1970
+        {"-9223372036854775808", INT_MIN, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.date);
+        ASSERT_TRUE(PromoLoader::store(parse(std::string("<promo><date>") + c.date + "</date></promo>")));
+        EXPECT_EQ(PromoView::daysBeforeRelease(), c.days);
+        EXPECT_EQ(PromoView::shouldShowAd(), c.shows);
+    }
 }
 
 } // namespace
