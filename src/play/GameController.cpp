@@ -694,9 +694,11 @@ void GameController::reportPackLeaderboard(int pack, int level, int stars)
     if (!preferences || isManualMode() || pack < 0 || pack >= MainPreferences::PACKS_COUNT)
         return;
     acBoxCompletedPerfect[pack]->absoluteValue(preferences->getTotalCollectedStarsInPack(pack, false));
-    // A score won on a changed map never reaches the leaderboard.
+    // A score won on a changed map, or scores edited behind the digest's back, never reach the
+    // leaderboard: a win that recorded nothing did not look at the digest.
     int sum = 0;
-    if (LeaderbordManager::sharedELM()->isMapValid(pack, level) && preferences->packScoreSum(pack, sum))
+    if (LeaderbordManager::sharedELM()->isMapValid(pack, level) && preferences->isScoresHashOK() &&
+        preferences->packScoreSum(pack, sum))
         LeaderbordManager::sharedELM()->reportScoreForPack(sum, pack);
 }
 void GameController::updateCloudProgress()

@@ -92,9 +92,10 @@ public:
 
     // --- Leaderboards (MainPreferencesLeaderboards.cpp) ---
     // Reports every pack's sum while the scores digest holds, up to the first pack with a best
-    // score above 6000.
+    // score below 0 or above 6000.
     void updateLeaderbord() override;
-    // The sum of the pack's best scores; false when one is above 6000 or the pack does not exist.
+    // The sum of the pack's best scores; false when one is below 0 or above 6000 or the pack does
+    // not exist.
     bool packScoreSum(int pack, int& sum);
 
     // --- Packs ---

@@ -11,7 +11,8 @@ bool MainPreferences::packScoreSum(int pack, int& sum)
         return false;
     for (int level = 0; level < levelsInPack(pack); level++) {
         const int best = PACK_LEVEL_FAST_ACCESS[pack][level].bestScore;
-        if (best > MAX_RECORDED_SCORE)
+        // No game makes a score below 0 either: within the bounds the sum cannot overflow.
+        if (best < 0 || best > MAX_RECORDED_SCORE)
             return false;
         sum += best;
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -359,6 +360,52 @@ TEST_F(GameControllerTest, AWinReportsThePacksSumAndItsStars)
     // Three stars in each level now: the superpower win kept its stars.
     EXPECT_DOUBLE_EQ(6 * 100.0 / 45, AchievementPreferences::getAchievementPercent(acBoxCompletedPerfect[0]->id()));
 
+    LeaderbordManager::sharedELM()->setMapLoader(nullptr);
+}
+
+TEST_F(GameControllerTest, AWinOverAnEditedSaveReportsNothing)
+{
+    testsupport::AchievementRecord record;
+    testsupport::MemoryMapLoader* shipped = testsupport::MemoryMapLoader::make(nullptr);
+    shipped->sortedMaps = "<maps><pack id=\"0\"><level short=\"0_01.xml\"/></pack></maps>";
+    shipped->maps = {{"0_01.xml", testsupport::readFile(WUMPET_SOURCE_DIR "/data/maps/0_01.xml")}};
+    LeaderbordManager::sharedELM()->setMapLoader(shipped);
+    shipped->release();
+    auto& scores = record.service().scores;
+
+    const struct {
+        const char* what;
+        std::vector<std::pair<int, int>> edits; // level, best score
+        bool digestRemade;
+        bool reported;
+    } cases[] = {
+        {"a save as the game left it", {}, false, true},
+        {"a best score raised by hand", {{1, 6000}}, false, false},
+        {"negative scores that sum round to 2,000,000,000", {{1, INT_MIN}, {2, -147483648}}, false, false},
+        {"the same behind a digest made to match", {{1, INT_MIN}, {2, -147483648}}, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        preferences->resetToDefaults();
+        play(0);
+        win(3);
+        ASSERT_EQ(1u, scores.size());
+        EXPECT_EQ(3500, scores[0].second);
+        scores.clear();
+        for (const auto& edit : c.edits)
+            preferences->setLevelScore(0, edit.first, edit.second);
+        if (c.digestRemade)
+            preferences->saveScoresHash();
+
+        // A win with fewer stars improves nothing, so nothing recorded it looked at the digest.
+        play(0);
+        win(1);
+        ASSERT_EQ(c.reported ? 1u : 0u, scores.size());
+        if (c.reported) {
+            EXPECT_EQ(3500, scores[0].second);
+        }
+        scores.clear();
+    }
     LeaderbordManager::sharedELM()->setMapLoader(nullptr);
 }
 

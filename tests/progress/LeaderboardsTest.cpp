@@ -1,6 +1,8 @@
 // Pack leaderboards from the save data, and the shipped maps' digests.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "progress/LeaderbordManager.h"
 #include "support/MapLoaderDoubles.h"
 #include "support/RecordingGameService.h"
@@ -45,14 +47,28 @@ TEST_F(Leaderboards, APacksScoreIsTheSumOfItsBest)
     EXPECT_EQ(0, reported()[11].second);
 }
 
-TEST_F(Leaderboards, AScoreAboveTheLimitStopsTheWalk)
+TEST_F(Leaderboards, AScoreNoGameMakesStopsTheWalk)
 {
-    scores(0, {100});
-    scores(1, {0, 0, 0, 7000});
-    ASSERT_TRUE(preferences->isScoresHashOK());
-    preferences->updateLeaderbord();
-    ASSERT_EQ(1u, reported().size()) << "pack 0 only";
-    EXPECT_EQ(100, reported()[0].second);
+    const struct {
+        const char* what;
+        std::initializer_list<int> pack1;
+    } cases[] = {
+        {"above the limit", {0, 0, 0, 7000}},
+        {"below 0", {0, -1}},
+        // Added as ints these two wrap round to 2,000,000,000.
+        {"below 0 and summing past an int", {INT_MIN, -147483648}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        reported().clear();
+        scores(0, {100});
+        scores(1, {0, 0, 0, 0});
+        scores(1, c.pack1);
+        ASSERT_TRUE(preferences->isScoresHashOK());
+        preferences->updateLeaderbord();
+        ASSERT_EQ(1u, reported().size()) << "pack 0 only";
+        EXPECT_EQ(100, reported()[0].second);
+    }
 }
 
 TEST_F(Leaderboards, AFailedScoresDigestReportsNothing)
