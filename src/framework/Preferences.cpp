@@ -6,6 +6,7 @@
 #include "framework/NativePreferences.h"
 #include "framework/YBuildConfig.h"
 #include "framework/YString.h"
+#include "math/WholeNumbers.h"
 
 Preferences* prefs = nullptr;
 
@@ -82,7 +83,7 @@ Preferences* Preferences::init()
         releaseRecord(it);
     cache.clear();
     prefs = this;
-    setIntForKey(getIntForKey(PREFS_LAUNCHES_COUNT) + 1, PREFS_LAUNCHES_COUNT, false);
+    incrementIntForKey(PREFS_LAUNCHES_COUNT);
     return this;
 }
 
@@ -278,6 +279,11 @@ void Preferences::savePreferences()
 void Preferences::savePreferencesSync()
 {
     NativePreferences::_savePreferencesSync();
+}
+
+void Preferences::addToIntForKey(int amount, YString* key, bool save)
+{
+    setIntForKey(saturatedSum(getIntForKey(key), amount), key, save);
 }
 
 int Preferences::getTimesPlayed()

@@ -67,6 +67,11 @@ public:
     // Null, and nothing cached, when the key is stored nowhere; the cache owns the result.
     virtual YString* getStringForKey(YString* key);
 
+    // Every counter of the save goes up through these: held at the largest int (and a negative
+    // amount at the smallest), so that a save edited up to the limit never wraps round.
+    void addToIntForKey(int amount, YString* key, bool save);
+    void incrementIntForKey(YString* key, bool save = false) { addToIntForKey(1, key, save); }
+
     // Writes every cached record to the platform store, then synchronizes it.
     virtual void savePreferences();
     // Synchronizes the platform store only.

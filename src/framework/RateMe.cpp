@@ -36,9 +36,8 @@ bool reviewRequestShouldShow()
     int every = prefs->getIntForKey(KEY_SHOW_EVERY);
     if (every == -1)
         return true;
-    int count = prefs->getIntForKey(KEY_SHOW_COUNTUP) + 1;
-    prefs->setIntForKey(count, KEY_SHOW_COUNTUP, false);
-    return count >= every;
+    prefs->incrementIntForKey(KEY_SHOW_COUNTUP);
+    return prefs->getIntForKey(KEY_SHOW_COUNTUP) >= every;
 }
 
 YString* ReviewRequestDelegate::makeReviewUrlFromAppId(int appId)

@@ -1,6 +1,6 @@
 #pragma once
-// Whole numbers from doubles that may not fit an int. Casting an out-of-range double to an int is
-// undefined: these hold at the int's ends instead.
+// Whole numbers from doubles and sums that may not fit an int. Casting an out-of-range double to
+// an int, or adding past an int's ends, is undefined: these hold at the ends instead.
 #include <climits>
 #include <cmath>
 
@@ -11,4 +11,11 @@ inline int wholeIntOf(double v)
     if (!(whole > INT_MIN))
         return INT_MIN;
     return whole < INT_MAX ? static_cast<int>(whole) : INT_MAX;
+}
+
+// a + b, held at INT_MIN and INT_MAX.
+inline int saturatedSum(int a, int b)
+{
+    const long long sum = static_cast<long long>(a) + b;
+    return sum < INT_MIN ? INT_MIN : sum > INT_MAX ? INT_MAX : static_cast<int>(sum);
 }

@@ -209,7 +209,6 @@ public:
     void incrementInterstitialsSeenCount();
     int getVideoButtonPressedCount();
     void incrementVideoButtonPressedCount();
-    void incrementIntForKey(YString* key);
 
     // --- Flags ---
     virtual void setNotificationsToken(YString* token);

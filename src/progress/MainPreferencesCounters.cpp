@@ -79,8 +79,7 @@ void MainPreferences::endSession()
         params->setObjectforKey(YNumber::numberWithInt(length), ascii("session_time"));
         params->setObjectforKey(YNumber::numberWithInt(gamesStarted), ascii("games_started"));
         logEvent("LAUNCH_SESSION_COMPLETED", params);
-        setIntForKey(getIntForKey(ascii("PREFS_TOTAL_GAME_STARTED")) + gamesStarted, ascii("PREFS_TOTAL_GAME_STARTED"),
-                     false);
+        addToIntForKey(gamesStarted, ascii("PREFS_TOTAL_GAME_STARTED"), false);
         gamesStarted = 0;
     }
     setDoubleForKey(now, ascii("PREFS_END_SESSION_TIME"), true);
@@ -134,13 +133,6 @@ bool MainPreferences::checkForFirstRun(bool mark)
 }
 
 // ---- counters
-
-void MainPreferences::incrementIntForKey(YString* k)
-{
-    const int value = getIntForKey(k);
-    // A counter edited up to the limit stays there.
-    setIntForKey(value == INT_MAX ? value : value + 1, k, false);
-}
 
 int MainPreferences::getHintsUsedCount()
 {

@@ -335,8 +335,8 @@ void CartoonsController::activate()
 
     if (prefs) {
         YString* shownKey = key("Cartoonsel_screen_shown");
-        const int shown = prefs->getIntForKey(shownKey) + 1;
-        prefs->setIntForKey(shown, shownKey, false);
+        prefs->incrementIntForKey(shownKey);
+        const int shown = prefs->getIntForKey(shownKey);
         YDictionary* params = YDictionary::dictionary();
         params->setObjectforKey(key(std::to_string(shown)), key("times_shown"));
         MainRootController::logEventWithParams(key("CARTOONSEL_SCREEN_SHOWN"), params, 7);

@@ -36,7 +36,7 @@ int plusOne(int value)
 void raise(const char* key, bool save)
 {
     if (prefs)
-        prefs->setIntForKey(plusOne(stored(key)), ascii(key), save);
+        prefs->incrementIntForKey(ascii(key), save);
 }
 
 void readInt(XMLNode* root, const char* name, int& field)
@@ -223,7 +223,7 @@ void InterstitialBannerSystem::incrementShowsCount(BaseBanner* banner)
 {
     if (!prefs || !banner)
         return;
-    prefs->setIntForKey(plusOne(timesShown(banner->id)), bannerKey(banner->id), true);
+    prefs->incrementIntForKey(bannerKey(banner->id), true);
     raise("KEY_INTERSTITIALS_SHOWS_DAY", false);
     raise("KEY_INTERSTITIALS_SHOWS_WEEK", false);
     raise("KEY_INTERSTITIALS_SHOWS_MONTH", false);

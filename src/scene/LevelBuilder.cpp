@@ -247,7 +247,7 @@ void LevelBuilder::finishLoad()
     YMapLoader* loader = s.levelLoader;
     if (prefs && loader && !loader->isManualMode()) {
         YString* key = YString::format("try%1_%2", loader->getCurrentLevel(), loader->getCurrentPack());
-        prefs->setIntForKey(prefs->getIntForKey(key) + 1, key, false);
+        prefs->incrementIntForKey(key);
     }
 }
 

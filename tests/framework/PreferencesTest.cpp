@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <climits>
 #include <unistd.h>
 
 #include "framework/Preferences.h"
@@ -80,6 +81,44 @@ TEST_F(PreferencesTest, EachLaunchOnOneProfileCountsOnce)
     // A launch that ends before any save is not counted on disk.
     launch();
     EXPECT_EQ(3, launch()->getTimesPlayed());
+}
+
+TEST_F(PreferencesTest, ALaunchCounterAtTheLimitStaysThere)
+{
+    Preferences* p = launch();
+    p->setIntForKey(INT_MAX, PREFS_LAUNCHES_COUNT, true);
+    for (int i = 0; i < 2; ++i) {
+        p = launch();
+        EXPECT_EQ(INT_MAX, p->getTimesPlayed());
+        p->savePreferences();
+    }
+    EXPECT_EQ(INT_MAX, onDisk().integerForKey("PREFS_LAUNCHES_COUNT"));
+}
+
+TEST_F(PreferencesTest, CountersHoldAtAnIntsEnds)
+{
+    const struct Case {
+        int stored;
+        int amount;
+        int expected;
+    } cases[] = {
+        {0, 1, 1},
+        {-3, 1, -2},
+        {INT_MAX - 1, 1, INT_MAX},
+        {INT_MAX, 1, INT_MAX},
+        {INT_MAX - 2, 5, INT_MAX},
+        {INT_MIN, -1, INT_MIN},
+        {INT_MIN + 1, INT_MAX, 0},
+    };
+    Preferences* p = launch();
+    for (const Case& c : cases) {
+        p->setIntForKey(c.stored, S("count"), false);
+        p->addToIntForKey(c.amount, S("count"), false);
+        EXPECT_EQ(c.expected, p->getIntForKey(S("count"))) << c.stored << " + " << c.amount;
+    }
+    p->setIntForKey(INT_MAX, S("count"), false);
+    p->incrementIntForKey(S("count"), true);
+    EXPECT_EQ(INT_MAX, onDisk().integerForKey("count")) << "saved when asked";
 }
 
 TEST_F(PreferencesTest, AValueReachesTheDiskOnlyWithTheNextSave)

@@ -2,6 +2,7 @@
 // age gate's need, the daily allowance of on-demand adverts and the segmentation parameters.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,16 @@ TEST_F(CountersTest, TheFirstStartStampsTheInstallAndCountsItsSession)
     EXPECT_EQ(2, preferences->getDaysAfterInstall());
     now = kNow + 3 * 86400000.0;
     EXPECT_EQ(3, preferences->getDaysAfterInstall());
+}
+
+TEST_F(CountersTest, TheGamesStartedInASessionAddUpToTheLimitAtMost)
+{
+    preferences->setIntForKey(INT_MAX - 1, S("PREFS_TOTAL_GAME_STARTED"), false);
+    preferences->startSession();
+    preferences->gamesStarted = 3;
+    now += 20000;
+    preferences->endSession();
+    EXPECT_EQ(INT_MAX, stored().integerForKey("PREFS_TOTAL_GAME_STARTED"));
 }
 
 TEST_F(CountersTest, TheTimeInGameAddsTheRunningSessionOncePastTenSeconds)
