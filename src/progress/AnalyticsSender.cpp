@@ -1,6 +1,7 @@
 #include "progress/AnalyticsSender.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -43,6 +44,179 @@ bool acceptedAnswer(const platform::net::HttpResponse& response)
     return response.ok && response.status >= 200 && response.status < 300;
 }
 
+// A strict reader of one JSON text (RFC 8259, UTF-8), which says only whether the text is one:
+// a line kept for sending goes into an array as it stands, so one that is not JSON would spoil
+// every post of its client.
+class JsonCheck {
+public:
+    explicit JsonCheck(const std::string& text) : s_(text) {}
+
+    bool whole()
+    {
+        return value(0) && (space(), i_ == s_.size());
+    }
+
+private:
+    // Far deeper than any line the recorder writes (two levels), and a bound on the recursion.
+    static constexpr int MAX_DEPTH = 32;
+
+    bool value(int depth)
+    {
+        space();
+        if (i_ >= s_.size())
+            return false;
+        switch (s_[i_]) {
+        case '{':
+            return members(depth + 1, '}', true);
+        case '[':
+            return members(depth + 1, ']', false);
+        case '"':
+            return string();
+        case 't':
+            return word("true");
+        case 'f':
+            return word("false");
+        case 'n':
+            return word("null");
+        default:
+            return number();
+        }
+    }
+    // An object's members or an array's elements, from the opening bracket on.
+    bool members(int depth, char close, bool keyed)
+    {
+        if (depth > MAX_DEPTH)
+            return false;
+        ++i_;
+        space();
+        if (peek(close))
+            return ++i_, true;
+        while (true) {
+            if (keyed) {
+                space();
+                if (!peek('"') || !string())
+                    return false;
+                space();
+                if (!peek(':'))
+                    return false;
+                ++i_;
+            }
+            if (!value(depth))
+                return false;
+            space();
+            if (peek(close))
+                return ++i_, true;
+            if (!peek(','))
+                return false;
+            ++i_;
+        }
+    }
+    bool string()
+    {
+        ++i_;
+        while (i_ < s_.size()) {
+            const unsigned char c = static_cast<unsigned char>(s_[i_]);
+            if (c == '"')
+                return ++i_, true;
+            if (c < 0x20)
+                return false;
+            if (c == '\\') {
+                if (++i_ >= s_.size())
+                    return false;
+                const char e = s_[i_++];
+                if (e == 'u') {
+                    for (int k = 0; k < 4; ++k, ++i_)
+                        if (i_ >= s_.size() || !std::isxdigit(static_cast<unsigned char>(s_[i_])))
+                            return false;
+                } else if (std::strchr("\"\\/bfnrt", e) == nullptr || e == '\0') {
+                    return false;
+                }
+            } else if (c < 0x80) {
+                ++i_;
+            } else if (!utf8Sequence()) {
+                return false;
+            }
+        }
+        return false;
+    }
+    // One multi-byte UTF-8 character: no overlong form, no surrogate, nothing past U+10FFFF.
+    bool utf8Sequence()
+    {
+        const unsigned char c = static_cast<unsigned char>(s_[i_]);
+        int extra;
+        unsigned lowest, code;
+        if (c >= 0xc2 && c <= 0xdf) {
+            extra = 1, lowest = 0x80, code = c & 0x1f;
+        } else if (c >= 0xe0 && c <= 0xef) {
+            extra = 2, lowest = 0x800, code = c & 0x0f;
+        } else if (c >= 0xf0 && c <= 0xf4) {
+            extra = 3, lowest = 0x10000, code = c & 0x07;
+        } else {
+            return false;
+        }
+        if (s_.size() - i_ <= static_cast<size_t>(extra))
+            return false;
+        for (int k = 1; k <= extra; ++k) {
+            const unsigned char t = static_cast<unsigned char>(s_[i_ + k]);
+            if ((t & 0xc0) != 0x80)
+                return false;
+            code = code << 6 | (t & 0x3f);
+        }
+        if (code < lowest || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
+            return false;
+        i_ += extra + 1;
+        return true;
+    }
+    bool number()
+    {
+        const size_t start = i_;
+        if (peek('-'))
+            ++i_;
+        if (peek('0')) {
+            ++i_;
+        } else if (!digits()) {
+            return false;
+        }
+        if (peek('.')) {
+            ++i_;
+            if (!digits())
+                return false;
+        }
+        if (peek('e') || peek('E')) {
+            ++i_;
+            if (peek('+') || peek('-'))
+                ++i_;
+            if (!digits())
+                return false;
+        }
+        return i_ > start;
+    }
+    bool digits()
+    {
+        const size_t start = i_;
+        while (i_ < s_.size() && s_[i_] >= '0' && s_[i_] <= '9')
+            ++i_;
+        return i_ > start;
+    }
+    bool word(const char* w)
+    {
+        const size_t n = std::strlen(w);
+        if (s_.compare(i_, n, w) != 0)
+            return false;
+        i_ += n;
+        return true;
+    }
+    bool peek(char c) const { return i_ < s_.size() && s_[i_] == c; }
+    void space()
+    {
+        while (i_ < s_.size() && (s_[i_] == ' ' || s_[i_] == '\t' || s_[i_] == '\n' || s_[i_] == '\r'))
+            ++i_;
+    }
+
+    const std::string& s_;
+    size_t i_ = 0;
+};
+
 // The client of a recorded line, 0 when the text is no such line: {"t":MS,"client":N,"event":...}
 int clientOfLine(const std::string& line)
 {
@@ -67,6 +241,9 @@ int clientOfLine(const std::string& line)
     for (unsigned char c : line)
         if (c < 0x20)
             return 0;
+    // So does any line that is not JSON: posted in its client's array it would spoil every post.
+    if (!JsonCheck(line).whole())
+        return 0;
     return number;
 }
 

@@ -36,8 +36,8 @@ public:
     static std::string pendingPath();
 
     // Takes the address and reads the lines left waiting by an earlier run (lines that are not
-    // such lines are dropped). False, said once on stderr, for an address that may not be used;
-    // an empty one is simply no sending.
+    // such lines, or not JSON, are dropped: each would spoil every post of its client). False,
+    // said once on stderr, for an address that may not be used; an empty one is simply no sending.
     bool start(const std::string& url);
     bool active() const { return !url_.empty(); }
     // The client for 1 or 2, to install in AnalyticsEvents; owned by the sender.

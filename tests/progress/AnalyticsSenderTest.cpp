@@ -181,6 +181,50 @@ TEST_F(AnalyticsSenderTest, ADamagedPendingFileLosesOnlyItsBadLinesAndIsReplaced
     EXPECT_EQ("[" + good + "]", posts()[0].body);
 }
 
+TEST_F(AnalyticsSenderTest, ALineOfTheRightShapeThatIsNoJsonIsDroppedAndTheRestStillGo)
+{
+    const std::string head = "{\"t\":5,\"client\":1,\"event\":\"";
+    const std::string deep = head + "X\",\"params\":" + std::string(40, '[') + std::string(40, ']') + "}";
+    const char* damaged[] = {
+        "X\"garbage}",
+        "X\",\"params\":{\"a\":}}",
+        "X\",\"params\":{\"a\":1}}}",
+        "X\",\"params\":{\"a\":01}}",
+        "X\",\"params\":{\"a\":1.}}",
+        "X\",\"params\":{\"a\":tru}}",
+        "X\\q\",\"params\":{}}",
+        "X\\u12G4\",\"params\":{}}",
+        "X\xff\",\"params\":{}}",
+        "X\xc0\xaf\",\"params\":{}}",       // an overlong '/'
+        "X\xed\xa0\x80\",\"params\":{}}",   // a surrogate
+        "X\xe2\x82\",\"params\":{}}",       // a character cut short
+        "X\",\"params\":{\"a\":\"b}}",
+    };
+    // Every part of the language a line may hold: these stay.
+    const std::string fair[] = {
+        line(1, "A"),
+        head + "B \\\" \\\\ \\/ \\b\\f\\n\\r\\t \\u00e9 \xc3\xbc \xf0\x9f\x8d\xac\",\"params\":"
+               "{\"n\":-1.5e+3,\"z\":0,\"e\":2E-2,\"l\":[true,false,null,[],{}],\"o\":{\"k\":\"v\"}}}",
+    };
+    for (const char* bad : damaged) {
+        SCOPED_TRACE(bad);
+        platform::storage::makeDirs(platform::storage::cacheDir());
+        testsupport::writeFile(AnalyticsSender::pendingPath(), fair[0] + "\n" + head + bad + "\n" + fair[1] + "\n");
+        startBoth();
+        EXPECT_EQ((std::vector<std::string>{fair[0], fair[1]}), sender.pendingLines());
+        EXPECT_EQ(fair[0] + "\n" + fair[1] + "\n", testsupport::readFile(AnalyticsSender::pendingPath()));
+    }
+    platform::storage::makeDirs(platform::storage::cacheDir());
+    testsupport::writeFile(AnalyticsSender::pendingPath(), deep + "\n" + fair[0] + "\n");
+    startBoth();
+    EXPECT_EQ(std::vector<std::string>{fair[0]}, sender.pendingLines()) << "nested past any line the game writes";
+
+    sender.update();
+    nextFrame();
+    ASSERT_EQ(1u, posts().size());
+    EXPECT_EQ("[" + fair[0] + "]", posts()[0].body);
+}
+
 TEST_F(AnalyticsSenderTest, NothingIsKeptOrSentWithoutAUsableAddressOrACredential)
 {
     struct Case {
