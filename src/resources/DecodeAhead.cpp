@@ -32,6 +32,18 @@ bool sameItem(const DecodeAhead::Item& a, const DecodeAhead::Item& b)
                                                     a.pixelFormat == b.pixelFormat);
 }
 
+// An image's or a font's picture, as its parameters decode it; false without them.
+template <typename Info> bool pictureOf(const Info* info, DecodeAhead::Item& item)
+{
+    if (!info)
+        return false;
+    item.kind = DecodeAhead::Item::PICTURE;
+    item.pixelFormat = info->pixelFormat;
+    item.imageKind = info->imageKind;
+    item.antialias = info->antialias;
+    return true;
+}
+
 } // namespace
 
 bool DecodeAhead::itemOf(const ResEntry& entry, int id, Item& item)
@@ -39,26 +51,14 @@ bool DecodeAhead::itemOf(const ResEntry& entry, int id, Item& item)
     item = Item();
     item.id = id;
     switch (entry.type) {
-    case RES_TYPE_IMAGE: {
-        const ImageInfo* info = static_cast<const ImageInfo*>(entry.info);
-        if (!info)
+    case RES_TYPE_IMAGE:
+        if (!pictureOf(static_cast<const ImageInfo*>(entry.info), item))
             return false;
-        item.kind = Item::PICTURE;
-        item.pixelFormat = info->pixelFormat;
-        item.imageKind = info->imageKind;
-        item.antialias = info->antialias;
         break;
-    }
-    case RES_TYPE_FONT: {
-        const FontInfo* info = static_cast<const FontInfo*>(entry.info);
-        if (!info)
+    case RES_TYPE_FONT:
+        if (!pictureOf(static_cast<const FontInfo*>(entry.info), item))
             return false;
-        item.kind = Item::PICTURE;
-        item.pixelFormat = info->pixelFormat;
-        item.imageKind = info->imageKind;
-        item.antialias = info->antialias;
         break;
-    }
     case RES_TYPE_SOUND:
     case RES_TYPE_MUSIC:
     case 4:
