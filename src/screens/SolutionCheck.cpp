@@ -1,19 +1,14 @@
 // `wumpet --check-solutions`: every level of the bundle's list played in this process as
 // `wumpet --level P:L --hint --follow-hint --headless --fixed-dt --no-draw` plays it, on a save
 // folder of its own, each with only the resources its level run loads. With --jobs N, N forked
-// copies of this process play every N-th level each, on save folders of their own, and this one
-// writes their lines in level order: a level run uses the process's application, root controller
-// and resource manager, so one process plays one level at a time.
+// copies of this process play every N-th level each (ForkedJobs.h), on save folders of their own,
+// and this one writes their lines in level order.
 #include "screens/MainAppDelegate.h"
 
-#include <poll.h>
 #include <stdlib.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdio>
-#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -26,7 +21,6 @@
 #include "framework/YString.h"
 #include "graphics/app/Application.h"
 #include "graphics/app/ProgramRunner.h"
-#include "platform/audio/AudioDevice.h"
 #include "platform/host/BundleDir.h"
 #include "platform/host/CommandLine.h"
 #include "play/GameController.h"
@@ -34,6 +28,7 @@
 #include "resources/ResourceMgr.h"
 #include "resources/YFileMapLoader.h"
 #include "scene/GameScene.h"
+#include "screens/ForkedJobs.h"
 #include "screens/MainRootController.h"
 
 namespace {
@@ -184,13 +179,11 @@ LevelReport checkLevel(const platform::ProgramOptions& options, const std::strin
     return r;
 }
 
-// A report through a pipe: "index three ok errors digests", the line, then one line per error and
-// per digest.
-std::string encode(size_t index, const LevelReport& r)
+// A report as text: "three ok errors digests", the line, then one line per error and per digest.
+std::string encode(const LevelReport& r)
 {
-    std::string text = std::to_string(index) + " " + std::to_string(r.three) + " " + std::to_string(r.ok) + " " +
-                       std::to_string(r.errors.size()) + " " + std::to_string(r.digests.size()) + "\n" + r.line +
-                       "\n";
+    std::string text = std::to_string(r.three) + " " + std::to_string(r.ok) + " " + std::to_string(r.errors.size()) +
+                       " " + std::to_string(r.digests.size()) + "\n" + r.line + "\n";
     for (const std::string& e : r.errors)
         text += e + "\n";
     for (const std::string& d : r.digests)
@@ -198,149 +191,26 @@ std::string encode(size_t index, const LevelReport& r)
     return text;
 }
 
-bool writeAll(int fd, const std::string& text)
+LevelReport decode(const std::string& text)
 {
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += size_t(n);
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find('\n', at);
+        lines.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        at = end == std::string::npos ? text.size() : end + 1;
     }
-    return true;
-}
-
-// Takes every whole report off the front of `buffer` into `reports`; a report naming a level
-// outside the list is dropped.
-void decode(std::string& buffer, std::vector<std::unique_ptr<LevelReport>>& reports)
-{
-    for (;;) {
-        std::vector<std::string> lines;
-        size_t at = 0;
-        auto take = [&]() {
-            const size_t end = buffer.find('\n', at);
-            if (end == std::string::npos)
-                return false;
-            lines.push_back(buffer.substr(at, end - at));
-            at = end + 1;
-            return true;
-        };
-        if (!take())
-            return;
-        unsigned long long index = 0;
-        int three = 0, ok = 0;
-        size_t errors = 0, digests = 0;
-        if (std::sscanf(lines[0].c_str(), "%llu %d %d %zu %zu", &index, &three, &ok, &errors, &digests) != 5)
-            return;
-        for (size_t k = 0; k <= errors + digests; k++)
-            if (!take())
-                return;
-        buffer.erase(0, at);
-        if (index >= reports.size())
-            continue;
-        auto r = std::make_unique<LevelReport>();
-        r->three = three != 0;
-        r->ok = ok != 0;
-        r->line = lines[1];
-        r->errors.assign(lines.begin() + 2, lines.begin() + 2 + long(errors));
-        r->digests.assign(lines.begin() + 2 + long(errors), lines.end());
-        reports[index] = std::move(r);
-    }
-}
-
-// The levels played by `jobs` forked copies, each on a save folder of its own under `profile`;
-// a level whose copy died before reporting it has no report.
-std::vector<std::unique_ptr<LevelReport>> checkInCopies(const platform::ProgramOptions& options,
-                                                        const std::string& profile,
-                                                        const std::vector<std::pair<int, int>>& levels, int jobs,
-                                                        const std::function<void(size_t, const LevelReport&)>& ready)
-{
-    std::vector<std::unique_ptr<LevelReport>> reports(levels.size());
-    struct Copy {
-        pid_t pid;
-        int fd;
-        std::string buffer;
-    };
-    std::vector<Copy> copies;
-    std::fflush(stdout);
-    std::fflush(stderr);
-    audio::AudioDevice::shared()->finishOpening();
-    for (int job = 0; job < jobs && size_t(job) < levels.size(); job++) {
-        int fds[2];
-        if (pipe(fds) != 0)
-            break;
-        const pid_t pid = fork();
-        if (pid < 0) {
-            close(fds[0]);
-            close(fds[1]);
-            break;
-        }
-        if (pid == 0) {
-            close(fds[0]);
-            for (const Copy& c : copies)
-                close(c.fd);
-            const std::string own = profile + "/job" + std::to_string(job);
-            std::filesystem::create_directories(own);
-            for (size_t i = size_t(job); i < levels.size(); i += size_t(jobs)) {
-                const LevelReport r = checkLevel(options, own, levels[i].first, levels[i].second);
-                if (!writeAll(fds[1], encode(i, r)))
-                    _exit(1);
-            }
-            close(fds[1]);
-            _exit(0);
-        }
-        close(fds[1]);
-        copies.push_back(Copy{pid, fds[0], {}});
-    }
-    size_t next = 0;
-    auto flush = [&] {
-        while (next < reports.size() && reports[next]) {
-            ready(next, *reports[next]);
-            next++;
-        }
-    };
-    std::vector<pollfd> open;
-    for (const Copy& c : copies)
-        open.push_back(pollfd{c.fd, POLLIN, 0});
-    while (!open.empty()) {
-        if (poll(open.data(), open.size(), -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            break;
-        }
-        for (size_t k = 0; k < open.size();) {
-            if (!open[k].revents) {
-                k++;
-                continue;
-            }
-            Copy* c = nullptr;
-            for (Copy& candidate : copies)
-                if (candidate.fd == open[k].fd)
-                    c = &candidate;
-            char chunk[4096];
-            const ssize_t n = read(open[k].fd, chunk, sizeof chunk);
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n > 0) {
-                c->buffer.append(chunk, size_t(n));
-                decode(c->buffer, reports);
-                flush();
-                open[k].revents = 0;
-                k++;
-                continue;
-            }
-            close(open[k].fd);
-            open.erase(open.begin() + long(k));
-        }
-    }
-    for (const Copy& c : copies) {
-        int status = 0;
-        while (waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
-    return reports;
+    LevelReport r;
+    int three = 0, ok = 0;
+    size_t errors = 0, digests = 0;
+    if (lines.size() < 2 || std::sscanf(lines[0].c_str(), "%d %d %zu %zu", &three, &ok, &errors, &digests) != 4 ||
+        lines.size() < 2 + errors + digests)
+        return r;
+    r.three = three != 0;
+    r.ok = ok != 0;
+    r.line = lines[1];
+    r.errors.assign(lines.begin() + 2, lines.begin() + 2 + long(errors));
+    r.digests.assign(lines.begin() + 2 + long(errors), lines.begin() + 2 + long(errors + digests));
+    return r;
 }
 
 } // namespace
@@ -423,15 +293,22 @@ int MainAppDelegate::checkSolutions(const platform::ProgramOptions& options)
         for (const auto& [pack, level] : levels)
             say(checkLevel(options, profile, pack, level));
     } else {
-        const auto reports =
-            checkInCopies(options, profile, levels, options.jobs, [&](size_t, const LevelReport& r) { say(r); });
+        const auto reports = forkedjobs::run(
+            levels.size(), options.jobs,
+            [&](size_t i, int job) {
+                // Each copy on a save folder of its own under the check's.
+                const std::string own = profile + "/job" + std::to_string(job);
+                std::filesystem::create_directories(own);
+                return encode(checkLevel(options, own, levels[i].first, levels[i].second));
+            },
+            [&](size_t, const std::string& report) { say(decode(report)); });
         // A copy that died leaves its levels unreported: they were not played.
         bool gap = false;
         for (size_t i = 0; i < levels.size(); i++) {
             if (reports[i] && !gap)
                 continue;
             if (reports[i]) {
-                say(*reports[i]);
+                say(decode(*reports[i]));
                 continue;
             }
             gap = true;
