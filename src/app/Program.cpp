@@ -111,6 +111,8 @@ int programMain(int argc, const char* const* argv, const AppDelegateFactory& mak
             return runMapCheck(parsed.options, makeDelegate);
         if (parsed.options.checkSolutions)
             return runSolutionCheck(parsed.options, makeDelegate);
+        if (parsed.options.crawl)
+            return runPlayCheck(parsed.options, makeDelegate);
         platform::installTerminationHandlers();
         return runProgram(parsed.options, makeDelegate);
     });
@@ -149,6 +151,19 @@ int runSolutionCheck(const platform::ProgramOptions& options, const AppDelegateF
     return result == 0 ? PROGRAM_EXIT_OK : PROGRAM_EXIT_FAILED;
 }
 
+int runPlayCheck(const platform::ProgramOptions& options, const AppDelegateFactory& makeDelegate)
+{
+    if (!options.data.empty() && !isDirectory(options.data))
+        return usageError("the data folder " + options.data + " does not exist");
+    // The checks play through this loop.
+    setProgramRunner(runProgram);
+    std::unique_ptr<AppDelegate> delegate = makeDelegate();
+    const int result = delegate->crawl(options);
+    delegate.reset();
+    audio::AudioDevice::closeDefault();
+    return result == 0 ? PROGRAM_EXIT_OK : PROGRAM_EXIT_FAILED;
+}
+
 int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory& makeDelegate,
                const ProgramHooks& hooks)
 {
@@ -162,7 +177,7 @@ int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory
         if (!platform::storage::makeDirs(options.profile))
             return usageError("cannot make the profile folder " + options.profile);
         // The solution check's save folder is its own temporary one, deleted when it ends.
-        platform::storage::setProfileDir(options.profile, options.checkSolutions);
+        platform::storage::setProfileDir(options.profile, options.checkSolutions || options.throwawayProfile);
         platform::storage::UserDefaults::resetStandard();
         YBuildConfig::loadServiceSettings();
     }

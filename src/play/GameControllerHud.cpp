@@ -372,6 +372,9 @@ void GameController::setPauseEnabled(bool on)
                     id = button->buttonID;
                 else if (ToggleButton* toggle = dynamic_cast<ToggleButton*>(b))
                     id = toggle->buttonID;
+                // Greyed, the skip takes a tap and does nothing with it.
+                if (id == GAME_BUTTON_SKIP && !canSkipLevel())
+                    continue;
                 line += " " + std::to_string(id) + taptrace::tapPoint(b);
             }
         platform::trace::line(line);

@@ -98,12 +98,15 @@ void addPressTimelines(BaseElement* e)
     e->addTimeline(release);
 }
 
-// The buttons that take taps now: shown, touchable, and on screen.
-std::string tappable(BaseElement* root)
+// The buttons that take taps now: shown, touchable, and on screen; the episode shown in the frame
+// (button `selected`) is already where its press would lead.
+std::string tappable(BaseElement* root, int selected)
 {
     if (!root || !root->visible || !root->getTouchModeValue(YTOUCH_TOUCHABLE))
         return std::string();
-    if (dynamic_cast<Button*>(root)) {
+    if (Button* button = dynamic_cast<Button*>(root)) {
+        if (button->buttonID == selected)
+            return std::string();
         const std::string point = taptrace::tapPoint(root);
         int x = 0;
         int y = 0;
@@ -114,7 +117,7 @@ std::string tappable(BaseElement* root)
     }
     std::string line;
     for (int i = 0; i < root->childrenCount(); ++i)
-        line += tappable(root->getChild(i));
+        line += tappable(root->getChild(i), selected);
     return line;
 }
 
@@ -440,7 +443,8 @@ void CartoonsController::traceView()
 {
     viewTraced = true;
     if (platform::trace::enabled())
-        platform::trace::line(std::string("view ") + screenName() + tappable(getView(VIEW_CARTOONS)));
+        platform::trace::line(std::string("view ") + screenName() +
+                              tappable(getView(VIEW_CARTOONS), BUTTON_EPISODE + currentEpisode));
 }
 
 size_t CartoonsController::queuedThumbnailEvents()
@@ -472,6 +476,8 @@ void CartoonsController::onEpisodePressed(int id)
     if (number == currentEpisode || !episode || !episode->hasShownNumber())
         return;
     currentEpisode = number;
+    // The one left out of the view's line is another now.
+    viewTraced = false;
     hidePage();
     if (episode->isAvailable()) {
         if (BaseElement* offline = element(THUMBNAIL_OFFLINE)) {

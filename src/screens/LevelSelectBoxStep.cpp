@@ -173,6 +173,10 @@ void LevelSelectController::changePack(int oldPage, int newPage)
 
 void LevelSelectController::scrollableContainerreachedScrollPoint(ScrollableContainer*, int page)
 {
+    // The row rests on the page it was headed for: its card and arrows are where the taps go now.
+    // (A row placed elsewhere by hand is said once it is headed there.)
+    if (activeViewID == VIEW_BOXES && page == currentPage)
+        traceBoxes();
     MainPreferences* preferences = MainPreferences::shared();
     if (preferences && page >= BOXES_AT_START && page <= PACK_PAGES_END && pageRecords &&
         savedPackStatus(preferences, page - BOXES_AT_START) == 2)

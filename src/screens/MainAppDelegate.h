@@ -38,6 +38,9 @@ public:
     // map digest that differs from mapsHashes, or a lookup of a resource the run did not load, is
     // named on stderr. 0 when every level wins with 3 stars and nothing is named.
     int checkSolutions(const platform::ProgramOptions& options) override;
+    // Every screen and popup walked from a fresh save (Crawl.cpp): a line a screen with its
+    // buttons, then "crawled N screens, M buttons"; each failure on stderr.
+    int crawl(const platform::ProgramOptions& options) override;
     // --map FILE: a file that cannot be read is a usage error (2); --level PACK:LEVEL: a level the
     // bundle's lists lack or whose map file is missing too. A map the check refuses: its errors
     // on stderr as the linter says them, exit 1.

@@ -374,12 +374,15 @@ void MenuController::onChildDeactivated(int id)
         levelSelectEnded();
         break;
     case CHILD_SETTINGS:
+        // The title view takes taps again: said again.
+        tapsTraced = false;
         platform::trace::screen(screenName());
         deleteChild(CHILD_SETTINGS);
         logMainMenuShowEvent();
         rebuildLevelSelect = true;
         break;
     case CHILD_CARTOONS:
+        tapsTraced = false;
         platform::trace::screen(screenName());
         deleteChild(CHILD_CARTOONS);
         logMainMenuShowEvent();
@@ -398,6 +401,7 @@ void MenuController::levelSelectEnded()
     const int level = levelSelect ? levelSelect->getLevel() : -1;
     if (pack == -1 || level == -1) {
         // The back key.
+        tapsTraced = false;
         platform::trace::screen(screenName());
         logMainMenuShowEvent();
         return;

@@ -103,8 +103,8 @@ TEST_F(CartoonsProgram, TheMenusCartoonsButtonOpensTheScreenAndItsBackButtonLead
     ASSERT_EQ(expected.size(), said.size()) << opened;
     for (size_t i = 0; i < said.size(); ++i)
         EXPECT_EQ(0u, said[i].rfind(expected[i], 0)) << said[i];
-    // The built-in episode's button and the back button.
-    EXPECT_TRUE(std::regex_match(said[5], std::regex("view cartoons 1001@[0-9]+,[0-9]+ 0@[0-9]+,[0-9]+"))) << said[5];
+    // The back button: the built-in episode's button shows what it would open, so takes no tap.
+    EXPECT_TRUE(std::regex_match(said[5], std::regex("view cartoons 0@[0-9]+,[0-9]+"))) << said[5];
     const std::string back = tapPoint(opened, "view cartoons", 0);
     ASSERT_NE("", back);
 
@@ -131,7 +131,8 @@ TEST_F(CartoonsProgram, AnEpisodeWithoutFilmHasAButtonThatTakesNoTap)
     const std::vector<std::string> views = testsupport::linesStarting(out, {"view cartoons"});
     ASSERT_EQ(1u, views.size()) << out;
     const std::string view = views[0];
-    EXPECT_TRUE(std::regex_match(view, std::regex("view cartoons 1001@[0-9]+,[0-9]+ 1003@[0-9]+,[0-9]+ 0@[0-9]+,[0-9]+")))
+    // Neither the episode shown (1001) nor the one without a film (1002) takes a tap.
+    EXPECT_TRUE(std::regex_match(view, std::regex("view cartoons 1003@[0-9]+,[0-9]+ 0@[0-9]+,[0-9]+")))
         << view;
 }
 

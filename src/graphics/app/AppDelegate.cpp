@@ -121,6 +121,12 @@ int AppDelegate::checkSolutions(const platform::ProgramOptions&)
     return 1;
 }
 
+int AppDelegate::crawl(const platform::ProgramOptions&)
+{
+    std::fprintf(stderr, "wumpet: this program has no screens to walk\n");
+    return 1;
+}
+
 int AppDelegate::prepareChallenge(const platform::ProgramOptions& options)
 {
     std::fprintf(stderr, "wumpet: this program has no challenges\n");

@@ -79,6 +79,9 @@ public:
     // --check-solutions: every level's recorded solution replayed on the bundle of --data, a line
     // a level on stdout; 0 when all hold, 1 when not. This one knows no levels.
     virtual int checkSolutions(const platform::ProgramOptions& options);
+    // --crawl: every screen of the game walked from a fresh save; 0 when nothing failed, 1 when
+    // something did. This one has no screens.
+    virtual int crawl(const platform::ProgramOptions& options);
     // Before the launch of a run straight into one level (--map, --level): checks what the options
     // name and keeps the level for the launch; 0 to go on, else the program's exit code with the
     // reason said on stderr. This one knows no levels.

@@ -11,6 +11,7 @@
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/element/BaseElement.h"
 #include "graphics/widgets/Button.h"
+#include "graphics/widgets/TimedButton.h"
 #include "graphics/widgets/ToggleButton.h"
 #include "graphics/widgets/VRLPopup.h"
 #include "platform/host/Trace.h"
@@ -33,10 +34,11 @@ std::string tapPoint(BaseElement* e)
 
 std::string buttons(BaseElement* root)
 {
-    if (!root)
+    // Hidden or switched off, a button and whatever it holds take no taps.
+    if (!root || !root->visible || !root->getTouchModeValue(YTOUCH_TOUCHABLE))
         return std::string();
     if (Button* button = dynamic_cast<Button*>(root))
-        return " " + std::to_string(button->buttonID) + tapPoint(root);
+        return " " + std::to_string(button->buttonID) + tapPoint(root) + (dynamic_cast<TimedButton*>(root) ? "~hold" : "");
     if (ToggleButton* toggle = dynamic_cast<ToggleButton*>(root))
         return " " + std::to_string(toggle->buttonID) + tapPoint(root);
     std::string line;

@@ -11,8 +11,9 @@ namespace taptrace {
 
 // "@X,Y": the element's centre in physical pixels, where a script's tap lands on it.
 std::string tapPoint(BaseElement* element);
-// " ID@X,Y" for each button and toggle button under `root` (itself included), depth first in
-// child order.
+// " ID@X,Y" for each button and toggle button under `root` (itself included) that takes taps
+// (shown and touchable, as is all above it up to `root`), depth first in child order; a button
+// that acts only when held is " ID@X,Y~hold".
 std::string buttons(BaseElement* root);
 // The same of the buttons a tap reaches: each shown and touchable, and so is every element between
 // it and `root` (`root` included). The subtree of `skip` is left out.

@@ -1,8 +1,10 @@
 #include "graphics/widgets/ToggleButton.h"
 
 #include <initializer_list>
+#include <string>
 
 #include "graphics/widgets/Button.h"
+#include "platform/host/Trace.h"
 
 ToggleButton* ToggleButton::initWithUpElement1DownElement1UpElement2DownElement2andID(BaseElement* up1,
                                                                                       BaseElement* down1,
@@ -28,8 +30,12 @@ ToggleButton* ToggleButton::initWithUpElement1DownElement1UpElement2DownElement2
 
 void ToggleButton::onButtonPressed(int id)
 {
-    if (id == 0 || id == 1)
+    if (id == 0 || id == 1) {
         toggle();
+        // The switch's picture flips under the finger.
+        if (platform::trace::enabled())
+            platform::trace::line("toggle " + std::to_string(buttonID) + (on() ? " on" : " off"));
+    }
     if (delegate)
         delegate->onButtonPressed(buttonID);
 }

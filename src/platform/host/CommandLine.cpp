@@ -172,6 +172,8 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv)
             o.hints = value;
         } else if (flag == "--check-solutions") {
             o.checkSolutions = true;
+        } else if (flag == "--crawl") {
+            o.crawl = true;
         } else if (flag == "--digests") {
             if (value.empty())
                 return fail("--digests needs a non-empty value");
@@ -257,6 +259,14 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv)
                              !o.profile.empty() || o.levelRun() || !o.cloud.empty() || !o.challenge.empty() ||
                              !o.show.empty() || o.record || o.hint || o.followHint || !o.hints.empty()))
         return fail("--check-solutions takes only --data, --jobs and --digests");
+    // The walk runs its own headless games from the bundle.
+    const bool others = o.checkData || !o.checkMaps.empty() || o.headless || o.frames >= 0 || o.fixedDt || o.noDraw ||
+                        o.trace || !o.screenshot.empty() || !o.touches.empty() || !o.profile.empty() ||
+                        o.levelRun() || !o.cloud.empty() || !o.challenge.empty() || !o.show.empty() || o.record ||
+                        o.hint || o.followHint || !o.hints.empty() || o.checkSolutions || !o.digests.empty() ||
+                        o.hasNow;
+    if (o.crawl && (others || o.jobs != 1))
+        return fail("--crawl takes only --data");
     if (o.jobs != 1 && !o.checkSolutions)
         return fail("--jobs goes with --check-solutions");
     if (!o.digests.empty() && !o.checkSolutions)
@@ -339,6 +349,11 @@ std::string usageText()
            "                     lines in the same order\n"
            "  --digests FILE     with --check-solutions: write each level's scene digest every 60th\n"
            "                     step and after its deciding step to FILE\n"
+           "  --crawl            walk every screen and popup from a fresh save, headless, tapping\n"
+           "                     every button the trace lists, each followed by the back key;\n"
+           "                     a line a screen, then \"crawled N screens, M buttons\" (with --data\n"
+           "                     only; exit 0 when no screen was stuck, no button silent, no\n"
+           "                     frame longer than a second and the save kept, else 1)\n"
            "  --check-map FILE...\n"
            "                     check level map files, without a window: \"FILE: ok (N elements)\"\n"
            "                     or one \"FILE:LINE: error: reason\" per error, and warnings (exit 0\n"

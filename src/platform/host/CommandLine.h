@@ -50,6 +50,11 @@ struct ProgramOptions {
     // --digests FILE: with --check-solutions, each level's scene digest every 60th step and after
     // the deciding step written to FILE, one "P:L STEP DIGEST" or "P:L decided STEP DIGEST" a line.
     std::string digests;
+    // --crawl: every screen walked from a fresh save, headless, reading the trace.
+    bool crawl = false;
+    // Not a flag: the checks' own save folders, deleted when they end (nothing is flushed to the
+    // disk).
+    bool throwawayProfile = false;
     // Not a flag: tools that run a level (the contact sheet) have lookups of resources the level
     // run did not load noted, as --check-solutions does.
     bool strictResources = false;
