@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/YAutoReleasePool.h"
 #include "graphics/app/Application.h"
 #include "graphics/app/RootController.h"
 #include "graphics/app/ScriptedPlayer.h"
@@ -750,6 +751,8 @@ int MainAppDelegate::crawl(const platform::ProgramOptions& options)
         hooks.beforeExit = [](AppDelegate& delegate) {
             if (delegate.getApplication())
                 delegate.getApplication()->finalRelease();
+            // What the teardown autoreleased goes with it.
+            YAutoReleasePool::instance()->performAutorelease();
         };
         player.playThrough(o, [] { return std::make_unique<MainAppDelegate>(); }, hooks);
         platform::trace::setSink(nullptr);

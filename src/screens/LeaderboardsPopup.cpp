@@ -37,7 +37,7 @@ LeaderboardsPopup* LeaderboardsPopup::init()
     std::vector<Text*> names;
     float widest = 1;
     for (int pack = 0; pack < 12; pack++) {
-        names.push_back(Text::createWithFontandString(FONT, tableString(PACK_NAMES + pack)));
+        names.push_back(Text::createWithFontandString(FONT, play::tableString(PACK_NAMES + pack)));
         widest = std::max(widest, names.back()->getRealWidth());
     }
     const float scale = std::min(BOARD_TEXT_SCALE, (width - BOARD_SCORE_ROOM) / widest);
