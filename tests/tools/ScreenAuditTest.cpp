@@ -175,9 +175,9 @@ TEST(TextInk, ReadsLettersAgainstTheirBackdropOrTheirOutline)
 }
 
 // The routes through the menu, the settings' views, a won level's panel, the hint offer, the
-// leaderboards and the daily gift's respin offer: a popup of each kind, the settings' texts, the
-// counted result, a long text in a popup; the menu and the result at the tablet's sizes. About a
-// minute on four free cores.
+// leaderboards, the daily gift's respin offer, the level select's pages and the cartoons' badges:
+// a popup of each kind, the settings' texts, the counted result, a long text in a popup; the menu
+// and the result at the tablet's sizes. About a minute on four free cores.
 TEST(ScreenGallery, TheFirstScreensPassTheChecksAtEverySizeAndInRussian)
 {
     struct stat info = {};
@@ -188,7 +188,7 @@ TEST(ScreenGallery, TheFirstScreensPassTheChecksAtEverySizeAndInRussian)
         const char* languages;
         const char* routes;
     };
-    const Run runs[] = {{"640x960", "en,ru", "menu,settings,result,hints_popup,leaderboards,dailygift"},
+    const Run runs[] = {{"640x960", "en,ru", "menu,settings,result,hints_popup,leaderboards,dailygift,levelselect,cartoons"},
                         {"768x1024,1536x2048", "en", "menu,result"}};
     for (const Run& r : runs) {
         SCOPED_TRACE(std::string(r.sizes) + " " + r.languages);
