@@ -7,7 +7,7 @@
 #include "graphics/element/QuadPlacement.h"
 #include "graphics/texture/Texture2D.h"
 
-YString* ACTION_SET_DRAWQUAD = makePermanentString("AC_SDQ");
+YString* const ACTION_SET_DRAWQUAD = makePermanentString("AC_SDQ");
 
 namespace {
 YString* const SRC_ATTR = makePermanentString("src");

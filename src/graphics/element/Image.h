@@ -6,7 +6,7 @@
 class Texture2D;
 
 // "AC_SDQ": show quad `param`.
-extern YString* ACTION_SET_DRAWQUAD;
+extern YString* const ACTION_SET_DRAWQUAD;
 
 class Image : public BaseElement {
 public:
