@@ -29,5 +29,6 @@ public:
     // Autoreleased; the frame's height comes from the content, not the argument.
     static ChallengeStatusPopup* createWithDefaultHeight();
     ChallengeStatusPopup* initWithHeight(float height) override;
+    using VRLPopup::initWithHeight;
     void onButtonPressed(int id) override;
 };

@@ -37,7 +37,7 @@ void FanSystem::load(XMLNode* object)
 
 void FanSystem::stage(float dt, float step)
 {
-    each(list_, [&](Fan* fan) { fan->update(step, dt, core(scene_).timeStopped); });
+    each(list_, [&](Fan* fan) { fan->advanceTurn(step); });
 }
 
 // Marked anew every step before any later stage reads it; candies are never marked.

@@ -19,6 +19,7 @@ public:
     // While time runs the point steps by stepDelta and the blade turns with its speed; then the
     // timelines and the mover by delta.
     virtual void update(float delta, float stepDelta, bool timeRuns);
+    using Weight::update;
 
     // The outline, 20 px wider and taller than the axe.
     BaseElement* createBoundsAnim(int count);

@@ -12,6 +12,7 @@ public:
     static Bomb* createWithParams(int res, int quad, float x, float y);
     // While time runs the point steps by stepDelta; then the timelines and the mover by delta.
     virtual void update(float delta, float stepDelta, bool timeRuns);
+    using Weight::update;
 
     // A bomb that went off is gone for the rules; until then water lifts it and sharp edges set
     // it off. A pause holds its bubble's picture whether it floats or not.

@@ -18,6 +18,7 @@ public:
     // As the spike's: timelines by animDelta, the mover while moverRuns, the quad with the mover,
     // the counting window by delta.
     virtual void update(float delta, float animDelta, bool moverRuns);
+    using FanDriftable::update;
     // angleRadians and the collision quad from the rotation.
     void updateRotation();
 

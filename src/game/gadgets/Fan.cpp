@@ -181,7 +181,7 @@ void Fan::playSound()
     turn++;
 }
 
-void Fan::update(float delta, float, bool)
+void Fan::advanceTurn(float delta)
 {
     if (dragged)
         return;

@@ -51,9 +51,9 @@ public:
     float getDestAngle() const { return destAngle; }
     // The next of the three fan sounds, in turn over the fans that share soundTurn.
     void playSound();
-    // Advances the eased turn by delta. The fan turns on while the pause switch holds time:
-    // animDelta and timePaused are not read. Hides GameObject's update, which fans never run.
-    void update(float delta, float animDelta, bool timePaused);
+    // Advances the eased turn by delta; the scene's step calls it in place of GameObject's update,
+    // which fans never run. The fan turns on while the pause switch holds time.
+    void advanceTurn(float delta);
     // Whether (x, y) lies inside the cone. Normalises the rotation in place first.
     bool intersect(float x, float y);
     // The cone as it stands.

@@ -54,6 +54,7 @@ public:
     // the point (unless paused) and places the exhaust at the nozzle.
     // Hides GameObject's two-argument update, which a rocket never runs.
     void update(float delta, float animDelta, bool timePaused);
+    using FanDriftable::update;
     // angleRadians and the body segment from the rotation; the scene calls it after each update.
     void updateRotation();
     void handleTouch(Vector p);

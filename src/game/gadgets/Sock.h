@@ -32,6 +32,7 @@ public:
     // time is paused and in levels with clocks, whose turns step it); with a mover the mouth
     // follows the position either way.
     virtual void update(float delta, float animDelta, bool moverRuns);
+    using FanDriftable::update;
     // angleRadians and the mouth from the rotation.
     void updateRotation();
 

@@ -22,6 +22,7 @@ public:
     // time is paused and in levels with clocks); the quad follows a mover or a turning timeline;
     // the counting window runs down by delta.
     virtual void update(float delta, float animDelta, bool moverRuns);
+    using FanDriftable::update;
     // A turning timeline has ended.
     virtual void timelineFinished(Timeline* timeline) override;
 

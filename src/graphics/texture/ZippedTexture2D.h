@@ -15,6 +15,7 @@ public:
     ZippedTexture2D* init(YString* archive, YString* name);
     // An atlas of the named images, one quad per name. Null when the archive yields no data.
     ZippedTexture2D* init(YString* archive, YArray<YString>* names);
+    using Texture2D::init;
     // Reads the archive again; without data only an empty GL texture is made.
     void rebind() override;
 

@@ -33,7 +33,7 @@ int turnUntilStill(Fan* f, int n = 600)
 {
     for (int i = 0; i < n; i++) {
         const float before = f->rotation;
-        f->update(kStep, kStep, false);
+        f->advanceTurn(kStep);
         if (f->rotation == before)
             return i;
     }
@@ -134,7 +134,7 @@ TEST(Fan, ADragWithinFifteenDegreesNeverMovesTheFanAndEndsAsATap)
     EXPECT_EQ(0, f->rotation);
     EXPECT_TRUE(f->dragged);
 
-    f->update(kStep, kStep, false);
+    f->advanceTurn(kStep);
     EXPECT_EQ(0, f->rotation) << "a drag suspends the eased turn";
 
     // Released without following: the scene's tap adds a quarter-turn to the destination.
@@ -210,7 +210,7 @@ TEST(Fan, TheEasedTurnIsSlowAtBothEndsAndFastMidway)
     int steps = 0;
     while (f->rotation != 90 && steps < 600) {
         const float speed = f->calcRotationSpeed();
-        f->update(kStep, 0, false);
+        f->advanceTurn(kStep);
         const float moved = f->rotation - previous;
         if (f->rotation != 90) {
             EXPECT_NEAR(speed * kStep, moved, 1e-4) << "step " << steps;
@@ -229,14 +229,14 @@ TEST(Fan, AHalfTurnGoesTowardDecreasingAnglesAndTwoTapsTurnHalfwayRound)
     GadgetWorld world;
     Fan* f = fanAt(0, 0);
     f->setDestAngle(180);
-    f->update(kStep, 0, false);
+    f->advanceTurn(kStep);
     EXPECT_GT(f->rotation, 350) << "down from 0, through 359";
     turnUntilStill(f);
     EXPECT_EQ(180, f->rotation);
 
     Fan* g = fanAt(0, 0);
     g->setDestAngle(g->getDestAngle() + 90);
-    g->update(kStep, 0, false);
+    g->advanceTurn(kStep);
     g->setDestAngle(g->getDestAngle() + 90);
     EXPECT_EQ(180, g->getDestAngle()) << "each tap adds to the destination, not to the rotation";
     EXPECT_EQ(g->rotation, g->startAngle) << "and restarts the profile where the fan stands";
@@ -249,7 +249,7 @@ TEST(Fan, TheTurnRunsWhileThePauseSwitchHoldsTime)
     GadgetWorld world;
     Fan* f = fanAt(0, 0);
     f->setDestAngle(90);
-    f->update(kStep, 0, true);
+    f->advanceTurn(kStep);
     EXPECT_FLOAT_EQ(54 * kStep, f->rotation);
 }
 

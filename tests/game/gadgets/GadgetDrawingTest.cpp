@@ -144,7 +144,7 @@ TEST_F(GadgetDrawing, EveryGadgetIsBuiltSteppedAndDrawnWithoutItsArt)
     rocket->handleRotateFinal(Vector{0, 0});
     fan->setDestAngle(135);
     for (int i = 0; i < 60; i++) {
-        fan->update(kStep, kStep, false);
+        fan->advanceTurn(kStep);
         rocket->update(kStep, kStep, false);
         rocket->updateRotation();
         pump->update(kStep, kStep);

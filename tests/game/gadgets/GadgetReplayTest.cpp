@@ -87,7 +87,7 @@ Outcome play(uint64_t seed)
             bomb->teleportSpeed = 431.7f;
             Bomb::teleport(nullptr, bomb);
         }
-        fan->update(kStep, kStep, false);
+        fan->advanceTurn(kStep);
         rocket->update(kStep, kStep, false);
         rocket->updateRotation();
         pump->update(kStep, kStep);
