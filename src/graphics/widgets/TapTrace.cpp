@@ -11,6 +11,7 @@
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/element/BaseElement.h"
 #include "graphics/widgets/Button.h"
+#include "graphics/widgets/ScrollableContainer.h"
 #include "graphics/widgets/TimedButton.h"
 #include "graphics/widgets/ToggleButton.h"
 #include "graphics/widgets/VRLPopup.h"
@@ -32,10 +33,28 @@ std::string tapPoint(BaseElement* e)
     return text;
 }
 
+// A scroller takes no touch outside its own rectangle: a button scrolled out of it (or not yet
+// scrolled in) is neither shown nor tappable where it lies.
+static bool scrolledOut(BaseElement* e)
+{
+    tapPoint(e); // lays out the chain's top-left corners
+    const float cx = e->drawX + e->width * 0.5f;
+    const float cy = e->drawY + e->height * 0.5f;
+    for (BaseElement* p = e->parent; p; p = p->parent) {
+        if (dynamic_cast<ScrollableContainer*>(p) &&
+            !(p->drawX <= cx && cx < p->drawX + p->width && p->drawY <= cy && cy < p->drawY + p->height))
+            return true;
+    }
+    return false;
+}
+
 std::string buttons(BaseElement* root)
 {
     // Hidden or switched off, a button and whatever it holds take no taps.
     if (!root || !root->visible || !root->getTouchModeValue(YTOUCH_TOUCHABLE))
+        return std::string();
+    const bool own = dynamic_cast<Button*>(root) || dynamic_cast<ToggleButton*>(root);
+    if (own && scrolledOut(root))
         return std::string();
     if (Button* button = dynamic_cast<Button*>(root))
         return " " + std::to_string(button->buttonID) + tapPoint(root) + (dynamic_cast<TimedButton*>(root) ? "~hold" : "");

@@ -5,13 +5,16 @@
 
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "WidgetFixtures.h"
 #include "graphics/YGLBatch.h"
 #include "graphics/element/RectangleElement.h"
+#include "graphics/widgets/Button.h"
 #include "graphics/widgets/ScrollableContainer.h"
+#include "graphics/widgets/TapTrace.h"
 #include "support/HeadlessGL.h"
 
 namespace {
@@ -434,6 +437,31 @@ TEST_F(Scroll, ChildrenGoIntoTheContent)
         ScrollableContainer::allocAndAutorelease()->initWithWidthHeightContainer(10, 10, nullptr);
     ASSERT_NE(nullptr, bare->container) << "a scroll view always has content";
     bare->update(kFrame);
+}
+
+// The trace lists only the buttons the view would hand a tap to: one scrolled below or above the
+// view lies under whatever frames it and takes no touch there.
+TEST_F(Scroll, TheTraceListsOnlyTheButtonsInsideTheView)
+{
+    ScrollableContainer* s = make(100, 100, 100, 300);
+    auto button = [&](int id, float y) {
+        Button* b = Button::allocAndAutorelease();
+        b->initWithUpElementDownElementandID(widgettest::sizedElement(100, 50), widgettest::sizedElement(100, 50), id);
+        b->y = y;
+        s->addChild(b);
+    };
+    button(1, 20);  // centre 45: in view
+    button(2, 200); // centre 225: below the view
+    auto listed = [&] {
+        std::string out;
+        std::istringstream words(taptrace::tappableButtons(s));
+        for (std::string w; words >> w;)
+            out += w.substr(0, w.find('@')) + " ";
+        return out;
+    };
+    EXPECT_EQ("1 ", listed());
+    s->setScroll(Vector{0, 150});
+    EXPECT_EQ("2 ", listed()) << "scrolled in, the lower button; scrolled out, the upper one";
 }
 
 // --- on a canvas ---
