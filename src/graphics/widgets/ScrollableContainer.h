@@ -49,6 +49,11 @@ public:
     void removeChild(BaseElement* child) override;
     BaseElement* getChild(int id) override;
     int childrenCount() override;
+    // Whether a point on the screen lies in the window: a touch outside it reaches nothing inside.
+    bool holdsPoint(float x, float y) const
+    {
+        return drawX <= x && x < drawX + width && drawY <= y && y < drawY + height;
+    }
     bool processTouchDown(float x, float y, int touchIndex) override;
     bool processTouchUp(float x, float y, int touchIndex) override;
     bool processTouchMove(float x, float y, int touchIndex) override;

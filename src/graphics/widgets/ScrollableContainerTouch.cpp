@@ -23,7 +23,7 @@ float clampStep(float v, float limit)
 
 bool ScrollableContainer::processTouchDown(float x, float y, int touchIndex)
 {
-    if (!(drawX <= x && x < drawX + width && drawY <= y && y < drawY + height))
+    if (!holdsPoint(x, y))
         return false;
     touchDelayTimer = TOUCH_DELAY;
     heldTouchX = x;

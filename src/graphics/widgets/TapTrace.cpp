@@ -41,8 +41,8 @@ static bool scrolledOut(BaseElement* e)
     const float cx = e->drawX + e->width * 0.5f;
     const float cy = e->drawY + e->height * 0.5f;
     for (BaseElement* p = e->parent; p; p = p->parent) {
-        if (dynamic_cast<ScrollableContainer*>(p) &&
-            !(p->drawX <= cx && cx < p->drawX + p->width && p->drawY <= cy && cy < p->drawY + p->height))
+        ScrollableContainer* scroller = dynamic_cast<ScrollableContainer*>(p);
+        if (scroller && !scroller->holdsPoint(cx, cy))
             return true;
     }
     return false;
