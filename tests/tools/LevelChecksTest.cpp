@@ -229,11 +229,15 @@ std::string foreignMap(const std::vector<Level>& levels)
 
 std::string program() { return WUMPET_PROGRAM; }
 
-// Every level of the bundle through the check, and a few of them through the program as a person
+// Every level of the bundle through the check in one pass: each is won with 3 stars and steps the
+// scene through the same states as when tests/golden/levels.digests was recorded (its digest every
+// 60th step and after the deciding step). A few of them then go through the program as a person
 // would replay their hints: the same win.
-TEST_F(LevelChecks, TheSolutionCheckWinsEveryLevelWithThreeStars)
+TEST_F(LevelChecks, EverySolutionWinsWithThreeStarsThroughItsGoldenDigests)
 {
-    const ProgramRun r = testsupport::runCommand(program() + " --check-solutions --data " + BUNDLE);
+    testsupport::TempDir out;
+    const ProgramRun r = testsupport::runCommand(program() + " --check-solutions --data " + BUNDLE + " --digests " +
+                                                 out.file("levels.digests"));
     EXPECT_EQ(0, r.exit) << r.err;
     const std::vector<std::string> said = lines(r.out);
     ASSERT_EQ(levels_.size() + 1, said.size()) << r.out;
@@ -249,6 +253,10 @@ TEST_F(LevelChecks, TheSolutionCheckWinsEveryLevelWithThreeStars)
     EXPECT_EQ("solutions: " + n + "/" + n + " won with 3 stars", said.back());
     EXPECT_EQ(std::string::npos, r.err.find("wumpet: level ")) << r.err;
 
+    const std::string digests = testsupport::readFile(out.file("levels.digests"));
+    ASSERT_FALSE(digests.empty()) << r.err;
+    EXPECT_EQ("", testsupport::goldenProblem("levels.digests", digests));
+
     std::vector<std::string> sample{levels_.front().label(), levels_.back().label()};
     if (times.count("6:15"))
         sample.push_back("6:15");
@@ -261,19 +269,6 @@ TEST_F(LevelChecks, TheSolutionCheckWinsEveryLevelWithThreeStars)
         const std::regex ended("level " + label + " won stars 3 score \\d+ time " + times[label]);
         EXPECT_TRUE(std::regex_match(lines(one.out).back(), ended)) << lines(one.out).back() << one.err;
     }
-}
-
-// Every level's solution steps the scene through the same states as when tests/golden/levels.digests
-// was recorded: its digest every 60th step and after the deciding step.
-TEST_F(LevelChecks, EveryLevelsSolutionStepsThroughItsGoldenDigests)
-{
-    testsupport::TempDir out;
-    const ProgramRun r = testsupport::runCommand(program() + " --check-solutions --data " + BUNDLE + " --digests " +
-                                                 out.file("levels.digests"));
-    EXPECT_EQ(0, r.exit) << r.err;
-    const std::string digests = testsupport::readFile(out.file("levels.digests"));
-    ASSERT_FALSE(digests.empty()) << r.err;
-    EXPECT_EQ("", testsupport::goldenProblem("levels.digests", digests));
 }
 
 // One level each: a map that is not its own (another digest, a gadget its pack does not load, a
