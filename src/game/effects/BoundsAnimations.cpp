@@ -47,36 +47,30 @@ BoundsAnimations* BoundsAnimations::initWithWidthHeight(float w, float h)
     const float edgeHeight = std::max(0.0f, h - 2 * reachY);
     const float edgeWidth = std::max(0.0f, w - 2 * reachX);
 
-    StretchableImage* left = StretchableImage::createWithQuad(VERTICAL_EDGE_QUAD);
-    left->parentAnchor = LEFT | TOP;
-    setElementPositionWithQuadOffset(left, VERTICAL_EDGE_QUAD);
-    left->height = edgeHeight;
-    addChild(left);
-
-    // Mirrored about its left side, so it ends as far from the right edge as the left one from
-    // the left edge.
-    StretchableImage* right = StretchableImage::createWithQuad(VERTICAL_EDGE_QUAD);
-    right->parentAnchor = LEFT | TOP;
-    right->rotationCenterX = -right->width / 2;
-    setElementPositionWithQuadOffset(right, VERTICAL_EDGE_QUAD);
-    right->x = w - right->x;
-    right->height = edgeHeight;
-    right->scaleX = -1;
-    addChild(right);
-
-    StretchableImage* top = StretchableImage::createWithQuad(HORIZONTAL_EDGE_QUAD);
-    top->parentAnchor = LEFT | TOP;
-    setElementPositionWithQuadOffset(top, HORIZONTAL_EDGE_QUAD);
-    top->width = edgeWidth;
-    addChild(top);
-
-    StretchableImage* bottom = StretchableImage::createWithQuad(HORIZONTAL_EDGE_QUAD);
-    bottom->parentAnchor = LEFT | TOP;
-    bottom->rotationCenterY = -bottom->height / 2;
-    setElementPositionWithQuadOffset(bottom, HORIZONTAL_EDGE_QUAD);
-    bottom->y = h - bottom->y;
-    bottom->width = edgeWidth;
-    bottom->scaleY = -1;
-    addChild(bottom);
+    // The far edge of each pair is mirrored about its own near side, so it ends as far from the
+    // frame's far side as its twin from the near one.
+    auto addEdge = [this, w, h, edgeWidth, edgeHeight](bool vertical, bool far) {
+        const int quad = vertical ? VERTICAL_EDGE_QUAD : HORIZONTAL_EDGE_QUAD;
+        StretchableImage* edge = StretchableImage::createWithQuad(quad);
+        edge->parentAnchor = LEFT | TOP;
+        // Across the edge: where it stands, its pivot and its mirror; along it: how long it runs.
+        float& across = vertical ? edge->x : edge->y;
+        float& pivot = vertical ? edge->rotationCenterX : edge->rotationCenterY;
+        float& mirror = vertical ? edge->scaleX : edge->scaleY;
+        float& length = vertical ? edge->height : edge->width;
+        if (far)
+            pivot = -(vertical ? edge->width : edge->height) / 2;
+        setElementPositionWithQuadOffset(edge, quad);
+        if (far) {
+            across = (vertical ? w : h) - across;
+            mirror = -1;
+        }
+        length = vertical ? edgeHeight : edgeWidth;
+        addChild(edge);
+    };
+    addEdge(true, false);
+    addEdge(true, true);
+    addEdge(false, false);
+    addEdge(false, true);
     return this;
 }

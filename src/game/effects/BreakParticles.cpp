@@ -42,8 +42,7 @@ CandyBreak* CandyBreak::init()
     blendingMode = BLENDING_PREMULTIPLIED;
     setEmission(this, 2.0f, 100, 2.0f, 0);
     setFlight(this, -90, 50, 300, 70, Vector{0, 500});
-    startSize = Vector{1, 1};
-    startSizeVar = Vector{0, 0};
+    setStartSize(this, Vector{1, 1}, Vector{0, 0});
     return this;
 }
 
@@ -51,8 +50,7 @@ void CandyBreak::applyPieceSettings(RGBAColor end)
 {
     setNoPull(this, 1);
     sourcePosVar = Vector{0, 0};
-    rotationSpeed = 0;
-    rotationSpeedVar = 600;
+    setSpin(this, 0, 600);
     setSolidColors(this, WHITE, end);
 }
 
@@ -66,8 +64,7 @@ BounceFlashParticles* BounceFlashParticles::init()
     blendingMode = BLENDING_ADDITIVE;
     setEmission(this, 0.9f, 0, 0.9f, 0);
     setFlight(this, -90, 80, 240, 40, Vector{0, 200});
-    startSize = Vector{0.6f, 0.6f};
-    startSizeVar = Vector{0.4f, 0.4f};
+    setStartSize(this, Vector{0.6f, 0.6f}, Vector{0.4f, 0.4f});
     return this;
 }
 
@@ -95,10 +92,8 @@ void WingsBreak::applyWingsSettings(float a, float gravityX)
     setFlight(this, a, 45, 100, 10, Vector{gravityX, 75});
     setNoPull(this, 1);
     sourcePosVar = Vector{0, 0};
-    startSize = Vector{0.65f, 0.85f};
-    startSizeVar = Vector{0, 0};
-    rotationSpeed = 0;
-    rotationSpeedVar = 300;
+    setStartSize(this, Vector{0.65f, 0.85f}, Vector{0, 0});
+    setSpin(this, 0, 300);
     setSolidColors(this, WHITE, CLEAR);
     windStrength = std::fabs(gravityX);
 }
@@ -122,8 +117,7 @@ CaesarLeaves* CaesarLeaves::initWith(float a, float gravityX)
     const float leafWidth = getQuadSize(quadOf(SET_IMG_SUPPORT_05, 7)).x;
     const float s = leafWidth > 0 ? 11.0f / leafWidth : 1.0f;
     startSize = Vector{0.9f * s, s};
-    endSize = startSize;
-    endSizeVar = Vector{0, 0};
+    setEndSize(this, startSize, Vector{0, 0});
     return this;
 }
 
@@ -137,10 +131,8 @@ BombBreak* BombBreak::init()
     setFlight(this, -90, 180, 100, 70, Vector{57, 20});
     setNoPull(this, 1);
     sourcePosVar = Vector{50, 50};
-    startSize = Vector{0.5f, 0.5f};
-    startSizeVar = Vector{0, 0};
-    rotationSpeed = 380;
-    rotationSpeedVar = 0;
+    setStartSize(this, Vector{0.5f, 0.5f}, Vector{0, 0});
+    setSpin(this, 380, 0);
     setSolidColors(this, WHITE, WHITE);
     fadeTimer = 0;
     fadePending = true;
@@ -165,10 +157,8 @@ ChainBreak* ChainBreak::initWith(float a)
     setFlight(this, a, 50, 50, 10, Vector{0, 300});
     setNoPull(this, 1);
     sourcePosVar = Vector{0, 0};
-    startSize = Vector{1, 1};
-    startSizeVar = Vector{0, 0};
-    rotationSpeed = 0;
-    rotationSpeedVar = 100;
+    setStartSize(this, Vector{1, 1}, Vector{0, 0});
+    setSpin(this, 0, 100);
     setSolidColors(this, WHITE, CLEAR);
     return this;
 }
@@ -183,12 +173,9 @@ ChainFlashLight* ChainFlashLight::init()
     setFlight(this, -90, 155, 250, 10, Vector{0, 90});
     setNoPull(this, 1);
     sourcePosVar = Vector{15, 15};
-    startSize = Vector{1, 1};
-    startSizeVar = Vector{0, 0};
-    endSize = Vector{0, 0};
-    endSizeVar = Vector{0, 0};
-    rotationSpeed = 200;
-    rotationSpeedVar = 400;
+    setStartSize(this, Vector{1, 1}, Vector{0, 0});
+    setEndSize(this, Vector{0, 0}, Vector{0, 0});
+    setSpin(this, 200, 400);
     startColor = RGBAColor{0.6f, 0.6f, 0.6f, 0.6f};
     startColorVar = RGBAColor{0.4f, 0.4f, 0.4f, 0.4f};
     endColor = WHITE;

@@ -18,7 +18,7 @@ void applyExhaustSettings(Particles* p, float a, float angleVar, float life, flo
     setFlight(p, a, angleVar, 100, 10, Vector{0, 0});
     setNoPull(p, 0);
     p->startSizeVar = Vector{0, 0};
-    p->rotationSpeed = p->rotationSpeedVar = 0;
+    setSpin(p, 0, 0);
     setSolidColors(p, WHITE, CLEAR);
 }
 
@@ -33,9 +33,8 @@ PumpDirt* PumpDirt::initWithRotation(float a)
     setFlight(this, a, 10, 900, 100, vectRotate(Vector{-900, 0}, static_cast<double>(a) * M_PI / 180.0));
     setNoPull(this, 0);
     sourcePosVar = Vector{0, 0};
-    startSize = Vector{2, 2};
-    startSizeVar = Vector{0, 0};
-    rotationSpeed = rotationSpeedVar = 0;
+    setStartSize(this, Vector{2, 2}, Vector{0, 0});
+    setSpin(this, 0, 0);
     setSolidColors(this, RGBAColor{1, 1, 1, 0.6f}, CLEAR);
     return this;
 }
@@ -55,7 +54,6 @@ RocketClouds* RocketClouds::initWith(float a)
     applyExhaustSettings(this, a, 15, 5.4f, 0.1f);
     sourcePosVar = Vector{20, 20};
     startSize = Vector{0.8f, 0.8f};
-    endSize = Vector{1, 1};
-    endSizeVar = Vector{0, 0};
+    setEndSize(this, Vector{1, 1}, Vector{0, 0});
     return this;
 }

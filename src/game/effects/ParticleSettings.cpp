@@ -25,6 +25,24 @@ void setNoPull(Particles* p, float jitter)
     p->tangentialAccelVar = jitter;
 }
 
+void setStartSize(Particles* p, Vector size, Vector sizeVar)
+{
+    p->startSize = size;
+    p->startSizeVar = sizeVar;
+}
+
+void setEndSize(Particles* p, Vector size, Vector sizeVar)
+{
+    p->endSize = size;
+    p->endSizeVar = sizeVar;
+}
+
+void setSpin(Particles* p, float speed, float speedVar)
+{
+    p->rotationSpeed = speed;
+    p->rotationSpeedVar = speedVar;
+}
+
 void setSolidColors(Particles* p, RGBAColor start, RGBAColor end)
 {
     p->startColor = start;

@@ -18,5 +18,11 @@ void setEmission(Particles* p, float duration, float rate, float life, float lif
 void setFlight(Particles* p, float angle, float angleVar, float speed, float speedVar, Vector gravity);
 // Neither radial nor tangential acceleration; `jitter` (px/s²) spreads both around nothing.
 void setNoPull(Particles* p, float jitter);
+// Size at birth, as a scale of the quad, and its spread.
+void setStartSize(Particles* p, Vector size, Vector sizeVar);
+// Size at death and its spread.
+void setEndSize(Particles* p, Vector size, Vector sizeVar);
+// Spin in degrees a second and its spread.
+void setSpin(Particles* p, float speed, float speedVar);
 // Every particle starts `start` and ends `end`, with no colour spread.
 void setSolidColors(Particles* p, RGBAColor start, RGBAColor end);

@@ -24,12 +24,9 @@ LockParticles* LockParticles::init()
     initWithQuadCapacity(quadOf(SET_IMG_PACK_SELECTION, 26), 30);
     applyFountainSettings(this, 280, 200, Vector{0, 150});
     setEmission(this, 3.5f, 100, 4.0f, 0.5f);
-    startSize = Vector{1, 1};
-    startSizeVar = Vector{0.3f, 0.3f};
-    endSize = Vector{0, 0};
-    endSizeVar = Vector{0, 0};
-    rotationSpeed = 0;
-    rotationSpeedVar = 600;
+    setStartSize(this, Vector{1, 1}, Vector{0.3f, 0.3f});
+    setEndSize(this, Vector{0, 0}, Vector{0, 0});
+    setSpin(this, 0, 600);
     setSolidColors(this, WHITE, CLEAR_WHITE);
     return this;
 }
@@ -41,12 +38,9 @@ StarParticles* StarParticles::initWithParam(bool firstArt)
                                   15);
     applyFountainSettings(this, 300, 200, Vector{0, 150});
     setEmission(this, 4.0f, 100, 5.0f, 0);
-    startSize = Vector{0.9f, 0.9f};
-    startSizeVar = Vector{0.3f, 0.3f};
-    endSize = Vector{0, 0};
-    endSizeVar = Vector{0, 0};
-    rotationSpeed = 0;
-    rotationSpeedVar = 600;
+    setStartSize(this, Vector{0.9f, 0.9f}, Vector{0.3f, 0.3f});
+    setEndSize(this, Vector{0, 0}, Vector{0, 0});
+    setSpin(this, 0, 600);
     startColor = endColor = WHITE;
     startColorVar = endColorVar = RGBAColor{1, 1, 1, 0};
     return this;
@@ -57,12 +51,9 @@ DailyGiftParticles* DailyGiftParticles::init()
     initWithQuadCapacity(quadOf(SET_IMG_DAILY_REWARD, 15), 15);
     applyFountainSettings(this, 300, 100, Vector{0, 125});
     setEmission(this, 1.5f, 100, 1.5f, 0);
-    startSize = Vector{0.7f, 0.7f};
-    startSizeVar = Vector{0.3f, 0.3f};
-    endSize = Vector{0.5f, 0.5f};
-    endSizeVar = Vector{0.3f, 0.3f};
-    rotationSpeed = 0;
-    rotationSpeedVar = 300;
+    setStartSize(this, Vector{0.7f, 0.7f}, Vector{0.3f, 0.3f});
+    setEndSize(this, Vector{0.5f, 0.5f}, Vector{0.3f, 0.3f});
+    setSpin(this, 0, 300);
     setSolidColors(this, WHITE, CLEAR_WHITE);
     return this;
 }

@@ -14,10 +14,8 @@ WaterDrops* WaterDrops::init()
     setFlight(this, -90, 50, 200, 20, Vector{0, 350});
     setNoPull(this, 1);
     sourcePosVar = Vector{0, 0};
-    startSize = Vector{1, 1};
-    startSizeVar = Vector{0, 0};
-    rotationSpeed = 0;
-    rotationSpeedVar = 600;
+    setStartSize(this, Vector{1, 1}, Vector{0, 0});
+    setSpin(this, 0, 600);
     setSolidColors(this, WHITE, WHITE);
     return this;
 }
@@ -31,9 +29,8 @@ WaterBubbles* WaterBubbles::init()
     setNoPull(this, 0);
     // The initialiser has just given the element the logical screen's width.
     sourcePosVar = Vector{width / 2, 0};
-    startSize = Vector{0.7f, 0.7f};
-    startSizeVar = Vector{0.3f, 0.3f};
-    rotationSpeed = rotationSpeedVar = 0;
+    setStartSize(this, Vector{0.7f, 0.7f}, Vector{0.3f, 0.3f});
+    setSpin(this, 0, 0);
     setSolidColors(this, RGBAColor{1, 1, 1, 0.6f}, CLEAR_WHITE);
     return this;
 }
