@@ -48,12 +48,12 @@ void AxeSystem::stage(float dt, float step)
             continue;
         axe->update(dt, step, !core(s).timeStopped);
         core(s).events.weightSteps(axe, step);
-        if (axe->inFanStream)
+        if (core(s).events.switchedOff(axe))
             continue;
         for (int k = 0, m = core(s).candies->count(); k < m && !axe->teleportTarget; k++) {
             Candy* c = core(s).candies->objectAtIndex(k);
             ConstraintedPoint* p = s.getCandyMatPoint(k);
-            if (!c || !p || c->inFanStream)
+            if (!c || !p)
                 continue;
             const float reach = c->isDisco() ? AXE_DISCO_REACH : AXE_REACH;
             const float d = std::sqrt(squaredDistance(p->pos, axe->point->pos));

@@ -69,7 +69,7 @@ void BombSystem::stage(float dt, float step)
         bomb->update(dt, step, !core(s).timeStopped);
         const bool out = s.pointOutOfScreen(bomb->point->pos, false) && !bomb->teleportTarget && !replaying;
         core(s).events.weightSteps(bomb, step);
-        if (bomb->inFanStream)
+        if (core(s).events.switchedOff(bomb))
             continue;
         // The bomb may leave the list while it goes off: keep it for the walk.
         bomb->retainOwned();
@@ -95,7 +95,7 @@ void BombSystem::stage(float dt, float step)
             });
         for (int k = 0, m = list_->count(); k < m && !setOff; k++) {
             Bomb* other = list_->objectAtIndex(k);
-            if (!other || other == bomb || !other->point || other->exploded || other->inFanStream ||
+            if (!other || other == bomb || !other->point || other->exploded || core(s).events.switchedOff(other) ||
                 !(squaredDistance(other->point->pos, bomb->point->pos) < BOMB_PAIR_REACH_SQUARED))
                 continue;
             other->retainOwned();

@@ -73,13 +73,13 @@ void BouncerSystem::stage(float dt, float step)
     const bool moversRun = !core(s).timeStopped && !core(s).events.ridersDriven();
     each(list_, [&](Bouncer* b) {
         b->update(step, dt, moversRun);
-        if (b->inFanStream)
+        if (core(s).events.switchedOff(b))
             return;
         bool touched = false;
         for (int k = 0, m = core(s).candies->count(); k < m; k++) {
             Candy* c = core(s).candies->objectAtIndex(k);
             ConstraintedPoint* p = s.getCandyMatPoint(k);
-            if (!c || !p || c->inFanStream || !segmentsMeetSquare(b->collisionQuad, p->pos, BOUNCER_HALF))
+            if (!c || !p || !segmentsMeetSquare(b->collisionQuad, p->pos, BOUNCER_HALF))
                 continue;
             touched = true;
             if (core(s).timeStopped)
@@ -136,7 +136,7 @@ void BouncerSystem::stageWinged()
             continue;
         for (int i = 0, n = list_ ? list_->count() : 0; i < n; i++) {
             Bouncer* b = list_->objectAtIndex(i);
-            if (!b || b->inFanStream)
+            if (!b || core(scene_).events.switchedOff(b))
                 continue;
             const Vector p = point->pos;
             const Vector* q = b->collisionQuad;
@@ -186,5 +186,5 @@ bool BouncerSystem::isPointIntersectBouncer(Vector p) const
 
 void BouncerSystem::digest(StateWriter& w) const
 {
-    w.list("bouncers", list_, [&w](Bouncer* b) { w.bounce(b); });
+    w.list("bouncers", list_, [&w, this](Bouncer* b) { w.bounce(b, core(scene_).events.switchedOff(b)); });
 }

@@ -137,11 +137,11 @@ void BubbleSystem::stage(float dt)
 {
     each(list_, [&](Bubble* b) {
         b->update(dt, -1);
-        if (b->taken || b->inFanStream)
+        if (b->taken || core(scene_).events.switchedOff(b))
             return;
         for (int i = 0, n = core(scene_).candies->count(); i < n && !b->taken; i++) {
             Candy* c = core(scene_).candies->objectAtIndex(i);
-            if (!c || core(scene_).events.candyAway(i) || c->inFanStream || !inBubbleBox(b, c->x, c->y))
+            if (!c || core(scene_).events.candyAway(i) || !inBubbleBox(b, c->x, c->y))
                 continue;
             if (c->bubble)
                 popBubbleAtXY(b->x, b->y);

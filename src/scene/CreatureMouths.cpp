@@ -112,7 +112,7 @@ bool Creatures::eatCandy(Wumpet* creature, bool* ate, bool ancestor)
         return false;
     for (int slot = 0; slot <= 6 && !*ate; slot++) {
         Candy* candy = core(scene_).candies->objectAtIndex(slot);
-        if (!candy || candy->inFanStream || !objectsIntersect(candy, creature))
+        if (!candy || !objectsIntersect(candy, creature))
             continue;
         candy->retain();
         if (candy->isDriven)
@@ -145,7 +145,7 @@ bool Creatures::eatCandy(Wumpet* creature, bool* ate, bool ancestor)
 bool Creatures::stageBasicCreature(float dt)
 {
     Wumpet* creature = basicWumpet_;
-    if (!creature || basicAte_ || core(scene_).events.coveredCreature() == 0 || scene_.sceneState != SceneState::Play || creature->inFanStream)
+    if (!creature || basicAte_ || core(scene_).events.coveredCreature() == 0 || scene_.sceneState != SceneState::Play || core(scene_).events.switchedOff(creature))
         return false;
     mouthRule(creature, &basicMouthOpen_, &basicMouthTimer_, true, dt);
     if (core(scene_).timeStopped || !eatCandy(creature, &basicAte_, false))
@@ -176,7 +176,7 @@ bool Creatures::stageBasicCreature(float dt)
 bool Creatures::stageAncestor(float dt)
 {
     Wumpet* creature = ancestorWumpet_;
-    if (!creature || ancestorAte_ || core(scene_).events.coveredCreature() == 1 || scene_.sceneState != SceneState::Play || creature->inFanStream)
+    if (!creature || ancestorAte_ || core(scene_).events.coveredCreature() == 1 || scene_.sceneState != SceneState::Play || core(scene_).events.switchedOff(creature))
         return false;
     mouthRule(creature, &ancestorMouthOpen_, &ancestorMouthTimer_, false, dt);
     if (core(scene_).timeStopped)

@@ -20,6 +20,7 @@ constexpr float FAN_TAP_TURN = 90.0f;
 FanSystem::FanSystem(GameScene& scene) : ElementListSystem(scene)
 {
     core(scene).events.inAir.offer<&FanSystem::inAir>(this);
+    core(scene).events.switchedOff.offer<&FanSystem::switchesOff>(this);
 }
 
 void FanSystem::load(XMLNode* object)
@@ -40,7 +41,8 @@ void FanSystem::stage(float dt, float step)
     each(list_, [&](Fan* fan) { fan->advanceTurn(step); });
 }
 
-// Marked anew every step before any later stage reads it; candies are never marked.
+// Marked anew every step before any later stage asks what is switched off; candies are never
+// marked.
 void FanSystem::markStreams()
 {
     // What the air can carry, as the systems offered it. Each mark depends on one element and one

@@ -218,7 +218,7 @@ private:
     // The table's lists (GameSceneStep.cpp): the systems' hooks of one place, in their order.
     void syncSystems(SyncPlace place);
     void digestSystems(StateWriter& w, DigestPlace place);
-    static void digestCandyHolds(StateWriter& w, Candy* candy);
+    void digestCandyHolds(StateWriter& w, Candy* candy) const;
     void drawSystems(DrawPlace place);
     bool touchSystems(TouchPlace place, const SceneTouch& t);
     // Pass 2 to 5 of a load: true when a system built the object.

@@ -54,7 +54,7 @@ std::string GameScene::stateDigest()
     for (int k = 0; k < points; k++)
         w.point(candyPoints->objectAtIndex(k));
 
-    w.list("candies", candies, [&w](Candy* c) {
+    w.list("candies", candies, [&w, this](Candy* c) {
         w.f(c->rotateDelta);
         w.b(c->rotatedByRope);
         w.b(c->isDriven);

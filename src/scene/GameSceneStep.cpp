@@ -693,7 +693,7 @@ void GameScene::digestSystems(StateWriter& w, DigestPlace place)
     }
 }
 
-void GameScene::digestCandyHolds(StateWriter& w, Candy* c)
+void GameScene::digestCandyHolds(StateWriter& w, Candy* c) const
 {
     w.b(c->bubble != nullptr);
     w.b(c->rocket != nullptr);
@@ -701,7 +701,7 @@ void GameScene::digestCandyHolds(StateWriter& w, Candy* c)
     w.f(c->teleportSpeed);
     w.b(c->inShieldTrigger);
     w.b(c->inWater);
-    w.b(c->inFanStream);
+    w.b(events.switchedOff(c));
 }
 
 void GameScene::drawSystems(DrawPlace place)

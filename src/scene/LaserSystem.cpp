@@ -55,7 +55,7 @@ void LaserSystem::stageLasers(float dt, float step)
         for (int k = 0, m = candies->count(); k < m; k++) {
             Candy* c = candies->objectAtIndex(k);
             ConstraintedPoint* p = scene.getCandyMatPoint(k);
-            if (!c || !p || core(scene).events.candyAway(k) || c->isDisco() || c->inFanStream ||
+            if (!c || !p || core(scene).events.candyAway(k) || c->isDisco() ||
                 !laser->checkCollision(p->pos, LASER_REACH))
                 continue;
             core(scene).events.candyFreed(k);

@@ -15,6 +15,7 @@
 
 class BaseElement;
 class Candy;
+class FanDriftable;
 class GameObject;
 class Weight;
 class YObject;
@@ -224,6 +225,9 @@ struct LevelEvents {
     ElementLists<GameObject> airCarried;
     // Points in the stream of air; points a winged candy may not be glued to.
     LevelTest<Vector> inAir;
+    // An element switched off for this step: it still moves, but meets nothing. The fans answer
+    // (their air switches off what it covers), asked after their stage.
+    LevelTest<const FanDriftable*> switchedOff;
     LevelTest<Vector> solid;
     // The weights, in the order the stage table offers their kinds.
     WeightLists weights;

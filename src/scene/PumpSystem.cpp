@@ -50,7 +50,7 @@ void PumpSystem::stage(float dt, float step)
 {
     each(list_, [&](Pump* p) {
         p->update(step, dt);
-        if (!p->inFanStream && moveVariableToTarget(&p->touchTimer, 0, 1.0f, step))
+        if (moveVariableToTarget(&p->touchTimer, 0, 1.0f, step))
             operatePump(p, step);
     });
 }

@@ -45,7 +45,7 @@ void SnailSystem::stage(float dt)
         if (!s)
             continue;
         s->update(dt);
-        if (s->inFanStream)
+        if (core(scene_).events.switchedOff(s))
             continue;
         if (s->state == 1 && s->candyIndex != -1) {
             Candy* c = core(scene_).candies->objectAtIndex(s->candyIndex);
@@ -59,7 +59,7 @@ void SnailSystem::stage(float dt)
         for (int k = 0, m = core(scene_).candies->count(); k < m && s->state == 0; k++) {
             Candy* c = core(scene_).candies->objectAtIndex(k);
             ConstraintedPoint* p = scene_.getCandyMatPoint(k);
-            if (!c || !p || c->inFanStream || !objectsIntersect(c, s))
+            if (!c || !p || !objectsIntersect(c, s))
                 continue;
             // The snail takes the candy from any other.
             detachActiveSnailsForCandy(k);
@@ -102,8 +102,8 @@ void SnailSystem::drawOnCandies()
 
 void SnailSystem::digest(StateWriter& w) const
 {
-    w.list("snails", list_, [&w](Snail* s) {
-        w.b(s->inFanStream);
+    w.list("snails", list_, [&w, this](Snail* s) {
+        w.b(core(scene_).events.switchedOff(s));
         w.i(s->candyIndex);
         w.f(s->rotationOffset);
     });

@@ -38,12 +38,12 @@ void SnowflakeSystem::stage(float dt)
     YArray<Candy>* candies = core(scene_).candies;
     for (int i = 0, n = list_ ? list_->count() : 0; i < n; i++) {
         Snowflake* flake = list_->objectAtIndex(i);
-        if (!flake || flake->inFanStream)
+        if (!flake)
             continue;
         flake->BaseElement::update(dt);
         for (int k = 0; k <= 6; k++) {
             Candy* c = candies->objectAtIndex(k);
-            if (c && !c->isDisco() && !c->inFanStream && flake->getState() == 0 && objectsIntersect(c, flake))
+            if (c && !c->isDisco() && flake->getState() == 0 && objectsIntersect(c, flake))
                 collectSnowflake(flake);
         }
     }

@@ -111,7 +111,7 @@ void SockSystem::stage(float dt, float step)
         if (!sock)
             continue;
         sock->update(step, dt, moversRun);
-        if (sock->inFanStream || core(scene_).timeStopped)
+        if (core(scene_).events.switchedOff(sock) || core(scene_).timeStopped)
             continue;
         if (moveVariableToTarget(&sock->cooldown, 0, 1.0f, dt))
             sock->state = SOCK_READY;
@@ -148,7 +148,7 @@ void SockSystem::stage(float dt, float step)
         for (int k = 0, m = core(scene_).candies->count(); k < m; k++) {
             Candy* c = core(scene_).candies->objectAtIndex(k);
             ConstraintedPoint* p = scene_.getCandyMatPoint(k);
-            if (!c || !p || c->teleportSock || c->inFanStream)
+            if (!c || !p || c->teleportSock)
                 continue;
             if (enter(p, k, c, Candy::teleport, &c->teleportSock, &c->teleportSpeed) == 2)
                 break;
@@ -182,9 +182,9 @@ void SockSystem::syncDrawState()
 
 void SockSystem::digest(StateWriter& w) const
 {
-    w.list("socks", list_, [&w](Sock* s) {
+    w.list("socks", list_, [&w, this](Sock* s) {
         w.f(s->cooldown);
-        w.b(s->inFanStream);
+        w.b(core(scene_).events.switchedOff(s));
     });
 }
 

@@ -77,13 +77,13 @@ bool SpikeSystem::stage(float dt, float step)
         if (!spike)
             continue;
         spike->update(step, dt, moversRun);
-        if (spike->inFanStream)
+        if (core(s).events.switchedOff(spike))
             continue;
         if (!core(s).powers.has(PlayerPower::EdgeBounce)) {
             for (int k = 0, m = core(s).candies->count(); k < m; k++) {
                 Candy* c = core(s).candies->objectAtIndex(k);
                 ConstraintedPoint* p = s.getCandyMatPoint(k);
-                if (!c || !p || core(s).events.candyAway(k) || c->isDisco() || c->inFanStream ||
+                if (!c || !p || core(s).events.candyAway(k) || c->isDisco() ||
                     !segmentsMeetSquare(spike->collisionQuad, p->pos, SPIKE_HALF))
                     continue;
                 core(s).events.candyFreed(k);
@@ -163,5 +163,5 @@ void SpikeSystem::hideOutlines()
 
 void SpikeSystem::digest(StateWriter& w) const
 {
-    w.list("spikes", list_, [&w](Spike* s) { w.bounce(s); });
+    w.list("spikes", list_, [&w, this](Spike* s) { w.bounce(s, core(scene_).events.switchedOff(s)); });
 }

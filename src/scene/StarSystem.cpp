@@ -94,7 +94,7 @@ void StarSystem::stage(float step)
             continue;
         star->update(step, step, moversRun, true);
         star->updateTimers(step);
-        if (star->inFanStream)
+        if (core(s).events.switchedOff(star))
             continue;
 
         // Timed out: it fades away in the effects, and the stars after it wait for the next step.
@@ -113,7 +113,7 @@ void StarSystem::stage(float step)
 
         for (int k = 0; k <= 6 && !star->collected; k++) {
             Candy* candy = core(s).candies->objectAtIndex(k);
-            if (!candy || candy->isDisco() || candy->inFanStream || !objectsIntersect(candy, star) ||
+            if (!candy || candy->isDisco() || !objectsIntersect(candy, star) ||
                 star->color.a == 0)
                 continue;
             if (BaseElement* blink = candy->getChild(CANDY_CHILD_BLINK))
@@ -154,14 +154,14 @@ void StarSystem::stage(float step)
 void StarSystem::drawInFanStreams()
 {
     for (int i = 0; list_ && i < list_->count(); i++)
-        if (Star* s = list_->objectAtIndex(i); s && s->inFanStream)
+        if (Star* s = list_->objectAtIndex(i); s && core(scene_).events.switchedOff(s))
             drawStar(s);
 }
 
 void StarSystem::drawOutOfFanStreams()
 {
     for (int i = 0; list_ && i < list_->count(); i++)
-        if (Star* s = list_->objectAtIndex(i); s && !s->inFanStream)
+        if (Star* s = list_->objectAtIndex(i); s && !core(scene_).events.switchedOff(s))
             drawStar(s);
 }
 
@@ -172,8 +172,8 @@ void StarSystem::digestCount(StateWriter& w) const
 
 void StarSystem::digest(StateWriter& w) const
 {
-    w.list("stars", list_, [&w](Star* s) {
-        w.fields(s->collected, s->timeLeft, s->inFanStream);
+    w.list("stars", list_, [&w, this](Star* s) {
+        w.fields(s->collected, s->timeLeft, core(scene_).events.switchedOff(s));
         w.timelines(s);
     });
 }

@@ -103,13 +103,13 @@ public:
     }
 
     // The bounce count of a segment: its latch (a time or a flag, as the kind keeps it), the
-    // contacts in the window, the window, and whether a stream of air carries it.
-    template <class T> void bounce(T* e)
+    // contacts in the window, the window, and whether it is switched off.
+    template <class T> void bounce(T* e, bool switchedOff)
     {
         put(e->bounceLatch);
         i(e->bounceCount);
         f(e->bounceWindow);
-        b(e->inFanStream);
+        b(switchedOff);
     }
 
     // What a weight writes after its own fields: whether it follows its rope,

@@ -211,7 +211,7 @@ void RocketSystem::handleRocketCargo(Rocket* r, Cargo& cargo, float delta, float
         }
     }
 
-    const bool mayCatch = r->state == ROCKET_IDLE && !(cargo.candy && r->inFanStream);
+    const bool mayCatch = r->state == ROCKET_IDLE && !(cargo.candy && core(scene).events.switchedOff(r));
     if (!mayCatch || !objectsIntersectRotatedWithUnrotated(r, cargo.object))
         return;
     if (cargo.candy)

@@ -254,7 +254,7 @@ void RocketSystem::stage(float dt, float step)
     each(rockets_, [&](Rocket* r) {
         r->update(step, dt, timeStopped);
         r->updateRotation();
-        if (r->inFanStream) {
+        if (core(scene).events.switchedOff(r)) {
             handleRocketAndCandy(r, dt, step);
         } else if (!timeStopped) {
             if (r->bombsHighPriority) {
@@ -347,9 +347,10 @@ void RocketSystem::syncDrawState()
 
 void RocketSystem::digest(StateWriter& w) const
 {
-    w.list("rockets", rockets_, [&w](Rocket* r) {
+    w.list("rockets", rockets_, [&w, this](Rocket* r) {
         w.point(r->point);
-        w.fields(r->time, r->steerAngle, r->startRotation, r->capturedRotation, r->touchIndex, r->inFanStream);
+        w.fields(r->time, r->steerAngle, r->startRotation, r->capturedRotation, r->touchIndex,
+                 core(scene).events.switchedOff(r));
     });
 }
 
