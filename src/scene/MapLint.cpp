@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <climits>
 #include <fstream>
 #include <iterator>
 
@@ -10,6 +12,7 @@
 #include "framework/XMLNode.h"
 #include "framework/YString.h"
 #include "framework/YData.h"
+#include "scene/MapLayout.h"
 
 namespace MapLint {
 
@@ -51,8 +54,18 @@ MapCheck::Result checkFile(const std::string& path, bool* listOfMaps)
     MapCheck::Result result = MapCheck::checkData(
         bytes.empty() ? nullptr : YData::dataWithBytes(bytes.data(), static_cast<int>(bytes.size())), &parsed);
     // A map's document is a "level"; the bundle's lists of maps are "maps".
-    if (listOfMaps && parsed && parsed->root && parsed->root->name && parsed->root->name->asUtf8() == "maps")
+    const bool maps = parsed && parsed->root && parsed->root->name && parsed->root->name->asUtf8() == "maps";
+    if (listOfMaps && maps)
         *listOfMaps = true;
+    // Where the elements are drawn: the scene never asks, the author of a map it takes does.
+    if (parsed && !maps && result.ok()) {
+        for (MapCheck::Problem& p : MapLayout::check(parsed->root))
+            result.problems.push_back(std::move(p));
+        std::stable_sort(result.problems.begin(), result.problems.end(),
+                         [](const MapCheck::Problem& a, const MapCheck::Problem& b) {
+                             return unsigned(a.line > 0 ? a.line : INT_MAX) < unsigned(b.line > 0 ? b.line : INT_MAX);
+                         });
+    }
     return result;
 }
 

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "ArtRenderer.h"
@@ -16,6 +18,7 @@
 #include "SvgArt.h"
 #include "framework/YBuildConfig.h"
 #include "resources/Catalogue.h"
+#include "scene/MapLayout.h"
 
 namespace {
 
@@ -185,6 +188,38 @@ TEST(DataSources, EveryStringTheGameReadsHasATextInEveryLanguageWithTheSameSpeci
     EXPECT_EQ(std::vector<std::string>{"%@"}, bundle::formatSpecifiers(strings.entries().at(108).texts.at("en")));
     EXPECT_EQ(std::vector<std::string>{"%d"}, bundle::formatSpecifiers(strings.entries().at(148).texts.at("en")));
     EXPECT_EQ(std::vector<std::string>{"%@"}, bundle::formatSpecifiers(strings.entries().at(151).texts.at("en")));
+}
+
+// The linter's head-up buttons are where the HUD rows of the quad table draw them.
+TEST(DataSources, TheLintersHeadUpButtonsAreTheQuadTables)
+{
+    const bundle::QuadTable table = bundle::QuadTable::loadSources(DATA);
+    const auto quad = [&](int row, const std::string& name) -> const bundle::QuadDef* {
+        const bundle::RowArt* art = table.row(row);
+        if (art)
+            for (const bundle::QuadDef& q : art->quads)
+                if (q.name == name)
+                    return &q;
+        return nullptr;
+    };
+    const std::map<std::string, const bundle::QuadDef*> drawn = {
+        {"superpower button", quad(348, "sp_button")},
+        {"hint button", quad(348, "hint_off")},
+        {"restart button", quad(39, "restart_up")},
+        {"pause button", quad(39, "pause_up")},
+    };
+    const std::vector<MapLayout::Button> buttons = MapLayout::buttons({640, 960});
+    ASSERT_EQ(drawn.size(), buttons.size());
+    for (const MapLayout::Button& b : buttons) {
+        const bundle::QuadDef* q = drawn.at(b.name);
+        ASSERT_TRUE(q) << b.name;
+        double x = 0, y = 0;
+        ASSERT_EQ(2, std::sscanf(q->params.at("at").c_str(), "%lf,%lf", &x, &y)) << b.name;
+        // Design pixels are twice map units.
+        EXPECT_EQ(x, b.x * 2) << b.name;
+        EXPECT_EQ(y, b.y * 2) << b.name;
+        EXPECT_EQ(std::stod(q->params.at("size")), b.radius * 4) << b.name;
+    }
 }
 
 } // namespace

@@ -157,7 +157,9 @@ TEST_F(Levels, TheListsNameEveryMapOncePackByPack)
     EXPECT_EQ(inSorted, inAll) << "allmaps.xml lists the same maps, each once";
 }
 
-TEST_F(Levels, EveryMapPassesTheLinterWithoutAWarning)
+// Every map passes the linter; its only warnings are the layout warnings listed for the levels
+// still to be reworked, each of which still shows (a fixed level drops its lines).
+TEST_F(Levels, EveryMapPassesTheLinterButForTheListedLayoutWarnings)
 {
     std::string files;
     const std::vector<ShippedLevel> all = levels();
@@ -165,14 +167,24 @@ TEST_F(Levels, EveryMapPassesTheLinterWithoutAWarning)
         files += " " + MAPS + "/" + l.file;
     const ProgramRun r = run(std::string(WUMPET_PROGRAM) + " --check-map" + files);
     EXPECT_EQ(0, r.exit) << r.out;
+    const std::set<std::string> flagged = bundle::readLayoutFlagged(SOURCES);
+    std::set<std::string> warned;
     std::istringstream lines(r.out);
     std::string line;
     size_t ok = 0;
     while (std::getline(lines, line)) {
-        EXPECT_NE(std::string::npos, line.find(": ok (")) << line;
-        ok += line.find(": ok (") != std::string::npos;
+        if (line.find(": ok (") != std::string::npos) {
+            ok++;
+            continue;
+        }
+        // The linter names the file as given; the list names it alone.
+        const std::string named = line.substr(std::min(line.size(), MAPS.size() + 1));
+        EXPECT_TRUE(flagged.count(named)) << line;
+        warned.insert(named);
     }
     EXPECT_EQ(all.size(), ok);
+    for (const std::string& f : flagged)
+        EXPECT_TRUE(warned.count(f)) << "no longer warned, drop it from layout-flagged.txt: " << f;
 }
 
 TEST_F(Levels, EachPackUsesWhatItLoadsAndTeachesOneThingAtATime)

@@ -78,6 +78,24 @@ TEST(MapsStage, NoMapsFolderNoJob)
     EXPECT_TRUE(bundle::planMaps(empty.path()).empty());
 }
 
+// A pump half off the screen's left edge.
+const char* const UNDER_THE_HUD = "<level>\n<layer>\n<map width=\"320\" height=\"480\"/>\n"
+                                  "<target targetType=\"basic\" x=\"160\" y=\"420\"/>\n"
+                                  "<pump x=\"20\" y=\"300\"/>\n</layer>\n</level>\n";
+
+// A layout warning listed in layout-flagged.txt passes, as it stands; another one does not.
+TEST(MapsStage, TakesTheLayoutWarningsOfTheFlaggedListOnly)
+{
+    const std::string warning = "0_01.xml:5: warning: \"pump\" at 20,300 runs off the screen's left edge at 640x960";
+    MapsFolder data;
+    data.put("0_01.xml", UNDER_THE_HUD);
+    data.put("levels.txt", "1:1 teaches=- blue=no snowflake=no tutorial=00 a\n");
+    data.put("layout-flagged.txt", "# known\n" + warning + "\n");
+    EXPECT_EQ("", data.load());
+    data.put("layout-flagged.txt", warning + " and 768x1024\n");
+    EXPECT_EQ(warning, data.load());
+}
+
 TEST(MapsStage, AFaultNamesTheFileAndLine)
 {
     struct Case {
@@ -116,6 +134,9 @@ TEST(MapsStage, AFaultNamesTheFileAndLine)
         {"a field left out", {{"0_01.xml", MAP}, {"levels.txt", "1:1 teaches=- blue=no tutorial=00 a\n"}},
          "levels.txt:1: the line has no snowflake= field"},
         {"a level past its pack", {{"0_16.xml", MAP}, {"levels.txt", ""}}, "0_16.xml: no such level in its pack"},
+        {"a pump off the screen, not in the list of flagged levels",
+         {{"0_01.xml", UNDER_THE_HUD}, {"levels.txt", "1:1 teaches=- blue=no snowflake=no tutorial=00 a\n"}},
+         "0_01.xml:5: warning: \"pump\" at 20,300 runs off the screen's left edge at 640x960"},
     };
     for (const Case& c : cases) {
         MapsFolder data;

@@ -22,6 +22,7 @@
 #include "framework/YData.h"
 #include "framework/YString.h"
 #include "scene/MapCheck.h"
+#include "scene/MapLayout.h"
 
 namespace fs = std::filesystem;
 
@@ -189,6 +190,16 @@ std::vector<LevelLine> readLevelLines(const std::string& path)
     return lines;
 }
 
+std::set<std::string> readLayoutFlagged(const std::string& mapsDir)
+{
+    std::set<std::string> flagged;
+    std::ifstream in(mapsDir + "/layout-flagged.txt");
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty() && line[0] != '#')
+            flagged.insert(line);
+    return flagged;
+}
+
 std::vector<MapFile> loadMaps(const std::string& mapsDir)
 {
     static const std::regex MAP_NAME("([0-9]|1[01])_([0-9][0-9])\\.xml");
@@ -213,16 +224,25 @@ std::vector<MapFile> loadMaps(const std::string& mapsDir)
     std::sort(maps.begin(), maps.end(),
               [](const MapFile& a, const MapFile& b) { return std::tie(a.pack, a.level) < std::tie(b.pack, b.level); });
 
-    // Every map the linter passes without a word: the game tolerates a warning, our maps do not.
+    // Every map the linter passes without a word: the game tolerates a warning, our maps do not
+    // (but for the layout warnings of the levels still to be reworked).
+    const std::set<std::string> flagged = readLayoutFlagged(mapsDir);
     for (const MapFile& f : maps) {
         MapCheck::Result verdict;
+        std::vector<MapCheck::Problem> layout;
         {
             ProblemCollector quiet;
-            verdict = MapCheck::checkData(YData::dataWithBytes(f.bytes.data(), int(f.bytes.size())));
+            XMLDocument* parsed = nullptr;
+            verdict = MapCheck::checkData(YData::dataWithBytes(f.bytes.data(), int(f.bytes.size())), &parsed);
+            if (parsed)
+                layout = MapLayout::check(parsed->root);
         }
         YAutoReleasePool::instance()->performAutorelease();
         if (!verdict.problems.empty())
             throw BundleError(MapCheck::describe(f.name, verdict.problems.front()));
+        for (const MapCheck::Problem& p : layout)
+            if (!flagged.count(MapCheck::describe(f.name, p)))
+                throw BundleError(MapCheck::describe(f.name, p));
     }
 
     // levels.txt names every map, and every map has its line, in agreement.

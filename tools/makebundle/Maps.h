@@ -42,6 +42,13 @@ struct MapFile {
     std::string bytes;
 };
 
+// The warnings about where elements are drawn (under a head-up button, off the screen, two
+// collectables on one spot) that levels shipped before the check still have, as the linter words
+// them with the map's file name: "P_LL.xml:LINE: warning: …". data/maps/layout-flagged.txt, one
+// a line ("#" starts a comment); none when the file is missing. The list only shrinks: a level
+// reworked drops its lines, a new warning fails the bundle.
+std::set<std::string> readLayoutFlagged(const std::string& mapsDir);
+
 // The maps of `mapsDir`, checked; throws BundleError at the first fault.
 std::vector<MapFile> loadMaps(const std::string& mapsDir);
 // "sortedlist.xml" and "allmaps.xml" of the maps, in (pack, level) order.
