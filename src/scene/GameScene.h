@@ -177,23 +177,16 @@ protected:
     void stageTimers(float dt, float step);
     void stageCutTrails(float dt);
     void stageDecor(float dt);
-    void stageConnectingRopeTurn();
-    void stageGrabs(float step);
     void stageWings();
     void stagePathDrawers(float dt);
     void stageCandyContacts();
     void stageCandies(float dt);
-    void stageConnectingRope(float step);
     void stageLayers(float dt);
     void stageWingedGlue();
     void stageIntegration(float step);
     void stageDispatchers(float dt, float step);
     void stageFingerEffects(float dt);
     void stageFreeze();
-    // The object turns with the rope that holds it (stages 5 and 6).
-    void followRope(Bungee* rope, float* rotation, float* spin, bool* turned);
-    // Ties an auto-rope from the grab to the point of object `index`.
-    void tieRope(Grab* grab, ConstraintedPoint* point, int index, float length);
     // The hint replay around the step.
     LevelHint* levelHint();
     void handOverReplayTouches();

@@ -1,18 +1,12 @@
 // GameScene: the fixed step. simulationStep runs the level's stages in their one order, each on
 // its clock: the fixed step (ropes, points, paths, level time) or the frame's dt (fades,
-// animations, timers, delayed calls). Here: the order and its exits, the timers, the decor, the
-// ropes and grabs (rope life, auto-ropes, turning with the rope, spin), candy against candy, the
-// connecting rope, the integration of the candies' points and the freeze. The creatures and
-// late stages are in GameSceneEating.cpp. At the end: the systems and the order of every other
-// walk of the scene.
+// animations, timers, delayed calls). Here: the order and its exits, the timers, the decor,
+// candy against candy, the integration of the candies' points and the freeze. The ropes and grabs
+// are RopeSystem's; the creatures and late stages are in GameSceneEating.cpp. At the end: the
+// systems and the order of every other walk of the scene.
 //
 // Walks read a list's count once and its entries by index: a handler may empty slots or remove
 // entries on the way, and objectAtIndex answers null past the end.
-//
-// The objects a rope turns keep their turn in fields of their own:
-//   candy  picture rotation: child 0   spin: rotateDelta   turned this step: rotatedByRope
-//   bomb   picture rotation: rotation  spin: ropeAngle     turned this step: followsRope
-//   axe    logical rotation: ropeAngle spin: rotateDelta   turned this step: followsRope
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -54,6 +48,7 @@
 #include "scene/HiddenElementSystem.h"
 #include "scene/LaserSystem.h"
 #include "scene/PumpSystem.h"
+#include "scene/RopeSystem.h"
 #include "scene/SceneBlend.h"
 #include "scene/ShieldTriggerSystem.h"
 #include "scene/SnailSystem.h"
@@ -83,22 +78,6 @@ BaseElement* candyPicture(Candy* candy)
     return candy->getChild(CANDY_CHILD_FIRST_HALF);
 }
 
-// The rope's last part: its tail, or whatever a cut left at the end of its list.
-ConstraintedPoint* lastPart(Bungee* rope)
-{
-    return rope->parts ? rope->parts->lastObject() : nullptr;
-}
-
-bool usableWeight(Bomb* bomb)
-{
-    return !bomb->exploded;
-}
-
-bool usableWeight(Axe*)
-{
-    return true;
-}
-
 // One hook of each system in turn, in the order given.
 template <class Hook, class... S> void forEachSystem(Hook hook, S&... systems)
 {
@@ -113,7 +92,7 @@ struct GameScene::Systems {
     explicit Systems(GameScene& s) :
         clocks(s), shieldTriggers(s), hiddenElements(s), switches(s), spikes(s), bouncers(s), axes(s), bombs(s),
         lasers(s), water(s), fans(s), bubbles(s), socks(s), pumps(s), snails(s), rockets(s), superpowers(s),
-        stars(s), snowflakes(s), tutorials(s), creatures(s)
+        stars(s), snowflakes(s), tutorials(s), creatures(s), ropes(s)
     {
         // Every walk of the weights takes the bombs, then the axes.
         bombs.offerWeights();
@@ -141,6 +120,7 @@ struct GameScene::Systems {
     SnowflakeSystem snowflakes;
     TutorialSystem tutorials;
     Creatures creatures;
+    RopeSystem ropes;
 
     // Every system in its slot.
     template <class S> void put(SceneSystem** slots, S& system) { slots[S::SLOT] = &system; }
@@ -169,8 +149,8 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
     stageCutTrails(dt);            // 2
     stageDecor(dt);                // 3
     s.water.stageSplash(dt);         // 4
-    stageConnectingRopeTurn();     // 5
-    stageGrabs(step);              // 6
+    s.ropes.stageConnectingRopeTurn(); // 5
+    s.ropes.stageGrabs(step);      // 6
     stageWings();                  // 7
     if (!mapLoaded)
         return;
@@ -205,7 +185,7 @@ void GameScene::simulationStep(float dt, float step, bool checkCandyPairs)
     if (checkCandyPairs)
         stageCandyContacts();      // 31
     stageCandies(dt);              // 32
-    stageConnectingRope(step);     // 33
+    s.ropes.stageConnectingRope(step); // 33
     if (!timeStopped)
         s.creatures.stageCreatureAnimations(dt); // 34
     stageLayers(dt);               // 35
@@ -263,207 +243,6 @@ void GameScene::stageDecor(float dt)
     systems_->tutorials.update(dt);
 }
 
-void GameScene::followRope(Bungee* rope, float* rotation, float* spin, bool* turned)
-{
-    const Vector h = rope->head->pos;
-    const Vector t = lastPart(rope)->pos;
-    const float a = static_cast<float>(std::atan2(static_cast<double>(h.y - t.y), static_cast<double>(h.x - t.x)) *
-                                       180.0 / M_PI);
-    if (!rope->followLatched)
-        rope->followOffset = *rotation - a;
-    float turn = (a + rope->followOffset) - *rotation;
-    recalcCandyRotateDelta(&turn);
-    *spin = turn;
-    *rotation = a + rope->followOffset;
-    *turned = true;
-    rope->followLatched = true;
-}
-
-void GameScene::stageConnectingRopeTurn()
-{
-    for (int i = 0, n = candies ? candies->count() : 0; i < n; i++)
-        if (Candy* c = candies->objectAtIndex(i))
-            c->rotatedByRope = false;
-    if (!connectingRope || !lastPart(connectingRope))
-        return;
-    ConstraintedPoint* tail = lastPart(connectingRope);
-    const bool nearLength = connectingRope->liesNearItsLength();
-    for (int i = 0; i < 2; i++) {
-        Candy* c = candies->objectAtIndex(i);
-        if (!c || c->isDriven || getCandyMatPoint(i) != tail)
-            continue;
-        BaseElement* picture = candyPicture(c);
-        if (picture && nearLength && connectingRope->cut == -1 && !c->rotatedByRope)
-            followRope(connectingRope, &picture->rotation, &c->rotateDelta, &c->rotatedByRope);
-        else
-            connectingRope->followLatched = false;
-    }
-}
-
-void GameScene::tieRope(Grab* grab, ConstraintedPoint* point, int index, float length)
-{
-    Bungee* rope = Bungee::alloc();
-    rope->initWithHeadAtXYTailAtTXTYandLength(nullptr, grab->x, grab->y, point, point->pos.x, point->pos.y, length);
-    rope->head->pin = rope->head->pos;
-    grab->circleFading = true;
-    grab->setRope(rope);
-    grab->targetIndex = index;
-    rope->lineWidth = ROPE_WIDTH;
-    if (soundMgr)
-        soundMgr->play(SET_SND_ROPE_GET, 0, 1.0f);
-    if (grab->unbreakable)
-        rope->setUnBreakable();
-    rope->release();
-
-    // A rocket carrying the candy takes its steering into its heading.
-    Candy* candy = index <= 6 && candies ? candies->objectAtIndex(index) : nullptr;
-    if (candy)
-        RocketSystem::ropeTiedToLoad(candy->rocket);
-}
-
-void GameScene::stageGrabs(float step)
-{
-    constexpr float SPIN_DECAY = 0.98f;
-    constexpr float CANDY_ROPE_REACH = 32.0f;
-    constexpr float WEIGHT_ROPE_REACH = 40.0f;
-    if (!grabs || grabs->count() == 0)
-        return;
-    for (int i = 0, n = systems_->bombs.list() ? systems_->bombs.list()->count() : 0; i < n; i++)
-        if (Bomb* b = systems_->bombs.list()->objectAtIndex(i))
-            if (!b->exploded)
-                b->followsRope = false;
-    for (int i = 0, n = systems_->axes.list() ? systems_->axes.list()->count() : 0; i < n; i++)
-        if (Axe* a = systems_->axes.list()->objectAtIndex(i))
-            a->followsRope = false;
-
-    for (int g = 0, n = grabs->count(); g < n; g++) {
-        Grab* grab = grabs->objectAtIndex(g);
-        if (!grab)
-            continue;
-        grab->update(step);
-        Bungee* rope = grab->rope;
-
-        // The rope's life: a faded cut rope goes.
-        if (rope && mapLoaded) {
-            if (rope->cut == -1 || rope->cutTime != 0) {
-                const Vector kept = rope->tail->pos;
-                rope->update(step, true);
-                for (int k = 0, m = candies->count(); k < m; k++) {
-                    Candy* c = candies->objectAtIndex(k);
-                    if (c && c->driveReleased && getCandyMatPoint(k) == rope->tail)
-                        rope->tail->pos = kept;
-                }
-            } else {
-                grab->destroyRope();
-                continue;
-            }
-        }
-
-        // Auto-rope: the grab's one rope of its own.
-        if (grab->radius != -1 && !grab->rope) {
-            auto tryCandies = [&] {
-                const float reach = grab->radius + CANDY_ROPE_REACH;
-                for (int k = 0; k <= 6 && !grab->rope; k++) {
-                    ConstraintedPoint* p = getCandyMatPoint(k);
-                    if (p && distance(p->pos, grab->getPos()) <= reach)
-                        tieRope(grab, p, k, reach);
-                }
-            };
-            const float weightReach = grab->radius + WEIGHT_ROPE_REACH;
-            // The nearest within reach; the later one on a tie.
-            auto tryWeights = [&](auto* list) {
-                if (grab->rope || !list)
-                    return;
-                ConstraintedPoint* best = nullptr;
-                int bestIndex = -1;
-                float bestDistance = 0;
-                for (int k = 0, m = list->count(); k < m; k++) {
-                    auto* w = list->objectAtIndex(k);
-                    if (!w || !w->point || !usableWeight(w))
-                        continue;
-                    const float d = distance(w->point->pos, grab->getPos());
-                    if (d <= weightReach && (!best || d <= bestDistance)) {
-                        best = w->point;
-                        bestIndex = w->pointIndex;
-                        bestDistance = d;
-                    }
-                }
-                if (best)
-                    tieRope(grab, best, bestIndex, weightReach);
-            };
-            if (grab->bombsHighPriority) {
-                tryWeights(systems_->axes.list());
-                tryWeights(systems_->bombs.list());
-                if (!grab->rope)
-                    tryCandies();
-            } else {
-                tryCandies();
-                tryWeights(systems_->axes.list());
-                tryWeights(systems_->bombs.list());
-            }
-        }
-
-        // Turning with the rope the grab had before this step's auto-rope.
-        if (!rope || grab->rope != rope)
-            continue;
-        ConstraintedPoint* end = lastPart(rope);
-        auto follows = [rope](bool alreadyTurned) {
-            return rope->stretchLevel != 0 && rope->cut == -1 && !alreadyTurned;
-        };
-        for (int k = 0, m = candies->count(); k < m; k++) {
-            Candy* c = candies->objectAtIndex(k);
-            if (!c || c->isDriven || getCandyMatPoint(k) != end)
-                continue;
-            BaseElement* picture = candyPicture(c);
-            if (picture && follows(c->rotatedByRope))
-                followRope(rope, &picture->rotation, &c->rotateDelta, &c->rotatedByRope);
-            else
-                rope->followLatched = false;
-        }
-        for (int k = 0, m = systems_->bombs.list()->count(); k < m; k++) {
-            Bomb* b = systems_->bombs.list()->objectAtIndex(k);
-            if (!b || b->exploded || b->point != end)
-                continue;
-            if (follows(b->followsRope))
-                followRope(rope, &b->rotation, &b->ropeAngle, &b->followsRope);
-            else
-                rope->followLatched = false;
-        }
-        for (int k = 0, m = systems_->axes.list()->count(); k < m; k++) {
-            Axe* a = systems_->axes.list()->objectAtIndex(k);
-            if (!a || a->point != end)
-                continue;
-            if (follows(a->followsRope))
-                followRope(rope, &a->ropeAngle, &a->rotateDelta, &a->followsRope);
-            else
-                rope->followLatched = false;
-        }
-    }
-
-    // Spin: what no rope turned keeps turning, slower each step.
-    for (int k = 0, m = candies->count(); k < m; k++) {
-        Candy* c = candies->objectAtIndex(k);
-        BaseElement* picture = c ? candyPicture(c) : nullptr;
-        if (!picture || c->rotatedByRope)
-            continue;
-        picture->rotation += c->rotateDelta;
-        c->rotateDelta *= SPIN_DECAY;
-    }
-    for (int k = 0, m = systems_->bombs.list()->count(); k < m; k++) {
-        Bomb* b = systems_->bombs.list()->objectAtIndex(k);
-        if (!b || b->exploded || b->followsRope)
-            continue;
-        b->rotation += b->ropeAngle;
-        b->ropeAngle *= SPIN_DECAY;
-    }
-    for (int k = 0, m = systems_->axes.list()->count(); k < m; k++) {
-        Axe* a = systems_->axes.list()->objectAtIndex(k);
-        if (!a || a->followsRope)
-            continue;
-        a->ropeAngle += a->rotateDelta;
-        a->rotateDelta *= SPIN_DECAY;
-    }
-}
 
 void GameScene::stageWings()
 {
@@ -516,22 +295,6 @@ void GameScene::stageCandies(float dt)
     for (int i = 0, n = candies->count(); i < n; i++)
         if (Candy* c = candies->objectAtIndex(i))
             c->update(dt);
-}
-
-void GameScene::stageConnectingRope(float step)
-{
-    constexpr float CONNECTING_ROPE_FADED = 0.000001f;
-    if (!connectingRope)
-        return;
-    connectingRope->update(step, true);
-    if (connectingRope->cut == -1)
-        return;
-    // The ends that are no longer candies fall by themselves.
-    for (ConstraintedPoint* end : {connectingRope->tail, connectingRope->head})
-        if (end && end != getCandyMatPoint(0) && end != getCandyMatPoint(1))
-            end->update(step);
-    if (connectingRope->cutTime <= CONNECTING_ROPE_FADED)
-        releaseAndClear(connectingRope);
 }
 
 void GameScene::stageLayers(float dt)
