@@ -360,6 +360,22 @@ TEST_F(Levels, TheSolverWinsEachPacksFirstLevelTheSameWayEveryTime)
               lastLine(verify.out));
 }
 
+// The solver plays a level past a pack's first as the program does, from its first step: with
+// the committed feed's seed it finds that same feed after the same number of levels played.
+TEST_F(Levels, TheSolverFindsTheCommittedFeedsOfLaterLevelsAgain)
+{
+    testsupport::TempDir out;
+    for (const char* level : {"2:5", "4:7", "11:9"}) {
+        int pack = 0, number = 0;
+        ASSERT_EQ(2, std::sscanf(level, "%d:%d", &pack, &number));
+        const std::string feed = out.file("feed.txt");
+        const ProgramRun r = run(std::string(WUMPET_LEVELSOLVER) + " --data " + BUNDLE + " --level " + level +
+                                 " --nodes 400 --out " + feed);
+        ASSERT_EQ(0, r.exit) << level << "\n" << r.out << r.err;
+        EXPECT_EQ(testsupport::readFile(feedPath(pack, number)), testsupport::readFile(feed)) << level;
+    }
+}
+
 // A feed that no longer wins (here: one that touches nothing) is listed with how its level ended.
 TEST_F(Levels, VerifyListsTheFeedsThatNoLongerWin)
 {

@@ -174,6 +174,9 @@ public:
         GameScene* scene = GameScene::alloc();
         scene->initWithPack(pack_);
         scene->setGameController(&screen_);
+        // The scene asks the loader which level it plays: without it every level would take
+        // itself for a pack's first and hold the play through the creature's appearance.
+        scene->setMapLoader(game_->loader());
         if (!scene->loadMap(game_->gameScene->core().mapNode)) {
             scene->release();
             o.lost = true;
@@ -211,6 +214,7 @@ public:
             }
         }
         o.stars = scene->starsCollected();
+        scene->setMapLoader(nullptr);
         screen_.scene = nullptr;
         scene->release();
         YAutoReleasePool::instance()->performAutorelease();
