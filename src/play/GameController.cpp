@@ -632,7 +632,7 @@ void GameController::onRestart()
     // A level with nothing to replay is offered no hint, and its restarts are not counted.
     if ((state != GAME_EXIT_LOST && state != GAME_EXIT_RESTART) || !hasRecordedSolution(getCurrentPack(), getCurrentLevel()))
         return;
-    const int type = HintsPopup::notifyLevelRestarted(getCurrentPack(), getCurrentLevel());
+    const int type = hintOffers().levelRestarted(getCurrentPack(), getCurrentLevel());
     if (type < 1)
         return;
     HintsPopup::createWithType(type, this)->showPopupInView(activeView());

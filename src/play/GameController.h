@@ -17,6 +17,7 @@
 #include "graphics/widgets/ButtonDelegate.h"
 #include "graphics/widgets/VRLPopupDelegate.h"
 #include "play/HintsFile.h"
+#include "play/HintsPopup.h"
 #include "play/PromoDelegates.h"
 #include "progress/Rewards.h"
 #include "resources/XMLDomLoaderDelegate.h"
@@ -284,8 +285,12 @@ public:
     bool levelHeld;
     // What the pause menu hid of the head-up display, to show again when it closes.
     std::vector<std::pair<BaseElement*, bool>> hiddenByPause;
+    // The run's hint offers, kept by the root across game screens; null: this screen's own.
+    HintOffers* runHintOffers = nullptr;
+    HintOffers& hintOffers() { return runHintOffers ? *runHintOffers : ownHintOffers; }
 
 private:
+    HintOffers ownHintOffers;
     bool handleTouches(YSet<YUITouch>* touches, YUIEvent* event, int kind);
     void logLevelEvent(const char* name, const char* key, const char* value, bool withResult);
     void restartPath(int code);

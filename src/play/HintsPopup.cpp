@@ -21,10 +21,6 @@
 #include "resources/Catalogue.h"
 #include "resources/YMapLoader.h"
 
-std::map<std::pair<int, int>, std::pair<int, int>> HintsPopup::levelsHintsShowData;
-int HintsPopup::showCounter = 0;
-int HintsPopup::popup34ShowCount = 0;
-
 namespace {
 
 constexpr int SET_IMG_HINT_POPUP = 350;
@@ -40,7 +36,7 @@ void logEvent(const char* name, YDictionary* params)
         logger->logEventWithParams(ascii(name), params, 7);
 }
 
-YDictionary* stockParams()
+YDictionary* stockParams(int timesThisRun)
 {
     YDictionary* params = YDictionary::create();
     if (MainPreferences* preferences = MainPreferences::shared()) {
@@ -48,13 +44,13 @@ YDictionary* stockParams()
             params->setObjectforKey(level, ascii("level"));
         params->setObjectforKey(YNumber::numberWithInt(preferences->getHintPopupShowedCount()), ascii("times"));
     }
-    params->setObjectforKey(YNumber::numberWithInt(HintsPopup::popup34ShowCount), ascii("times_session"));
+    params->setObjectforKey(YNumber::numberWithInt(timesThisRun), ascii("times_session"));
     return params;
 }
 
 } // namespace
 
-int HintsPopup::notifyLevelRestarted(int pack, int level)
+int HintOffers::levelRestarted(int pack, int level)
 {
     std::pair<int, int>& entry = levelsHintsShowData[{pack, level}];
     const int restarts = entry.second++;
@@ -63,31 +59,29 @@ int HintsPopup::notifyLevelRestarted(int pack, int level)
     } else if (showCounter == 1 && restarts >= SECOND_OFFER_RESTARTS && entry.first == 0) {
         entry.first = 1;
     } else {
-        return TYPE_NONE;
+        return HintsPopup::TYPE_NONE;
     }
     showCounter++;
     MainPreferences* preferences = MainPreferences::shared();
     if (!preferences)
-        return TYPE_NONE;
+        return HintsPopup::TYPE_NONE;
     if (!preferences->getBooleanForKey(ascii(GIFT_KEY))) {
         preferences->setBooleanForKey(true, ascii(GIFT_KEY), false);
-        return preferences->isHintsUnlim() ? TYPE_NONE : TYPE_GIFT;
+        return preferences->isHintsUnlim() ? HintsPopup::TYPE_NONE : HintsPopup::TYPE_GIFT;
     }
-    return preferences->getHintsCount() >= 1 ? TYPE_FROM_STOCK : TYPE_NONE;
+    return preferences->getHintsCount() >= 1 ? HintsPopup::TYPE_FROM_STOCK : HintsPopup::TYPE_NONE;
 }
 
-void HintsPopup::notifyPrefsReseted()
+void HintOffers::forgetGift()
 {
     if (MainPreferences* preferences = MainPreferences::shared())
         preferences->setBooleanForKey(false, ascii(GIFT_KEY), false);
-    levelsHintsShowData.clear();
 }
 
-void HintsPopup::resetRunState()
+void HintOffers::progressReset()
 {
+    forgetGift();
     levelsHintsShowData.clear();
-    showCounter = 0;
-    popup34ShowCount = 0;
 }
 
 YDictionary* HintsPopup::getLevelEventParams()
@@ -154,10 +148,11 @@ void HintsPopup::showPopupInView(View* view)
     VRLPopup::showPopupInView(view);
     platform::trace::line("popup hints_popup");
     if (type == TYPE_FROM_STOCK) {
-        popup34ShowCount++;
+        if (controller)
+            controller->hintOffers().popup34ShowCount++;
         if (MainPreferences* preferences = MainPreferences::shared())
             preferences->incrementHintPopupShowedCount();
-        logEvent("CUSTOM_HINTPROMOLEVSCR_SHOWN", stockParams());
+        logEvent("CUSTOM_HINTPROMOLEVSCR_SHOWN", stockParams(controller ? controller->hintOffers().popup34ShowCount : 0));
     } else if (type == TYPE_GIFT) {
         logEvent("CUSTOM_HINTPRESENT_SHOWN", getLevelEventParams());
     }
@@ -174,7 +169,7 @@ void HintsPopup::onButtonPressed(int id)
         if (controller)
             controller->onButtonPressed(12);
         if (type == TYPE_FROM_STOCK)
-            logEvent("CUSTOM_HINTPROMOLEVSCR_PRESSED", stockParams());
+            logEvent("CUSTOM_HINTPROMOLEVSCR_PRESSED", stockParams(controller ? controller->hintOffers().popup34ShowCount : 0));
         else
             logEvent("CUSTOM_HINTPRESENT_USED", getLevelEventParams());
     } else if (id == BUTTON_CLOSE && soundMgr) {

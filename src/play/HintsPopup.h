@@ -11,6 +11,23 @@
 class GameController;
 class YDictionary;
 
+// The hint offers of one program run: the restarts of each level and the offers made. The root
+// keeps the run's; a game screen without a root keeps its own.
+class HintOffers {
+public:
+    // The popup type due after this restart of (pack, level), HintsPopup::TYPE_NONE for none.
+    int levelRestarted(int pack, int level);
+    // After a progress reset: the gift can be made again and the levels' counts start over.
+    void progressReset();
+    // The gift's mark in the preferences alone, for a reset with no run state at hand.
+    static void forgetGift();
+
+    // (pack, level) → (offers made, restarts).
+    std::map<std::pair<int, int>, std::pair<int, int>> levelsHintsShowData;
+    int showCounter = 0;
+    int popup34ShowCount = 0;
+};
+
 class HintsPopup : public VRLPopup {
 public:
     Y_OBJECT_ALLOC(HintsPopup)
@@ -18,12 +35,6 @@ public:
     enum { TYPE_NONE = 0, TYPE_GIFT = 1, TYPE_FROM_STOCK = 3 };
     enum { BUTTON_CLOSE = 0, BUTTON_USE = 1 };
 
-    // The popup type due after this restart of (pack, level), TYPE_NONE for none.
-    static int notifyLevelRestarted(int pack, int level);
-    // After a progress reset: the gift can be made again and the levels' counts start over.
-    static void notifyPrefsReseted();
-    // A fresh program run, for tests.
-    static void resetRunState();
     static HintsPopup* createWithType(int type, GameController* controller);
     // "level" of the controller's level; "1_1" without a controller.
     YDictionary* getLevelEventParams();
@@ -34,9 +45,4 @@ public:
 
     int32_t type;
     GameController* controller; // not owned
-
-    // (pack, level) → (offers made, restarts).
-    static std::map<std::pair<int, int>, std::pair<int, int>> levelsHintsShowData;
-    static int showCounter;
-    static int popup34ShowCount;
 };

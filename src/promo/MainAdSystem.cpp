@@ -65,22 +65,6 @@ void NativeAdsMgr::hide()
 
 // --- the screens' events ---
 
-bool MainAdSystem::adsEnabled = true;
-bool MainAdSystem::showAds = true;
-int MainAdSystem::shownAdType = -1;
-int MainAdSystem::nextPreload = -1;
-bool MainAdSystem::resumingAds = true;
-bool MainAdSystem::wasInited = false;
-bool MainAdSystem::adWasShownBeforePause = false;
-bool MainAdSystem::nativeAdLoaded = false;
-bool MainAdSystem::regularAdLoaded = false;
-bool MainAdSystem::nativeWasShown = false;
-bool MainAdSystem::regularWasShown = false;
-int MainAdSystem::numberOfRegularAdsShown = 0;
-int MainAdSystem::numberOfNativeAdsShown = 0;
-View* MainAdSystem::lastHostView = nullptr;
-BaseElement* MainAdSystem::currentNativeBanner = nullptr;
-
 void MainAdSystem::init()
 {
     adsEnabled = true;
@@ -135,17 +119,13 @@ int MainAdSystem::whatToDo(int event)
     }
 }
 
-namespace {
-
-void clearShownLoaded()
+void MainAdSystem::clearShownLoaded()
 {
-    if (MainAdSystem::shownAdType == 1)
-        MainAdSystem::nativeAdLoaded = false;
-    else if (MainAdSystem::shownAdType == 0)
-        MainAdSystem::regularAdLoaded = false;
+    if (shownAdType == 1)
+        nativeAdLoaded = false;
+    else if (shownAdType == 0)
+        regularAdLoaded = false;
 }
-
-} // namespace
 
 bool MainAdSystem::adEvent(int event, View*)
 {
@@ -215,7 +195,7 @@ int MainAdLogic::adInterstitialStatus(int event)
 {
     if (event == AD_SYSTEM_EVENT_CARTOONS_VIDEO)
         return 2;
-    if (!MainAdSystem::isAdsEnabled())
+    if (ads && !ads->isAdsEnabled())
         return 8;
     if (!read) {
         read = true;

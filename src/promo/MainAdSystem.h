@@ -60,32 +60,40 @@ private:
     NativeAd* lastProvider = nullptr;
 };
 
+// The ad layer's state for one session; the session's promotion services own it.
 class MainAdSystem {
 public:
-    static void init();
+    // Reads whether the game is the full version, which shows no ads.
+    MainAdSystem() { init(); }
+    void init();
     // True exactly when the event's action is 3.
-    static bool adEvent(int event, View* view);
-    static int whatToDo(int event);
-    static void pauseAds();
-    static void hideNativeBanner(bool immediately);
-    static bool isAdsEnabled() { return adsEnabled; }
+    bool adEvent(int event, View* view);
+    int whatToDo(int event);
+    void pauseAds();
+    void hideNativeBanner(bool immediately);
+    bool isAdsEnabled() const { return adsEnabled; }
 
-    static bool adsEnabled;
-    static bool showAds;
-    static int shownAdType; // -1 none, 0 regular, 1 native
-    static int nextPreload;
-    static bool resumingAds;
-    static bool wasInited;
-    static bool adWasShownBeforePause;
-    static bool nativeAdLoaded, regularAdLoaded;
-    static bool nativeWasShown, regularWasShown;
-    static int numberOfRegularAdsShown, numberOfNativeAdsShown;
-    static View* lastHostView;
-    static BaseElement* currentNativeBanner;
+    bool adsEnabled = true;
+    bool showAds = true;
+    int shownAdType = -1; // -1 none, 0 regular, 1 native
+    int nextPreload = -1;
+    bool resumingAds = true;
+    bool wasInited = false;
+    bool adWasShownBeforePause = false;
+    bool nativeAdLoaded = false, regularAdLoaded = false;
+    bool nativeWasShown = false, regularWasShown = false;
+    int numberOfRegularAdsShown = 0, numberOfNativeAdsShown = 0;
+    View* lastHostView = nullptr;
+    BaseElement* currentNativeBanner = nullptr;
+
+private:
+    void clearShownLoaded();
 };
 
 class MainAdLogic : public AdLogic {
 public:
+    // The session's ad layer, which says whether ads are on; without one they are.
+    const MainAdSystem* ads = nullptr;
     // The level being played (pack, level, from 0); the root's by default.
     std::function<std::pair<int, int>()> currentLevel;
     // Where status 5 and a shown interstitial go; the root's game screen by default.

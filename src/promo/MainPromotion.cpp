@@ -83,11 +83,13 @@ private:
 MainPromoServices::MainPromoServices(MainRootController* owner)
     : root(owner), links(new MenuLinks(owner)), menuInterstitial(new MenuInterstitial(owner))
 {
-    MainAdSystem::init();
 }
 
 MainPromoServices::~MainPromoServices()
 {
+    // The policy reads this session's ad layer: it goes with it.
+    if (auto* policy = dynamic_cast<MainAdLogic*>(AdSystem::logic()); policy && policy->ads == &ads)
+        AdSystem::setup(nullptr);
     delete links;
     delete menuInterstitial;
 }
@@ -131,14 +133,16 @@ void MainPromoServices::checkCrossPromotion()
     PromoLoader::checkOnce();
 }
 
-void MainPromoServices::adEvent(int event, YObject*)
+bool MainPromoServices::adEvent(int event, YObject*)
 {
-    MainAdSystem::adEvent(event, nullptr);
+    return ads.adEvent(event, nullptr);
 }
 
 void MainPromoServices::setupAdSystem()
 {
-    AdSystem::setup(new MainAdLogic());
+    auto* policy = new MainAdLogic();
+    policy->ads = &ads;
+    AdSystem::setup(policy);
 }
 
 namespace {
@@ -374,6 +378,9 @@ void installPromotion()
     GamePromotion::install(&gamePromotion);
     installRewardedVideo();
     // The scene's and screens' events reach the ad layer.
-    setAdEventHandler([](int event) { return MainAdSystem::adEvent(event, nullptr); });
+    setAdEventHandler([](int event) {
+        MainRootController* root = MainRootController::instance;
+        return root && root->promo() && root->promo()->adEvent(event, nullptr);
+    });
     PromoServices::factory() = makeServices;
 }

@@ -3,6 +3,7 @@
 // registration, the feed's refreshes, the push segmentation and the curtain promo of the main menu
 // (PromoServices) and of the pause menu (GamePromotion). The program installs both at its start.
 #include "play/GamePromotion.h"
+#include "promo/MainAdSystem.h"
 #include "screens/PromoServices.h"
 
 class MainRootController;
@@ -18,7 +19,7 @@ public:
     void pushSegmentationData() override;
     BaseElement* createCurtainPromo(int location) override;
     bool closeCurtainIfOpen(BaseElement* promo) override;
-    void adEvent(int event, YObject* data) override;
+    bool adEvent(int event, YObject* data) override;
     void checkCrossPromotion() override;
     void setupAdSystem() override;
     int interstitialSessions(int location) override;
@@ -43,6 +44,8 @@ private:
     MenuInterstitial* menuInterstitial;
     bool registered = false;
     bool pushSent = false;
+    // The session's ad layer, which the policy set up here reads.
+    MainAdSystem ads;
 };
 
 class MainGamePromotion : public GamePromotion {

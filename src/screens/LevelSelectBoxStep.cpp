@@ -192,10 +192,10 @@ void LevelSelectController::scrollableContainerreachedScrollPoint(ScrollableCont
     BaseElement* pageZero = pageRecords ? pageRecords[0].element : nullptr;
     if (BaseElement* list = pageZero ? pageZero->getChildWithName(ascii("scrollableContainer")) : nullptr)
         list->setTouchMode(YTOUCH_TOUCHABLE, page == 0);
-    if (s_isAdvertisedPackShown)
+    if (session().advertisedPackShown)
         return;
     if (page == PACK_PAGES_END)
-        s_isAdvertisedPackShown = true;
+        session().advertisedPackShown = true;
     else if (advertisedPackPromo && page != PACK_PAGES_END - 1 && advertisedPackPromo->isTemporaryDisabled())
         advertisedPackPromo->setTemporaryDisabled(false);
 }
@@ -205,6 +205,6 @@ void LevelSelectController::scrollableContainerchangedTargetScrollPoint(Scrollab
     BaseElement* pageZero = pageRecords ? pageRecords[0].element : nullptr;
     if (BaseElement* list = pageZero ? pageZero->getChildWithName(ascii("scrollableContainer")) : nullptr)
         list->setTouchMode(YTOUCH_TOUCHABLE, false);
-    if (point == PACK_PAGES_END - 1 && !s_isAdvertisedPackShown && advertisedPackPromo)
+    if (point == PACK_PAGES_END - 1 && !session().advertisedPackShown && advertisedPackPromo)
         advertisedPackPromo->setTemporaryDisabled(true);
 }

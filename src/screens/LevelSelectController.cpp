@@ -46,10 +46,6 @@ RGBAColor rgb(int r, int g, int b)
 
 } // namespace
 
-bool LevelSelectController::s_isAdvertisedPackShown = false;
-bool LevelSelectController::showBoxesAtStart = false;
-int LevelSelectController::lsCounter = 0;
-float LevelSelectController::advertisedPackBannerDelay = 5.0f;
 
 const RGBAColor LevelSelectController::bgrColors[MAX_PAGES] = {
     rgb(203, 245, 7),   rgb(231, 172, 255), rgb(255, 162, 162), rgb(82, 255, 220),  rgb(255, 255, 0),
@@ -70,7 +66,7 @@ LevelSelectController* LevelSelectController::initWithParent(ViewController* new
     currentPage = preferences ? preferences->getActivePack() : BOXES_AT_START;
     hatBought = preferences && preferences->isThemeHatBought();
     if (preferences && preferences->getPackStatus(MainPreferences::PACKS_COUNT - 1) != 0)
-        s_isAdvertisedPackShown = true;
+        session().advertisedPackShown = true;
     chosenPack = chosenLevel = -1;
     createView();
     if (bulletBar)
@@ -121,7 +117,7 @@ void LevelSelectController::activate()
     }
     startEpisodeFetching();
     // Page 0's banners are reported by the more-games switcher, which comes with page 0's content.
-    lsCounter += 1;
+    session().levelSelectActivations += 1;
 }
 
 // --- the view switch ---
@@ -148,6 +144,13 @@ void LevelSelectController::showView(int id)
 void LevelSelectController::adEvent(int event, View*)
 {
     reportAdEvent(event);
+}
+
+MenuSideSession& LevelSelectController::session()
+{
+    if (auto* root = dynamic_cast<MainRootController*>(Application::sharedRootController()))
+        return root->menuSide;
+    return ownSession;
 }
 
 PromoServices* LevelSelectController::promoServices()
@@ -237,13 +240,14 @@ void LevelSelectController::update(float dt)
 
 bool LevelSelectController::shouldShowAdvertisedPackBanner(float dt)
 {
-    if (s_isAdvertisedPackShown || !advertisedPackPromo || advertisedPackPromo->isPlayingDelayedAppear() ||
+    MenuSideSession& run = session();
+    if (run.advertisedPackShown || !advertisedPackPromo || advertisedPackPromo->isPlayingDelayedAppear() ||
         advertisedPackPromo->isTemporaryDisabled())
         return false;
-    advertisedPackBannerDelay -= dt;
-    if (advertisedPackBannerDelay > 0)
+    run.advertisedPackBannerDelay -= dt;
+    if (run.advertisedPackBannerDelay > 0)
         return false;
-    advertisedPackBannerDelay = 0;
+    run.advertisedPackBannerDelay = 0;
     return currentPage < PACK_PAGES_END;
 }
 

@@ -18,6 +18,7 @@
 #include "graphics/widgets/VRLPopupDelegate.h"
 #include "math/ValueTypes.h"
 #include "progress/Rewards.h"
+#include "screens/MenuSideSession.h"
 
 class BaseElement;
 class BulletBar;
@@ -166,16 +167,15 @@ public:
     BaseElement* moreGamesSwitcher;   // page-0 switcher (a MoreGamesSwitcher), null without content
     bool openLevels;
 
+    // Page 0 has more-games content: the boxes start on it.
+    bool showBoxesAtStart;
+    // The run's state of the menu side: the root's, or this screen's own without a root.
+    MenuSideSession& session();
+
     // --- statics ---
-    static bool s_isAdvertisedPackShown;
-    static bool showBoxesAtStart;
     static const RGBAColor bgrColors[MAX_PAGES];
     static const RGBAColor DARK_TEXT_COLOR;
     static const RGBAColor HALF_TRANSPARENT;
-    // Activations of any level select in this process.
-    static int lsCounter;
-    // Seconds before the advertised-pack promo first plays; once per process.
-    static float advertisedPackBannerDelay;
 
     // Counters of the head-up display (the menu's gift popups refresh them).
     virtual void updateSPCounter(View* view, bool animate);
@@ -219,6 +219,7 @@ protected:
     void traceLevels(int pack);
 
 private:
+    MenuSideSession ownSession;
     void startChosenLevel();
     void logEvent(const char* name, YDictionary* params, int mask);
     // The page the row can show, from a stored value that may be anything.

@@ -199,9 +199,11 @@ bool MainAppDelegate::levelRunEnded(int& status)
 
 void MainAppDelegate::applyLaunchOptions(const platform::ProgramOptions& options)
 {
-    MenuController::showOnActivation = options.show;
+    MainRootController* root = gameRoot();
+    if (root)
+        root->menuSide.showOnActivation = options.show;
     // A fixed step waits for every answer anyway: the hand-over waits for the configuration's.
-    if (MainRootController* root = gameRoot(); root && options.fixedDt)
+    if (root && options.fixedDt)
         root->configWaitLimit = std::numeric_limits<double>::infinity();
     // The settings' cloud buttons, pressed before anything is shown: a level started from the
     // command line sees the switch too.

@@ -87,7 +87,12 @@ int MainApplication::checkData(int screenWidth, int screenHeight)
 Preferences* MainApplication::createPreferences()
 {
     // A progress reset lets the hint offer make its gift again.
-    MainPreferences::prefsResetHook = &HintsPopup::notifyPrefsReseted;
+    MainPreferences::prefsResetHook = [] {
+        if (auto* root = dynamic_cast<MainRootController*>(Application::sharedRootController()))
+            root->hintOffers.progressReset();
+        else
+            HintOffers::forgetGift();
+    };
     return MainPreferences::alloc()->init();
 }
 

@@ -243,6 +243,7 @@ void MainRootController::startLevelRun()
 
     GameController* game = GameController::alloc();
     game->initWithParentAndPack(this, levelRun.pack);
+    game->runHintOffers = &hintOffers;
     OutsideMapLoader* loader = OutsideMapLoader::alloc();
     loader->initWithDelegate(game);
     if (levelRun.fromFile) {

@@ -17,9 +17,11 @@
 #include "graphics/app/RootController.h"
 #include "graphics/app/TransitionDelegate.h"
 #include "progress/CloudAccessor.h"
+#include "play/HintsPopup.h"
 #include "progress/Loader.h"
 #include "screens/LanguageChangedDelegate.h"
 #include "screens/LevelRun.h"
+#include "screens/MenuSideSession.h"
 #include "screens/PromoServices.h"
 
 class DelayedDispatcher;
@@ -196,6 +198,9 @@ public:
     LevelRun levelRun;
     // Set before initWithParent: a challenge offered at start-up (--challenge).
     ChallengeOffer challengeOffer;
+    // What this run remembers across the menu side's screens and the game screens.
+    MenuSideSession menuSide;
+    HintOffers hintOffers;
 
 protected:
     // The screens the routes create; tests put doubles in their place. Each is initialised, with

@@ -358,6 +358,7 @@ void MainRootController::startGame()
     setViewTransitionDelay(0.3f);
     setViewTransition(VIEW_TRANSITION_FADE_WHITE);
     GameController* game = newGameController(packToPlay);
+    game->runHintOffers = &hintOffers;
     addChildwithID(game, ROOT_CHILD_GAME);
     game->release();
     releaseMapLoader();

@@ -750,16 +750,21 @@ void MenuController::tryToShowNewCartoonPopup()
     }
 }
 
-bool MenuController::menuInterstitialShown = false;
+MenuSideSession& MenuController::session()
+{
+    if (auto* root = dynamic_cast<MainRootController*>(parent))
+        return root->menuSide;
+    return ownSession;
+}
 
 void MenuController::showView(int id)
 {
     ViewController::showView(id);
     if (id != VIEW_TITLE)
         return;
-    if (!menuInterstitialShown) {
+    if (!session().menuInterstitialShown) {
         tryShowInterstitial();
-        menuInterstitialShown = true;
+        session().menuInterstitialShown = true;
     } else {
         if (MainRootController* root = dynamic_cast<MainRootController*>(parent))
             root->promo()->adEvent(9, getView(VIEW_TITLE));
@@ -891,13 +896,11 @@ void MenuController::onActivate()
     tryToShowNewCartoonPopup();
 }
 
-std::string MenuController::showOnActivation;
-
 void MenuController::continueAchievementQueue()
 {
     AchievementNotification::continueQueue();
-    const std::string show = showOnActivation;
-    showOnActivation.clear();
+    const std::string show = session().showOnActivation;
+    session().showOnActivation.clear();
     if (show == "achievements" || show == "leaderboards") {
         // The settings' game-service buttons, pressed as a player would.
         showSettings();

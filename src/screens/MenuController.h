@@ -15,6 +15,7 @@
 #include "math/Pcg32.h"
 #include "math/ValueTypes.h"
 #include "screens/MenuEntry.h"
+#include "screens/MenuSideSession.h"
 
 class BaseElement;
 class Button;
@@ -102,15 +103,12 @@ public:
     // The visible stock counters show the stock again (a gift came in).
     virtual void refreshCounters() {}
 
-    // "achievements", "leaderboards" or "challenge" (--show): opened at the next activation,
-    // once, until the screens that have these buttons come.
-    static std::string showOnActivation;
+    // The run's state of the menu side: the root's, or this screen's own without a root.
+    MenuSideSession& session();
 
     // The level select is built again the next time it shows (settings closed, a gift or restore
     // popup, progress from the cloud).
     bool rebuildLevelSelect;
-    // Process-wide: the house interstitial is tried on the first title view only.
-    static bool menuInterstitialShown;
 
     LevelSelectController* levelSelect; // also child 2
     RectangleElement* fadeView;         // not retained; the cover around a movie
@@ -130,6 +128,7 @@ public:
 
 private:
     bool tapsTraced;
+    MenuSideSession ownSession;
 
 protected:
     void dealloc() override;

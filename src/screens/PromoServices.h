@@ -47,8 +47,9 @@ public:
     // A new play session began: the banner systems forget what they showed once per session.
     virtual void onNewSession() {}
     // An event of the ad layer (`MainAdSystem::adEvent`): 0 the loading screen shown (with its
-    // view), 16 back on the menu from a child, 17 suspended, 18 resumed.
-    virtual void adEvent(int event, YObject* data) {}
+    // view), 16 back on the menu from a child, 17 suspended, 18 resumed. True when an ad belongs
+    // there.
+    virtual bool adEvent(int event, YObject* data) { return false; }
     // The game's ad policy becomes the ad layer's logic (`AdSystem::setup`).
     virtual void setupAdSystem() {}
     // The banner feed's segmentation data (age, push state) is sent.

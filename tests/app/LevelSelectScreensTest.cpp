@@ -73,7 +73,6 @@ protected:
         winPackTwoStart(3);
         preferences->setLevelStatus(1, 2, LEVEL_OPEN);
         preferences->setLastPlayedLevel(0, 6);
-        LevelSelectController::s_isAdvertisedPackShown = false;
     }
     void TearDown() override
     {

@@ -1049,7 +1049,6 @@ TEST_F(GameControllerHintsTest, ARecordedWinWritesEverySolutionToTheSaveFolder)
 
 TEST_F(GameControllerHintsTest, TheFourthRestartOfALevelWithASolutionOffersTheGift)
 {
-    HintsPopup::resetRunState();
     preferences->alterHintsCount(-preferences->getHintsCount());
     auto offer = [this] { return game->activeView()->getChildWithName(S("hints_popup")); };
     play(8);
@@ -1081,7 +1080,6 @@ TEST_F(GameControllerHintsTest, TheFourthRestartOfALevelWithASolutionOffersTheGi
     EXPECT_EQ(game->state, GAME_EXIT_HINT);
     EXPECT_EQ(preferences->getHintsCount(), 1);
     EXPECT_EQ(events.events.back(), "CUSTOM_HINTPRESENT_USED");
-    HintsPopup::resetRunState();
 }
 
 TEST_F(GameControllerHintsTest, TakingTheGiftPlaysTheReplayWhateverTheLengthOfTheFrameAfterThePress)
@@ -1093,8 +1091,8 @@ TEST_F(GameControllerHintsTest, TakingTheGiftPlaysTheReplayWhateverTheLengthOfTh
     giveSolution(6);
     for (int ticks = 2; ticks <= 24; ++ticks) { // of 1/120 s
         const float afterPress = ticks / 120.0f;
-        HintsPopup::resetRunState();
-        HintsPopup::notifyPrefsReseted();
+        game->hintOffers() = HintOffers{}; // a new run
+        HintOffers::forgetGift();
         play(6);
         for (int i = 0; i < 4; ++i) {
             game->onButtonPressed(GAME_BUTTON_RESTART);
@@ -1122,7 +1120,6 @@ TEST_F(GameControllerHintsTest, TakingTheGiftPlaysTheReplayWhateverTheLengthOfTh
         EXPECT_TRUE(game->gameScene->getTouchModeValue(YTOUCH_TOUCHABLE)) << afterPress;
         game->onButtonPressed(GAME_BUTTON_MENU);
     }
-    HintsPopup::resetRunState();
 }
 
 // --- links, interstitials and cross-promotion ---

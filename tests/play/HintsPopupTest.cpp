@@ -16,13 +16,11 @@ protected:
     void SetUp() override
     {
         SaveDataTest::SetUp();
-        HintsPopup::resetRunState();
-        MainPreferences::prefsResetHook = &HintsPopup::notifyPrefsReseted;
+        MainPreferences::prefsResetHook = [this] { offers.progressReset(); };
     }
     void TearDown() override
     {
         MainPreferences::prefsResetHook = nullptr;
-        HintsPopup::resetRunState();
         SaveDataTest::TearDown();
     }
     // The answers of `n` restarts of (pack, level).
@@ -30,9 +28,10 @@ protected:
     {
         std::vector<int> answers;
         for (int i = 0; i < n; ++i)
-            answers.push_back(HintsPopup::notifyLevelRestarted(pack, level));
+            answers.push_back(offers.levelRestarted(pack, level));
         return answers;
     }
+    HintOffers offers;
 };
 
 TEST_F(HintsOffer, TheFourthRestartGivesTheGiftThenATenthRestartOffersTheStock)
@@ -52,7 +51,7 @@ TEST_F(HintsOffer, AnEmptyStockGetsNoSecondOfferButItCounts)
     preferences->setBooleanForKey(true, S("PREFS_FREE_HINTS_GIFT"), false);
     preferences->alterHintsCount(-preferences->getHintsCount());
     EXPECT_EQ(restarts(0, 0, 4).back(), 0);
-    EXPECT_EQ(HintsPopup::showCounter, 1);
+    EXPECT_EQ(offers.showCounter, 1);
     preferences->alterHintsCount(3);
     EXPECT_EQ(restarts(0, 1, 10).back(), HintsPopup::TYPE_FROM_STOCK);
 }
@@ -62,7 +61,7 @@ TEST_F(HintsOffer, UnlimitedHintsAnswerTheFirstOfferWithNothingButUseItUp)
     preferences->release();
     preferences = testsupport::UnlimitedStock::alloc()->init();
     EXPECT_EQ(restarts(0, 2, 4).back(), 0);
-    EXPECT_EQ(HintsPopup::showCounter, 1) << "it counts as the run's first offer";
+    EXPECT_EQ(offers.showCounter, 1) << "it counts as the run's first offer";
     EXPECT_TRUE(preferences->getBooleanForKey(S("PREFS_FREE_HINTS_GIFT"))) << "and the gift is made";
     EXPECT_EQ(preferences->getHintsCount(), 0);
 }
@@ -72,7 +71,7 @@ TEST_F(HintsOffer, AResetLetsTheGiftComeAgainButNotPastTwoOffersARun)
     EXPECT_EQ(restarts(0, 0, 4).back(), HintsPopup::TYPE_GIFT);
     preferences->resetToDefaults();
     EXPECT_FALSE(preferences->getBooleanForKey(S("PREFS_FREE_HINTS_GIFT")));
-    EXPECT_TRUE(HintsPopup::levelsHintsShowData.empty());
+    EXPECT_TRUE(offers.levelsHintsShowData.empty());
     EXPECT_EQ(restarts(0, 0, 10).back(), HintsPopup::TYPE_GIFT) << "the second offer of the run, a gift again";
     preferences->resetToDefaults();
     EXPECT_EQ(restarts(0, 0, 10).back(), 0);

@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         PromoTest::SetUp();
-        MainAdSystem::init();
+        ads.init();
     }
     void TearDown() override
     {
@@ -33,6 +33,7 @@ protected:
     MainAdLogic* logic(std::pair<int, int> level = {0, 3})
     {
         auto* l = new MainAdLogic();
+        l->ads = &ads;
         l->currentLevel = [level] { return level; };
         l->onHouseInterstitial = [this] { ++houseAsked; };
         l->onInterstitialShown = [] {};
@@ -40,6 +41,7 @@ protected:
         return l;
     }
     int houseAsked = 0;
+    MainAdSystem ads;
 };
 
 TEST_F(AdLayer, EachEventMapsToItsAction)
@@ -48,21 +50,21 @@ TEST_F(AdLayer, EachEventMapsToItsAction)
     const int expected[25] = {3, -1, 3, 0, -1, -1, -1, 3, 0, 0, 3, 3, 3, 0, -1, 1, 0, 6, -1, 0, -1, -1,
                               network == 2 ? 5 : -1, network == 1 ? 5 : -1, -1};
     for (int event = 0; event <= 24; ++event)
-        EXPECT_EQ(MainAdSystem::whatToDo(event), expected[event]) << event;
-    MainAdSystem::init();
+        EXPECT_EQ(ads.whatToDo(event), expected[event]) << event;
+    ads.init();
     for (int event = 0; event <= 24; ++event) {
         const bool three = event == 0 || event == 2 || event == 7 || event == 10 || event == 11 || event == 12;
-        EXPECT_EQ(MainAdSystem::adEvent(event, nullptr), three) << event;
+        EXPECT_EQ(ads.adEvent(event, nullptr), three) << event;
     }
 }
 
 TEST_F(AdLayer, FullVersionSilencesEveryEvent)
 {
     prefs->setBooleanForKey(true, S("PREFS_FULL_VERSION"), false);
-    MainAdSystem::init();
+    ads.init();
     MainAdLogic* policy = logic();
     for (int event = 0; event <= 24; ++event) {
-        EXPECT_FALSE(MainAdSystem::adEvent(event, nullptr)) << event;
+        EXPECT_FALSE(ads.adEvent(event, nullptr)) << event;
         EXPECT_EQ(policy->adInterstitialStatus(event), event == 14 ? 2 : 8) << event;
     }
     AdSystem::event(4);
@@ -71,10 +73,10 @@ TEST_F(AdLayer, FullVersionSilencesEveryEvent)
 
 TEST_F(AdLayer, ResumeAfterSuspendWithNothingOnScreenDoesNothing)
 {
-    MainAdSystem::adEvent(17, nullptr);
-    EXPECT_FALSE(MainAdSystem::adWasShownBeforePause);
-    EXPECT_EQ(MainAdSystem::whatToDo(18), -1);
-    EXPECT_TRUE(MainAdSystem::resumingAds);
+    ads.adEvent(17, nullptr);
+    EXPECT_FALSE(ads.adWasShownBeforePause);
+    EXPECT_EQ(ads.whatToDo(18), -1);
+    EXPECT_TRUE(ads.resumingAds);
 }
 
 TEST_F(AdLayer, BetweenLevelsAsksForTheHouseInterstitialExceptAfterTheLastLevel)

@@ -115,9 +115,6 @@ protected:
         EventLogger::setShared(&events);
         platform::trace::setSink([this](const std::string& line) { trace.push_back(line); });
         platform::trace::setEnabled(true);
-        LevelSelectController::s_isAdvertisedPackShown = false;
-        LevelSelectController::lsCounter = 0;
-        LevelSelectController::advertisedPackBannerDelay = 5.0f;
     }
     void TearDown() override
     {
@@ -950,8 +947,6 @@ TEST_F(LevelSelectTest, TheAdvertisedPackPromoWaitsFiveSecondsAndNeverComesOnOrP
         {"pack 11 already open", 5, true, false},
     };
     for (const Case& c : cases) {
-        LevelSelectController::s_isAdvertisedPackShown = false;
-        LevelSelectController::advertisedPackBannerDelay = 5.0f;
         preferences->setActivePack(c.page);
         preferences->setPackStatus(11, c.packElevenOpen ? PACK_OPEN : PACK_LOCKED);
         make()->activate();

@@ -85,10 +85,11 @@ class RecordingPromo : public PromoServices {
 public:
     explicit RecordingPromo(std::vector<std::string>& log) : log(log) {}
     void fetchXml() override { log.push_back("feed"); }
-    void adEvent(int event, YObject* data) override
+    bool adEvent(int event, YObject* data) override
     {
         log.push_back("ad " + std::to_string(event));
         lastData = data;
+        return false;
     }
     std::vector<std::string>& log;
     YObject* lastData = nullptr;

@@ -75,7 +75,6 @@ protected:
     void TearDown() override
     {
         host->release();
-        MenuController::showOnActivation.clear();
         DailyRewardServerConfig* config = DailyRewardServerConfig::instance();
         releaseAndClear(config->reward);
         releaseAndClear(config->timeTicket);
@@ -419,14 +418,14 @@ TEST_F(MainMenu, ShowChallengeOpensTheStatusOnlyWhileAChallengeIsActive)
         SCOPED_TRACE(active);
         if (active)
             rewards->startChallenge(4);
-        MenuController::showOnActivation = "challenge";
+        host->session().showOnActivation = "challenge";
         host->activate();
         View* title = host->getView(MenuController::VIEW_TITLE);
         bool shown = false;
         for (int i = 0; i < title->childrenCount(); ++i)
             shown = shown || dynamic_cast<ChallengeStatusPopup*>(title->getChild(i));
         EXPECT_EQ(active, shown);
-        EXPECT_EQ("", MenuController::showOnActivation) << "opened once";
+        EXPECT_EQ("", host->session().showOnActivation) << "opened once";
     }
     rewards->endChallenge();
 }
@@ -579,7 +578,6 @@ protected:
     void SetUp() override
     {
         MainMenu::SetUp();
-        MenuController::menuInterstitialShown = false;
         fresh();
     }
     // A new menu over new promotion services.
@@ -594,7 +592,6 @@ protected:
     void TearDown() override
     {
         m.reset();
-        MenuController::menuInterstitialShown = false;
         MainMenu::TearDown();
     }
     CountingPopup* popupIn(View* view, const char* name)
@@ -710,7 +707,7 @@ TEST_F(MenuWithPromo, TheHouseInterstitialFollowsTheLaunchCountOnTheFirstTitleVi
         SCOPED_TRACE(c.sessions);
         std::vector<int> shown;
         for (int launch = 1; launch <= 9; ++launch) {
-            MenuController::menuInterstitialShown = false; // a new process
+            // A new root: a new run.
             preferences->setIntForKey(launch, PREFS_LAUNCHES_COUNT, false);
             fresh(c.sessions);
             const YString* name = YString::createWithAscii("interstitial", -1);
