@@ -140,7 +140,11 @@ TEST_F(CloudProgress, TheMergeTakesTheBetterOfEachSide)
         EXPECT_EQ(e.second, at(merged, e.first)) << e.first;
     EXPECT_FALSE(has(merged, "PREFS_LASER_COLLIDED__6_0")) << "a laser entry 0 on both sides";
     EXPECT_FALSE(has(merged, "PREFS_ACHIEVEMENT__grp.com.korvo.wumpet.acLasso50")) << "written under the name";
-    EXPECT_EQ(12 + 185 * 5 + 1 + 1 + 2, static_cast<int>(merged->count()));
+    // The packs' statuses, five keys a level, and the four single flags.
+    int levels = 0;
+    for (int pack = 0; pack < MainPreferences::PACKS_COUNT; ++pack)
+        levels += MainPreferences::levelsInPack(pack);
+    EXPECT_EQ(MainPreferences::PACKS_COUNT + levels * 5 + 1 + 1 + 2, static_cast<int>(merged->count()));
 }
 
 TEST_F(CloudProgress, TheGamesAchievementTableMergesByNameAndAppliesByFullId)
@@ -156,7 +160,7 @@ TEST_F(CloudProgress, TheGamesAchievementTableMergesByNameAndAppliesByFullId)
     int achievements = 0;
     for (YDictionary::KeyValuePair* p = merged->firstPair(); p; p = p->next)
         achievements += static_cast<YString*>(p->key)->asUtf8().compare(0, 19, "PREFS_ACHIEVEMENT__") == 0;
-    EXPECT_EQ(44, achievements);
+    EXPECT_EQ(static_cast<int>(Achievement::all().size()), achievements) << "every achievement, by its name";
     game->applyProgress(merged);
     EXPECT_EQ(40.0, AchievementPreferences::getAchievementPercent(lasso->id()));
     game->release();

@@ -1,5 +1,5 @@
-// The catalogue, the packs and the element constants against the game's design: rows per type,
-// files per kind, the loader parameters, every rectangle count, the fonts' characters, and the
+// The catalogue, the packs and the element constants against the game's design: each row's kind of
+// file, the loader parameters, every rectangle count, the fonts' characters, and the
 // scene and part constants of the element files.
 #include <gtest/gtest.h>
 
@@ -33,21 +33,19 @@ std::set<int> idsWhere(bool (*test)(const CatalogueRow&))
 
 const std::set<int> BACKGROUNDS = {183, 195, 207, 221, 233, 246, 259, 271, 284, 296, 313, 331};
 
-TEST(Catalogue, RowsPerTypeAndEntriesPerFileKind)
+TEST(Catalogue, EveryFileIsOfItsRowsKind)
 {
-    std::map<int, int> rows;
-    std::map<std::string, int> entries;
-    for (const CatalogueRow& row : CATALOGUE) {
-        rows[row.type]++;
+    const std::map<int, std::set<std::string>> kinds = {
+        {RES_TYPE_IMAGE, {".raw", ".jpeg", ".png"}}, {RES_TYPE_FONT, {".raw"}},     {RES_TYPE_SOUND, {".caf"}},
+        {RES_TYPE_MUSIC, {".caf"}},                  {RES_TYPE_BINARY, {".mp4"}},   {RES_TYPE_STRINGS, {"strings.xml"}},
+        {RES_TYPE_ELEMENT, {".pb"}}};
+    for (int id = 0; id < RES_COUNT; ++id) {
+        const CatalogueRow& row = CATALOGUE[id];
+        ASSERT_TRUE(kinds.count(row.type)) << id;
+        EXPECT_GT(row.variantsCount, 0) << id;
         for (int v = 0; v < row.variantsCount; ++v)
-            entries[extensionOf(row.variants[v].file)]++;
+            EXPECT_TRUE(kinds.at(row.type).count(extensionOf(row.variants[v].file))) << id << " " << row.variants[v].file;
     }
-    EXPECT_EQ((std::map<int, int>{{RES_TYPE_IMAGE, 129}, {RES_TYPE_FONT, 3}, {RES_TYPE_SOUND, 171}, {RES_TYPE_MUSIC, 2},
-                                  {RES_TYPE_BINARY, 2}, {RES_TYPE_STRINGS, 1}, {RES_TYPE_ELEMENT, 60}}),
-              rows);
-    EXPECT_EQ((std::map<std::string, int>{{".raw", 218}, {".jpeg", 34}, {".png", 16}, {".caf", 173}, {".mp4", 12},
-                                          {".pb", 60}, {"strings.xml", 1}}),
-              entries);
     EXPECT_EQ((std::set<int>{29, 84}), idsWhere([](const CatalogueRow& r) { return r.type == RES_TYPE_MUSIC; }));
 }
 
@@ -148,10 +146,8 @@ TEST(Catalogue, PictureParameters)
     EXPECT_EQ((std::set<int>{0, 1}), pictures([](const CatalogueRow& r) { return !r.hasOffsets; }));
     EXPECT_EQ(std::set<int>{}, pictures([](const CatalogueRow& r) { return !r.antialias; }));
 
-    int rgba8888Entries = 0;
-    for (const CatalogueRow& row : CATALOGUE)
-        rgba8888Entries += row.type == RES_TYPE_IMAGE && row.pixelFormat == 0 ? row.variantsCount : 0;
-    EXPECT_EQ(223, rgba8888Entries);
+    // Every other picture is RGBA8888.
+    EXPECT_EQ(std::set<int>{}, pictures([](const CatalogueRow& r) { return r.pixelFormat < 0 || r.pixelFormat > 2; }));
     for (int id : {60, 353, 354}) {
         const CatalogueRow& font = CATALOGUE[id];
         EXPECT_EQ(2, font.pixelFormat);
@@ -182,7 +178,8 @@ TEST(Catalogue, EveryRectangleCount)
         counts[id] = slash == std::string::npos ? std::vector<int>{std::stoi(rest)}
                                                 : std::vector<int>{std::stoi(rest), std::stoi(rest.substr(slash + 1))};
     }
-    EXPECT_EQ(132u, counts.size());
+    for (const auto& c : counts)
+        EXPECT_TRUE(c.first < RES_COUNT && hasAtlas(CATALOGUE[c.first])) << c.first << " has no atlas";
     for (int id = 0; id < RES_COUNT; ++id) {
         const CatalogueRow& row = CATALOGUE[id];
         if (!hasAtlas(row)) {

@@ -7,11 +7,27 @@
 
 #include "FixtureBundle.h"
 #include "platform/host/BundleDir.h"
+#include "resources/Catalogue.h"
 #include "resources/DataCheck.h"
 #include "support/TempDir.h"
 #include "support/TestFilm.h"
 
 namespace {
+
+// What the check prints when `count` of the catalogue's resources load.
+std::string loaded(int count)
+{
+    return "loaded " + std::to_string(count) + "/" + std::to_string(RES_COUNT) + " resources\n";
+}
+
+// The pictures and fonts: the rows whose quads atlases.xml gives.
+int atlasRows()
+{
+    int rows = 0;
+    for (const CatalogueRow& row : CATALOGUE)
+        rows += hasAtlas(row);
+    return rows;
+}
 
 struct CheckRun {
     int result;
@@ -35,7 +51,7 @@ TEST(DataCheck, TheWholeFixtureBundleLoadsAtEitherEndOfTheResolutions)
     for (auto size : {std::pair<int, int>{640, 960}, {1536, 2048}}) {
         const CheckRun run = runCheck(fixture::sharedBundle(), size.first, size.second);
         EXPECT_EQ(0, run.result) << size.first << "x" << size.second << "\n" << run.err;
-        EXPECT_EQ("loaded 368/368 resources\n", run.out);
+        EXPECT_EQ(loaded(RES_COUNT), run.out);
         EXPECT_EQ("", run.err);
     }
 }
@@ -125,7 +141,7 @@ TEST(DataCheck, NamesEachFileThatIsMissingOrDamaged)
 
     const CheckRun run = runCheck(dir.path());
     EXPECT_EQ(1, run.result);
-    EXPECT_EQ("loaded " + std::to_string(368 - int(damages.size())) + "/368 resources\n", run.out);
+    EXPECT_EQ(loaded(RES_COUNT - int(damages.size())), run.out);
     for (const Damage& d : damages)
         EXPECT_EQ(1, countLines(run.err, d.line)) << d.line << "\n" << run.err;
     EXPECT_EQ(int(damages.size()), countLines(run.err, "resource ")) << run.err;
@@ -148,10 +164,10 @@ TEST(DataCheck, WithoutAtlasesEveryPictureAndFontFails)
             std::filesystem::remove(dir.file("atlases.xml"));
         const CheckRun run = runCheck(dir.path());
         EXPECT_EQ(1, run.result);
-        EXPECT_EQ("loaded 236/368 resources\n", run.out) << "129 pictures and 3 fonts fail";
+        EXPECT_EQ(loaded(RES_COUNT - atlasRows()), run.out) << "every picture and font fails";
         const std::string said = std::string("atlases.xml: ") + c.why;
         EXPECT_EQ(0u, run.err.find(said)) << "said once, first: " << run.err.substr(0, 200);
-        EXPECT_EQ(1 + 132, countLines(run.err, said)) << "and then by each variant it fails";
+        EXPECT_EQ(1 + atlasRows(), countLines(run.err, said)) << "and then by each of them";
         EXPECT_EQ(1, countLines(run.err, "resource 39 SET_IMG_HUD (hud_640_960.raw): " + said)) << run.err;
     }
 }
@@ -175,7 +191,7 @@ TEST(DataCheck, AFilmThatOpensButHasNoSoundOrPictureFails)
         ASSERT_TRUE(testsupport::writeFilm(dir.file("intro_640_960.mp4"), c.recipe)) << c.what;
         const CheckRun run = runCheck(dir.path());
         EXPECT_EQ(1, run.result) << c.what;
-        EXPECT_EQ("loaded 367/368 resources\n", run.out) << c.what;
+        EXPECT_EQ(loaded(RES_COUNT - 1), run.out) << c.what;
         EXPECT_EQ(std::string("resource 333 SET_BIN_INTRO (intro_640_960.mp4): ") + c.why + "\n", run.err) << c.what;
     }
 }
@@ -188,7 +204,7 @@ TEST(DataCheck, TheDataFolderMayHaveJpegInItsName)
     fixture::copyBundle(fixture::sharedBundle(), data);
     const CheckRun run = runCheck(data);
     EXPECT_EQ(0, run.result) << run.err;
-    EXPECT_EQ("loaded 368/368 resources\n", run.out);
+    EXPECT_EQ(loaded(RES_COUNT), run.out);
     EXPECT_EQ("", run.err);
 }
 
@@ -197,7 +213,7 @@ TEST(DataCheck, WithoutABundleListsEveryMissingFile)
     testsupport::TempDir dir;
     const CheckRun run = runCheck(dir.path(), 1536, 2048);
     EXPECT_EQ(1, run.result);
-    EXPECT_EQ("loaded 0/368 resources\n", run.out);
+    EXPECT_EQ(loaded(0), run.out);
     EXPECT_EQ(369, countLines(run.err, ": file is missing or empty")) << "each resource once, and atlases.xml";
     EXPECT_EQ(1, countLines(run.err, "resource 39 SET_IMG_HUD (hud_1536_2048.raw): file is missing or empty"));
     EXPECT_EQ(1, countLines(run.err, "resource 333 SET_BIN_INTRO (intro_768_1024.mp4): file is missing or empty"));

@@ -144,8 +144,9 @@ TEST_F(GameServicePopups, AnAchievementRowKeepsItsLongTitleInsideTheRow)
     ASSERT_NE(popup, nullptr);
     ASSERT_NE(popup->rowAt(0), nullptr);
     EXPECT_LE(popup->rowAt(0)->width, width + 0.01f);
-    EXPECT_NE(popup->rowAt(43), nullptr);
-    EXPECT_EQ(popup->rowAt(44), nullptr);
+    const int rows = static_cast<int>(Achievement::all().size());
+    EXPECT_NE(popup->rowAt(rows - 1), nullptr) << "a row for every achievement";
+    EXPECT_EQ(popup->rowAt(rows), nullptr);
 }
 
 TEST_F(GameServicePopups, EachLeaderboardRowNamesItsPackLeftOfItsScoreAtOneSize)
