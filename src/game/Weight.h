@@ -33,6 +33,10 @@ public:
     virtual float carriedRotation(bool rotatable) const;
     // A rocket's pull stops its spin.
     virtual void stopSpin() {}
+    // What a rope turns, as the kind keeps it: the rotation it sets and the spin (the turn each
+    // step adds once no rope turns it). By default the picture's rotation and ropeAngle.
+    virtual float& ropeRotation() { return rotation; }
+    virtual float& ropeSpin() { return ropeAngle; }
 
     ConstraintedPoint* point; // owned; weight 1
     bool inBubble;

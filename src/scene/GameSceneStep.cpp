@@ -94,7 +94,8 @@ struct GameScene::Systems {
         lasers(s), water(s), fans(s), bubbles(s), socks(s), pumps(s), snails(s), rockets(s), superpowers(s),
         stars(s), snowflakes(s), tutorials(s), creatures(s), ropes(s)
     {
-        // Every walk of the weights takes the bombs, then the axes.
+        // Every walk of the weights takes the bombs, then the axes; a grab's auto-rope looks at
+        // the kinds the other way round.
         bombs.offerWeights();
         axes.offerWeights();
     }
@@ -352,13 +353,10 @@ void GameScene::stageFreeze()
     };
     for (int i = 0; i <= 6; i++)
         freeze(getCandyMatPoint(i));
-    for (int i = 0, n = systems_->bombs.list()->count(); i < n; i++)
-        if (Bomb* b = systems_->bombs.list()->objectAtIndex(i))
-            if (!b->exploded)
-                freeze(b->point);
-    for (int i = 0, n = systems_->axes.list()->count(); i < n; i++)
-        if (Axe* a = systems_->axes.list()->objectAtIndex(i))
-            freeze(a->point);
+    events.weights.each([&](Weight* w) {
+        if (w->live())
+            freeze(w->point);
+    });
 }
 
 // ---- the systems and their orders

@@ -158,6 +158,16 @@ public:
                 return;
     }
 
+    // How many lists were offered; f(e) on each element of list `kind` alone (0 the first offered).
+    int kinds() const { return static_cast<int>(walks_.size()); }
+    template <class F> void eachOfKind(int kind, F&& f) const
+    {
+        using Fn = std::remove_reference_t<F>;
+        auto visit = [](E* e, void* ctx) { return call(*static_cast<Fn*>(ctx), e); };
+        const Entry& w = walks_[static_cast<size_t>(kind)];
+        w.walk(w.owner, visit, const_cast<void*>(static_cast<const void*>(&f)));
+    }
+
     // True at the first element that passes the test.
     template <class F> bool any(F&& test) const
     {

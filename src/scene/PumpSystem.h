@@ -17,7 +17,7 @@ public:
     bool handlePumpFlow(Pump* pump, ConstraintedPoint* point, GameObject* object, float step);
 
     void load(XMLNode* object);
-    // An armed pump puffs when its timer runs out, unless a stream of air holds it.
+    // An armed pump puffs when its timer runs out.
     void stage(float dt, float step);
     // A finger on a pump arms it; true when one took the finger.
     bool touchDown(Vector w);

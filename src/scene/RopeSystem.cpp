@@ -4,8 +4,8 @@
 //
 // The objects a rope turns keep their turn in fields of their own:
 //   candy  picture rotation: child 0   spin: rotateDelta   turned this step: rotatedByRope
-//   bomb   picture rotation: rotation  spin: ropeAngle     turned this step: followsRope
-//   axe    logical rotation: ropeAngle spin: rotateDelta   turned this step: followsRope
+//   weight ropeRotation()              spin: ropeSpin()    turned this step: followsRope
+//          (a bomb's picture rotation and ropeAngle, an axe's ropeAngle and rotateDelta)
 #include "scene/RopeSystem.h"
 
 #include <cmath>
@@ -13,12 +13,9 @@
 #include "framework/media/SoundMgr.h"
 #include "game/elements/Candy.h"
 #include "game/elements/Grab.h"
-#include "game/gadgets/Axe.h"
-#include "game/gadgets/Bomb.h"
+#include "game/Weight.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
-#include "scene/AxeSystem.h"
-#include "scene/BombSystem.h"
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
@@ -38,16 +35,6 @@ BaseElement* candyPicture(Candy* candy)
 ConstraintedPoint* lastPart(Bungee* rope)
 {
     return rope->parts ? rope->parts->lastObject() : nullptr;
-}
-
-bool usableWeight(Bomb* bomb)
-{
-    return !bomb->exploded;
-}
-
-bool usableWeight(Axe*)
-{
-    return true;
 }
 
 } // namespace
@@ -120,13 +107,11 @@ void RopeSystem::stageGrabs(float step)
     constexpr float WEIGHT_ROPE_REACH = 40.0f;
     if (!level.grabs || level.grabs->count() == 0)
         return;
-    for (int i = 0, n = scene_.system<BombSystem>().list() ? scene_.system<BombSystem>().list()->count() : 0; i < n; i++)
-        if (Bomb* b = scene_.system<BombSystem>().list()->objectAtIndex(i))
-            if (!b->exploded)
-                b->followsRope = false;
-    for (int i = 0, n = scene_.system<AxeSystem>().list() ? scene_.system<AxeSystem>().list()->count() : 0; i < n; i++)
-        if (Axe* a = scene_.system<AxeSystem>().list()->objectAtIndex(i))
-            a->followsRope = false;
+    const WeightLists& weights = level.events.weights;
+    weights.each([](Weight* w) {
+        if (w->live())
+            w->followsRope = false;
+    });
 
     for (int g = 0, n = level.grabs->count(); g < n; g++) {
         Grab* grab = level.grabs->objectAtIndex(g);
@@ -162,36 +147,34 @@ void RopeSystem::stageGrabs(float step)
                 }
             };
             const float weightReach = grab->radius + WEIGHT_ROPE_REACH;
-            // The nearest within reach; the later one on a tie.
-            auto tryWeights = [&](auto* list) {
-                if (grab->rope || !list)
-                    return;
-                ConstraintedPoint* best = nullptr;
-                int bestIndex = -1;
-                float bestDistance = 0;
-                for (int k = 0, m = list->count(); k < m; k++) {
-                    auto* w = list->objectAtIndex(k);
-                    if (!w || !w->point || !usableWeight(w))
-                        continue;
-                    const float d = distance(w->point->pos, grab->getPos());
-                    if (d <= weightReach && (!best || d <= bestDistance)) {
-                        best = w->point;
-                        bestIndex = w->pointIndex;
-                        bestDistance = d;
-                    }
+            // Kind by kind, the last offered first (the axes before the bombs): the nearest live
+            // weight within reach, the later one on a tie.
+            auto tryWeights = [&] {
+                for (int kind = weights.kinds() - 1; kind >= 0 && !grab->rope; kind--) {
+                    ConstraintedPoint* best = nullptr;
+                    int bestIndex = -1;
+                    float bestDistance = 0;
+                    weights.eachOfKind(kind, [&](Weight* w) {
+                        if (!w->point || !w->live())
+                            return;
+                        const float d = distance(w->point->pos, grab->getPos());
+                        if (d <= weightReach && (!best || d <= bestDistance)) {
+                            best = w->point;
+                            bestIndex = w->pointIndex;
+                            bestDistance = d;
+                        }
+                    });
+                    if (best)
+                        tieRope(grab, best, bestIndex, weightReach);
                 }
-                if (best)
-                    tieRope(grab, best, bestIndex, weightReach);
             };
             if (grab->bombsHighPriority) {
-                tryWeights(scene_.system<AxeSystem>().list());
-                tryWeights(scene_.system<BombSystem>().list());
+                tryWeights();
                 if (!grab->rope)
                     tryCandies();
             } else {
                 tryCandies();
-                tryWeights(scene_.system<AxeSystem>().list());
-                tryWeights(scene_.system<BombSystem>().list());
+                tryWeights();
             }
         }
 
@@ -212,24 +195,14 @@ void RopeSystem::stageGrabs(float step)
             else
                 rope->followLatched = false;
         }
-        for (int k = 0, m = scene_.system<BombSystem>().list()->count(); k < m; k++) {
-            Bomb* b = scene_.system<BombSystem>().list()->objectAtIndex(k);
-            if (!b || b->exploded || b->point != end)
-                continue;
-            if (follows(b->followsRope))
-                followRope(rope, &b->rotation, &b->ropeAngle, &b->followsRope);
+        weights.each([&](Weight* w) {
+            if (!w->live() || w->point != end)
+                return;
+            if (follows(w->followsRope))
+                followRope(rope, &w->ropeRotation(), &w->ropeSpin(), &w->followsRope);
             else
                 rope->followLatched = false;
-        }
-        for (int k = 0, m = scene_.system<AxeSystem>().list()->count(); k < m; k++) {
-            Axe* a = scene_.system<AxeSystem>().list()->objectAtIndex(k);
-            if (!a || a->point != end)
-                continue;
-            if (follows(a->followsRope))
-                followRope(rope, &a->ropeAngle, &a->rotateDelta, &a->followsRope);
-            else
-                rope->followLatched = false;
-        }
+        });
     }
 
     // Spin: what no rope turned keeps turning, slower each step.
@@ -241,20 +214,12 @@ void RopeSystem::stageGrabs(float step)
         picture->rotation += c->rotateDelta;
         c->rotateDelta *= SPIN_DECAY;
     }
-    for (int k = 0, m = scene_.system<BombSystem>().list()->count(); k < m; k++) {
-        Bomb* b = scene_.system<BombSystem>().list()->objectAtIndex(k);
-        if (!b || b->exploded || b->followsRope)
-            continue;
-        b->rotation += b->ropeAngle;
-        b->ropeAngle *= SPIN_DECAY;
-    }
-    for (int k = 0, m = scene_.system<AxeSystem>().list()->count(); k < m; k++) {
-        Axe* a = scene_.system<AxeSystem>().list()->objectAtIndex(k);
-        if (!a || a->followsRope)
-            continue;
-        a->ropeAngle += a->rotateDelta;
-        a->rotateDelta *= SPIN_DECAY;
-    }
+    weights.each([](Weight* w) {
+        if (!w->live() || w->followsRope)
+            return;
+        w->ropeRotation() += w->ropeSpin();
+        w->ropeSpin() *= SPIN_DECAY;
+    });
 }
 
 void RopeSystem::stageConnectingRope(float step)

@@ -29,6 +29,9 @@ public:
     // A rocket that does not turn by itself follows the angle the rope gave the axe.
     float carriedRotation(bool rotatable) const override { return rotatable ? rotation : ropeAngle; }
     void stopSpin() override { rotateDelta = 0; }
+    // The rope turns the axe's logical angle; the blade's own spin is the picture's.
+    float& ropeRotation() override { return ropeAngle; }
+    float& ropeSpin() override { return rotateDelta; }
 
     float rotateDelta;
     Image* spinner; // child: the blade
