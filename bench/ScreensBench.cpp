@@ -1,7 +1,8 @@
 // BM_ColdStartToMenu: from the launch (MainAppDelegate on a headless 640×960 canvas, the built
 // bundle, a fresh profile without the age gate) to the main menu's first frame drawn, the menu and
 // common packs loaded. The start-up screen's hold and splash are timed by design, so it is told to
-// quit as soon as its batch is complete; frames run back to back at the fixed step. Each start is
+// quit as soon as its batch is complete; frames run back to back at the fixed step, and what the
+// first frame does not show waits for it as in a player's launch. Each start is
 // a new process, the way the game starts. Counters: the shares of the launch with the start-up
 // pack, of the menu and common batch, and of the frames up to the menu's.
 // WUMPET_BENCH_DECODE_WORKERS=n in the environment sets the batch's picture decoding workers (0:
@@ -29,6 +30,7 @@
 #include "graphics/app/RootController.h"
 #include "platform/gl/GLSurface.h"
 #include "platform/host/BundleDir.h"
+#include "platform/host/FirstFrame.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/UserDefaults.h"
 #include "resources/DecodeAhead.h"
@@ -76,6 +78,8 @@ Shares startOnce(const std::string& profile, bool menuFrames)
     platform::ProgramOptions options;
     options.width = 640;
     options.height = 960;
+    // A player's launch holds what its first frame does not show until that frame has run.
+    platform::holdDecodingUntilFirstFrame(true);
     delegate.beginLaunch(options);
     surface = platform::createHeadlessSurface(640, 960, 1.0f);
     if (!surface)
@@ -90,7 +94,10 @@ Shares startOnce(const std::string& profile, bool menuFrames)
     Clock::time_point loaded = launched;
     bool quitting = false;
     for (int frame = 0; frame < 3000; ++frame) {
+        if (frame == 1)
+            platform::runWorkAfterFirstFrame();
         delegate.update();
+        platform::holdDecodingUntilFirstFrame(false);
         RootController* root = Application::root;
         if (!root)
             return s;

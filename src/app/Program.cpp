@@ -205,6 +205,9 @@ int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory
             return verdict;
     }
 
+    // A player's first frame comes before what it does not show takes memory and cores (a run at
+    // a fixed step waits for its batches anyway).
+    platform::holdDecodingUntilFirstFrame(!options.fixedDt);
     // The window, EGL and GL take a while to make: what needs none of them starts first.
     delegate->beginLaunch(options);
     std::unique_ptr<platform::AppHost> host;
@@ -220,6 +223,7 @@ int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory
         std::fprintf(stderr, "wumpet: no %s with a GL ES 2.0 context\n",
                      options.headless ? "headless GL surface" : "window");
         // What the launch began ends with the delegate; its threads are gone before the exit.
+        platform::holdDecodingUntilFirstFrame(false);
         delegate.reset();
         YNative::Threads::joinTasks();
         return PROGRAM_EXIT_FAILED;
@@ -231,7 +235,6 @@ int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory
         YNative::DateTime::setClock(options.now);
     delegate->setNoDraw(options.noDraw);
     int result = PROGRAM_EXIT_OK;
-    platform::holdDecodingUntilFirstFrame(!options.fixedDt);
     if (!delegate->didFinishLaunching()) {
         result = PROGRAM_EXIT_FAILED;
     } else {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "framework/ProblemReport.h"
@@ -148,11 +149,22 @@ void DecodeAhead::launch(int workers)
     }
 }
 
-int DecodeAhead::claimNext()
+void DecodeAhead::holdUntilFirstFrameFrom(size_t index)
 {
     std::lock_guard<std::mutex> hold(lock_);
+    heldFrom_ = index;
+}
+
+int DecodeAhead::claimNext()
+{
+    std::unique_lock<std::mutex> hold(lock_);
     // Work the program no longer wants stops at the item it is at.
     while (!stopping_ && !platform::loadingAbandoned() && next_ < jobs_.size()) {
+        if (next_ >= heldFrom_ && platform::decodingHeld()) {
+            // finish() wakes it; the first frame and an abandoned load are looked at now and then.
+            changed_.wait_for(hold, std::chrono::milliseconds(5));
+            continue;
+        }
         const size_t index = next_++;
         if (jobs_[index].state == QUEUED) {
             jobs_[index].state = MAKING;
@@ -279,6 +291,7 @@ void DecodeAhead::finish()
     {
         std::unique_lock<std::mutex> hold(lock_);
         stopping_ = true;
+        changed_.notify_all();
         changed_.wait(hold, [this] { return running_ == 0; });
         for (Job& job : jobs_) {
             if (job.made)

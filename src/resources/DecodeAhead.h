@@ -11,6 +11,8 @@
 // from; take() and holds() are safe from any thread. finish() (also run by the destructor) waits
 // for every worker, so nothing outlives its owner.
 #include <condition_variable>
+#include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -48,6 +50,10 @@ public:
     // first frame (platform/host/FirstFrame.h) they start at the first take() after it, unless
     // `evenBeforeFirstFrame` (the head start, whose point is to work before it).
     void start(int workers, bool evenBeforeFirstFrame = false);
+    // Items from the index'th added on wait, even so, until the program's first frame has run: a
+    // launch whose first frame is slow to come, or that ends after it, pays for no more than
+    // that frame shows. Set before start().
+    void holdUntilFirstFrameFrom(size_t index);
     // What a worker made of the first item not yet taken that matches `item` (a retained Texture2D,
     // OALSound holding its samples or Strings, for the caller; not listed), with the problems its
     // making reported said again on this thread. Null when no queued item matches, or when none
@@ -102,5 +108,6 @@ private:
     size_t next_ = 0;
     int running_ = 0;
     int heldWorkers_ = 0; // waiting for the first frame; under lock_
+    size_t heldFrom_ = SIZE_MAX; // under lock_
     bool stopping_ = false;
 };

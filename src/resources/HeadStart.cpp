@@ -108,6 +108,9 @@ void begin(int pixels, const std::vector<const int*>& lists)
         running.ahead->add(item);
     for (const auto& entry : bySize)
         running.ahead->add(rest[entry.second]);
+    // The start-up screen's first frame needs only the first list: the rest waits for that frame,
+    // as the menu's batch itself does.
+    running.ahead->holdUntilFirstFrameFrom(first.size());
     // No batch's thread is at work yet: one worker more than a batch has, and one at least.
     running.ahead->start(std::max(1, DecodeAhead::workerCount() + 1), true);
 

@@ -2,8 +2,10 @@
 // HeadStart: the launch's start on its first batches, from the moment the program knows its bundle
 // folder and its screen, before it has a window or GL. Worker threads read the catalogue's atlas
 // numbers ("atlases.xml") and make what the batches' loaders are slowest at (the pictures decoded,
-// the sounds decoded, the string table parsed) for the screen's resolution class, while the main
-// thread makes the window, EGL and GL. The batches queue and load as they always do: the manager
+// the sounds decoded, the string table parsed) for the screen's resolution class: the first list's
+// while the main thread makes the window, EGL and GL, the other lists' once the program's first
+// frame has run (platform/host/FirstFrame.h), so that a launch pays before its first frame only
+// for what that frame shows. The batches queue and load as they always do: the manager
 // takes the catalogue from here, its loaders take what is made (DecodeAhead.h), upload it and
 // finish it on their own threads, and make the rest themselves. Everything is matched by file and
 // loader parameters, so a window that gets another resolution class than the one guessed only

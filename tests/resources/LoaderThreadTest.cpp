@@ -286,6 +286,35 @@ TEST_F(LoaderThreadTest, WhatTheLaunchMadeAheadIsTakenAndChangesNoObjectAndNoFai
     EXPECT_EQ(nullptr, HeadStart::ahead());
 }
 
+TEST_F(LoaderThreadTest, TheLaunchsHeadStartBeginsWhatItsFirstFrameDoesNotShowOnlyAfterThatFrame)
+{
+    auto sound = [](int id, const char* file) {
+        DecodeAhead::Item item;
+        item.kind = DecodeAhead::Item::SOUND;
+        item.id = id;
+        item.path = platform::bundlePath(file);
+        return item;
+    };
+    const DecodeAhead::Item shown = sound(3, "korvo_logo_bubbles.caf");
+    const DecodeAhead::Item later = sound(29, "music_menu.caf");
+    platform::holdDecodingUntilFirstFrame(true);
+    {
+        DecodeAhead ahead;
+        ahead.add(shown);
+        ahead.add(later);
+        ahead.holdUntilFirstFrameFrom(1);
+        ahead.start(2, true);
+        // The shown item's worker is free again well before this; the other worker waits too.
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(nullptr, ahead.take(later)) << "begun before the first frame: the caller makes it";
+        EXPECT_EQ(1, ahead.untaken());
+        // A launch that ends before its first frame stops the waiting workers (the end of this
+        // scope would hang otherwise).
+    }
+    platform::holdDecodingUntilFirstFrame(false);
+    YAutoReleasePool::instance()->performAutorelease();
+}
+
 TEST_F(LoaderThreadTest, ABatchStartedBeforeThePlayersFirstFrameWaitsForThatFrame)
 {
     platform::holdDecodingUntilFirstFrame(true);

@@ -4,8 +4,9 @@
 // thread waits for it), its pictures are then decoded by the batch's own thread only, and the
 // workers that decode ahead of it start after that frame. The sound device opens when the second
 // frame begins. A run under --fixed-dt holds nothing (its frames wait for the batch anyway), nor
-// does anything that loads outside the program's frame loop. The launch's own head start on its
-// first batches (resources/HeadStart.h) is not held: it works while the window and GL are made.
+// does anything that loads outside the program's frame loop. The hold begins before the window is
+// made: the launch's own head start (resources/HeadStart.h) makes what the start-up screen shows
+// while the window and GL are made, and the rest only after that first frame.
 #include <functional>
 
 namespace platform {
