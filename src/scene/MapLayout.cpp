@@ -136,42 +136,44 @@ std::vector<Button> buttons(const ScreenSize& size)
     return out;
 }
 
+void eachObject(XMLNode* root, const std::function<void(XMLNode*)>& f)
+{
+    YArray<XMLNode>* layers = root ? root->children() : nullptr;
+    for (int i = 0; layers && i < layers->count(); i++) {
+        XMLNode* layer = layers->objectAtIndex(i);
+        YArray<XMLNode>* nodes = layer ? layer->children() : nullptr;
+        for (int k = 0; nodes && k < nodes->count(); k++)
+            if (XMLNode* node = nodes->objectAtIndex(k); node && node->name)
+                f(node);
+    }
+}
+
 std::vector<Placed> placedElements(XMLNode* root)
 {
     std::vector<Placed> out;
-    if (!root || !root->children())
-        return out;
-    YArray<XMLNode>* layers = root->children();
-    for (int i = 0; i < layers->count(); i++) {
-        XMLNode* layer = layers->objectAtIndex(i);
-        YArray<XMLNode>* nodes = layer ? layer->children() : nullptr;
-        for (int k = 0; nodes && k < nodes->count(); k++) {
-            XMLNode* node = nodes->objectAtIndex(k);
-            if (!node || !node->name)
-                continue;
-            Placed p;
-            p.tag = node->name->asUtf8();
-            p.line = node->line;
-            p.x = attr(node, "x");
-            p.y = attr(node, "y");
-            const double angle = attr(node, "angle");
-            const int size = int(attr(node, "size"));
-            const bool spike = p.tag.rfind("spike", 0) == 0, bouncer = p.tag.rfind("bouncer", 0) == 0;
-            if (spike && size >= 1 && size <= 4) {
-                p.box = turnedBox(p.x, p.y, SPIKE_WIDTHS[size - 1], 59, angle);
-            } else if (bouncer && size >= 1 && size <= 2) {
-                p.box = turnedBox(p.x, p.y, BOUNCER_WIDTHS[size - 1], 88, angle);
-            } else {
-                auto known = drawnSizes().find(p.tag);
-                // An invisible hook draws nothing.
-                if (known == drawnSizes().end() || (p.tag == "grab" && invisible(node)))
-                    continue;
-                p.box = turnedBox(p.x, p.y, known->second.w, known->second.h, p.tag == "pump" ? angle : 0);
-                p.collectable = known->second.collectable;
-            }
-            out.push_back(p);
+    eachObject(root, [&out](XMLNode* node) {
+        Placed p;
+        p.tag = node->name->asUtf8();
+        p.line = node->line;
+        p.x = attr(node, "x");
+        p.y = attr(node, "y");
+        const double angle = attr(node, "angle");
+        const int size = int(attr(node, "size"));
+        const bool spike = p.tag.rfind("spike", 0) == 0, bouncer = p.tag.rfind("bouncer", 0) == 0;
+        if (spike && size >= 1 && size <= 4) {
+            p.box = turnedBox(p.x, p.y, SPIKE_WIDTHS[size - 1], 59, angle);
+        } else if (bouncer && size >= 1 && size <= 2) {
+            p.box = turnedBox(p.x, p.y, BOUNCER_WIDTHS[size - 1], 88, angle);
+        } else {
+            auto known = drawnSizes().find(p.tag);
+            // An invisible hook draws nothing.
+            if (known == drawnSizes().end() || (p.tag == "grab" && invisible(node)))
+                return;
+            p.box = turnedBox(p.x, p.y, known->second.w, known->second.h, p.tag == "pump" ? angle : 0);
+            p.collectable = known->second.collectable;
         }
-    }
+        out.push_back(p);
+    });
     return out;
 }
 

@@ -2,6 +2,7 @@
 // Where a map's elements are drawn against the screen: what the head-up display's buttons cover,
 // what runs off the screen, and collectables drawn over each other. The linter warns about these
 // (`wumpet --check-map`); the scene does not read them: they change nothing in the play.
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ struct Button {
 std::vector<Button> buttons(const ScreenSize& size);
 // What of the map a screen of `size` shows, in map units (the map and the margins beside it).
 Box visible(const ScreenSize& size);
+
+// Each object of each layer of the map that has a tag, in document order.
+void eachObject(XMLNode* root, const std::function<void(XMLNode*)>& f);
 
 // The elements of the map with a drawn size, in document order.
 std::vector<Placed> placedElements(XMLNode* root);

@@ -404,4 +404,38 @@ TEST_F(LevelChecks, TheSolverKeepsToItsBudget)
     }
 }
 
+// The statistics of two levels: the same files from one process as from two, a search that runs
+// out of its budget said as such; a map that fails its check refused with the check's lines.
+TEST_F(LevelChecks, TheStatisticsAreTheSameForAnyJobsAndRefuseABadMap)
+{
+    testsupport::TempDir dirs;
+    std::string tables[2];
+    for (int jobs : {1, 2}) {
+        const std::string maps = dirs.file("maps" + std::to_string(jobs));
+        fs::create_directories(maps + "/hints");
+        for (const char* name : {"0_01", "0_02"}) {
+            fs::copy_file(SOURCES + "/" + name + ".xml", maps + "/" + name + ".xml");
+            fs::copy_file(SOURCES + "/hints/" + name + ".txt", maps + "/hints/" + name + ".txt");
+        }
+        const ProgramRun r = testsupport::runCommand("timeout 300 " + std::string(WUMPET_LEVELSOLVER) + " --data " +
+                                                     BUNDLE + " --stats " + maps + " --nodes 20 --jobs " +
+                                                     std::to_string(jobs));
+        ASSERT_EQ(0, r.exit) << r.out << r.err;
+        tables[jobs - 1] = testsupport::readFile(maps + "/levelstats.csv") + testsupport::readFile(maps + "/levelstats.txt");
+    }
+    EXPECT_EQ(tables[0], tables[1]);
+    // 1:1 falls to its one cut within 16 levels played; 1:2 takes more than 20.
+    EXPECT_NE(std::string::npos, tables[0].find("\n1:1,1,16,0,yes,rope:no,1:2,")) << tables[0];
+    EXPECT_NE(std::string::npos, tables[0].find("\n1:2,2,over 20,0,over 20,")) << tables[0];
+    EXPECT_NE(std::string::npos, tables[0].find("No 3-star feed within the budget: 1 levels: 1:2\n")) << tables[0];
+
+    const std::string bad = dirs.file("bad");
+    fs::create_directories(bad);
+    testsupport::writeFile(bad + "/0_01.xml", "<level>\n<layer>\n<map width=\"0\" height=\"480\"/>\n</layer>\n</level>\n");
+    const ProgramRun r = testsupport::runCommand(std::string(WUMPET_LEVELSOLVER) + " --data " + BUNDLE + " --stats " + bad);
+    EXPECT_EQ(2, r.exit);
+    EXPECT_NE(std::string::npos, r.err.find(bad + "/0_01.xml:3: error: the map's \"width\" must be above 0")) << r.err;
+    EXPECT_FALSE(fs::exists(bad + "/levelstats.csv"));
+}
+
 } // namespace

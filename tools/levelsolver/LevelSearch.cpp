@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -87,7 +88,6 @@ struct Node {
 constexpr int HORIZON = 1500;
 // Frames between the points of the coarse grid; the refinement looks between them.
 constexpr int GRID = 10;
-constexpr int MAX_ACTIONS = 6;
 constexpr int BEAM = 4;
 // Half a swipe's length across a rope.
 constexpr float HALF_SWIPE = 18.0f;
@@ -413,6 +413,23 @@ std::vector<Action> choices(int frame, GameScene* scene)
     return out;
 }
 
+} // namespace
+
+std::string actionKind(const std::string& what)
+{
+    static const std::pair<const char*, const char*> KINDS[] = {
+        {"cut", "rope"},           {"pop bubble", "bubble"},        {"throw the lasso", "lasso"},
+        {"pump", "pump"},          {"pause switch", "pause switch"}, {"magnet switch", "magnet switch"},
+        {"turn fan", "fan"},       {"turn clock", "clock"},          {"drag hook", "moving hook"},
+    };
+    for (const auto& [prefix, kind] : KINDS)
+        if (what.rfind(prefix, 0) == 0)
+            return kind;
+    return what;
+}
+
+namespace {
+
 struct Search {
     Level* level;
     SearchOptions options;
@@ -421,6 +438,7 @@ struct Search {
     int nodes = 0;
     bool outOfTime = false;
     std::mt19937 random;
+    std::set<std::string> kinds; // of every action offered
 
     bool timeLeft()
     {
@@ -520,6 +538,10 @@ struct Search {
         level->play(flatten(node.actions), end, [&](int frame, GameScene* scene) {
             if (frame >= after && (frame - after) % GRID == 0)
                 for (Action& a : choices(frame, scene)) {
+                    const std::string kind = actionKind(a.what);
+                    kinds.insert(kind);
+                    if (kind == options.forbidden)
+                        continue;
                     std::vector<Action> kid = node.actions;
                     kid.push_back(std::move(a));
                     kids.push_back(std::move(kid));
@@ -586,7 +608,7 @@ struct Search {
     {
         Node best = evaluate({});
         std::vector<Node> beam{best};
-        for (int depth = 0; depth < MAX_ACTIONS && !good(best) && timeLeft(); depth++) {
+        for (int depth = 0; depth < options.maxActions && !good(best) && timeLeft(); depth++) {
             std::vector<Node> next;
             for (const Node& parent : beam) {
                 if (good(best) || !timeLeft())
@@ -716,8 +738,13 @@ bool parseLevel(const std::string& text, int& pack, int& level)
 
 } // namespace
 
-int solve(const std::string& data, const std::string& levelText, const std::string& map,
-          const SearchOptions& options, SearchResult& result)
+namespace {
+
+// The level (`levelText`, or the map file `map`) launched as `wumpet --level` launches it, and
+// `work` given a fresh-scene player of it and the level steps the launch ran before the program's
+// first frame (-1 when the steps do not settle to one a frame). 2 when it could not be played.
+int onLevel(const std::string& data, const std::string& levelText, const std::string& map,
+            const std::function<void(Level&, int)>& work)
 {
     int pack = 1, level = 1;
     if (map.empty() && !parseLevel(levelText, pack, level)) {
@@ -729,8 +756,7 @@ int solve(const std::string& data, const std::string& levelText, const std::stri
     // A few frames show which of the program's frames runs the level's first step.
     o.frames = 8;
     std::vector<int> steps;
-    bool searched = false;
-    const Clock::time_point start = Clock::now();
+    bool played = false;
     ProgramHooks hooks;
     hooks.beforeFrame = [&steps](AppDelegate&, int) {
         GameController* game = gameScreen();
@@ -740,7 +766,7 @@ int solve(const std::string& data, const std::string& levelText, const std::stri
         GameController* game = gameScreen();
         if (game && game->gameScene && !game->mapFailed && game->state == GAME_EXIT_PLAYING &&
             game->gameScene->core().mapNode) {
-            searched = true;
+            played = true;
             // The program's frame f runs the level's step f + lead: the launch already ran `lead`.
             steps.push_back(game->gameScene->core().stepCount);
             // The game screen may hold the first frame after a load: the count settles after it.
@@ -748,44 +774,8 @@ int solve(const std::string& data, const std::string& levelText, const std::stri
             for (size_t f = steps.size() < 4 ? 0 : steps.size() - 4; f < steps.size(); f++)
                 if (steps[f] != lead + int(f))
                     lead = -1;
-            Level played(game, map.empty() ? pack - 1 : 0);
-            Search search{&played, options, start, std::max(lead, 0), 0, false, std::mt19937(options.seed)};
-            const Node best = search.run();
-            result.nodes = search.nodes;
-            result.found = search.good(best);
-            result.best = describe(best.outcome);
-            result.label = map.empty() ? levelText : map;
-            result.lead = lead;
-            result.decidedFrame = best.outcome.decidedFrame;
-            char time[32];
-            std::snprintf(time, sizeof time, "%.3f", double(best.outcome.time));
-            result.time = time;
-            result.stars = best.outcome.stars;
-            for (const Action& a : best.actions)
-                result.actions.push_back(std::to_string(a.frame) + " " + a.what);
-            for (const Touch& t : flatten(best.actions))
-                result.touches.push_back({t.frame, t.phase, t.x, t.y});
-            // Where the candies went, in map units every sixth of a second: the author's guide to
-            // where stars can sit. Not when the budget ran out: the answer is due.
-            if (result.found) {
-                played.play(flatten(best.actions), HORIZON, [&result](int frame, GameScene* scene) {
-                    if (frame % 10 != 0)
-                        return true;
-                    std::string at = std::to_string(frame) + ":";
-                    for (int i = 0; i < scene->core().candies->count(); i++) {
-                        Candy* candy = scene->core().candies->objectAtIndex(i);
-                        ConstraintedPoint* p = candy ? scene->getCandyMatPoint(candy->candyIndex) : nullptr;
-                        if (p)
-                            at += " " + std::to_string(int(p->pos.x / 2)) + "," + std::to_string(int(p->pos.y / 2));
-                    }
-                    result.path.push_back(at);
-                    return true;
-                });
-            }
-            if (lead < 0) {
-                result.found = false;
-                std::fprintf(stderr, "levelsolver: the level does not take one step a frame\n");
-            }
+            Level player(game, map.empty() ? pack - 1 : 0);
+            work(player, lead);
         }
         if (delegate.getApplication())
             delegate.getApplication()->finalRelease();
@@ -795,12 +785,92 @@ int solve(const std::string& data, const std::string& levelText, const std::stri
         QuietStdout quiet;
         exit = runProgram(o, [] { return std::make_unique<MainAppDelegate>(); }, hooks);
     }
-    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    if (exit != 0 || !searched) {
+    if (exit != 0 || !played) {
         std::fprintf(stderr, "levelsolver: the level could not be played\n");
         return 2;
     }
     return 0;
+}
+
+SearchTally tally(Level& player, const SearchOptions& options, int lead, std::set<std::string>* kinds = nullptr)
+{
+    Search search{&player, options, Clock::now(), std::max(lead, 0), 0, false, std::mt19937(options.seed), {}};
+    const Node best = search.run();
+    if (kinds)
+        *kinds = search.kinds;
+    SearchTally t;
+    t.found = search.good(best) && lead >= 0;
+    t.outOfBudget = search.outOfTime;
+    t.nodes = search.nodes;
+    return t;
+}
+
+} // namespace
+
+int solve(const std::string& data, const std::string& levelText, const std::string& map,
+          const SearchOptions& options, SearchResult& result)
+{
+    const Clock::time_point start = Clock::now();
+    const int exit = onLevel(data, levelText, map, [&](Level& played, int lead) {
+        Search search{&played, options, start, std::max(lead, 0), 0, false, std::mt19937(options.seed), {}};
+        const Node best = search.run();
+        result.nodes = search.nodes;
+        result.found = search.good(best);
+        result.best = describe(best.outcome);
+        result.label = map.empty() ? levelText : map;
+        result.lead = lead;
+        result.decidedFrame = best.outcome.decidedFrame;
+        char time[32];
+        std::snprintf(time, sizeof time, "%.3f", double(best.outcome.time));
+        result.time = time;
+        result.stars = best.outcome.stars;
+        for (const Action& a : best.actions)
+            result.actions.push_back(std::to_string(a.frame) + " " + a.what);
+        for (const Touch& t : flatten(best.actions))
+            result.touches.push_back({t.frame, t.phase, t.x, t.y});
+        // Where the candies went, in map units every sixth of a second: the author's guide to
+        // where stars can sit. Not when the budget ran out: the answer is due.
+        if (result.found) {
+            played.play(flatten(best.actions), HORIZON, [&result](int frame, GameScene* scene) {
+                if (frame % 10 != 0)
+                    return true;
+                std::string at = std::to_string(frame) + ":";
+                for (int i = 0; i < scene->core().candies->count(); i++) {
+                    Candy* candy = scene->core().candies->objectAtIndex(i);
+                    ConstraintedPoint* p = candy ? scene->getCandyMatPoint(candy->candyIndex) : nullptr;
+                    if (p)
+                        at += " " + std::to_string(int(p->pos.x / 2)) + "," + std::to_string(int(p->pos.y / 2));
+                }
+                result.path.push_back(at);
+                return true;
+            });
+        }
+        if (lead < 0) {
+            result.found = false;
+            std::fprintf(stderr, "levelsolver: the level does not take one step a frame\n");
+        }
+    });
+    result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return exit;
+}
+
+int measure(const std::string& data, const std::string& level, const SearchOptions& options, LevelMeasure& out)
+{
+    return onLevel(data, level, "", [&](Level& player, int lead) {
+        // Ten seconds untouched.
+        out.idleStars = player.play({}, 600).stars;
+        // The kinds the player may act on, as the full search met them.
+        std::set<std::string> kinds;
+        out.effort = tally(player, options, lead, &kinds);
+        SearchOptions one = options;
+        one.maxActions = 1;
+        out.oneAction = tally(player, one, lead);
+        for (const std::string& kind : kinds) {
+            SearchOptions without = options;
+            without.forbidden = kind;
+            out.without.emplace_back(kind, tally(player, without, lead));
+        }
+    });
 }
 
 Replay replayFeed(const std::string& data, int pack, int level, const std::string& feedPath, const std::string& map)
@@ -886,6 +956,18 @@ bool recordFeed(const std::string& data, int pack, int level, const std::string&
 } // namespace levelsolver
 
 namespace levelsolver {
+
+bool writeText(const std::string& path, const std::string& text)
+{
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+    file.close();
+    if (!file.good()) {
+        std::fprintf(stderr, "levelsolver: cannot write %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
 
 std::string feedText(const SearchResult& result, int shift)
 {

@@ -19,7 +19,31 @@ struct SearchOptions {
     // Processes that play a step's candidate feeds side by side; the answer is the one a single
     // process finds.
     int jobs = 1;
+    // Actions in a feed at most.
+    int maxActions = 6;
+    // A kind of action never tried (see actionKind), or empty.
+    std::string forbidden;
 };
+
+// The kind of an action of a feed's comments ("cut rope 2" → "rope", "pump 0" → "pump"): rope,
+// bubble, lasso, pump, pause switch, magnet switch, fan, clock, moving hook.
+std::string actionKind(const std::string& what);
+
+// What the statistics ask of one level, all in one launch of the program.
+struct SearchTally {
+    bool found = false;     // a feed with the stars
+    bool outOfBudget = false; // the budget ran out before the search ended
+    int nodes = 0;
+};
+struct LevelMeasure {
+    int idleStars = 0; // stars collected in the first 10 s with no touch
+    SearchTally effort;    // the search as --level runs it
+    SearchTally oneAction; // the same, one action at most
+    // Per kind of action the search tried, the search with that kind forbidden.
+    std::vector<std::pair<std::string, SearchTally>> without;
+};
+// 0 when the level was played, 2 when it could not be (its check's errors are on stderr).
+int measure(const std::string& data, const std::string& level, const SearchOptions& options, LevelMeasure& out);
 
 struct SearchResult {
     bool found = false;
@@ -40,6 +64,9 @@ struct SearchResult {
     int stars = 0;
     std::string time; // of the win, as the program says it
 };
+
+// The whole of `text` written to `path`; false, said on stderr, when it cannot be.
+bool writeText(const std::string& path, const std::string& text);
 
 // The feed in the --touches format, in the program's frames moved by `shift`.
 std::string feedText(const SearchResult& result, int shift);

@@ -1,6 +1,7 @@
 // levelsolver --data DIR (--level P:L | --map FILE) [--stars N] [--budget SECONDS | --nodes N]
 //             [--jobs N] [--seed S] --out FEED [--solution FILE]
 // levelsolver --data DIR --verify FEEDS_DIR
+// levelsolver --data DIR --stats MAPS_DIR [--nodes N] [--jobs N] [--seed S]
 // Finds a touch feed that wins a level: the level is played in this process as `wumpet --level`
 // plays it, headless and without drawing, and the search tries cuts, taps and drags at chosen
 // frames. The feed is written in the --touches format, in the program's frames. --verify plays
@@ -9,6 +10,9 @@
 // answer. --solution records the feed through the game screen (`wumpet --record`) and writes the
 // recorded solution in the text form of data/maps/solutions. --nodes counts the budget in levels
 // played rather than seconds, so that a search ends alike on any machine under any load.
+// --stats measures every level of MAPS_DIR (data/maps) and writes levelstats.csv and
+// levelstats.txt there; each search keeps to --nodes (default 2000), the levels are shared out
+// among --jobs processes, and the files are the same for any number of them.
 // Exit 0 when a feed was found (every feed still wins), 1 when none was within the budget (a level
 // no longer wins), 2 for a bad option or a map that fails its check.
 #include <algorithm>
@@ -21,6 +25,7 @@
 #include <vector>
 
 #include "LevelSearch.h"
+#include "LevelStats.h"
 
 namespace fs = std::filesystem;
 
@@ -32,7 +37,8 @@ int usage(const std::string& why)
                  "levelsolver: %s\n"
                  "usage: levelsolver --data DIR (--level P:L | --map FILE) [--stars N] [--budget SECONDS | --nodes N]\n"
                  "                   [--jobs N] [--seed S] --out FEED [--solution FILE]\n"
-                 "       levelsolver --data DIR --verify FEEDS_DIR\n",
+                 "       levelsolver --data DIR --verify FEEDS_DIR\n"
+                 "       levelsolver --data DIR --stats MAPS_DIR [--nodes N] [--jobs N] [--seed S]\n",
                  why.c_str());
     return 2;
 }
@@ -57,18 +63,6 @@ bool feedName(const std::string& name, int& pack, int& level)
     pack = p + 1;
     level = l;
     return level >= 1;
-}
-
-bool writeText(const std::string& path, const std::string& text)
-{
-    std::ofstream file(path, std::ios::binary);
-    file << text;
-    file.close();
-    if (!file.good()) {
-        std::fprintf(stderr, "levelsolver: cannot write %s\n", path.c_str());
-        return false;
-    }
-    return true;
 }
 
 int verify(const std::string& data, const std::string& dir)
@@ -106,7 +100,7 @@ int verify(const std::string& data, const std::string& dir)
 int main(int argc, char** argv)
 {
     levelsolver::SearchOptions options;
-    std::string data, level, map, out, verifyDir, solution;
+    std::string data, level, map, out, verifyDir, solution, statsDir;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc)
@@ -129,6 +123,8 @@ int main(int argc, char** argv)
             options.jobs = int(n);
         } else if (arg == "--verify") {
             verifyDir = value;
+        } else if (arg == "--stats") {
+            statsDir = value;
         } else if (arg == "--stars") {
             if (!wholeNumber(value, 0, 3, n))
                 return usage("--stars takes 0 to 3");
@@ -156,6 +152,12 @@ int main(int argc, char** argv)
         return usage("no folder " + data);
     if (!verifyDir.empty())
         return verify(data, verifyDir);
+    if (!statsDir.empty()) {
+        // A budget in levels played: the table is the same on any machine under any load.
+        if (options.maxNodes == 0)
+            options.maxNodes = 2000;
+        return levelsolver::writeLevelStats(data, statsDir, statsDir, options);
+    }
     if (level.empty() == map.empty())
         return usage("one of --level and --map is required");
     if (out.empty())
@@ -184,7 +186,7 @@ int main(int argc, char** argv)
     if (map.empty())
         std::sscanf(level.c_str(), "%d:%d", &pack, &lvl);
     for (int shift : {1, 0, 2, -1}) {
-        if (!writeText(out, levelsolver::feedText(result, shift)))
+        if (!levelsolver::writeText(out, levelsolver::feedText(result, shift)))
             return 2;
         const levelsolver::Replay r = levelsolver::replayFeed(data, pack, lvl, out, map);
         if (r.won && r.stars == result.stars && r.time == result.time) {
@@ -195,7 +197,7 @@ int main(int argc, char** argv)
                     std::fprintf(stderr, "levelsolver: %s\n", why.c_str());
                     return 1;
                 }
-                if (!writeText(solution, text))
+                if (!levelsolver::writeText(solution, text))
                     return 2;
                 std::printf("%s: recorded\n", solution.c_str());
             }
