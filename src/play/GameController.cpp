@@ -352,6 +352,10 @@ void GameController::resetLevel()
     }
     switchHintToggleOff();
     disableHintButton(false);
+    // A replay takes no second press of its own button: a target may lie under it, and the finger
+    // that answers it would start the replay over, again and again.
+    if (isHintReplay && hintButton)
+        hintButton->setTouchMode(YTOUCH_TOUCHABLE, false);
     if (loader() && hintButton) {
         // Only a level with something to replay offers its hint.
         if (recordingHint) {

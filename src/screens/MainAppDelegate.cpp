@@ -109,8 +109,9 @@ int prepare(const platform::ProgramOptions& options, LevelRun& run)
     run.hintsFile = options.hints;
     run.checking = options.checkSolutions;
     run.strictResources = options.checkSolutions || options.strictResources;
-    // A replay of nothing would wait for a player forever: said now, before any window.
-    if (run.hint && !run.fromFile) {
+    // A replay of nothing would wait for a player forever: said now, before any window. A map file
+    // plays under the first level's key (pack and level 0), as its recording is kept.
+    if (run.hint) {
         HintMap hints;
         if (run.hintsFile.empty())
             HintsFile::loadHints(hints);
@@ -118,7 +119,8 @@ int prepare(const platform::ProgramOptions& options, LevelRun& run)
             HintsFile::loadFile(run.hintsFile, hints);
         auto it = hints.find({static_cast<unsigned>(run.pack), static_cast<unsigned>(run.level)});
         if (it == hints.end() || it->second.touches.empty()) {
-            std::fprintf(stderr, "wumpet: level %s has no recorded solution in %s\n", options.level.c_str(),
+            std::fprintf(stderr, "wumpet: %s has no recorded solution in %s\n",
+                         run.fromFile ? run.file.c_str() : ("level " + options.level).c_str(),
                          run.hintsFile.empty() ? "maps/hints.bin" : run.hintsFile.c_str());
             return 2;
         }

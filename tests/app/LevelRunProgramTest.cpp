@@ -27,6 +27,7 @@
 #include "scene/GameScene.h"
 #include "play/GameController.h"
 #include "play/HintsFile.h"
+#include "progress/MainPreferences.h"
 #include "screens/MainAppDelegate.h"
 #include "screens/MainRootController.h"
 #include "support/HeavyMaps.h"
@@ -99,7 +100,7 @@ protected:
     LevelRunResult program(std::vector<std::string> args, int frames = 3,
                            const std::function<void(GameController*, int)>& onFrame = nullptr)
     {
-        std::vector<std::string> all = {"--data", bundle->path(), "--profile", profile.path(), "--headless",
+        std::vector<std::string> all = {"--data", data.empty() ? bundle->path() : data, "--profile", profile.path(), "--headless",
                                         "--frames", std::to_string(frames), "--fixed-dt"};
         all.insert(all.end(), args.begin(), args.end());
         platform::CommandLineResult parsed = parseArgs(all);
@@ -156,6 +157,7 @@ protected:
 
     static testsupport::TempDir* bundle;
     testsupport::TempDir profile;
+    std::string data; // another bundle than the fixture's
 };
 
 testsupport::TempDir* LevelRunProgramTest::bundle = nullptr;
@@ -630,6 +632,66 @@ TEST_F(LevelRunProgramTest, ARecordedSolutionReplaysBehindItsFireflyUpToTheWin)
     const LevelRunResult shipped = with({"--follow-hint"});
     std::filesystem::remove(bundle->file("maps/hints.bin"));
     EXPECT_EQ(won, lastLine(shipped.out)) << shipped.err;
+}
+
+// A replay's firefly may sit under the head-up display's hint button (level 4:5's first one does):
+// the finger that answers it must reach the level, not buy the hint again, which restarted the
+// replay for as long as the stock lasted.
+TEST_F(LevelRunProgramTest, AReplayTargetUnderTheHintButtonIsAnsweredNotTakenForASecondHint)
+{
+    const std::string built = WUMPET_BUILT_BUNDLE;
+    struct stat info = {};
+    if (stat((built + "/maps/hints.bin").c_str(), &info) != 0)
+        GTEST_SKIP() << "no built bundle in " << built << ": make it with `cmake --build <build> --target bundle`";
+    data = built;
+    const LevelRunResult replay =
+        program({"--level", "4:5", "--hint", "--follow-hint", "--no-draw", "--trace"}, 900, [](GameController*, int frame) {
+            if (frame == 0)
+                MainPreferences::shared()->alterHintsCount(5);
+        });
+    EXPECT_NE(std::string::npos, replay.out.find("hint target answered\n")) << replay.out;
+    EXPECT_EQ(std::string::npos, replay.out.find("LEVSCR_HINTBT_PRESSED")) << replay.out;
+    EXPECT_EQ(0u, lastLine(replay.out).find("level 4:5 won stars 3 ")) << replay.out;
+}
+
+// --hint with no solution to play, from a file whose every solution is refused or that lacks the
+// level's: a usage error said before any window, never a replay that waits for ever.
+TEST_F(LevelRunProgramTest, AHintWithNoSolutionToReplayIsAUsageError)
+{
+    testsupport::TempDir elsewhere;
+    HintMap beyond;
+    beyond[{0u, 0u}].addTouch(0.5f, 0, 1e9f, 100, 0);
+    beyond[{1u, 0u}].addTouch(0.5f, 0, 1e9f, 100, 0);
+    const std::vector<unsigned char> refused = HintsFile::write(beyond);
+    testsupport::writeFile(elsewhere.file("refused.bin"), std::string(refused.begin(), refused.end()));
+    HintMap other;
+    other[{1u, 1u}].addTouch(0.5f, 0, 100, 100, 0);
+    const std::vector<unsigned char> elsewhereOnly = HintsFile::write(other);
+    testsupport::writeFile(elsewhere.file("other.bin"), std::string(elsewhereOnly.begin(), elsewhereOnly.end()));
+    const std::string map = bundle->file("maps/0_01.xml");
+    struct Case {
+        std::vector<std::string> args;
+        std::string said;
+    };
+    const Case cases[] = {
+        {{"--map", map, "--hints", elsewhere.file("refused.bin")},
+         "wumpet: " + map + " has no recorded solution in " + elsewhere.file("refused.bin")},
+        {{"--level", "2:1", "--hints", elsewhere.file("refused.bin")},
+         "wumpet: level 2:1 has no recorded solution in " + elsewhere.file("refused.bin")},
+        {{"--map", map, "--hints", elsewhere.file("other.bin")},
+         "wumpet: " + map + " has no recorded solution in " + elsewhere.file("other.bin")},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--hint", "--follow-hint", "--no-draw", "--trace"});
+        const LevelRunResult run = program(args, 60);
+        EXPECT_EQ(PROGRAM_EXIT_USAGE, run.exit) << c.said;
+        EXPECT_NE(std::string::npos, run.err.find(c.said + "\n")) << run.err;
+        if (c.args.back().find("refused") != std::string::npos)
+            EXPECT_NE(std::string::npos, run.err.find("a coordinate beyond the level's reach; the level is dropped"))
+                << run.err;
+        EXPECT_EQ(std::string::npos, run.out.find("hint replay")) << run.out;
+    }
 }
 
 } // namespace

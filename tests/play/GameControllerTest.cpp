@@ -899,6 +899,8 @@ TEST_F(GameControllerHintsTest, AHintIsPaidOnceAndReloadsTheLevelAsAReplay)
     EXPECT_EQ(game->state, GAME_EXIT_PLAYING);
     EXPECT_TRUE(levelCore(game->gameScene).curtains->shown());
     EXPECT_NE(std::find(trace.begin(), trace.end(), "hint replay"), trace.end());
+    EXPECT_TRUE(game->hintButton->visible);
+    EXPECT_FALSE(game->hintButton->getTouchModeValue(YTOUCH_TOUCHABLE)) << "the replay takes no second press";
 
     // The second hint of the level is free even with no stock; from the result panel it loads at once.
     win(2);
