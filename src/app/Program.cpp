@@ -111,7 +111,7 @@ int programMain(int argc, const char* const* argv, const AppDelegateFactory& mak
             return runMapCheck(parsed.options, makeDelegate);
         if (parsed.options.checkSolutions)
             return runSolutionCheck(parsed.options, makeDelegate);
-        if (parsed.options.crawl)
+        if (parsed.options.crawl || parsed.options.checkPlay)
             return runPlayCheck(parsed.options, makeDelegate);
         platform::installTerminationHandlers();
         return runProgram(parsed.options, makeDelegate);
@@ -158,7 +158,7 @@ int runPlayCheck(const platform::ProgramOptions& options, const AppDelegateFacto
     // The checks play through this loop.
     setProgramRunner(runProgram);
     std::unique_ptr<AppDelegate> delegate = makeDelegate();
-    const int result = delegate->crawl(options);
+    const int result = options.crawl ? delegate->crawl(options) : delegate->checkPlay(options);
     delegate.reset();
     audio::AudioDevice::closeDefault();
     return result == 0 ? PROGRAM_EXIT_OK : PROGRAM_EXIT_FAILED;

@@ -21,8 +21,8 @@ int runMapCheck(const platform::ProgramOptions& options, const AppDelegateFactor
 // --check-solutions: the delegate's replay of every level's solution; 0 when all hold, else 1, 2
 // for a missing data folder.
 int runSolutionCheck(const platform::ProgramOptions& options, const AppDelegateFactory& makeDelegate);
-// --crawl: the delegate's walk of the screens; 0 when nothing failed, else 1, 2 for a missing
-// data folder.
+// --crawl and --check-play: the delegate's walk of the screens or its bad play of every level; 0
+// when nothing failed, else 1, 2 for a missing data folder.
 int runPlayCheck(const platform::ProgramOptions& options, const AppDelegateFactory& makeDelegate);
 int runProgram(const platform::ProgramOptions& options, const AppDelegateFactory& makeDelegate,
                const ProgramHooks& hooks = ProgramHooks());

@@ -24,6 +24,8 @@ struct LevelRun {
     // --check-solutions: the superpower tutorial counts as seen (a player asking for a hint has
     // passed it) and the run ends once the level is decided.
     bool checking = false;
+    // --check-play: as checking, but the run goes on past each decided level, as a player's does.
+    bool playsOn = false;
     // Lookups of resources the run did not load are noted (ResourceMgr's strict mode).
     bool strictResources = false;
 };

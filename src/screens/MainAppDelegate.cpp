@@ -105,10 +105,12 @@ int prepare(const platform::ProgramOptions& options, LevelRun& run)
     run.record = options.record;
     run.recordPositions = options.recordPositions;
     run.hint = options.hint;
-    run.followHint = options.followHint;
+    // The bad play's hints are answered by the stand-in player.
+    run.followHint = options.followHint || options.checkPlay;
     run.hintsFile = options.hints;
-    run.checking = options.checkSolutions;
-    run.strictResources = options.checkSolutions || options.strictResources;
+    run.checking = options.checkSolutions || options.checkPlay;
+    run.playsOn = options.checkPlay;
+    run.strictResources = options.checkSolutions || options.checkPlay || options.strictResources;
     // A replay of nothing would wait for a player forever: said now, before any window. A map file
     // plays under the first level's key (pack and level 0), as its recording is kept.
     if (run.hint) {
@@ -185,7 +187,7 @@ bool MainAppDelegate::levelRunStatus(std::string& line)
 bool MainAppDelegate::levelRunEnded(int& status)
 {
     MainRootController* root = gameRoot();
-    if (levelRun_.active && levelRun_.checking && root) {
+    if (levelRun_.active && levelRun_.checking && !levelRun_.playsOn && root) {
         // The check wants how the level ended, not the panels after it.
         GameController* game = root->getGameController();
         if (game && game->gameScene && game->levelHeld && game->gameScene->core().decidedStep != 0) {

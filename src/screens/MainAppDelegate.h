@@ -41,6 +41,9 @@ public:
     // Every screen and popup walked from a fresh save (Crawl.cpp): a line a screen with its
     // buttons, then "crawled N screens, M buttons"; each failure on stderr.
     int crawl(const platform::ProgramOptions& options) override;
+    // Every level played badly from its recorded solution (PlayCheck.cpp): a line a level with
+    // what its runs came to, then a summary; each failure on stderr.
+    int checkPlay(const platform::ProgramOptions& options) override;
     // --map FILE: a file that cannot be read is a usage error (2); --level PACK:LEVEL: a level the
     // bundle's lists lack or whose map file is missing too. A map the check refuses: its errors
     // on stderr as the linter says them, exit 1.

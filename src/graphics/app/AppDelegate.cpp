@@ -127,6 +127,12 @@ int AppDelegate::crawl(const platform::ProgramOptions&)
     return 1;
 }
 
+int AppDelegate::checkPlay(const platform::ProgramOptions&)
+{
+    std::fprintf(stderr, "wumpet: this program has no levels to play\n");
+    return 1;
+}
+
 int AppDelegate::prepareChallenge(const platform::ProgramOptions& options)
 {
     std::fprintf(stderr, "wumpet: this program has no challenges\n");

@@ -82,6 +82,9 @@ public:
     // --crawl: every screen of the game walked from a fresh save; 0 when nothing failed, 1 when
     // something did. This one has no screens.
     virtual int crawl(const platform::ProgramOptions& options);
+    // --check-play: every level played badly; 0 when every run held, 1 when not. This one knows
+    // no levels.
+    virtual int checkPlay(const platform::ProgramOptions& options);
     // Before the launch of a run straight into one level (--map, --level): checks what the options
     // name and keeps the level for the launch; 0 to go on, else the program's exit code with the
     // reason said on stderr. This one knows no levels.

@@ -174,6 +174,10 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv)
             o.checkSolutions = true;
         } else if (flag == "--crawl") {
             o.crawl = true;
+        } else if (flag == "--check-play") {
+            o.checkPlay = true;
+        } else if (flag == "--sample") {
+            o.sample = true;
         } else if (flag == "--digests") {
             if (value.empty())
                 return fail("--digests needs a non-empty value");
@@ -259,16 +263,20 @@ CommandLineResult parseCommandLine(int argc, const char* const* argv)
                              !o.profile.empty() || o.levelRun() || !o.cloud.empty() || !o.challenge.empty() ||
                              !o.show.empty() || o.record || o.hint || o.followHint || !o.hints.empty()))
         return fail("--check-solutions takes only --data, --jobs and --digests");
-    // The walk runs its own headless games from the bundle.
+    // The walk and the bad play run their own headless games from the bundle.
     const bool others = o.checkData || !o.checkMaps.empty() || o.headless || o.frames >= 0 || o.fixedDt || o.noDraw ||
                         o.trace || !o.screenshot.empty() || !o.touches.empty() || !o.profile.empty() ||
                         o.levelRun() || !o.cloud.empty() || !o.challenge.empty() || !o.show.empty() || o.record ||
                         o.hint || o.followHint || !o.hints.empty() || o.checkSolutions || !o.digests.empty() ||
                         o.hasNow;
-    if (o.crawl && (others || o.jobs != 1))
+    if (o.crawl && (others || o.checkPlay || o.jobs != 1 || o.sample))
         return fail("--crawl takes only --data");
-    if (o.jobs != 1 && !o.checkSolutions)
-        return fail("--jobs goes with --check-solutions");
+    if (o.checkPlay && others)
+        return fail("--check-play takes only --data, --jobs and --sample");
+    if (o.sample && !o.checkPlay)
+        return fail("--sample goes with --check-play");
+    if (o.jobs != 1 && !o.checkSolutions && !o.checkPlay)
+        return fail("--jobs goes with --check-solutions or --check-play");
     if (!o.digests.empty() && !o.checkSolutions)
         return fail("--digests needs --check-solutions");
     // A window shows what is drawn; a screenshot would be of nothing.
@@ -345,8 +353,8 @@ std::string usageText()
            "                     line a level, then \"solutions: K/N won with 3 stars\" (with --data\n"
            "                     only; exit 0 when every level wins with 3 stars, its map digest\n"
            "                     matches and it looks up nothing its pack did not load, else 1)\n"
-           "  --jobs N           with --check-solutions: N levels at once, in N processes; the same\n"
-           "                     lines in the same order\n"
+           "  --jobs N           with --check-solutions or --check-play: N levels at once, in N\n"
+           "                     processes; the same lines in the same order\n"
            "  --digests FILE     with --check-solutions: write each level's scene digest every 60th\n"
            "                     step and after its deciding step to FILE\n"
            "  --crawl            walk every screen and popup from a fresh save, headless, tapping\n"
@@ -354,6 +362,13 @@ std::string usageText()
            "                     a line a screen, then \"crawled N screens, M buttons\" (with --data\n"
            "                     only; exit 0 when no screen was stuck, no button silent, no\n"
            "                     frame longer than a second and the save kept, else 1)\n"
+           "  --check-play       play every level badly: its recorded solution with each action\n"
+           "                     left out, each a second late, after a pause, and by a hint bought\n"
+           "                     in the level, through the result panel each time; a line a\n"
+           "                     level, then a summary (exit 0 when every run won, lost or stayed\n"
+           "                     playable and every hint won, else 1)\n"
+           "  --sample           with --check-play: only some variants of each level, each kind on\n"
+           "                     some levels\n"
            "  --check-map FILE...\n"
            "                     check level map files, without a window: \"FILE: ok (N elements)\"\n"
            "                     or one \"FILE:LINE: error: reason\" per error, and warnings (exit 0\n"

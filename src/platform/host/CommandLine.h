@@ -52,6 +52,10 @@ struct ProgramOptions {
     std::string digests;
     // --crawl: every screen walked from a fresh save, headless, reading the trace.
     bool crawl = false;
+    // --check-play: every level played badly from its recorded solution; --sample: a part of the
+    // variants of each level, every kind over the levels.
+    bool checkPlay = false;
+    bool sample = false;
     // Not a flag: the checks' own save folders, deleted when they end (nothing is flushed to the
     // disk).
     bool throwawayProfile = false;
