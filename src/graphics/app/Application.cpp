@@ -22,12 +22,24 @@ Preferences* Application::prefs = nullptr;
 GLCanvas* Application::canvas = nullptr;
 bool Application::framesDrawn = true;
 AppUIViewController* Application::uiViewController = nullptr;
-ResourceLookup* Application::resourceMgr = nullptr;
 RootController* Application::root = nullptr;
-MovieMgr* Application::movieMgr = nullptr;
-SoundMgr* Application::soundMgr = nullptr;
 Accelerometer* Application::accelerometer = nullptr;
 platform::GLSurface* Application::mainScreen = nullptr;
+
+ResourceLookup* Application::sharedResourceMgr()
+{
+    return ::resourceMgr;
+}
+
+MovieMgr* Application::sharedMovieMgr()
+{
+    return ::movieMgr;
+}
+
+SoundMgr* Application::sharedSoundMgr()
+{
+    return ::soundMgr;
+}
 
 namespace {
 
@@ -195,12 +207,10 @@ void Application::setAspectMode()
 void Application::finalRelease()
 {
     releaseAndClear(root);
-    if (::resourceMgr == resourceMgr)
-        ::resourceMgr = nullptr;
-    releaseAndClear(resourceMgr);
+    releaseAndClear(::resourceMgr);
     releaseAndClear(accelerometer);
-    releaseAndClear(soundMgr);
-    releaseAndClear(movieMgr);
+    releaseAndClear(::soundMgr);
+    releaseAndClear(::movieMgr);
     MovieHost::setShared(nullptr);
     installedMovieHost().reset();
     releaseAndClear(prefs);

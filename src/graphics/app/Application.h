@@ -78,10 +78,11 @@ public:
     static bool drawsFrames() { return framesDrawn; }
     static void setDrawsFrames(bool drawn) { framesDrawn = drawn; }
     static AppUIViewController* sharedUIViewController() { return uiViewController; }
-    static ResourceLookup* sharedResourceMgr() { return resourceMgr; }
+    // The process's managers themselves (::resourceMgr, ::movieMgr, ::soundMgr): one pointer each.
+    static ResourceLookup* sharedResourceMgr();
     static RootController* sharedRootController() { return root; }
-    static MovieMgr* sharedMovieMgr() { return movieMgr; }
-    static SoundMgr* sharedSoundMgr() { return soundMgr; }
+    static MovieMgr* sharedMovieMgr();
+    static SoundMgr* sharedSoundMgr();
 
     // The platform's screen, which the canvas draws into; set by the platform glue before the
     // launch. Not owned.
@@ -94,10 +95,7 @@ public:
     static GLCanvas* canvas;
     static bool framesDrawn;
     static AppUIViewController* uiViewController;
-    static ResourceLookup* resourceMgr;
     static RootController* root;
-    static MovieMgr* movieMgr;
-    static SoundMgr* soundMgr;
     static Accelerometer* accelerometer;
 
 protected:

@@ -21,14 +21,11 @@ void Application::applicationDidFinishLaunching(YUIApplication*)
     setUpLocale();
     setCanvas(createCanvas());
     uiViewController = createUIViewController();
-    resourceMgr = createResourceMgr();
-    ::resourceMgr = resourceMgr;
+    ::resourceMgr = createResourceMgr();
     // The game's root loads its start-up resources and builds its start-up screen here.
     root = createRootController();
-    movieMgr = createMovieMgr();
-    ::movieMgr = movieMgr;
-    soundMgr = createSoundMgr();
-    ::soundMgr = soundMgr;
+    ::movieMgr = createMovieMgr();
+    ::soundMgr = createSoundMgr();
     // Nothing starts it.
     accelerometer = createAccelerometer();
     // A desktop window has no status bar, and the root view controller and the canvas need no
