@@ -23,6 +23,21 @@ namespace {
 const int SET_IMG_EXP_CHAIN = 115;
 const int SET_IMG_EXP_CHAIN_2 = 116;
 
+// What the ropes' drawing fills and drains each frame, kept with its capacity between frames,
+// and the strips' index table, which only grows. Main thread only, like all drawing.
+struct RopeScratch {
+    // A frame's rope pieces gather here until they are drawn.
+    std::vector<Vector> vertices;
+    std::vector<RGBAColor> colours;
+    std::vector<Vector> pieceVertices;
+    std::vector<RGBAColor> pieceColours;
+    std::vector<Vector> stripSamples;
+    std::vector<Vector> chainSamples;
+    bungeedraw::ChainLinks links;
+    std::vector<uint16_t> stripIndices;
+};
+RopeScratch ropeScratch;
+
 // ---- pieces
 
 struct Piece {
@@ -182,8 +197,7 @@ int buildBungeeStrip(Bungee* b, const Vector* points, int count, int s, std::vec
     const RGBAColor dx = {(t.r - x.r) / steps, (t.g - x.g) / steps, (t.b - x.b) / steps, 0};
     const RGBAColor dy = {(a.r - y.r) / steps, (a.g - y.g) / steps, (a.b - y.b) / steps, 0};
 
-    // Main thread only, like all drawing: the samples' storage is kept between frames.
-    static std::vector<Vector> samples;
+    std::vector<Vector>& samples = ropeScratch.stripSamples;
     samples.clear();
     const float step = 1.0f / static_cast<float>(n);
     float at = 0.0f;
@@ -348,7 +362,7 @@ namespace {
 // throughout and left out: llvmpipe would set up and shade them all the same.
 const uint16_t* stripSegmentIndices(int segments)
 {
-    static std::vector<uint16_t> indices;
+    std::vector<uint16_t>& indices = ropeScratch.stripIndices;
     const size_t wanted = static_cast<size_t>(std::clamp(segments, 0, kMaxStripSegments)) * 18;
     for (size_t k = indices.size() / 18; indices.size() < wanted; ++k) {
         const int base = static_cast<int>(8 * k);
@@ -363,22 +377,9 @@ const uint16_t* stripSegmentIndices(int segments)
     return indices.data();
 }
 
-// Main thread only, like all drawing: a frame's rope pieces gather here until they are drawn.
-struct RopeStrips {
-    std::vector<Vector> vertices;
-    std::vector<RGBAColor> colours;
-    std::vector<Vector> pieceVertices;
-    std::vector<RGBAColor> pieceColours;
-};
-RopeStrips& ropeStrips()
-{
-    static RopeStrips strips;
-    return strips;
-}
-
 void addStripPiece(Bungee* b, const Vector* points, int count, int segmentsPerPoint)
 {
-    RopeStrips& r = ropeStrips();
+    RopeScratch& r = ropeScratch;
     const int segments = buildBungeeStrip(b, points, count, segmentsPerPoint, r.pieceVertices, r.pieceColours);
     if (segments < 1)
         return;
@@ -389,7 +390,7 @@ void addStripPiece(Bungee* b, const Vector* points, int count, int segmentsPerPo
 // One draw call for all that gathered, in runs of as many segments as 16-bit indices reach.
 void drawGatheredStrips()
 {
-    RopeStrips& r = ropeStrips();
+    RopeScratch& r = ropeScratch;
     const int segments = static_cast<int>(r.vertices.size() / 8);
     for (int first = 0; first < segments; first += kMaxStripSegments) {
         const int n = std::min(kMaxStripSegments, segments - first);
@@ -461,8 +462,8 @@ void Bungee::calculateStretchLevel()
 
 void Bungee::drawChain(Bungee* b, const Vector* points, int count, int s, int piece)
 {
-    static std::vector<Vector> samples;
-    static ChainLinks links;
+    std::vector<Vector>& samples = ropeScratch.chainSamples;
+    ChainLinks& links = ropeScratch.links;
     const int n = chainSamples(points, count, s, samples);
     if (n < 1)
         return;

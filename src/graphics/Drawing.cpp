@@ -806,6 +806,38 @@ void cellBoundaries(float t0, float t1, int side, int cells, std::vector<float>&
     }
 }
 
+// Pixels in window coordinates, ends excluded.
+struct PixelBox {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+// A rectangle of alpha cells of one treatment: columns [i, end), rows [j0, j1).
+struct CellRun {
+    size_t i, end, j0, j1;
+    int kind;
+};
+
+// A rectangle of a copy's blocks of one treatment.
+struct BlockRun {
+    PixelBox r;
+    int kind; // 1 blended, 2 opaque; 0 carried on below
+};
+
+// The arrays the large-picture draws fill and drain on each call, kept with their capacity:
+// main thread only, like all drawing.
+struct DrawScratch {
+    std::vector<float> xs, ys;
+    std::vector<int> columns, rows;
+    std::vector<Vector> opaquePoints, opaqueTexels, blendedPoints, blendedTexels;
+    std::vector<CellRun> openCells, nextCells;
+    std::vector<PixelBox> opaqueBoxes;
+    std::vector<BlockRun> openBlocks, nextBlocks;
+    std::vector<Vector> copyBlendedPoints, copyBlendedCoords, copyPoints, copyCoords;
+    std::vector<Vector> coverPoints, coverCoords;
+};
+DrawScratch drawScratch;
+
 // A large quad of a texture with alpha cells: its clear cells left out where blending would keep
 // the frame, its opaque cells drawn without blending where blending would only copy them, the
 // rest as usual. False when that gains nothing, and the quad is drawn the ordinary way.
@@ -846,8 +878,10 @@ bool drawByAlphaCells(const GLQuad2D& texels, const GLQuad2D& quad, unsigned tex
     if (!skipClear && !unblendOpaque)
         return false;
 
-    static std::vector<float> xs, ys;
-    static std::vector<int> columns, rows;
+    std::vector<float>& xs = drawScratch.xs;
+    std::vector<float>& ys = drawScratch.ys;
+    std::vector<int>& columns = drawScratch.columns;
+    std::vector<int>& rows = drawScratch.rows;
     cellBoundaries(u0, u1, cells->side, cells->columns, xs, columns);
     cellBoundaries(v0, v1, cells->side, cells->rows, ys, rows);
     // Ends exactly as given, so that the outline is the quad's own.
@@ -856,17 +890,16 @@ bool drawByAlphaCells(const GLQuad2D& texels, const GLQuad2D& quad, unsigned tex
     auto tx = [&](size_t i) { return i == 0 ? texels.x0 : i + 1 == xs.size() ? texels.x1 : texels.x0 + xs[i] * (texels.x1 - texels.x0); };
     auto ty = [&](size_t j) { return j == 0 ? texels.y0 : j + 1 == ys.size() ? texels.y1 : texels.y0 + ys[j] * (texels.y1 - texels.y0); };
 
-    static std::vector<Vector> opaquePoints, opaqueTexels, blendedPoints, blendedTexels;
+    std::vector<Vector>& opaquePoints = drawScratch.opaquePoints;
+    std::vector<Vector>& opaqueTexels = drawScratch.opaqueTexels;
+    std::vector<Vector>& blendedPoints = drawScratch.blendedPoints;
+    std::vector<Vector>& blendedTexels = drawScratch.blendedTexels;
     opaquePoints.clear();
     opaqueTexels.clear();
     blendedPoints.clear();
     blendedTexels.clear();
     bool gains = false;
-    // A rectangle of cells of one treatment: columns [i, end), rows [j0, j1).
-    struct Run {
-        size_t i, end, j0, j1;
-        int kind;
-    };
+    using Run = CellRun;
     auto emit = [&](const Run& r) {
         std::vector<Vector>& points = r.kind == 2 ? opaquePoints : blendedPoints;
         std::vector<Vector>& coords = r.kind == 2 ? opaqueTexels : blendedTexels;
@@ -882,7 +915,8 @@ bool drawByAlphaCells(const GLQuad2D& texels, const GLQuad2D& quad, unsigned tex
     // Runs of one treatment along a row go as one rectangle, and a run that the row below repeats
     // column for column grows down instead: a picture cut into many slivers loses the rasteriser's
     // whole-tile fast path, and a large picture drawn in slivers costs half as much again.
-    static std::vector<Run> open, next;
+    std::vector<Run>& open = drawScratch.openCells;
+    std::vector<Run>& next = drawScratch.nextCells;
     open.clear();
     for (size_t j = 0; j + 1 < ys.size(); ++j) {
         next.clear();
@@ -962,12 +996,6 @@ struct CopyKey {
                nearest == o.nearest && replaces == o.replaces && onCpu == o.onCpu &&
                std::equal(filters, filters + 2, o.filters);
     }
-};
-
-// Pixels in window coordinates, ends excluded.
-struct PixelBox {
-    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    bool empty() const { return x1 <= x0 || y1 <= y0; }
 };
 
 struct DrawnCopy {
@@ -1296,8 +1324,9 @@ bool drawFromCopy(const GLQuad2D& texels, const GLQuad2D& quad, unsigned texture
     const GLStateSnapshot state = currentGLState();
     const GLint* f = state.blendFactors;
     const bool opaqueCopies = key.replaces || (replacesWithOpaqueSource(f[0], f[1]) && replacesWithOpaqueSource(f[2], f[3]));
-    static std::vector<PixelBox> opaque;
-    static std::vector<Vector> blendedPoints, blendedCoords;
+    std::vector<PixelBox>& opaque = drawScratch.opaqueBoxes;
+    std::vector<Vector>& blendedPoints = drawScratch.copyBlendedPoints;
+    std::vector<Vector>& blendedCoords = drawScratch.copyBlendedCoords;
     opaque.clear();
     blendedPoints.clear();
     blendedCoords.clear();
@@ -1306,11 +1335,9 @@ bool drawFromCopy(const GLQuad2D& texels, const GLQuad2D& quad, unsigned texture
     } else {
         // Runs of blocks of one treatment along each row of blocks; a run the row below repeats
         // grows down, so that large parts go out as few rectangles.
-        struct Run {
-            PixelBox r;
-            int kind; // 1 blended, 2 opaque; 0 carried on below
-        };
-        static std::vector<Run> open, next;
+        using Run = BlockRun;
+        std::vector<Run>& open = drawScratch.openBlocks;
+        std::vector<Run>& next = drawScratch.nextBlocks;
         open.clear();
         auto emit = [&](const Run& run) {
             if (run.kind == 2)
@@ -1361,7 +1388,8 @@ bool drawFromCopy(const GLQuad2D& texels, const GLQuad2D& quad, unsigned texture
     // Copying rows makes llvmpipe paint all it has pending first; every frame is painted anyway.
     const GLuint target = targetTexture();
     if (!target) {
-        static std::vector<Vector> points, coords;
+        std::vector<Vector>& points = drawScratch.copyPoints;
+        std::vector<Vector>& coords = drawScratch.copyCoords;
         points.clear();
         coords.clear();
         for (const PixelBox& r : opaque)
@@ -1465,7 +1493,8 @@ bool drawGLTextureCoverAtQuad(const GLQuad2D& texels, const GLQuad2D& quad, cons
     const GLStateSnapshot state = currentGLState();
     if (!state.blend || state.depth || state.stencil || !clearTexelsKeepFrame(state))
         return false;
-    static std::vector<Vector> points, coords;
+    std::vector<Vector>& points = drawScratch.coverPoints;
+    std::vector<Vector>& coords = drawScratch.coverCoords;
     points.clear();
     coords.clear();
     for (int i = 0; i < count; ++i) {
