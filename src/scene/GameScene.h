@@ -11,6 +11,7 @@
 #include "graphics/particles/ParticleSystemDelegate.h"
 #include "graphics/timeline/TimelineDelegate.h"
 #include "math/ValueTypes.h"
+#include "platform/Invariant.h"
 #include "game/GameSceneDelegate.h"
 #include "scene/FireflyTouchableHint.h"
 #include "scene/SceneSystem.h"
@@ -155,8 +156,16 @@ public:
     // --- the systems: one per gadget kind, and the creatures ---
     // The system of class S (one with a SLOT), for the systems among themselves, the game screen
     // and tests.
-    template <class S> S& system() { return static_cast<S&>(*slots_[S::SLOT]); }
-    template <class S> const S& system() const { return static_cast<const S&>(*slots_[S::SLOT]); }
+    template <class S> S& system()
+    {
+        WUMPET_INVARIANT(slots_[S::SLOT] != nullptr);
+        return static_cast<S&>(*slots_[S::SLOT]);
+    }
+    template <class S> const S& system() const
+    {
+        WUMPET_INVARIANT(slots_[S::SLOT] != nullptr);
+        return static_cast<const S&>(*slots_[S::SLOT]);
+    }
     // What the game screen reads of them and of the core.
     const LevelCore& core() const { return *this; }
     bool blueStarTaken() const;
