@@ -1,6 +1,8 @@
 // The game's walks through itself, run on the bundle the build made: `--crawl` taps every button
-// of every screen from a fresh save. Each is a CTest test of its own (tests/CMakeLists.txt); their
-// summary lines are the CI log's record of what they covered.
+// of every screen from a fresh save, `--check-play` plays every level badly. Each is a CTest test
+// of its own (tests/CMakeLists.txt); their summary lines are the CI log's record of what they
+// covered. Under the sanitizers the bad play takes a part of each level's variants, so that it
+// stays within minutes there too.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -17,6 +19,12 @@ namespace {
 
 // The bundle the walks run on: the build's own, or the one the sanitizer build is pointed at.
 const std::string kBundle = WUMPET_PLAYED_BUNDLE;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
 
 class PlayChecks : public ::testing::Test {
 protected:
@@ -80,6 +88,15 @@ TEST_F(PlayChecks, TheCrawlWalksEveryScreenOfAFreshGameOffline)
                                "settings/popup:leaderboards", "cartoons/view:cartoons", "game/view:game",
                                "game/popup:pause", "levelselect/view:boxes", "levelselect/view:levels"})
         EXPECT_NE(std::string::npos, out.find("crawl: " + std::string(screen))) << screen << "\n" << out;
+}
+
+TEST_F(PlayChecks, EveryLevelIsPlayedBadlyAndEndsWonLostOrPlayable)
+{
+    const std::string out = run("--check-play --data " + kBundle + " --jobs 2" + (kSanitized ? " --sample" : ""));
+    const std::string line = summary(out, "bad play: ");
+    ASSERT_NE("", line) << out;
+    EXPECT_EQ(0u, line.find("bad play: 185 levels, ")) << line;
+    EXPECT_NE(std::string::npos, line.find("; 0 failures")) << out;
 }
 
 } // namespace
