@@ -49,6 +49,7 @@
 #include "support/LevelArt.h"
 
 #include "BenchMaps.h"
+#include "scene/SceneAccess.h"
 #include "scene/WaterSystem.h"
 #include "PixelCoverage.h"
 #include "QuadYardstick.h"
@@ -175,8 +176,8 @@ struct LevelFrame {
             scene = nullptr;
             return;
         }
-        if (scene->system<WaterSystem>().element())
-            scene->system<WaterSystem>().element()->color = RGBAColor{1, 1, 1, 1};
+        if (sceneSystem<WaterSystem>(scene).element())
+            sceneSystem<WaterSystem>(scene).element()->color = RGBAColor{1, 1, 1, 1};
         // Swipes of every finger across the level, fresh: eight moves each.
         for (int finger = 0; finger < trails; finger++) {
             for (int k = 0; k < 8; k++) {
@@ -185,7 +186,7 @@ struct LevelFrame {
                 piece->start = Vector{60.0f + 65.0f * static_cast<float>(k), y + 10.0f * static_cast<float>(k % 2)};
                 piece->end = Vector{125.0f + 65.0f * static_cast<float>(k), y + 10.0f * static_cast<float>((k + 1) % 2)};
                 piece->color = RGBAColor{1, 1, 1, 1};
-                scene->core().fingerCuts[finger]->addObject(piece);
+                levelCore(scene).fingerCuts[finger]->addObject(piece);
             }
         }
         YAutoReleasePool::instance()->performAutorelease();

@@ -68,10 +68,10 @@ struct BusyScreen {
     void showResult()
     {
         GameScene* s = game->gameScene;
-        StarSystemTestAccess::setStarsCollected(s->system<StarSystem>(), 3);
+        StarSystemTestAccess::setStarsCollected(sceneSystem<StarSystem>(s), 3);
         levelCore(s).score = 4766;
         levelCore(s).levelTime = 12.345f;
-        StarSystemTestAccess::setStarBonus(s->system<StarSystem>(), 3000);
+        StarSystemTestAccess::setStarBonus(sceneSystem<StarSystem>(s), 3000);
         levelCore(s).timeBonus = 1765;
         loader->switchToManualMode(); // nothing is recorded
         game->onComplete(3);

@@ -36,6 +36,7 @@
 
 // Every allocation of the program is counted, so that a step's can be reported.
 #include "support/CountingNew.h"
+#include "scene/SceneAccess.h"
 #include "scene/rockets/RocketSystem.h"
 
 namespace {
@@ -103,16 +104,16 @@ void BM_SceneStep(benchmark::State& state)
             YAutoReleasePool::instance()->performAutorelease();
     }
     state.counters["allocs_per_step"] = double(testsupport::allocations.load() - before) / double(std::max(steps, 1));
-    if (level.scene->core().decidedStep != 0)
+    if (levelCore(level.scene).decidedStep != 0)
         state.SkipWithError("the level ended: it no longer runs every stage");
-    int ropes = level.scene->core().connectingRope ? 1 : 0;
-    for (int i = 0; i < level.scene->core().grabs->count(); i++)
-        if (Grab* g = level.scene->core().grabs->objectAtIndex(i))
+    int ropes = levelCore(level.scene).connectingRope ? 1 : 0;
+    for (int i = 0; i < levelCore(level.scene).grabs->count(); i++)
+        if (Grab* g = levelCore(level.scene).grabs->objectAtIndex(i))
             ropes += g->rope ? 1 : 0;
     state.counters["ropes"] = ropes;
     int flying = 0;
-    for (int i = 0; i < level.scene->system<RocketSystem>().rockets()->count(); i++)
-        if (Rocket* r = level.scene->system<RocketSystem>().rockets()->objectAtIndex(i))
+    for (int i = 0; i < sceneSystem<RocketSystem>(level.scene).rockets()->count(); i++)
+        if (Rocket* r = sceneSystem<RocketSystem>(level.scene).rockets()->objectAtIndex(i))
             flying += r->state == ROCKET_FLYING ? 1 : 0;
     state.counters["flying rockets"] = flying;
 }
@@ -128,12 +129,12 @@ void BM_SceneStepRopes(benchmark::State& state)
     for (int i = 0; i < 120; i++)
         level.scene->update(1.0f / 60);
     std::vector<Bungee*> ropes;
-    for (int i = 0; i < level.scene->core().grabs->count(); i++)
-        if (Grab* g = level.scene->core().grabs->objectAtIndex(i))
+    for (int i = 0; i < levelCore(level.scene).grabs->count(); i++)
+        if (Grab* g = levelCore(level.scene).grabs->objectAtIndex(i))
             if (g->rope)
                 ropes.push_back(g->rope);
-    if (level.scene->core().connectingRope)
-        ropes.push_back(level.scene->core().connectingRope);
+    if (levelCore(level.scene).connectingRope)
+        ropes.push_back(levelCore(level.scene).connectingRope);
     for (auto _ : state)
         for (Bungee* rope : ropes)
             rope->update(1.0f / 60, true);
@@ -203,7 +204,7 @@ void stepLevel(benchmark::State& state, const std::string& map)
             YAutoReleasePool::instance()->performAutorelease();
     }
     state.counters["load ms"] = level.loadSeconds * 1000;
-    state.counters["decided"] = level.scene->core().decidedStep != 0;
+    state.counters["decided"] = levelCore(level.scene).decidedStep != 0;
 }
 
 // Arguments: ropes on the candy besides the one it hangs from, and their length in map units.

@@ -36,6 +36,7 @@
 #include "progress/MainPreferences.h"
 #include "play/GameController.h"
 #include "scene/GameScene.h"
+#include "scene/SceneAccess.h"
 #include "screens/MainAppDelegate.h"
 #include "screens/MainRootController.h"
 
@@ -113,10 +114,10 @@ LevelFrames playPainted(int pack, int level, const std::string& profile)
     hooks.beforeFrame = [&](AppDelegate&, int frame) {
         RootController* root = Application::sharedRootController();
         GameScene* scene = playedScene();
-        if (scene && scene->core().decidedStep != 0) {
+        if (scene && levelCore(scene).decidedStep != 0) {
             // What follows the decision is the panels, not the level: the run ends here, as a
             // closed window ends it.
-            result.won = scene->core().levelWon;
+            result.won = levelCore(scene).levelWon;
             platform::setTerminationRequested(true);
             return;
         }

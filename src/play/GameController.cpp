@@ -9,7 +9,6 @@
 #include "framework/YSet.h"
 #include "framework/YString.h"
 #include "framework/media/SoundMgr.h"
-#include "game/DelayedDispatcher.h"
 #include "graphics/GLCanvas.h"
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/animation/AnimationsPool.h"
@@ -41,11 +40,8 @@
 #include "scene/CheckedMap.h"
 #include "framework/XMLNode.h"
 #include "graphics/widgets/VRLPopup.h"
-#include "scene/Curtains.h"
 #include "scene/GameScene.h"
 #include "scene/LevelHint.h"
-#include "scene/StarSystem.h"
-#include "scene/SuperpowerSystem.h"
 
 namespace {
 
@@ -128,7 +124,7 @@ void GameController::dealloc()
         resetLevel();
     releaseAndClear(pendingMap);
     hints.clear();
-    if (gameScene && gameScene->core().gameController == this)
+    if (gameScene && gameScene->getGameController() == this)
         gameScene->setGameController(nullptr);
     if (gameScene)
         gameScene->setMapLoader(nullptr);
@@ -260,7 +256,7 @@ void GameController::timelineFinished(Timeline* timeline)
 
 void GameController::addRestartFlashes()
 {
-    AnimationsPool* pool = gameScene->core().animations;
+    AnimationsPool* pool = gameScene->animationsPool();
     if (!pool)
         return;
     const Vector screen = ScreenSizeMgr::SCREEN;
@@ -344,12 +340,10 @@ void GameController::resetLevel()
     if (BaseElement* shine = hud() ? hud()->getChildWithName(ascii("buttonIdleShine")) : nullptr)
         shine->visible = false;
     gameScene->clearReplayWait();
-    if (gameScene->core().curtains) {
-        if (isHintReplay)
-            gameScene->core().curtains->show();
-        else
-            gameScene->core().curtains->hide(false);
-    }
+    if (isHintReplay)
+        gameScene->showCurtains();
+    else
+        gameScene->hideCurtains(false);
     switchHintToggleOff();
     disableHintButton(false);
     // A replay takes no second press of its own button: a target may lie under it, and the finger
@@ -456,11 +450,11 @@ bool GameController::handleTouches(YSet<YUITouch>* touches, YUIEvent* event, int
         LevelHint& hint = hints[{static_cast<unsigned>(getCurrentPack()), static_cast<unsigned>(getCurrentLevel())}];
         for (int i = 0; i < n; ++i)
             if (YUITouch* t = list->objectAtIndex(i))
-                hint.addTouch(gameScene->core().levelTime, kind, t->x, t->y, t->index);
+                hint.addTouch(gameScene->standing().levelTime, kind, t->x, t->y, t->index);
     }
     if (isHintReplay) {
         const bool marked = event && event->synthetic;
-        if (!marked && !(kind != 3 && gameScene->core().replayWaiting))
+        if (!marked && !(kind != 3 && gameScene->standing().replayWaiting))
             return true;
     }
     // Not while the level fades, ends or has just been loaded.
@@ -510,8 +504,9 @@ void GameController::logLevelEvent(const char* name, const char* field, const ch
     params->setObjectforKey(ascii(value), ascii(field));
     if (withResult) {
         put(params, "result", gameScene->starsCollected());
-        put(params, "ropes_cut", gameScene->core().ropesCut + gameScene->core().chainsCut);
-        put(params, "candies_eaten", gameScene->core().candiesEaten);
+        const LevelStanding standing = gameScene->standing();
+        put(params, "ropes_cut", standing.ropesCut + standing.chainsCut);
+        put(params, "candies_eaten", standing.candiesEaten);
         put(params, "blue_star", gameScene->blueStarTaken() ? 1 : 0);
     }
     EventLogger::shared()->logEventWithParams(ascii(name), params, 2);
@@ -540,8 +535,8 @@ void GameController::recordWin(int stars)
     const int oldScore = preferences->getLevelBestScores(pack, level);
     const int oldStars = preferences->getLevelBestStars(pack, level);
     const ScoreRecord answer =
-        preferences->recordWonLevel(pack, level, stars, s->blueStarTaken(), s->core().score, s->snowflakesCollected(),
-                                    s->system<SuperpowerSystem>().used(), isHintReplay);
+        preferences->recordWonLevel(pack, level, stars, s->blueStarTaken(), s->standing().score, s->snowflakesCollected(),
+                                    s->standing().superpowersUsed, isHintReplay);
     if (answer == ScoreRecord::Recorded && oldScore >= 1)
         resultScreen->resultImproved = true;
     if (oldStars >= 1 && s->starsCollected() > oldStars)
@@ -558,11 +553,10 @@ void GameController::onComplete(int stars)
     GameScene* s = gameScene;
     const int pack = getCurrentPack();
     const int level = getCurrentLevel();
-    if (s->core().dispatcher)
-        s->core().dispatcher->cancelAllDispatches();
-    const LevelCore& core = s->core();
-    resultScreen->setTimeBonusesScore(core.levelTime, static_cast<int>(core.timeBonus), static_cast<int>(s->system<StarSystem>().starBonus()),
-                                      core.score);
+    s->cancelDelayedCalls();
+    const LevelStanding standing = s->standing();
+    resultScreen->setTimeBonusesScore(standing.levelTime, static_cast<int>(standing.timeBonus),
+                                      static_cast<int>(standing.starBonus), standing.score);
     if (recordingHint)
         writeRecordedHints();
     clearRecording();
@@ -572,9 +566,9 @@ void GameController::onComplete(int stars)
     state = GAME_EXIT_LEVEL_DONE;
     lastOutcome = 1;
     lastStars = s->starsCollected();
-    lastScore = s->core().score;
-    lastTime = s->core().decidedTime;
-    resultScreen->show(s->system<SuperpowerSystem>().used(), s->starsCollected(), s->blueStarTaken(),
+    lastScore = s->standing().score;
+    lastTime = s->standing().decidedTime;
+    resultScreen->show(s->standing().superpowersUsed, s->starsCollected(), s->blueStarTaken(),
                        s->snowflakesCollected() != 0, s, isHintReplay);
     resultShownSinceActivation = true;
     platform::trace::line("screen result");
@@ -582,19 +576,18 @@ void GameController::onComplete(int stars)
     s->visible = true;
     setHudTouchable(false);
     // A valid map won without superpowers reports its score, then counts for a challenge.
-    if (mayReport && !s->system<SuperpowerSystem>().used()) {
+    if (mayReport && !s->standing().superpowersUsed) {
         reportPackLeaderboard(pack, level, s->starsCollected());
         reportChallengeWin(pack, level, s->starsCollected());
     }
     logLevelEvent("GAME_LEVEL_COMPLETED", "reason",
-                  isHintReplay ? "hint" : s->system<SuperpowerSystem>().used() ? "sp" : "win", true);
+                  isHintReplay ? "hint" : s->standing().superpowersUsed ? "sp" : "win", true);
     updateCloudProgress();
 }
 
 void GameController::onLost()
 {
-    if (gameScene->core().dispatcher)
-        gameScene->core().dispatcher->cancelAllDispatches();
+    gameScene->cancelDelayedCalls();
     state = GAME_EXIT_LOST;
     lastOutcome = 2;
     logLevelEvent("GAME_LEVEL_STARTED", "method", "restart", false);

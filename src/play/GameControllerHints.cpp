@@ -16,7 +16,6 @@
 #include "progress/EventLogger.h"
 #include "progress/MainPreferences.h"
 #include "resources/YMapLoader.h"
-#include "scene/Curtains.h"
 #include "scene/FireflyTouchableHint.h"
 #include "scene/GameScene.h"
 
@@ -92,7 +91,7 @@ void GameController::superpowersPressed()
         switchOff(superpowersButton);
         return;
     }
-    if (superpowersButton && superpowersButton->on() && !s->core().inputLocked && state == GAME_EXIT_PLAYING &&
+    if (superpowersButton && superpowersButton->on() && !s->standing().inputLocked && state == GAME_EXIT_PLAYING &&
         s->toggleSuperpowers()) {
         logWithParams("LEVSCR_SUPERON_PRESSED", s->getLevelEventParams());
         superpowersButton->setTouchMode(YTOUCH_TOUCHABLE, false);
@@ -114,8 +113,7 @@ void GameController::superpowersPressed()
 void GameController::recordPressed(bool positions)
 {
     isHintReplay = false;
-    if (gameScene->core().curtains)
-        gameScene->core().curtains->hide(false);
+    gameScene->hideCurtains(false);
     switchOff(hintButton);
     if (hintButton)
         hintButton->visible = false;
@@ -212,7 +210,8 @@ void GameController::writeRecordedHints()
 void GameController::followHintTarget()
 {
     GameScene* s = gameScene;
-    BaseElement* target = s->core().replayWaiting ? s->core().fireflyHint : nullptr;
+    const FireflyTouchableHint* firefly = s->waitingHint();
+    BaseElement* target = s->waitingHint();
     if (!target || !isHintReplay || state != GAME_EXIT_PLAYING) {
         followedTarget = nullptr;
         return;
@@ -225,7 +224,6 @@ void GameController::followHintTarget()
     if (followFrames-- > 0)
         return;
     // Answered as a player's finger 0 would, through the same handlers.
-    const FireflyTouchableHint* firefly = s->core().fireflyHint;
     const bool swipe = firefly->action == TouchableHint::ACTION_SWIPE;
     const float tx = firefly->x;
     const float ty = firefly->y;

@@ -7,9 +7,6 @@
 #include "framework/YDictionary.h"
 #include "framework/YString.h"
 #include "framework/media/SoundMgr.h"
-#include "game/DelayedDispatcher.h"
-#include "game/elements/Grab.h"
-#include "game/effects/AntimagnetFlash.h"
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/app/Application.h"
 #include "graphics/app/RootController.h"
@@ -35,9 +32,7 @@
 #include "framework/XMLNode.h"
 #include "graphics/widgets/VRLPopup.h"
 #include "resources/Catalogue.h"
-#include "scene/Curtains.h"
 #include "scene/GameScene.h"
-#include "scene/SuperpowerSystem.h"
 
 namespace {
 
@@ -536,15 +531,7 @@ void GameController::onButtonPressed(int id)
         playMusic();
         play::playClick();
         setPauseEnabled(false);
-        if (AntimagnetFlash* flash = s->system<SuperpowerSystem>().antimagnetFlash())
-            flash->setIsActive(false);
-        if (!isHintReplay)
-            s->clearTouches();
-        s->onResume();
-        for (int i = 0; s->core().grabs && i < s->core().grabs->count(); ++i)
-            if (Grab* grab = s->core().grabs->objectAtIndex(i))
-                if (grab->moveLength > 0)
-                    grab->moveTouchIndex = -1;
+        s->resumeAfterPause(isHintReplay);
         return;
     case GAME_BUTTON_AUDIO:
         if (soundMgr) {
@@ -554,8 +541,7 @@ void GameController::onButtonPressed(int id)
         }
         return;
     case GAME_BUTTON_RESTART:
-        if (s->core().dispatcher)
-            s->core().dispatcher->cancelAllDispatches();
+        s->cancelDelayedCalls();
         stopGameSounds();
         if (soundMgr && soundMgr->isEnabled(1))
             playMusic();
@@ -569,8 +555,7 @@ void GameController::onButtonPressed(int id)
     case GAME_BUTTON_MENU:
         clearRecording();
         isHintReplay = false;
-        if (s->core().curtains)
-            s->core().curtains->hide(true);
+        s->hideCurtains(true);
         switchHintToggleOff();
         if (!resultScreen->visible)
             logLevelEvent("GAME_LEVEL_COMPLETED", "reason", "break", true);
@@ -586,8 +571,7 @@ void GameController::onButtonPressed(int id)
     case GAME_BUTTON_NEXT: {
         clearRecording();
         isHintReplay = false;
-        if (s->core().curtains)
-            s->core().curtains->hide(true);
+        s->hideCurtains(true);
         switchHintToggleOff();
         updateHintsCounter(false);
         playMusic();
@@ -604,8 +588,7 @@ void GameController::onButtonPressed(int id)
             return;
         clearRecording();
         isHintReplay = false;
-        if (s->core().curtains)
-            s->core().curtains->hide(true);
+        s->hideCurtains(true);
         switchHintToggleOff();
         updateHintsCounter(false);
         logLevelEvent("GAME_LEVEL_COMPLETED", "reason", "break", true);

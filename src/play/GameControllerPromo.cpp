@@ -25,7 +25,6 @@
 #include "progress/Challenge.h"
 #include "progress/EventLogger.h"
 #include "progress/MainPreferences.h"
-#include "scene/Creatures.h"
 #include "scene/GameScene.h"
 
 namespace {
@@ -225,9 +224,8 @@ void GameController::showInterstitial()
 
 bool GameController::createVrl2Promo()
 {
-    const Vector creature = gameScene->system<Creatures>().basicWumpet()
-                                ? Vector{gameScene->system<Creatures>().basicWumpet()->x, gameScene->system<Creatures>().basicWumpet()->y}
-                                : Vector{0, 0};
+    const Wumpet* basic = gameScene->basicWumpet();
+    const Vector creature = basic ? Vector{basic->x, basic->y} : Vector{0, 0};
     BaseElement* promo = GamePromotion::shared()->createCrossPromoView(this, creature);
     View* view = getView(VIEW_GAME);
     if (!promo || !view)
@@ -241,8 +239,8 @@ void GameController::promoOpened(PromoView* view)
 {
     pauseScene();
     stopGameSounds();
-    for (BaseElement* e : {static_cast<BaseElement*>(gameScene->system<Creatures>().basicWumpet()),
-                           static_cast<BaseElement*>(gameScene->system<Creatures>().ancestorWumpet()), hud()})
+    for (BaseElement* e : {static_cast<BaseElement*>(gameScene->basicWumpet()),
+                           static_cast<BaseElement*>(gameScene->ancestorWumpet()), hud()})
         if (e)
             e->setEnabled(false);
 }
@@ -250,8 +248,8 @@ void GameController::promoOpened(PromoView* view)
 void GameController::promoClosed(PromoView* view)
 {
     resumeGame();
-    for (BaseElement* e : {static_cast<BaseElement*>(gameScene->system<Creatures>().basicWumpet()),
-                           static_cast<BaseElement*>(gameScene->system<Creatures>().ancestorWumpet()), hud()})
+    for (BaseElement* e : {static_cast<BaseElement*>(gameScene->basicWumpet()),
+                           static_cast<BaseElement*>(gameScene->ancestorWumpet()), hud()})
         if (e)
             e->setEnabled(true);
 }

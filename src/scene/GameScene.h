@@ -18,6 +18,7 @@
 #include "scene/LevelBuilder.h"
 #include "scene/LevelCore.h"
 
+class AnimationsPool;
 class Bungee;
 class Candy;
 class ConstraintedPoint;
@@ -27,6 +28,7 @@ class LevelHint;
 class Mover;
 class ParticlesSystem;
 class StateWriter;
+class Wumpet;
 class XMLNode;
 class YMapLoader;
 class YDictionary;
@@ -35,6 +37,25 @@ class YString;
 namespace MapCheck {
 struct Result;
 }
+
+// Where a level stands, as the game screen, the level runs and the checks read it.
+struct LevelStanding {
+    int32_t stepCount = 0; // fixed steps run
+    float levelTime = 0;
+    // The step that decided the level (0 while undecided), its levelTime, and whether it was won.
+    int32_t decidedStep = 0;
+    float decidedTime = 0;
+    bool won = false;
+    int32_t score = 0;
+    float timeBonus = 0;
+    float starBonus = 0;
+    bool superpowersUsed = false;
+    int32_t ropesCut = 0;
+    int32_t chainsCut = 0;
+    int32_t candiesEaten = 0; // on this attempt
+    bool inputLocked = false;
+    bool replayWaiting = false; // a hint replay waits for the player
+};
 
 class GameScene : public BaseElement,
                   public TimelineDelegate,
@@ -153,21 +174,9 @@ public:
     // Fades the trails by dt of frame time; a piece lives 0.1 s.
     void fadeCutTrails(float dt);
 
-    // --- the systems: one per gadget kind, and the creatures ---
-    // The system of class S (one with a SLOT), for the systems among themselves, the game screen
-    // and tests.
-    template <class S> S& system()
-    {
-        WUMPET_INVARIANT(slots_[S::SLOT] != nullptr);
-        return static_cast<S&>(*slots_[S::SLOT]);
-    }
-    template <class S> const S& system() const
-    {
-        WUMPET_INVARIANT(slots_[S::SLOT] != nullptr);
-        return static_cast<const S&>(*slots_[S::SLOT]);
-    }
-    // What the game screen reads of them and of the core.
-    const LevelCore& core() const { return *this; }
+    // --- what the game screen, the level runs and the checks ask of a level ---
+    // Where the level stands now.
+    LevelStanding standing() const;
     bool blueStarTaken() const;
     int32_t starsCollected() const;
     BaseElement* hudStarsLayer() const;
@@ -181,6 +190,23 @@ public:
     void finishMover(Mover* mover, XMLNode* node) { LevelBuilder::finishMover(*this, mover, node); }
     // 0 to bound - 1 from the level's stream.
     int randomInt(uint32_t bound) { return static_cast<int>(levelRandom.uniform(bound)); }
+    // The owning game screen, or null.
+    GameScreenDelegate* getGameController() const { return gameController; }
+    // The pool the level's effects play in, or null before initWithPack.
+    AnimationsPool* animationsPool() const { return animations; }
+    // The delayed calls of the level (the win or loss on its way among them) dropped.
+    void cancelDelayedCalls();
+    // The frame of a hint replay; nothing without curtains.
+    void showCurtains();
+    void hideCurtains(bool immediately);
+    // The replay's firefly while a hint replay waits for the player, else null.
+    FireflyTouchableHint* waitingHint() const { return replayWaiting ? fireflyHint : nullptr; }
+    // Play going on after the pause menu: the antimagnet's flash off, every finger up unless
+    // keepTouches (a replay holds them), the loops on again, and no moving grab keeps a finger.
+    void resumeAfterPause(bool keepTouches);
+    // The creatures, or null while the level has none.
+    Wumpet* basicWumpet() const;
+    Wumpet* ancestorWumpet() const;
 
 protected:
     void stageTimers(float dt, float step);
@@ -211,10 +237,31 @@ protected:
     void swipe(Vector w, int touchIndex);
 
 private:
-    // The creatures, the level's builder, the systems' base and the tests' fixture reach the core.
+    // The level core and the systems, for the scene's own parts and the tests only: everything
+    // above the scene asks through the operations above.
+    const LevelCore& core() const { return *this; }
+    // The system of class S (one with a SLOT).
+    template <class S> S& system()
+    {
+        WUMPET_INVARIANT(slots_[S::SLOT] != nullptr);
+        return static_cast<S&>(*slots_[S::SLOT]);
+    }
+    template <class S> const S& system() const
+    {
+        WUMPET_INVARIANT(slots_[S::SLOT] != nullptr);
+        return static_cast<const S&>(*slots_[S::SLOT]);
+    }
+    // The scene's parts that reach the core or another system, and the tests' way in.
     friend class Creatures;
     friend class LevelBuilder;
     friend class SceneSystem;
+    friend class BombSystem;
+    friend class RocketSystem;
+    friend class ShieldTriggerSystem;
+    friend class SnowflakeSystem;
+    friend class StarSystem;
+    friend class SuperpowerSystem;
+    friend class SwitchSystem;
     friend struct SceneAccess;
     YMapLoader* levelLoader = nullptr; // retained
     // The table's lists (GameSceneStep.cpp): the systems' hooks of one place, in their order.

@@ -168,11 +168,12 @@ bool MainAppDelegate::levelRunStatus(std::string& line)
     int stars = game->lastStars;
     int score = game->lastScore;
     float time = game->lastTime;
-    if (scene->core().decidedStep != 0 && !game->mapFailed) {
-        outcome = scene->core().levelWon ? 1 : 2;
+    const LevelStanding standing = scene->standing();
+    if (standing.decidedStep != 0 && !game->mapFailed) {
+        outcome = standing.won ? 1 : 2;
         stars = scene->starsCollected();
-        score = scene->core().score;
-        time = scene->core().decidedTime;
+        score = standing.score;
+        time = standing.decidedTime;
     }
     if (outcome == 1) {
         char result[96];
@@ -190,7 +191,7 @@ bool MainAppDelegate::levelRunEnded(int& status)
     if (levelRun_.active && levelRun_.checking && !levelRun_.playsOn && root) {
         // The check wants how the level ended, not the panels after it.
         GameController* game = root->getGameController();
-        if (game && game->gameScene && game->levelHeld && game->gameScene->core().decidedStep != 0) {
+        if (game && game->gameScene && game->levelHeld && game->gameScene->standing().decidedStep != 0) {
             status = game->mapFailed ? 1 : 0;
             return true;
         }

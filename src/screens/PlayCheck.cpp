@@ -247,7 +247,7 @@ GameScene* BadPlayer::scene()
 bool BadPlayer::decided()
 {
     GameScene* s = scene();
-    return s && s->core().decidedStep != 0;
+    return s && s->standing().decidedStep != 0;
 }
 
 bool BadPlayer::fresh()
@@ -259,7 +259,7 @@ bool BadPlayer::fresh()
         return false;
     View* view = g->activeView();
     return view && !view->getChildWithName(YString::createWithAscii("hints_popup", -1)) &&
-           s->core().decidedStep == 0 && s->core().stepCount < stepsBefore;
+           s->standing().decidedStep == 0 && s->standing().stepCount < stepsBefore;
 }
 
 bool BadPlayer::playable()
@@ -274,7 +274,7 @@ bool BadPlayer::playable()
     View* view = g->activeView();
     if (!view || view->getChildWithName(YString::createWithAscii("hints_popup", -1)))
         return false;
-    return s->updateable && s->getTouchModeValue(YTOUCH_TOUCHABLE) && s->core().decidedStep == 0;
+    return s->updateable && s->getTouchModeValue(YTOUCH_TOUCHABLE) && s->standing().decidedStep == 0;
 }
 
 void BadPlayer::restart(Tally& t, const std::string& name)
@@ -363,7 +363,7 @@ void BadPlayer::throughResult(Tally& t, int button, const std::string& name)
             fail(t, name + ": the hint taken from the result panel was not decided");
             return;
         }
-        if (!scene()->core().levelWon) {
+        if (!scene()->standing().won) {
             fail(t, name + ": the hint taken from the result panel lost");
         } else {
             t.offer = scene()->starsCollected();
@@ -400,7 +400,7 @@ void BadPlayer::playVariant(const Variant& v, const std::vector<Action>& actions
             fail(t, name + ": neither won nor lost");
             return;
         }
-        if (!scene()->core().levelWon) {
+        if (!scene()->standing().won) {
             fail(t, name + ": lost");
             t.lost++;
             return;
@@ -427,7 +427,7 @@ void BadPlayer::playVariant(const Variant& v, const std::vector<Action>& actions
             fail(t, name + ": the level did not resume");
             return;
         }
-        offset = scene()->core().levelTime;
+        offset = scene()->standing().levelTime;
     }
     // The samples in the order they are due.
     std::vector<Sample> due;
@@ -453,7 +453,7 @@ void BadPlayer::playVariant(const Variant& v, const std::vector<Action>& actions
         // what falls due meanwhile goes as soon as it can, as a player's would.
         RootController* root = Application::sharedRootController();
         const bool takes = !game()->skipNextUpdate && !(root && root->inTransition());
-        while (takes && next < due.size() && due[next].time <= s->core().levelTime + 1e-4f) {
+        while (takes && next < due.size() && due[next].time <= s->standing().levelTime + 1e-4f) {
             const Sample& d = due[next++];
             const PointerPhase phase = d.kind == LevelHint::BEGAN   ? PointerPhase::Began
                                        : d.kind == LevelHint::MOVED ? PointerPhase::Moved
@@ -491,10 +491,10 @@ bool BadPlayer::concluded(Tally& t, const std::string& name)
 {
     // The next attempt is told from this one by its steps.
     if (GameScene* s = scene())
-        stepsBefore = s->core().stepCount;
+        stepsBefore = s->standing().stepCount;
     if (!decided())
         return false;
-    if (scene()->core().levelWon) {
+    if (scene()->standing().won) {
         t.stars[std::clamp(scene()->starsCollected(), 0, 3)]++;
         throughResult(t, GAME_BUTTON_RESULT_RESTART, name);
     } else {

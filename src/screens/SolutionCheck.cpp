@@ -55,13 +55,14 @@ struct DigestLog {
 
     void note(GameScene* scene, std::vector<std::string>& out)
     {
-        if (scene->core().stepCount != lastStep && scene->core().stepCount % 60 == 0) {
-            lastStep = scene->core().stepCount;
+        const LevelStanding standing = scene->standing();
+        if (standing.stepCount != lastStep && standing.stepCount % 60 == 0) {
+            lastStep = standing.stepCount;
             out.push_back(std::to_string(lastStep) + " " + scene->stateDigest());
         }
-        if (!decided && scene->core().decidedStep != 0) {
+        if (!decided && standing.decidedStep != 0) {
             decided = true;
-            out.push_back("decided " + std::to_string(scene->core().decidedStep) + " " + scene->stateDigest());
+            out.push_back("decided " + std::to_string(standing.decidedStep) + " " + scene->stateDigest());
         }
     }
 };
@@ -119,10 +120,11 @@ Verdict playLevel(const platform::ProgramOptions& base, const std::string& profi
             if (digests)
                 log.note(scene, v.digests);
             v.played = true;
-            v.decided = scene->core().decidedStep != 0;
-            v.won = v.decided && scene->core().levelWon;
+            const LevelStanding standing = scene->standing();
+            v.decided = standing.decidedStep != 0;
+            v.won = v.decided && standing.won;
             v.stars = scene->starsCollected();
-            v.time = scene->core().decidedTime;
+            v.time = standing.decidedTime;
         }
         v.strays = MainAppDelegate::takeStrictMisses();
         if (delegate.getApplication())

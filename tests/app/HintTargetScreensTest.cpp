@@ -25,6 +25,7 @@
 #include "play/GameController.h"
 #include "scene/FireflyTouchableHint.h"
 #include "scene/GameScene.h"
+#include "scene/SceneAccess.h"
 #include "screens/MainAppDelegate.h"
 #include "screens/MainRootController.h"
 #include "support/ContactSheet.h"
@@ -119,9 +120,9 @@ protected:
             auto* root = dynamic_cast<MainRootController*>(Application::sharedRootController());
             GameController* host = root ? root->getGameController() : nullptr;
             GameScene* scene = host ? host->gameScene : nullptr;
-            FireflyTouchableHint* target = scene ? scene->core().fireflyHint : nullptr;
+            FireflyTouchableHint* target = scene ? levelCore(scene).fireflyHint : nullptr;
             GLCanvas* canvas = Application::sharedCanvas();
-            if (!target || !scene->core().replayWaiting || !canvas)
+            if (!target || !levelCore(scene).replayWaiting || !canvas)
                 return;
             if (first < 0)
                 first = frame;

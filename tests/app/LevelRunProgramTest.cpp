@@ -25,6 +25,7 @@
 #include "resources/YMapLoader.h"
 #include "scene/FireflyTouchableHint.h"
 #include "scene/GameScene.h"
+#include "scene/SceneAccess.h"
 #include "play/GameController.h"
 #include "play/HintsFile.h"
 #include "progress/MainPreferences.h"
@@ -120,7 +121,7 @@ protected:
         hooks.beforeExit = [&run](AppDelegate& delegate) {
             auto* root = dynamic_cast<MainRootController*>(Application::sharedRootController());
             if (GameController* host = root ? root->getGameController() : nullptr) {
-                run.mapSize = host->gameScene->core().mapSize;
+                run.mapSize = levelCore(host->gameScene).mapSize;
                 run.manualMode = host->mapLoader->isManualMode();
                 YString* key = YString::format("try%1_%2", host->mapLoader->getCurrentLevel(),
                                                host->mapLoader->getCurrentPack());
@@ -270,7 +271,7 @@ TEST_F(LevelRunProgramTest, AWinIsOnTheDiskTheFrameAfterItIsDecided)
     int decidedAt = -1;
     std::string saved;
     const LevelRunResult won = program({"--level", "2:2", "--no-draw"}, 100, [&](GameController* host, int frame) {
-        if (decidedAt < 0 && host->gameScene->core().levelWon) {
+        if (decidedAt < 0 && levelCore(host->gameScene).levelWon) {
             decidedAt = frame;
             saved = testsupport::readFile(profile.file("userdefaults.txt"));
         }

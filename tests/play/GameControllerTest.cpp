@@ -128,9 +128,9 @@ protected:
     void win(int stars, bool superpowers = false)
     {
         GameScene* s = game->gameScene;
-        StarSystemTestAccess::setStarsCollected(s->system<StarSystem>(), stars);
+        StarSystemTestAccess::setStarsCollected(sceneSystem<StarSystem>(s), stars);
         levelCore(s).score = 1000 * stars + 500;
-        SuperpowerSystemTestAccess::setUsed(s->system<SuperpowerSystem>(), superpowers);
+        SuperpowerSystemTestAccess::setUsed(sceneSystem<SuperpowerSystem>(s), superpowers);
         game->onComplete(stars);
     }
     int storedInt(const char* key) { return stored().integerForKey(key); }
@@ -298,7 +298,7 @@ TEST_F(GameControllerTest, AWinReachesTheDiskTheMomentItIsDecidedAndOnlyThen)
     // Won again with three stars, decided by the scene: on the disk before the panel's 2 s.
     play(5);
     GameScene* s = game->gameScene;
-    StarSystemTestAccess::setStarsCollected(s->system<StarSystem>(), 3);
+    StarSystemTestAccess::setStarsCollected(sceneSystem<StarSystem>(s), 3);
     levelCore(s).levelTime = 5;
     s->gameWonIm();
     EXPECT_EQ(storedInt("PREFS_STARS__0_5"), 0b1010);
@@ -319,7 +319,7 @@ TEST_F(GameControllerTest, AWinReachesTheDiskTheMomentItIsDecidedAndOnlyThen)
     loader->switchToManualMode();
     loader->loadMap(S("l7.xml"));
     game->activate();
-    StarSystemTestAccess::setStarsCollected(game->gameScene->system<StarSystem>(), 2);
+    StarSystemTestAccess::setStarsCollected(sceneSystem<StarSystem>(game->gameScene), 2);
     game->gameScene->gameWonIm();
     game->onComplete(2);
     EXPECT_EQ(storedInt("PREFS_STARS__0_7"), 0);

@@ -41,7 +41,7 @@ TEST_F(AxeCuts, AnAxeCutsEachChainNearItOnce)
                           "<grab x=\"200\" y=\"100\" radius=\"-1\" length=\"150\" candyNumber=\"first\" breakable=\"false\"/>",
                           "<grab x=\"140\" y=\"100\" radius=\"-1\" length=\"150\" candyNumber=\"first\"/>",
                           "<grab x=\"20\" y=\"20\" radius=\"-1\" length=\"20\" candyNumber=\"first\" breakable=\"false\"/>"});
-    Axe* axe = s->system<AxeSystem>().list()->objectAtIndex(0);
+    Axe* axe = sceneSystem<AxeSystem>(s).list()->objectAtIndex(0);
     Vector at = axe->point->pos;
     // Each rope's first point within 64 px of the axe, from the anchor.
     std::vector<int> expected;
@@ -58,7 +58,7 @@ TEST_F(AxeCuts, AnAxeCutsEachChainNearItOnce)
     ASSERT_GE(expected[0], 0);
     ASSERT_GE(expected[1], 0);
     ASSERT_EQ(-1, expected[3]) << "a chain too far";
-    s->system<AxeSystem>().cutTheUnbreakable(axe);
+    sceneSystem<AxeSystem>(s).cutTheUnbreakable(axe);
     for (int g = 0; g < levelCore(s).grabs->count(); g++)
         EXPECT_EQ(expected[static_cast<size_t>(g)], levelCore(s).grabs->objectAtIndex(g)->rope->cut) << "grab " << g;
     EXPECT_EQ(2, levelCore(s).chainsCut);
@@ -68,7 +68,7 @@ TEST_F(AxeCuts, AnAxeCutsEachChainNearItOnce)
     EXPECT_EQ(2, countIn<FlashAnimation>(levelCore(s).animations));
 
     // The next step's axe is still near the cut chains: they stay cut where they were, once.
-    s->system<AxeSystem>().cutTheUnbreakable(axe);
+    sceneSystem<AxeSystem>(s).cutTheUnbreakable(axe);
     for (int g = 0; g < levelCore(s).grabs->count(); g++)
         EXPECT_EQ(expected[static_cast<size_t>(g)], levelCore(s).grabs->objectAtIndex(g)->rope->cut) << "grab " << g;
     EXPECT_EQ(2, levelCore(s).chainsCut);
@@ -81,10 +81,10 @@ TEST_F(AxeCuts, AnAxeInAFanStreamOrNearRopesItMayNotCutCutsNothing)
         "<grab x=\"160\" y=\"100\" radius=\"-1\" length=\"150\" candyNumber=\"first\" breakable=\"false\"/>";
     GameScene* inStream = level({"<axe x=\"160\" y=\"200\"/>", candyAt(160, 300), chain,
                                  "<fan x=\"160\" y=\"260\" angle=\"0\" angleLength=\"60\" length=\"200\"/>"});
-    Axe* inStreamAxe = inStream->system<AxeSystem>().list()->objectAtIndex(0);
-    ASSERT_TRUE(inStream->system<FanSystem>().list()->objectAtIndex(0)->intersect(inStreamAxe->point->pos.x,
+    Axe* inStreamAxe = sceneSystem<AxeSystem>(inStream).list()->objectAtIndex(0);
+    ASSERT_TRUE(sceneSystem<FanSystem>(inStream).list()->objectAtIndex(0)->intersect(inStreamAxe->point->pos.x,
                                                                           inStreamAxe->point->pos.y));
-    inStream->system<AxeSystem>().cutTheUnbreakable(inStreamAxe);
+    sceneSystem<AxeSystem>(inStream).cutTheUnbreakable(inStreamAxe);
     EXPECT_EQ(-1, levelCore(inStream).grabs->objectAtIndex(0)->rope->cut) << "in a fan's stream";
 
     // Candies joined by a breakable rope, and by a chain whose last point alone is near.
@@ -99,7 +99,7 @@ TEST_F(AxeCuts, AnAxeInAFanStreamOrNearRopesItMayNotCutCutsNothing)
         // The axe beside the last point only (loaded away from the chain: the load's first step
         // would let it cut).
         if (!breakable) {
-            Axe* axe = s->system<AxeSystem>().list()->objectAtIndex(0);
+            Axe* axe = sceneSystem<AxeSystem>(s).list()->objectAtIndex(0);
             const Vector last = rope->parts->lastObject()->pos;
             axe->point->pos = Vector{last.x + 50, last.y};
             for (int i = 0; i + 1 < rope->parts->count(); i++) {
@@ -107,7 +107,7 @@ TEST_F(AxeCuts, AnAxeInAFanStreamOrNearRopesItMayNotCutCutsNothing)
                 ASSERT_GT(std::hypot(p.x - axe->point->pos.x, p.y - axe->point->pos.y), 64);
             }
         }
-        s->system<AxeSystem>().cutTheUnbreakable(s->system<AxeSystem>().list()->objectAtIndex(0));
+        sceneSystem<AxeSystem>(s).cutTheUnbreakable(sceneSystem<AxeSystem>(s).list()->objectAtIndex(0));
         EXPECT_EQ(-1, rope->cut);
         EXPECT_EQ(0, levelCore(s).chainsCut);
     }
@@ -118,7 +118,7 @@ TEST_F(AxeCuts, AJoiningChainIsCutAtItsFirstPointNearTheAxe)
     GameScene* s = level({"<gameDesign candiesConnected=\"true\" candiesConnectedLength=\"100\"/>", candyAt(40, 200),
                           "<candy x=\"240\" y=\"200\" candyNumber=\"second\"/>", "<axe x=\"140\" y=\"200\"/>"});
     Bungee* rope = levelCore(s).connectingRope;
-    Axe* axe = s->system<AxeSystem>().list()->objectAtIndex(0);
+    Axe* axe = sceneSystem<AxeSystem>(s).list()->objectAtIndex(0);
     int first = -1;
     for (int i = 0; first < 0 && i + 1 < rope->parts->count(); i++) {
         const Vector p = rope->parts->objectAtIndex(i)->pos;
@@ -126,7 +126,7 @@ TEST_F(AxeCuts, AJoiningChainIsCutAtItsFirstPointNearTheAxe)
             first = i;
     }
     ASSERT_GE(first, 0);
-    s->system<AxeSystem>().cutTheUnbreakable(axe);
+    sceneSystem<AxeSystem>(s).cutTheUnbreakable(axe);
     EXPECT_EQ(first, rope->cut);
     EXPECT_EQ(1, levelCore(s).chainsCut);
 }

@@ -55,10 +55,10 @@ TEST_F(BombBlasts, ABlastPushesWhatIsWithin400Pixels)
                                   "\" y=\"200\" candyNumber=\"first\"" + (c.winged ? " isDriven=\"true\"" : "") + "/>"});
         ConstraintedPoint* p = s->getCandyMatPoint(0);
         // The load's first step let both fall, each by its weight: level them again.
-        const Vector bomb = s->system<BombSystem>().list()->objectAtIndex(0)->point->pos;
+        const Vector bomb = sceneSystem<BombSystem>(s).list()->objectAtIndex(0)->point->pos;
         p->pos = p->prevPos = Vector{bomb.x + c.distance, bomb.y};
         const Vector before = p->pos;
-        s->system<BombSystem>().boomBoomBomb(s->system<BombSystem>().list()->objectAtIndex(0), kStep);
+        sceneSystem<BombSystem>(s).boomBoomBomb(sceneSystem<BombSystem>(s).list()->objectAtIndex(0), kStep);
         EXPECT_NEAR(c.push * kStep, p->pos.x - before.x, 1e-4);
         EXPECT_EQ(before.y, p->pos.y);
         EXPECT_FALSE(std::isnan(p->pos.x));
@@ -69,16 +69,16 @@ TEST_F(BombBlasts, TwoBombsGoingOffBothPush)
 {
     GameScene* s = level({"<bomb x=\"20\" y=\"200\"/>", "<bomb x=\"60\" y=\"200\" bombNumber=\"second\"/>",
                           "<axe x=\"100\" y=\"200\"/>"});
-    Bomb* first = s->system<BombSystem>().list()->objectAtIndex(0);
-    Bomb* second = s->system<BombSystem>().list()->objectAtIndex(1);
-    ConstraintedPoint* axe = s->system<AxeSystem>().list()->objectAtIndex(0)->point;
+    Bomb* first = sceneSystem<BombSystem>(s).list()->objectAtIndex(0);
+    Bomb* second = sceneSystem<BombSystem>(s).list()->objectAtIndex(1);
+    ConstraintedPoint* axe = sceneSystem<AxeSystem>(s).list()->objectAtIndex(0)->point;
     const float x = axe->pos.x, secondX = second->point->pos.x, firstX = first->point->pos.x;
-    s->system<BombSystem>().boomBoomBomb(first, kStep);
+    sceneSystem<BombSystem>(s).boomBoomBomb(first, kStep);
     EXPECT_NEAR((400 - 80) * 3 * kStep, second->point->pos.x - secondX, 1e-3) << "the live bomb is pushed";
     EXPECT_NEAR((400 - 160) * 3 * kStep, axe->pos.x - x, 1e-3);
     const float afterFirst = axe->pos.x;
     const float reach = 400 - (afterFirst - second->point->pos.x);
-    s->system<BombSystem>().boomBoomBomb(second, kStep);
+    sceneSystem<BombSystem>(s).boomBoomBomb(second, kStep);
     EXPECT_EQ(firstX, first->point->pos.x) << "a bomb that went off is not";
     EXPECT_NEAR(reach * 3 * kStep, axe->pos.x - afterFirst, 1e-3) << "the axe takes the second blast too";
     EXPECT_EQ(2, testsupport::AchievementRecord::steps("acBombExploded50"));
@@ -88,28 +88,28 @@ TEST_F(BombBlasts, TwoBombsGoingOffBothPush)
 TEST_F(BombBlasts, TheDebrisOfABombNoLongerInTheLevelIsNotMade)
 {
     GameScene* s = level({"<bomb x=\"20\" y=\"200\"/>", "<bomb x=\"200\" y=\"200\"/>"});
-    Bomb* bomb = s->system<BombSystem>().list()->objectAtIndex(0);
-    s->system<BombSystem>().boomBoomBomb(bomb, kStep);
-    s->system<BombSystem>().boomBoomBomb(bomb, kStep);
+    Bomb* bomb = sceneSystem<BombSystem>(s).list()->objectAtIndex(0);
+    sceneSystem<BombSystem>(s).boomBoomBomb(bomb, kStep);
+    sceneSystem<BombSystem>(s).boomBoomBomb(bomb, kStep);
     levelCore(s).dispatcher->update(0.2f);
-    EXPECT_EQ(1, s->system<BombSystem>().list()->count()) << "the second call finds it gone";
+    EXPECT_EQ(1, sceneSystem<BombSystem>(s).list()->count()) << "the second call finds it gone";
     EXPECT_EQ(1, countIn<BombBreak>(levelCore(s).animations));
-    BombSystem::bombFX(s->system<BombSystem>().list()->objectAtIndex(0), nullptr);
-    EXPECT_EQ(1, s->system<BombSystem>().list()->count());
+    BombSystem::bombFX(sceneSystem<BombSystem>(s).list()->objectAtIndex(0), nullptr);
+    EXPECT_EQ(1, sceneSystem<BombSystem>(s).list()->count());
 }
 
 TEST_F(BombBlasts, ABombThatWentOffNeitherPopsItsBubbleNorHoldsItsSlot)
 {
     GameScene* s = level({"<bomb x=\"20\" y=\"200\"/>", "<bomb x=\"200\" y=\"200\"/>"});
-    Bomb* first = s->system<BombSystem>().list()->objectAtIndex(0);
-    Bomb* second = s->system<BombSystem>().list()->objectAtIndex(1);
+    Bomb* first = sceneSystem<BombSystem>(s).list()->objectAtIndex(0);
+    Bomb* second = sceneSystem<BombSystem>(s).list()->objectAtIndex(1);
     ASSERT_EQ(first->pointIndex, second->pointIndex);
-    EXPECT_EQ(second->point, s->system<BombSystem>().heldPoint(first->pointIndex)) << "of two, the last";
+    EXPECT_EQ(second->point, sceneSystem<BombSystem>(s).heldPoint(first->pointIndex)) << "of two, the last";
     second->exploded = true;
-    EXPECT_EQ(first->point, s->system<BombSystem>().heldPoint(first->pointIndex));
+    EXPECT_EQ(first->point, sceneSystem<BombSystem>(s).heldPoint(first->pointIndex));
 
     second->inBubble = true;
-    EXPECT_FALSE(s->system<BubbleSystem>().touchWeights(second->point->pos));
+    EXPECT_FALSE(sceneSystem<BubbleSystem>(s).touchWeights(second->point->pos));
     EXPECT_TRUE(second->inBubble);
     EXPECT_EQ(0, testsupport::AchievementRecord::steps("acBubblesPopped50"));
 }
@@ -130,11 +130,11 @@ TEST_F(BombBlasts, ATouchPopsABombsBubbleInsideItsSquareOnly)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GameScene* s = level({"<bomb x=\"200\" y=\"200\"/>"});
-        Bomb* bomb = s->system<BombSystem>().list()->objectAtIndex(0);
+        Bomb* bomb = sceneSystem<BombSystem>(s).list()->objectAtIndex(0);
         bomb->inBubble = true;
         bomb->getChild(3)->visible = true;
         const Vector at{bomb->point->pos.x + c.off.x, bomb->point->pos.y + c.off.y};
-        EXPECT_EQ(c.pops, s->system<BubbleSystem>().touchWeights(at));
+        EXPECT_EQ(c.pops, sceneSystem<BubbleSystem>(s).touchWeights(at));
         EXPECT_EQ(!c.pops, bomb->inBubble);
         EXPECT_EQ(!c.pops, bomb->getChild(3)->visible);
     }

@@ -11,6 +11,7 @@
 #include "game/physics/ConstraintedPoint.h"
 #include "scene/BouncerSystem.h"
 #include "scene/GadgetRulesFixture.h"
+#include "scene/SceneAccess.h"
 #include "scene/SwitchSystem.h"
 #include "support/FixedStep.h"
 
@@ -49,13 +50,13 @@ TEST_F(BouncerBounces, ABouncerThrowsBackTheWayThePointCameKeepingItsMotionAlong
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GameScene* s = level({"<bouncer1 x=\"160\" y=\"240\" size=\"1\" angle=\"" + std::to_string(c.angle) + "\"/>"});
-        Bouncer* b = s->system<BouncerSystem>().list()->objectAtIndex(0);
+        Bouncer* b = sceneSystem<BouncerSystem>(s).list()->objectAtIndex(0);
         const Vector centre{b->x, b->y};
         ConstraintedPoint* p = point(Vector{centre.x + c.pos.x, centre.y + c.pos.y},
                                      Vector{centre.x + c.prev.x, centre.y + c.prev.y});
         const Vector pos = p->pos, prev = p->prevPos;
         const std::vector<std::string> before = calls();
-        s->system<BouncerSystem>().handleBounce(b, p, kStep);
+        sceneSystem<BouncerSystem>(s).handleBounce(b, p, kStep);
         EXPECT_NEAR(pos.x + c.throwDelta.x, p->pos.x, 1e-3);
         EXPECT_NEAR(pos.y + c.throwDelta.y, p->pos.y, 1e-3);
         // Across the bouncer the point now stands still before the throw; along it, it moves on.
@@ -71,20 +72,20 @@ TEST_F(BouncerBounces, ABouncerThrowsBackTheWayThePointCameKeepingItsMotionAlong
 TEST_F(BouncerBounces, ABouncerThrowsOncePerContactAndNotWhileTimeIsHeld)
 {
     GameScene* s = level({"<bouncer1 x=\"160\" y=\"240\" size=\"1\"/>", "<pauseSwitcher x=\"20\" y=\"20\"/>"});
-    Bouncer* b = s->system<BouncerSystem>().list()->objectAtIndex(0);
+    Bouncer* b = sceneSystem<BouncerSystem>(s).list()->objectAtIndex(0);
     ConstraintedPoint* first = point(Vector{b->x, b->y - 10}, Vector{b->x, b->y - 10});
     ConstraintedPoint* second = point(Vector{b->x + 30, b->y - 10}, Vector{b->x + 30, b->y - 10});
-    s->system<BouncerSystem>().handleBounce(b, first, kStep);
+    sceneSystem<BouncerSystem>(s).handleBounce(b, first, kStep);
     const Vector before = second->pos;
-    s->system<BouncerSystem>().handleBounce(b, second, kStep);
+    sceneSystem<BouncerSystem>(s).handleBounce(b, second, kStep);
     EXPECT_EQ(before.y, second->pos.y) << "the same bouncer in the same contact";
     b->bounceLatch = 0; // the step clears it when the contact ends
-    s->system<SwitchSystem>().waves()->visible = true;
-    s->system<BouncerSystem>().handleBounce(b, second, kStep);
+    sceneSystem<SwitchSystem>(s).waves()->visible = true;
+    sceneSystem<BouncerSystem>(s).handleBounce(b, second, kStep);
     EXPECT_EQ(before.y, second->pos.y) << "the pause switch's waves show";
     EXPECT_EQ(0, b->bounceLatch);
-    s->system<SwitchSystem>().waves()->visible = false;
-    s->system<BouncerSystem>().handleBounce(b, second, kStep);
+    sceneSystem<SwitchSystem>(s).waves()->visible = false;
+    sceneSystem<BouncerSystem>(s).handleBounce(b, second, kStep);
     EXPECT_NE(before.y, second->pos.y);
     EXPECT_EQ(2, times(calls(), "play 159 loop 0 volume 1"));
 }

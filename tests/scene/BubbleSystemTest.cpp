@@ -34,8 +34,8 @@ TEST_F(BubbleSystemTest, TheBubblesBoxTakesItsLowerEdgesAndTheFirstCandyInSlotOr
         GameScene* scene = level({MAP_SIZE, CREATURE, "<bubble x=\"160\" y=\"100\"/>",
                                   "<candy candyNumber=\"first\" x=\"" + std::to_string(160 + c.dx / 2) + "\" y=\"100\"/>"});
         Candy* candy = levelCore(scene).candies->objectAtIndex(0);
-        EXPECT_EQ(c.caught, candy->bubble == scene->system<BubbleSystem>().list()->objectAtIndex(0));
-        EXPECT_EQ(c.caught, scene->system<BubbleSystem>().list()->objectAtIndex(0)->taken);
+        EXPECT_EQ(c.caught, candy->bubble == sceneSystem<BubbleSystem>(scene).list()->objectAtIndex(0));
+        EXPECT_EQ(c.caught, sceneSystem<BubbleSystem>(scene).list()->objectAtIndex(0)->taken);
         EXPECT_EQ(c.caught ? before + 1 : before, plays(SET_SND_BUBBLE));
     }
 
@@ -52,8 +52,8 @@ TEST_F(BubbleSystemTest, ACandyMovesToASecondBubbleAndARocketsLoadOnlySpendsOne)
                               "<candy candyNumber=\"first\" x=\"160\" y=\"100\"/>",
                               "<candy candyNumber=\"second\" x=\"260\" y=\"100\"/>",
                               "<rocket x=\"300\" y=\"20\" angle=\"0\" impulse=\"100\" time=\"-1\"/>"});
-    Bubble* first = scene->system<BubbleSystem>().list()->objectAtIndex(0);
-    Bubble* second = scene->system<BubbleSystem>().list()->objectAtIndex(1);
+    Bubble* first = sceneSystem<BubbleSystem>(scene).list()->objectAtIndex(0);
+    Bubble* second = sceneSystem<BubbleSystem>(scene).list()->objectAtIndex(1);
     Candy* held = levelCore(scene).candies->objectAtIndex(0);
     ASSERT_EQ(first, held->bubble);
     placeCandy(scene, 0, second->getPos(), Vector{0, 0});
@@ -66,13 +66,13 @@ TEST_F(BubbleSystemTest, ACandyMovesToASecondBubbleAndARocketsLoadOnlySpendsOne)
                               "<candy candyNumber=\"first\" x=\"20\" y=\"20\"/>",
                               "<rocket x=\"300\" y=\"20\" angle=\"0\" impulse=\"100\" time=\"-1\"/>"});
     Candy* carried = levelCore(other).candies->objectAtIndex(0);
-    carried->rocket = other->system<RocketSystem>().rockets()->objectAtIndex(0);
+    carried->rocket = sceneSystem<RocketSystem>(other).rockets()->objectAtIndex(0);
     const int caught = plays(SET_SND_BUBBLE);
     const int spent = plays(SET_SND_BUBBLE_BREAK);
-    placeCandy(other, 0, other->system<BubbleSystem>().list()->objectAtIndex(0)->getPos(), Vector{0, 0});
+    placeCandy(other, 0, sceneSystem<BubbleSystem>(other).list()->objectAtIndex(0)->getPos(), Vector{0, 0});
     other->update(1.0f / 60);
     EXPECT_EQ(nullptr, carried->bubble);
-    EXPECT_TRUE(other->system<BubbleSystem>().list()->objectAtIndex(0)->taken);
+    EXPECT_TRUE(sceneSystem<BubbleSystem>(other).list()->objectAtIndex(0)->taken);
     EXPECT_EQ(spent + 1, plays(SET_SND_BUBBLE_BREAK));
     EXPECT_EQ(caught, plays(SET_SND_BUBBLE));
     carried->rocket = nullptr;
@@ -96,9 +96,9 @@ TEST_F(BubbleSystemTest, AHazardBurstsTheBubbleOfTheCandyItBreaksAndSparesACandy
                                   "<bubble x=\"250\" y=\"40\"/>",
                                   "<sock x=\"250\" y=\"150\" angle=\"-90\" group=\"1\"/>", c.hazard});
         Candy* candy = levelCore(scene).candies->objectAtIndex(0);
-        candy->bubble = scene->system<BubbleSystem>().list()->objectAtIndex(0);
+        candy->bubble = sceneSystem<BubbleSystem>(scene).list()->objectAtIndex(0);
         if (c.inSock)
-            candy->teleportSock = scene->system<SockSystem>().list()->objectAtIndex(0);
+            candy->teleportSock = sceneSystem<SockSystem>(scene).list()->objectAtIndex(0);
         const int bursts = plays(SET_SND_BUBBLE_BREAK);
         placeCandy(scene, 0, Vector{320, 600}, Vector{0, 0});
         scene->update(1.0f / 60);

@@ -51,26 +51,26 @@ TEST_F(ClockSteps, AHeldClocksHandTurnsTheShorterWayAtMost160DegreesAStep)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
         GameScene* scene = level({MAP_SIZE, CREATURE, "<clock x=\"160\" y=\"100\"/>"});
-        Clock* clock = scene->system<ClockSystem>().list()->objectAtIndex(0);
+        Clock* clock = sceneSystem<ClockSystem>(scene).list()->objectAtIndex(0);
         clock->hand->rotation = 0;
-        ClockSystemTestAccess::setHeld(scene->system<ClockSystem>(), true);
+        ClockSystemTestAccess::setHeld(sceneSystem<ClockSystem>(scene), true);
         // The hand points where the finger is: the finger's direction is 90 degrees behind.
         clock->lastAngle = static_cast<float>((c.target - 90) * M_PI / 180);
         scene->update(1.0f / 60);
         EXPECT_NEAR(c.turn, clock->hand->rotation, 0.01);
-        EXPECT_NEAR(c.turn, scene->system<ClockSystem>().turn(), 0.01);
-        EXPECT_EQ(c.turn != 0, scene->system<ClockSystem>().soundPlaying());
-        ClockSystemTestAccess::setHeld(scene->system<ClockSystem>(), false);
+        EXPECT_NEAR(c.turn, sceneSystem<ClockSystem>(scene).turn(), 0.01);
+        EXPECT_EQ(c.turn != 0, sceneSystem<ClockSystem>(scene).soundPlaying());
+        ClockSystemTestAccess::setHeld(sceneSystem<ClockSystem>(scene), false);
         scene->update(1.0f / 60);
-        EXPECT_FALSE(scene->system<ClockSystem>().soundPlaying());
+        EXPECT_FALSE(sceneSystem<ClockSystem>(scene).soundPlaying());
     }
 }
 
 TEST_F(ClockSteps, WholeTurnsOfTheClockCountInEitherDirection)
 {
     GameScene* scene = level({MAP_SIZE, CREATURE, "<clock x=\"160\" y=\"100\"/>"});
-    Clock* clock = scene->system<ClockSystem>().list()->objectAtIndex(0);
-    ClockSystemTestAccess::setHeld(scene->system<ClockSystem>(), true);
+    Clock* clock = sceneSystem<ClockSystem>(scene).list()->objectAtIndex(0);
+    ClockSystemTestAccess::setHeld(sceneSystem<ClockSystem>(scene), true);
     auto turnTo = [&](float degrees) {
         clock->lastAngle = static_cast<float>((degrees - 90) * M_PI / 180);
         scene->update(1.0f / 60);
@@ -78,11 +78,11 @@ TEST_F(ClockSteps, WholeTurnsOfTheClockCountInEitherDirection)
     for (float a : {120.0f, 240.0f, 0.0f, 120.0f})
         turnTo(a);
     EXPECT_EQ(1, testsupport::AchievementRecord::steps("acFullClockCW20"));
-    EXPECT_NEAR(120, scene->system<ClockSystem>().turn(), 0.01);
+    EXPECT_NEAR(120, sceneSystem<ClockSystem>(scene).turn(), 0.01);
     for (float a : {0.0f, 240.0f, 120.0f, 0.0f, 240.0f})
         turnTo(a);
     EXPECT_EQ(1, testsupport::AchievementRecord::steps("acFullClockCCW20"));
-    EXPECT_NEAR(-120, scene->system<ClockSystem>().turn(), 0.01);
+    EXPECT_NEAR(-120, sceneSystem<ClockSystem>(scene).turn(), 0.01);
 }
 
 TEST_F(ClockSteps, AFingerTurningAClockStepsTheMoversOfEveryKindAlongTheirPaths)
@@ -95,11 +95,11 @@ TEST_F(ClockSteps, AFingerTurningAClockStepsTheMoversOfEveryKindAlongTheirPaths)
                               "<sock x=\"20\" y=\"380\" angle=\"-90\" group=\"1\" path=\"50,0\" moveSpeed=\"40\"/>",
                               "<hiddenElement x=\"20\" y=\"440\" path=\"50,0\" moveSpeed=\"40\"/>",
                               "<spike1 x=\"250\" y=\"200\" size=\"1\" angle=\"0\"/>"});
-    std::vector<GameObject*> movers = {scene->system<SpikeSystem>().list()->objectAtIndex(0),
-                                       scene->system<BouncerSystem>().list()->objectAtIndex(0),
-                                       scene->system<StarSystem>().list()->objectAtIndex(0), scene->system<SockSystem>().list()->objectAtIndex(0),
-                                       scene->system<HiddenElementSystem>().list()->objectAtIndex(0)};
-    GameObject* still = scene->system<SpikeSystem>().list()->objectAtIndex(1);
+    std::vector<GameObject*> movers = {sceneSystem<SpikeSystem>(scene).list()->objectAtIndex(0),
+                                       sceneSystem<BouncerSystem>(scene).list()->objectAtIndex(0),
+                                       sceneSystem<StarSystem>(scene).list()->objectAtIndex(0), sceneSystem<SockSystem>(scene).list()->objectAtIndex(0),
+                                       sceneSystem<HiddenElementSystem>(scene).list()->objectAtIndex(0)};
+    GameObject* still = sceneSystem<SpikeSystem>(scene).list()->objectAtIndex(1);
     std::vector<float> start;
     for (GameObject* o : movers)
         start.push_back(o->x);
@@ -114,25 +114,25 @@ TEST_F(ClockSteps, AFingerTurningAClockStepsTheMoversOfEveryKindAlongTheirPaths)
     run.run(3);
     for (size_t k = 0; k < movers.size(); k++)
         EXPECT_GT(movers[k]->x, start[k] + 10) << "a quarter-turn is a second of the path: " << k;
-    EXPECT_NEAR(90, scene->system<ClockSystem>().list()->objectAtIndex(0)->hand->rotation, 0.01);
+    EXPECT_NEAR(90, sceneSystem<ClockSystem>(scene).list()->objectAtIndex(0)->hand->rotation, 0.01);
     run.run(20);
     for (size_t k = 0; k < movers.size(); k++)
         EXPECT_NEAR(start[k], movers[k]->x, 0.5) << "turned back, back where they were: " << k;
     EXPECT_FLOAT_EQ(stillX, still->x);
-    EXPECT_FALSE(scene->system<ClockSystem>().soundPlaying()) << "let go";
+    EXPECT_FALSE(sceneSystem<ClockSystem>(scene).soundPlaying()) << "let go";
 }
 
 TEST_F(ClockTouches, AFingerOnAClockTurnsItWhereverItGoesAndNeverCuts)
 {
     level(vMap({"<clock x=\"160\" y=\"350\"/>"}));
-    Clock* clock = scene->system<ClockSystem>().list()->objectAtIndex(0);
+    Clock* clock = sceneSystem<ClockSystem>(scene).list()->objectAtIndex(0);
     const Vector c = clock->getPos();
     const Vector at = boxCentre(clock);
-    ClockSystemTestAccess::setTurn(scene->system<ClockSystem>(), 12);
+    ClockSystemTestAccess::setTurn(sceneSystem<ClockSystem>(scene), 12);
     EXPECT_TRUE(down(at.x + 20, at.y));
-    EXPECT_TRUE(scene->system<ClockSystem>().held());
+    EXPECT_TRUE(sceneSystem<ClockSystem>(scene).held());
     EXPECT_EQ(0, clock->touchIndex);
-    EXPECT_EQ(0, scene->system<ClockSystem>().turn());
+    EXPECT_EQ(0, sceneSystem<ClockSystem>(scene).turn());
     EXPECT_FLOAT_EQ(static_cast<float>(std::atan2(at.y - c.y, at.x + 20 - c.x)), clock->lastAngle);
 
     move(40, 300);
@@ -146,7 +146,7 @@ TEST_F(ClockTouches, AFingerOnAClockTurnsItWhereverItGoesAndNeverCuts)
 
     up(600, 300);
     EXPECT_EQ(-1, clock->touchIndex);
-    EXPECT_FALSE(scene->system<ClockSystem>().held());
+    EXPECT_FALSE(sceneSystem<ClockSystem>(scene).held());
 }
 
 TEST_F(ClockTouches, AClockTurnStepsAMoverBothWays)
@@ -160,20 +160,20 @@ TEST_F(ClockTouches, AClockTurnStepsAMoverBothWays)
     o->setMover(m);
     m->release();
 
-    scene->system<ClockSystem>().handleClockMover(o, 45);
+    sceneSystem<ClockSystem>(scene).handleClockMover(o, 45);
     EXPECT_FLOAT_EQ(50, o->x) << "half a second of travel";
     EXPECT_DOUBLE_EQ(45, m->angle);
     EXPECT_FLOAT_EQ(45, o->rotation);
 
-    scene->system<ClockSystem>().handleClockMover(o, -45);
+    sceneSystem<ClockSystem>(scene).handleClockMover(o, -45);
     EXPECT_TRUE(m->reverse);
     EXPECT_FLOAT_EQ(0, o->x) << "half a second back";
     EXPECT_DOUBLE_EQ(0, m->angle) << "turned -45 at rotate speed 90";
 
-    scene->system<ClockSystem>().handleClockMover(o, 45);
+    sceneSystem<ClockSystem>(scene).handleClockMover(o, 45);
     EXPECT_FALSE(m->reverse) << "forward again";
     o->rotateWithBB(0);
-    scene->system<ClockSystem>().handleClockMover(o, 45);
+    sceneSystem<ClockSystem>(scene).handleClockMover(o, 45);
     EXPECT_FLOAT_EQ(m->angle, o->rotation) << "through the rotated box";
     EXPECT_TRUE(o->rotatedBB);
 }

@@ -65,7 +65,7 @@ TEST_F(SceneCreatures, TheBasicCreatureWearsItsCostumesAndStandsOnThePacksSuppor
 {
     playLevel(3, 2);
     GameScene* scene = loaded(mapOf({MAP_SIZE, "<target targetType=\"basic\" x=\"160.8\" y=\"400\"/>"}), 3);
-    Wumpet* creature = scene->system<Creatures>().basicWumpet();
+    Wumpet* creature = sceneSystem<Creatures>(scene).basicWumpet();
     ASSERT_NE(nullptr, creature);
     for (int i = 0; i < Wumpet::PACKS; i++)
         EXPECT_NE(nullptr, creature->packs[i]) << i;
@@ -80,17 +80,17 @@ TEST_F(SceneCreatures, TheBasicCreatureWearsItsCostumesAndStandsOnThePacksSuppor
     }
     EXPECT_TRUE(look->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE));
     EXPECT_FLOAT_EQ(320.0f, creature->x) << "an int position";
-    EXPECT_FLOAT_EQ(800.0f, scene->system<Creatures>().basicSupport()->y);
+    EXPECT_FLOAT_EQ(800.0f, sceneSystem<Creatures>(scene).basicSupport()->y);
     EXPECT_FLOAT_EQ(215.0f, creature->bb.x);
     EXPECT_EQ(SceneState::Play, levelCore(scene).sceneState) << "no appearance: play starts at once";
 
-    BaseElement* shadow = scene->system<Creatures>().basicSupport()->getChildWithName(str("shadow"));
+    BaseElement* shadow = sceneSystem<Creatures>(scene).basicSupport()->getChildWithName(str("shadow"));
     ASSERT_NE(nullptr, shadow);
     const RGBAColor pack3{115 / 255.0f, 19 / 255.0f, 0, 1};
     EXPECT_FLOAT_EQ(pack3.r, shadow->color.r);
-    EXPECT_FLOAT_EQ(pack3.g, scene->system<Creatures>().supportColor().g);
-    EXPECT_NE(nullptr, scene->system<Creatures>().wumpetGlow());
-    EXPECT_FALSE(scene->system<Creatures>().wumpetGlow()->visible) << "the glow starts off";
+    EXPECT_FLOAT_EQ(pack3.g, sceneSystem<Creatures>(scene).supportColor().g);
+    EXPECT_NE(nullptr, sceneSystem<Creatures>(scene).wumpetGlow());
+    EXPECT_FALSE(sceneSystem<Creatures>(scene).wumpetGlow()->visible) << "the glow starts off";
 }
 
 TEST_F(SceneCreatures, TheFirstLevelOfAVisitHasTheAppearanceOnlyOnItsFirstLoad)
@@ -101,11 +101,11 @@ TEST_F(SceneCreatures, TheFirstLevelOfAVisitHasTheAppearanceOnlyOnItsFirstLoad)
     GameScene* scene = newScene(0);
     ASSERT_TRUE(load(scene, mapOf({MAP_SIZE, CREATURE})));
     EXPECT_EQ((std::vector<std::string>{"hint off", "superpower off"}), screen.calls);
-    EXPECT_FALSE(scene->system<Creatures>().basicWumpet()->currentPack->visible);
-    ASSERT_NE(nullptr, scene->system<Creatures>().farewellAnimation());
-    EXPECT_TRUE(hasPart(scene->system<Creatures>().farewellAnimation(), 70));
-    EXPECT_FLOAT_EQ(780.0f, scene->system<Creatures>().farewellAnimation()->y) << "the flash a little above the creature";
-    EXPECT_NE(nullptr, scene->system<Creatures>().farewellEffect());
+    EXPECT_FALSE(sceneSystem<Creatures>(scene).basicWumpet()->currentPack->visible);
+    ASSERT_NE(nullptr, sceneSystem<Creatures>(scene).farewellAnimation());
+    EXPECT_TRUE(hasPart(sceneSystem<Creatures>(scene).farewellAnimation(), 70));
+    EXPECT_FLOAT_EQ(780.0f, sceneSystem<Creatures>(scene).farewellAnimation()->y) << "the flash a little above the creature";
+    EXPECT_NE(nullptr, sceneSystem<Creatures>(scene).farewellEffect());
     EXPECT_EQ(4, levelCore(scene).dispatcher->dispatches->count()) << "appear, spiral, flash and sound";
     EXPECT_EQ(SceneState::Locked, levelCore(scene).sceneState) << "locked until the appearance ends";
     EXPECT_FALSE(levelCore(scene).firstMapLoad);
@@ -114,8 +114,8 @@ TEST_F(SceneCreatures, TheFirstLevelOfAVisitHasTheAppearanceOnlyOnItsFirstLoad)
     screen.hintInUse = true;
     ASSERT_TRUE(load(scene, mapOf({MAP_SIZE, CREATURE})));
     EXPECT_TRUE(screen.calls.empty()) << "a restart has no appearance";
-    EXPECT_TRUE(scene->system<Creatures>().basicWumpet()->currentPack->visible);
-    EXPECT_EQ(nullptr, scene->system<Creatures>().farewellAnimation());
+    EXPECT_TRUE(sceneSystem<Creatures>(scene).basicWumpet()->currentPack->visible);
+    EXPECT_EQ(nullptr, sceneSystem<Creatures>(scene).farewellAnimation());
     EXPECT_EQ(0, levelCore(scene).dispatcher->dispatches->count());
     EXPECT_EQ(SceneState::Play, levelCore(scene).sceneState);
     EXPECT_FALSE(button->getTouchModeValue(YTOUCH_TOUCHABLE)) << "the superpower waits while a hint plays";
@@ -127,7 +127,7 @@ TEST_F(SceneCreatures, TheFirstLevelOfAVisitHasTheAppearanceOnlyOnItsFirstLoad)
     playLevel(0, 4);
     GameScene* other = newScene(0);
     ASSERT_TRUE(load(other, mapOf({MAP_SIZE, CREATURE})));
-    EXPECT_EQ(nullptr, other->system<Creatures>().farewellAnimation());
+    EXPECT_EQ(nullptr, sceneSystem<Creatures>(other).farewellAnimation());
     screen.superpowerButton = nullptr;
 }
 
@@ -167,12 +167,12 @@ TEST_F(SceneCreatures, EachLookHasItsAnimationsAndSounds)
                                          "<target targetType=\"special\" x=\"20\" y=\"400\" targetLook=\"" +
                                              std::to_string(c.targetLook) + "\"/>"}),
                                   c.pack);
-        EXPECT_EQ(c.look, scene->system<Creatures>().ancestorLook());
-        EXPECT_EQ(c.anims, std::vector<int>(scene->system<Creatures>().ancestorAnims(),
-                                            scene->system<Creatures>().ancestorAnims() + ANCESTOR_ANIMS));
-        EXPECT_EQ(c.sounds, std::vector<int>(scene->system<Creatures>().ancestorSounds(),
-                                             scene->system<Creatures>().ancestorSounds() + ANCESTOR_SOUNDS));
-        FlashAnimation* figure = scene->system<Creatures>().ancestorWumpet()->currentPack;
+        EXPECT_EQ(c.look, sceneSystem<Creatures>(scene).ancestorLook());
+        EXPECT_EQ(c.anims, std::vector<int>(sceneSystem<Creatures>(scene).ancestorAnims(),
+                                            sceneSystem<Creatures>(scene).ancestorAnims() + ANCESTOR_ANIMS));
+        EXPECT_EQ(c.sounds, std::vector<int>(sceneSystem<Creatures>(scene).ancestorSounds(),
+                                             sceneSystem<Creatures>(scene).ancestorSounds() + ANCESTOR_SOUNDS));
+        FlashAnimation* figure = sceneSystem<Creatures>(scene).ancestorWumpet()->currentPack;
         EXPECT_TRUE(hasPart(figure, c.element));
         EXPECT_TRUE(figure->isTimelineAtIndexPlaying(c.anims[ANCESTOR_ANIM_IDLE]));
         EXPECT_EQ(LOOP_REPLAY, figure->getTimeline(c.anims[ANCESTOR_ANIM_SLEEP])->timelineLoopType);
@@ -185,32 +185,32 @@ TEST_F(SceneCreatures, SupportsByPack)
     // Pack 4's support opens its lid: the lid is its child 0, the shadow after it.
     playLevel(4, 1);
     GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE}), 4);
-    EXPECT_TRUE(hasPart(scene->system<Creatures>().basicSupport()->getChild(0), 235));
-    EXPECT_EQ(scene->system<Creatures>().basicSupport()->getChildWithName(str("shadow")),
-              scene->system<Creatures>().basicSupport()->getChild(1));
+    EXPECT_TRUE(hasPart(sceneSystem<Creatures>(scene).basicSupport()->getChild(0), 235));
+    EXPECT_EQ(sceneSystem<Creatures>(scene).basicSupport()->getChildWithName(str("shadow")),
+              sceneSystem<Creatures>(scene).basicSupport()->getChild(1));
     playLevel(3, 1);
     scene = loaded(mapOf({MAP_SIZE, CREATURE}), 3);
-    EXPECT_EQ(scene->system<Creatures>().basicSupport()->getChildWithName(str("shadow")),
-              scene->system<Creatures>().basicSupport()->getChild(0));
-    EXPECT_TRUE(scene->system<Creatures>().basicSupport()->passTransformationsToChildren);
+    EXPECT_EQ(sceneSystem<Creatures>(scene).basicSupport()->getChildWithName(str("shadow")),
+              sceneSystem<Creatures>(scene).basicSupport()->getChild(0));
+    EXPECT_TRUE(sceneSystem<Creatures>(scene).basicSupport()->passTransformationsToChildren);
 
     // Pack 5's support keeps its transformations; its ancestor stands higher on a lower support,
     // and the basic creature's support shrinks beside it.
     playLevel(5, 1);
     scene = loaded(mapOf({MAP_SIZE, CREATURE, "<target targetType=\"special\" x=\"20\" y=\"400\"/>"}), 5);
-    EXPECT_FALSE(scene->system<Creatures>().basicSupport()->passTransformationsToChildren);
-    EXPECT_FLOAT_EQ(804.0f, scene->system<Creatures>().ancestorSupport()->y);
-    EXPECT_FLOAT_EQ(110.0f, scene->system<Creatures>().ancestorWumpet()->bb.y);
-    EXPECT_FLOAT_EQ(0.87f, scene->system<Creatures>().basicSupport()->scaleX);
-    EXPECT_FLOAT_EQ(805.0f, scene->system<Creatures>().basicSupport()->y);
+    EXPECT_FALSE(sceneSystem<Creatures>(scene).basicSupport()->passTransformationsToChildren);
+    EXPECT_FLOAT_EQ(804.0f, sceneSystem<Creatures>(scene).ancestorSupport()->y);
+    EXPECT_FLOAT_EQ(110.0f, sceneSystem<Creatures>(scene).ancestorWumpet()->bb.y);
+    EXPECT_FLOAT_EQ(0.87f, sceneSystem<Creatures>(scene).basicSupport()->scaleX);
+    EXPECT_FLOAT_EQ(805.0f, sceneSystem<Creatures>(scene).basicSupport()->y);
 
     // That follows this map's own ancestor, not the one of the level before.
     ASSERT_TRUE(load(scene, mapOf({MAP_SIZE, CREATURE})));
-    EXPECT_FLOAT_EQ(1.0f, scene->system<Creatures>().basicSupport()->scaleX);
-    EXPECT_FLOAT_EQ(800.0f, scene->system<Creatures>().basicSupport()->y);
+    EXPECT_FLOAT_EQ(1.0f, sceneSystem<Creatures>(scene).basicSupport()->scaleX);
+    EXPECT_FLOAT_EQ(800.0f, sceneSystem<Creatures>(scene).basicSupport()->y);
     // Nor on the order of the creatures in the map.
     ASSERT_TRUE(load(scene, mapOf({MAP_SIZE, "<target targetType=\"special\" x=\"20\" y=\"400\"/>", CREATURE})));
-    EXPECT_FLOAT_EQ(0.87f, scene->system<Creatures>().basicSupport()->scaleX);
+    EXPECT_FLOAT_EQ(0.87f, sceneSystem<Creatures>(scene).basicSupport()->scaleX);
 }
 
 } // namespace

@@ -44,8 +44,8 @@ protected:
         return loaded(mapOf({MAP_SIZE, CREATURE, ANCESTOR, "<candy candyNumber=\"first\" x=\"300\" y=\"10\"/>",
                              "<grab x=\"300\" y=\"5\" radius=\"-1\" length=\"10\" candyNumber=\"first\"/>"}));
     }
-    static FlashAnimation* basic(GameScene* s) { return s->system<Creatures>().basicWumpet()->currentPack; }
-    static FlashAnimation* ancestor(GameScene* s) { return s->system<Creatures>().ancestorWumpet()->currentPack; }
+    static FlashAnimation* basic(GameScene* s) { return sceneSystem<Creatures>(s).basicWumpet()->currentPack; }
+    static FlashAnimation* ancestor(GameScene* s) { return sceneSystem<Creatures>(s).ancestorWumpet()->currentPack; }
     static void playOnly(FlashAnimation* look, int scene)
     {
         look->stopAllTimelines();
@@ -82,10 +82,10 @@ TEST_F(SceneAnimations, ALossFailsTheCreaturesThatAreAwakeAndUnshielded)
         {"both awake", [](GameScene*) {}, true, true},
         {"the creature asleep", [](GameScene* s) { playOnly(basic(s), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SLEEP); },
          false, true},
-        {"the creature behind the shield", [](GameScene* s) { ShieldTriggerSystemTestAccess::setShieldedTarget(s->system<ShieldTriggerSystem>(), 0); }, false, true},
+        {"the creature behind the shield", [](GameScene* s) { ShieldTriggerSystemTestAccess::setShieldedTarget(sceneSystem<ShieldTriggerSystem>(s), 0); }, false, true},
         {"the ancestor asleep",
-         [](GameScene* s) { playOnly(ancestor(s), s->system<Creatures>().ancestorAnims()[ANCESTOR_ANIM_SLEEP]); }, true, false},
-        {"the ancestor behind the shield", [](GameScene* s) { ShieldTriggerSystemTestAccess::setShieldedTarget(s->system<ShieldTriggerSystem>(), 1); }, true, false},
+         [](GameScene* s) { playOnly(ancestor(s), sceneSystem<Creatures>(s).ancestorAnims()[ANCESTOR_ANIM_SLEEP]); }, true, false},
+        {"the ancestor behind the shield", [](GameScene* s) { ShieldTriggerSystemTestAccess::setShieldedTarget(sceneSystem<ShieldTriggerSystem>(s), 1); }, true, false},
     };
     for (const Case& c : cases) {
         GameScene* scene = level();
@@ -125,15 +125,15 @@ TEST_F(SceneAnimations, TheDelayedAnimationsByName)
          }},
         {Creatures::DELAYED_ANIM_WUMPET_SPIRAL, [](GameScene*) {},
          [](GameScene* s) {
-             ASSERT_NE(nullptr, s->system<Creatures>().spiralFlash());
-             EXPECT_FLOAT_EQ(s->system<Creatures>().basicWumpet()->x - 15, s->system<Creatures>().spiralFlash()->x);
-             EXPECT_FLOAT_EQ(s->system<Creatures>().basicWumpet()->y - 120, s->system<Creatures>().spiralFlash()->y);
+             ASSERT_NE(nullptr, sceneSystem<Creatures>(s).spiralFlash());
+             EXPECT_FLOAT_EQ(sceneSystem<Creatures>(s).basicWumpet()->x - 15, sceneSystem<Creatures>(s).spiralFlash()->x);
+             EXPECT_FLOAT_EQ(sceneSystem<Creatures>(s).basicWumpet()->y - 120, sceneSystem<Creatures>(s).spiralFlash()->y);
          }},
         {Creatures::DELAYED_ANIM_WUMPET_SCREEN_FLASH, [](GameScene*) {},
          [](GameScene* s) {
-             ASSERT_NE(nullptr, s->system<Creatures>().screenFlash());
-             EXPECT_FLOAT_EQ(ScreenSizeMgr::FULL_SCREEN.x, s->system<Creatures>().screenFlash()->width);
-             EXPECT_EQ(0.0f, s->system<Creatures>().screenFlash()->color.a) << "white for 0.1 s, from clear";
+             ASSERT_NE(nullptr, sceneSystem<Creatures>(s).screenFlash());
+             EXPECT_FLOAT_EQ(ScreenSizeMgr::FULL_SCREEN.x, sceneSystem<Creatures>(s).screenFlash()->width);
+             EXPECT_EQ(0.0f, sceneSystem<Creatures>(s).screenFlash()->color.a) << "white for 0.1 s, from clear";
          }},
         {Creatures::DELAYED_ANIM_WUMPET_SOUND_APPEAR, [](GameScene*) {},
          [this](GameScene*) { EXPECT_EQ(1, plays(SET_SND_MONSTER_SPIRAL_OUT)); }},
@@ -141,41 +141,41 @@ TEST_F(SceneAnimations, TheDelayedAnimationsByName)
          [this](GameScene*) { EXPECT_EQ(1, plays(SET_SND_MONSTER_SPIRAL_IN)); }},
         {Creatures::DELAYED_ANIM_WUMPET_ANCESTOR_FAIL, [](GameScene*) {},
          [this](GameScene* s) {
-             EXPECT_TRUE(ancestor(s)->isTimelineAtIndexPlaying(s->system<Creatures>().ancestorAnims()[ANCESTOR_ANIM_FAIL]));
+             EXPECT_TRUE(ancestor(s)->isTimelineAtIndexPlaying(sceneSystem<Creatures>(s).ancestorAnims()[ANCESTOR_ANIM_FAIL]));
              EXPECT_EQ(1, plays(VIKING_FAIL_SOUND));
          }},
         {Creatures::DELAYED_ANIM_WUMPET_ANCESTOR_EXCITED, [](GameScene*) {},
          [this](GameScene* s) {
-             EXPECT_TRUE(ancestor(s)->isTimelineAtIndexPlaying(s->system<Creatures>().ancestorAnims()[ANCESTOR_ANIM_EXCITED]));
+             EXPECT_TRUE(ancestor(s)->isTimelineAtIndexPlaying(sceneSystem<Creatures>(s).ancestorAnims()[ANCESTOR_ANIM_EXCITED]));
              EXPECT_EQ(1, plays(VIKING_EXCITED_SOUND));
          }},
-        {Creatures::DELAYED_ANIM_WUMPET_ANCESTOR_EXCITED, [](GameScene* s) { ShieldTriggerSystemTestAccess::setShieldedTarget(s->system<ShieldTriggerSystem>(), 1); },
+        {Creatures::DELAYED_ANIM_WUMPET_ANCESTOR_EXCITED, [](GameScene* s) { ShieldTriggerSystemTestAccess::setShieldedTarget(sceneSystem<ShieldTriggerSystem>(s), 1); },
          [this](GameScene* s) { EXPECT_EQ(0, plays(VIKING_EXCITED_SOUND)) << "behind the shield"; }},
-        {Creatures::DELAYED_ANIM_WUMPET_ANCESTOR_CHAT, [](GameScene* s) { CreaturesTestAccess::setChatPending(s->system<Creatures>(), true); },
+        {Creatures::DELAYED_ANIM_WUMPET_ANCESTOR_CHAT, [](GameScene* s) { CreaturesTestAccess::setChatPending(sceneSystem<Creatures>(s), true); },
          [this](GameScene* s) {
-             EXPECT_FALSE(s->system<Creatures>().chatPending());
-             EXPECT_TRUE(ancestor(s)->isTimelineAtIndexPlaying(s->system<Creatures>().ancestorAnims()[ANCESTOR_ANIM_CHAT]));
+             EXPECT_FALSE(sceneSystem<Creatures>(s).chatPending());
+             EXPECT_TRUE(ancestor(s)->isTimelineAtIndexPlaying(sceneSystem<Creatures>(s).ancestorAnims()[ANCESTOR_ANIM_CHAT]));
              EXPECT_EQ(1, plays(VIKING_CHAT_SOUND));
          }},
         {Creatures::DELAYED_ANIM_WUMPET_ANCESTOR_CHAT, [](GameScene*) {},
          [this](GameScene*) { EXPECT_EQ(0, plays(VIKING_CHAT_SOUND)) << "no chat pending"; }},
         {Creatures::DELAYED_ANIM_WUMPET_ORIGINAL_CHAT,
          [](GameScene* s) {
-             CreaturesTestAccess::setChatPending(s->system<Creatures>(), true);
-             CreaturesTestAccess::setChatDirection(s->system<Creatures>(), 3);
+             CreaturesTestAccess::setChatPending(sceneSystem<Creatures>(s), true);
+             CreaturesTestAccess::setChatDirection(sceneSystem<Creatures>(s), 3);
          },
          [this](GameScene* s) {
-             EXPECT_FALSE(s->system<Creatures>().chatPending());
+             EXPECT_FALSE(sceneSystem<Creatures>(s).chatPending());
              EXPECT_TRUE(basic(s)->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHAT_TOP));
              EXPECT_EQ(1, plays(SET_SND_MONSTER_GREETING));
          }},
         {Creatures::DELAYED_ANIM_WUMPET_ORIGINAL_CHAT,
          [](GameScene* s) {
-             CreaturesTestAccess::setChatPending(s->system<Creatures>(), true);
-             CreaturesTestAccess::setChatDirection(s->system<Creatures>(), 1);
-             SuperpowerSystemTestAccess::setPowers(s->system<SuperpowerSystem>(), 1);
+             CreaturesTestAccess::setChatPending(sceneSystem<Creatures>(s), true);
+             CreaturesTestAccess::setChatDirection(sceneSystem<Creatures>(s), 1);
+             SuperpowerSystemTestAccess::setPowers(sceneSystem<SuperpowerSystem>(s), 1);
          },
-         [](GameScene* s) { EXPECT_TRUE(s->system<Creatures>().chatPending()) << "not with superpowers on"; }},
+         [](GameScene* s) { EXPECT_TRUE(sceneSystem<Creatures>(s).chatPending()) << "not with superpowers on"; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name->asUtf8());
@@ -212,7 +212,7 @@ TEST_F(SceneAnimations, TheCreaturesAnimationsChainIntoOneAnother)
         {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_MOUTH_CLOSE, nullptr, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_IDLE2},
         {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_IDLE, nullptr, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_IDLE2},
         {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_HAT_ON_IDLE, nullptr, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_IDLE2},
-        {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_HAT_ON_IDLE, [](GameScene* s) { CreaturesTestAccess::setSleepAfterHat(s->system<Creatures>(), true); },
+        {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_HAT_ON_IDLE, [](GameScene* s) { CreaturesTestAccess::setSleepAfterHat(sceneSystem<Creatures>(s), true); },
          FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP},
         {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_CHEW_TO_SLEEP, nullptr, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP},
         {FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP2, nullptr, FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP},
@@ -229,9 +229,9 @@ TEST_F(SceneAnimations, TheCreaturesAnimationsChainIntoOneAnother)
 
     // Envy ends with the mouth shut; DISAPPEAR's end brings the result 2 s later.
     GameScene* scene = level();
-    CreaturesTestAccess::setBasicMouthOpen(scene->system<Creatures>(), true);
+    CreaturesTestAccess::setBasicMouthOpen(sceneSystem<Creatures>(scene), true);
     finish(scene, basic(scene), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_ENVY);
-    EXPECT_FALSE(scene->system<Creatures>().basicMouthOpen());
+    EXPECT_FALSE(sceneSystem<Creatures>(scene).basicMouthOpen());
     finish(scene, basic(scene), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_DISAPPEAR);
     ASSERT_EQ(1, levelCore(scene).dispatcher->dispatches->count());
     EXPECT_EQ(GameScene::gameWon, levelCore(scene).dispatcher->dispatches->objectAtIndex(0)->function);
@@ -252,10 +252,10 @@ TEST_F(SceneAnimations, TheAncestorsAnimationsChainIntoOneAnother)
         {ANCESTOR_ANIM_MOUTH_CLOSE, nullptr, ANCESTOR_ANIM_PUZZLED},
         {ANCESTOR_ANIM_CHEW_TO_SLEEP, nullptr, ANCESTOR_ANIM_SLEEP},
         {ANCESTOR_ANIM_CHEW, nullptr, ANCESTOR_ANIM_IDLE},
-        {ANCESTOR_ANIM_CHEW, [](GameScene* s) { CreaturesTestAccess::setAncestorAte(s->system<Creatures>(), true); }, ANCESTOR_ANIM_CHEW_TO_SLEEP},
+        {ANCESTOR_ANIM_CHEW, [](GameScene* s) { CreaturesTestAccess::setAncestorAte(sceneSystem<Creatures>(s), true); }, ANCESTOR_ANIM_CHEW_TO_SLEEP},
         {ANCESTOR_ANIM_CHEW,
          [](GameScene* s) {
-             CreaturesTestAccess::setAncestorAte(s->system<Creatures>(), true);
+             CreaturesTestAccess::setAncestorAte(sceneSystem<Creatures>(s), true);
              levelCore(s).levelWon = true;
          },
          ANCESTOR_ANIM_CHEW},
@@ -265,9 +265,9 @@ TEST_F(SceneAnimations, TheAncestorsAnimationsChainIntoOneAnother)
         GameScene* scene = level();
         if (c.setUp)
             c.setUp(scene);
-        playOnly(ancestor(scene), scene->system<Creatures>().ancestorAnims()[c.ended]);
-        finish(scene, ancestor(scene), scene->system<Creatures>().ancestorAnims()[c.ended]);
-        EXPECT_TRUE(ancestor(scene)->isTimelineAtIndexPlaying(scene->system<Creatures>().ancestorAnims()[c.next]));
+        playOnly(ancestor(scene), sceneSystem<Creatures>(scene).ancestorAnims()[c.ended]);
+        finish(scene, ancestor(scene), sceneSystem<Creatures>(scene).ancestorAnims()[c.ended]);
+        EXPECT_TRUE(ancestor(scene)->isTimelineAtIndexPlaying(sceneSystem<Creatures>(scene).ancestorAnims()[c.next]));
     }
 }
 
@@ -282,8 +282,8 @@ TEST_F(SceneAnimations, TheAppearanceHandsThePlayOverWhenNoOldTouchIsDown)
         EXPECT_EQ(touched ? SceneState::WaitingForTouchEnd : SceneState::Play, levelCore(scene).sceneState);
         const std::vector<std::string> buttonsOn = {"hint on", "superpower on"};
         EXPECT_EQ(touched ? std::vector<std::string>() : buttonsOn, screen.calls);
-        EXPECT_TRUE(scene->system<Creatures>().chatPending()) << "the ancestor greets the creature";
-        EXPECT_TRUE(ancestor(scene)->isTimelineAtIndexPlaying(scene->system<Creatures>().ancestorAnims()[ANCESTOR_ANIM_CHAT]));
+        EXPECT_TRUE(sceneSystem<Creatures>(scene).chatPending()) << "the ancestor greets the creature";
+        EXPECT_TRUE(ancestor(scene)->isTimelineAtIndexPlaying(sceneSystem<Creatures>(scene).ancestorAnims()[ANCESTOR_ANIM_CHAT]));
         EXPECT_EQ(1u, pending(scene, Creatures::DELAYED_ANIM_WUMPET_ORIGINAL_CHAT).size());
     }
 }
@@ -291,27 +291,27 @@ TEST_F(SceneAnimations, TheAppearanceHandsThePlayOverWhenNoOldTouchIsDown)
 TEST_F(SceneAnimations, IdleCyclesCountDownToAGreetingOrAVariation)
 {
     GameScene* scene = level();
-    CreaturesTestAccess::setGreetingPending(scene->system<Creatures>(), true);
-    CreaturesTestAccess::setBasicIdleCountdown(scene->system<Creatures>(), 2);
+    CreaturesTestAccess::setGreetingPending(sceneSystem<Creatures>(scene), true);
+    CreaturesTestAccess::setBasicIdleCountdown(sceneSystem<Creatures>(scene), 2);
     keyFrame(scene, basic(scene), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE, 0);
-    EXPECT_EQ(2, scene->system<Creatures>().basicIdleCountdown()) << "only key frame 1 counts";
+    EXPECT_EQ(2, sceneSystem<Creatures>(scene).basicIdleCountdown()) << "only key frame 1 counts";
     keyFrame(scene, basic(scene), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE);
-    EXPECT_EQ(1, scene->system<Creatures>().basicIdleCountdown());
+    EXPECT_EQ(1, sceneSystem<Creatures>(scene).basicIdleCountdown());
     keyFrame(scene, basic(scene), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE);
-    EXPECT_FALSE(scene->system<Creatures>().greetingPending());
+    EXPECT_FALSE(sceneSystem<Creatures>(scene).greetingPending());
     EXPECT_TRUE(basic(scene)->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_GREETING));
-    EXPECT_GE(scene->system<Creatures>().basicIdleCountdown(), 5);
-    EXPECT_LE(scene->system<Creatures>().basicIdleCountdown(), 20);
+    EXPECT_GE(sceneSystem<Creatures>(scene).basicIdleCountdown(), 5);
+    EXPECT_LE(sceneSystem<Creatures>(scene).basicIdleCountdown(), 20);
 
     // Without a chat the creature varies its idle; after the win nothing counts.
-    CreaturesTestAccess::setBasicIdleCountdown(scene->system<Creatures>(), 1);
+    CreaturesTestAccess::setBasicIdleCountdown(sceneSystem<Creatures>(scene), 1);
     keyFrame(scene, basic(scene), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE);
     EXPECT_TRUE(basic(scene)->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE2) ||
                 basic(scene)->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE3));
     levelCore(scene).levelWon = true;
-    const int left = scene->system<Creatures>().basicIdleCountdown();
+    const int left = sceneSystem<Creatures>(scene).basicIdleCountdown();
     keyFrame(scene, basic(scene), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_IDLE);
-    EXPECT_EQ(left, scene->system<Creatures>().basicIdleCountdown());
+    EXPECT_EQ(left, sceneSystem<Creatures>(scene).basicIdleCountdown());
 }
 
 TEST_F(SceneAnimations, ASleepingCreatureSnoresOnEverySecondBreath)

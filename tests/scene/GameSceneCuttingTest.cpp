@@ -154,13 +154,13 @@ TEST_F(SceneCutting, StrongRopesGiveWayOnlyToSuperpowersAndAThrownLassoAlways)
     for (int powers : {0, 5}) {
         level(unbreakable);
         ASSERT_TRUE(rope(0)->isUnBreakable());
-        SuperpowerSystemTestAccess::setPowers(scene->system<SuperpowerSystem>(), powers);
+        SuperpowerSystemTestAccess::setPowers(sceneSystem<SuperpowerSystem>(scene), powers);
         stroke({{40, 300}, {300, 300}});
         EXPECT_EQ(powers != 0, isCut(rope(0))) << "an unbreakable rope, superpowers " << powers;
 
         level(joined);
         ASSERT_FALSE(levelCore(scene).connectingRopeBreakable);
-        SuperpowerSystemTestAccess::setPowers(scene->system<SuperpowerSystem>(), powers);
+        SuperpowerSystemTestAccess::setPowers(sceneSystem<SuperpowerSystem>(scene), powers);
         stroke({{320, 300}, {320, 500}});
         EXPECT_EQ(powers != 0, isCut(levelCore(scene).connectingRope)) << "the map's joining rope, superpowers " << powers;
     }

@@ -78,10 +78,10 @@ TEST_F(SceneDeterminism, EveryLoadSeedsTheLevelsStreamAndDrawingNeverDrawsFromIt
 {
     GameScene* scene = loaded(mapOf(LEVEL));
     const LevelRandom afterLoad = levelCore(scene).levelRandom;
-    const int countdown = scene->system<Creatures>().basicIdleCountdown();
+    const int countdown = sceneSystem<Creatures>(scene).basicIdleCountdown();
     levelCore(scene).levelRandom.next();
     GameScene* again = loaded(mapOf(LEVEL));
-    EXPECT_EQ(countdown, again->system<Creatures>().basicIdleCountdown());
+    EXPECT_EQ(countdown, sceneSystem<Creatures>(again).basicIdleCountdown());
     LevelRandom copy = afterLoad;
     EXPECT_EQ(copy.next(), LevelRandom(levelCore(again).levelRandom).next());
     ASSERT_TRUE(load(scene, mapOf(LEVEL)));

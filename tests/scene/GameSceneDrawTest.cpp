@@ -156,9 +156,9 @@ TEST_F(SceneDrawing, EveryKindShowsItsOwnArtWhereItStands)
     restest::LanguageScope language("en");
     GameScene* s = level(EVERY_KIND);
     // Faded in, as they are a moment into the level.
-    s->system<WaterSystem>().element()->color = RGBAColor{1, 1, 1, 1};
-    s->system<TutorialSystem>().backTutorialImages()->objectAtIndex(0)->color = RGBAColor{1, 1, 1, 1};
-    HiddenElement* flower = s->system<HiddenElementSystem>().list()->objectAtIndex(0);
+    sceneSystem<WaterSystem>(s).element()->color = RGBAColor{1, 1, 1, 1};
+    sceneSystem<TutorialSystem>(s).backTutorialImages()->objectAtIndex(0)->color = RGBAColor{1, 1, 1, 1};
+    HiddenElement* flower = sceneSystem<HiddenElementSystem>(s).list()->objectAtIndex(0);
     flower->showBlueStar();
     flower->update(1, 1, false, true);
     trail(s, {{120, 870}, {250, 870}, {390, 870}, {520, 870}});
@@ -167,7 +167,7 @@ TEST_F(SceneDrawing, EveryKindShowsItsOwnArtWhereItStands)
 
     // The bubble's front is half transparent over its back.
     const Pixel front = testsupport::storedTexel(art(SET_IMG_OBJ_BUBBLE_ATTACHED, 0), 0.5f);
-    const Pixel back = art(SET_IMG_OBJ_BUBBLE_ATTACHED, s->system<BubbleSystem>().list()->objectAtIndex(0)->backImage->quadToDraw);
+    const Pixel back = art(SET_IMG_OBJ_BUBBLE_ATTACHED, sceneSystem<BubbleSystem>(s).list()->objectAtIndex(0)->backImage->quadToDraw);
     struct Case {
         const char* kind;
         float x, y;
@@ -243,8 +243,8 @@ TEST_F(SceneDrawing, LayersOverlapInTheirOrder)
         });
     };
     auto nothing = [](GameScene*) {};
-    auto inFanStream = [](GameScene* s) { s->system<StarSystem>().list()->objectAtIndex(0)->inFanStream = true; };
-    auto waterIn = [](GameScene* s) { s->system<WaterSystem>().element()->color = RGBAColor{1, 1, 1, 1}; };
+    auto inFanStream = [](GameScene* s) { sceneSystem<StarSystem>(s).list()->objectAtIndex(0)->inFanStream = true; };
+    auto waterIn = [](GameScene* s) { sceneSystem<WaterSystem>(s).element()->color = RGBAColor{1, 1, 1, 1}; };
     auto swiped = [](GameScene* s) { trail(s, {{220, 480}, {290, 480}, {350, 480}, {420, 480}}); };
     const Expect white = is(Pixel{255, 255, 255, 255});
     const std::string candy = "<candy x=\"160\" y=\"240\" candyNumber=\"first\"/>";
@@ -270,7 +270,7 @@ TEST_F(SceneDrawing, LayersOverlapInTheirOrder)
          onCandy(0, -10), candyHalf, {320, 400}, is(DRAWN)},
         {"a candy over the rocket carrying it", {candy, "<rocket x=\"100\" y=\"100\" angle=\"0\"/>"},
          [](GameScene* s) {
-             Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(0);
+             Rocket* r = sceneSystem<RocketSystem>(s).rockets()->objectAtIndex(0);
              r->state = ROCKET_FLYING;
              levelCore(s).candies->objectAtIndex(0)->rocket = r;
          },
@@ -351,7 +351,7 @@ TEST_F(SceneDrawing, AFansAirShowsExactlyWhereItBlows)
         std::snprintf(fan, sizeof fan, "<fan x=\"%g\" y=\"%g\" angle=\"%g\" angleLength=\"%g\" length=\"%g\"/>",
                       apexX / 2, apexY / 2, c.angle, c.opening, c.reach);
         GameScene* s = level({CREATURE_AT_BOTTOM, fan});
-        Fan* f = s->system<FanSystem>().list()->objectAtIndex(0);
+        Fan* f = sceneSystem<FanSystem>(s).list()->objectAtIndex(0);
         if (c.turnedTo >= 0)
             f->rotation = c.turnedTo;
         gl.clear(0, 0, 0, 1);
@@ -505,8 +505,8 @@ TEST_F(SceneDrawing, HalfTransparentArtAndFadedElementsBlendWithinOneStep)
     }
     path->update(0);
     const PathDrawer::Dot& far = path->dots[static_cast<size_t>(path->dotCount - 1)];
-    s->system<PumpSystem>().list()->objectAtIndex(0)->color = RGBAColor{1, 1, 1, 0.5f};
-    s->system<Creatures>().basicSupport()->color = RGBAColor{1, 1, 1, 0.5f};
+    sceneSystem<PumpSystem>(s).list()->objectAtIndex(0)->color = RGBAColor{1, 1, 1, 0.5f};
+    sceneSystem<Creatures>(s).basicSupport()->color = RGBAColor{1, 1, 1, 0.5f};
     drawFrame(s);
 
     const Pixel dst = background();
@@ -514,7 +514,7 @@ TEST_F(SceneDrawing, HalfTransparentArtAndFadedElementsBlendWithinOneStep)
         return Pixel{byte(c.r * ca + d.r * da), byte(c.g * ca + d.g * da), byte(c.b * ca + d.b * da), 255};
     };
     const Pixel bubbleFront = testsupport::storedTexel(art(SET_IMG_OBJ_BUBBLE_ATTACHED, 0), 0.5f);
-    const Pixel bubbleBack = art(SET_IMG_OBJ_BUBBLE_ATTACHED, s->system<BubbleSystem>().list()->objectAtIndex(0)->backImage->quadToDraw);
+    const Pixel bubbleBack = art(SET_IMG_OBJ_BUBBLE_ATTACHED, sceneSystem<BubbleSystem>(s).list()->objectAtIndex(0)->backImage->quadToDraw);
     const Pixel dot = testsupport::storedTexel(art(testsupport::LEVEL_ART_POLLEN, 0), 0.5f);
     struct Case {
         const char* what;
@@ -540,7 +540,7 @@ TEST_F(SceneDrawing, WhatASockHoldsOrCandiesDisabledHideIsNotDrawn)
                                               "<sock x=\"40\" y=\"400\" group=\"0\"/>"};
     auto flying = [this, &objects]() {
         GameScene* s = level(objects);
-        Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(0);
+        Rocket* r = sceneSystem<RocketSystem>(s).rockets()->objectAtIndex(0);
         r->state = ROCKET_FLYING;
         levelCore(s).candies->objectAtIndex(0)->rocket = r;
         return s;
@@ -549,7 +549,7 @@ TEST_F(SceneDrawing, WhatASockHoldsOrCandiesDisabledHideIsNotDrawn)
     const Pixel rocket = art(SET_IMG_OBJ_ROCKET, 10);
 
     GameScene* inSock = flying();
-    levelCore(inSock).candies->objectAtIndex(0)->teleportSock = inSock->system<SockSystem>().list()->objectAtIndex(0);
+    levelCore(inSock).candies->objectAtIndex(0)->teleportSock = sceneSystem<SockSystem>(inSock).list()->objectAtIndex(0);
     drawFrame(inSock);
     EXPECT_TRUE(pixelNear(background(), at(320, 480))) << "neither the candy in the sock nor its rocket";
     EXPECT_TRUE(pixelNear(background(), at(380, 480)));
@@ -572,8 +572,8 @@ TEST_F(SceneDrawing, AnExplodedBombShowsUntilItsDebrisComes)
 {
     res()->remove(150); // no explosion over it
     GameScene* s = level({"<bomb x=\"160\" y=\"240\"/>"});
-    Bomb* bomb = s->system<BombSystem>().list()->objectAtIndex(0);
-    s->system<BombSystem>().boomBoomBomb(bomb, 1.0f / 60);
+    Bomb* bomb = sceneSystem<BombSystem>(s).list()->objectAtIndex(0);
+    sceneSystem<BombSystem>(s).boomBoomBomb(bomb, 1.0f / 60);
     const Vector at{bomb->x, bomb->y};
     drawFrame(s);
     EXPECT_TRUE(pixelNear(art(SET_IMG_OBJ_BOMB, 0), this->at(at.x, at.y))) << "exploded, still drawn";
@@ -586,7 +586,7 @@ TEST_F(SceneDrawing, AnExplodedBombShowsUntilItsDebrisComes)
 TEST_F(SceneDrawing, ASockIsDrawnHigherWithoutMovingIt)
 {
     GameScene* s = level({"<sock x=\"40\" y=\"300\" group=\"0\"/>"});
-    Sock* sock = s->system<SockSystem>().list()->objectAtIndex(0);
+    Sock* sock = sceneSystem<SockSystem>(s).list()->objectAtIndex(0);
     // Values that y - 50 + 50 would not give back.
     for (float y : {600.1f, 0.3f, -7.77f, 1e-4f}) {
         sock->y = y;
@@ -600,19 +600,19 @@ TEST_F(SceneDrawing, HolesInTheListsAndMissingElementsAreSkipped)
     GameScene* s = level({"<candy x=\"160\" y=\"240\" candyNumber=\"second\"/>"});
     // Empty entries in the lists (the candies' first slot is one already); no creature, water,
     // joining rope or effect elements.
-    s->system<TutorialSystem>().tutorialImages()->setObjectAt(nullptr, 2);
-    s->system<RocketSystem>().rockets()->setObjectAt(nullptr, 3);
-    s->system<BombSystem>().list()->setObjectAt(nullptr, 1);
+    sceneSystem<TutorialSystem>(s).tutorialImages()->setObjectAt(nullptr, 2);
+    sceneSystem<RocketSystem>(s).rockets()->setObjectAt(nullptr, 3);
+    sceneSystem<BombSystem>(s).list()->setObjectAt(nullptr, 1);
     levelCore(s).grabs->setObjectAt(nullptr, 1);
-    s->system<StarSystem>().list()->setObjectAt(nullptr, 1);
-    s->system<SnailSystem>().list()->setObjectAt(nullptr, 1);
-    s->system<BubbleSystem>().list()->setObjectAt(nullptr, 1);
+    sceneSystem<StarSystem>(s).list()->setObjectAt(nullptr, 1);
+    sceneSystem<SnailSystem>(s).list()->setObjectAt(nullptr, 1);
+    sceneSystem<BubbleSystem>(s).list()->setObjectAt(nullptr, 1);
     levelCore(s).pathDrawers->setObjectAt(nullptr, 1);
-    s->system<SockSystem>().list()->setObjectAt(nullptr, 1);
-    SuperpowerSystemTestAccess::releaseEffects(s->system<SuperpowerSystem>());
+    sceneSystem<SockSystem>(s).list()->setObjectAt(nullptr, 1);
+    SuperpowerSystemTestAccess::releaseEffects(sceneSystem<SuperpowerSystem>(s));
     releaseAndClear(levelCore(s).curtains);
-    ASSERT_EQ(nullptr, s->system<Creatures>().basicWumpet());
-    ASSERT_EQ(nullptr, s->system<WaterSystem>().element());
+    ASSERT_EQ(nullptr, sceneSystem<Creatures>(s).basicWumpet());
+    ASSERT_EQ(nullptr, sceneSystem<WaterSystem>(s).element());
     drawFrame(s);
     EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
     EXPECT_TRUE(pixelNear(art(SET_IMG_OBJ_CANDY_01, 2), at(320, 480))) << "the candy in slot 1, none in slot 0";
@@ -624,7 +624,7 @@ TEST_F(SceneDrawing, ArtThatDidNotLoadIsNotDrawnAndTheRestIs)
         res()->remove(id);
     GameScene* s = level({CREATURE_AT_BOTTOM, "<candy x=\"160\" y=\"240\" candyNumber=\"first\"/>",
                           "<rocket x=\"60\" y=\"100\" angle=\"0\"/>", "<bomb x=\"260\" y=\"100\"/>"});
-    s->system<BombSystem>().boomBoomBomb(s->system<BombSystem>().list()->objectAtIndex(0), 1.0f / 60);
+    sceneSystem<BombSystem>(s).boomBoomBomb(sceneSystem<BombSystem>(s).list()->objectAtIndex(0), 1.0f / 60);
     drawFrame(s);
     EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
     EXPECT_TRUE(pixelNear(background(), at(120, 200))) << "no rocket";
@@ -647,7 +647,7 @@ TEST_F(SceneDrawing, DrawingChangesNothingTheRulesRead)
                     "<grab x=\"80\" y=\"20\" radius=\"-1\" length=\"60\" candyNumber=\"second\" gun=\"true\"/>"});
     auto start = [&] {
         GameScene* s = level(objects);
-        Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(0);
+        Rocket* r = sceneSystem<RocketSystem>(s).rockets()->objectAtIndex(0);
         r->state = ROCKET_FLYING;
         levelCore(s).candies->objectAtIndex(0)->rocket = r;
         return s;

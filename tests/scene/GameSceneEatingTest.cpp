@@ -43,20 +43,20 @@ TEST_F(SceneEating, AMouthOpensForCandiesZeroAndOneAndClosesASecondAfterTheyGo)
         GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, c.object}));
         hold(scene, c.slot, Vector{MOUTH.x + 139.9f, MOUTH.y});
         scene->update(1.0f / 60);
-        EXPECT_EQ(c.opens, scene->system<Creatures>().basicMouthOpen()) << c.object;
+        EXPECT_EQ(c.opens, sceneSystem<Creatures>(scene).basicMouthOpen()) << c.object;
         if (!c.opens)
             continue;
-        EXPECT_TRUE(playing(scene->system<Creatures>().basicWumpet(), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_MOUTH_OPEN));
+        EXPECT_TRUE(playing(sceneSystem<Creatures>(scene).basicWumpet(), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_MOUTH_OPEN));
         EXPECT_EQ(1, plays(SET_SND_MONSTER_OPEN));
         // Away: the mouth closes once the second of frames' time has run out.
         hold(scene, c.slot, Vector{MOUTH.x + 140, MOUTH.y});
         for (int i = 0; i < 3; i++)
             scene->update(0.25f);
-        EXPECT_TRUE(scene->system<Creatures>().basicMouthOpen());
+        EXPECT_TRUE(sceneSystem<Creatures>(scene).basicMouthOpen());
         scene->update(0.25f);
-        EXPECT_FALSE(scene->system<Creatures>().basicMouthOpen());
+        EXPECT_FALSE(sceneSystem<Creatures>(scene).basicMouthOpen());
         EXPECT_EQ(1, plays(SET_SND_MONSTER_CLOSE));
-        EXPECT_TRUE(playing(scene->system<Creatures>().basicWumpet(), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_MOUTH_CLOSE));
+        EXPECT_TRUE(playing(sceneSystem<Creatures>(scene).basicWumpet(), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_MOUTH_CLOSE));
         sound.sounds->calls.clear();
         sound.sounds->playCounts.clear();
     }
@@ -72,12 +72,12 @@ TEST_F(SceneEating, AnyCandyNearKeepsTheMouthOpenButADiscoBallDoesNot)
         hold(scene, 0, Vector{MOUTH.x + 100, MOUTH.y - 50});
         hold(scene, other, Vector{MOUTH.x - 100, MOUTH.y - 50});
         scene->update(1.0f / 60);
-        ASSERT_TRUE(scene->system<Creatures>().basicMouthOpen());
+        ASSERT_TRUE(sceneSystem<Creatures>(scene).basicMouthOpen());
         hold(scene, 0, Vector{MOUTH.x + 300, MOUTH.y - 100});
         for (int i = 0; i < 4; i++)
             scene->update(0.25f);
-        EXPECT_EQ(!disco, scene->system<Creatures>().basicMouthOpen()) << (disco ? "a disco ball" : "a candy");
-        EXPECT_EQ(!disco, scene->system<Creatures>().canCloseMouth(scene->system<Creatures>().basicWumpet()) == false);
+        EXPECT_EQ(!disco, sceneSystem<Creatures>(scene).basicMouthOpen()) << (disco ? "a disco ball" : "a candy");
+        EXPECT_EQ(!disco, sceneSystem<Creatures>(scene).canCloseMouth(sceneSystem<Creatures>(scene).basicWumpet()) == false);
     }
 }
 
@@ -90,11 +90,11 @@ TEST_F(SceneEating, ACreatureEatsOneCandyTheFirstInSlotOrder)
     hold(scene, 1, MOUTH);
     scene->syncDrawState();
     scene->update(1.0f / 60);
-    EXPECT_TRUE(scene->system<Creatures>().basicAte());
+    EXPECT_TRUE(sceneSystem<Creatures>(scene).basicAte());
     EXPECT_EQ(nullptr, levelCore(scene).candies->objectAtIndex(0));
     EXPECT_NE(nullptr, levelCore(scene).candies->objectAtIndex(1)) << "one a creature";
     EXPECT_EQ(0, levelCore(scene).decidedStep) << "the ancestor has not eaten";
-    EXPECT_TRUE(playing(scene->system<Creatures>().basicWumpet(), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW));
+    EXPECT_TRUE(playing(sceneSystem<Creatures>(scene).basicWumpet(), FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW));
     EXPECT_EQ(1, plays(SET_SND_MONSTER_CHEWING));
     EXPECT_EQ(1, levelCore(scene).candiesEaten);
 }
@@ -104,15 +104,15 @@ TEST_F(SceneEating, BehindTheShieldOrWithTimeStoppedNothingIsEaten)
     for (int shielded : {0, 1}) {
         GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"1\" y=\"1\"/>"}));
         if (shielded)
-            ShieldTriggerSystemTestAccess::setShieldedTarget(scene->system<ShieldTriggerSystem>(), 0);
+            ShieldTriggerSystemTestAccess::setShieldedTarget(sceneSystem<ShieldTriggerSystem>(scene), 0);
         else
             levelCore(scene).timeStopped = true;
         hold(scene, 0, MOUTH);
         scene->syncDrawState();
         scene->update(1.0f / 60);
-        EXPECT_FALSE(scene->system<Creatures>().basicAte()) << shielded;
+        EXPECT_FALSE(sceneSystem<Creatures>(scene).basicAte()) << shielded;
         EXPECT_NE(nullptr, levelCore(scene).candies->objectAtIndex(0));
-        EXPECT_EQ(!shielded, scene->system<Creatures>().basicMouthOpen()) << "with time stopped the mouth still opens";
+        EXPECT_EQ(!shielded, sceneSystem<Creatures>(scene).basicMouthOpen()) << "with time stopped the mouth still opens";
     }
 }
 
@@ -162,11 +162,11 @@ TEST_F(SceneEating, TheAncestorsFirstPassWithThreeCandyObjectsOrMoreIsAChew)
         if (objects == 3)
             map.push_back("<discoball ballNumber=\"first\" x=\"200\" y=\"10\"/>");
         GameScene* scene = loaded(mapOf(map));
-        EXPECT_TRUE(scene->system<Creatures>().ancestorStarted());
-        FlashAnimation* look = scene->system<Creatures>().ancestorWumpet()->currentPack;
-        EXPECT_EQ(objects == 3, look->isTimelineAtIndexPlaying(scene->system<Creatures>().ancestorAnims()[ANCESTOR_ANIM_CHEW]))
+        EXPECT_TRUE(sceneSystem<Creatures>(scene).ancestorStarted());
+        FlashAnimation* look = sceneSystem<Creatures>(scene).ancestorWumpet()->currentPack;
+        EXPECT_EQ(objects == 3, look->isTimelineAtIndexPlaying(sceneSystem<Creatures>(scene).ancestorAnims()[ANCESTOR_ANIM_CHEW]))
             << objects;
-        EXPECT_FALSE(scene->system<Creatures>().ancestorAte());
+        EXPECT_FALSE(sceneSystem<Creatures>(scene).ancestorAte());
     }
 }
 
@@ -184,7 +184,7 @@ TEST_F(SceneEating, TheAncestorsCandyCountsForAChallenge)
     scene->syncDrawState();
     scene->update(1.0f / 60);
     Rewards::sharedRewards()->setActiveChallenge(nullptr);
-    EXPECT_TRUE(scene->system<Creatures>().ancestorAte());
+    EXPECT_TRUE(sceneSystem<Creatures>(scene).ancestorAte());
     ASSERT_EQ(1u, challenge.actions.size());
     EXPECT_EQ(4, challenge.actions[0].type);
     EXPECT_EQ(2, challenge.actions[0].pack);

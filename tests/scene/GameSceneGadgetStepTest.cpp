@@ -120,7 +120,7 @@ protected:
     {
         const int superpowers = f.superpowers;
         run.at(0, [superpowers](GameScene* s) {
-            SuperpowerSystemTestAccess::setPowers(s->system<SuperpowerSystem>(), superpowers);
+            SuperpowerSystemTestAccess::setPowers(sceneSystem<SuperpowerSystem>(s), superpowers);
         });
         if (f.cutFrame >= 0)
             run.at(f.cutFrame, [](GameScene* s) { cutRope(s, 0); });
@@ -180,7 +180,7 @@ TEST_F(GadgetStep, ASpikeThatBreaksTheCandyEndsTheStep)
 {
     // The pump's count-down runs after the spikes: it misses the step that broke the candy.
     GameScene* scene = level(overCreature({SPIKE_ON_FALL_LINE, "<pump x=\"20\" y=\"20\" angle=\"0\"/>"}));
-    Pump* pump = scene->system<PumpSystem>().list()->objectAtIndex(0);
+    Pump* pump = sceneSystem<PumpSystem>(scene).list()->objectAtIndex(0);
     pump->touchTimer = 100;
     testsupport::SceneRun run(scene, &screen);
     run.at(scenetest::GADGET_CUT_FRAME, [](GameScene* s) { cutRope(s, 0); });
@@ -196,31 +196,31 @@ TEST_F(GadgetStep, ALaserThatBreaksTheCandyEndsTheStepAfterItsSound)
 {
     GameScene* scene = level(overCreature({"<laser x=\"10\" y=\"300\" angle=\"90\"/>"}));
     // The disco loop's fade-in (the laser's sound) climbs every step it runs, silently below 0.
-    LaserMusic& music = scene->system<LaserSystem>().music();
+    LaserMusic& music = sceneSystem<LaserSystem>(scene).music();
     music.musicCrossOver = -1000;
     music.desiredMusicCrossOver = 1;
     // The creature's glow, holding, counts down in a later stage.
-    ASSERT_NE(nullptr, scene->system<Creatures>().wumpetGlow());
-    scene->system<Creatures>().wumpetGlow()->updateable = true;
-    CreaturesTestAccess::setGlowState(scene->system<Creatures>(), 4);
-    CreaturesTestAccess::setGlowTimer(scene->system<Creatures>(), 100);
+    ASSERT_NE(nullptr, sceneSystem<Creatures>(scene).wumpetGlow());
+    sceneSystem<Creatures>(scene).wumpetGlow()->updateable = true;
+    CreaturesTestAccess::setGlowState(sceneSystem<Creatures>(scene), 4);
+    CreaturesTestAccess::setGlowTimer(sceneSystem<Creatures>(scene), 100);
     testsupport::SceneRun run(scene, &screen);
     run.at(scenetest::GADGET_CUT_FRAME, [](GameScene* s) { cutRope(s, 0); });
     int brokeAt = -1;
     while (brokeAt < 0 && run.frames < 600) {
         const float sound = music.musicCrossOver;
-        const float glow = scene->system<Creatures>().glowTimer();
+        const float glow = sceneSystem<Creatures>(scene).glowTimer();
         run.frame();
         if (!scene->getCandyMatPoint(0)) {
             brokeAt = run.frames - 1;
             EXPECT_FLOAT_EQ(sound + 1.0f / 60, music.musicCrossOver) << "the laser's sound ran in the breaking step";
-            EXPECT_EQ(glow, scene->system<Creatures>().glowTimer()) << "nothing after it did";
+            EXPECT_EQ(glow, sceneSystem<Creatures>(scene).glowTimer()) << "nothing after it did";
         } else {
-            ASSERT_LT(scene->system<Creatures>().glowTimer(), glow) << "frame " << run.frames - 1;
+            ASSERT_LT(sceneSystem<Creatures>(scene).glowTimer(), glow) << "frame " << run.frames - 1;
         }
     }
     ASSERT_GE(brokeAt, 0);
-    EXPECT_TRUE(scene->system<LaserSystem>().brokeCandy());
+    EXPECT_TRUE(sceneSystem<LaserSystem>(scene).brokeCandy());
     run.runToResult(600);
     EXPECT_TRUE(run.lost());
 }
@@ -241,17 +241,17 @@ TEST_F(GadgetStep, OnePointMoversLonelySocksAndSharedNumbersPlayWithoutHarm)
                               "<clock x=\"300\" y=\"40\"/>", "<bomb bombNumber=\"first\" x=\"20\" y=\"100\"/>",
                               "<bomb bombNumber=\"first\" x=\"300\" y=\"100\"/>", "<axe axeNumber=\"second\" x=\"40\" y=\"60\"/>",
                               "<axe axeNumber=\"second\" x=\"290\" y=\"60\"/>"});
-    ASSERT_EQ(2, scene->system<BombSystem>().list()->count());
-    EXPECT_EQ(scene->system<BombSystem>().list()->objectAtIndex(0)->pointIndex, scene->system<BombSystem>().list()->objectAtIndex(1)->pointIndex);
-    ClockSystemTestAccess::setHeld(scene->system<ClockSystem>(), true);
-    Clock* clock = scene->system<ClockSystem>().list()->objectAtIndex(0);
+    ASSERT_EQ(2, sceneSystem<BombSystem>(scene).list()->count());
+    EXPECT_EQ(sceneSystem<BombSystem>(scene).list()->objectAtIndex(0)->pointIndex, sceneSystem<BombSystem>(scene).list()->objectAtIndex(1)->pointIndex);
+    ClockSystemTestAccess::setHeld(sceneSystem<ClockSystem>(scene), true);
+    Clock* clock = sceneSystem<ClockSystem>(scene).list()->objectAtIndex(0);
     for (int i = 0; i < 400; i++) {
         clock->lastAngle = static_cast<float>(i % 7);
         scene->update(1.0f / 60);
     }
-    EXPECT_EQ(0, scene->system<AxeSystem>().list()->count()) << "both fell off the screen and left";
-    EXPECT_EQ(0, scene->system<BombSystem>().list()->count());
-    EXPECT_EQ(SOCK_READY, scene->system<SockSystem>().list()->objectAtIndex(0)->state) << "a lonely sock keeps what falls in";
+    EXPECT_EQ(0, sceneSystem<AxeSystem>(scene).list()->count()) << "both fell off the screen and left";
+    EXPECT_EQ(0, sceneSystem<BombSystem>(scene).list()->count());
+    EXPECT_EQ(SOCK_READY, sceneSystem<SockSystem>(scene).list()->objectAtIndex(0)->state) << "a lonely sock keeps what falls in";
     EXPECT_EQ(32u, scene->stateDigest().size());
 }
 
@@ -278,17 +278,17 @@ TEST_F(GadgetStep, ABombOffTheScreenLeavesUnlessAReplayOrAFanHoldsIt)
         if (c.fan)
             objects.push_back("<fan x=\"20\" y=\"470\" angle=\"180\" angleLength=\"60\" length=\"5000\"/>");
         GameScene* scene = level(objects);
-        Rocket* rocket = scene->system<RocketSystem>().rockets()->objectAtIndex(0);
-        scene->system<BombSystem>().list()->objectAtIndex(0)->rocket = rocket;
+        Rocket* rocket = sceneSystem<RocketSystem>(scene).rockets()->objectAtIndex(0);
+        sceneSystem<BombSystem>(scene).list()->objectAtIndex(0)->rocket = rocket;
         screen.replaying = c.replaying;
         // Two seconds: well off the screen, still in the fan's reach.
         for (int i = 0; i < 120; i++)
             scene->update(1.0f / 60);
         screen.replaying = false;
-        EXPECT_EQ(c.bombsLeft, scene->system<BombSystem>().list()->count());
+        EXPECT_EQ(c.bombsLeft, sceneSystem<BombSystem>(scene).list()->count());
         EXPECT_EQ(c.bombsLeft ? ROCKET_IDLE : ROCKET_EXHAUSTED, rocket->state) << "its rocket goes with it";
         if (c.bombsLeft)
-            scene->system<BombSystem>().list()->objectAtIndex(0)->rocket = nullptr;
+            sceneSystem<BombSystem>(scene).list()->objectAtIndex(0)->rocket = nullptr;
     }
 }
 

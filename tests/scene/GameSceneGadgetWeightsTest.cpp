@@ -103,7 +103,7 @@ protected:
     {
         const int superpowers = f.superpowers;
         run.at(0, [superpowers](GameScene* s) {
-            SuperpowerSystemTestAccess::setPowers(s->system<SuperpowerSystem>(), superpowers);
+            SuperpowerSystemTestAccess::setPowers(sceneSystem<SuperpowerSystem>(s), superpowers);
         });
         if (f.cutFrame >= 0) {
             const int g = f.cutGrab;
@@ -118,7 +118,7 @@ protected:
         arm(run, f);
         if (f.tapFrame >= 0) {
             // A tap in the middle of the pump's box.
-            Pump* pump = scene->system<PumpSystem>().list()->objectAtIndex(0);
+            Pump* pump = sceneSystem<PumpSystem>(scene).list()->objectAtIndex(0);
             const float x = pump->drawX + pump->bb.x + pump->bb.w / 2;
             const float y = pump->drawY + pump->bb.y + pump->bb.h / 2;
             const std::string at = std::to_string(int(x)) + " " + std::to_string(int(y));
@@ -161,7 +161,7 @@ TEST_F(GadgetWeights, EveryFixturePlaysTheSameTwice)
         const auto armed = [&f](testsupport::SceneRun& run) {
             arm(run, f);
             if (f.tapFrame >= 0)
-                run.at(f.tapFrame, [](GameScene* s) { s->system<PumpSystem>().list()->objectAtIndex(0)->touchTimer = 0.05f; });
+                run.at(f.tapFrame, [](GameScene* s) { sceneSystem<PumpSystem>(s).list()->objectAtIndex(0)->touchTimer = 0.05f; });
         };
         EXPECT_EQ(digestsOf(f.objects, false, armed), digestsOf(f.objects, true, armed));
     }
@@ -190,9 +190,9 @@ TEST_F(GadgetWeights, AnAxeBreaksACandyInReachOrUnderSuperpowersPushesItApart)
         GameScene* s = level({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"20\" y=\"20\"/>",
                               "<discoball ballNumber=\"first\" x=\"300\" y=\"20\"/>",
                               "<axe axeNumber=\"first\" x=\"160\" y=\"20\"/>"});
-        SuperpowerSystemTestAccess::setPowers(s->system<SuperpowerSystem>(), c.superpowers);
+        SuperpowerSystemTestAccess::setPowers(sceneSystem<SuperpowerSystem>(s), c.superpowers);
         // Both at rest, level, in the middle of the screen; the other candy far off.
-        ConstraintedPoint* axe = s->system<AxeSystem>().list()->objectAtIndex(0)->point;
+        ConstraintedPoint* axe = sceneSystem<AxeSystem>(s).list()->objectAtIndex(0)->point;
         axe->pos = axe->prevPos = Vector{300, 500};
         axe->posDelta = axe->v = Vector{0, 0};
         placeCandy(s, c.slot, Vector{300 + c.distance, 500}, Vector{0, 0});
@@ -272,9 +272,9 @@ TEST_F(GadgetWeights, ARocketTakesBombsFirstOnlyWhenAskedAndNothingInAFansStream
             objects.push_back("<fan x=\"160\" y=\"300\" angle=\"0\" angleLength=\"60\" length=\"200\"/>");
         GameScene* scene = level(objects);
         scene->update(1.0f / 60);
-        Rocket* r = scene->system<RocketSystem>().rockets()->objectAtIndex(0);
+        Rocket* r = sceneSystem<RocketSystem>(scene).rockets()->objectAtIndex(0);
         EXPECT_EQ(c.candyCaught, levelCore(scene).candies->objectAtIndex(0)->rocket == r);
-        EXPECT_EQ(c.bombCaught, scene->system<BombSystem>().list()->objectAtIndex(0)->rocket == r);
+        EXPECT_EQ(c.bombCaught, sceneSystem<BombSystem>(scene).list()->objectAtIndex(0)->rocket == r);
     }
 }
 
@@ -298,12 +298,12 @@ TEST_F(GadgetWeights, BombsWithin80PixelsSetEachOtherOffAndASpikeSetsOneOff)
         std::vector<std::string> objects = {MAP_SIZE, CREATURE};
         objects.insert(objects.end(), c.objects.begin(), c.objects.end());
         GameScene* scene = level(objects);
-        EXPECT_EQ(c.exploded, scene->system<BombSystem>().list()->objectAtIndex(0)->exploded);
+        EXPECT_EQ(c.exploded, sceneSystem<BombSystem>(scene).list()->objectAtIndex(0)->exploded);
         const bool both = std::string(c.what) != "on a spike" && c.exploded;
-        EXPECT_EQ(both, scene->system<BombSystem>().list()->objectAtIndex(1)->exploded);
+        EXPECT_EQ(both, sceneSystem<BombSystem>(scene).list()->objectAtIndex(1)->exploded);
         for (int i = 0; i < 10; i++)
             scene->update(1.0f / 60);
-        EXPECT_EQ(c.exploded ? (both ? 0 : 1) : 2, scene->system<BombSystem>().list()->count()) << "gone a tenth of a second later";
+        EXPECT_EQ(c.exploded ? (both ? 0 : 1) : 2, sceneSystem<BombSystem>(scene).list()->count()) << "gone a tenth of a second later";
     }
 }
 
@@ -320,8 +320,8 @@ TEST_F(GadgetWeights, WaterLiftsBombsAndSpikesThrowThemBackButNotAxes)
     };
     auto weightPoint = [](GameScene* scene, bool bomb) -> ConstraintedPoint* {
         if (bomb)
-            return scene->system<BombSystem>().list()->objectAtIndex(0)->point;
-        return scene->system<AxeSystem>().list()->objectAtIndex(0)->point;
+            return sceneSystem<BombSystem>(scene).list()->objectAtIndex(0)->point;
+        return sceneSystem<AxeSystem>(scene).list()->objectAtIndex(0)->point;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.weight);
@@ -341,8 +341,8 @@ TEST_F(GadgetWeights, WaterLiftsBombsAndSpikesThrowThemBackButNotAxes)
         // The weight falls onto the spike with the powers on from the start.
         GameScene* scene =
             level({MAP_SIZE, CREATURE_RIGHT, c.weight, "<spike1 x=\"100\" y=\"410\" size=\"1\" angle=\"0\"/>"});
-        SuperpowerSystemTestAccess::setPowers(scene->system<SuperpowerSystem>(), 1);
-        Spike* spike = scene->system<SpikeSystem>().list()->objectAtIndex(0);
+        SuperpowerSystemTestAccess::setPowers(sceneSystem<SuperpowerSystem>(scene), 1);
+        Spike* spike = sceneSystem<SpikeSystem>(scene).list()->objectAtIndex(0);
         bool thrown = false;
         for (int i = 0; i < 30; i++) {
             scene->update(1.0f / 60);
@@ -361,8 +361,8 @@ TEST_F(GadgetWeights, UnderSuperpowersTheFourthContactStepInHalfASecondSlidesAnO
     // An axe held at rest on a flat bouncer, 93 px long, whose upper end is its left end.
     GameScene* scene = level({MAP_SIZE, CREATURE, "<bouncer1 x=\"160\" y=\"200\" size=\"1\" angle=\"0\"/>",
                               "<axe axeNumber=\"first\" x=\"20\" y=\"20\"/>"});
-    SuperpowerSystemTestAccess::setPowers(scene->system<SuperpowerSystem>(), 1);
-    ConstraintedPoint* p = scene->system<AxeSystem>().list()->objectAtIndex(0)->point;
+    SuperpowerSystemTestAccess::setPowers(sceneSystem<SuperpowerSystem>(scene), 1);
+    ConstraintedPoint* p = sceneSystem<AxeSystem>(scene).list()->objectAtIndex(0)->point;
     std::vector<float> slides;
     for (int i = 0; i < 5; i++) {
         p->pos = p->prevPos = Vector{320, 395};

@@ -58,10 +58,10 @@ TEST_F(SceneHandlers, TheScreenAreaAndItsMargins)
         {{2 * w + 0.01f, 0}, true, false}, {{3 * w + 0.01f, 0}, true, true},
     };
     for (const Case& c : cases) {
-        SuperpowerSystemTestAccess::setPowers(scene->system<SuperpowerSystem>(), 0);
+        SuperpowerSystemTestAccess::setPowers(sceneSystem<SuperpowerSystem>(scene), 0);
         EXPECT_EQ(c.out, scene->pointOutOfScreen(c.p, true)) << c.p.x << ", " << c.p.y;
         EXPECT_EQ(c.outX2, scene->pointOutOfScreen(c.p, false)) << c.p.x << ", " << c.p.y;
-        SuperpowerSystemTestAccess::setPowers(scene->system<SuperpowerSystem>(), 4);
+        SuperpowerSystemTestAccess::setPowers(sceneSystem<SuperpowerSystem>(scene), 4);
         EXPECT_EQ(c.outX2, scene->pointOutOfScreen(c.p, true)) << "superpower bit 2 " << c.p.x << ", " << c.p.y;
     }
 }
@@ -72,7 +72,7 @@ TEST_F(SceneHandlers, ACandyOffTheScreenIsLostUnlessASockIsSendingIt)
                                      "<sock x=\"10\" y=\"10\" group=\"1\"/>"}));
     ConstraintedPoint* p = scene->getCandyMatPoint(0);
     p->pos = Vector{320, 2000};
-    levelCore(scene).candies->objectAtIndex(0)->teleportSock = scene->system<SockSystem>().list()->objectAtIndex(0);
+    levelCore(scene).candies->objectAtIndex(0)->teleportSock = sceneSystem<SockSystem>(scene).list()->objectAtIndex(0);
     scene->checkCandyIsOutOfScreen();
     EXPECT_FALSE(levelCore(scene).inputLocked);
     EXPECT_NE(nullptr, levelCore(scene).candies->objectAtIndex(0));
@@ -189,7 +189,7 @@ TEST_F(SceneHandlers, WithTheMagnetOnFreeCandiesKeepTheirSpeedsAndTheFirstMeetin
     levelCore(scene).grabs->objectAtIndex(0)->rope->setCut(0);
     EXPECT_TRUE(scene->isCandyInFreeFall(b));
 
-    SwitchSystemTestAccess::setMagnetActive(scene->system<SwitchSystem>(), true);
+    SwitchSystemTestAccess::setMagnetActive(sceneSystem<SwitchSystem>(scene), true);
     achievements.clear();
     for (int k = 0; k < 2; k++) {
         a->pos = Vector{100, 100};
@@ -206,16 +206,16 @@ TEST_F(SceneHandlers, TheAntimagnetPushesNothingAtTheFingersPoint)
 {
     GameScene* scene = loaded(mapOf({MAP_SIZE, "<candy candyNumber=\"first\" x=\"100\" y=\"100\"/>",
                                      "<candy candyNumber=\"second\" x=\"200\" y=\"100\"/>"}));
-    ASSERT_NE(nullptr, scene->system<SuperpowerSystem>().antimagnetFlash());
-    SuperpowerSystemTestAccess::setPowers(scene->system<SuperpowerSystem>(), 4);
-    SuperpowerSystemTestAccess::setDrag(scene->system<SuperpowerSystem>(), true);
-    SuperpowerSystemTestAccess::setTimer(scene->system<SuperpowerSystem>(), 1);
+    ASSERT_NE(nullptr, sceneSystem<SuperpowerSystem>(scene).antimagnetFlash());
+    SuperpowerSystemTestAccess::setPowers(sceneSystem<SuperpowerSystem>(scene), 4);
+    SuperpowerSystemTestAccess::setDrag(sceneSystem<SuperpowerSystem>(scene), true);
+    SuperpowerSystemTestAccess::setTimer(sceneSystem<SuperpowerSystem>(scene), 1);
     levelCore(scene).touchActive[0] = true;
     levelCore(scene).prevTouchPos[0] = scene->getCandyMatPoint(0)->pos;
-    scene->system<SuperpowerSystem>().antimagnetFlash()->setPos(levelCore(scene).prevTouchPos[0]);
+    sceneSystem<SuperpowerSystem>(scene).antimagnetFlash()->setPos(levelCore(scene).prevTouchPos[0]);
     const float before = scene->getCandyMatPoint(1)->pos.x;
     scene->update(1.0f / 60);
-    EXPECT_TRUE(scene->system<SuperpowerSystem>().antimagnetFlash()->isActive);
+    EXPECT_TRUE(sceneSystem<SuperpowerSystem>(scene).antimagnetFlash()->isActive);
     EXPECT_FALSE(std::isnan(scene->getCandyMatPoint(0)->pos.x));
     EXPECT_GT(scene->getCandyMatPoint(1)->pos.x, before) << "the other is pushed away from the finger";
 }
@@ -254,7 +254,7 @@ TEST_F(SceneHandlers, BreakingACandyLosesTheLevelButADiscoBallOnlyGoes)
     scene->breakCandy(0, true);
     EXPECT_TRUE(levelCore(scene).inputLocked);
     EXPECT_EQ(levelCore(scene).stepCount, levelCore(scene).decidedStep);
-    GameObject* magnet = scene->system<SwitchSystem>().magnetSwitchers()->objectAtIndex(0);
+    GameObject* magnet = sceneSystem<SwitchSystem>(scene).magnetSwitchers()->objectAtIndex(0);
     EXPECT_FLOAT_EQ(0.33f, magnet->color.a);
     EXPECT_FALSE(magnet->getTouchModeValue(YTOUCH_TOUCHABLE));
 }

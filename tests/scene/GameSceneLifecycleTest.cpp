@@ -84,27 +84,27 @@ TEST_F(SceneLifecycle, EverySystemIsItsOwnAndTheScenes)
         EXPECT_TRUE(seen.insert(sceneSystem).second) << "a system handed out twice";
     };
     for (GameScene* s : {first, second}) {
-        reach(&s->system<ClockSystem>());
-        reach(&s->system<ShieldTriggerSystem>());
-        reach(&s->system<HiddenElementSystem>());
-        reach(&s->system<SwitchSystem>());
-        reach(&s->system<SpikeSystem>());
-        reach(&s->system<BouncerSystem>());
-        reach(&s->system<AxeSystem>());
-        reach(&s->system<BombSystem>());
-        reach(&s->system<LaserSystem>());
-        reach(&s->system<WaterSystem>());
-        reach(&s->system<FanSystem>());
-        reach(&s->system<BubbleSystem>());
-        reach(&s->system<SockSystem>());
-        reach(&s->system<PumpSystem>());
-        reach(&s->system<SnailSystem>());
-        reach(&s->system<RocketSystem>());
-        reach(&s->system<SuperpowerSystem>());
-        reach(&s->system<StarSystem>());
-        reach(&s->system<SnowflakeSystem>());
-        reach(&s->system<TutorialSystem>());
-        reach(&s->system<Creatures>());
+        reach(&sceneSystem<ClockSystem>(s));
+        reach(&sceneSystem<ShieldTriggerSystem>(s));
+        reach(&sceneSystem<HiddenElementSystem>(s));
+        reach(&sceneSystem<SwitchSystem>(s));
+        reach(&sceneSystem<SpikeSystem>(s));
+        reach(&sceneSystem<BouncerSystem>(s));
+        reach(&sceneSystem<AxeSystem>(s));
+        reach(&sceneSystem<BombSystem>(s));
+        reach(&sceneSystem<LaserSystem>(s));
+        reach(&sceneSystem<WaterSystem>(s));
+        reach(&sceneSystem<FanSystem>(s));
+        reach(&sceneSystem<BubbleSystem>(s));
+        reach(&sceneSystem<SockSystem>(s));
+        reach(&sceneSystem<PumpSystem>(s));
+        reach(&sceneSystem<SnailSystem>(s));
+        reach(&sceneSystem<RocketSystem>(s));
+        reach(&sceneSystem<SuperpowerSystem>(s));
+        reach(&sceneSystem<StarSystem>(s));
+        reach(&sceneSystem<SnowflakeSystem>(s));
+        reach(&sceneSystem<TutorialSystem>(s));
+        reach(&sceneSystem<Creatures>(s));
     }
     EXPECT_EQ(42u, seen.size());
 }
@@ -117,18 +117,18 @@ TEST_F(SceneLifecycle, ClearingEmptiesTheLevelAndHidesTheCreaturesUntilTheNextLo
                                      "<candy candyNumber=\"first\" x=\"1\" y=\"1\"/>", "<star x=\"1\" y=\"1\"/>"}));
     startFrame();
     scene->clearScene();
-    EXPECT_EQ(0, scene->system<StarSystem>().list()->count());
+    EXPECT_EQ(0, sceneSystem<StarSystem>(scene).list()->count());
     EXPECT_EQ(0, levelCore(scene).candies->count());
     EXPECT_EQ(nullptr, scene->getCandyMatPoint(0));
-    for (BaseElement* e : {static_cast<BaseElement*>(scene->system<Creatures>().basicWumpet()),
-                           static_cast<BaseElement*>(scene->system<Creatures>().ancestorWumpet()),
-                           static_cast<BaseElement*>(scene->system<Creatures>().basicSupport())})
+    for (BaseElement* e : {static_cast<BaseElement*>(sceneSystem<Creatures>(scene).basicWumpet()),
+                           static_cast<BaseElement*>(sceneSystem<Creatures>(scene).ancestorWumpet()),
+                           static_cast<BaseElement*>(sceneSystem<Creatures>(scene).basicSupport())})
         EXPECT_FALSE(e->visible);
     screen.superPowersActivateHandler();
     EXPECT_FALSE(pressed) << "the handler of the level is gone";
 
     ASSERT_TRUE(load(scene, mapOf({MAP_SIZE, CREATURE})));
-    EXPECT_TRUE(scene->system<Creatures>().basicWumpet()->visible);
+    EXPECT_TRUE(sceneSystem<Creatures>(scene).basicWumpet()->visible);
 }
 
 TEST_F(SceneLifecycle, CandySlotsAndTheirPoints)
@@ -169,14 +169,14 @@ TEST_F(SceneLifecycle, StoppingTheLevelsSounds)
 
     res()->add(329, RES_TYPE_SOUND, YString::createWithAscii("fly", -1));
     res()->add(330, RES_TYPE_SOUND, YString::createWithAscii("idle", -1));
-    SwitchSystemTestAccess::setMagnetActive(scene->system<SwitchSystem>(), true);
-    ClockSystemTestAccess::setSoundPlaying(scene->system<ClockSystem>(), true);
+    SwitchSystemTestAccess::setMagnetActive(sceneSystem<SwitchSystem>(scene), true);
+    ClockSystemTestAccess::setSoundPlaying(sceneSystem<ClockSystem>(scene), true);
     Rocket* rocket = Rocket::createWithResIDQuad(138, 0);
     levelCore(scene).candies->objectAtIndex(1)->rocket = rocket;
-    scene->system<Creatures>().basicWumpet()->currentPack->playTimeline(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP);
-    FlashAnimation* ancestor = scene->system<Creatures>().ancestorWumpet()->currentPack;
-    ancestor->playTimeline(scene->system<Creatures>().ancestorAnims()[ANCESTOR_ANIM_CHEW]);
-    ancestor->playTimeline(scene->system<Creatures>().ancestorAnims()[ANCESTOR_ANIM_SLEEP]);
+    sceneSystem<Creatures>(scene).basicWumpet()->currentPack->playTimeline(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_SLEEP);
+    FlashAnimation* ancestor = sceneSystem<Creatures>(scene).ancestorWumpet()->currentPack;
+    ancestor->playTimeline(sceneSystem<Creatures>(scene).ancestorAnims()[ANCESTOR_ANIM_CHEW]);
+    ancestor->playTimeline(sceneSystem<Creatures>(scene).ancestorAnims()[ANCESTOR_ANIM_SLEEP]);
     EXPECT_EQ((std::vector<std::string>{"stop 104 count 1", "stop 329 count 1", "stop 330 count 1", "stop 303 count -1",
                                         "stop 156 count 1", "stop 170 count 1", "stop 158 count 1", "stop 86 count 1",
                                         "stop 90 count 1", "stop 91 count 1", "stop 92 count 1", "stop 186 count 1",
@@ -191,21 +191,21 @@ TEST_F(SceneLifecycle, StoppingTheLevelsSounds)
     // While a pause switch holds time nothing starts again.
     levelCore(scene).timeStopped = true;
     EXPECT_TRUE(soundsOf([scene] { scene->onResume(); }).empty());
-    EXPECT_TRUE(scene->system<SwitchSystem>().magnetActive());
+    EXPECT_TRUE(sceneSystem<SwitchSystem>(scene).magnetActive());
 }
 
 TEST_F(SceneLifecycle, WeightsOnRocketsHaveTheirEnginesStoppedAndStartedToo)
 {
     GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<bomb x=\"1\" y=\"1\"/>", "<axe x=\"1\" y=\"1\"/>"}));
     Rocket* rocket = Rocket::createWithResIDQuad(138, 0);
-    scene->system<BombSystem>().list()->objectAtIndex(0)->rocket = rocket;
-    scene->system<AxeSystem>().list()->objectAtIndex(0)->rocket = rocket;
+    sceneSystem<BombSystem>(scene).list()->objectAtIndex(0)->rocket = rocket;
+    sceneSystem<AxeSystem>(scene).list()->objectAtIndex(0)->rocket = rocket;
     EXPECT_EQ((std::vector<std::string>{"stop 104 count 1", "stop 170 count 1", "stop 170 count 1", "stop 86 count 1"}),
               soundsOf([scene] { scene->stopGameSounds(); }));
     EXPECT_EQ((std::vector<std::string>{"play 170 loop -1 volume 1", "play 170 loop -1 volume 1"}),
               soundsOf([scene] { scene->onResume(); }));
-    scene->system<BombSystem>().list()->objectAtIndex(0)->rocket = nullptr;
-    scene->system<AxeSystem>().list()->objectAtIndex(0)->rocket = nullptr;
+    sceneSystem<BombSystem>(scene).list()->objectAtIndex(0)->rocket = nullptr;
+    sceneSystem<AxeSystem>(scene).list()->objectAtIndex(0)->rocket = nullptr;
 }
 
 TEST_F(SceneLifecycle, ADrivenCandyStartsItsWingsOnlyWhileTheSceneRuns)
@@ -221,8 +221,8 @@ TEST_F(SceneLifecycle, PausingPassesToTheCreaturesMovers)
 {
     GameScene* scene = loaded(mapOf({MAP_SIZE, "<target targetType=\"basic\" x=\"1\" y=\"1\" followTheCandy=\"first\"/>",
                                      "<candy candyNumber=\"first\" x=\"1\" y=\"1\"/>"}));
-    ASSERT_EQ(1, scene->system<Creatures>().targetMovers()->count());
-    const std::string engine = std::to_string(scene->system<Creatures>().targetMovers()->objectAtIndex(0)->currentSound);
+    ASSERT_EQ(1, sceneSystem<Creatures>(scene).targetMovers()->count());
+    const std::string engine = std::to_string(sceneSystem<Creatures>(scene).targetMovers()->objectAtIndex(0)->currentSound);
     EXPECT_EQ((std::vector<std::string>{"stop " + engine + " count 1"}), soundsOf([scene] { scene->setPauseEnabled(true); }));
     EXPECT_EQ((std::vector<std::string>{"stop " + engine + " count 1", "play " + engine + " loop -1 volume 1"}),
               soundsOf([scene] { scene->setPauseEnabled(false); }));
@@ -233,11 +233,11 @@ TEST_F(SceneLifecycle, ALevelWithAPauseSwitchOrAClockKeepsMovingStarsStill)
     for (const char* stopper : {"<pauseSwitcher x=\"10\" y=\"10\"/>", "<clock x=\"10\" y=\"10\"/>"}) {
         GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, stopper, "<star x=\"1\" y=\"1\" path=\"10,0\"/>",
                                          "<star x=\"1\" y=\"1\"/>"}));
-        EXPECT_FALSE(scene->system<StarSystem>().list()->objectAtIndex(0)->isTimelineAtIndexPlaying(0)) << stopper;
-        EXPECT_TRUE(scene->system<StarSystem>().list()->objectAtIndex(1)->isTimelineAtIndexPlaying(0)) << stopper;
+        EXPECT_FALSE(sceneSystem<StarSystem>(scene).list()->objectAtIndex(0)->isTimelineAtIndexPlaying(0)) << stopper;
+        EXPECT_TRUE(sceneSystem<StarSystem>(scene).list()->objectAtIndex(1)->isTimelineAtIndexPlaying(0)) << stopper;
     }
     GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<star x=\"1\" y=\"1\" path=\"10,0\"/>"}));
-    EXPECT_TRUE(scene->system<StarSystem>().list()->objectAtIndex(0)->isTimelineAtIndexPlaying(0));
+    EXPECT_TRUE(sceneSystem<StarSystem>(scene).list()->objectAtIndex(0)->isTimelineAtIndexPlaying(0));
 }
 
 } // namespace

@@ -89,17 +89,17 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
     const Case cases[] = {
         {"a float position keeps its fraction", {"<star x=\"10.75\" y=\"3\"/>"},
          [](GameScene* s) {
-             EXPECT_FLOAT_EQ(21.5f, s->system<StarSystem>().list()->objectAtIndex(0)->x) << "its y bobs";
+             EXPECT_FLOAT_EQ(21.5f, sceneSystem<StarSystem>(s).list()->objectAtIndex(0)->x) << "its y bobs";
          }},
         {"an int position loses it", {"<grab x=\"10.75\" y=\"3.9\"/>", "<snail x=\"7.5\" y=\"1\"/>"},
          [](GameScene* s) {
              EXPECT_FLOAT_EQ(20.0f, levelCore(s).grabs->objectAtIndex(0)->x);
              EXPECT_FLOAT_EQ(6.0f, levelCore(s).grabs->objectAtIndex(0)->y);
-             EXPECT_FLOAT_EQ(14.0f, s->system<SnailSystem>().list()->objectAtIndex(0)->x);
+             EXPECT_FLOAT_EQ(14.0f, sceneSystem<SnailSystem>(s).list()->objectAtIndex(0)->x);
          }},
         {"a spike's position is an int's", {"<spike1 x=\"10.75\" y=\"3\" size=\"2\" angle=\"30\"/>"},
          [](GameScene* s) {
-             Spike* spike = s->system<SpikeSystem>().list()->objectAtIndex(0);
+             Spike* spike = sceneSystem<SpikeSystem>(s).list()->objectAtIndex(0);
              ASSERT_NE(nullptr, spike);
              EXPECT_FLOAT_EQ(20.0f, spike->x);
              EXPECT_FLOAT_EQ(30.0f, spike->rotation);
@@ -108,16 +108,16 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
          {"<rocket x=\"10\" y=\"20\" angle=\"30\" impulse=\"5\" impulseFactor=\"0\" time=\"2\" isRotatable=\"true\"/>",
           "<rocket x=\"10\" y=\"20\" impulseFactor=\"0.25\" path=\"RC8\" angle=\"90\"/>"},
          [](GameScene* s) {
-             Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(0);
+             Rocket* r = sceneSystem<RocketSystem>(s).rockets()->objectAtIndex(0);
              EXPECT_FLOAT_EQ(-150.0f, r->rotation);
              EXPECT_FLOAT_EQ(-150.0f, r->startRotation);
              EXPECT_FLOAT_EQ(10.0f, r->impulse);
              EXPECT_FLOAT_EQ(0.6f, r->impulseFactor);
              EXPECT_FLOAT_EQ(2.0f, r->time);
              EXPECT_FLOAT_EQ(20.0f, r->point->pos.x);
-             EXPECT_EQ(&s->system<RocketSystem>(), static_cast<RocketSystem*>(r->delegate));
-             EXPECT_EQ(1, s->system<SuperpowerSystem>().layer()->childrenCount()) << "the turning rocket's outline";
-             Rocket* moving = s->system<RocketSystem>().rockets()->objectAtIndex(1);
+             EXPECT_EQ(&sceneSystem<RocketSystem>(s), static_cast<RocketSystem*>(r->delegate));
+             EXPECT_EQ(1, sceneSystem<SuperpowerSystem>(s).layer()->childrenCount()) << "the turning rocket's outline";
+             Rocket* moving = sceneSystem<RocketSystem>(s).rockets()->objectAtIndex(1);
              EXPECT_FLOAT_EQ(0.25f, moving->impulseFactor);
              ASSERT_NE(nullptr, moving->mover);
              EXPECT_DOUBLE_EQ(-90.0, moving->mover->angle);
@@ -125,10 +125,10 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
         {"a pump and a sock are turned a quarter more than the map says",
          {"<pump x=\"10\" y=\"20\" angle=\"30\" path=\"5,5\"/>", "<sock x=\"10\" y=\"20\" angle=\"30\" group=\"1\" path=\"5,5\"/>"},
          [](GameScene* s) {
-             Pump* pump = s->system<PumpSystem>().list()->objectAtIndex(0);
+             Pump* pump = sceneSystem<PumpSystem>(s).list()->objectAtIndex(0);
              EXPECT_FLOAT_EQ(120.0f, pump->rotation);
              EXPECT_DOUBLE_EQ(120.0, pump->mover->angle);
-             Sock* sock = s->system<SockSystem>().list()->objectAtIndex(0);
+             Sock* sock = sceneSystem<SockSystem>(s).list()->objectAtIndex(0);
              EXPECT_FLOAT_EQ(120.0f, sock->rotation);
              EXPECT_DOUBLE_EQ(120.0, sock->mover->angle);
              EXPECT_EQ(1, sock->group);
@@ -141,38 +141,38 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
           "<grab x=\"1\" y=\"1\" radius=\"-1\" bombed=\"true\" candyNumber=\"first\"/>",
           "<grab x=\"1\" y=\"1\" radius=\"-1\" axed=\"true\" candyNumber=\"second\"/>"},
          [](GameScene* s) {
-             EXPECT_EQ(7, s->system<BombSystem>().list()->objectAtIndex(0)->pointIndex);
-             EXPECT_EQ(9, s->system<BombSystem>().list()->objectAtIndex(1)->pointIndex);
-             EXPECT_EQ(13, s->system<AxeSystem>().list()->objectAtIndex(0)->pointIndex);
-             EXPECT_EQ(s->system<BombSystem>().list()->objectAtIndex(2)->point, levelCore(s).grabs->objectAtIndex(0)->rope->tail);
-             EXPECT_EQ(s->system<AxeSystem>().list()->objectAtIndex(0)->point, levelCore(s).grabs->objectAtIndex(1)->rope->tail);
+             EXPECT_EQ(7, sceneSystem<BombSystem>(s).list()->objectAtIndex(0)->pointIndex);
+             EXPECT_EQ(9, sceneSystem<BombSystem>(s).list()->objectAtIndex(1)->pointIndex);
+             EXPECT_EQ(13, sceneSystem<AxeSystem>(s).list()->objectAtIndex(0)->pointIndex);
+             EXPECT_EQ(sceneSystem<BombSystem>(s).list()->objectAtIndex(2)->point, levelCore(s).grabs->objectAtIndex(0)->rope->tail);
+             EXPECT_EQ(sceneSystem<AxeSystem>(s).list()->objectAtIndex(0)->point, levelCore(s).grabs->objectAtIndex(1)->rope->tail);
              EXPECT_EQ(7, levelCore(s).grabs->objectAtIndex(0)->targetIndex);
-             EXPECT_FALSE(s->system<BombSystem>().list()->objectAtIndex(0)->getChild(3)->visible) << "its bubble, hidden";
+             EXPECT_FALSE(sceneSystem<BombSystem>(s).list()->objectAtIndex(0)->getChild(3)->visible) << "its bubble, hidden";
          }},
         {"a fan", {"<fan x=\"10\" y=\"20\" angle=\"45\" angleLength=\"120\" length=\"300\"/>", "<clock x=\"5\" y=\"5\"/>"},
          [](GameScene* s) {
-             Fan* fan = s->system<FanSystem>().list()->objectAtIndex(0);
+             Fan* fan = sceneSystem<FanSystem>(s).list()->objectAtIndex(0);
              EXPECT_FLOAT_EQ(20.0f, fan->x);
              EXPECT_FLOAT_EQ(45.0f, fan->rotation);
              EXPECT_TRUE(fan->rotatedBB);
-             EXPECT_FLOAT_EQ(10.0f, s->system<ClockSystem>().list()->objectAtIndex(0)->x);
+             EXPECT_FLOAT_EQ(10.0f, sceneSystem<ClockSystem>(s).list()->objectAtIndex(0)->x);
          }},
         {"water as wide as the map, its top the design's height above the map's bottom",
          {"<gameDesign water=\"40\" waterSpeed=\"3\"/>"},
          [](GameScene* s) {
-             ASSERT_NE(nullptr, s->system<WaterSystem>().element());
-             EXPECT_FLOAT_EQ(640.0f, s->system<WaterSystem>().element()->width);
+             ASSERT_NE(nullptr, sceneSystem<WaterSystem>(s).element());
+             EXPECT_FLOAT_EQ(640.0f, sceneSystem<WaterSystem>(s).element()->width);
              // The load's own first update lets it sink for 0.016 s.
-             EXPECT_FLOAT_EQ(80.0f - 6 * 0.016f, s->system<WaterSystem>().element()->height);
-             EXPECT_FLOAT_EQ(960.0f - (80.0f - 6 * 0.016f), s->system<WaterSystem>().element()->y);
-             EXPECT_FLOAT_EQ(6.0f, s->system<WaterSystem>().speed());
+             EXPECT_FLOAT_EQ(80.0f - 6 * 0.016f, sceneSystem<WaterSystem>(s).element()->height);
+             EXPECT_FLOAT_EQ(960.0f - (80.0f - 6 * 0.016f), sceneSystem<WaterSystem>(s).element()->y);
+             EXPECT_FLOAT_EQ(6.0f, sceneSystem<WaterSystem>(s).speed());
          }},
         {"no water without a water height", {"<gameDesign waterSpeed=\"3\"/>"},
-         [](GameScene* s) { EXPECT_EQ(nullptr, s->system<WaterSystem>().element()); }},
+         [](GameScene* s) { EXPECT_EQ(nullptr, sceneSystem<WaterSystem>(s).element()); }},
         {"the hidden star's flower floats by itself: its turn is struck out",
          {"<hiddenElement x=\"10.5\" y=\"20\" path=\"5,5\" rotateSpeed=\"40\"/>"},
          [](GameScene* s) {
-             HiddenElement* flower = s->system<HiddenElementSystem>().list()->objectAtIndex(0);
+             HiddenElement* flower = sceneSystem<HiddenElementSystem>(s).list()->objectAtIndex(0);
              ASSERT_NE(nullptr, flower);
              EXPECT_FLOAT_EQ(20.0f, flower->mover->path[0].x);
              EXPECT_EQ(0.0f, flower->mover->rotateSpeed);
@@ -181,30 +181,30 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
          }},
         {"lasers count from 1 and turn back a quarter", {"<laser x=\"1\" y=\"1\" angle=\"30\"/>", "<laser x=\"1\" y=\"1\"/>"},
          [](GameScene* s) {
-             Laser* first = s->system<LaserSystem>().list()->objectAtIndex(0);
+             Laser* first = sceneSystem<LaserSystem>(s).list()->objectAtIndex(0);
              EXPECT_EQ(1, first->index);
-             EXPECT_EQ(2, s->system<LaserSystem>().list()->objectAtIndex(1)->index);
+             EXPECT_EQ(2, sceneSystem<LaserSystem>(s).list()->objectAtIndex(1)->index);
              EXPECT_FLOAT_EQ(-60.0f, first->rotation);
              EXPECT_EQ(static_cast<GameSceneDelegate*>(s), first->scene);
          }},
         {"a pause switch brings its waves, hidden",
          {"<pauseSwitcher x=\"10\" y=\"10\"/>"},
          [](GameScene* s) {
-             ASSERT_NE(nullptr, s->system<SwitchSystem>().waves());
-             EXPECT_FALSE(s->system<SwitchSystem>().waves()->visible);
+             ASSERT_NE(nullptr, sceneSystem<SwitchSystem>(s).waves());
+             EXPECT_FALSE(sceneSystem<SwitchSystem>(s).waves()->visible);
          }},
         {"the superpowers' flashes and tip wait for their turn", {},
          [](GameScene* s) {
-             ASSERT_NE(nullptr, s->system<SuperpowerSystem>().antimagnetFlash());
-             EXPECT_FALSE(s->system<SuperpowerSystem>().antimagnetFlash()->visible);
-             EXPECT_FLOAT_EQ(320.0f, s->system<SuperpowerSystem>().antimagnetFlash()->casterPos.x) << "at the creature";
-             EXPECT_NE(nullptr, s->system<SuperpowerSystem>().bounceFlash());
-             EXPECT_NE(nullptr, s->system<SuperpowerSystem>().tip());
-             EXPECT_NE(nullptr, s->system<SuperpowerSystem>().aura());
+             ASSERT_NE(nullptr, sceneSystem<SuperpowerSystem>(s).antimagnetFlash());
+             EXPECT_FALSE(sceneSystem<SuperpowerSystem>(s).antimagnetFlash()->visible);
+             EXPECT_FLOAT_EQ(320.0f, sceneSystem<SuperpowerSystem>(s).antimagnetFlash()->casterPos.x) << "at the creature";
+             EXPECT_NE(nullptr, sceneSystem<SuperpowerSystem>(s).bounceFlash());
+             EXPECT_NE(nullptr, sceneSystem<SuperpowerSystem>(s).tip());
+             EXPECT_NE(nullptr, sceneSystem<SuperpowerSystem>(s).aura());
          }},
         {"a circle path is doubled about its first point", {"<star x=\"100\" y=\"100\" path=\"RC40\"/>"},
          [](GameScene* s) {
-             Mover* m = s->system<StarSystem>().list()->objectAtIndex(0)->mover;
+             Mover* m = sceneSystem<StarSystem>(s).list()->objectAtIndex(0)->mover;
              ASSERT_NE(nullptr, m);
              ASSERT_EQ(20, m->pathLen);
              EXPECT_FLOAT_EQ(240.0f, m->path[0].x);
@@ -214,7 +214,7 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
          }},
         {"a list path too", {"<star x=\"100\" y=\"100\" path=\"0,0,10,0,10,10\"/>"},
          [](GameScene* s) {
-             Mover* m = s->system<StarSystem>().list()->objectAtIndex(0)->mover;
+             Mover* m = sceneSystem<StarSystem>(s).list()->objectAtIndex(0)->mover;
              ASSERT_NE(nullptr, m);
              ASSERT_EQ(4, m->pathLen);
              EXPECT_FLOAT_EQ(220.0f, m->path[2].x) << "200 and twice the offset 10";
@@ -314,60 +314,60 @@ TEST_F(SceneLoading, FixtureMapsBuildWhatTheyDescribe)
         {"a design without shieldWumpet shields the ancestor",
          {"<gameDesign/>", "<shieldTrigger x=\"1\" y=\"1\"/>", "<target targetType=\"special\" x=\"40\" y=\"40\"/>"},
          [](GameScene* s) {
-             EXPECT_EQ(1, s->system<ShieldTriggerSystem>().shieldedTarget());
-             EXPECT_FALSE(s->system<Creatures>().ancestorWumpet()->visible) << "the shielded creature waits hidden";
-             EXPECT_TRUE(s->system<Creatures>().basicWumpet()->visible);
+             EXPECT_EQ(1, sceneSystem<ShieldTriggerSystem>(s).shieldedTarget());
+             EXPECT_FALSE(sceneSystem<Creatures>(s).ancestorWumpet()->visible) << "the shielded creature waits hidden";
+             EXPECT_TRUE(sceneSystem<Creatures>(s).basicWumpet()->visible);
          }},
         {"one that names the basic creature shields it",
          {"<gameDesign shieldWumpet=\"basic\"/>", "<shieldTrigger x=\"1\" y=\"1\"/>"},
          [](GameScene* s) {
-             EXPECT_EQ(0, s->system<ShieldTriggerSystem>().shieldedTarget());
-             EXPECT_FALSE(s->system<Creatures>().basicWumpet()->visible);
-             EXPECT_TRUE(s->system<ShieldTriggerSystem>().list()->objectAtIndex(0)->fx->isTimelineAtIndexPlaying(FX_SHIELD_TRIGGER_ANI_IDLE));
+             EXPECT_EQ(0, sceneSystem<ShieldTriggerSystem>(s).shieldedTarget());
+             EXPECT_FALSE(sceneSystem<Creatures>(s).basicWumpet()->visible);
+             EXPECT_TRUE(sceneSystem<ShieldTriggerSystem>(s).list()->objectAtIndex(0)->fx->isTimelineAtIndexPlaying(FX_SHIELD_TRIGGER_ANI_IDLE));
          }},
         {"without a design the basic creature is shielded", {"<shieldTrigger x=\"1\" y=\"1\"/>"},
-         [](GameScene* s) { EXPECT_EQ(0, s->system<ShieldTriggerSystem>().shieldedTarget()); }},
+         [](GameScene* s) { EXPECT_EQ(0, sceneSystem<ShieldTriggerSystem>(s).shieldedTarget()); }},
         {"without a shield trigger no creature is", {"<gameDesign/>"},
-         [](GameScene* s) { EXPECT_EQ(-1, s->system<ShieldTriggerSystem>().shieldedTarget()); }},
+         [](GameScene* s) { EXPECT_EQ(-1, sceneSystem<ShieldTriggerSystem>(s).shieldedTarget()); }},
         {"the design's values",
          {"<gameDesign special=\"2\" drawPathForElement=\"true\" chatAllowedAboutBasicWumpet=\"top\"/>",
           "<star x=\"1\" y=\"1\" path=\"5,0,5,5\"/>", "<star x=\"1\" y=\"1\" path=\"RC8\"/>"},
          [](GameScene* s) {
              EXPECT_EQ(2, levelCore(s).designSpecial);
              EXPECT_TRUE(levelCore(s).drawPaths);
-             EXPECT_EQ(3, s->system<Creatures>().chatDirection());
+             EXPECT_EQ(3, sceneSystem<Creatures>(s).chatDirection());
              EXPECT_EQ(2, levelCore(s).pathDrawers->count()) << "a trail for each mover";
          }},
         {"bubbles count in map order, switches are easier to hit than they look",
          {"<bubble x=\"1\" y=\"1\"/>", "<bubble x=\"2\" y=\"1\"/>", "<pauseSwitcher x=\"100\" y=\"100\"/>"},
          [](GameScene* s) {
-             EXPECT_EQ(1, s->system<BubbleSystem>().list()->objectAtIndex(1)->bubbleIndex);
-             Rectangle bb = s->system<SwitchSystem>().pauseSwitchers()->objectAtIndex(0)->bb;
+             EXPECT_EQ(1, sceneSystem<BubbleSystem>(s).list()->objectAtIndex(1)->bubbleIndex);
+             Rectangle bb = sceneSystem<SwitchSystem>(s).pauseSwitchers()->objectAtIndex(0)->bb;
              EXPECT_FLOAT_EQ(-40.0f, bb.x);
-             EXPECT_NE(nullptr, s->system<SwitchSystem>().pauseSwitchers()->objectAtIndex(0)->getChild(0));
+             EXPECT_NE(nullptr, sceneSystem<SwitchSystem>(s).pauseSwitchers()->objectAtIndex(0)->getChild(0));
          }},
         {"a magnet switch gives every candy its glow",
          {"<candy candyNumber=\"first\" x=\"1\" y=\"1\"/>", "<p_magnetSwitcher x=\"100\" y=\"100\"/>"},
          [](GameScene* s) {
-             EXPECT_EQ(1, s->system<SwitchSystem>().magnetSwitchers()->count());
+             EXPECT_EQ(1, sceneSystem<SwitchSystem>(s).magnetSwitchers()->count());
              EXPECT_NE(nullptr, levelCore(s).candies->objectAtIndex(0)->magnetFx);
-             EXPECT_NE(nullptr, s->system<SwitchSystem>().magnetSwitchers()->objectAtIndex(0)->getChildWithName(YString::createWithAscii("magnetFx", -1)));
+             EXPECT_NE(nullptr, sceneSystem<SwitchSystem>(s).magnetSwitchers()->objectAtIndex(0)->getChildWithName(YString::createWithAscii("magnetFx", -1)));
          }},
         {"a snowflake", {"<snowflake x=\"10\" y=\"20\"/>"},
          [](GameScene* s) {
-             ASSERT_EQ(1, s->system<SnowflakeSystem>().list()->count());
-             EXPECT_FLOAT_EQ(40.0f, s->system<SnowflakeSystem>().list()->objectAtIndex(0)->y);
+             ASSERT_EQ(1, sceneSystem<SnowflakeSystem>(s).list()->count());
+             EXPECT_FLOAT_EQ(40.0f, sceneSystem<SnowflakeSystem>(s).list()->objectAtIndex(0)->y);
          }},
         {"a creature following candy 1",
          {"<candy candyNumber=\"first\" x=\"10\" y=\"10\"/>", "<candy candyNumber=\"second\" x=\"30\" y=\"10\"/>",
           "<target targetType=\"special\" x=\"40\" y=\"40\" followTheCandy=\"second\"/>"},
          [](GameScene* s) {
-             ASSERT_EQ(1, s->system<Creatures>().targetMovers()->count());
-             TargetMover* m = s->system<Creatures>().targetMovers()->objectAtIndex(0);
+             ASSERT_EQ(1, sceneSystem<Creatures>(s).targetMovers()->count());
+             TargetMover* m = sceneSystem<Creatures>(s).targetMovers()->objectAtIndex(0);
              EXPECT_EQ(1, m->candyNumber);
              EXPECT_EQ(s->getCandyMatPoint(1), m->candyPoint);
-             EXPECT_EQ(s->system<Creatures>().ancestorWumpet(), m->target);
-             EXPECT_EQ(0.0f, s->system<Creatures>().ancestorSupport()->color.a) << "only the flying support shows";
+             EXPECT_EQ(sceneSystem<Creatures>(s).ancestorWumpet(), m->target);
+             EXPECT_EQ(0.0f, sceneSystem<Creatures>(s).ancestorSupport()->color.a) << "only the flying support shows";
          }},
     };
     for (const Case& c : cases) {
@@ -408,7 +408,7 @@ TEST_F(SceneLoading, ThePassesRunInTheirOrderWhateverTheDocuments)
     ASSERT_NE(nullptr, levelCore(scene).grabs->objectAtIndex(0)->rope);
     EXPECT_EQ(scene->getCandyMatPoint(1), levelCore(scene).grabs->objectAtIndex(0)->rope->tail);
     EXPECT_NE(nullptr, levelCore(scene).connectingRope);
-    EXPECT_EQ(scene->getCandyMatPoint(0), scene->system<Creatures>().targetMovers()->objectAtIndex(0)->candyPoint);
+    EXPECT_EQ(scene->getCandyMatPoint(0), sceneSystem<Creatures>(scene).targetMovers()->objectAtIndex(0)->candyPoint);
     EXPECT_FLOAT_EQ(200.0f, levelCore(scene).mapSize.x);
     EXPECT_FLOAT_EQ(400.0f, levelCore(scene).mapSize.y);
 }
@@ -418,7 +418,7 @@ TEST_F(SceneLoading, ARefusedMapLeavesTheSceneAsItWas)
     GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"1\" y=\"1\"/>",
                                      "<star x=\"100\" y=\"1\"/>"}));
     XMLNode* kept = levelCore(scene).mapNode;
-    Wumpet* creature = scene->system<Creatures>().basicWumpet();
+    Wumpet* creature = sceneSystem<Creatures>(scene).basicWumpet();
     const int tries = prefs->getIntForKey(YString::createWithAscii("try1_0", -1));
     for (const std::string& bad : {mapOf({MAP_SIZE, "<star x=\"1\" y=\"1\"/>", "<star x=\"1\" y=\"1\"/>",
                                          "<star x=\"1\" y=\"1\"/>", "<star x=\"1\" y=\"1\"/>"}),
@@ -428,8 +428,8 @@ TEST_F(SceneLoading, ARefusedMapLeavesTheSceneAsItWas)
         EXPECT_EQ(1, std::count(said.begin(), said.end(), '\n')) << said;
     }
     EXPECT_EQ(kept, levelCore(scene).mapNode);
-    EXPECT_EQ(creature, scene->system<Creatures>().basicWumpet());
-    EXPECT_EQ(1, scene->system<StarSystem>().list()->count());
+    EXPECT_EQ(creature, sceneSystem<Creatures>(scene).basicWumpet());
+    EXPECT_EQ(1, sceneSystem<StarSystem>(scene).list()->count());
     EXPECT_EQ(1, levelCore(scene).candies->count());
     EXPECT_TRUE(levelCore(scene).mapLoaded);
     EXPECT_EQ(tries, prefs->getIntForKey(YString::createWithAscii("try1_0", -1))) << "a refused map is no try";
@@ -447,12 +447,12 @@ TEST_F(SceneLoading, ASignalToEndStopsTheLoadAndLeavesNothingHalfBuilt)
     EXPECT_EQ("", said) << "ending is no fault of the map";
     EXPECT_FALSE(levelCore(scene).mapLoaded);
     EXPECT_EQ(0, levelCore(scene).candies->count());
-    EXPECT_EQ(0, scene->system<StarSystem>().list()->count());
+    EXPECT_EQ(0, sceneSystem<StarSystem>(scene).list()->count());
     EXPECT_EQ(0, levelCore(scene).grabs->count());
-    EXPECT_EQ(nullptr, scene->system<Creatures>().basicWumpet());
+    EXPECT_EQ(nullptr, sceneSystem<Creatures>(scene).basicWumpet());
 
     ASSERT_TRUE(load(scene, map)) << said;
-    EXPECT_EQ(1, scene->system<StarSystem>().list()->count());
+    EXPECT_EQ(1, sceneSystem<StarSystem>(scene).list()->count());
     EXPECT_EQ(1, levelCore(scene).grabs->count());
 }
 
@@ -464,7 +464,7 @@ TEST_F(SceneLoading, OneSceneManyLoads)
                                    "<star x=\"100\" y=\"1\"/>", "<grab x=\"1\" y=\"1\" radius=\"-1\" candyNumber=\"first\"/>"});
     YString* tries = YString::createWithAscii("try3_2", -1);
     ASSERT_TRUE(load(scene, map));
-    Star* firstStar = scene->system<StarSystem>().list()->objectAtIndex(0);
+    Star* firstStar = sceneSystem<StarSystem>(scene).list()->objectAtIndex(0);
     Grab* firstGrab = levelCore(scene).grabs->objectAtIndex(0);
     firstStar->retain();
     firstGrab->retain();
@@ -473,9 +473,9 @@ TEST_F(SceneLoading, OneSceneManyLoads)
     EXPECT_EQ(1, prefs->getIntForKey(tries));
 
     ASSERT_TRUE(load(scene, map));
-    EXPECT_NE(firstStar, scene->system<StarSystem>().list()->objectAtIndex(0)) << "a restart makes every element anew";
+    EXPECT_NE(firstStar, sceneSystem<StarSystem>(scene).list()->objectAtIndex(0)) << "a restart makes every element anew";
     EXPECT_NE(firstGrab, levelCore(scene).grabs->objectAtIndex(0));
-    EXPECT_EQ(1, scene->system<StarSystem>().list()->count());
+    EXPECT_EQ(1, sceneSystem<StarSystem>(scene).list()->count());
     EXPECT_EQ(0, levelCore(scene).candiesEaten) << "like the ropes cut, each attempt counts its own candies";
     EXPECT_EQ(0, levelCore(scene).ropesCut);
     EXPECT_EQ(2, prefs->getIntForKey(tries));
@@ -494,14 +494,14 @@ TEST_F(SceneLoading, ALevelKeepsNothingOfTheCreaturesOrWaterOfTheLevelBefore)
 {
     GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<target targetType=\"special\" x=\"10\" y=\"10\"/>",
                                      "<gameDesign water=\"40\" waterSpeed=\"2\"/>"}));
-    EXPECT_NE(nullptr, scene->system<Creatures>().ancestorWumpet());
-    EXPECT_FLOAT_EQ(80.0f - 4 * 0.016f, scene->system<WaterSystem>().level()) << "sunk for the load's first update";
+    EXPECT_NE(nullptr, sceneSystem<Creatures>(scene).ancestorWumpet());
+    EXPECT_FLOAT_EQ(80.0f - 4 * 0.016f, sceneSystem<WaterSystem>(scene).level()) << "sunk for the load's first update";
     ASSERT_TRUE(load(scene, mapOf({"<map width=\"10\" height=\"20\"/>"})));
-    EXPECT_EQ(nullptr, scene->system<Creatures>().basicWumpet());
-    EXPECT_EQ(nullptr, scene->system<Creatures>().ancestorWumpet());
-    EXPECT_EQ(nullptr, scene->system<Creatures>().basicSupport());
-    EXPECT_EQ(0.0f, scene->system<WaterSystem>().level());
-    EXPECT_EQ(0.0f, scene->system<WaterSystem>().speed());
+    EXPECT_EQ(nullptr, sceneSystem<Creatures>(scene).basicWumpet());
+    EXPECT_EQ(nullptr, sceneSystem<Creatures>(scene).ancestorWumpet());
+    EXPECT_EQ(nullptr, sceneSystem<Creatures>(scene).basicSupport());
+    EXPECT_EQ(0.0f, sceneSystem<WaterSystem>(scene).level());
+    EXPECT_EQ(0.0f, sceneSystem<WaterSystem>(scene).speed());
     // Without a size of its own a level keeps the size of the one before.
     ASSERT_TRUE(load(scene, mapOf({CREATURE})));
     EXPECT_FLOAT_EQ(20.0f, levelCore(scene).mapSize.x);
@@ -533,15 +533,15 @@ TEST_F(SceneLoading, AMapLoadedIntoTwoFreshScenesBuildsTheSameLevel)
             add("grab", g);
             out += "rope " + std::to_string(g->rope ? g->rope->getLength() : -1) + "\n";
         }
-        for (int i = 0; i < s->system<StarSystem>().list()->count(); i++)
-            add("star", s->system<StarSystem>().list()->objectAtIndex(i));
-        add("bubble", s->system<BubbleSystem>().list()->objectAtIndex(0));
-        add("snail", s->system<SnailSystem>().list()->objectAtIndex(0));
-        add("creature", s->system<Creatures>().basicWumpet());
+        for (int i = 0; i < sceneSystem<StarSystem>(s).list()->count(); i++)
+            add("star", sceneSystem<StarSystem>(s).list()->objectAtIndex(i));
+        add("bubble", sceneSystem<BubbleSystem>(s).list()->objectAtIndex(0));
+        add("snail", sceneSystem<SnailSystem>(s).list()->objectAtIndex(0));
+        add("creature", sceneSystem<Creatures>(s).basicWumpet());
         out += "join " + std::to_string(levelCore(s).connectingRope->getLength()) + "\n";
-        out += "countdowns " + std::to_string(s->system<Creatures>().basicIdleCountdown()) + " " +
-               std::to_string(s->system<Creatures>().ancestorIdleCountdown()) + " " +
-               std::to_string(s->system<Creatures>().greetingPending()) + "\n";
+        out += "countdowns " + std::to_string(sceneSystem<Creatures>(s).basicIdleCountdown()) + " " +
+               std::to_string(sceneSystem<Creatures>(s).ancestorIdleCountdown()) + " " +
+               std::to_string(sceneSystem<Creatures>(s).greetingPending()) + "\n";
         Image* lasso = dynamic_cast<Image*>(levelCore(s).candies->objectAtIndex(0)->getChild(3));
         out += "lasso " + std::to_string(lasso ? lasso->getTimeline(0)->getLength() : -1) + "\n";
         return out;

@@ -49,7 +49,7 @@ TEST_F(SceneOutcome, ACandyCutOverTheCreatureIsEatenAndTheLevelWon)
     ASSERT_TRUE(run.won());
     EXPECT_EQ(1, scene->starsCollected());
     EXPECT_EQ(1, screen.completedStars);
-    EXPECT_TRUE(scene->system<Creatures>().basicAte());
+    EXPECT_TRUE(sceneSystem<Creatures>(scene).basicAte());
     EXPECT_EQ(nullptr, levelCore(scene).candies->objectAtIndex(0)) << "eaten";
     EXPECT_EQ(levelCore(scene).decidedStep, levelCore(scene).stepCount - (run.frames - 1 - run.decidedFrame));
     EXPECT_FLOAT_EQ(levelCore(scene).decidedStep / 60.0f, levelCore(scene).decidedTime);
@@ -67,7 +67,7 @@ TEST_F(SceneOutcome, ACandyBesideTheCreatureFallsOffTheScreenAndTheLevelIsLost)
     EXPECT_TRUE(screen.lost);
     EXPECT_EQ(LOST_DELAY_STEPS, screen.resultStep - levelCore(scene).decidedStep) << "1.0 s of the dispatcher's time";
     EXPECT_EQ(nullptr, levelCore(scene).candies->objectAtIndex(0)) << "broken";
-    EXPECT_FALSE(scene->system<Creatures>().basicAte());
+    EXPECT_FALSE(sceneSystem<Creatures>(scene).basicAte());
     EXPECT_EQ(0, levelCore(scene).score);
     // The candy broke once its point passed the bottom margin.
     EXPECT_EQ(1, std::count(screen.calls.begin(), screen.calls.end(), "lost"));
@@ -100,9 +100,9 @@ TEST_F(SceneOutcome, WithTheAncestorTheLevelIsWonInTheStepTheSecondCreatureEats)
     int ancestorAteAt = -1;
     while (run.resultFrame < 0 && run.frames < 600) {
         run.frame();
-        if (basicAteAt < 0 && scene->system<Creatures>().basicAte())
+        if (basicAteAt < 0 && sceneSystem<Creatures>(scene).basicAte())
             basicAteAt = levelCore(scene).stepCount;
-        if (ancestorAteAt < 0 && scene->system<Creatures>().ancestorAte())
+        if (ancestorAteAt < 0 && sceneSystem<Creatures>(scene).ancestorAte())
             ancestorAteAt = levelCore(scene).stepCount;
     }
     ASSERT_TRUE(run.won());
@@ -120,7 +120,7 @@ TEST_F(SceneOutcome, WithoutABasicCreatureTheLevelCannotBeWon)
     std::vector<std::string> map = candyOverCreature();
     map[1] = "<target targetType=\"special\" x=\"160\" y=\"400\"/>";
     testsupport::SceneRun run = play(map, true, 400);
-    EXPECT_FALSE(run.scene->system<Creatures>().ancestorAte());
+    EXPECT_FALSE(sceneSystem<Creatures>(run.scene).ancestorAte());
     EXPECT_TRUE(run.lost());
     EXPECT_FALSE(levelCore(run.scene).levelWon);
 }
@@ -137,7 +137,7 @@ TEST_F(SceneOutcome, ADiscoBallIsNeitherEatenNorLost)
     ASSERT_NE(nullptr, ball) << "not eaten";
     EXPECT_GT(ball->pos.y, 960 + 200) << "well off the screen";
     EXPECT_EQ(0, levelCore(scene).decidedStep);
-    EXPECT_FALSE(scene->system<Creatures>().basicAte());
+    EXPECT_FALSE(sceneSystem<Creatures>(scene).basicAte());
     EXPECT_FALSE(levelCore(scene).inputLocked);
 }
 
@@ -169,7 +169,7 @@ TEST_F(SceneOutcome, TheScoreIsTheStarsAndTheTimeLeftOfThirtySecondsInSinglePrec
     };
     for (const Case& c : cases) {
         GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE}));
-        StarSystemTestAccess::setStarsCollected(scene->system<StarSystem>(), c.stars);
+        StarSystemTestAccess::setStarsCollected(sceneSystem<StarSystem>(scene), c.stars);
         levelCore(scene).levelTime = c.time;
         scene->gameWonIm();
         EXPECT_FLOAT_EQ(c.timeBonus, levelCore(scene).timeBonus) << c.time;
@@ -194,7 +194,7 @@ TEST_F(SceneOutcome, APacksLastLevelWaitsForTheFarewell)
         GameScene* scene = loaded(mapOf(candyOverCreature()), c.pack);
         testsupport::SceneRun run(scene, &screen);
         run.at(CUT_FRAME, [](GameScene* s) { cutRope(s, 0); });
-        FlashAnimation* look = scene->system<Creatures>().basicWumpet()->currentPack;
+        FlashAnimation* look = sceneSystem<Creatures>(scene).basicWumpet()->currentPack;
         int chewEnded = -1;
         int disappearStarted = -1;
         int disappearEnded = -1;
@@ -204,13 +204,13 @@ TEST_F(SceneOutcome, APacksLastLevelWaitsForTheFarewell)
             run.frame();
             const bool disappear = look->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_DISAPPEAR);
             // The farewell waits no more once the chew has ended.
-            if (pending && !scene->system<Creatures>().farewellPending())
+            if (pending && !sceneSystem<Creatures>(scene).farewellPending())
                 chewEnded = levelCore(scene).stepCount;
             if (!disappearing && disappear)
                 disappearStarted = levelCore(scene).stepCount;
             if (disappearing && !disappear)
                 disappearEnded = levelCore(scene).stepCount;
-            pending = scene->system<Creatures>().farewellPending();
+            pending = sceneSystem<Creatures>(scene).farewellPending();
             disappearing = disappear;
         }
         ASSERT_TRUE(run.won());
@@ -231,7 +231,7 @@ TEST_F(SceneOutcome, APacksLastLevelWaitsForTheFarewell)
         // DISAPPEAR ends in the step's creature animations, before the dispatcher counts in that
         // same step: 2.0 s of counts from there.
         EXPECT_EQ(WON_DELAY_STEPS - 1, screen.resultStep - disappearEnded) << "2.0 s after DISAPPEAR ends";
-        EXPECT_NE(nullptr, scene->system<Creatures>().farewellEffect());
+        EXPECT_NE(nullptr, sceneSystem<Creatures>(scene).farewellEffect());
     }
 }
 

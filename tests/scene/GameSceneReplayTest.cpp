@@ -110,7 +110,7 @@ TEST_F(SceneReplay, CandyRecordsAreKeptWhileRecordingAndForcedWhileReplaying)
     const LevelHint::CandyRecord last = hint->candyRecord(11);
     EXPECT_EQ(3u, last.size());
     EXPECT_EQ(recorded->getCandyMatPoint(1)->pos.y, last.at(1).y);
-    EXPECT_EQ(recorded->system<BombSystem>().list()->objectAtIndex(0)->point->pos.x, last.at(9).x);
+    EXPECT_EQ(sceneSystem<BombSystem>(recorded).list()->objectAtIndex(0)->point->pos.x, last.at(9).x);
 
     // Forced: the second candy now goes where the record says, and starts there at rest.
     for (auto& step : hint->candyRecords)

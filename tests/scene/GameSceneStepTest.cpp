@@ -40,14 +40,14 @@ TEST_F(SceneStep, EveryFrameIsOneStepOfASixtiethWhateverItsLength)
     GameScene* scene = loaded(mapOf(candyOverCreature()));
     EXPECT_EQ(1, levelCore(scene).stepCount) << "the load's own step";
     // The mouth timer runs on the frame's time, the level on steps.
-    CreaturesTestAccess::setBasicMouthOpen(scene->system<Creatures>(), true);
-    CreaturesTestAccess::setBasicMouthTimer(scene->system<Creatures>(), 1);
+    CreaturesTestAccess::setBasicMouthOpen(sceneSystem<Creatures>(scene), true);
+    CreaturesTestAccess::setBasicMouthTimer(sceneSystem<Creatures>(scene), 1);
     for (float dt : {0.0f, 0.5f, 1.0f / 60})
         scene->update(dt);
     EXPECT_EQ(4, levelCore(scene).stepCount);
     EXPECT_FLOAT_EQ(4.0f / 60, levelCore(scene).levelTime);
     EXPECT_FLOAT_EQ(1.0f / 60, levelCore(scene).lastStepDelta);
-    EXPECT_NEAR(1 - 0.5f - 1.0f / 60, scene->system<Creatures>().basicMouthTimer(), 1e-6);
+    EXPECT_NEAR(1 - 0.5f - 1.0f / 60, sceneSystem<Creatures>(scene).basicMouthTimer(), 1e-6);
 
     // The delayed calls count the frames' time.
     bool called = false;
@@ -249,21 +249,21 @@ TEST_F(SceneStep, AStarThatTimesOutLeavesTheStarsAfterItForTheNextStep)
 {
     GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<star x=\"10\" y=\"10\" timeout=\"1\"/>",
                                      "<star x=\"100\" y=\"10\" timeout=\"1\"/>", "<star x=\"200\" y=\"10\"/>"}));
-    Star* first = scene->system<StarSystem>().list()->objectAtIndex(0);
-    Star* second = scene->system<StarSystem>().list()->objectAtIndex(1);
-    Star* third = scene->system<StarSystem>().list()->objectAtIndex(2);
+    Star* first = sceneSystem<StarSystem>(scene).list()->objectAtIndex(0);
+    Star* second = sceneSystem<StarSystem>(scene).list()->objectAtIndex(1);
+    Star* third = sceneSystem<StarSystem>(scene).list()->objectAtIndex(2);
     first->retain();
     second->retain();
     first->timeLeft = 0;
     second->timeLeft = 0;
     const float before = third->timeLeft;
     scene->update(1.0f / 60);
-    EXPECT_EQ(2, scene->system<StarSystem>().list()->count());
+    EXPECT_EQ(2, sceneSystem<StarSystem>(scene).list()->count());
     EXPECT_EQ(first->parent, levelCore(scene).animations) << "it fades away among the effects";
-    EXPECT_EQ(second, scene->system<StarSystem>().list()->objectAtIndex(0)) << "the next one waits";
+    EXPECT_EQ(second, sceneSystem<StarSystem>(scene).list()->objectAtIndex(0)) << "the next one waits";
     scene->update(1.0f / 60);
-    EXPECT_EQ(1, scene->system<StarSystem>().list()->count());
-    EXPECT_EQ(third, scene->system<StarSystem>().list()->objectAtIndex(0));
+    EXPECT_EQ(1, sceneSystem<StarSystem>(scene).list()->count());
+    EXPECT_EQ(third, sceneSystem<StarSystem>(scene).list()->objectAtIndex(0));
     EXPECT_EQ(before, third->timeLeft);
     first->release();
     second->release();

@@ -134,8 +134,8 @@ TEST_F(SceneTouches, AFanComesBeforeARocketAndTurnsByATapOrSnapsAfterADrag)
     // A fan at (320, 600) blowing up, a rotatable rocket 80 px up in its air.
     level(vMap({"<fan x=\"160\" y=\"300\" angle=\"0\" angleLength=\"90\" length=\"200\"/>",
                 "<rocket x=\"160\" y=\"260\" angle=\"180\" isRotatable=\"true\"/>"}));
-    Fan* fan = scene->system<FanSystem>().list()->objectAtIndex(0);
-    Rocket* rocket = scene->system<RocketSystem>().rockets()->objectAtIndex(0);
+    Fan* fan = sceneSystem<FanSystem>(scene).list()->objectAtIndex(0);
+    Rocket* rocket = sceneSystem<RocketSystem>(scene).rockets()->objectAtIndex(0);
     EXPECT_TRUE(down(320, 520));
     EXPECT_EQ(0, fan->touchIndex);
     EXPECT_EQ(-1, rocket->touchIndex) << "fans first";
@@ -164,7 +164,7 @@ TEST_F(SceneTouches, AFanComesBeforeARocketAndTurnsByATapOrSnapsAfterADrag)
 TEST_F(SceneTouches, ATappedRocketTurnsByAnEighthAndASecondTapFinishesTheFirst)
 {
     level(vMap({"<rocket x=\"160\" y=\"300\" angle=\"180\" isRotatable=\"true\"/>"}));
-    Rocket* rocket = scene->system<RocketSystem>().rockets()->objectAtIndex(0);
+    Rocket* rocket = sceneSystem<RocketSystem>(scene).rockets()->objectAtIndex(0);
     const float start = rocket->startRotation;
     ASSERT_FLOAT_EQ(0, rocket->rotation);
 
@@ -203,7 +203,7 @@ TEST_F(SceneTouches, TouchingABubbleOnlyPopsIt)
                  "<axe x=\"60\" y=\"300\"/>"}));
     Candy* candy = levelCore(scene).candies->objectAtIndex(0);
     Bubble* bubble = Bubble::create(levelCore(scene).levelRandom);
-    scene->system<BubbleSystem>().list()->addObject(bubble);
+    sceneSystem<BubbleSystem>(scene).list()->addObject(bubble);
     candy->bubble = bubble;
     candy->bubbleAnimation->visible = true;
     ConstraintedPoint* point = scene->getCandyMatPoint(0);
@@ -220,8 +220,8 @@ TEST_F(SceneTouches, TouchingABubbleOnlyPopsIt)
     EXPECT_EQ(1, testsupport::AchievementRecord::steps("acBubblesPopped50"));
     up(200, 400);
 
-    Bomb* bomb = scene->system<BombSystem>().list()->objectAtIndex(0);
-    Axe* axe = scene->system<AxeSystem>().list()->objectAtIndex(0);
+    Bomb* bomb = sceneSystem<BombSystem>(scene).list()->objectAtIndex(0);
+    Axe* axe = sceneSystem<AxeSystem>(scene).list()->objectAtIndex(0);
     bomb->inBubble = axe->inBubble = true;
     for (GameObject* o : {static_cast<GameObject*>(bomb), static_cast<GameObject*>(axe)})
         o->getChild(3)->visible = true;
@@ -242,7 +242,7 @@ TEST_F(SceneTouches, TheLassoIsThrownBetweenTheCandiesAndTheSameTapFreesASnail)
     level(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"100\" y=\"200\" lasso=\"true\"/>",
                  "<candy candyNumber=\"second\" x=\"220\" y=\"200\"/>", "<snail x=\"100\" y=\"300\"/>",
                  "<sock x=\"20\" y=\"20\" group=\"1\"/>"}));
-    Snail* snail = scene->system<SnailSystem>().list()->objectAtIndex(0);
+    Snail* snail = sceneSystem<SnailSystem>(scene).list()->objectAtIndex(0);
     snail->state = 1;
     snail->candyIndex = 0;
     scene->getCandyMatPoint(0)->setWeight(3);
@@ -277,7 +277,7 @@ TEST_F(SceneTouches, TheLassoIsThrownBetweenTheCandiesAndTheSameTapFreesASnail)
 
     Bungee* second = levelCore(scene).connectingRope;
     second->setCut(1);
-    levelCore(scene).candies->objectAtIndex(1)->teleportSock = scene->system<SockSystem>().list()->objectAtIndex(0);
+    levelCore(scene).candies->objectAtIndex(1)->teleportSock = sceneSystem<SockSystem>(scene).list()->objectAtIndex(0);
     down(200, 400);
     EXPECT_EQ(second, levelCore(scene).connectingRope) << "not while a candy is on its way through a sock";
     up(200, 400);
@@ -287,8 +287,8 @@ TEST_F(SceneTouches, TheLassoIsThrownBetweenTheCandiesAndTheSameTapFreesASnail)
 TEST_F(SceneTouches, APumpTapArmsABlowThatAMovingFingerCancels)
 {
     level(vMap({"<pump x=\"60\" y=\"400\"/>", "<pump x=\"260\" y=\"400\"/>"}));
-    Pump* a = scene->system<PumpSystem>().list()->objectAtIndex(0);
-    Pump* b = scene->system<PumpSystem>().list()->objectAtIndex(1);
+    Pump* a = sceneSystem<PumpSystem>(scene).list()->objectAtIndex(0);
+    Pump* b = sceneSystem<PumpSystem>(scene).list()->objectAtIndex(1);
     const Vector at = boxCentre(a);
     EXPECT_TRUE(down(at.x, at.y));
     EXPECT_FLOAT_EQ(0.05f, a->touchTimer);
@@ -426,21 +426,21 @@ TEST_F(SceneTouches, AReplayWaitingBehindAFireflyHearsOnlyTheFirstFinger)
 TEST_F(SceneTouches, TheAntimagnetFingerIsTheFirstInSuperpowerMode)
 {
     level(vMap());
-    ASSERT_NE(nullptr, scene->system<SuperpowerSystem>().antimagnetFlash());
-    SuperpowerSystemTestAccess::setPowers(scene->system<SuperpowerSystem>(), 4);
-    SuperpowerSystemTestAccess::setTimer(scene->system<SuperpowerSystem>(), 3);
+    ASSERT_NE(nullptr, sceneSystem<SuperpowerSystem>(scene).antimagnetFlash());
+    SuperpowerSystemTestAccess::setPowers(sceneSystem<SuperpowerSystem>(scene), 4);
+    SuperpowerSystemTestAccess::setTimer(sceneSystem<SuperpowerSystem>(scene), 3);
     down(600, 900, 1);
-    EXPECT_FALSE(scene->system<SuperpowerSystem>().drag()) << "only finger 0";
+    EXPECT_FALSE(sceneSystem<SuperpowerSystem>(scene).drag()) << "only finger 0";
     down(600, 900, 0);
-    EXPECT_TRUE(scene->system<SuperpowerSystem>().drag());
-    EXPECT_EQ(0, scene->system<SuperpowerSystem>().timer());
-    EXPECT_TRUE(scene->system<SuperpowerSystem>().antimagnetFlash()->visible);
+    EXPECT_TRUE(sceneSystem<SuperpowerSystem>(scene).drag());
+    EXPECT_EQ(0, sceneSystem<SuperpowerSystem>(scene).timer());
+    EXPECT_TRUE(sceneSystem<SuperpowerSystem>(scene).antimagnetFlash()->visible);
     up(600, 900, 0);
-    EXPECT_FALSE(scene->system<SuperpowerSystem>().drag());
+    EXPECT_FALSE(sceneSystem<SuperpowerSystem>(scene).drag());
 
     levelCore(scene).inputLocked = true;
     down(600, 900, 0);
-    EXPECT_TRUE(scene->system<SuperpowerSystem>().drag()) << "after the end too";
+    EXPECT_TRUE(sceneSystem<SuperpowerSystem>(scene).drag()) << "after the end too";
 }
 
 TEST_F(SceneTouches, AngleHelpers)

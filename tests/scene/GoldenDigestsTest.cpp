@@ -11,6 +11,7 @@
 #include "scene/GadgetStepFixture.h"
 #include "support/BusyLevel.h"
 #include "support/GoldenFile.h"
+#include "scene/SceneAccess.h"
 #include "scene/SuperpowerSystem.h"
 #include "scene/SuperpowerSystemTestAccess.h"
 
@@ -125,7 +126,7 @@ protected:
         if (f) {
             const int superpowers = f->superpowers;
             run.at(0, [superpowers](GameScene* s) {
-                SuperpowerSystemTestAccess::setPowers(s->system<SuperpowerSystem>(), superpowers);
+                SuperpowerSystemTestAccess::setPowers(sceneSystem<SuperpowerSystem>(s), superpowers);
             });
             for (const auto& [frame, grab] : f->cuts) {
                 const int g = grab;

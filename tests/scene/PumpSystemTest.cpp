@@ -59,7 +59,7 @@ TEST_F(PumpSystemTest, APumpBlowsHardestAtItsNozzleAndNothingBesideOrBehind)
         SCOPED_TRACE(c.what);
         GameScene* s = level({"<pump x=\"160\" y=\"240\" angle=\"" + std::to_string(c.angle) + "\"/>",
                               "<candy x=\"20\" y=\"20\" candyNumber=\"first\"/>"});
-        Pump* pump = s->system<PumpSystem>().list()->objectAtIndex(0);
+        Pump* pump = sceneSystem<PumpSystem>(s).list()->objectAtIndex(0);
         Candy* candy = levelCore(s).candies->objectAtIndex(0);
         ConstraintedPoint* p = s->getCandyMatPoint(0);
         // The air's way and the way across it.
@@ -69,7 +69,7 @@ TEST_F(PumpSystemTest, APumpBlowsHardestAtItsNozzleAndNothingBesideOrBehind)
         candy->y = pump->y + along.y * c.ahead.x + across.y * c.ahead.y;
         calculateTopLeft(candy);
         const Vector before = p->pos;
-        EXPECT_TRUE(s->system<PumpSystem>().handlePumpFlow(pump, p, candy, kStep));
+        EXPECT_TRUE(sceneSystem<PumpSystem>(s).handlePumpFlow(pump, p, candy, kStep));
         EXPECT_NEAR(along.x * c.force * kStep, p->pos.x - before.x, 2e-3);
         EXPECT_NEAR(along.y * c.force * kStep, p->pos.y - before.y, 2e-3);
     }
@@ -99,13 +99,13 @@ TEST_F(PumpSystemTest, APuffBlowsWhatIsLooseInFrontOfThePump)
     for (const Case c : {Case{"in play", false}, Case{"once the level is over", true}}) {
         SCOPED_TRACE(c.what);
         GameScene* s = level(objects);
-        Pump* pump = s->system<PumpSystem>().list()->objectAtIndex(0);
-        s->system<BombSystem>().list()->objectAtIndex(1)->exploded = true;
+        Pump* pump = sceneSystem<PumpSystem>(s).list()->objectAtIndex(0);
+        sceneSystem<BombSystem>(s).list()->objectAtIndex(1)->exploded = true;
         levelCore(s).inputLocked = c.levelOver;
         std::vector<ConstraintedPoint*> points = {s->getCandyMatPoint(0), s->getCandyMatPoint(1),
-                                                  s->system<BombSystem>().list()->objectAtIndex(0)->point,
-                                                  s->system<BombSystem>().list()->objectAtIndex(1)->point,
-                                                  s->system<AxeSystem>().list()->objectAtIndex(0)->point,
+                                                  sceneSystem<BombSystem>(s).list()->objectAtIndex(0)->point,
+                                                  sceneSystem<BombSystem>(s).list()->objectAtIndex(1)->point,
+                                                  sceneSystem<AxeSystem>(s).list()->objectAtIndex(0)->point,
                                                   levelCore(s).grabs->objectAtIndex(0)->rope->head,
                                                   levelCore(s).grabs->objectAtIndex(1)->rope->head};
         // Where the last frame laid the grabs out: their boxes are tested there.
@@ -115,7 +115,7 @@ TEST_F(PumpSystemTest, APuffBlowsWhatIsLooseInFrontOfThePump)
         for (ConstraintedPoint* p : points)
             ys.push_back(p->pos.y);
         const size_t sounds = calls().size();
-        s->system<PumpSystem>().operatePump(pump, kStep);
+        sceneSystem<PumpSystem>(s).operatePump(pump, kStep);
 
         const bool moved[] = {true, false, true, false, true, true, false};
         const char* const names[] = {"candy", "winged candy", "bomb", "exploded bomb", "axe", "kicked grab's head",
@@ -143,7 +143,7 @@ TEST_F(PumpSystemTest, EachOfTheFourPumpSoundsComesUp)
     GameScene* s = level({"<pump x=\"160\" y=\"400\"/>"});
     levelCore(s).levelRandom.seed(7);
     for (int i = 0; i < 100; i++)
-        s->system<PumpSystem>().operatePump(s->system<PumpSystem>().list()->objectAtIndex(0), kStep);
+        sceneSystem<PumpSystem>(s).operatePump(sceneSystem<PumpSystem>(s).list()->objectAtIndex(0), kStep);
     std::set<std::string> heard(calls().begin(), calls().end());
     EXPECT_EQ((std::set<std::string>{"play 162 loop 0 volume 1", "play 163 loop 0 volume 1",
                                      "play 164 loop 0 volume 1", "play 165 loop 0 volume 1"}),
@@ -153,7 +153,7 @@ TEST_F(PumpSystemTest, EachOfTheFourPumpSoundsComesUp)
 TEST_F(PumpStep, ATappedPumpBlowsAtTheStepItsTwentiethOfASecondRunsOut)
 {
     GameScene* scene = level({MAP_SIZE, CREATURE, "<pump x=\"20\" y=\"200\" angle=\"0\"/>"});
-    Pump* pump = scene->system<PumpSystem>().list()->objectAtIndex(0);
+    Pump* pump = sceneSystem<PumpSystem>(scene).list()->objectAtIndex(0);
     const float x = pump->drawX + pump->bb.x + pump->bb.w / 2;
     const float y = pump->drawY + pump->bb.y + pump->bb.h / 2;
     testsupport::SceneRun run(scene, &screen);

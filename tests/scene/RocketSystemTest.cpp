@@ -67,8 +67,8 @@ protected:
             all.push_back(o);
         }
         GameScene* s = loaded(mapOf(all));
-        for (int i = 0; i < s->system<RocketSystem>().rockets()->count(); i++) {
-            Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(i);
+        for (int i = 0; i < sceneSystem<RocketSystem>(s).rockets()->count(); i++) {
+            Rocket* r = sceneSystem<RocketSystem>(s).rockets()->objectAtIndex(i);
             r->x -= AWAY;
             r->point->pos.x -= AWAY;
             r->point->prevPos.x -= AWAY;
@@ -97,9 +97,9 @@ protected:
     GameScene* flyingCandy(const std::string& more = "", float angle = 0, const std::string& extra = "")
     {
         GameScene* s = level({rocketAt(160, 240, angle, more), candyAt(160, 240), extra});
-        Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(0);
+        Rocket* r = sceneSystem<RocketSystem>(s).rockets()->objectAtIndex(0);
         for (int i = 0; i < 5 && r->state != ROCKET_FLYING; i++)
-            s->system<RocketSystem>().handleRocketAndCandy(r, kStep, kStep);
+            sceneSystem<RocketSystem>(s).handleRocketAndCandy(r, kStep, kStep);
         EXPECT_EQ(ROCKET_FLYING, r->state);
         return s;
     }
@@ -125,8 +125,8 @@ TEST_F(SceneRockets, ARocketCatchesWhatItsTurnedBoxMeets)
         SCOPED_TRACE("angle " + std::to_string(c.angle) + " at (" + std::to_string(c.dx) + ", " +
                      std::to_string(c.dy) + ")");
         GameScene* s = level({rocketAt(160, 240, c.angle), candyAt(160 + c.dx, 240 + c.dy)});
-        Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(0);
-        s->system<RocketSystem>().handleRocketAndCandy(r, kStep, kStep);
+        Rocket* r = sceneSystem<RocketSystem>(s).rockets()->objectAtIndex(0);
+        sceneSystem<RocketSystem>(s).handleRocketAndCandy(r, kStep, kStep);
         EXPECT_EQ(c.caught ? ROCKET_CAPTURING : ROCKET_IDLE, r->state);
         EXPECT_EQ(c.caught ? r : nullptr, levelCore(s).candies->objectAtIndex(0)->rocket);
     }
@@ -135,17 +135,17 @@ TEST_F(SceneRockets, ARocketCatchesWhatItsTurnedBoxMeets)
 TEST_F(SceneRockets, TheCatchTiesTheCargoStopsItAndStartsTheEngine)
 {
     GameScene* s = level({rocketAt(160, 240, 30, "path=\"10,0\""), candyAt(180, 240), "<bubble x=\"180\" y=\"240\"/>"});
-    Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(0);
+    Rocket* r = sceneSystem<RocketSystem>(s).rockets()->objectAtIndex(0);
     Candy* candy = levelCore(s).candies->objectAtIndex(0);
     ConstraintedPoint* p = s->getCandyMatPoint(0);
-    candy->bubble = s->system<BubbleSystem>().list()->objectAtIndex(0);
+    candy->bubble = sceneSystem<BubbleSystem>(s).list()->objectAtIndex(0);
     candy->getChild(CANDY_CHILD_FIRST_HALF)->rotation = 25;
     candy->rotateDelta = 7;
     r->touchIndex = 2;
     p->prevPos = Vector{p->pos.x - 3, p->pos.y - 4};
     const float d = std::hypot(p->pos.x - r->point->pos.x, p->pos.y - r->point->pos.y);
 
-    s->system<RocketSystem>().handleRocketAndCandy(r, kStep, kStep);
+    sceneSystem<RocketSystem>(s).handleRocketAndCandy(r, kStep, kStep);
     EXPECT_EQ(ROCKET_CAPTURING, r->state);
     EXPECT_FLOAT_EQ(d, r->point->restLengthFor(p)) << "tied at the distance it was caught";
     EXPECT_EQ(nullptr, candy->bubble) << "its bubble popped";
@@ -170,23 +170,23 @@ TEST_F(SceneRockets, TheFirstHandlerToCatchWinsAndAFanStreamKeepsCandiesFree)
     const std::vector<std::string> objects = {rocketAt(160, 240, 0), candyAt(180, 240), "<bomb x=\"140\" y=\"240\"/>"};
     // The step calls axes and bombs first for a rocket that wants them first.
     GameScene* bombsFirst = level(objects);
-    Rocket* r = bombsFirst->system<RocketSystem>().rockets()->objectAtIndex(0);
-    bombsFirst->system<RocketSystem>().handleRocketAndBomb(r, kStep, kStep);
-    bombsFirst->system<RocketSystem>().handleRocketAndCandy(r, kStep, kStep);
-    EXPECT_EQ(r, bombsFirst->system<BombSystem>().list()->objectAtIndex(0)->rocket);
+    Rocket* r = sceneSystem<RocketSystem>(bombsFirst).rockets()->objectAtIndex(0);
+    sceneSystem<RocketSystem>(bombsFirst).handleRocketAndBomb(r, kStep, kStep);
+    sceneSystem<RocketSystem>(bombsFirst).handleRocketAndCandy(r, kStep, kStep);
+    EXPECT_EQ(r, sceneSystem<BombSystem>(bombsFirst).list()->objectAtIndex(0)->rocket);
     EXPECT_EQ(nullptr, levelCore(bombsFirst).candies->objectAtIndex(0)->rocket);
 
     GameScene* candyFirst = level(objects);
-    r = candyFirst->system<RocketSystem>().rockets()->objectAtIndex(0);
-    candyFirst->system<RocketSystem>().handleRocketAndCandy(r, kStep, kStep);
-    candyFirst->system<RocketSystem>().handleRocketAndBomb(r, kStep, kStep);
+    r = sceneSystem<RocketSystem>(candyFirst).rockets()->objectAtIndex(0);
+    sceneSystem<RocketSystem>(candyFirst).handleRocketAndCandy(r, kStep, kStep);
+    sceneSystem<RocketSystem>(candyFirst).handleRocketAndBomb(r, kStep, kStep);
     EXPECT_EQ(r, levelCore(candyFirst).candies->objectAtIndex(0)->rocket);
-    EXPECT_EQ(nullptr, candyFirst->system<BombSystem>().list()->objectAtIndex(0)->rocket);
+    EXPECT_EQ(nullptr, sceneSystem<BombSystem>(candyFirst).list()->objectAtIndex(0)->rocket);
 
     GameScene* inStream = level(objects);
-    r = inStream->system<RocketSystem>().rockets()->objectAtIndex(0);
+    r = sceneSystem<RocketSystem>(inStream).rockets()->objectAtIndex(0);
     r->inFanStream = true;
-    inStream->system<RocketSystem>().handleRocketAndCandy(r, kStep, kStep);
+    sceneSystem<RocketSystem>(inStream).handleRocketAndCandy(r, kStep, kStep);
     EXPECT_EQ(ROCKET_IDLE, r->state) << "no candy caught in a fan's stream";
 }
 
@@ -195,20 +195,20 @@ TEST_F(SceneRockets, TheFirstHandlerToCatchWinsAndAFanStreamKeepsCandiesFree)
 TEST_F(SceneRockets, TheCargoIsPulledIn400PixelsASecondThenFlies)
 {
     GameScene* s = level({rocketAt(160, 240, 0), candyAt(190, 240)});
-    Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(0);
+    Rocket* r = sceneSystem<RocketSystem>(s).rockets()->objectAtIndex(0);
     ConstraintedPoint* p = s->getCandyMatPoint(0);
-    s->system<RocketSystem>().handleRocketAndCandy(r, kStep, kStep);
+    sceneSystem<RocketSystem>(s).handleRocketAndCandy(r, kStep, kStep);
     ASSERT_EQ(ROCKET_CAPTURING, r->state);
     const float caughtAt = r->point->restLengthFor(p);
     EXPECT_NEAR(60, caughtAt, 1) << "tied at the distance it was caught at";
-    s->system<RocketSystem>().handleRocketAndCandy(r, kStep, kStep);
+    sceneSystem<RocketSystem>(s).handleRocketAndCandy(r, kStep, kStep);
     EXPECT_NEAR(caughtAt - 400 * kStep, r->point->restLengthFor(p), 1e-3) << "one step's pull";
 
     int steps = 1;
     while (r->state == ROCKET_CAPTURING && steps < 60) {
         p->update(kStep);
         r->point->update(kStep);
-        s->system<RocketSystem>().handleRocketAndCandy(r, kStep, kStep);
+        sceneSystem<RocketSystem>(s).handleRocketAndCandy(r, kStep, kStep);
         steps++;
     }
     EXPECT_EQ(ROCKET_FLYING, r->state);
@@ -220,10 +220,10 @@ TEST_F(SceneRockets, TheCargoIsPulledIn400PixelsASecondThenFlies)
 TEST_F(SceneRockets, ACargoAlreadyAtTheNozzleHasArrived)
 {
     GameScene* s = level({rocketAt(160, 240, 0), candyAt(160, 240)});
-    Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(0);
-    s->system<RocketSystem>().handleRocketAndCandy(r, kStep, kStep);
+    Rocket* r = sceneSystem<RocketSystem>(s).rockets()->objectAtIndex(0);
+    sceneSystem<RocketSystem>(s).handleRocketAndCandy(r, kStep, kStep);
     ASSERT_EQ(ROCKET_CAPTURING, r->state);
-    s->system<RocketSystem>().handleRocketAndCandy(r, kStep, kStep);
+    sceneSystem<RocketSystem>(s).handleRocketAndCandy(r, kStep, kStep);
     EXPECT_EQ(ROCKET_FLYING, r->state) << "a distance of 0 never moves, and pulling would never end";
 }
 
@@ -247,13 +247,13 @@ TEST_F(SceneRockets, ThrustPushesAlongTheMapsAngleWeakerOnATautRope)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GameScene* s = flyingCandy(c.more, c.angle, "<grab x=\"160\" y=\"140\" radius=\"-1\" length=\"100\" candyNumber=\"first\"/>");
-        Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(0);
+        Rocket* r = sceneSystem<RocketSystem>(s).rockets()->objectAtIndex(0);
         Bungee* rope = levelCore(s).grabs->objectAtIndex(0)->rope;
         rope->stretchLevel = c.onTautRope ? 1 : 0;
         ConstraintedPoint* p = s->getCandyMatPoint(0);
         const Vector before = p->pos;
         p->gravity = Vector{0, 1568};
-        s->system<RocketSystem>().handleRocketAndCandy(r, kStep, kStep);
+        sceneSystem<RocketSystem>(s).handleRocketAndCandy(r, kStep, kStep);
         const Vector axis = vectRotate(Vector{-1, 0}, r->angleRadians);
         const float strength = 60 * c.factor; // the map's impulse, twice
         EXPECT_NEAR(axis.x * strength * kStep, p->pos.x - before.x, 1e-4);
@@ -283,13 +283,13 @@ TEST_F(SceneRockets, OnATautRopeTheRocketTurnsToThrustAcrossIt)
         SCOPED_TRACE("angle " + std::to_string(c.angle));
         // The candy hangs straight below its grab.
         GameScene* s = flyingCandy("", c.angle, "<grab x=\"160\" y=\"140\" radius=\"-1\" length=\"100\" candyNumber=\"first\"/>");
-        Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(0);
+        Rocket* r = sceneSystem<RocketSystem>(s).rockets()->objectAtIndex(0);
         levelCore(s).grabs->objectAtIndex(0)->rope->stretchLevel = 1;
         ConstraintedPoint* p = s->getCandyMatPoint(0);
         const Vector hanging = p->pos;
         for (int i = 0; i < 120; i++) {
             p->pos = p->prevPos = hanging;
-            s->system<RocketSystem>().handleRocketAndCandy(r, kStep, kStep);
+            sceneSystem<RocketSystem>(s).handleRocketAndCandy(r, kStep, kStep);
             if (i == 0) {
                 EXPECT_NEAR(c.firstTurn, r->steerAngle > 180 ? r->steerAngle - 360 : r->steerAngle, 1e-3)
                     << "90 degrees a second";
@@ -305,7 +305,7 @@ TEST_F(SceneRockets, AnAutoRopeTiedToACarriedCandyTakesTheSteeringIntoTheHeading
 {
     // The grab stands far off during the load, and comes to the flying candy afterwards.
     GameScene* s = flyingCandy("isRotatable=\"true\"", 0, "<grab x=\"300\" y=\"460\" radius=\"20\"/>");
-    Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(0);
+    Rocket* r = sceneSystem<RocketSystem>(s).rockets()->objectAtIndex(0);
     Grab* g = levelCore(s).grabs->objectAtIndex(0);
     ASSERT_EQ(nullptr, g->rope);
     const Vector at = s->getCandyMatPoint(0)->pos;
@@ -335,18 +335,18 @@ TEST_F(SceneRockets, BurnTimeRunsOutAtOneASecondAndTheCargoFallsAgain)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("time ") + c.time);
         GameScene* s = flyingCandy(std::string("time=\"") + c.time + "\"");
-        Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(0);
+        Rocket* r = sceneSystem<RocketSystem>(s).rockets()->objectAtIndex(0);
         for (int i = 0; i < c.steps; i++)
-            s->system<RocketSystem>().handleRocketAndCandy(r, kStep, kStep);
+            sceneSystem<RocketSystem>(s).handleRocketAndCandy(r, kStep, kStep);
         EXPECT_NEAR(c.left, r->time, 1e-4);
         EXPECT_EQ(ROCKET_FLYING, r->state);
     }
 
     GameScene* s = flyingCandy("time=\"0.05\"");
-    Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(0);
+    Rocket* r = sceneSystem<RocketSystem>(s).rockets()->objectAtIndex(0);
     ConstraintedPoint* p = s->getCandyMatPoint(0);
     for (int i = 0; i < 3; i++)
-        s->system<RocketSystem>().handleRocketAndCandy(r, kStep, kStep);
+        sceneSystem<RocketSystem>(s).handleRocketAndCandy(r, kStep, kStep);
     EXPECT_EQ(ROCKET_EXHAUSTED, r->state);
     EXPECT_EQ(nullptr, levelCore(s).candies->objectAtIndex(0)->rocket);
     EXPECT_FALSE(p->disableGravity);
@@ -363,21 +363,21 @@ TEST_F(SceneRockets, CandiesTimeByTheStepBombsAndAxesByTheFrame)
         const std::string k = kind;
         GameScene* s = level({rocketAt(160, 240, 0, "time=\"5\""),
                               k == "candy" ? candyAt(160, 240) : "<" + k + " x=\"160\" y=\"240\"/>"});
-        Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(0);
+        Rocket* r = sceneSystem<RocketSystem>(s).rockets()->objectAtIndex(0);
         auto handle = [&](float frame) {
             if (k == "candy")
-                s->system<RocketSystem>().handleRocketAndCandy(r, frame, kStep);
+                sceneSystem<RocketSystem>(s).handleRocketAndCandy(r, frame, kStep);
             else if (k == "bomb")
-                s->system<RocketSystem>().handleRocketAndBomb(r, frame, kStep);
+                sceneSystem<RocketSystem>(s).handleRocketAndBomb(r, frame, kStep);
             else
-                s->system<RocketSystem>().handleRocketAndAxe(r, frame, kStep);
+                sceneSystem<RocketSystem>(s).handleRocketAndAxe(r, frame, kStep);
         };
         handle(kStep);
         handle(kStep);
         ASSERT_EQ(ROCKET_FLYING, r->state);
         ConstraintedPoint* p = k == "candy" ? s->getCandyMatPoint(0)
-                               : k == "bomb" ? s->system<BombSystem>().list()->objectAtIndex(0)->point
-                                             : s->system<AxeSystem>().list()->objectAtIndex(0)->point;
+                               : k == "bomb" ? sceneSystem<BombSystem>(s).list()->objectAtIndex(0)->point
+                                             : sceneSystem<AxeSystem>(s).list()->objectAtIndex(0)->point;
         const float x = p->pos.x;
         handle(0.5f);
         EXPECT_FLOAT_EQ(k == "candy" ? 5 - kStep : 4.5f, r->time);
@@ -390,8 +390,8 @@ TEST_F(SceneRockets, CandiesTimeByTheStepBombsAndAxesByTheFrame)
 TEST_F(SceneRockets, ASecondRocketTakesOverAndTheFirstLetsNothingGo)
 {
     GameScene* s = flyingCandy("", 0, rocketAt(190, 240, 0));
-    Rocket* first = s->system<RocketSystem>().rockets()->objectAtIndex(0);
-    Rocket* second = s->system<RocketSystem>().rockets()->objectAtIndex(1);
+    Rocket* first = sceneSystem<RocketSystem>(s).rockets()->objectAtIndex(0);
+    Rocket* second = sceneSystem<RocketSystem>(s).rockets()->objectAtIndex(1);
     Candy* candy = levelCore(s).candies->objectAtIndex(0);
     ConstraintedPoint* p = s->getCandyMatPoint(0);
     // The candy flies into the second rocket.
@@ -399,13 +399,13 @@ TEST_F(SceneRockets, ASecondRocketTakesOverAndTheFirstLetsNothingGo)
     calculateTopLeft(candy);
     candy->x = p->pos.x;
     calculateTopLeft(candy);
-    s->system<RocketSystem>().handleRocketAndCandy(second, kStep, kStep);
+    sceneSystem<RocketSystem>(s).handleRocketAndCandy(second, kStep, kStep);
     EXPECT_EQ(ROCKET_CAPTURING, second->state);
     EXPECT_EQ(ROCKET_EXHAUSTED, first->state);
     EXPECT_EQ(second, candy->rocket);
 
     const size_t before = calls().size();
-    s->system<RocketSystem>().exhausted(first);
+    sceneSystem<RocketSystem>(s).exhausted(first);
     EXPECT_EQ(second, candy->rocket) << "the candy stays with the rocket that took it";
     EXPECT_EQ(before, calls().size()) << "and no sound stops";
 }
@@ -414,10 +414,10 @@ TEST_F(SceneRockets, ExhaustedLetsGoOfEverythingTheRocketStillCarries)
 {
     GameScene* s = level({rocketAt(160, 240, 0), candyAt(100, 100), "<bomb x=\"40\" y=\"40\"/>",
                           "<axe x=\"250\" y=\"40\"/>"});
-    Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(0);
+    Rocket* r = sceneSystem<RocketSystem>(s).rockets()->objectAtIndex(0);
     Candy* candy = levelCore(s).candies->objectAtIndex(0);
-    Bomb* bomb = s->system<BombSystem>().list()->objectAtIndex(0);
-    Axe* axe = s->system<AxeSystem>().list()->objectAtIndex(0);
+    Bomb* bomb = sceneSystem<BombSystem>(s).list()->objectAtIndex(0);
+    Axe* axe = sceneSystem<AxeSystem>(s).list()->objectAtIndex(0);
     for (ConstraintedPoint* p : {s->getCandyMatPoint(0), bomb->point, axe->point}) {
         p->disableGravity = true;
         p->gravity = Vector{0, 0};
@@ -439,24 +439,24 @@ TEST_F(SceneRockets, ExhaustedLetsGoOfEverythingTheRocketStillCarries)
                        "stop 170 count 1"));
 
     const size_t after = calls().size();
-    s->system<RocketSystem>().exhausted(r);
-    s->system<RocketSystem>().exhausted(nullptr);
+    sceneSystem<RocketSystem>(s).exhausted(r);
+    sceneSystem<RocketSystem>(s).exhausted(nullptr);
     EXPECT_EQ(after, calls().size()) << "a rocket that carries nothing stops no sound";
 }
 
 TEST_F(SceneRockets, ACandyWhosePointIsGoneIsSkippedAndStillLetGo)
 {
     GameScene* s = level({rocketAt(160, 240, 0), candyAt(160, 240)});
-    Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(0);
+    Rocket* r = sceneSystem<RocketSystem>(s).rockets()->objectAtIndex(0);
     Candy* candy = levelCore(s).candies->objectAtIndex(0);
     levelCore(s).candyPoints->setObjectAt(nullptr, 0);
-    s->system<RocketSystem>().handleRocketAndCandy(r, kStep, kStep);
+    sceneSystem<RocketSystem>(s).handleRocketAndCandy(r, kStep, kStep);
     EXPECT_EQ(ROCKET_IDLE, r->state) << "nothing to catch";
 
     candy->rocket = r;
     r->state = ROCKET_FLYING;
-    s->system<RocketSystem>().handleRocketAndCandy(r, kStep, kStep);
-    s->system<RocketSystem>().exhausted(r);
+    sceneSystem<RocketSystem>(s).handleRocketAndCandy(r, kStep, kStep);
+    sceneSystem<RocketSystem>(s).exhausted(r);
     EXPECT_EQ(nullptr, candy->rocket);
     EXPECT_TRUE(played(calls(), "stop 170 count 1"));
 }
@@ -468,13 +468,13 @@ TEST_F(SceneRockets, AnExplodedBombStaysATenthOfASecondThenBreaks)
     res()->add(150, RES_TYPE_ELEMENT, scenetest::namedTree(150, 1));
     GameScene* s = level({"<bomb x=\"20\" y=\"200\"/>", rocketAt(20, 200, 0),
                           "<grab x=\"20\" y=\"150\" radius=\"-1\" length=\"50\" candyNumber=\"first\" bombed=\"true\"/>"});
-    Bomb* bomb = s->system<BombSystem>().list()->objectAtIndex(0);
-    Rocket* r = s->system<RocketSystem>().rockets()->objectAtIndex(0);
+    Bomb* bomb = sceneSystem<BombSystem>(s).list()->objectAtIndex(0);
+    Rocket* r = sceneSystem<RocketSystem>(s).rockets()->objectAtIndex(0);
     Bungee* rope = levelCore(s).grabs->objectAtIndex(0)->rope;
     ASSERT_NE(nullptr, rope);
-    s->system<RocketSystem>().handleRocketAndBomb(r, kStep, kStep);
+    sceneSystem<RocketSystem>(s).handleRocketAndBomb(r, kStep, kStep);
     ASSERT_EQ(r, bomb->rocket);
-    s->system<BombSystem>().boomBoomBomb(bomb, kStep);
+    sceneSystem<BombSystem>(s).boomBoomBomb(bomb, kStep);
     EXPECT_TRUE(bomb->exploded);
     EXPECT_EQ(ROCKET_EXHAUSTED, r->state) << "its rocket is spent";
     EXPECT_EQ(r, bomb->rocket);
@@ -483,9 +483,9 @@ TEST_F(SceneRockets, AnExplodedBombStaysATenthOfASecondThenBreaks)
     EXPECT_EQ(1, testsupport::AchievementRecord::steps("acBombExploded50"));
 
     levelCore(s).dispatcher->update(0.09f);
-    EXPECT_EQ(1, s->system<BombSystem>().list()->count());
+    EXPECT_EQ(1, sceneSystem<BombSystem>(s).list()->count());
     levelCore(s).dispatcher->update(0.02f);
-    EXPECT_EQ(0, s->system<BombSystem>().list()->count());
+    EXPECT_EQ(0, sceneSystem<BombSystem>(s).list()->count());
     BombBreak* debris = firstIn<BombBreak>(levelCore(s).animations);
     ASSERT_NE(nullptr, debris);
     EXPECT_EQ(7, debris->particleCount);

@@ -60,9 +60,9 @@ TEST_F(SceneDrawState, AnUpdateLeavesWhatADrawWouldSet)
         EXPECT_EQ(scene->getCandyMatPoint(slot)->pos.x, levelCore(scene).candies->objectAtIndex(slot)->x);
         EXPECT_EQ(scene->getCandyMatPoint(slot)->pos.y, levelCore(scene).candies->objectAtIndex(slot)->y);
     }
-    Bomb* bomb = scene->system<BombSystem>().list()->objectAtIndex(0);
+    Bomb* bomb = sceneSystem<BombSystem>(scene).list()->objectAtIndex(0);
     EXPECT_EQ(bomb->point->pos.y, bomb->y);
-    Sock* sock = scene->system<SockSystem>().list()->objectAtIndex(0);
+    Sock* sock = sceneSystem<SockSystem>(scene).list()->objectAtIndex(0);
     const float sockY = sock->y;
     const float sockTop = sock->drawY;
 
@@ -106,9 +106,9 @@ TEST_F(SceneDrawState, TheDigestTellsRunsApart)
     const std::string same = first->stateDigest();
     const std::vector<std::pair<const char*, std::function<void(GameScene*)>>> changes = {
         {"a candy's point", [](GameScene* s) { s->getCandyMatPoint(1)->prevPos.x += 0.001f; }},
-        {"an element's box", [](GameScene* s) { s->system<StarSystem>().list()->objectAtIndex(0)->bb.w += 1; }},
+        {"an element's box", [](GameScene* s) { sceneSystem<StarSystem>(s).list()->objectAtIndex(0)->bb.w += 1; }},
         {"a rope's cut", [](GameScene* s) { levelCore(s).grabs->objectAtIndex(0)->rope->setCut(0); }},
-        {"the step's members", [](GameScene* s) { CreaturesTestAccess::setBasicMouthTimer(s->system<Creatures>(), 0.5f); }},
+        {"the step's members", [](GameScene* s) { CreaturesTestAccess::setBasicMouthTimer(sceneSystem<Creatures>(s), 0.5f); }},
         {"a delayed call", [](GameScene* s) {
              levelCore(s).dispatcher->callObjectSelectorParamafterDelay(s, Creatures::playDelayedAnimation,
                                                               Creatures::DELAYED_ANIM_WUMPET_SNOWFLAKE, 1);

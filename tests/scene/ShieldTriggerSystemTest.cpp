@@ -36,7 +36,7 @@ TEST_F(ShieldTriggerSteps, CandiesEnteringAShieldTriggerTogetherSwitchItOnce)
 {
     GameScene* scene = level({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"20\" y=\"20\"/>",
                               "<candy candyNumber=\"second\" x=\"40\" y=\"20\"/>", "<shieldTrigger x=\"160\" y=\"100\"/>"});
-    ShieldTrigger* trigger = scene->system<ShieldTriggerSystem>().list()->objectAtIndex(0);
+    ShieldTrigger* trigger = sceneSystem<ShieldTriggerSystem>(scene).list()->objectAtIndex(0);
     auto place = [&](float d0, float d1) {
         placeCandy(scene, 0, Vector{trigger->x - d0, trigger->y}, Vector{0, 2});
         placeCandy(scene, 1, Vector{trigger->x + d1, trigger->y}, Vector{0, 2});
@@ -91,22 +91,22 @@ protected:
 TEST_F(SceneShield, TheShieldMovesFromOneCreatureToTheOther)
 {
     GameScene* s = withShields();
-    ShieldTriggerSystemTestAccess::setShieldedTarget(s->system<ShieldTriggerSystem>(), 0);
-    s->system<ShieldTriggerSystem>().switchWumpetShield();
-    EXPECT_EQ(1, s->system<ShieldTriggerSystem>().shieldedTarget());
-    EXPECT_TRUE(opens(s->system<Creatures>().basicSupport()));
-    EXPECT_TRUE(closes(s->system<Creatures>().ancestorSupport()));
-    EXPECT_TRUE(hidden(s->system<Creatures>().ancestorWumpet(), s->system<Creatures>().ancestorSupport()));
+    ShieldTriggerSystemTestAccess::setShieldedTarget(sceneSystem<ShieldTriggerSystem>(s), 0);
+    sceneSystem<ShieldTriggerSystem>(s).switchWumpetShield();
+    EXPECT_EQ(1, sceneSystem<ShieldTriggerSystem>(s).shieldedTarget());
+    EXPECT_TRUE(opens(sceneSystem<Creatures>(s).basicSupport()));
+    EXPECT_TRUE(closes(sceneSystem<Creatures>(s).ancestorSupport()));
+    EXPECT_TRUE(hidden(sceneSystem<Creatures>(s).ancestorWumpet(), sceneSystem<Creatures>(s).ancestorSupport()));
 
-    s->system<ShieldTriggerSystem>().switchWumpetShield();
-    EXPECT_EQ(0, s->system<ShieldTriggerSystem>().shieldedTarget());
-    EXPECT_TRUE(opens(s->system<Creatures>().ancestorSupport()));
-    EXPECT_TRUE(closes(s->system<Creatures>().basicSupport()));
-    EXPECT_TRUE(hidden(s->system<Creatures>().basicWumpet(), s->system<Creatures>().basicSupport()));
+    sceneSystem<ShieldTriggerSystem>(s).switchWumpetShield();
+    EXPECT_EQ(0, sceneSystem<ShieldTriggerSystem>(s).shieldedTarget());
+    EXPECT_TRUE(opens(sceneSystem<Creatures>(s).ancestorSupport()));
+    EXPECT_TRUE(closes(sceneSystem<Creatures>(s).basicSupport()));
+    EXPECT_TRUE(hidden(sceneSystem<Creatures>(s).basicWumpet(), sceneSystem<Creatures>(s).basicSupport()));
 
-    ShieldTriggerSystemTestAccess::setShieldedTarget(s->system<ShieldTriggerSystem>(), -1);
-    s->system<ShieldTriggerSystem>().switchWumpetShield();
-    EXPECT_EQ(0, s->system<ShieldTriggerSystem>().shieldedTarget()) << "from none to the basic creature";
+    ShieldTriggerSystemTestAccess::setShieldedTarget(sceneSystem<ShieldTriggerSystem>(s), -1);
+    sceneSystem<ShieldTriggerSystem>(s).switchWumpetShield();
+    EXPECT_EQ(0, sceneSystem<ShieldTriggerSystem>(s).shieldedTarget()) << "from none to the basic creature";
     EXPECT_EQ(3, times(calls(), "play 173 loop 0 volume 1"));
     EXPECT_EQ(3, testsupport::AchievementRecord::steps("acHeroSwitched20"));
 }
@@ -122,29 +122,29 @@ TEST_F(SceneShield, AFastSecondSwitchIsAchievedAndLeavesFallAtMostOnceASecond)
         SCOPED_TRACE("switched " + std::to_string(c.sinceSwitch) + " s before");
         achievements.clear();
         GameScene* s = withShields();
-        ShieldTriggerSystemTestAccess::setShieldedTarget(s->system<ShieldTriggerSystem>(), 1);
-        ShieldTriggerSystemTestAccess::setShieldTimers(s->system<ShieldTriggerSystem>(), 0, c.sinceSwitch);
-        s->system<ShieldTriggerSystem>().switchWumpetShield();
+        ShieldTriggerSystemTestAccess::setShieldedTarget(sceneSystem<ShieldTriggerSystem>(s), 1);
+        ShieldTriggerSystemTestAccess::setShieldTimers(sceneSystem<ShieldTriggerSystem>(s), 0, c.sinceSwitch);
+        sceneSystem<ShieldTriggerSystem>(s).switchWumpetShield();
         EXPECT_EQ(c.fastTurn ? 1 : 0, achievements.unlocks("acFastTurn"));
-        EXPECT_FLOAT_EQ(-0.000001f, s->system<ShieldTriggerSystem>().shieldTimers()[0]);
+        EXPECT_FLOAT_EQ(-0.000001f, sceneSystem<ShieldTriggerSystem>(s).shieldTimers()[0]);
     }
 
     for (float sinceLeaves : {1.5f, 1.0f}) {
         SCOPED_TRACE("leaves " + std::to_string(sinceLeaves) + " s before");
         GameScene* s = withShields();
-        ShieldTriggerSystemTestAccess::setShieldedTarget(s->system<ShieldTriggerSystem>(), 0);
-        ShieldTriggerSystemTestAccess::setShieldTimers(s->system<ShieldTriggerSystem>(), 1, sinceLeaves);
-        s->system<ShieldTriggerSystem>().switchWumpetShield();
+        ShieldTriggerSystemTestAccess::setShieldedTarget(sceneSystem<ShieldTriggerSystem>(s), 0);
+        ShieldTriggerSystemTestAccess::setShieldTimers(sceneSystem<ShieldTriggerSystem>(s), 1, sinceLeaves);
+        sceneSystem<ShieldTriggerSystem>(s).switchWumpetShield();
         CaesarLeaves* leaves = firstIn<CaesarLeaves>(levelCore(s).animations);
         if (sinceLeaves > 1) {
             ASSERT_NE(nullptr, leaves);
             EXPECT_EQ(5, leaves->particleCount);
-            EXPECT_FLOAT_EQ(s->system<Creatures>().ancestorWumpet()->x, leaves->x);
-            EXPECT_FLOAT_EQ(s->system<Creatures>().ancestorWumpet()->y - 30, leaves->y);
-            EXPECT_FLOAT_EQ(-0.000001f, s->system<ShieldTriggerSystem>().shieldTimers()[1]);
+            EXPECT_FLOAT_EQ(sceneSystem<Creatures>(s).ancestorWumpet()->x, leaves->x);
+            EXPECT_FLOAT_EQ(sceneSystem<Creatures>(s).ancestorWumpet()->y - 30, leaves->y);
+            EXPECT_FLOAT_EQ(-0.000001f, sceneSystem<ShieldTriggerSystem>(s).shieldTimers()[1]);
         } else {
             EXPECT_EQ(nullptr, leaves);
-            EXPECT_EQ(sinceLeaves, s->system<ShieldTriggerSystem>().shieldTimers()[1]);
+            EXPECT_EQ(sinceLeaves, sceneSystem<ShieldTriggerSystem>(s).shieldTimers()[1]);
         }
     }
 }
@@ -155,20 +155,20 @@ TEST_F(SceneShield, SupportsWithoutAShieldHideNoCreature)
     playLevel(0, 1);
     GameScene* s = loaded(mapOf({MAP_SIZE, "<target targetType=\"basic\" x=\"100\" y=\"400\"/>",
                                  "<target targetType=\"special\" x=\"220\" y=\"400\"/>"}));
-    s->system<Creatures>().basicWumpet()->visible = s->system<Creatures>().ancestorWumpet()->visible = true;
-    ShieldTriggerSystemTestAccess::setShieldedTarget(s->system<ShieldTriggerSystem>(), 0);
-    ShieldTriggerSystemTestAccess::setShieldTimers(s->system<ShieldTriggerSystem>(), 1, 5);
-    s->system<ShieldTriggerSystem>().switchWumpetShield();
-    s->system<ShieldTriggerSystem>().switchWumpetShield();
-    EXPECT_TRUE(s->system<Creatures>().basicWumpet()->visible);
-    EXPECT_TRUE(s->system<Creatures>().ancestorWumpet()->visible);
+    sceneSystem<Creatures>(s).basicWumpet()->visible = sceneSystem<Creatures>(s).ancestorWumpet()->visible = true;
+    ShieldTriggerSystemTestAccess::setShieldedTarget(sceneSystem<ShieldTriggerSystem>(s), 0);
+    ShieldTriggerSystemTestAccess::setShieldTimers(sceneSystem<ShieldTriggerSystem>(s), 1, 5);
+    sceneSystem<ShieldTriggerSystem>(s).switchWumpetShield();
+    sceneSystem<ShieldTriggerSystem>(s).switchWumpetShield();
+    EXPECT_TRUE(sceneSystem<Creatures>(s).basicWumpet()->visible);
+    EXPECT_TRUE(sceneSystem<Creatures>(s).ancestorWumpet()->visible);
     EXPECT_EQ(nullptr, firstIn<CaesarLeaves>(levelCore(s).animations)) << "no leaves without a shield";
 
     GameScene* alone = loaded(mapOf({MAP_SIZE, "<target targetType=\"basic\" x=\"100\" y=\"400\"/>"}));
-    ShieldTriggerSystemTestAccess::setShieldedTarget(alone->system<ShieldTriggerSystem>(), 0);
-    alone->system<ShieldTriggerSystem>().switchWumpetShield();
-    alone->system<ShieldTriggerSystem>().switchWumpetShield();
-    EXPECT_EQ(0, alone->system<ShieldTriggerSystem>().shieldedTarget());
+    ShieldTriggerSystemTestAccess::setShieldedTarget(sceneSystem<ShieldTriggerSystem>(alone), 0);
+    sceneSystem<ShieldTriggerSystem>(alone).switchWumpetShield();
+    sceneSystem<ShieldTriggerSystem>(alone).switchWumpetShield();
+    EXPECT_EQ(0, sceneSystem<ShieldTriggerSystem>(alone).shieldedTarget());
     EXPECT_EQ(4, times(calls(), "play 173 loop 0 volume 1"));
 }
 

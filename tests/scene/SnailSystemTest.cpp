@@ -5,6 +5,7 @@
 #include "game/elements/Snail.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "scene/GadgetStepFixture.h"
+#include "scene/SceneAccess.h"
 #include "scene/SnailSystem.h"
 
 namespace {
@@ -18,8 +19,8 @@ TEST_F(SnailSystemTest, ASnailMakesItsCandyHeavierAndASecondSnailTakesItOver)
 {
     GameScene* scene = level({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"20\" y=\"20\"/>",
                               "<snail x=\"100\" y=\"100\"/>", "<snail x=\"250\" y=\"100\"/>"});
-    Snail* first = scene->system<SnailSystem>().list()->objectAtIndex(0);
-    Snail* second = scene->system<SnailSystem>().list()->objectAtIndex(1);
+    Snail* first = sceneSystem<SnailSystem>(scene).list()->objectAtIndex(0);
+    Snail* second = sceneSystem<SnailSystem>(scene).list()->objectAtIndex(1);
     first->retain();
     second->retain();
     ConstraintedPoint* point = scene->getCandyMatPoint(0);

@@ -29,10 +29,10 @@ TEST_F(SnowflakeSystemTest, TheFortiethSnowflakeOfTheSeasonGivesTheHatAtOnce)
         preferences->setLevelSnowflakes(3, 4, 0);
         GameScene* scene = loaded(mapOf({MAP_SIZE, CREATURE, "<snowflake x=\"10\" y=\"10\"/>"}));
         preferences->setLevelSnowflakes(3, 4, 1);
-        ASSERT_EQ(1, scene->system<SnowflakeSystem>().list()->count());
-        SnowflakeSystemTestAccess::setSnowflakesCollected(scene->system<SnowflakeSystem>(), 1);
+        ASSERT_EQ(1, sceneSystem<SnowflakeSystem>(scene).list()->count());
+        SnowflakeSystemTestAccess::setSnowflakesCollected(sceneSystem<SnowflakeSystem>(scene), 1);
         const int pending = levelCore(scene).dispatcher->dispatches->count();
-        scene->system<SnowflakeSystem>().collectSnowflake(scene->system<SnowflakeSystem>().list()->objectAtIndex(0));
+        sceneSystem<SnowflakeSystem>(scene).collectSnowflake(sceneSystem<SnowflakeSystem>(scene).list()->objectAtIndex(0));
         EXPECT_EQ(2, scene->snowflakesCollected());
         EXPECT_EQ(2, preferences->getLevelSnowflakes(3, 4));
         EXPECT_TRUE(preferences->isThemeHatBought());

@@ -30,8 +30,8 @@ TEST_F(SockSystemTest, ASockSendsTheCandyToItsPartnerAFifthOfASecondLaterAtNineT
     GameScene* scene = level({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"60\" y=\"100\"/>",
                               "<grab x=\"60\" y=\"40\" radius=\"-1\" length=\"30\" candyNumber=\"first\"/>", SOCK_IN,
                               SOCK_OUT_OVER_CREATURE});
-    Sock* in = scene->system<SockSystem>().list()->objectAtIndex(0);
-    Sock* out = scene->system<SockSystem>().list()->objectAtIndex(1);
+    Sock* in = sceneSystem<SockSystem>(scene).list()->objectAtIndex(0);
+    Sock* out = sceneSystem<SockSystem>(scene).list()->objectAtIndex(1);
     testsupport::SceneRun run(scene, &screen);
     run.at(scenetest::GADGET_CUT_FRAME, [](GameScene* s) { cutRope(s, 0); });
     Candy* candy = levelCore(scene).candies->objectAtIndex(0);
@@ -91,7 +91,7 @@ TEST_F(SockSystemTest, ASockTakesOnlyWhatMovesIntoItsMouthWhileReady)
         if (c.partner)
             objects.push_back("<sock x=\"250\" y=\"100\" angle=\"-90\" group=\"1\"/>");
         GameScene* scene = level(objects);
-        Sock* sock = scene->system<SockSystem>().list()->objectAtIndex(0);
+        Sock* sock = sceneSystem<SockSystem>(scene).list()->objectAtIndex(0);
         sock->state = c.state;
         placeCandy(scene, 0, sock->getPos(), c.d);
         scene->update(1.0f / 60);
@@ -106,15 +106,15 @@ TEST_F(SockSystemTest, ASockThatHasSentIsReadyAgainOnlyOnceAnArmedCooldownHasRun
 {
     // Nothing in the level to arm it: the sock stays as it is.
     GameScene* empty = level({MAP_SIZE, CREATURE, "<sock x=\"100\" y=\"100\" angle=\"-90\" group=\"1\"/>"});
-    empty->system<SockSystem>().list()->objectAtIndex(0)->state = SOCK_JUST_LEFT;
+    sceneSystem<SockSystem>(empty).list()->objectAtIndex(0)->state = SOCK_JUST_LEFT;
     for (int i = 0; i < 120; i++)
         empty->update(1.0f / 60);
-    EXPECT_EQ(SOCK_JUST_LEFT, empty->system<SockSystem>().list()->objectAtIndex(0)->state);
+    EXPECT_EQ(SOCK_JUST_LEFT, sceneSystem<SockSystem>(empty).list()->objectAtIndex(0)->state);
 
     // A candy anywhere that is not going in arms it, and 0.8 s later it is ready.
     GameScene* scene = level({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"20\" y=\"20\"/>",
                               "<sock x=\"100\" y=\"100\" angle=\"-90\" group=\"1\"/>"});
-    Sock* sock = scene->system<SockSystem>().list()->objectAtIndex(0);
+    Sock* sock = sceneSystem<SockSystem>(scene).list()->objectAtIndex(0);
     sock->state = SOCK_JUST_LEFT;
     scene->update(1.0f / 60);
     EXPECT_FLOAT_EQ(0.8f, sock->cooldown);
@@ -132,7 +132,7 @@ TEST_F(SockSystemTest, ACandyLostOnItsWayThroughASockLeavesNoTeleportBehind)
                               "<sock x=\"100\" y=\"100\" angle=\"-90\" group=\"1\"/>",
                               "<sock x=\"250\" y=\"100\" angle=\"-90\" group=\"1\"/>"});
     const int pending = levelCore(scene).elementDispatcher->dispatches->count();
-    placeCandy(scene, 0, scene->system<SockSystem>().list()->objectAtIndex(0)->getPos(), Vector{0, 5});
+    placeCandy(scene, 0, sceneSystem<SockSystem>(scene).list()->objectAtIndex(0)->getPos(), Vector{0, 5});
     scene->update(1.0f / 60);
     ASSERT_NE(nullptr, levelCore(scene).candies->objectAtIndex(0)->teleportSock);
     EXPECT_EQ(pending + 1, levelCore(scene).elementDispatcher->dispatches->count());

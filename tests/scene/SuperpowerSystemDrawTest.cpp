@@ -60,7 +60,7 @@ TEST_F(SuperpowerDrawing, TheDimOverlayBlendsStraightUnderTheElementsItsColourPr
     const Pixel field = at(320, 480);
     const Pixel candy = at(56, 120);
     ASSERT_TRUE(s->toggleSuperpowers());
-    s->system<SuperpowerSystem>().layer()->update(0.3f);
+    sceneSystem<SuperpowerSystem>(s).layer()->update(0.3f);
     drawFrame(s);
     // dst × 0.8 + (45, 2, 43) × 0.2 × 0.2, the frame's alpha likewise.
     const Pixel dimmed{static_cast<int>(std::lround(field.r * 0.8 + 45 * 0.04)),
@@ -72,11 +72,11 @@ TEST_F(SuperpowerDrawing, TheDimOverlayBlendsStraightUnderTheElementsItsColourPr
 
     // Half-way through its fade out.
     ASSERT_TRUE(s->toggleSuperpowers());
-    s->system<SuperpowerSystem>().layer()->update(0.15f);
+    sceneSystem<SuperpowerSystem>(s).layer()->update(0.15f);
     drawFrame(s);
     EXPECT_GT(sum(at(320, 480)), sum(dimmed));
     EXPECT_LT(sum(at(320, 480)), sum(field));
-    s->system<SuperpowerSystem>().layer()->update(0.2f);
+    sceneSystem<SuperpowerSystem>(s).layer()->update(0.2f);
     drawFrame(s);
     EXPECT_TRUE(pixelNear(field, at(320, 480), 1));
 }
@@ -101,11 +101,11 @@ TEST_F(SuperpowerDrawing, TheTutorialsBlackoutCoversEveryLayerBelowItButItsHole)
         "<tutorial01 x=\"40\" y=\"360\" locale=\"en\"/>",
         "<tutorial10 x=\"60\" y=\"90\" locale=\"en\" special=\"4\"/>",
     });
-    ASSERT_TRUE(s->system<TutorialSystem>().tutorialActive());
-    s->system<WaterSystem>().element()->color = RGBAColor{1, 1, 1, 1};
-    s->system<TutorialSystem>().backTutorialImages()->objectAtIndex(0)->color = RGBAColor{1, 1, 1, 1};
+    ASSERT_TRUE(sceneSystem<TutorialSystem>(s).tutorialActive());
+    sceneSystem<WaterSystem>(s).element()->color = RGBAColor{1, 1, 1, 1};
+    sceneSystem<TutorialSystem>(s).backTutorialImages()->objectAtIndex(0)->color = RGBAColor{1, 1, 1, 1};
 
-    TutorialSystemTestAccess::setTutorialActive(s->system<TutorialSystem>(), false);
+    TutorialSystemTestAccess::setTutorialActive(sceneSystem<TutorialSystem>(s), false);
     drawFrame(s);
     struct Point {
         const char* what;
@@ -125,7 +125,7 @@ TEST_F(SuperpowerDrawing, TheTutorialsBlackoutCoversEveryLayerBelowItButItsHole)
     }
     const Pixel hole = at(60, 30);
 
-    TutorialSystemTestAccess::setTutorialActive(s->system<TutorialSystem>(), true);
+    TutorialSystemTestAccess::setTutorialActive(sceneSystem<TutorialSystem>(s), true);
     drawFrame(s);
     for (const Point& p : points) {
         const Pixel after = at(p.x, p.y);

@@ -60,9 +60,9 @@ protected:
     }
     static BaseElement* child(GameScene* s, const char* name)
     {
-        return s->system<SuperpowerSystem>().layer()->getChildWithName(str(name));
+        return sceneSystem<SuperpowerSystem>(s).layer()->getChildWithName(str(name));
     }
-    static FlashAnimation* basic(GameScene* s) { return s->system<Creatures>().basicWumpet()->currentPack; }
+    static FlashAnimation* basic(GameScene* s) { return sceneSystem<Creatures>(s).basicWumpet()->currentPack; }
     static void playOnly(GameScene* s, int scene)
     {
         basic(s)->stopAllTimelines();
@@ -103,7 +103,7 @@ TEST_F(Superpowers, SwitchingOnWantsCandiesZeroAndOneInsideTheMargin)
         const int sounds = plays(SET_SND_SP_FIELD);
         EXPECT_EQ(c.on, scene->toggleSuperpowers());
         EXPECT_EQ(c.on ? 5 : 0, scene->getSuperpowerState());
-        EXPECT_EQ(c.on, scene->system<SuperpowerSystem>().used());
+        EXPECT_EQ(c.on, sceneSystem<SuperpowerSystem>(scene).used());
         EXPECT_EQ(c.on ? 1 : 0, plays(SET_SND_SP_FIELD) - sounds);
         EXPECT_EQ(c.on ? 1 : 0, screenCalls("hud superpowers on"));
         screen.calls.clear();
@@ -135,7 +135,7 @@ TEST_F(Superpowers, TheDimOverlayFadesInAndOutAndIsMadeOnce)
     EXPECT_FLOAT_EQ(960.0f, dim->height);
     EXPECT_TRUE(dim->visible);
     EXPECT_FLOAT_EQ(0.0f, dim->color.a) << "it starts clear";
-    scene->system<SuperpowerSystem>().layer()->update(0.3f);
+    sceneSystem<SuperpowerSystem>(scene).layer()->update(0.3f);
     EXPECT_NEAR(45.0f / 255, dim->color.r, 1e-6);
     EXPECT_NEAR(2.0f / 255, dim->color.g, 1e-6);
     EXPECT_NEAR(43.0f / 255, dim->color.b, 1e-6);
@@ -143,17 +143,17 @@ TEST_F(Superpowers, TheDimOverlayFadesInAndOutAndIsMadeOnce)
 
     ASSERT_TRUE(scene->toggleSuperpowers());
     EXPECT_TRUE(dim->visible) << "it fades out first";
-    scene->system<SuperpowerSystem>().layer()->update(0.15f);
+    sceneSystem<SuperpowerSystem>(scene).layer()->update(0.15f);
     EXPECT_NEAR(0.1f, dim->color.a, 1e-3);
     EXPECT_TRUE(dim->visible);
-    scene->system<SuperpowerSystem>().layer()->update(0.16f);
+    sceneSystem<SuperpowerSystem>(scene).layer()->update(0.16f);
     EXPECT_FALSE(dim->visible);
 
     ASSERT_TRUE(scene->toggleSuperpowers());
     EXPECT_EQ(dim, child(scene, "dim")) << "the second switch-on reuses it";
     int dims = 0;
-    for (int i = 0; i < scene->system<SuperpowerSystem>().layer()->childrenCount(); i++)
-        if (BaseElement* e = scene->system<SuperpowerSystem>().layer()->getChild(i);
+    for (int i = 0; i < sceneSystem<SuperpowerSystem>(scene).layer()->childrenCount(); i++)
+        if (BaseElement* e = sceneSystem<SuperpowerSystem>(scene).layer()->getChild(i);
             e && e->name && e->name->asUtf8() == "dim")
             dims++;
     EXPECT_EQ(1, dims);
@@ -184,18 +184,18 @@ TEST_F(Superpowers, TheFramePulsesSixTimesASecondAndGoesAtTheNextUpdate)
         return n;
     };
     EXPECT_EQ(1, pulsing());
-    scene->system<SuperpowerSystem>().layer()->update(0.1f);
+    sceneSystem<SuperpowerSystem>(scene).layer()->update(0.1f);
     EXPECT_EQ(1, pulsing());
-    scene->system<SuperpowerSystem>().layer()->update(0.1f);
+    sceneSystem<SuperpowerSystem>(scene).layer()->update(0.1f);
     EXPECT_EQ(2, pulsing());
-    scene->system<SuperpowerSystem>().layer()->update(0.7f);
+    sceneSystem<SuperpowerSystem>(scene).layer()->update(0.7f);
     EXPECT_EQ(6, pulsing());
-    scene->system<SuperpowerSystem>().layer()->update(2.0f);
+    sceneSystem<SuperpowerSystem>(scene).layer()->update(2.0f);
     EXPECT_EQ(6, pulsing()) << "the pulse repeats";
 
     ASSERT_TRUE(scene->toggleSuperpowers());
     EXPECT_EQ(bounds, child(scene, "bounds")) << "until the layer's next update";
-    scene->system<SuperpowerSystem>().layer()->update(0.01f);
+    sceneSystem<SuperpowerSystem>(scene).layer()->update(0.01f);
     EXPECT_EQ(nullptr, child(scene, "bounds"));
 }
 
@@ -204,7 +204,7 @@ TEST_F(Superpowers, AFrameSwitchedOnAndOffTwiceBeforeAnUpdateLeavesNone)
     GameScene* scene = twoCandies();
     for (int k = 0; k < 4; k++)
         ASSERT_TRUE(scene->toggleSuperpowers());
-    scene->system<SuperpowerSystem>().layer()->update(0.01f);
+    sceneSystem<SuperpowerSystem>(scene).layer()->update(0.01f);
     EXPECT_EQ(nullptr, child(scene, "bounds"));
 }
 
@@ -217,19 +217,19 @@ TEST_F(Superpowers, SpikesAndAxesAreOutlinedOnceAPulseWhenTheMapHoldsTenSpikes)
             more.push_back("<spike" + std::to_string(1 + i % 4) + " x=\"" + std::to_string(20 + 25 * i) +
                            "\" y=\"400\" size=\"1\"/>");
         GameScene* scene = twoCandies(more);
-        ASSERT_EQ(count, scene->system<SpikeSystem>().list()->count());
+        ASSERT_EQ(count, sceneSystem<SpikeSystem>(scene).list()->count());
         ASSERT_TRUE(scene->toggleSuperpowers());
         const int kind = count >= 10 ? 1 : 3;
-        for (GameObject* o : {static_cast<GameObject*>(scene->system<SpikeSystem>().list()->objectAtIndex(0)),
-                              static_cast<GameObject*>(scene->system<AxeSystem>().list()->objectAtIndex(0))}) {
+        for (GameObject* o : {static_cast<GameObject*>(sceneSystem<SpikeSystem>(scene).list()->objectAtIndex(0)),
+                              static_cast<GameObject*>(sceneSystem<AxeSystem>(scene).list()->objectAtIndex(0))}) {
             BaseElement* outline = o->getChildWithName(str("bounds"));
             ASSERT_NE(nullptr, outline);
             EXPECT_EQ(kind, outline->childrenCount());
             EXPECT_TRUE(outline->isEnabled());
         }
         ASSERT_TRUE(scene->toggleSuperpowers());
-        EXPECT_FALSE(scene->system<SpikeSystem>().list()->objectAtIndex(0)->getChildWithName(str("bounds"))->isEnabled());
-        EXPECT_FALSE(scene->system<AxeSystem>().list()->objectAtIndex(0)->getChildWithName(str("bounds"))->isEnabled());
+        EXPECT_FALSE(sceneSystem<SpikeSystem>(scene).list()->objectAtIndex(0)->getChildWithName(str("bounds"))->isEnabled());
+        EXPECT_FALSE(sceneSystem<AxeSystem>(scene).list()->objectAtIndex(0)->getChildWithName(str("bounds"))->isEnabled());
     }
 }
 
@@ -241,23 +241,23 @@ TEST_F(Superpowers, SwitchingOnBreaksWingsUnsyncsMoversAndBringsTheAncestorInsid
                                      "<candy candyNumber=\"second\" x=\"200\" y=\"200\"/>",
                                      "<hiddenElement x=\"100\" y=\"100\"/>"}));
     ASSERT_TRUE(levelCore(scene).candies->objectAtIndex(0)->isDriven);
-    ASSERT_EQ(1, scene->system<Creatures>().targetMovers()->count());
-    ASSERT_NE(nullptr, scene->system<Creatures>().ancestorWumpet());
-    const Vector offset{scene->system<Creatures>().ancestorSupport()->x - scene->system<Creatures>().ancestorWumpet()->x,
-                        scene->system<Creatures>().ancestorSupport()->y - scene->system<Creatures>().ancestorWumpet()->y};
-    scene->system<Creatures>().targetMovers()->objectAtIndex(0)->setSync(true);
+    ASSERT_EQ(1, sceneSystem<Creatures>(scene).targetMovers()->count());
+    ASSERT_NE(nullptr, sceneSystem<Creatures>(scene).ancestorWumpet());
+    const Vector offset{sceneSystem<Creatures>(scene).ancestorSupport()->x - sceneSystem<Creatures>(scene).ancestorWumpet()->x,
+                        sceneSystem<Creatures>(scene).ancestorSupport()->y - sceneSystem<Creatures>(scene).ancestorWumpet()->y};
+    sceneSystem<Creatures>(scene).targetMovers()->objectAtIndex(0)->setSync(true);
 
     ASSERT_TRUE(scene->toggleSuperpowers());
     EXPECT_FALSE(levelCore(scene).candies->objectAtIndex(0)->isDriven);
     EXPECT_EQ(1, testsupport::AchievementRecord::steps("acCandyDesyncro10"));
-    EXPECT_FALSE(scene->system<Creatures>().targetMovers()->objectAtIndex(0)->sync);
-    const float m = scene->system<Creatures>().ancestorWumpet()->bb.w + 15;
-    EXPECT_FLOAT_EQ(m, scene->system<Creatures>().ancestorWumpet()->x);
-    EXPECT_FLOAT_EQ(ScreenSizeMgr::SCREEN.y - m, scene->system<Creatures>().ancestorWumpet()->y);
-    EXPECT_FLOAT_EQ(scene->system<Creatures>().ancestorWumpet()->x + offset.x, scene->system<Creatures>().ancestorSupport()->x)
+    EXPECT_FALSE(sceneSystem<Creatures>(scene).targetMovers()->objectAtIndex(0)->sync);
+    const float m = sceneSystem<Creatures>(scene).ancestorWumpet()->bb.w + 15;
+    EXPECT_FLOAT_EQ(m, sceneSystem<Creatures>(scene).ancestorWumpet()->x);
+    EXPECT_FLOAT_EQ(ScreenSizeMgr::SCREEN.y - m, sceneSystem<Creatures>(scene).ancestorWumpet()->y);
+    EXPECT_FLOAT_EQ(sceneSystem<Creatures>(scene).ancestorWumpet()->x + offset.x, sceneSystem<Creatures>(scene).ancestorSupport()->x)
         << "the support comes along";
-    EXPECT_FLOAT_EQ(scene->system<Creatures>().ancestorWumpet()->y + offset.y, scene->system<Creatures>().ancestorSupport()->y);
-    EXPECT_TRUE(scene->system<SuperpowerSystem>().aura()->visible);
+    EXPECT_FLOAT_EQ(sceneSystem<Creatures>(scene).ancestorWumpet()->y + offset.y, sceneSystem<Creatures>(scene).ancestorSupport()->y);
+    EXPECT_TRUE(sceneSystem<SuperpowerSystem>(scene).aura()->visible);
 }
 
 TEST_F(Superpowers, TheCreaturePutsItsHatOnAndASleeperGlowsFirst)
@@ -273,24 +273,24 @@ TEST_F(Superpowers, TheCreaturePutsItsHatOnAndASleeperGlowsFirst)
         SCOPED_TRACE("playing " + std::to_string(c.playing));
         GameScene* scene = twoCandies();
         playOnly(scene, c.playing);
-        CreaturesTestAccess::setBasicMouthOpen(scene->system<Creatures>(), true);
+        CreaturesTestAccess::setBasicMouthOpen(sceneSystem<Creatures>(scene), true);
         ASSERT_TRUE(scene->toggleSuperpowers());
-        EXPECT_EQ(c.glows, scene->system<Creatures>().wumpetGlow()->isEnabled());
-        EXPECT_EQ(c.glows ? 1 : 0, scene->system<Creatures>().glowState());
-        EXPECT_EQ(c.sleepsAfter, scene->system<Creatures>().sleepAfterHat());
+        EXPECT_EQ(c.glows, sceneSystem<Creatures>(scene).wumpetGlow()->isEnabled());
+        EXPECT_EQ(c.glows ? 1 : 0, sceneSystem<Creatures>(scene).glowState());
+        EXPECT_EQ(c.sleepsAfter, sceneSystem<Creatures>(scene).sleepAfterHat());
         EXPECT_EQ(!c.glows, basic(scene)->isTimelineAtIndexPlaying(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_SP_HAT_ON_IDLE));
         EXPECT_EQ(c.glows, basic(scene)->isTimelineAtIndexPlaying(c.playing)) << "a sleeper is left alone";
-        EXPECT_EQ(c.playing != FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW, scene->system<Creatures>().basicMouthOpen())
+        EXPECT_EQ(c.playing != FX_WUMPET_ORIGINAL_CHAR_ANIMATION_CHEW, sceneSystem<Creatures>(scene).basicMouthOpen())
             << "a chewing creature's mouth shuts under the hat";
 
         // Off: the glow stays as it is, the creature shows, and its idle script resumes.
-        scene->system<Creatures>().basicWumpet()->visible = false;
+        sceneSystem<Creatures>(scene).basicWumpet()->visible = false;
         ASSERT_TRUE(scene->toggleSuperpowers());
-        EXPECT_EQ(c.glows, scene->system<Creatures>().wumpetGlow()->isEnabled());
-        EXPECT_TRUE(scene->system<Creatures>().basicWumpet()->visible);
-        EXPECT_GE(scene->system<Creatures>().basicIdleCountdown(), 5);
-        EXPECT_LE(scene->system<Creatures>().basicIdleCountdown(), 20);
-        EXPECT_FALSE(scene->system<SuperpowerSystem>().aura()->visible);
+        EXPECT_EQ(c.glows, sceneSystem<Creatures>(scene).wumpetGlow()->isEnabled());
+        EXPECT_TRUE(sceneSystem<Creatures>(scene).basicWumpet()->visible);
+        EXPECT_GE(sceneSystem<Creatures>(scene).basicIdleCountdown(), 5);
+        EXPECT_LE(sceneSystem<Creatures>(scene).basicIdleCountdown(), 20);
+        EXPECT_FALSE(sceneSystem<SuperpowerSystem>(scene).aura()->visible);
         EXPECT_EQ(1, screenCalls("hud superpowers off"));
         screen.calls.clear();
     }
@@ -299,7 +299,7 @@ TEST_F(Superpowers, TheCreaturePutsItsHatOnAndASleeperGlowsFirst)
 TEST_F(Superpowers, BlueStarsShowWhileSuperpowersAreOn)
 {
     GameScene* scene = twoCandies({"<hiddenElement x=\"100\" y=\"100\"/>"});
-    HiddenElement* flower = scene->system<HiddenElementSystem>().list()->objectAtIndex(0);
+    HiddenElement* flower = sceneSystem<HiddenElementSystem>(scene).list()->objectAtIndex(0);
     ASSERT_EQ(HIDDEN_STAR_HIDDEN, flower->starState);
     ASSERT_TRUE(scene->toggleSuperpowers());
     EXPECT_EQ(HIDDEN_STAR_SHOWN, flower->starState);
@@ -310,14 +310,14 @@ TEST_F(Superpowers, BlueStarsShowWhileSuperpowersAreOn)
 TEST_F(Superpowers, TheTipShowsOnTheFirstSwitchOnOfTheInstallOnly)
 {
     GameScene* scene = twoCandies();
-    ASSERT_FALSE(scene->system<SuperpowerSystem>().tip()->isEnabled());
+    ASSERT_FALSE(sceneSystem<SuperpowerSystem>(scene).tip()->isEnabled());
     ASSERT_TRUE(scene->toggleSuperpowers());
-    EXPECT_TRUE(scene->system<SuperpowerSystem>().tip()->isEnabled());
+    EXPECT_TRUE(sceneSystem<SuperpowerSystem>(scene).tip()->isEnabled());
     EXPECT_TRUE(prefs->getBooleanForKey(str("PREFS_SUPERPOWERS_USED")));
 
     GameScene* later = twoCandies();
     ASSERT_TRUE(later->toggleSuperpowers());
-    EXPECT_FALSE(later->system<SuperpowerSystem>().tip()->isEnabled()) << "a later level of the same install";
+    EXPECT_FALSE(sceneSystem<SuperpowerSystem>(later).tip()->isEnabled()) << "a later level of the same install";
 }
 
 TEST_F(Superpowers, LoadingALevelSwitchesThemOff)
@@ -327,7 +327,7 @@ TEST_F(Superpowers, LoadingALevelSwitchesThemOff)
     ASSERT_TRUE(load(scene, mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"100\" y=\"200\"/>"})));
     EXPECT_EQ(0, scene->getSuperpowerState());
     EXPECT_EQ(1, screenCalls("hud superpowers off"));
-    EXPECT_FALSE(scene->system<SuperpowerSystem>().used());
+    EXPECT_FALSE(sceneSystem<SuperpowerSystem>(scene).used());
     EXPECT_EQ(nullptr, child(scene, "bounds"));
 }
 
@@ -340,7 +340,7 @@ protected:
     ConstraintedPoint* candyAt(GameScene* scene, Vector at, Vector move, int bits = 5)
     {
         EXPECT_TRUE(scene->toggleSuperpowers());
-        SuperpowerSystemTestAccess::setPowers(scene->system<SuperpowerSystem>(), bits);
+        SuperpowerSystemTestAccess::setPowers(sceneSystem<SuperpowerSystem>(scene), bits);
         ConstraintedPoint* p = scene->getCandyMatPoint(0);
         p->pos = at;
         p->prevPos = Vector{at.x - move.x, at.y - move.y};
@@ -357,19 +357,19 @@ TEST_F(EdgeBounce, ACandyLeavingTheLeftEdgeIsPushedRightAndPutBack)
         GameScene* scene = twoCandies();
         const float left = 32 - ScreenSizeMgr::SCREEN_OFFSET.x;
         ConstraintedPoint* p = candyAt(scene, Vector{left - 10, 500}, move, 1);
-        scene->system<SuperpowerSystem>().checkSPBounceForCandy(p, STEP);
+        sceneSystem<SuperpowerSystem>(scene).checkSPBounceForCandy(p, STEP);
         const float strength = std::max(600.0f, 40 * std::sqrt(move.x * move.x + move.y * move.y));
         EXPECT_NEAR(left - 10, p->prevPos.x, 1e-3) << "no motion across the wall";
         EXPECT_NEAR(strength * STEP, p->pos.x - p->prevPos.x, 1e-3) << "pushed right";
         EXPECT_NEAR(500 - move.y, p->prevPos.y, 1e-3) << "the motion along the wall stays";
 
         p = candyAt(scene, Vector{left - 15, 500}, move, 5);
-        scene->system<SuperpowerSystem>().checkSPBounceForCandy(p, STEP);
+        sceneSystem<SuperpowerSystem>(scene).checkSPBounceForCandy(p, STEP);
         EXPECT_NEAR(std::max(left, left - 15 + strength * STEP), p->pos.x, 1e-3) << "never left beyond the edge";
-        ASSERT_NE(nullptr, scene->system<SuperpowerSystem>().bounceFlash()->flashImage);
-        EXPECT_FLOAT_EQ(left, scene->system<SuperpowerSystem>().bounceFlash()->flashImage->x);
-        EXPECT_FLOAT_EQ(500, scene->system<SuperpowerSystem>().bounceFlash()->flashImage->y);
-        EXPECT_FLOAT_EQ(90 - 0, scene->system<SuperpowerSystem>().bounceFlash()->flashImage->rotation) << "angle 0";
+        ASSERT_NE(nullptr, sceneSystem<SuperpowerSystem>(scene).bounceFlash()->flashImage);
+        EXPECT_FLOAT_EQ(left, sceneSystem<SuperpowerSystem>(scene).bounceFlash()->flashImage->x);
+        EXPECT_FLOAT_EQ(500, sceneSystem<SuperpowerSystem>(scene).bounceFlash()->flashImage->y);
+        EXPECT_FLOAT_EQ(90 - 0, sceneSystem<SuperpowerSystem>(scene).bounceFlash()->flashImage->rotation) << "angle 0";
     }
 }
 
@@ -379,17 +379,17 @@ TEST_F(EdgeBounce, PastTheRightAndTheBottomEdgeTheCandyIsPushedRightThenHeldInsi
     const Vector off = ScreenSizeMgr::SCREEN_OFFSET;
     const float right = off.x + 640 - 32, bottom = off.y + 960 - 32;
     ConstraintedPoint* p = candyAt(scene, Vector{right + 5, bottom + 5}, Vector{1, 1}, 1);
-    scene->system<SuperpowerSystem>().checkSPBounceForCandy(p, STEP);
+    sceneSystem<SuperpowerSystem>(scene).checkSPBounceForCandy(p, STEP);
     EXPECT_GT(p->pos.x - p->prevPos.x, 9.9f) << "beta pi/2, side -1: to the right";
 
     p = candyAt(scene, Vector{right + 5, bottom + 5}, Vector{1, 1}, 5);
-    scene->system<SuperpowerSystem>().checkSPBounceForCandy(p, STEP);
+    sceneSystem<SuperpowerSystem>(scene).checkSPBounceForCandy(p, STEP);
     EXPECT_FLOAT_EQ(right, p->pos.x);
     EXPECT_FLOAT_EQ(bottom, p->pos.y);
-    EXPECT_FLOAT_EQ(right + 5, scene->system<SuperpowerSystem>().bounceFlash()->flashImage->x)
+    EXPECT_FLOAT_EQ(right + 5, sceneSystem<SuperpowerSystem>(scene).bounceFlash()->flashImage->x)
         << "the bottom edge's flash, at the candy's x";
-    EXPECT_FLOAT_EQ(bottom, scene->system<SuperpowerSystem>().bounceFlash()->flashImage->y);
-    EXPECT_FLOAT_EQ(90 - 90, scene->system<SuperpowerSystem>().bounceFlash()->flashImage->rotation) << "angle 90";
+    EXPECT_FLOAT_EQ(bottom, sceneSystem<SuperpowerSystem>(scene).bounceFlash()->flashImage->y);
+    EXPECT_FLOAT_EQ(90 - 90, sceneSystem<SuperpowerSystem>(scene).bounceFlash()->flashImage->rotation) << "angle 90";
 }
 
 TEST_F(EdgeBounce, TheTopEdgePushesDown)
@@ -397,10 +397,10 @@ TEST_F(EdgeBounce, TheTopEdgePushesDown)
     GameScene* scene = twoCandies();
     const float top = 32 - ScreenSizeMgr::SCREEN_OFFSET.y;
     ConstraintedPoint* p = candyAt(scene, Vector{300, top - 3}, Vector{2, -2}, 1);
-    scene->system<SuperpowerSystem>().checkSPBounceForCandy(p, STEP);
+    sceneSystem<SuperpowerSystem>(scene).checkSPBounceForCandy(p, STEP);
     EXPECT_NEAR(600 * STEP, p->pos.y - p->prevPos.y, 1e-3);
     EXPECT_NEAR(2, p->pos.x - p->prevPos.x, 1e-3);
-    EXPECT_FLOAT_EQ(90 + 90, scene->system<SuperpowerSystem>().bounceFlash()->flashImage->rotation) << "angle -90";
+    EXPECT_FLOAT_EQ(90 + 90, sceneSystem<SuperpowerSystem>(scene).bounceFlash()->flashImage->rotation) << "angle -90";
 }
 
 TEST_F(EdgeBounce, WithinAPixelOfTheMapsOuterLinesNothingBounces)
@@ -425,7 +425,7 @@ TEST_F(EdgeBounce, WithinAPixelOfTheMapsOuterLinesNothingBounces)
         SCOPED_TRACE(c.what);
         GameScene* scene = twoCandies();
         ConstraintedPoint* p = candyAt(scene, c.at, Vector{0, 0}, 5);
-        scene->system<SuperpowerSystem>().checkSPBounceForCandy(p, STEP);
+        sceneSystem<SuperpowerSystem>(scene).checkSPBounceForCandy(p, STEP);
         EXPECT_EQ(c.bounces, p->pos.x != c.at.x || p->pos.y != c.at.y);
     }
 }
@@ -451,7 +451,7 @@ TEST_F(EdgeBounce, ACarryingRocketsHeadingIsMirroredAboutTheWall)
         rocket->startRotation = 7;
         levelCore(scene).candies->objectAtIndex(0)->rocket = rocket;
         ConstraintedPoint* p = candyAt(scene, c.at, Vector{0, 0}, 5);
-        scene->system<SuperpowerSystem>().checkSPBounceForCandy(p, STEP);
+        sceneSystem<SuperpowerSystem>(scene).checkSPBounceForCandy(p, STEP);
         EXPECT_FLOAT_EQ(7 + c.turn, rocket->startRotation) << c.at.x << ", " << c.at.y;
         levelCore(scene).candies->objectAtIndex(0)->rocket = nullptr;
     }
@@ -486,7 +486,7 @@ TEST_F(EdgeBounce, ARunWithSuperpowersPlaysTheSameTwice)
             if (ConstraintedPoint* p = scene->getCandyMatPoint(0))
                 leftmost = std::min(leftmost, p->pos.x);
         }
-        return std::make_pair(leftmost, scene->system<Creatures>().basicIdleCountdown());
+        return std::make_pair(leftmost, sceneSystem<Creatures>(scene).basicIdleCountdown());
     };
     std::vector<std::string> first, second;
     const auto a = play(&first);

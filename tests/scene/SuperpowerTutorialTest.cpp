@@ -56,7 +56,7 @@ protected:
     int stock() { return prefs->getIntForKey(str("PREFS_SUPERPOWERS_COUNT")); }
     static TutorialImage* finger(GameScene* s)
     {
-        BaseElement* holder = s->system<TutorialSystem>().tutorialImages()->objectAtIndex(0);
+        BaseElement* holder = sceneSystem<TutorialSystem>(s).tutorialImages()->objectAtIndex(0);
         return holder ? dynamic_cast<TutorialImage*>(holder->getChild(0)) : nullptr;
     }
     // The game screen's superpower button: it charges one, marks the tutorial shown, calls the
@@ -88,12 +88,12 @@ TEST_F(SPTutorial, TheFirstLoadGivesThreeSuperpowersDarkensTheFieldAndLocksTheLe
     EXPECT_TRUE(MainPreferences::shared()->getStuckSP(2));
     EXPECT_EQ(1, calls("counter animated"));
     EXPECT_EQ(1, calls("superpower tutorial")) << "the button shines";
-    EXPECT_TRUE(scene->system<TutorialSystem>().tutorialActive());
-    EXPECT_NE(nullptr, scene->system<TutorialSystem>().tutorialBlackout());
+    EXPECT_TRUE(sceneSystem<TutorialSystem>(scene).tutorialActive());
+    EXPECT_NE(nullptr, sceneSystem<TutorialSystem>(scene).tutorialBlackout());
     EXPECT_EQ(SceneState::Locked, levelCore(scene).sceneState) << "the creature's start leaves the level locked";
 
-    ASSERT_EQ(1, scene->system<TutorialSystem>().tutorialImages()->count());
-    BaseElement* holder = scene->system<TutorialSystem>().tutorialImages()->objectAtIndex(0);
+    ASSERT_EQ(1, sceneSystem<TutorialSystem>(scene).tutorialImages()->count());
+    BaseElement* holder = sceneSystem<TutorialSystem>(scene).tutorialImages()->objectAtIndex(0);
     EXPECT_FLOAT_EQ(110.0f, holder->x);
     EXPECT_FLOAT_EQ(110.0f, holder->y);
     TutorialImage* image = finger(scene);
@@ -126,7 +126,7 @@ TEST_F(SPTutorial, PressingTheButtonHidesTheFingerOnceAndSuperpowersUnlockTheLev
     EXPECT_EQ(nullptr, image->getTimeline(1)) << "its tapping is gone";
     EXPECT_FLOAT_EQ(0.0f, image->color.a);
     EXPECT_EQ(5, scene->getSuperpowerState());
-    EXPECT_FALSE(scene->system<TutorialSystem>().tutorialActive());
+    EXPECT_FALSE(sceneSystem<TutorialSystem>(scene).tutorialActive());
     EXPECT_EQ(SceneState::Play, levelCore(scene).sceneState);
 
     image->color = RGBAColor{1, 1, 1, 1};
@@ -161,14 +161,14 @@ TEST_F(SPTutorial, ReloadingBeforeThePressShowsItAgainWithoutASecondGift)
     ASSERT_TRUE(load(scene, map()));
     EXPECT_EQ(3, stock());
     EXPECT_EQ(1, calls("counter animated"));
-    EXPECT_TRUE(scene->system<TutorialSystem>().tutorialActive());
+    EXPECT_TRUE(sceneSystem<TutorialSystem>(scene).tutorialActive());
     EXPECT_NE(nullptr, finger(scene));
     EXPECT_EQ(2, calls("superpower tutorial"));
 
     // A player who had the gift once has it on no level again, even with the tutorial unseen.
     GameScene* other = loaded(map());
     EXPECT_EQ(3, stock());
-    EXPECT_TRUE(other->system<TutorialSystem>().tutorialActive());
+    EXPECT_TRUE(sceneSystem<TutorialSystem>(other).tutorialActive());
 }
 
 TEST_F(SPTutorial, OnceShownTheMapPlaysWithoutIt)
@@ -176,9 +176,9 @@ TEST_F(SPTutorial, OnceShownTheMapPlaysWithoutIt)
     prefs->setBooleanForKey(true, str("PREFS_SUPERPOWERS_TUTORIAL_SHOWN"), false);
     GameScene* scene = loaded(map());
     EXPECT_EQ(0, stock());
-    EXPECT_FALSE(scene->system<TutorialSystem>().tutorialActive());
-    EXPECT_EQ(nullptr, scene->system<TutorialSystem>().tutorialBlackout());
-    EXPECT_EQ(0, scene->system<TutorialSystem>().tutorialImages()->count());
+    EXPECT_FALSE(sceneSystem<TutorialSystem>(scene).tutorialActive());
+    EXPECT_EQ(nullptr, sceneSystem<TutorialSystem>(scene).tutorialBlackout());
+    EXPECT_EQ(0, sceneSystem<TutorialSystem>(scene).tutorialImages()->count());
     EXPECT_EQ(SceneState::Play, levelCore(scene).sceneState);
     EXPECT_EQ(0, calls("superpower tutorial"));
 }
@@ -187,8 +187,8 @@ TEST_F(SPTutorial, APressAfterTheLevelWasReloadedWithoutTheTutorialTouchesNothin
 {
     GameScene* scene = loaded(map());
     ASSERT_TRUE(load(scene, map(false)));
-    EXPECT_FALSE(scene->system<TutorialSystem>().tutorialActive());
-    EXPECT_EQ(nullptr, scene->system<TutorialSystem>().tutorialBlackout());
+    EXPECT_FALSE(sceneSystem<TutorialSystem>(scene).tutorialActive());
+    EXPECT_EQ(nullptr, sceneSystem<TutorialSystem>(scene).tutorialBlackout());
     // The finger of the level before is held by the handler only now.
     YAutoReleasePool::instance()->performAutorelease();
     press(scene);
@@ -206,10 +206,10 @@ TEST_F(SPTutorial, TheIntrosEndLeavesTheLevelLockedButTheButtonAnswers)
     playLevel(0, 0);
     GameScene* scene = newScene(0);
     ASSERT_TRUE(load(scene, map()));
-    ASSERT_TRUE(levelCore(scene).firstMapLoad == false && scene->system<TutorialSystem>().tutorialActive());
+    ASSERT_TRUE(levelCore(scene).firstMapLoad == false && sceneSystem<TutorialSystem>(scene).tutorialActive());
     screen.calls.clear();
     scene->timelineFinished(
-        scene->system<Creatures>().basicWumpet()->currentPack->getTimeline(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_APPEAR));
+        sceneSystem<Creatures>(scene).basicWumpet()->currentPack->getTimeline(FX_WUMPET_ORIGINAL_CHAR_ANIMATION_APPEAR));
     EXPECT_EQ(SceneState::Locked, levelCore(scene).sceneState);
     EXPECT_EQ(std::vector<std::string>{"superpower on"}, screen.calls) << "the hint button stays off";
     press(scene);
@@ -219,7 +219,7 @@ TEST_F(SPTutorial, TheIntrosEndLeavesTheLevelLockedButTheButtonAnswers)
 TEST_F(SPTutorial, TheFingerCanBeShownOnceMoreForOneCycle)
 {
     GameScene* scene = loaded(map(false));
-    scene->system<TutorialSystem>().showSPFingerAnim();
+    sceneSystem<TutorialSystem>(scene).showSPFingerAnim();
     TutorialImage* image = finger(scene);
     ASSERT_NE(nullptr, image);
     EXPECT_EQ(4, image->special);
@@ -227,7 +227,7 @@ TEST_F(SPTutorial, TheFingerCanBeShownOnceMoreForOneCycle)
     EXPECT_EQ(1, image->getTimeline(1)->loopsCount);
     EXPECT_FLOAT_EQ(0.5f + 1 + 5.2f + 0.5f, image->getTimeline(0)->getLength()) << "a level past the first";
     EXPECT_FALSE(image->isTimelineAtIndexPlaying(0));
-    EXPECT_FALSE(scene->system<TutorialSystem>().tutorialActive()) << "the level is not locked for it";
+    EXPECT_FALSE(sceneSystem<TutorialSystem>(scene).tutorialActive()) << "the level is not locked for it";
     for (int i = 0; i < 460; i++)
         scene->update(1.0f / 60);
     EXPECT_FALSE(image->isTimelineAtIndexPlaying(1)) << "one cycle only";
@@ -308,7 +308,7 @@ TEST_F(LevelAnalytics, ALossLogsTheCutsAndTheCandiesOfItsOwnAttemptOnly)
     ASSERT_TRUE(load(scene, mapOf(candyOverCreature(20))));
     levelCore(scene).ropesCut = 2;
     levelCore(scene).chainsCut = 1;
-    HiddenElementSystemTestAccess::setBlueStarTaken(scene->system<HiddenElementSystem>(), true);
+    HiddenElementSystemTestAccess::setBlueStarTaken(sceneSystem<HiddenElementSystem>(scene), true);
     screen.completedStars = -1;
     testsupport::SceneRun loss(scene, &screen);
     cutRope(scene, 0);

@@ -52,7 +52,7 @@ class SwitchSteps : public scenetest::StepTest {};
 TEST_F(SwitchTouches, ASwitchIsPressedByOneFingerDownAndUpOnItWithNoOtherLiftBetween)
 {
     level(vMap({"<pauseSwitcher x=\"60\" y=\"420\"/>"}));
-    GameObject* s = scene->system<SwitchSystem>().pauseSwitchers()->objectAtIndex(0);
+    GameObject* s = sceneSystem<SwitchSystem>(scene).pauseSwitchers()->objectAtIndex(0);
     const Vector at = boxCentre(s);
 
     down(at.x, at.y);
@@ -66,10 +66,10 @@ TEST_F(SwitchTouches, ASwitchIsPressedByOneFingerDownAndUpOnItWithNoOtherLiftBet
     up(600, 900, 1);
     up(at.x, at.y, 0);
     EXPECT_FALSE(levelCore(scene).timeStopped) << "another finger lifted in between";
-    EXPECT_EQ(-1, scene->system<SwitchSystem>().switchTouch());
+    EXPECT_EQ(-1, sceneSystem<SwitchSystem>(scene).switchTouch());
 
     down(at.x, at.y);
-    EXPECT_EQ(0, scene->system<SwitchSystem>().switchTouch());
+    EXPECT_EQ(0, sceneSystem<SwitchSystem>(scene).switchTouch());
     up(at.x + 1, at.y + 1);
     EXPECT_TRUE(levelCore(scene).timeStopped);
     EXPECT_EQ(1, plays(SET_SND_PAUSE_DOWN));
@@ -77,7 +77,7 @@ TEST_F(SwitchTouches, ASwitchIsPressedByOneFingerDownAndUpOnItWithNoOtherLiftBet
     EXPECT_FALSE(levelCore(scene).lowerAnimations->updateable);
     EXPECT_TRUE(s->getChild(0)->visible);
     EXPECT_TRUE(s->getChild(0)->isTimelineAtIndexPlaying(FX_PAUSE_SWITCHER_ANI_SCENE1));
-    EXPECT_TRUE(scene->system<SwitchSystem>().waves()->visible);
+    EXPECT_TRUE(sceneSystem<SwitchSystem>(scene).waves()->visible);
 
     down(at.x, at.y);
     up(at.x, at.y);
@@ -97,10 +97,10 @@ TEST_F(SwitchTouches, PausingStopsTheWingsEnginesAndBubblesAndReadiesTheSocks)
     level(mapOf({MAP_SIZE, CREATURE, "<candy candyNumber=\"first\" x=\"100\" y=\"200\" isDriven=\"true\"/>",
                  "<pauseSwitcher x=\"60\" y=\"420\"/>", "<sock x=\"200\" y=\"100\" group=\"1\"/>",
                  "<bomb x=\"160\" y=\"300\"/>"}));
-    GameObject* s = scene->system<SwitchSystem>().pauseSwitchers()->objectAtIndex(0);
+    GameObject* s = sceneSystem<SwitchSystem>(scene).pauseSwitchers()->objectAtIndex(0);
     Candy* candy = levelCore(scene).candies->objectAtIndex(0);
-    Sock* sock = scene->system<SockSystem>().list()->objectAtIndex(0);
-    Bomb* bomb = scene->system<BombSystem>().list()->objectAtIndex(0);
+    Sock* sock = sceneSystem<SockSystem>(scene).list()->objectAtIndex(0);
+    Bomb* bomb = sceneSystem<BombSystem>(scene).list()->objectAtIndex(0);
     sock->state = 0;
     Rocket* carrier = Rocket::createWithResIDQuad(SET_IMG_OBJ_ROCKET, 10);
     bomb->rocket = carrier;
@@ -145,8 +145,8 @@ TEST_F(SwitchTouches, PausingStopsTheWingsEnginesAndBubblesAndReadiesTheSocks)
 TEST_F(SwitchTouches, PausingWithACandyInTheCreaturesFeedBoxIsAFeedFreeze)
 {
     level(vMap({"<pauseSwitcher x=\"60\" y=\"420\"/>"}));
-    const Vector at = boxCentre(scene->system<SwitchSystem>().pauseSwitchers()->objectAtIndex(0));
-    Wumpet* creature = scene->system<Creatures>().basicWumpet();
+    const Vector at = boxCentre(sceneSystem<SwitchSystem>(scene).pauseSwitchers()->objectAtIndex(0));
+    Wumpet* creature = sceneSystem<Creatures>(scene).basicWumpet();
     ConstraintedPoint* candy = scene->getCandyMatPoint(0);
 
     down(at.x, at.y);
@@ -165,14 +165,14 @@ TEST_F(SwitchTouches, PausingWithACandyInTheCreaturesFeedBoxIsAFeedFreeze)
 TEST_F(SwitchTouches, TheMagnetSwitchTogglesUntilACreatureHasEaten)
 {
     level(vMap({"<p_magnetSwitcher x=\"60\" y=\"420\"/>"}));
-    GameObject* s = scene->system<SwitchSystem>().magnetSwitchers()->objectAtIndex(0);
+    GameObject* s = sceneSystem<SwitchSystem>(scene).magnetSwitchers()->objectAtIndex(0);
     const Vector at = boxCentre(s);
-    SwitchSystemTestAccess::setMagnetLatched(scene->system<SwitchSystem>(), true);
+    SwitchSystemTestAccess::setMagnetLatched(sceneSystem<SwitchSystem>(scene), true);
     down(at.x, at.y);
-    EXPECT_EQ(0, scene->system<SwitchSystem>().switchTouch());
+    EXPECT_EQ(0, sceneSystem<SwitchSystem>(scene).switchTouch());
     up(at.x, at.y);
-    EXPECT_TRUE(scene->system<SwitchSystem>().magnetActive());
-    EXPECT_FALSE(scene->system<SwitchSystem>().magnetLatched());
+    EXPECT_TRUE(sceneSystem<SwitchSystem>(scene).magnetActive());
+    EXPECT_FALSE(sceneSystem<SwitchSystem>(scene).magnetLatched());
     EXPECT_EQ(1, plays(SET_SND_MAGNET_ACTIVATED));
     EXPECT_EQ(1, sound.sounds->loopsPlaying(SET_SND_MAGNET_IDLE));
     EXPECT_TRUE(s->getChildWithName(YString::createWithAscii("magnetFx", -1))->visible);
@@ -180,15 +180,15 @@ TEST_F(SwitchTouches, TheMagnetSwitchTogglesUntilACreatureHasEaten)
 
     down(at.x, at.y);
     up(at.x, at.y);
-    EXPECT_FALSE(scene->system<SwitchSystem>().magnetActive());
+    EXPECT_FALSE(sceneSystem<SwitchSystem>(scene).magnetActive());
     EXPECT_EQ(0, sound.sounds->loopsPlaying(SET_SND_MAGNET_IDLE));
     EXPECT_EQ(1, plays(302));
 
-    CreaturesTestAccess::setBasicAte(scene->system<Creatures>(), true);
+    CreaturesTestAccess::setBasicAte(sceneSystem<Creatures>(scene), true);
     down(at.x, at.y);
     up(at.x, at.y);
-    EXPECT_FALSE(scene->system<SwitchSystem>().magnetActive()) << "no magnet after eating";
-    scene->system<SwitchSystem>().onMagnetActivated(false);
+    EXPECT_FALSE(sceneSystem<SwitchSystem>(scene).magnetActive()) << "no magnet after eating";
+    sceneSystem<SwitchSystem>(scene).onMagnetActivated(false);
     EXPECT_EQ(1, plays(302)) << "switching to what it is does nothing";
 }
 
@@ -196,7 +196,7 @@ TEST_F(SwitchSteps, TheMagnetPullsCandiesInOnePlaceNowhere)
 {
     GameScene* scene = loaded(mapOf({MAP_SIZE, "<candy candyNumber=\"first\" x=\"100\" y=\"100\"/>",
                                      "<candy candyNumber=\"second\" x=\"200\" y=\"100\"/>"}));
-    SwitchSystemTestAccess::setMagnetActive(scene->system<SwitchSystem>(), true);
+    SwitchSystemTestAccess::setMagnetActive(sceneSystem<SwitchSystem>(scene), true);
     ConstraintedPoint* a = scene->getCandyMatPoint(0);
     ConstraintedPoint* b = scene->getCandyMatPoint(1);
     b->pos = a->pos;

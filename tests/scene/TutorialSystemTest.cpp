@@ -30,13 +30,13 @@ TEST_F(TutorialSystemTest, TutorialsAreMadeInTheInterfacesLanguageOnly)
                                      "<tutorial03 x=\"10\" y=\"20\" locale=\"en\"/>", "<tutorial04 x=\"10\" y=\"20\"/>",
                                      "<tutorialText x=\"1\" y=\"1\" text=\"Привет\" width=\"100\" locale=\"ru\"/>",
                                      "<tutorialText x=\"1\" y=\"1\" text=\"Hello\" width=\"100\" locale=\"en\"/>"}));
-    ASSERT_EQ(1, scene->system<TutorialSystem>().backTutorialImages()->count());
-    TutorialImage* image = scene->system<TutorialSystem>().backTutorialImages()->objectAtIndex(0);
+    ASSERT_EQ(1, sceneSystem<TutorialSystem>(scene).backTutorialImages()->count());
+    TutorialImage* image = sceneSystem<TutorialSystem>(scene).backTutorialImages()->objectAtIndex(0);
     EXPECT_EQ(2, image->quadToDraw) << "tutorial03 shows picture 3";
     EXPECT_FLOAT_EQ(20.0f, image->x);
     EXPECT_FLOAT_EQ(5.0f, image->rotation);
-    ASSERT_EQ(1, scene->system<TutorialSystem>().tutorialTexts()->count());
-    EXPECT_EQ("Привет", scene->system<TutorialSystem>().tutorialTexts()->objectAtIndex(0)->getString()->asUtf8());
+    ASSERT_EQ(1, sceneSystem<TutorialSystem>(scene).tutorialTexts()->count());
+    EXPECT_EQ("Привет", sceneSystem<TutorialSystem>(scene).tutorialTexts()->objectAtIndex(0)->getString()->asUtf8());
 }
 
 TEST_F(TutorialSystemTest, TutorialsFadeInByTheirSpecial)
@@ -49,23 +49,23 @@ TEST_F(TutorialSystemTest, TutorialsFadeInByTheirSpecial)
                                      tutorial(5), "<tutorialText x=\"1\" y=\"1\" text=\"a\" locale=\"en\" special=\"1\"/>"}));
     // At load, on trigger 1, on trigger 2 below the ropes; the pointers above, and between them
     // the holder of the superpower tutorial's finger.
-    ASSERT_EQ(3, scene->system<TutorialSystem>().backTutorialImages()->count());
-    ASSERT_EQ(3, scene->system<TutorialSystem>().tutorialImages()->count());
-    TutorialImage* atLoad = scene->system<TutorialSystem>().backTutorialImages()->objectAtIndex(0);
+    ASSERT_EQ(3, sceneSystem<TutorialSystem>(scene).backTutorialImages()->count());
+    ASSERT_EQ(3, sceneSystem<TutorialSystem>(scene).tutorialImages()->count());
+    TutorialImage* atLoad = sceneSystem<TutorialSystem>(scene).backTutorialImages()->objectAtIndex(0);
     EXPECT_TRUE(atLoad->isTimelineAtIndexPlaying(0));
-    EXPECT_FALSE(scene->system<TutorialSystem>().backTutorialImages()->objectAtIndex(1)->isTimelineAtIndexPlaying(0)) << "waits for its trigger";
-    EXPECT_EQ(1, scene->system<TutorialSystem>().backTutorialImages()->objectAtIndex(1)->special);
+    EXPECT_FALSE(sceneSystem<TutorialSystem>(scene).backTutorialImages()->objectAtIndex(1)->isTimelineAtIndexPlaying(0)) << "waits for its trigger";
+    EXPECT_EQ(1, sceneSystem<TutorialSystem>(scene).backTutorialImages()->objectAtIndex(1)->special);
     EXPECT_FLOAT_EQ(0.0f, atLoad->color.a);
     EXPECT_FLOAT_EQ(0.5f + 1 + 5.2f + 0.5f, atLoad->getTimeline(0)->getLength()) << "a level past the first";
-    EXPECT_FLOAT_EQ(0 + 1 + 5.2f + 0.5f, scene->system<TutorialSystem>().backTutorialImages()->objectAtIndex(2)->getTimeline(0)->getLength())
+    EXPECT_FLOAT_EQ(0 + 1 + 5.2f + 0.5f, sceneSystem<TutorialSystem>(scene).backTutorialImages()->objectAtIndex(2)->getTimeline(0)->getLength())
         << "trigger 2 has no lead-in";
-    TutorialImage* swipe = static_cast<TutorialImage*>(scene->system<TutorialSystem>().tutorialImages()->objectAtIndex(0));
+    TutorialImage* swipe = static_cast<TutorialImage*>(sceneSystem<TutorialSystem>(scene).tutorialImages()->objectAtIndex(0));
     EXPECT_FLOAT_EQ(10.0f, swipe->rotation);
     EXPECT_TRUE(swipe->isTimelineAtIndexPlaying(1));
     EXPECT_EQ(1, swipe->getTimeline(1)->loopsCount);
-    EXPECT_TRUE(scene->system<TutorialSystem>().tutorialImages()->objectAtIndex(2)->isTimelineAtIndexPlaying(1));
-    EXPECT_FALSE(scene->system<TutorialSystem>().tutorialTexts()->objectAtIndex(0)->isTimelineAtIndexPlaying(0));
-    EXPECT_FLOAT_EQ(0.5f + 1 + 5.0f + 0.5f, scene->system<TutorialSystem>().tutorialTexts()->objectAtIndex(0)->getTimeline(0)->getLength());
+    EXPECT_TRUE(sceneSystem<TutorialSystem>(scene).tutorialImages()->objectAtIndex(2)->isTimelineAtIndexPlaying(1));
+    EXPECT_FALSE(sceneSystem<TutorialSystem>(scene).tutorialTexts()->objectAtIndex(0)->isTimelineAtIndexPlaying(0));
+    EXPECT_FLOAT_EQ(0.5f + 1 + 5.0f + 0.5f, sceneSystem<TutorialSystem>(scene).tutorialTexts()->objectAtIndex(0)->getTimeline(0)->getLength());
 }
 
 TEST_F(TutorialSystemTest, TheFirstLevelShownWaitsLongerForItsTutorialsThanItsRestarts)
@@ -75,9 +75,9 @@ TEST_F(TutorialSystemTest, TheFirstLevelShownWaitsLongerForItsTutorialsThanItsRe
     GameScene* scene = newScene();
     const std::string map = mapOf({MAP_SIZE, CREATURE, "<tutorial01 x=\"10\" y=\"20\" locale=\"en\"/>"});
     ASSERT_TRUE(load(scene, map));
-    EXPECT_FLOAT_EQ(4.5f + 1.7f + 1 + 10 + 0.5f, scene->system<TutorialSystem>().backTutorialImages()->objectAtIndex(0)->getTimeline(0)->getLength());
+    EXPECT_FLOAT_EQ(4.5f + 1.7f + 1 + 10 + 0.5f, sceneSystem<TutorialSystem>(scene).backTutorialImages()->objectAtIndex(0)->getTimeline(0)->getLength());
     ASSERT_TRUE(load(scene, map));
-    EXPECT_FLOAT_EQ(0.5f + 1 + 10 + 0.5f, scene->system<TutorialSystem>().backTutorialImages()->objectAtIndex(0)->getTimeline(0)->getLength())
+    EXPECT_FLOAT_EQ(0.5f + 1 + 10 + 0.5f, sceneSystem<TutorialSystem>(scene).backTutorialImages()->objectAtIndex(0)->getTimeline(0)->getLength())
         << "a restart: the short lead-in";
 }
 
@@ -86,7 +86,7 @@ protected:
     // Whether the texts' and back pictures' fades of special `special` run.
     static void expectShown(GameScene* scene, int special, bool shown)
     {
-        TutorialSystem& t = scene->system<TutorialSystem>();
+        TutorialSystem& t = sceneSystem<TutorialSystem>(scene);
         for (int i = 0; i < t.tutorialTexts()->count(); i++)
             if (t.tutorialTexts()->objectAtIndex(i)->special == special) {
                 EXPECT_EQ(shown, t.tutorialTexts()->objectAtIndex(i)->isTimelineAtIndexPlaying(0)) << "text " << special;
@@ -146,7 +146,7 @@ TEST_F(TutorialTriggers, PausingShowsTheTutorialsOfTriggerTwo)
     GameScene* scene = level(objects);
     scene->update(1.0f / 60);
     expectShown(scene, 2, false);
-    scene->system<SwitchSystem>().togglePause(scene->system<SwitchSystem>().pauseSwitchers()->objectAtIndex(0));
+    sceneSystem<SwitchSystem>(scene).togglePause(sceneSystem<SwitchSystem>(scene).pauseSwitchers()->objectAtIndex(0));
     expectShown(scene, 2, true);
     expectShown(scene, 1, false);
     EXPECT_EQ(0, levelCore(scene).designSpecial);

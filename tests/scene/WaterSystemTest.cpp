@@ -29,7 +29,7 @@ TEST_F(WaterSystemTest, FloatingWaterHoldsTheCandyAtItsSurfaceAndSinkingWaterGoe
     floating.at(scenetest::GADGET_CUT_FRAME, [](GameScene* s) { cutRope(s, 0); });
     floating.run(600);
     const float surface = 960 - 440;
-    EXPECT_FLOAT_EQ(440, still->system<WaterSystem>().level()) << "without a speed the water stays";
+    EXPECT_FLOAT_EQ(440, sceneSystem<WaterSystem>(still).level()) << "without a speed the water stays";
     EXPECT_NEAR(surface, still->getCandyMatPoint(0)->pos.y, 40);
     EXPECT_GE(plays(154), 1) << "it splashed in";
 
@@ -38,11 +38,11 @@ TEST_F(WaterSystemTest, FloatingWaterHoldsTheCandyAtItsSurfaceAndSinkingWaterGoe
     run.at(scenetest::GADGET_CUT_FRAME, [](GameScene* s) { cutRope(s, 0); });
     run.runToResult(1200);
     ASSERT_TRUE(run.won());
-    EXPECT_GT(sinking->system<WaterSystem>().level(), 0) << "won while there was still water";
+    EXPECT_GT(sceneSystem<WaterSystem>(sinking).level(), 0) << "won while there was still water";
     run.run(800);
-    EXPECT_FLOAT_EQ(-50, sinking->system<WaterSystem>().level());
-    EXPECT_FLOAT_EQ(0, sinking->system<WaterSystem>().element()->height);
-    EXPECT_FLOAT_EQ(960 + 50, sinking->system<WaterSystem>().element()->y);
+    EXPECT_FLOAT_EQ(-50, sceneSystem<WaterSystem>(sinking).level());
+    EXPECT_FLOAT_EQ(0, sceneSystem<WaterSystem>(sinking).element()->height);
+    EXPECT_FLOAT_EQ(960 + 50, sceneSystem<WaterSystem>(sinking).element()->y);
 }
 
 TEST_F(WaterSystemTest, ARocketCarriedCandySinksSlowerAndTheWaterPutsItsRocketOut)
@@ -53,7 +53,7 @@ TEST_F(WaterSystemTest, ARocketCarriedCandySinksSlowerAndTheWaterPutsItsRocketOu
                                               "<rocket x=\"300\" y=\"20\" angle=\"0\" impulse=\"100\" time=\"-1\"/>",
                                               "<gameDesign water=\"200\"/>"};
     GameScene* scene = level(objects);
-    Rocket* rocket = scene->system<RocketSystem>().rockets()->objectAtIndex(0);
+    Rocket* rocket = sceneSystem<RocketSystem>(scene).rockets()->objectAtIndex(0);
     Candy* carried = levelCore(scene).candies->objectAtIndex(1);
     carried->rocket = rocket;
     rocket->state = ROCKET_FLYING;

@@ -35,7 +35,6 @@
 #include "app/Program.h"
 #include "math/Geometry.h"
 #include "scene/ClockSystem.h"
-#include "scene/Creatures.h"
 #include "scene/FanSystem.h"
 #include "scene/GameScene.h"
 #include "play/GameController.h"
@@ -46,6 +45,7 @@
 #include "screens/MainAppDelegate.h"
 #include "screens/MainRootController.h"
 #include "scene/PumpSystem.h"
+#include "scene/SceneAccess.h"
 #include "scene/SwitchSystem.h"
 
 namespace fs = std::filesystem;
@@ -118,7 +118,7 @@ std::string describe(const Outcome& o)
 Vector mouthOf(GameScene* scene)
 {
     // The mouth sits in the creature's box above its position.
-    if (Wumpet* w = scene->system<Creatures>().basicWumpet())
+    if (Wumpet* w = scene->basicWumpet())
         return Vector{w->x, w->y - 20};
     return Vector{0, 0};
 }
@@ -142,8 +142,8 @@ public:
     void onComplete(int) override {}
     void onLost() override
     {
-        if (scene && scene->core().dispatcher)
-            scene->core().dispatcher->cancelAllDispatches();
+        if (scene)
+            scene->cancelDelayedCalls();
     }
     bool isRecording() override { return false; }
     bool isReplaying() override { return false; }
@@ -177,7 +177,7 @@ public:
         // The scene asks the loader which level it plays: without it every level would take
         // itself for a pack's first and hold the play through the creature's appearance.
         scene->setMapLoader(game_->loader());
-        if (!scene->loadMap(game_->gameScene->core().mapNode)) {
+        if (!scene->loadMap(levelCore(game_->gameScene).mapNode)) {
             scene->release();
             o.lost = true;
             return o;
@@ -197,19 +197,19 @@ public:
                     scene->processTouchUp(t.x, t.y, 0);
             }
             scene->update(1.0f / 60);
-            for (int i = 0; i < scene->core().candies->count(); i++) {
-                Candy* candy = scene->core().candies->objectAtIndex(i);
+            for (int i = 0; i < levelCore(scene).candies->count(); i++) {
+                Candy* candy = levelCore(scene).candies->objectAtIndex(i);
                 ConstraintedPoint* p = candy ? scene->getCandyMatPoint(candy->candyIndex) : nullptr;
                 if (!p)
                     continue;
                 const Vector m = mouthOf(scene);
                 o.closest = std::min(o.closest, float(std::hypot(p->pos.x - m.x, p->pos.y - m.y)));
             }
-            if (scene->core().decidedStep != 0) {
-                o.won = scene->core().levelWon;
-                o.lost = !scene->core().levelWon;
+            if (const LevelStanding standing = scene->standing(); standing.decidedStep != 0) {
+                o.won = standing.won;
+                o.lost = !standing.won;
                 o.decidedFrame = frame;
-                o.time = scene->core().decidedTime;
+                o.time = standing.decidedTime;
                 break;
             }
         }
@@ -272,8 +272,8 @@ bool crosses(Vector a, Vector b, Bungee* rope)
 // Whether a finger put down at `p` would be taken by a fan (the scene offers it to fans first).
 bool inAnyFan(GameScene* scene, Vector p)
 {
-    for (int i = 0; scene->system<FanSystem>().list() && i < scene->system<FanSystem>().list()->count(); i++)
-        if (Fan* f = scene->system<FanSystem>().list()->objectAtIndex(i); f && f->intersect(p.x, p.y))
+    for (int i = 0; sceneSystem<FanSystem>(scene).list() && i < sceneSystem<FanSystem>(scene).list()->count(); i++)
+        if (Fan* f = sceneSystem<FanSystem>(scene).list()->objectAtIndex(i); f && f->intersect(p.x, p.y))
             return true;
     return false;
 }
@@ -317,44 +317,44 @@ std::vector<Action> choices(int frame, GameScene* scene)
     std::vector<Action> out;
     std::vector<Bungee*> ropes;
     std::vector<std::string> names;
-    for (int i = 0; i < scene->core().grabs->count(); i++) {
-        Grab* g = scene->core().grabs->objectAtIndex(i);
+    for (int i = 0; i < levelCore(scene).grabs->count(); i++) {
+        Grab* g = levelCore(scene).grabs->objectAtIndex(i);
         if (g && g->rope && g->rope->cut == -1) {
             ropes.push_back(g->rope);
             names.push_back(g->unbreakable ? "" : "cut rope " + std::to_string(i));
         }
     }
-    if (scene->core().connectingRope && scene->core().connectingRope->cut == -1) {
-        ropes.push_back(scene->core().connectingRope);
-        names.push_back(scene->core().connectingRopeBreakable ? "cut the candies' rope" : "");
+    if (levelCore(scene).connectingRope && levelCore(scene).connectingRope->cut == -1) {
+        ropes.push_back(levelCore(scene).connectingRope);
+        names.push_back(levelCore(scene).connectingRopeBreakable ? "cut the candies' rope" : "");
     }
     for (size_t r = 0; r < ropes.size(); r++) {
         Vector from, to;
         if (!names[r].empty() && cutAcross(scene, ropes[r], ropes, from, to))
             out.push_back(swipe(frame, from, to, names[r]));
     }
-    for (int i = 0; i < scene->core().candies->count(); i++) {
-        Candy* candy = scene->core().candies->objectAtIndex(i);
+    for (int i = 0; i < levelCore(scene).candies->count(); i++) {
+        Candy* candy = levelCore(scene).candies->objectAtIndex(i);
         ConstraintedPoint* p = candy ? scene->getCandyMatPoint(candy->candyIndex) : nullptr;
         if (p && candy->bubble)
             out.push_back(tap(frame, p->pos, "pop bubble of candy " + std::to_string(i)));
         // A tap on either candy of a lasso level ties the two together while no rope joins them.
-        else if (p && scene->core().hasLasso && (candy->candyIndex == 0 || candy->candyIndex == 1) && !candy->teleportSock &&
-                 !(scene->core().connectingRope && scene->core().connectingRope->cut == -1))
+        else if (p && levelCore(scene).hasLasso && (candy->candyIndex == 0 || candy->candyIndex == 1) && !candy->teleportSock &&
+                 !(levelCore(scene).connectingRope && levelCore(scene).connectingRope->cut == -1))
             out.push_back(tap(frame, p->pos, "throw the lasso from candy " + std::to_string(i)));
     }
-    for (int i = 0; i < scene->system<PumpSystem>().list()->count(); i++)
-        if (Pump* p = scene->system<PumpSystem>().list()->objectAtIndex(i))
+    for (int i = 0; i < sceneSystem<PumpSystem>(scene).list()->count(); i++)
+        if (Pump* p = sceneSystem<PumpSystem>(scene).list()->objectAtIndex(i))
             out.push_back(tap(frame, Vector{p->x, p->y}, "pump " + std::to_string(i)));
-    for (int i = 0; i < scene->system<SwitchSystem>().pauseSwitchers()->count(); i++)
-        if (GameObject* s = scene->system<SwitchSystem>().pauseSwitchers()->objectAtIndex(i))
+    for (int i = 0; i < sceneSystem<SwitchSystem>(scene).pauseSwitchers()->count(); i++)
+        if (GameObject* s = sceneSystem<SwitchSystem>(scene).pauseSwitchers()->objectAtIndex(i))
             out.push_back(tap(frame, Vector{s->x, s->y}, "pause switch " + std::to_string(i)));
-    for (int i = 0; i < scene->system<SwitchSystem>().magnetSwitchers()->count(); i++)
-        if (GameObject* s = scene->system<SwitchSystem>().magnetSwitchers()->objectAtIndex(i))
+    for (int i = 0; i < sceneSystem<SwitchSystem>(scene).magnetSwitchers()->count(); i++)
+        if (GameObject* s = sceneSystem<SwitchSystem>(scene).magnetSwitchers()->objectAtIndex(i))
             out.push_back(tap(frame, Vector{s->x, s->y}, "magnet switch " + std::to_string(i)));
     // A tap in a fan's air, a little way out from the fan, turns it a quarter clockwise.
-    for (int i = 0; scene->system<FanSystem>().list() && i < scene->system<FanSystem>().list()->count(); i++) {
-        Fan* f = scene->system<FanSystem>().list()->objectAtIndex(i);
+    for (int i = 0; sceneSystem<FanSystem>(scene).list() && i < sceneSystem<FanSystem>(scene).list()->count(); i++) {
+        Fan* f = sceneSystem<FanSystem>(scene).list()->objectAtIndex(i);
         if (!f || f->touchIndex != -1)
             continue;
         const float rad = (f->rotation - 90.0f) * float(M_PI) / 180.0f;
@@ -363,8 +363,8 @@ std::vector<Action> choices(int frame, GameScene* scene)
                         f->y + f->rotationCenterY + reach * std::sin(rad)};
         out.push_back(tap(frame, at, "turn fan " + std::to_string(i)));
     }
-    for (int i = 0; i < scene->system<ClockSystem>().list()->count(); i++) {
-        ::Clock* c = scene->system<ClockSystem>().list()->objectAtIndex(i);
+    for (int i = 0; i < sceneSystem<ClockSystem>(scene).list()->count(); i++) {
+        ::Clock* c = sceneSystem<ClockSystem>(scene).list()->objectAtIndex(i);
         if (!c || !c->hand)
             continue;
         // A finger put down where the hand points, then led round the face: the hand follows it
@@ -391,8 +391,8 @@ std::vector<Action> choices(int frame, GameScene* scene)
             out.push_back(a);
         }
     }
-    for (int i = 0; i < scene->core().grabs->count(); i++) {
-        Grab* g = scene->core().grabs->objectAtIndex(i);
+    for (int i = 0; i < levelCore(scene).grabs->count(); i++) {
+        Grab* g = levelCore(scene).grabs->objectAtIndex(i);
         if (!g || g->moveLength <= 0)
             continue;
         // A drag of the hook along its rail to a quarter mark.
@@ -760,15 +760,15 @@ int onLevel(const std::string& data, const std::string& levelText, const std::st
     ProgramHooks hooks;
     hooks.beforeFrame = [&steps](AppDelegate&, int) {
         GameController* game = gameScreen();
-        steps.push_back(game && game->gameScene ? game->gameScene->core().stepCount : -1);
+        steps.push_back(game && game->gameScene ? levelCore(game->gameScene).stepCount : -1);
     };
     hooks.beforeExit = [&](AppDelegate& delegate) {
         GameController* game = gameScreen();
         if (game && game->gameScene && !game->mapFailed && game->state == GAME_EXIT_PLAYING &&
-            game->gameScene->core().mapNode) {
+            levelCore(game->gameScene).mapNode) {
             played = true;
             // The program's frame f runs the level's step f + lead: the launch already ran `lead`.
-            steps.push_back(game->gameScene->core().stepCount);
+            steps.push_back(levelCore(game->gameScene).stepCount);
             // The game screen may hold the first frame after a load: the count settles after it.
             int lead = steps.size() < 4 ? -1 : steps.back() - int(steps.size() - 1);
             for (size_t f = steps.size() < 4 ? 0 : steps.size() - 4; f < steps.size(); f++)
@@ -835,8 +835,8 @@ int solve(const std::string& data, const std::string& levelText, const std::stri
                 if (frame % 10 != 0)
                     return true;
                 std::string at = std::to_string(frame) + ":";
-                for (int i = 0; i < scene->core().candies->count(); i++) {
-                    Candy* candy = scene->core().candies->objectAtIndex(i);
+                for (int i = 0; i < levelCore(scene).candies->count(); i++) {
+                    Candy* candy = levelCore(scene).candies->objectAtIndex(i);
                     ConstraintedPoint* p = candy ? scene->getCandyMatPoint(candy->candyIndex) : nullptr;
                     if (p)
                         at += " " + std::to_string(int(p->pos.x / 2)) + "," + std::to_string(int(p->pos.y / 2));
