@@ -107,7 +107,6 @@ public:
 private:
     void answer(bool respin);
     std::vector<std::pair<const char*, DailyRespinPopupDelegate*>> delegates;
-    bool traced;
 };
 
 class DailyRewardScreen : public View, public ButtonDelegate, public DailyRespinPopupDelegate {

@@ -33,6 +33,8 @@ public:
     void timelineFinished(Timeline* timeline) override;
 
     void setTimeBonusesScore(float levelTime, int timeBonus, int starBonus, int finalScore);
+    // The panel of a decided level; the element's own show() stays as it is.
+    using BaseElement::show;
     void show(bool superpowersUsed, int stars, bool blueStar, bool snowflakeCollected, GameScene* scene, bool hintReplay);
     void updateHintsCounter(bool animate);
     static int getPromoResultPanelShowCount() { return hintPromoResultPanelShowCount; }

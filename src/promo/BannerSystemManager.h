@@ -117,5 +117,4 @@ private:
     std::vector<int> roundKept;
     std::set<int> roundRemoved;
     std::vector<int> roundDownloaded;
-    bool pushSent = false;
 };

@@ -81,7 +81,7 @@ private:
 };
 
 MainPromoServices::MainPromoServices(MainRootController* owner)
-    : root(owner), links(new MenuLinks(owner)), menuInterstitial(new MenuInterstitial(owner))
+    : links(new MenuLinks(owner)), menuInterstitial(new MenuInterstitial(owner))
 {
 }
 

@@ -39,7 +39,6 @@ public:
 private:
     class MenuLinks;
     class MenuInterstitial;
-    MainRootController* root; // not owned: it owns this
     MenuLinks* links;
     MenuInterstitial* menuInterstitial;
     bool registered = false;

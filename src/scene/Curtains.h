@@ -16,7 +16,9 @@ public:
     virtual Curtains* initWith();
     void draw() override;
     void update(float dt) override;
-    virtual void show();
+    void show() override;
+    // The element's own hide() stays as it is.
+    using BaseElement::hide;
     virtual void hide(bool immediately);
     void timelineFinished(Timeline* timeline) override;
     bool shown() const { return state == STATE_SHOWN; }

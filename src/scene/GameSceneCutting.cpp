@@ -93,7 +93,7 @@ int GameScene::cutWithLine1OrLine2Immediate(Vector a, Vector b, bool immediate)
         }
         return false;
     };
-    auto cutAt = [this, &count, immediate](Bungee* rope, int segment) {
+    auto cutAt = [&count, immediate](Bungee* rope, int segment) {
         count++;
         playCutSound(rope);
         rope->setCut(segment);

@@ -198,8 +198,9 @@ TEST_F(ResultScreenTest, TheHintOffersSparkleLightsAfterTheFramesPoolsAreDrained
         for (int frame = 0; frame < 10; ++frame)
             screen->update(0.02f);
         EXPECT_EQ(stars->visible, c.offered) << c.stars;
-        if (c.offered)
+        if (c.offered) {
             EXPECT_TRUE(stars->isTimelineAtIndexPlaying(FX_RESULT_SCREEN_HINT_STARS_HINT_STARS)) << c.stars;
+        }
     }
 }
 

@@ -28,7 +28,7 @@ TEST_F(SceneHarness, AFeedReachesTheScreenInItsFrames)
     ASSERT_TRUE(run.setFeed("# a swipe\n2 down 100 200\n2 move 150 200 1\n4 up 200 210\n"));
     std::vector<int> seenAt;
     for (int frame : {1, 2, 3, 4})
-        run.at(frame, [this, &seenAt, frame](GameScene*) { seenAt.push_back(int(screen.touchLog.size())); });
+        run.at(frame, [this, &seenAt](GameScene*) { seenAt.push_back(int(screen.touchLog.size())); });
     run.run(6);
     EXPECT_EQ((std::vector<int>{0, 2, 2, 3}), seenAt) << "each frame's events come before its actions";
     EXPECT_EQ((std::vector<std::string>{"0 0 100 200", "1 1 150 200", "2 0 200 210"}), screen.touchLog);

@@ -82,7 +82,6 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     bool scriptsTurn_ = false;
-    bool started_ = false;
     bool done_ = false;
     bool abandoned_ = false;
     bool endRequested_ = false;
