@@ -688,9 +688,10 @@ TEST_F(LevelRunProgramTest, AHintWithNoSolutionToReplayIsAUsageError)
         const LevelRunResult run = program(args, 60);
         EXPECT_EQ(PROGRAM_EXIT_USAGE, run.exit) << c.said;
         EXPECT_NE(std::string::npos, run.err.find(c.said + "\n")) << run.err;
-        if (c.args.back().find("refused") != std::string::npos)
+        if (c.args.back().find("refused") != std::string::npos) {
             EXPECT_NE(std::string::npos, run.err.find("a coordinate beyond the level's reach; the level is dropped"))
                 << run.err;
+        }
         EXPECT_EQ(std::string::npos, run.out.find("hint replay")) << run.out;
     }
 }
