@@ -8,6 +8,7 @@
 
 #include "framework/ProblemReport.h"
 #include "framework/YData.h"
+#include "scene/OneLayerMap.h"
 #include "scene/MapCheck.h"
 #include "support/Repeat.h"
 
@@ -20,17 +21,6 @@ YData* bytes(const std::string& text)
     return YData::dataWithBytes(text.data(), static_cast<int>(text.size()));
 }
 
-// A map of one layer: a size, the creature and a candy, then the objects given, each on its own
-// line from line 6 on.
-std::string level(const std::vector<std::string>& objects)
-{
-    std::string xml = "<level>\n<layer>\n<map width=\"320\" height=\"480\"/>\n"
-                      "<target targetType=\"basic\" x=\"160\" y=\"400\"/>\n"
-                      "<candy candyNumber=\"first\" x=\"160\" y=\"100\"/>\n";
-    for (const std::string& o : objects)
-        xml += o + "\n";
-    return xml + "</layer>\n</level>\n";
-}
 
 using testsupport::repeat;
 
@@ -50,7 +40,7 @@ std::string said(const MapCheck::Result& r)
 
 TEST(MapCheck, AGoodMapIsOkAndCountsItsObjectsOfKnownKinds)
 {
-    const MapCheck::Result r = check(level({"<gameDesign special=\"0\"/>", "<star x=\"10\" y=\"10\"/>",
+    const MapCheck::Result r = check(oneLayerMap({"<gameDesign special=\"0\"/>", "<star x=\"10\" y=\"10\"/>",
                                             "<grab x=\"160\" y=\"0\" radius=\"-1\" length=\"50\" candyNumber=\"first\"/>"}));
     EXPECT_TRUE(r.ok()) << said(r);
     EXPECT_TRUE(r.problems.empty()) << said(r);
@@ -112,7 +102,7 @@ TEST(MapCheck, RefusesWhatWouldCrashBlowUpOrDependOnChance)
         {"a map of negative height", "<map width=\"10\" height=\"-3\"/>", "\"height\" must be above 0"},
     };
     for (const Case& c : cases) {
-        const MapCheck::Result r = check(level({c.object}));
+        const MapCheck::Result r = check(oneLayerMap({c.object}));
         EXPECT_FALSE(r.loadable()) << c.what;
         ASSERT_EQ(1, std::count_if(r.problems.begin(), r.problems.end(),
                                    [](const MapCheck::Problem& p) { return p.severity == Severity::Error; }))
@@ -167,7 +157,7 @@ TEST(MapCheck, AMapTheGameCannotStepInAFrameIsRefusedAtOnceWithItsCountAndTheLim
         {"20,000 bubbles", {repeat("<bubble x=\"1\" y=\"1\"/>", 20000)}, "20003 elements: the game steps at most 500"},
     };
     for (const Case& c : cases) {
-        const MapCheck::Result r = check(level(c.objects));
+        const MapCheck::Result r = check(oneLayerMap(c.objects));
         std::vector<std::string> errors;
         for (const MapCheck::Problem& p : r.problems)
             if (p.severity != Severity::Warning)
@@ -189,7 +179,7 @@ TEST(MapCheck, BoundsThemselvesPass)
     for (int i = 1; i < 198; i++)
         path198 += ",1";
     const MapCheck::Result r =
-        check(level({"<star x=\"100000\" y=\"-100000\" path=\"RC4096\"/>", "<star x=\"1\" y=\"1\" path=\"" + path198 + ",\"/>",
+        check(oneLayerMap({"<star x=\"100000\" y=\"-100000\" path=\"RC4096\"/>", "<star x=\"1\" y=\"1\" path=\"" + path198 + ",\"/>",
                      "<grab x=\"1\" y=\"1\" radius=\"2048\"/>", "<spike4 x=\"1\" y=\"1\" size=\"4\"/>",
                      "<bouncer2 x=\"1\" y=\"1\" size=\"2\"/>", "<tutorial10 x=\"1\" y=\"1\" locale=\"en\"/>",
                      "<grab x=\"1\" y=\"1\" gun=\"true\" radius=\"-1\"/>", "<star x=\"1\" y=\"1\" path=\"RA2\"/>"}));
@@ -199,8 +189,8 @@ TEST(MapCheck, BoundsThemselvesPass)
 TEST(MapCheck, AFourthStarIsRefusedThreeAreNot)
 {
     const std::string star = "<star x=\"1\" y=\"1\"/>";
-    EXPECT_TRUE(check(level({star, star, star})).ok());
-    const MapCheck::Result r = check(level({star, star, star, star, star}));
+    EXPECT_TRUE(check(oneLayerMap({star, star, star})).ok());
+    const MapCheck::Result r = check(oneLayerMap({star, star, star, star, star}));
     ASSERT_EQ(2u, r.problems.size()) << said(r);
     EXPECT_EQ(9, r.problems[0].line);
     EXPECT_EQ(10, r.problems[1].line);
@@ -229,7 +219,7 @@ TEST(MapCheck, HeldObjectsAreFoundWhateverTheDocumentOrder)
 
 TEST(MapCheck, WarnsAboutWhatTheFormatToleratesAndLoadsIt)
 {
-    const MapCheck::Result r = check(level({
+    const MapCheck::Result r = check(oneLayerMap({
         "<spike1 x=\"10.75\" y=\"3\" size=\"2\"/>",                         // 6: a fraction in an int
         "<candy candyNumber=\"third\" x=\"1\" y=\"1\"/>",                    // 7: a word outside its set
         "<balloon x=\"1\"/>",                                               // 8: an unknown tag
@@ -256,7 +246,7 @@ TEST(MapCheck, WarnsAboutWhatTheFormatToleratesAndLoadsIt)
 // names the kind at the grab's line, so that no level of ours uses one by mistake.
 TEST(MapCheck, AGrabOfAKindWithoutArtWarnsWithItsLine)
 {
-    const MapCheck::Result r = check(level({
+    const MapCheck::Result r = check(oneLayerMap({
         "<grab x=\"10\" y=\"10\" radius=\"40\" wheel=\"true\"/>",                        // 6
         "<grab x=\"20\" y=\"10\" radius=\"40\" gun=\"true\" candyNumber=\"first\"/>",   // 7
         "<grab x=\"30\" y=\"10\" radius=\"40\" spider=\"true\"/>",                       // 8

@@ -10,22 +10,13 @@
 #include "framework/XMLDocument.h"
 #include "framework/YAutoReleasePool.h"
 #include "framework/YData.h"
+#include "scene/OneLayerMap.h"
 #include "scene/MapLayout.h"
 #include "scene/MapLint.h"
 #include "support/TempDir.h"
 
 namespace {
 
-// The creature, a candy and the objects given, each on its own line from line 6 on.
-std::string layoutMap(const std::vector<std::string>& objects)
-{
-    std::string xml = "<level>\n<layer>\n<map width=\"320\" height=\"480\"/>\n"
-                      "<target targetType=\"basic\" x=\"160\" y=\"400\"/>\n"
-                      "<candy candyNumber=\"first\" x=\"160\" y=\"100\"/>\n";
-    for (const std::string& o : objects)
-        xml += o + "\n";
-    return xml + "</layer>\n</level>\n";
-}
 
 std::vector<std::string> layoutWarnings(const std::string& xml)
 {
@@ -83,7 +74,7 @@ TEST(MapLayout, WarnsAboutWhatTheHudCoversWhatRunsOffAndCollectablesOnOneSpot)
          {}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.expected, layoutWarnings(layoutMap(c.objects))) << c.what;
+        EXPECT_EQ(c.expected, layoutWarnings(oneLayerMap(c.objects))) << c.what;
 }
 
 // The linter says them among the map's own warnings, and the map stays ok.
@@ -91,7 +82,7 @@ TEST(MapLayout, TheLinterSaysThemAndPassesTheMap)
 {
     testsupport::TempDir dir;
     const std::string path = dir.file("m.xml");
-    testsupport::writeFile(path, layoutMap({"<pump x=\"300\" y=\"250\" angle=\"180\"/>", "<strr x=\"1\"/>"}));
+    testsupport::writeFile(path, oneLayerMap({"<pump x=\"300\" y=\"250\" angle=\"180\"/>", "<strr x=\"1\"/>"}));
     std::ostringstream out;
     EXPECT_EQ(0, MapLint::run({path}, out));
     EXPECT_EQ(path + ":6: warning: \"pump\" at 300,250 runs off the screen's right edge at 640x960\n" + path +
