@@ -202,7 +202,7 @@ TEST(CommandLine, BadFlagsAreRefusedWithAReason)
         {{"--check-solutions", "--jobs", "65"}, "--jobs wants a whole number of processes from 1 to 64, not \"65\""},
         {{"--check-solutions", "--jobs", "two"}, "--jobs wants a whole number of processes from 1 to 64, not \"two\""},
         {{"--check-solutions", "--jobs"}, "--jobs needs a value"},
-        {{"--jobs", "4"}, "--jobs goes with --check-solutions"},
+        {{"--jobs", "4"}, "--jobs goes with --check-solutions or --check-play"},
         {{"--check-solutions", "--headless"}, "--check-solutions takes only --data, --jobs and --digests"},
     };
     for (const auto& c : cases) {
