@@ -42,3 +42,5 @@ if ! ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 300; then
     exit 1
   fi
 fi
+# What the walk of the screens and the bad play of the levels covered, for the run's log.
+grep -h -E '^(crawled |bad play: )' "$dir/Testing/Temporary/LastTest.log" || true
