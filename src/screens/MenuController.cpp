@@ -120,44 +120,6 @@ RectangleElement* fullScreenRectangle(RGBAColor colour)
     return rectangle;
 }
 
-// Starts the movie once the fade has covered the screen, then goes; one per movie.
-class AnonymousVideoDelegate : public TimelineDelegate {
-public:
-    AnonymousVideoDelegate(MovieMgrDelegate* movieDelegate, int movie, RGBAColor endColour, ViewController* menu)
-        : movieDelegate(movieDelegate), movie(movie), endColour(endColour), menu(menu)
-    {
-    }
-    void timelineFinished(Timeline*) override
-    {
-        platform::trace::line(std::string("movie ") + movieName(movie));
-        if (BaseElement* cover = screenView(menu)->getChildWithName(ascii("blackViewVideo"))) {
-            if (endColour.a != 0) {
-                Timeline* turn = Timeline::createWithMaxKeyFramesOnTrack(3);
-                turn->addKeyFrame(makeColorKeyFrame(0, TRANSITION_LINEAR, cover->color));
-                turn->addKeyFrame(makeColorKeyFrame(1.5f, TRANSITION_LINEAR, cover->color));
-                turn->addKeyFrame(makeColorKeyFrame(0, TRANSITION_LINEAR, endColour));
-                cover->playTimeline(cover->addTimeline(turn));
-            }
-        }
-        YString* path = moviePath(movie);
-        MovieMgrDelegate* listener = movieDelegate;
-        delete this;
-        // Last: a film that cannot be played ends at once, inside playURL.
-        if (movieMgr) {
-            movieMgr->delegate = listener;
-            movieMgr->playURL(path);
-        } else {
-            listener->moviePlaybackFinished(path);
-        }
-    }
-
-private:
-    MovieMgrDelegate* movieDelegate;
-    int movie;
-    RGBAColor endColour;
-    ViewController* menu;
-};
-
 } // namespace
 
 MenuController* MenuController::initWithParent(ViewController* newParent)
@@ -590,6 +552,10 @@ void MenuController::openInternalLink(YString* link)
 
 void MenuController::timelineFinished(Timeline* timeline)
 {
+    if (filmAfterFade != NO_FILM && timeline && fadeView && timeline->element == fadeView) {
+        playFilmOverCover();
+        return;
+    }
     if (!logo || !timeline || timeline->element != logo)
         return;
     if (logo->getTimelinesCount() >= 3)
@@ -605,7 +571,10 @@ void MenuController::timelineFinished(Timeline* timeline)
 
 void MenuController::playWithFadeView(int movie, bool animate, RGBAColor fadeColour, RGBAColor endColour)
 {
-    auto* delegate = new AnonymousVideoDelegate(this, movie, endColour, this);
+    // The fade reports to the menu, which outlives the cover: a menu that goes before the fade
+    // ends (the program ending) takes the waiting film with it.
+    filmAfterFade = movie;
+    filmEndColour = endColour;
     if (MainRootController* root = dynamic_cast<MainRootController*>(parent))
         root->setupTransition(MAIN_VIEW_TRANSITION_NONE);
     fadeView = fullScreenRectangle(fadeColour);
@@ -616,11 +585,35 @@ void MenuController::playWithFadeView(int movie, bool animate, RGBAColor fadeCol
         fade->addKeyFrame(makeColorKeyFrame(0, TRANSITION_IMMEDIATE,
                                             fadeColour.r == 1.0f ? TRANSPARENT_WHITE : TRANSPARENT_BLACK));
         fade->addKeyFrame(makeColorKeyFrame(0.3f, TRANSITION_LINEAR, fadeColour));
-        fade->delegate = delegate;
+        fade->delegate = this;
         fadeView->playTimeline(fadeView->addTimeline(fade));
     } else {
         fadeView->color = fadeColour;
-        delegate->timelineFinished(nullptr);
+        playFilmOverCover();
+    }
+}
+
+void MenuController::playFilmOverCover()
+{
+    const int movie = filmAfterFade;
+    filmAfterFade = NO_FILM;
+    platform::trace::line(std::string("movie ") + movieName(movie));
+    if (BaseElement* cover = screenView(this)->getChildWithName(ascii("blackViewVideo"))) {
+        if (filmEndColour.a != 0) {
+            Timeline* turn = Timeline::createWithMaxKeyFramesOnTrack(3);
+            turn->addKeyFrame(makeColorKeyFrame(0, TRANSITION_LINEAR, cover->color));
+            turn->addKeyFrame(makeColorKeyFrame(1.5f, TRANSITION_LINEAR, cover->color));
+            turn->addKeyFrame(makeColorKeyFrame(0, TRANSITION_LINEAR, filmEndColour));
+            cover->playTimeline(cover->addTimeline(turn));
+        }
+    }
+    YString* path = moviePath(movie);
+    // Last: a film that cannot be played ends at once, inside playURL.
+    if (movieMgr) {
+        movieMgr->delegate = this;
+        movieMgr->playURL(path);
+    } else {
+        moviePlaybackFinished(path);
     }
 }
 

@@ -63,7 +63,7 @@ public:
     // popups, then the exit confirmation.
     bool backButtonPressed() override;
     void onButtonPressed(int id) override;
-    // The logo's idle loop.
+    // The logo's idle loop; the end of the fade before a film.
     void timelineFinished(Timeline* timeline) override;
     void popupClosed(VRLPopup* popup) override;
     void moviePlaybackFinished(YString* url) override;
@@ -127,6 +127,10 @@ public:
     Button* cartoonsButton; // not retained
 
 private:
+    static constexpr int NO_FILM = -1;
+    // The film waiting for the cover's fade, NO_FILM for none, and the cover's colour 1.5 s into it.
+    int filmAfterFade = NO_FILM;
+    RGBAColor filmEndColour{0, 0, 0, 0};
     bool tapsTraced;
     MenuSideSession ownSession;
 
@@ -158,5 +162,7 @@ protected:
     void activateMainMenu();
     // Play: a fresh game starts its first level at once, any other opens the level select.
     void play();
+    // The cover is in place: the film waiting for it plays.
+    void playFilmOverCover();
     void buildTitleView(View* view);
 };

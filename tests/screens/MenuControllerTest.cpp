@@ -369,6 +369,21 @@ TEST_F(MainMenu, AFilmThatCannotPlayEndsAtOnceAndTheLevelStarts)
     EXPECT_EQ("2 0:0", m.root->ended[0]);
 }
 
+TEST_F(MainMenu, AMenuThatGoesDuringTheFadeBeforeTheIntroLeavesNothingBehind)
+{
+    // The program ends (or the menu is dropped) while the cover fades in: no film starts, and
+    // nothing the fade was to start the film with is left behind (LeakSanitizer names it).
+    RecordingMovies* movies = services.setMovieMgr(RecordingMovies::alloc());
+    movies->init();
+    {
+        MenuUnderRoot m;
+        m.menu->onButtonPressed(MenuController::BUTTON_PLAY);
+        m.frames(0.1f);
+        ASSERT_NE(nullptr, m.cover());
+    }
+    EXPECT_TRUE(movies->played.empty());
+}
+
 TEST_F(MainMenu, TheFirstLevelFromTheLevelSelectAlwaysPlaysTheIntroOthersStartAtOnce)
 {
     RecordingMovies* movies = services.setMovieMgr(RecordingMovies::alloc());
