@@ -121,7 +121,7 @@ void DecodeAhead::add(const Item& item)
 
 void DecodeAhead::start(int workers, bool evenBeforeFirstFrame)
 {
-    if (!evenBeforeFirstFrame && platform::decodingHeld()) {
+    if (!evenBeforeFirstFrame && platform::decodingDeferred()) {
         std::lock_guard<std::mutex> hold(lock_);
         heldWorkers_ = workers;
         return;
@@ -160,7 +160,7 @@ int DecodeAhead::claimNext()
     std::unique_lock<std::mutex> hold(lock_);
     // Work the program no longer wants stops at the item it is at.
     while (!stopping_ && !platform::loadingAbandoned() && next_ < jobs_.size()) {
-        if (next_ >= heldFrom_ && platform::decodingHeld()) {
+        if (next_ >= heldFrom_ && platform::decodingDeferred()) {
             // finish() wakes it; the first frame and an abandoned load are looked at now and then.
             changed_.wait_for(hold, std::chrono::milliseconds(5));
             continue;
@@ -251,7 +251,7 @@ YObject* DecodeAhead::take(const Item& item)
     int held = 0;
     {
         std::lock_guard<std::mutex> hold(lock_);
-        if (heldWorkers_ > 0 && !platform::decodingHeld())
+        if (heldWorkers_ > 0 && !platform::decodingDeferred())
             std::swap(held, heldWorkers_);
     }
     if (held > 0)

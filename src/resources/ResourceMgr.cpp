@@ -293,6 +293,8 @@ void ResourceMgr::waitForBatch()
     // The loader thread says nothing when it ends, and a batch takes frames, not microseconds:
     // looking every millisecond costs nothing worth a condition variable in the loader's path.
     batchAwaited.store(true, std::memory_order_release);
+    if (loaderBatch && !isBatchFinished())
+        platform::decodingAwaited();
     while (loaderBatch && !isBatchFinished())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     loaderBatch = false;

@@ -339,7 +339,7 @@ TEST_F(LoaderThreadTest, ABatchStartedBeforeThePlayersFirstFrameWaitsForThatFram
     EXPECT_GT(5.0f, manager->getPercentLoaded()) << "at most the resource it was at";
 }
 
-TEST_F(LoaderThreadTest, BeforeTheFirstFrameTheLoaderDecodesAloneAndItsWorkersStartAfterIt)
+TEST_F(LoaderThreadTest, ABatchsWorkersStartAfterTheFirstFrameOrOnceTheMainThreadWaitsForIt)
 {
     static std::atomic<int> created;
     YNative::Threads::setThreadCreator(
@@ -349,29 +349,28 @@ TEST_F(LoaderThreadTest, BeforeTheFirstFrameTheLoaderDecodesAloneAndItsWorkersSt
         });
     DecodeAhead::setWorkerCount(3);
     std::map<int, std::string> loaded[2];
-    for (bool frameDuringTheBatch : {false, true}) {
+    for (bool mainThreadWaits : {false, true}) {
         created = 0;
         platform::holdDecodingUntilFirstFrame(true);
-        // The frame runs once the batch's first resource is in, with dozens of pictures to come.
-        struct FrameAfterTheFirst : ResourceMgrDelegate {
-            void resourceLoaded(int) override { platform::holdDecodingUntilFirstFrame(false); }
-            void allLoaded() override {}
-        } frame;
         MainResourceMgr* manager = makeManager();
-        if (frameDuringTheBatch)
-            manager->delegate = &frame;
         manager->loadAsync();
-        manager->waitForBatch();
-        manager->delegate = nullptr;
+        if (mainThreadWaits) {
+            // As a frame under a fixed step does: it shows nothing before the batch is whole.
+            manager->waitForBatch();
+            EXPECT_TRUE(platform::decodingHeld()) << "the sound device still waits for the frame";
+            EXPECT_EQ(4, created.load()) << "the loader and its three workers, with no frame run";
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            EXPECT_EQ(1, created.load()) << "the loader alone, waiting for the frame";
+            platform::holdDecodingUntilFirstFrame(false);
+            poll(manager);
+            EXPECT_EQ(4, created.load()) << "then its three workers";
+        }
         platform::holdDecodingUntilFirstFrame(false);
         EXPECT_TRUE(manager->isAllLoaded());
-        if (frameDuringTheBatch)
-            EXPECT_EQ(4, created.load()) << "the loader, then its three workers once the frame has run";
-        else
-            EXPECT_EQ(1, created.load()) << "the loader alone";
         for (const int* pack : {PACK_STARTUP, PACK_MENU, PACK_COMMON})
             for (const int* id = pack; *id != -1; ++id)
-                loaded[frameDuringTheBatch][*id] = describe(manager->ResourceMgr::getResource(*id));
+                loaded[mainThreadWaits][*id] = describe(manager->ResourceMgr::getResource(*id));
     }
     DecodeAhead::setWorkerCount(-1);
     YNative::Threads::setThreadCreator(nullptr);

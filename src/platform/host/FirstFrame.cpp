@@ -8,18 +8,30 @@
 namespace platform {
 namespace {
 std::atomic<bool> g_held{false};
+std::atomic<bool> g_awaited{false};
 std::mutex g_workLock;
 std::vector<std::function<void()>> g_work; // under g_workLock
 } // namespace
 
 void holdDecodingUntilFirstFrame(bool hold)
 {
+    g_awaited.store(false, std::memory_order_release);
     g_held.store(hold, std::memory_order_release);
 }
 
 bool decodingHeld()
 {
     return g_held.load(std::memory_order_acquire);
+}
+
+void decodingAwaited()
+{
+    g_awaited.store(true, std::memory_order_release);
+}
+
+bool decodingDeferred()
+{
+    return decodingHeld() && !g_awaited.load(std::memory_order_acquire);
 }
 
 void afterFirstFrame(std::function<void()> work)
