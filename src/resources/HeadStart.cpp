@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <utility>
 
 #include "framework/native/Threads.h"
+#include "platform/ByteOrder.h"
 #include "platform/host/TerminationSignal.h"
 #include "resources/DecodeAhead.h"
 #include "resources/MainResourceMgr.h"
@@ -64,6 +66,51 @@ off_t fileSize(const std::string& path)
     return ::stat(path.c_str(), &info) == 0 ? info.st_size : 0;
 }
 
+// The width and height of a JPEG's frame, from the first `length` bytes of its file; false when
+// they hold no frame header.
+bool jpegSize(const unsigned char* data, size_t length, double& pixels)
+{
+    size_t at = 2;
+    while (at + 9 <= length && data[at] == 0xFF) {
+        const unsigned marker = data[at + 1];
+        const size_t segment = byteorder::readBE16(data + at + 2);
+        // SOF0-SOF15 but DHT, JPG and DAC.
+        if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+            pixels = double(byteorder::readBE16(data + at + 5)) * byteorder::readBE16(data + at + 7);
+            return true;
+        }
+        at += 2 + segment;
+    }
+    return false;
+}
+
+// About what making an item costs, so that the dearest start first and no worker is left with one
+// when the others are done: a picture's decoded bytes, a PNG's or JPEG's weighed as three times a
+// raw texture's (which only inflates), a sound's twice its file; its file's size when its header
+// says nothing. The file's size alone put small JPEGs with large masks last.
+double makingCost(const DecodeAhead::Item& item)
+{
+    const double size = double(fileSize(item.path));
+    if (item.kind == DecodeAhead::Item::SOUND)
+        return 2 * size;
+    if (item.kind != DecodeAhead::Item::PICTURE)
+        return size;
+    unsigned char head[4096];
+    size_t length = 0;
+    if (FILE* file = std::fopen(item.path.c_str(), "rb")) {
+        length = std::fread(head, 1, sizeof head, file);
+        std::fclose(file);
+    }
+    double pixels = 0;
+    if (length >= 24 && head[0] == 0x89 && head[1] == 'P')
+        return 3 * 4 * double(byteorder::readBE32(head + 16)) * byteorder::readBE32(head + 20);
+    if (length >= 15 && head[0] == 0xBD && head[1] == 0x07)
+        return double(byteorder::readLE32(head + 7));
+    if (length >= 4 && head[0] == 0xFF && head[1] == 0xD8 && jpegSize(head, length, pixels))
+        return 3 * 4 * pixels;
+    return size;
+}
+
 } // namespace
 
 void begin(int pixels, const std::vector<const int*>& lists)
@@ -97,16 +144,16 @@ void begin(int pixels, const std::vector<const int*>& lists)
         }
     }
     // The first list (the start-up screen's, which its first frame waits for) in its order, then
-    // the largest files first: each worker then ends on small ones, and the loader's own thread
-    // makes the small ones nobody has begun.
-    std::vector<std::pair<off_t, size_t>> bySize;
+    // the dearest first: each worker then ends on cheap ones, and the loader's own thread makes
+    // the cheap ones nobody has begun.
+    std::vector<std::pair<double, size_t>> byCost;
     for (size_t i = 0; i < rest.size(); ++i)
-        bySize.emplace_back(fileSize(rest[i].path), i);
-    std::stable_sort(bySize.begin(), bySize.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        byCost.emplace_back(makingCost(rest[i]), i);
+    std::stable_sort(byCost.begin(), byCost.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     running.ahead = std::make_shared<DecodeAhead>();
     for (const DecodeAhead::Item& item : first)
         running.ahead->add(item);
-    for (const auto& entry : bySize)
+    for (const auto& entry : byCost)
         running.ahead->add(rest[entry.second]);
     // The start-up screen's first frame needs only the first list: the rest waits for that frame,
     // as the menu's batch itself does.
