@@ -376,6 +376,8 @@ void GameController::setPauseEnabled(bool on)
     }
     if (!on && pauseTraced)
         platform::trace::line("popup pause closed");
+    if (BaseElement* common = background ? background->getChildWithName(ascii("commonContainer")) : nullptr)
+        GamePromotion::shared()->pauseCurtainShown(common->getChildWithName(ascii("promoBanner")), on);
     pauseTraced = on;
 }
 

@@ -23,6 +23,9 @@ public:
     // The pause menu's curtain banner, shown (and opened at once when it may be forced open), or
     // null when the curtain system has nothing to show.
     virtual BaseElement* createPauseCurtainBanner(PromoBannerDelegate* delegate) { return nullptr; }
+    // The pause menu, and the curtain made above with it, came or went: the trace says whether
+    // the curtain's buttons take taps.
+    virtual void pauseCurtainShown(BaseElement* curtain, bool shown) {}
     // The between-levels interstitial to add to the head-up display, or null when none is due (too
     // few levels won, no banner, caps reached).
     virtual BaseElement* createInterstitial(InterstitialBannerDelegate* delegate) { return nullptr; }

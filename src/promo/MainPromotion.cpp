@@ -309,10 +309,18 @@ BaseElement* MainGamePromotion::createPauseCurtainBanner(PromoBannerDelegate* de
     if (!promo)
         return nullptr;
     promo->delegate = delegate;
+    // Made with the pause menu, which is hidden until the game pauses.
+    promo->traceShown(false);
     promo->showBanner();
     if (PromoBanner::canBeForceShownOnPauseScreen())
         promo->togglePromo();
     return promo;
+}
+
+void MainGamePromotion::pauseCurtainShown(BaseElement* curtain, bool shown)
+{
+    if (PromoBanner* promo = dynamic_cast<PromoBanner*>(curtain))
+        promo->traceShown(shown);
 }
 
 BaseElement* MainGamePromotion::createInterstitial(InterstitialBannerDelegate* delegate)

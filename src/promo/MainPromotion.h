@@ -50,6 +50,7 @@ private:
 class MainGamePromotion : public GamePromotion {
 public:
     BaseElement* createPauseCurtainBanner(PromoBannerDelegate* delegate) override;
+    void pauseCurtainShown(BaseElement* curtain, bool shown) override;
     BaseElement* createInterstitial(InterstitialBannerDelegate* delegate) override;
     BaseElement* createCrossPromoView(PromoViewDelegate* delegate, Vector creature) override;
     bool closeCrossPromoView(BaseElement* view) override;

@@ -22,6 +22,7 @@
 #include "graphics/timeline/KeyFrame.h"
 #include "graphics/timeline/Timeline.h"
 #include "graphics/widgets/Button.h"
+#include "graphics/widgets/TapTrace.h"
 #include "platform/host/Trace.h"
 #include "play/Factory.h"
 #include "play/PlayHelpers.h"
@@ -446,6 +447,8 @@ void PromoBanner::openMainPromo()
     open->addKeyFrame(makePositionKeyFrame(0, TRANSITION_IMMEDIATE, Vector{0, container->y}));
     open->addKeyFrame(makePositionKeyFrame(0.1f, TRANSITION_IMMEDIATE, Vector{0, container->y}));
     open->addKeyFrame(makePositionKeyFrame(0.3f, TRANSITION_EASE_OUT, Vector{0, 0}));
+    // Once down, it says where its buttons take taps: they cover the screen's own.
+    open->delegate = this;
     container->addTimelinewithID(open, 0);
     container->playTimeline(0);
 }
@@ -464,10 +467,31 @@ void PromoBanner::closeMainPromo()
     if (location == BANNER_LOCATION_PAUSE_MENU)
         userClosedBanner = true;
     platform::trace::line("promo curtain closed");
+    down = false;
+    traceShown(!hidden);
+}
+
+void PromoBanner::traceShown(bool shown)
+{
+    hidden = !shown;
+    if (!platform::trace::enabled())
+        return;
+    if (shown && down && !tapsTraced && container) {
+        tapsTraced = true;
+        platform::trace::line("popup curtain" + taptrace::tappableButtons(container));
+    } else if ((!shown || !down) && tapsTraced) {
+        tapsTraced = false;
+        platform::trace::line("popup curtain closed");
+    }
 }
 
 void PromoBanner::timelineFinished(Timeline* timeline)
 {
+    if (container && timeline == container->getTimeline(0)) {
+        down = !closed;
+        traceShown(!hidden);
+        return;
+    }
     system->skipBanner();
     if (container && timeline == container->getTimeline(1) && !skipping.load())
         startSkipTask();

@@ -53,6 +53,9 @@ public:
     bool togglePromo();
     static bool canBeForceShownOnPauseScreen();
     bool isClosed() const { return closed; }
+    // Whatever holds the curtain came or went: "popup curtain ..." when it is down and shown,
+    // "popup curtain closed" when that was said and it no longer is.
+    void traceShown(bool shown);
 
     void onButtonPressed(int id) override;
     void timelineFinished(Timeline* timeline) override;
@@ -100,6 +103,9 @@ private:
     BaseElement* container = nullptr;
     BungeeDrawer* drawer = nullptr;
     bool closed = true;
+    bool tapsTraced = false; // its "popup curtain" line said, its "closed" not yet
+    bool hidden = false;     // what holds it is not shown
+    bool down = false;       // open and its opening finished
     bool delayedHint = false;
     Button* nextButton = nullptr;
     Button* prevButton = nullptr;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -104,9 +105,17 @@ TEST_F(BannerFeedProgram, ThreeLaunchesFetchRetryAndOpenTheForcedBanner)
         std::lock_guard<std::mutex> lock(mutex);
         launch = 3;
     }
-    EXPECT_EQ(linesStarting(run(frames), watched),
+    const std::string third = run(frames);
+    EXPECT_EQ(linesStarting(third, watched),
               (std::vector<std::string>{"feed banners cached banners=3", "feed banners unchanged",
                                         "promo curtain open banner=8 forced=true location=mmenu"}));
+    // Once down, the curtain covers the menu's buttons: it says where its own take taps (the
+    // handle's, and the arrows that flip through its three banners).
+    const std::vector<std::string> curtain = linesStarting(third, {"popup curtain"});
+    ASSERT_EQ(curtain.size(), 1u) << third;
+    EXPECT_TRUE(std::regex_match(curtain[0], std::regex("popup curtain( [0-9]+@[0-9]+,[0-9]+)+"))) << curtain[0];
+    for (const char* id : {" 2@", " 5@", " 6@"})
+        EXPECT_NE(curtain[0].find(id), std::string::npos) << id << " in " << curtain[0];
     const std::vector<std::string> targets = feedTargets();
     ASSERT_EQ(targets.size(), 3u);
     EXPECT_EQ(queryValue(targets[0], "hash"), "0");
