@@ -139,6 +139,9 @@ void hear(Shown& shown, const std::string& line)
         shown.view = Surface();
         shown.popups.clear();
         shown.target = false;
+    } else if (w[0] == "page") {
+        // The row moves to another page: where its taps go is said once it rests there.
+        shown.view.buttons.clear();
     } else if (w[0] == "view") {
         shown.hasView = true;
         shown.view = parseSurface("view", w);
@@ -215,15 +218,23 @@ Surface current(const Shown& shown)
     return Surface();
 }
 
+// The level select's pack cards: 5 and up, a card's id the pack's.
+constexpr int FIRST_PACK_CARD = 5;
+
 // A level's tiles ("tN") open as the game is won: a grid is the same screen whatever it shows.
+// So is the row of packs on any pack's page.
 std::string stateKey(const std::string& screen, const Surface& s)
 {
     std::string key = (screen.empty() ? "-" : screen) + "/" + (s.kind.empty() ? "-" : s.kind + ":" + s.name);
     if (!s.attrs.empty())
         key += " " + s.attrs;
     std::set<std::string> ids;
-    for (const Button& b : s.buttons)
-        ids.insert(!b.id.empty() && b.id[0] == 't' ? "t*" : b.id);
+    for (const Button& b : s.buttons) {
+        const bool packCard = s.kind == "view" && s.name == "boxes" && !b.id.empty() &&
+                              b.id.find_first_not_of("0123456789") == std::string::npos &&
+                              std::atoi(b.id.c_str()) >= FIRST_PACK_CARD;
+        ids.insert(!b.id.empty() && b.id[0] == 't' ? "t*" : packCard ? "p*" : b.id);
+    }
     for (const std::string& id : ids)
         key += " " + id;
     return key;
@@ -260,6 +271,7 @@ struct Node {
     bool backed = false;
     bool leaves = false; // some tap or key has led elsewhere
     bool unreachable = false;
+    bool explored = false;
 };
 
 // The save's progress: each level's status and best stars.
@@ -582,8 +594,18 @@ bool Crawler::goTo(const std::string& key)
         }
         if (!found) {
             // From the launch, once; a screen no known way leads to any more is left be.
-            if (relaunched)
-                return false;
+            if (relaunched) {
+                // Unless the launch itself showed a screen not walked yet (a gift offered at the
+                // launch): no way out of it is known until it is walked, so it is walked now.
+                const std::string at = here();
+                if (!nodes.count(at))
+                    node(at, 0);
+                if (nodes[at].explored)
+                    return false;
+                explore(at);
+                relaunched = false;
+                continue;
+            }
             relaunched = true;
             relaunch();
             continue;
@@ -606,6 +628,9 @@ bool Crawler::goTo(const std::string& key)
 
 void Crawler::explore(const std::string& key)
 {
+    if (nodes[key].explored)
+        return;
+    nodes[key].explored = true;
     if (!goTo(key)) {
         nodes[key].unreachable = true;
         return;

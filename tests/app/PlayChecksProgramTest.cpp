@@ -1,17 +1,21 @@
 // The game's walks through itself, run on the bundle the build made: `--crawl` taps every button
 // of every screen from a fresh save, `--check-play` plays every level badly. Each is a CTest test
 // of its own (tests/CMakeLists.txt); their summary lines are the CI log's record of what they
-// covered. Under the sanitizers the bad play takes a part of each level's variants, so that it
-// stays within minutes there too.
+// covered. The crawl meets the maker's servers as a local server on 127.0.0.1 that answers as
+// the real ones do, so that it also reaches what their answers open. Under the sanitizers the bad
+// play takes a part of each level's variants, so that it stays within minutes there too.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
 
+#include "platform/gl/FrameCapture.h"
+#include "support/LocalHttpServer.h"
 #include "support/ProgramProcess.h"
 #include "support/TempDir.h"
 
@@ -74,20 +78,93 @@ protected:
     std::vector<std::string> set;
 };
 
-TEST_F(PlayChecks, TheCrawlWalksEveryScreenOfAFreshGameOffline)
+using testsupport::LocalHttpServer;
+using Reply = LocalHttpServer::Reply;
+
+// The value of `key` in a request's query, "" when it has none.
+std::string queryValue(const std::string& target, const std::string& key)
 {
+    std::smatch found;
+    if (!std::regex_search(target, found, std::regex("[?&]" + key + "=([^&]*)")))
+        return "";
+    return found[1];
+}
+
+// The remote configuration: a daily gift whose period has passed once the first launch has kept
+// its ticket, as a day later, and a gift pushed once.
+std::string configAnswer(const LocalHttpServer::Request& request)
+{
+    const bool kept = !queryValue(request.target, "gift_time_ticket").empty();
+    return std::string("<config><gift_period time_ticket=\"") + (kept ? "day2" : "day1") + "\" periods_passed=\"" +
+           (kept ? "1" : "0") +
+           "\"/><vrl_wendrift_daily_gift><small_gift><gift type=\"superpower\" amount=\"1\"/>"
+           "<gift type=\"hint\" amount=\"1\"/></small_gift><big_gift><gift type=\"superpower\" amount=\"3\"/>"
+           "</big_gift></vrl_wendrift_daily_gift>"
+           "<pushed_gift stamp=\"gift1\" amount=\"2\" header=\"A gift\" body=\"Two superpowers\"/></config>";
+}
+
+// The banner feed: a curtain shown at once, an interstitial after the menu's load once in a
+// lifetime, and the more-games page's banners.
+const char* const kBanners =
+    "<config><response>change</response><hash>crawl1</hash>"
+    "<bms_game_parameter_interstitials_max_per_lifetime>1</bms_game_parameter_interstitials_max_per_lifetime>"
+    "<banner id=\"7\" weight=\"1\" image_id=\"1\" type=\"curtain\" location=\"main_menu\">"
+    "<url>https://example.test/7</url><text><en>Curtain</en></text></banner>"
+    "<banner id=\"5\" weight=\"1\" image_id=\"2\" type=\"interstitial\" location=\"after_load\">"
+    "<url>https://example.test/5</url><text><en>Between</en></text></banner>"
+    "<banner id=\"10\" weight=\"2\" image_id=\"3\" type=\"more_games\" location=\"main_menu\">"
+    "<url>https://example.test/10</url><text><en>Ten</en></text></banner>"
+    "<banner id=\"11\" weight=\"1\" image_id=\"4\" type=\"more_games\" location=\"main_menu\">"
+    "<url>lk:app:123</url><text><en>Eleven</en></text></banner>"
+    "<forceshow id=\"1\">7</forceshow></config>";
+
+// A PNG of one grey, width × height, as a feed serves it.
+std::string picture(const testsupport::TempDir& scratch, int width, int height)
+{
+    std::vector<uint8_t> rgba(size_t(width) * size_t(height) * 4u, 170);
+    const std::string path = scratch.file("picture.png");
+    platform::writeFramePNG(path, width, height, rgba.data());
+    return testsupport::readFile(path);
+}
+
+TEST_F(PlayChecks, TheCrawlWalksEveryScreenOfAFreshGameWithServedFeeds)
+{
+    LocalHttpServer server;
+    ASSERT_TRUE(server.running());
+    server.on(testsupport::kConfigPath,
+              [](const LocalHttpServer::Request& request) { return Reply{200, configAnswer(request)}; });
+    server.on("/feeder/csp", [](const LocalHttpServer::Request& request) {
+        return Reply{200, queryValue(request.target, "hash") == "crawl1"
+                              ? "<config><response>nochange</response></config>"
+                              : kBanners};
+    });
+    const std::string curtain = picture(scratch, 640, 400);
+    const std::string full = picture(scratch, 640, 960);
+    const std::string bottle = picture(scratch, 200, 200);
+    server.on("/feeder/images", [&](const LocalHttpServer::Request& request) {
+        const std::string id = queryValue(request.target, "id");
+        return Reply{200, id == "1" ? curtain : id == "2" ? full : bottle, "image/png"};
+    });
+    server.on("/feeder/geo", Reply{200, "de", "text/plain"});
+    for (const char* service : {"WUMPET_CONFIG_SERVER", "WUMPET_BANNER_SERVER"})
+        point(service, server.url(""));
+
     const std::string out = run("--crawl --data " + kBundle);
     const std::string line = summary(out, "crawled ");
     ASSERT_NE("", line) << out;
-    // The screens a fresh game offline has: the menu, its exit question, the settings and each of
+    // The screens a fresh game has: the menu, its exit question, the settings and each of
     // their views, achievements, leaderboards, cartoons, the first level, its pause menu, its
-    // result panel, the level select's row and grid.
-    for (const char* screen : {"menu/view:title", "menu/popup:exit_confirm_popup", "settings/view:settings",
-                               "settings/view:language", "settings/view:credits", "settings/view:progress",
-                               "settings/view:reset", "settings/view:cloud", "settings/popup:achievements",
-                               "settings/popup:leaderboards", "cartoons/view:cartoons", "game/view:game",
-                               "game/popup:pause", "levelselect/view:boxes", "levelselect/view:levels"})
+    // result panel, the level select's row and grid. What the servers' answers open: the pushed
+    // gift, the daily gift (due at the second launch), the interstitial, the curtain.
+    for (const char* screen :
+         {"menu/view:title", "menu/popup:exit_confirm_popup", "settings/view:settings", "settings/view:language",
+          "settings/view:credits", "settings/view:progress", "settings/view:reset", "settings/view:cloud",
+          "settings/popup:achievements", "settings/popup:leaderboards", "cartoons/view:cartoons", "game/view:game",
+          "game/popup:pause", "levelselect/view:boxes", "levelselect/view:levels", "menu/popup:freeSuperpowersPopup",
+          "dailygift/view:dailygift", "menu/popup:interstitial", "menu/popup:curtain"})
         EXPECT_NE(std::string::npos, out.find("crawl: " + std::string(screen))) << screen << "\n" << out;
+    // The row's more-games page: no left arrow and no pack card, only the right arrow and back.
+    EXPECT_TRUE(std::regex_search(out, std::regex("\ncrawl: levelselect/view:boxes depth [0-9]+: 4 2\n"))) << out;
 }
 
 TEST_F(PlayChecks, EveryLevelIsPlayedBadlyAndEndsWonLostOrPlayable)
