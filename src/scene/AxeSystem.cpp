@@ -34,7 +34,7 @@ void AxeSystem::load(XMLNode* object)
     add(Axe::createWithParams(SET_IMG_OBJ_AXE, QUAD(SET_IMG_OBJ_AXE, 0), at.x, at.y), object, "axeNumber", 12);
 }
 
-// ---- 16
+// ---- the stage (9 to 23)
 
 void AxeSystem::stage(float dt, float step)
 {

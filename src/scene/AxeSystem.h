@@ -7,7 +7,7 @@
 #include "scene/LevelEvents.h"
 #include "scene/WeightRules.h"
 
-class AxeSystem : public WeightListSystem<Axe>, private OutlinedKind, public SystemSlot<6> {
+class AxeSystem : public WeightListSystem<Axe>, private OutlinedKind {
 public:
     explicit AxeSystem(GameScene& scene);
 

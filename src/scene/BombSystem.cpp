@@ -52,7 +52,7 @@ void BombSystem::load(XMLNode* object)
     add(Bomb::createWithParams(SET_IMG_OBJ_BOMB, 0, at.x, at.y), object, "bombNumber", 7);
 }
 
-// ---- 17
+// ---- the stage (9 to 23)
 
 void BombSystem::stage(float dt, float step)
 {

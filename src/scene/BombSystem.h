@@ -7,7 +7,7 @@
 #include "math/ValueTypes.h"
 #include "scene/WeightRules.h"
 
-class BombSystem : public WeightListSystem<Bomb>, public SystemSlot<7> {
+class BombSystem : public WeightListSystem<Bomb> {
 public:
     explicit BombSystem(GameScene& scene);
 

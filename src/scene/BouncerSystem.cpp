@@ -65,7 +65,7 @@ void BouncerSystem::load(XMLNode* object)
     calculateTopLeft(bouncer);
 }
 
-// ---- 21
+// ---- the stage (9 to 23)
 
 void BouncerSystem::stage(float dt, float step)
 {

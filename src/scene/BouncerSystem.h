@@ -8,7 +8,7 @@
 
 class ConstraintedPoint;
 
-class BouncerSystem : public ElementListSystem<Bouncer>, public SystemSlot<5> {
+class BouncerSystem : public ElementListSystem<Bouncer> {
 public:
     explicit BouncerSystem(GameScene& scene);
 

@@ -133,7 +133,7 @@ void BubbleSystem::load(XMLNode* object)
     calculateTopLeft(bubble);
 }
 
-void BubbleSystem::stage(float dt)
+void BubbleSystem::stage(float dt, float)
 {
     each(list_, [&](Bubble* b) {
         b->update(dt, -1);

@@ -8,7 +8,7 @@
 class Candy;
 class Weight;
 
-class BubbleSystem : public ElementListSystem<Bubble>, public SystemSlot<11> {
+class BubbleSystem : public ElementListSystem<Bubble> {
 public:
     explicit BubbleSystem(GameScene& scene);
 
@@ -26,7 +26,7 @@ public:
 
     void load(XMLNode* object);
     // Free bubbles catch what comes into their box, unless a stream of air holds either.
-    void stage(float dt);
+    void stage(float dt, float step);
     // Candies in a bubble float up.
     void stageLift(float step);
     // A tap on a candy's bubble pops it (scene point x, y); true when one did.

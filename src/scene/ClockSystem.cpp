@@ -59,9 +59,9 @@ bool ClockSystem::drivesMovers() const
     return list_ && list_->count() > 0;
 }
 
-// ---- 14
+// ---- the stage (9 to 23)
 
-void ClockSystem::stage(float dt)
+void ClockSystem::stage(float dt, float)
 {
     constexpr float CLOCK_STEP_LIMIT = 160;
     constexpr float CLOCK_STILL = 0.0001f;

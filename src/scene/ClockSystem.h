@@ -5,7 +5,7 @@
 #include "math/ValueTypes.h"
 #include "scene/ElementListSystem.h"
 
-class ClockSystem : public ElementListSystem<Clock>, public SystemSlot<0> {
+class ClockSystem : public ElementListSystem<Clock> {
 public:
     explicit ClockSystem(GameScene& scene);
 
@@ -19,7 +19,7 @@ public:
     void reset();
     void load(XMLNode* object);
     // The step's stage: the held clock's hand follows the finger and turns the movers.
-    void stage(float dt);
+    void stage(float dt, float step);
     // A finger that goes down on a free clock takes it; true when one did.
     bool touchDown(Vector w, int touchIndex);
     // The finger that holds a clock turns it; true when this finger holds one.

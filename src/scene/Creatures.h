@@ -48,7 +48,7 @@ enum {
     ANCESTOR_SOUNDS
 };
 
-class Creatures : public SceneSystem, public SystemSlot<20> {
+class Creatures : public SceneSystem {
 public:
     explicit Creatures(GameScene& scene);
 

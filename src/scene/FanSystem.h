@@ -8,7 +8,7 @@
 #include "math/ValueTypes.h"
 #include "scene/ElementListSystem.h"
 
-class FanSystem : public ElementListSystem<Fan>, public SystemSlot<10> {
+class FanSystem : public ElementListSystem<Fan> {
 public:
     explicit FanSystem(GameScene& scene);
 

@@ -33,12 +33,17 @@
 #include "scene/GameScreenDelegate.h"
 #include "scene/SceneArt.h"
 #include "scene/SceneIds.h"
+#include "scene/LaserSystem.h"
+#include "scene/SwitchSystem.h"
 
 using namespace sceneres;
 
 using namespace scenekit;
 
 namespace {
+
+constexpr int SET_SND_UFO_FLY = 329;
+constexpr int SET_SND_UFO_IDLE = 330;
 
 // The background picture of each pack; pack 0's for any other value.
 int backgroundForPack(int pack)
@@ -173,3 +178,45 @@ void GameScene::doCandyBlink(int i)
         blink->playTimeline(0);
 }
 
+void GameScene::stopGameSounds()
+{
+    stopSound(SET_SND_SP_TELEKINESIS, 1);
+    for (int id : {SET_SND_UFO_FLY, SET_SND_UFO_IDLE})
+        if (resourceMgr && resourceMgr->hasResource(id))
+            stopSound(id, 1);
+    system<SwitchSystem>().stopSounds();
+    stopCandySounds();
+    for (int slot : walkOrder<Walk::StopSounds>)
+        slots_[slot]->stopSounds();
+}
+
+void GameScene::onResume()
+{
+    // While a pause switch holds time the loops stay off.
+    if (timeStopped)
+        return;
+    system<LaserSystem>().onResume();
+    for (int i = 0; candies && i < candies->count(); i++) {
+        if (Candy* candy = candies->objectAtIndex(i)) {
+            if (candy->isDriven)
+                playSound(SET_SND_SYNCHRO_IDLE, -1);
+            if (candy->rocket)
+                playSound(SET_SND_ROCKET_FLY, -1);
+        }
+    }
+    for (int slot : walkOrder<Walk::ResumeSounds>)
+        slots_[slot]->resumeSounds();
+}
+
+void GameScene::stopCandySounds()
+{
+    for (int i = 0; candies && i < candies->count(); i++) {
+        if (Candy* candy = candies->objectAtIndex(i)) {
+            // A driven candy wears the wings.
+            if (candy->isDriven)
+                stopSound(SET_SND_SYNCHRO_IDLE, 1);
+            if (candy->rocket)
+                stopSound(SET_SND_ROCKET_FLY, 1);
+        }
+    }
+}

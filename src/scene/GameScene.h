@@ -14,6 +14,7 @@
 #include "platform/Invariant.h"
 #include "game/GameSceneDelegate.h"
 #include "scene/FireflyTouchableHint.h"
+#include "scene/SceneKinds.h"
 #include "scene/SceneSystem.h"
 #include "scene/LevelBuilder.h"
 #include "scene/LevelCore.h"
@@ -124,7 +125,7 @@ public:
     static int candyIndexFromString(YString* word) { return LevelBuilder::candyIndexFromString(word); }
 
     // --- Step ---
-    // One fixed step (the stage table): dt the frame's delta, step the fixed 1/60 s.
+    // One fixed step (the order of the stages): dt the frame's delta, step the fixed 1/60 s.
     void simulationStep(float dt, float step, bool checkCandyPairs);
     // While a hint replay waits for the player: only the trails fade and the firefly moves.
     void replaySimulationStep(float dt);
@@ -240,17 +241,15 @@ private:
     // The level core and the systems, for the scene's own parts and the tests only: everything
     // above the scene asks through the operations above.
     const LevelCore& core() const { return *this; }
-    // The system of class S (one with a SLOT).
+    // The system of class S, in the slot of its row of the kinds' table.
     template <class S> S& system()
     {
-        WUMPET_INVARIANT(slots_[S::SLOT] != nullptr);
-        return static_cast<S&>(*slots_[S::SLOT]);
+        constexpr int slot = SceneKinds::slotOf<S>();
+        static_assert(slot >= 0, "a system of the kinds' table");
+        WUMPET_INVARIANT(slots_[slot] != nullptr);
+        return static_cast<S&>(*slots_[slot]);
     }
-    template <class S> const S& system() const
-    {
-        WUMPET_INVARIANT(slots_[S::SLOT] != nullptr);
-        return static_cast<const S&>(*slots_[S::SLOT]);
-    }
+    template <class S> const S& system() const { return const_cast<GameScene*>(this)->system<S>(); }
     // The scene's parts that reach the core or another system, and the tests' way in.
     friend class Creatures;
     friend class LevelBuilder;
@@ -264,7 +263,8 @@ private:
     friend class SwitchSystem;
     friend struct SceneAccess;
     YMapLoader* levelLoader = nullptr; // retained
-    // The table's lists (GameSceneStep.cpp): the systems' hooks of one place, in their order.
+    // The walks' places (GameSceneStep.cpp, touches and loads in their own files): the systems'
+    // hooks of one place, in their order.
     void syncSystems(SyncPlace place);
     void digestSystems(StateWriter& w, DigestPlace place);
     void digestCandyHolds(StateWriter& w, Candy* candy) const;
@@ -280,10 +280,10 @@ private:
     // The point of a held-object slot above the candies'.
     ConstraintedPoint* gadgetHeldPoint(int slot);
 
-    // The systems, made and ordered by the table (GameSceneStep.cpp), and their slots.
+    // The systems, made in the kinds' table's order (GameSceneStep.cpp), and their slots.
     struct Systems;
     Systems* systems_ = nullptr; // owned
-    SceneSystem* slots_[SCENE_SYSTEM_SLOTS] = {};
+    SceneSystem* slots_[SceneKinds::size] = {};
 };
 
 inline LevelCore& SceneSystem::core(GameScene& scene)

@@ -89,3 +89,14 @@ std::string GameScene::stateDigest()
     md5Hex(w.bytes.data(), w.bytes.size(), hex);
     return std::string(hex);
 }
+
+void GameScene::digestCandyHolds(StateWriter& w, Candy* c) const
+{
+    w.b(c->bubble != nullptr);
+    w.b(c->rocket != nullptr);
+    w.b(c->teleportSock != nullptr);
+    w.f(c->teleportSpeed);
+    w.b(c->inShieldTrigger);
+    w.b(c->inWater);
+    w.b(events.switchedOff(c));
+}

@@ -2,7 +2,7 @@
 // drawing its children: the background, the creatures and the gadgets under the ropes, the grabs
 // that hold candies over every other rope, the candies over their ropes, then the gadgets over
 // them, cut trails and the layers of effects and interface on top. The systems draw at the places
-// of the frame the table (GameSceneStep.cpp) gives them. Blending is premultiplied except where a
+// of the frame GameSceneStep.cpp gives them. Blending is premultiplied except where a
 // layer says otherwise: straight for the grabs, the joining rope and the cut trails, additive for
 // the path dots and the second pass of a blinking candy.
 //

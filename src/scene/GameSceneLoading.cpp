@@ -11,6 +11,30 @@
 #include "scene/GameScene.h"
 #include "scene/LevelBuilder.h"
 #include "scene/MapCheck.h"
+#include "game/elements/Candy.h"
+#include "game/elements/Grab.h"
+#include "graphics/animation/Animation.h"
+#include "scene/AxeSystem.h"
+#include "scene/BombSystem.h"
+#include "scene/BouncerSystem.h"
+#include "scene/BubbleSystem.h"
+#include "scene/ClockSystem.h"
+#include "scene/Creatures.h"
+#include "scene/FanSystem.h"
+#include "scene/HiddenElementSystem.h"
+#include "scene/LaserSystem.h"
+#include "scene/PumpSystem.h"
+#include "scene/ShieldTriggerSystem.h"
+#include "scene/SnailSystem.h"
+#include "scene/SnowflakeSystem.h"
+#include "scene/SockSystem.h"
+#include "scene/SpikeSystem.h"
+#include "scene/StarSystem.h"
+#include "scene/SwitchSystem.h"
+#include "scene/TutorialSystem.h"
+#include "scene/WaterSystem.h"
+#include "scene/rockets/RocketSystem.h"
+#include "scene/SceneKit.h"
 
 bool GameScene::loadMap(XMLNode* root)
 {
@@ -35,4 +59,116 @@ bool GameScene::loadMap(XMLNode* root, const MapCheck::Result& verdict)
 
     LevelBuilder builder(*this);
     return builder.build(root);
+}
+
+// ---- the map's objects to the systems that build them
+
+namespace {
+
+// "tutorial01" to "tutorial10": the picture's number; 0 for any other tag.
+int tutorialPicture(const std::string& tag)
+{
+    if (tag.size() != 10 || tag.compare(0, 8, "tutorial") != 0 || tag[8] < '0' || tag[8] > '1' || tag[9] < '0' ||
+        tag[9] > '9')
+        return 0;
+    // The check refuses the numbers without a picture.
+    const int number = (tag[8] - '0') * 10 + (tag[9] - '0');
+    return number >= 1 && number <= 10 ? number : 0;
+}
+
+} // namespace
+
+bool GameScene::loadSystems(int pass, XMLNode* object, const std::string& tag, XMLNode* root)
+{
+    if (pass == 2) {
+        // The design's water, before the joined candies.
+        system<WaterSystem>().load(object, root);
+        system<ShieldTriggerSystem>().loadDesign(object);
+        return true;
+    }
+    if (pass == 3) {
+        if (tag == "bomb")
+            system<BombSystem>().load(object);
+        else if (tag == "axe")
+            system<AxeSystem>().load(object);
+        else if (const int number = tutorialPicture(tag))
+            system<TutorialSystem>().loadTutorialImage(object, number);
+        else
+            return false;
+        return true;
+    }
+    if (pass == 5) {
+        if (tag != "shieldTrigger")
+            return false;
+        system<ShieldTriggerSystem>().load(object);
+        return true;
+    }
+    if (tag == "pump")
+        system<PumpSystem>().load(object);
+    else if (tag == "star")
+        system<StarSystem>().load(object);
+    else if (tag == "pauseSwitcher")
+        system<SwitchSystem>().load(object, false);
+    else if (tag == "p_magnetSwitcher")
+        system<SwitchSystem>().load(object, true);
+    else if (tag == "clock")
+        system<ClockSystem>().load(object);
+    else if (tag == "fan")
+        system<FanSystem>().load(object);
+    else if (tag == "rocket")
+        system<RocketSystem>().load(object);
+    else if (tag == "spike1" || tag == "spike2" || tag == "spike3" || tag == "spike4")
+        system<SpikeSystem>().load(object);
+    else if (tag == "sock")
+        system<SockSystem>().load(object);
+    else if (tag == "snail")
+        system<SnailSystem>().load(object);
+    else if (tag == "bouncer1" || tag == "bouncer2")
+        system<BouncerSystem>().load(object);
+    else if (tag == "hiddenElement")
+        system<HiddenElementSystem>().load(object);
+    else if (tag == "tutorialText")
+        system<TutorialSystem>().loadTutorialText(object);
+    else if (tag == "bubble")
+        system<BubbleSystem>().load(object);
+    else if (tag == "laser")
+        system<LaserSystem>().loadLaser(object);
+    else if (tag == "snowflake")
+        system<SnowflakeSystem>().load(object);
+    else if (tag == "target")
+        system<Creatures>().loadTarget(object);
+    else
+        return false;
+    return true;
+}
+
+void GameScene::dressDiscoBall(Candy* ball)
+{
+    if (Animation* bubble = ball->bubbleAnimation) {
+        bubble->blendingMode = BLENDING_PREMULTIPLIED;
+        bubble->setScale(Vector{bubble->scaleX * 1.1f, bubble->scaleY * 1.1f});
+    }
+}
+
+void GameScene::readGrabHold(Grab* grab, XMLNode* object, int n)
+{
+    grab->bombsHighPriority = object->boolAttr(ascii("bombsHighPriority"));
+    int slot;
+    if (object->boolAttr(ascii("bombed")))
+        slot = n < 0 ? -1 : 7 + n;
+    else if (object->boolAttr(ascii("axed")))
+        slot = n < 0 ? -1 : 12 + n;
+    else if (object->boolAttr(ascii("disco")))
+        slot = n < 0 ? -1 : 2 + n;
+    else
+        slot = n == 0 || n == 1 ? n : -1;
+    grab->targetIndex = slot;
+}
+
+ConstraintedPoint* GameScene::gadgetHeldPoint(int slot)
+{
+    // Of several weights of one number the last in map order.
+    if (slot <= 11)
+        return system<BombSystem>().heldPoint(slot);
+    return system<AxeSystem>().heldPoint(slot);
 }

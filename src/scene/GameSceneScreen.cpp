@@ -9,6 +9,10 @@
 #include "scene/Curtains.h"
 #include "scene/StarSystem.h"
 #include "scene/SuperpowerSystem.h"
+#include "scene/GameScreenDelegate.h"
+#include "scene/HiddenElementSystem.h"
+#include "scene/LaserSystem.h"
+#include "scene/SnowflakeSystem.h"
 
 LevelStanding GameScene::standing() const
 {
@@ -69,4 +73,51 @@ Wumpet* GameScene::basicWumpet() const
 Wumpet* GameScene::ancestorWumpet() const
 {
     return system<Creatures>().ancestorWumpet();
+}
+
+// ---- what the game screen asks of one system
+
+int GameScene::getSuperpowerState()
+{
+    return powers.bits();
+}
+
+BaseElement* LevelCore::powersButton() const
+{
+    return gameController ? gameController->getSuperpowerButton() : nullptr;
+}
+
+bool GameScene::toggleSuperpowers()
+{
+    return system<SuperpowerSystem>().toggleSuperpowers();
+}
+
+bool GameScene::blueStarTaken() const
+{
+    return system<HiddenElementSystem>().blueStarTaken();
+}
+
+int32_t GameScene::starsCollected() const
+{
+    return system<StarSystem>().starsCollected();
+}
+
+BaseElement* GameScene::hudStarsLayer() const
+{
+    return system<StarSystem>().hudStarsLayer();
+}
+
+int32_t GameScene::snowflakesCollected() const
+{
+    return system<SnowflakeSystem>().snowflakesCollected();
+}
+
+void GameScene::fadeOutLaserMusic(float dt)
+{
+    system<LaserSystem>().fadeOutMusic(dt);
+}
+
+void GameScene::setLaserPauseEnabled(bool paused)
+{
+    system<LaserSystem>().setPauseEnabled(paused);
 }

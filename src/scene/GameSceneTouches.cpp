@@ -31,6 +31,15 @@
 #include "scene/GameScreenDelegate.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
+#include "scene/BubbleSystem.h"
+#include "scene/ClockSystem.h"
+#include "scene/FanSystem.h"
+#include "scene/PumpSystem.h"
+#include "scene/SnailSystem.h"
+#include "scene/SuperpowerSystem.h"
+#include "scene/SwitchSystem.h"
+#include "scene/WaterSystem.h"
+#include "scene/rockets/RocketSystem.h"
 
 using namespace sceneres;
 using namespace scenekit;
@@ -347,4 +356,65 @@ float GameScene::minAngleBetweenAandB(float a, float b)
     if (d > 180.0f)
         d = std::fabs(d - 360.0f);
     return d;
+}
+
+// ---- the gadgets' touch rules at each place of a touch, in their order
+
+bool GameScene::touchSystems(TouchPlace place, const SceneTouch& t)
+{
+    BubbleSystem& bubbles = system<BubbleSystem>();
+    FanSystem& fans = system<FanSystem>();
+    RocketSystem& rockets = system<RocketSystem>();
+    SwitchSystem& switches = system<SwitchSystem>();
+    ClockSystem& clocks = system<ClockSystem>();
+    PumpSystem& pumps = system<PumpSystem>();
+    SuperpowerSystem& superpowers = system<SuperpowerSystem>();
+    switch (place) {
+    case TouchPlace::Any:
+        system<WaterSystem>().touch(t.w);
+        return false;
+    case TouchPlace::First:
+        return bubbles.touchCandies(t.x, t.y) || fans.touchDown(t.w, t.index) || rockets.touchDown(t.w, t.index);
+    case TouchPlace::OnCandy:
+        return system<SnailSystem>().touchCandy(t.w, t.candy, t.point);
+    case TouchPlace::Gadgets:
+        return bubbles.touchWeights(t.w) || pumps.touchDown(t.w) || clocks.touchDown(t.w, t.index);
+    case TouchPlace::DownNoted:
+        // A switch acts when the finger lifts; it only remembers which finger went down on it.
+        switches.touchDown(t.w, t.index);
+        return false;
+    case TouchPlace::DownLast:
+        superpowers.touchDown(t.index);
+        return false;
+    case TouchPlace::MoveFirst:
+        return rockets.touchMove(t.w, t.index) || fans.touchMove(t.w, t.index);
+    case TouchPlace::MoveHeld:
+        // A finger that holds a clock turns it wherever it goes, and neither swipes nor leaves a
+        // trail: its point only follows it.
+        return clocks.touchMove(t.w, t.index);
+    case TouchPlace::MoveDrag:
+        pumps.touchMove(t.from, t.w);
+        return false;
+    case TouchPlace::UpTaken:
+        // A switch is pressed by the finger that went down on it and lifts on it, with no other
+        // finger lifting in between.
+        return switches.takeSwitchTouch() == t.index;
+    case TouchPlace::UpReleased:
+        clocks.touchUp(t.index);
+        return false;
+    case TouchPlace::Playing:
+        // The last finger of the level's start lifted: the power button takes touches.
+        if (BaseElement* button = powersButton())
+            button->setTouchMode(YTOUCH_TOUCHABLE, true);
+        return false;
+    case TouchPlace::UpFirst:
+        return rockets.touchUp(t.w, t.index) || fans.touchUp(t.w, t.index);
+    case TouchPlace::UpPressed:
+        switches.press(t.w, t.from);
+        return false;
+    case TouchPlace::UpLast:
+        superpowers.touchUp(t.index);
+        return false;
+    }
+    return false;
 }

@@ -56,7 +56,7 @@ void HiddenElementSystem::stopHovering()
     }
 }
 
-// ---- 10
+// ---- the stage (9 to 23)
 
 void HiddenElementSystem::stage(float dt, float step)
 {

@@ -4,7 +4,7 @@
 #include "game/elements/HiddenElement.h"
 #include "scene/ElementListSystem.h"
 
-class HiddenElementSystem : public ElementListSystem<HiddenElement>, public SystemSlot<2> {
+class HiddenElementSystem : public ElementListSystem<HiddenElement> {
 public:
     explicit HiddenElementSystem(GameScene& scene);
 

@@ -6,7 +6,7 @@
 #include "game/elements/Laser.h"
 #include "scene/SceneSystem.h"
 
-class LaserSystem : public SceneSystem, public SystemSlot<8> {
+class LaserSystem : public SceneSystem {
 public:
     explicit LaserSystem(GameScene& scene);
     ~LaserSystem();

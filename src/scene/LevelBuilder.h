@@ -2,8 +2,8 @@
 // One load of a checked level map into a scene: the previous level is taken down, and the objects
 // are built in five fixed passes over the layers, whatever their order in the document: candies;
 // the level's design; the map's size and the weights and pictures that come before the rest;
-// gadgets, grabs and creatures; the last gadgets. The systems' part of each pass is in the
-// table (GameSceneStep.cpp). loadMap makes one for the load and drops it after; what only a load needs
+// gadgets, grabs and creatures; the last gadgets. The systems' part of each pass is
+// GameScene::loadSystems (GameSceneLoading.cpp). loadMap makes one for the load and drops it after; what only a load needs
 // to know (the candies made so far) lives here.
 #include <string>
 

@@ -239,7 +239,7 @@ struct LevelEvents {
     // (their air switches off what it covers), asked after their stage.
     LevelTest<const FanDriftable*> switchedOff;
     LevelTest<Vector> solid;
-    // The weights, in the order the stage table offers their kinds.
+    // The weights, in the order of the kinds' table's Weights walk.
     WeightLists weights;
     // A sharp edge met a fragile weight: its kind sets it off.
     LevelEvent<Weight*, float> weightStruck;

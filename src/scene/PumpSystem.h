@@ -7,7 +7,7 @@
 
 class ConstraintedPoint;
 
-class PumpSystem : public ElementListSystem<Pump>, public SystemSlot<13> {
+class PumpSystem : public ElementListSystem<Pump> {
 public:
     using ElementListSystem::ElementListSystem;
 

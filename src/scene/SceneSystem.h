@@ -1,19 +1,9 @@
 #pragma once
 // SceneSystem: what every part of a scene that owns a kind of element shares. The scene keeps
-// them in slots and runs their hooks in the orders written in GameSceneStep.cpp; a hook a system
-// does not need stays a no-op. SLOT (from SystemSlot) is each system's own place among the slots,
-// for typed access (GameScene::system<S>()).
+// them in slots, one per row of the kinds' table (SceneKinds.h), and runs their hooks in the
+// orders of its walks; a hook a system does not need stays a no-op.
 
 #include "math/ValueTypes.h"
-
-// How many systems a scene has; each system's SLOT is below it.
-constexpr int SCENE_SYSTEM_SLOTS = 21;
-
-// A system's own slot, given with its class's bases: SLOT, for GameScene::system<S>().
-template <int Slot> struct SystemSlot {
-    static_assert(Slot >= 0 && Slot < SCENE_SYSTEM_SLOTS, "a slot the scene has");
-    static constexpr int SLOT = Slot;
-};
 
 class Candy;
 class GameScene;

@@ -119,7 +119,7 @@ void ShieldTriggerSystem::finishLoad()
         shadow->visible = false;
 }
 
-// ---- 12
+// ---- the stage (9 to 23)
 
 void ShieldTriggerSystem::stage(float dt, float step)
 {

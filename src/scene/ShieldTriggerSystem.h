@@ -7,7 +7,7 @@
 #include "game/elements/ShieldTrigger.h"
 #include "scene/ElementListSystem.h"
 
-class ShieldTriggerSystem : public ElementListSystem<ShieldTrigger>, public SystemSlot<1> {
+class ShieldTriggerSystem : public ElementListSystem<ShieldTrigger> {
 public:
     explicit ShieldTriggerSystem(GameScene& scene);
 

@@ -37,7 +37,7 @@ void SnailSystem::load(XMLNode* object)
     calculateTopLeft(snail);
 }
 
-void SnailSystem::stage(float dt)
+void SnailSystem::stage(float dt, float)
 {
     constexpr float SNAIL_WEIGHT = 4.8f;
     for (int i = 0, n = list_ ? list_->count() : 0; i < n; i++) {

@@ -7,7 +7,7 @@
 
 class Candy;
 
-class SnailSystem : public ElementListSystem<Snail>, public SystemSlot<14> {
+class SnailSystem : public ElementListSystem<Snail> {
 public:
     explicit SnailSystem(GameScene& scene);
 
@@ -15,7 +15,7 @@ public:
     void detachActiveSnailsForCandy(int slot);
 
     void load(XMLNode* object);
-    void stage(float dt);
+    void stage(float dt, float step);
     // A tap near a weighed-down candy frees it of its snails; true when it did.
     bool touchCandy(Vector w, Candy* candy, ConstraintedPoint* point);
     // The snails that cling to no candy, drawn under the candies; those on a candy, over them.

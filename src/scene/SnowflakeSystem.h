@@ -7,7 +7,7 @@
 #include "game/elements/Snowflake.h"
 #include "scene/ElementListSystem.h"
 
-class SnowflakeSystem : public ElementListSystem<Snowflake>, public SystemSlot<18> {
+class SnowflakeSystem : public ElementListSystem<Snowflake> {
 public:
     using ElementListSystem::ElementListSystem;
 

@@ -6,7 +6,7 @@
 
 class Candy;
 
-class SockSystem : public ElementListSystem<Sock>, public SystemSlot<12> {
+class SockSystem : public ElementListSystem<Sock> {
 public:
     explicit SockSystem(GameScene& scene);
 

@@ -64,7 +64,7 @@ void SpikeSystem::load(XMLNode* object)
     calculateTopLeft(spike);
 }
 
-// ---- 11
+// ---- the stage (9 to 23)
 
 bool SpikeSystem::stage(float dt, float step)
 {

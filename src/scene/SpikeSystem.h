@@ -8,7 +8,7 @@
 
 class ConstraintedPoint;
 
-class SpikeSystem : public ElementListSystem<Spike>, private OutlinedKind, public SystemSlot<4> {
+class SpikeSystem : public ElementListSystem<Spike>, private OutlinedKind {
 public:
     explicit SpikeSystem(GameScene& scene);
 

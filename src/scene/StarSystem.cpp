@@ -82,9 +82,9 @@ void StarSystem::stopHovering()
     }
 }
 
-// ---- 23
+// ---- the stage (9 to 23)
 
-void StarSystem::stage(float step)
+void StarSystem::stage(float, float step)
 {
     GameScene& s = scene_;
     const bool moversRun = !core(s).events.ridersDriven();

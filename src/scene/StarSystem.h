@@ -9,7 +9,7 @@
 class BaseElement;
 class FlashAnimation;
 
-class StarSystem : public ElementListSystem<Star>, public SystemSlot<17> {
+class StarSystem : public ElementListSystem<Star> {
 public:
     explicit StarSystem(GameScene& scene);
 
@@ -17,7 +17,7 @@ public:
     // Time that a gadget drives keeps the stars on paths from hovering.
     void stopHovering();
     // The step's stage.
-    void stage(float step);
+    void stage(float dt, float step);
     // The stars in a stream of air, drawn under the candies; the others, over them.
     void drawInFanStreams();
     void drawOutOfFanStreams();

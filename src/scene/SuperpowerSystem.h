@@ -13,7 +13,7 @@ class ConstraintedPoint;
 class FlashAnimation;
 class SuperpowerTip;
 
-class SuperpowerSystem : public SceneSystem, public SystemSlot<16> {
+class SuperpowerSystem : public SceneSystem {
 public:
     explicit SuperpowerSystem(GameScene& scene);
 

@@ -167,7 +167,7 @@ bool SwitchSystem::drivesTime() const
     return pauseSwitchers_->count() > 0;
 }
 
-// ---- 3, 13, 29
+// ---- 3, the stage (9 to 23), 29
 
 void SwitchSystem::updateWaves(float dt)
 {
@@ -175,7 +175,7 @@ void SwitchSystem::updateWaves(float dt)
         waves_->update(dt);
 }
 
-void SwitchSystem::stage(float dt)
+void SwitchSystem::stage(float dt, float)
 {
     for (YArray<GameObject>* list : {pauseSwitchers_, magnetSwitchers_})
         for (int i = 0, n = list ? list->count() : 0; i < n; i++)

@@ -10,7 +10,7 @@ class BaseElement;
 class GameObject;
 class PauseSwitcherWaves;
 
-class SwitchSystem : public SceneSystem, public SystemSlot<3> {
+class SwitchSystem : public SceneSystem {
 public:
     // Answers the candies' loss and contacts, the win, the timelines' ends and held time.
     explicit SwitchSystem(GameScene& scene);
@@ -28,7 +28,7 @@ public:
     // The waves fade by the frame's time (the step's decor).
     void updateWaves(float dt);
     // The step's stage of the switches' own animations.
-    void stage(float dt);
+    void stage(float dt, float step);
     // The magnet's pull on candies 0 and 1.
     void stageMagnet(float step);
 

@@ -11,7 +11,7 @@ class BlackoutElement;
 class TutorialImage;
 class TutorialText;
 
-class TutorialSystem : public SceneSystem, public SystemSlot<19> {
+class TutorialSystem : public SceneSystem {
 public:
     // The design's trigger 2 answers the first stop of time.
     explicit TutorialSystem(GameScene& scene);

@@ -6,7 +6,7 @@
 
 class WaterElement;
 
-class WaterSystem : public SceneSystem, public SystemSlot<9> {
+class WaterSystem : public SceneSystem {
 public:
     explicit WaterSystem(GameScene& scene) : scene(scene) {}
 

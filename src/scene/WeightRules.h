@@ -72,7 +72,7 @@ public:
         SceneSystem::core(scene).events.airCarried.offer(&this->list_);
     }
 
-    // The kind's weights join the level's weights, in the stage table's order of kinds.
+    // The kind's weights join the level's weights, in the order of the kinds' table's Weights walk.
     void offerWeights() { SceneSystem::core(this->scene_).events.weights.offer(&this->list_); }
 
     // The point of the live weight of held-object slot `slot`: of several, the last in map order.

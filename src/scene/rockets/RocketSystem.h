@@ -15,7 +15,7 @@ class ConstraintedPoint;
 class Rocket;
 class Weight;
 
-class RocketSystem : public SceneSystem, public RocketElementDelegate, public SystemSlot<15> {
+class RocketSystem : public SceneSystem, public RocketElementDelegate {
 public:
     explicit RocketSystem(GameScene& scene);
 
