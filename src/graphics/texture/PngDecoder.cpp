@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "graphics/texture/Texture2DPixelFormat.h"
+#include "graphics/texture/WholeInflate.h"
 
 namespace {
 
@@ -114,6 +115,10 @@ std::unique_ptr<PngImage> PngDecoder::fail(const char* why)
 
 bool PngDecoder::inflateImageData(const std::vector<unsigned char>& idat, unsigned char* out, size_t size)
 {
+    // Whole, when the stream is exactly the image and its checksum holds, as a written file's is;
+    // zlib decides the rest.
+    if (wholeinflate::inflateExactly(idat.data(), idat.size(), out, size))
+        return true;
     if (!streamReady_ || inflateReset(&stream_) != Z_OK)
         return false;
     // The image's size ends the data before the stream's checksum is reached, so it is never

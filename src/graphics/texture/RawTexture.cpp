@@ -1,6 +1,7 @@
 #include "graphics/texture/RawTexture.h"
 
 #include "graphics/texture/Adler32.h"
+#include "graphics/texture/WholeInflate.h"
 #include "platform/ByteOrder.h"
 #include "platform/system/HugePages.h"
 
@@ -141,6 +142,9 @@ bool trailerMatches(const Stream& stream, size_t consumed, const unsigned char* 
 // uncompress would have it.
 bool inflateExactly(const Stream& stream, unsigned char* out, size_t size)
 {
+    // A stream in one file, as nearly every texture's is, inflates whole; zlib decides the rest.
+    if (stream.parts.empty() && wholeinflate::inflateExactly(stream.first, stream.firstSize, out, size))
+        return true;
     z_stream z{};
     if (inflateInit(&z) != Z_OK)
         return false;

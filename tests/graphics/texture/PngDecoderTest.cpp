@@ -93,6 +93,18 @@ TEST(PngDecoder, GathersIdatChunksAndSkipsUnknownOnes)
     EXPECT_EQ((std::vector<uint32_t>{argb(4, 1, 2, 3), argb(8, 5, 6, 7)}), pixelsOf(*image));
 }
 
+TEST(PngDecoder, NeitherTheChecksumNorDataPastTheImageIsLookedAt)
+{
+    // Streams the whole-buffer inflater refuses and zlib's inflate takes, as it always did.
+    Bytes badChecksum = idatPayload({{1, 2, 3, 4}});
+    badChecksum.back() ^= 0x01;
+    for (const Bytes& idat : {badChecksum, idatPayload({{1, 2, 3, 4}, {5, 6, 7, 8}})}) {
+        auto image = decode(png({ihdr(1, 1, 8, 6), pngChunk("IDAT", idat)}));
+        ASSERT_TRUE(image);
+        EXPECT_EQ((std::vector<uint32_t>{argb(4, 1, 2, 3)}), pixelsOf(*image));
+    }
+}
+
 TEST(PngDecoder, RefusesWhatItDoesNotAcceptAndBrokenFiles)
 {
     Bytes rgbaRow = idatPayload({{1, 2, 3, 4}});
