@@ -50,7 +50,7 @@ function(wumpet_library name)
   endif()
 endfunction()
 
-# wumpet_test(<name> DIR <dir> DEPS <target>...)
+# wumpet_test(<name> DIR <dir> [OWN_PCH] DEPS <target>...)
 # One test program per folder of tests/. CTest runs each program whole, split into a few shards
 # that run side by side: one process per case would spend most of the run starting processes
 # (and, under the sanitizers, setting up their shadow memory and the GL driver) again and again.
@@ -61,14 +61,27 @@ set(WUMPET_TEST_ENV
   "ALSOFT_DRIVERS=null;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LP_NUM_THREADS=0;MESA_SHADER_CACHE_DISABLE=true")
 
 function(wumpet_test name)
-  cmake_parse_arguments(W "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(W "OWN_PCH" "DIR" "DEPS" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${W_DIR}/*.cpp)
   if(NOT srcs)
     return()
   endif()
   add_executable(${name} ${srcs})
   target_link_libraries(${name} PRIVATE ${W_DEPS} wumpet_test_support GTest::gtest GTest::gmock)
-  target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+  # One precompiled gtest/gmock header serves the programs compiled with the same flags: making it
+  # once per program cost as much as a test file. OWN_PCH: a program whose libraries add flags
+  # that change the header (-pthread defines _REENTRANT) makes its own, or the compiler would not
+  # use the shared one. The ThreadSanitizer build makes test_scene alone: sharing there would
+  # build the owner too.
+  get_property(pch_owner GLOBAL PROPERTY WUMPET_TEST_PCH_OWNER)
+  if(pch_owner AND NOT W_OWN_PCH AND NOT WUMPET_TSAN)
+    target_precompile_headers(${name} REUSE_FROM ${pch_owner})
+  else()
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    if(NOT pch_owner AND NOT W_OWN_PCH)
+      set_property(GLOBAL PROPERTY WUMPET_TEST_PCH_OWNER ${name})
+    endif()
+  endif()
   # The precompiled header's load is a large part of a test file's compile: once per batch.
   wumpet_unity(${name})
   if(NOT WUMPET_SANITIZE)
