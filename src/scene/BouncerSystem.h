@@ -10,6 +10,8 @@ class ConstraintedPoint;
 
 class BouncerSystem : public ElementListSystem<Bouncer> {
 public:
+    // The map's tags of its objects, which loading's fourth pass hands to load.
+    static constexpr const char* TAGS[] = {"bouncer1", "bouncer2"};
     explicit BouncerSystem(GameScene& scene);
 
     void handleBounce(Bouncer* bouncer, ConstraintedPoint* point, float step);

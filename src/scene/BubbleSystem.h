@@ -10,6 +10,8 @@ class Weight;
 
 class BubbleSystem : public ElementListSystem<Bubble> {
 public:
+    // The map's tags of its objects, which loading's fourth pass hands to load.
+    static constexpr const char* TAGS[] = {"bubble"};
     explicit BubbleSystem(GameScene& scene);
 
     // Pops the bubble of candy slot `candy` when the scene point (x, y) lies in the 120 px square

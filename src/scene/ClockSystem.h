@@ -7,6 +7,8 @@
 
 class ClockSystem : public ElementListSystem<Clock> {
 public:
+    // The map's tags of its objects, which loading's fourth pass hands to load.
+    static constexpr const char* TAGS[] = {"clock"};
     explicit ClockSystem(GameScene& scene);
 
     // Steps the mover of `object` as a clock turn of `turn` degrees does: 90 degrees a second of

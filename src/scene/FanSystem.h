@@ -10,6 +10,8 @@
 
 class FanSystem : public ElementListSystem<Fan> {
 public:
+    // The map's tags of its objects, which loading's fourth pass hands to load.
+    static constexpr const char* TAGS[] = {"fan"};
     explicit FanSystem(GameScene& scene);
 
     // The first fan whose air holds (x, y); null for none.

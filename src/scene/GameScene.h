@@ -272,6 +272,8 @@ private:
     bool touchSystems(TouchPlace place, const SceneTouch& t);
     // Pass 2 to 5 of a load: true when a system built the object.
     bool loadSystems(int pass, XMLNode* object, const std::string& tag, XMLNode* root);
+    // Pass 4: the system whose TAGS hold the tag builds the object; false when none does.
+    bool loadTagged(XMLNode* object, const std::string& tag);
     void levelSystems(LevelPlace place);
     // The disco ball's own look of the gadgets that can hold it.
     static void dressDiscoBall(Candy* ball);

@@ -16,24 +16,12 @@
 #include "graphics/animation/Animation.h"
 #include "scene/AxeSystem.h"
 #include "scene/BombSystem.h"
-#include "scene/BouncerSystem.h"
-#include "scene/BubbleSystem.h"
-#include "scene/ClockSystem.h"
 #include "scene/Creatures.h"
-#include "scene/FanSystem.h"
-#include "scene/HiddenElementSystem.h"
 #include "scene/LaserSystem.h"
-#include "scene/PumpSystem.h"
 #include "scene/ShieldTriggerSystem.h"
-#include "scene/SnailSystem.h"
-#include "scene/SnowflakeSystem.h"
-#include "scene/SockSystem.h"
-#include "scene/SpikeSystem.h"
-#include "scene/StarSystem.h"
 #include "scene/SwitchSystem.h"
 #include "scene/TutorialSystem.h"
 #include "scene/WaterSystem.h"
-#include "scene/rockets/RocketSystem.h"
 #include "scene/SceneKit.h"
 
 bool GameScene::loadMap(XMLNode* root)
@@ -103,38 +91,18 @@ bool GameScene::loadSystems(int pass, XMLNode* object, const std::string& tag, X
         system<ShieldTriggerSystem>().load(object);
         return true;
     }
-    if (tag == "pump")
-        system<PumpSystem>().load(object);
-    else if (tag == "star")
-        system<StarSystem>().load(object);
-    else if (tag == "pauseSwitcher")
+    // The kinds with TAGS build their own; the tags are each one kind's, so the order of asking
+    // does not matter.
+    if (loadTagged(object, tag))
+        return true;
+    if (tag == "pauseSwitcher")
         system<SwitchSystem>().load(object, false);
     else if (tag == "p_magnetSwitcher")
         system<SwitchSystem>().load(object, true);
-    else if (tag == "clock")
-        system<ClockSystem>().load(object);
-    else if (tag == "fan")
-        system<FanSystem>().load(object);
-    else if (tag == "rocket")
-        system<RocketSystem>().load(object);
-    else if (tag == "spike1" || tag == "spike2" || tag == "spike3" || tag == "spike4")
-        system<SpikeSystem>().load(object);
-    else if (tag == "sock")
-        system<SockSystem>().load(object);
-    else if (tag == "snail")
-        system<SnailSystem>().load(object);
-    else if (tag == "bouncer1" || tag == "bouncer2")
-        system<BouncerSystem>().load(object);
-    else if (tag == "hiddenElement")
-        system<HiddenElementSystem>().load(object);
     else if (tag == "tutorialText")
         system<TutorialSystem>().loadTutorialText(object);
-    else if (tag == "bubble")
-        system<BubbleSystem>().load(object);
     else if (tag == "laser")
         system<LaserSystem>().loadLaser(object);
-    else if (tag == "snowflake")
-        system<SnowflakeSystem>().load(object);
     else if (tag == "target")
         system<Creatures>().loadTarget(object);
     else

@@ -114,6 +114,11 @@ GameScene::~GameScene()
     delete systems_;
 }
 
+bool GameScene::loadTagged(XMLNode* object, const std::string& tag)
+{
+    return systems_->anyKind([&](auto& kind) { return scenekinds::loadByTag(kind, tag, object, 0); });
+}
+
 void GameScene::syncSystems(SyncPlace place)
 {
     Systems& s = *systems_;

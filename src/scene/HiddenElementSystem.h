@@ -6,6 +6,8 @@
 
 class HiddenElementSystem : public ElementListSystem<HiddenElement> {
 public:
+    // The map's tags of its objects, which loading's fourth pass hands to load.
+    static constexpr const char* TAGS[] = {"hiddenElement"};
     explicit HiddenElementSystem(GameScene& scene);
 
     void load(XMLNode* object);

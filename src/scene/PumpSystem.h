@@ -9,6 +9,8 @@ class ConstraintedPoint;
 
 class PumpSystem : public ElementListSystem<Pump> {
 public:
+    // The map's tags of its objects, which loading's fourth pass hands to load.
+    static constexpr const char* TAGS[] = {"pump"};
     using ElementListSystem::ElementListSystem;
 
     // One puff: its animation, sound and dirt, and its air on everything loose in front of it.

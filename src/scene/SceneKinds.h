@@ -181,6 +181,8 @@ struct KindStorage<Scene, T, std::integer_sequence<int, Slot...>> : Held<Slot, t
     template <Walk W, class Hook> void each(Hook hook) { each<W>(hook, std::make_index_sequence<order<W>.size()>{}); }
     // The same until a hook answers true; true then.
     template <Walk W, class Hook> bool any(Hook hook) { return any<W>(hook, std::make_index_sequence<order<W>.size()>{}); }
+    // Hook run on every system in slot order until one answers true; true then.
+    template <class Hook> bool anyKind(Hook hook) { return (hook(at<Slot>()) || ...); }
 
 private:
     template <Walk W> static constexpr auto order = T::template order<W>();
@@ -193,6 +195,20 @@ private:
         return (hook(at<order<W>[I]>()) || ...);
     }
 };
+
+// A system that has map tags builds an object of one of them (true); any other tag is not its.
+template <class S, class Tag, class Object> auto loadByTag(S& system, const Tag& tag, Object* object, int)
+    -> decltype(S::TAGS, bool())
+{
+    for (const char* mine : S::TAGS) {
+        if (tag == mine) {
+            system.load(object);
+            return true;
+        }
+    }
+    return false;
+}
+template <class S, class Tag, class Object> bool loadByTag(S&, const Tag&, Object*, long) { return false; }
 
 // A system's stage, which may end the step (true) or not.
 template <class S> bool runStage(S& system, float dt, float step)

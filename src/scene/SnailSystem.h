@@ -9,6 +9,8 @@ class Candy;
 
 class SnailSystem : public ElementListSystem<Snail> {
 public:
+    // The map's tags of its objects, which loading's fourth pass hands to load.
+    static constexpr const char* TAGS[] = {"snail"};
     explicit SnailSystem(GameScene& scene);
 
     // Every snail on candy slot `slot` lets go.

@@ -9,6 +9,8 @@
 
 class SnowflakeSystem : public ElementListSystem<Snowflake> {
 public:
+    // The map's tags of its objects, which loading's fourth pass hands to load.
+    static constexpr const char* TAGS[] = {"snowflake"};
     using ElementListSystem::ElementListSystem;
 
     void load(XMLNode* object);

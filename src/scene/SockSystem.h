@@ -8,6 +8,8 @@ class Candy;
 
 class SockSystem : public ElementListSystem<Sock> {
 public:
+    // The map's tags of its objects, which loading's fourth pass hands to load.
+    static constexpr const char* TAGS[] = {"sock"};
     explicit SockSystem(GameScene& scene);
 
     // Drops the pending sock teleport of a candy or a weight that leaves the level: the delayed

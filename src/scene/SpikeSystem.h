@@ -10,6 +10,8 @@ class ConstraintedPoint;
 
 class SpikeSystem : public ElementListSystem<Spike>, private OutlinedKind {
 public:
+    // The map's tags of its objects, which loading's fourth pass hands to load.
+    static constexpr const char* TAGS[] = {"spike1", "spike2", "spike3", "spike4"};
     explicit SpikeSystem(GameScene& scene);
 
     void handleSpikeSuperPowerBounce(Spike* spike, ConstraintedPoint* point, float step);

@@ -11,6 +11,8 @@ class FlashAnimation;
 
 class StarSystem : public ElementListSystem<Star> {
 public:
+    // The map's tags of its objects, which loading's fourth pass hands to load.
+    static constexpr const char* TAGS[] = {"star"};
     explicit StarSystem(GameScene& scene);
 
     void load(XMLNode* object);

@@ -17,6 +17,8 @@ class Weight;
 
 class RocketSystem : public SceneSystem, public RocketElementDelegate {
 public:
+    // The map's tags of its objects, which loading's fourth pass hands to load.
+    static constexpr const char* TAGS[] = {"rocket"};
     explicit RocketSystem(GameScene& scene);
 
     void load(XMLNode* object);
