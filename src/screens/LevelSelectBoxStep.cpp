@@ -174,7 +174,11 @@ void LevelSelectController::changePack(int oldPage, int newPage)
 void LevelSelectController::scrollableContainerreachedScrollPoint(ScrollableContainer*, int page)
 {
     // The row rests on the page it was headed for: its card and arrows are where the taps go now.
-    // (A row placed elsewhere by hand is said once it is headed there.)
+    // (A row placed elsewhere by hand is said once it is headed there.) The more-games list takes
+    // taps only on its own page, and from before it is said.
+    BaseElement* pageZero = pageRecords ? pageRecords[0].element : nullptr;
+    if (BaseElement* list = pageZero ? pageZero->getChildWithName(ascii("scrollableContainer")) : nullptr)
+        list->setTouchMode(YTOUCH_TOUCHABLE, page == 0);
     if (activeViewID == VIEW_BOXES && page == currentPage)
         traceBoxes();
     MainPreferences* preferences = MainPreferences::shared();
@@ -189,9 +193,6 @@ void LevelSelectController::scrollableContainerreachedScrollPoint(ScrollableCont
         if (EventLogger* logger = EventLogger::shared())
             logger->logEventWithParams(ascii("MAP_SCREEN_SHOWN"), params, 2);
     }
-    BaseElement* pageZero = pageRecords ? pageRecords[0].element : nullptr;
-    if (BaseElement* list = pageZero ? pageZero->getChildWithName(ascii("scrollableContainer")) : nullptr)
-        list->setTouchMode(YTOUCH_TOUCHABLE, page == 0);
     if (session().advertisedPackShown)
         return;
     if (page == PACK_PAGES_END)

@@ -550,5 +550,14 @@ void LevelSelectController::traceBoxes()
                 line += " " + std::to_string(area->buttonID) + taptrace::tapPoint(area);
         }
     }
+    // The more-games page's games, as "mID@X,Y": a banner's id may equal a pack card's.
+    auto* moreGames = dynamic_cast<levelselect::MoreGamesSwitcher*>(moreGamesSwitcher);
+    if (currentPage < BOXES_AT_START && moreGames && scrollContainer) {
+        scrollContainer->setScroll(Vector{static_cast<float>(pageWidth * currentPage), 0});
+        std::string games = taptrace::buttons(moreGames->getActiveElement());
+        for (size_t at = games.find(' '); at != std::string::npos; at = games.find(' ', at + 1))
+            games.insert(at + 1, "m");
+        line += games;
+    }
     platform::trace::line(line);
 }

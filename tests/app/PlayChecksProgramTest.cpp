@@ -163,8 +163,10 @@ TEST_F(PlayChecks, TheCrawlWalksEveryScreenOfAFreshGameWithServedFeeds)
           "game/popup:pause", "levelselect/view:boxes", "levelselect/view:levels", "menu/popup:freeSuperpowersPopup",
           "dailygift/view:dailygift", "menu/popup:interstitial", "menu/popup:curtain"})
         EXPECT_NE(std::string::npos, out.find("crawl: " + std::string(screen))) << screen << "\n" << out;
-    // The row's more-games page: no left arrow and no pack card, only the right arrow and back.
-    EXPECT_TRUE(std::regex_search(out, std::regex("\ncrawl: levelselect/view:boxes depth [0-9]+: 4 2\n"))) << out;
+    // The row's more-games page: no left arrow and no pack card, the right arrow, back and the
+    // served games, each tapped.
+    EXPECT_TRUE(std::regex_search(out, std::regex("\ncrawl: levelselect/view:boxes depth [0-9]+: 4 2 m1[01] m1[01]\n")))
+        << out;
 }
 
 TEST_F(PlayChecks, EveryLevelIsPlayedBadlyAndEndsWonLostOrPlayable)

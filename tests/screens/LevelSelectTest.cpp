@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstdio>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -172,6 +173,9 @@ protected:
     {
         for (int i = 0; i < n; ++i) {
             select->update(1.0f / 60);
+            // As the program lays out an undrawn frame: a button finds its touches where it lies.
+            if (View* v = select->activeView())
+                v->layOutUndrawn();
         }
     }
     int count(const std::string& prefix) const
@@ -751,6 +755,49 @@ TEST_F(LevelSelectTest, MoreGamesBannersWithPicturesPutPageZeroInReachWithItsBul
                   shown);
         EXPECT_FALSE(select->leftArrow->isEnabled()) << "nothing lies left of page 0";
     }
+}
+
+TEST_F(LevelSelectTest, PageZeroTracesItsGamesApartFromThePackCardsAndATapThereIsAPress)
+{
+    testsupport::TempDir pictures;
+    const std::vector<uint8_t> grey(64 * 40 * 4, 170);
+    ASSERT_TRUE(platform::writeFramePNG(pictures.file("picture.png"), 64, 40, grey.data()));
+    const std::string picture = pictures.file("picture.png");
+    // The list's art: every entry 400×120.
+    resources->put(12, testsupport::makeSizedAtlas(12, std::vector<testsupport::QuadArt>(16, testsupport::QuadArt{400, 120})));
+    // Ids 5 and 6 are also the first two pack cards' buttons.
+    MoreGamesFeed feed;
+    feed.banners = {{5, "Five", "http://example.test/5", picture}, {6, "Six", "lk:app:6", picture}};
+    testsupport::RecordingLauncher launcher; // no browser starts
+    platform::system::setLauncher(&launcher);
+    preferences->setActivePack(1);
+    make(&feed)->activate();
+    trace.clear();
+    EXPECT_TRUE(select->pageKeyPressed(-1));
+    runFrames(90);
+    ASSERT_EQ(0, select->currentPage);
+    std::string line;
+    for (const std::string& l : trace)
+        if (l.rfind("view boxes", 0) == 0)
+            line = l;
+    const std::regex game(" m([0-9]+)@([0-9]+),([0-9]+)");
+    std::vector<int> listed;
+    View* boxes = select->getView(LevelSelectController::VIEW_BOXES);
+    for (std::sregex_iterator it(line.begin(), line.end(), game), end; it != end; ++it) {
+        const int id = std::stoi((*it)[1]);
+        listed.push_back(id);
+        const float x = std::stof((*it)[2]);
+        const float y = std::stof((*it)[3]);
+        events.events.clear();
+        boxes->processTouchDown(x, y, 0);
+        runFrames(1);
+        boxes->processTouchUp(x, y, 0);
+        runFrames(30);
+        EXPECT_EQ(1, count("event ADS_AD_PRESSED ad_type=moregames banner_id=" + std::to_string(id) + " ")) << line;
+        EXPECT_EQ(0, select->currentPage) << "a game is no pack card: " << line;
+    }
+    EXPECT_EQ((std::vector<int>{5, 6}), listed) << line;
+    platform::system::setLauncher(nullptr);
 }
 
 TEST_F(LevelSelectTest, EachArrowFadesOutDisabledAndBackInEnabledByItsTimelines)
