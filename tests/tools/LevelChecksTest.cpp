@@ -405,7 +405,8 @@ TEST_F(LevelChecks, TheSolverKeepsToItsBudget)
 }
 
 // The statistics of two levels: the same files from one process as from two, a search that runs
-// out of its budget said as such; a map that fails its check refused with the check's lines.
+// out of its budget said as such, one level measured again into the table as in the whole run; a
+// map that fails its check refused with the check's lines.
 TEST_F(LevelChecks, TheStatisticsAreTheSameForAnyJobsAndRefuseABadMap)
 {
     testsupport::TempDir dirs;
@@ -428,6 +429,22 @@ TEST_F(LevelChecks, TheStatisticsAreTheSameForAnyJobsAndRefuseABadMap)
     EXPECT_NE(std::string::npos, tables[0].find("\n1:1,1,16,0,yes,rope:no,1:2,")) << tables[0];
     EXPECT_NE(std::string::npos, tables[0].find("\n1:2,2,over 20,0,over 20,")) << tables[0];
     EXPECT_NE(std::string::npos, tables[0].find("No 3-star feed within the budget: 1 levels: 1:2\n")) << tables[0];
+
+    // Measuring one level again into the table gives the whole run's files; a table made with
+    // another budget, or a level it lacks, is refused and left as it was.
+    const std::string maps = dirs.file("maps1");
+    const std::string solver = "timeout 300 " + std::string(WUMPET_LEVELSOLVER) + " --data " + BUNDLE + " --stats " + maps;
+    const struct {
+        const char* options;
+        int exit;
+    } merges[] = {{" --nodes 20 --only 1:2", 0}, {" --nodes 21 --only 1:2", 2}, {" --nodes 20 --only 1:3", 2},
+                  {" --nodes 20 --only 1:x", 2}, {" --only 1:2", 2}};
+    for (const auto& m : merges) {
+        const ProgramRun r = testsupport::runCommand(solver + m.options);
+        EXPECT_EQ(m.exit, r.exit) << m.options << "\n" << r.out << r.err;
+        EXPECT_EQ(tables[0], testsupport::readFile(maps + "/levelstats.csv") + testsupport::readFile(maps + "/levelstats.txt"))
+            << m.options;
+    }
 
     const std::string bad = dirs.file("bad");
     fs::create_directories(bad);

@@ -198,6 +198,79 @@ bool readMeasure(const std::string& text, LevelMeasure& m)
     return true;
 }
 
+// A search's answer as the table says it (see effortText, yesNo and the without column).
+SearchTally tallyFromTable(const std::string& text)
+{
+    SearchTally t;
+    if (text.rfind("over", 0) == 0) {
+        t.outOfBudget = true;
+    } else if (text == "yes" || text == "won") {
+        t.found = true;
+    } else if (!text.empty() && text.find_first_not_of("0123456789") == std::string::npos) {
+        t.found = true;
+        t.nodes = std::stoi(text);
+    }
+    return t;
+}
+
+std::vector<std::string> split(const std::string& text, char at)
+{
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, at))
+        parts.push_back(part);
+    if (!text.empty() && text.back() == at)
+        parts.push_back("");
+    return parts;
+}
+
+// The measures of the table in `outDir`, by level, when it was made with the seed and budget of
+// `options`; false, said on stderr, when it is missing, unreadable or was made otherwise.
+bool readTable(const std::string& outDir, const SearchOptions& options, std::map<std::string, LevelMeasure>& out)
+{
+    std::ifstream summaryFile(outDir + "/levelstats.txt"), table(outDir + "/levelstats.csv");
+    std::string first;
+    std::getline(summaryFile, first);
+    const std::string made = "solver seed " + std::to_string(options.seed) + ", budget " +
+                             std::to_string(options.maxNodes) + " levels played per search.";
+    if (!table || first.find(made) == std::string::npos) {
+        std::fprintf(stderr, "levelsolver: %s/levelstats.csv and .txt are not a table made with %s: measure every level\n",
+                     outDir.c_str(), made.substr(0, made.size() - 1).c_str());
+        return false;
+    }
+    std::string line;
+    std::getline(table, line); // the heading
+    while (std::getline(table, line)) {
+        const std::vector<std::string> cells = split(line, ',');
+        if (cells.size() != 11) {
+            std::fprintf(stderr, "levelsolver: %s/levelstats.csv: a line of %zu cells: %s\n", outDir.c_str(),
+                         cells.size(), line.c_str());
+            return false;
+        }
+        LevelMeasure m;
+        m.idleStars = std::atoi(cells[3].c_str());
+        m.effort = tallyFromTable(cells[2]);
+        m.oneAction = tallyFromTable(cells[4]);
+        for (const std::string& kind : split(cells[5], ';')) {
+            const size_t colon = kind.rfind(':');
+            if (colon != std::string::npos)
+                m.without.emplace_back(kind.substr(0, colon), tallyFromTable(kind.substr(colon + 1)));
+        }
+        out[cells[0]] = m;
+    }
+    return true;
+}
+
+// Whether the row is one of `only` ("P" or "P:L").
+bool chosen(const LevelRow& row, const std::vector<std::string>& only)
+{
+    for (const std::string& o : only)
+        if (o == std::to_string(row.pack) || o == row.label())
+            return true;
+    return false;
+}
+
 // Measures the rows in `jobs` forked processes, each every jobs-th level; false when one could
 // not be played.
 bool measureAll(const std::string& data, std::vector<LevelRow>& rows, const SearchOptions& options)
@@ -405,7 +478,7 @@ std::string summary(const std::vector<LevelRow>& rows, const SearchOptions& opti
 } // namespace
 
 int writeLevelStats(const std::string& data, const std::string& mapsDir, const std::string& outDir,
-                    const SearchOptions& options)
+                    const SearchOptions& options, const std::vector<std::string>& only)
 {
     static const std::regex MAP_NAME("([0-9]+)_([0-9][0-9])\\.xml");
     std::vector<LevelRow> rows;
@@ -449,8 +522,32 @@ int writeLevelStats(const std::string& data, const std::string& mapsDir, const s
             }
         }
     }
-    if (!measureAll(data, rows, options))
-        return 2;
+    if (only.empty()) {
+        if (!measureAll(data, rows, options))
+            return 2;
+    } else {
+        std::map<std::string, LevelMeasure> kept;
+        if (!readTable(outDir, options, kept))
+            return 2;
+        std::vector<LevelRow> measured;
+        for (const LevelRow& row : rows)
+            if (chosen(row, only))
+                measured.push_back(row);
+            else if (!kept.count(row.label())) {
+                std::fprintf(stderr, "levelsolver: %s is not in the table: measure it too\n", row.label().c_str());
+                return 2;
+            }
+        for (const std::string& o : only)
+            if (std::none_of(rows.begin(), rows.end(), [&](const LevelRow& r) { return chosen(r, {o}); })) {
+                std::fprintf(stderr, "levelsolver: no level %s in %s\n", o.c_str(), mapsDir.c_str());
+                return 2;
+            }
+        if (!measureAll(data, measured, options))
+            return 2;
+        size_t next = 0;
+        for (LevelRow& row : rows)
+            row.measure = chosen(row, only) ? measured[next++].measure : kept[row.label()];
+    }
     if (!writeText(outDir + "/levelstats.csv", csv(rows, options.maxNodes)) ||
         !writeText(outDir + "/levelstats.txt", summary(rows, options)))
         return 2;

@@ -1,7 +1,7 @@
 // levelsolver --data DIR (--level P:L | --map FILE) [--stars N] [--budget SECONDS | --nodes N]
 //             [--jobs N] [--seed S] --out FEED [--solution FILE]
 // levelsolver --data DIR --verify FEEDS_DIR
-// levelsolver --data DIR --stats MAPS_DIR [--nodes N] [--jobs N] [--seed S]
+// levelsolver --data DIR --stats MAPS_DIR [--nodes N] [--jobs N] [--seed S] [--only P[:L],...]
 // Finds a touch feed that wins a level: the level is played in this process as `wumpet --level`
 // plays it, headless and without drawing, and the search tries cuts, taps and drags at chosen
 // frames. The feed is written in the --touches format, in the program's frames. --verify plays
@@ -12,7 +12,8 @@
 // played rather than seconds, so that a search ends alike on any machine under any load.
 // --stats measures every level of MAPS_DIR (data/maps) and writes levelstats.csv and
 // levelstats.txt there; each search keeps to --nodes (default 2000), the levels are shared out
-// among --jobs processes, and the files are the same for any number of them.
+// among --jobs processes, and the files are the same for any number of them. --only measures just
+// the packs ("P") and levels ("P:L") listed and takes the others' measures from the table there.
 // Exit 0 when a feed was found (every feed still wins), 1 when none was within the budget (a level
 // no longer wins), 2 for a bad option or a map that fails its check.
 #include <algorithm>
@@ -38,7 +39,8 @@ int usage(const std::string& why)
                  "usage: levelsolver --data DIR (--level P:L | --map FILE) [--stars N] [--budget SECONDS | --nodes N]\n"
                  "                   [--jobs N] [--seed S] --out FEED [--solution FILE]\n"
                  "       levelsolver --data DIR --verify FEEDS_DIR\n"
-                 "       levelsolver --data DIR --stats MAPS_DIR [--nodes N] [--jobs N] [--seed S]\n",
+                 "       levelsolver --data DIR --stats MAPS_DIR [--nodes N] [--jobs N] [--seed S]\n"
+                 "                   [--only P[:L],...]\n",
                  why.c_str());
     return 2;
 }
@@ -101,6 +103,7 @@ int main(int argc, char** argv)
 {
     levelsolver::SearchOptions options;
     std::string data, level, map, out, verifyDir, solution, statsDir;
+    std::vector<std::string> only;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc)
@@ -125,6 +128,18 @@ int main(int argc, char** argv)
             verifyDir = value;
         } else if (arg == "--stats") {
             statsDir = value;
+        } else if (arg == "--only") {
+            std::istringstream list(value);
+            for (std::string item; std::getline(list, item, ',');) {
+                int p = 0, l = 0;
+                char end = 0;
+                const int read = std::sscanf(item.c_str(), "%d:%d%c", &p, &l, &end);
+                if (p < 1 || (read == 2 && l < 1) || read > 2 || (read == 1 && item != std::to_string(p)))
+                    return usage("--only takes packs and levels as P or P:L, with commas between");
+                only.push_back(read == 1 ? std::to_string(p) : std::to_string(p) + ":" + std::to_string(l));
+            }
+            if (only.empty())
+                return usage("--only takes packs and levels as P or P:L, with commas between");
         } else if (arg == "--stars") {
             if (!wholeNumber(value, 0, 3, n))
                 return usage("--stars takes 0 to 3");
@@ -156,8 +171,10 @@ int main(int argc, char** argv)
         // A budget in levels played: the table is the same on any machine under any load.
         if (options.maxNodes == 0)
             options.maxNodes = 2000;
-        return levelsolver::writeLevelStats(data, statsDir, statsDir, options);
+        return levelsolver::writeLevelStats(data, statsDir, statsDir, options, only);
     }
+    if (!only.empty())
+        return usage("--only goes with --stats");
     if (level.empty() == map.empty())
         return usage("one of --level and --map is required");
     if (out.empty())
