@@ -21,7 +21,9 @@ void storeShort(unsigned char* out, uint16_t v)
     std::memcpy(out, &v, sizeof v);
 }
 
-// The callers write every pixel of the image, so only the padding is cleared (transparent black).
+} // namespace
+
+// Only the padding is cleared: the callers write every pixel of the image.
 std::unique_ptr<unsigned char[]> paddedBuffer(int w, int h, int bpp)
 {
     const size_t stride = size_t(roundUpToEven(w)) * size_t(bpp);
@@ -36,8 +38,6 @@ std::unique_ptr<unsigned char[]> paddedBuffer(int w, int h, int bpp)
         std::memset(out.get() + size_t(h) * stride, 0, stride);
     return out;
 }
-
-} // namespace
 
 uint32_t premultiply(uint32_t argb)
 {
@@ -104,24 +104,28 @@ std::unique_ptr<unsigned char[]> pad(const unsigned char* data, int w, int h, in
     return out;
 }
 
+void mergeAlphaRow(unsigned char* row, const uint32_t* alpha, int w)
+{
+    for (int x = 0; x < w; ++x) {
+        uint32_t companion = alpha[x];
+        uint32_t a = companion & 0xff;
+        // Only a companion pixel whose red, green and alpha are all zero scales the colour.
+        if (companion <= 254) {
+            for (int c = 0; c < 3; ++c)
+                row[x * 4 + c] = uint8_t(row[x * 4 + c] * a / 255);
+        }
+        row[x * 4 + 3] = uint8_t(a);
+    }
+}
+
 std::unique_ptr<unsigned char[]> mergeAlpha(const unsigned char* rgba, const uint32_t* alpha, int w, int h)
 {
     auto out = paddedBuffer(w, h, 4);
     size_t stride = size_t(roundUpToEven(w)) * 4;
     for (int y = 0; y < h; ++y) {
         unsigned char* row = out.get() + size_t(y) * stride;
-        for (int x = 0; x < w; ++x) {
-            size_t i = size_t(y) * w + x;
-            uint32_t companion = alpha[i];
-            uint32_t a = companion & 0xff;
-            // Only a companion pixel whose red, green and alpha are all zero scales the colour.
-            bool scale = companion <= 254;
-            for (int c = 0; c < 3; ++c) {
-                uint32_t v = rgba[i * 4 + c];
-                row[x * 4 + c] = uint8_t(scale ? v * a / 255 : v);
-            }
-            row[x * 4 + 3] = uint8_t(a);
-        }
+        std::memcpy(row, rgba + size_t(y) * size_t(w) * 4, size_t(w) * 4);
+        mergeAlphaRow(row, alpha + size_t(y) * size_t(w), w);
     }
     return out;
 }

@@ -15,6 +15,10 @@ uint32_t premultiply(uint32_t argb);
 // Writes one already premultiplied pixel in `format` (0 to 3) to `out`.
 void packPixel(uint32_t argb, int format, unsigned char* out);
 
+// A buffer for w×h pixels of `bpp` bytes at the padded size, rows roundUpToEven(w) × bpp bytes
+// apart, its padding transparent black and the picture's own pixels left for the caller to write.
+std::unique_ptr<unsigned char[]> paddedBuffer(int w, int h, int bpp);
+
 // w×h straight-alpha pixels → premultiplied pixels of `format` at the padded size; null for the
 // formats that have no conversion (4, 5, 6).
 std::unique_ptr<unsigned char[]> convert(const uint32_t* argb, int w, int h, int format);
@@ -26,6 +30,8 @@ std::unique_ptr<unsigned char[]> pad(const unsigned char* data, int w, int h, in
 // Alpha is the companion pixel's lowest byte; the colour is scaled by it only where the companion
 // pixel's whole value is at most 254.
 std::unique_ptr<unsigned char[]> mergeAlpha(const unsigned char* rgba, const uint32_t* alpha, int w, int h);
+// The same in place, for one row of w RGBA pixels and its w companion pixels.
+void mergeAlphaRow(unsigned char* row, const uint32_t* alpha, int w);
 
 // Swaps the red and blue bytes of `count` RGBA 8888 pixels in place: blue-first order.
 void swapRedBlue(unsigned char* pixels, size_t count);

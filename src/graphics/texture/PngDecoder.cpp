@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "graphics/texture/PixelPacking.h"
 #include "graphics/texture/Texture2DPixelFormat.h"
 #include "graphics/texture/WholeInflate.h"
 
@@ -13,11 +14,13 @@ namespace {
 
 const unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
 
-enum ColourType { RGB = 2, PALETTE = 3, GREY_ALPHA = 4, RGBA = 6 };
+enum ColourType { GREY = 0, RGB = 2, PALETTE = 3, GREY_ALPHA = 4, RGBA = 6 };
 
 int channelsOf(int colourType)
 {
     switch (colourType) {
+    case GREY:
+        return 1;
     case RGB:
         return 3;
     case PALETTE:
@@ -88,11 +91,20 @@ unsigned sampleAt(const unsigned char* row, uint32_t x, int depth)
 
 } // namespace
 
-struct PngDecoder::Header {
-    uint32_t width;
-    uint32_t height;
-    int depth;
-    int colourType;
+// A PNG's rows inflated and unfiltered, each a filter byte and then its samples.
+struct PngDecoder::Rows {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    int depth = 0;
+    int colourType = 0;
+    const unsigned char* palette = nullptr;
+    size_t paletteEntries = 0;
+    const unsigned char* trns = nullptr;
+    size_t trnsLength = 0;
+    size_t stride = 0;
+    std::unique_ptr<unsigned char[]> bytes;
+
+    const unsigned char* row(uint32_t y) const { return bytes.get() + size_t(y) * stride + 1; }
 };
 
 PngDecoder::PngDecoder()
@@ -107,10 +119,10 @@ PngDecoder::~PngDecoder()
         inflateEnd(&stream_);
 }
 
-std::unique_ptr<PngImage> PngDecoder::fail(const char* why)
+bool PngDecoder::failed(const char* why)
 {
     error_ = why;
-    return nullptr;
+    return false;
 }
 
 bool PngDecoder::inflateImageData(const std::vector<unsigned char>& idat, unsigned char* out, size_t size)
@@ -149,18 +161,13 @@ bool PngDecoder::inflateImageData(const std::vector<unsigned char>& idat, unsign
     }
 }
 
-std::unique_ptr<PngImage> PngDecoder::DecodeImage(const unsigned char* data, size_t length)
+bool PngDecoder::decodeRows(const unsigned char* data, size_t length, Rows& image)
 {
     error_.clear();
     if (!data || length < sizeof SIGNATURE || std::memcmp(data, SIGNATURE, sizeof SIGNATURE) != 0)
-        return fail("not a PNG signature");
+        return failed("not a PNG signature");
 
-    Header header{};
     bool haveHeader = false;
-    const unsigned char* palette = nullptr;
-    size_t paletteEntries = 0;
-    const unsigned char* trns = nullptr;
-    size_t trnsLength = 0;
     std::vector<unsigned char> idat;
 
     size_t pos = sizeof SIGNATURE;
@@ -168,28 +175,28 @@ std::unique_ptr<PngImage> PngDecoder::DecodeImage(const unsigned char* data, siz
         uint32_t chunkLength = byteorder::readBE32(data + pos);
         const unsigned char* type = data + pos + 4;
         if (chunkLength > length - pos - 12)
-            return fail("a chunk runs past the end of the data");
+            return failed("a chunk runs past the end of the data");
         const unsigned char* body = data + pos + 8;
         if (std::memcmp(type, "IEND", 4) == 0)
             break;
         if (std::memcmp(type, "IHDR", 4) == 0 && !haveHeader) {
             if (chunkLength != 13)
-                return fail("IHDR has the wrong length");
-            header.width = byteorder::readBE32(body);
-            header.height = byteorder::readBE32(body + 4);
-            header.depth = body[8];
-            header.colourType = body[9];
+                return failed("IHDR has the wrong length");
+            image.width = byteorder::readBE32(body);
+            image.height = byteorder::readBE32(body + 4);
+            image.depth = body[8];
+            image.colourType = body[9];
             if (body[10] != 0 || body[11] != 0)
-                return fail("unknown compression or filter method");
+                return failed("unknown compression or filter method");
             if (body[12] != 0)
-                return fail("interlaced images are not supported");
+                return failed("interlaced images are not supported");
             haveHeader = true;
         } else if (std::memcmp(type, "PLTE", 4) == 0) {
-            palette = body;
-            paletteEntries = chunkLength / 3;
+            image.palette = body;
+            image.paletteEntries = chunkLength / 3;
         } else if (std::memcmp(type, "tRNS", 4) == 0) {
-            trns = body;
-            trnsLength = chunkLength;
+            image.trns = body;
+            image.trnsLength = chunkLength;
         } else if (std::memcmp(type, "IDAT", 4) == 0) {
             idat.insert(idat.end(), body, body + chunkLength);
         }
@@ -197,74 +204,124 @@ std::unique_ptr<PngImage> PngDecoder::DecodeImage(const unsigned char* data, siz
     }
 
     if (!haveHeader)
-        return fail("no IHDR chunk");
+        return failed("no IHDR chunk");
     if (idat.empty())
-        return fail("no IDAT chunk");
-    int channels = channelsOf(header.colourType);
+        return failed("no IDAT chunk");
+    int channels = channelsOf(image.colourType);
     if (channels == 0)
-        return fail("colour type not supported (greyscale without alpha, or unknown)");
-    bool depthOk = header.colourType == PALETTE
-        ? (header.depth == 1 || header.depth == 2 || header.depth == 4 || header.depth == 8)
-        : header.depth == 8;
+        return failed("colour type not supported");
+    bool depthOk = image.colourType == PALETTE
+        ? (image.depth == 1 || image.depth == 2 || image.depth == 4 || image.depth == 8)
+        : image.depth == 8;
     if (!depthOk)
-        return fail("bit depth not supported for this colour type");
-    if (!isValidImageSize(header.width, header.height))
-        return fail("image size is zero or too large");
-    if (header.colourType == PALETTE && paletteEntries == 0)
-        return fail("palette image without PLTE");
+        return failed("bit depth not supported for this colour type");
+    if (!isValidImageSize(image.width, image.height))
+        return failed("image size is zero or too large");
+    if (image.colourType == PALETTE && image.paletteEntries == 0)
+        return failed("palette image without PLTE");
 
-    const size_t bpp = size_t(channels) * header.depth / 8 > 0 ? size_t(channels) * header.depth / 8 : 1;
-    const size_t rowBytes = (size_t(header.width) * channels * header.depth + 7) / 8;
-    const size_t stride = rowBytes + 1;
-    const size_t total = stride * header.height;
+    const size_t bpp = size_t(channels) * image.depth / 8 > 0 ? size_t(channels) * image.depth / 8 : 1;
+    const size_t rowBytes = (size_t(image.width) * channels * image.depth + 7) / 8;
+    image.stride = rowBytes + 1;
+    const size_t total = image.stride * image.height;
     // Not zero-filled: the inflater writes every byte or the image is refused.
-    std::unique_ptr<unsigned char[]> rows(new (std::nothrow) unsigned char[total]);
-    if (!rows)
-        return fail("out of memory");
-    platform::adviseHugePages(rows.get(), total);
-    if (!inflateImageData(idat, rows.get(), total))
-        return fail("image data does not inflate to the image size");
+    image.bytes.reset(new (std::nothrow) unsigned char[total]);
+    if (!image.bytes)
+        return failed("out of memory");
+    platform::adviseHugePages(image.bytes.get(), total);
+    if (!inflateImageData(idat, image.bytes.get(), total))
+        return failed("image data does not inflate to the image size");
     std::vector<unsigned char>().swap(idat);
 
-    for (uint32_t y = 0; y < header.height; ++y) {
-        unsigned char* row = rows.get() + size_t(y) * stride;
-        const unsigned char* prev = y > 0 ? row - stride + 1 : nullptr;
+    for (uint32_t y = 0; y < image.height; ++y) {
+        unsigned char* row = image.bytes.get() + size_t(y) * image.stride;
+        const unsigned char* prev = y > 0 ? row - image.stride + 1 : nullptr;
         if (!unfilterRow(row[0], row + 1, prev, rowBytes, bpp))
-            return fail("unknown row filter");
+            return failed("unknown row filter");
     }
+    return true;
+}
 
-    auto image = std::make_unique<PngImage>();
-    image->width = header.width;
-    image->height = header.height;
-    image->pixels.resize(size_t(header.width) * header.height);
-    uint32_t* out = image->pixels.data();
+bool PngDecoder::expandRow(const Rows& image, uint32_t y, uint32_t* out)
+{
+    const unsigned char* row = image.row(y);
     // One loop per colour type: the type is the same for every pixel.
-    for (uint32_t y = 0; y < header.height; ++y) {
-        const unsigned char* row = rows.get() + size_t(y) * stride + 1;
-        switch (header.colourType) {
-        case RGB: // a tRNS chunk is ignored
-            for (uint32_t x = 0; x < header.width; ++x, row += 3)
-                *out++ = 0xff000000u | uint32_t(row[0]) << 16 | uint32_t(row[1]) << 8 | row[2];
-            break;
-        case RGBA:
-            for (uint32_t x = 0; x < header.width; ++x, row += 4)
-                *out++ = uint32_t(row[3]) << 24 | uint32_t(row[0]) << 16 | uint32_t(row[1]) << 8 | row[2];
-            break;
-        case GREY_ALPHA:
-            for (uint32_t x = 0; x < header.width; ++x, row += 2)
-                *out++ = uint32_t(row[1]) << 24 | uint32_t(row[0]) * 0x010101u;
-            break;
-        default:
-            for (uint32_t x = 0; x < header.width; ++x) {
-                unsigned index = sampleAt(row, x, header.depth);
-                if (index >= paletteEntries)
-                    return fail("palette index out of range");
-                const uint32_t a = index < trnsLength ? trns[index] : 255;
-                *out++ = a << 24 | uint32_t(palette[index * 3]) << 16 | uint32_t(palette[index * 3 + 1]) << 8 |
-                         palette[index * 3 + 2];
-            }
-            break;
+    switch (image.colourType) {
+    case GREY:
+        for (uint32_t x = 0; x < image.width; ++x)
+            *out++ = 0xff000000u | uint32_t(row[x]) * 0x010101u;
+        return true;
+    case RGB: // a tRNS chunk is ignored
+        for (uint32_t x = 0; x < image.width; ++x, row += 3)
+            *out++ = 0xff000000u | uint32_t(row[0]) << 16 | uint32_t(row[1]) << 8 | row[2];
+        return true;
+    case RGBA:
+        for (uint32_t x = 0; x < image.width; ++x, row += 4)
+            *out++ = uint32_t(row[3]) << 24 | uint32_t(row[0]) << 16 | uint32_t(row[1]) << 8 | row[2];
+        return true;
+    case GREY_ALPHA:
+        for (uint32_t x = 0; x < image.width; ++x, row += 2)
+            *out++ = uint32_t(row[1]) << 24 | uint32_t(row[0]) * 0x010101u;
+        return true;
+    default:
+        for (uint32_t x = 0; x < image.width; ++x) {
+            unsigned index = sampleAt(row, x, image.depth);
+            if (index >= image.paletteEntries)
+                return failed("palette index out of range");
+            const uint32_t a = index < image.trnsLength ? image.trns[index] : 255;
+            *out++ = a << 24 | uint32_t(image.palette[index * 3]) << 16 | uint32_t(image.palette[index * 3 + 1]) << 8 |
+                     image.palette[index * 3 + 2];
         }
+        return true;
+    }
+}
+
+std::unique_ptr<PngImage> PngDecoder::DecodeImage(const unsigned char* data, size_t length)
+{
+    Rows rows;
+    if (!decodeRows(data, length, rows))
+        return nullptr;
+    auto image = std::make_unique<PngImage>();
+    image->width = rows.width;
+    image->height = rows.height;
+    image->pixels.resize(size_t(rows.width) * rows.height);
+    for (uint32_t y = 0; y < rows.height; ++y) {
+        if (!expandRow(rows, y, image->pixels.data() + size_t(y) * rows.width))
+            return nullptr;
     }
     return image;
+}
+
+bool PngDecoder::MergeAlpha(const unsigned char* data, size_t length, int width, int height, unsigned char* rgba,
+                            size_t pitch, uint32_t& maskWidth, uint32_t& maskHeight)
+{
+    maskWidth = maskHeight = 0;
+    Rows rows;
+    if (!decodeRows(data, length, rows))
+        return false;
+    maskWidth = rows.width;
+    maskHeight = rows.height;
+    if (int64_t(rows.width) != width || int64_t(rows.height) != height)
+        return false;
+    // An opaque mask (grey, or RGB as older bundles hold it) gives its only or blue byte as alpha
+    // and leaves the colour alone; any other kind goes through its pixel values.
+    std::vector<uint32_t> values(rows.colourType == GREY || rows.colourType == RGB ? 0 : rows.width);
+    for (uint32_t y = 0; y < rows.height; ++y) {
+        unsigned char* out = rgba + size_t(y) * pitch;
+        const unsigned char* row = rows.row(y);
+        if (rows.colourType == GREY) {
+            for (uint32_t x = 0; x < rows.width; ++x)
+                out[4 * x + 3] = row[x];
+            continue;
+        }
+        if (rows.colourType == RGB) {
+            for (uint32_t x = 0; x < rows.width; ++x)
+                out[4 * x + 3] = row[3 * x + 2];
+            continue;
+        }
+        if (!expandRow(rows, y, values.data()))
+            return false;
+        PixelPacking::mergeAlphaRow(out, values.data(), int(rows.width));
+    }
+    return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Our own minimal PNG reader for textures: 8-bit RGB, RGBA and grey with alpha, and palette images
-// of 1, 2, 4 or 8 bits, not interlaced. Everything else is refused.
+// Our own minimal PNG reader for textures: 8-bit grey, RGB, RGBA and grey with alpha, and palette
+// images of 1, 2, 4 or 8 bits, not interlaced. Everything else is refused.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -30,11 +30,21 @@ public:
     // error() says why. One decoder decodes one image.
     std::unique_ptr<PngImage> DecodeImage(const unsigned char* data, size_t length);
 
+    // A masked JPEG's companion in the `length` bytes at `data`, merged into the JPEG's decoded
+    // width × height RGBA pixels at `rgba` (rows `pitch` bytes apart) as PixelPacking::mergeAlpha
+    // merges it, without a picture of its own. False when it does not decode (then error() says
+    // why) or is not width × height (error() empty); maskWidth and maskHeight give its size once
+    // its header is read.
+    bool MergeAlpha(const unsigned char* data, size_t length, int width, int height, unsigned char* rgba, size_t pitch,
+                    uint32_t& maskWidth, uint32_t& maskHeight);
+
     const std::string& error() const { return error_; }
 
 private:
-    struct Header;
-    std::unique_ptr<PngImage> fail(const char* why);
+    struct Rows;
+    bool failed(const char* why);
+    bool decodeRows(const unsigned char* data, size_t length, Rows& rows);
+    bool expandRow(const Rows& rows, uint32_t y, uint32_t* out);
     bool inflateImageData(const std::vector<unsigned char>& idat, unsigned char* out, size_t size);
 
     z_stream stream_;

@@ -67,7 +67,7 @@ public:
     void bindWithPath(YString* path, bool upload);
     void bindWithBytes(const char* bytes, int length, bool upload);
 
-    // The decoders: each ends in imageLoaded and returns true, or returns false with `why` and
+    // The decoders: each ends in installing its pixels and returns true, or returns false with `why` and
     // leaves the texture without pixels. A raw payload that does not inflate installs transparent
     // black, and a damaged JPEG its rows with the missing ones filled in; both still set `why`.
     // Picks the decoder by the bytes' signature. With a path, a JPEG may have an alpha companion
@@ -82,8 +82,6 @@ public:
     // Installs w×h decoded pixels: with convert, 32-bit ARGB values that are premultiplied and
     // packed into pixelFormat; without, pixels already in pixelFormat. Pads to even sizes.
     void imageLoaded(const void* data, int w, int h, bool convert);
-    // Installs a JPEG's R, G, B, A bytes with the alpha of its companion image (ARGB values).
-    void imageLoaded(const unsigned char* rgb, const uint32_t* alpha, int w, int h);
     // Uploads the pixels and frees them; nothing when the texture already has a GL name.
     void generateGLTexture();
     // Frees the decoded pixels of a texture not yet uploaded: its upload decodes `path` again.

@@ -128,44 +128,69 @@ void noteJpegDamage(const std::string& damage, std::string& why)
 
 } // namespace
 
+namespace {
+
+// A JPEG decoded straight into the padded RGBA 8888 buffer its texture uploads.
+struct PaddedJpeg {
+    std::unique_ptr<unsigned char[]> pixels;
+    size_t pitch = 0;
+    int width = 0;
+    int height = 0;
+    std::string damage;
+
+    bool decode(const char* data, int length, std::string& why)
+    {
+        auto place = [this](int w, int h, size_t& rowBytes) {
+            pixels = PixelPacking::paddedBuffer(w, h, 4);
+            pitch = rowBytes = size_t(roundUpToEven(w)) * 4;
+            return pixels.get();
+        };
+        return JpegDecoder::decodeInto(reinterpret_cast<const unsigned char*>(data), length > 0 ? size_t(length) : 0,
+                                       MAX_TEXTURE_SIDE, place, width, height, damage, why);
+    }
+};
+
+} // namespace
+
 bool Texture2D::loadJpeg(const char* data, int length, std::string& why)
 {
-    JpegDecoder::Image image;
-    if (!JpegDecoder::decode(reinterpret_cast<const unsigned char*>(data), length > 0 ? size_t(length) : 0,
-                             MAX_TEXTURE_SIDE, image, why))
+    PaddedJpeg image;
+    if (!image.decode(data, length, why))
         return false;
     pixelFormat = PIXEL_FORMAT_RGBA8888;
-    imageLoaded(image.rgba.data(), image.width, image.height, false);
+    installPixels(image.pixels.release(), image.width, image.height);
     noteJpegDamage(image.damage, why);
     return true;
 }
 
 bool Texture2D::loadJpegWithAlpha(const char* data, int length, YString* alphaPath, std::string& why)
 {
-    JpegDecoder::Image rgb;
-    if (!JpegDecoder::decode(reinterpret_cast<const unsigned char*>(data), length > 0 ? size_t(length) : 0,
-                             MAX_TEXTURE_SIDE, rgb, why))
+    PaddedJpeg rgb;
+    if (!rgb.decode(data, length, why))
         return false;
     YData* alphaData = YData::alloc();
     YNative::FileManager::read(alphaData, alphaPath);
     PngDecoder decoder;
-    std::unique_ptr<PngImage> alpha;
-    if (alphaData->bytes && alphaData->length > 0)
-        alpha = decoder.DecodeImage(alphaData->bytes, size_t(alphaData->length));
+    bool merged = false;
+    uint32_t maskWidth = 0, maskHeight = 0;
+    const bool present = alphaData->bytes && alphaData->length > 0;
+    if (present)
+        merged = decoder.MergeAlpha(alphaData->bytes, size_t(alphaData->length), rgb.width, rgb.height,
+                                    rgb.pixels.get(), rgb.pitch, maskWidth, maskHeight);
     alphaData->release();
     std::string alphaName = alphaPath ? alphaPath->asUtf8() : std::string();
-    if (!alpha) {
+    if (!merged && (!present || !decoder.error().empty())) {
         why = "companion alpha " + alphaName + " " +
               (decoder.error().empty() ? std::string("is missing or empty") : "refused: " + decoder.error());
         return false;
     }
-    if (int(alpha->width) != rgb.width || int(alpha->height) != rgb.height) {
-        why = "companion alpha " + alphaName + " is " + std::to_string(alpha->width) + "x" +
-              std::to_string(alpha->height) + ", the JPEG " + std::to_string(rgb.width) + "x" + std::to_string(rgb.height);
+    if (!merged) {
+        why = "companion alpha " + alphaName + " is " + std::to_string(maskWidth) + "x" + std::to_string(maskHeight) +
+              ", the JPEG " + std::to_string(rgb.width) + "x" + std::to_string(rgb.height);
         return false;
     }
     pixelFormat = PIXEL_FORMAT_RGBA8888;
-    imageLoaded(rgb.rgba.data(), alpha->pixels.data(), rgb.width, rgb.height);
+    installPixels(rgb.pixels.release(), rgb.width, rgb.height);
     noteJpegDamage(rgb.damage, why);
     return true;
 }
@@ -204,11 +229,6 @@ void Texture2D::imageLoaded(const void* data, int w, int h, bool convert)
     installPixels(convert ? PixelPacking::convert(static_cast<const uint32_t*>(data), w, h, pixelFormat).release()
                           : PixelPacking::pad(static_cast<const unsigned char*>(data), w, h, pixelFormat).release(),
                   w, h);
-}
-
-void Texture2D::imageLoaded(const unsigned char* rgb, const uint32_t* alpha, int w, int h)
-{
-    installPixels(PixelPacking::mergeAlpha(rgb, alpha, w, h).release(), w, h);
 }
 
 void Texture2D::installPixels(unsigned char* padded, int w, int h)

@@ -226,6 +226,54 @@ TEST_F(TextureFiles, JpegTakesItsAlphaFromTheCompanionsBlueByte)
     EXPECT_EQ(expected, bytesOfTexture(t, 12));
 }
 
+TEST_F(TextureFiles, JpegMaskAsGreyRgbOrPaletteGivesTheSameTexture)
+{
+    // 3×2: the texture is 4×2, its fourth column transparent black.
+    Bytes rgb;
+    for (int i = 0; i < 3 * 2; ++i)
+        rgb.insert(rgb.end(), {uint8_t(30 * i), 90, 210});
+    Bytes file = jpeg(3, 2, rgb);
+    JpegDecoder::Image decoded;
+    std::string why;
+    ASSERT_TRUE(JpegDecoder::decode(file.data(), file.size(), 64, decoded, why));
+    const uint8_t alpha[6] = {0, 1, 128, 254, 255, 77};
+    Bytes expected;
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            const unsigned char* p = decoded.rgba.data() + (y * 3 + x) * 4;
+            expected.insert(expected.end(), {p[0], p[1], p[2], alpha[y * 3 + x]});
+        }
+        expected.insert(expected.end(), {0, 0, 0, 0});
+    }
+
+    Bytes greyRows[2], rgbRows[2];
+    Bytes greyPalette;
+    for (int v = 0; v < 256; ++v)
+        greyPalette.insert(greyPalette.end(), {uint8_t(v), uint8_t(v), uint8_t(v)});
+    for (int i = 0; i < 6; ++i) {
+        greyRows[i / 3].push_back(alpha[i]);
+        rgbRows[i / 3].insert(rgbRows[i / 3].end(), {alpha[i], alpha[i], alpha[i]});
+    }
+    struct Case {
+        const char* name;
+        Bytes mask;
+    } cases[] = {
+        {"grey", png({ihdr(3, 2, 8, 0), pngChunk("IDAT", idatPayload({greyRows[0], greyRows[1]}))})},
+        {"rgb", png({ihdr(3, 2, 8, 2), pngChunk("IDAT", idatPayload({rgbRows[0], rgbRows[1]}))})},
+        {"palette", png({ihdr(3, 2, 8, 3), pngChunk("PLTE", greyPalette),
+                         pngChunk("IDAT", idatPayload({greyRows[0], greyRows[1]}))})},
+    };
+    for (const Case& c : cases) {
+        const std::string path = put(std::string(c.name) + ".jpeg", file);
+        put(std::string(c.name) + "_alpha.png", c.mask);
+        Texture2D* t = load(path, PIXEL_FORMAT_RGBA8888, 3);
+        ASSERT_NE(nullptr, t->pixels) << c.name << ": " << said;
+        EXPECT_EQ(4, t->width) << c.name;
+        EXPECT_EQ(2, t->height) << c.name;
+        EXPECT_EQ(expected, bytesOfTexture(t, expected.size())) << c.name;
+    }
+}
+
 TEST_F(TextureFiles, CompanionAlphaPathReplacesTheFileNamesDotJpegAndAllAfterIt)
 {
     struct Case {
@@ -256,6 +304,13 @@ TEST_F(TextureFiles, BadInputLeavesTheTextureUnloadedAndSaysWhyOnce)
     put("big.jpeg", j);
     put("big_alpha.png", pngArgb(5, 2, std::vector<uint32_t>(10, 0xffffffff)));
     put("lonely.jpeg", j);
+    put("broken.jpeg", j);
+    Bytes brokenMask = pngArgb(4, 2, std::vector<uint32_t>(8, 0xffffffff));
+    brokenMask[1] = 'Q';
+    put("broken_alpha.png", brokenMask);
+    put("outside.jpeg", j);
+    put("outside_alpha.png", png({ihdr(4, 2, 8, 3), pngChunk("PLTE", {1, 2, 3}),
+                                  pngChunk("IDAT", idatPayload({{0, 0, 0, 0}, {0, 7, 0, 0}}))}));
     put("photo.jpg", j);
 
     Bytes raw = rawFile(2, 2, 0, Bytes(16, 1));
@@ -298,6 +353,8 @@ TEST_F(TextureFiles, BadInputLeavesTheTextureUnloadedAndSaysWhyOnce)
         {"small.jpeg", "is 2x2, the JPEG 4x2"},
         {"big.jpeg", "is 5x2, the JPEG 4x2"},
         {"lonely.jpeg", "missing"},
+        {"broken.jpeg", "refused: not a PNG signature"},
+        {"outside.jpeg", "refused: palette index out of range"},
         {"photo.jpg", "no companion alpha path"},
     };
     for (const JpegCase& c : jpegCases)
