@@ -229,6 +229,7 @@ BaseElement* PromoBanner::createMainBanner()
     setElementPositionWithQuadCenter(toggle, q(PROMO, 4));
     toggle->setTouchIncreaseLeftRightTopBottom(20, 20, 20, 20);
     curtain->addChild(toggle);
+    toggleButton = toggle;
 
     // The banner goes over the curtain's cloth: the sheet has no window to show it through.
     box->addChild(curtain);
@@ -478,7 +479,11 @@ void PromoBanner::traceShown(bool shown)
         return;
     if (shown && down && !tapsTraced && container) {
         tapsTraced = true;
-        platform::trace::line("popup curtain" + taptrace::tappableButtons(container));
+        // The toggle that raises it last, as a popup says its close button last: a script that
+        // presses the buttons in their order has pressed the rest while the curtain is down.
+        const std::string all = taptrace::tappableButtons(container);
+        const std::string rest = taptrace::tappableButtons(container, toggleButton);
+        platform::trace::line("popup curtain" + rest + (all != rest ? taptrace::buttons(toggleButton) : ""));
     } else if ((!shown || !down) && tapsTraced) {
         tapsTraced = false;
         platform::trace::line("popup curtain closed");

@@ -107,6 +107,7 @@ private:
     bool hidden = false;     // what holds it is not shown
     bool down = false;       // open and its opening finished
     bool delayedHint = false;
+    Button* toggleButton = nullptr; // opens and raises the curtain
     Button* nextButton = nullptr;
     Button* prevButton = nullptr;
     bool forced = false;

@@ -120,8 +120,16 @@ Surface parseSurface(const std::string& kind, const std::vector<std::string>& w)
         s.buttons.push_back(b);
     }
     for (size_t i = 2; i < w.size(); i++) {
-        if (buttonWord(w[i], b))
+        if (buttonWord(w[i], b)) {
+            // Two buttons of one id (a popup's own close beside its content's): the later ones
+            // are told apart by their place, "ID#2" and on.
+            int same = 1;
+            for (const Button& earlier : s.buttons)
+                same += earlier.id == b.id || earlier.id.rfind(b.id + "#", 0) == 0;
+            if (same > 1)
+                b.id += "#" + std::to_string(same);
             s.buttons.push_back(b);
+        }
         else
             s.attrs += (s.attrs.empty() ? "" : " ") + w[i];
     }
@@ -221,8 +229,16 @@ Surface current(const Shown& shown)
 // The level select's pack cards: 5 and up, a card's id the pack's.
 constexpr int FIRST_PACK_CARD = 5;
 
+// Whether the save holds the pack open: a locked pack's card opens a popup, not a grid.
+bool packOpen(int pack)
+{
+    MainPreferences* preferences = MainPreferences::shared();
+    const int status = preferences ? preferences->getPackStatus(pack) : PACK_LOCKED;
+    return status == PACK_OPEN || status == PACK_UNREVEALED;
+}
+
 // A level's tiles ("tN") open as the game is won: a grid is the same screen whatever it shows.
-// So is the row of packs on any pack's page.
+// So is the row of packs on any open pack's page ("p*"), and on any locked one's ("l*").
 std::string stateKey(const std::string& screen, const Surface& s)
 {
     std::string key = (screen.empty() ? "-" : screen) + "/" + (s.kind.empty() ? "-" : s.kind + ":" + s.name);
@@ -233,7 +249,8 @@ std::string stateKey(const std::string& screen, const Surface& s)
         const bool packCard = s.kind == "view" && s.name == "boxes" && !b.id.empty() &&
                               b.id.find_first_not_of("0123456789") == std::string::npos &&
                               std::atoi(b.id.c_str()) >= FIRST_PACK_CARD;
-        ids.insert(!b.id.empty() && b.id[0] == 't' ? "t*" : packCard ? "p*" : b.id);
+        const bool tile = !b.id.empty() && b.id[0] == 't';
+        ids.insert(tile ? "t*" : !packCard ? b.id : packOpen(std::atoi(b.id.c_str()) - FIRST_PACK_CARD) ? "p*" : "l*");
     }
     for (const std::string& id : ids)
         key += " " + id;

@@ -8,6 +8,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <regex>
@@ -103,13 +104,15 @@ std::string configAnswer(const LocalHttpServer::Request& request)
            "<pushed_gift stamp=\"gift1\" amount=\"2\" header=\"A gift\" body=\"Two superpowers\"/></config>";
 }
 
-// The banner feed: a curtain shown at once, an interstitial after the menu's load once in a
-// lifetime, and the more-games page's banners.
+// The banner feed: a curtain shown at once, one forced open at the pause menu until closed, an
+// interstitial after the menu's load once in a lifetime, and the more-games page's banners.
 const char* const kBanners =
     "<config><response>change</response><hash>crawl1</hash>"
     "<bms_game_parameter_interstitials_max_per_lifetime>1</bms_game_parameter_interstitials_max_per_lifetime>"
     "<banner id=\"7\" weight=\"1\" image_id=\"1\" type=\"curtain\" location=\"main_menu\">"
     "<url>https://example.test/7</url><text><en>Curtain</en></text></banner>"
+    "<banner id=\"8\" weight=\"1\" image_id=\"1\" type=\"curtain\" location=\"pause_menu\">"
+    "<url>https://example.test/8</url><text><en>Paused</en></text></banner>"
     "<banner id=\"5\" weight=\"1\" image_id=\"2\" type=\"interstitial\" location=\"after_load\">"
     "<url>https://example.test/5</url><text><en>Between</en></text></banner>"
     "<banner id=\"10\" weight=\"2\" image_id=\"3\" type=\"more_games\" location=\"main_menu\">"
@@ -117,6 +120,18 @@ const char* const kBanners =
     "<banner id=\"11\" weight=\"1\" image_id=\"4\" type=\"more_games\" location=\"main_menu\">"
     "<url>lk:app:123</url><text><en>Eleven</en></text></banner>"
     "<forceshow id=\"1\">7</forceshow></config>";
+
+// The episode feed: two cartoons at the first launch, a third from the next on, which the menu
+// announces.
+std::string episodes(int count)
+{
+    std::string list = "<episodes update=\"true\"><hash value=\"crawl" + std::to_string(count) + "\"/><list>";
+    for (int n = 1; n <= count; n++)
+        list += "<episode id=\"EP#" + std::to_string(n) + "_WD_crawl\" number=\"" + std::to_string(n) +
+                "\" image_id=\"2" + std::to_string(n) + "\" url=\"film:334\"><text><en>Cartoon " +
+                std::to_string(n) + "</en></text></episode>";
+    return list + "</list></episodes>";
+}
 
 // A PNG of one grey, width × height, as a feed serves it.
 std::string picture(const testsupport::TempDir& scratch, int width, int height)
@@ -146,7 +161,12 @@ TEST_F(PlayChecks, TheCrawlWalksEveryScreenOfAFreshGameWithServedFeeds)
         return Reply{200, id == "1" ? curtain : id == "2" ? full : bottle, "image/png"};
     });
     server.on("/feeder/geo", Reply{200, "de", "text/plain"});
-    for (const char* service : {"WUMPET_CONFIG_SERVER", "WUMPET_BANNER_SERVER"})
+    std::atomic<int> episodeFetches{0};
+    server.on("/feeder/episodes", [&episodeFetches](const LocalHttpServer::Request&) {
+        return Reply{200, episodes(episodeFetches++ == 0 ? 2 : 3)};
+    });
+    server.on("/feeder/images-binary", Reply{200, bottle, "image/png"});
+    for (const char* service : {"WUMPET_CONFIG_SERVER", "WUMPET_BANNER_SERVER", "WUMPET_EPISODES_SERVER"})
         point(service, server.url(""));
 
     const std::string out = run("--crawl --data " + kBundle);
@@ -155,13 +175,15 @@ TEST_F(PlayChecks, TheCrawlWalksEveryScreenOfAFreshGameWithServedFeeds)
     // The screens a fresh game has: the menu, its exit question, the settings and each of
     // their views, achievements, leaderboards, cartoons, the first level, its pause menu, its
     // result panel, the level select's row and grid. What the servers' answers open: the pushed
-    // gift, the daily gift (due at the second launch), the interstitial, the curtain.
+    // gift, the daily gift (due at the second launch), the interstitial, the curtains of the menu
+    // and of the pause menu, the popup about a new cartoon. A locked pack's card: its popup.
     for (const char* screen :
          {"menu/view:title", "menu/popup:exit_confirm_popup", "settings/view:settings", "settings/view:language",
           "settings/view:credits", "settings/view:progress", "settings/view:reset", "settings/view:cloud",
           "settings/popup:achievements", "settings/popup:leaderboards", "cartoons/view:cartoons", "game/view:game",
           "game/popup:pause", "levelselect/view:boxes", "levelselect/view:levels", "menu/popup:freeSuperpowersPopup",
-          "dailygift/view:dailygift", "menu/popup:interstitial", "menu/popup:curtain"})
+          "dailygift/view:dailygift", "menu/popup:interstitial", "menu/popup:curtain", "game/popup:curtain",
+          "menu/popup:cartoon_popup", "levelselect/popup:cantUnlockPopup"})
         EXPECT_NE(std::string::npos, out.find("crawl: " + std::string(screen))) << screen << "\n" << out;
     // The row's more-games page: no left arrow and no pack card, the right arrow, back and the
     // served games, each tapped.

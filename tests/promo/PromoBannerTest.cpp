@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -227,6 +228,31 @@ TEST_F(Curtain, ClosingAtThePauseMenuKeepsLaterPauseCurtainsClosed)
     pause->togglePromo();
     pause->togglePromo();
     EXPECT_FALSE(PromoBanner::canBeForceShownOnPauseScreen());
+}
+
+TEST_F(Curtain, ItsTracedButtonsEndWithTheToggleThatRaisesIt)
+{
+    // Pressed in the order said, the banner's own button comes while the curtain is still down:
+    // at the pause menu the toggle raises it for good.
+    std::vector<std::string> lines;
+    platform::trace::setSink([&lines](const std::string& line) { lines.push_back(line); });
+    platform::trace::setEnabled(true);
+    for (BannerSystemLocation location : {BANNER_LOCATION_MAIN_MENU, BANNER_LOCATION_PAUSE_MENU}) {
+        lines.clear();
+        PromoBanner* p = promo(system(location, ""), location);
+        p->traceShown(true);
+        p->onButtonPressed(2);
+        frames(p, 30);
+        std::vector<std::string> said;
+        for (const std::string& line : lines)
+            if (line.rfind("popup curtain", 0) == 0)
+                said.push_back(line);
+        ASSERT_EQ(1u, said.size());
+        EXPECT_TRUE(std::regex_match(said[0], std::regex("popup curtain( [013-9][0-9]*@-?[0-9]+,-?[0-9]+)+ 2@-?[0-9]+,-?[0-9]+")))
+            << said[0];
+    }
+    platform::trace::setEnabled(false);
+    platform::trace::setSink(nullptr);
 }
 
 TEST_F(Curtain, ALinkOpensOnlyWhenItIsSafe)
