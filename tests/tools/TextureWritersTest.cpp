@@ -171,7 +171,10 @@ TEST(JpegWriter, MaskedPictureMergesBackToThePremultipliedSource)
         ASSERT_EQ(p & 0xff, (p >> 8) & 0xff);
         ASSERT_EQ(p & 0xff, (p >> 16) & 0xff);
     }
-    const auto merged = PixelPacking::mergeAlpha(colour.rgba.data(), alpha->pixels.data(), 64, 48);
+    uint32_t maskWidth = 0, maskHeight = 0;
+    ASSERT_TRUE(PngDecoder().MergeAlpha(maskCopy.data(), maskCopy.size(), 64, 48, colour.rgba.data(), 64 * 4,
+                                        maskWidth, maskHeight));
+    const unsigned char* merged = colour.rgba.data();
     double error = 0;
     for (int y = 0; y < 48; ++y)
         for (int x = 0; x < 64; ++x) {

@@ -163,18 +163,15 @@ Bytes encodePng(const Picture& picture)
 
 Bytes encodeAlphaMask(const Picture& picture)
 {
-    // RGB, not grey: the game's PNG reader takes no plain grey images.
+    // Grey, a third of RGB's bytes to inflate at every launch.
     const int w = picture.width(), h = picture.height();
-    std::vector<uint8_t> rgb(size_t(w) * size_t(h) * 3);
+    std::vector<uint8_t> grey(size_t(w) * size_t(h));
     for (int y = 0; y < h; ++y) {
         const uint32_t* row = picture.row(y);
-        for (int x = 0; x < w; ++x) {
-            const uint8_t a = uint8_t(row[x] >> 24);
-            uint8_t* p = &rgb[(size_t(y) * size_t(w) + size_t(x)) * 3];
-            p[0] = p[1] = p[2] = a;
-        }
+        for (int x = 0; x < w; ++x)
+            grey[size_t(y) * size_t(w) + size_t(x)] = uint8_t(row[x] >> 24);
     }
-    return writePng(w, h, PNG_COLOR_TYPE_RGB, 3, rgb);
+    return writePng(w, h, PNG_COLOR_TYPE_GRAY, 1, grey);
 }
 
 Bytes encodeJpeg(const Picture& picture, int quality)

@@ -118,18 +118,6 @@ void mergeAlphaRow(unsigned char* row, const uint32_t* alpha, int w)
     }
 }
 
-std::unique_ptr<unsigned char[]> mergeAlpha(const unsigned char* rgba, const uint32_t* alpha, int w, int h)
-{
-    auto out = paddedBuffer(w, h, 4);
-    size_t stride = size_t(roundUpToEven(w)) * 4;
-    for (int y = 0; y < h; ++y) {
-        unsigned char* row = out.get() + size_t(y) * stride;
-        std::memcpy(row, rgba + size_t(y) * size_t(w) * 4, size_t(w) * 4);
-        mergeAlphaRow(row, alpha + size_t(y) * size_t(w), w);
-    }
-    return out;
-}
-
 void alphaCells(const unsigned char* pixels, int width, int height, int format, int side, AlphaCells& out)
 {
     out = AlphaCells();

@@ -26,11 +26,9 @@ std::unique_ptr<unsigned char[]> convert(const uint32_t* argb, int w, int h, int
 // w×h pixels already in `format` (0 to 4) → the same at the padded size; null for other formats.
 std::unique_ptr<unsigned char[]> pad(const unsigned char* data, int w, int h, int format);
 
-// A JPEG's R, G, B, A bytes with the alpha of its companion image → RGBA 8888 at the padded size.
-// Alpha is the companion pixel's lowest byte; the colour is scaled by it only where the companion
-// pixel's whole value is at most 254.
-std::unique_ptr<unsigned char[]> mergeAlpha(const unsigned char* rgba, const uint32_t* alpha, int w, int h);
-// The same in place, for one row of w RGBA pixels and its w companion pixels.
+// A row of w pixels of a JPEG's R, G, B, A bytes takes the alpha of its companion image's w pixels,
+// in place. Alpha is the companion pixel's lowest byte; the colour is scaled by it only where the
+// companion pixel's whole value is at most 254.
 void mergeAlphaRow(unsigned char* row, const uint32_t* alpha, int w);
 
 // Swaps the red and blue bytes of `count` RGBA 8888 pixels in place: blue-first order.

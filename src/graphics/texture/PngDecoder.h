@@ -31,7 +31,7 @@ public:
     std::unique_ptr<PngImage> DecodeImage(const unsigned char* data, size_t length);
 
     // A masked JPEG's companion in the `length` bytes at `data`, merged into the JPEG's decoded
-    // width × height RGBA pixels at `rgba` (rows `pitch` bytes apart) as PixelPacking::mergeAlpha
+    // width × height RGBA pixels at `rgba` (rows `pitch` bytes apart) as PixelPacking::mergeAlphaRow
     // merges it, without a picture of its own. False when it does not decode (then error() says
     // why) or is not width × height (error() empty); maskWidth and maskHeight give its size once
     // its header is read.

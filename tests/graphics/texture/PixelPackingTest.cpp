@@ -90,18 +90,15 @@ TEST(PixelPacking, OddSizesArePaddedWithTransparentBlack)
 
 TEST(PixelPacking, CompanionAlphaScalesColourOnlyWhereRedGreenAndAlphaAreZero)
 {
-    const unsigned char rgb[] = {200, 100, 50, 255, 200, 100, 50, 255, 200, 100, 50, 255};
+    unsigned char row[] = {200, 100, 50, 255, 200, 100, 50, 255, 200, 100, 50, 255};
     const uint32_t companion[] = {
         argb(255, 128, 128, 128), // opaque grey: alpha 128, colour as the JPEG holds it
         argb(0, 0, 0, 128),       // whole value 128: colour scaled by 128/255
         argb(0, 0, 0, 255),       // whole value 255: not scaled
     };
-    auto out = PixelPacking::mergeAlpha(rgb, companion, 3, 1);
-    // 3×1 is padded to 4×2: row 0 holds the three pixels and one padding pixel, row 1 is padding.
-    const unsigned char row0[] = {200, 100, 50, 128, 100, 50, 25, 128, 200, 100, 50, 255, 0, 0, 0, 0};
-    EXPECT_EQ(0, std::memcmp(row0, out.get(), sizeof row0));
-    for (int i = 16; i < 32; ++i)
-        EXPECT_EQ(0, out[i]) << "padding row byte " << i;
+    PixelPacking::mergeAlphaRow(row, companion, 3);
+    const unsigned char expected[] = {200, 100, 50, 128, 100, 50, 25, 128, 200, 100, 50, 255};
+    EXPECT_EQ(0, std::memcmp(expected, row, sizeof expected));
 }
 
 TEST(PixelPacking, OpaqueOnlyWhenEveryPixelHasFullAlpha)
