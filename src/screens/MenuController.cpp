@@ -87,6 +87,24 @@ VRLPopup* popupNamed(View* view, const char* name)
     return view ? dynamic_cast<VRLPopup*>(view->getChildWithName(ascii(name))) : nullptr;
 }
 
+// The back key acts on what the player sees. The curtain hangs on the title view: under the daily
+// gift screen, or under the house interstitial that came after it, it is hidden (a curtain forced
+// open there waits to be seen).
+bool seenOn(View* view, BaseElement* curtain)
+{
+    if (!view || curtain->parent != view)
+        return false;
+    bool above = false;
+    for (int i = 0; i < view->childrenCount(); ++i) {
+        BaseElement* child = view->getChild(i);
+        if (child == curtain)
+            above = true;
+        else if (above && child && child->name && child->name->asUtf8() == "interstitial")
+            return false;
+    }
+    return true;
+}
+
 // The view over which a movie's cover lies: the one the player sees.
 View* screenView(ViewController* fallback)
 {
@@ -398,7 +416,7 @@ bool MenuController::backButtonPressed()
         }
     }
     MainRootController* root = dynamic_cast<MainRootController*>(parent);
-    if (banner && root && root->promo()->closeCurtainIfOpen(banner))
+    if (banner && root && seenOn(view, banner) && root->promo()->closeCurtainIfOpen(banner))
         return true;
     if (!view)
         return true;

@@ -636,11 +636,13 @@ TEST_F(MenuWithPromo, TheBackKeyTakesTheFirstRuleThatApplies)
         bool curtainOpen;
         const char* closed; // the popup hidden, "curtain", "interstitial" or "exit" (the confirmation shown)
         bool tap;
+        bool curtainOnTop = false; // the popups fill a place below the curtain, left by one that closed
     };
     const Case cases[] = {
         {"cartoon popup before popup", {"popup", "cartoon_popup", "restorePopup"}, true, "cartoon_popup", true},
         {"popup before the curtain", {"popup", "restorePopup"}, true, "popup", true},
-        {"curtain before the interstitial", {"interstitial", "restorePopup"}, true, "curtain", false},
+        {"curtain over the interstitial first", {"interstitial", "restorePopup"}, true, "curtain", false, true},
+        {"interstitial over the curtain first", {"interstitial", "restorePopup"}, true, "interstitial", false},
         {"interstitial before the restore popups", {"restoreStatusPopup", "interstitial"}, false, "interstitial",
          false},
         {"restore popup, no tap", {"restorePopup", "exit_confirm_popup"}, false, "restorePopup", false},
@@ -652,6 +654,10 @@ TEST_F(MenuWithPromo, TheBackKeyTakesTheFirstRuleThatApplies)
         SCOPED_TRACE(c.what);
         fresh();
         View* title = m->menu->getView(0);
+        BaseElement* curtain = promo->curtain;
+        curtain->retain();
+        if (c.curtainOnTop)
+            title->removeChild(curtain);
         std::vector<std::pair<std::string, CountingPopup*>> shown;
         for (const char* name : c.popups) {
             if (std::string(name) == "interstitial") {
@@ -662,6 +668,9 @@ TEST_F(MenuWithPromo, TheBackKeyTakesTheFirstRuleThatApplies)
                 shown.emplace_back(name, popupIn(title, name));
             }
         }
+        if (c.curtainOnTop)
+            title->addChild(curtain);
+        curtain->release();
         promo->curtainOpen = c.curtainOpen;
         sounds->calls.clear();
 
