@@ -234,6 +234,9 @@ bool packOpen(int pack)
 {
     MainPreferences* preferences = MainPreferences::shared();
     const int status = preferences ? preferences->getPackStatus(pack) : PACK_LOCKED;
+    // The walk runs on the player's own thread, whose pool no frame drains: the keys the read
+    // made go now.
+    YAutoReleasePool::instance()->performAutorelease();
     return status == PACK_OPEN || status == PACK_UNREVEALED;
 }
 
