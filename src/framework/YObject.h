@@ -13,13 +13,8 @@
 class YObject {
 public:
     // Every framework object starts zero-filled, so plain fields need no clearing in init.
-    static void* operator new(std::size_t size)
-    {
-        void* p = ::operator new[](size);
-        std::memset(p, 0, size);
-        return p;
-    }
-    static void operator delete(void* p) { ::operator delete[](p); }
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p);
 
     YObject() : retainCount(1) {}
     YObject(const YObject&) = delete;
