@@ -84,10 +84,8 @@ function(wumpet_test name)
   endif()
   # The precompiled header's load is a large part of a test file's compile: once per batch.
   wumpet_unity(${name})
-  if(NOT WUMPET_SANITIZE)
-    # The code under test is optimised in its libraries; the tests themselves need not be.
-    target_compile_options(${name} PRIVATE -O0)
-  endif()
+  # The code under test is optimised in its libraries; the tests themselves need not be.
+  target_compile_options(${name} PRIVATE -O0)
   math(EXPR last "${WUMPET_TEST_SHARDS} - 1")
   foreach(shard RANGE ${last})
     add_test(NAME ${name}/${shard} COMMAND ${name} --gtest_brief=1 --gtest_shuffle)
