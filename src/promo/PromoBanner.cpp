@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+#include <thread>
 #include <vector>
 
 #include "framework/ResourceLookup.h"
@@ -10,6 +11,7 @@
 #include "framework/YString.h"
 #include "framework/native/ApplicationFunctionality.h"
 #include "framework/native/FileManager.h"
+#include "framework/native/Threads.h"
 #include "framework/YBuildConfig.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
@@ -114,6 +116,27 @@ struct PromoBanner::SkipJob {
     Texture2D* picture = nullptr; // made by the worker, owned by whoever adopts it
     std::atomic<bool> done{false};
 };
+
+void* PromoBanner::runSkipJob(void* arg)
+{
+    YNative::Threads::YThread guard;
+    std::unique_ptr<std::shared_ptr<SkipJob>> held(static_cast<std::shared_ptr<SkipJob>*>(arg));
+    SkipJob& next = **held;
+    if (next.valid) {
+        std::vector<unsigned char> bytes;
+        if (YNative::FileManager::readWholeFile(next.path, bytes) && !bytes.empty()) {
+            // Nothing here is autoreleased: the frame's pool is not this thread's.
+            YString* path = YString::alloc()->initWithUtf8(next.path.data(), static_cast<int>(next.path.size()));
+            FileTexture2D* texture = FileTexture2D::alloc();
+            texture->initWithBytesAndPath(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size()),
+                                          path, false);
+            path->release();
+            next.picture = texture;
+        }
+    }
+    next.done.store(true, std::memory_order_release);
+    return nullptr;
+}
 
 bool BProcessing::processTouchDown(float x, float y, int touchIndex)
 {
@@ -519,32 +542,20 @@ void PromoBanner::startSkipTask()
         banner->retain();
     }
     job = next;
-    try {
-        worker = std::thread([next] {
-            if (next->valid) {
-                std::vector<unsigned char> bytes;
-                if (YNative::FileManager::readWholeFile(next->path, bytes) && !bytes.empty()) {
-                    // Nothing here is autoreleased: this thread has no pool of the frame's.
-                    YString* path = YString::alloc()->initWithUtf8(next->path.data(), static_cast<int>(next->path.size()));
-                    FileTexture2D* texture = FileTexture2D::alloc();
-                    texture->initWithBytesAndPath(reinterpret_cast<const char*>(bytes.data()),
-                                                  static_cast<int>(bytes.size()), path, false);
-                    path->release();
-                    next->picture = texture;
-                }
-            }
-            next->done.store(true, std::memory_order_release);
-        });
-    } catch (const std::system_error&) {
-        // No thread to be had: the picture is read here instead.
+    // A task of the program's: its end waits for the task before what the task uses goes.
+    auto* held = new std::shared_ptr<SkipJob>(next);
+    if (YNative::Threads::launchTask(&runSkipJob, held) != 0) {
+        // No thread to be had: the curtain keeps the banner it has.
+        delete held;
         next->done.store(true, std::memory_order_release);
     }
 }
 
 void PromoBanner::joinSkipTask()
 {
-    if (worker.joinable())
-        worker.join();
+    // The task's last touch of the job is its flag; the job itself is shared with the task.
+    while (job && !job->done.load(std::memory_order_acquire))
+        std::this_thread::yield();
 }
 
 void PromoBanner::update(float dt)

@@ -4,13 +4,13 @@
 // current house banner, arrows to flip through the others and a dimmer below it. The view over
 // the curtain banner system of its location, which decides the banner.
 //
-// The next banner's picture is read and decoded on a worker thread of the promo's own: the main
+// The next banner's picture is read and decoded on a worker task: the main
 // thread picks the banner and hands the task a snapshot of it, and adopts the decoded picture in
-// update. The worker is joined before the promo goes. Main thread otherwise.
+// update. The promo waits for the task before it goes, the program's end for every task. Main
+// thread otherwise.
 #include <atomic>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "graphics/ScreenSizeMgr.h"
 #include "graphics/element/BaseElement.h"
@@ -120,5 +120,5 @@ private:
 
     std::atomic<bool> skipping{false};
     std::shared_ptr<SkipJob> job;
-    std::thread worker;
+    static void* runSkipJob(void* arg);
 };

@@ -1,8 +1,8 @@
 // The back key on the main menu acts on what the player sees. A launch with a curtain banner forced
 // open, a daily gift due and a house interstitial after the menu's load: the curtain opens on the
 // title view, under the gift screen and later under the interstitial. The back key on the gift
-// screen asks whether to leave; on the title view it closes the interstitial first, and the
-// curtain, open all along, stays open for the player to see.
+// screen asks whether to leave; on the title view it closes the interstitial first, and only then
+// the curtain, which was open all along. The run ends while the curtain builds its next banner.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -114,7 +114,7 @@ TEST_F(MenuBackKeyProgram, ActsOnTheGiftScreenAndTheInterstitialOverAForcedCurta
     // The next day's gift, and the curtain forced again.
     ticket = "t3";
     const std::string out = runWith(900, at(250, "key escape") + at(300, "key escape") + pick + at(500, "down " + decline) +
-                                             at(501, "up " + decline) + at(800, "key escape"));
+                                             at(501, "up " + decline) + at(800, "key escape") + at(850, "key escape"));
     EXPECT_EQ(said(out), (std::vector<std::string>{"promo curtain open banner=7 forced=true location=mmenu",
                                                    "screen dailygift",
                                                    "popup exit_confirm_popup",
@@ -125,7 +125,9 @@ TEST_F(MenuBackKeyProgram, ActsOnTheGiftScreenAndTheInterstitialOverAForcedCurta
                                                    "promo interstitial pick banner=5 location=after_load",
                                                    "popup curtain",
                                                    "popup interstitial",
-                                                   "popup interstitial closed"}))
+                                                   "popup interstitial closed",
+                                                   "promo curtain closed",
+                                                   "popup curtain closed"}))
         << out;
 }
 
