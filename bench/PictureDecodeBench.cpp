@@ -3,7 +3,7 @@
 // encoders: a soft gradient with some grain, about what the art compresses like. Argument: the
 // picture's side; an odd side takes the padding path. BM_LoadMaskedJpegTexture loads a JPEG with
 // its alpha companion from files, its alpha a ramp: argument 1 the companion as the bundle writes
-// it, 0 as an RGB PNG of the same grey.
+// it (a grey palette), 0 as an RGB PNG of the same grey.
 #include <benchmark/benchmark.h>
 
 #include <png.h>
@@ -138,7 +138,7 @@ void BM_LoadMaskedJpegTexture(benchmark::State& state)
 
 BENCHMARK(BM_LoadPngTexture)->Arg(1024)->Arg(1023)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadJpegTexture)->Arg(1024)->Arg(1023)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadMaskedJpegTexture)->ArgName("grey")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadMaskedJpegTexture)->ArgName("palette")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -119,7 +119,8 @@ void appendToBytes(png_structp png, png_bytep data, png_size_t length)
 void noFlush(png_structp) {}
 
 // rows: width × channels bytes each.
-Bytes writePng(int w, int h, int colourType, int channels, const std::vector<uint8_t>& pixels)
+Bytes writePng(int w, int h, int colourType, int channels, const std::vector<uint8_t>& pixels,
+               const std::vector<png_color>& palette = {})
 {
     Bytes out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -136,6 +137,8 @@ Bytes writePng(int w, int h, int colourType, int channels, const std::vector<uin
     png_set_compression_level(png, 9);
     png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, colourType, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!palette.empty())
+        png_set_PLTE(png, info, palette.data(), int(palette.size()));
     png_write_info(png, info);
     for (int y = 0; y < h; ++y)
         png_write_row(png, pixels.data() + size_t(y) * size_t(w) * size_t(channels));
@@ -163,7 +166,8 @@ Bytes encodePng(const Picture& picture)
 
 Bytes encodeAlphaMask(const Picture& picture)
 {
-    // Grey, a third of RGB's bytes to inflate at every launch.
+    // One byte a pixel through a grey palette: a third of RGB's bytes to inflate at every launch.
+    // Not plain grey, which the game's PNG reader refuses.
     const int w = picture.width(), h = picture.height();
     std::vector<uint8_t> grey(size_t(w) * size_t(h));
     for (int y = 0; y < h; ++y) {
@@ -171,7 +175,10 @@ Bytes encodeAlphaMask(const Picture& picture)
         for (int x = 0; x < w; ++x)
             grey[size_t(y) * size_t(w) + size_t(x)] = uint8_t(row[x] >> 24);
     }
-    return writePng(w, h, PNG_COLOR_TYPE_GRAY, 1, grey);
+    std::vector<png_color> greys(256);
+    for (int i = 0; i < 256; ++i)
+        greys[size_t(i)] = png_color{png_byte(i), png_byte(i), png_byte(i)};
+    return writePng(w, h, PNG_COLOR_TYPE_PALETTE, 1, grey, greys);
 }
 
 Bytes encodeJpeg(const Picture& picture, int quality)

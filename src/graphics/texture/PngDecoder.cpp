@@ -14,13 +14,11 @@ namespace {
 
 const unsigned char SIGNATURE[8] = {0x89, 'P', 'N', 'G', 0x0d, 0x0a, 0x1a, 0x0a};
 
-enum ColourType { GREY = 0, RGB = 2, PALETTE = 3, GREY_ALPHA = 4, RGBA = 6 };
+enum ColourType { RGB = 2, PALETTE = 3, GREY_ALPHA = 4, RGBA = 6 };
 
 int channelsOf(int colourType)
 {
     switch (colourType) {
-    case GREY:
-        return 1;
     case RGB:
         return 3;
     case PALETTE:
@@ -209,7 +207,7 @@ bool PngDecoder::decodeRows(const unsigned char* data, size_t length, Rows& imag
         return failed("no IDAT chunk");
     int channels = channelsOf(image.colourType);
     if (channels == 0)
-        return failed("colour type not supported");
+        return failed("colour type not supported (greyscale without alpha, or unknown)");
     bool depthOk = image.colourType == PALETTE
         ? (image.depth == 1 || image.depth == 2 || image.depth == 4 || image.depth == 8)
         : image.depth == 8;
@@ -247,10 +245,6 @@ bool PngDecoder::expandRow(const Rows& image, uint32_t y, uint32_t* out)
     const unsigned char* row = image.row(y);
     // One loop per colour type: the type is the same for every pixel.
     switch (image.colourType) {
-    case GREY:
-        for (uint32_t x = 0; x < image.width; ++x)
-            *out++ = 0xff000000u | uint32_t(row[x]) * 0x010101u;
-        return true;
     case RGB: // a tRNS chunk is ignored
         for (uint32_t x = 0; x < image.width; ++x, row += 3)
             *out++ = 0xff000000u | uint32_t(row[0]) << 16 | uint32_t(row[1]) << 8 | row[2];
@@ -303,15 +297,19 @@ bool PngDecoder::MergeAlpha(const unsigned char* data, size_t length, int width,
     maskHeight = rows.height;
     if (int64_t(rows.width) != width || int64_t(rows.height) != height)
         return false;
-    // An opaque mask (grey, or RGB as older bundles hold it) gives its only or blue byte as alpha
-    // and leaves the colour alone; any other kind goes through its pixel values.
-    std::vector<uint32_t> values(rows.colourType == GREY || rows.colourType == RGB ? 0 : rows.width);
+    // An opaque mask (an 8-bit palette without tRNS, or RGB as older bundles hold it) gives its
+    // blue byte as alpha and leaves the colour alone; any other kind goes through its pixel values.
+    const bool opaquePalette = rows.colourType == PALETTE && rows.depth == 8 && rows.trnsLength == 0;
+    std::vector<uint32_t> values(opaquePalette || rows.colourType == RGB ? 0 : rows.width);
     for (uint32_t y = 0; y < rows.height; ++y) {
         unsigned char* out = rgba + size_t(y) * pitch;
         const unsigned char* row = rows.row(y);
-        if (rows.colourType == GREY) {
-            for (uint32_t x = 0; x < rows.width; ++x)
-                out[4 * x + 3] = row[x];
+        if (opaquePalette) {
+            for (uint32_t x = 0; x < rows.width; ++x) {
+                if (row[x] >= rows.paletteEntries)
+                    return failed("palette index out of range");
+                out[4 * x + 3] = rows.palette[size_t(row[x]) * 3 + 2];
+            }
             continue;
         }
         if (rows.colourType == RGB) {

@@ -1,5 +1,5 @@
 #pragma once
-// Our own minimal PNG reader for textures: 8-bit grey, RGB, RGBA and grey with alpha, and palette
+// Our own minimal PNG reader for textures: 8-bit RGB, RGBA and grey with alpha, and palette
 // images of 1, 2, 4 or 8 bits, not interlaced. Everything else is refused.
 #include <cstddef>
 #include <cstdint>

@@ -43,8 +43,6 @@ TEST(PngDecoder, DecodesEachAcceptedColourTypeAndDepth)
         {"RGBA", png({ihdr(1, 1, 8, 6), pngChunk("IDAT", idatPayload({{1, 2, 3, 4}}))}), 1, {argb(4, 1, 2, 3)}},
         {"grey with alpha", png({ihdr(1, 1, 8, 4), pngChunk("IDAT", idatPayload({{77, 100}}))}), 1,
          {argb(100, 77, 77, 77)}},
-        {"grey", png({ihdr(2, 1, 8, 0), pngChunk("IDAT", idatPayload({{9, 200}}))}), 2,
-         {argb(255, 9, 9, 9), argb(255, 200, 200, 200)}},
         {"palette 1 bit, tRNS of one zero byte",
          png({ihdr(3, 1, 1, 3), pngChunk("PLTE", {1, 2, 3, 4, 5, 6}), pngChunk("tRNS", {0}),
               pngChunk("IDAT", idatPayload({{0xA0}}))}),
@@ -123,7 +121,7 @@ TEST(PngDecoder, RefusesWhatItDoesNotAcceptAndBrokenFiles)
         const char* name;
         Bytes file;
     } cases[] = {
-        {"grey at 4 bits", png({ihdr(2, 1, 4, 0), pngChunk("IDAT", idatPayload({{0x9C}}))})},
+        {"greyscale without alpha", png({ihdr(1, 1, 8, 0), pngChunk("IDAT", idatPayload({{9}}))})},
         {"16-bit samples", png({ihdr(1, 1, 16, 6), pngChunk("IDAT", idatPayload({Bytes(8, 1)}))})},
         {"interlaced", png({ihdr(1, 1, 8, 6, 1), pngChunk("IDAT", rgbaRow)})},
         {"RGB at 4 bits", png({ihdr(2, 1, 4, 2), pngChunk("IDAT", idatPayload({{1, 2, 3}}))})},

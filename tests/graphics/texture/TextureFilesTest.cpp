@@ -226,7 +226,7 @@ TEST_F(TextureFiles, JpegTakesItsAlphaFromTheCompanionsBlueByte)
     EXPECT_EQ(expected, bytesOfTexture(t, 12));
 }
 
-TEST_F(TextureFiles, JpegMaskAsGreyRgbOrPaletteGivesTheSameTexture)
+TEST_F(TextureFiles, JpegMaskAsRgbOrGreyPaletteGivesTheSameTexture)
 {
     // 3×2: the texture is 4×2, its fourth column transparent black.
     Bytes rgb;
@@ -258,7 +258,6 @@ TEST_F(TextureFiles, JpegMaskAsGreyRgbOrPaletteGivesTheSameTexture)
         const char* name;
         Bytes mask;
     } cases[] = {
-        {"grey", png({ihdr(3, 2, 8, 0), pngChunk("IDAT", idatPayload({greyRows[0], greyRows[1]}))})},
         {"rgb", png({ihdr(3, 2, 8, 2), pngChunk("IDAT", idatPayload({rgbRows[0], rgbRows[1]}))})},
         {"palette", png({ihdr(3, 2, 8, 3), pngChunk("PLTE", greyPalette),
                          pngChunk("IDAT", idatPayload({greyRows[0], greyRows[1]}))})},
