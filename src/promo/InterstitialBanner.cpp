@@ -128,9 +128,8 @@ void InterstitialBanner::timelineFinished(Timeline* timeline)
 {
     if (timeline == getTimeline(0)) {
         setTouchMode(YTOUCH_TOUCHABLE, true);
-        platform::trace::line("popup interstitial" + taptrace::buttons(this));
-        if (delegate)
-            delegate->interstitialOpened(banner);
+        appeared = true;
+        sayWhenSeen();
     } else if (timeline == getTimeline(1)) {
         if (delegate)
             delegate->interstitialClosed(banner);
@@ -146,6 +145,35 @@ void InterstitialBanner::update(float dt)
         return;
     }
     RectangleElement::update(std::min(dt, kMaxStep));
+    sayWhenSeen();
+}
+
+void InterstitialBanner::show()
+{
+    RectangleElement::show();
+    viewHidden = false;
+}
+
+void InterstitialBanner::hide()
+{
+    RectangleElement::hide();
+    // Its view goes (the screen fades to another): its taps are said again when it comes back.
+    viewHidden = true;
+    tapsSaid = false;
+}
+
+void InterstitialBanner::sayWhenSeen()
+{
+    if (!appeared || closing || viewHidden || tapsSaid)
+        return;
+    tapsSaid = true;
+    platform::trace::line("popup interstitial" + taptrace::buttons(this));
+    // The player sees the ad now, the first time.
+    if (!reported) {
+        reported = true;
+        if (delegate)
+            delegate->interstitialOpened(banner);
+    }
 }
 
 bool InterstitialBanner::processTouchDown(float x, float y, int touchIndex)

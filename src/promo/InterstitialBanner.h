@@ -1,8 +1,9 @@
 #pragma once
 // The house interstitial on screen: the banner's picture over a white full-screen fade, an action
 // button and a close button given by the delegate. It scales in, takes touches once it has
-// appeared, keeps every touch from the screen below, and counts a tap beside both buttons as
-// the action. Main thread only.
+// appeared (said, and reported as seen, once it has appeared on the view shown), keeps every
+// touch from the screen below, and counts a tap beside both buttons as the action. Main thread
+// only.
 #include "graphics/element/RectangleElement.h"
 #include "graphics/timeline/TimelineDelegate.h"
 #include "graphics/widgets/ButtonDelegate.h"
@@ -21,6 +22,8 @@ public:
 
     void close();
     void update(float dt) override;
+    void show() override;
+    void hide() override;
     bool processTouchDown(float x, float y, int touchIndex) override;
     bool processTouchUp(float x, float y, int touchIndex) override;
     void onButtonPressed(int id) override;
@@ -36,4 +39,12 @@ public:
 
 private:
     void constructElement();
+    // Once it has appeared on the view shown: "popup interstitial ..." (again after its view was
+    // away), and its first time the delegate's interstitialOpened.
+    void sayWhenSeen();
+
+    bool appeared = false;
+    bool viewHidden = false; // its view is away: it takes no taps
+    bool tapsSaid = false;
+    bool reported = false;
 };

@@ -500,14 +500,16 @@ void PromoBanner::traceShown(bool shown)
     hidden = !shown;
     if (!platform::trace::enabled())
         return;
-    if (shown && down && !tapsTraced && container) {
+    // Under the house interstitial it is neither seen nor tapped: its taps are said once that goes.
+    const bool seen = shown && down && !taptrace::covered(this);
+    if (seen && !tapsTraced && container) {
         tapsTraced = true;
         // The toggle that raises it last, as a popup says its close button last: a script that
         // presses the buttons in their order has pressed the rest while the curtain is down.
         const std::string all = taptrace::tappableButtons(container);
         const std::string rest = taptrace::tappableButtons(container, toggleButton);
         platform::trace::line("popup curtain" + rest + (all != rest ? taptrace::buttons(toggleButton) : ""));
-    } else if ((!shown || !down) && tapsTraced) {
+    } else if (!seen && tapsTraced) {
         tapsTraced = false;
         platform::trace::line("popup curtain closed");
     }
@@ -561,6 +563,9 @@ void PromoBanner::joinSkipTask()
 void PromoBanner::update(float dt)
 {
     BaseElement::update(dt);
+    // An interstitial over it came or went.
+    if (down && platform::trace::enabled())
+        traceShown(!hidden);
     if (handle && rope && rope->parts && rope->parts->count() > 0) {
         ConstraintedPoint* last = rope->parts->lastObject();
         handle->x = tailPoint->pos.x;

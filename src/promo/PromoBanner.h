@@ -53,8 +53,8 @@ public:
     bool togglePromo();
     static bool canBeForceShownOnPauseScreen();
     bool isClosed() const { return closed; }
-    // Whatever holds the curtain came or went: "popup curtain ..." when it is down and shown,
-    // "popup curtain closed" when that was said and it no longer is.
+    // Whatever holds the curtain came or went: "popup curtain ..." when it is down, shown and not
+    // under the house interstitial, "popup curtain closed" when that was said and it no longer is.
     void traceShown(bool shown);
 
     void onButtonPressed(int id) override;

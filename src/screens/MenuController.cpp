@@ -92,17 +92,7 @@ VRLPopup* popupNamed(View* view, const char* name)
 // open there waits to be seen).
 bool seenOn(View* view, BaseElement* curtain)
 {
-    if (!view || curtain->parent != view)
-        return false;
-    bool above = false;
-    for (int i = 0; i < view->childrenCount(); ++i) {
-        BaseElement* child = view->getChild(i);
-        if (child == curtain)
-            above = true;
-        else if (above && child && child->name && child->name->asUtf8() == "interstitial")
-            return false;
-    }
-    return true;
+    return view && curtain->parent == view && !taptrace::covered(curtain);
 }
 
 // The view over which a movie's cover lies: the one the player sees.

@@ -1,14 +1,17 @@
 // The house interstitial through the program: a feed with one interstitial after the menu has
 // loaded and a lifetime cap of one. The first launch only stores the feed, the second shows the
 // banner over the menu, the third is stopped by the cap. The same between levels of a level run,
-// at the feed's interval; and the cross-promotion's window.
+// at the feed's interval; Play tapped while it appears on the menu; and the cross-promotion's
+// window.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/storage/UserDefaults.h"
 #include "support/BundleProgramTest.h"
 #include "support/FeedProgramTest.h"
 #include "support/LocalHttpServer.h"
@@ -62,6 +65,80 @@ TEST_F(InterstitialProgram, ShownInTheSecondLaunchAndCappedInTheThird)
     EXPECT_NE(second.find("ad_type=interstitial"), std::string::npos);
     EXPECT_EQ(linesStarting(run(frames), watched),
               (std::vector<std::string>{"promo interstitial none lifetime"}));
+}
+
+// Play tapped while the interstitial still appears on the title view: it finishes appearing there
+// while the screen fades to the level select, where its buttons take no taps. It is said, and its
+// show reported, only when the player comes back to the menu and sees it.
+class ImmediatePlayProgram : public InterstitialProgram {
+protected:
+    ImmediatePlayProgram() : InterstitialProgram(kEveryLaunchFeed) {}
+    static constexpr const char* kEveryLaunchFeed =
+        "<config><response>change</response><hash>int2</hash>"
+        "<banner id=\"5\" weight=\"1\" image_id=\"1\" type=\"interstitial\" location=\"after_load\">"
+        "<url>https://example.test/5</url><text><en>Play it</en></text></banner></config>";
+    void SetUp() override
+    {
+        InterstitialProgram::SetUp();
+        if (IsSkipped())
+            return;
+        data = WUMPET_BUILT_BUNDLE;
+        if (!testsupport::isBuiltBundle(data))
+            GTEST_SKIP() << "no built bundle in " << data << ": make it with `cmake --build <build> --target bundle`";
+        testsupport::localeWithoutAgeGate();
+    }
+    static std::string at(int frame, const std::string& what)
+    {
+        return std::to_string(testsupport::BUILT_STARTUP_FRAMES + frame) + " " + what + "\n";
+    }
+};
+
+TEST_F(ImmediatePlayProgram, SaidAndReportedWhenTheMenuShowsIt)
+{
+    // The first launch stores the feed and its picture; past the first level, Play opens the
+    // level select.
+    const std::string first = run(testsupport::BUILT_STARTUP_FRAMES + 30);
+    const std::string play = testsupport::tapPoint(first, "view title", 0);
+    ASSERT_NE("", play) << first;
+    platform::storage::UserDefaults defaults(profile.file("userdefaults.txt"));
+    defaults.setInteger("PREFS_STATUS__0_0", 2);
+    defaults.setInteger("PREFS_STATUS__0_1", 1);
+    ASSERT_TRUE(defaults.synchronize());
+
+    // Play comes a third of a second after the menu, while the interstitial scales in.
+    const std::string tapPlay = at(20, "down " + play) + at(21, "up " + play);
+    struct Case {
+        const char* what;
+        std::string touches;
+        std::vector<std::string> said;
+    };
+    const std::vector<std::string> left = {"screen menu", "promo interstitial pick",
+                                           "screen levelselect"};
+    std::vector<std::string> back = left;
+    back.insert(back.end(), {"screen menu", "popup interstitial 1 0", "event ADS_AD_SHOWN", "view title 0 1 3"});
+    const Case cases[] = {
+        {"the level select stays", tapPlay, left},
+        {"the back key returns to the menu", tapPlay + at(200, "key escape"), back},
+    };
+    for (const Case& c : cases) {
+        testsupport::writeFile(scratch.file("touches.txt"), c.touches);
+        const std::string out = run(testsupport::BUILT_STARTUP_FRAMES + 300,
+                                    {"--no-draw", "--touches", scratch.file("touches.txt")});
+        // Each line's head, the ids of its tap points without their places.
+        std::vector<std::string> heads;
+        for (const std::string& line : linesStarting(out, {"screen menu", "screen levelselect", "promo interstitial",
+                                                            "popup interstitial", "event ADS_AD_SHOWN", "view title"})) {
+            std::istringstream words(line);
+            std::string head;
+            for (std::string word; words >> word && word.find('=') == std::string::npos;)
+                head += (head.empty() ? "" : " ") + word.substr(0, word.find('@'));
+            heads.push_back(head);
+        }
+        std::vector<std::string> expected = c.said;
+        // The title's buttons are said once it takes taps, after the interstitial's pick.
+        expected.insert(expected.begin() + 2, "view title 0 1 3");
+        EXPECT_EQ(heads, expected) << c.what << "\n" << out;
+    }
 }
 
 // Between levels: every end of a level (a loss restarting it counts too) raises the count, and the

@@ -2,7 +2,8 @@
 // open, a daily gift due and a house interstitial after the menu's load: the curtain opens on the
 // title view, under the gift screen and later under the interstitial. The back key on the gift
 // screen asks whether to leave; on the title view it closes the interstitial first, and only then
-// the curtain, which was open all along. The run ends while the curtain builds its next banner.
+// the curtain, which was open all along and says its buttons only once the interstitial has gone.
+// The run ends while the curtain builds its next banner.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -123,9 +124,9 @@ TEST_F(MenuBackKeyProgram, ActsOnTheGiftScreenAndTheInterstitialOverAForcedCurta
                                                    "popup DailyRespinPopup closed",
                                                    "screen menu",
                                                    "promo interstitial pick banner=5 location=after_load",
-                                                   "popup curtain",
                                                    "popup interstitial",
                                                    "popup interstitial closed",
+                                                   "popup curtain",
                                                    "promo curtain closed",
                                                    "popup curtain closed"}))
         << out;

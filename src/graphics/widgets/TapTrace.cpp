@@ -92,6 +92,25 @@ std::string popupName(VRLPopup* popup)
     return name;
 }
 
+bool covered(BaseElement* element)
+{
+    BaseElement* branch = element;
+    while (branch && branch->parent && branch->parent->parent)
+        branch = branch->parent;
+    BaseElement* view = branch ? branch->parent : nullptr;
+    if (!view)
+        return false;
+    bool above = false;
+    for (int i = 0; i < view->childrenCount(); ++i) {
+        BaseElement* child = view->getChild(i);
+        if (child == branch)
+            above = true;
+        else if (above && child && child->name && child->name->asUtf8() == "interstitial")
+            return true;
+    }
+    return false;
+}
+
 void popupShown(VRLPopup* popup)
 {
     if (!platform::trace::enabled())

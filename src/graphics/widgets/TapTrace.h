@@ -21,6 +21,10 @@ std::string tappableButtons(BaseElement* root, BaseElement* skip = nullptr);
 // The popup's element name; for none or the generic "popup", its class name with a lower-case
 // first letter ("freeSuperpowersPopup").
 std::string popupName(VRLPopup* popup);
+// Whether the house interstitial (an element named "interstitial", which covers the whole screen
+// and keeps every touch) lies above the element's branch on its view: the player neither sees
+// nor taps what it covers.
+bool covered(BaseElement* element);
 void popupShown(VRLPopup* popup);
 void popupClosed(VRLPopup* popup);
 
