@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/storage/UserDefaults.h"
 #include "support/BundleProgramTest.h"
 #include "support/FeedProgramTest.h"
 #include "support/LocalHttpServer.h"
@@ -141,10 +140,8 @@ protected:
         FeedProgramTest::SetUp();
         if (IsSkipped())
             return;
-        data = WUMPET_BUILT_BUNDLE;
-        if (!testsupport::isBuiltBundle(data))
-            GTEST_SKIP() << "no built bundle in " << data << ": make it with `cmake --build <build> --target bundle`";
-        testsupport::localeWithoutAgeGate();
+        if (!overBuiltBundle(WUMPET_BUILT_BUNDLE))
+            GTEST_SKIP() << "no built bundle in " WUMPET_BUILT_BUNDLE ": make it with `cmake --build <build> --target bundle`";
         png = picture(200, 200, 170);
         auto banner = [](int id, int weight, int image, const char* name) {
             return "<banner id=\"" + std::to_string(id) + "\" weight=\"" + std::to_string(weight) + "\" image_id=\"" +
@@ -167,10 +164,6 @@ protected:
         }
         return run(testsupport::BUILT_STARTUP_FRAMES + frames, more);
     }
-    static std::string at(int frame, const std::string& what)
-    {
-        return std::to_string(testsupport::BUILT_STARTUP_FRAMES + frame) + " " + what + "\n";
-    }
 
     std::string png;
 };
@@ -182,11 +175,8 @@ TEST_F(MoreGamesPageProgram, LeftOnTheFirstPackReachesTheMoreGamesPageOnlyWithTh
     const std::string title = runFromMenu(30);
     const std::string play = testsupport::tapPoint(title, "view title", 0);
     ASSERT_NE("", play) << title;
-    platform::storage::UserDefaults defaults(profile.file("userdefaults.txt"));
-    defaults.setInteger("PREFS_STATUS__0_0", 2);
-    defaults.setInteger("PREFS_STATUS__0_1", 1);
-    ASSERT_TRUE(defaults.synchronize());
-    const std::string touches = at(20, "down " + play) + at(21, "up " + play) + at(120, "key left");
+    ASSERT_TRUE(pastTheFirstLevel());
+    const std::string touches = atMenu(20, "down " + play) + atMenu(21, "up " + play) + atMenu(120, "key left");
 
     // Without a feed page 0 has nothing to show: the row stays on pack 1.
     const std::string offline = runFromMenu(250, touches);

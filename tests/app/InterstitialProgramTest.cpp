@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/storage/UserDefaults.h"
 #include "support/BundleProgramTest.h"
 #include "support/FeedProgramTest.h"
 #include "support/LocalHttpServer.h"
@@ -82,14 +81,8 @@ protected:
         InterstitialProgram::SetUp();
         if (IsSkipped())
             return;
-        data = WUMPET_BUILT_BUNDLE;
-        if (!testsupport::isBuiltBundle(data))
-            GTEST_SKIP() << "no built bundle in " << data << ": make it with `cmake --build <build> --target bundle`";
-        testsupport::localeWithoutAgeGate();
-    }
-    static std::string at(int frame, const std::string& what)
-    {
-        return std::to_string(testsupport::BUILT_STARTUP_FRAMES + frame) + " " + what + "\n";
+        if (!overBuiltBundle(WUMPET_BUILT_BUNDLE))
+            GTEST_SKIP() << "no built bundle in " WUMPET_BUILT_BUNDLE ": make it with `cmake --build <build> --target bundle`";
     }
 };
 
@@ -100,13 +93,10 @@ TEST_F(ImmediatePlayProgram, SaidAndReportedWhenTheMenuShowsIt)
     const std::string first = run(testsupport::BUILT_STARTUP_FRAMES + 30);
     const std::string play = testsupport::tapPoint(first, "view title", 0);
     ASSERT_NE("", play) << first;
-    platform::storage::UserDefaults defaults(profile.file("userdefaults.txt"));
-    defaults.setInteger("PREFS_STATUS__0_0", 2);
-    defaults.setInteger("PREFS_STATUS__0_1", 1);
-    ASSERT_TRUE(defaults.synchronize());
+    ASSERT_TRUE(pastTheFirstLevel());
 
     // Play comes a third of a second after the menu, while the interstitial scales in.
-    const std::string tapPlay = at(20, "down " + play) + at(21, "up " + play);
+    const std::string tapPlay = atMenu(20, "down " + play) + atMenu(21, "up " + play);
     struct Case {
         const char* what;
         std::string touches;
@@ -118,7 +108,7 @@ TEST_F(ImmediatePlayProgram, SaidAndReportedWhenTheMenuShowsIt)
     back.insert(back.end(), {"screen menu", "popup interstitial 1 0", "event ADS_AD_SHOWN", "view title 0 1 3"});
     const Case cases[] = {
         {"the level select stays", tapPlay, left},
-        {"the back key returns to the menu", tapPlay + at(200, "key escape"), back},
+        {"the back key returns to the menu", tapPlay + atMenu(200, "key escape"), back},
     };
     for (const Case& c : cases) {
         testsupport::writeFile(scratch.file("touches.txt"), c.touches);

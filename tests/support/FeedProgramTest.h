@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/gl/FrameCapture.h"
+#include "platform/storage/UserDefaults.h"
 #include "support/BundleProgramTest.h"
 #include "support/LocalHttpServer.h"
 #include "support/ProgramProcess.h"
@@ -36,6 +37,29 @@ protected:
         const std::string path = scratch.file("picture.png");
         platform::writeFramePNG(path, width, height, rgba.data());
         return readFile(path);
+    }
+    // Launches run over `built`, the bundle the build makes, in a locale without the age gate;
+    // false when it was not made (the test skips).
+    bool overBuiltBundle(const std::string& built)
+    {
+        if (!isBuiltBundle(built))
+            return false;
+        data = built;
+        localeWithoutAgeGate();
+        return true;
+    }
+    // The shared profile holds the first level won and the second open: Play opens the level select.
+    bool pastTheFirstLevel()
+    {
+        platform::storage::UserDefaults defaults(profile.file("userdefaults.txt"));
+        defaults.setInteger("PREFS_STATUS__0_0", 2);
+        defaults.setInteger("PREFS_STATUS__0_1", 1);
+        return defaults.synchronize();
+    }
+    // A touch script's line at `frame`, counted from the built bundle's menu.
+    static std::string atMenu(int frame, const std::string& what)
+    {
+        return std::to_string(BUILT_STARTUP_FRAMES + frame) + " " + what + "\n";
     }
     // A launch over the suite's bundle and the shared profile; what it said.
     std::string run(int frames, const std::vector<std::string>& more = {})
