@@ -82,13 +82,49 @@ std::unique_ptr<unsigned char[]> convert(const uint32_t* argb, int w, int h, int
     int bpp = bytesPerPixel(format);
     auto out = paddedBuffer(w, h, bpp);
     size_t stride = size_t(roundUpToEven(w)) * bpp;
-    for (int y = 0; y < h; ++y) {
-        unsigned char* row = out.get() + size_t(y) * stride;
-        const uint32_t* src = argb + size_t(y) * w;
-        for (int x = 0; x < w; ++x)
-            packPixel(premultiply(src[x]), format, row + size_t(x) * bpp);
-    }
+    for (int y = 0; y < h; ++y)
+        packRow(argb + size_t(y) * w, w, format, out.get() + size_t(y) * stride);
     return out;
+}
+
+namespace {
+
+// One loop per format: the format is the same for every pixel.
+template <int Format> void packRowAs(const uint32_t* argb, int w, unsigned char* out)
+{
+    constexpr size_t bpp = Format == PIXEL_FORMAT_RGBA8888 ? 4 : 2;
+    for (int x = 0; x < w; ++x)
+        packPixel(premultiply(argb[x]), Format, out + bpp * size_t(x));
+}
+
+} // namespace
+
+void packRow(const uint32_t* argb, int w, int format, unsigned char* out)
+{
+    switch (format) {
+    case PIXEL_FORMAT_RGBA8888:
+        return packRowAs<PIXEL_FORMAT_RGBA8888>(argb, w, out);
+    case PIXEL_FORMAT_RGB565:
+        return packRowAs<PIXEL_FORMAT_RGB565>(argb, w, out);
+    case PIXEL_FORMAT_RGBA4444:
+        return packRowAs<PIXEL_FORMAT_RGBA4444>(argb, w, out);
+    case PIXEL_FORMAT_RGBA5551:
+        return packRowAs<PIXEL_FORMAT_RGBA5551>(argb, w, out);
+    default:
+        return;
+    }
+}
+
+void premultiplyRgbaRow(const unsigned char* rgba, int w, unsigned char* out)
+{
+    for (int x = 0; x < w; ++x, rgba += 4, out += 4) {
+        const unsigned a = rgba[3];
+        // c × 255 / 255 is c: an opaque pixel needs no branch of its own.
+        out[0] = uint8_t(rgba[0] * a / 255);
+        out[1] = uint8_t(rgba[1] * a / 255);
+        out[2] = uint8_t(rgba[2] * a / 255);
+        out[3] = uint8_t(a);
+    }
 }
 
 std::unique_ptr<unsigned char[]> pad(const unsigned char* data, int w, int h, int format)

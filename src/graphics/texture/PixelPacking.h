@@ -15,6 +15,13 @@ uint32_t premultiply(uint32_t argb);
 // Writes one already premultiplied pixel in `format` (0 to 3) to `out`.
 void packPixel(uint32_t argb, int format, unsigned char* out);
 
+// A row of w straight-alpha pixel values → premultiplied pixels of `format` (0 to 3) at `out`.
+void packRow(const uint32_t* argb, int w, int format, unsigned char* out);
+
+// A row of w straight-alpha R, G, B, A bytes → premultiplied RGBA 8888 at `out`, as packRow makes it
+// from their values.
+void premultiplyRgbaRow(const unsigned char* rgba, int w, unsigned char* out);
+
 // A buffer for w×h pixels of `bpp` bytes at the padded size, rows roundUpToEven(w) × bpp bytes
 // apart, its padding transparent black and the picture's own pixels left for the caller to write.
 std::unique_ptr<unsigned char[]> paddedBuffer(int w, int h, int bpp);

@@ -3,6 +3,7 @@
 #include "platform/ByteOrder.h"
 #include "platform/system/HugePages.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -100,6 +101,12 @@ struct PngDecoder::Rows {
     const unsigned char* trns = nullptr;
     size_t trnsLength = 0;
     size_t stride = 0;
+    size_t rowBytes = 0;
+    size_t bpp = 0;
+    // The image data: the one IDAT chunk's body where it is one, else the chunks joined.
+    const unsigned char* idat = nullptr;
+    size_t idatLength = 0;
+    std::vector<unsigned char> joined;
     std::unique_ptr<unsigned char[]> bytes;
 
     const unsigned char* row(uint32_t y) const { return bytes.get() + size_t(y) * stride + 1; }
@@ -123,19 +130,19 @@ bool PngDecoder::failed(const char* why)
     return false;
 }
 
-bool PngDecoder::inflateImageData(const std::vector<unsigned char>& idat, unsigned char* out, size_t size)
+bool PngDecoder::inflateImageData(const Rows& image, unsigned char* out, size_t size)
 {
     // Whole, when the stream is exactly the image and its checksum holds, as a written file's is;
     // zlib decides the rest.
-    if (wholeinflate::inflateExactly(idat.data(), idat.size(), out, size))
+    if (wholeinflate::inflateExactly(image.idat, image.idatLength, out, size))
         return true;
     if (!streamReady_ || inflateReset(&stream_) != Z_OK)
         return false;
     // The image's size ends the data before the stream's checksum is reached, so it is never
     // checked: computing it over every byte is waste.
     inflateValidate(&stream_, 0);
-    stream_.next_in = const_cast<unsigned char*>(idat.data());
-    size_t inLeft = idat.size();
+    stream_.next_in = const_cast<unsigned char*>(image.idat);
+    size_t inLeft = image.idatLength;
     size_t produced = 0;
     // zlib counts in 32-bit units; feed it in slices.
     const size_t slice = 1u << 30;
@@ -159,14 +166,13 @@ bool PngDecoder::inflateImageData(const std::vector<unsigned char>& idat, unsign
     }
 }
 
-bool PngDecoder::decodeRows(const unsigned char* data, size_t length, Rows& image)
+bool PngDecoder::readHeader(const unsigned char* data, size_t length, Rows& image)
 {
     error_.clear();
     if (!data || length < sizeof SIGNATURE || std::memcmp(data, SIGNATURE, sizeof SIGNATURE) != 0)
         return failed("not a PNG signature");
 
     bool haveHeader = false;
-    std::vector<unsigned char> idat;
 
     size_t pos = sizeof SIGNATURE;
     while (length - pos >= 12) {
@@ -195,15 +201,20 @@ bool PngDecoder::decodeRows(const unsigned char* data, size_t length, Rows& imag
         } else if (std::memcmp(type, "tRNS", 4) == 0) {
             image.trns = body;
             image.trnsLength = chunkLength;
-        } else if (std::memcmp(type, "IDAT", 4) == 0) {
-            idat.insert(idat.end(), body, body + chunkLength);
+        } else if (std::memcmp(type, "IDAT", 4) == 0 && chunkLength > 0) {
+            if (image.idat && image.joined.empty())
+                image.joined.assign(image.idat, image.idat + image.idatLength);
+            if (image.idat)
+                image.joined.insert(image.joined.end(), body, body + chunkLength);
+            image.idat = image.joined.empty() ? body : image.joined.data();
+            image.idatLength = image.joined.empty() ? chunkLength : image.joined.size();
         }
         pos += size_t(chunkLength) + 12;
     }
 
     if (!haveHeader)
         return failed("no IHDR chunk");
-    if (idat.empty())
+    if (!image.idat)
         return failed("no IDAT chunk");
     int channels = channelsOf(image.colourType);
     if (channels == 0)
@@ -218,25 +229,48 @@ bool PngDecoder::decodeRows(const unsigned char* data, size_t length, Rows& imag
     if (image.colourType == PALETTE && image.paletteEntries == 0)
         return failed("palette image without PLTE");
 
-    const size_t bpp = size_t(channels) * image.depth / 8 > 0 ? size_t(channels) * image.depth / 8 : 1;
-    const size_t rowBytes = (size_t(image.width) * channels * image.depth + 7) / 8;
-    image.stride = rowBytes + 1;
+    image.bpp = size_t(channels) * image.depth / 8 > 0 ? size_t(channels) * image.depth / 8 : 1;
+    image.rowBytes = (size_t(image.width) * channels * image.depth + 7) / 8;
+    image.stride = image.rowBytes + 1;
+    return true;
+}
+
+bool PngDecoder::decodeRows(const unsigned char* data, size_t length, Rows& image)
+{
+    return readHeader(data, length, image) && inflateRows(image);
+}
+
+bool PngDecoder::inflateRows(Rows& image)
+{
     const size_t total = image.stride * image.height;
     // Not zero-filled: the inflater writes every byte or the image is refused.
     image.bytes.reset(new (std::nothrow) unsigned char[total]);
     if (!image.bytes)
         return failed("out of memory");
     platform::adviseHugePages(image.bytes.get(), total);
-    if (!inflateImageData(idat, image.bytes.get(), total))
-        return failed("image data does not inflate to the image size");
-    std::vector<unsigned char>().swap(idat);
-
+    if (!inflateInto(image, image.bytes.get()))
+        return false;
     for (uint32_t y = 0; y < image.height; ++y) {
-        unsigned char* row = image.bytes.get() + size_t(y) * image.stride;
-        const unsigned char* prev = y > 0 ? row - image.stride + 1 : nullptr;
-        if (!unfilterRow(row[0], row + 1, prev, rowBytes, bpp))
-            return failed("unknown row filter");
+        if (!unfilter(image, image.bytes.get(), y))
+            return false;
     }
+    return true;
+}
+
+bool PngDecoder::inflateInto(Rows& image, unsigned char* out)
+{
+    if (!inflateImageData(image, out, image.stride * image.height))
+        return failed("image data does not inflate to the image size");
+    std::vector<unsigned char>().swap(image.joined);
+    return true;
+}
+
+bool PngDecoder::unfilter(const Rows& image, unsigned char* rows, uint32_t y)
+{
+    unsigned char* row = rows + size_t(y) * image.stride;
+    const unsigned char* prev = y > 0 ? row - image.stride + 1 : nullptr;
+    if (!unfilterRow(row[0], row + 1, prev, image.rowBytes, image.bpp))
+        return failed("unknown row filter");
     return true;
 }
 
@@ -284,6 +318,76 @@ std::unique_ptr<PngImage> PngDecoder::DecodeImage(const unsigned char* data, siz
             return nullptr;
     }
     return image;
+}
+
+std::unique_ptr<unsigned char[]> PngDecoder::decodeRgbaInPlace(Rows& image)
+{
+    // The rows inflate and unfilter in the tail of the texture's own buffer, and each is then
+    // premultiplied to its place in front: one fresh buffer, not two. With the first source row
+    // `lead` bytes in (texture rows are at most three bytes longer than source rows), a texture
+    // row ends before its source row starts: the rows it overwrites are done with, the row below
+    // still unfilters against an intact one.
+    const size_t stride = size_t(roundUpToEven(int(image.width))) * 4;
+    const size_t pictureBytes = size_t(image.width) * 4;
+    const size_t lead = stride + (stride > image.stride ? (stride - image.stride) * image.height : 0);
+    const size_t inflated = image.stride * image.height;
+    const size_t paddedRows = size_t(roundUpToEven(int(image.height)));
+    const size_t total = std::max(stride * paddedRows, lead + inflated);
+    std::unique_ptr<unsigned char[]> out(new (std::nothrow) unsigned char[total]);
+    if (!out) {
+        failed("out of memory");
+        return nullptr;
+    }
+    platform::adviseHugePages(out.get(), total);
+    unsigned char* source = out.get() + lead;
+    if (!inflateInto(image, source))
+        return nullptr;
+    for (uint32_t y = 0; y < image.height; ++y) {
+        if (!unfilter(image, source, y))
+            return nullptr;
+        unsigned char* dest = out.get() + size_t(y) * stride;
+        PixelPacking::premultiplyRgbaRow(source + size_t(y) * image.stride + 1, int(image.width), dest);
+        std::memset(dest + pictureBytes, 0, stride - pictureBytes);
+    }
+    if (paddedRows > image.height)
+        std::memset(out.get() + size_t(image.height) * stride, 0, stride);
+    return out;
+}
+
+std::unique_ptr<unsigned char[]> PngDecoder::DecodePadded(const unsigned char* data, size_t length, int format,
+                                                          uint32_t& width, uint32_t& height)
+{
+    width = height = 0;
+    error_.clear();
+    if (format < PIXEL_FORMAT_RGBA8888 || format > PIXEL_FORMAT_RGBA5551)
+        return nullptr;
+    Rows rows;
+    std::unique_ptr<unsigned char[]> out;
+    // RGBA into RGBA 8888, the bundle's pictures, goes byte to byte in place; the rest through
+    // their inflated rows and one row of pixel values.
+    if (!readHeader(data, length, rows))
+        return nullptr;
+    if (rows.colourType == RGBA && format == PIXEL_FORMAT_RGBA8888) {
+        out = decodeRgbaInPlace(rows);
+        if (!out)
+            return nullptr;
+    } else {
+        if (!inflateRows(rows))
+            return nullptr;
+        const int w = int(rows.width), h = int(rows.height);
+        const int bpp = bytesPerPixel(format);
+        out = PixelPacking::paddedBuffer(w, h, bpp);
+        const size_t stride = size_t(roundUpToEven(w)) * size_t(bpp);
+        std::vector<uint32_t> values(rows.width);
+        for (uint32_t y = 0; y < rows.height; ++y) {
+            if (!expandRow(rows, y, values.data()))
+                return nullptr;
+            PixelPacking::packRow(values.data(), w, format, out.get() + size_t(y) * stride);
+        }
+    }
+    width = rows.width;
+    height = rows.height;
+    return out;
 }
 
 bool PngDecoder::MergeAlpha(const unsigned char* data, size_t length, int width, int height, unsigned char* rgba,

@@ -30,6 +30,14 @@ public:
     // error() says why. One decoder decodes one image.
     std::unique_ptr<PngImage> DecodeImage(const unsigned char* data, size_t length);
 
+    // The image in the `length` bytes at `data` as a texture of `format` (0 to 3) keeps it, the
+    // bytes PixelPacking::convert makes of DecodeImage's pixels, `width` × `height` before padding,
+    // with no full-size picture between: an RGBA image into RGBA 8888 inflates in that buffer
+    // itself. Null when DecodeImage would refuse the bytes (error() says the same), or for
+    // another format (error() empty).
+    std::unique_ptr<unsigned char[]> DecodePadded(const unsigned char* data, size_t length, int format,
+                                                  uint32_t& width, uint32_t& height);
+
     // A masked JPEG's companion in the `length` bytes at `data`, merged into the JPEG's decoded
     // width × height RGBA pixels at `rgba` (rows `pitch` bytes apart) as PixelPacking::mergeAlphaRow
     // merges it, without a picture of its own. False when it does not decode (then error() says
@@ -43,9 +51,14 @@ public:
 private:
     struct Rows;
     bool failed(const char* why);
+    bool readHeader(const unsigned char* data, size_t length, Rows& rows);
     bool decodeRows(const unsigned char* data, size_t length, Rows& rows);
+    bool inflateRows(Rows& rows);
+    bool inflateInto(Rows& rows, unsigned char* out);
+    bool unfilter(const Rows& rows, unsigned char* bytes, uint32_t y);
+    std::unique_ptr<unsigned char[]> decodeRgbaInPlace(Rows& rows);
     bool expandRow(const Rows& rows, uint32_t y, uint32_t* out);
-    bool inflateImageData(const std::vector<unsigned char>& idat, unsigned char* out, size_t size);
+    bool inflateImageData(const Rows& rows, unsigned char* out, size_t size);
 
     z_stream stream_;
     bool streamReady_ = false;

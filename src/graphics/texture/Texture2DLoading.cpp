@@ -106,14 +106,24 @@ bool Texture2D::decodeImage(const char* bytes, int length, YString* path, std::s
 bool Texture2D::loadPng(const char* data, int length, std::string& why)
 {
     PngDecoder decoder;
-    std::unique_ptr<PngImage> image =
-        decoder.DecodeImage(reinterpret_cast<const unsigned char*>(data), length > 0 ? size_t(length) : 0);
-    if (!image) {
-        why = "PNG refused: " + decoder.error();
-        return false;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data);
+    const size_t size = length > 0 ? size_t(length) : 0;
+    uint32_t w = 0, h = 0;
+    std::unique_ptr<unsigned char[]> padded = decoder.DecodePadded(bytes, size, pixelFormat, w, h);
+    if (padded) {
+        installPixels(padded.release(), int(w), int(h));
+        return true;
     }
-    imageLoaded(image->pixels.data(), int(image->width), int(image->height), true);
-    return true;
+    if (decoder.error().empty()) {
+        // A format with no conversion: the picture must still decode, and installs no pixels.
+        std::unique_ptr<PngImage> image = decoder.DecodeImage(bytes, size);
+        if (image) {
+            imageLoaded(image->pixels.data(), int(image->width), int(image->height), true);
+            return true;
+        }
+    }
+    why = "PNG refused: " + decoder.error();
+    return false;
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "graphics/Drawing.h"
 #include "graphics/texture/FileTexture2D.h"
 #include "graphics/texture/PixelPacking.h"
+#include "graphics/texture/PngDecoder.h"
 #include "graphics/texture/Texture2D.h"
 #include "platform/host/BundleDir.h"
 #include "platform/image/JpegDecoder.h"
@@ -164,6 +165,95 @@ TEST_F(TextureFiles, PngIsPremultipliedAndPackedIntoTheRequestedFormat)
     }
     Texture2D* t = load(path);
     EXPECT_EQ((Bytes{128, 64, 0, 128}), bytesOfTexture(t, 4));
+}
+
+TEST_F(TextureFiles, EveryPngKindPacksIntoEveryFormatAsItsPixelValuesDo)
+{
+    // 3×3, so both the padding column and row are written; alphas 0, partial and full.
+    const Bytes alphas = {0, 1, 64, 128, 192, 193, 254, 255, 200};
+    std::vector<Bytes> rgb(3), rgba(3), greyAlpha(3), palette8(3), palette2(3);
+    for (int y = 0; y < 3; ++y) {
+        palette2[y] = {uint8_t(0x1b ^ (y << 6))}; // indices 0, 1, 2, 3 then varied
+        for (int x = 0; x < 3; ++x) {
+            const int i = y * 3 + x;
+            const uint8_t r = uint8_t(255 - 20 * i), g = uint8_t(31 * i), b = uint8_t(77 + 19 * i), a = alphas[i];
+            rgb[y].insert(rgb[y].end(), {r, g, b});
+            rgba[y].insert(rgba[y].end(), {r, g, b, a});
+            greyAlpha[y].insert(greyAlpha[y].end(), {g, a});
+            palette8[y].push_back(uint8_t(i % 5));
+        }
+    }
+    const Bytes plte = {255, 0, 0, 10, 200, 30, 250, 250, 250, 0, 0, 0, 90, 160, 220};
+    const Bytes trns = {0, 128, 193}; // shorter than the palette: the last two are opaque
+
+    struct Kind {
+        const char* name;
+        Bytes file;
+    } kinds[] = {
+        {"rgb.png", png({ihdr(3, 3, 8, 2), pngChunk("IDAT", idatPayload(rgb))})},
+        {"rgba.png", png({ihdr(3, 3, 8, 6), pngChunk("IDAT", idatPayload(rgba))})},
+        {"grey_alpha.png", png({ihdr(3, 3, 8, 4), pngChunk("IDAT", idatPayload(greyAlpha))})},
+        {"palette8.png",
+         png({ihdr(3, 3, 8, 3), pngChunk("PLTE", plte), pngChunk("tRNS", trns), pngChunk("IDAT", idatPayload(palette8))})},
+        {"palette2.png",
+         png({ihdr(3, 3, 2, 3), pngChunk("PLTE", plte), pngChunk("tRNS", trns), pngChunk("IDAT", idatPayload(palette2))})},
+    };
+    for (const Kind& k : kinds) {
+        PngDecoder decoder;
+        std::unique_ptr<PngImage> image = decoder.DecodeImage(k.file.data(), k.file.size());
+        ASSERT_TRUE(image) << k.name << ": " << decoder.error();
+        const std::string path = put(k.name, k.file);
+        for (int format = PIXEL_FORMAT_RGBA8888; format <= PIXEL_FORMAT_RGBA5551; ++format) {
+            SCOPED_TRACE(std::string(k.name) + " format " + std::to_string(format));
+            Texture2D* t = load(path, Texture2DPixelFormat(format));
+            ASSERT_NE(nullptr, t->pixels) << said;
+            EXPECT_EQ("", said);
+            EXPECT_EQ(4, t->width);
+            EXPECT_EQ(4, t->height);
+            const size_t size = size_t(4 * 4 * bytesPerPixel(format));
+            std::unique_ptr<unsigned char[]> expected = PixelPacking::convert(image->pixels.data(), 3, 3, format);
+            EXPECT_EQ(Bytes(expected.get(), expected.get() + size), bytesOfTexture(t, size));
+        }
+        // A format with no packing still reads the picture, and keeps no pixels.
+        Texture2D* t = load(path, PIXEL_FORMAT_8BIT);
+        EXPECT_EQ(nullptr, t->pixels) << k.name;
+        EXPECT_EQ(4, t->width) << k.name;
+        EXPECT_EQ("", said) << k.name;
+    }
+
+    // A palette index past the palette refuses the picture in every format.
+    const std::string outside = put("outside.png", png({ihdr(3, 1, 8, 3), pngChunk("PLTE", {1, 2, 3}),
+                                                        pngChunk("IDAT", idatPayload({{0, 0, 4}}))}));
+    for (int format = PIXEL_FORMAT_RGBA8888; format <= PIXEL_FORMAT_8BIT; ++format)
+        expectUnloaded(load(outside, Texture2DPixelFormat(format)), "outside.png", "PNG refused: palette index");
+}
+
+TEST_F(TextureFiles, RgbaPngUnfiltersIntoItsOwnTextureBufferForEveryFilterAndSize)
+{
+    // The rows are unfiltered inside the buffer the texture keeps: every filter reads the row above,
+    // at even and odd sizes (the odd width's texture rows outgrow the file's rows).
+    for (int w : {7, 8})
+        for (int h : {5, 6})
+            for (int filter = 0; filter <= 4; ++filter) {
+                SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " filter " + std::to_string(filter));
+                Bytes file = libpngRgba(w, h, noise(size_t(w * h * 4), uint32_t(w * 10 + filter)), filter);
+                PngDecoder decoder;
+                std::unique_ptr<PngImage> image = decoder.DecodeImage(file.data(), file.size());
+                ASSERT_TRUE(image) << decoder.error();
+                Texture2D* t = load(put("noise.png", file));
+                ASSERT_NE(nullptr, t->pixels) << said;
+                const size_t size = size_t(roundUpToEven(w) * roundUpToEven(h) * 4);
+                std::unique_ptr<unsigned char[]> expected =
+                    PixelPacking::convert(image->pixels.data(), w, h, PIXEL_FORMAT_RGBA8888);
+                EXPECT_EQ(Bytes(expected.get(), expected.get() + size), bytesOfTexture(t, size));
+            }
+
+    // Its refusals are the decoder's.
+    Bytes badFilter = png({ihdr(1, 2, 8, 6), pngChunk("IDAT", zlibCompress({0, 1, 2, 3, 4, 9, 5, 6, 7, 8}))});
+    Bytes shortData = png({ihdr(2, 2, 8, 6), pngChunk("IDAT", idatPayload({{1, 2, 3, 4, 5, 6, 7, 8}}))});
+    expectUnloaded(load(put("filter.png", badFilter)), "filter.png", "PNG refused: unknown row filter");
+    expectUnloaded(load(put("short.png", shortData)), "short.png",
+                   "PNG refused: image data does not inflate to the image size");
 }
 
 TEST_F(TextureFiles, FiveByThreeImageBecomesSixByFour)
