@@ -357,7 +357,8 @@ TEST_F(LoaderThreadTest, ABatchsWorkersStartAfterTheFirstFrameOrOnceTheMainThrea
         if (mainThreadWaits) {
             // As a frame under a fixed step does: it shows nothing before the batch is whole.
             manager->waitForBatch();
-            EXPECT_TRUE(platform::decodingHeld()) << "the sound device still waits for the frame";
+            EXPECT_TRUE(platform::decodingHeld())
+                << "the batch's sounds still make their buffers at their first play";
             EXPECT_EQ(4, created.load()) << "the loader and its three workers, with no frame run";
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(30));

@@ -184,9 +184,9 @@ bool OpenALDevice::openInBackground()
             return false;
     }
     // The device's megabytes and milliseconds are of no use to a player's first frame: it opens
-    // once that frame is shown, or at its first use before then. (The shared device this is asked
-    // of lives as long as the process.)
-    if (platform::decodingHeld()) {
+    // once that frame is shown (or the main thread waits for a batch before it), or at its first
+    // use before then. (The shared device this is asked of lives as long as the process.)
+    if (platform::decodingDeferred()) {
         platform::afterFirstFrame([this] { openInBackground(); });
         return true;
     }

@@ -27,6 +27,9 @@ bool decodingHeld()
 void decodingAwaited()
 {
     g_awaited.store(true, std::memory_order_release);
+    // That frame comes only once the batch is whole: what was held for it goes on beside the wait.
+    if (decodingHeld())
+        runWorkAfterFirstFrame();
 }
 
 bool decodingDeferred()
@@ -40,7 +43,7 @@ void afterFirstFrame(std::function<void()> work)
         return;
     {
         std::lock_guard<std::mutex> hold(g_workLock);
-        if (decodingHeld()) {
+        if (decodingDeferred()) {
             g_work.push_back(std::move(work));
             return;
         }

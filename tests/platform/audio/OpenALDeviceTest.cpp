@@ -229,6 +229,21 @@ TEST(OpenALDevice, BeforeAPlayersFirstFrameTheBackgroundOpenWaitsForThatFrame)
         platform::runWorkAfterFirstFrame();
         EXPECT_FALSE(device.isOpen());
     }
+
+    // A frame that waits for a batch comes only once the batch is whole: the opening goes on beside
+    // that wait, once.
+    platform::holdDecodingUntilFirstFrame(true);
+    {
+        audio::OpenALDevice device;
+        ASSERT_TRUE(device.openInBackground());
+        platform::decodingAwaited();
+        EXPECT_FALSE(device.openInBackground()) << "the opening the wait started";
+        device.finishOpening();
+        EXPECT_TRUE(device.isOpen()) << "open before the frame";
+        platform::holdDecodingUntilFirstFrame(false);
+        platform::runWorkAfterFirstFrame();
+        EXPECT_NE(0u, device.genSource());
+    }
 }
 
 TEST(OpenALDeviceDeathTest, ABackgroundOpenWithoutAnyOutputStillSaysSo)

@@ -32,4 +32,27 @@ TEST(FirstFrame, HeldWorkRunsOnceInOrderAfterTheFrameOrNotAtAll)
     EXPECT_EQ("abc", done) << "dropped with the run";
 }
 
+TEST(FirstFrame, HeldWorkRunsOnceTheMainThreadWaitsForABatch)
+{
+    std::string done;
+    platform::holdDecodingUntilFirstFrame(true);
+    platform::afterFirstFrame([&] { done += "a"; });
+    platform::decodingAwaited();
+    EXPECT_EQ("a", done) << "the frame comes after the batch anyway";
+    EXPECT_TRUE(platform::decodingHeld()) << "held until the frame has run";
+    platform::afterFirstFrame([&] { done += "b"; });
+    EXPECT_EQ("ab", done) << "asked for during the wait: at once";
+    platform::decodingAwaited();
+    platform::holdDecodingUntilFirstFrame(false);
+    platform::runWorkAfterFirstFrame();
+    EXPECT_EQ("ab", done) << "each once";
+
+    // The next launch holds again until it is waited for.
+    platform::holdDecodingUntilFirstFrame(true);
+    platform::afterFirstFrame([&] { done += "c"; });
+    EXPECT_EQ("ab", done);
+    platform::holdDecodingUntilFirstFrame(false);
+    platform::dropWorkAfterFirstFrame();
+}
+
 } // namespace
