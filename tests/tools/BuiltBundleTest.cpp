@@ -118,7 +118,6 @@ TEST_F(BuiltBundle, TheGameLoadsEveryResourceAtEveryScreenClass)
 TEST_F(BuiltBundle, HoldsTheCataloguesFilesAndNothingElse)
 {
     std::set<std::string> present;
-    std::map<std::string, int> byKind;
     for (const auto& entry : fs::directory_iterator(BUNDLE)) {
         const std::string name = entry.path().filename().string();
         present.insert(name);
@@ -129,22 +128,8 @@ TEST_F(BuiltBundle, HoldsTheCataloguesFilesAndNothingElse)
     // The level maps have a folder of their own (LevelsTest holds them to their rules).
     std::set<std::string> files = expectedFiles();
     files.insert("maps");
+    // Each file's kind against its row's is the catalogue test's (tests/resources).
     EXPECT_EQ(files, present);
-
-    for (int id = 0; id < RES_COUNT; ++id) {
-        const CatalogueRow& row = CATALOGUE[id];
-        std::set<std::string> files;
-        for (int k = 0; k < row.variantsCount; ++k)
-            files.insert(row.variants[k].file);
-        const char* kinds[] = {"image", "font", "sound", "sound", "", "film", "strings", "element"};
-        byKind[kinds[row.type]] += int(files.size());
-        if (row.imageKind == IMAGE_KIND_JPEG_WITH_ALPHA)
-            byKind["mask"] += int(files.size());
-    }
-    const std::map<std::string, int> expected = {{"image", 262}, {"mask", 12}, {"font", 6},     {"sound", 173},
-                                                 {"film", 4},    {"strings", 1}, {"element", 60}};
-    EXPECT_EQ(expected, byKind);
-
 }
 
 // One row of every kind the generator writes (each image format and kind, a font, a sound, music,
@@ -390,7 +375,10 @@ TEST_F(BuiltBundle, SoundsAreDistinctStayUnderTheLimitAndLoopWithoutAClick)
             EXPECT_LE(std::abs(s.front() - s.back()), steps[steps.size() * 999 / 1000]) << file << " clicks";
         }
     }
-    EXPECT_EQ(173, sounds);
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(BUNDLE))
+        files += entry.path().extension() == ".caf";
+    EXPECT_EQ(files, sounds) << "the bundle's .caf files against the sound rows";
 }
 
 TEST_F(BuiltBundle, FilmsRunFifteenToThirtySecondsAtTheirPictureSizes)

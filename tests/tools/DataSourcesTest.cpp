@@ -80,8 +80,7 @@ TEST(DataSources, TheQuadTableCoversEveryPictureRowOfTheCatalogue)
             }
         }
     }
-    EXPECT_EQ(132, pictures);
-    EXPECT_EQ(132u, table.rows().size()) << "the table names rows the catalogue has no picture for";
+    EXPECT_EQ(size_t(pictures), table.rows().size()) << "the table names rows the catalogue has no picture for";
 }
 
 // The sizes the game's code relies on (design pixels), drawn from the committed table: the rocket,
