@@ -407,10 +407,24 @@ void DailyRespinPopup::onButtonPressed(int id)
         return;
     if (soundMgr)
         soundMgr->play(CLICK_SOUND_A + static_cast<int>(std::random_device{}() % 2), 0, 1.0f);
-    if (id == BUTTON_WATCH)
+    if (id == BUTTON_WATCH) {
+        videoAsked = true;
         RewardedVideoManager::instance()->showAd();
+    }
     else if (id == BUTTON_CLOSE)
         onVideoFailed();
+}
+
+bool DailyRespinPopup::backKeyPressed()
+{
+    if (showDelay > 0 || !RewardedVideoManager::instance()->hasDelegate(this))
+        return false;
+    if (!videoAsked) {
+        if (soundMgr)
+            soundMgr->play(CLICK_SOUND_A + static_cast<int>(std::random_device{}() % 2), 0, 1.0f);
+        onVideoFailed();
+    }
+    return true;
 }
 
 void DailyRespinPopup::hidePopup()

@@ -92,6 +92,9 @@ public:
     void showPopup(float delay, View* view = nullptr);
     void update(float dt) override;
     void onButtonPressed(int id) override;
+    // The back key: declines the offer the player sees, as the close button does. False when
+    // there is none to see yet (still waiting to show) or it has been answered.
+    bool backKeyPressed();
     void showPopupInView(View* view) override;
     void showPopupInCurrentView() override {}
     void hidePopup() override;
@@ -103,6 +106,7 @@ public:
     void removeDelegate(DailyRespinPopupDelegate* d);
 
     float showDelay;
+    bool videoAsked = false; // the video is on its way: it answers, not the back key
 
 private:
     void answer(bool respin);

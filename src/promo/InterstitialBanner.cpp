@@ -141,7 +141,8 @@ void InterstitialBanner::update(float dt)
 {
     if (removeAtNextUpdate) {
         removeAtNextUpdate = false;
-        promo::removePopup(this, "popup interstitial closed");
+        // Closed while it still appeared, it was never said to be seen: nor is its closing.
+        promo::removePopup(this, reported ? "popup interstitial closed" : nullptr);
         return;
     }
     RectangleElement::update(std::min(dt, kMaxStep));

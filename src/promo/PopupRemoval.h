@@ -6,11 +6,12 @@
 
 namespace promo {
 
-// Says `closedLine`, stops following the screen's size and leaves the parent. The popup stays alive
+// Says `closedLine` (none when null), stops following the screen's size and leaves the parent. The popup stays alive
 // until the pool drains: the parent's walk over its children may still hold it this frame.
 inline void removePopup(BaseElement* popup, const char* closedLine)
 {
-    platform::trace::line(closedLine);
+    if (closedLine)
+        platform::trace::line(closedLine);
     ScreenSizeMgr::detach(popup);
     if (BaseElement* parent = popup->parent) {
         popup->retain();

@@ -404,6 +404,14 @@ bool MenuController::backButtonPressed()
             play::playClick();
             return true;
         }
+        // The daily gift's offer of another pick, over the gift screen: declined, unless the exit
+        // question came while the offer waited to show and lies over it.
+        auto* offer = dynamic_cast<DailyRespinPopup*>(view->getChildWithName(ascii("DailyRespinPopup")));
+        BaseElement* question = view->getChildWithName(ascii("exit_confirm_popup"));
+        const bool underQuestion = offer && question && view->children->getObjectIndex(question) >
+                                                            view->children->getObjectIndex(offer);
+        if (offer && !underQuestion && offer->backKeyPressed())
+            return true;
     }
     MainRootController* root = dynamic_cast<MainRootController*>(parent);
     if (banner && root && seenOn(view, banner) && root->promo()->closeCurtainIfOpen(banner))

@@ -234,3 +234,18 @@ TEST_F(CrossPromoProgram, AskedInsideTheWindowOnlyOnce)
 }
 
 } // namespace
+
+// The back key while the interstitial still scales in closes it before the player has seen it:
+// neither its buttons nor its closing are said, and no show is reported.
+TEST_F(InterstitialProgram, ClosedWhileItAppearsIsNeverSaid)
+{
+    const int frames = testsupport::STARTUP_FRAMES + 120;
+    run(frames);
+    // A third of a second after the menu, while it scales in.
+    testsupport::writeFile(scratch.file("touches.txt"),
+                           std::to_string(testsupport::STARTUP_FRAMES + 20) + " key escape\n");
+    const std::string out = run(frames, {"--no-draw", "--touches", scratch.file("touches.txt")});
+    EXPECT_EQ(linesStarting(out, {"promo interstitial", "popup interstitial", "event ADS_AD_SHOWN"}),
+              (std::vector<std::string>{"promo interstitial pick banner=5 location=after_load"}))
+        << out;
+}

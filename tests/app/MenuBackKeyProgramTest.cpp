@@ -3,9 +3,11 @@
 // title view, under the gift screen and later under the interstitial. The back key on the gift
 // screen asks whether to leave; on the title view it closes the interstitial first, and only then
 // the curtain, which was open all along and says its buttons only once the interstitial has gone.
-// The run ends while the curtain builds its next banner.
+// The run ends while the curtain builds its next banner. Over the gift screen, the offer of
+// another pick is declined by the back key.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -47,6 +49,14 @@ std::vector<std::string> said(const std::string& out)
         heads.push_back(line);
     }
     return heads;
+}
+
+// From the gift screen to the title view.
+std::vector<std::string> onTheGiftScreen(const std::vector<std::string>& heads)
+{
+    const auto from = std::find(heads.begin(), heads.end(), "screen dailygift");
+    const auto to = std::find(from, heads.end(), "screen menu");
+    return std::vector<std::string>(from, to == heads.end() ? to : to + 1);
 }
 
 class MenuBackKeyProgram : public testsupport::FeedProgramTest {
@@ -133,3 +143,29 @@ TEST_F(MenuBackKeyProgram, ActsOnTheGiftScreenAndTheInterstitialOverAForcedCurta
 }
 
 } // namespace
+
+// The offer of another pick over the gift screen: the back key declines it as its close button
+// does, and the boxes are revealed before the title view comes. An exit question asked while the
+// offer still waited to show lies over it, and goes first.
+TEST_F(MenuBackKeyProgram, DeclinesTheGiftsOfferOfAnotherPick)
+{
+    run(testsupport::STARTUP_FRAMES + 30);
+    ticket = "t2";
+    const std::string first = runWith(300, "");
+    const std::string box = testsupport::tapPoint(first, "view dailygift", 0);
+    ASSERT_NE("", box) << first;
+    const std::string pick = at(350, "down " + box) + at(351, "up " + box);
+    const std::string out = runWith(900, pick + at(600, "key escape") + at(800, "key escape"));
+    EXPECT_EQ(onTheGiftScreen(said(out)), (std::vector<std::string>{"screen dailygift", "popup DailyRespinPopup",
+                                                   "popup DailyRespinPopup closed", "screen menu"}))
+        << out;
+
+    ticket = "t3";
+    // The question comes while the picked box opens.
+    const std::string asked = runWith(900, pick + at(380, "key escape") + at(600, "key escape") +
+                                               at(800, "key escape"));
+    EXPECT_EQ(onTheGiftScreen(said(asked)), (std::vector<std::string>{"screen dailygift", "popup exit_confirm_popup",
+                                                     "popup DailyRespinPopup", "popup exit_confirm_popup closed",
+                                                     "popup DailyRespinPopup closed", "screen menu"}))
+        << asked;
+}

@@ -173,12 +173,15 @@ void VRLPopup::timelineFinished(Timeline* t)
             delegate->popupClosed(this);
         delegate = nullptr;
         removeOnNextUpdate = true;
-        taptrace::popupClosed(this);
+        // A popup closed while it still scaled in was never said to be shown.
+        if (shownSaid)
+            taptrace::popupClosed(this);
         return;
     }
     // The show has ended; a hide started during it keeps the children's touches blocked.
     if (!isTimelineAtIndexPlaying(HIDE_TIMELINE)) {
         blockTouches = false;
+        shownSaid = true;
         taptrace::popupShown(this);
     }
 }

@@ -47,4 +47,5 @@ public:
     bool isModal;
     bool blockTouches;
     VRLPopupDelegate* delegate; // not retained
+    bool shownSaid = false; // its buttons were said: its closing is said too
 };
