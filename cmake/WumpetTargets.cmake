@@ -50,10 +50,11 @@ function(wumpet_library name)
   endif()
 endfunction()
 
-# wumpet_test(<name> DIR <dir> [OWN_PCH] DEPS <target>...)
-# One test program per folder of tests/. CTest runs each program whole, split into a few shards
-# that run side by side: one process per case would spend most of the run starting processes
-# (and, under the sanitizers, setting up their shadow memory and the GL driver) again and again.
+# wumpet_test(<name> DIR <dir> | FILES <file>... [OWN_PCH] DEPS <target>...)
+# One test program per folder of tests/ (FILES: those files of it alone). CTest runs each program
+# whole, split into a few shards that run side by side: one process per case would spend most of
+# the run starting processes (and, under the sanitizers, setting up their shadow memory and the GL
+# driver) again and again.
 # Each shard runs its cases in a new random order every time, so that no case leans on another;
 # the seed is printed first, for running a failure again in the same order.
 set(WUMPET_TEST_SHARDS 4 CACHE STRING "Shards each test program is split into")
@@ -61,8 +62,12 @@ set(WUMPET_TEST_ENV
   "ALSOFT_DRIVERS=null;SDL_VIDEODRIVER=offscreen;SDL_AUDIODRIVER=dummy;LP_NUM_THREADS=0;MESA_SHADER_CACHE_DISABLE=true")
 
 function(wumpet_test name)
-  cmake_parse_arguments(W "OWN_PCH" "DIR" "DEPS" ${ARGN})
-  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${W_DIR}/*.cpp)
+  cmake_parse_arguments(W "OWN_PCH" "DIR" "FILES;DEPS" ${ARGN})
+  if(W_FILES)
+    set(srcs ${W_FILES})
+  else()
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${W_DIR}/*.cpp)
+  endif()
   if(NOT srcs)
     return()
   endif()
