@@ -9,7 +9,8 @@ cd "$(dirname "$0")"
 bash scripts/install-deps.sh
 
 dir=build
-flags=()
+# CI builds the benchmarks without running them (.ci/run sets WUMPET_BENCH_LTO=OFF).
+flags=(-DWUMPET_BENCH_LTO="${WUMPET_BENCH_LTO:-ON}")
 if [ "${1:-}" = "--sanitize" ]; then
   dir=build-asan
   flags=(-DWUMPET_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DWUMPET_BENCH=OFF)
