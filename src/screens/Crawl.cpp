@@ -1,7 +1,7 @@
 // `wumpet --crawl`: every screen and popup of the game walked from a fresh save, as a curious
 // player walks them, reading only what --trace says takes taps. Breadth first: each screen's
 // buttons are tapped one after the other, each followed by the back key, and what a tap shows for
-// the first time is walked in its turn. Each screen is also tapped outside every button, each
+// the first time is walked in its turn (a popup over the same screen at once). Each screen is also tapped outside every button, each
 // button twice in a row, and the back key is pressed while the screens a button opens come in
 // and load. The walk fails on a screen that neither the back key nor a button leaves, a button
 // listed that does not answer, a frame of more than a second (of the main thread's own time), a
@@ -357,8 +357,9 @@ private:
     // New lines into `shown`; how many there were.
     size_t takeLines();
     // Frames until nothing changes; false when the screen would not settle. After a tap,
-    // `awaitAnswer`: nothing said yet is waited for longer.
-    bool settle(bool awaitAnswer = false);
+    // `awaitAnswer`: nothing said yet is waited for longer. `quietFrames`: how long nothing may
+    // change before the screen counts as settled.
+    bool settle(bool awaitAnswer = false, int quietFrames = QUIET_FRAMES);
     std::string here() { return stateKey(shown.screen, current(shown)); }
     Node& node(const std::string& key, int depth);
     // The action on the screen shown; the key it settled on. `answered`: something was said or
@@ -411,7 +412,7 @@ void Crawler::tapAt(float x, float y, int finger)
     player.finger(PointerPhase::Ended, x, y, finger);
 }
 
-bool Crawler::settle(bool awaitAnswer)
+bool Crawler::settle(bool awaitAnswer, int quietFrames)
 {
     int quiet = 0;
     bool answered = false;
@@ -446,7 +447,7 @@ bool Crawler::settle(bool awaitAnswer)
         // screen), unless it stays so.
         const Surface s = current(shown);
         const bool waiting = s.buttons.empty() && s.kind != "film" && s.kind != "alert";
-        const int enough = waiting ? 10 * QUIET_FRAMES : awaitAnswer && !answered ? ANSWER_FRAMES : QUIET_FRAMES;
+        const int enough = waiting ? 10 * QUIET_FRAMES : awaitAnswer && !answered ? ANSWER_FRAMES : quietFrames;
         if (++quiet >= enough) {
             checkFrames();
             return true;
@@ -564,6 +565,10 @@ std::string Crawler::perform(const Action& action, bool& answered)
         return here();
     }
     settle(action.kind == Action::TAP);
+    // A tap answered only in words (a gift taken) may open something once its animation ends
+    // (the offer of another pick): the screen is watched for longer before it counts as settled.
+    if (action.kind == Action::TAP && !alert && read != before && here() == from && player.run() == runBefore)
+        settle(false, ANSWER_FRAMES);
     const std::string to = here();
     if (getenv("CRAWL_DEBUG"))
         std::fprintf(stderr, "[run %d frame %d] %s: %s -> %s\n", player.run(), player.frame(), action.text().c_str(), from.c_str(), to.c_str());
@@ -674,8 +679,16 @@ void Crawler::explore(const std::string& key)
             nodes[key].leaves = true;
         if (action.kind == Action::TAP && !answered && !hold)
             fail("button " + action.id + " of " + key + " does not answer");
-        if (!nodes.count(to))
+        const bool fresh = !nodes.count(to);
+        if (fresh)
             node(to, nodes[key].depth + 1);
+        // A popup a tap opened over the same screen is walked while it is there: some come only
+        // once in a while (the daily gift's offer of another pick).
+        if (fresh && to != key && to.compare(0, to.find('/'), key, 0, key.find('/')) == 0 &&
+            nodes[to].surface.kind == "popup") {
+            explore(to);
+            return true;
+        }
         if (to != key) {
             bool backAnswered = false;
             const std::string back = perform(Action{Action::BACK, ""}, backAnswered);

@@ -8,8 +8,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <regex>
 #include <string>
@@ -62,6 +64,9 @@ protected:
     {
         const testsupport::ProgramRun r = testsupport::runCommand(binary + " " + args);
         EXPECT_EQ(0, r.exit) << r.err << "\n" << r.out;
+        // The walk's own account of every step, asked for with CRAWL_DEBUG=1.
+        if (getenv("CRAWL_DEBUG"))
+            std::fprintf(stderr, "%s", r.err.c_str());
         return r.out;
     }
     // The summary line, echoed for the log.
@@ -91,13 +96,21 @@ std::string queryValue(const std::string& target, const std::string& key)
     return found[1];
 }
 
+// The last day served: a new period each time the last one's gift has been taken, so that the
+// walk meets the gift screen and its offer of another pick again at the next launches.
+// More would put the gift screen before the launches that meet the once-in-a-lifetime interstitial.
+constexpr int kGiftDays = 4;
+
 // The remote configuration: a daily gift whose period has passed once the first launch has kept
-// its ticket, as a day later, and a gift pushed once.
+// its ticket, as a day later, again after each gift taken until the last day served; a gift
+// pushed once.
 std::string configAnswer(const LocalHttpServer::Request& request)
 {
-    const bool kept = !queryValue(request.target, "gift_time_ticket").empty();
-    return std::string("<config><gift_period time_ticket=\"") + (kept ? "day2" : "day1") + "\" periods_passed=\"" +
-           (kept ? "1" : "0") +
+    const std::string kept = queryValue(request.target, "gift_time_ticket");
+    const int day = kept.empty() ? 1 : std::min(kGiftDays, std::atoi(kept.c_str() + 3) + 1);
+    const bool passed = !kept.empty() && "day" + std::to_string(day) != kept;
+    return std::string("<config><gift_period time_ticket=\"day") + std::to_string(day) + "\" periods_passed=\"" +
+           (passed ? "1" : "0") +
            "\"/><vrl_wendrift_daily_gift><small_gift><gift type=\"superpower\" amount=\"1\"/>"
            "<gift type=\"hint\" amount=\"1\"/></small_gift><big_gift><gift type=\"superpower\" amount=\"3\"/>"
            "</big_gift></vrl_wendrift_daily_gift>"
@@ -185,6 +198,10 @@ TEST_F(PlayChecks, TheCrawlWalksEveryScreenOfAFreshGameWithServedFeeds)
           "dailygift/view:dailygift", "menu/popup:interstitial", "menu/popup:curtain", "game/popup:curtain",
           "menu/popup:cartoon_popup", "levelselect/popup:cantUnlockPopup"})
         EXPECT_NE(std::string::npos, out.find("crawl: " + std::string(screen))) << screen << "\n" << out;
+    // The gift's offer of another pick, met again at later launches until each of its buttons
+    // has been tapped.
+    EXPECT_TRUE(std::regex_search(out, std::regex("\ncrawl: dailygift/popup:DailyRespinPopup depth [0-9]+: 1 0\n")))
+        << out;
     // The row's more-games page: no left arrow and no pack card, the right arrow, back and the
     // served games, each tapped.
     EXPECT_TRUE(std::regex_search(out, std::regex("\ncrawl: levelselect/view:boxes depth [0-9]+: 4 2 m1[01] m1[01]\n")))
