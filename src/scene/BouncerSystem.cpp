@@ -9,6 +9,7 @@
 #include "game/gadgets/Bouncer.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "math/Geometry.h"
+#include "platform/Invariant.h"
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
@@ -56,9 +57,9 @@ BouncerSystem::BouncerSystem(GameScene& scene) : ElementListSystem(scene)
 
 void BouncerSystem::load(XMLNode* object)
 {
+    // The map check refuses sizes without art, so a bouncer is always made here.
     Bouncer* bouncer = segmentrules::segmentFromMap<Bouncer>(object);
-    if (!bouncer)
-        return;
+    WUMPET_INVARIANT(bouncer != nullptr);
     scene_.finishMover(bouncer->mover, object);
     bouncer->showBB = false;
     list_->addObject(bouncer);

@@ -9,6 +9,7 @@
 #include "game/Weight.h"
 #include "game/gadgets/Spike.h"
 #include "game/physics/ConstraintedPoint.h"
+#include "platform/Invariant.h"
 #include "scene/GameScene.h"
 #include "scene/SceneIds.h"
 #include "scene/SceneKit.h"
@@ -57,8 +58,7 @@ void SpikeSystem::load(XMLNode* object)
 {
     // The map check refuses sizes without art, so a spike is always made here.
     Spike* spike = segmentrules::segmentFromMap<Spike>(object);
-    if (!spike)
-        return;
+    WUMPET_INVARIANT(spike != nullptr);
     scene_.finishMover(spike->mover, object);
     list_->addObject(spike);
     calculateTopLeft(spike);
