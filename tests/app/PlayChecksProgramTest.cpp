@@ -76,6 +76,8 @@ protected:
         if (!std::regex_search(out, found, std::regex("(^|\n)(" + start + "[^\n]*)")))
             return "";
         std::printf("%s\n", std::string(found[2]).c_str());
+        // Out before the next test's program starts: a child would write the buffer again.
+        std::fflush(stdout);
         return found[2];
     }
 
