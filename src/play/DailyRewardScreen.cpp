@@ -401,12 +401,17 @@ void DailyRespinPopup::update(float dt)
     }
 }
 
+void DailyRespinPopup::playOfferClick()
+{
+    if (soundMgr)
+        soundMgr->play(CLICK_SOUND_A + static_cast<int>(std::random_device{}() % 2), 0, 1.0f);
+}
+
 void DailyRespinPopup::onButtonPressed(int id)
 {
     if (isTimelineAtIndexPlaying(0) || showDelay > 0)
         return;
-    if (soundMgr)
-        soundMgr->play(CLICK_SOUND_A + static_cast<int>(std::random_device{}() % 2), 0, 1.0f);
+    playOfferClick();
     if (id == BUTTON_WATCH) {
         videoAsked = true;
         RewardedVideoManager::instance()->showAd();
@@ -420,8 +425,7 @@ bool DailyRespinPopup::backKeyPressed()
     if (showDelay > 0 || !RewardedVideoManager::instance()->hasDelegate(this))
         return false;
     if (!videoAsked) {
-        if (soundMgr)
-            soundMgr->play(CLICK_SOUND_A + static_cast<int>(std::random_device{}() % 2), 0, 1.0f);
+        playOfferClick();
         onVideoFailed();
     }
     return true;

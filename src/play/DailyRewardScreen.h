@@ -109,6 +109,7 @@ public:
     bool videoAsked = false; // the video is on its way: it answers, not the back key
 
 private:
+    void playOfferClick();
     void answer(bool respin);
     std::vector<std::pair<const char*, DailyRespinPopupDelegate*>> delegates;
 };
