@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "framework/media/SoundMgr.h"
+#include "framework/media/SoundMgrImpl.h"
 #include "platform/audio/AudioDevice.h"
 
 namespace forkedjobs {
@@ -89,6 +91,10 @@ std::vector<std::unique_ptr<std::string>> run(size_t count, int jobs,
             close(fds[0]);
             for (const Copy& c : copies)
                 close(c.fd);
+            // The device's mixing thread stayed behind in this process and may have held its
+            // lock at the fork: a sound played here would wait on it for ever.
+            if (soundMgr && soundMgr->getImpl())
+                soundMgr->getImpl()->goSilent();
             for (size_t i = size_t(job); i < count; i += size_t(jobs)) {
                 const std::string report = work(i, job);
                 if (!writeAll(fds[1], std::to_string(i) + " " + std::to_string(report.size()) + "\n" + report))

@@ -350,14 +350,13 @@ TEST_F(LevelChecks, TheContactSheetNamesALevelThatUsesAnotherPacksGadget)
     EXPECT_EQ(std::string::npos, r.err.find("could not be drawn")) << r.err;
 }
 
-// The same seed finds the same feed; --solution records that feed through the game screen, and
-// the recording replays to the same three stars.
+// The same seed finds the same feed in one process and in two; --solution records that feed
+// through the game screen, and the recording replays to the same three stars.
 TEST_F(LevelChecks, TheSolverAnswersAlikeForASeedAndRecordsItsFeed)
 {
     testsupport::TempDir out;
     std::string feeds[2];
-    // One process both times: forked workers (--jobs 2 and up) can still hang now and then.
-    const int jobs[2] = {1, 1};
+    const int jobs[2] = {1, 2};
     for (int k = 0; k < 2; k++) {
         const std::string feed = out.file("feed" + std::to_string(k) + ".txt");
         const ProgramRun r = testsupport::runCommand(

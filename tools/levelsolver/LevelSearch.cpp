@@ -1,12 +1,12 @@
 #include "LevelSearch.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -20,8 +20,6 @@
 
 #include "framework/YAutoReleasePool.h"
 #include "framework/YString.h"
-#include "framework/media/SoundMgr.h"
-#include "framework/media/SoundMgrImpl.h"
 #include "game/elements/Candy.h"
 #include "game/gadgets/Clock.h"
 #include "game/gadgets/Fan.h"
@@ -42,6 +40,7 @@
 #include "play/HintsText.h"
 #include "scene/GameScreenDelegate.h"
 #include "game/DelayedDispatcher.h"
+#include "screens/ForkedJobs.h"
 #include "screens/MainAppDelegate.h"
 #include "screens/MainRootController.h"
 #include "scene/PumpSystem.h"
@@ -477,51 +476,26 @@ struct Search {
     // (each plays every jobs-th feed). An entry stays empty when its copy ran out of time or died.
     std::vector<std::optional<Outcome>> playAll(const std::vector<std::vector<Action>>& kids)
     {
-        struct Record {
-            int index;
-            Outcome outcome;
-        };
         std::vector<std::optional<Outcome>> out(kids.size());
-        std::vector<std::pair<pid_t, int>> workers;
-        std::fflush(nullptr);
-        for (int w = 0; w < options.jobs && size_t(w) < kids.size(); w++) {
-            int pipeEnds[2];
-            if (pipe(pipeEnds) != 0)
-                break;
-            const pid_t pid = fork();
-            if (pid < 0) {
-                close(pipeEnds[0]);
-                close(pipeEnds[1]);
-                break;
+        const auto reports = forkedjobs::run(
+            kids.size(), options.jobs,
+            [&](size_t k, int) {
+                if (!timeLeft())
+                    return std::string();
+                const Outcome o = level->play(flatten(kids[k]), HORIZON);
+                return std::string(reinterpret_cast<const char*>(&o), sizeof o);
+            },
+            [](size_t, const std::string&) {});
+        bool any = false;
+        for (size_t k = 0; k < kids.size(); k++)
+            if (reports[k] && reports[k]->size() == sizeof(Outcome)) {
+                Outcome o;
+                std::memcpy(&o, reports[k]->data(), sizeof o);
+                out[k] = o;
+                any = true;
             }
-            if (pid == 0) {
-                close(pipeEnds[0]);
-                if (auto* sound = dynamic_cast<SoundMgrImpl*>(soundMgr))
-                    sound->goSilent();
-                for (size_t k = size_t(w); k < kids.size(); k += size_t(options.jobs)) {
-                    if (!timeLeft())
-                        break;
-                    Record r{int(k), level->play(flatten(kids[k]), HORIZON)};
-                    if (write(pipeEnds[1], &r, sizeof r) != ssize_t(sizeof r))
-                        break;
-                }
-                // The copy leaves no trace: no destructor of the program runs in it.
-                _exit(0);
-            }
-            close(pipeEnds[1]);
-            workers.emplace_back(pid, pipeEnds[0]);
-        }
-        for (const auto& [pid, from] : workers) {
-            Record r;
-            while (read(from, &r, sizeof r) == ssize_t(sizeof r))
-                if (r.index >= 0 && size_t(r.index) < out.size())
-                    out[size_t(r.index)] = r.outcome;
-            close(from);
-            int status = 0;
-            waitpid(pid, &status, 0);
-        }
         // No copy could be made: this process plays them.
-        if (workers.empty())
+        if (!any)
             for (size_t k = 0; k < kids.size() && timeLeft(); k++)
                 out[k] = level->play(flatten(kids[k]), HORIZON);
         return out;
