@@ -35,3 +35,10 @@ void AudioDevice::setShared(AudioDevice* device)
 }
 
 } // namespace audio
+
+// Lets the test runner close the sound card at its end, as the game's exit does, without
+// depending on the audio code.
+extern "C" void wumpet_close_sound_device()
+{
+    audio::AudioDevice::closeDefault();
+}

@@ -252,9 +252,13 @@ TEST(OpenALDeviceDeathTest, ABackgroundOpenWithoutAnyOutputStillSaysSo)
     EXPECT_EXIT(
         {
             setenv("ALSOFT_DRIVERS", "no-such-output", 1);
-            audio::OpenALDevice device;
-            bool ok = device.openInBackground();
-            ok = ok && device.genSource() == 0 && !device.isOpen() && !device.open();
+            bool ok = false;
+            {
+                // Gone before the exit, which runs no destructor: its opening thread is joined.
+                audio::OpenALDevice device;
+                ok = device.openInBackground();
+                ok = ok && device.genSource() == 0 && !device.isOpen() && !device.open();
+            }
             std::exit(ok ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "no sound device; playing silently");
