@@ -1,11 +1,17 @@
 // `wumpet --crawl`: every screen and popup of the game walked from a fresh save, as a curious
 // player walks them, reading only what --trace says takes taps. Breadth first: each screen's
 // buttons are tapped one after the other, each followed by the back key, and what a tap shows for
-// the first time is walked in its turn (a popup over the same screen at once). Each screen is also tapped outside every button, each
-// button twice in a row, and the back key is pressed while the screens a button opens come in
-// and load. The walk fails on a screen that neither the back key nor a button leaves, a button
-// listed that does not answer, a frame of more than a second (of the main thread's own time), a
-// level or pack the save holds and a later launch has lost, or a screen that never settles.
+// the first time is walked in its turn (a popup at once). Each screen is also tapped outside
+// every button, each button twice in a row, and the back key is pressed while the screens a
+// button opens come in and load. The walk fails on a screen that neither the back key nor a
+// button leaves, a button listed that does not answer, a frame of more than a second (of the
+// main thread's own time), a level or pack the save holds and a later launch has lost, or a
+// screen that never settles.
+//
+// A screen met for the first time where the walk expected another (one that shows by itself at
+// a launch, at its own time) is walked at once; one that comes back with a button never pressed
+// is walked again, and at the end the walk goes back for such buttons until a round presses
+// nothing new. A button counts once pressed; those never pressed are named.
 //
 // The walk finds its way with what it has seen: every tap and back key is an edge from the screen
 // it was made on to the screen it ended on. To reach a screen it follows the shortest known
@@ -49,6 +55,14 @@ constexpr int QUIET_FRAMES = 45;
 constexpr int ANSWER_FRAMES = 180;
 // A screen still changing after this many frames is stuck (a film of the game lasts less).
 constexpr int SETTLE_LIMIT = 3600;
+// Once every screen known is walked, the walk goes back to those with a button never pressed
+// (what shows at a launch comes when the save and the servers say, not at a launch known
+// beforehand; an offer comes after so many restarts), round after round, until this many rounds
+// in a row have pressed nothing new.
+constexpr int IDLE_ROUNDS = 2;
+// How often a round repeats the action that first led to such a screen, coming back each time
+// to where it was made.
+constexpr int RETRACE_TRIES = 6;
 // The longest a frame may keep the main thread, in seconds of its own time.
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizers' checks make every instruction dearer: the same frame, four times as long.
@@ -284,7 +298,7 @@ struct Node {
     std::string key;
     int depth = 0;
     Surface surface;
-    std::set<std::string> tapped;   // buttons tapped once
+    std::set<std::string> tapped;   // buttons pressed at least once
     std::set<std::string> doubled;  // tapped twice in a row
     std::set<std::string> rushed;   // tapped, then the back key while what it opens comes in
     bool outside = false;
@@ -292,6 +306,19 @@ struct Node {
     bool leaves = false; // some tap or key has led elsewhere
     bool unreachable = false;
     bool explored = false;
+    bool said = false; // its line is out
+    std::string from;  // where the action that first led here was made
+    Action by;
+
+    // Listed buttons never pressed yet.
+    std::vector<std::string> untapped() const
+    {
+        std::vector<std::string> out;
+        for (const Button& b : surface.buttons)
+            if (!tapped.count(b.id))
+                out.push_back(b.id.empty() ? "(tap point)" : b.id);
+        return out;
+    }
 };
 
 // The save's progress: each level's status and best stars.
@@ -371,6 +398,11 @@ private:
     void checkProgress(bool afterRelaunch);
     void checkFrames();
     void explore(const std::string& key);
+    // What the walk has just come to: a screen never seen is walked at once, as is one walked
+    // before that still lists a button never pressed (either may not show again). True when it was.
+    bool meet(int depth);
+    // The action that first led to `key` again, from where it was made, until it leads there.
+    bool retrace(const std::string& key);
     Button buttonOf(const std::string& id);
     Button outsidePoint();
 
@@ -383,10 +415,14 @@ private:
     std::map<std::string, Node> nodes;
     std::vector<std::string> order; // keys in the order found
     std::deque<std::string> frontier;
+    std::set<std::string> walking; // the screens being walked, outermost first
     std::map<std::pair<std::string, Action>, std::string> edges;
     int run = 0;
     Progress saved;
     std::string lastSettled;
+    // The last action made and where: what led to a screen seen for the first time.
+    std::string lastFrom;
+    Action lastAction;
 };
 
 size_t Crawler::takeLines()
@@ -500,6 +536,10 @@ Node& Crawler::node(const std::string& key, int depth)
     n.key = key;
     n.depth = depth;
     n.surface = current(shown);
+    if (lastAction.kind != Action::RELAUNCH) {
+        n.from = lastFrom;
+        n.by = lastAction;
+    }
     order.push_back(key);
     frontier.push_back(key);
     return n;
@@ -541,6 +581,8 @@ std::string Crawler::perform(const Action& action, bool& answered)
     const int runBefore = player.run();
     const size_t before = read;
     bool alert = false;
+    lastFrom = from;
+    lastAction = action;
     switch (action.kind) {
     case Action::TAP: {
         if (current(shown).kind == "alert") {
@@ -574,6 +616,43 @@ std::string Crawler::perform(const Action& action, bool& answered)
         std::fprintf(stderr, "[run %d frame %d] %s: %s -> %s\n", player.run(), player.frame(), action.text().c_str(), from.c_str(), to.c_str());
     answered = alert || read != before || to != from || links.count() != linksBefore || player.run() != runBefore;
     return to;
+}
+
+bool Crawler::meet(int depth)
+{
+    const std::string at = here();
+    if (walking.count(at))
+        return false;
+    if (!nodes.count(at)) {
+        node(at, depth);
+    } else {
+        // A film plays on by itself: it is left to end.
+        Node& n = nodes[at];
+        if ((n.said && n.untapped().empty()) || current(shown).kind == "film")
+            return false;
+        n.explored = false;
+    }
+    explore(at);
+    return true;
+}
+
+bool Crawler::retrace(const std::string& key)
+{
+    const std::string from = nodes[key].from;
+    const Action by = nodes[key].by;
+    if (getenv("CRAWL_DEBUG"))
+        std::fprintf(stderr, "[run %d frame %d] retrace %s by %s from %s\n", player.run(), player.frame(), key.c_str(), by.text().c_str(), from.c_str());
+    if (from.empty())
+        return false;
+    for (int i = 0; i < RETRACE_TRIES; i++) {
+        if (!goTo(from))
+            return false;
+        bool answered = false;
+        edges[{from, by}] = perform(by, answered);
+        if (here() == key)
+            return true;
+    }
+    return false;
 }
 
 bool Crawler::relaunch()
@@ -633,6 +712,8 @@ bool Crawler::goTo(const std::string& key)
             }
             relaunched = true;
             relaunch();
+            if (meet(0))
+                relaunched = false;
             continue;
         }
         std::vector<std::pair<Action, std::string>> path;
@@ -644,8 +725,12 @@ bool Crawler::goTo(const std::string& key)
             bool answered = false;
             const std::string to = perform(action, answered);
             edges[{from, action}] = to;
-            if (to != expected)
+            if (to != expected) {
+                // Somewhere else: a screen that shows once (an interstitial after the gifts of
+                // the launches before it) is walked while it is there.
+                meet(nodes.count(from) ? nodes[from].depth + 1 : 0);
                 break;
+            }
         }
     }
     return here() == key;
@@ -653,20 +738,32 @@ bool Crawler::goTo(const std::string& key)
 
 void Crawler::explore(const std::string& key)
 {
-    if (nodes[key].explored)
+    if (nodes[key].explored || walking.count(key))
         return;
     nodes[key].explored = true;
+    walking.insert(key);
+    struct Leave {
+        std::set<std::string>& walking;
+        const std::string& key;
+        ~Leave() { walking.erase(key); }
+    } leave{walking, key};
     if (!goTo(key)) {
-        nodes[key].unreachable = true;
+        // Walked before: what is left waits for the screen to show again.
+        if (!nodes[key].said)
+            nodes[key].unreachable = true;
         return;
     }
+    nodes[key].unreachable = false;
     const Surface surface = current(shown);
-    Node& n = nodes[key];
-    std::string list;
-    for (const Button& b : surface.buttons)
-        list += " " + (b.id.empty() ? std::string("(tap point)") : b.id);
-    say("crawl: " + key.substr(0, key.find(' ')) + (n.surface.attrs.empty() ? "" : " " + n.surface.attrs) +
-        " depth " + std::to_string(n.depth) + ":" + (list.empty() ? " no buttons" : list));
+    if (!nodes[key].said) {
+        Node& n = nodes[key];
+        n.said = true;
+        std::string list;
+        for (const Button& b : surface.buttons)
+            list += " " + (b.id.empty() ? std::string("(tap point)") : b.id);
+        say("crawl: " + key.substr(0, key.find(' ')) + (n.surface.attrs.empty() ? "" : " " + n.surface.attrs) +
+            " depth " + std::to_string(n.depth) + ":" + (list.empty() ? " no buttons" : list));
+    }
 
     // Each button once, then the back key.
     auto step = [&](const Action& action, bool hold) {
@@ -682,13 +779,15 @@ void Crawler::explore(const std::string& key)
         const bool fresh = !nodes.count(to);
         if (fresh)
             node(to, nodes[key].depth + 1);
-        // A popup a tap opened over the same screen is walked while it is there: some come only
-        // once in a while (the daily gift's offer of another pick).
-        if (fresh && to != key && to.compare(0, to.find('/'), key, 0, key.find('/')) == 0 &&
-            nodes[to].surface.kind == "popup") {
+        // A popup met for the first time is walked while it is there: some come only once in a
+        // while (the daily gift's offer of another pick, the menu's about a new cartoon).
+        if (fresh && to != key && nodes[to].surface.kind == "popup") {
             explore(to);
             return true;
         }
+        // One walked before that has come back with a button still untapped: its turn.
+        if (!fresh && to != key && meet(nodes[key].depth + 1))
+            return true;
         if (to != key) {
             bool backAnswered = false;
             const std::string back = perform(Action{Action::BACK, ""}, backAnswered);
@@ -698,26 +797,35 @@ void Crawler::explore(const std::string& key)
         }
         return true;
     };
+    // A button counts once it is pressed: one the walk cannot come back to press waits for a
+    // later visit, and is named at the end if none comes.
     for (const Button& b : surface.buttons) {
-        if (!nodes[key].tapped.insert(b.id).second)
+        if (nodes[key].tapped.count(b.id))
             continue;
-        buttons++;
-        step(Action{Action::TAP, b.id}, b.hold);
+        if (!step(Action{Action::TAP, b.id}, b.hold))
+            return;
+        if (nodes[key].tapped.insert(b.id).second)
+            buttons++;
     }
     if (!nodes[key].backed) {
+        if (!step(Action{Action::BACK, ""}, false))
+            return;
         nodes[key].backed = true;
-        step(Action{Action::BACK, ""}, false);
     }
     if (!nodes[key].outside) {
+        if (!step(Action{Action::OUTSIDE, ""}, false))
+            return;
         nodes[key].outside = true;
-        step(Action{Action::OUTSIDE, ""}, false);
     }
     // Bad input: each button twice in a row, and the back key while what a button opens comes in.
     for (const Button& b : surface.buttons) {
-        if (!nodes[key].doubled.insert(b.id).second || surface.kind == "alert")
+        if (nodes[key].doubled.count(b.id) || surface.kind == "alert")
             continue;
         if (!goTo(key))
-            break;
+            return;
+        nodes[key].doubled.insert(b.id);
+        lastFrom = key;
+        lastAction = Action{Action::TAP, b.id};
         const Button at = buttonOf(b.id);
         tapAt(at.x, at.y);
         player.frames(2);
@@ -730,10 +838,13 @@ void Crawler::explore(const std::string& key)
     for (const Button& b : surface.buttons) {
         auto edge = edges.find({key, Action{Action::TAP, b.id}});
         if (edge == edges.end() || edge->second.substr(0, edge->second.find('/')) == key.substr(0, key.find('/')) ||
-            !nodes[key].rushed.insert(b.id).second || surface.kind == "alert")
+            nodes[key].rushed.count(b.id) || surface.kind == "alert")
             continue;
         if (!goTo(key))
-            break;
+            return;
+        nodes[key].rushed.insert(b.id);
+        lastFrom = key;
+        lastAction = Action{Action::TAP, b.id};
         const Button at = buttonOf(b.id);
         tapAt(at.x, at.y);
         for (int wait : {2, 8, 20}) {
@@ -754,10 +865,31 @@ void Crawler::walk()
     checkProgress(true);
     edges[{"launch", Action{Action::RELAUNCH, ""}}] = here();
     node(here(), 0);
-    while (!frontier.empty()) {
-        const std::string key = frontier.front();
-        frontier.pop_front();
-        explore(key);
+    for (int idle = 0;;) {
+        while (!frontier.empty()) {
+            const std::string key = frontier.front();
+            frontier.pop_front();
+            explore(key);
+        }
+        std::vector<std::string> unfinished;
+        for (const std::string& key : order)
+            if (nodes[key].said && !nodes[key].untapped().empty())
+                unfinished.push_back(key);
+        if (idle >= IDLE_ROUNDS || unfinished.empty())
+            break;
+        const int pressed = buttons;
+        const size_t known = order.size();
+        for (const std::string& key : unfinished) {
+            if (getenv("CRAWL_DEBUG"))
+                std::fprintf(stderr, "[run %d frame %d] revisit %s\n", player.run(), player.frame(), key.c_str());
+            nodes[key].explored = false;
+            explore(key);
+            if (!nodes[key].untapped().empty() && retrace(key)) {
+                nodes[key].explored = false;
+                explore(key);
+            }
+        }
+        idle = buttons != pressed || order.size() != known ? 0 : idle + 1;
     }
     // Whatever was opened last is left as a player leaves: the window closed.
     relaunch();
@@ -768,6 +900,12 @@ void Crawler::walk()
             say("crawl: " + key + " was seen once and not reached again");
         else if (!n.leaves && n.backed)
             fail("the screen " + key + " cannot be left with the back key or a button");
+        // Said for every screen walked: the test names those that can never be pressed.
+        std::string left;
+        for (const std::string& id : n.untapped())
+            left += " " + id;
+        if (n.said && !left.empty())
+            say("crawl: never pressed on " + key.substr(0, key.find(' ')) + ":" + left);
     }
 }
 

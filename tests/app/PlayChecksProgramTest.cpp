@@ -13,7 +13,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -64,9 +66,9 @@ protected:
     {
         const testsupport::ProgramRun r = testsupport::runCommand(binary + " " + args);
         EXPECT_EQ(0, r.exit) << r.err << "\n" << r.out;
-        // The walk's own account of every step, asked for with CRAWL_DEBUG=1.
+        // The walk's own account of every step, asked for with CRAWL_DEBUG=1, and its lines.
         if (getenv("CRAWL_DEBUG"))
-            std::fprintf(stderr, "%s", r.err.c_str());
+            std::fprintf(stderr, "%s%s", r.err.c_str(), r.out.c_str());
         return r.out;
     }
     // The summary line, echoed for the log.
@@ -99,9 +101,15 @@ std::string queryValue(const std::string& target, const std::string& key)
 }
 
 // The last day served: a new period each time the last one's gift has been taken, so that the
-// walk meets the gift screen and its offer of another pick again at the next launches.
-// More would put the gift screen before the launches that meet the once-in-a-lifetime interstitial.
-constexpr int kGiftDays = 4;
+// walk meets the gift screen and its offer of another pick again at the next launches, until
+// each of their buttons has been pressed. The interstitial, once in a lifetime, comes at the
+// first launch after them whatever their number.
+constexpr int kGiftDays = 10;
+
+// The episode fetch from which a fourth cartoon is served: after the gift launches, the
+// interstitial's and the first popup about a new cartoon's (whose "watch" the walk presses), so
+// that the popup comes once more for its close button.
+constexpr int kFourthCartoonFetch = kGiftDays + 4;
 
 // The remote configuration: a daily gift whose period has passed once the first launch has kept
 // its ticket, as a day later, again after each gift taken until the last day served; a gift
@@ -136,8 +144,8 @@ const char* const kBanners =
     "<url>lk:app:123</url><text><en>Eleven</en></text></banner>"
     "<forceshow id=\"1\">7</forceshow></config>";
 
-// The episode feed: two cartoons at the first launch, a third from the next on, which the menu
-// announces.
+// The episode feed: two cartoons at the first launch, a third from the next on and a fourth
+// later, each of which the menu announces.
 std::string episodes(int count)
 {
     std::string list = "<episodes update=\"true\"><hash value=\"crawl" + std::to_string(count) + "\"/><list>";
@@ -178,7 +186,8 @@ TEST_F(PlayChecks, TheCrawlWalksEveryScreenOfAFreshGameWithServedFeeds)
     server.on("/feeder/geo", Reply{200, "de", "text/plain"});
     std::atomic<int> episodeFetches{0};
     server.on("/feeder/episodes", [&episodeFetches](const LocalHttpServer::Request&) {
-        return Reply{200, episodes(episodeFetches++ == 0 ? 2 : 3)};
+        const int fetch = ++episodeFetches;
+        return Reply{200, episodes(fetch == 1 ? 2 : fetch < kFourthCartoonFetch ? 3 : 4)};
     });
     server.on("/feeder/images-binary", Reply{200, bottle, "image/png"});
     for (const char* service : {"WUMPET_CONFIG_SERVER", "WUMPET_BANNER_SERVER", "WUMPET_EPISODES_SERVER"})
@@ -201,9 +210,22 @@ TEST_F(PlayChecks, TheCrawlWalksEveryScreenOfAFreshGameWithServedFeeds)
           "menu/popup:cartoon_popup", "levelselect/popup:cantUnlockPopup"})
         EXPECT_NE(std::string::npos, out.find("crawl: " + std::string(screen))) << screen << "\n" << out;
     // The gift's offer of another pick, met again at later launches until each of its buttons
-    // has been tapped.
+    // has been tapped; the popup about a new cartoon, shown again for the fourth, likewise.
     EXPECT_TRUE(std::regex_search(out, std::regex("\ncrawl: dailygift/popup:DailyRespinPopup depth [0-9]+: 1 0\n")))
         << out;
+    EXPECT_TRUE(std::regex_search(out, std::regex("\ncrawl: menu/popup:cartoon_popup depth [0-9]+: 6 0\n"))) << out;
+    // Every button listed on a screen walked is pressed, but for those no walk can press, each
+    // with its reason (none today).
+    const std::map<std::string, std::string> cannotBePressed = {};
+    std::istringstream lines(out);
+    for (std::string text; std::getline(lines, text);) {
+        std::smatch left;
+        if (!std::regex_match(text, left, std::regex("crawl: never pressed on ([^:]+:[^:]+): (.*)")))
+            continue;
+        std::istringstream ids(left[2].str());
+        for (std::string id; ids >> id;)
+            EXPECT_TRUE(cannotBePressed.count(left[1].str() + " " + id)) << "never pressed: " << id << " on " << left[1];
+    }
     // The row's more-games page: no left arrow and no pack card, the right arrow, back and the
     // served games, each tapped.
     EXPECT_TRUE(std::regex_search(out, std::regex("\ncrawl: levelselect/view:boxes depth [0-9]+: 4 2 m1[01] m1[01]\n")))
