@@ -9,7 +9,8 @@
 // give the yardstick's time and the game's launch as a multiple of it.
 // BM_EnterLevel: from a level's packs queued to the level's first frame drawn (glFinish), on the
 // built bundle, with the start-up, menu and common batches already in memory as the game has
-// them; level pack 0 and 11 at 640×960 and 1536×2048. Skipped while the bundle is not built.
+// them and its malloc set up as the game's main sets it; level pack 0 and 11 at 640×960 and
+// 1536×2048. Skipped while the bundle is not built.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -29,7 +30,9 @@
 #include "framework/YData.h"
 #include "framework/native/FileManager.h"
 #include "graphics/YGLBatch.h"
+#include "platform/audio/AudioDevice.h"
 #include "platform/host/BundleDir.h"
+#include "platform/system/MemorySetup.h"
 #include "resources/MainResourceMgr.h"
 #include "resources/Packs.h"
 #include "resources/YMapLoader.h"
@@ -225,4 +228,16 @@ BENCHMARK(BM_EnterLevel)->ArgNames({"pack", "width"})->ArgsProduct({{0, 11}, {64
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // As the game's own main does, before any thread.
+    platform::setUpProcessMemory();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The levels' sounds opened the sound card: closed as the game's exit closes it.
+    audio::AudioDevice::closeDefault();
+    return 0;
+}

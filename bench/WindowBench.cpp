@@ -15,7 +15,6 @@
 // the rest: launching, loading, and frames that ran late.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -45,6 +44,7 @@
 #include "platform/window/GameWindow.h"
 #include "platform/window/Pointer.h"
 #include "platform/storage/UserDefaults.h"
+#include "platform/system/MemorySetup.h"
 #include "promo/MainPromotion.h"
 #include "resources/ResourceMgr.h"
 #include "screens/MainAppDelegate.h"
@@ -344,7 +344,7 @@ bool runInChild(Way way, bool window, bool fixedDt, const std::string& profile, 
     if (child == 0) {
         close(fds[0]);
         // The game's own start (Main.cpp), in a locale without the age gate and without a sound card.
-        mallopt(M_MMAP_THRESHOLD, 1 << 20);
+        platform::setUpProcessMemory();
         installPromotion();
         setenv("LANG", "C.UTF-8", 1);
         unsetenv("LC_ALL");
