@@ -621,8 +621,36 @@ std::string Crawler::perform(const Action& action, bool& answered)
 bool Crawler::meet(int depth)
 {
     const std::string at = here();
-    if (walking.count(at))
-        return false;
+    if (walking.count(at)) {
+        // Being walked further out, where the walk waits for a way back to it: its buttons
+        // never pressed are pressed now, while it is here.
+        if (current(shown).kind == "film" || current(shown).kind == "alert")
+            return false;
+        bool pressed = false;
+        const std::vector<Button> listed = nodes[at].surface.buttons;
+        for (const Button& b : listed) {
+            const std::string& id = b.id;
+            if (nodes[at].tapped.count(id))
+                continue;
+            if (here() != at)
+                break;
+            bool answered = false;
+            const std::string to = perform(Action{Action::TAP, id}, answered);
+            edges[{at, Action{Action::TAP, id}}] = to;
+            if (nodes[at].tapped.insert(id).second)
+                buttons++;
+            pressed = true;
+            if (to != at) {
+                // What it led to, seen for the first time, may show only now.
+                if (!nodes.count(to))
+                    node(to, nodes[at].depth + 1);
+                if (!walking.count(to) && !nodes[to].explored)
+                    explore(to);
+                break;
+            }
+        }
+        return pressed;
+    }
     if (!nodes.count(at)) {
         node(at, depth);
     } else {
