@@ -37,17 +37,10 @@ bool readFile(const std::string& path, std::string& bytes, std::string& why)
     return true;
 }
 
-MapCheck::Result checkFile(const std::string& path, bool* listOfMaps)
+MapCheck::Result checkBytes(const std::string& bytes, bool* listOfMaps)
 {
     if (listOfMaps)
         *listOfMaps = false;
-    std::string bytes;
-    std::string why;
-    if (!readFile(path, bytes, why)) {
-        MapCheck::Result result;
-        result.problems.push_back(MapCheck::Problem{0, MapCheck::Severity::Error, why});
-        return result;
-    }
     // The parser's own report goes into the verdict, not to stderr.
     ProblemCollector quiet;
     XMLDocument* parsed = nullptr;
@@ -67,6 +60,20 @@ MapCheck::Result checkFile(const std::string& path, bool* listOfMaps)
                          });
     }
     return result;
+}
+
+MapCheck::Result checkFile(const std::string& path, bool* listOfMaps)
+{
+    if (listOfMaps)
+        *listOfMaps = false;
+    std::string bytes;
+    std::string why;
+    if (!readFile(path, bytes, why)) {
+        MapCheck::Result result;
+        result.problems.push_back(MapCheck::Problem{0, MapCheck::Severity::Error, why});
+        return result;
+    }
+    return checkBytes(bytes, listOfMaps);
 }
 
 int run(const std::vector<std::string>& files, std::ostream& out)

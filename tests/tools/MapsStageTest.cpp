@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,8 @@
 #include "play/HintsFile.h"
 #include "BundleWriter.h"
 #include "Maps.h"
+#include "framework/YAutoReleasePool.h"
+#include "scene/MapLint.h"
 #include "support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -94,6 +97,47 @@ TEST(MapsStage, TakesTheLayoutWarningsOfTheFlaggedListOnly)
     EXPECT_EQ("", data.load());
     data.put("layout-flagged.txt", warning + " and 768x1024\n");
     EXPECT_EQ(warning, data.load());
+}
+
+// `wumpet --check-map` and the bundle judge a map alike: an axe's hook just inside the restart
+// button's reach on the 640 x 960 screen (its right edge 18 map units from the button's middle,
+// the radius 21) is warned about by both, and one just outside it (21) by neither.
+TEST(MapsStage, TheLinterAndTheBundleAgreeOnTheRestartButtonsEdge)
+{
+    const auto map = [](const char* hookX) {
+        return std::string("<level>\n<layer>\n<map width=\"320\" height=\"480\"/>\n"
+                           "<target targetType=\"basic\" x=\"230\" y=\"430\"/>\n"
+                           "<candy candyNumber=\"first\" x=\"170\" y=\"240\"/>\n"
+                           "<axe axeNumber=\"first\" x=\"220\" y=\"110\"/>\n<grab x=\"") +
+               hookX + "\" y=\"40\" radius=\"-1\" length=\"40\" axed=\"true\" candyNumber=\"first\"/>\n"
+                       "</layer>\n</level>\n";
+    };
+    const std::string warning = "0_01.xml:7: warning: \"grab\" at 214,40 lies under the restart button at 640x960";
+    struct Case {
+        const char* hookX;
+        std::string warning; // empty: clean
+    };
+    for (const Case& c : {Case{"214", warning}, Case{"211", ""}}) {
+        MapsFolder data;
+        data.put("0_01.xml", map(c.hookX));
+        data.put("levels.txt", "1:1 teaches=axe blue=no snowflake=no tutorial=00 a\n");
+        std::ostringstream linted;
+        const int linterResult = MapLint::run({data.dir.file("maps/0_01.xml")}, linted);
+        YAutoReleasePool::instance()->performAutorelease();
+        // The linter says the warning and passes the map; the bundle refuses it.
+        EXPECT_EQ(0, linterResult) << c.hookX;
+        const std::string path = data.dir.file("maps/");
+        const std::string expected =
+            (c.warning.empty() ? "" : path + c.warning + "\n") + path + "0_01.xml: ok (5 elements)\n";
+        EXPECT_EQ(expected, linted.str()) << c.hookX;
+        EXPECT_EQ(c.warning, data.load()) << c.hookX;
+    }
+    // Flagged as it stands, the bundle takes it.
+    MapsFolder data;
+    data.put("0_01.xml", map("214"));
+    data.put("levels.txt", "1:1 teaches=axe blue=no snowflake=no tutorial=00 a\n");
+    data.put("layout-flagged.txt", warning + "\n");
+    EXPECT_EQ("", data.load());
 }
 
 TEST(MapsStage, AFaultNamesTheFileAndLine)

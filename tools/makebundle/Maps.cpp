@@ -14,7 +14,6 @@
 #include "play/HintsFile.h"
 #include "play/HintsText.h"
 #include "TextureWriters.h"
-#include "framework/ProblemReport.h"
 #include "framework/XMLDocument.h"
 #include "framework/XMLNode.h"
 #include "framework/YArray.h"
@@ -22,7 +21,7 @@
 #include "framework/YData.h"
 #include "framework/YString.h"
 #include "scene/MapCheck.h"
-#include "scene/MapLayout.h"
+#include "scene/MapLint.h"
 
 namespace fs = std::filesystem;
 
@@ -228,20 +227,11 @@ std::vector<MapFile> loadMaps(const std::string& mapsDir)
     // (but for the layout warnings of the levels still to be reworked).
     const std::set<std::string> flagged = readLayoutFlagged(mapsDir);
     for (const MapFile& f : maps) {
-        MapCheck::Result verdict;
-        std::vector<MapCheck::Problem> layout;
-        {
-            ProblemCollector quiet;
-            XMLDocument* parsed = nullptr;
-            verdict = MapCheck::checkData(YData::dataWithBytes(f.bytes.data(), int(f.bytes.size())), &parsed);
-            if (parsed)
-                layout = MapLayout::check(parsed->root);
-        }
+        // The linter's own verdict, so that the bundle and `wumpet --check-map` cannot disagree.
+        const MapCheck::Result verdict = MapLint::checkBytes(f.bytes);
         YAutoReleasePool::instance()->performAutorelease();
-        if (!verdict.problems.empty())
-            throw BundleError(MapCheck::describe(f.name, verdict.problems.front()));
-        for (const MapCheck::Problem& p : layout)
-            if (!flagged.count(MapCheck::describe(f.name, p)))
+        for (const MapCheck::Problem& p : verdict.problems)
+            if (p.severity == MapCheck::Severity::Error || !flagged.count(MapCheck::describe(f.name, p)))
                 throw BundleError(MapCheck::describe(f.name, p));
     }
 
