@@ -403,6 +403,8 @@ private:
     bool meet(int depth);
     // The action that first led to `key` again, from where it was made, until it leads there.
     bool retrace(const std::string& key);
+    // A button of `key` pressed: counted the first time.
+    void markPressed(const std::string& key, const std::string& id);
     Button buttonOf(const std::string& id);
     Button outsidePoint();
 
@@ -637,8 +639,7 @@ bool Crawler::meet(int depth)
             bool answered = false;
             const std::string to = perform(Action{Action::TAP, id}, answered);
             edges[{at, Action{Action::TAP, id}}] = to;
-            if (nodes[at].tapped.insert(id).second)
-                buttons++;
+            markPressed(at, id);
             pressed = true;
             if (to != at) {
                 // What it led to, seen for the first time, may show only now.
@@ -662,6 +663,12 @@ bool Crawler::meet(int depth)
     }
     explore(at);
     return true;
+}
+
+void Crawler::markPressed(const std::string& key, const std::string& id)
+{
+    if (nodes[key].tapped.insert(id).second)
+        buttons++;
 }
 
 bool Crawler::retrace(const std::string& key)
@@ -832,8 +839,7 @@ void Crawler::explore(const std::string& key)
             continue;
         if (!step(Action{Action::TAP, b.id}, b.hold))
             return;
-        if (nodes[key].tapped.insert(b.id).second)
-            buttons++;
+        markPressed(key, b.id);
     }
     if (!nodes[key].backed) {
         if (!step(Action{Action::BACK, ""}, false))
