@@ -90,6 +90,10 @@ constexpr int GRID = 10;
 constexpr int BEAM = 4;
 // Half a swipe's length across a rope.
 constexpr float HALF_SWIPE = 18.0f;
+// A stuck level: undecided this long after a try's last action; a touch left to the player is
+// watched this long for a change.
+constexpr int STUCK_FRAMES = 60 * 60;
+constexpr int PROBE_FRAMES = 10 * 60;
 
 std::string lastError;
 
@@ -233,6 +237,15 @@ std::vector<Touch> flatten(const std::vector<Action>& actions)
         all.insert(all.end(), a.touches.begin(), a.touches.end());
     std::stable_sort(all.begin(), all.end(), [](const Touch& a, const Touch& b) { return a.frame < b.frame; });
     return all;
+}
+
+// "FRAME what" of each action, ";" between: the table's way of naming a try.
+std::string describeActions(const std::vector<Action>& actions)
+{
+    std::string out;
+    for (const Action& a : actions)
+        out += (out.empty() ? "" : ";") + std::to_string(a.frame) + " " + a.what;
+    return out;
 }
 
 Action tap(int frame, Vector at, const std::string& what)
@@ -438,6 +451,7 @@ struct Search {
     bool outOfTime = false;
     std::mt19937 random;
     std::set<std::string> kinds; // of every action offered
+    std::string stuck;           // the first try found stuck (see stuckAfter), as describeActions
 
     bool timeLeft()
     {
@@ -452,12 +466,83 @@ struct Search {
     {
         Node n;
         n.actions = std::move(actions);
+        // Whether the try ends with no cut, bubble or lasso left to the player: only such a try
+        // can have left the level stuck.
+        bool nothingLasting = false;
         // A long try (a flying creature's first flight writes its achievement a hundred times)
         // stops when the budget runs out, not after it.
-        n.outcome = level->play(flatten(n.actions), HORIZON, [this](int, GameScene*) { return timeLeft(); });
+        n.outcome = level->play(flatten(n.actions), HORIZON, [&](int frame, GameScene* scene) {
+            if (!timeLeft())
+                return false;
+            if (options.checkStuck && stuck.empty() && frame == HORIZON - 1)
+                nothingLasting = !anyLasting(choices(frame, scene));
+            return true;
+        });
         n.score = score(n.outcome, n.actions.empty() ? 0 : n.actions.back().frame);
         nodes++;
+        if (nothingLasting && !n.outcome.won && !n.outcome.lost && stuckAfter(n.actions))
+            stuck = n.actions.empty() ? std::string("no touch") : describeActions(n.actions);
         return n;
+    }
+
+    // Actions whose change is for good: a rope cut, a bubble popped, a lasso thrown.
+    static bool anyLasting(const std::vector<Action>& offered)
+    {
+        for (const Action& a : offered) {
+            const std::string kind = actionKind(a.what);
+            if (kind == "rope" || kind == "bubble" || kind == "lasso")
+                return true;
+        }
+        return false;
+    }
+
+    // Whether the try leaves the level stuck: played untouched for a minute after its last
+    // action it is neither won nor lost, nothing lasting is left to do (a candy still on a rope
+    // the player can cut is not stuck), and no touch of what is left (a pump, a switch, a fan, a
+    // clock, a moving hook), played 10 s, decides it or moves a candy from where it would be
+    // untouched: with nothing that can change it, the player can only start again. Its plays are
+    // not counted as levels played: the search and its effort stay as they were.
+    bool stuckAfter(const std::vector<Action>& actions)
+    {
+        int last = first;
+        for (const Action& a : actions)
+            last = std::max(last, a.frame + a.span);
+        const int at = last + STUCK_FRAMES;
+        std::vector<Action> left;
+        std::vector<Vector> untouched;
+        const auto candiesAt = [](GameScene* scene, std::vector<Vector>& out) {
+            for (int i = 0; i < levelCore(scene).candies->count(); i++) {
+                Candy* candy = levelCore(scene).candies->objectAtIndex(i);
+                ConstraintedPoint* p = candy ? scene->getCandyMatPoint(candy->candyIndex) : nullptr;
+                if (p)
+                    out.push_back(p->pos);
+            }
+        };
+        const Outcome later = level->play(flatten(actions), at + PROBE_FRAMES, [&](int frame, GameScene* scene) {
+            if (frame == at)
+                left = choices(frame, scene);
+            if (frame >= at && (frame - at) % 10 == 0)
+                candiesAt(scene, untouched);
+            return true;
+        });
+        if (later.won || later.lost || anyLasting(left))
+            return false;
+        for (Action& touch : left) {
+            std::vector<Action> probe = actions;
+            probe.push_back(std::move(touch));
+            std::vector<Vector> moved;
+            const Outcome o = level->play(flatten(probe), at + PROBE_FRAMES, [&](int frame, GameScene* scene) {
+                if (frame >= at && (frame - at) % 10 == 0)
+                    candiesAt(scene, moved);
+                return true;
+            });
+            if (o.won || o.lost || moved.size() != untouched.size())
+                return false;
+            for (size_t i = 0; i < moved.size(); i++)
+                if (std::hypot(moved[i].x - untouched[i].x, moved[i].y - untouched[i].y) > 2.0f)
+                    return false;
+        }
+        return true;
     }
 
     bool good(const Node& n) const { return n.outcome.won && n.outcome.stars >= options.stars; }
@@ -766,12 +851,15 @@ int onLevel(const std::string& data, const std::string& levelText, const std::st
     return 0;
 }
 
-SearchTally tally(Level& player, const SearchOptions& options, int lead, std::set<std::string>* kinds = nullptr)
+SearchTally tally(Level& player, const SearchOptions& options, int lead, std::set<std::string>* kinds = nullptr,
+                  std::string* stuck = nullptr)
 {
-    Search search{&player, options, Clock::now(), std::max(lead, 0), 0, false, std::mt19937(options.seed), {}};
+    Search search{&player, options, Clock::now(), std::max(lead, 0), 0, false, std::mt19937(options.seed), {}, {}};
     const Node best = search.run();
     if (kinds)
         *kinds = search.kinds;
+    if (stuck)
+        *stuck = search.stuck;
     SearchTally t;
     t.found = search.good(best) && lead >= 0;
     t.outOfBudget = search.outOfTime;
@@ -786,7 +874,7 @@ int solve(const std::string& data, const std::string& levelText, const std::stri
 {
     const Clock::time_point start = Clock::now();
     const int exit = onLevel(data, levelText, map, [&](Level& played, int lead) {
-        Search search{&played, options, start, std::max(lead, 0), 0, false, std::mt19937(options.seed), {}};
+        Search search{&played, options, start, std::max(lead, 0), 0, false, std::mt19937(options.seed), {}, {}};
         const Node best = search.run();
         result.nodes = search.nodes;
         result.found = search.good(best);
@@ -833,9 +921,13 @@ int measure(const std::string& data, const std::string& level, const SearchOptio
     return onLevel(data, level, "", [&](Level& player, int lead) {
         // Ten seconds untouched.
         out.idleStars = player.play({}, 600).stars;
-        // The kinds the player may act on, as the full search met them.
+        // The kinds the player may act on, as the full search met them; its tries checked for
+        // a stuck level too.
         std::set<std::string> kinds;
-        out.effort = tally(player, options, lead, &kinds);
+        SearchOptions full = options;
+        full.checkStuck = true;
+        out.effort = tally(player, full, lead, &kinds, &out.stuck);
+        out.stuckMeasured = true;
         SearchOptions one = options;
         one.maxActions = 1;
         out.oneAction = tally(player, one, lead);

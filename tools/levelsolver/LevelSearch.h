@@ -23,6 +23,9 @@ struct SearchOptions {
     int maxActions = 6;
     // A kind of action never tried (see actionKind), or empty.
     std::string forbidden;
+    // Each try that ends undecided is also checked for a stuck level (see stuckText); a search
+    // of one process only.
+    bool checkStuck = false;
 };
 
 // The kind of an action of a feed's comments ("cut rope 2" → "rope", "pump 0" → "pump"): rope,
@@ -41,6 +44,13 @@ struct LevelMeasure {
     SearchTally oneAction; // the same, one action at most
     // Per kind of action the search tried, the search with that kind forbidden.
     std::vector<std::pair<std::string, SearchTally>> without;
+    // The first try of the search that left the level stuck: undecided a minute after its last
+    // action with nothing the player can still touch deciding it (a cut, a popped bubble or a
+    // lasso left, or one touch of a gadget played 10 s). Its actions as "FRAME what" with ";"
+    // between, "no touch" for the untouched level; empty when none was. `stuckMeasured` is
+    // false for a row kept from a table made before the check.
+    bool stuckMeasured = false;
+    std::string stuck;
 };
 // 0 when the level was played, 2 when it could not be (its check's errors are on stderr).
 int measure(const std::string& data, const std::string& level, const SearchOptions& options, LevelMeasure& out);

@@ -177,7 +177,7 @@ std::string measureText(const LevelMeasure& m)
                        std::to_string(m.without.size());
     for (const auto& [kind, t] : m.without)
         text += "\t" + kind + "\t" + tallyText(t);
-    return text + "\n";
+    return text + "\t" + std::to_string(m.stuckMeasured) + "\t" + m.stuck + "\n";
 }
 
 bool readMeasure(const std::string& text, LevelMeasure& m)
@@ -195,8 +195,18 @@ bool readMeasure(const std::string& text, LevelMeasure& m)
             return false;
         m.without.emplace_back(kind, t);
     }
+    int stuckMeasured = 0;
+    in.ignore(1);
+    if (!(in >> stuckMeasured))
+        return false;
+    m.stuckMeasured = stuckMeasured;
+    in.ignore(1);
+    std::getline(in, m.stuck);
     return true;
 }
+
+constexpr const char* NOT_MEASURED = "-";
+constexpr const char* STUCK_AFTER = "after ";
 
 // A search's answer as the table says it (see effortText, yesNo and the without column).
 SearchTally tallyFromTable(const std::string& text)
@@ -241,9 +251,11 @@ bool readTable(const std::string& outDir, const SearchOptions& options, std::map
     }
     std::string line;
     std::getline(table, line); // the heading
+    // A table made before the stuck check has its eleven columns without "stuck".
+    const size_t columns = split(line, ',').size() == 12 ? 12 : 11;
     while (std::getline(table, line)) {
         const std::vector<std::string> cells = split(line, ',');
-        if (cells.size() != 11) {
+        if (cells.size() != columns) {
             std::fprintf(stderr, "levelsolver: %s/levelstats.csv: a line of %zu cells: %s\n", outDir.c_str(),
                          cells.size(), line.c_str());
             return false;
@@ -256,6 +268,11 @@ bool readTable(const std::string& outDir, const SearchOptions& options, std::map
             const size_t colon = kind.rfind(':');
             if (colon != std::string::npos)
                 m.without.emplace_back(kind.substr(0, colon), tallyFromTable(kind.substr(colon + 1)));
+        }
+        if (columns == 12 && cells[11] != NOT_MEASURED) {
+            m.stuckMeasured = true;
+            if (cells[11] != "no")
+                m.stuck = cells[11].substr(std::string(STUCK_AFTER).size());
         }
         out[cells[0]] = m;
     }
@@ -335,6 +352,15 @@ std::string effortText(const SearchTally& t, int budget)
     return t.outOfBudget ? "over " + std::to_string(budget) : "none";
 }
 
+// The stuck column: "after" the try's actions, "no", or NOT_MEASURED for a row kept from a table
+// made before the check.
+std::string stuckText(const LevelMeasure& m)
+{
+    if (!m.stuckMeasured)
+        return NOT_MEASURED;
+    return m.stuck.empty() ? "no" : STUCK_AFTER + m.stuck;
+}
+
 std::string yesNo(const SearchTally& t, int budget)
 {
     return t.found ? "yes" : t.outOfBudget ? "over " + std::to_string(budget) : "no";
@@ -392,7 +418,7 @@ std::string fixed(double v, int places)
 std::string csv(const std::vector<LevelRow>& rows, int budget)
 {
     std::string out = "level,solution_actions,effort,idle_stars_10s,one_action_3_stars,can_do_without,nearest,"
-                      "layout_distance,under_hud,off_screen,same_spot\n";
+                      "layout_distance,under_hud,off_screen,same_spot,stuck\n";
     for (const LevelRow& r : rows) {
         std::vector<std::string> without;
         for (const auto& [kind, t] : r.measure.without)
@@ -400,7 +426,7 @@ std::string csv(const std::vector<LevelRow>& rows, int budget)
         out += r.label() + "," + std::to_string(r.solutionActions) + "," + effortText(r.measure.effort, budget) + "," +
                std::to_string(r.measure.idleStars) + "," + yesNo(r.measure.oneAction, budget) + "," +
                joined(without, ";") + "," + r.nearest + "," + fixed(r.distance, 1) + "," + joined(r.underHud, ";") +
-               "," + joined(r.offScreen, ";") + "," + joined(r.sameSpot, ";") + "\n";
+               "," + joined(r.offScreen, ";") + "," + joined(r.sameSpot, ";") + "," + stuckText(r.measure) + "\n";
     }
     return out;
 }
@@ -411,7 +437,7 @@ std::string summary(const std::vector<LevelRow>& rows, const SearchOptions& opti
     std::ostringstream out;
     out << "Level statistics of " << rows.size() << " levels: solver seed " << options.seed << ", budget " << budget
         << " levels played per search.\n";
-    std::vector<std::string> oneAction, oneActionOpen, freeStars, decorations, overBudget;
+    std::vector<std::string> oneAction, oneActionOpen, freeStars, decorations, overBudget, stuck, unchecked;
     int stars = 0;
     std::map<int, std::vector<double>> efforts;
     for (const LevelRow& r : rows) {
@@ -429,6 +455,10 @@ std::string summary(const std::vector<LevelRow>& rows, const SearchOptions& opti
                 decorations.push_back(r.label() + " " + kind);
         if (!m.effort.found)
             overBudget.push_back(r.label());
+        if (!m.stuckMeasured)
+            unchecked.push_back(r.label());
+        else if (!m.stuck.empty())
+            stuck.push_back(r.label());
         // A search that ran out counts above every found effort.
         efforts[r.pack].push_back(m.effort.found ? double(m.effort.nodes) : double(budget + 1));
     }
@@ -440,6 +470,12 @@ std::string summary(const std::vector<LevelRow>& rows, const SearchOptions& opti
     out << "Gadgets a 3-star win does without (their touches forbidden): " << decorations.size() << ": "
         << joined(decorations, ", ") << "\n";
     out << "No 3-star feed within the budget: " << overBudget.size() << " levels: " << joined(overBudget, " ") << "\n";
+    out << "Stuck (a try of the search leaves the level undecided a minute after its last action, with "
+           "nothing left to touch that changes it): "
+        << stuck.size() << " levels: " << joined(stuck, " ") << "\n";
+    if (!unchecked.empty())
+        out << "Not checked for being stuck (rows from a table made before the check): " << unchecked.size()
+            << " levels\n";
 
     // The closest pairs, each once.
     std::vector<std::pair<double, std::string>> pairs;
