@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -40,13 +41,19 @@ constexpr int MIN_SPAN = 48;
 constexpr int MIN_PIXELS = 600;
 constexpr double MIN_CONTRAST = 3.0;
 
+// Relative luminance of an sRGB pixel; the channel's linear value comes from a table, as the
+// test weighs every pixel of two frames at each of some 300 frames.
 double luminance(const uint8_t* p)
 {
-    auto linear = [](uint8_t v) {
-        const double c = v / 255.0;
-        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(p[0]) + 0.7152 * linear(p[1]) + 0.0722 * linear(p[2]);
+    static const std::array<double, 256> linear = [] {
+        std::array<double, 256> table{};
+        for (int v = 0; v < 256; ++v) {
+            const double c = v / 255.0;
+            table[v] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        }
+        return table;
+    }();
+    return 0.2126 * linear[p[0]] + 0.7152 * linear[p[1]] + 0.0722 * linear[p[2]];
 }
 
 // What the target adds to a frame: the pixels that stand out from the frame drawn without it.
@@ -63,6 +70,8 @@ Footprint footprint(const std::vector<uint8_t>& with, const std::vector<uint8_t>
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
             const size_t i = (static_cast<size_t>(y) * W + x) * 4;
+            if (with[i] == without[i] && with[i + 1] == without[i + 1] && with[i + 2] == without[i + 2])
+                continue; // the same colour: no contrast
             const double a = luminance(&with[i]);
             const double b = luminance(&without[i]);
             if ((std::max(a, b) + 0.05) / (std::min(a, b) + 0.05) < MIN_CONTRAST)
