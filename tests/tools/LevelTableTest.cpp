@@ -58,12 +58,6 @@ const std::vector<KnownFault> NOT_YET_REWORKED = {
     {"2:12", "free stars", "not yet reworked"},
     {"2:12", "near copy", "not yet reworked"},
     {"2:14", "decoration moving hook", "not yet reworked"},
-    {"3:4", "one action", "not yet reworked"},
-    {"3:6", "free stars", "not yet reworked"},
-    {"3:10", "decoration moving hook", "not yet reworked"},
-    {"3:12", "free stars", "not yet reworked"},
-    {"3:13", "decoration pump", "not yet reworked"},
-    {"3:15", "free stars", "not yet reworked"},
     {"4:14", "free stars", "not yet reworked"},
     {"5:2", "near copy", "not yet reworked"},
     {"5:8", "decoration bubble", "not yet reworked"},
@@ -330,7 +324,7 @@ TEST_F(LevelTable, IsWhatTheSolverMeasuresOfAFewLevelsAgain)
     fs::copy(SOURCES + "/hints", copy.file("hints"));
     const testsupport::ProgramRun r = testsupport::runCommand(
         std::string(WUMPET_LEVELSOLVER) + " --data " + BUNDLE + " --stats " + copy.path() + " --seed " +
-        std::to_string(seed) + " --nodes " + std::to_string(budget) + " --jobs 2 --only 1:1,2:9,3:2");
+        std::to_string(seed) + " --nodes " + std::to_string(budget) + " --jobs 2 --only 1:1,2:9,3:4");
     ASSERT_EQ(0, r.exit) << r.out << r.err;
     for (const std::string name : {"levelstats.csv", "levelstats.txt"}) {
         const std::vector<std::string> committed = split(testsupport::readFile(SOURCES + "/" + name), '\n');
