@@ -190,6 +190,11 @@ void releaseBuiltInPrograms()
     releaseDrawnCopies();
 }
 
+unsigned builtInProgramRound()
+{
+    return programRound;
+}
+
 void Shader::compile()
 {
     builtRound = programRound;

@@ -17,6 +17,8 @@ extern GLuint lastprogram;
 // still current): their programs are deleted, and the next use builds them again in whatever
 // context is current then. Without it a later context would draw through names it never made.
 void releaseBuiltInPrograms();
+// Counts the calls to releaseBuiltInPrograms: a new value means a new context.
+unsigned builtInProgramRound();
 
 class Shader : public YObject {
 public:

@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include "framework/ResourceLookup.h"
+#include "graphics/DrawWarmUp.h"
+#include "graphics/app/Application.h"
 #include "graphics/app/View.h"
 #include "resources/ResourceMgr.h"
 #include "screens/LoadFailedPanel.h"
@@ -53,6 +55,7 @@ bool MainLoadingController::backButtonPressed()
 
 void MainLoadingController::update(float dt)
 {
+    warmedThisFrame = warmUpDrawing();
     if (counting && !loadFailureShown && batchFailed()) {
         loadFailureShown = true;
         counting = false;
@@ -70,7 +73,7 @@ float MainLoadingController::getPercentLoaded()
 void MainLoadingController::loadNext()
 {
     ResourceMgr* resources = manager();
-    if (counting && resources && !resources->isBatchFinished())
+    if (counting && resources && !resources->isBatchFinished() && !warmedThisFrame)
         sleepForLoader();
 }
 
@@ -88,6 +91,11 @@ bool MainLoadingController::batchFailed()
 void MainLoadingController::sleepForLoader()
 {
     usleep(50000);
+}
+
+bool MainLoadingController::warmUpDrawing()
+{
+    return Application::mainScreen && Application::drawsFrames() && warmUpNextDrawState();
 }
 
 void MainLoadingController::showLoadFailure()

@@ -1,7 +1,9 @@
 #pragma once
 // MainLoadingController: the game's loading screen, root child 5. Its progress is the resource
-// manager's batch. While the batch loads it sleeps 50 ms a frame, which leaves the processor to
-// the loader thread. A batch that has ended with failures never completes: the screen then stops
+// manager's batch. Each of its frames first draws, out of sight, under one more of the states the
+// level's frames draw under (graphics/DrawWarmUp.h), so that the level's first frame does not wait
+// for GL to compile them; while the batch loads, a frame that had none left sleeps 50 ms instead,
+// which leaves the processor to the loader thread. A batch that has ended with failures never completes: the screen then stops
 // counting and shows the load-failure panel instead of waiting for ever.
 #include "screens/MainAbstractLoadingController.h"
 
@@ -24,6 +26,8 @@ public:
     void loadNext() override;
     bool isLoadingFinished() override;
 
+    // Whether this frame drew under a state for the level's sake, in place of its sleep.
+    bool warmedThisFrame;
     // Whether the batch was found failed (the panel shows unless it had nothing to name).
     bool loadFailureShown;
     LoadFailedPanel* failurePanel; // retained; in the view while shown
@@ -33,6 +37,9 @@ protected:
     virtual bool batchFailed();
     // The wait for the loader thread; tests count it.
     virtual void sleepForLoader();
+    // One more state drawn under for the level's first frame; false when none is left or nothing
+    // is painted (no screen, --no-draw).
+    virtual bool warmUpDrawing();
     // The batch failed: the panel that names the failed file and offers to quit.
     virtual void showLoadFailure();
 };

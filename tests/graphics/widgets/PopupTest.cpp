@@ -17,6 +17,7 @@
 #include "graphics/widgets/Processing.h"
 #include "graphics/widgets/TiledImage.h"
 #include "graphics/widgets/VRLPopup.h"
+#include "support/FixedStep.h"
 #include "support/HeadlessGL.h"
 
 namespace {
@@ -25,7 +26,6 @@ using testsupport::Pixel;
 using widgettest::Log;
 using widgettest::sizedElement;
 
-const float kFrame = 1.0f / 60.0f;
 
 // The popup frame's atlas: bottom (quad 0) 200 × 30, middle (quad 1) 200 × 10, top (quad 2)
 // 200 × 40. Recorded, not drawn.
@@ -151,8 +151,8 @@ protected:
 
     void frames(float seconds)
     {
-        for (float t = 0; t < seconds - 1e-4f; t += kFrame) {
-            view->update(kFrame);
+        for (float t = 0; t < seconds - 1e-4f; t += kStep) {
+            view->update(kStep);
             YGLBatch::setDefaultProjectionAndColor();
             view->draw();
         }
@@ -212,7 +212,7 @@ TEST_F(PopupStage, ButtonZeroClosesAndTheDelegateHearsOnce)
     EXPECT_TRUE(popup->removeOnNextUpdate);
 
     popup->retain();
-    view->update(kFrame);
+    view->update(kStep);
     EXPECT_EQ(nullptr, view->getChild(1)) << "gone at the parent's next update";
     EXPECT_EQ(nullptr, popup->parent);
     popup->release();
@@ -274,8 +274,8 @@ protected:
     }
     void frames(float seconds)
     {
-        for (float t = 0; t < seconds - 1e-4f; t += kFrame)
-            view->update(kFrame);
+        for (float t = 0; t < seconds - 1e-4f; t += kStep)
+            view->update(kStep);
     }
 };
 
@@ -309,7 +309,7 @@ TEST_F(ScreenStage, OnlyOneBusyOverlayAtATime)
     EXPECT_EQ(1, overlays());
     frames(0.15f);
     EXPECT_TRUE(overlay->removeOnNextUpdate);
-    frames(kFrame);
+    frames(kStep);
     EXPECT_FALSE(Processing::isActive());
     EXPECT_EQ(0, overlays());
 
@@ -365,7 +365,7 @@ TEST(Processing, CoversTheWholePhysicalScreen)
     view->addChild(overlay);
     overlay->playTimeline(0);
     for (int i = 0; i < 20; i++)
-        view->update(kFrame);
+        view->update(kStep);
     YGLBatch::setDefaultProjectionAndColor();
     view->draw();
     const Pixel dimmed = {77, 77, 77, 255}; // white at 30 %

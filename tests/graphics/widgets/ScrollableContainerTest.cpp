@@ -15,6 +15,7 @@
 #include "graphics/widgets/Button.h"
 #include "graphics/widgets/ScrollableContainer.h"
 #include "graphics/widgets/TapTrace.h"
+#include "support/FixedStep.h"
 #include "support/HeadlessGL.h"
 
 namespace {
@@ -22,7 +23,6 @@ namespace {
 using widgettest::drawTree;
 using widgettest::Log;
 
-const float kFrame = 1.0f / 60.0f;
 
 std::string num(float v)
 {
@@ -87,14 +87,14 @@ protected:
     void frames(ScrollableContainer* s, int n)
     {
         for (int i = 0; i < n; i++)
-            s->update(kFrame);
+            s->update(kStep);
     }
     // A finger from (x, y) moved by (dx, dy) in `steps` equal moves, one frame apart, not lifted.
     void drag(ScrollableContainer* s, float x, float y, float dx, float dy, int steps)
     {
         s->processTouchDown(x, y, 0);
         for (int i = 1; i <= steps; i++) {
-            s->update(kFrame);
+            s->update(kStep);
             s->processTouchMove(x + dx * i / steps, y + dy * i / steps, 0);
         }
     }
@@ -105,7 +105,7 @@ protected:
         Vector before;
         do {
             before = s->getScroll();
-            s->update(kFrame);
+            s->update(kStep);
             n++;
         } while (n < limit && (s->movingToScrollPoint || s->inertia.x != 0 || s->inertia.y != 0 ||
                                before.x != s->getScroll().x || before.y != s->getScroll().y));
@@ -209,8 +209,8 @@ TEST_F(Scroll, ReleasedPastTheEdgeItSpringsBack)
     drag(s, 100, 100, 40, 0, 2); // 20, then 10 more at half pace
     ASSERT_EQ(30, s->container->x);
     s->processTouchUp(140, 100, 0);
-    s->update(kFrame);
-    EXPECT_NEAR(30 - (5 * 30 + 50) * kFrame, s->container->x, 1e-4) << "5 × overshoot + 50 per second";
+    s->update(kStep);
+    EXPECT_NEAR(30 - (5 * 30 + 50) * kStep, s->container->x, 1e-4) << "5 × overshoot + 50 per second";
     EXPECT_EQ(0, s->inertia.x) << "springing back takes the fling away";
     settle(s);
     EXPECT_EQ(0, s->container->x) << "back exactly at the edge";
@@ -436,7 +436,7 @@ TEST_F(Scroll, ChildrenGoIntoTheContent)
     ScrollableContainer* bare =
         ScrollableContainer::allocAndAutorelease()->initWithWidthHeightContainer(10, 10, nullptr);
     ASSERT_NE(nullptr, bare->container) << "a scroll view always has content";
-    bare->update(kFrame);
+    bare->update(kStep);
 }
 
 // The trace lists only the buttons the view would hand a tap to: one scrolled below or above the
