@@ -10,9 +10,10 @@
 // BM_EnterLevel: from a level's packs queued to the level's first frame drawn (glFinish), on the
 // built bundle, with the start-up, menu and common batches already in memory as the game has
 // them and its malloc set up as the game's main sets it; level pack 0 and 11 at 640×960 and
-// 1536×2048. While the batch loads, the main thread draws out of sight under the level's states
-// as the loading screen does (graphics/DrawWarmUp.h); what it has not reached by the batch's end
-// is compiled by the first frame. Skipped while the bundle is not built.
+// 1536×2048. The main thread sleeps while the batch loads: the game's loading screen draws under
+// the level's states out of sight in its frames (graphics/DrawWarmUp.h), most of them in its
+// designed time, which this does not count, so a first iteration in a new context still pays for
+// every compile. Skipped while the bundle is not built.
 #include <benchmark/benchmark.h>
 
 #include <stdlib.h>
@@ -31,7 +32,6 @@
 #include "framework/YAutoReleasePool.h"
 #include "framework/YData.h"
 #include "framework/native/FileManager.h"
-#include "graphics/DrawWarmUp.h"
 #include "graphics/YGLBatch.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/host/BundleDir.h"
@@ -154,14 +154,11 @@ BENCHMARK(BM_ColdStart)->ArgName("run")->Arg(1)->Arg(2)->Unit(benchmark::kMillis
 
 // ---- entering a level
 
-// With `warmUp`, the main thread spends the wait as the loading screen's frames spend it: drawing
-// out of sight under the states the level's frames draw under, then sleeping.
-void waitForBatch(MainResourceMgr* manager, bool warmUp = false)
+void waitForBatch(MainResourceMgr* manager)
 {
     manager->loadAsync();
     while (!manager->isBatchFinished()) {
-        if (!warmUp || !warmUpNextDrawState())
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
         YAutoReleasePool::instance()->performAutorelease();
     }
 }
@@ -204,7 +201,7 @@ void BM_EnterLevel(benchmark::State& state)
         manager->loadPack(PACK_GAME_COMMON);
         manager->loadPack(levelPackList(pack));
         manager->loadOptionalResForPack(PACK_GAME_OPTIONAL, pack);
-        waitForBatch(manager, true);
+        waitForBatch(manager);
         XMLDocument* document = XMLDocument::create();
         document->parseData(YData::dataWithBytes(xml.data(), int(xml.size())));
         GameScene* scene = GameScene::alloc();
