@@ -55,14 +55,10 @@ const std::vector<KnownFault> NOT_YET_REWORKED = {
     {"2:12", "free stars", "not yet reworked"},
     {"2:12", "near copy", "not yet reworked"},
     {"2:14", "decoration moving hook", "not yet reworked"},
-    {"4:14", "free stars", "not yet reworked"},
     {"5:2", "near copy", "not yet reworked"},
-    {"5:8", "decoration bubble", "not yet reworked"},
     {"5:14", "near copy", "not yet reworked"},
-    {"5:15", "free stars", "not yet reworked"},
     {"6:1", "near copy", "not yet reworked"},
     {"6:2", "near copy", "not yet reworked"},
-    {"6:3", "near copy", "not yet reworked"},
     {"6:9", "near copy", "not yet reworked"},
     {"8:6", "decoration lasso", "not yet reworked"},
     {"8:9", "decoration lasso", "not yet reworked"},
@@ -83,8 +79,6 @@ const std::vector<KnownFault> NOT_YET_REWORKED = {
     {"11:8", "near copy", "not yet reworked"},
     {"11:10", "near copy", "not yet reworked"},
     {"11:14", "near copy", "not yet reworked"},
-    {"12:3", "decoration pump", "not yet reworked"},
-    {"12:20", "free stars", "not yet reworked"},
     {"12:20", "near copy", "not yet reworked"},
 };
 
