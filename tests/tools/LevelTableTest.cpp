@@ -52,7 +52,6 @@ const std::vector<KnownFault> NOT_YET_REWORKED = {
     {"2:8", "near copy", "not yet reworked"},
     {"2:10", "decoration moving hook", "not yet reworked"},
     {"2:12", "decoration moving hook", "not yet reworked"},
-    {"2:12", "free stars", "not yet reworked"},
     {"2:12", "near copy", "not yet reworked"},
     {"2:14", "decoration moving hook", "not yet reworked"},
     {"5:2", "near copy", "not yet reworked"},
