@@ -63,7 +63,6 @@ const std::vector<KnownFault> NOT_YET_REWORKED = {
     {"8:9", "decoration lasso", "not yet reworked"},
     {"8:10", "decoration lasso", "not yet reworked"},
     {"8:12", "decoration lasso", "not yet reworked"},
-    {"10:2", "decoration bubble", "not yet reworked"},
     {"10:3", "decoration bubble", "not yet reworked"},
     {"10:6", "decoration magnet switch", "not yet reworked"},
     {"10:11", "near copy", "not yet reworked"},
