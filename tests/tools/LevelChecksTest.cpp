@@ -194,11 +194,10 @@ TEST_F(LevelChecks, EveryPackFromTheThirdOpensWithStarsToSpare)
     }
 }
 
-// A copy of the bundle whose maps/ lists `maps` of the built one as pack 1's levels, in this
-// order, each copied under the name of its place (but those of `missing`); the rest links to the
+// A copy of the bundle whose maps/ holds `maps` (their texts) as pack 1's levels, in this order,
+// each under the name of its place (an empty one listed but missing); the rest links to the
 // built bundle.
-void copyBundle(const testsupport::TempDir& dir, const std::vector<std::string>& maps,
-                const std::vector<std::string>& missing = {})
+void writeBundle(const testsupport::TempDir& dir, const std::vector<std::string>& maps)
 {
     for (const auto& entry : fs::directory_iterator(BUNDLE))
         if (entry.path().filename() != "maps")
@@ -211,11 +210,25 @@ void copyBundle(const testsupport::TempDir& dir, const std::vector<std::string>&
         std::snprintf(name, sizeof name, "0_%02d.xml", int(k + 1));
         sorted += std::string("    <level short=\"") + name + "\"/>\n";
         all += std::string("  <map short=\"") + name + "\"/>\n";
-        if (std::find(missing.begin(), missing.end(), name) == missing.end())
-            fs::copy_file(MAPS + "/" + maps[k], dir.file(std::string("maps/") + name));
+        if (!maps[k].empty())
+            testsupport::writeFile(dir.file(std::string("maps/") + name), maps[k]);
     }
     testsupport::writeFile(dir.file("maps/sortedlist.xml"), sorted + "  </pack>\n</maps>\n");
     testsupport::writeFile(dir.file("maps/allmaps.xml"), all + "</maps>\n");
+}
+
+// The bundle's maps of `maps` in pack 1's places, those named in `missing` left out.
+void copyBundle(const testsupport::TempDir& dir, const std::vector<std::string>& maps,
+                const std::vector<std::string>& missing = {})
+{
+    std::vector<std::string> texts;
+    for (size_t k = 0; k < maps.size(); k++) {
+        char name[32];
+        std::snprintf(name, sizeof name, "0_%02d.xml", int(k + 1));
+        const bool left = std::find(missing.begin(), missing.end(), name) != missing.end();
+        texts.push_back(left ? std::string() : testsupport::readFile(MAPS + "/" + maps[k]));
+    }
+    writeBundle(dir, texts);
 }
 
 // A map of a later pack whose gadget pack 1 does not load, or "".
@@ -452,6 +465,47 @@ TEST_F(LevelChecks, TheStatisticsAreTheSameForAnyJobsAndRefuseABadMap)
     EXPECT_EQ(2, r.exit);
     EXPECT_NE(std::string::npos, r.err.find(bad + "/0_01.xml:3: error: the map's \"width\" must be above 0")) << r.err;
     EXPECT_FALSE(fs::exists(bad + "/levelstats.csv"));
+}
+
+// Any finger put down near a candy throws the lasso, the first touch of a cut's swipe too: the
+// search without the lasso counts no win that threw it. In the first map the near candy's short
+// rope is cut only from within the lasso's reach, and only the lasso swings that candy to the
+// creature: one cut wins, but not without the lasso. In the second a cut far from both candies
+// drops one into the mouth: a win without the lasso.
+TEST_F(LevelChecks, TheStatisticsCountNoWinWithoutTheLassoWhereATouchThrewIt)
+{
+    const std::string swung = "<level>\n<layer>\n<map width=\"320\" height=\"480\"/>\n<gameDesign/>\n"
+                              "<target targetType=\"basic\" x=\"230\" y=\"240\"/>\n"
+                              "<candy candyNumber=\"first\" x=\"160\" y=\"150\" lasso=\"true\"/>\n"
+                              "<candy candyNumber=\"second\" x=\"90\" y=\"120\"/>\n"
+                              "<grab x=\"160\" y=\"60\" radius=\"-1\" length=\"60\" candyNumber=\"first\" "
+                              "breakable=\"false\"/>\n"
+                              "<grab x=\"90\" y=\"50\" radius=\"-1\" length=\"40\" candyNumber=\"second\"/>\n"
+                              "<star x=\"100\" y=\"205\"/>\n<star x=\"145\" y=\"220\"/>\n<star x=\"185\" y=\"212\"/>\n"
+                              "</layer>\n</level>\n";
+    const std::string dropped = "<level>\n<layer>\n<map width=\"320\" height=\"480\"/>\n<gameDesign/>\n"
+                                "<target targetType=\"basic\" x=\"160\" y=\"420\"/>\n"
+                                "<candy candyNumber=\"first\" x=\"160\" y=\"200\" lasso=\"true\"/>\n"
+                                "<candy candyNumber=\"second\" x=\"260\" y=\"130\"/>\n"
+                                "<grab x=\"160\" y=\"40\" radius=\"-1\" length=\"130\" candyNumber=\"first\"/>\n"
+                                "<grab x=\"260\" y=\"70\" radius=\"-1\" length=\"30\" candyNumber=\"second\"/>\n"
+                                "<star x=\"160\" y=\"260\"/>\n<star x=\"160\" y=\"320\"/>\n<star x=\"160\" y=\"370\"/>\n"
+                                "</layer>\n</level>\n";
+    testsupport::TempDir dirs;
+    testsupport::TempDir bundle;
+    writeBundle(bundle, {testsupport::readFile(MAPS + "/" + levels_[0].file), swung, dropped});
+    const std::string maps = dirs.file("maps");
+    fs::create_directories(maps);
+    testsupport::writeFile(maps + "/0_02.xml", swung);
+    testsupport::writeFile(maps + "/0_03.xml", dropped);
+    const ProgramRun r = testsupport::runCommand("timeout 300 " + std::string(WUMPET_LEVELSOLVER) + " --data " +
+                                                 bundle.path() + " --stats " + maps + " --nodes 200");
+    ASSERT_EQ(0, r.exit) << r.out << r.err;
+    std::map<std::string, std::string> rows;
+    for (const std::string& line : lines(testsupport::readFile(maps + "/levelstats.csv")))
+        rows[line.substr(0, line.find(','))] = line;
+    EXPECT_NE(std::string::npos, rows["1:2"].find(",yes,lasso:no;")) << rows["1:2"];
+    EXPECT_NE(std::string::npos, rows["1:3"].find(",yes,lasso:won;")) << rows["1:3"];
 }
 
 } // namespace

@@ -75,6 +75,7 @@ struct Outcome {
     int decidedFrame = -1;
     float time = 0;
     float closest = 1e9f; // the candy's nearest approach to the creature's mouth, design pixels
+    int lassoFrame = -1;  // the first frame whose touches threw the lasso
 };
 
 struct Node {
@@ -169,8 +170,11 @@ public:
     Level(GameController* game, int pack) : game_(game), screen_(game), pack_(pack) {}
 
     // The feed's touches are handed to the scene before the step of their frame; `observe` sees
-    // the scene before each step's touches. Stops when the level is decided or at `limit`.
-    Outcome play(const std::vector<Touch>& feed, int limit,
+    // the scene before each step's touches. Stops when the level is decided or at `limit`; with
+    // `lassoLoses`, a touch that throws the lasso ends the play lost: any finger put down near a
+    // candy throws it, the first of a cut's swipe too, so a search without the lasso counts no
+    // win the lasso helped.
+    Outcome play(const std::vector<Touch>& feed, int limit, bool lassoLoses = false,
                  const std::function<bool(int, GameScene*)>& observe = nullptr)
     {
         Outcome o;
@@ -190,6 +194,7 @@ public:
         for (int frame = 0; frame < limit; frame++) {
             if (observe && !observe(frame, scene))
                 break;
+            const bool tiedBefore = candiesTied(scene);
             while (next < feed.size() && feed[next].frame <= frame) {
                 const Touch& t = feed[next++];
                 if (t.phase == 0)
@@ -198,6 +203,15 @@ public:
                     scene->processTouchMove(t.x, t.y, 0);
                 else
                     scene->processTouchUp(t.x, t.y, 0);
+            }
+            // Only a throw ties candies that were not tied: a touch never cuts as it goes down.
+            if (o.lassoFrame < 0 && !tiedBefore && candiesTied(scene)) {
+                o.lassoFrame = frame;
+                if (lassoLoses) {
+                    o.lost = true;
+                    o.decidedFrame = frame;
+                    break;
+                }
             }
             scene->update(1.0f / 60);
             for (int i = 0; i < levelCore(scene).candies->count(); i++) {
@@ -225,6 +239,12 @@ public:
     }
 
 private:
+    static bool candiesTied(GameScene* scene)
+    {
+        Bungee* rope = levelCore(scene).connectingRope;
+        return rope && rope->cut == -1;
+    }
+
     GameController* game_;
     SearchScreen screen_;
     int pack_;
@@ -462,6 +482,13 @@ struct Search {
         return !outOfTime;
     }
 
+    // A try of this search: one without the lasso is lost where a touch throws it.
+    Outcome play(const std::vector<Touch>& feed, int limit,
+                 const std::function<bool(int, GameScene*)>& observe = nullptr)
+    {
+        return level->play(feed, limit, options.forbidden == "lasso", observe);
+    }
+
     Node evaluate(std::vector<Action> actions)
     {
         Node n;
@@ -471,7 +498,7 @@ struct Search {
         bool nothingLasting = false;
         // A long try (a flying creature's first flight writes its achievement a hundred times)
         // stops when the budget runs out, not after it.
-        n.outcome = level->play(flatten(n.actions), HORIZON, [&](int frame, GameScene* scene) {
+        n.outcome = play(flatten(n.actions), HORIZON, [&](int frame, GameScene* scene) {
             if (!timeLeft())
                 return false;
             if (options.checkStuck && stuck.empty() && frame == HORIZON - 1)
@@ -518,7 +545,7 @@ struct Search {
                     out.push_back(p->pos);
             }
         };
-        const Outcome later = level->play(flatten(actions), at + PROBE_FRAMES, [&](int frame, GameScene* scene) {
+        const Outcome later = play(flatten(actions), at + PROBE_FRAMES, [&](int frame, GameScene* scene) {
             if (frame == at)
                 left = choices(frame, scene);
             if (frame >= at && (frame - at) % 10 == 0)
@@ -531,7 +558,7 @@ struct Search {
             std::vector<Action> probe = actions;
             probe.push_back(std::move(touch));
             std::vector<Vector> moved;
-            const Outcome o = level->play(flatten(probe), at + PROBE_FRAMES, [&](int frame, GameScene* scene) {
+            const Outcome o = play(flatten(probe), at + PROBE_FRAMES, [&](int frame, GameScene* scene) {
                 if (frame >= at && (frame - at) % 10 == 0)
                     candiesAt(scene, moved);
                 return true;
@@ -567,7 +594,7 @@ struct Search {
             [&](size_t k, int) {
                 if (!timeLeft())
                     return std::string();
-                const Outcome o = level->play(flatten(kids[k]), HORIZON);
+                const Outcome o = play(flatten(kids[k]), HORIZON);
                 return std::string(reinterpret_cast<const char*>(&o), sizeof o);
             },
             [](size_t, const std::string&) {});
@@ -582,7 +609,7 @@ struct Search {
         // No copy could be made: this process plays them.
         if (!any)
             for (size_t k = 0; k < kids.size() && timeLeft(); k++)
-                out[k] = level->play(flatten(kids[k]), HORIZON);
+                out[k] = play(flatten(kids[k]), HORIZON);
         return out;
     }
 
@@ -594,7 +621,7 @@ struct Search {
             after = std::max(after, a.frame + a.span + 1);
         std::vector<std::vector<Action>> kids;
         const int end = node.outcome.decidedFrame >= 0 ? node.outcome.decidedFrame : HORIZON - 60;
-        level->play(flatten(node.actions), end, [&](int frame, GameScene* scene) {
+        play(flatten(node.actions), end, [&](int frame, GameScene* scene) {
             if (frame >= after && (frame - after) % GRID == 0)
                 for (Action& a : choices(frame, scene)) {
                     const std::string kind = actionKind(a.what);
@@ -648,7 +675,7 @@ struct Search {
         Action& last = actions.back();
         std::vector<Action> before(actions.begin(), actions.end() - 1);
         bool placed = false;
-        level->play(flatten(before), last.frame + 1, [&](int frame, GameScene* scene) {
+        play(flatten(before), last.frame + 1, [&](int frame, GameScene* scene) {
             if (frame != last.frame)
                 return true;
             for (Action& a : choices(frame, scene))
@@ -893,7 +920,7 @@ int solve(const std::string& data, const std::string& levelText, const std::stri
         // Where the candies went, in map units every sixth of a second: the author's guide to
         // where stars can sit. Not when the budget ran out: the answer is due.
         if (result.found) {
-            played.play(flatten(best.actions), HORIZON, [&result](int frame, GameScene* scene) {
+            played.play(flatten(best.actions), HORIZON, false, [&result](int frame, GameScene* scene) {
                 if (frame % 10 != 0)
                     return true;
                 std::string at = std::to_string(frame) + ":";
