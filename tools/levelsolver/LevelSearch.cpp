@@ -16,6 +16,7 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <unordered_map>
 #include <vector>
 
 #include "framework/YAutoReleasePool.h"
@@ -167,7 +168,37 @@ private:
 // A level played from a fresh scene of the game screen's map, as the program plays it.
 class Level {
 public:
-    Level(GameController* game, int pack) : game_(game), screen_(game), pack_(pack) {}
+    Level(GameController* game, int pack) : game_(game), screen_(game), pack_(pack)
+    {
+        FanSystem& fans = sceneSystem<FanSystem>(game->gameScene);
+        hasFans_ = fans.list() && fans.list()->count() > 0;
+    }
+
+    // A try played to its end, as the search keeps it. `nothingLasting`: undecided at the last
+    // frame, the player had no cut, bubble or lasso left (see Search::anyLasting).
+    struct Try {
+        Outcome outcome;
+        bool nothingLasting = false;
+    };
+    // The tries already played, by their touches and how they were played (see play). A fresh
+    // scene plays a feed alike every time, and the searches of one level (the effort's, with one
+    // action, with a kind forbidden) go over many of the same feeds: half of a level's tries, as
+    // a rule. `probed`: the scene's choices were read at the last frame. A fan's test of a point
+    // tidies its angle, so in a level with fans a probed try is kept apart from one that was not.
+    // A try that threw no lasso played alike with `lassoLoses` or without.
+    const Try* known(const std::vector<Touch>& feed, bool lassoLoses, bool probed) const
+    {
+        if (const auto it = tries_.find(tryKey(feed, lassoLoses, probed)); it != tries_.end())
+            return &it->second;
+        const auto other = tries_.find(tryKey(feed, !lassoLoses, probed));
+        return other != tries_.end() && other->second.outcome.lassoFrame < 0 ? &other->second : nullptr;
+    }
+    void remember(const std::vector<Touch>& feed, bool lassoLoses, bool probed, const Try& played)
+    {
+        tries_[tryKey(feed, lassoLoses, probed)] = played;
+    }
+    // Reading the scene's choices leaves it as it was: no fan's angle to tidy.
+    bool choicesReadOnly() const { return !hasFans_; }
 
     // The feed's touches are handed to the scene before the step of their frame; `observe` sees
     // the scene before each step's touches. Stops when the level is decided or at `limit`; with
@@ -245,9 +276,20 @@ private:
         return rope && rope->cut == -1;
     }
 
+    std::string tryKey(const std::vector<Touch>& feed, bool lassoLoses, bool probed) const
+    {
+        static_assert(sizeof(Touch) == 4 * sizeof(int), "a touch is its four fields");
+        std::string key(reinterpret_cast<const char*>(feed.data()), feed.size() * sizeof(Touch));
+        key += lassoLoses ? 'l' : '-';
+        key += probed && hasFans_ ? 'p' : '-';
+        return key;
+    }
+
     GameController* game_;
     SearchScreen screen_;
     int pack_;
+    bool hasFans_ = false;
+    std::unordered_map<std::string, Try> tries_;
 };
 
 std::vector<Touch> flatten(const std::vector<Action>& actions)
@@ -483,31 +525,46 @@ struct Search {
     }
 
     // A try of this search: one without the lasso is lost where a touch throws it.
+    bool lassoLoses() const { return options.forbidden == "lasso"; }
     Outcome play(const std::vector<Touch>& feed, int limit,
                  const std::function<bool(int, GameScene*)>& observe = nullptr)
     {
-        return level->play(feed, limit, options.forbidden == "lasso", observe);
+        return level->play(feed, limit, lassoLoses(), observe);
     }
 
     Node evaluate(std::vector<Action> actions)
     {
         Node n;
         n.actions = std::move(actions);
+        const std::vector<Touch> feed = flatten(n.actions);
         // Whether the try ends with no cut, bubble or lasso left to the player: only such a try
-        // can have left the level stuck.
-        bool nothingLasting = false;
-        // A long try (a flying creature's first flight writes its achievement a hundred times)
-        // stops when the budget runs out, not after it.
-        n.outcome = play(flatten(n.actions), HORIZON, [&](int frame, GameScene* scene) {
-            if (!timeLeft())
-                return false;
-            if (options.checkStuck && stuck.empty() && frame == HORIZON - 1)
-                nothingLasting = !anyLasting(choices(frame, scene));
-            return true;
-        });
+        // can have left the level stuck. Where reading the choices changes nothing, every try
+        // reads them, so that a try played once serves every search.
+        const bool probe = options.checkStuck && stuck.empty();
+        const bool probed = probe || level->choicesReadOnly();
+        Level::Try played;
+        if (const Level::Try* known = level->known(feed, lassoLoses(), probed)) {
+            played = *known;
+        } else {
+            bool cut = false;
+            // A long try (a flying creature's first flight writes its achievement a hundred
+            // times) stops when the budget runs out, not after it.
+            played.outcome = play(feed, HORIZON, [&](int frame, GameScene* scene) {
+                if (!timeLeft()) {
+                    cut = true;
+                    return false;
+                }
+                if (probed && frame == HORIZON - 1)
+                    played.nothingLasting = !anyLasting(choices(frame, scene));
+                return true;
+            });
+            if (!cut)
+                level->remember(feed, lassoLoses(), probed, played);
+        }
+        n.outcome = played.outcome;
         n.score = score(n.outcome, n.actions.empty() ? 0 : n.actions.back().frame);
         nodes++;
-        if (nothingLasting && !n.outcome.won && !n.outcome.lost && stuckAfter(n.actions))
+        if (probe && played.nothingLasting && !n.outcome.won && !n.outcome.lost && stuckAfter(n.actions))
             stuck = n.actions.empty() ? std::string("no touch") : describeActions(n.actions);
         return n;
     }
@@ -841,6 +898,9 @@ int onLevel(const std::string& data, const std::string& levelText, const std::st
     platform::ProgramOptions o = levelOptions(data, profile.path, pack, level, levelText, map);
     // A few frames show which of the program's frames runs the level's first step.
     o.frames = 8;
+    // Nothing the tries save is read back: a try that reports an achievement would otherwise
+    // write and flush its archive again.
+    o.throwawayProfile = true;
     std::vector<int> steps;
     bool played = false;
     ProgramHooks hooks;
