@@ -62,12 +62,10 @@ const std::vector<KnownFault> NOT_YET_REWORKED = {
     {"10:6", "decoration magnet switch", "not yet reworked"},
     {"10:11", "near copy", "not yet reworked"},
     {"10:14", "near copy", "not yet reworked"},
-    {"10:15", "near copy", "not yet reworked"},
     {"11:7", "near copy", "not yet reworked"},
     {"11:8", "near copy", "not yet reworked"},
     {"11:10", "near copy", "not yet reworked"},
     {"11:14", "near copy", "not yet reworked"},
-    {"12:20", "near copy", "not yet reworked"},
 };
 
 // The parts of `text` between `at`s, empty ones too.
