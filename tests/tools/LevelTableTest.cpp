@@ -45,8 +45,6 @@ const std::vector<KnownFault> NOT_YET_REWORKED = {
     {"1:2", "near copy", "not yet reworked"},
     {"1:5", "near copy", "not yet reworked"},
     {"1:10", "near copy", "not yet reworked"},
-    {"1:11", "stuck", "not yet reworked: the axe dropped too soon misses the chain"},
-    {"1:13", "stuck", "not yet reworked: the axe dropped too soon misses the chain"},
     {"2:3", "near copy", "not yet reworked"},
     {"2:8", "decoration pause switch", "not yet reworked"},
     {"2:8", "near copy", "not yet reworked"},
