@@ -46,7 +46,6 @@ const std::vector<KnownFault> NOT_YET_REWORKED = {
     {"1:5", "near copy", "not yet reworked"},
     {"1:10", "near copy", "not yet reworked"},
     {"2:3", "near copy", "not yet reworked"},
-    {"2:8", "decoration pause switch", "not yet reworked"},
     {"2:8", "near copy", "not yet reworked"},
     {"2:10", "decoration moving hook", "not yet reworked"},
     {"2:12", "decoration moving hook", "not yet reworked"},
