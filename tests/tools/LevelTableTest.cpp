@@ -57,10 +57,6 @@ const std::vector<KnownFault> NOT_YET_REWORKED = {
     {"6:2", "near copy", "not yet reworked"},
     {"6:9", "near copy", "not yet reworked"},
     {"10:6", "decoration magnet switch", "not yet reworked"},
-    {"11:7", "near copy", "not yet reworked"},
-    {"11:8", "near copy", "not yet reworked"},
-    {"11:10", "near copy", "not yet reworked"},
-    {"11:14", "near copy", "not yet reworked"},
 };
 
 // The parts of `text` between `at`s, empty ones too.
