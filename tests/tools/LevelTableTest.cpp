@@ -41,7 +41,6 @@ struct KnownFault {
 // fails. Faults are named as faultsOf names them. Layout faults are not here: the levels' own list
 // of them is layout-flagged.txt.
 const std::vector<KnownFault> NOT_YET_REWORKED = {
-    {"1:1", "near copy", "not yet reworked"},
     {"1:2", "near copy", "not yet reworked"},
     {"1:5", "near copy", "not yet reworked"},
     {"1:10", "near copy", "not yet reworked"},
@@ -51,7 +50,6 @@ const std::vector<KnownFault> NOT_YET_REWORKED = {
     {"2:12", "decoration moving hook", "not yet reworked"},
     {"2:12", "near copy", "not yet reworked"},
     {"2:14", "decoration moving hook", "not yet reworked"},
-    {"6:1", "near copy", "not yet reworked"},
     {"6:2", "near copy", "not yet reworked"},
     {"6:9", "near copy", "not yet reworked"},
     {"10:6", "decoration magnet switch", "not yet reworked"},
