@@ -480,11 +480,79 @@ bool addToQuadBatch(const Vector* points, const Vector* texels, unsigned texture
     return true;
 }
 
+bool noneOrFull(float channel)
+{
+    return channel == 0.0f || channel == 1.0f;
+}
+
+// A quad in fan order that the transformation keeps square to the axes and stretches over the
+// whole viewport, in an opaque colour the blending only copies: every pixel it reaches takes the
+// colour as it is, as a clear of the viewport does. Only channels of 0 or 1: llvmpipe's program
+// and its clear round the others differently, a unit apart.
+bool paintsViewportOpaque(const Vector* points, int count, int mode, RGBAColor c, const GLStateSnapshot& s)
+{
+    if (mode != GL_TRIANGLE_FAN || count != 4 || c.a != 1.0f || !noneOrFull(c.r) || !noneOrFull(c.g) ||
+        !noneOrFull(c.b) || s.depth || s.stencil)
+        return false;
+    const GLint* f = s.blendFactors;
+    if (s.blend && !(replacesWithOpaqueSource(f[0], f[1]) && replacesWithOpaqueSource(f[2], f[3])))
+        return false;
+    const Matrix3x3 m = YGLBatch::getGLMatrix();
+    Vector p[4];
+    for (int i = 0; i < 4; ++i) {
+        p[i] = matrixTransformPoint(m, points[i]);
+        // The program puts the third row in z: a corner the near or far plane clips is no fill.
+        const float z = m.m[2] * points[i].x + m.m[5] * points[i].y + m.m[8];
+        if (!(z >= -1.0f && z <= 1.0f))
+            return false;
+    }
+    const bool square = (p[0].x == p[3].x && p[1].x == p[2].x && p[0].y == p[1].y && p[2].y == p[3].y) ||
+                        (p[0].y == p[3].y && p[1].y == p[2].y && p[0].x == p[1].x && p[2].x == p[3].x);
+    return square && std::min(p[0].x, p[2].x) <= -1.0f && std::max(p[0].x, p[2].x) >= 1.0f &&
+           std::min(p[0].y, p[2].y) <= -1.0f && std::max(p[0].y, p[2].y) >= 1.0f;
+}
+
+// Clears the viewport, within the scissor box when the test is on, to `c`; the clear colour and
+// the scissor are put back.
+void clearViewport(RGBAColor c, const GLStateSnapshot& s)
+{
+    GLint v[4] = {};
+    glGetIntegerv(GL_VIEWPORT, v);
+    GLint x0 = v[0], y0 = v[1], x1 = v[0] + v[2], y1 = v[1] + v[3];
+    const GLint* b = s.scissorBox;
+    if (s.scissor) {
+        x0 = std::max(x0, b[0]);
+        y0 = std::max(y0, b[1]);
+        x1 = std::min(x1, b[0] + b[2]);
+        y1 = std::min(y1, b[1] + b[3]);
+    }
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    GLfloat was[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, was);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, y0, x1 - x0, y1 - y0);
+    glClearColor(c.r, c.g, c.b, c.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(was[0], was[1], was[2], was[3]);
+    glScissor(b[0], b[1], b[2], b[3]);
+    enableIf(GL_SCISSOR_TEST, s.scissor);
+}
+
 void drawSolid(const Vector* points, int count, RGBAColor color, int mode)
 {
     flushQuadBatch();
-    if (offScreenTriangles(points, count, mode) || leavesFrameAsItWas(color))
+    if (offScreenTriangles(points, count, mode))
         return;
+    const GLStateSnapshot state = currentGLState();
+    if (leavesFrameAsItWas(color, state))
+        return;
+    // A backdrop over the whole screen (the start-up screen's) needs no program: compiling the
+    // solid one and llvmpipe's code for it cost the launch's first frame tens of milliseconds.
+    if (paintsViewportOpaque(points, count, mode, color, state)) {
+        clearViewport(color, state);
+        return;
+    }
     SolidShader* s = SolidShader::instance();
     DrawCall call(s, s->transformUniform);
     call.array(s->positionAttribute, 2, points);

@@ -74,7 +74,7 @@ TEST_F(DrawWarmUpTest, PaintsNothingLeavesTheStateAndEndsUntilTheNextContext)
     EXPECT_TRUE(same(before, frame())) << "nothing of it shows";
 
     // Drawing goes on as before.
-    drawSolidRectWOBorder(0, 0, 640, 960, RGBAColor{1, 1, 1, 1});
+    drawSolidRectWOBorder(0, 0, 320, 480, RGBAColor{1, 1, 1, 1});
     expectPixel({255, 255, 255, 255}, 10, 10, "a rectangle drawn after it");
     glDeleteTextures(1, &texture);
 

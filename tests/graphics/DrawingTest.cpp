@@ -555,6 +555,86 @@ TEST_F(DrawingTest, DrawsThatLeaveTheFrameAsItWasAreSkipped)
     glDisable(GL_BLEND);
 }
 
+// An opaque fill in full or no measure of each channel over the whole viewport is a clear of it:
+// no draw call, the pixels the solid
+// program paints (filling the screen in two halves), the viewport and scissor box kept to, and
+// the clear colour and scissor state left as they were. A fill short of that, or translucent, or
+// under blending that mixes, still draws.
+TEST_F(DrawingTest, OpaqueFillsOverTheViewportAreClearsOfTheSamePixels)
+{
+    struct Case {
+        const char* name;
+        RGBAColor colour;
+        bool blending;
+        GLenum src, dst;
+        bool scissor;
+        GLint viewport[4]; // all zero: the whole canvas
+        GLQuad2D fill;
+        bool cleared;
+    } cases[] = {
+        {"white, blending off", {1, 1, 1, 1}, false, GL_ONE, GL_ZERO, false, {}, {0, 0, 640, 960}, true},
+        {"black, premultiplied", {0, 0, 0, 1}, true, GL_ONE, GL_ONE_MINUS_SRC_ALPHA, false, {}, {0, 0, 640, 960},
+         true},
+        {"alpha blending, beyond the edges", {1, 0, 1, 1}, true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, false, {},
+         {-50, -50, 700, 1000}, true},
+        // The program and a clear round such channels differently.
+        {"channels between 0 and 1", {0.3f, 0.5f, 0.9f, 1}, false, GL_ONE, GL_ZERO, false, {}, {0, 0, 640, 960},
+         false},
+        {"inside the scissor box", {1, 0, 0, 1}, false, GL_ONE, GL_ZERO, true, {}, {0, 0, 640, 960}, true},
+        {"a viewport on part of the canvas", {0, 1, 0, 1}, false, GL_ONE, GL_ZERO, false, {4, 10, 40, 50},
+         {0, 0, 640, 960}, true},
+        {"translucent", {1, 0, 0, 0.5f}, true, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, false, {}, {0, 0, 640, 960},
+         false},
+        {"additive", {0.2f, 0.2f, 0.2f, 1}, true, GL_ONE, GL_ONE, false, {}, {0, 0, 640, 960}, false},
+        {"a pixel short", {1, 1, 1, 1}, false, GL_ONE, GL_ZERO, false, {}, {0, 0, 640, 950}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto setUp = [&] {
+            gl.clear(0.1f, 0.2f, 0.3f, 1);
+            glClearColor(0.7f, 0.6f, 0.5f, 0.4f);
+            if (c.viewport[2] > 0)
+                glViewport(c.viewport[0], c.viewport[1], c.viewport[2], c.viewport[3]);
+            if (c.blending)
+                glEnable(GL_BLEND);
+            glBlendFunc(c.src, c.dst);
+            if (c.scissor) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(3, 7, 20, 30);
+            }
+        };
+        auto tearDown = [&] {
+            glDisable(GL_BLEND);
+            glDisable(GL_SCISSOR_TEST);
+            glScissor(0, 0, 64, 96);
+            glViewport(0, 0, 64, 96);
+        };
+        const GLQuad2D& q = c.fill;
+        const float middle = (q.y0 + q.y1) / 2;
+        setUp();
+        drawSolidRectWOBorder(q.x0, q.y0, q.x1 - q.x0, middle - q.y0, c.colour);
+        drawSolidRectWOBorder(q.x0, middle, q.x1 - q.x0, q.y1 - middle, c.colour);
+        const std::vector<uint8_t> drawn = gl.frame();
+        tearDown();
+
+        setUp();
+        testsupport::GLCallCounter calls;
+        drawSolidRectWOBorder(q.x0, q.y0, q.x1 - q.x0, q.y1 - q.y0, c.colour);
+        EXPECT_EQ(c.cleared ? 0 : 1, calls.drawArrays());
+        GLfloat clearColour[4] = {};
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColour);
+        EXPECT_EQ((std::vector<GLfloat>{0.7f, 0.6f, 0.5f, 0.4f}), (std::vector<GLfloat>(clearColour, clearColour + 4)));
+        EXPECT_EQ(c.scissor, bool(glIsEnabled(GL_SCISSOR_TEST)));
+        GLint box[4] = {};
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+        if (c.scissor) {
+            EXPECT_EQ((std::vector<GLint>{3, 7, 20, 30}), (std::vector<GLint>(box, box + 4)));
+        }
+        EXPECT_TRUE(gl.frame() == drawn);
+        tearDown();
+    }
+}
+
 // Two frames of one size whose bytes differ by a unit at most.
 void expectFramesWithinAUnit(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b)
 {
