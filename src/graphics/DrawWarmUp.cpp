@@ -24,13 +24,16 @@ struct DrawState {
     bool nearest;
 };
 
-// As the scenes draw, the most common first: the background and the quads of every level's first
-// frame, then what play brings (flashes, trails, fading text), then the untextured lines.
+// As the scenes draw, the most common first: the background and the quads of every screen's and
+// level's first frame, the fades between screens, then what play brings (flashes, trails, fading
+// text), then the untextured lines.
 constexpr DrawState STATES[] = {
     {Program::UNTINTED, Blend::OFF, PICTURE, false},
     {Program::UNTINTED, Blend::OFF, PICTURE, true},
     {Program::UNTINTED, Blend::PREMULTIPLIED, PICTURE, false},
     {Program::UNTINTED, Blend::PREMULTIPLIED, PICTURE, true},
+    {Program::SOLID, Blend::PREMULTIPLIED, PICTURE, false},
+    {Program::SOLID, Blend::STRAIGHT, PICTURE, false},
     {Program::COLORED_TEXTURED, Blend::PREMULTIPLIED, PICTURE, false},
     {Program::COLORED_TEXTURED, Blend::PREMULTIPLIED, PICTURE, true},
     {Program::UNTINTED, Blend::PREMULTIPLIED, PICTURE_4444, false},
@@ -51,8 +54,6 @@ constexpr DrawState STATES[] = {
     {Program::TINTED, Blend::ADDITIVE, PICTURE, false},
     {Program::TINTED, Blend::ADDITIVE, PICTURE, true},
     {Program::TINTED, Blend::ADD, PICTURE, false},
-    {Program::SOLID, Blend::STRAIGHT, PICTURE, false},
-    {Program::SOLID, Blend::PREMULTIPLIED, PICTURE, false},
     {Program::COLORED, Blend::STRAIGHT, PICTURE, false},
 };
 constexpr int STATE_COUNT = int(std::size(STATES));

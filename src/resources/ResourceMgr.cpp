@@ -12,6 +12,8 @@
 #include "framework/YNumber.h"
 #include "framework/YString.h"
 #include "framework/native/Threads.h"
+#include "graphics/DrawWarmUp.h"
+#include "graphics/app/Application.h"
 #include "graphics/factory/ElementFactory.h"
 #include "platform/host/FirstFrame.h"
 #include "platform/host/TerminationSignal.h"
@@ -295,8 +297,13 @@ void ResourceMgr::waitForBatch()
     batchAwaited.store(true, std::memory_order_release);
     if (loaderBatch && !isBatchFinished())
         platform::decodingAwaited();
-    while (loaderBatch && !isBatchFinished())
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // The frame that waits would meet llvmpipe's compiles of the states it draws under: they are
+    // made while it waits, one at a time, so that a compile runs past the batch's end by one at most.
+    const bool warm = Application::mainScreen && Application::drawsFrames();
+    while (loaderBatch && !isBatchFinished()) {
+        if (!(warm && warmUpNextDrawState()))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     loaderBatch = false;
 }
 

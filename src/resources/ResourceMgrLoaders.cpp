@@ -236,13 +236,21 @@ YObject* ResourceMgr::loadSoundInfo(YString* file, const SoundInfo* info, int id
         return nullptr;
     }
     // Before a player's first frame the sound device is not open yet, and a buffer would open it:
-    // such a sound, like one of a level run, makes its buffer at its first play.
-    const bool untilPlayed = decodeAtFirstUse || platform::decodingHeld();
+    // such a sound makes its buffer at its first play, from the samples it keeps rather than
+    // decoding its file again on the main thread then. A level run's, far more than it plays,
+    // lets them go and decodes again.
+    using BufferAt = OALSound::BufferAt;
+    const BufferAt when = decodeAtFirstUse            ? BufferAt::FIRST_PLAY_DECODED_AGAIN
+                          : platform::decodingHeld() ? BufferAt::FIRST_PLAY
+                                                      : BufferAt::LOAD;
     OALSound* sound = static_cast<OALSound*>(madeAhead(aheadItem(DecodeAhead::Item::SOUND, id, path)));
-    if (sound)
-        sound->finishLoad(untilPlayed);
-    else
-        sound = untilPlayed ? OALSound::alloc()->initWithPathUntilPlayed(path) : OALSound::alloc()->initWithPath(path);
+    if (!sound && when == BufferAt::FIRST_PLAY_DECODED_AGAIN)
+        sound = OALSound::alloc()->initWithPathUntilPlayed(path);
+    else if (!sound && when == BufferAt::LOAD)
+        sound = OALSound::alloc()->initWithPath(path);
+    else if (!sound)
+        sound = OALSound::alloc()->initWithPathSamples(path);
+    sound->finishLoad(when);
     sound->autorelease();
     // Without a sound card a decoded sound still loads; it is only silent.
     return sound->isDecoded() ? sound : nullptr;

@@ -79,13 +79,17 @@ OALSound* OALSound::initWithPathSamples(YString* path)
     return this;
 }
 
-void OALSound::finishLoad(bool untilPlayed)
+void OALSound::finishLoad(BufferAt when)
 {
     if (!samples)
         return;
+    if (when == BufferAt::FIRST_PLAY) {
+        keepFormat(*samples);
+        return;
+    }
     std::unique_ptr<DecodedSound> sound(samples);
     samples = nullptr;
-    if (untilPlayed) {
+    if (when == BufferAt::FIRST_PLAY_DECODED_AGAIN) {
         keepFormat(*sound);
         return;
     }
@@ -95,7 +99,12 @@ void OALSound::finishLoad(bool untilPlayed)
 
 uint32_t OALSound::getBuffer()
 {
-    if (!playPath.empty()) {
+    if (samples) {
+        const std::unique_ptr<DecodedSound> sound(samples);
+        samples = nullptr;
+        playPath.clear();
+        makeBuffer(*sound);
+    } else if (!playPath.empty()) {
         const std::string file = std::move(playPath);
         playPath.clear();
         DecodedSound sound;

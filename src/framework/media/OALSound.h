@@ -25,9 +25,12 @@ public:
     // Decodes the file and keeps its samples, without a buffer, for finishLoad: a sound decoded on
     // a worker thread ahead of the loader that makes its buffer.
     virtual OALSound* initWithPathSamples(YString* path);
-    // A sound of initWithPathSamples: its samples go into a new buffer, or with untilPlayed are let
-    // go and wait for the first getBuffer() as initWithPathUntilPlayed's do. Nothing for others.
-    void finishLoad(bool untilPlayed);
+    // When a sound of initWithPathSamples makes its buffer: now; at the first getBuffer(), from
+    // the samples it keeps till then; or at the first getBuffer() after decoding the file again,
+    // as initWithPathUntilPlayed's do, letting the samples go now.
+    enum class BufferAt { LOAD, FIRST_PLAY, FIRST_PLAY_DECODED_AGAIN };
+    // A sound of initWithPathSamples makes its buffer `when` says. Nothing for others.
+    void finishLoad(BufferAt when);
     void dealloc() override;
 
     // Whether the file was read and decoded: a decoded sound is silent only without a sound card.
@@ -47,7 +50,7 @@ private:
     void keepFormat(const DecodedSound& sound);
 
     std::string playPath; // set while the buffer waits for the first play
-    DecodedSound* samples; // owned; held by initWithPathSamples until finishLoad
+    DecodedSound* samples; // owned; held by initWithPathSamples until finishLoad or the first play
     audio::AudioFormat format;
     uint32_t size;
     int32_t frequency;

@@ -277,6 +277,38 @@ TEST_F(OALSoundTest, ASoundKeptUntilPlayedDecodesItsFileAtTheFirstPlay)
     EXPECT_EQ(audio::AUDIO_NO_ERROR, audio.device.firstError());
 }
 
+// A sound decoded ahead makes its buffer at its load, or at its first play from the samples it
+// kept (the file no longer read), or at its first play from its file decoded again.
+TEST_F(OALSoundTest, ASoundDecodedAheadMakesItsBufferWhenItsLoadSays)
+{
+    using BufferAt = OALSound::BufferAt;
+    struct Case {
+        const char* name;
+        BufferAt when;
+        std::vector<int16_t> played;
+    } cases[] = {
+        {"at the load", BufferAt::LOAD, {1, 2}},
+        {"at the first play, from the samples kept", BufferAt::FIRST_PLAY, {1, 2}},
+        {"at the first play, decoded again", BufferAt::FIRST_PLAY_DECODED_AGAIN, {5, 6, 7}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(std::string("ahead") + std::to_string(int(c.when)) + ".caf");
+        testsupport::writeFile(path, pcm16File(8000, 1, {1, 2}));
+        OALSound* s = OALSound::alloc()->initWithPathSamples(str(path));
+        sounds.push_back(s);
+        const size_t before = audio.device.log().size();
+        s->finishLoad(c.when);
+        EXPECT_EQ(c.when == BufferAt::LOAD, audio.device.log().size() > before) << "a buffer made at the load";
+        EXPECT_EQ(4u, s->getSize()) << "what the load decoded";
+        testsupport::writeFile(path, pcm16File(8000, 1, {5, 6, 7}));
+        ASSERT_NE(0u, s->getBuffer());
+        EXPECT_EQ(c.played, samplesOf(s));
+        EXPECT_EQ(s->getBuffer(), s->getBuffer()) << "one buffer, made once";
+    }
+    EXPECT_EQ(audio::AUDIO_NO_ERROR, audio.device.firstError());
+}
+
 TEST(OALSoundWithoutDevice, LoadsNothingAndDoesNotFail)
 {
     soundtest::RecordingAudio audio(true);
