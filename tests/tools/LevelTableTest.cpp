@@ -41,10 +41,8 @@ struct KnownFault {
 // fails. Faults are named as faultsOf names them. Layout faults are not here: the levels' own list
 // of them is layout-flagged.txt.
 const std::vector<KnownFault> NOT_YET_REWORKED = {
-    {"1:2", "near copy", "not yet reworked"},
     {"1:5", "near copy", "not yet reworked"},
     {"1:10", "near copy", "not yet reworked"},
-    {"2:3", "near copy", "not yet reworked"},
     {"2:8", "near copy", "not yet reworked"},
     {"2:10", "decoration moving hook", "not yet reworked"},
     {"2:12", "decoration moving hook", "not yet reworked"},
