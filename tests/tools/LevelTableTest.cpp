@@ -48,8 +48,6 @@ const std::vector<KnownFault> NOT_YET_REWORKED = {
     {"2:12", "decoration moving hook", "not yet reworked"},
     {"2:12", "near copy", "not yet reworked"},
     {"2:14", "decoration moving hook", "not yet reworked"},
-    {"6:2", "near copy", "not yet reworked"},
-    {"6:9", "near copy", "not yet reworked"},
     {"10:6", "decoration magnet switch", "not yet reworked"},
 };
 
