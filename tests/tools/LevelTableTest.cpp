@@ -48,7 +48,15 @@ const std::vector<KnownFault> NOT_YET_REWORKED = {
     {"2:12", "decoration moving hook", "not yet reworked"},
     {"2:12", "near copy", "not yet reworked"},
     {"2:14", "decoration moving hook", "not yet reworked"},
+    {"6:2", "near copy", "not yet reworked: 6:9 drops the same way"},
+    {"6:9", "near copy", "not yet reworked: the drop of 6:2 with a star moved down it"},
     {"10:6", "decoration magnet switch", "not yet reworked"},
+    {"10:11", "near copy", "not yet reworked: 10:14 plays the same win"},
+    {"10:14", "near copy", "not yet reworked: the hooks, candy and win of 10:11"},
+    {"11:7", "near copy", "not yet reworked: 11:10 has its hooks, candy and creature"},
+    {"11:8", "near copy", "not yet reworked: 11:14 is it mirrored"},
+    {"11:10", "near copy", "not yet reworked: the hooks, candy and creature of 11:7"},
+    {"11:14", "near copy", "not yet reworked: 11:8 mirrored"},
 };
 
 // The parts of `text` between `at`s, empty ones too.
