@@ -61,7 +61,6 @@ const std::vector<KnownFault> NOT_YET_REWORKED = {
     {"8:3", "decoration bubble", "found at budget 1500"},
     {"8:13", "decoration lasso", "found at budget 1500"},
     {"8:13", "decoration pump", "found at budget 1500"},
-    {"10:6", "decoration magnet switch", "not yet reworked"},
     {"10:10", "decoration magnet switch", "found at budget 1500"},
     {"10:11", "near copy", "not yet reworked: 10:14 plays the same win"},
     {"10:12", "decoration magnet switch", "found at budget 1500"},
