@@ -72,7 +72,6 @@ const std::vector<KnownFault> NOT_YET_REWORKED = {
     {"11:14", "near copy", "not yet reworked: 11:8 mirrored"},
     {"12:7", "decoration pause switch", "found at budget 1500"},
     {"12:11", "decoration pump", "found at budget 1500"},
-    {"12:14", "stuck", "found at budget 1500: after 0 cut rope 0;3 cut rope 1"},
     {"12:16", "decoration fan", "found at budget 1500"},
     {"12:19", "decoration moving hook", "found at budget 1500"},
 };
