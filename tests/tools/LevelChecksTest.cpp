@@ -421,17 +421,24 @@ TEST_F(LevelChecks, TheSolverKeepsToItsBudget)
 // map that fails its check refused with the check's lines.
 TEST_F(LevelChecks, TheStatisticsAreTheSameForAnyJobsAndRefuseABadMap)
 {
+    // The first pack's lesson and its V of two ropes, wherever they are shipped, as levels 1 and 2
+    // of a copy of the bundle (the solver plays a level by its name).
+    const std::vector<std::string> shipped = {"0_01", "0_02"};
     testsupport::TempDir dirs;
+    testsupport::TempDir bundle;
+    writeBundle(bundle, {testsupport::readFile(SOURCES + "/" + shipped[0] + ".xml"),
+                         testsupport::readFile(SOURCES + "/" + shipped[1] + ".xml")});
     std::string tables[2];
     for (int jobs : {1, 2}) {
         const std::string maps = dirs.file("maps" + std::to_string(jobs));
         fs::create_directories(maps + "/hints");
-        for (const char* name : {"0_01", "0_02"}) {
-            fs::copy_file(SOURCES + "/" + name + ".xml", maps + "/" + name + ".xml");
-            fs::copy_file(SOURCES + "/hints/" + name + ".txt", maps + "/hints/" + name + ".txt");
+        for (size_t k = 0; k < shipped.size(); k++) {
+            const std::string place = "0_0" + std::to_string(k + 1);
+            fs::copy_file(SOURCES + "/" + shipped[k] + ".xml", maps + "/" + place + ".xml");
+            fs::copy_file(SOURCES + "/hints/" + shipped[k] + ".txt", maps + "/hints/" + place + ".txt");
         }
         const ProgramRun r = testsupport::runCommand("timeout 300 " + std::string(WUMPET_LEVELSOLVER) + " --data " +
-                                                     BUNDLE + " --stats " + maps + " --nodes 20 --jobs " +
+                                                     bundle.path() + " --stats " + maps + " --nodes 20 --jobs " +
                                                      std::to_string(jobs));
         ASSERT_EQ(0, r.exit) << r.out << r.err;
         tables[jobs - 1] = testsupport::readFile(maps + "/levelstats.csv") + testsupport::readFile(maps + "/levelstats.txt");
@@ -445,7 +452,8 @@ TEST_F(LevelChecks, TheStatisticsAreTheSameForAnyJobsAndRefuseABadMap)
     // Measuring one level again into the table gives the whole run's files; a table made with
     // another budget, or a level it lacks, is refused and left as it was.
     const std::string maps = dirs.file("maps1");
-    const std::string solver = "timeout 300 " + std::string(WUMPET_LEVELSOLVER) + " --data " + BUNDLE + " --stats " + maps;
+    const std::string solver =
+        "timeout 300 " + std::string(WUMPET_LEVELSOLVER) + " --data " + bundle.path() + " --stats " + maps;
     const struct {
         const char* options;
         int exit;
