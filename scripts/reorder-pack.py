@@ -319,6 +319,9 @@ def rename_files(pack, renamer, changed):
         src.rename(src.with_name(src.name + ".reorder"))
     for src, dst in moves:
         src.with_name(src.name + ".reorder").rename(dst)
+        # A rename keeps the file's time: a build that goes by times would keep what it made
+        # from the name's old content (the maps' digests, the bundle).
+        os.utime(dst)
         changed.add(dst)
         changed.add(src)
     # Their comments that name levels (a feed's first line: "# P:L: won stars 3 ...").
@@ -481,19 +484,21 @@ def main(argv):
         first, last = sum(feeds[:3]) / 3, sum(feeds[-3:]) / 3
         print("feeds' efforts, first three %.0f, last three %.0f%s" % (
             first, last, "" if last > first else ": not rising, LevelsTest will fail"))
-    if args.dry_run or order == sorted(order):
+    if args.dry_run or (order == sorted(order) and not args.regenerate):
         return 0
 
-    changed, touched = set(), set()
-    rename_files(args.pack, renamer, changed)
-    rewrite_data(args.pack, renamer, changed)
-    rewrite_references(renamer, changed, touched)
-    print("changed %d files" % len(changed))
-    left = other_mentions(args.pack, renamer, touched)
-    if left:
-        print("mentions of moved levels left as they were (fixtures, or a level to follow by hand?):")
-        for line in left:
-            print("  " + line)
+    # The order kept, --regenerate remakes and checks what depends on it (after a failed run).
+    if order != sorted(order):
+        changed, touched = set(), set()
+        rename_files(args.pack, renamer, changed)
+        rewrite_data(args.pack, renamer, changed)
+        rewrite_references(renamer, changed, touched)
+        print("changed %d files" % len(changed))
+        left = other_mentions(args.pack, renamer, touched)
+        if left:
+            print("mentions of moved levels left as they were (fixtures, or a level to follow by hand?):")
+            for line in left:
+                print("  " + line)
 
     budget = p.budget or 1500
     todo = commands(args.pack, args.regenerate or "build", budget, args.jobs)
