@@ -516,4 +516,34 @@ TEST_F(LevelChecks, TheStatisticsCountNoWinWithoutTheLassoWhereATouchThrewIt)
     EXPECT_NE(std::string::npos, rows["1:3"].find(",yes,lasso:won;")) << rows["1:3"];
 }
 
+// The superpower lesson holds a level, the first time, until the superpower button is pressed:
+// the solver presses it as the player must, and its feed taps the button before the cut that
+// wins, so that the program plays it to the same win (the solver replays it before it says so).
+TEST_F(LevelChecks, TheSolverPressesTheSuperpowerButtonWhereTheLessonWaitsForIt)
+{
+    const std::string held = "<level>\n<layer>\n<map width=\"320\" height=\"480\"/>\n<gameDesign/>\n"
+                             "<tutorial10 x=\"60\" y=\"30\" special=\"4\" locale=\"en\"/>\n"
+                             "<target targetType=\"basic\" x=\"160\" y=\"420\"/>\n"
+                             "<candy candyNumber=\"first\" x=\"160\" y=\"200\"/>\n"
+                             "<grab x=\"160\" y=\"40\" radius=\"-1\" length=\"130\" candyNumber=\"first\"/>\n"
+                             "<star x=\"160\" y=\"260\"/>\n<star x=\"160\" y=\"320\"/>\n<star x=\"160\" y=\"370\"/>\n"
+                             "</layer>\n</level>\n";
+    testsupport::TempDir bundle;
+    writeBundle(bundle, {testsupport::readFile(MAPS + "/" + levels_[0].file), held});
+    testsupport::TempDir out;
+    const ProgramRun r = testsupport::runCommand("timeout 300 " + std::string(WUMPET_LEVELSOLVER) + " --data " +
+                                                 bundle.path() + " --level 1:2 --nodes 200 --out " + out.file("feed.txt"));
+    ASSERT_EQ(0, r.exit) << r.out << r.err;
+    const std::vector<std::string> feed = lines(testsupport::readFile(out.file("feed.txt")));
+    size_t press = feed.size(), cut = feed.size();
+    for (size_t i = 0; i < feed.size(); i++) {
+        if (feed[i].find(" press the superpower button") != std::string::npos)
+            press = std::min(press, i);
+        if (feed[i].find(" cut rope 0") != std::string::npos)
+            cut = std::min(cut, i);
+    }
+    EXPECT_LT(press, cut) << testsupport::readFile(out.file("feed.txt"));
+    EXPECT_LT(cut, feed.size());
+}
+
 } // namespace

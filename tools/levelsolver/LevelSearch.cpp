@@ -28,6 +28,7 @@
 #include "game/elements/Wumpet.h"
 #include "game/gadgets/Pump.h"
 #include "graphics/element/Image.h"
+#include "graphics/widgets/ToggleButton.h"
 #include "game/physics/Bungee.h"
 #include "game/physics/ConstraintedPoint.h"
 #include "graphics/app/Application.h"
@@ -200,6 +201,22 @@ public:
     // Reading the scene's choices leaves it as it was: no fan's angle to tidy.
     bool choicesReadOnly() const { return !hasFans_; }
 
+    // The superpower lesson holds a level the first time it is played, until the player presses
+    // the superpower button: every try presses it at `powersFrame()` (the written feed taps the
+    // button there), and the search acts only after it. `lead`: the level steps the launch ran.
+    void setLead(int lead) { powersFrame_ = std::max(lead, 0) + POWERS_PRESS_DELAY; }
+    int powersFrame() const { return powersFrame_; }
+    bool pressesPowers() const { return pressesPowers_; }
+    // Where the program's player taps the superpower button, in the feed's coordinates.
+    Vector powersButton() const
+    {
+        BaseElement* button = game_->superpowersButton;
+        if (!button)
+            return Vector{0, 0};
+        calculateTopLeftRecursively(button);
+        return Vector{button->drawX + button->width / 2, button->drawY + button->height / 2};
+    }
+
     // The feed's touches are handed to the scene before the step of their frame; `observe` sees
     // the scene before each step's touches. Stops when the level is decided or at `limit`; with
     // `lassoLoses`, a touch that throws the lasso ends the play lost: any finger put down near a
@@ -225,6 +242,8 @@ public:
         for (int frame = 0; frame < limit; frame++) {
             if (observe && !observe(frame, scene))
                 break;
+            if (frame == powersFrame_ && levelCore(scene).events.lessonHoldsLock() && scene->toggleSuperpowers())
+                pressesPowers_ = true;
             const bool tiedBefore = candiesTied(scene);
             while (next < feed.size() && feed[next].frame <= frame) {
                 const Touch& t = feed[next++];
@@ -285,10 +304,14 @@ private:
         return key;
     }
 
+    static constexpr int POWERS_PRESS_DELAY = 5;
+
     GameController* game_;
     SearchScreen screen_;
     int pack_;
     bool hasFans_ = false;
+    int powersFrame_ = POWERS_PRESS_DELAY;
+    bool pressesPowers_ = false;
     std::unordered_map<std::string, Try> tries_;
 };
 
@@ -921,6 +944,9 @@ int onLevel(const std::string& data, const std::string& levelText, const std::st
                 if (steps[f] != lead + int(f))
                     lead = -1;
             Level player(game, map.empty() ? pack - 1 : 0);
+            player.setLead(lead);
+            // A few frames untouched show whether the superpower lesson holds the level.
+            player.play({}, player.powersFrame() + 1);
             work(player, lead);
         }
         if (delegate.getApplication())
@@ -938,10 +964,16 @@ int onLevel(const std::string& data, const std::string& levelText, const std::st
     return 0;
 }
 
+// The first frame a search acts at: after the launch's steps, and after the superpower press.
+int firstAction(const Level& player, int lead)
+{
+    return player.pressesPowers() ? player.powersFrame() + 1 : std::max(lead, 0);
+}
+
 SearchTally tally(Level& player, const SearchOptions& options, int lead, std::set<std::string>* kinds = nullptr,
                   std::string* stuck = nullptr)
 {
-    Search search{&player, options, Clock::now(), std::max(lead, 0), 0, false, std::mt19937(options.seed), {}, {}};
+    Search search{&player, options, Clock::now(), firstAction(player, lead), 0, false, std::mt19937(options.seed), {}, {}};
     const Node best = search.run();
     if (kinds)
         *kinds = search.kinds;
@@ -961,7 +993,7 @@ int solve(const std::string& data, const std::string& levelText, const std::stri
 {
     const Clock::time_point start = Clock::now();
     const int exit = onLevel(data, levelText, map, [&](Level& played, int lead) {
-        Search search{&played, options, start, std::max(lead, 0), 0, false, std::mt19937(options.seed), {}, {}};
+        Search search{&played, options, start, firstAction(played, lead), 0, false, std::mt19937(options.seed), {}, {}};
         const Node best = search.run();
         result.nodes = search.nodes;
         result.found = search.good(best);
@@ -973,9 +1005,17 @@ int solve(const std::string& data, const std::string& levelText, const std::stri
         std::snprintf(time, sizeof time, "%.3f", double(best.outcome.time));
         result.time = time;
         result.stars = best.outcome.stars;
-        for (const Action& a : best.actions)
+        std::vector<Action> written = best.actions;
+        if (played.pressesPowers()) {
+            // The program's player presses the button itself: down a frame before the press.
+            Action press = tap(played.powersFrame() - 1, played.powersButton(),
+                               "press the superpower button: the first time, the level waits for it");
+            press.touches.back().frame = played.powersFrame();
+            written.insert(written.begin(), press);
+        }
+        for (const Action& a : written)
             result.actions.push_back(std::to_string(a.frame) + " " + a.what);
-        for (const Touch& t : flatten(best.actions))
+        for (const Touch& t : flatten(written))
             result.touches.push_back({t.frame, t.phase, t.x, t.y});
         // Where the candies went, in map units every sixth of a second: the author's guide to
         // where stars can sit. Not when the budget ran out: the answer is due.
