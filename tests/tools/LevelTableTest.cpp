@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -255,6 +257,47 @@ TEST_F(LevelTable, ShowsNoFaultButThoseOfTheLevelsNotYetReworked)
     for (const std::string& map : layout)
         EXPECT_TRUE(flaggedMaps.count(map)) << map << ": an element under a head-up button, off the screen or on "
                                             << "another's spot, and not in layout-flagged.txt";
+}
+
+// The solver finds each level's committed feed as the table measures it: the feed's "# effort"
+// within a tenth of the table's, or past the table's budget where the table ran out of it. A feed
+// made by an earlier solver, or on an earlier map, says a difficulty the game no longer has.
+const std::vector<KnownFault> FEEDS_NOT_YET_REMADE = {
+    {"5:8", "feed", "being reworked: its map changed after the feed was made"},
+    {"5:15", "feed", "the search ends without a win: after its first action the beam keeps other cuts"},
+};
+
+TEST_F(LevelTable, AgreesWithTheEffortOfEachCommittedFeed)
+{
+    std::set<std::string> known;
+    for (const KnownFault& k : FEEDS_NOT_YET_REMADE)
+        known.insert(k.level);
+    for (const auto& row : readTable(csv).rows) {
+        const std::string label = row.at("level");
+        int pack = 0, level = 0;
+        ASSERT_TRUE(parseLabel(label, pack, level)) << label;
+        char name[32];
+        std::snprintf(name, sizeof name, "feeds/%d_%02d.txt", pack - 1, level);
+        const std::string feed = testsupport::readFile(SOURCES + "/" + name);
+        const size_t at = feed.find("\n# effort ");
+        int fed = -1;
+        if (at != std::string::npos)
+            std::sscanf(feed.c_str() + at, "\n# effort %d", &fed);
+        const std::string measured = row.at("effort");
+        int budget = 0;
+        bool agrees = false;
+        if (std::sscanf(measured.c_str(), "over %d", &budget) == 1)
+            agrees = fed > budget;
+        else if (!measured.empty() && std::isdigit(static_cast<unsigned char>(measured[0])))
+            agrees = fed > 0 && std::abs(std::atoi(measured.c_str()) - fed) * 10 <= fed;
+        if (known.count(label)) {
+            if (agrees)
+                std::printf("%s: its feed agrees now; drop it from the list\n", label.c_str());
+            continue;
+        }
+        EXPECT_TRUE(agrees) << label << ": its feed says effort " << fed << ", the table " << measured
+                            << ": solve the level into its feed again (DEVELOPERS.md, \"Authoring levels\" step 4)";
+    }
 }
 
 // The faults found in a small table: each rule, and where it stops.
