@@ -57,7 +57,6 @@ const std::vector<KnownFault> NOT_YET_REWORKED = {
     {"3:14", "decoration moving hook", "found at budget 1500"},
     {"4:14", "decoration moving hook", "found at budget 1500"},
     {"4:14", "decoration pump", "found at budget 1500"},
-    {"5:8", "stuck", "found at budget 1500: after 0 cut rope 0;123 pop bubble of candy 0"},
     {"6:2", "near copy", "not yet reworked: 6:9 drops the same way"},
     {"6:9", "near copy", "not yet reworked: the drop of 6:2 with a star moved down it"},
     {"8:3", "decoration bubble", "found at budget 1500"},
@@ -263,7 +262,6 @@ TEST_F(LevelTable, ShowsNoFaultButThoseOfTheLevelsNotYetReworked)
 // within a tenth of the table's, or past the table's budget where the table ran out of it. A feed
 // made by an earlier solver, or on an earlier map, says a difficulty the game no longer has.
 const std::vector<KnownFault> FEEDS_NOT_YET_REMADE = {
-    {"5:8", "feed", "being reworked: its map changed after the feed was made"},
     {"5:15", "feed", "the search ends without a win: after its first action the beam keeps other cuts"},
 };
 
