@@ -70,7 +70,6 @@ const std::vector<KnownFault> NOT_YET_REWORKED = {
     {"11:10", "near copy", "not yet reworked: the hooks, candy and creature of 11:7"},
     {"11:14", "near copy", "not yet reworked: 11:8 mirrored"},
     {"12:7", "decoration pause switch", "found at budget 1500"},
-    {"12:16", "decoration fan", "found at budget 1500"},
     {"12:19", "decoration moving hook", "found at budget 1500"},
 };
 
