@@ -57,8 +57,6 @@ const std::vector<KnownFault> NOT_YET_REWORKED = {
     {"3:14", "decoration moving hook", "found at budget 1500"},
     {"4:14", "decoration moving hook", "found at budget 1500"},
     {"4:14", "decoration pump", "found at budget 1500"},
-    {"6:2", "near copy", "not yet reworked: 6:9 drops the same way"},
-    {"6:9", "near copy", "not yet reworked: the drop of 6:2 with a star moved down it"},
     {"8:3", "decoration bubble", "found at budget 1500"},
     {"8:13", "decoration lasso", "found at budget 1500"},
     {"8:13", "decoration pump", "found at budget 1500"},
