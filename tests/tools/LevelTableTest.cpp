@@ -50,8 +50,6 @@ const std::vector<KnownFault> NOT_YET_REWORKED = {
     {"2:8", "near copy", "not yet reworked"},
     {"2:10", "decoration moving hook", "not yet reworked"},
     {"2:11", "decoration bubble", "found at budget 1500"},
-    {"2:12", "decoration moving hook", "not yet reworked"},
-    {"2:12", "near copy", "not yet reworked"},
     {"2:14", "decoration bubble", "found at budget 1500"},
     {"2:14", "decoration moving hook", "not yet reworked"},
     {"3:14", "decoration moving hook", "found at budget 1500"},
