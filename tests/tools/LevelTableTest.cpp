@@ -52,7 +52,6 @@ const std::vector<KnownFault> NOT_YET_REWORKED = {
     {"2:11", "decoration bubble", "found at budget 1500"},
     {"2:14", "decoration bubble", "found at budget 1500"},
     {"2:14", "decoration moving hook", "not yet reworked"},
-    {"3:14", "decoration moving hook", "found at budget 1500"},
     {"4:14", "decoration moving hook", "found at budget 1500"},
     {"4:14", "decoration pump", "found at budget 1500"},
     {"8:3", "decoration bubble", "found at budget 1500"},
