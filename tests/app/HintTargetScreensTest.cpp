@@ -3,7 +3,7 @@
 // target. Before every frame the last one is read back, then drawn again without the target: what
 // differs is the target alone. At every frame it must cover a patch at least 48 px across with
 // enough pixels that stand out 3:1 from what lies behind them (the contrast asked of a control's
-// look), over a swipe target (1:4) and a tap target (2:1). Some frames go to a contact sheet
+// look), over a swipe target (1:3) and a tap target (2:1). Some frames go to a contact sheet
 // (build/tests/screens_hinttargets.png).
 #include <gtest/gtest.h>
 
@@ -190,7 +190,7 @@ TEST_F(HintTargetScreens, TheTargetStandsOutAtEveryFrameOfTheReplay)
         const char* level;
         const char* target;
     };
-    const Case cases[] = {{"1:4", "a swipe"}, {"2:1", "a tap"}};
+    const Case cases[] = {{"1:3", "a swipe"}, {"2:1", "a tap"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.level) + ", " + c.target);
         // Two seconds and a half of a target: two of a swipe's flights and the pause after each.

@@ -302,7 +302,7 @@ TEST(BuiltLevelRunProgram, AWinWithFewerThanThreeStarsPlaysTheResultPanelThrough
     testsupport::writeFile(scratch.file("off.xml"), hung + "<star x=\"40\" y=\"250\"/></layer></level>");
     testsupport::writeFile(scratch.file("on.xml"), hung + "<star x=\"160\" y=\"250\"/></layer></level>");
     testsupport::writeFile(scratch.file("cut.txt"), "150 down 240 140\n151 move 320 140\n152 move 400 140\n153 up 400 140\n");
-    // Level 1:4 won as a player might: the first rope cut at once, the second a little late.
+    // Level 1:3 won as a player might: the first rope cut at once, the second a little late.
     testsupport::writeFile(scratch.file("late.txt"), "21 down 122 202\n22 move 158 202\n23 up 158 202\n"
                                                      "114 down 438 527\n115 move 449 493\n116 up 449 493\n");
     struct Case {
@@ -313,7 +313,7 @@ TEST(BuiltLevelRunProgram, AWinWithFewerThanThreeStarsPlaysTheResultPanelThrough
     const Case cases[] = {
         {{"--map", scratch.file("off.xml"), "--touches", scratch.file("cut.txt")}, 500, "won stars 0 "},
         {{"--map", scratch.file("on.xml"), "--touches", scratch.file("cut.txt")}, 500, "won stars 1 "},
-        {{"--level", "1:4", "--touches", scratch.file("late.txt")}, 420, "level 1:4 won stars 2 "},
+        {{"--level", "1:3", "--touches", scratch.file("late.txt")}, 420, "level 1:3 won stars 2 "},
     };
     for (const Case& c : cases) {
         testsupport::TempDir profile;

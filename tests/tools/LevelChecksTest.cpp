@@ -423,7 +423,7 @@ TEST_F(LevelChecks, TheStatisticsAreTheSameForAnyJobsAndRefuseABadMap)
 {
     // The first pack's lesson and its V of two ropes, wherever they are shipped, as levels 1 and 2
     // of a copy of the bundle (the solver plays a level by its name).
-    const std::vector<std::string> shipped = {"0_01", "0_02"};
+    const std::vector<std::string> shipped = {"0_01", "0_06"};
     testsupport::TempDir dirs;
     testsupport::TempDir bundle;
     writeBundle(bundle, {testsupport::readFile(SOURCES + "/" + shipped[0] + ".xml"),

@@ -43,8 +43,8 @@ struct KnownFault {
 // fails. Faults are named as faultsOf names them. Layout faults are not here: the levels' own list
 // of them is layout-flagged.txt.
 const std::vector<KnownFault> NOT_YET_REWORKED = {
-    {"1:5", "near copy", "not yet reworked"},
-    {"1:10", "near copy", "not yet reworked"},
+    {"1:7", "near copy", "not yet reworked"},
+    {"1:8", "near copy", "not yet reworked"},
     {"2:7", "decoration moving hook", "found at budget 1500"},
     {"2:7", "decoration pump", "found at budget 1500"},
     {"2:8", "near copy", "not yet reworked"},

@@ -451,10 +451,10 @@ namespace {
 
 // Feeds of the first pack's levels (data/maps/feeds), as `--level P:L --touches` plays them.
 const char* const LEVEL_1_1 = "131 down 302 273\n132 move 338 273\n133 up 338 273\n";
-// 1:4 won with two stars.
-const char* const LEVEL_1_4_TWO_STARS = "21 down 122 202\n22 move 158 202\n23 up 158 202\n"
+// 1:3 won with two stars.
+const char* const LEVEL_1_3_TWO_STARS = "21 down 122 202\n22 move 158 202\n23 up 158 202\n"
                                         "114 down 438 527\n115 move 449 493\n116 up 449 493\n";
-const char* const LEVEL_1_2 = "5 down 58 54\n6 up 58 54\n11 down 192 253\n12 move 222 232\n13 up 222 232\n"
+const char* const LEVEL_1_6 = "5 down 58 54\n6 up 58 54\n11 down 192 253\n12 move 222 232\n13 up 222 232\n"
                               "24 down 347 241\n25 move 378 259\n26 up 378 259\n";
 
 Run run(std::vector<std::string> arguments, std::vector<Step> steps)
@@ -524,12 +524,12 @@ std::vector<Route> routes()
                      std::vector<Step>{wait("screen loading", 8), shot("loading"), wait("view game", 60),
                                        shot("game"), back(), wait("popup pause", 20), shot("pause")})});
     add("result", {wonLevel("1:1", LEVEL_1_1, "result")});
-    add("result_hint_panel", {wonLevel("1:4", LEVEL_1_4_TWO_STARS, "result_hint_panel")});
+    add("result_hint_panel", {wonLevel("1:3", LEVEL_1_3_TWO_STARS, "result_hint_panel")});
     // The level's name fades in over the first second: shoot it shown in full.
-    add("superpower_tutorial", {run({"--level", "1:2"}, {wait("view game", 90), shot("superpower_tutorial")})});
-    add("result_superpowers", {wonLevel("1:2", LEVEL_1_2, "result_superpowers")});
+    add("superpower_tutorial", {run({"--level", "1:6"}, {wait("view game", 90), shot("superpower_tutorial")})});
+    add("result_superpowers", {wonLevel("1:6", LEVEL_1_6, "result_superpowers")});
     add("hint_replay",
-        {run({"--level", "1:3", "--hint", "--follow-hint"},
+        {run({"--level", "1:14", "--hint", "--follow-hint"},
              {wait("hint replay", 50), shot("hint_replay"), wait("screen result", 300), shot("result_hint")})});
     {
         // The hint offer comes at the fourth restart of a level; the pause menu restarts it.
