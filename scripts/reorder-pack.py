@@ -43,7 +43,7 @@ MAP_NAME = re.compile(r"(?<![\w])(\d+)_(\d\d)(?!\d)")
 # P:L, "map" P_LL, "ident" LEVEL_P_L, "arg" P*100+L). Other mentions of the pack's levels in
 # files that read the shipped levels are listed at the end for a person to judge.
 REFERENCES = [
-    # The faults the table still shows, by level (NOT_YET_REWORKED's lines).
+    # The lists of levels whose faults the table still shows (NOT_YET_REWORKED's lines and the like).
     ("tests/tools/LevelTableTest.cpp", None, "fault"),
     # The committed near copies, and the few levels measured again (quick ones, 2:9 with a pump).
     ("tests/tools/LevelTableTest.cpp", r" ~ |--only \d|\d+:\d+ has a ", "label"),
@@ -65,7 +65,7 @@ REFERENCES = [
     ("bench/ShippedLevelBench.cpp", r"Arg\(|are registered", "arg"),
     ("DEVELOPERS.md", None, "label"),
 ]
-# A line of NOT_YET_REWORKED: {"P:L", "fault", "reason"},
+# A line of NOT_YET_REWORKED and the like: {"P:L", "fault", "reason"},
 FAULT_LINE = re.compile(r'^\s*\{"(\d+):(\d+)", "[^"]*", "[^"]*"\},\s*$')
 # Files holding any of these read the shipped levels: their other mentions are listed.
 SHIPPED_MARKERS = ("WUMPET_BUILT_BUNDLE", "BuiltBundlePaths.h", "data/maps", "BundleLevels.h")
@@ -294,12 +294,20 @@ class Renamer:
         return re.sub(r"(?<![\w.])\d{3,4}(?![\w.])", one, text)
 
 
-def slot_sort(lines, key):
-    """Puts the lines `key` gives a sort key (others None) back in the same slots, sorted."""
-    slots = [i for i, line in enumerate(lines) if key(line) is not None]
-    ordered = sorted((lines[i] for i in slots), key=key)
-    for i, line in zip(slots, ordered):
-        lines[i] = line
+def slot_sort(lines, key, runs=False):
+    """Puts the lines `key` gives a sort key (others None) back in the same slots, sorted; with
+    `runs`, each run of such lines in a row apart (a list of its own)."""
+    groups, last = [], None
+    for i, line in enumerate(lines):
+        if key(line) is not None:
+            if not (groups and (not runs or last == i - 1)):
+                groups.append([])
+            groups[-1].append(i)
+            last = i
+    for slots in groups:
+        ordered = sorted((lines[i] for i in slots), key=key)
+        for i, line in zip(slots, ordered):
+            lines[i] = line
     return lines
 
 
@@ -404,9 +412,10 @@ def rewrite_references(renamer, changed, touched):
             return lines
 
         rewrite(path, edit, changed)
-    # The table's faults stay in level order.
+    # Each list of faults stays in level order.
     def by_level(lines):
-        return slot_sort(lines, lambda l: tuple(map(int, FAULT_LINE.match(l).groups())) if FAULT_LINE.match(l) else None)
+        return slot_sort(lines, lambda l: tuple(map(int, FAULT_LINE.match(l).groups())) if FAULT_LINE.match(l) else None,
+                         runs=True)
 
     rewrite(ROOT / "tests/tools/LevelTableTest.cpp", by_level, changed)
 

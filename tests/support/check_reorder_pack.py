@@ -42,6 +42,9 @@ TABLE_TEST = ("const std::vector<KnownFault> NOT_YET_REWORKED = {\n"
               "    {\"1:3\", \"near copy\", \"not yet reworked: 1:2 mirrored\"},\n"
               "    {\"1:4\", \"stuck\", \"not yet reworked\"},\n"
               "};\n"
+              "const std::vector<KnownFault> FEEDS_NOT_YET_REMADE = {\n"
+              "    {\"1:2\", \"feed\", \"not yet remade\"},\n"
+              "};\n"
               "    \"1:2,1,16,0,yes,rope:no,1:1,40.0,,,,-\\n\"  // a fixture, not a shipped level\n"
               "    {\"1:3\", \"a fixture's fault\"}};\n")
 
@@ -114,7 +117,10 @@ class ReorderPack(unittest.TestCase):
                          self.read("tests/golden/levels.digests"))
         table = self.read("tests/tools/LevelTableTest.cpp")
         self.assertIn("    {\"1:2\", \"stuck\", \"not yet reworked\"},\n"
-                      "    {\"1:4\", \"near copy\", \"not yet reworked: 1:3 mirrored\"},\n", table)
+                      "    {\"1:4\", \"near copy\", \"not yet reworked: 1:3 mirrored\"},\n"
+                      "};\n"
+                      "const std::vector<KnownFault> FEEDS_NOT_YET_REMADE = {\n"
+                      "    {\"1:3\", \"feed\", \"not yet remade\"},\n", table)
         self.assertIn("\"1:2,1,16,0,yes,rope:no,1:1,40.0,,,,-\\n\"", table, "a fixture's names stay")
         self.assertTrue(table.endswith("    {\"1:3\", \"a fixture's fault\"}};\n"), table)
         self.assertIn("still to run", r.stdout)
