@@ -314,6 +314,16 @@ TEST_P(LevelPack, EveryLevelShipsASolutionThatReplaysToTheFeedsWin)
         // program agree (hintstool and --record make them, so a change there shows here).
         if ((l.level - 1) % 5 != 0)
             continue;
+        // The lesson of the powers holds its level, the first time, for a press of the superpower
+        // button, which a replay cannot make: the player has met the level once, by its feed.
+        if (testsupport::readFile(MAPS + "/" + l.file).find("special=\"4\"") != std::string::npos) {
+            const std::string feed = feedPath(l.pack, l.level);
+            const ProgramRun met = run(std::string(WUMPET_PROGRAM) + " --data " + BUNDLE + " --profile " +
+                                       profile.path() + " --headless --fixed-dt --no-draw --frames " +
+                                       std::to_string(feedFigures(feed).frames) + " --level " + label(l) +
+                                       " --touches " + feed);
+            ASSERT_EQ(0u, lastLine(met.out).find("level " + label(l) + " won stars 3 ")) << lastLine(met.out) << met.err;
+        }
         // The stand-in player answers each firefly; the replay wins as the feed did.
         const ProgramRun r = run(std::string(WUMPET_PROGRAM) + " --data " + BUNDLE + " --profile " + profile.path() +
                                  " --headless --fixed-dt --no-draw --frames 3000 --level " + label(l) +
