@@ -60,8 +60,6 @@ const std::vector<KnownFault> NOT_YET_REWORKED = {
     {"10:10", "decoration magnet switch", "found at budget 1500"},
     {"10:12", "decoration magnet switch", "found at budget 1500"},
     {"10:15", "decoration magnet switch", "found at budget 1500"},
-    {"11:8", "near copy", "not yet reworked: 11:14 is it mirrored"},
-    {"11:14", "near copy", "not yet reworked: 11:8 mirrored"},
     {"12:7", "decoration pause switch", "found at budget 1500"},
     {"12:19", "decoration moving hook", "found at budget 1500"},
 };
