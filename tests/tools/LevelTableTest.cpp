@@ -57,7 +57,6 @@ const std::vector<KnownFault> NOT_YET_REWORKED = {
     {"8:3", "decoration bubble", "found at budget 1500"},
     {"8:13", "decoration lasso", "found at budget 1500"},
     {"8:13", "decoration pump", "found at budget 1500"},
-    {"10:12", "decoration magnet switch", "found at budget 1500"},
     {"10:15", "decoration magnet switch", "found at budget 1500"},
     {"12:7", "decoration pause switch", "found at budget 1500"},
     {"12:19", "decoration moving hook", "found at budget 1500"},
