@@ -43,20 +43,19 @@ struct KnownFault {
 // fails. Faults are named as faultsOf names them. Layout faults are not here: the levels' own list
 // of them is layout-flagged.txt.
 const std::vector<KnownFault> NOT_YET_REWORKED = {
-    {"1:7", "near copy", "not yet reworked"},
     {"1:8", "near copy", "not yet reworked"},
-    {"2:7", "decoration moving hook", "found at budget 1500"},
-    {"2:7", "decoration pump", "found at budget 1500"},
-    {"2:8", "near copy", "not yet reworked"},
+    {"2:6", "near copy", "not yet reworked"},
+    {"2:7", "decoration bubble", "found at budget 1500"},
     {"2:10", "decoration moving hook", "not yet reworked"},
-    {"2:11", "decoration bubble", "found at budget 1500"},
-    {"2:14", "decoration bubble", "found at budget 1500"},
-    {"2:14", "decoration moving hook", "not yet reworked"},
+    {"2:12", "decoration bubble", "found at budget 1500"},
+    {"2:12", "decoration moving hook", "not yet reworked"},
+    {"2:13", "decoration moving hook", "found at budget 1500"},
+    {"2:13", "decoration pump", "found at budget 1500"},
     {"4:14", "decoration moving hook", "found at budget 1500"},
     {"4:14", "decoration pump", "found at budget 1500"},
-    {"8:3", "decoration bubble", "found at budget 1500"},
-    {"8:13", "decoration lasso", "found at budget 1500"},
-    {"8:13", "decoration pump", "found at budget 1500"},
+    {"8:11", "decoration lasso", "found at budget 1500"},
+    {"8:11", "decoration pump", "found at budget 1500"},
+    {"8:14", "decoration bubble", "found at budget 1500"},
     {"10:15", "decoration magnet switch", "found at budget 1500"},
     {"12:7", "decoration pause switch", "found at budget 1500"},
     {"12:19", "decoration moving hook", "found at budget 1500"},
@@ -317,7 +316,7 @@ TEST(LevelTableFaults, AreFoundByTheirRules)
     EXPECT_EQ((std::set<std::string>{"1_01.xml", "1_02.xml"}), layout);
 }
 
-// The table is current: a few levels quick to measure (some seconds of solving in all; 2:9 has a
+// The table is current: a few levels quick to measure (some seconds of solving in all; 2:3 has a
 // pump and tries that end undecided for the stuck check), measured again into a copy of
 // data/maps, give the committed files byte for byte (every level's layout columns and the summary
 // are made anew by the same run).
@@ -335,7 +334,7 @@ TEST_F(LevelTable, IsWhatTheSolverMeasuresOfAFewLevelsAgain)
     fs::copy(SOURCES + "/hints", copy.file("hints"));
     const testsupport::ProgramRun r = testsupport::runCommand(
         std::string(WUMPET_LEVELSOLVER) + " --data " + BUNDLE + " --stats " + copy.path() + " --seed " +
-        std::to_string(seed) + " --nodes " + std::to_string(budget) + " --jobs 2 --only 1:1,2:9,3:4");
+        std::to_string(seed) + " --nodes " + std::to_string(budget) + " --jobs 2 --only 1:1,2:3,3:4");
     ASSERT_EQ(0, r.exit) << r.out << r.err;
     for (const std::string name : {"levelstats.csv", "levelstats.txt"}) {
         const std::vector<std::string> committed = split(testsupport::readFile(SOURCES + "/" + name), '\n');
