@@ -46,7 +46,8 @@ REFERENCES = [
     # The lists of levels whose faults the table still shows (NOT_YET_REWORKED's lines and the like).
     ("tests/tools/LevelTableTest.cpp", None, "fault"),
     # The committed near copies, and the few levels measured again (quick ones, 2:9 with a pump).
-    ("tests/tools/LevelTableTest.cpp", r" ~ |--only \d|\d+:\d+ has a ", "label"),
+    # (The stuck-level fixture's `--nodes 20 --only` names a map it writes itself.)
+    ("tests/tools/LevelTableTest.cpp", r" ~ |--jobs 2 --only \d|\d+:\d+ has a ", "label"),
     # The later levels whose committed feeds the solver finds again.
     ("tests/tools/LevelsTest.cpp", r"for \(const char\* level : \{", "label"),
     # The V of two ropes that takes the solver more than 20 tries.

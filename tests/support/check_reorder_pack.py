@@ -46,6 +46,7 @@ TABLE_TEST = ("const std::vector<KnownFault> NOT_YET_REWORKED = {\n"
               "    {\"1:2\", \"feed\", \"not yet remade\"},\n"
               "};\n"
               "    \"1:2,1,16,0,yes,rope:no,1:1,40.0,,,,-\\n\"  // a fixture, not a shipped level\n"
+              "    solver + \" --nodes 20 --only 1:3\");  // a fixture's own map\n"
               "    {\"1:3\", \"a fixture's fault\"}};\n")
 
 
@@ -122,6 +123,7 @@ class ReorderPack(unittest.TestCase):
                       "const std::vector<KnownFault> FEEDS_NOT_YET_REMADE = {\n"
                       "    {\"1:3\", \"feed\", \"not yet remade\"},\n", table)
         self.assertIn("\"1:2,1,16,0,yes,rope:no,1:1,40.0,,,,-\\n\"", table, "a fixture's names stay")
+        self.assertIn("solver + \" --nodes 20 --only 1:3\");", table, "a fixture's names stay")
         self.assertTrue(table.endswith("    {\"1:3\", \"a fixture's fault\"}};\n"), table)
         self.assertIn("still to run", r.stdout)
 
