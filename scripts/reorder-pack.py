@@ -358,10 +358,15 @@ def rewrite(path, edit, changed):
 def rewrite_data(pack, renamer, changed):
     prefix = re.compile(r"(%d):(\d+)(?= )" % pack)
 
+    def in_pack(line, sep):
+        """The line's level, for lines that begin with a level of the pack; else None."""
+        key = label_key(line, sep)
+        return key if key and key[0] == pack else None
+
     def levels_txt(lines):
         lines = [prefix.sub(lambda m: "%d:%d" % (pack, renamer.level(pack, int(m.group(2)))), l, count=1)
                  if prefix.match(l) else l for l in lines]
-        return slot_sort(lines, lambda l: label_key(l, " ") if label_key(l, " ") and label_key(l, " ")[0] == pack else None)
+        return slot_sort(lines, lambda l: in_pack(l, " "))
 
     rewrite(MAPS / "levels.txt", levels_txt, changed)
 
@@ -385,13 +390,13 @@ def rewrite_data(pack, renamer, changed):
                 cells[0] = renamer.labels(cells[0])
                 cells[nearest] = renamer.labels(cells[nearest])
             out.append(",".join(cells))
-        return slot_sort(out, lambda l: (label_key(l, ",")[1],) if label_key(l, ",") and label_key(l, ",")[0] == pack else None)
+        return slot_sort(out, lambda l: in_pack(l, ","))
 
     rewrite(MAPS / "levelstats.csv", stats, changed)
 
     def digests(lines):
         lines = [renamer.labels(l) if label_key(l, " ") else l for l in lines]
-        return slot_sort(lines, lambda l: (label_key(l, " ")[1],) if label_key(l, " ") and label_key(l, " ")[0] == pack else None)
+        return slot_sort(lines, lambda l: in_pack(l, " "))
 
     rewrite(ROOT / "tests" / "golden" / "levels.digests", digests, changed)
 

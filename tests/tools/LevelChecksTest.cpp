@@ -197,6 +197,14 @@ TEST_F(LevelChecks, EveryPackFromTheThirdOpensWithStarsToSpare)
 // A copy of the bundle whose maps/ holds `maps` (their texts) as pack 1's levels, in this order,
 // each under the name of its place (an empty one listed but missing); the rest links to the
 // built bundle.
+// The map of the first pack's level k + 1, "0_LL".
+std::string firstPackMap(size_t k)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "0_%02d", int(k + 1));
+    return name;
+}
+
 void writeBundle(const testsupport::TempDir& dir, const std::vector<std::string>& maps)
 {
     for (const auto& entry : fs::directory_iterator(BUNDLE))
@@ -206,8 +214,7 @@ void writeBundle(const testsupport::TempDir& dir, const std::vector<std::string>
     fs::copy_file(MAPS + "/hints.bin", dir.file("maps/hints.bin"));
     std::string sorted = "<maps>\n  <pack id=\"0\">\n", all = "<maps>\n";
     for (size_t k = 0; k < maps.size(); k++) {
-        char name[32];
-        std::snprintf(name, sizeof name, "0_%02d.xml", int(k + 1));
+        const std::string name = firstPackMap(k) + ".xml";
         sorted += std::string("    <level short=\"") + name + "\"/>\n";
         all += std::string("  <map short=\"") + name + "\"/>\n";
         if (!maps[k].empty())
@@ -223,8 +230,7 @@ void copyBundle(const testsupport::TempDir& dir, const std::vector<std::string>&
 {
     std::vector<std::string> texts;
     for (size_t k = 0; k < maps.size(); k++) {
-        char name[32];
-        std::snprintf(name, sizeof name, "0_%02d.xml", int(k + 1));
+        const std::string name = firstPackMap(k) + ".xml";
         const bool left = std::find(missing.begin(), missing.end(), name) != missing.end();
         texts.push_back(left ? std::string() : testsupport::readFile(MAPS + "/" + maps[k]));
     }
@@ -433,7 +439,7 @@ TEST_F(LevelChecks, TheStatisticsAreTheSameForAnyJobsAndRefuseABadMap)
         const std::string maps = dirs.file("maps" + std::to_string(jobs));
         fs::create_directories(maps + "/hints");
         for (size_t k = 0; k < shipped.size(); k++) {
-            const std::string place = "0_0" + std::to_string(k + 1);
+            const std::string place = firstPackMap(k);
             fs::copy_file(SOURCES + "/" + shipped[k] + ".xml", maps + "/" + place + ".xml");
             fs::copy_file(SOURCES + "/hints/" + shipped[k] + ".txt", maps + "/hints/" + place + ".txt");
         }
