@@ -45,7 +45,6 @@ struct KnownFault {
 const std::vector<KnownFault> NOT_YET_REWORKED = {
     {"1:8", "near copy", "not yet reworked"},
     {"2:6", "near copy", "not yet reworked"},
-    {"2:7", "decoration bubble", "found at budget 1500"},
     {"2:10", "decoration moving hook", "not yet reworked"},
     {"2:12", "decoration bubble", "found at budget 1500"},
     {"2:12", "decoration moving hook", "not yet reworked"},
