@@ -48,8 +48,6 @@ const std::vector<KnownFault> NOT_YET_REWORKED = {
     {"2:10", "decoration moving hook", "not yet reworked"},
     {"2:12", "decoration bubble", "found at budget 1500"},
     {"2:12", "decoration moving hook", "not yet reworked"},
-    {"2:13", "decoration moving hook", "found at budget 1500"},
-    {"2:13", "decoration pump", "found at budget 1500"},
     {"4:14", "decoration moving hook", "found at budget 1500"},
     {"4:14", "decoration pump", "found at budget 1500"},
     {"8:11", "decoration lasso", "found at budget 1500"},
