@@ -422,6 +422,24 @@ TEST_F(LevelChecks, TheSolverKeepsToItsBudget)
     }
 }
 
+// A search with a kind's touches forbidden: the ropes of the first pack's V forbidden leave no
+// win and write no feed; a kind the solver does not know is refused before any search.
+TEST_F(LevelChecks, TheSolverSearchesWithoutAKindOnRequest)
+{
+    testsupport::TempDir out;
+    const std::string solver = std::string(WUMPET_LEVELSOLVER) + " --data " + BUNDLE + " --level 1:2 --nodes 200 --out " +
+                               out.file("feed.txt");
+    const ProgramRun without = testsupport::runCommand("timeout 120 " + solver + " --without rope");
+    EXPECT_EQ(1, without.exit) << without.out << without.err;
+    EXPECT_NE(std::string::npos, without.out.find("levelsolver: no feed reaches 3 stars")) << without.out;
+    EXPECT_FALSE(fs::exists(out.file("feed.txt")));
+    const ProgramRun unknown = testsupport::runCommand(solver + " --without ropes");
+    EXPECT_EQ(2, unknown.exit);
+    EXPECT_NE(std::string::npos, unknown.err.find("--without takes rope,")) << unknown.err;
+    const ProgramRun with = testsupport::runCommand("timeout 120 " + solver + " --without bubble");
+    EXPECT_EQ(0, with.exit) << with.out << with.err;
+}
+
 // The statistics of two levels: the same files from one process as from two, a search that runs
 // out of its budget said as such, one level measured again into the table as in the whole run; a
 // map that fails its check refused with the check's lines.

@@ -37,7 +37,7 @@ int usage(const std::string& why)
     std::fprintf(stderr,
                  "levelsolver: %s\n"
                  "usage: levelsolver --data DIR (--level P:L | --map FILE) [--stars N] [--budget SECONDS | --nodes N]\n"
-                 "                   [--jobs N] [--seed S] --out FEED [--solution FILE]\n"
+                 "                   [--jobs N] [--seed S] [--without KIND] --out FEED [--solution FILE]\n"
                  "       levelsolver --data DIR --verify FEEDS_DIR\n"
                  "       levelsolver --data DIR --stats MAPS_DIR [--nodes N] [--jobs N] [--seed S]\n"
                  "                   [--only P[:L],...]\n",
@@ -152,6 +152,15 @@ int main(int argc, char** argv)
             if (!wholeNumber(value, 1, 100000000, n))
                 return usage("--nodes takes a whole number from 1");
             options.maxNodes = int(n);
+        } else if (arg == "--without") {
+            // The table's search with a kind's touches forbidden, to see the feed that wins
+            // without a gadget.
+            static const char* const kinds[] = {"rope",  "bubble", "lasso", "pump",       "pause switch",
+                                                "magnet switch", "fan", "clock", "moving hook"};
+            if (std::find(std::begin(kinds), std::end(kinds), value) == std::end(kinds))
+                return usage("--without takes rope, bubble, lasso, pump, pause switch, magnet switch, fan, "
+                             "clock or moving hook");
+            options.forbidden = value;
         } else if (arg == "--seed") {
             if (!wholeNumber(value, 0, 0x7fffffff, n))
                 return usage("--seed takes a whole number from 0");
