@@ -1,7 +1,7 @@
 // What a row of the levels' statistics table costs: `levelsolver --stats --only P:L` at the
 // table's budget (400 levels played per search) in one process, on a copy of data/maps. A run
 // is the level's searches (the effort's, one action at most, each kind forbidden), every try a
-// fresh scene played to its end. The argument is P*100+L: 3:4 is solved at once, 8:9, 10:7 and
+// fresh scene played to its end. The argument is P*100+L: 3:2 is solved at once, 8:9, 10:7 and
 // 12:12 run every search to the budget. Counters: the solver's CPU time (user and system, its
 // worker included) per run, and whether the row came out as the committed table has it.
 // Skipped while the bundle is not built.
@@ -69,7 +69,7 @@ void BM_LevelStatsRow(benchmark::State& state)
     state.counters["solver_cpu_s"] = cpuSeconds / double(std::max<int64_t>(state.iterations(), 1));
     state.counters["row_as_committed"] = asCommitted;
 }
-BENCHMARK(BM_LevelStatsRow)->Arg(304)->Arg(809)->Arg(1007)->Arg(1212)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_LevelStatsRow)->Arg(302)->Arg(809)->Arg(1007)->Arg(1212)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(3);
 
 } // namespace
 

@@ -29,7 +29,7 @@ namespace {
 // kind, mirrored alike) are near copies. Every pair of the committed tables closer than it is one
 // layout with a gadget added, swapped or mirrored (1:15 ~ 2:15 at 3.7, the fan-added copies of
 // pack 9 at 14.6 to 24.3, 10:15 ~ 12:20 at 26.4, 10:11 ~ 10:14 at 27.1); from 27.7 on copies and
-// levels that only share a motif (a rope over a pump at the wall: 2:4 ~ 3:7 at 28.0) mix.
+// levels that only share a motif (a rope over a pump at the wall: 2:4 ~ 3:4 at 28.0) mix.
 constexpr double NEAR_COPY = 27.5;
 
 struct KnownFault {
@@ -330,7 +330,7 @@ TEST_F(LevelTable, IsWhatTheSolverMeasuresOfAFewLevelsAgain)
     fs::copy(SOURCES + "/hints", copy.file("hints"));
     const testsupport::ProgramRun r = testsupport::runCommand(
         std::string(WUMPET_LEVELSOLVER) + " --data " + BUNDLE + " --stats " + copy.path() + " --seed " +
-        std::to_string(seed) + " --nodes " + std::to_string(budget) + " --jobs 2 --only 1:1,2:3,3:4");
+        std::to_string(seed) + " --nodes " + std::to_string(budget) + " --jobs 2 --only 1:1,2:3,3:2");
     ASSERT_EQ(0, r.exit) << r.out << r.err;
     for (const std::string name : {"levelstats.csv", "levelstats.txt"}) {
         const std::vector<std::string> committed = split(testsupport::readFile(SOURCES + "/" + name), '\n');
