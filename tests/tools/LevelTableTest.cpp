@@ -49,7 +49,6 @@ const std::vector<KnownFault> NOT_YET_REWORKED = {
     {"8:11", "decoration lasso", "found at budget 1500"},
     {"8:11", "decoration pump", "found at budget 1500"},
     {"10:15", "decoration magnet switch", "found at budget 1500"},
-    {"12:7", "decoration pause switch", "found at budget 1500"},
     {"12:19", "decoration moving hook", "found at budget 1500"},
 };
 
