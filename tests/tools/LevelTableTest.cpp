@@ -45,8 +45,6 @@ struct KnownFault {
 const std::vector<KnownFault> NOT_YET_REWORKED = {
     {"1:8", "near copy", "not yet reworked"},
     {"2:6", "near copy", "not yet reworked"},
-    {"8:11", "decoration lasso", "found at budget 1500"},
-    {"8:11", "decoration pump", "found at budget 1500"},
     {"10:15", "decoration magnet switch", "found at budget 1500"},
     {"12:19", "decoration moving hook", "found at budget 1500"},
 };
