@@ -375,7 +375,7 @@ TEST_F(Levels, TheSolverWinsEachPacksFirstLevelTheSameWayEveryTime)
 TEST_F(Levels, TheSolverFindsTheCommittedFeedsOfLaterLevelsAgain)
 {
     testsupport::TempDir out;
-    for (const char* level : {"1:5", "4:7", "11:9"}) {
+    for (const char* level : {"1:5", "4:7", "11:8"}) {
         int pack = 0, number = 0;
         ASSERT_EQ(2, std::sscanf(level, "%d:%d", &pack, &number));
         const std::string feed = out.file("feed.txt");
