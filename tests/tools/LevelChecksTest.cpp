@@ -194,9 +194,6 @@ TEST_F(LevelChecks, EveryPackFromTheThirdOpensWithStarsToSpare)
     }
 }
 
-// A copy of the bundle whose maps/ holds `maps` (their texts) as pack 1's levels, in this order,
-// each under the name of its place (an empty one listed but missing); the rest links to the
-// built bundle.
 // The map of the first pack's level k + 1, "0_LL".
 std::string firstPackMap(size_t k)
 {
@@ -205,6 +202,9 @@ std::string firstPackMap(size_t k)
     return name;
 }
 
+// A copy of the bundle whose maps/ holds `maps` (their texts) as pack 1's levels, in this order,
+// each under the name of its place (an empty one listed but missing); the rest links to the
+// built bundle.
 void writeBundle(const testsupport::TempDir& dir, const std::vector<std::string>& maps)
 {
     for (const auto& entry : fs::directory_iterator(BUNDLE))

@@ -510,15 +510,25 @@ std::vector<Action> choices(int frame, GameScene* scene)
     return out;
 }
 
+// An action's description begins with the first word(s) here; the second names its kind.
+const std::pair<const char*, const char*> KINDS[] = {
+    {"cut", "rope"},           {"pop bubble", "bubble"},        {"throw the lasso", "lasso"},
+    {"pump", "pump"},          {"pause switch", "pause switch"}, {"magnet switch", "magnet switch"},
+    {"turn fan", "fan"},       {"turn clock", "clock"},          {"drag hook", "moving hook"},
+};
+
 } // namespace
+
+std::vector<std::string> actionKinds()
+{
+    std::vector<std::string> kinds;
+    for (const auto& entry : KINDS)
+        kinds.push_back(entry.second);
+    return kinds;
+}
 
 std::string actionKind(const std::string& what)
 {
-    static const std::pair<const char*, const char*> KINDS[] = {
-        {"cut", "rope"},           {"pop bubble", "bubble"},        {"throw the lasso", "lasso"},
-        {"pump", "pump"},          {"pause switch", "pause switch"}, {"magnet switch", "magnet switch"},
-        {"turn fan", "fan"},       {"turn clock", "clock"},          {"drag hook", "moving hook"},
-    };
     for (const auto& [prefix, kind] : KINDS)
         if (what.rfind(prefix, 0) == 0)
             return kind;

@@ -31,6 +31,8 @@ struct SearchOptions {
 // The kind of an action of a feed's comments ("cut rope 2" → "rope", "pump 0" → "pump"): rope,
 // bubble, lasso, pump, pause switch, magnet switch, fan, clock, moving hook.
 std::string actionKind(const std::string& what);
+// Every kind actionKind names, in a fixed order.
+std::vector<std::string> actionKinds();
 
 // What the statistics ask of one level, all in one launch of the program.
 struct SearchTally {

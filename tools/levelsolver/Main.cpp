@@ -155,11 +155,13 @@ int main(int argc, char** argv)
         } else if (arg == "--without") {
             // The table's search with a kind's touches forbidden, to see the feed that wins
             // without a gadget.
-            static const char* const kinds[] = {"rope",  "bubble", "lasso", "pump",       "pause switch",
-                                                "magnet switch", "fan", "clock", "moving hook"};
-            if (std::find(std::begin(kinds), std::end(kinds), value) == std::end(kinds))
-                return usage("--without takes rope, bubble, lasso, pump, pause switch, magnet switch, fan, "
-                             "clock or moving hook");
+            const std::vector<std::string> kinds = levelsolver::actionKinds();
+            if (std::find(kinds.begin(), kinds.end(), value) == kinds.end()) {
+                std::string list;
+                for (size_t k = 0; k < kinds.size(); k++)
+                    list += (k == 0 ? "" : k + 1 == kinds.size() ? " or " : ", ") + kinds[k];
+                return usage("--without takes " + list);
+            }
             options.forbidden = value;
         } else if (arg == "--seed") {
             if (!wholeNumber(value, 0, 0x7fffffff, n))
