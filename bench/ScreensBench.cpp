@@ -32,6 +32,7 @@
 #include "platform/host/BundleDir.h"
 #include "platform/host/FirstFrame.h"
 #include "platform/storage/Paths.h"
+#include "platform/system/MemorySetup.h"
 #include "platform/storage/UserDefaults.h"
 #include "resources/DecodeAhead.h"
 #include "resources/ResourceMgr.h"
@@ -65,6 +66,8 @@ constexpr int TIMED_FRAMES = 120;
 Shares startOnce(const std::string& profile, bool menuFrames)
 {
     Shares s;
+    // The child has no thread yet: malloc is set up as the game's main sets it.
+    platform::setUpProcessMemory();
     if (const char* workers = getenv("WUMPET_BENCH_DECODE_WORKERS"))
         DecodeAhead::setWorkerCount(atoi(workers));
     platform::setBundleDir(BUNDLE);
