@@ -43,7 +43,6 @@ struct KnownFault {
 // fails. Faults are named as faultsOf names them. Layout faults are not here: the levels' own list
 // of them is layout-flagged.txt.
 const std::vector<KnownFault> NOT_YET_REWORKED = {
-    {"10:15", "decoration magnet switch", "found at budget 1500"},
     {"12:19", "decoration moving hook", "found at budget 1500"},
 };
 
