@@ -18,6 +18,7 @@
 
 #include "BuiltBundlePaths.h"
 #include "Maps.h"
+#include "levelsolver/LevelSearch.h"
 #include "support/ProgramProcess.h"
 #include "support/TempDir.h"
 
@@ -113,6 +114,25 @@ std::vector<std::string> shippedLevels()
     for (const auto& [pack, level] : found)
         out.push_back(std::to_string(pack) + ":" + std::to_string(level));
     return out;
+}
+
+// The committed feed of a level ("P:L"): data/maps/feeds/P-1_LL.txt.
+std::string feedOf(int pack, int level)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "feeds/%d_%02d.txt", pack - 1, level);
+    return testsupport::readFile(SOURCES + "/" + name);
+}
+
+// The levels played until a feed's first three-star win, as its "# effort N nodes" line says;
+// -1 where it says none.
+int effortOf(const std::string& feed)
+{
+    const size_t at = feed.find("\n# effort ");
+    int effort = -1;
+    if (at != std::string::npos)
+        std::sscanf(feed.c_str() + at, "\n# effort %d", &effort);
+    return effort;
 }
 
 // Each level's faults by the table, "fault: why". The faults: "one action" (won with 3 stars by
@@ -246,13 +266,7 @@ TEST_F(LevelTable, AgreesWithTheEffortOfEachCommittedFeed)
         const std::string label = row.at("level");
         int pack = 0, level = 0;
         ASSERT_TRUE(parseLabel(label, pack, level)) << label;
-        char name[32];
-        std::snprintf(name, sizeof name, "feeds/%d_%02d.txt", pack - 1, level);
-        const std::string feed = testsupport::readFile(SOURCES + "/" + name);
-        const size_t at = feed.find("\n# effort ");
-        int fed = -1;
-        if (at != std::string::npos)
-            std::sscanf(feed.c_str() + at, "\n# effort %d", &fed);
+        const int fed = effortOf(feedOf(pack, level));
         const std::string measured = row.at("effort");
         int budget = 0;
         bool agrees = false;
@@ -267,6 +281,23 @@ TEST_F(LevelTable, AgreesWithTheEffortOfEachCommittedFeed)
         }
         EXPECT_TRUE(agrees) << label << ": its feed says effort " << fed << ", the table " << measured
                             << ": solve the level into its feed again (DEVELOPERS.md, \"Authoring levels\" step 4)";
+    }
+}
+
+// A solve with no budget asked for ends where the committed feeds were found: every shipped
+// level's feed took no more levels played than the solver's default budget.
+TEST_F(LevelTable, KeepsEveryFeedWithinTheSolversDefaultBudget)
+{
+    const std::vector<std::string> shipped = shippedLevels();
+    ASSERT_FALSE(shipped.empty()) << "no maps in " << SOURCES;
+    for (const std::string& label : shipped) {
+        int pack = 0, level = 0;
+        ASSERT_TRUE(parseLabel(label, pack, level)) << label;
+        const int effort = effortOf(feedOf(pack, level));
+        EXPECT_GT(effort, 0) << label << ": its feed has no \"# effort N nodes\" line";
+        EXPECT_LE(effort, levelsolver::DEFAULT_NODES)
+            << label << ": its feed took " << effort << " levels played, past the solver's default budget of "
+            << levelsolver::DEFAULT_NODES << " (tools/levelsolver/LevelSearch.h): raise it, or rework the level";
     }
 }
 

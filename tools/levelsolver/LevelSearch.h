@@ -9,8 +9,14 @@
 
 namespace levelsolver {
 
+// Levels played before a search of one level (--level, --map) gives up when no budget is asked
+// for: past the effort of every committed feed (the largest some 5300) with a margin, and counted
+// rather than timed, so that the search ends alike on any machine under any load.
+constexpr int DEFAULT_NODES = 6000;
+
 struct SearchOptions {
     int stars = 3;
+    // Wall time before the search gives up, where maxNodes is 0 (--budget).
     double budgetSeconds = 60;
     // Levels played before the search gives up, in place of the seconds: the same answer on any
     // machine under any load. 0: the seconds decide.

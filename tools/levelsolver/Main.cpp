@@ -1,5 +1,5 @@
 // levelsolver --data DIR (--level P:L | --map FILE) [--stars N] [--budget SECONDS | --nodes N]
-//             [--jobs N] [--seed S] --out FEED [--solution FILE]
+//             [--jobs N] [--seed S] [--without KIND] --out FEED [--solution FILE]
 // levelsolver --data DIR --verify FEEDS_DIR
 // levelsolver --data DIR --stats MAPS_DIR [--nodes N] [--jobs N] [--seed S] [--only P[:L],...]
 // Finds a touch feed that wins a level: the level is played in this process as `wumpet --level`
@@ -8,8 +8,9 @@
 // every feed of a folder (P_LL.txt) through the program and lists the levels that no longer win
 // with their stars. --jobs plays the candidates of each step in that many processes, to the same
 // answer. --solution records the feed through the game screen (`wumpet --record`) and writes the
-// recorded solution in the text form of data/maps/solutions. --nodes counts the budget in levels
-// played rather than seconds, so that a search ends alike on any machine under any load.
+// recorded solution in the text form of data/maps/solutions. The budget is counted in levels
+// played, so that a search ends alike on any machine under any load: --nodes N, by default
+// DEFAULT_NODES (6000, past every shipped level's effort); --budget SECONDS counts wall time instead.
 // --stats measures every level of MAPS_DIR (data/maps) and writes levelstats.csv and
 // levelstats.txt there; each search keeps to --nodes (default 2000), the levels are shared out
 // among --jobs processes, and the files are the same for any number of them. --only measures just
@@ -38,10 +39,12 @@ int usage(const std::string& why)
                  "levelsolver: %s\n"
                  "usage: levelsolver --data DIR (--level P:L | --map FILE) [--stars N] [--budget SECONDS | --nodes N]\n"
                  "                   [--jobs N] [--seed S] [--without KIND] --out FEED [--solution FILE]\n"
+                 "                   (the search's budget: --nodes N levels played, by default %d, or\n"
+                 "                   --budget SECONDS of wall time)\n"
                  "       levelsolver --data DIR --verify FEEDS_DIR\n"
                  "       levelsolver --data DIR --stats MAPS_DIR [--nodes N] [--jobs N] [--seed S]\n"
                  "                   [--only P[:L],...]\n",
-                 why.c_str());
+                 why.c_str(), levelsolver::DEFAULT_NODES);
     return 2;
 }
 
@@ -102,6 +105,7 @@ int verify(const std::string& data, const std::string& dir)
 int main(int argc, char** argv)
 {
     levelsolver::SearchOptions options;
+    bool seconds = false;
     std::string data, level, map, out, verifyDir, solution, statsDir;
     std::vector<std::string> only;
     for (int i = 1; i < argc; ++i) {
@@ -148,6 +152,7 @@ int main(int argc, char** argv)
             if (!wholeNumber(value, 1, 86400, n))
                 return usage("--budget takes whole seconds from 1");
             options.budgetSeconds = double(n);
+            seconds = true;
         } else if (arg == "--nodes") {
             if (!wholeNumber(value, 1, 100000000, n))
                 return usage("--nodes takes a whole number from 1");
@@ -193,6 +198,8 @@ int main(int argc, char** argv)
     // A solution is kept under its level's place in the bundle; a loose map file has none.
     if (!solution.empty() && level.empty())
         return usage("--solution needs --level");
+    if (options.maxNodes == 0 && !seconds)
+        options.maxNodes = levelsolver::DEFAULT_NODES;
 
     levelsolver::SearchResult result;
     const int ran = levelsolver::solve(data, level, map, options, result);
