@@ -43,9 +43,7 @@ struct KnownFault {
 // a level reworked clean passes whether or not its line is still here, and any fault not listed
 // fails. Faults are named as faultsOf names them. Layout faults are not here: the levels' own list
 // of them is layout-flagged.txt.
-const std::vector<KnownFault> NOT_YET_REWORKED = {
-    {"12:19", "decoration moving hook", "found at budget 1500"},
-};
+const std::vector<KnownFault> NOT_YET_REWORKED = {};
 
 // The parts of `text` between `at`s, empty ones too.
 std::vector<std::string> split(const std::string& text, char at)
