@@ -251,9 +251,7 @@ TEST_F(LevelTable, ShowsNoFaultButThoseOfTheLevelsNotYetReworked)
 // The solver finds each level's committed feed as the table measures it: the feed's "# effort"
 // within a tenth of the table's, or past the table's budget where the table ran out of it. A feed
 // made by an earlier solver, or on an earlier map, says a difficulty the game no longer has.
-const std::vector<KnownFault> FEEDS_NOT_YET_REMADE = {
-    {"5:15", "feed", "the search ends without a win: after its first action the beam keeps other cuts"},
-};
+const std::vector<KnownFault> FEEDS_NOT_YET_REMADE = {};
 
 TEST_F(LevelTable, AgreesWithTheEffortOfEachCommittedFeed)
 {
