@@ -1,6 +1,6 @@
 // The game screen over a map loader in memory and a fresh save: the exit codes of its buttons and
-// calls, what a win leaves in the save data, the white fade, touches the scene must not get, and a
-// map that cannot be loaded.
+// calls, what a win leaves in the save data, the white fade, touches the scene must not get and
+// those it shares with the head-up buttons, and a map that cannot be loaded.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,8 @@
 #include "framework/YDictionary.h"
 #include "framework/YSet.h"
 #include "framework/YString.h"
+#include "game/elements/Grab.h"
+#include "graphics/YGLBatch.h"
 #include "graphics/element/RectangleElement.h"
 #include "graphics/app/View.h"
 #include "graphics/text/Text.h"
@@ -466,6 +468,67 @@ TEST_F(GameControllerTest, TouchesReachTheSceneOnlyWhileALevelIsPlayed)
     game->onButtonPressed(GAME_BUTTON_RESUME);
     game->onLost();
     EXPECT_FALSE(touch(3)) << "not once the level has ended";
+}
+
+// The head-up buttons answer a finger and the level gets it all the same: a hook's drag that
+// starts where the pause button takes taps moves the hook, and only a finger that lifts on the
+// button pauses. So a level's gadget near a button is not cut off from the fingers.
+TEST_F(GameControllerTest, AFingerOnTheHeadUpDisplayStillReachesTheLevel)
+{
+    loader->maps[3].second = "<level><layer><map width=\"320\" height=\"480\"/>"
+                             "<target targetType=\"basic\" x=\"40\" y=\"400\"/>"
+                             "<candy candyNumber=\"first\" x=\"200\" y=\"160\"/>"
+                             "<grab x=\"285\" y=\"70\" radius=\"-1\" length=\"100\" candyNumber=\"first\" "
+                             "moveLength=\"100\" moveVertical=\"true\"/></layer></level>";
+    testsupport::GlobalServices services;
+    services.mapScreen(640, 960); // where a candy leaves the screen
+    struct Case {
+        const char* what;
+        float liftY;
+        float hookY; // where the hook ends, in scene pixels
+        bool pauses;
+    };
+    const Case cases[] = {
+        {"dragged down off the button", 245, 245, false},
+        {"lifted where it went down", 85, 140, true},
+    };
+    for (const Case& c : cases) {
+        play(3);
+        // The creature's start, which needs its art, is over.
+        levelCore(game->gameScene).sceneState = SceneState::Play;
+        // The bundle's pause button, an 84-pixel square about (590, 52); this test loads no art.
+        Button* pause = game->pauseButton;
+        pause->x = 548;
+        pause->y = 10;
+        pause->width = pause->height = 84;
+        calculateTopLeftRecursively(pause);
+        pause->touchMatrix = matrixIdentity(); // as an undistorted draw leaves it
+        const auto send = [this](int kind, float x, float y) {
+            YUITouch* t = YUITouch::createWithXY(x, y);
+            YSet<YUITouch>* set = YSet<YUITouch>::alloc()->initWithObjectscount(&t, 1);
+            if (kind == 0)
+                game->touchesBeganwithEvent(set, YUIEvent::create());
+            else if (kind == 1)
+                game->touchesMovedwithEvent(set, YUIEvent::create());
+            else
+                game->touchesEndedwithEvent(set, YUIEvent::create());
+            set->release();
+        };
+        // Within the hook's reach (60 pixels about it) and on the pause button.
+        send(0, 580, 85);
+        EXPECT_EQ(pause->state, 1) << c.what << ": the button holds the finger";
+        for (float y = 85; y < c.liftY; y += 20)
+            send(1, 580, y);
+        send(1, 580, c.liftY);
+        send(2, 580, c.liftY);
+        Grab* hook = levelCore(game->gameScene).grabs->objectAtIndex(0);
+        EXPECT_FLOAT_EQ(hook->y, c.hookY) << c.what;
+        const bool paused = std::any_of(trace.begin(), trace.end(),
+                                        [](const std::string& l) { return l.rfind("popup pause ", 0) == 0; });
+        EXPECT_EQ(paused, c.pauses) << c.what;
+        if (c.pauses)
+            game->onButtonPressed(GAME_BUTTON_RESUME);
+    }
 }
 
 TEST_F(GameControllerTest, AMapThatCannotBeLoadedEndsTheScreenOnceAndIsNotAskedForAgain)
