@@ -136,6 +136,21 @@ protected:
         game->onComplete(stars);
     }
     int storedInt(const char* key) { return stored().integerForKey(key); }
+    enum Phase { DOWN, MOVE, UP };
+    // One finger's touch handed to the game screen, as the window hands it.
+    void send(Phase phase, float x, float y, int finger = 0)
+    {
+        YUITouch* t = YUITouch::createWithXY(x, y);
+        t->index = finger;
+        YSet<YUITouch>* set = YSet<YUITouch>::alloc()->initWithObjectscount(&t, 1);
+        if (phase == DOWN)
+            game->touchesBeganwithEvent(set, YUIEvent::create());
+        else if (phase == MOVE)
+            game->touchesMovedwithEvent(set, YUIEvent::create());
+        else
+            game->touchesEndedwithEvent(set, YUIEvent::create());
+        set->release();
+    }
 
     GameController* game = nullptr;
     testsupport::MemoryMapLoader* loader = nullptr;
@@ -448,13 +463,7 @@ TEST_F(GameControllerTest, ALostLevelFadesThroughWhiteBeforeTheSameMapLoadsAgain
 TEST_F(GameControllerTest, TouchesReachTheSceneOnlyWhileALevelIsPlayed)
 {
     auto touch = [this](int slot) {
-        YUITouch* t = YUITouch::createWithXY(160, 300);
-        t->index = slot;
-        YSet<YUITouch>* set = YSet<YUITouch>::alloc()->initWithObjectscount(&t, 1);
-        game->touchesBeganwithEvent(set, YUIEvent::create());
-        YUITouch* up = YUITouch::createWithXY(160, 300);
-        up->index = slot;
-        set->release();
+        send(DOWN, 160, 300, slot);
         return levelCore(game->gameScene).touchActive[slot < 5 ? slot : 0];
     };
     loader->loadMap(0, 3);
@@ -503,24 +512,13 @@ TEST_F(GameControllerTest, AFingerOnTheHeadUpDisplayStillReachesTheLevel)
         pause->width = pause->height = 84;
         calculateTopLeftRecursively(pause);
         pause->touchMatrix = matrixIdentity(); // as an undistorted draw leaves it
-        const auto send = [this](int kind, float x, float y) {
-            YUITouch* t = YUITouch::createWithXY(x, y);
-            YSet<YUITouch>* set = YSet<YUITouch>::alloc()->initWithObjectscount(&t, 1);
-            if (kind == 0)
-                game->touchesBeganwithEvent(set, YUIEvent::create());
-            else if (kind == 1)
-                game->touchesMovedwithEvent(set, YUIEvent::create());
-            else
-                game->touchesEndedwithEvent(set, YUIEvent::create());
-            set->release();
-        };
         // Within the hook's reach (60 pixels about it) and on the pause button.
-        send(0, 580, 85);
+        send(DOWN, 580, 85);
         EXPECT_EQ(pause->state, 1) << c.what << ": the button holds the finger";
         for (float y = 85; y < c.liftY; y += 20)
-            send(1, 580, y);
-        send(1, 580, c.liftY);
-        send(2, 580, c.liftY);
+            send(MOVE, 580, y);
+        send(MOVE, 580, c.liftY);
+        send(UP, 580, c.liftY);
         Grab* hook = levelCore(game->gameScene).grabs->objectAtIndex(0);
         EXPECT_FLOAT_EQ(hook->y, c.hookY) << c.what;
         const bool paused = std::any_of(trace.begin(), trace.end(),
