@@ -235,6 +235,8 @@ int main(int argc, char** argv)
 {
     // As the game's own main does, before any thread.
     platform::setUpProcessMemory();
+    // Levels are entered after the launch.
+    platform::endLaunchMemory();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -16,6 +16,7 @@
 #include "progress/MainPreferences.h"
 #include "progress/PushHandler.h"
 #include "platform/host/CommandLine.h"
+#include "platform/system/MemorySetup.h"
 #include "resources/HeadStart.h"
 #include "resources/Packs.h"
 #include "resources/YFileMapLoader.h"
@@ -220,6 +221,9 @@ void MainAppDelegate::beginLaunch(const platform::ProgramOptions& options)
 {
     if (!levelRun_.active)
         HeadStart::begin(options.width * options.height, {PACK_STARTUP, PACK_MENU, PACK_COMMON});
+    else
+        // No start-up screen: the run is straight into play, and takes memory as play does.
+        platform::endLaunchMemory();
 }
 
 MainAppDelegate::~MainAppDelegate()

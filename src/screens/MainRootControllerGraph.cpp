@@ -13,6 +13,7 @@
 #include "graphics/app/Application.h"
 #include "graphics/text/FontGeneric.h"
 #include "platform/host/Trace.h"
+#include "platform/system/MemorySetup.h"
 #include "play/AchievementNotification.h"
 #include "play/GameController.h"
 #include "progress/CloudAccessor.h"
@@ -78,6 +79,7 @@ void MainRootController::startupEnded()
 {
     // The start-up and menu batches are in: what the launch made ahead and nobody took goes.
     HeadStart::end();
+    platform::endLaunchMemory();
     deleteChild(ROOT_CHILD_STARTUP);
     if (MainResourceMgr* resources = dynamic_cast<MainResourceMgr*>(resourceMgr))
         resources->freePack(PACK_STARTUP);

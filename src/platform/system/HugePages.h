@@ -21,4 +21,9 @@ void adviseHugePages(void* data, size_t bytes);
 // new unsigned char[bytes], not initialised, with huge pages asked for.
 unsigned char* newPixelBytes(size_t bytes);
 
+// While on, what the malloc heap has grown by since it was switched on first asks for huge pages:
+// looked at when switched on (again) and whenever adviseHugePages or newPixelBytes runs, so that
+// Mesa's memory beside the pictures has them too. Off, the heap's growth is left as it comes.
+void setHeapHugePages(bool on);
+
 } // namespace platform
