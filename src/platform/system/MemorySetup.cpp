@@ -27,7 +27,8 @@ void setUpProcessMemory()
     // before most of what lands in it is written.
     mallopt(M_TOP_PAD, 16 << 20);
     setHeapHugePages(true);
-    // The heap grows now, by the pad; switched on again, it asks over that.
+    // A heap nothing has grown yet grows here, by the pad; switched on again, it asks over that.
+    // Otherwise the first picture allocated asks, before it is written.
     std::free(std::malloc(1));
     setHeapHugePages(true);
 }
